@@ -1,0 +1,184 @@
+#include "platform/base/guid_text.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int kHyphenatedLength = 36;
+
+// Hex digit positions of each field in the hyphenated form, and the hyphens between them.
+constexpr int kHyphenPositions[] = {8, 13, 18, 23};
+
+// The 16 bytes in text order: Data1..Data3 big-endian as numbers, then Data4 as stored.
+void ToTextOrder(const GUID& guid, BYTE bytes[16]) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<BYTE>(guid.Data1 >> (24 - 8 * i));
+    }
+    bytes[4] = static_cast<BYTE>(guid.Data2 >> 8);
+    bytes[5] = static_cast<BYTE>(guid.Data2);
+    bytes[6] = static_cast<BYTE>(guid.Data3 >> 8);
+    bytes[7] = static_cast<BYTE>(guid.Data3);
+    for (int i = 0; i < 8; ++i) {
+        bytes[8 + i] = guid.Data4[i];
+    }
+}
+
+GUID FromTextOrder(const BYTE bytes[16]) {
+    GUID guid{};
+    guid.Data1 = (DWORD{bytes[0]} << 24) | (DWORD{bytes[1]} << 16) | (DWORD{bytes[2]} << 8) |
+                 DWORD{bytes[3]};
+    guid.Data2 = static_cast<WORD>((bytes[4] << 8) | bytes[5]);
+    guid.Data3 = static_cast<WORD>((bytes[6] << 8) | bytes[7]);
+    for (int i = 0; i < 8; ++i) {
+        guid.Data4[i] = bytes[8 + i];
+    }
+    return guid;
+}
+
+bool IsHyphenPosition(int position) {
+    for (int hyphen : kHyphenPositions) {
+        if (position == hyphen) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writes the 36 characters of the hyphenated form (no NUL).
+void WriteHyphenated(const GUID& guid, const char* digits, WCHAR* out) {
+    BYTE bytes[16];
+    ToTextOrder(guid, bytes);
+    int byteIndex = 0;
+    for (int position = 0; position < kHyphenatedLength;) {
+        if (IsHyphenPosition(position)) {
+            out[position++] = u'-';
+            continue;
+        }
+        out[position++] = static_cast<WCHAR>(digits[bytes[byteIndex] >> 4]);
+        out[position++] = static_cast<WCHAR>(digits[bytes[byteIndex] & 0xF]);
+        ++byteIndex;
+    }
+}
+
+int HexValue(WCHAR c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    return -1;
+}
+
+// Reads the 36 characters of the hyphenated form. Stops at the first character out of place, so
+// a NUL ends the reading before anything beyond it is touched.
+bool ReadHyphenated(const WCHAR* text, GUID* guid) {
+    BYTE bytes[16];
+    int byteIndex = 0;
+    for (int position = 0; position < kHyphenatedLength;) {
+        if (IsHyphenPosition(position)) {
+            if (text[position++] != u'-') {
+                return false;
+            }
+            continue;
+        }
+        int high = HexValue(text[position++]);
+        if (high < 0) {
+            return false;
+        }
+        int low = HexValue(text[position++]);
+        if (low < 0) {
+            return false;
+        }
+        bytes[byteIndex++] = static_cast<BYTE>((high << 4) | low);
+    }
+    *guid = FromTextOrder(bytes);
+    return true;
+}
+
+HRESULT ReadBraced(const WCHAR* text, GUID* out, HRESULT malformed) {
+    if (text == nullptr || out == nullptr) {
+        return E_INVALIDARG;
+    }
+    GUID guid;
+    // Each test runs only when the characters before it were in place, so none reads past a NUL.
+    if (text[0] != u'{' || !ReadHyphenated(text + 1, &guid) ||
+        text[GUID_STRING_LENGTH - 1] != u'}' || text[GUID_STRING_LENGTH] != 0) {
+        *out = GUID_NULL;
+        return malformed;
+    }
+    *out = guid;
+    return S_OK;
+}
+
+}  // namespace
+
+int StringFromGUID2(REFGUID guid, WCHAR* buffer, int size) {
+    if (buffer == nullptr || size < GUID_STRING_BUFFER) {
+        return 0;
+    }
+    buffer[0] = u'{';
+    WriteHyphenated(guid, "0123456789ABCDEF", buffer + 1);
+    buffer[GUID_STRING_LENGTH - 1] = u'}';
+    buffer[GUID_STRING_LENGTH] = 0;
+    return GUID_STRING_BUFFER;
+}
+
+HRESULT IIDFromString(const WCHAR* text, IID* iid) {
+    return ReadBraced(text, iid, E_INVALIDARG);
+}
+
+HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid) {
+    return ReadBraced(text, clsid, CO_E_CLASSSTRING);
+}
+
+std::u16string UuidToStringW(REFGUID guid) {
+    std::u16string text(kHyphenatedLength, u'\0');
+    WriteHyphenated(guid, "0123456789abcdef", text.data());
+    return text;
+}
+
+HRESULT UuidFromStringW(const WCHAR* text, GUID* guid) {
+    if (text == nullptr || guid == nullptr) {
+        return E_INVALIDARG;
+    }
+    GUID parsed;
+    if (!ReadHyphenated(text, &parsed) || text[kHyphenatedLength] != 0) {
+        *guid = GUID_NULL;
+        return HRESULT_FROM_WIN32(RPC_S_INVALID_STRING_UUID);
+    }
+    *guid = parsed;
+    return S_OK;
+}
+
+HRESULT CoCreateGuid(GUID* guid) {
+    if (guid == nullptr) {
+        return E_POINTER;
+    }
+    BYTE bytes[sizeof(GUID)];
+    size_t filled = 0;
+    while (filled < sizeof(bytes)) {
+        ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return E_FAIL;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    GUID fresh = FromTextOrder(bytes);
+    fresh.Data3 = static_cast<WORD>((fresh.Data3 & 0x0FFF) | 0x4000);    // version 4
+    fresh.Data4[0] = static_cast<BYTE>((fresh.Data4[0] & 0x3F) | 0x80);  // variant 10xx
+    *guid = fresh;
+    return S_OK;
+}
+
+HRESULT UuidCreate(GUID* guid) {
+    return CoCreateGuid(guid);
+}

@@ -1,0 +1,48 @@
+#include "platform/com/unknown.h"
+
+#include <cassert>
+
+namespace {
+constinit std::atomic<LONG> g_objectsActive{0};
+}
+
+CUnknown::CUnknown(IUnknown* outer) : m_owner(outer != nullptr ? outer : &m_nonDelegating) {
+    g_objectsActive.fetch_add(1, std::memory_order_relaxed);
+}
+
+CUnknown::~CUnknown() {
+    g_objectsActive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+HRESULT CUnknown::NonDelegatingQueryInterface(REFIID riid, void** out) {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    if (riid == IID_IUnknown) {
+        return GetInterface(&m_nonDelegating, out);
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CUnknown::NonDelegatingAddRef() {
+    return static_cast<ULONG>(m_refCount.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+ULONG CUnknown::NonDelegatingRelease() {
+    LONG remaining = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (remaining == 0) {
+        delete this;
+        return 0;
+    }
+    if (remaining < 0) {
+        assert(remaining >= 0 && "CUnknown released more often than it was referenced");
+        m_refCount.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    return static_cast<ULONG>(remaining);
+}
+
+LONG CUnknown::ObjectsActive() {
+    return g_objectsActive.load(std::memory_order_relaxed);
+}
