@@ -1,0 +1,184 @@
+#include "platform/text/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/hresult.h"
+
+namespace {
+
+TEST(ConvertTest, Utf16ToUtf8) {
+    struct Case {
+        std::u16string_view wide;
+        std::string_view utf8;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"abc", "abc"},
+        {std::u16string_view(u"a\0b", 3), std::string_view("a\0b", 3)},
+        {u"\u00e4", "\xc3\xa4"},
+        {u"\u20ac", "\xe2\x82\xac"},
+        {u"\U0001F600", "\xf0\x9f\x98\x80"},
+        {u"\U0010FFFF", "\xf4\x8f\xbf\xbf"},
+        // Lone and reversed surrogates become U+FFFD each.
+        {u"\xd800", "\xef\xbf\xbd"},
+        {u"\xdc00", "\xef\xbf\xbd"},
+        {u"\xd83d"
+         u"a",
+         "\xef\xbf\xbd"
+         "a"},
+        {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf16ToUtf8(c.wide), c.utf8);
+    }
+}
+
+TEST(ConvertTest, Utf8ToUtf16ReplacesEachMaximalInvalidPart) {
+    struct Case {
+        std::string_view utf8;
+        std::u16string_view wide;
+    };
+    const Case cases[] = {
+        {"abc", u"abc"},
+        {"\xc3\xa4\xe2\x82\xac", u"\u00e4\u20ac"},
+        {"\xf0\x9f\x98\x80", u"\U0001F600"},
+        {std::string_view("\0x", 2), std::u16string_view(u"\0x", 2)},
+        {"\x80", u"\ufffd"},  // a lone continuation
+        {"\xe9", u"\ufffd"},  // a lone lead byte (a Latin-1 'é')
+        {"\xc3"
+         "a",
+         u"\ufffd"
+         "a"},                    // a lead without its continuation
+        {"\xe2\x82", u"\ufffd"},  // a truncated sequence is one part
+        {"\xf0\x9f\x98"
+         "x",
+         u"\ufffdx"},
+        {"\xc0\x80", u"\ufffd\ufffd"},  // overlong forms
+        {"\xe0\x80\x80", u"\ufffd\ufffd\ufffd"},
+        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},            // an encoded surrogate
+        {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},  // above U+10FFFF
+        {"\xff\xfe", u"\ufffd\ufffd"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.wide);
+    }
+}
+
+TEST(ConvertTest, MultiByteToWideCharQueriesThenConverts) {
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xc3\xa4x", -1, nullptr, 0), 3);
+    WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xc3\xa4x", -1, buffer, 4), 3);
+    EXPECT_EQ(std::u16string_view(buffer, 4), std::u16string_view(u"\u00e4x\0#", 4));
+    // A counted length takes no terminator.
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 2, buffer, 4), 2);
+
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abcdef", -1, buffer, 4), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST(ConvertTest, AnsiCodePagesAreUtf8) {
+    for (UINT page : {CP_ACP, CP_THREAD_ACP, CP_UTF8}) {
+        WCHAR buffer[16];
+        // The Alt+keypad byte followed by its terminator.
+        const char input[] = {static_cast<char>(0xE9), 0};
+        ASSERT_EQ(MultiByteToWideChar(page, 0, input, 2, buffer, 16), 2) << page;
+        EXPECT_EQ(buffer[0], u'\ufffd');
+        EXPECT_EQ(buffer[1], u'\0');
+    }
+    SetLastError(0);
+    WCHAR buffer[4];
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, "\xe9", 1, buffer, 4), 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+}
+
+TEST(ConvertTest, OemCodePageIs437WithOptionalGlyphs) {
+    struct Case {
+        unsigned char byte;
+        WCHAR plain;
+        WCHAR glyph;
+    };
+    const Case cases[] = {
+        {0x00, 0x0000, 0x0000}, {0x01, 0x0001, 0x263A}, {0x0D, 0x000D, 0x266A},
+        {0x1F, 0x001F, 0x25BC}, {0x41, u'A', u'A'},     {0x7F, 0x007F, 0x007F},
+        {0x80, 0x00C7, 0x00C7}, {0x82, 0x00E9, 0x00E9}, {0xB3, 0x2502, 0x2502},
+        {0xE1, 0x00DF, 0x00DF}, {0xFF, 0x00A0, 0x00A0},
+    };
+    for (const Case& c : cases) {
+        const char input = static_cast<char>(c.byte);
+        WCHAR plain = 0;
+        WCHAR glyph = 0;
+        ASSERT_EQ(MultiByteToWideChar(CP_OEMCP, 0, &input, 1, &plain, 1), 1);
+        ASSERT_EQ(MultiByteToWideChar(CP_OEMCP, MB_USEGLYPHCHARS, &input, 1, &glyph, 1), 1);
+        EXPECT_EQ(plain, c.plain) << int(c.byte);
+        EXPECT_EQ(glyph, c.glyph) << int(c.byte);
+    }
+}
+
+TEST(ConvertTest, CodePage437RoundTripsEveryByte) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        bytes.push_back(static_cast<char>(b));
+    }
+    std::u16string wide(256, u'\0');
+    ASSERT_EQ(MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), 256, wide.data(), 256), 256);
+    std::string back(256, '\0');
+    BOOL usedDefault = TRUE;
+    ASSERT_EQ(
+        WideCharToMultiByte(CP_OEMCP, 0, wide.data(), 256, back.data(), 256, nullptr, &usedDefault),
+        256);
+    EXPECT_EQ(back, bytes);
+    EXPECT_FALSE(usedDefault);
+}
+
+TEST(ConvertTest, WideCharToMultiByteReportsTheDefaultCharacter) {
+    char buffer[8] = {};
+    BOOL usedDefault = FALSE;
+    ASSERT_EQ(
+        WideCharToMultiByte(CP_OEMCP, 0, u"\u00e9\u20ac", 2, buffer, 8, nullptr, &usedDefault), 2);
+    EXPECT_EQ(std::string_view(buffer, 2), "\x82?");
+    EXPECT_TRUE(usedDefault);
+    ASSERT_EQ(WideCharToMultiByte(CP_OEMCP, 0, u"\u20ac", 1, buffer, 8, "*", nullptr), 1);
+    EXPECT_EQ(buffer[0], '*');
+
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\U0001F600", -1, nullptr, 0, nullptr, nullptr), 5);
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\xd800", 1, buffer, 8, nullptr, &usedDefault), 3);
+    EXPECT_EQ(std::string_view(buffer, 3), "\xef\xbf\xbd");
+    EXPECT_TRUE(usedDefault);
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"\xd800", 1, buffer, 8, nullptr,
+                                  nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+}
+
+TEST(ConvertTest, BadArgumentsFailWithInvalidParameter) {
+    WCHAR wide[4];
+    char narrow[4];
+    struct Case {
+        const char* name;
+        int result;
+    };
+    const Case cases[] = {
+        {"null source", MultiByteToWideChar(CP_UTF8, 0, nullptr, 3, wide, 4)},
+        {"zero length", MultiByteToWideChar(CP_UTF8, 0, "a", 0, wide, 4)},
+        {"length below -1", MultiByteToWideChar(CP_UTF8, 0, "a", -2, wide, 4)},
+        {"negative output", MultiByteToWideChar(CP_UTF8, 0, "a", 1, wide, -1)},
+        {"null output with a size", MultiByteToWideChar(CP_UTF8, 0, "a", 1, nullptr, 4)},
+        {"unknown code page", MultiByteToWideChar(1252, 0, "a", 1, wide, 4)},
+        {"wide null source",
+         WideCharToMultiByte(CP_UTF8, 0, nullptr, 1, narrow, 4, nullptr, nullptr)},
+        {"wide zero length", WideCharToMultiByte(CP_UTF8, 0, u"a", 0, narrow, 4, nullptr, nullptr)},
+        {"wide unknown page", WideCharToMultiByte(850, 0, u"a", 1, narrow, 4, nullptr, nullptr)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, 0) << c.name;
+    }
+    SetLastError(0);
+    MultiByteToWideChar(CP_UTF8, 0, nullptr, 3, wide, 4);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
