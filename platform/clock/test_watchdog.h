@@ -1,0 +1,59 @@
+// Real-time limits for tests with threads, whatever clock the process runs on: a wait that
+// nobody ends fails the test instead of hanging the run. Test code only.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace haldor::testing {
+
+inline constexpr std::chrono::seconds kRealTimeLimit{20};
+
+// Polls `done` every millisecond of real time until it is true or `limit` has passed; answers
+// its last value.
+template <class Predicate>
+bool WaitUntil(Predicate done, std::chrono::milliseconds limit = kRealTimeLimit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return done();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Ends the process with a message when it is still alive after `limit` of real time.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::milliseconds limit = kRealTimeLimit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!cv_.wait_for(lock, limit, [this] { return dismissed_; })) {
+                  std::fputs("watchdog: the test blocked past its real-time limit\n", stderr);
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            dismissed_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool dismissed_ = false;
+    std::thread thread_;  // last, so it starts after the members it reads
+};
+
+}  // namespace haldor::testing

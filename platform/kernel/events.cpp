@@ -1,0 +1,105 @@
+#include "platform/kernel/events.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+
+#include "platform/base/hresult.h"
+#include "platform/kernel/errno_mapping.h"
+#include "platform/kernel/named_objects.h"
+#include "platform/kernel/unique_fd.h"
+
+namespace haldor::kernel {
+namespace {
+
+// The event is set while its eventfd counter is above 0.
+class EventObject : public WaitableObject {
+public:
+    EventObject(UniqueFd fd, bool manualReset) : fd_(std::move(fd)), manualReset_(manualReset) {}
+
+    int PollFd() const override { return fd_.get(); }
+
+    AcquireResult TryAcquire() override {
+        bool taken = manualReset_ ? IsSet() : Drain();
+        return taken ? AcquireResult::kAcquired : AcquireResult::kNotSignalled;
+    }
+
+    void Restore() override {
+        if (!manualReset_) {
+            Set();
+        }
+    }
+
+    // Callers hold the signal lock.
+    void Set() {
+        const std::uint64_t one = 1;
+        // The counter cannot fill up: every set adds 1 and nothing sets 2^64 times.
+        [[maybe_unused]] ssize_t n = write(fd_.get(), &one, sizeof one);
+    }
+    void Reset() { Drain(); }
+
+private:
+    bool IsSet() const {
+        pollfd p{fd_.get(), POLLIN, 0};
+        return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+    }
+    // True when the event was set. Reading the whole counter resets it in one step, so of two
+    // auto-reset waiters that race here exactly one wins.
+    bool Drain() {
+        std::uint64_t count = 0;
+        return read(fd_.get(), &count, sizeof count) == sizeof count;
+    }
+
+    UniqueFd fd_;
+    bool manualReset_;
+};
+
+std::shared_ptr<KernelObject> MakeEvent(bool manualReset, bool initialState) {
+    UniqueFd fd(eventfd(initialState ? 1 : 0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!fd.valid()) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return nullptr;
+    }
+    return std::make_shared<EventObject>(std::move(fd), manualReset);
+}
+
+bool IsEvent(const KernelObject& object) {
+    return dynamic_cast<const EventObject*>(&object) != nullptr;
+}
+
+template <class Change>
+BOOL ChangeEvent(HANDLE handle, Change change) {
+    std::shared_ptr<EventObject> event = FindHandleAs<EventObject>(handle);
+    if (event == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    auto lock = LockSignals();
+    change(*event);
+    return TRUE;
+}
+
+}  // namespace
+}  // namespace haldor::kernel
+
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                    LPCWSTR name) {
+    return haldor::kernel::CreateOrOpenNamedObject(
+        name,
+        [&](bool*) {
+            return haldor::kernel::MakeEvent(manualReset != FALSE, initialState != FALSE);
+        },
+        &haldor::kernel::IsEvent);
+}
+
+BOOL SetEvent(HANDLE event) {
+    return haldor::kernel::ChangeEvent(event, [](auto& e) { e.Set(); });
+}
+
+BOOL ResetEvent(HANDLE event) {
+    return haldor::kernel::ChangeEvent(event, [](auto& e) { e.Reset(); });
+}

@@ -1,0 +1,19 @@
+// Events, manual and auto reset.
+//
+// A manual-reset event stays signalled until ResetEvent and releases every waiter. An
+// auto-reset event releases exactly one waiter per signal and resets as it does.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/kernel/handles.h"
+
+// `security` is accepted and ignored. A name makes the event findable within this process: a
+// second CreateEventW with the same name gives another handle to the same event (its flags
+// are then ignored) with ERROR_ALREADY_EXISTS; a name held by an object of another type gives
+// null with ERROR_INVALID_HANDLE.
+HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
+                    LPCWSTR name);
+
+// FALSE with ERROR_INVALID_HANDLE for a handle that is not an event.
+BOOL SetEvent(HANDLE event);
+BOOL ResetEvent(HANDLE event);

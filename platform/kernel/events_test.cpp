@@ -1,0 +1,165 @@
+#include "platform/kernel/events.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/base/hresult.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/kernel/named_mutex.h"
+#include "platform/kernel/wait.h"
+
+namespace {
+
+using haldor::testing::WaitUntil;
+
+constexpr DWORD kRealLimitMs = 20000;
+
+TEST(EventTest, InitialStateAndResetMode) {
+    struct Case {
+        BOOL manualReset;
+        BOOL initialState;
+        DWORD firstWait;
+        DWORD secondWait;
+    } cases[] = {
+        {TRUE, TRUE, WAIT_OBJECT_0, WAIT_OBJECT_0},  // stays set
+        {FALSE, TRUE, WAIT_OBJECT_0, WAIT_TIMEOUT},  // the first wait takes it
+        {TRUE, FALSE, WAIT_TIMEOUT, WAIT_TIMEOUT},
+        {FALSE, FALSE, WAIT_TIMEOUT, WAIT_TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        HANDLE event = CreateEventW(nullptr, c.manualReset, c.initialState, nullptr);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(WaitForSingleObject(event, 0), c.firstWait) << c.manualReset << c.initialState;
+        EXPECT_EQ(WaitForSingleObject(event, 0), c.secondWait) << c.manualReset << c.initialState;
+        CloseHandle(event);
+    }
+}
+
+TEST(EventTest, ManualResetStaysSetUntilReset) {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(SetEvent(event));
+    ASSERT_TRUE(SetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    ASSERT_TRUE(ResetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(ResetEvent(event));  // resetting a reset event is harmless
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+}
+
+TEST(EventTest, SettingAnAutoResetEventTwiceReleasesOneWait) {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ASSERT_TRUE(SetEvent(event));
+    ASSERT_TRUE(SetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+}
+
+TEST(EventTest, OneSetWakesExactlyOneOfTwoAutoResetWaiters) {
+    haldor::testing::Watchdog watchdog;
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> eventWins{0};
+    std::atomic<int> stopWins{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 2; ++i) {
+        waiters.emplace_back([&] {
+            // The event comes first: a waiter that still sees it set after the stop takes it.
+            HANDLE handles[] = {event, stop};
+            DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealLimitMs);
+            (result == WAIT_OBJECT_0 ? eventWins : stopWins)++;
+        });
+    }
+    ASSERT_TRUE(SetEvent(event));
+    ASSERT_TRUE(WaitUntil([&] { return eventWins.load() == 1; }));
+    ASSERT_TRUE(SetEvent(stop));
+    for (auto& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(eventWins.load(), 1);
+    EXPECT_EQ(stopWins.load(), 1);
+    CloseHandle(event);
+    CloseHandle(stop);
+}
+
+TEST(EventTest, ManualResetSetWakesEveryWaiter) {
+    haldor::testing::Watchdog watchdog;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            if (WaitForSingleObject(event, kRealLimitMs) == WAIT_OBJECT_0) {
+                ++woken;
+            }
+        });
+    }
+    ASSERT_TRUE(SetEvent(event));
+    for (auto& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(woken.load(), 3);
+    CloseHandle(event);
+}
+
+TEST(EventTest, SetAndResetRefuseHandlesThatAreNotEvents) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    for (HANDLE handle : {mutex, static_cast<HANDLE>(nullptr)}) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(SetEvent(handle));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(ResetEvent(handle));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    }
+    CloseHandle(mutex);
+}
+
+TEST(NamedEventTest, TheSameNameGivesTheSameEventWhileItLives) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    HANDLE first = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ready");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    // Flags of the second call are ignored: it is the same manual-reset event.
+    HANDLE second = CreateEventW(nullptr, FALSE, TRUE, u"Local\\ready");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(SetEvent(first));
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_OBJECT_0);
+
+    HANDLE other = CreateEventW(nullptr, TRUE, FALSE, u"Local\\Ready");  // names are case-sensitive
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_TIMEOUT);
+
+    CloseHandle(first);
+    CloseHandle(second);
+    HANDLE again = CreateEventW(nullptr, TRUE, FALSE, u"Local\\ready");
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(WaitForSingleObject(again, 0), WAIT_TIMEOUT) << "a new event, not the old one";
+    CloseHandle(again);
+    CloseHandle(other);
+}
+
+TEST(NamedEventTest, ANameHeldByAnotherTypeIsRefused) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"shared-name");
+    ASSERT_NE(mutex, nullptr);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(CreateEventW(nullptr, TRUE, FALSE, u"shared-name"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"event-name");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"event-name"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(mutex);
+    CloseHandle(event);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Helpers for the kernel tests. Test code only.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace haldor::kernel::testing {
+
+// The test process's own temporary folder (kernel_test_environment.cpp), removed at its end.
+const std::filesystem::path& TestRoot();
+
+// A new empty folder under TestRoot().
+std::filesystem::path NewTestFolder();
+
+// Sets an environment variable for its own lifetime.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironmentVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace haldor::kernel::testing

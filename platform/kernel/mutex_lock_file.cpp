@@ -1,0 +1,85 @@
+#include "platform/kernel/mutex_lock_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/base/hresult.h"
+#include "platform/kernel/errno_mapping.h"
+#include "platform/kernel/runtime_folder.h"
+
+namespace haldor::kernel {
+namespace {
+
+constexpr off_t kOpenByte = 0;
+constexpr off_t kOwnedByte = 1;
+
+bool LockByte(int fd, off_t byte, short type, bool wait) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    int result;
+    do {
+        result = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+}  // namespace
+
+std::optional<MutexLockFile> MutexLockFile::Open(std::u16string_view name, bool* existedElsewhere) {
+    std::string path;
+    DWORD error = RuntimeObjectPath("mutex", name, &path);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return std::nullopt;
+    }
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid()) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    // Alone when byte 0 can be write-locked; the lock then turns into a read lock in one step
+    // (a record lock changes type atomically), so two creators never both see "alone".
+    if (LockByte(fd.get(), kOpenByte, F_WRLCK, false)) {
+        *existedElsewhere = false;
+        LockByte(fd.get(), kOpenByte, F_RDLCK, false);
+        return MutexLockFile(std::move(fd));
+    }
+    *existedElsewhere = true;
+    // Waits only while another creator holds byte 0 for that one step.
+    if (!LockByte(fd.get(), kOpenByte, F_RDLCK, true)) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return std::nullopt;
+    }
+    return MutexLockFile(std::move(fd));
+}
+
+bool MutexLockFile::TryOwn(bool* abandoned) {
+    if (!LockByte(fd_.get(), kOwnedByte, F_WRLCK, false)) {
+        return false;
+    }
+    char mark = 0;
+    *abandoned = pread(fd_.get(), &mark, 1, 0) == 1 && mark == 1;
+    mark = 1;
+    [[maybe_unused]] ssize_t n = pwrite(fd_.get(), &mark, 1, 0);
+    return true;
+}
+
+void MutexLockFile::Disown(bool abandoned) {
+    char mark = abandoned ? 1 : 0;
+    [[maybe_unused]] ssize_t n = pwrite(fd_.get(), &mark, 1, 0);
+    LockByte(fd_.get(), kOwnedByte, F_UNLCK, false);
+}
+
+}  // namespace haldor::kernel

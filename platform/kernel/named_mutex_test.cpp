@@ -1,0 +1,273 @@
+#include "platform/kernel/named_mutex.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/base/hresult.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/kernel_test_support.h"
+#include "platform/kernel/runtime_folder.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait.h"
+
+extern char** environ;
+
+namespace {
+
+using haldor::testing::WaitUntil;
+
+constexpr DWORD kRealLimitMs = 20000;
+
+// Runs `f` on another thread and answers its result.
+template <class F>
+auto OnOtherThread(F f) {
+    decltype(f()) result{};
+    std::thread([&] { result = f(); }).join();
+    return result;
+}
+
+// The helper program (mutex_holder_main.cpp) as a second process holding a named mutex.
+class HolderProcess {
+public:
+    explicit HolderProcess(const std::string& name) {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2 failed";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string path = HALDOR_MUTEX_HOLDER_PATH;
+        char* argv[] = {path.data(), const_cast<char*>(name.c_str()), nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+            ADD_FAILURE() << "cannot start " << path;
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~HolderProcess() {
+        Kill();
+        close(output_);
+    }
+
+    // The last error of the holder's CreateMutexW; nothing when it did not answer in time.
+    std::optional<DWORD> CreateResult() {
+        std::string line;
+        char c;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{output_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(kRealLimitMs)) != 1 || read(output_, &c, 1) != 1) {
+                return std::nullopt;
+            }
+            line += c;
+        }
+        return static_cast<DWORD>(std::stoul(line));
+    }
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+TEST(MutexTest, TheOwnerReentersOthersWaitAndOnlyTheOwnerReleases) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // second level
+    EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(mutex, 0); }), WAIT_TIMEOUT);
+
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(mutex, 0); }), WAIT_TIMEOUT)
+        << "one level is still owned";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+
+    EXPECT_EQ(OnOtherThread([&] {
+                  DWORD taken = WaitForSingleObject(mutex, 0);
+                  ReleaseMutex(mutex);
+                  return taken;
+              }),
+              WAIT_OBJECT_0);
+    CloseHandle(mutex);
+}
+
+TEST(MutexTest, ANonOwnerCannotRelease) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(mutex, 0); }), WAIT_OBJECT_0);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(ReleaseMutex(mutex));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_OWNER);
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_FALSE(ReleaseMutex(event));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    CloseHandle(event);
+    CloseHandle(mutex);
+}
+
+TEST(MutexTest, AMutexLeftOwnedByAnEndedThreadIsAbandonedToTheNextWaiter) {
+    haldor::testing::Watchdog watchdog;
+    // A thread of CreateThread and a plain std::thread end through different paths.
+    HANDLE byCreateThread = CreateMutexW(nullptr, FALSE, nullptr);
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID mutex) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(mutex), 0); },
+        byCreateThread, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, kRealLimitMs), WAIT_OBJECT_0);
+    DWORD taken = WAIT_FAILED;
+    GetExitCodeThread(thread, &taken);
+    ASSERT_EQ(taken, WAIT_OBJECT_0);
+    // Given up before the thread's handle was signalled.
+    EXPECT_EQ(WaitForSingleObject(byCreateThread, 0), WAIT_ABANDONED_0);
+    EXPECT_EQ(WaitForSingleObject(byCreateThread, 0), WAIT_OBJECT_0) << "abandoned only once";
+
+    HANDLE byStdThread = CreateMutexW(nullptr, FALSE, nullptr);
+    ASSERT_EQ(OnOtherThread([&] { return WaitForSingleObject(byStdThread, 0); }), WAIT_OBJECT_0);
+    HANDLE both[] = {byCreateThread, byStdThread};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_ABANDONED_0 + 1);
+
+    CloseHandle(thread);
+    CloseHandle(byCreateThread);
+    CloseHandle(byStdThread);
+}
+
+TEST(MutexTest, WaitAllGivesBackWhatItTookWhenTheMutexIsOwnedElsewhere) {
+    haldor::testing::Watchdog watchdog;
+    HANDLE event = CreateEventW(nullptr, FALSE, TRUE, nullptr);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    HANDLE ownerReleases = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE ownerHasIt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner([&] {
+        WaitForSingleObject(mutex, 0);
+        SetEvent(ownerHasIt);
+        WaitForSingleObject(ownerReleases, kRealLimitMs);
+        ReleaseMutex(mutex);
+    });
+    ASSERT_EQ(WaitForSingleObject(ownerHasIt, kRealLimitMs), WAIT_OBJECT_0);
+
+    HANDLE handles[] = {event, mutex};
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 0), WAIT_TIMEOUT);
+    SetEvent(ownerReleases);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, kRealLimitMs), WAIT_OBJECT_0)
+        << "the event was given back, so both can be taken once the owner lets go";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    owner.join();
+    for (HANDLE h : {event, mutex, ownerReleases, ownerHasIt}) {
+        CloseHandle(h);
+    }
+}
+
+TEST(NamedMutexTest, ASecondCreateInThisProcessGivesTheSameMutex) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    HANDLE first = CreateMutexW(nullptr, TRUE, u"Haldor-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    HANDLE second = OnOtherThread([] { return CreateMutexW(nullptr, TRUE, u"Haldor-1"); });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(OnOtherThread([] {
+                  CloseHandle(CreateMutexW(nullptr, TRUE, u"Haldor-1"));
+                  return GetLastError();
+              }),
+              ERROR_ALREADY_EXISTS);
+    // Initial ownership was not granted to the other thread: this one still owns it.
+    EXPECT_EQ(OnOtherThread([&] { return WaitForSingleObject(second, 0); }), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(first));
+    EXPECT_TRUE(ReleaseMutex(second));
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
+TEST(NamedMutexTest, TheLockFileIsPrivateToTheUser) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\private");
+    ASSERT_NE(mutex, nullptr);
+    std::string path;
+    ASSERT_EQ(haldor::kernel::RuntimeObjectPath("mutex", u"Global\\private", &path), ERROR_SUCCESS);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0) << path;
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    CloseHandle(mutex);
+}
+
+TEST(NamedMutexTest, AnUnsafeRuntimeFolderFailsTheCreate) {
+    auto runtime = haldor::kernel::testing::NewTestFolder();
+    std::filesystem::create_directory(runtime / "haldor");
+    chmod((runtime / "haldor").c_str(), 0755);
+    haldor::kernel::testing::ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.string());
+    ::testing::internal::CaptureStderr();
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(CreateMutexW(nullptr, TRUE, u"refused"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ::testing::internal::GetCapturedStderr();
+}
+
+TEST(NamedMutexTest, AnotherProcessSeesTheNameUntilTheLastHandleCloses) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"instance");
+    ASSERT_NE(mutex, nullptr);
+    {
+        HolderProcess other("instance");
+        EXPECT_EQ(other.CreateResult(), ERROR_ALREADY_EXISTS);
+    }
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    {
+        HolderProcess other("instance");
+        EXPECT_EQ(other.CreateResult(), ERROR_ALREADY_EXISTS) << "released but still open here";
+    }
+    ASSERT_TRUE(CloseHandle(mutex));
+    HolderProcess other("instance");
+    EXPECT_EQ(other.CreateResult(), ERROR_SUCCESS);
+}
+
+TEST(NamedMutexTest, AHolderThatIsKilledAbandonsTheMutexToAWaiterInThisProcess) {
+    haldor::testing::Watchdog watchdog;
+    HolderProcess holder("killed-holder");
+    ASSERT_EQ(holder.CreateResult(), ERROR_SUCCESS);
+
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"killed-holder");
+    ASSERT_NE(mutex, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_TIMEOUT) << "initial ownership not granted";
+
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] {
+        result = WaitForSingleObject(mutex, kRealLimitMs);
+        if (result == WAIT_ABANDONED_0) {
+            ReleaseMutex(mutex);
+        }
+    });
+    ASSERT_TRUE(WaitUntil([] { return haldor::ManualClock::TimedWaitCount() == 1; }));
+    holder.Kill();
+    waiter.join();
+    EXPECT_EQ(result, WAIT_ABANDONED_0);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "released cleanly by the waiter";
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    CloseHandle(mutex);
+}
+
+}  // namespace
