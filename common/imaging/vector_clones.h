@@ -1,0 +1,10 @@
+// Hot loops written for the compiler to vectorise are built for AVX-512, AVX2 and plain x86-64
+// processors, and the best version the processor runs is chosen when the program loads.
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HALDOR_VECTOR_CLONES \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define HALDOR_VECTOR_CLONES
+#endif
