@@ -13,7 +13,9 @@ struct GUID {
     WORD Data3;
     BYTE Data4[8];
 
-    friend bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+    friend bool operator==(const GUID& a, const GUID& b) {
+        return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+    }
     // Byte order, as the platform's memcmp-based comparisons give.
     friend std::strong_ordering operator<=>(const GUID& a, const GUID& b) {
         int c = std::memcmp(&a, &b, sizeof(GUID));
@@ -31,9 +33,15 @@ using REFCLSID = const CLSID&;
 
 inline constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-inline bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
-inline bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
-inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
+inline bool IsEqualGUID(REFGUID a, REFGUID b) {
+    return a == b;
+}
+inline bool IsEqualIID(REFIID a, REFIID b) {
+    return a == b;
+}
+inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) {
+    return a == b;
+}
 
 template <>
 struct std::hash<GUID> {

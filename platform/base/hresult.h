@@ -3,7 +3,9 @@
 
 #include "platform/base/types.h"
 
-constexpr HRESULT MakeHresult(std::uint32_t v) { return static_cast<HRESULT>(v); }
+constexpr HRESULT MakeHresult(std::uint32_t v) {
+    return static_cast<HRESULT>(v);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -44,8 +46,12 @@ constexpr HRESULT DXGI_ERROR_DEVICE_REMOVED = MakeHresult(0x887A0005);
 constexpr HRESULT DXGI_ERROR_DEVICE_HUNG = MakeHresult(0x887A0006);
 constexpr HRESULT DXGI_ERROR_DEVICE_RESET = MakeHresult(0x887A0007);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 constexpr std::uint32_t FACILITY_WIN32 = 7;
 

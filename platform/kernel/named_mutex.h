@@ -10,7 +10,6 @@
 #include "platform/base/types.h"
 #include "platform/kernel/handles.h"
 
-
 // `security` is accepted and ignored. A new mutex is owned by the calling thread when
 // `initialOwner` is set. When the name is already in use, in this process or another, the
 // handle names that mutex, `initialOwner` is ignored and the last error is
