@@ -1,0 +1,155 @@
+// The record exchange on a 10 MB document of 50,000 elements, beside plain pugixml on the same
+// text as the yardstick: loading (parse + exchange into records) against pugixml's load_string,
+// saving (exchange out of records + the document's text) against pugixml's save.
+#include <benchmark/benchmark.h>
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+#include "common/xml/serialize_node.h"
+#include "platform/text/convert.h"
+
+namespace {
+
+constexpr int kEntries = 50000;
+
+// A small record with the usual kinds of fields.
+class BenchEntry : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override {
+        node.ExchangeField(u"id", NODE_ATTRIBUTE, id, 0);
+        node.ExchangeField(u"width", NODE_ATTRIBUTE, width, 0);
+        node.ExchangeField(u"height", NODE_ATTRIBUTE, height, 0);
+        node.ExchangeField(u"frametime", NODE_ATTRIBUTE, frametime, 0);
+        node.ExchangeField(u"volume", NODE_ATTRIBUTE, volume, 1.0);
+        node.ExchangeField(u"videosubtype", NODE_ATTRIBUTE, videosubtype, GUID_NULL);
+        node.ExchangeField(u"desc", NODE_ATTRIBUTE, desc, CString());
+        return true;
+    }
+
+    INT id = 0;
+    INT width = 0;
+    INT height = 0;
+    INT64 frametime = 0;
+    double volume = 1.0;
+    GUID videosubtype = GUID_NULL;
+    CString desc;
+};
+
+class BenchData : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override {
+        return node.ExchangeList(u"entry", entries);
+    }
+
+    std::vector<BenchEntry> entries;
+};
+
+const BenchData& Records() {
+    static const BenchData data = [] {
+        BenchData made;
+        made.entries.resize(kEntries);
+        for (int i = 0; i < kEntries; ++i) {
+            BenchEntry& entry = made.entries[static_cast<std::size_t>(i)];
+            entry.id = i;
+            entry.width = 640 + i % 1280;
+            entry.height = 360 + i % 720;
+            entry.frametime = 333333 + i;
+            entry.volume = 1.0 / (1 + i % 7);
+            entry.videosubtype = {static_cast<DWORD>(0x32595559 + i),
+                                  0x0000,
+                                  0x0010,
+                                  {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+            entry.desc.Format(u"Studio camera %i on the left balcony, wide shot with pan", i);
+        }
+        return made;
+    }();
+    return data;
+}
+
+CString SaveRecords(BenchData& data) {
+    CXMLSerializeNode root(false, 0);
+    root.NewDocument();
+    root.GetChild(u"configuration", NODE_ELEMENT, true).ExchangeObject(data);
+    return root.GetDocumentXml();
+}
+
+const CString& DocumentText() {
+    static const CString text = [] {
+        BenchData data = Records();
+        return SaveRecords(data);
+    }();
+    return text;
+}
+
+const std::string& DocumentUtf8() {
+    static const std::string text = Utf16ToUtf8(DocumentText().str());
+    return text;
+}
+
+void SetBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * DocumentUtf8().size()));
+}
+
+void LoadExchange(benchmark::State& state) {
+    const CString& text = DocumentText();
+    for (auto _ : state) {
+        BenchData data;
+        CXMLSerializeNode root(true, 0);
+        root.LoadDocument(text, false);
+        root.GetChild(u"configuration", NODE_ELEMENT, true).ExchangeObject(data);
+        if (data.entries.size() != kEntries) {
+            state.SkipWithError("the records were not read");
+        }
+        benchmark::DoNotOptimize(data);
+    }
+    SetBytes(state);
+}
+BENCHMARK(LoadExchange)->Unit(benchmark::kMillisecond);
+
+void LoadPugixml(benchmark::State& state) {
+    const std::string& text = DocumentUtf8();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_string(text.c_str())) {
+            state.SkipWithError("the text did not parse");
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    SetBytes(state);
+}
+BENCHMARK(LoadPugixml)->Unit(benchmark::kMillisecond);
+
+void SaveExchange(benchmark::State& state) {
+    BenchData data = Records();
+    for (auto _ : state) {
+        const CString text = SaveRecords(data);
+        benchmark::DoNotOptimize(text);
+    }
+    SetBytes(state);
+}
+BENCHMARK(SaveExchange)->Unit(benchmark::kMillisecond);
+
+class StringWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+void SavePugixml(benchmark::State& state) {
+    pugi::xml_document document;
+    document.load_string(DocumentUtf8().c_str());
+    for (auto _ : state) {
+        StringWriter writer;
+        document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+        benchmark::DoNotOptimize(writer.text);
+    }
+    SetBytes(state);
+}
+BENCHMARK(SavePugixml)->Unit(benchmark::kMillisecond);
+
+}  // namespace

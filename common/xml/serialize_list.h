@@ -1,0 +1,167 @@
+// The container exchanges of CXMLSerializeNode: value lists, counted lists, string maps and record
+// maps. Every element of a container is one child element of the owning record's element, all
+// under the container's item name, in container order.
+//
+// Included by serialize_node.h; include that header rather than this one.
+#pragma once
+
+#include <utility>
+
+#include "common/xml/serialize_node.h"
+
+// The record that exchanges a map entry's key: the attribute "__map_id" of the entry's element,
+// read as the empty key when absent. Its exchange always gives true.
+class CXMLSerializeMapStringHelper : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override;
+
+    CString key;
+};
+
+// Hands out the wrappers of a container's item elements in container order. Loading: the i-th
+// child element of the item name on the i-th call, which is what GetChild("name:i") finds, but
+// found from the previous one instead of from the first child again. Saving: a new item element
+// appended on every call.
+class CXMLSerializeItemCursor {
+public:
+    CXMLSerializeItemCursor(const CXMLSerializeNode& owner, const WCHAR* itemName);
+
+    CXMLSerializeNode Next();
+
+private:
+    const CXMLSerializeNode& m_owner;
+    const WCHAR* m_itemName;
+    std::u16string_view m_baseName;  // the item name before any ":i"
+    haldor::xml::Node m_current;
+    bool m_started = false;
+};
+
+namespace serialize_list_detail {
+
+// The number of item elements a read makes room for; a name that cannot be selected (-1) reads
+// as an empty container.
+inline int ItemCount(const CXMLSerializeNode& owner, const WCHAR* itemName) {
+    const int count = owner.CountChildren(itemName);
+    return count > 0 ? count : 0;
+}
+
+// Exchanges the elements in order until one gives false; an element without its item element
+// gives false.
+template <class Container, class ExchangeElement>
+bool ExchangeItems(const CXMLSerializeNode& owner, const WCHAR* itemName, Container& container,
+                   ExchangeElement exchangeElement) {
+    CXMLSerializeItemCursor cursor(owner, itemName);
+    bool exchanged = true;
+    for (auto element = container.begin(); exchanged && element != container.end(); ++element) {
+        CXMLSerializeNode item = cursor.Next();
+        exchanged = item.node && exchangeElement(item, *element);
+    }
+    return exchanged;
+}
+
+// A counted element is exchanged through its counted record interface when it has one, else
+// through the record base it is exchanged as.
+template <class Element>
+bool ExchangeCountedElement(CXMLSerializeNode& item, Element& element) {
+    if constexpr (std::derived_from<Element, IXMLSerializable>) {
+        return item.ExchangeCounted(&element);
+    } else {
+        static_assert(std::derived_from<Element, CXMLSerializable>,
+                      "a counted list element needs an ExchangeXml");
+        return item.ExchangeObject(element);
+    }
+}
+
+// Maps: reading clears the map and stores each entry whose value exchanged (a later key
+// overwrites an earlier one); writing goes in the map's ascending key order.
+template <class Value, class MakeValue, class ExchangeValue>
+bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
+                     std::map<CString, Value>& map, MakeValue& makeValue,
+                     ExchangeValue exchangeValue) {
+    CXMLSerializeItemCursor cursor(owner, itemName);
+    bool exchanged = true;
+    if (owner.loading) {
+        map.clear();
+        const int count = owner.CountChildren(itemName);
+        for (int i = 0; exchanged && i < count; ++i) {
+            CXMLSerializeNode item = cursor.Next();
+            if (!item.node) {
+                return false;
+            }
+            CXMLSerializeMapStringHelper key;
+            key.ExchangeXml(item);
+            Value value = makeValue();
+            exchanged = exchangeValue(item, value);
+            if (exchanged) {
+                map.insert_or_assign(std::move(key.key), std::move(value));
+            }
+        }
+        return exchanged;
+    }
+    for (auto entry = map.begin(); exchanged && entry != map.end(); ++entry) {
+        CXMLSerializeNode item = cursor.Next();
+        if (!item.node) {
+            return false;
+        }
+        CXMLSerializeMapStringHelper key;
+        key.key = entry->first;
+        key.ExchangeXml(item);
+        exchanged = exchangeValue(item, entry->second);
+    }
+    return exchanged;
+}
+
+}  // namespace serialize_list_detail
+
+template <std::derived_from<CXMLSerializable> Record>
+bool CXMLSerializeNode::ExchangeList(const WCHAR* itemName, std::vector<Record>& list) {
+    if (loading) {
+        list.resize(static_cast<std::size_t>(serialize_list_detail::ItemCount(*this, itemName)));
+    }
+    return serialize_list_detail::ExchangeItems(
+        *this, itemName, list,
+        [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); });
+}
+
+template <std::derived_from<CXMLSerializable> Record>
+bool CXMLSerializeNode::ExchangeList(const WCHAR* itemName, std::list<Record>& list) {
+    if (loading) {
+        list.clear();
+        list.resize(static_cast<std::size_t>(serialize_list_detail::ItemCount(*this, itemName)));
+    }
+    return serialize_list_detail::ExchangeItems(
+        *this, itemName, list,
+        [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); });
+}
+
+template <class Element, class MakeElement>
+bool CXMLSerializeNode::ExchangeCountedList(const WCHAR* itemName, std::list<ComPtr<Element>>& list,
+                                            MakeElement&& makeElement) {
+    if (loading) {
+        list.clear();
+        // Counted again before each object, as the objects are made one by one.
+        for (int i = 0; i < CountChildren(itemName); ++i) {
+            ComPtr<Element> element;
+            const HRESULT hr = makeElement(element);
+            if (FAILED(hr) || element == nullptr) {
+                // A list with some of its objects would silently lose the others; report the
+                // loss instead.
+                list.clear();
+                return false;
+            }
+            list.push_back(std::move(element));
+        }
+    }
+    return serialize_list_detail::ExchangeItems(
+        *this, itemName, list, [](CXMLSerializeNode& item, ComPtr<Element>& element) {
+            return serialize_list_detail::ExchangeCountedElement(item, *element);
+        });
+}
+
+template <std::derived_from<CXMLSerializable> Record, class MakeValue>
+bool CXMLSerializeNode::ExchangeMap(const WCHAR* itemName, std::map<CString, Record>& map,
+                                    MakeValue&& makeValue) {
+    return serialize_list_detail::ExchangeEntries(
+        *this, itemName, map, makeValue,
+        [](CXMLSerializeNode& item, Record& value) { return value.ExchangeXml(item); });
+}

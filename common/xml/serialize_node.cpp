@@ -1,0 +1,308 @@
+#include "common/xml/serialize_node.h"
+
+#include <new>
+
+#include "common/util/number_parse.h"
+#include "common/xml/serialize_node_values.h"
+#include "common/xml/xml_name.h"
+#include "common/xml/xml_text_convert.h"
+
+using haldor::xml::Document;
+using haldor::xml::Node;
+
+namespace {
+
+std::u16string_view ViewOf(const WCHAR* text) {
+    return text != nullptr ? std::u16string_view(text) : std::u16string_view();
+}
+
+// The base name of "name:i" and its index (0 without a colon).
+std::u16string_view SplitListNameView(std::u16string_view name, int& index) {
+    const std::size_t colon = name.find(u':');
+    if (colon == std::u16string_view::npos) {
+        index = 0;
+        return name;
+    }
+    index = ParseLong(name.substr(colon + 1), 10);
+    return name.substr(0, colon);
+}
+
+}  // namespace
+
+int SplitListName(CString& name) {
+    int index = 0;
+    const std::u16string_view base = SplitListNameView(name.str(), index);
+    name.Truncate(static_cast<int>(base.size()));
+    return index;
+}
+
+// ---- Documents ----
+
+HRESULT CXMLSerializeNode::NewDocument() {
+    document = nullptr;
+    node = Node();
+    try {
+        document = Document::Create();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    node = document->AsNode();
+    return S_OK;
+}
+
+bool CXMLSerializeNode::LoadDocument(const CString& text, bool isFile) {
+    // Reloading replaces every node of the document, so the old current node is gone either way.
+    node = Node();
+    if (document == nullptr) {
+        try {
+            document = Document::Create();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    const HRESULT hr = isFile ? document->LoadFile(text.str()) : document->LoadXml(text.str());
+    if (FAILED(hr)) {
+        return false;
+    }
+    node = document->AsNode();
+    return true;
+}
+
+CString CXMLSerializeNode::GetDocumentXml() const {
+    return document != nullptr ? document->Xml() : CString();
+}
+
+CString CXMLSerializeNode::GetXml() const {
+    return node.Xml();
+}
+
+HRESULT CXMLSerializeNode::SaveDocument(const CString& path) const {
+    if (document == nullptr) {
+        return E_UNEXPECTED;
+    }
+    return document->SaveToFile(path.str());
+}
+
+// ---- Navigation ----
+
+CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
+    CXMLSerializeNode wrapper(loading, mode);
+    wrapper.options = options;
+    wrapper.document = document;
+    wrapper.node = child;
+    return wrapper;
+}
+
+CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
+                                              bool reuseExisting) const {
+    int index = 0;
+    const std::u16string_view baseName = SplitListNameView(ViewOf(name), index);
+    if (loading || !node) {
+        return ChildWrapper(FindChild(kind, baseName, index));
+    }
+    if (kind != NODE_ATTRIBUTE && reuseExisting) {
+        if (const Node existing = node.ChildElement(ViewOf(name))) {
+            return ChildWrapper(existing);
+        }
+    }
+    return ChildWrapper(CreateChild(kind, baseName));
+}
+
+int CXMLSerializeNode::CountChildren(const WCHAR* name) const {
+    if (!node) {
+        return 0;
+    }
+    const std::u16string_view wanted = ViewOf(name);
+    if (wanted.empty()) {
+        return node.ChildCount();
+    }
+    if (!haldor::xml::IsXmlName(wanted)) {
+        return -1;
+    }
+    return node.ChildElementCount(wanted);
+}
+
+Node CXMLSerializeNode::CreateChildNode(int kind, const WCHAR* name) const {
+    return CreateChild(kind, ViewOf(name));
+}
+
+Node CXMLSerializeNode::FindChildNode(int kind, const WCHAR* name, int index) const {
+    return FindChild(kind, ViewOf(name), index);
+}
+
+Node CXMLSerializeNode::CreateChild(int kind, std::u16string_view name) const {
+    Node created;
+    if (kind == NODE_ATTRIBUTE) {
+        node.SetAttribute(name, std::u16string_view(), &created);
+    } else {
+        node.AppendElement(name, &created);
+    }
+    return created;
+}
+
+Node CXMLSerializeNode::FindChild(int kind, std::u16string_view name, int index) const {
+    return kind == NODE_ATTRIBUTE ? node.Attribute(name) : node.ChildElement(name, index);
+}
+
+// ---- Typed values ----
+
+namespace {
+
+using namespace haldor::xml;
+
+// The reading of each field type from its UTF-8 text.
+bool ReadValue(std::string_view text, INT& value) {
+    return ReadInt32(text, value);
+}
+bool ReadValue(std::string_view text, BYTE& value) {
+    return ReadByte(text, value);
+}
+bool ReadValue(std::string_view text, DWORD& value) {
+    return ReadUInt32(text, value);
+}
+bool ReadValue(std::string_view text, INT64& value) {
+    return ReadInt64(text, value);
+}
+bool ReadValue(std::string_view text, UINT64& value) {
+    return ReadUInt64(text, value);
+}
+bool ReadValue(std::string_view text, float& value) {
+    return ReadFloat(text, value);
+}
+bool ReadValue(std::string_view text, double& value) {
+    return ReadDouble(text, value);
+}
+bool ReadValue(std::string_view text, GUID& value) {
+    return ReadGuid(text, value);
+}
+bool ReadValue(std::string_view text, CString& value) {
+    value = CString(ToUtf16(text));
+    return true;
+}
+
+// The written text of each field type.
+ValueText WriteValue(INT value) {
+    return WriteInt32(value);
+}
+ValueText WriteValue(BYTE value) {
+    return WriteByte(value);
+}
+ValueText WriteValue(DWORD value) {
+    return WriteUInt32(value);
+}
+ValueText WriteValue(INT64 value) {
+    return WriteInt64(value);
+}
+ValueText WriteValue(UINT64 value) {
+    return WriteUInt64(value);
+}
+ValueText WriteValue(float value) {
+    return WriteFloat(value);
+}
+ValueText WriteValue(double value) {
+    return WriteDouble(value);
+}
+ValueText WriteValue(const GUID& value) {
+    return WriteGuid(value);
+}
+
+// Sets an attribute to the written text of a value.
+template <class T>
+HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const T& value) {
+    return element.SetAttributeUtf8Value(name, WriteValue(value).View());
+}
+HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const CString& value) {
+    return element.SetAttributeUtf8Value(name, ToUtf8(value.str()));
+}
+
+// Appends the written text of a value to the node (an attribute's value or an element's text).
+template <class T>
+HRESULT AppendValue(const Node& node, const T& value) {
+    return node.AppendText(WriteValue(value).Wide());
+}
+HRESULT AppendValue(const Node& node, const CString& value) {
+    return node.AppendText(value.str());
+}
+
+// What every typed exchange does: read the node's text into the field, or write the field.
+template <class T>
+bool ExchangeScalar(const CXMLSerializeNode& wrapper, T& value) {
+    if (!wrapper.node) {
+        return false;
+    }
+    if (wrapper.loading) {
+        std::string storage;
+        return ReadValue(wrapper.node.TextUtf8(storage), value);
+    }
+    return SUCCEEDED(AppendValue(wrapper.node, value));
+}
+
+}  // namespace
+
+bool CXMLSerializeNode::ExchangeInt(INT& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeBool(BYTE& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeUInt32(DWORD& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeInt64(INT64& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeUInt64(UINT64& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeFloat(float& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeDouble(double& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeGuid(GUID& value) {
+    return ExchangeScalar(*this, value);
+}
+bool CXMLSerializeNode::ExchangeString(CString& value) {
+    return ExchangeScalar(*this, value);
+}
+
+// Every record field is a step like this one, so it reads or sets the attribute straight away:
+// the result is what the typed exchange on a child wrapper for the attribute would give.
+template <class T>
+bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
+    if (!node) {
+        return false;
+    }
+    int index = 0;
+    const std::u16string_view baseName = SplitListNameView(ViewOf(name), index);
+    if (!loading) {
+        return SUCCEEDED(SetAttributeTo(node, baseName, field));
+    }
+    const Node attribute = node.Attribute(baseName, m_attributeHint);
+    if (!attribute) {
+        return false;
+    }
+    std::string storage;
+    return ReadValue(attribute.TextUtf8(storage), field);
+}
+
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, BYTE&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, DWORD&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, UINT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, float&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, double&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, GUID&);
+template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, CString&);
+
+// ---- Records ----
+
+bool CXMLSerializeNode::ExchangeObject(CXMLSerializable& record) {
+    return node && record.ExchangeXml(*this);
+}
+
+bool CXMLSerializeNode::ExchangeCounted(IXMLSerializable* record) {
+    return node && record != nullptr && record->ExchangeXml(*this);
+}

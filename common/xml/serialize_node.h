@@ -1,0 +1,263 @@
+// The exchange node: how every persisted record reads and writes itself through one operation.
+//
+// A record's ExchangeXml receives a CXMLSerializeNode standing for the record's element. While
+// `loading` is set it fills the record from the tree; otherwise it writes the record into it. The
+// same sequence of field steps (ExchangeField) serves both directions:
+//
+//   bool CHaldorDataRes::ExchangeXml(CXMLSerializeNode& node) {
+//       node.ExchangeField(u"width", NODE_ATTRIBUTE, width, 0);
+//       node.ExchangeField(u"desc", NODE_ATTRIBUTE, desc, CString());
+//       return true;
+//   }
+//
+// A root wrapper owns the document; child wrappers share it and stand for one element or
+// attribute. Wrappers are values: copying one shares its node and document. One thread uses a
+// tree from its root wrapper to the end; wrappers take no locks.
+//
+// Lists and maps of records are exchanged by the container operations declared below and defined
+// in serialize_list.h.
+#pragma once
+
+#include <concepts>
+#include <list>
+#include <map>
+#include <type_traits>
+#include <vector>
+
+#include "common/xml/xml_dom.h"
+#include "platform/base/guid.h"
+#include "platform/base/hresult.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/unknown.h"
+#include "platform/text/cstring.h"
+
+using haldor::xml::NODE_ATTRIBUTE;
+using haldor::xml::NODE_ELEMENT;
+
+class CXMLSerializeNode;
+
+// The base of records held by value: ExchangeXml is their first virtual operation.
+class CXMLSerializable {
+public:
+    virtual bool ExchangeXml(CXMLSerializeNode& node) = 0;
+
+protected:
+    CXMLSerializable() = default;
+    CXMLSerializable(const CXMLSerializable&) = default;
+    CXMLSerializable& operator=(const CXMLSerializable&) = default;
+    ~CXMLSerializable() = default;
+};
+
+// The primary interface of reference-counted records: ExchangeXml follows QueryInterface, AddRef
+// and Release.
+struct IXMLSerializable : IUnknown {
+    static constexpr InterfaceId<IXMLSerializable> iid{
+        {0x3C8E5B21, 0x7D4A, 0x4F0E, {0x9A, 0x6B, 0x52, 0x1D, 0xE8, 0x30, 0xC4, 0x17}}};
+    virtual bool ExchangeXml(CXMLSerializeNode& node) = 0;
+};
+
+// Cuts `name` at its first colon and gives the decimal reading of the text after it ("item:2"
+// becomes "item" and 2); a name without a colon stays whole and gives 0.
+int SplitListName(CString& name);
+
+class CXMLSerializeNode {
+public:
+    // A root wrapper without node and document.
+    CXMLSerializeNode(bool loading, int mode) : loading(loading), mode(mode) {}
+
+    // ---- Documents ----
+
+    // A fresh empty document whose document node becomes the current node. Used before writing.
+    HRESULT NewDocument();
+    // Parses the text (or reads and parses the file at the path when `isFile`), into the wrapper's
+    // document, made first when there is none. True with the document node as the current node;
+    // false (no node) when the text is not well-formed or the file cannot be read. Outside XML is
+    // safe here: no DTD, no entities, nothing fetched, nesting bounded.
+    bool LoadDocument(const CString& text, bool isFile);
+    // The whole document as XML text, without a declaration it does not hold; empty without one.
+    CString GetDocumentXml() const;
+    // The current node as XML text; empty without a node.
+    CString GetXml() const;
+    // Writes the document to the path through a temporary file renamed over the old one, so a
+    // failed save leaves the old file whole. S_OK, the failure, or E_UNEXPECTED without a document.
+    HRESULT SaveDocument(const CString& path) const;
+
+    // ---- Navigation ----
+
+    // A wrapper for the named child, with this wrapper's options, flag, mode and document.
+    // Loading: the attribute of the base name (kind NODE_ATTRIBUTE), or the i-th child element of
+    // that name for "name:i" (a plain name is index 0); no node when missing. Saving: a new
+    // attribute set on this element (replacing the value of one of the same name, in its place),
+    // or a new element appended as the last child whatever the index, so the i-th call for a name
+    // makes the i-th child of that name. With `reuseExisting`, saving takes the first child
+    // element of the name exactly as passed when there is one. Every kind but NODE_ATTRIBUTE is an
+    // element.
+    CXMLSerializeNode GetChild(const WCHAR* name, int kind, bool reuseExisting) const;
+    // Without a node 0; for an empty name every child node whatever its type (text included);
+    // otherwise the child elements of that name; -1 when the name cannot be selected (not an XML
+    // name).
+    int CountChildren(const WCHAR* name) const;
+    // A new attribute (kind NODE_ATTRIBUTE) or element of that name, made by the document. Nodes
+    // of this DOM always live in the tree, so the new one is attached at once: the attribute set
+    // empty on the current element, the element appended as its last child. None when the DOM
+    // refuses (no node, not an element for an attribute, not an XML name).
+    haldor::xml::Node CreateChildNode(int kind, const WCHAR* name) const;
+    // Kind NODE_ATTRIBUTE: the current element's attribute of that name. Otherwise the index-th
+    // (from 0) child element of that name. None when missing.
+    haldor::xml::Node FindChildNode(int kind, const WCHAR* name, int index) const;
+
+    // ---- Typed values ----
+    // Each reads the field from the current node (an attribute's value, or an element's text:
+    // all its descendant text) or writes it (set as an attribute's value, appended as an
+    // element's text). False without a node; while reading also false for an empty text (for
+    // GUIDs for anything but the braced form), the field then holding the reading of the empty
+    // text. Texts that are not numbers read as their leading number, 0 when there is none.
+
+    bool ExchangeInt(INT& value);         // "%i"; saturates at the 32-bit limits
+    bool ExchangeBool(BYTE& value);       // "%i" of the byte; the low 8 bits of the reading
+    bool ExchangeUInt32(DWORD& value);    // "%I64d"; the low 32 bits of a 64-bit reading
+    bool ExchangeInt64(INT64& value);     // "%I64d"; saturates at the 64-bit limits
+    bool ExchangeUInt64(UINT64& value);   // "%I64u"; "-1" reads as 2^64 - 1
+    bool ExchangeFloat(float& value);     // "%.9e" of the value as a double
+    bool ExchangeDouble(double& value);   // "%.9e"
+    bool ExchangeGuid(GUID& value);       // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+    bool ExchangeString(CString& value);  // the text unchanged; an empty text reads as empty
+
+    // ---- Records ----
+
+    // The record's ExchangeXml on this wrapper; false without a node.
+    bool ExchangeObject(CXMLSerializable& record);
+    // The same for a reference-counted record; false without a node or record.
+    bool ExchangeCounted(IXMLSerializable* record);
+
+    // The field step. The child is GetChild(name, kind, false), or a copy of this wrapper for an
+    // empty name (the field is the current node's own text). When the typed exchange gives false
+    // the field takes `defaultValue`. Gives the typed exchange's result.
+    template <class T>
+    bool ExchangeField(const WCHAR* name, int kind, T& field,
+                       const std::type_identity_t<T>& defaultValue);
+    // The field step of a member record, whose default is a newly constructed record.
+    template <std::derived_from<CXMLSerializable> Record>
+    bool ExchangeField(const WCHAR* name, int kind, Record& field);
+
+    // ---- Containers (serialize_list.h) ----
+    // Every element is a child element of this wrapper's element named `itemName`, in container
+    // order, with no wrapping element. Each gives true when every element exchanged (true for an
+    // empty container) and stops at the first that did not.
+
+    // Value lists. Reading: a linked list is cleared and refilled with default-constructed
+    // records; a vector is resized to the number of item elements, keeping its first records.
+    template <std::derived_from<CXMLSerializable> Record>
+    bool ExchangeList(const WCHAR* itemName, std::vector<Record>& list);
+    template <std::derived_from<CXMLSerializable> Record>
+    bool ExchangeList(const WCHAR* itemName, std::list<Record>& list);
+    // Counted lists. Reading: the list is cleared, then `makeElement(ComPtr<Element>&)` gives one
+    // new object per item element (an HRESULT). When one cannot be made, the list is cleared and
+    // the exchange gives false.
+    template <class Element, class MakeElement>
+    bool ExchangeCountedList(const WCHAR* itemName, std::list<ComPtr<Element>>& list,
+                             MakeElement&& makeElement);
+    // Keyed collections, in ascending ordinal key order; the key is the attribute "__map_id" of
+    // each item element (the empty key when absent), and a key met twice keeps the later entry.
+    // A string map keeps the value as the element's text.
+    bool ExchangeStringMap(const WCHAR* itemName, std::map<CString, CString>& map);
+    // A record map keeps the value record's fields on the element; `makeValue()` gives the record
+    // a read starts from. A value whose exchange gives false is not stored and ends the read.
+    template <std::derived_from<CXMLSerializable> Record, class MakeValue>
+    bool ExchangeMap(const WCHAR* itemName, std::map<CString, Record>& map, MakeValue&& makeValue);
+    template <std::derived_from<CXMLSerializable> Record>
+    bool ExchangeMap(const WCHAR* itemName, std::map<CString, Record>& map) {
+        return ExchangeMap(itemName, map, [] { return Record(); });
+    }
+
+    // Options asked for by whoever started the exchange (records test "stats"); copied into every
+    // child wrapper.
+    std::map<CString, CString> options;
+    // True while reading a tree into records, false while writing records into a tree.
+    bool loading;
+    // The write mode: 0 one attribute per field, 1 the packed attributes of the records that
+    // have them.
+    int mode;
+    // The current node: the document node of a root wrapper, or the element or attribute a child
+    // wrapper stands for. Null for none.
+    haldor::xml::Node node;
+    // The document the nodes belong to, shared by every wrapper derived from one root wrapper.
+    haldor::xml::DocumentPtr document;
+
+private:
+    // A wrapper like this one (options, flag, mode, document) standing for `child`.
+    CXMLSerializeNode ChildWrapper(haldor::xml::Node child) const;
+    haldor::xml::Node CreateChild(int kind, std::u16string_view name) const;
+    haldor::xml::Node FindChild(int kind, std::u16string_view name, int index) const;
+    template <class T>
+    bool ExchangeTyped(T& field);
+    // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
+    // without a child wrapper (defined for the scalar field types).
+    template <class T>
+    bool ExchangeAttribute(const WCHAR* name, T& field);
+
+    // Where the next attribute lookup on this element starts.
+    haldor::xml::Node m_attributeHint;
+
+    friend class CXMLSerializeItemCursor;
+};
+
+template <class T>
+bool CXMLSerializeNode::ExchangeTyped(T& field) {
+    if constexpr (std::is_same_v<T, INT>) {
+        return ExchangeInt(field);
+    } else if constexpr (std::is_same_v<T, BYTE>) {
+        return ExchangeBool(field);
+    } else if constexpr (std::is_same_v<T, DWORD>) {
+        return ExchangeUInt32(field);
+    } else if constexpr (std::is_same_v<T, INT64>) {
+        return ExchangeInt64(field);
+    } else if constexpr (std::is_same_v<T, UINT64>) {
+        return ExchangeUInt64(field);
+    } else if constexpr (std::is_same_v<T, float>) {
+        return ExchangeFloat(field);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return ExchangeDouble(field);
+    } else if constexpr (std::is_same_v<T, GUID>) {
+        return ExchangeGuid(field);
+    } else if constexpr (std::is_same_v<T, CString>) {
+        return ExchangeString(field);
+    } else {
+        static_assert(std::is_same_v<T, CString>, "no typed exchange for this field type");
+        return false;
+    }
+}
+
+template <class T>
+bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, T& field,
+                                      const std::type_identity_t<T>& defaultValue) {
+    bool exchanged = false;
+    if (name == nullptr || *name == u'\0') {
+        CXMLSerializeNode self(*this);
+        exchanged = self.ExchangeTyped(field);
+    } else if (kind == NODE_ATTRIBUTE) {
+        exchanged = ExchangeAttribute(name, field);
+    } else {
+        CXMLSerializeNode child = GetChild(name, kind, false);
+        exchanged = child.ExchangeTyped(field);
+    }
+    if (!exchanged) {
+        field = defaultValue;
+    }
+    return exchanged;
+}
+
+template <std::derived_from<CXMLSerializable> Record>
+bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, Record& field) {
+    CXMLSerializeNode child =
+        name == nullptr || *name == u'\0' ? *this : GetChild(name, kind, false);
+    const bool exchanged = child.ExchangeObject(field);
+    if (!exchanged) {
+        field = Record();
+    }
+    return exchanged;
+}
+
+// The container templates belong to the class; they live in their own header, included here so
+// that every caller of the class has them.
+#include "common/xml/serialize_list.h"  // IWYU pragma: export

@@ -1,0 +1,201 @@
+// A small document object model over pugixml, giving the XML path documents and the exchange
+// node the DOM behaviours they are written against.
+//
+// - Text is UTF-16 at this interface and UTF-8 only inside.
+// - The text of an element is the text of all its descendants, concatenated in document order.
+// - An absent attribute differs from an empty one; attributes keep the order they were set in.
+// - White-space-only text between elements is dropped on load.
+// - Serialisation adds no indentation and no declaration the document lacks.
+// - Input is parsed safely: no DTD is processed, no entity is expanded, nothing is fetched; a
+//   document nested deeper than kMaxXmlDepth, or with more than one top-level element, is refused
+//   as not well-formed, and no operation lets a document grow deeper than that, so every walk of
+//   a document stays bounded.
+//
+// A Document is shared through DocumentPtr. A Node is a light handle (element, attribute, text,
+// processing instruction, comment or the document itself): it stays valid while its document
+// lives and the node is not removed from it. Handles do not keep the document alive.
+// Documents take no locks: one thread at a time uses a document and its nodes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "platform/base/hresult.h"
+#include "platform/text/cstring.h"
+
+namespace haldor::xml {
+
+// Deepest element nesting a document may reach (the document element is at depth 1).
+constexpr int kMaxXmlDepth = 1024;
+// Largest file LoadFile reads.
+constexpr std::size_t kMaxXmlFileBytes = std::size_t{256} << 20;
+// The platform's error for a file over that size.
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+
+// Node types with the DOM's numbers. The XML declaration counts as a processing instruction.
+enum NodeType : int {
+    NODE_INVALID = 0,
+    NODE_ELEMENT = 1,
+    NODE_ATTRIBUTE = 2,
+    NODE_TEXT = 3,
+    NODE_CDATA_SECTION = 4,
+    NODE_PROCESSING_INSTRUCTION = 7,
+    NODE_COMMENT = 8,
+    NODE_DOCUMENT = 9,
+    NODE_DOCUMENT_TYPE = 10,
+};
+
+class Document;
+using DocumentPtr = std::shared_ptr<Document>;
+
+class Node {
+public:
+    Node() = default;
+
+    explicit operator bool() const { return !IsNull(); }
+    bool IsNull() const { return m_node.empty(); }
+    NodeType Type() const;
+    bool IsElement() const { return Type() == NODE_ELEMENT; }
+
+    // The DOM's node name: the tag of an element, the name of an attribute, the target of a
+    // processing instruction ("xml" for the declaration), "#text", "#cdata-section", "#comment"
+    // or "#document". Empty for a null handle.
+    CString Name() const;
+    // Element or document: the text of all descendant text and CDATA nodes in document order.
+    // Attribute: its value. Text, CDATA, comment, processing instruction: its own text. Empty for
+    // a null handle.
+    CString Text() const;
+    // Serialised without indentation: an element with its subtree, an attribute as name="value",
+    // the document as a whole. Empty for a null handle.
+    CString Xml() const;
+
+    // The parent element or document; the owning element of an attribute; null for the document.
+    Node Parent() const;
+    Node FirstChild() const;  // first child node of any type (attributes are not children)
+    Node NextSibling() const;
+    // Element depth: 1 for the document element, 0 for the document and non-element nodes at
+    // the top level; an attribute counts as its element.
+    int Depth() const;
+
+    // All child nodes of every type (text, comments, processing instructions included); 0 for
+    // attributes and leaf nodes.
+    int ChildCount() const;
+    // Child elements with exactly this name.
+    int ChildElementCount(std::u16string_view name) const;
+    // The index-th (from 0) child element with exactly this name, counted among the children of
+    // that name; null when there are fewer or the index is negative.
+    Node ChildElement(std::u16string_view name, int index = 0) const;
+    // The attribute of this element with exactly this name; null when absent (or not an element).
+    Node Attribute(std::u16string_view name) const;
+
+    // Element: sets the attribute, replacing the value of an existing one in its place, or adds it
+    // after the others. E_UNEXPECTED when this is not an element; E_INVALIDARG for a name that is
+    // not an XML name or a value holding a NUL. `created` (may be null) receives the attribute.
+    HRESULT SetAttribute(std::u16string_view name, std::u16string_view value,
+                         Node* created = nullptr) const;
+    // Element or document: appends a new empty element as the last child. E_UNEXPECTED for other
+    // nodes or a document that already has its document element; E_INVALIDARG for a name that is
+    // not an XML name or when the element would be deeper than kMaxXmlDepth.
+    HRESULT AppendElement(std::u16string_view name, Node* created = nullptr) const;
+    // Element: appends a text node after the existing children (an empty text appends nothing).
+    // Attribute: appends the text to the value. E_UNEXPECTED for other nodes; E_INVALIDARG for a
+    // text holding a NUL.
+    HRESULT AppendText(std::u16string_view text) const;
+    // Element: replaces all children by one text node (none for an empty text). Attribute: sets
+    // the value. Errors as AppendText.
+    HRESULT SetText(std::u16string_view text) const;
+
+    // Appends a copy of the document element of `source` as this element's last child.
+    // E_UNEXPECTED when this is not an element or `source` has no document element; E_INVALIDARG
+    // when the result would be deeper than kMaxXmlDepth.
+    HRESULT AppendCopyOfRoot(const Document& source) const;
+    // Puts a copy of the document element of `source` in this element's place under its parent
+    // and removes this element (handles to it and its subtree become invalid). Errors as
+    // AppendCopyOfRoot.
+    HRESULT ReplaceWithCopyOfRoot(const Document& source) const;
+
+    friend bool operator==(const Node& a, const Node& b) {
+        return a.m_node == b.m_node && a.m_attribute == b.m_attribute;
+    }
+
+    // ---- Forms for the record exchange's hot paths: names are compared without converting
+    // them, and texts are read and written as the document stores them (UTF-8). ----
+
+    // Attribute(name), searched from `hint` on when it is an attribute of this element, and
+    // `hint` then moves to the attribute after the one found: records read their fields in the
+    // order they wrote them, so each lookup hits at once.
+    Node Attribute(std::u16string_view name, Node& hint) const;
+    // The next sibling element with exactly this name; null when none follows.
+    Node NextSiblingElement(std::u16string_view name) const;
+    // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
+    // gathered from several nodes. Valid while the node and `storage` stay unchanged.
+    std::string_view TextUtf8(std::string& storage) const;
+    // SetAttribute with the value given as UTF-8. Errors as SetAttribute.
+    HRESULT SetAttributeUtf8Value(std::u16string_view name, std::string_view value,
+                                  Node* created = nullptr) const;
+
+private:
+    friend class Document;
+    explicit Node(pugi::xml_node node) : m_node(node) {}
+    Node(pugi::xml_node element, pugi::xml_attribute attribute)
+        : m_node(element), m_attribute(attribute) {}
+    bool IsAttribute() const { return !m_attribute.empty(); }
+
+    // pugixml handles are pointers whose changing calls are not const; changing the tree through
+    // them leaves the handle itself as it was.
+    mutable pugi::xml_node m_node;            // the node, or the element owning the attribute
+    mutable pugi::xml_attribute m_attribute;  // set for attribute nodes only
+};
+
+class Document {
+public:
+    // A new empty document.
+    static DocumentPtr Create();
+    // A fresh scratch document holding a copy of `element`: with all its descendants when `deep`,
+    // otherwise the element with its attributes alone. Null when `element` is not an element or
+    // memory runs out.
+    static DocumentPtr CopyOf(const Node& element, bool deep);
+
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Replace the content by the parsed text. The previous content is gone whatever the outcome;
+    // on failure the document is empty. S_OK; E_INVALIDARG for text that is not well-formed
+    // (also: no document element, more than one, nesting deeper than kMaxXmlDepth, a NUL);
+    // E_OUTOFMEMORY.
+    HRESULT LoadXml(std::u16string_view text);
+    // The same from a file (a native path, never a URL), at most kMaxXmlFileBytes, with its
+    // encoding taken from its byte-order mark or declaration. Read failures are
+    // HRESULT_FROM_WIN32 of the error (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+    // ERROR_ACCESS_DENIED, ERROR_FILE_TOO_LARGE, ...); E_INVALIDARG for a path holding a NUL or
+    // content that is not well-formed.
+    HRESULT LoadFile(std::u16string_view path);
+    // Writes the serialised document (UTF-8) to a temporary file in the path's folder and renames
+    // it over the path, so a failed save leaves the old file whole. S_OK or
+    // HRESULT_FROM_WIN32 of the failure; E_INVALIDARG for an empty path or one holding a NUL.
+    HRESULT SaveToFile(std::u16string_view path) const;
+
+    // Removes every node.
+    void Clear();
+    // Appends the XML declaration `version="..." encoding="..."` as a processing instruction.
+    // E_UNEXPECTED when the document already has nodes; E_INVALIDARG for a NUL in either text.
+    HRESULT AppendDeclaration(std::u16string_view version, std::u16string_view encoding);
+
+    // The document node, the parent of the top-level nodes.
+    Node AsNode() const { return Node(m_document); }
+    // The top-level element, or null.
+    Node DocumentElement() const;
+    // The whole document serialised without indentation, its declaration included when it has
+    // one.
+    CString Xml() const { return AsNode().Xml(); }
+
+private:
+    pugi::xml_document m_document;
+};
+
+}  // namespace haldor::xml

@@ -1,0 +1,50 @@
+#include "common/xml/xml_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/convert.h"
+
+namespace haldor::xml {
+namespace {
+
+TEST(XmlNameTest, AcceptsXmlNamesOnly) {
+    struct Case {
+        std::u16string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {u"a", true},
+        {u"_x.y-1", true},
+        {u"ns:item", true},
+        {u"__map_id", true},
+        {u"\u00e9l\u00e8ve", true},
+        {u"\u4e2d\u6587", true},
+        {u"a\u00b7b", true},
+        {u"\U00010000x", true},
+        {u"", false},
+        {u"1a", false},
+        {u"-a", false},
+        {u".a", false},
+        {u"\u00b7a", false},
+        {u"a b", false},
+        {u"a<b", false},
+        {u"a\"b", false},
+        {u"a=b", false},
+        {u"a/b", false},
+        {u"a\\b", false},
+        {u"a\tb", false},
+        {u"\u00d7", false},
+        {u"a\ufffe", false},
+        {std::u16string(1, char16_t(0xD800)) + u"a", false},
+        {u"a" + std::u16string(1, char16_t(0xDC00)), false},
+        {std::u16string(u"a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsXmlName(c.name), c.valid) << Utf16ToUtf8(c.name);
+    }
+}
+
+}  // namespace
+}  // namespace haldor::xml
