@@ -1,0 +1,10 @@
+// The folder of the running program's executable, where the files installed with the program
+// (its data file and effect lists) are read from.
+#pragma once
+
+#include <string>
+
+// The folder in native form without a trailing separator ("/opt/haldor"; the empty text for an
+// executable in the root folder). Empty as well when the system cannot tell where the
+// executable is.
+std::u16string GetExecutableFolder();
