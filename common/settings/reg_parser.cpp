@@ -328,7 +328,8 @@ HRESULT CJXRegParser::WriteWindowPlacement(const WCHAR* name, const WINDOWPLACEM
     return FAILED(hr) ? hr : S_OK;
 }
 
-HRESULT CJXRegParser::ReadDwordRaw(const WCHAR* name, DWORD* value, DWORD defaultValue) {
+template <class T>
+HRESULT CJXRegParser::ReadFixedRaw(const WCHAR* name, DWORD type, T* value, T defaultValue) {
     if (m_hKey == nullptr) {
         return E_UNEXPECTED;
     }
@@ -339,29 +340,19 @@ HRESULT CJXRegParser::ReadDwordRaw(const WCHAR* name, DWORD* value, DWORD defaul
     if (FAILED(key.result)) {
         return key.result;
     }
-    if (ReadFixedValue(key.key, key.name, REG_DWORD, value)) {
+    if (ReadFixedValue(key.key, key.name, type, value)) {
         return S_OK;
     }
     *value = defaultValue;
     return S_FALSE;
 }
 
+HRESULT CJXRegParser::ReadDwordRaw(const WCHAR* name, DWORD* value, DWORD defaultValue) {
+    return ReadFixedRaw(name, REG_DWORD, value, defaultValue);
+}
+
 HRESULT CJXRegParser::ReadQwordRaw(const WCHAR* name, ULONGLONG* value, ULONGLONG defaultValue) {
-    if (m_hKey == nullptr) {
-        return E_UNEXPECTED;
-    }
-    if (value == nullptr) {
-        return E_POINTER;
-    }
-    const ValueKey key(*this, name);
-    if (FAILED(key.result)) {
-        return key.result;
-    }
-    if (ReadFixedValue(key.key, key.name, REG_QWORD, value)) {
-        return S_OK;
-    }
-    *value = defaultValue;
-    return S_FALSE;
+    return ReadFixedRaw(name, REG_QWORD, value, defaultValue);
 }
 
 HRESULT CJXRegParser::ReadDword(const WCHAR* name, LONG* value, LONG defaultValue) {

@@ -113,6 +113,9 @@ private:
     class ValueKey;
 
     HRESULT SetValue(const WCHAR* name, DWORD type, const void* data, std::size_t size);
+    // A DWORD or QWORD read: S_OK with the value, S_FALSE with the default on a wrong type or size.
+    template <class T>
+    HRESULT ReadFixedRaw(const WCHAR* name, DWORD type, T* value, T defaultValue);
 
     HKEY m_hKey = nullptr;
 };
