@@ -24,3 +24,16 @@ function(haldor_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "HALDOR_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()
+
+# haldor_folder_sources(SOURCES_VAR TESTS_VAR)
+# Every *.cpp of the calling folder, split into the code (SOURCES_VAR) and its *_test.cpp files
+# (TESTS_VAR): for folders whose files all belong to one library and one test executable.
+function(haldor_folder_sources sources_var tests_var)
+  file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(code ${all})
+  set(tests ${all})
+  list(FILTER code EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  set(${sources_var} ${code} PARENT_SCOPE)
+  set(${tests_var} ${tests} PARENT_SCOPE)
+endfunction()
