@@ -1,6 +1,5 @@
 // .bmp files: a view of a whole file read into owned storage, and a view written as a file.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,13 +9,11 @@
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_format.h"
+#include "platform/picture/bmp_codec.h"
 #include "platform/text/convert.h"
 
 namespace {
 
-constexpr WORD kBmpSignature = 0x4D42;  // "BM"
-constexpr std::int64_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
-constexpr std::int64_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
 // Room for the largest image a view takes, with headers, a palette and gaps around it.
 constexpr std::int64_t kMaxBmpFileBytes = kMaxImageBytes + (std::int64_t{1} << 20);
 
@@ -26,10 +23,16 @@ File OpenFile(LPCWSTR path, const char* mode) {
     return File(std::fopen(Utf16ToUtf8(path).c_str(), mode), &std::fclose);
 }
 
-std::uint32_t ReadU32(const BYTE* bytes) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes, sizeof(value));
-    return value;
+// The rows of the formats a view knows: YUV formats have their fixed bit counts, rows are the
+// padded row length apart, and "NV12" brings its chroma rows, which only top-down files hold in
+// the order a view reads them.
+bool ViewRowRule(BITMAPINFOHEADER& header, bool topDown, haldor::picture::BmpRows* rows) {
+    header.biBitCount = FormatBitCount(header.biCompression, header.biBitCount);
+    if (!topDown && header.biCompression == kFourccNv12) {
+        return false;
+    }
+    *rows = {RowGeometryOf(header).paddedRowLength, MemoryRowCountOf(header)};
+    return true;
 }
 
 }  // namespace
@@ -54,47 +57,19 @@ HRESULT CImageDrawing::LoadBmp(LPCWSTR path) {
     }
     const std::size_t read =
         std::fread(m_storage.data(), 1, static_cast<std::size_t>(fileSize), file.get());
-    const BYTE* bytes = m_storage.data();
-    WORD signature = 0;
-    if (fileSize >= 2) {
-        std::memcpy(&signature, bytes, sizeof(signature));
-    }
-    // The info header's own size field must lie in the file before anything else is read.
-    if (read != static_cast<std::size_t>(fileSize) || signature != kBmpSignature ||
-        fileSize < kFileHeaderSize + 4) {
+    haldor::picture::BmpFileLayout layout;
+    if (read != static_cast<std::size_t>(fileSize) ||
+        FAILED(haldor::picture::ParseBmpFile(m_storage.data(), m_storage.size(), ViewRowRule,
+                                             &layout))) {
         Reset();
         return E_FAIL;
     }
-
-    const std::int64_t infoSize = ReadU32(bytes + kFileHeaderSize);
-    const std::int64_t copied = std::min(infoSize, kInfoHeaderSize);
-    BITMAPINFOHEADER header{};
-    if (kFileHeaderSize + copied > fileSize) {
-        Reset();
-        return E_FAIL;
-    }
-    std::memcpy(&header, bytes + kFileHeaderSize, static_cast<std::size_t>(copied));
-    header.biBitCount = FormatBitCount(header.biCompression, header.biBitCount);
-    // Rows are bottom-up unless the height is negative.
-    const bool topDown = header.biHeight < 0;
-    const std::int64_t height = topDown ? -std::int64_t{header.biHeight} : header.biHeight;
-    if (header.biWidth <= 0 || header.biWidth > kMaxImageDimension || height <= 0 ||
-        height > kMaxImageDimension || (!topDown && header.biCompression == kFourccNv12)) {
-        Reset();
-        return E_FAIL;
-    }
-    header.biHeight = static_cast<LONG>(height);
-
-    // Every row the view shows must lie inside the file.
-    const std::int64_t pixelOffset = ReadU32(bytes + 10);
-    const std::int64_t rowStride = RowGeometryOf(header).paddedRowLength;
-    if (pixelOffset + ImageSizeOf(header, rowStride) > fileSize) {
-        Reset();
-        return E_FAIL;
-    }
-    m_header = header;
-    m_pixels = m_storage.data() + pixelOffset + (topDown ? 0 : rowStride * (height - 1));
-    m_stride = static_cast<LONG>(topDown ? rowStride : -rowStride);
+    // The file's rows are bottom-up unless its height was negative.
+    const std::int64_t stride = layout.rows.stride;
+    m_header = layout.header;
+    m_pixels = m_storage.data() + layout.pixelOffset +
+               (layout.topDown ? 0 : stride * (layout.header.biHeight - 1));
+    m_stride = static_cast<LONG>(layout.topDown ? stride : -stride);
     return S_OK;
 }
 
@@ -110,15 +85,9 @@ HRESULT CImageDrawing::SaveBmp(LPCWSTR path) {
     const std::int64_t fileRowLength = geometry.paddedRowLength;
     const std::int64_t height = m_pixels ? m_header.biHeight : 0;
     // The sizes in the headers are those of the rows this file holds.
-    const std::int64_t pixelBytes = fileRowLength * height;
-    BITMAPFILEHEADER fileHeader{};
-    fileHeader.bfType = kBmpSignature;
-    fileHeader.bfSize = static_cast<DWORD>(kFileHeaderSize + kInfoHeaderSize + pixelBytes);
-    fileHeader.bfOffBits = static_cast<DWORD>(kFileHeaderSize + kInfoHeaderSize);
-    BITMAPINFOHEADER infoHeader = m_header;
-    infoHeader.biSizeImage = static_cast<DWORD>(pixelBytes);
-    if (std::fwrite(&fileHeader, kFileHeaderSize, 1, file.get()) != 1 ||
-        std::fwrite(&infoHeader, kInfoHeaderSize, 1, file.get()) != 1) {
+    const auto headers = haldor::picture::MakeBmpFileHeaders(
+        m_header, static_cast<std::uint32_t>(fileRowLength * height));
+    if (std::fwrite(headers.data(), headers.size(), 1, file.get()) != 1) {
         return E_FAIL;
     }
     // Bottom row first; the padding of each row is written as zeros.

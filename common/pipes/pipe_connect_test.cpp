@@ -1,0 +1,223 @@
+#include "common/pipes/pipe_connect.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/hresult.h"
+#include "platform/files/standard_error_testing.h"
+#include "platform/ipc/ipc_testing.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/wait.h"
+
+namespace {
+
+constexpr DWORD kLimitMs = 20000;
+HANDLE const kUntouched = reinterpret_cast<HANDLE>(0x1234);
+
+std::u16string UniqueName(const char* tag) {
+    static int counter = 0;
+    const std::string name = "\\\\.\\pipe\\connect-test-" + std::to_string(++counter) + "-" + tag;
+    return std::u16string(name.begin(), name.end());
+}
+
+HANDLE OpenClientEnd(const std::u16string& name) {
+    return CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OVERLAPPED, nullptr);
+}
+
+class PipeConnectTest : public ::testing::Test {
+protected:
+    ~PipeConnectTest() override { CloseHandle(stop_); }
+
+    HANDLE stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CJXPipesConnect endpoint_;
+};
+
+TEST_F(PipeConnectTest, ServerPollWithoutClientKeepsItsInstanceAndConnectsLater) {
+    const std::u16string name = UniqueName("poll");
+    HANDLE pipe = kUntouched;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    EXPECT_EQ(pipe, kUntouched);
+    const HANDLE instance = endpoint_.PendingInstance();
+    ASSERT_NE(instance, nullptr);
+
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    EXPECT_EQ(endpoint_.PendingInstance(), instance) << "the next poll waits on the same instance";
+
+    HANDLE client = OpenClientEnd(name);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_OK);
+    EXPECT_EQ(pipe, instance);
+    EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(client, "hi", 2, &written, nullptr));
+    char buffer[2];
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(pipe, buffer, 2, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "hi");
+    CloseHandle(client);
+    CloseHandle(pipe);
+}
+
+TEST_F(PipeConnectTest, ClientWaitingBeforeTheInstanceConnectsAtOnce) {
+    const std::u16string name = UniqueName("early-client");
+    HANDLE first = kUntouched;
+    ASSERT_EQ(endpoint_.OpenPipe(&first, name.c_str(), FALSE, stop_), S_FALSE);
+    HANDLE client = OpenClientEnd(name);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    HANDLE second = OpenClientEnd(name);  // waits in the listener for the next instance
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    ASSERT_EQ(endpoint_.OpenPipe(&first, name.c_str(), FALSE, stop_), S_OK);
+
+    CJXPipesConnect other;
+    HANDLE next = kUntouched;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(other.OpenPipe(&next, name.c_str(), FALSE, stop_), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_NE(next, first);
+    for (HANDLE h : {first, next, client, second}) {
+        CloseHandle(h);
+    }
+}
+
+TEST_F(PipeConnectTest, StopEventAbortsThePollAndClosesThePendingInstance) {
+    const std::u16string name = UniqueName("stop");
+    HANDLE pipe = kUntouched;
+    ASSERT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    ASSERT_NE(endpoint_.PendingInstance(), nullptr);
+    SetEvent(stop_);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), E_ABORT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_EQ(pipe, kUntouched);
+    EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
+    EXPECT_EQ(OpenClientEnd(name), INVALID_HANDLE_VALUE) << "no instance serves the name now";
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(PipeConnectTest, ClosePipeWithoutPendingInstanceDoesNothing) {
+    endpoint_.ClosePipe();
+    EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
+    const std::u16string name = UniqueName("close");
+    HANDLE pipe = kUntouched;
+    ASSERT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    endpoint_.ClosePipe();
+    endpoint_.ClosePipe();
+    EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
+    EXPECT_EQ(OpenClientEnd(name), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(PipeConnectTest, ClientOpensAServedPipe) {
+    const std::u16string name = UniqueName("client");
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, 0,
+                                     PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    HANDLE pipe = kUntouched;
+    ASSERT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), TRUE, stop_), S_OK);
+    EXPECT_NE(pipe, kUntouched);
+    DWORD serverPid = 0;
+    EXPECT_TRUE(GetNamedPipeServerProcessId(pipe, &serverPid));
+    CloseHandle(pipe);
+    CloseHandle(server);
+}
+
+TEST_F(PipeConnectTest, ClientErrorsComeBackAsHresultsAfterAPause) {
+    struct Case {
+        const char* what;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"missing", MakeHresult(0x80070002)},
+        {"busy", HRESULT_FROM_WIN32(ERROR_PIPE_BUSY)},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name = UniqueName(c.what);
+        std::optional<ipc_testing::ScopedDeadPipeServer> dead;
+        if (c.expected == HRESULT_FROM_WIN32(ERROR_PIPE_BUSY)) {
+            dead.emplace(name.c_str());
+        }
+        HANDLE pipe = kUntouched;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), TRUE, stop_), c.expected) << c.what;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9)) << c.what;
+        EXPECT_EQ(pipe, kUntouched) << c.what;
+    }
+}
+
+TEST_F(PipeConnectTest, ServerErrorsComeBackAsHresults) {
+    HANDLE pipe = kUntouched;
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, u"not a pipe name", FALSE, stop_),
+              HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    EXPECT_EQ(pipe, kUntouched);
+    EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
+    EXPECT_EQ(endpoint_.OpenPipe(nullptr, u"\\\\.\\pipe\\x", FALSE, stop_), E_POINTER);
+}
+
+TEST_F(PipeConnectTest, SecurityModeRequestIsRecordedWithTheInstance) {
+    struct Case {
+        DWORD mode;
+        const WCHAR* sidText;
+        bool defaultSecurity;
+        std::vector<PipeAccessEntry> entries;
+    };
+    const Case cases[] = {
+        {0, u"", false, {{u"S-1-1-0", GENERIC_READ | GENERIC_WRITE}}},
+        {1, u"", true, {}},
+        {2, u"", true, {}},
+        {3,
+         u"S-1-5-21-7-8-9-1001",
+         false,
+         {{u"S-1-1-0", GENERIC_ALL}, {u"S-1-5-21-7-8-9-1001", GENERIC_ALL}}},
+        {3, u"", true, {}},
+        {3, u"S-1-5-bad", true, {}},
+        {4, u"", true, {}},
+    };
+    for (const Case& c : cases) {
+        CJXPipesConnect endpoint;
+        endpoint.m_securityMode = c.mode;
+        endpoint.m_capabilityName = u"someCapability";
+        endpoint.m_sidText = c.sidText;
+        const std::u16string name = UniqueName("security");
+        HANDLE pipe = kUntouched;
+        ASSERT_EQ(endpoint.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+        const auto recorded = ipc_testing::RequestedPipeAccess(name.c_str());
+        ASSERT_TRUE(recorded.has_value());
+        EXPECT_EQ(recorded->defaultSecurity, c.defaultSecurity) << c.mode;
+        EXPECT_EQ(recorded->entries, c.entries) << c.mode;
+        EXPECT_EQ(endpoint.m_securityMode, c.mode);
+    }
+}
+
+TEST(LogWin32Failure, WritesOneLineCutAt127Characters) {
+    struct Case {
+        std::u16string what;
+        std::string text;  // the logged text after the time stamp
+    };
+    const std::u16string fits(116, u'x');    // "x...x failed: 2\n" is 127 characters
+    const std::u16string filled(117, u'y');  // 128 characters: the line feed is cut and added
+    const Case cases[] = {
+        {u"MOpen", "MOpen failed: 2\n"},
+        {u"MOpenMap", "MOpenMap failed: 4294967295\n"},
+        {fits, std::string(116, 'x') + " failed: 2\n"},
+        {filled, std::string(117, 'y') + " failed: 2\n"},
+        {std::u16string(300, u'z'), std::string(127, 'z') + "\n"},
+    };
+    for (const Case& c : cases) {
+        standard_error_testing::StandardErrorCapture capture;
+        LogWin32Failure(c.what.c_str(), c.what == u"MOpenMap" ? 0xFFFFFFFF : 2);
+        const std::string written = capture.Captured();
+        const std::size_t stampEnd = written.find("] ");
+        ASSERT_NE(stampEnd, std::string::npos) << written;
+        EXPECT_EQ(written.substr(stampEnd + 2), c.text);
+    }
+}
+
+}  // namespace

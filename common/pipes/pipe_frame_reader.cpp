@@ -1,0 +1,84 @@
+#include "common/pipes/pipe_frame_reader.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/pipes/pipe_message.h"
+
+namespace {
+
+constexpr DWORD kPrefixBytes = 4;
+
+}  // namespace
+
+bool PipeFrameReader::Reset(DWORD initialCapacity, DWORD slack, DWORD maxBody) {
+    m_slack = slack;
+    m_maxBody = maxBody;
+    m_begin = 0;
+    m_end = 0;
+    m_buffer.reset(new (std::nothrow) BYTE[initialCapacity]);
+    m_capacity = m_buffer ? initialCapacity : 0;
+    return m_buffer != nullptr;
+}
+
+bool PipeFrameReader::MoveToFront(DWORD capacity) {
+    const DWORD buffered = Buffered();
+    if (capacity != m_capacity) {
+        std::unique_ptr<BYTE[]> bigger(new (std::nothrow) BYTE[capacity]);
+        if (!bigger) {
+            return false;
+        }
+        if (buffered != 0) {
+            std::memcpy(bigger.get(), m_buffer.get() + m_begin, buffered);
+        }
+        m_buffer = std::move(bigger);
+        m_capacity = capacity;
+    } else if (buffered != 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_begin, buffered);
+    }
+    m_begin = 0;
+    m_end = buffered;
+    return true;
+}
+
+PipeFrameReader::Next PipeFrameReader::NextFrame(const BYTE** body, UINT* length) {
+    if (Buffered() < kPrefixBytes) {
+        return Next::kNeedMore;
+    }
+    const DWORD bodyLength = LoadLittleEndian32(m_buffer.get() + m_begin);
+    if (bodyLength > m_maxBody) {
+        return Next::kTooLong;
+    }
+    if (Buffered() - kPrefixBytes < bodyLength) {
+        return Next::kNeedMore;
+    }
+    // The buffer itself is aligned; a frame that follows an odd-sized one is moved to its start.
+    if ((m_begin & 1) != 0) {
+        MoveToFront(m_capacity);
+    }
+    *body = m_buffer.get() + m_begin + kPrefixBytes;
+    *length = bodyLength;
+    m_begin += kPrefixBytes + bodyLength;
+    return Next::kFrame;
+}
+
+bool PipeFrameReader::PrepareRead(BYTE** where, DWORD* room) {
+    if (m_begin == m_end) {
+        m_begin = 0;
+        m_end = 0;
+    }
+    // NextFrame has refused a length above the maximum, so this cannot overflow.
+    const DWORD needed = Buffered() < kPrefixBytes
+                             ? kPrefixBytes
+                             : kPrefixBytes + LoadLittleEndian32(m_buffer.get() + m_begin);
+    if (needed > m_capacity) {
+        if (!MoveToFront(needed + m_slack)) {
+            return false;
+        }
+    } else if (m_begin + needed > m_capacity) {
+        MoveToFront(m_capacity);
+    }
+    *where = m_buffer.get() + m_end;
+    *room = m_capacity - m_end;
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "common/pipes/pipe_send_batch.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kPrefixBytes = 4;
+
+}  // namespace
+
+bool PipeSendBatch::Init() {
+    m_staging.reset(new (std::nothrow) BYTE[kStagingCapacity]);
+    Clear();
+    return m_staging != nullptr;
+}
+
+bool PipeSendBatch::Add(ComPtr<CJXPipesMsg> message) {
+    if (m_direct) {
+        return false;
+    }
+    const UINT size = message->GetTotalSize();
+    const bool copied = size <= kCopiedBodyLimit;
+    const DWORD staged = kPrefixBytes + (copied ? size : 0);
+    if (m_stagingSize + staged > kStagingCapacity) {
+        return false;
+    }
+    StoreLittleEndian32(m_staging.get() + m_stagingSize, size);
+    if (copied && size != 0) {
+        std::memcpy(m_staging.get() + m_stagingSize + kPrefixBytes, message->GetBody(), size);
+    }
+    m_frameStarts.push_back(m_stagingSize);
+    m_stagingSize += staged;
+    if (!copied) {
+        m_direct = message;
+        m_directSize = size;
+    }
+    m_messages.push_back(std::move(message));
+    return true;
+}
+
+const BYTE* PipeSendBatch::UnwrittenData() const {
+    if (m_stagingWritten < m_stagingSize) {
+        return m_staging.get() + m_stagingWritten;
+    }
+    return m_direct ? m_direct->GetBody() + m_directWritten : nullptr;
+}
+
+DWORD PipeSendBatch::UnwrittenSize() const {
+    if (m_stagingWritten < m_stagingSize) {
+        return m_stagingSize - m_stagingWritten;
+    }
+    return m_directSize - m_directWritten;
+}
+
+void PipeSendBatch::Written(DWORD bytes) {
+    // A write covers either the staged frames or the direct body, never both.
+    if (m_stagingWritten < m_stagingSize) {
+        m_stagingWritten += bytes;
+    } else {
+        m_directWritten += bytes;
+    }
+}
+
+void PipeSendBatch::TakeUnstarted(std::deque<ComPtr<CJXPipesMsg>>* out) {
+    for (std::size_t i = 0; i < m_messages.size(); ++i) {
+        if (m_frameStarts[i] >= m_stagingWritten) {
+            out->push_back(std::move(m_messages[i]));
+        }
+    }
+    Clear();
+}
+
+void PipeSendBatch::Clear() {
+    m_stagingSize = 0;
+    m_stagingWritten = 0;
+    m_direct = nullptr;
+    m_directSize = 0;
+    m_directWritten = 0;
+    m_messages.clear();
+    m_frameStarts.clear();
+}

@@ -1,0 +1,51 @@
+// The send side of a framed pipe: messages taken off the send queue are written in batches.
+// Small frames (length prefix and body) are copied one after another into a staging buffer and
+// go out with one write; a large body is written from the message's own buffer, after the
+// frames before it, and ends the batch. The messages stay held until their batch is written.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "common/pipes/pipe_message.h"
+#include "platform/com/com_ptr.h"
+
+class PipeSendBatch {
+public:
+    // Bodies up to this size are copied; larger ones are written where they are.
+    static constexpr UINT kCopiedBodyLimit = 16u << 10;
+    static constexpr DWORD kStagingCapacity = 64u << 10;
+
+    // False when out of memory.
+    bool Init();
+
+    // Adds the message's frame; false when the batch has no room left for it.
+    bool Add(ComPtr<CJXPipesMsg> message);
+
+    // The next bytes to write: empty once the whole batch is written.
+    const BYTE* UnwrittenData() const;
+    DWORD UnwrittenSize() const;
+    // `bytes` of UnwrittenData have been written.
+    void Written(DWORD bytes);
+
+    bool IsEmpty() const { return m_messages.empty(); }
+    bool IsWritten() const { return UnwrittenSize() == 0; }
+    // The messages of the batch, in order.
+    const std::vector<ComPtr<CJXPipesMsg>>& Messages() const { return m_messages; }
+    // Moves the messages of which no byte has been written yet to the end of `out`, in order,
+    // and starts a new batch (the others are released).
+    void TakeUnstarted(std::deque<ComPtr<CJXPipesMsg>>* out);
+    // Releases every message and starts a new batch.
+    void Clear();
+
+private:
+    std::unique_ptr<BYTE[]> m_staging;
+    DWORD m_stagingSize = 0;
+    DWORD m_stagingWritten = 0;
+    ComPtr<CJXPipesMsg> m_direct;  // the large body that ends the batch, if any
+    DWORD m_directSize = 0;
+    DWORD m_directWritten = 0;
+    std::vector<ComPtr<CJXPipesMsg>> m_messages;
+    std::vector<DWORD> m_frameStarts;  // where each message's frame begins in the staging buffer
+};

@@ -1,0 +1,52 @@
+// The listening socket that the server instances of one pipe name share within this process.
+// Internal to platform/ipc.
+#pragma once
+
+#include <sys/types.h>
+#include <optional>
+#include <string>
+
+#include "platform/base/types.h"
+#include "platform/ipc/ipc_testing.h"
+#include "platform/ipc/pipe_names.h"
+#include "platform/kernel/unique_fd.h"
+
+namespace haldor::ipc {
+
+class PipeListener {
+public:
+    int fd() const { return socket_.get(); }
+
+private:
+    friend class PipeListenerTable;
+
+    PipeFiles files_;
+    kernel::UniqueFd lock_;    // the name's lock file, write-locked while this process serves it
+    kernel::UniqueFd socket_;  // listening, non-blocking
+    dev_t device_ = 0;         // identity of the socket file we bound, so that only it is removed
+    ino_t inode_ = 0;
+    int instances_ = 0;
+};
+
+// The listeners of this process by socket path, counted by the instances that use them.
+class PipeListenerTable {
+public:
+    static PipeListenerTable& Get();
+
+    // The listener of `files` for one more instance: the existing one, or a new one when no
+    // other live process serves the name. Null with the error otherwise.
+    PipeListener* Acquire(const PipeFiles& files, DWORD* error);
+    // One instance less; the last one closes the listener and removes its socket file.
+    void Release(PipeListener* listener);
+
+    void RecordAccess(const std::string& socketPath, ipc_testing::RecordedPipeAccess access);
+    std::optional<ipc_testing::RecordedPipeAccess> RecordedAccess(const std::string& socketPath);
+
+private:
+    PipeListenerTable() = default;
+};
+
+// True while some process serves the pipe whose lock file is `lockPath`.
+bool IsPipeServed(const std::string& lockPath);
+
+}  // namespace haldor::ipc

@@ -1,0 +1,61 @@
+// The GDI+ stand-in: start-up and shut-down, and bitmaps decoded from picture files (PNG, JPEG,
+// GIF and BMP) that keep the file's transparency. Bitmaps can be made only while GDI+ runs,
+// between a successful GdiplusStartup and its GdiplusShutdown.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/base/types.h"
+#include "platform/picture/decoded_picture.h"
+
+namespace Gdiplus {
+
+enum Status {
+    Ok = 0,
+    GenericError = 1,
+    InvalidParameter = 2,
+    OutOfMemory = 3,
+    GdiplusNotInitialized = 18,
+};
+
+using PixelFormat = INT;
+constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;
+constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
+
+struct GdiplusStartupInput {
+    UINT GdiplusVersion = 1;
+    void* DebugEventCallback = nullptr;
+    BOOL SuppressBackgroundThread = FALSE;
+    BOOL SuppressExternalCodecs = FALSE;
+};
+
+// Each successful start-up gives a token that one shut-down hands back; GDI+ runs while any
+// token is out. InvalidParameter for a null token or input, or a version other than 1;
+// GenericError while a test makes start-up fail (picture_testing.h).
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
+// Unknown tokens are ignored.
+void GdiplusShutdown(ULONG_PTR token);
+
+// A bitmap decoded from the bytes of a picture file. PixelFormat32bppARGB for pictures with any
+// transparency (colours not premultiplied), otherwise PixelFormat24bppRGB.
+class Bitmap {
+public:
+    // Check GetLastStatus: GdiplusNotInitialized while GDI+ is not running, InvalidParameter
+    // for bytes that are not a whole picture, OutOfMemory beyond the size limits.
+    Bitmap(const BYTE* bytes, std::size_t size);
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    Status GetLastStatus() const { return status_; }
+    UINT GetWidth() const { return static_cast<UINT>(picture_.width); }
+    UINT GetHeight() const { return static_cast<UINT>(picture_.height); }
+    PixelFormat GetPixelFormat() const;
+    // The decoded pixels: B, G, R, A, top row first.
+    const haldor::picture::DecodedPicture& Pixels() const { return picture_; }
+
+private:
+    Status status_;
+    haldor::picture::DecodedPicture picture_;
+};
+
+}  // namespace Gdiplus

@@ -1,0 +1,33 @@
+// Decoders from picture file bytes to 32-bit pixels, one per file format.
+//
+// Each checks the picture's size against the limits of decoded_picture.h before it allocates
+// pixels, and refuses damaged or cut-off files. Results: S_OK; E_OUTOFMEMORY for a picture too
+// large to hold; E_FAIL for bytes that are not a whole picture of the format.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/picture/decoded_picture.h"
+
+namespace haldor::picture {
+
+enum class PictureFormat { kUnknown, kBmp, kPng, kJpeg, kGif };
+
+// The format a file's first bytes announce.
+PictureFormat SniffPictureFormat(const BYTE* bytes, std::size_t size);
+
+// Uncompressed BI_RGB files of 1, 4, 8, 24 or 32 bits per pixel; the fourth byte of 32-bit
+// pixels is not alpha, so every picture is opaque.
+HRESULT DecodeBmp(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
+// Any PNG; pictures with an alpha channel or a transparent colour get per-pixel alpha.
+HRESULT DecodePng(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
+// Baseline and progressive JPEG in grey or colour; always opaque.
+HRESULT DecodeJpeg(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
+// The first image of a GIF, placed on its logical screen. Its transparent colour, and whatever
+// of the screen it leaves uncovered, become holes (alpha 0).
+HRESULT DecodeGif(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
+
+// The decoder of the sniffed format; E_FAIL for an unknown one.
+HRESULT DecodePicture(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
+
+}  // namespace haldor::picture

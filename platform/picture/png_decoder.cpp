@@ -1,0 +1,38 @@
+// PNG through libpng's simplified reader, which keeps its error handling (and its longjmp)
+// inside libpng: a failure comes back as a zero result, never as a jump through our frames.
+#include <png.h>
+
+#include "platform/picture/picture_decoders.h"
+
+namespace haldor::picture {
+
+HRESULT DecodePng(const BYTE* bytes, std::size_t size, DecodedPicture* picture) {
+    *picture = DecodedPicture{};
+    if (bytes == nullptr) {
+        return E_FAIL;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // Reads the header only; the image is freed by a failed begin or by finish_read.
+    if (png_image_begin_read_from_memory(&image, bytes, size) == 0) {
+        return E_FAIL;
+    }
+    const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    DecodedPicture decoded;
+    const HRESULT hr = AllocatePicture(image.width, image.height, &decoded);
+    if (FAILED(hr)) {
+        png_image_free(&image);
+        return hr;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    // Eight-bit output is not premultiplied; the opaque parts of the file get alpha 255.
+    if (png_image_finish_read(&image, nullptr, decoded.pixels.data(),
+                              static_cast<png_int_32>(decoded.width) * 4, nullptr) == 0) {
+        return E_FAIL;
+    }
+    decoded.alpha = hasAlpha ? PictureAlpha::kPerPixel : PictureAlpha::kOpaque;
+    *picture = std::move(decoded);
+    return S_OK;
+}
+
+}  // namespace haldor::picture
