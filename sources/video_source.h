@@ -6,13 +6,14 @@
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "records/source_place.h"
 #include "scenes/scene_config.h"
 
 class CHaldorDlg;
 
-// The public face is IUnknown; the settings record CVideoSourcePlace (records/source_place.h)
-// joins as the second base, and with it the source's part of the item element.
-class CVideoSource : public ComObject<IUnknown> {
+// The public face is IUnknown; the settings record CVideoSourcePlace is its second base, whose
+// exchange the source's part of the item element extends.
+class CVideoSource : public ComObject<IUnknown>, public CVideoSourcePlace {
 public:
     // Makes the nested scene. When that fails, `status` (may be null) receives the failure and
     // the source has no nested scene; it is left untouched otherwise.

@@ -16,6 +16,7 @@ TEST(VideoSourceTest, CreatingGivesASourceHoldingItsOwnNestedScene) {
     EXPECT_EQ(RefCount(source->nestedScene.Get()), 1u);
     EXPECT_TRUE(source->nestedScene->items.empty());
     EXPECT_EQ(source->owner, nullptr);
+    EXPECT_NE(source->srcid, GUID_NULL) << "the settings record starts with an id of its own";
     EXPECT_EQ(CUnknown::ObjectsActive(), before + 2);
 
     ComPtr<CVideoSource> kept = source;
