@@ -1,31 +1,9 @@
 #include "records/source_place.h"
 
 #include "platform/base/guid_text.h"
+#include "records/packed_exchange.h"
 
-namespace {
-
-// Exchanges a packed group. Saving writes the text `format` gives, when `write`. Reading hands
-// `parse` the attribute's text when the attribute is there; without it the group stays as the
-// single attributes set it, since formatting those values and parsing them again gives them back.
-template <class Format, class Parse>
-void ExchangePackedGroup(CXMLSerializeNode& node, const WCHAR* name, bool write, Format format,
-                         Parse parse) {
-    CString text;
-    if (!node.loading) {
-        if (write) {
-            format(text);
-            node.GetChild(name, NODE_ATTRIBUTE, false).ExchangeString(text);
-        }
-        return;
-    }
-    CXMLSerializeNode attribute = node.GetChild(name, NODE_ATTRIBUTE, false);
-    if (attribute.node) {
-        attribute.ExchangeString(text);
-        parse(text.GetString());
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CVideoSourcePlace::CVideoSourcePlace() {
     CoCreateGuid(&srcid);
@@ -80,8 +58,8 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     if (node.loading) {
         zoom = RectF{0, 0, 1, 1};
     }
-    ExchangePackedGroup(
-        node, u"zoom", true, [&](CString& text) { FormatRectF(zoom, text); },
+    ExchangePacked(
+        node, u"zoom", true, false, [&](CString& text) { FormatRectF(zoom, text); },
         [&](const WCHAR* text) { ParseRectF(zoom, text); });
 
     always(u"or_enable", or_enable, 0);
@@ -101,8 +79,8 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     if (node.loading) {
         ParseEyeTrackerSettings(u"");
     }
-    ExchangePackedGroup(
-        node, u"tobiiconfig", true, [&](CString& text) { FormatEyeTrackerSettings(text); },
+    ExchangePacked(
+        node, u"tobiiconfig", true, false, [&](CString& text) { FormatEyeTrackerSettings(text); },
         [&](const WCHAR* text) { ParseEyeTrackerSettings(text); });
 
     always(u"LowPower", LowPower, 2);
@@ -128,8 +106,8 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     single(u"RememberPosition", RememberPosition, 1);
     single(u"LastPosition", LastPosition, INT64{0});
     single(u"LastRunState", LastRunState, -1);
-    ExchangePackedGroup(
-        node, u"File", packedMode, [&](CString& text) { FormatFileSettings(text); },
+    ExchangePacked(
+        node, u"File", packedMode, false, [&](CString& text) { FormatFileSettings(text); },
         [&](const WCHAR* text) { ParseFileSettings(text); });
 
     always(u"DumpOnStart", DumpOnStart, 0);
@@ -140,8 +118,9 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     single(u"ScrCapShowMouse", ScrCapShowMouse, 1);
     single(u"ScrCapShowClicks", ScrCapShowClicks, 1);
     single(u"ScrCapTrackWindowTitle", ScrCapTrackWindowTitle, 0);
-    ExchangePackedGroup(
-        node, u"ScrCap", packedMode, [&](CString& text) { FormatScreenCaptureSettings(text); },
+    ExchangePacked(
+        node, u"ScrCap", packedMode, false,
+        [&](CString& text) { FormatScreenCaptureSettings(text); },
         [&](const WCHAR* text) { ParseScreenCaptureSettings(text); });
 
     single(u"GameCapShowMouse", GameCapShowMouse, 0);
@@ -153,8 +132,9 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     single(u"GameCapTrackActive", GameCapTrackActive, 0);
     single(u"GameCapTrackActiveFullscreen", GameCapTrackActiveFullscreen, 1);
     single(u"GameCapHideInactive", GameCapHideInactive, 0);
-    ExchangePackedGroup(
-        node, u"GameCap", packedMode, [&](CString& text) { FormatGameCaptureSettings(text); },
+    ExchangePacked(
+        node, u"GameCap", packedMode, false,
+        [&](CString& text) { FormatGameCaptureSettings(text); },
         [&](const WCHAR* text) { ParseGameCaptureSettings(text); });
     nonZero(u"GameCapFormat", GameCapFormat);
 
@@ -168,8 +148,8 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     single(u"BrowserCookieFlags", BrowserCookieFlags, 0);
     single(u"Browser60fps", Browser60fps, 0);
     single(u"BrowserZoom", BrowserZoom, 1.0f);
-    ExchangePackedGroup(
-        node, u"Browser", packedMode, [&](CString& text) { FormatBrowserSettings(text); },
+    ExchangePacked(
+        node, u"Browser", packedMode, false, [&](CString& text) { FormatBrowserSettings(text); },
         [&](const WCHAR* text) { ParseBrowserSettings(text); });
 
     always(u"SwfWrapper", SwfWrapper, 1);
