@@ -1,0 +1,120 @@
+// The default window procedure: what a window does with the messages its own procedure passes
+// on.
+#include <algorithm>
+
+#include "platform/ui/message_queue.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/painting.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
+#include "platform/ui/window_table.h"
+
+using haldor::ui::FindWindowLocked;
+using haldor::ui::LockWindows;
+using haldor::ui::Window;
+
+namespace {
+
+// Keeps a new size within what the window's WM_GETMINMAXINFO handler allows.
+void ApplySizeLimits(HWND hwnd, WINDOWPOS& position) {
+    MINMAXINFO limits{};
+    limits.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    position.cx = std::clamp<int>(position.cx, limits.ptMinTrackSize.x,
+                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    position.cy = std::clamp<int>(position.cy, limits.ptMinTrackSize.y,
+                                  std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+}
+
+// WM_MOVE and WM_SIZE after a change of place; sizes and positions as signed 16-bit words.
+void ReportPlacement(HWND hwnd, const WINDOWPOS& position) {
+    DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    if (!(position.flags & SWP_NOMOVE)) {
+        SendMessageW(hwnd, WM_MOVE, 0,
+                     static_cast<LPARAM>(
+                         MAKELONG(static_cast<WORD>(position.x), static_cast<WORD>(position.y))));
+    }
+    if (!(position.flags & SWP_NOSIZE)) {
+        WPARAM kind = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                      : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                              : SIZE_RESTORED;
+        SendMessageW(hwnd, WM_SIZE, kind,
+                     static_cast<LPARAM>(
+                         MAKELONG(static_cast<WORD>(position.cx), static_cast<WORD>(position.cy))));
+    }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_NCCREATE: {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            if (create && create->lpszName && !IS_INTRESOURCE(create->lpszName)) {
+                auto lock = LockWindows();
+                if (Window* window = FindWindowLocked(hwnd)) {
+                    window->text = create->lpszName;
+                }
+            }
+            return TRUE;
+        }
+        case WM_SETTEXT: {
+            auto lock = LockWindows();
+            Window* window = FindWindowLocked(hwnd);
+            if (!window) {
+                return FALSE;
+            }
+            const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+            window->text = text ? text : u"";
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+            auto lock = LockWindows();
+            Window* window = FindWindowLocked(hwnd);
+            if (!window || !buffer || wParam == 0) {
+                return 0;
+            }
+            std::size_t count = std::min<std::size_t>(window->text.size(), wParam - 1);
+            std::copy_n(window->text.data(), count, buffer);
+            buffer[count] = 0;
+            return static_cast<LRESULT>(count);
+        }
+        case WM_GETTEXTLENGTH: {
+            auto lock = LockWindows();
+            Window* window = FindWindowLocked(hwnd);
+            return window ? static_cast<LRESULT>(window->text.size()) : 0;
+        }
+        case WM_WINDOWPOSCHANGING:
+            if (auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+                position && !(position->flags & SWP_NOSIZE)) {
+                ApplySizeLimits(hwnd, *position);
+            }
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            if (const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam)) {
+                ReportPlacement(hwnd, *position);
+            }
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // the background counts as erased: there are no pixels to clear
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            if (BeginPaint(hwnd, &paint)) {
+                EndPaint(hwnd, &paint);
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure ? procedure(hwnd, message, wParam, lParam) : 0;
+}

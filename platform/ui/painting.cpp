@@ -1,0 +1,135 @@
+#include "platform/ui/painting.h"
+
+#include <algorithm>
+
+#include "platform/base/hresult.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/thread_queue.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_table.h"
+
+using haldor::ui::FindWindowLocked;
+using haldor::ui::LockWindows;
+using haldor::ui::Window;
+
+namespace {
+
+bool IsEmpty(const RECT& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+RECT ClientArea(const Window& window) {
+    return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+}
+
+// Changes the update region under the lock, then tells the window's queue whether it waits for
+// paint.
+template <class Change>
+BOOL ChangeUpdate(HWND hwnd, Change change) {
+    std::shared_ptr<haldor::ui::ThreadQueue> queue;
+    bool needed = false;
+    {
+        auto lock = LockWindows();
+        Window* window = FindWindowLocked(hwnd);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        needed = change(*window);
+        queue = window->queue;
+    }
+    queue->SetPaintNeeded(hwnd, needed);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    return ChangeUpdate(hwnd, [&](Window& window) {
+        RECT added = rect ? *rect : ClientArea(window);
+        RECT& update = window.updateRect;
+        if (IsEmpty(update)) {
+            update = added;
+        } else if (!IsEmpty(added)) {
+            update =
+                RECT{std::min(update.left, added.left), std::min(update.top, added.top),
+                     std::max(update.right, added.right), std::max(update.bottom, added.bottom)};
+        }
+        window.eraseOnPaint = window.eraseOnPaint || erase;
+        return true;
+    });
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    return ChangeUpdate(hwnd, [&](Window& window) {
+        RECT& update = window.updateRect;
+        bool covered = !rect || (rect->left <= update.left && rect->top <= update.top &&
+                                 rect->right >= update.right && rect->bottom >= update.bottom);
+        if (covered) {
+            update = RECT{};
+            window.eraseOnPaint = false;
+            return false;
+        }
+        return true;
+    });
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
+    auto lock = LockWindows();
+    Window* window = FindWindowLocked(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (rect) {
+        *rect = window->updateRect;
+    }
+    return IsEmpty(window->updateRect) ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    RECT update{};
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (GetUpdateRect(hwnd, &update, FALSE)) {
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    if (!paint) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    *paint = PAINTSTRUCT{};
+    bool erase = false;
+    {
+        auto lock = LockWindows();
+        Window* window = FindWindowLocked(hwnd);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        paint->rcPaint = window->updateRect;
+        erase = window->eraseOnPaint;
+    }
+    ValidateRect(hwnd, nullptr);
+    // Windows have no pixels of their own yet: painting goes to a screen-sized context.
+    paint->hdc = GetDC(nullptr);
+    if (erase) {
+        paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)
+                            ? FALSE
+                            : TRUE;
+    }
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (paint && paint->hdc) {
+        ReleaseDC(nullptr, paint->hdc);
+    }
+    return TRUE;
+}
