@@ -5,7 +5,7 @@
 #include "common/util/number_parse.h"
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/xml_name.h"
-#include "common/xml/xml_text_convert.h"
+#include "platform/text/convert.h"
 
 using haldor::xml::Document;
 using haldor::xml::Node;
@@ -25,6 +25,18 @@ std::u16string_view SplitListNameView(std::u16string_view name, int& index) {
     }
     index = ParseLong(name.substr(colon + 1), 10);
     return name.substr(0, colon);
+}
+
+// The base name alone, found in one pass: every attribute field step goes through here.
+std::u16string_view BaseNameOf(const WCHAR* name) {
+    if (name == nullptr) {
+        return {};
+    }
+    const WCHAR* end = name;
+    while (*end != u'\0' && *end != u':') {
+        ++end;
+    }
+    return {name, static_cast<std::size_t>(end - name)};
 }
 
 }  // namespace
@@ -176,7 +188,7 @@ bool ReadValue(std::string_view text, GUID& value) {
     return ReadGuid(text, value);
 }
 bool ReadValue(std::string_view text, CString& value) {
-    value = CString(ToUtf16(text));
+    value = CString(Utf8ToUtf16(text));
     return true;
 }
 
@@ -212,7 +224,7 @@ HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const T& v
     return element.SetAttributeUtf8Value(name, WriteValue(value).View());
 }
 HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const CString& value) {
-    return element.SetAttributeUtf8Value(name, ToUtf8(value.str()));
+    return element.SetAttribute(name, value.str());
 }
 
 // Appends the written text of a value to the node (an attribute's value or an element's text).
@@ -271,20 +283,13 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
 // the result is what the typed exchange on a child wrapper for the attribute would give.
 template <class T>
 bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
-    if (!node) {
-        return false;
-    }
-    int index = 0;
-    const std::u16string_view baseName = SplitListNameView(ViewOf(name), index);
+    // Without a node (or on a node that is no element) both the lookup and the setting fail.
+    const std::u16string_view baseName = BaseNameOf(name);
     if (!loading) {
         return SUCCEEDED(SetAttributeTo(node, baseName, field));
     }
-    const Node attribute = node.Attribute(baseName, m_attributeHint);
-    if (!attribute) {
-        return false;
-    }
-    std::string storage;
-    return ReadValue(attribute.TextUtf8(storage), field);
+    std::string_view text;
+    return node.AttributeValue(baseName, m_attributeHint, text) && ReadValue(text, field);
 }
 
 template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT&);

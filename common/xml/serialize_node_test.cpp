@@ -178,6 +178,27 @@ TEST(SerializeNodeReadTest, StringIsEmptyWhenPresentButEmptyAndTheDefaultWhenAbs
         CString(u"dflt"), CString(u"before"));
 }
 
+// Each lookup starts where the previous one ended; steps in another order than the document's,
+// repeated or missing must still find their own attributes.
+TEST(SerializeNodeReadTest, AttributesAreFoundWhateverTheOrderOfTheFieldSteps) {
+    CXMLSerializeNode r = ReadRoot(u"<r a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>");
+    struct Step {
+        const char16_t* name;
+        INT expected;
+        bool read;
+    };
+    const Step steps[] = {
+        {u"c", 3, true}, {u"d", 4, true}, {u"a", 1, true}, {u"x", -1, false}, {u"d", 4, true},
+        {u"b", 2, true}, {u"b", 2, true}, {u"a", 1, true}, {u"c:1", 3, true}, {u"", -1, false},
+    };
+    for (const Step& step : steps) {
+        INT field = 0;
+        EXPECT_EQ(r.ExchangeField(step.name, NODE_ATTRIBUTE, field, -1), step.read)
+            << Narrow(step.name);
+        EXPECT_EQ(field, step.expected) << Narrow(step.name);
+    }
+}
+
 TEST(SerializeNodeReadTest, ElementFieldsReadAllDescendantText) {
     CXMLSerializeNode r = ReadRoot(u"<r><n>1<b>2</b>3</n><s>a<b>b</b></s><e/></r>");
     INT number = 0;

@@ -3,10 +3,10 @@
 //
 // Readings take the leading number of a text: leading white space is skipped, then an optional
 // sign and the digits up to the first other character; a text without digits reads as 0. The
-// integer readings are the program's shared number readers (common/util/number_parse.h) in base
-// 10. Each reader assigns its value and gives false only for an empty text (the GUID reader: for
-// anything but the braced form), so that the caller can put its default in place. Nothing here
-// depends on the locale: the decimal separator is always a point.
+// integer readings follow the program's shared number readers (common/util/number_parse.h) in
+// base 10, reading the UTF-8 text directly. Each reader assigns its value and gives false only for
+// an empty text (the GUID reader: for anything but the braced form), so that the caller can put its
+// default in place. Nothing here depends on the locale: the decimal separator is always a point.
 //
 // Texts are UTF-8, as the document stores them.
 #pragma once

@@ -6,7 +6,6 @@
 
 #include "common/xml/xml_file_io.h"
 #include "common/xml/xml_name.h"
-#include "common/xml/xml_text_convert.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -44,8 +43,37 @@ private:
 };
 
 CString FromUtf8(const char* text) {
-    return CString(ToUtf16(text));
+    return CString(Utf8ToUtf16(text));
 }
+
+// The UTF-8 form of a name or value, NUL-terminated as pugixml takes it. Names and number texts
+// are short and are converted on the stack; only long texts take the heap.
+class Utf8Text {
+public:
+    explicit Utf8Text(std::u16string_view text) {
+        // A unit never takes more than three bytes.
+        if (text.size() < sizeof m_inline / 3) {
+            m_length = WriteUtf8(text, m_inline);
+            m_inline[m_length] = '\0';
+            m_text = m_inline;
+        } else {
+            m_heap = Utf16ToUtf8(text);
+            m_length = m_heap.size();
+            m_text = m_heap.c_str();
+        }
+    }
+    Utf8Text(const Utf8Text&) = delete;
+    Utf8Text& operator=(const Utf8Text&) = delete;
+
+    const char* c_str() const { return m_text; }
+    std::size_t size() const { return m_length; }
+
+private:
+    char m_inline[256];
+    std::string m_heap;
+    const char* m_text = nullptr;
+    std::size_t m_length = 0;
+};
 
 bool HasNul(std::u16string_view text) {
     return text.find(u'\0') != std::u16string_view::npos;
@@ -147,16 +175,24 @@ std::string EscapeAttributeValue(const std::string& value) {
     return out;
 }
 
+// NameEquals for a name that is not plain ASCII, kept out of line so that the common case
+// needs no room for a conversion.
+[[gnu::noinline]] bool ConvertedNameEquals(const char* stored, std::u16string_view name) {
+    if (name.find(u'\0') != std::u16string_view::npos) {
+        return false;  // no stored name holds a NUL
+    }
+    const Utf8Text utf8(name);
+    return std::string_view(stored) == std::string_view(utf8.c_str(), utf8.size());
+}
+
 // Whether a stored UTF-8 name equals `name`. ASCII names, which every name of the system is,
 // compare unit by unit without a conversion.
 bool NameEquals(const char* stored, std::u16string_view name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t unit = name[i];
-        if (unit == u'\0') {
-            return false;
-        }
-        if (unit >= 0x80) {
-            return std::string_view(stored) == ToUtf8(name);
+        // One test catches both rare cases: a NUL and a unit beyond ASCII.
+        if (static_cast<char16_t>(unit - 1) >= 0x7F) {
+            return ConvertedNameEquals(stored, name);
         }
         if (static_cast<unsigned char>(stored[i]) != unit) {
             return false;  // also where the stored name ends
@@ -234,7 +270,7 @@ CString Node::Name() const {
 
 CString Node::Text() const {
     std::string storage;
-    return CString(ToUtf16(TextUtf8(storage)));
+    return CString(Utf8ToUtf16(TextUtf8(storage)));
 }
 
 CString Node::Xml() const {
@@ -317,13 +353,14 @@ Node Node::Attribute(std::u16string_view name) const {
     if (IsAttribute() || m_node.type() != pugi::node_element) {
         return Node();
     }
-    pugi::xml_attribute attribute = m_node.attribute(Utf16ToUtf8(name).c_str());
+    const pugi::xml_attribute attribute = FindAttribute(m_node, name, m_node.first_attribute());
     return attribute ? Node(m_node, attribute) : Node();
 }
 
 HRESULT Node::SetAttribute(std::u16string_view name, std::u16string_view value,
                            Node* created) const {
-    return SetAttributeUtf8Value(name, ToUtf8(value), created);
+    const Utf8Text utf8(value);
+    return SetAttributeUtf8Value(name, std::string_view(utf8.c_str(), utf8.size()), created);
 }
 
 HRESULT Node::AppendElement(std::u16string_view name, Node* created) const {
@@ -339,7 +376,7 @@ HRESULT Node::AppendElement(std::u16string_view name, Node* created) const {
     if (!IsXmlName(name) || Depth() + 1 > kMaxXmlDepth) {
         return E_INVALIDARG;
     }
-    pugi::xml_node element = m_node.append_child(Utf16ToUtf8(name).c_str());
+    pugi::xml_node element = m_node.append_child(Utf8Text(name).c_str());
     if (!element) {
         return E_OUTOFMEMORY;
     }
@@ -354,7 +391,8 @@ HRESULT Node::AppendText(std::u16string_view text) const {
         if (HasNul(text)) {
             return E_INVALIDARG;
         }
-        const std::string value = m_attribute.value() + Utf16ToUtf8(text);
+        std::string value = m_attribute.value();
+        AppendUtf8(text, value);
         return m_attribute.set_value(value.data(), value.size()) ? S_OK : E_OUTOFMEMORY;
     }
     if (m_node.type() != pugi::node_element) {
@@ -366,9 +404,9 @@ HRESULT Node::AppendText(std::u16string_view text) const {
     if (text.empty()) {
         return S_OK;
     }
-    const std::string value = Utf16ToUtf8(text);
+    const Utf8Text value(text);
     pugi::xml_node node = m_node.append_child(pugi::node_pcdata);
-    return node && node.set_value(value.data(), value.size()) ? S_OK : E_OUTOFMEMORY;
+    return node && node.set_value(value.c_str(), value.size()) ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT Node::SetText(std::u16string_view text) const {
@@ -376,8 +414,8 @@ HRESULT Node::SetText(std::u16string_view text) const {
         if (HasNul(text)) {
             return E_INVALIDARG;
         }
-        const std::string value = Utf16ToUtf8(text);
-        return m_attribute.set_value(value.data(), value.size()) ? S_OK : E_OUTOFMEMORY;
+        const Utf8Text value(text);
+        return m_attribute.set_value(value.c_str(), value.size()) ? S_OK : E_OUTOFMEMORY;
     }
     if (m_node.type() != pugi::node_element) {
         return E_UNEXPECTED;
@@ -459,18 +497,19 @@ std::string_view Node::TextUtf8(std::string& storage) const {
     }
 }
 
-Node Node::Attribute(std::u16string_view name, Node& hint) const {
-    if (IsAttribute() || m_node.type() != pugi::node_element) {
-        return Node();
+bool Node::AttributeValue(std::u16string_view name, Node& hint, std::string_view& value) const {
+    if (m_node.type() != pugi::node_element || IsAttribute()) {
+        return false;
     }
     const pugi::xml_attribute start =
         hint.m_node == m_node ? hint.m_attribute : pugi::xml_attribute();
     const pugi::xml_attribute found = FindAttribute(m_node, name, start);
-    if (found) {
-        hint = Node(m_node, found.next_attribute());
-        return Node(m_node, found);
+    if (!found) {
+        return false;
     }
-    return Node();
+    hint = Node(m_node, found.next_attribute());
+    value = found.value();
+    return true;
 }
 
 Node Node::NextSiblingElement(std::u16string_view name) const {
@@ -493,7 +532,7 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     if (!IsXmlName(name) || value.find('\0') != std::string_view::npos) {
         return E_INVALIDARG;
     }
-    const std::string nameUtf8 = ToUtf8(name);
+    const Utf8Text nameUtf8(name);
     pugi::xml_attribute attribute = m_node.attribute(nameUtf8.c_str());
     if (!attribute) {
         attribute = m_node.append_attribute(nameUtf8.c_str());

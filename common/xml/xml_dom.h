@@ -125,10 +125,12 @@ public:
     // ---- Forms for the record exchange's hot paths: names are compared without converting
     // them, and texts are read and written as the document stores them (UTF-8). ----
 
-    // Attribute(name), searched from `hint` on when it is an attribute of this element, and
-    // `hint` then moves to the attribute after the one found: records read their fields in the
-    // order they wrote them, so each lookup hits at once.
-    Node Attribute(std::u16string_view name, Node& hint) const;
+    // The value of this element's attribute of that name, as the document stores it (UTF-8);
+    // false when there is none. The search starts from `hint` when that is an attribute of this
+    // element, and `hint` then moves to the attribute after the one found: records read their
+    // fields in the order they wrote them, so each lookup hits at once. The value stays valid
+    // while the attribute is unchanged.
+    bool AttributeValue(std::u16string_view name, Node& hint, std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be

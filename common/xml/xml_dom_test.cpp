@@ -43,6 +43,22 @@ TEST(XmlDomTest, AbsentAttributeDiffersFromEmptyOne) {
     EXPECT_FALSE(root.Attribute(u"absent"));
 }
 
+// Names match whole: a prefix, another case, or a name cut short by a NUL finds nothing.
+TEST(XmlDomTest, LookupsMatchWholeNamesOnly) {
+    const DocumentPtr document = Parse(u"<r a=\"1\" ab=\"2\" \u00e9=\"3\"><a/></r>");
+    const Node root = document->DocumentElement();
+    const std::u16string_view absent[] = {std::u16string_view(u"a\0b", 3),
+                                          std::u16string_view(u"\u00e9\0", 2), u"A", u"", u"abc"};
+    for (std::u16string_view name : absent) {
+        EXPECT_FALSE(root.Attribute(name)) << Utf16ToUtf8(name);
+        EXPECT_FALSE(root.ChildElement(name)) << Utf16ToUtf8(name);
+    }
+    EXPECT_EQ(root.Attribute(u"a").Text(), u"1");
+    EXPECT_EQ(root.Attribute(u"ab").Text(), u"2");
+    EXPECT_EQ(root.Attribute(u"\u00e9").Text(), u"3");
+    EXPECT_TRUE(root.ChildElement(u"a"));
+}
+
 TEST(XmlDomTest, AttributesKeepTheirOrderAndAReplacedValueKeepsItsPlace) {
     const DocumentPtr document = Parse(u"<r z=\"1\" a=\"2\"/>");
     const Node root = document->DocumentElement();

@@ -1,6 +1,8 @@
 #include "common/xml/xml_name.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace haldor::xml {
 namespace {
@@ -22,7 +24,7 @@ constexpr CodePointRange kNameOnlyRanges[] = {
 };
 
 template <std::size_t N>
-bool InRanges(char32_t ch, const CodePointRange (&ranges)[N]) {
+constexpr bool InRanges(char32_t ch, const CodePointRange (&ranges)[N]) {
     for (const CodePointRange& range : ranges) {
         if (ch >= range.first && ch <= range.last) {
             return true;
@@ -31,6 +33,36 @@ bool InRanges(char32_t ch, const CodePointRange (&ranges)[N]) {
     return false;
 }
 
+enum NameCharClass : std::uint8_t { kNotInName, kNameStart, kNameOnly };
+
+constexpr NameCharClass ClassByRanges(char32_t ch) {
+    return InRanges(ch, kNameStartRanges)  ? kNameStart
+           : InRanges(ch, kNameOnlyRanges) ? kNameOnly
+                                           : kNotInName;
+}
+
+// The classes of the ASCII characters, which every name of the system is made of, looked up
+// instead of searched for.
+constexpr std::array<NameCharClass, 0x80> kAsciiClasses = [] {
+    std::array<NameCharClass, 0x80> classes{};
+    for (char32_t ch = 0; ch < 0x80; ++ch) {
+        classes[ch] = ClassByRanges(ch);
+    }
+    return classes;
+}();
+
+NameCharClass ClassOf(char32_t ch) {
+    return ch < 0x80 ? kAsciiClasses[ch] : ClassByRanges(ch);
+}
+
+// Whether a character of that class may stand at that index of a name.
+bool MayStandAt(NameCharClass charClass, std::size_t index) {
+    return charClass == kNameStart || (charClass == kNameOnly && index > 0);
+}
+
+bool IsSurrogate(char16_t unit) {
+    return (unit & 0xF800) == 0xD800;
+}
 bool IsHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
@@ -44,16 +76,24 @@ bool IsXmlName(std::u16string_view name) {
     if (name.empty()) {
         return false;
     }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        char32_t ch = name[i];
-        if (IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (name[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(name[i]) || IsLowSurrogate(name[i])) {
+    std::size_t i = 0;
+    // ASCII names, which every name of the system is, take one lookup per character.
+    for (; i < name.size() && name[i] < 0x80; ++i) {
+        if (!MayStandAt(kAsciiClasses[name[i]], i)) {
             return false;
         }
-        const bool start = InRanges(ch, kNameStartRanges);
-        if (!start && (i == 0 || !InRanges(ch, kNameOnlyRanges))) {
+    }
+    for (; i < name.size(); ++i) {
+        const std::size_t position = i;
+        char32_t ch = name[i];
+        if (IsSurrogate(name[i])) {
+            if (!IsHighSurrogate(name[i]) || i + 1 == name.size() || !IsLowSurrogate(name[i + 1])) {
+                return false;
+            }
+            ch = 0x10000 + ((ch - 0xD800) << 10) + (name[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (!MayStandAt(ClassOf(ch), position)) {
             return false;
         }
     }

@@ -2,15 +2,40 @@
 // UTF-8 here; CP_OEMCP is code page 437 from a built-in table.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/base/types.h"
 
 // Invalid input (bad UTF-8 sequences, lone surrogates) becomes U+FFFD, one per maximal invalid
-// subpart as Unicode recommends.
+// subpart as Unicode recommends. Runs of ASCII, which markup and numbers are made of, are copied
+// in blocks, so large documents convert at memory speed.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+
+// The conversion appended to what `out` already holds.
+void AppendUtf8(std::u16string_view text, std::string& out);
+
+// The length of the text's UTF-8 form, and that form written to `out`, which has room for that
+// many bytes: for a buffer that must be sized before it is filled. WriteUtf8 gives the length.
+std::size_t Utf8Length(std::u16string_view text);
+std::size_t WriteUtf8(std::u16string_view text, char* out);
+
+// Converts UTF-8 that arrives in pieces cut anywhere, even inside a character, as a writer hands
+// out a serialised document; the result is that of converting the whole text at once.
+class Utf16Appender {
+public:
+    explicit Utf16Appender(std::u16string& out) : m_out(out) {}
+
+    void Append(std::string_view piece);
+    // Converts what is still held back; call once after the last piece.
+    void Finish();
+
+private:
+    std::u16string& m_out;
+    std::string m_pending;  // a last character that may continue in the next piece
+};
 
 constexpr DWORD MB_PRECOMPOSED = 0x00000001;
 constexpr DWORD MB_COMPOSITE = 0x00000002;

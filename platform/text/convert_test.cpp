@@ -66,6 +66,117 @@ TEST(ConvertTest, Utf8ToUtf16ReplacesEachMaximalInvalidPart) {
     }
 }
 
+// ASCII is converted in blocks; every kind of character must come out the same wherever it falls
+// in a block. Each text is one piece between ASCII runs, the first of every length up to 70 (so
+// the piece meets every offset of a block), the second short or long, and converts to the
+// piece's own form between the same runs.
+TEST(ConvertTest, CharactersConvertTheSameAtEveryOffsetInAnAsciiRun) {
+    struct Case {
+        std::u16string_view wide;
+        std::string_view utf8;
+    };
+    const Case pieces[] = {
+        {u"\u00e4", "\xc3\xa4"},
+        {u"\u20ac", "\xe2\x82\xac"},
+        {u"\U0001F600", "\xf0\x9f\x98\x80"},
+        {u"\u00e4\u20ac\U0001F600\u00e4", "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\xc3\xa4"},
+        {u"\xd800", "\xef\xbf\xbd"},
+        {u"\xdc00\xdbff", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {std::u16string_view(u"\0", 1), std::string_view("\0", 1)},
+    };
+    for (const Case& piece : pieces) {
+        for (std::size_t before = 0; before <= 70; ++before) {
+            for (std::size_t after : {0, 3, 9, 40}) {
+                std::u16string wide(before, u'a');
+                wide += piece.wide;
+                wide.append(after, u'z');
+                std::string utf8(before, 'a');
+                utf8 += piece.utf8;
+                utf8.append(after, 'z');
+
+                EXPECT_EQ(Utf16ToUtf8(wide), utf8) << before << ' ' << after;
+                EXPECT_EQ(Utf8Length(wide), utf8.size()) << before << ' ' << after;
+                std::string written(utf8.size(), '?');
+                EXPECT_EQ(WriteUtf8(wide, written.data()), utf8.size());
+                EXPECT_EQ(written, utf8) << before << ' ' << after;
+                if (piece.wide[0] < 0xD800 || piece.wide[0] > 0xDFFF) {
+                    EXPECT_EQ(Utf8ToUtf16(utf8), wide) << before << ' ' << after;
+                }
+            }
+        }
+    }
+}
+
+TEST(ConvertTest, InvalidUtf8DecodesTheSameAtEveryOffsetInAnAsciiRun) {
+    struct Case {
+        std::string_view utf8;
+        std::u16string_view wide;
+    };
+    const Case pieces[] = {
+        {"\x80", u"\ufffd"},
+        {"\xc3", u"\ufffd"},
+        {"\xe2\x82", u"\ufffd"},
+        {"\xf0\x9f\x98", u"\ufffd"},
+        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
+        {"\xc0\xaf\xf5", u"\ufffd\ufffd\ufffd"},
+        {"\xe2\x82\xac\x80\x80\xe2\x82", u"\u20ac\ufffd\ufffd\ufffd"},
+    };
+    for (const Case& piece : pieces) {
+        for (std::size_t before = 0; before <= 70; ++before) {
+            for (std::size_t after : {0, 3, 9, 40}) {
+                std::string utf8(before, 'a');
+                utf8 += piece.utf8;
+                utf8.append(after, 'z');
+                std::u16string wide(before, u'a');
+                wide += piece.wide;
+                wide.append(after, u'z');
+                EXPECT_EQ(Utf8ToUtf16(utf8), wide) << before << ' ' << after;
+            }
+        }
+    }
+}
+
+// Large texts go through the converters in pieces; a character must not be cut between them.
+TEST(ConvertTest, LongTextsConvertWhole) {
+    std::u16string wide;
+    std::string utf8;
+    for (int i = 0; i < 5000; ++i) {
+        wide += u"<item name=\"\u00e9\u20ac\U0001F600\"/>";
+        utf8 += "<item name=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>";
+    }
+    EXPECT_EQ(Utf16ToUtf8(wide), utf8);
+    EXPECT_EQ(Utf8ToUtf16(utf8), wide);
+    EXPECT_EQ(Utf8Length(wide), utf8.size());
+}
+
+TEST(ConvertTest, AppendingKeepsWhatIsThere) {
+    std::string utf8 = "x";
+    AppendUtf8(u"\u00e9y", utf8);
+    EXPECT_EQ(utf8, "x\xC3\xA9y");
+}
+
+TEST(ConvertTest, PiecesCutAnywhereConvertAsTheWholeText) {
+    const std::string texts[] = {
+        "<a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\">x</a>",
+        "\xE2\x82\xAC\xE2\x82 stray \x80\x80\x80\x80\x80 \xF0\x9F\x98",
+    };
+    for (const std::string& text : texts) {
+        const std::u16string whole = Utf8ToUtf16(text);
+        // Every pair of cuts, so pieces of zero, one and several bytes all occur.
+        for (std::size_t first = 0; first <= text.size(); ++first) {
+            for (std::size_t second = first; second <= text.size(); ++second) {
+                std::u16string out;
+                Utf16Appender appender(out);
+                appender.Append(std::string_view(text).substr(0, first));
+                appender.Append(std::string_view(text).substr(first, second - first));
+                appender.Append(std::string_view(text).substr(second));
+                appender.Finish();
+                ASSERT_EQ(out, whole) << "cut at " << first << " and " << second;
+            }
+        }
+    }
+}
+
 TEST(ConvertTest, MultiByteToWideCharQueriesThenConverts) {
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xc3\xa4x", -1, nullptr, 0), 3);
     WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
