@@ -25,7 +25,7 @@
 #include "platform/base/types.h"
 #include "platform/text/format_args.h"
 #include "platform/text/format_buffer.h"
-#include "platform/text/format_spec.h"
+#include "platform/text/format_conversion.h"
 
 namespace text_format {
 

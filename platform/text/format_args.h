@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "platform/text/format_spec.h"
+#include "platform/text/format_conversion.h"
 
 namespace text_format {
 

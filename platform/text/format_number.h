@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/text/format_spec.h"
+#include "platform/text/format_conversion.h"
 
 namespace text_format {
 
