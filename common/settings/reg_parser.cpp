@@ -457,51 +457,38 @@ HRESULT CJXRegParser::ReadFloat(const WCHAR* name, float* value, float defaultVa
     return hr;
 }
 
-HRESULT CJXRegParser::ReadSize(const WCHAR* name, SIZE* value) {
+HRESULT CJXRegParser::ReadParts(const WCHAR* name,
+                                std::initializer_list<std::pair<const WCHAR*, LONG*>> parts) {
     if (m_hKey == nullptr) {
         return E_UNEXPECTED;
     }
-    if (name == nullptr || value == nullptr) {
+    if (name == nullptr) {
         return E_POINTER;
     }
-    HRESULT hr = ReadDword(WithSuffix(name, u"CX"), &value->cx, 0);
-    if (hr == S_OK) {
-        hr = ReadDword(WithSuffix(name, u"CY"), &value->cy, 0);
-    }
-    return hr;
-}
-
-HRESULT CJXRegParser::ReadPoint(const WCHAR* name, POINT* value) {
-    if (m_hKey == nullptr) {
-        return E_UNEXPECTED;
-    }
-    if (name == nullptr || value == nullptr) {
-        return E_POINTER;
-    }
-    HRESULT hr = ReadDword(WithSuffix(name, u"X"), &value->x, 0);
-    if (hr == S_OK) {
-        hr = ReadDword(WithSuffix(name, u"Y"), &value->y, 0);
-    }
-    return hr;
-}
-
-HRESULT CJXRegParser::ReadRect(const WCHAR* name, RECT* value) {
-    if (m_hKey == nullptr) {
-        return E_UNEXPECTED;
-    }
-    if (name == nullptr || value == nullptr) {
-        return E_POINTER;
-    }
-    const std::pair<const WCHAR*, LONG*> parts[] = {{u"Left", &value->left},
-                                                    {u"Top", &value->top},
-                                                    {u"Right", &value->right},
-                                                    {u"Bottom", &value->bottom}};
     for (const auto& [suffix, part] : parts) {
         if (const HRESULT hr = ReadDword(WithSuffix(name, suffix), part, 0); hr != S_OK) {
             return hr;
         }
     }
     return S_OK;
+}
+
+HRESULT CJXRegParser::ReadSize(const WCHAR* name, SIZE* value) {
+    return value == nullptr ? (m_hKey == nullptr ? E_UNEXPECTED : E_POINTER)
+                            : ReadParts(name, {{u"CX", &value->cx}, {u"CY", &value->cy}});
+}
+
+HRESULT CJXRegParser::ReadPoint(const WCHAR* name, POINT* value) {
+    return value == nullptr ? (m_hKey == nullptr ? E_UNEXPECTED : E_POINTER)
+                            : ReadParts(name, {{u"X", &value->x}, {u"Y", &value->y}});
+}
+
+HRESULT CJXRegParser::ReadRect(const WCHAR* name, RECT* value) {
+    return value == nullptr ? (m_hKey == nullptr ? E_UNEXPECTED : E_POINTER)
+                            : ReadParts(name, {{u"Left", &value->left},
+                                               {u"Top", &value->top},
+                                               {u"Right", &value->right},
+                                               {u"Bottom", &value->bottom}});
 }
 
 HRESULT CJXRegParser::ReadWindowPlacement(const WCHAR* name, WINDOWPLACEMENT* value) {

@@ -20,6 +20,9 @@
 // default: a missing value or one of another type or size is no error.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include <map>
 
 #include "platform/base/guid.h"
@@ -114,6 +117,9 @@ private:
 
     HRESULT SetValue(const WCHAR* name, DWORD type, const void* data, std::size_t size);
     // A DWORD or QWORD read: S_OK with the value, S_FALSE with the default on a wrong type or size.
+    // Reads `name` + each suffix into its part, in order, until one read does not give S_OK.
+    HRESULT ReadParts(const WCHAR* name,
+                      std::initializer_list<std::pair<const WCHAR*, LONG*>> parts);
     template <class T>
     HRESULT ReadFixedRaw(const WCHAR* name, DWORD type, T* value, T defaultValue);
 
