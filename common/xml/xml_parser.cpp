@@ -212,15 +212,21 @@ HRESULT CJXXMLParser::AppendNamedElements(std::u16string_view name, std::u16stri
     return S_OK;
 }
 
-HRESULT CJXXMLParser::EnsureElement(const WCHAR* path) {
-    if (path == nullptr) {
-        return E_POINTER;
-    }
+HRESULT CJXXMLParser::EnsureElementAt(const WCHAR* path, Node* element) {
     const XmlPath components = SplitXmlPath(path);
     if (components.empty()) {
         return E_FAIL;
     }
-    return CreateElementPath(components, true) ? S_OK : E_FAIL;
+    *element = CreateElementPath(components, true);
+    return *element ? S_OK : E_FAIL;
+}
+
+HRESULT CJXXMLParser::EnsureElement(const WCHAR* path) {
+    if (path == nullptr) {
+        return E_POINTER;
+    }
+    Node element;
+    return EnsureElementAt(path, &element);
 }
 
 HRESULT CJXXMLParser::GetAttribute(const WCHAR* path, BSTR* value, const WCHAR* defaultValue) {
@@ -294,13 +300,9 @@ HRESULT CJXXMLParser::SetText(const WCHAR* path, const WCHAR* text) {
     if (path == nullptr || text == nullptr) {
         return E_POINTER;
     }
-    const XmlPath components = SplitXmlPath(path);
-    if (components.empty()) {
-        return E_FAIL;
-    }
-    const Node element = CreateElementPath(components, true);
-    if (!element) {
-        return E_FAIL;
+    Node element;
+    if (const HRESULT hr = EnsureElementAt(path, &element); FAILED(hr)) {
+        return hr;
     }
     return element.SetText(View(text));
 }
@@ -342,13 +344,9 @@ HRESULT CJXXMLParser::AppendXml(const WCHAR* path, const WCHAR* xml) {
     if (path == nullptr || xml == nullptr) {
         return E_POINTER;
     }
-    const XmlPath components = SplitXmlPath(path);
-    if (components.empty()) {
-        return E_FAIL;
-    }
-    const Node element = CreateElementPath(components, true);
-    if (!element) {
-        return E_FAIL;
+    Node element;
+    if (const HRESULT hr = EnsureElementAt(path, &element); FAILED(hr)) {
+        return hr;
     }
     DocumentPtr scratch;
     if (const HRESULT hr = ParseScratch(xml, &scratch); FAILED(hr)) {

@@ -106,6 +106,9 @@ public:
     HRESULT ReplaceXml(const WCHAR* path, const WCHAR* xml);
 
 private:
+    // The element named by all components of `path` (not null), created when missing: E_FAIL
+    // when the path has no components or the element cannot be made.
+    HRESULT EnsureElementAt(const WCHAR* path, Node* element);
     HRESULT AppendNamedElements(std::u16string_view name, std::u16string_view text, Node parent,
                                 int count, Node* last);
 
