@@ -258,51 +258,35 @@ HRESULT CJXRegParser::WriteGuid(const WCHAR* name, REFGUID value) {
     return WriteString(name, text);
 }
 
-HRESULT CJXRegParser::WriteSize(const WCHAR* name, const SIZE& value) {
+HRESULT CJXRegParser::WriteParts(const WCHAR* name,
+                                 std::initializer_list<std::pair<const WCHAR*, LONG>> parts) {
     if (m_hKey == nullptr) {
         return E_UNEXPECTED;
     }
     if (name == nullptr) {
         return E_POINTER;
     }
-    HRESULT hr = WriteDword(WithSuffix(name, u"CX"), value.cx);
-    if (SUCCEEDED(hr)) {
-        hr = WriteDword(WithSuffix(name, u"CY"), value.cy);
-    }
-    return FAILED(hr) ? hr : S_OK;
-}
-
-HRESULT CJXRegParser::WritePoint(const WCHAR* name, const POINT& value) {
-    if (m_hKey == nullptr) {
-        return E_UNEXPECTED;
-    }
-    if (name == nullptr) {
-        return E_POINTER;
-    }
-    HRESULT hr = WriteDword(WithSuffix(name, u"X"), value.x);
-    if (SUCCEEDED(hr)) {
-        hr = WriteDword(WithSuffix(name, u"Y"), value.y);
-    }
-    return FAILED(hr) ? hr : S_OK;
-}
-
-HRESULT CJXRegParser::WriteRect(const WCHAR* name, const RECT& value) {
-    if (m_hKey == nullptr) {
-        return E_UNEXPECTED;
-    }
-    if (name == nullptr) {
-        return E_POINTER;
-    }
-    const std::pair<const WCHAR*, LONG> parts[] = {{u"Left", value.left},
-                                                   {u"Top", value.top},
-                                                   {u"Right", value.right},
-                                                   {u"Bottom", value.bottom}};
     for (const auto& [suffix, part] : parts) {
         if (const HRESULT hr = WriteDword(WithSuffix(name, suffix), part); FAILED(hr)) {
             return hr;
         }
     }
     return S_OK;
+}
+
+HRESULT CJXRegParser::WriteSize(const WCHAR* name, const SIZE& value) {
+    return WriteParts(name, {{u"CX", value.cx}, {u"CY", value.cy}});
+}
+
+HRESULT CJXRegParser::WritePoint(const WCHAR* name, const POINT& value) {
+    return WriteParts(name, {{u"X", value.x}, {u"Y", value.y}});
+}
+
+HRESULT CJXRegParser::WriteRect(const WCHAR* name, const RECT& value) {
+    return WriteParts(name, {{u"Left", value.left},
+                             {u"Top", value.top},
+                             {u"Right", value.right},
+                             {u"Bottom", value.bottom}});
 }
 
 HRESULT CJXRegParser::WriteWindowPlacement(const WCHAR* name, const WINDOWPLACEMENT& value) {

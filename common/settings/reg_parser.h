@@ -117,6 +117,9 @@ private:
 
     HRESULT SetValue(const WCHAR* name, DWORD type, const void* data, std::size_t size);
     // A DWORD or QWORD read: S_OK with the value, S_FALSE with the default on a wrong type or size.
+    // Writes each part as `name` + its suffix, in order, until one write fails.
+    HRESULT WriteParts(const WCHAR* name,
+                       std::initializer_list<std::pair<const WCHAR*, LONG>> parts);
     // Reads `name` + each suffix into its part, in order, until one read does not give S_OK.
     HRESULT ReadParts(const WCHAR* name,
                       std::initializer_list<std::pair<const WCHAR*, LONG*>> parts);
