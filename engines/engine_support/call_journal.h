@@ -1,0 +1,36 @@
+// The journal of calls an engine stand-in received: tests read back what the host asked for,
+// in order. Thread-safe; entries are copied out so a reader never races the engine.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/hresult.h"
+
+struct JournalEntry {
+    std::string object;     // the engine object's id or kind; empty for the engine itself
+    std::string operation;  // the operation's name as the interface declares it
+    std::string arguments;  // the arguments as text, in the engine's own short form
+    HRESULT result = S_OK;
+
+    bool operator==(const JournalEntry&) const = default;
+};
+
+class CallJournal {
+public:
+    void Record(std::string object, std::string operation, std::string arguments, HRESULT result);
+
+    std::vector<JournalEntry> Entries() const;
+    // The entries of one operation, in order.
+    std::vector<JournalEntry> EntriesOf(std::string_view operation) const;
+    std::size_t CountOf(std::string_view operation) const;
+    std::size_t Size() const;
+    void Clear();
+
+private:
+    mutable std::mutex lock_;
+    std::vector<JournalEntry> entries_;
+};
