@@ -1,6 +1,7 @@
 #include "platform/module/built_in_libraries.h"
 
 #include "platform/com/com_init.h"
+#include "platform/module/optional_system_functions.h"
 
 namespace {
 
@@ -18,8 +19,22 @@ std::span<const BuiltInLibrary> BuiltInLibraries() {
         {"CoInitializeEx", AsFarProc(&CoInitializeEx)},
         {"CoUninitialize", AsFarProc(&CoUninitialize)},
     };
+    static const BuiltInFunction shcore[] = {
+        {"GetDpiForMonitor", AsFarProc(&system_stand_ins::GetDpiForMonitor)},
+    };
+    static const BuiltInFunction user32[] = {
+        {"GetDpiForWindow", AsFarProc(&system_stand_ins::GetDpiForWindow)},
+        {"IsImmersiveProcess", AsFarProc(&system_stand_ins::IsImmersiveProcess)},
+    };
+    static const BuiltInFunction mediaFoundation[] = {
+        {"MFStartup", AsFarProc(&system_stand_ins::MFStartup)},
+        {"MFShutdown", AsFarProc(&system_stand_ins::MFShutdown)},
+    };
     static const BuiltInLibrary libraries[] = {
         {u"ole32.dll", ole32},
+        {u"Shcore.dll", shcore},
+        {u"User32.dll", user32},
+        {u"mfplat.dll", mediaFoundation, /*presentByDefault=*/false},
     };
     return libraries;
 }

@@ -15,6 +15,8 @@ struct BuiltInFunction {
 struct BuiltInLibrary {
     std::u16string_view name;
     std::span<const BuiltInFunction> functions;
+    // False for a library this platform lacks unless a test makes it present.
+    bool presentByDefault = true;
 };
 
 std::span<const BuiltInLibrary> BuiltInLibraries();

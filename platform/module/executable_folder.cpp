@@ -20,6 +20,13 @@ FolderOverride& Override() {
     return *folderOverride;
 }
 
+// The executable as the system names it; empty when it cannot tell.
+std::filesystem::path RunningExecutable() {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : executable;
+}
+
 }  // namespace
 
 std::u16string GetExecutableFolder() {
@@ -30,14 +37,17 @@ std::u16string GetExecutableFolder() {
             return *folderOverride.folder;
         }
     }
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty()) {
+    const std::filesystem::path executable = RunningExecutable();
+    if (executable.empty()) {
         return {};
     }
     const std::string folder = executable.parent_path().string();
     // The root folder has no name before its separator.
     return folder == "/" ? std::u16string() : Utf8ToUtf16(folder);
+}
+
+std::u16string GetExecutableFileName() {
+    return Utf8ToUtf16(RunningExecutable().filename().string());
 }
 
 namespace module_testing {

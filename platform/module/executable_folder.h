@@ -1,5 +1,5 @@
-// The folder of the running program's executable, where the files installed with the program
-// (its data file and effect lists) are read from.
+// The folder and file name of the running program's executable. The folder is where the files
+// installed with the program (its data file and effect lists) are read from.
 #pragma once
 
 #include <string>
@@ -8,3 +8,7 @@
 // executable in the root folder). Empty as well when the system cannot tell where the
 // executable is.
 std::u16string GetExecutableFolder();
+
+// The executable's file name ("haldor"); empty when the system cannot tell. Tests that move the
+// folder (executable_folder_testing.h) keep the real name.
+std::u16string GetExecutableFileName();

@@ -28,6 +28,14 @@ TEST_F(ExecutableFolderTest, IsTheFolderOfTheRunningProgramWithoutTrailingSepara
     EXPECT_EQ(folder, InvokedProgramFolder());
 }
 
+TEST_F(ExecutableFolderTest, FileNameIsTheRunningProgramsAndStaysWhenTheFolderMoves) {
+    const std::u16string name =
+        Utf8ToUtf16(std::filesystem::canonical(program_invocation_name).filename().string());
+    EXPECT_EQ(GetExecutableFileName(), name);
+    module_testing::SetExecutableFolder(u"/srv/fixture");
+    EXPECT_EQ(GetExecutableFileName(), name);
+}
+
 TEST_F(ExecutableFolderTest, TestsCanPointItElsewhereAndBack) {
     const std::u16string real = GetExecutableFolder();
     module_testing::SetExecutableFolder(u"/srv/fixture");

@@ -1,5 +1,6 @@
 #include "platform/module/modules.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -8,16 +9,38 @@
 
 namespace {
 
-// What tests made absent. Entries are identified by their place in the built-in table.
+// What is absent, by default or because a test said so. Entries are identified by their place
+// in the built-in table.
 struct AbsentEntries {
     std::mutex lock;
     std::set<const BuiltInLibrary*> libraries;
     std::set<const BuiltInFunction*> functions;
 };
 
+std::set<const BuiltInLibrary*> LibrariesAbsentByDefault() {
+    std::set<const BuiltInLibrary*> absent;
+    for (const BuiltInLibrary& library : BuiltInLibraries()) {
+        if (!library.presentByDefault) {
+            absent.insert(&library);
+        }
+    }
+    return absent;
+}
+
 AbsentEntries& Absent() {
-    static AbsentEntries* absent = new AbsentEntries;
+    static AbsentEntries* absent = new AbsentEntries{{}, LibrariesAbsentByDefault(), {}};
     return *absent;
+}
+
+// LoadLibraryW calls not yet undone, per library.
+struct LoadCounts {
+    std::mutex lock;
+    std::map<const BuiltInLibrary*, int> counts;
+};
+
+LoadCounts& Loads() {
+    static LoadCounts* loads = new LoadCounts;
+    return *loads;
 }
 
 WCHAR FoldAscii(WCHAR c) {
@@ -105,6 +128,29 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
     return function->address;
 }
 
+HMODULE LoadLibraryW(const WCHAR* fileName) {
+    HMODULE module = GetModuleHandleW(fileName);
+    if (module != nullptr) {
+        LoadCounts& loads = Loads();
+        std::lock_guard guard(loads.lock);
+        ++loads.counts[LibraryOfHandle(module)];
+    }
+    return module;
+}
+
+BOOL FreeLibrary(HMODULE module) {
+    const BuiltInLibrary* library = LibraryOfHandle(module);
+    LoadCounts& loads = Loads();
+    std::lock_guard guard(loads.lock);
+    const auto loaded = library != nullptr ? loads.counts.find(library) : loads.counts.end();
+    if (loaded == loads.counts.end() || loaded->second == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    --loaded->second;
+    return TRUE;
+}
+
 namespace module_testing {
 
 bool SetSystemLibraryAbsent(const WCHAR* library, bool absent) {
@@ -143,8 +189,19 @@ bool SetSystemFunctionAbsent(const WCHAR* library, const char* function, bool ab
 void RestoreSystemLibraries() {
     AbsentEntries& entries = Absent();
     std::lock_guard guard(entries.lock);
-    entries.libraries.clear();
+    entries.libraries = LibrariesAbsentByDefault();
     entries.functions.clear();
+}
+
+int SystemLibraryLoadCount(const WCHAR* library) {
+    const BuiltInLibrary* found = library != nullptr ? FindLibrary(library) : nullptr;
+    if (found == nullptr) {
+        return -1;
+    }
+    LoadCounts& loads = Loads();
+    std::lock_guard guard(loads.lock);
+    const auto loaded = loads.counts.find(found);
+    return loaded != loads.counts.end() ? loaded->second : 0;
 }
 
 }  // namespace module_testing

@@ -1,5 +1,5 @@
 // Test hooks of the module table: make a built-in library, or one function of it, absent (as on
-// a system that lacks it) and bring it back. Both return false for a name not in the table.
+// a system that lacks it) or present. Both return false for a name not in the table.
 #pragma once
 
 #include "platform/module/modules.h"
@@ -9,7 +9,20 @@ namespace module_testing {
 // An absent library has no handle, and a handle taken before finds none of its functions.
 bool SetSystemLibraryAbsent(const WCHAR* library, bool absent);
 bool SetSystemFunctionAbsent(const WCHAR* library, const char* function, bool absent);
-// Everything present again.
+// Every library and function back to its default presence ("mfplat.dll" absent, the rest
+// present). Load counts are kept: they are the program's state, not a setting.
 void RestoreSystemLibraries();
+
+// The number of LoadLibraryW calls on the library not yet undone by FreeLibrary; -1 for a name
+// not in the table.
+int SystemLibraryLoadCount(const WCHAR* library);
+
+// The calls that reached the media start-up stand-ins (optional_system_functions.h).
+struct MediaFoundationCalls {
+    int startups = 0;
+    int shutdowns = 0;
+};
+MediaFoundationCalls GetMediaFoundationCalls();
+void ResetMediaFoundationCalls();
 
 }  // namespace module_testing

@@ -1,0 +1,89 @@
+#include "platform/module/optional_system_functions.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/module/modules.h"
+#include "platform/module/modules_testing.h"
+
+namespace {
+
+class OptionalSystemFunctionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLastError(ERROR_SUCCESS);
+        module_testing::ResetMediaFoundationCalls();
+    }
+    void TearDown() override { module_testing::RestoreSystemLibraries(); }
+};
+
+template <class Function>
+Function Find(const WCHAR* library, const char* name) {
+    return reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(library), name));
+}
+
+HMONITOR SomeMonitor() {
+    static int monitor;
+    return reinterpret_cast<HMONITOR>(&monitor);
+}
+
+TEST_F(OptionalSystemFunctionsTest, DpiForMonitorAnswers96) {
+    auto getDpi = Find<GetDpiForMonitorFunction>(u"Shcore.dll", "GetDpiForMonitor");
+    ASSERT_NE(getDpi, nullptr);
+    for (MONITOR_DPI_TYPE type : {MDT_EFFECTIVE_DPI, MDT_ANGULAR_DPI, MDT_RAW_DPI}) {
+        UINT x = 0;
+        UINT y = 0;
+        EXPECT_EQ(getDpi(SomeMonitor(), type, &x, &y), S_OK);
+        EXPECT_EQ(x, 96u);
+        EXPECT_EQ(y, 96u);
+    }
+}
+
+TEST_F(OptionalSystemFunctionsTest, DpiForMonitorRefusesBadArguments) {
+    auto getDpi = Find<GetDpiForMonitorFunction>(u"Shcore.dll", "GetDpiForMonitor");
+    ASSERT_NE(getDpi, nullptr);
+    UINT x = 7;
+    UINT y = 7;
+    EXPECT_EQ(getDpi(nullptr, MDT_DEFAULT, &x, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(SomeMonitor(), static_cast<MONITOR_DPI_TYPE>(3), &x, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(SomeMonitor(), MDT_DEFAULT, nullptr, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(SomeMonitor(), MDT_DEFAULT, &x, nullptr), E_INVALIDARG);
+    EXPECT_EQ(x, 7u);
+    EXPECT_EQ(y, 7u);
+}
+
+TEST_F(OptionalSystemFunctionsTest, WindowDpiAndImmersiveTest) {
+    auto getDpi = Find<GetDpiForWindowFunction>(u"User32.dll", "GetDpiForWindow");
+    auto isImmersive = Find<IsImmersiveProcessFunction>(u"User32.dll", "IsImmersiveProcess");
+    ASSERT_NE(getDpi, nullptr);
+    ASSERT_NE(isImmersive, nullptr);
+    int window = 0;
+    EXPECT_EQ(getDpi(reinterpret_cast<HWND>(&window)), 96u);
+    EXPECT_EQ(getDpi(nullptr), 0u);
+
+    EXPECT_EQ(isImmersive(reinterpret_cast<HANDLE>(&window)), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(isImmersive(nullptr), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(OptionalSystemFunctionsTest, MediaFoundationIsAbsentByDefault) {
+    EXPECT_EQ(GetModuleHandleW(u"mfplat.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+TEST_F(OptionalSystemFunctionsTest, MediaFoundationWhenPresentCountsItsCalls) {
+    ASSERT_TRUE(module_testing::SetSystemLibraryAbsent(u"mfplat.dll", false));
+    auto startup = Find<MFStartupFunction>(u"mfplat.dll", "MFStartup");
+    auto shutdown = Find<MFShutdownFunction>(u"mfplat.dll", "MFShutdown");
+    ASSERT_NE(startup, nullptr);
+    ASSERT_NE(shutdown, nullptr);
+
+    EXPECT_EQ(startup(MF_VERSION - 1, MFSTARTUP_FULL), MF_E_BAD_STARTUP_VERSION);
+    EXPECT_EQ(startup(MF_VERSION, MFSTARTUP_FULL), S_OK);
+    EXPECT_EQ(shutdown(), S_OK);
+    const module_testing::MediaFoundationCalls calls = module_testing::GetMediaFoundationCalls();
+    EXPECT_EQ(calls.startups, 1);
+    EXPECT_EQ(calls.shutdowns, 1);
+}
+
+}  // namespace
