@@ -14,6 +14,19 @@ CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status) : ComObject(outer) {
     source = std::move(created);
 }
 
+bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
+    CVideoItemPlace::ExchangeXml(node);  // always true
+    bool exchanged = true;
+    if (source) {
+        // The source's attributes share the item's element.
+        CXMLSerializeNode sourceNode(node);
+        exchanged = node.node && source->ExchangeXml(sourceNode);
+    }
+    const bool presetsExchanged =
+        node.ExchangeCountedList(u"preset", presets, CreateVideoItemPreset);
+    return exchanged && presetsExchanged;
+}
+
 void CVideoItem::SetSceneConfig(CVideoPlaceConfig* newScene) {
     scene = newScene;
     SetOwnerFromScene();

@@ -16,14 +16,19 @@
 class CHaldorDlg;
 
 // The item answers IUnknown only. Its settings record is its base, and the item element's
-// exchange (with the presentation file) overrides the record's ExchangeXml: scene lists exchange
-// items through that base.
+// exchange overrides the record's ExchangeXml: scene lists exchange items through that base.
 class CVideoItem : public ComObject<IUnknown>, public CVideoItemPlace {
 public:
     // Settings at their initial values with a new id, and a new source of the item's own. When
     // the source cannot be made, `status` (may be null) receives the failure and the item has no
     // source; `status` is left untouched otherwise. `outer` is none when a scene makes the item.
     CVideoItem(IUnknown* outer, HRESULT* status);
+
+    // The item element: the item's settings, then (when the item has a source) the source's
+    // part on the same element, then one "preset" child per item preset. Reading fills the
+    // source the item holds, never another one, and replaces the presets with new ones. True
+    // only when every part exchanged; a node without an element is false for the source part.
+    bool ExchangeXml(CXMLSerializeNode& node) override;
 
     // Records `newScene` as the item's scene (null for none). When that scene has an owner, the
     // owner becomes the item's and is handed on to the source; otherwise only the scene changes.

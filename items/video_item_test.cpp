@@ -167,4 +167,94 @@ TEST(VideoItemTest, ScenesExchangeTheirItemsThroughTheSettingsRecord) {
     EXPECT_EQ(CUnknown::ObjectsActive(), before);
 }
 
+// ---- The item element ----
+
+CString WriteItem(CVideoItem& item, int mode) {
+    CXMLSerializeNode root(false, mode);
+    EXPECT_EQ(root.NewDocument(), S_OK);
+    CXMLSerializeNode element = root.GetChild(u"item", NODE_ELEMENT, true);
+    EXPECT_TRUE(element.ExchangeObject(item));
+    return root.GetDocumentXml();
+}
+
+bool ReadItem(CVideoItem& item, const CString& xml) {
+    CXMLSerializeNode element = ReadRoot(xml, u"item");
+    return element.ExchangeObject(item);
+}
+
+ComPtr<CVideoItemPreset> NewPreset(INT alpha) {
+    ComPtr<CVideoItemPreset> preset;
+    EXPECT_EQ(CreateVideoItemPreset(preset), S_OK);
+    preset->alpha = alpha;
+    return preset;
+}
+
+TEST(VideoItemTest, AnItemElementReadsBackIntoANewItemWithItsSourceAndPresets) {
+    const ComPtr<CVideoItem> item = NewItem();
+    item->alpha = 12;
+    item->source->name = u"clip";
+    item->source->type = SOURCE_KIND_MEDIA_FILE;
+    item->source->InPoint = 5000;
+    item->presets.push_back(NewPreset(1));
+    item->presets.push_back(NewPreset(2));
+    for (int mode : {0, 1}) {
+        const CString xml = WriteItem(*item, mode);
+        const ComPtr<CVideoItem> read = NewItem();
+        read->presets.push_back(NewPreset(99));
+        const CVideoSource* ownSource = read->source.Get();
+        ASSERT_TRUE(ReadItem(*read, xml)) << Narrow(xml);
+        EXPECT_EQ(read->id, item->id);
+        EXPECT_EQ(read->alpha, 12);
+        EXPECT_EQ(read->source.Get(), ownSource) << "the item's own source is filled";
+        EXPECT_EQ(read->source->name, u"clip");
+        EXPECT_EQ(read->source->srcid, item->source->srcid);
+        EXPECT_EQ(read->source->InPoint, 5000);
+        ASSERT_EQ(read->presets.size(), 2u);
+        EXPECT_EQ(read->presets.front()->alpha, 1);
+        EXPECT_EQ(read->presets.back()->alpha, 2);
+        EXPECT_EQ(read->presets.back()->id, item->presets.back()->id);
+        EXPECT_EQ(WriteItem(*read, mode), xml);
+    }
+    // Packed mode writes the packed groups of both parts on the one element.
+    const CString packed = WriteItem(*item, 1);
+    EXPECT_GE(packed.Find(u" pos=\""), 0) << Narrow(packed);
+    EXPECT_GE(packed.Find(u" File=\""), 0) << Narrow(packed);
+    EXPECT_LT(packed.Find(u" pos_left="), 0) << Narrow(packed);
+    EXPECT_LT(packed.Find(u" InPoint="), 0) << Narrow(packed);
+}
+
+TEST(VideoItemTest, AnItemWithoutSourceWritesAndReadsOnlyItsOwnParts) {
+    const ComPtr<CVideoItem> item = NewItem();
+    item->source.Reset();
+    item->presets.push_back(NewPreset(3));
+    const CString xml = WriteItem(*item, 0);
+    EXPECT_LT(xml.Find(u"srcid="), 0) << Narrow(xml);
+    EXPECT_GE(xml.Find(u"<preset "), 0) << Narrow(xml);
+
+    EXPECT_TRUE(ReadItem(*item, u"<item alpha=\"4\" srcid=\"{1}\" type=\"12\"/>"));
+    EXPECT_EQ(item->alpha, 4);
+    EXPECT_FALSE(item->source);
+    EXPECT_TRUE(item->presets.empty()) << "no preset children drop the old presets";
+}
+
+TEST(VideoItemTest, AGroupElementWithoutItsPlacementLoadsEverySettingButFails) {
+    const ComPtr<CVideoItem> item = NewItem();
+    EXPECT_FALSE(ReadItem(*item,
+                          u"<item alpha=\"6\" type=\"12\" name=\"group\">"
+                          u"<preset alpha=\"8\"/></item>"));
+    EXPECT_EQ(item->alpha, 6);
+    EXPECT_EQ(item->source->type, SOURCE_KIND_GROUP);
+    EXPECT_EQ(item->source->name, u"group");
+    ASSERT_EQ(item->presets.size(), 1u);
+    EXPECT_EQ(item->presets.front()->alpha, 8);
+}
+
+TEST(VideoItemTest, AWrapperWithoutNodeFailsAndLeavesTheSourceAlone) {
+    const ComPtr<CVideoItem> item = NewItem();
+    item->source->name = u"kept";
+    CXMLSerializeNode nodeless(true, 0);
+    EXPECT_FALSE(item->ExchangeXml(nodeless));
+    EXPECT_EQ(item->source->name, u"kept");
+}
+
 }  // namespace

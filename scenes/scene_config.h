@@ -1,5 +1,7 @@
-// The scene: a named collection of placed items. This header holds what the item and source
-// objects need of it; its persisted fields and its exchange come with the presentation file.
+// The scene: a named collection of placed items, with its own optional transition and a set of
+// named presets (alternative layouts of the same items). This header holds its persisted fields
+// and its exchange, the "placement" element: a child of the presentation's root, the nested scene
+// of a group source inside its item element, or the root of a one-scene document.
 //
 // Ownership. Scenes, items and sources form one tree of counted references:
 //
@@ -23,24 +25,51 @@
 #include <list>
 
 #include "common/xml/serialize_node.h"
+#include "platform/base/guid.h"
 #include "platform/base/hresult.h"
+#include "platform/base/types.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
+#include "scenes/scene_preset.h"
 
 class CHaldorDlg;
 class CVideoItem;
 
 class CVideoPlaceConfig : public ComObject<IXMLSerializable> {
 public:
-    CVideoPlaceConfig() = default;
+    // No items or presets, a new id.
+    CVideoPlaceConfig();
     ~CVideoPlaceConfig() override;
 
-    // The "placement" element. Reading and writing scenes come with the presentation file;
-    // until then nothing is exchanged and the result says so (false).
+    // The "placement" element: the attributes, the statistics only while the node's options hold
+    // "stats", one "item" child per item, one "preset" child per preset. Reading replaces the
+    // items and presets with new objects, points the items at this scene and always sets the id
+    // (to a new one when the element has none). True when both lists exchanged; the attributes
+    // after them are exchanged in any case.
     bool ExchangeXml(CXMLSerializeNode& node) override;
 
+    CString name;
+    GUID id = GUID_NULL;  // what scene references name the scene by
+    // The current scene preset; all zero for the scene's own layout.
+    GUID preset_id = GUID_NULL;
+    INT preset_trtime = 0;  // milliseconds of a change of preset
+    CString preset_trfunc;  // easing curve of that change; linear when no curve has the name
+    INT defpos = 0;         // kept with the scene and written back unchanged
+    INT64 FramesRendered = 0;
+    INT64 FramesPresented = 0;
+    std::list<ComPtr<CVideoItem>> items;      // in list order
+    std::list<ComPtr<CScenePreset>> presets;  // in list order
+    // The scene's own transition; when empty the presentation-wide one applies and trtime is
+    // ignored.
+    CString trid;
+    INT trtime = 0;
+
     CHaldorDlg* owner = nullptr;  // the main dialog the scene belongs to; none for a new scene
-    std::list<ComPtr<CVideoItem>> items;  // in list order
+
+private:
+    // Clears the scene pointer of every listed item that points here.
+    void DetachItems();
 };
 
 // Releases what `scene` held and stores a new empty scene there with one reference. S_OK, or

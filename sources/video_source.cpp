@@ -2,11 +2,50 @@
 
 #include <new>
 
+#include "app/main_dialog.h"
+
+namespace {
+
+// The scene level the nested scene of a group shown by `itemElement` would stand at: one more
+// than the "placement" elements around the item element.
+int NestedSceneLevel(const haldor::xml::Node& itemElement) {
+    int level = 1;
+    for (haldor::xml::Node ancestor = itemElement.Parent(); ancestor;
+         ancestor = ancestor.Parent()) {
+        if (ancestor.IsElement() && ancestor.Name() == u"placement") {
+            ++level;
+        }
+    }
+    return level;
+}
+
+}  // namespace
+
 CVideoSource::CVideoSource(HRESULT* status) {
     const HRESULT hr = CreateVideoPlaceConfig(nestedScene);
     if (FAILED(hr) && status != nullptr) {
         *status = hr;
     }
+}
+
+bool CVideoSource::ExchangeXml(CXMLSerializeNode& node) {
+    bool exchanged = CVideoSourcePlace::ExchangeXml(node);
+    if (nestedScene && type == SOURCE_KIND_GROUP) {
+        if (NestedSceneLevel(node.node) > kMaxSceneNesting) {
+            exchanged = false;
+        } else {
+            CXMLSerializeNode placement = node.GetChild(u"placement", NODE_ELEMENT, false);
+            exchanged = placement.ExchangeCounted(nestedScene.Get()) && exchanged;
+        }
+    }
+    if (node.loading && owner != nullptr && nestedScene) {
+        if (type == SOURCE_KIND_GROUP) {
+            owner->presentation.RegisterNestedScene(nestedScene.Get());
+        } else {
+            owner->presentation.UnregisterNestedScene(nestedScene.Get());
+        }
+    }
+    return exchanged;
 }
 
 HRESULT CreateVideoSource(ComPtr<CVideoSource>& source) {

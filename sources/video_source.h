@@ -11,6 +11,11 @@
 
 class CHaldorDlg;
 
+// The deepest a group's nested scene may stand: scene levels counted from the outermost scene
+// element of a document (1). Reading and writing both stop there, so a hostile file nesting
+// groups thousands deep, or a group that shows itself, cannot exhaust the stack.
+constexpr int kMaxSceneNesting = 64;
+
 // The public face is IUnknown; the settings record CVideoSourcePlace is its second base, whose
 // exchange the source's part of the item element extends.
 class CVideoSource : public ComObject<IUnknown>, public CVideoSourcePlace {
@@ -18,6 +23,14 @@ public:
     // Makes the nested scene. When that fails, `status` (may be null) receives the failure and
     // the source has no nested scene; it is left untouched otherwise.
     explicit CVideoSource(HRESULT* status);
+
+    // The source's part of the item element: the settings record, then for a group its nested
+    // scene as the "placement" child. After reading, with an owner, the nested scene joins the
+    // presentation's nested scenes when the source is a group and leaves them otherwise. False
+    // when the record or the nested scene failed, when a group's element has no "placement"
+    // child, or when the nested scene would stand deeper than kMaxSceneNesting (it is then
+    // neither read nor written).
+    bool ExchangeXml(CXMLSerializeNode& node) override;
 
     ComPtr<CVideoPlaceConfig> nestedScene;
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none

@@ -1,6 +1,6 @@
 // The moniker of a capture device and the property bag behind it: how device enumeration reads a
-// device's named properties ("FriendlyName", "WaveInId", ...). Only the operations the host
-// calls are declared.
+// device's named properties ("FriendlyName", "WaveInId", ...), and how a device's filter is
+// made. Only the operations the host calls are declared.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -30,4 +30,22 @@ struct IMoniker : IUnknown {
     // IPropertyBag). *out is null on failure.
     virtual HRESULT BindToStorage(IBindCtx* bindContext, IMoniker* left, REFIID riid,
                                   void** out) = 0;
+
+    // The object the moniker names, as interface riid (for a device: its IBaseFilter). A moniker
+    // that names only storage answers E_NOTIMPL, as the defaults below do.
+    virtual HRESULT BindToObject(IBindCtx* bindContext, IMoniker* left, REFIID riid, void** out) {
+        (void)bindContext, (void)left, (void)riid;
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+        return E_NOTIMPL;
+    }
+    // The display name as task memory the caller frees (CoTaskMemFree).
+    virtual HRESULT GetDisplayName(IBindCtx* bindContext, IMoniker* left, LPOLESTR* name) {
+        (void)bindContext, (void)left;
+        if (name != nullptr) {
+            *name = nullptr;
+        }
+        return E_NOTIMPL;
+    }
 };

@@ -20,3 +20,5 @@ inline constexpr GUID MEDIASUBTYPE_YUY2 = FourccSubtype(0x32595559);
 inline constexpr GUID MEDIASUBTYPE_UYVY = FourccSubtype(0x59565955);
 inline constexpr GUID MEDIASUBTYPE_NV12 = FourccSubtype(0x3231564E);
 inline constexpr GUID MEDIASUBTYPE_YV12 = FourccSubtype(0x32315659);
+inline constexpr GUID MEDIASUBTYPE_MJPG = FourccSubtype(0x47504A4D);
+inline constexpr GUID MEDIASUBTYPE_H264 = FourccSubtype(0x34363248);

@@ -2,6 +2,7 @@
 // on.
 #include <algorithm>
 
+#include "platform/ui/drag_gestures.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/painting.h"
@@ -100,6 +101,14 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // a window that does not object lets the session end
+        case WM_NCLBUTTONDOWN:
+            // There is no move loop without a display: the drag is recorded for tests.
+            if (static_cast<LRESULT>(wParam) == HTCAPTION) {
+                haldor::ui::NoteCaptionDrag(hwnd, lParam);
+            }
             return 0;
         case WM_ERASEBKGND:
             return 1;  // the background counts as erased: there are no pixels to clear

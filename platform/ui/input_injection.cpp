@@ -2,9 +2,11 @@
 #include <optional>
 
 #include "platform/clock/clock.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/hook_chain.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard_input.h"
+#include "platform/ui/keyboard_layout.h"
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
@@ -118,14 +120,17 @@ Delivery InjectKey(BYTE virtualKey, bool down) {
     const bool alt = GetAsyncKeyState(VK_MENU) < 0;
     const bool system = (alt || messageKey == VK_MENU) && GetAsyncKeyState(VK_CONTROL) >= 0;
     UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    KBDLLHOOKSTRUCT event{virtualKey, 0,
+    const UINT scanCode = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    KBDLLHOOKSTRUCT event{virtualKey, scanCode,
                           LLKHF_INJECTED | (down ? 0 : LLKHF_UP) | (alt ? LLKHF_ALTDOWN : 0),
                           GetTickCount(), 0};
     if (CallLowLevelHooks(WH_KEYBOARD_LL, message, &event, nullptr)) {
         return Delivery::kSwallowed;
     }
-    // Repeat count 1; bit 29 with Alt, bit 30 when the key was down, bit 31 on release.
-    DWORD flags = 1 | (alt ? (1u << 29) : 0) | (wasDown ? (1u << 30) : 0) | (down ? 0 : (1u << 31));
+    // Repeat count 1, the scan code in bits 16 to 23; bit 29 with Alt, bit 30 when the key was
+    // down, bit 31 on release.
+    DWORD flags = 1 | (scanCode << 16) | (alt ? (1u << 29) : 0) | (wasDown ? (1u << 30) : 0) |
+                  (down ? 0 : (1u << 31));
     POINT cursor{};
     GetCursorPos(&cursor);
     return QueueInput(KeyTarget(), message, messageKey, static_cast<LPARAM>(flags), cursor, QS_KEY);
@@ -141,6 +146,7 @@ Delivery InjectPointer(PointerAction action, POINT screen) {
     if (CallLowLevelHooks(WH_MOUSE_LL, change.message, nullptr, &event)) {
         return Delivery::kSwallowed;
     }
+    NotePointerMoved(screen);
     HWND target = GetCapture();
     if (!target) {
         target = WindowFromPoint(screen);

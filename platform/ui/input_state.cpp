@@ -71,7 +71,8 @@ void NoteRetrievedInput(const MSG& msg) {
 void ForgetInputWindow(HWND hwnd) {
     auto lock = LockInput();
     InputState& state = Input();
-    for (HWND* slot : {&state.focus, &state.active, &state.capture, &state.foreground}) {
+    for (HWND* slot :
+         {&state.focus, &state.active, &state.capture, &state.foreground, &state.leaveTracked}) {
         if (*slot == hwnd) {
             *slot = nullptr;
         }

@@ -8,6 +8,7 @@
 
 #include "platform/base/types.h"
 #include "platform/ui/ui_messages.h"
+#include "platform/ui/window_classes.h"
 
 namespace haldor::ui {
 
@@ -17,6 +18,9 @@ struct InputState {
     HWND capture = nullptr;
     HWND foreground = nullptr;
     POINT cursor{};
+    HCURSOR cursorShape = nullptr;
+    // The window TrackMouseEvent watches for the cursor leaving it.
+    HWND leaveTracked = nullptr;
     // Per virtual key: bit 0x80 down, bit 0x01 toggled. `keys` changes as events are injected
     // (GetAsyncKeyState); `retrievedKeys` as their messages are retrieved (GetKeyState,
     // GetKeyboardState), so a handler reads the state that goes with its message.

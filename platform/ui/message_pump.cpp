@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "platform/base/hresult.h"
 #include "platform/clock/clock.h"
@@ -71,7 +73,54 @@ DWORD PollQueue(ThreadQueue& queue, DWORD timeout) {
     return ready ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
+// Long enough to cover a send's round trip on a busy machine, short enough that a thread going
+// idle wastes little.
+constexpr std::int64_t kSpinBudgetNs = 30'000;
+// Rounds between two looks at the clock.
+constexpr unsigned kRoundsPerClockRead = 32;
+// Rounds that only pause the processor before spinning turns to yielding it.
+constexpr unsigned kPausingRounds = 64;
+
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+bool CanSpin() {
+    static const bool several = std::thread::hardware_concurrency() > 1;
+    return several;
+}
+
 }  // namespace
+
+BriefSpin::BriefSpin() : deadline_(CanSpin() ? SteadyNanoseconds() + kSpinBudgetNs : 0) {}
+
+bool BriefSpin::Continue() {
+    if (deadline_ == 0) {
+        return false;
+    }
+    if (++rounds_ % kRoundsPerClockRead == 0 && SteadyNanoseconds() >= deadline_) {
+        deadline_ = 0;
+        return false;
+    }
+    // Past the first rounds, give the processor away each time: on a busy machine the thread
+    // being waited for may need this very processor to answer.
+    if (rounds_ > kPausingRounds) {
+        std::this_thread::yield();
+    } else {
+        CpuRelax();
+    }
+    return true;
+}
 
 void ServeIncoming(ThreadQueue& queue) {
     HandleSentMessages(queue);
@@ -89,10 +138,14 @@ SendOutcome SendToQueue(ThreadQueue& target, const std::shared_ptr<SentMessage>&
         if (serveSends) {
             ServeIncoming(own);
         }
-        if (sent->state.load(std::memory_order_acquire) == SentMessage::kDone) {
+        auto answered = [&sent] {
+            return sent->state.load(std::memory_order_acquire) == SentMessage::kDone;
+        };
+        if (answered()) {
             return SendOutcome::kAnswered;
         }
-        if (own.PrepareToBlock()) {
+        SpinUntil(own, answered);
+        if (answered() || own.PrepareToBlock()) {
             continue;
         }
         DWORD result = BlockOnQueue(own, 0, nullptr, FALSE, deadline);

@@ -2,6 +2,8 @@
 // facility.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/types.h"
 #include "platform/ui/thread_queue.h"
 
@@ -18,6 +20,33 @@ void HandleTerminationSignals(ThreadQueue& queue);
 // What a thread serves whenever it looks at its queue or wakes in a wait: sends from other
 // threads, then termination signals.
 void ServeIncoming(ThreadQueue& queue);
+
+// A few microseconds of busy waiting before a thread blocks on its queue. A cross-thread send
+// is usually answered within that time, and spinning through it saves the sleep, the wake-up and
+// the descriptor writes on both sides. There is no spinning on a single processor, where it could
+// only delay the thread being waited for.
+class BriefSpin {
+public:
+    BriefSpin();
+    // Pauses once; false once the budget is spent.
+    bool Continue();
+
+private:
+    std::int64_t deadline_ = 0;  // steady-clock nanoseconds; 0 when there is no budget
+    unsigned rounds_ = 0;
+};
+
+// Spins briefly until `ready` answers true or something arrives in `queue`; answers whether
+// either happened. The arrival stays marked: PrepareToBlock still has to take it.
+template <class Ready>
+bool SpinUntil(const ThreadQueue& queue, Ready ready) {
+    for (BriefSpin spin; spin.Continue();) {
+        if (ready() || queue.HasArrivals()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 enum class SendOutcome { kAnswered, kReceiverGone, kTimedOut };
 

@@ -22,6 +22,8 @@ const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1
 struct WindowTarget {
     std::shared_ptr<ThreadQueue> queue;
     DWORD threadId = 0;
+    // Another program's window (test data): messages to it are taken and go nowhere.
+    bool foreign = false;
 };
 
 WindowTarget TargetOf(HWND hwnd) {
@@ -30,7 +32,7 @@ WindowTarget TargetOf(HWND hwnd) {
     if (!window) {
         return {};
     }
-    return {window->queue, window->threadId};
+    return {window->queue, window->threadId, window->processId != 0};
 }
 
 BOOL PostTo(ThreadQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -90,6 +92,9 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return PostTo(CurrentQueue(), nullptr, message, wParam, lParam);
     }
     WindowTarget target = TargetOf(hwnd);
+    if (target.foreign) {
+        return TRUE;
+    }
     if (!target.queue) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -122,6 +127,9 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         *result = 0;
     }
     WindowTarget target = TargetOf(hwnd);
+    if (target.foreign) {
+        return TRUE;
+    }
     if (!target.queue) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -157,6 +165,9 @@ LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 BOOL SendNotifyMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowTarget target = TargetOf(hwnd);
+    if (target.foreign) {
+        return TRUE;
+    }
     if (!target.queue) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -194,6 +205,7 @@ BOOL GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         if (LookForMessage(queue, msg, filter, true)) {
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
+        haldor::ui::SpinUntil(queue, [] { return false; });
         if (queue.PrepareToBlock()) {
             continue;
         }

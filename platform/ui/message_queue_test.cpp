@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/base/hresult.h"
@@ -20,36 +23,6 @@ namespace {
 
 using MessageQueueTest = UiTest;
 using haldor::testing::Watchdog;
-
-// A thread with a window that pumps messages until WM_QUIT.
-class WindowThread {
-public:
-    WindowThread() {
-        thread_ = std::thread([this] {
-            hwnd_ = CreateRecordingWindow();
-            threadId_ = GetCurrentThreadId();
-            ready_ = true;
-            MSG msg;
-            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                DispatchMessageW(&msg);
-            }
-            DestroyWindow(hwnd_);
-        });
-        EXPECT_TRUE(haldor::testing::WaitUntil([this] { return ready_.load(); }));
-    }
-    ~WindowThread() {
-        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
-    HWND hwnd() const { return hwnd_; }
-    DWORD threadId() const { return threadId_; }
-
-private:
-    HWND hwnd_ = nullptr;
-    DWORD threadId_ = 0;
-    std::atomic<bool> ready_{false};
-    std::thread thread_;
-};
 
 TEST_F(MessageQueueTest, RetrievalOrderIsPostedInputPaintTimer) {
     ManualClock clock(1000);
@@ -215,6 +188,40 @@ TEST_F(MessageQueueTest, ThreadsSendingToEachOtherDoNotDeadlock) {
     b.join();
     EXPECT_EQ(bResult.load(), 20);
     DestroyWindow(a);
+}
+
+// The calling thread's processor time in milliseconds.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+TEST_F(MessageQueueTest, AnIdleLoopSleepsAndAPostWakesIt) {
+    std::atomic<DWORD> threadId{0};
+    std::atomic<bool> firstTaken{false};
+    double cpuWhileWaiting = -1;
+    MSG received{};
+    std::thread waiter([&] {
+        MSG first;
+        PeekMessageW(&first, nullptr, 0, 0, PM_NOREMOVE);  // makes the queue before anyone posts
+        threadId = GetCurrentThreadId();
+        // A message taken at once leaves nothing behind that keeps the next wait awake.
+        GetMessageW(&first, nullptr, 0, 0);
+        firstTaken = true;
+        double before = ThreadCpuMs();
+        GetMessageW(&received, nullptr, 0, 0);
+        cpuWhileWaiting = ThreadCpuMs() - before;
+    });
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return threadId.load() != 0; }));
+    ASSERT_TRUE(PostThreadMessageW(threadId, WM_APP + 6, 0, 0));
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return firstTaken.load(); }));
+    // Long past any spinning before the wait: the waiter must be asleep on its descriptor.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(PostThreadMessageW(threadId, WM_APP + 7, 0, 0));
+    waiter.join();
+    EXPECT_EQ(received.message, WM_APP + 7);
+    EXPECT_LT(cpuWhileWaiting, 50.0);
 }
 
 TEST_F(MessageQueueTest, SendThatTimesOutIsNeverDelivered) {

@@ -38,7 +38,9 @@ BOOL ChangeUpdate(HWND hwnd, Change change) {
         needed = change(*window);
         queue = window->queue;
     }
-    queue->SetPaintNeeded(hwnd, needed);
+    if (queue) {  // another program's window paints itself
+        queue->SetPaintNeeded(hwnd, needed);
+    }
     return TRUE;
 }
 

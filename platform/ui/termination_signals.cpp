@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/ui/message_pump.h"
@@ -31,22 +30,7 @@ void CloseMainWindow(HWND mainWindow) {
 }
 
 void EndSession(HWND mainWindow) {
-    std::vector<HWND> windows;
-    {
-        auto lock = haldor::ui::LockWindows();
-        windows = haldor::ui::TopLevelWindowsLocked();
-    }
-    BOOL allAgreed = TRUE;
-    for (HWND hwnd : windows) {
-        if (IsWindow(hwnd) && !SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP)) {
-            allAgreed = FALSE;
-        }
-    }
-    for (HWND hwnd : windows) {
-        if (IsWindow(hwnd)) {
-            SendMessageW(hwnd, WM_ENDSESSION, static_cast<WPARAM>(allAgreed), ENDSESSION_CLOSEAPP);
-        }
-    }
+    haldor::ui::EndSessionOfTopLevelWindows(ENDSESSION_CLOSEAPP);
     CloseMainWindow(mainWindow);
 }
 

@@ -8,9 +8,8 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/ui/session_end.h"
 #include "platform/ui/ui_messages.h"
-
-constexpr LPARAM ENDSESSION_CLOSEAPP = 0x00000001;
 
 // Starts turning the signals into messages for `mainWindow`, handled on the calling thread while
 // it retrieves or waits for messages. It blocks both signals in the calling thread; threads it

@@ -104,8 +104,13 @@ ThreadQueue::~ThreadQueue() {
 
 void ThreadQueue::SignalLocked(DWORD bits) {
     newBits_ |= bits;
-    if (!signalled_) {
-        signalled_ = true;
+    if (signalled_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    signalled_.store(true, std::memory_order_release);
+    if (armed_) {
+        armed_ = false;
+        written_ = true;
         std::uint64_t one = 1;
         (void)!write(inputFd_, &one, sizeof one);
     }
@@ -281,12 +286,16 @@ void ThreadQueue::Discard(const MSG& msg) {
 
 bool ThreadQueue::PrepareToBlock() {
     std::lock_guard lock(mutex_);
-    if (!signalled_) {
+    if (!signalled_.load(std::memory_order_relaxed)) {
+        armed_ = true;
         return false;
     }
-    std::uint64_t count = 0;
-    (void)!read(inputFd_, &count, sizeof count);
-    signalled_ = false;
+    if (written_) {
+        std::uint64_t count = 0;
+        (void)!read(inputFd_, &count, sizeof count);
+        written_ = false;
+    }
+    signalled_.store(false, std::memory_order_relaxed);
     return true;
 }
 

@@ -1,9 +1,10 @@
 // One thread's message queue: posted messages, sends from other threads, the quit mark,
 // timers and windows waiting to be painted. Internal to the window facility.
 //
-// The input descriptor is an eventfd that is readable whenever something arrived since the
-// owning thread last prepared to block, so a poll over it (with kernel objects beside it) wakes
-// for new messages without a write per message.
+// The input descriptor is an eventfd that becomes readable when something arrives after the
+// owning thread prepared to block, so a poll over it (with kernel objects beside it) wakes for
+// new messages. It is written only then: arrivals while the owner is busy, or spinning briefly
+// before it blocks (HasArrivals), cost no system call.
 #pragma once
 
 #include <atomic>
@@ -68,8 +69,12 @@ public:
     // Removes a posted or input message an earlier Retrieve left in place.
     void Discard(const MSG& msg);
     // Clears the input descriptor and answers whether anything arrived meanwhile; call before
-    // blocking on InputFd(), and look at the queue again when it answers true.
+    // blocking on InputFd(), and look at the queue again when it answers true. Answering false,
+    // it arms the descriptor: the next arrival makes it readable.
     bool PrepareToBlock();
+    // Whether anything arrived since the last PrepareToBlock; without taking the lock, for a
+    // brief spin before blocking.
+    bool HasArrivals() const { return signalled_.load(std::memory_order_acquire); }
     // QS_* bits: high word what waits, low word what arrived since the queue was last looked at.
     DWORD Status();
     void MarkLookedAt();
@@ -107,7 +112,10 @@ private:
     const DWORD threadId_;
     int inputFd_;
     std::mutex mutex_;
-    bool signalled_ = false;
+    // Written under the lock; read without it by HasArrivals.
+    std::atomic<bool> signalled_{false};
+    bool armed_ = false;    // the owner may be blocked on the descriptor
+    bool written_ = false;  // the descriptor holds a count to drain
     bool closed_ = false;
     DWORD newBits_ = 0;
     std::deque<MSG> posted_;

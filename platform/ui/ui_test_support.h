@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/clock/test_watchdog.h"
+#include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
@@ -82,6 +86,39 @@ inline HWND CreateRecordingWindow(HWND parent = nullptr, DWORD style = WS_OVERLA
     return CreateWindowExW(0, RecordingClass(), text, style, 10, 20, 300, 200, parent, nullptr,
                            nullptr, nullptr);
 }
+
+// A thread with a window (of the recording class unless `className` names another) that pumps
+// messages until WM_QUIT.
+class WindowThread {
+public:
+    explicit WindowThread(LPCWSTR className = nullptr) {
+        thread_ = std::thread([this, className] {
+            hwnd_ = className ? CreateWindowExW(0, className, u"", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                                100, nullptr, nullptr, nullptr, nullptr)
+                              : CreateRecordingWindow();
+            threadId_ = GetCurrentThreadId();
+            ready_ = true;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                DispatchMessageW(&msg);
+            }
+            DestroyWindow(hwnd_);
+        });
+        EXPECT_TRUE(haldor::testing::WaitUntil([this] { return ready_.load(); }));
+    }
+    ~WindowThread() {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    HWND hwnd() const { return hwnd_; }
+    DWORD threadId() const { return threadId_; }
+
+private:
+    HWND hwnd_ = nullptr;
+    DWORD threadId_ = 0;
+    std::atomic<bool> ready_{false};
+    std::thread thread_;
+};
 
 class UiTest : public ::testing::Test {
 protected:

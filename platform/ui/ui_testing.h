@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/ui_messages.h"
 
 namespace haldor::ui::testing {
@@ -67,6 +69,31 @@ std::vector<ShownMessageBox> TakeShownMessageBoxes();
 // the system would raise it; `hwnd` is whatever handle that program's window has.
 void RaiseForeignWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadId);
 
+// File and folder dialogs (file_dialogs.h): answers are used in the order scripted; with none
+// left a dialog is cancelled.
+struct FileDialogAnswer {
+    bool confirmed = false;
+    std::vector<std::u16string> paths;
+};
+void ScriptFileDialogAnswer(FileDialogAnswer answer);
+// The dialogs shown since the last call; also drops answers not used.
+std::vector<FileDialogRequest> TakeShownFileDialogs();
+
+// What DragDetect answers next (used in order; FALSE when none is left: the button was let go
+// without a drag).
+void ScriptDragDetect(bool dragged);
+// Caption drags started since the last call: the windows whose default procedure got
+// WM_NCLBUTTONDOWN with HTCAPTION, and the screen point it carried.
+struct CaptionDrag {
+    HWND hwnd;
+    POINT point;
+};
+std::vector<CaptionDrag> TakeCaptionDrags();
+
+// A log-off: WM_QUERYENDSESSION and then WM_ENDSESSION (lParam ENDSESSION_LOGOFF) to every
+// top-level window of this process; answers whether all of them agreed.
+bool InjectLogOff();
+
 // The command TrackPopupMenu answers next (0: the menu is dismissed); used in order.
 void ScriptMenuChoice(UINT id);
 
@@ -80,6 +107,49 @@ struct SimulatedMonitor {
     bool primary;
 };
 void SetMonitors(std::vector<SimulatedMonitor> monitors);
+
+// The picture monitor `index` (a position in the SetMonitors list) shows behind the windows
+// (desktop_picture.h): BGRA pixels in top-down rows of the monitor's size. False for no such
+// monitor or another size. An empty list brings back the plain desktop.
+bool SetDesktopPicture(std::size_t index, std::vector<uint32_t> pixels);
+
+// A window's surface (window_surface.h): its size, BGRA pixels in top-down rows, and how many
+// presents it has had. False for a handle that names no window.
+struct WindowSurfaceSnapshot {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint64_t presents = 0;
+};
+bool ReadWindowSurface(HWND, WindowSurfaceSnapshot& out);
+
+// Windows of other programs, as test data in the window table: enumeration, FindWindowExW,
+// WindowFromPoint, the queries and the foreground see them like our own. Messages to them are
+// accepted and go nowhere (no procedure of ours runs), so calls that change them change only
+// this data.
+struct ForeignWindow {
+    std::u16string className;
+    std::u16string title;
+    DWORD processId = 0;  // another program's: neither 0 nor this process's id
+    DWORD threadId = 0;
+    RECT rect{};  // screen coordinates; the parent's client coordinates for a child
+    bool visible = true;
+    bool iconic = false;
+    bool cloaked = false;
+    BYTE layeredAlpha = 255;  // below 255 the window is layered with this alpha
+    std::u16string applicationId;
+    HWND parent = nullptr;  // another foreign window, which this one is a child of
+};
+// Null for a process id that is 0 or ours, or a parent that is not a foreign window.
+HWND CreateForeignWindow(const ForeignWindow& window);
+// Replaces the data of a foreign window (its parent excepted); false for any other handle.
+bool SetForeignWindow(HWND hwnd, const ForeignWindow& window);
+// Takes a foreign window and its children out of the table; false for any other handle.
+bool DestroyForeignWindow(HWND hwnd);
+
+// Closes the clipboard (clipboard.h) whoever has it open, frees its data and forgets its owner.
+// Registered format names stay, as they do for the session.
+void ResetClipboard();
 
 // Back to no keys down, no focus, capture or active window, and the cursor at (0, 0).
 void ResetInputState();

@@ -99,8 +99,9 @@ BOOL SetForegroundWindow(HWND hwnd) {
     HWND previous = Exchange(&haldor::ui::InputState::foreground, root);
     SetActiveWindow(root);
     if (previous != root) {
-        haldor::ui::RaiseWinEvent(EVENT_SYSTEM_FOREGROUND, root, GetCurrentProcessId(),
-                                  GetWindowThreadProcessId(root, nullptr));
+        DWORD processId = 0;
+        DWORD threadId = GetWindowThreadProcessId(root, &processId);
+        haldor::ui::RaiseWinEvent(EVENT_SYSTEM_FOREGROUND, root, processId, threadId);
     }
     return TRUE;
 }
@@ -150,4 +151,33 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     }
     SendMessageW(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info) {
+    if (!info || info->cbSize != sizeof(GUITHREADINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    haldor::ui::InputState state;
+    {
+        auto lock = LockInput();
+        state = Input();
+    }
+    if (threadId == 0) {
+        threadId = GetWindowThreadProcessId(state.foreground, nullptr);
+    }
+    auto ofThread = [threadId](HWND hwnd) {
+        return threadId != 0 && GetWindowThreadProcessId(hwnd, nullptr) == threadId ? hwnd
+                                                                                    : nullptr;
+    };
+    *info = GUITHREADINFO{sizeof(GUITHREADINFO),
+                          0,
+                          ofThread(state.active),
+                          ofThread(state.focus),
+                          ofThread(state.capture),
+                          nullptr,
+                          nullptr,
+                          nullptr,
+                          RECT{}};
+    return TRUE;
 }

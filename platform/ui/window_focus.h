@@ -27,3 +27,20 @@ HWND GetCapture();
 // Enables or disables input to the window; answers TRUE when it was disabled before. Disabling
 // the focus window takes the focus away.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
+
+struct GUITHREADINFO {
+    DWORD cbSize;
+    DWORD flags;
+    HWND hwndActive;
+    HWND hwndFocus;
+    HWND hwndCapture;
+    HWND hwndMenuOwner;
+    HWND hwndMoveSize;
+    HWND hwndCaret;
+    RECT rcCaret;
+};
+
+// The active, focus and capture windows of a thread (0: the foreground window's thread), each
+// only when it belongs to that thread; there is no caret, menu mode or move loop here. FALSE
+// with ERROR_INVALID_PARAMETER for a null record or a wrong cbSize.
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info);

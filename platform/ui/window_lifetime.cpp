@@ -141,7 +141,7 @@ BOOL DestroyWindow(HWND hwnd) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (window->threadId != GetCurrentThreadId()) {
+        if (window->threadId != GetCurrentThreadId() || window->processId != 0) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }

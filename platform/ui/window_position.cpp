@@ -75,11 +75,19 @@ bool Contains(const RECT& rect, POINT point) {
            point.y < rect.bottom;
 }
 
+// Inside the window's rectangle and, when it has one, its region.
+bool IsUnderLocked(const Window& window, POINT point) {
+    RECT rect = haldor::ui::ScreenRectLocked(window);
+    if (!Contains(rect, point)) {
+        return false;
+    }
+    return !window.region || window.region->Contains(point.x - rect.left, point.y - rect.top);
+}
+
 HWND DeepestAtLocked(const std::vector<HWND>& candidates, POINT point) {
     for (HWND hwnd : candidates) {
         Window* window = FindWindowLocked(hwnd);
-        if (window && (window->style & WS_VISIBLE) &&
-            Contains(haldor::ui::ScreenRectLocked(*window), point)) {
+        if (window && (window->style & WS_VISIBLE) && IsUnderLocked(*window, point)) {
             HWND child = DeepestAtLocked(window->children, point);
             return child ? child : hwnd;
         }
@@ -297,6 +305,14 @@ HWND WindowFromPoint(POINT point) {
     return DeepestAtLocked(haldor::ui::TopLevelWindowsLocked(), point);
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND GetAncestor(HWND hwnd, UINT relation) {
     auto lock = LockWindows();
     Window* window = FindOrFail(hwnd);
@@ -364,17 +380,20 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
         }
         ++start;
     }
-    std::shared_ptr<haldor::ui::WindowClass> wantedClass;
-    if (className != nullptr) {
-        wantedClass = haldor::ui::FindClassLocked(className);
-        if (!wantedClass) {
+    // Classes compare by name, as other programs' windows have classes we never registered.
+    std::u16string wantedClass;
+    if (className != nullptr && IS_INTRESOURCE(className)) {
+        auto atomClass = haldor::ui::FindClassLocked(className);
+        if (!atomClass) {
             SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
             return nullptr;
         }
+        wantedClass = atomClass->name;
+        className = wantedClass.c_str();
     }
     for (auto it = start; it != candidates->end(); ++it) {
         Window* window = FindWindowLocked(*it);
-        if (window && (!wantedClass || window->windowClass == wantedClass) &&
+        if (window && NameMatches(window->windowClass->name, className) &&
             NameMatches(window->text, windowName)) {
             return *it;
         }

@@ -89,6 +89,11 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // The deepest visible, enabled-or-not window under a screen point, topmost first; null over the
 // bare desktop.
 HWND WindowFromPoint(POINT point);
+
+// The window rectangle that gives the client rectangle `rect` for the styles. Windows have no
+// frame here (the client area is the whole window, see GetClientRect), so the rectangle stays
+// as it is, whatever the styles. FALSE with ERROR_INVALID_PARAMETER for a null rectangle.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 HWND GetAncestor(HWND hwnd, UINT relation);
 
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);

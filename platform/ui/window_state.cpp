@@ -107,7 +107,7 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
         return 0;
     }
     if (processId) {
-        *processId = GetCurrentProcessId();
+        *processId = window->processId != 0 ? window->processId : GetCurrentProcessId();
     }
     return window->threadId;
 }

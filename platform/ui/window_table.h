@@ -4,17 +4,20 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/ui/region_shape.h"
 #include "platform/ui/window_classes.h"
 
 namespace haldor::ui {
 
 class ThreadQueue;
+struct WindowSurface;
 
 struct WindowClass {
     std::u16string name;
@@ -45,6 +48,19 @@ struct Window {
     RECT updateRect{};  // client coordinates; empty when nothing waits to be painted
     bool eraseOnPaint = false;
     bool destroying = false;
+    // The part of the window that is there (regions.h), in window coordinates; none: all of it.
+    std::optional<RegionShape> region;
+    // The pixels the window shows (window_surface.h); made by the first present.
+    std::shared_ptr<WindowSurface> surface;
+    // Another program's window (test data, foreign_windows.h): its process, 0 for our own
+    // windows, and what only such windows have here.
+    DWORD processId = 0;
+    bool cloaked = false;
+    std::u16string applicationId;
+    // SetLayeredWindowAttributes / UpdateLayeredWindow state.
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+    DWORD layeredFlags = 0;
 };
 
 // Every field of every class and window is read and written under this lock. It is never held

@@ -1,0 +1,72 @@
+#include "engines/browser/browser_configuration.h"
+
+#include "common/util/number_parse.h"
+#include "common/xml/xml_parser.h"
+#include "engines/browser/owned_bstr.h"
+
+namespace {
+
+HRESULT LoadConfiguration(BSTR configuration, CJXXMLParser& document) {
+    if (SysStringLen(configuration) == 0 || FAILED(document.Load(configuration, false))) {
+        return E_INVALIDARG;
+    }
+    OwnedBstr root;
+    if (FAILED(document.GetRootName(root.Receive())) || TextOf(root.Get()) != u"configuration") {
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+std::u16string Attribute(CJXXMLParser& document, const WCHAR* path, const WCHAR* fallback) {
+    OwnedBstr value;
+    document.GetAttribute(path, value.Receive(), fallback);
+    return TextOf(value.Get());
+}
+
+}  // namespace
+
+std::u16string DefaultBrowserConfiguration() {
+    return u"<configuration accelerated_compositing=\"0\" web_security=\"1\" "
+           u"web_security_disabled=\"0\" file_access_from_file_urls=\"0\" "
+           u"file_access_from_file_urls_allowed=\"0\" universal_access_from_file_urls=\"0\" "
+           u"windowless_frame_rate=\"30\" exclusivezoom=\"0\" cookiepath=\"\" "
+           u"cookiepersist=\"0\" localrequestctx=\"0\" background_color=\"4294967295\">"
+           u"<window type=\"offscreen\" parent=\"0\" transparent=\"0\" x=\"0\" y=\"0\" "
+           u"cx=\"0\" cy=\"0\" stylerem=\"0\"/></configuration>";
+}
+
+HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
+    if (settings == nullptr) {
+        return E_POINTER;
+    }
+    CJXXMLParser document;
+    if (HRESULT hr = LoadConfiguration(configuration, document); FAILED(hr)) {
+        return hr;
+    }
+    BrowserSettings read;
+    read.windowType = Attribute(document, u"window\\type", u"offscreen");
+    if (read.windowType != u"offscreen" && read.windowType != u"child" &&
+        read.windowType != u"popup") {
+        return E_INVALIDARG;
+    }
+    read.parent = ParseInt64(Attribute(document, u"window\\parent", u"0"), 10);
+    read.x = ParseLong(Attribute(document, u"window\\x", u"0"), 10);
+    read.y = ParseLong(Attribute(document, u"window\\y", u"0"), 10);
+    read.width = ParseLong(Attribute(document, u"window\\cx", u"0"), 10);
+    read.height = ParseLong(Attribute(document, u"window\\cy", u"0"), 10);
+    read.styleRemoved = ParseULong(Attribute(document, u"window\\stylerem", u"0"), 10);
+    read.backgroundColor = ParseULong(Attribute(document, u"background_color", u"4294967295"), 10);
+    if (read.width < 0 || read.height < 0) {
+        return E_INVALIDARG;
+    }
+    *settings = std::move(read);
+    return S_OK;
+}
+
+HRESULT CheckManagerConfiguration(BSTR configuration) {
+    if (SysStringLen(configuration) == 0) {
+        return S_OK;
+    }
+    CJXXMLParser document;
+    return LoadConfiguration(configuration, document);
+}

@@ -1,0 +1,30 @@
+// The configuration documents of the component: the defaults it hands out, which the host edits
+// and gives back, and what a browser takes from its document when it is created.
+#pragma once
+
+#include <string>
+
+#include "platform/base/hresult.h"
+#include "platform/text/bstr.h"
+
+// The browser's default configuration: every attribute the host edits, with the component's
+// defaults (a windowless browser with web security on).
+std::u16string DefaultBrowserConfiguration();
+
+struct BrowserSettings {
+    std::u16string windowType;  // "offscreen", "child" or "popup"
+    LONGLONG parent = 0;        // window handle value
+    LONG x = 0;
+    LONG y = 0;
+    LONG width = 0;
+    LONG height = 0;
+    DWORD styleRemoved = 0;
+    DWORD backgroundColor = 0xFFFFFFFF;  // ARGB
+};
+
+// Reads a configuration document (root `configuration`). E_INVALIDARG for an empty text, a text
+// that does not parse, another root, an unknown window type or a negative size.
+HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings);
+
+// Checks a manager configuration: empty, or a document with the root `configuration`.
+HRESULT CheckManagerConfiguration(BSTR configuration);

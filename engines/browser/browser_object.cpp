@@ -1,0 +1,327 @@
+#include "engines/browser/browser_object.h"
+
+#include <cmath>
+#include <new>
+#include <utility>
+
+#include "engines/browser/browser_configuration.h"
+#include "engines/browser/browser_core.h"
+#include "engines/browser/browser_hooks.h"
+#include "engines/browser/owned_bstr.h"
+#include "platform/com/com_object.h"
+#include "platform/kernel/threads.h"
+#include "platform/text/convert.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_functions.h"
+
+namespace {
+
+constexpr WCHAR kWindowClass[] = u"HaldorBrowserWindow";
+
+std::string NextBrowserId() {
+    BrowserHooks& hooks = Hooks();
+    std::lock_guard<std::mutex> hold(hooks.lock);
+    return "browser-" + std::to_string(hooks.nextBrowserNumber++);
+}
+
+std::string Quoted(BSTR text) {
+    return "\"" + Utf16ToUtf8(TextOf(text)) + "\"";
+}
+
+// The window of a child or popup browser, made on the calling thread. Registering the class
+// again is harmless: an existing registration answers "already exists".
+HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassW(&windowClass);
+
+    const bool child = settings.windowType == u"child";
+    const DWORD style = ((child ? WS_CHILD : WS_POPUP) | WS_VISIBLE) & ~settings.styleRemoved;
+    *window = CreateWindowExW(
+        0, kWindowClass, u"", style, settings.x, settings.y, settings.width, settings.height,
+        reinterpret_cast<HWND>(static_cast<LONG_PTR>(settings.parent)), nullptr, nullptr, nullptr);
+    return *window != nullptr ? S_OK : E_INVALIDARG;
+}
+
+// A window belongs to the thread that made it; another thread asks it to close.
+void DestroyBrowserWindow(HWND window) {
+    if (window == nullptr || !IsWindow(window)) {
+        return;
+    }
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+        DestroyWindow(window);
+    } else {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+}
+
+class BrowserObject final : public ComObject<ICefBrowser> {
+public:
+    BrowserObject()
+        : core_(std::make_shared<BrowserCore>(NextBrowserId())),
+          token_(Hooks().liveObjects, this, "browser") {}
+
+    ~BrowserObject() override {
+        core_->Close();
+        HWND window;
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            window = std::exchange(core_->record.window, nullptr);
+        }
+        DestroyBrowserWindow(window);
+    }
+
+    const std::shared_ptr<BrowserCore>& Core() const { return core_; }
+
+    HRESULT Create(BSTR configuration) override {
+        HRESULT hr = CreateFrom(configuration);
+        Journal("Create", Quoted(configuration), hr);
+        return hr;
+    }
+
+    HRESULT GetConfiguration(BSTR* configuration) override {
+        if (configuration == nullptr) {
+            return E_POINTER;
+        }
+        const std::u16string text = DefaultBrowserConfiguration();
+        *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+        return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+
+    HRESULT SetCallback(ICefBrowserCB* callback) override {
+        ComPtr<ICefBrowserCB> previous(callback);
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->callback.Swap(previous);
+            core_->record.hasCallback = callback != nullptr;
+        }
+        Journal("SetCallback", callback != nullptr ? "set" : "null", S_OK);
+        return S_OK;
+    }
+
+    HRESULT SetRenderCallback(ICefBrowserRenderCB* callback) override {
+        ComPtr<ICefBrowserRenderCB> previous(callback);
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->renderCallback.Swap(previous);
+            core_->record.hasRenderCallback = callback != nullptr;
+        }
+        Journal("SetRenderCallback", callback != nullptr ? "set" : "null", S_OK);
+        return S_OK;
+    }
+
+    HRESULT Navigate(BSTR url) override {
+        HRESULT hr = SysStringLen(url) == 0 ? E_INVALIDARG : CheckCreated("Navigate");
+        Journal("Navigate", Quoted(url), hr);
+        if (SUCCEEDED(hr)) {
+            core_->Load(TextOf(url), {});
+        }
+        return hr;
+    }
+
+    HRESULT LoadString(BSTR baseUrl, BSTR text) override {
+        HRESULT hr = SysStringLen(baseUrl) == 0 ? E_INVALIDARG : CheckCreated("LoadString");
+        Journal("LoadString", Quoted(baseUrl) + "," + Quoted(text), hr);
+        if (SUCCEEDED(hr)) {
+            core_->Load(TextOf(baseUrl), TextOf(text));
+        }
+        return hr;
+    }
+
+    HRESULT Resize(LONG width, LONG height) override {
+        HRESULT hr = width < 0 || height < 0 ? E_INVALIDARG : Failure("Resize");
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.width = width;
+            core_->record.height = height;
+        }
+        Journal("Resize", std::to_string(width) + "," + std::to_string(height), hr);
+        return hr;
+    }
+
+    HRESULT SendInput(DWORD messageTime, UINT message, WPARAM wParam, LPARAM lParam,
+                      LONG) override {
+        HRESULT hr = Failure("SendInput");
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.inputs.push_back({messageTime, message, wParam, lParam});
+        }
+        Journal("SendInput",
+                std::to_string(messageTime) + "," + std::to_string(message) + "," +
+                    std::to_string(wParam) + "," + std::to_string(lParam),
+                hr);
+        return hr;
+    }
+
+    HRESULT ExecuteScript(BSTR script) override { return RunScript("ExecuteScript", script, u""); }
+
+    HRESULT ExecuteScriptInFrame(BSTR script, BSTR frame) override {
+        return RunScript("ExecuteScriptInFrame", script, TextOf(frame));
+    }
+
+    HRESULT GetRenderProcessId(DWORD* processId) override {
+        if (processId == nullptr) {
+            return E_POINTER;
+        }
+        // Pages run inside this process.
+        *processId = GetCurrentProcessId();
+        return S_OK;
+    }
+
+    HRESULT GetWindowHandle(HWND* window) override {
+        if (window == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> hold(core_->lock);
+        *window = core_->record.window;
+        return S_OK;
+    }
+
+    HRESULT SetZoom(float zoom) override {
+        HRESULT hr = !std::isfinite(zoom) || zoom <= 0.0f ? E_INVALIDARG : Failure("SetZoom");
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.zoom = zoom;
+        }
+        Journal("SetZoom", std::to_string(zoom), hr);
+        return hr;
+    }
+
+    HRESULT GetZoom(float* zoom) override {
+        if (zoom == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> hold(core_->lock);
+        *zoom = core_->record.zoom;
+        return S_OK;
+    }
+
+    HRESULT SetHidden(LONG hidden) override {
+        HRESULT hr = Failure("SetHidden");
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.hidden = hidden != 0;
+        }
+        Journal("SetHidden", std::to_string(hidden), hr);
+        return hr;
+    }
+
+    HRESULT SendProcessMessage(BSTR name, BSTR subName, SAFEARRAY* arguments) override {
+        HRESULT hr = SysStringLen(name) == 0 ? E_INVALIDARG : CheckCreated("SendProcessMessage");
+        if (SUCCEEDED(hr)) {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.processMessages.push_back(
+                {TextOf(name), TextOf(subName), arguments != nullptr});
+        }
+        Journal("SendProcessMessage", Quoted(name) + "," + Quoted(subName), hr);
+        return hr;
+    }
+
+private:
+    HRESULT Failure(std::string_view operation) {
+        return Hooks().failures.Take(operation, core_->Id(), "browser");
+    }
+
+    HRESULT CheckCreated(std::string_view operation) {
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            if (!core_->record.created) {
+                return E_UNEXPECTED;
+            }
+        }
+        return Failure(operation);
+    }
+
+    void Journal(std::string operation, std::string arguments, HRESULT result) {
+        Hooks().journal.Record(core_->Id(), std::move(operation), std::move(arguments), result);
+    }
+
+    HRESULT CreateFrom(BSTR configuration) {
+        BrowserSettings settings;
+        if (HRESULT hr = ReadBrowserSettings(configuration, &settings); FAILED(hr)) {
+            return hr;
+        }
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            if (core_->record.created) {
+                return E_UNEXPECTED;
+            }
+        }
+        if (HRESULT hr = Failure("Create"); FAILED(hr)) {
+            return hr;
+        }
+        HWND window = nullptr;
+        if (settings.windowType != u"offscreen") {
+            if (HRESULT hr = CreateBrowserWindow(settings, &window); FAILED(hr)) {
+                return hr;
+            }
+        }
+        std::u16string openingUrl;
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            auto& record = core_->record;
+            record.created = true;
+            record.configuration = TextOf(configuration);
+            record.windowType = settings.windowType;
+            record.window = window;
+            record.width = settings.width;
+            record.height = settings.height;
+            record.backgroundColor = settings.backgroundColor;
+            openingUrl = std::exchange(core_->openingUrl, {});
+        }
+        if (!openingUrl.empty()) {
+            core_->Load(std::move(openingUrl), {});
+        }
+        return S_OK;
+    }
+
+    HRESULT RunScript(std::string operation, BSTR script, const std::u16string& frame) {
+        HRESULT hr = E_INVALIDARG;
+        if (SysStringLen(script) != 0 && core_->HasFrame(frame)) {
+            hr = CheckCreated(operation);
+        }
+        Journal(operation,
+                Quoted(script) + (frame.empty() ? "" : ",\"" + Utf16ToUtf8(frame) + "\""), hr);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        std::shared_ptr<browser_testing::TestPage> page;
+        const std::u16string text = TextOf(script);
+        {
+            std::lock_guard<std::mutex> hold(core_->lock);
+            core_->record.frames[frame].scripts.push_back(text);
+            page = core_->page;
+        }
+        if (page != nullptr) {
+            core_->PostToHost([page, frame, text](ICefBrowserCB*, ICefBrowserRenderCB*) {
+                page->RunScriptHandler(frame, text);
+            });
+        }
+        return hr;
+    }
+
+    std::shared_ptr<BrowserCore> core_;
+    LiveObjectToken token_;
+};
+
+}  // namespace
+
+HRESULT CreateBrowserObject(ICefBrowser** browser) {
+    if (browser == nullptr) {
+        return E_POINTER;
+    }
+    auto* object = new (std::nothrow) BrowserObject();
+    if (object == nullptr) {
+        *browser = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    *browser = object;
+    object->AddRef();
+    return S_OK;
+}
+
+std::shared_ptr<BrowserCore> CoreOf(ICefBrowser* browser) {
+    auto* ours = dynamic_cast<BrowserObject*>(browser);
+    return ours != nullptr ? ours->Core() : nullptr;
+}

@@ -1,0 +1,46 @@
+// Icons as a table of pictures.
+#include "platform/base/hresult.h"
+#include "platform/controls/icon_pixels.h"
+#include "platform/controls/object_table.h"
+
+namespace haldor::controls {
+namespace {
+
+ObjectTable<const ImagePixels>& Icons() {
+    static ObjectTable<const ImagePixels> table(0x1C000000);
+    return table;
+}
+
+}  // namespace
+
+std::optional<ImagePixels> IconPixels(HICON icon) {
+    auto found = Icons().Find(reinterpret_cast<std::uintptr_t>(icon));
+    if (!found) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+}  // namespace haldor::controls
+
+using haldor::controls::Icons;
+using haldor::controls::ImagePixels;
+
+HICON CreateIconIndirect(const ICONINFO* info) {
+    std::optional<ImagePixels> image =
+        info ? haldor::controls::ReadBitmap(info->hbmColor) : std::nullopt;
+    if (!image || (info->hbmMask && !haldor::controls::ApplyMask(*image, info->hbmMask))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto handle = Icons().Add(std::make_shared<const ImagePixels>(std::move(*image)));
+    return reinterpret_cast<HICON>(handle);
+}
+
+BOOL DestroyIcon(HICON icon) {
+    if (!Icons().Remove(reinterpret_cast<std::uintptr_t>(icon))) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,21 @@
+// CStatic: a "Static" control.
+#pragma once
+
+#include "platform/controls/controls.h"
+#include "platform/mfc/cwnd.h"
+
+class CStatic : public CWnd {
+public:
+    BOOL Create(LPCWSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
+        return CWnd::Create(WC_STATIC, text, style, rect, parent, id);
+    }
+
+    HICON SetIcon(HICON icon) {
+        return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
+    }
+    HICON GetIcon() const { return reinterpret_cast<HICON>(SendMessage(STM_GETICON)); }
+    HBITMAP SetBitmap(HBITMAP bitmap) {
+        return reinterpret_cast<HBITMAP>(
+            SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    }
+};

@@ -1,0 +1,111 @@
+#include "platform/ui/cursors.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "platform/base/hresult.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
+
+namespace {
+
+constexpr std::array<WORD, 12> kSystemCursors = {32512, 32513, 32514, 32515, 32642, 32643,
+                                                 32644, 32645, 32646, 32648, 32649, 32650};
+// System cursor handles are their id moved into a range of their own.
+constexpr ULONG_PTR kSystemCursorBase = 0xA0000;
+
+bool IsUnder(HWND hwnd, POINT screen) {
+    HWND under = WindowFromPoint(screen);
+    return under == hwnd;
+}
+
+// Ends the tracking of `hwnd` with WM_MOUSELEAVE.
+void PostLeave(HWND hwnd) {
+    {
+        auto lock = haldor::ui::LockInput();
+        if (haldor::ui::Input().leaveTracked != hwnd) {
+            return;
+        }
+        haldor::ui::Input().leaveTracked = nullptr;
+    }
+    PostMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    if (instance == nullptr && IS_INTRESOURCE(name)) {
+        auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+        if (std::find(kSystemCursors.begin(), kSystemCursors.end(), id) != kSystemCursors.end()) {
+            return reinterpret_cast<HCURSOR>(kSystemCursorBase + id);
+        }
+    }
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    auto lock = haldor::ui::LockInput();
+    return std::exchange(haldor::ui::Input().cursorShape, cursor);
+}
+
+HCURSOR GetCursor() {
+    auto lock = haldor::ui::LockInput();
+    return haldor::ui::Input().cursorShape;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
+    constexpr DWORD kKnownFlags = TME_LEAVE | TME_QUERY | TME_CANCEL;
+    if (!track || track->cbSize != sizeof(TRACKMOUSEEVENT) || (track->dwFlags & ~kKnownFlags)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (track->dwFlags & TME_QUERY) {
+        auto lock = haldor::ui::LockInput();
+        HWND tracked = haldor::ui::Input().leaveTracked;
+        *track = TRACKMOUSEEVENT{sizeof(TRACKMOUSEEVENT), tracked ? TME_LEAVE : 0u, tracked, 0};
+        return TRUE;
+    }
+    if (!IsWindow(track->hwndTrack)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!(track->dwFlags & TME_LEAVE)) {
+        return TRUE;
+    }
+    if (track->dwFlags & TME_CANCEL) {
+        auto lock = haldor::ui::LockInput();
+        if (haldor::ui::Input().leaveTracked == track->hwndTrack) {
+            haldor::ui::Input().leaveTracked = nullptr;
+        }
+        return TRUE;
+    }
+    POINT cursor{};
+    {
+        auto lock = haldor::ui::LockInput();
+        haldor::ui::Input().leaveTracked = track->hwndTrack;
+        cursor = haldor::ui::Input().cursor;
+    }
+    if (!IsUnder(track->hwndTrack, cursor)) {
+        PostLeave(track->hwndTrack);
+    }
+    return TRUE;
+}
+
+namespace haldor::ui {
+
+void NotePointerMoved(POINT screen) {
+    HWND tracked = nullptr;
+    {
+        auto lock = LockInput();
+        tracked = Input().leaveTracked;
+    }
+    if (tracked && !IsUnder(tracked, screen)) {
+        PostLeave(tracked);
+    }
+}
+
+}  // namespace haldor::ui

@@ -1,0 +1,55 @@
+// The cursor shape and pointer tracking. Nothing is drawn: the current cursor is state that
+// tests and the program read back, and the system cursors are fixed handles.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/picture/resources.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/window_classes.h"
+
+// The system cursors LoadCursorW gives for a null instance.
+inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);
+inline const LPCWSTR IDC_IBEAM = MAKEINTRESOURCEW(32513);
+inline const LPCWSTR IDC_WAIT = MAKEINTRESOURCEW(32514);
+inline const LPCWSTR IDC_CROSS = MAKEINTRESOURCEW(32515);
+inline const LPCWSTR IDC_SIZENWSE = MAKEINTRESOURCEW(32642);
+inline const LPCWSTR IDC_SIZENESW = MAKEINTRESOURCEW(32643);
+inline const LPCWSTR IDC_SIZEWE = MAKEINTRESOURCEW(32644);
+inline const LPCWSTR IDC_SIZENS = MAKEINTRESOURCEW(32645);
+inline const LPCWSTR IDC_SIZEALL = MAKEINTRESOURCEW(32646);
+inline const LPCWSTR IDC_NO = MAKEINTRESOURCEW(32648);
+inline const LPCWSTR IDC_HAND = MAKEINTRESOURCEW(32649);
+inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCEW(32650);
+
+// A system cursor (null instance, one of the IDC_* ids): the same handle each time. Null with
+// ERROR_RESOURCE_NAME_NOT_FOUND for anything else, as the program has no cursor resources.
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+// Makes `cursor` the current cursor (null hides it) and answers the one before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+// TrackMouseEvent flags. Only leaving is tracked here; hover is not offered.
+constexpr DWORD TME_LEAVE = 0x00000002;
+constexpr DWORD TME_QUERY = 0x40000000;
+constexpr DWORD TME_CANCEL = 0x80000000;
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+
+// TME_LEAVE: posts WM_MOUSELEAVE to the window once the cursor is no longer over it (at once
+// when it is not over it now), then stops tracking. TME_CANCEL stops; TME_QUERY fills the
+// record with what is tracked. FALSE with ERROR_INVALID_PARAMETER for a bad record or flags,
+// ERROR_INVALID_WINDOW_HANDLE for a stale window.
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
+
+namespace haldor::ui {
+
+// Called by pointer injection after the cursor moved: ends the leave tracking of a window the
+// cursor is no longer over.
+void NotePointerMoved(POINT screen);
+
+}  // namespace haldor::ui

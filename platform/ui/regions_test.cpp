@@ -1,0 +1,90 @@
+#include "platform/ui/regions.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/hresult.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_position.h"
+
+namespace haldor::ui::testing {
+namespace {
+
+using RegionsTest = UiTest;
+
+TEST_F(RegionsTest, RectanglesAndEllipsesContainWhatTheyCover) {
+    HRGN rect = CreateRectRgn(30, 40, 10, 20);  // corners put in order
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(rect, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.bottom, 40);
+    HRGN ellipse = CreateEllipticRgn(0, 0, 100, 50);
+    EXPECT_EQ(GetRgnBox(ellipse, &box), COMPLEXREGION);
+    struct Case {
+        HRGN region;
+        int x, y;
+        BOOL inside;
+    } cases[] = {
+        {rect, 10, 20, TRUE},     {rect, 29, 39, TRUE},    {rect, 30, 39, FALSE},
+        {rect, 9, 25, FALSE},     {ellipse, 50, 25, TRUE}, {ellipse, 1, 1, FALSE},
+        {ellipse, 98, 48, FALSE}, {ellipse, 0, 25, TRUE},  {ellipse, 50, 0, TRUE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PtInRegion(c.region, c.x, c.y), c.inside) << c.x << "," << c.y;
+    }
+    HRGN empty = CreateRectRgn(5, 5, 5, 9);
+    EXPECT_EQ(GetRgnBox(empty, &box), NULLREGION);
+    EXPECT_FALSE(PtInRegion(empty, 5, 5));
+    EXPECT_TRUE(DeleteRgn(rect));
+    EXPECT_FALSE(DeleteRgn(rect));
+    EXPECT_EQ(GetRgnBox(rect, &box), RGN_ERROR);
+    DeleteRgn(ellipse);
+    DeleteRgn(empty);
+}
+
+TEST_F(RegionsTest, WindowFromPointSeesThroughARegionHole) {
+    HWND below = CreateRecordingWindow(nullptr, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(below, nullptr, 0, 0, 400, 400, SWP_NOZORDER);
+    HWND above = CreateRecordingWindow(nullptr, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(above, HWND_TOP, 100, 100, 200, 200, 0);
+    EXPECT_EQ(WindowFromPoint(POINT{110, 110}), above);
+
+    // Only a 50 x 50 square at the window's (50, 50) is left of it.
+    ASSERT_NE(SetWindowRgn(above, CreateRectRgn(50, 50, 100, 100), FALSE), 0);
+    EXPECT_EQ(WindowFromPoint(POINT{110, 110}), below);
+    EXPECT_EQ(WindowFromPoint(POINT{160, 160}), above);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 160}), below);
+
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(above, copy), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box.left, 50);
+    EXPECT_EQ(box.right, 100);
+
+    // Without a region the whole rectangle is there again.
+    ASSERT_NE(SetWindowRgn(above, nullptr, FALSE), 0);
+    EXPECT_EQ(WindowFromPoint(POINT{110, 110}), above);
+    EXPECT_EQ(GetWindowRgn(above, copy), RGN_ERROR);
+    DeleteRgn(copy);
+    DestroyWindow(above);
+    DestroyWindow(below);
+}
+
+TEST_F(RegionsTest, TheWindowOwnsTheRegionItWasGiven) {
+    HWND hwnd = CreateRecordingWindow();
+    HRGN region = CreateEllipticRgn(0, 0, 10, 10);
+    ASSERT_NE(SetWindowRgn(hwnd, region, FALSE), 0);
+    EXPECT_FALSE(DeleteRgn(region));  // no longer the caller's
+    EXPECT_EQ(SetWindowRgn(hwnd, region, FALSE), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    HWND gone = CreateRecordingWindow();
+    DestroyWindow(gone);
+    HRGN kept = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_EQ(SetWindowRgn(gone, kept, FALSE), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_TRUE(DeleteRgn(kept));  // a refused region stays the caller's
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
+}  // namespace haldor::ui::testing

@@ -1,0 +1,70 @@
+// The presentation: the ordered scenes the user works on, the scene the first view opens with,
+// the camera settings of the devices its scenes use and the script properties that pages and
+// plug-ins store in it. The main dialog holds it; presentation_file.h reads and writes it as a
+// file.
+#pragma once
+
+#include <list>
+#include <map>
+#include <vector>
+
+#include "common/xml/serialize_node.h"
+#include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
+#include "records/presentation_camera.h"
+#include "scenes/scene_config.h"
+
+class CHaldorDlg;
+
+// One group of script properties, as a "scriptproperty" element.
+class CGlobalScriptProperties : public CXMLSerializable {
+public:
+    CGlobalScriptProperties() = default;
+    CGlobalScriptProperties(const CGlobalScriptProperties&) = default;
+    CGlobalScriptProperties& operator=(const CGlobalScriptProperties&) = default;
+    CGlobalScriptProperties(CGlobalScriptProperties&&) = default;
+    CGlobalScriptProperties& operator=(CGlobalScriptProperties&&) = default;
+    ~CGlobalScriptProperties() = default;
+
+    // One "presproperty" child per property, in ascending ordinal order of the names, the name
+    // in "__map_id" and the value as the element's text. Gives the map exchange's result.
+    bool ExchangeXml(CXMLSerializeNode& node) override;
+
+    std::map<CString, CString> presproperty;  // value by property name
+};
+
+class CVideoPlacementXML : public CXMLSerializable {
+public:
+    CVideoPlacementXML() = default;
+    CVideoPlacementXML(const CVideoPlacementXML&) = delete;
+    CVideoPlacementXML& operator=(const CVideoPlacementXML&) = delete;
+    ~CVideoPlacementXML() = default;
+
+    // The root element "configuration": "cur", one "placement" child per scene, the "global"
+    // element, one "scriptproperty" child per group. Reading replaces every scene, the camera
+    // settings (emptied when "global" is missing or fails) and the script properties, then hands
+    // the owner down to the scenes and their items and sources. True when the scenes and the
+    // script properties exchanged.
+    bool ExchangeXml(CXMLSerializeNode& node) override;
+
+    // Adds the nested scene of a group source to the nested scenes, counted, unless that very
+    // scene is listed already.
+    void RegisterNestedScene(CVideoPlaceConfig* scene);
+    // Removes every entry of that very scene from the nested scenes; nothing when not listed.
+    void UnregisterNestedScene(CVideoPlaceConfig* scene);
+
+    // The scene the first view shows, numbered from 0; -1 for none.
+    INT cur = 0;
+    // The listed scenes in the order the user sees them; scene numbers are positions here.
+    std::list<ComPtr<CVideoPlaceConfig>> placements;
+    CVideoPlaceGlobal global;  // camera settings per capture device
+    // Script property groups by key, in ascending ordinal order.
+    std::map<CString, CGlobalScriptProperties> scriptproperty;
+
+    // Not persisted.
+    CHaldorDlg* owner = nullptr;  // the main dialog, which sets it
+    // The nested scenes of group sources, each listed once. Group sources keep it in step when
+    // they are read or change kind.
+    std::vector<ComPtr<CVideoPlaceConfig>> nestedScenes;
+};

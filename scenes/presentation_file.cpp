@@ -1,0 +1,51 @@
+#include "scenes/presentation_file.h"
+
+#include <new>
+
+#include "common/xml/serialize_node.h"
+#include "common/xml/xml_dom.h"
+
+namespace {
+
+constexpr const WCHAR* kRootName = u"configuration";
+
+}  // namespace
+
+HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& path, int mode) {
+    try {
+        CXMLSerializeNode root(false, mode);
+        HRESULT hr = root.NewDocument();
+        if (FAILED(hr)) {
+            return hr;
+        }
+        CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, true);
+        // Half a presentation must not replace a whole one.
+        if (!presentation.ExchangeXml(configuration)) {
+            return E_FAIL;
+        }
+        return root.SaveDocument(path);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT LoadPresentationFile(CVideoPlacementXML& presentation, const CString& textOrPath) {
+    try {
+        CXMLSerializeNode root(true, 0);
+        root.document = haldor::xml::Document::Create();
+        const bool isDocument = !textOrPath.IsEmpty() && textOrPath[0] == u'<';
+        const HRESULT hr = isDocument ? root.document->LoadXml(textOrPath.str())
+                                      : root.document->LoadFile(textOrPath.str());
+        if (FAILED(hr)) {
+            return hr;
+        }
+        root.node = root.document->AsNode();
+        CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, false);
+        if (!configuration.node) {
+            return E_INVALIDARG;
+        }
+        return presentation.ExchangeXml(configuration) ? S_OK : S_FALSE;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
