@@ -1,0 +1,251 @@
+#include "engines/mediagraph/graph_parts.h"
+
+#include <new>
+
+#include "platform/base/guid_text.h"
+#include "platform/com/class_table.h"
+#include "platform/dshow/device_filter.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+constexpr LONG kDefaultVideoBitrate = 400000;
+constexpr LONG kDefaultAudioBitrate = 128000;
+
+class PartsBuilder {
+public:
+    PartsBuilder(const GraphConfiguration& configuration, const MediaInfo& media,
+                 const NamedObjects& attached, const std::shared_ptr<CallJournal>& journal)
+        : m_configuration(configuration),
+          m_media(media),
+          m_attached(attached),
+          m_journal(journal) {}
+
+    BuiltParts Build() {
+        bool built = CheckAttachments() && AddEffects(m_configuration.video) &&
+                     AddEffects(m_configuration.audio) && AddLiveParts() && AddRenderers() &&
+                     CheckConnections();
+        if (!built) {
+            m_built.parts.clear();
+            m_built.writer = nullptr;
+        }
+        return std::move(m_built);
+    }
+
+private:
+    bool Fail(HRESULT result, std::string error) {
+        m_built.result = result;
+        m_built.error = std::move(error);
+        return false;
+    }
+
+    const IUnknown* Attached(std::u16string_view name) const {
+        auto found = m_attached.find(std::u16string(name));
+        return found != m_attached.end() ? found->second.Get() : nullptr;
+    }
+
+    bool RendersVideo() const {
+        const std::u16string& type = m_configuration.targetType;
+        return (type == u"render" || type == u"renderdev") && m_media.VideoStreamCount() > 0;
+    }
+
+    bool CheckAttachments() {
+        if (RendersVideo() && Attached(u"Render:VMR9Allocator") == nullptr) {
+            return Fail(E_FAIL, "a rendered video stream needs Render:VMR9Allocator");
+        }
+        if (m_configuration.sourceType == SourceType::GraphSplitter &&
+            Attached(u"Splitter:Source") == nullptr &&
+            Attached(u"Splitter:SourceVideoGraph") == nullptr &&
+            Attached(u"Splitter:SourceAudioGraph") == nullptr) {
+            return Fail(VFW_E_NOT_FOUND, "a graph-splitter source needs Splitter:Source");
+        }
+        return true;
+    }
+
+    template <class T, class... Args>
+    ComPtr<T> Make(Args&&... args) {
+        return ComPtr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+    }
+
+    void Add(std::u16string name, ComPtr<IUnknown> part) {
+        m_journal->Record({}, "Part", Utf16ToUtf8(name), S_OK);
+        m_built.parts.emplace(std::move(name), std::move(part));
+    }
+
+    bool AddEffects(const StreamConfiguration& stream) {
+        for (const EffectConfiguration& effect : stream.effects) {
+            std::u16string name = u"Effect:" + effect.id;
+            if (m_built.parts.contains(name)) {
+                continue;  // the first effect of an id is the one found
+            }
+            auto attached = m_attached.find(u"EffectUnk:" + effect.id);
+            if (attached != m_attached.end()) {
+                Add(name, attached->second);
+                continue;
+            }
+            CLSID clsid;
+            if (!effect.clsid.starts_with(u"{") ||
+                FAILED(CLSIDFromString(effect.clsid.c_str(), &clsid))) {
+                // Effects named without a class id are the engine's own.
+                ComPtr<EffectFilter> own = Make<EffectFilter>(effect.id, GUID_NULL, m_journal);
+                if (!own) {
+                    return Fail(E_OUTOFMEMORY, "out of memory");
+                }
+                Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(own.Get())));
+                continue;
+            }
+            ComPtr<IUnknown> created;
+            HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                                          reinterpret_cast<void**>(created.GetAddressOf()));
+            if (FAILED(hr)) {
+                if (effect.optional) {
+                    m_journal->Record({}, "DropEffect", Utf16ToUtf8(effect.id), hr);
+                    continue;
+                }
+                return Fail(hr, "effect " + Utf16ToUtf8(effect.id) + ": class " +
+                                    Utf16ToUtf8(effect.clsid) + " is not available");
+            }
+            Add(name, std::move(created));
+        }
+        return true;
+    }
+
+    bool AddLiveParts() {
+        if (m_configuration.sourceType != SourceType::Live) {
+            return true;
+        }
+        const std::u16string& video = m_configuration.videoDevice;
+        if (!video.empty()) {
+            ComPtr<IBaseFilter> filter;
+            HRESULT hr = devices::CreateDeviceFilter(
+                video, uuidof<IBaseFilter>(), reinterpret_cast<void**>(filter.GetAddressOf()));
+            if (FAILED(hr)) {
+                return Fail(hr, "device " + Utf16ToUtf8(video) + " is gone");
+            }
+            Add(u"Live:VideoSource", ComPtr<IUnknown>(filter.Get()));
+            if (ComPtr<IPin> pin = FirstOutputPin(filter.Get())) {
+                Add(u"Live:VideoCapturePin", ComPtr<IUnknown>(pin.Get()));
+            }
+            for (int index = 0; index < 2; ++index) {
+                ComPtr<IAMCrossbar> crossbar;
+                if (SUCCEEDED(
+                        devices::CreateDeviceCrossbar(video, index, crossbar.GetAddressOf()))) {
+                    Add(index == 0 ? u"Live:VideoCrossbar1" : u"Live:VideoCrossbar2",
+                        ComPtr<IUnknown>(crossbar.Get()));
+                }
+            }
+            AddIsolationGraph();
+        }
+        const std::u16string& audio = m_configuration.audioDevice;
+        if (!audio.empty()) {
+            ComPtr<IUnknown> filter;
+            HRESULT hr = devices::CreateDeviceFilter(
+                audio, IID_IUnknown, reinterpret_cast<void**>(filter.GetAddressOf()));
+            if (FAILED(hr)) {
+                return Fail(hr, "device " + Utf16ToUtf8(audio) + " is gone");
+            }
+            Add(u"Live:AudioSource", std::move(filter));
+        }
+        return true;
+    }
+
+    static ComPtr<IPin> FirstOutputPin(IBaseFilter* filter) {
+        ComPtr<IEnumPins> pins;
+        if (FAILED(filter->EnumPins(pins.GetAddressOf()))) {
+            return nullptr;
+        }
+        ComPtr<IPin> pin;
+        ULONG fetched = 0;
+        while (pins->Next(1, pin.ReleaseAndGetAddressOf(), &fetched) == S_OK && fetched == 1) {
+            PIN_DIRECTION direction = PINDIR_INPUT;
+            if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT) {
+                return pin;
+            }
+        }
+        return nullptr;
+    }
+
+    void AddIsolationGraph() {
+        auto attached = m_attached.find(u"video_isolation_graph");
+        if (attached != m_attached.end()) {
+            Add(u"video_isolation_graph", attached->second);
+        } else if (ComPtr<EffectFilter> own =
+                       Make<EffectFilter>(u"video_isolation_graph", GUID_NULL, m_journal)) {
+            Add(u"video_isolation_graph", ComPtr<IUnknown>(static_cast<IBaseFilter*>(own.Get())));
+        }
+    }
+
+    bool AddRenderers() {
+        const std::u16string& type = m_configuration.targetType;
+        if (m_media.AudioStreamCount() > 0 && (type == u"render" || type == u"renderdev")) {
+            auto device = m_attached.find(u"Render:WASAPIDev");
+            if (device != m_attached.end()) {
+                Add(u"Render:AudioRenderer", device->second);
+            } else if (ComPtr<EffectFilter> own =
+                           Make<EffectFilter>(u"Render:AudioRenderer", GUID_NULL, m_journal)) {
+                Add(u"Render:AudioRenderer",
+                    ComPtr<IUnknown>(static_cast<IBaseFilter*>(own.Get())));
+            } else {
+                return Fail(E_OUTOFMEMORY, "out of memory");
+            }
+        }
+        if (type == u"file" || type == u"custom") {
+            WriterSettings settings;
+            settings.target = m_configuration.targetFile;
+            settings.fileType = AttributeText(u"target\\filetype");
+            settings.videoBitrate =
+                Bitrate(u"videocompressor\\params\\bitrate", kDefaultVideoBitrate);
+            settings.audioBitrate =
+                Bitrate(u"audiocompressor\\params\\bitrate", kDefaultAudioBitrate);
+            m_built.writer = Make<FileWriter>(m_journal, settings,
+                                              CreateJournalWriterBackend(m_journal, "FileWriter"));
+            if (!m_built.writer) {
+                return Fail(E_OUTOFMEMORY, "out of memory");
+            }
+            Add(u"FileWriter",
+                ComPtr<IUnknown>(static_cast<IJXWriterControl*>(m_built.writer.Get())));
+        }
+        return true;
+    }
+
+    std::u16string AttributeText(std::u16string_view path) const {
+        xml::Node attribute = FindPathAttribute(*m_configuration.document, path);
+        return attribute ? attribute.Text().str() : std::u16string();
+    }
+
+    LONG Bitrate(std::u16string_view path, LONG fallback) const {
+        LONGLONG value = LeadingNumber(AttributeText(path));
+        return value > 0 ? static_cast<LONG>(value) : fallback;
+    }
+
+    bool Names(const std::u16string& name) const {
+        return m_built.parts.contains(name) || m_built.parts.contains(u"Effect:" + name) ||
+               m_attached.contains(name);
+    }
+
+    bool CheckConnections() {
+        for (const ConnectionConfiguration& connection : m_configuration.connections) {
+            for (const std::u16string* end : {&connection.out, &connection.in}) {
+                if (!Names(*end)) {
+                    return Fail(VFW_E_NOT_FOUND, "connect names no part: " + Utf16ToUtf8(*end));
+                }
+            }
+        }
+        return true;
+    }
+
+    const GraphConfiguration& m_configuration;
+    const MediaInfo& m_media;
+    const NamedObjects& m_attached;
+    const std::shared_ptr<CallJournal>& m_journal;
+    BuiltParts m_built;
+};
+
+}  // namespace
+
+BuiltParts BuildParts(const GraphConfiguration& configuration, const MediaInfo& media,
+                      const NamedObjects& attached, const std::shared_ptr<CallJournal>& journal) {
+    return PartsBuilder(configuration, media, attached, journal).Build();
+}
+
+}  // namespace haldor::mediagraph

@@ -1,0 +1,30 @@
+// Building a graph's named parts from its configuration, its probed media and the objects the
+// host attached: effects, the live device's filter, pin and crossbars, the audio renderer, the
+// file writer and the isolation graph.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "engines/mediagraph/file_writer.h"
+#include "engines/mediagraph/graph_configuration.h"
+#include "engines/mediagraph/media_probe.h"
+
+namespace haldor::mediagraph {
+
+using NamedObjects = std::map<std::u16string, ComPtr<IUnknown>>;
+
+struct BuiltParts {
+    HRESULT result = S_OK;
+    std::string error;
+    NamedObjects parts;
+    ComPtr<FileWriter> writer;  // also parts["FileWriter"], for the running graph to drive
+};
+
+// Fails (with the reason) when a rendered video stream has no "Render:VMR9Allocator", a
+// graph-splitter source has nothing attached to split, a non-optional effect's class is not
+// registered, a live device is gone, or a `connect` names no part. Parts journal to `journal`.
+BuiltParts BuildParts(const GraphConfiguration& configuration, const MediaInfo& media,
+                      const NamedObjects& attached, const std::shared_ptr<CallJournal>& journal);
+
+}  // namespace haldor::mediagraph

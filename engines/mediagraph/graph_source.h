@@ -1,0 +1,26 @@
+// Opening a graph's source: probing its files or simulated network media, or finding its live
+// devices in the device catalogue, into the streams the graph reports.
+#pragma once
+
+#include "engines/mediagraph/graph_configuration.h"
+#include "engines/mediagraph/media_probe.h"
+
+namespace haldor::mediagraph {
+
+struct SourceResult {
+    HRESULT result = S_OK;
+    std::string error;
+    MediaInfo media;
+};
+
+// Files: a local path must exist and be probed; an address ("rtsp://...", "jxffio:...") answers
+// the simulated media registered for it (HRESULT_FROM_WIN32(ERROR_BAD_NETPATH) when none).
+// Live: every named device must be in the catalogue (VFW_E_NOT_FOUND), and a source named only
+// by class id must name a registered class (REGDB_E_CLASSNOTREG). A graph-splitter source gives
+// one video stream of the target's size and one audio stream.
+SourceResult OpenSource(const GraphConfiguration& configuration);
+
+// True for a media path that names network media rather than a local file.
+bool IsNetworkAddress(std::u16string_view path);
+
+}  // namespace haldor::mediagraph

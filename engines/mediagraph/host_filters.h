@@ -1,0 +1,58 @@
+// The filters the host creates itself by class id and hands to graphs (attached as
+// "EffectUnk:<id>" or named by class in a configuration): the frame-rate converter, the video
+// encoder, the stream delay and schedule filters, the virtual-camera output and custom audio
+// renderer, the capture-channel source, and the effect and decoder filters configurations name
+// or the host only probes for. Each keeps its settings and journals them (FilterJournal).
+//
+// Simulated: none of them processes media. The outputs record the driver they were given; the
+// encoder hands its codec settings to a writer back end.
+#pragma once
+
+#include "engines/mediagraph/simulated_filter.h"
+#include "engines/mediagraph/writer_backend.h"
+
+namespace haldor::mediagraph {
+
+class FrameRateConverter final : public SimulatedFilter<IJXFrameRateConv> {
+public:
+    FrameRateConverter();
+    HRESULT SetEnabled(LONG enabled) override;
+    HRESULT SetFrameTime(LONGLONG frameTime) override;
+    HRESULT SetFrameTimeMode(LONG mode) override;
+    HRESULT SetModeResetTime(LONGLONG time) override;
+    HRESULT SetEventCode(LONG code) override;
+    HRESULT SetMaxInsertedFrames(LONG count) override;
+};
+
+class VideoEncoderFilter final : public SimulatedFilter<IJXVideoEncoder, IJXEncoderControl> {
+public:
+    VideoEncoderFilter();
+    HRESULT SetCodecName(const WCHAR* name) override;
+    HRESULT SetCodecParameters(const WCHAR* parameters) override;
+    HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
+
+private:
+    std::mutex m_lock;
+    std::unique_ptr<WriterBackend> m_backend;
+};
+
+class StreamDelayFilter final : public SimulatedFilter<IJXStreamDelayControl> {
+public:
+    StreamDelayFilter();
+    HRESULT GetDumpSource(IUnknown** source) override;
+
+private:
+    std::mutex m_lock;
+    ComPtr<IUnknown> m_dumpSource;  // made on first request
+};
+
+class DeviceTargetFilter final : public SimulatedFilter<IJXDeviceTarget> {
+public:
+    DeviceTargetFilter(std::u16string name, const CLSID& clsid);
+    HRESULT SetDeviceId(REFGUID device) override;
+};
+
+// Registers every class above, and the effect classes, in the class table.
+HRESULT RegisterHostFilterClasses();
+
+}  // namespace haldor::mediagraph

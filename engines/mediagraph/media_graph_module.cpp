@@ -1,0 +1,88 @@
+#include "engines/mediagraph/media_graph_module.h"
+
+#include "platform/base/guid_text.h"
+#include "platform/text/convert.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+struct NetworkMediaTable {
+    std::mutex lock;
+    std::map<std::u16string, std::string, std::less<>> media;
+};
+
+struct DecoderTable {
+    std::mutex lock;
+    std::map<CLSID, DecoderLists> lists;
+};
+
+DecoderTable& Decoders() {
+    static DecoderTable table;
+    return table;
+}
+
+NetworkMediaTable& Network() {
+    static NetworkMediaTable table;
+    return table;
+}
+
+}  // namespace
+
+LiveObjectRegistry& LiveObjects() {
+    static LiveObjectRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<CallJournal> FilterJournal() {
+    static const std::shared_ptr<CallJournal> journal = std::make_shared<CallJournal>();
+    return journal;
+}
+
+ScriptedFailures& Failures() {
+    static ScriptedFailures failures;
+    return failures;
+}
+
+HRESULT ScriptedFailure(std::string_view operation, REFCLSID graphClass) {
+    return Failures().Take(operation, Utf16ToUtf8(UuidToStringW(graphClass)));
+}
+
+void SetNetworkMedia(std::u16string address, std::string descriptor) {
+    std::lock_guard lock(Network().lock);
+    Network().media[std::move(address)] = std::move(descriptor);
+}
+
+std::optional<std::string> NetworkMedia(std::u16string_view address) {
+    std::lock_guard lock(Network().lock);
+    auto found = Network().media.find(address);
+    if (found == Network().media.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void ClearNetworkMedia() {
+    std::lock_guard lock(Network().lock);
+    Network().media.clear();
+}
+
+void SetDecoderLists(REFCLSID graphClass, DecoderLists lists) {
+    std::lock_guard lock(Decoders().lock);
+    Decoders().lists[graphClass] = std::move(lists);
+}
+
+std::optional<DecoderLists> DecoderListsOf(REFCLSID graphClass) {
+    std::lock_guard lock(Decoders().lock);
+    auto found = Decoders().lists.find(graphClass);
+    if (found == Decoders().lists.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void ClearDecoderLists() {
+    std::lock_guard lock(Decoders().lock);
+    Decoders().lists.clear();
+}
+
+}  // namespace haldor::mediagraph

@@ -1,0 +1,722 @@
+#include "engines/mediagraph/media_graph_object.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engines/mediagraph/graph_output_pin.h"
+#include "engines/mediagraph/graph_source.h"
+#include "engines/mediagraph/media_graph_module.h"
+#include "engines/mediagraph/value_text.h"
+#include "platform/clock/clock.h"
+#include "platform/dshow/device_catalogue.h"
+#include "platform/dshow/media_type_entries.h"
+#include "platform/text/convert.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+constexpr REFERENCE_TIME kUnitsPerMs = 10000;
+constexpr REFERENCE_TIME kDefaultFrameTime = 333333;
+constexpr LONG kMinVolume = -10000;
+
+struct GraphList {
+    std::mutex lock;
+    std::vector<const MediaGraph*> graphs;
+};
+
+GraphList& Graphs() {
+    static GraphList list;
+    return list;
+}
+
+std::u16string_view StateText(RunState state) {
+    switch (state) {
+        case RunState::Running:
+            return u"running";
+        case RunState::Paused:
+            return u"paused";
+        case RunState::Stopped:
+            break;
+    }
+    return u"stopped";
+}
+
+std::optional<RunState> StateNamed(std::u16string_view text) {
+    for (RunState state : {RunState::Running, RunState::Paused, RunState::Stopped}) {
+        if (text == StateText(state)) {
+            return state;
+        }
+    }
+    return std::nullopt;
+}
+
+std::u16string JoinedTexts(const std::vector<std::u16string>& texts) {
+    std::u16string joined;
+    for (const std::u16string& text : texts) {
+        joined += (joined.empty() ? u"" : u",") + text;
+    }
+    return joined;
+}
+
+DWORD MillisecondsFor(REFERENCE_TIME units) {
+    REFERENCE_TIME ms = (units + kUnitsPerMs - 1) / kUnitsPerMs;
+    return static_cast<DWORD>(std::clamp<REFERENCE_TIME>(ms, 1, 60000));
+}
+
+}  // namespace
+
+MediaGraph::MediaGraph(const CLSID& graphClass)
+    : m_class(graphClass),
+      m_journal(std::make_shared<CallJournal>()),
+      m_live(LiveObjects(), this, "graph"),
+      m_worker([this] { return Tick(); }) {
+    std::lock_guard lock(Graphs().lock);
+    Graphs().graphs.push_back(this);
+}
+
+MediaGraph::~MediaGraph() {
+    // The worker reads this graph until it has ended.
+    m_worker.Shutdown();
+    std::lock_guard lock(Graphs().lock);
+    std::erase(Graphs().graphs, this);
+}
+
+void MediaGraph::Record(std::string operation, std::string arguments, HRESULT result) {
+    m_journal->Record({}, std::move(operation), std::move(arguments), result);
+}
+
+void MediaGraph::Deliver(const std::vector<GraphEvent>& events) {
+    for (const GraphEvent& event : events) {
+        m_events.Push(event);
+    }
+}
+
+// ---- Values ----
+
+std::optional<std::u16string> MediaGraph::ValueLocked(std::u16string_view path) const {
+    auto found = m_values.find(LowerCase(path));
+    if (found != m_values.end()) {
+        return found->second;
+    }
+    if (m_configuration) {
+        if (xml::Node attribute = FindPathAttribute(*m_configuration->document, path)) {
+            return attribute.Text().str();
+        }
+    }
+    return std::nullopt;
+}
+
+HRESULT MediaGraph::GetInt(const WCHAR* path, LONG* value) {
+    if (path == nullptr || value == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    std::lock_guard lock(m_lock);
+    if (key == u"state\\complete") {
+        *value = m_complete ? 1 : 0;
+        return S_OK;
+    }
+    if (key == u"source\\interleaved") {
+        *value = m_media.interleaved ? 1 : 0;
+        return S_OK;
+    }
+    std::optional<std::u16string> text = ValueLocked(path);
+    if (!text) {
+        return E_INVALIDARG;
+    }
+    *value = static_cast<LONG>(LeadingNumber(*text));
+    return S_OK;
+}
+
+HRESULT MediaGraph::SetInt(const WCHAR* path, LONG value) {
+    if (path == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    std::string arguments = Utf16ToUtf8(path) + "=" + std::to_string(value);
+    if (key.starts_with(u"effect\\") && key.ends_with(u"\\enable") && key.size() > 14) {
+        std::u16string name = u"Effect:" + std::u16string(path).substr(7, key.size() - 14);
+        ComPtr<IJXEffectSettings> effect;
+        {
+            std::lock_guard lock(m_lock);
+            auto part = m_parts.find(name);
+            if (part != m_parts.end()) {
+                part->second->QueryInterface(uuidof<IJXEffectSettings>(),
+                                             reinterpret_cast<void**>(effect.GetAddressOf()));
+            }
+        }
+        // A graph without that effect leaves the setting without effect.
+        HRESULT hr = effect ? effect->SetInt(u"enable", value) : S_FALSE;
+        Record("SetInt", arguments, hr);
+        return hr;
+    }
+    HRESULT hr = S_OK;
+    {
+        std::lock_guard lock(m_lock);
+        if (key == u"target\\audio\\volume" && (value < kMinVolume || value > 0)) {
+            hr = E_INVALIDARG;
+        } else if (key == u"state\\complete") {
+            m_complete = value != 0;
+        } else if (key != u"stats\\update" && key != u"target\\video\\update") {
+            m_values[key] = NumberText(value);
+        }
+    }
+    Record("SetInt", arguments, hr);
+    return hr;
+}
+
+HRESULT MediaGraph::GetInt64(const WCHAR* path, LONGLONG* value) {
+    if (path == nullptr || value == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    std::lock_guard lock(m_lock);
+    if (key == u"state\\run") {
+        *value = m_startTime;
+    } else if (key == u"stats\\graphtime" || key == u"stats\\time2") {
+        *value = PositionLocked(GetTickCount64());
+    } else if (key == u"params\\event\\handle") {
+        *value = static_cast<LONGLONG>(reinterpret_cast<INT_PTR>(m_events.Handle()));
+    } else if (std::optional<std::u16string> text = ValueLocked(path)) {
+        *value = LeadingNumber(*text);
+    } else {
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+HRESULT MediaGraph::SetInt64(const WCHAR* path, LONGLONG value) {
+    if (path == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    bool moved = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (key == u"stats\\graphtime") {
+            LONGLONG duration = m_media.duration;
+            m_position = std::max<LONGLONG>(0, duration > 0 ? std::min(value, duration) : value);
+            m_anchorMs = GetTickCount64();
+            m_complete = m_complete && duration > 0 && m_position >= duration;
+            moved = true;
+        } else if (key == u"state\\run") {
+            m_startTime = value;
+        } else {
+            m_values[key] = NumberText(value);
+        }
+    }
+    Record("SetInt64", Utf16ToUtf8(path) + "=" + std::to_string(value), S_OK);
+    if (moved && m_worker.IsRunning()) {
+        m_worker.Wake();
+    }
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetText(const WCHAR* path, BSTR* text) {
+    if (path == nullptr || text == nullptr) {
+        return E_POINTER;
+    }
+    *text = nullptr;
+    std::u16string key = LowerCase(path);
+    std::u16string value;
+    {
+        std::lock_guard lock(m_lock);
+        if (key == u"state\\state") {
+            value = StateText(m_state);
+        } else if (std::optional<std::u16string> found = ValueLocked(path)) {
+            value = std::move(*found);
+        } else if (key != u"state\\runerror") {
+            return E_INVALIDARG;
+        }
+    }
+    return NewBstr(value, text);
+}
+
+HRESULT MediaGraph::SetText(const WCHAR* path, const WCHAR* text) {
+    if (path == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    std::u16string value = TextOf(text);
+    std::string arguments = Utf16ToUtf8(path) + "=" + Utf16ToUtf8(value);
+    HRESULT hr = S_OK;
+    bool stateChanged = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (key == u"state\\state") {
+            hr = SetStateLocked(value);
+            stateChanged = SUCCEEDED(hr);
+        } else if (text == nullptr) {
+            m_values.erase(key);
+        } else {
+            m_values[key] = value;
+        }
+    }
+    Record("SetText", arguments, hr);
+    if (stateChanged) {
+        m_worker.Wake();
+    }
+    return hr;
+}
+
+HRESULT MediaGraph::GetPair(const WCHAR* path, LONG* first, LONG* second) {
+    if (path == nullptr || first == nullptr || second == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string key = LowerCase(path);
+    std::lock_guard lock(m_lock);
+    std::optional<std::pair<LONG, LONG>> size;
+    for (const devices::MediaTypeEntry& stream : m_media.streams) {
+        if (stream.majortype == MEDIATYPE_Video && (size = VideoSizeOf(stream))) {
+            break;
+        }
+    }
+    std::optional<std::pair<LONG, LONG>> answer;
+    if (key == u"target\\video\\native") {
+        answer = size;
+    } else if (key == u"target\\video\\aspect") {
+        answer = m_media.aspect;
+        if (!answer && size && size->first > 0 && size->second > 0) {
+            LONG divisor = std::gcd(size->first, size->second);
+            answer = std::pair<LONG, LONG>(size->first / divisor, size->second / divisor);
+        }
+    } else {
+        return E_INVALIDARG;
+    }
+    if (!answer) {
+        return E_FAIL;
+    }
+    *first = answer->first;
+    *second = answer->second;
+    return S_OK;
+}
+
+// ---- Loading and building ----
+
+HRESULT MediaGraph::FailLocked(HRESULT result, const std::string& reason,
+                               std::vector<GraphEvent>& events) {
+    m_values[u"state\\runerror"] = Utf8ToUtf16(reason);
+    events.push_back({EC_ERRORABORT, static_cast<LONG_PTR>(result), 0});
+    return result;
+}
+
+void MediaGraph::ClearBuildLocked(Retired& retired) {
+    for (auto& [name, part] : m_parts) {
+        retired.push_back(std::move(part));
+    }
+    m_parts.clear();
+    if (m_writer) {
+        retired.emplace_back(static_cast<IJXWriterControl*>(m_writer.Get()));
+        m_writer = nullptr;
+    }
+    m_built = false;
+    m_state = RunState::Stopped;
+    m_position = 0;
+    m_complete = false;
+    m_deviceLostSent = false;
+}
+
+HRESULT MediaGraph::LoadLocked(const std::u16string& text, std::vector<GraphEvent>& events,
+                               Retired& retired) {
+    ClearBuildLocked(retired);
+    m_configuration.reset();
+    m_loadedText.clear();
+    m_media = {};
+    m_values.clear();
+    if (HRESULT scripted = ScriptedFailure("Load", m_class); FAILED(scripted)) {
+        return FailLocked(scripted, "Load failed", events);
+    }
+    GraphConfiguration parsed;
+    ParseResult result = ParseGraphConfiguration(text.c_str(), &parsed);
+    if (FAILED(result.result)) {
+        return FailLocked(result.result, "configuration: " + result.error, events);
+    }
+    // Set before the source is opened, so a failing source is announced too.
+    m_events.SetTarget(parsed.event);
+    SourceResult source = OpenSource(parsed);
+    if (FAILED(source.result)) {
+        return FailLocked(source.result, "source: " + source.error, events);
+    }
+    m_media = std::move(source.media);
+    std::u16string videoDecoders = JoinedTexts(m_media.videoDecoders);
+    std::u16string audioDecoders = JoinedTexts(m_media.audioDecoders);
+    if (std::optional<DecoderLists> lists = DecoderListsOf(m_class)) {
+        videoDecoders = lists->video;
+        audioDecoders = lists->audio;
+    }
+    m_values[u"videostream\\decoders"] = videoDecoders;
+    m_values[u"audiostream\\decoders"] = audioDecoders;
+    m_values[u"target\\audio\\volume"] = u"0";
+    m_values[u"source\\mute"] = u"0";
+    m_configuration = std::move(parsed);
+    m_loadedText = text;
+    return S_OK;
+}
+
+HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEvent>& events,
+                                Retired& retired) {
+    if (HRESULT scripted = ScriptedFailure("Build", m_class); FAILED(scripted)) {
+        ClearBuildLocked(retired);
+        return FailLocked(scripted, "Build failed", events);
+    }
+    if (!m_configuration || text != m_loadedText) {
+        HRESULT hr = LoadLocked(text, events, retired);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    ClearBuildLocked(retired);
+    BuiltParts built = BuildParts(*m_configuration, m_media, m_attached, m_journal);
+    if (FAILED(built.result)) {
+        return FailLocked(built.result, "build: " + built.error, events);
+    }
+    m_parts = std::move(built.parts);
+    m_writer = std::move(built.writer);
+    m_built = true;
+    m_anchorMs = GetTickCount64();
+    return S_OK;
+}
+
+HRESULT MediaGraph::Load(const WCHAR* configuration) {
+    if (configuration == nullptr) {
+        return E_POINTER;
+    }
+    std::vector<GraphEvent> events;
+    Retired retired;
+    HRESULT hr;
+    {
+        std::lock_guard lock(m_lock);
+        hr = LoadLocked(configuration, events, retired);
+    }
+    Record("Load", Utf16ToUtf8(configuration), hr);
+    Deliver(events);
+    return hr;
+}
+
+HRESULT MediaGraph::Build(const WCHAR* configuration) {
+    if (configuration == nullptr) {
+        return E_POINTER;
+    }
+    std::vector<GraphEvent> events;
+    Retired retired;
+    HRESULT hr;
+    {
+        std::lock_guard lock(m_lock);
+        hr = BuildLocked(configuration, events, retired);
+    }
+    Record("Build", Utf16ToUtf8(configuration), hr);
+    Deliver(events);
+    return hr;
+}
+
+HRESULT MediaGraph::ReloadConfiguration(const WCHAR* configuration) {
+    if (configuration == nullptr) {
+        return E_POINTER;
+    }
+    std::vector<GraphEvent> events;
+    Retired retired;
+    HRESULT hr;
+    {
+        std::lock_guard lock(m_lock);
+        m_loadedText.clear();  // reopen the source: a device setting changed
+        hr = BuildLocked(configuration, events, retired);
+    }
+    Record("ReloadConfiguration", Utf16ToUtf8(configuration), hr);
+    Deliver(events);
+    return hr;
+}
+
+// ---- Streams ----
+
+HRESULT MediaGraph::GetVideoStreamCount(LONG* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_lock);
+    *count = m_media.VideoStreamCount();
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetAudioStreamCount(LONG* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_lock);
+    *count = m_media.AudioStreamCount();
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetStream(LONG index, AM_MEDIA_TYPE** type) {
+    if (type == nullptr) {
+        return E_POINTER;
+    }
+    *type = nullptr;
+    std::lock_guard lock(m_lock);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_media.streams.size()) {
+        return E_INVALIDARG;
+    }
+    *type = devices::NewMediaType(m_media.streams[static_cast<std::size_t>(index)]);
+    return *type != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT MediaGraph::GetOutputStreamCount(LONG* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_lock);
+    *count = static_cast<LONG>(m_media.streams.size());
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetOutputStream(LONG index, IPin** pin) {
+    if (pin == nullptr) {
+        return E_POINTER;
+    }
+    *pin = nullptr;
+    devices::MediaTypeEntry stream;
+    {
+        std::lock_guard lock(m_lock);
+        if (index < 0 || static_cast<std::size_t>(index) >= m_media.streams.size()) {
+            return E_INVALIDARG;
+        }
+        stream = m_media.streams[static_cast<std::size_t>(index)];
+    }
+    ComPtr<GraphOutputPin> made(new (std::nothrow)
+                                    GraphOutputPin(std::move(stream), u"Out" + NumberText(index)));
+    if (!made) {
+        return E_OUTOFMEMORY;
+    }
+    *pin = made.Detach();
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetDuration(LONGLONG* duration) {
+    if (duration == nullptr) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_lock);
+    *duration = m_media.duration;
+    return S_OK;
+}
+
+// ---- Parts and attachments ----
+
+HRESULT MediaGraph::FindPart(const WCHAR* name, LONG, IUnknown** part) {
+    if (name == nullptr || part == nullptr) {
+        return E_POINTER;
+    }
+    *part = nullptr;
+    std::u16string key(name);
+    std::lock_guard lock(m_lock);
+    for (const NamedObjects* objects : {&m_parts, &m_attached}) {
+        auto found = objects->find(key);
+        if (found != objects->end()) {
+            *part = found->second.Get();
+            (*part)->AddRef();
+            return S_OK;
+        }
+    }
+    return VFW_E_NOT_FOUND;
+}
+
+HRESULT MediaGraph::AttachObject(const WCHAR* name, LONG, IUnknown* object) {
+    if (name == nullptr) {
+        return E_POINTER;
+    }
+    ComPtr<IUnknown> previous;
+    {
+        std::lock_guard lock(m_lock);
+        auto found = m_attached.find(name);
+        if (found != m_attached.end()) {
+            previous = std::move(found->second);
+            m_attached.erase(found);
+        }
+        if (object != nullptr) {
+            m_attached.emplace(name, ComPtr<IUnknown>(object));
+        }
+    }
+    Record("AttachObject", Utf16ToUtf8(name) + (object != nullptr ? "" : " (detached)"), S_OK);
+    return S_OK;
+}
+
+HRESULT MediaGraph::GetNextEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) {
+    if (code == nullptr || param1 == nullptr || param2 == nullptr) {
+        return E_POINTER;
+    }
+    GraphEvent event;
+    HRESULT hr = m_events.Next(&event, timeoutMs);
+    if (SUCCEEDED(hr)) {
+        *code = event.code;
+        *param1 = event.param1;
+        *param2 = event.param2;
+    }
+    return hr;
+}
+
+HRESULT MediaGraph::GetEventHandle(HANDLE* handle) {
+    if (handle == nullptr) {
+        return E_POINTER;
+    }
+    *handle = m_events.Handle();
+    return S_OK;
+}
+
+HRESULT MediaGraph::ShowFilterProperties(const WCHAR* part, HWND window, LONG flags) {
+    if (part == nullptr) {
+        return E_POINTER;
+    }
+    std::u16string name(part);
+    std::u16string device;
+    bool found;
+    {
+        std::lock_guard lock(m_lock);
+        found = m_parts.contains(name) || m_attached.contains(name);
+        if (found && m_configuration) {
+            if (name == u"Live:VideoSource" || name == u"Live:VideoCapturePin") {
+                device = m_configuration->videoDevice;
+            } else if (name == u"Live:AudioSource") {
+                device = m_configuration->audioDevice;
+            }
+        }
+    }
+    HRESULT hr = VFW_E_NOT_FOUND;
+    if (found) {
+        // Device filters have their pages; a device that has gone away needs a new graph.
+        hr = device.empty() ? S_FALSE : (devices::FindDevice(device) ? S_OK : VFW_E_CANNOT_CONNECT);
+    }
+    std::string arguments = Utf16ToUtf8(name) + (window != nullptr ? " page shown" : " asked") +
+                            " flags=" + std::to_string(flags);
+    Record("ShowFilterProperties", arguments, hr);
+    return hr;
+}
+
+// ---- Running ----
+
+REFERENCE_TIME MediaGraph::PositionLocked(ULONGLONG nowMs) const {
+    if (m_state != RunState::Running) {
+        return m_position;
+    }
+    REFERENCE_TIME position =
+        m_position + static_cast<REFERENCE_TIME>(nowMs - m_anchorMs) * kUnitsPerMs;
+    return m_media.duration > 0 ? std::min(position, m_media.duration) : position;
+}
+
+REFERENCE_TIME MediaGraph::FrameTimeLocked() const {
+    for (const devices::MediaTypeEntry& stream : m_media.streams) {
+        if (std::optional<REFERENCE_TIME> frameTime = FrameTimeOf(stream);
+            frameTime && *frameTime > 0) {
+            return *frameTime;
+        }
+    }
+    return kDefaultFrameTime;
+}
+
+HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
+    std::optional<RunState> state = StateNamed(text);
+    if (!state) {
+        return E_INVALIDARG;
+    }
+    if (!m_built) {
+        return E_UNEXPECTED;
+    }
+    if (*state == RunState::Running) {
+        if (HRESULT scripted = ScriptedFailure("Run", m_class); FAILED(scripted)) {
+            m_values[u"state\\runerror"] = u"the graph cannot run";
+            return scripted;
+        }
+    }
+    ULONGLONG now = GetTickCount64();
+    m_position = PositionLocked(now);
+    m_anchorMs = now;
+    if (*state == RunState::Running && m_state != RunState::Running) {
+        m_startTime = static_cast<LONGLONG>(now) * kUnitsPerMs;
+    }
+    m_state = *state;
+    return S_OK;
+}
+
+DWORD MediaGraph::Tick() {
+    std::vector<GraphEvent> events;
+    ComPtr<FileWriter> writer;
+    std::u16string watchedDevice;
+    REFERENCE_TIME position;
+    DWORD waitMs;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state != RunState::Running) {
+            return INFINITE;
+        }
+        position = PositionLocked(GetTickCount64());
+        LONGLONG duration = m_media.duration;
+        if (duration > 0 && position >= duration && !m_complete) {
+            m_complete = true;
+            events.push_back({EC_COMPLETE, S_OK, 0});
+        }
+        for (const auto& [name, level] : m_meterLevels) {
+            auto part = m_parts.find(name);
+            LONG_PTR meter =
+                part != m_parts.end() ? reinterpret_cast<LONG_PTR>(part->second.Get()) : 0;
+            events.push_back({EC_METER_LEVEL, level, meter});
+        }
+        if (m_configuration && m_configuration->sourceType == SourceType::Live &&
+            !m_deviceLostSent) {
+            watchedDevice = m_configuration->videoDevice;
+        }
+        writer = m_writer;
+        waitMs = MillisecondsFor(FrameTimeLocked());
+        if (duration > 0 && position < duration) {
+            waitMs = std::min(waitMs, MillisecondsFor(duration - position));
+        }
+    }
+    if (!watchedDevice.empty() && !devices::FindDevice(watchedDevice)) {
+        std::lock_guard lock(m_lock);
+        if (!m_deviceLostSent) {
+            m_deviceLostSent = true;
+            events.push_back({EC_DEVICE_LOST, 0, 0});
+        }
+    }
+    if (writer) {
+        writer->Advance(position);
+    }
+    Deliver(events);
+    return waitMs;
+}
+
+// ---- Test hooks ----
+
+void MediaGraph::SetMeterLevel(const std::u16string& part, LONG level) {
+    std::lock_guard lock(m_lock);
+    m_meterLevels[part] = level;
+}
+
+void MediaGraph::SetDuration(LONGLONG duration) {
+    std::lock_guard lock(m_lock);
+    m_media.duration = std::max<LONGLONG>(0, duration);
+}
+
+GraphSummary MediaGraph::Summary() const {
+    std::lock_guard lock(m_lock);
+    GraphSummary summary;
+    summary.graphClass = m_class;
+    summary.loaded = m_configuration.has_value();
+    summary.built = m_built;
+    summary.state = m_state;
+    for (const auto& [name, part] : m_parts) {
+        summary.parts.push_back(name);
+    }
+    for (const auto& [name, object] : m_attached) {
+        summary.attachments.push_back(name);
+    }
+    return summary;
+}
+
+std::vector<GraphSummary> LiveGraphSummaries() {
+    std::lock_guard lock(Graphs().lock);
+    std::vector<GraphSummary> summaries;
+    for (const MediaGraph* graph : Graphs().graphs) {
+        summaries.push_back(graph->Summary());
+    }
+    return summaries;
+}
+
+}  // namespace haldor::mediagraph

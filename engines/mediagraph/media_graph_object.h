@@ -1,0 +1,116 @@
+// The graph object behind IJXMediaGraph. One mutex guards its state; it is never held while the
+// graph posts to the host or calls into attached objects. Running happens on a GraphWorker
+// started by the first run and ended by the graph's release.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "engines/engine_support/live_objects.h"
+#include "engines/mediagraph/graph_events.h"
+#include "engines/mediagraph/graph_parts.h"
+#include "engines/mediagraph/graph_worker.h"
+#include "engines/mediagraph/media_graph.h"
+#include "platform/com/com_object.h"
+
+namespace haldor::mediagraph {
+
+enum class RunState { Stopped, Paused, Running };
+
+// What a test sees of a live graph.
+struct GraphSummary {
+    CLSID graphClass{};
+    bool loaded = false;
+    bool built = false;
+    RunState state = RunState::Stopped;
+    std::vector<std::u16string> parts;
+    std::vector<std::u16string> attachments;
+};
+
+class MediaGraph final : public ComObject<IJXMediaGraph> {
+public:
+    explicit MediaGraph(const CLSID& graphClass);
+    ~MediaGraph() override;
+
+    HRESULT GetInt(const WCHAR* path, LONG* value) override;
+    HRESULT SetInt(const WCHAR* path, LONG value) override;
+    HRESULT GetInt64(const WCHAR* path, LONGLONG* value) override;
+    HRESULT SetInt64(const WCHAR* path, LONGLONG value) override;
+    HRESULT GetText(const WCHAR* path, BSTR* text) override;
+    HRESULT SetText(const WCHAR* path, const WCHAR* text) override;
+    HRESULT GetPair(const WCHAR* path, LONG* first, LONG* second) override;
+    HRESULT Load(const WCHAR* configuration) override;
+    HRESULT Build(const WCHAR* configuration) override;
+    HRESULT ReloadConfiguration(const WCHAR* configuration) override;
+    HRESULT GetVideoStreamCount(LONG* count) override;
+    HRESULT GetAudioStreamCount(LONG* count) override;
+    HRESULT GetStream(LONG index, AM_MEDIA_TYPE** type) override;
+    HRESULT GetOutputStreamCount(LONG* count) override;
+    HRESULT GetOutputStream(LONG index, IPin** pin) override;
+    HRESULT GetDuration(LONGLONG* duration) override;
+    HRESULT FindPart(const WCHAR* name, LONG flags, IUnknown** part) override;
+    HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
+    HRESULT GetNextEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) override;
+    HRESULT GetEventHandle(HANDLE* handle) override;
+    HRESULT ShowFilterProperties(const WCHAR* part, HWND window, LONG flags) override;
+
+    // Test hooks (media_graph_testing.h).
+    const std::shared_ptr<CallJournal>& Journal() const { return m_journal; }
+    void InjectEvent(const GraphEvent& event) { m_events.Push(event); }
+    // Each tick of the running graph queues a meter event with this level for the part.
+    void SetMeterLevel(const std::u16string& part, LONG level);
+    void SetDuration(LONGLONG duration);
+    GraphSummary Summary() const;
+    bool WorkerRunning() { return m_worker.IsRunning(); }
+
+private:
+    // Objects let go of under the lock are released after it, since releasing an attached
+    // object can run host code.
+    using Retired = std::vector<ComPtr<IUnknown>>;
+
+    HRESULT LoadLocked(const std::u16string& text, std::vector<GraphEvent>& events,
+                       Retired& retired);
+    HRESULT BuildLocked(const std::u16string& text, std::vector<GraphEvent>& events,
+                        Retired& retired);
+    // Records a failed Load or Build: the run-error text and an error event.
+    HRESULT FailLocked(HRESULT result, const std::string& reason, std::vector<GraphEvent>& events);
+    HRESULT SetStateLocked(std::u16string_view state);
+    void ClearBuildLocked(Retired& retired);
+    REFERENCE_TIME PositionLocked(ULONGLONG nowMs) const;
+    std::optional<std::u16string> ValueLocked(std::u16string_view path) const;
+    REFERENCE_TIME FrameTimeLocked() const;
+    void Record(std::string operation, std::string arguments, HRESULT result);
+    // Queues the events, each signalling and announcing as the queue does.
+    void Deliver(const std::vector<GraphEvent>& events);
+    DWORD Tick();
+
+    const CLSID m_class;
+    const std::shared_ptr<CallJournal> m_journal;
+    GraphEventQueue m_events;
+
+    mutable std::mutex m_lock;
+    std::optional<GraphConfiguration> m_configuration;
+    std::u16string m_loadedText;
+    MediaInfo m_media;
+    NamedObjects m_attached;
+    NamedObjects m_parts;
+    ComPtr<FileWriter> m_writer;
+    bool m_built = false;
+    std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path
+    std::map<std::u16string, LONG> m_meterLevels;
+    RunState m_state = RunState::Stopped;
+    REFERENCE_TIME m_position = 0;  // at m_anchorMs
+    ULONGLONG m_anchorMs = 0;
+    LONGLONG m_startTime = 0;  // "state\run"
+    bool m_complete = false;
+    bool m_deviceLostSent = false;
+
+    LiveObjectToken m_live;
+    GraphWorker m_worker;  // last: its thread reads the members above until it ends
+};
+
+// Every graph alive now, oldest first.
+std::vector<GraphSummary> LiveGraphSummaries();
+
+}  // namespace haldor::mediagraph

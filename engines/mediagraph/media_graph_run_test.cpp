@@ -1,0 +1,223 @@
+// Running graphs under the manual clock: the worker advances the graph time as the clock moves
+// and queues the events the host reads.
+#include "engines/mediagraph/media_graph.h"
+
+#include "engines/mediagraph/media_graph_test_support.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/dshow/device_catalogue.h"
+
+namespace haldor::mediagraph::testing {
+namespace {
+
+using haldor::testing::WaitUntil;
+
+// One second of H.264 video at 25 frames a second.
+constexpr char kSecondClip[] = R"({ "streams": [ { "video": { "frameTime": 400000 } } ],
+    "duration": 10000000 })";
+
+class MediaGraphRun : public MediaGraphTest {
+protected:
+    // Builds a graph for the configuration with the video allocator attached.
+    ComPtr<IJXMediaGraph> BuiltGraph(const std::u16string& configuration) {
+        ComPtr<IJXMediaGraph> graph = NewGraph();
+        ComPtr<IUnknown> allocator(new PlainObject());
+        graph->AttachObject(u"Render:VMR9Allocator", 0, allocator.Get());
+        EXPECT_EQ(graph->Build(configuration.c_str()), S_OK);
+        return graph;
+    }
+
+    // Moves the clock once the graph's worker waits on it, so the advance is measured from
+    // where the worker looked last.
+    static void AdvanceWhenWaiting(ULONGLONG ms) {
+        ASSERT_TRUE(WaitUntil([] { return ManualClock::TimedWaitCount() >= 1; }));
+        ManualClock::Advance(ms);
+    }
+
+    static std::vector<GraphEvent> Drain(IJXMediaGraph* graph) {
+        std::vector<GraphEvent> events;
+        GraphEvent event;
+        while (graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK) {
+            events.push_back(event);
+        }
+        return events;
+    }
+
+    static LONGLONG GraphTime(IJXMediaGraph* graph) {
+        LONGLONG time = -1;
+        EXPECT_EQ(graph->GetInt64(u"stats\\graphtime", &time), S_OK);
+        return time;
+    }
+
+    static std::vector<std::string> StateSets(IJXMediaGraph* graph) {
+        std::vector<std::string> sets;
+        for (const JournalEntry& entry : Hooks(graph).Journal().EntriesOf("SetText")) {
+            sets.push_back(entry.arguments);
+        }
+        return sets;
+    }
+
+    ManualClock clock{1000};
+    haldor::testing::Watchdog watchdog;
+};
+
+TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDuration) {
+    ComPtr<IJXMediaGraph> graph =
+        BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
+    EXPECT_EQ(GraphTime(graph.Get()), 0);
+
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    LONGLONG start = 0;
+    EXPECT_EQ(graph->GetInt64(u"state\\run", &start), S_OK);
+    EXPECT_EQ(start, 1000 * 10000);
+    AdvanceWhenWaiting(400);
+    EXPECT_EQ(GraphTime(graph.Get()), 4000000);
+
+    ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
+    ManualClock::Advance(5000);
+    EXPECT_EQ(GraphTime(graph.Get()), 4000000);
+    EXPECT_TRUE(Drain(graph.Get()).empty());
+
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    AdvanceWhenWaiting(600);
+    ASSERT_TRUE(WaitUntil([&] {
+        LONG complete = 0;
+        graph->GetInt(u"state\\complete", &complete);
+        return complete == 1;
+    }));
+    EXPECT_EQ(GraphTime(graph.Get()), 10000000);
+    // Running on past the end completes only once.
+    AdvanceWhenWaiting(1000);
+    std::vector<GraphEvent> events = Drain(graph.Get());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, EC_COMPLETE);
+
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    BSTR state = nullptr;
+    ASSERT_EQ(graph->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string(state), u"stopped");
+    SysFreeString(state);
+    EXPECT_EQ(StateSets(graph.Get()),
+              (std::vector<std::string>{"state\\state=running", "state\\state=paused",
+                                        "state\\state=running", "state\\state=stopped"}));
+
+    EXPECT_TRUE(Hooks(graph.Get()).WorkerRunning());
+    graph.Reset();  // the fixture checks that its thread and objects are gone
+}
+
+TEST_F(MediaGraphRun, MovingBackBeforeTheEndCompletesAgain) {
+    ComPtr<IJXMediaGraph> graph =
+        BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
+    graph->SetText(u"state\\state", u"running");
+    AdvanceWhenWaiting(1000);
+    ASSERT_TRUE(WaitUntil([&] { return Drain(graph.Get()).size() == 1; }));
+
+    ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", 9000000), S_OK);
+    EXPECT_EQ(GraphTime(graph.Get()), 9000000);
+    LONG complete = 1;
+    graph->GetInt(u"state\\complete", &complete);
+    EXPECT_EQ(complete, 0);
+    AdvanceWhenWaiting(100);
+    GraphEvent event;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK; }));
+    EXPECT_EQ(event.code, EC_COMPLETE);
+    // A position beyond the end stops at the end.
+    graph->SetInt64(u"stats\\graphtime", 50000000);
+    EXPECT_EQ(GraphTime(graph.Get()), 10000000);
+}
+
+TEST_F(MediaGraphRun, MetersQueueTheLevelsTestsSet) {
+    std::u16string configuration =
+        u"<configure><source type=\"live\" audiodev=\"" + std::u16string(kMicrophone) +
+        u"\" /><target type=\"graphsplitter\" /><audiostream><effect id=\"JXAudioMeter\" />"
+        u"</audiostream></configure>";
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(configuration);
+    ComPtr<IUnknown> meter;
+    ASSERT_EQ(graph->FindPart(u"Effect:JXAudioMeter", 0, meter.GetAddressOf()), S_OK);
+    Hooks(graph.Get()).SetMeterLevel(u"Effect:JXAudioMeter", 0x1234);
+    graph->SetText(u"state\\state", u"running");
+    GraphEvent event;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK; }));
+    EXPECT_EQ(event.code, EC_METER_LEVEL);
+    EXPECT_EQ(event.param1, 0x1234);
+    EXPECT_EQ(event.param2, reinterpret_cast<LONG_PTR>(meter.Get()));
+    graph->SetText(u"state\\state", u"stopped");
+}
+
+TEST_F(MediaGraphRun, ARemovedDeviceIsReportedLostOnce) {
+    std::u16string configuration = u"<configure><source type=\"live\" videodev=\"" +
+                                   std::u16string(kCamera) + u"\" /></configure>";
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(configuration);
+    graph->SetText(u"state\\state", u"running");
+    AdvanceWhenWaiting(40);
+    EXPECT_TRUE(Drain(graph.Get()).empty());
+    ASSERT_EQ(devices::RemoveDevice(kCamera), S_OK);
+    AdvanceWhenWaiting(40);
+    GraphEvent event;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK; }));
+    EXPECT_EQ(event.code, EC_DEVICE_LOST);
+    AdvanceWhenWaiting(40);
+    AdvanceWhenWaiting(40);
+    EXPECT_TRUE(Drain(graph.Get()).empty());
+}
+
+TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommands) {
+    std::u16string configuration =
+        FileConfiguration(WriteFile("clip.json", kSecondClip),
+                          u"<target type=\"file\" file=\"out.mp4\" filetype=\"unk\\mp4\" />"
+                          u"<videocompressor><params bitrate=\"800000\" /></videocompressor>"
+                          u"<audiocompressor><params bitrate=\"160000\" /></audiocompressor>");
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(configuration);
+    ComPtr<IUnknown> part;
+    ASSERT_EQ(graph->FindPart(u"FileWriter", 0, part.GetAddressOf()), S_OK);
+    ComPtr<IJXWriterControl> writer;
+    ASSERT_EQ(part->QueryInterface(uuidof<IJXWriterControl>(),
+                                   reinterpret_cast<void**>(writer.GetAddressOf())),
+              S_OK);
+    EXPECT_EQ(writer->SendCommand(u"main", u"<invoke name=\"x\" />"), S_OK);
+    LONG reservation = 0;
+    EXPECT_EQ(writer->ReserveAsync(u"main", &reservation), S_OK);
+    EXPECT_EQ(reservation, 1);
+
+    graph->SetText(u"state\\state", u"running");
+    AdvanceWhenWaiting(500);
+    ASSERT_TRUE(WaitUntil([&] {
+        LONGLONG video = 0, audio = 0, output = 0;
+        writer->GetRecordingStats(&video, &audio, &output);
+        return video == 50000 && audio == 10000 && output == 60000;
+    }));
+    graph->SetText(u"state\\state", u"stopped");
+    EXPECT_EQ(writer->CancelRecording(), S_OK);
+
+    const CallJournal& journal = Hooks(graph.Get()).Journal();
+    std::vector<JournalEntry> configured = journal.EntriesOf("Configure");
+    ASSERT_GE(configured.size(), 2u);
+    EXPECT_EQ(configured[0].arguments, "target=out.mp4");
+    EXPECT_EQ(configured[1].arguments, "filetype=unk\\mp4");
+    ASSERT_EQ(journal.CountOf("SendCommand"), 1u);
+    EXPECT_EQ(journal.EntriesOf("SendCommand")[0].arguments, "main|<invoke name=\"x\" />");
+    EXPECT_GT(journal.CountOf("Write"), 0u);
+    EXPECT_EQ(journal.CountOf("Close"), 1u);
+
+    EXPECT_TRUE(Hooks(graph.Get()).SetRecordingStats(1, 2, 3));
+    LONGLONG video = 0, audio = 0, output = 0;
+    writer->GetRecordingStats(&video, &audio, &output);
+    EXPECT_EQ(output, 3);
+}
+
+TEST_F(MediaGraphRun, ReleasingARunningGraphEndsItsThread) {
+    ComPtr<IJXMediaGraph> graph =
+        BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
+    graph->SetText(u"state\\state", u"running");
+    AdvanceWhenWaiting(100);
+    EXPECT_GT(ThreadCount(), threadsBefore);
+    graph.Reset();
+    // The thread has ended when the release returns; the system may list it a moment longer.
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }));
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph::testing

@@ -1,0 +1,154 @@
+#include "engines/render/picture_blend.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace haldor::render {
+
+void Picture::Resize(int newWidth, int newHeight) {
+    width = std::max(newWidth, 0);
+    height = std::max(newHeight, 0);
+    pixels.resize(static_cast<std::size_t>(width) * height);
+}
+
+std::uint32_t PremultiplyArgb(std::uint32_t argb) {
+    const std::uint32_t alpha = argb >> 24;
+    const std::uint32_t r = DivideBy255(((argb >> 16) & 0xFF) * alpha);
+    const std::uint32_t g = DivideBy255(((argb >> 8) & 0xFF) * alpha);
+    const std::uint32_t b = DivideBy255((argb & 0xFF) * alpha);
+    return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
+
+void PremultiplyRow(std::uint32_t* row, int count) {
+    for (int i = 0; i < count; ++i) {
+        row[i] = PremultiplyArgb(row[i]);
+    }
+}
+
+void ClampPremultipliedRow(std::uint32_t* row, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = row[i];
+        const std::uint32_t a = p >> 24;
+        const std::uint32_t r = std::min((p >> 16) & 0xFF, a);
+        const std::uint32_t g = std::min((p >> 8) & 0xFF, a);
+        const std::uint32_t b = std::min(p & 0xFF, a);
+        row[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
+void BlendRowOver(std::uint32_t* __restrict target, const std::uint32_t* __restrict source,
+                  int count) {
+    // Two channels per 32-bit lane (red and blue, alpha and green), with the exact rounded
+    // division by 255; written without branches so the compiler vectorises the loop.
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = source[i];
+        const std::uint32_t d = target[i];
+        const std::uint32_t inverse = 255 - (s >> 24);
+        std::uint32_t rb = (d & 0x00FF00FFu) * inverse + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        target[i] = s + rb + ag;
+    }
+}
+
+void ScaleRow(std::uint32_t* row, int count, std::uint32_t factor) {
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = row[i];
+        std::uint32_t rb = (p & 0x00FF00FFu) * factor + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((p >> 8) & 0x00FF00FFu) * factor + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        row[i] = rb | ag;
+    }
+}
+
+void TintRow(std::uint32_t* row, int count, std::uint32_t argb) {
+    const std::uint32_t alpha = argb >> 24;
+    // Colour channels take both the tint and the opacity, so the pixel stays premultiplied.
+    const std::uint32_t r = DivideBy255(((argb >> 16) & 0xFF) * alpha);
+    const std::uint32_t g = DivideBy255(((argb >> 8) & 0xFF) * alpha);
+    const std::uint32_t b = DivideBy255((argb & 0xFF) * alpha);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t p = row[i];
+        row[i] = (DivideBy255((p >> 24) * alpha) << 24) |
+                 (DivideBy255(((p >> 16) & 0xFF) * r) << 16) |
+                 (DivideBy255(((p >> 8) & 0xFF) * g) << 8) | DivideBy255((p & 0xFF) * b);
+    }
+}
+
+void FillPicture(Picture& picture, std::uint32_t premultiplied) {
+    std::fill(picture.pixels.begin(), picture.pixels.end(), premultiplied);
+}
+
+void FillRectOver(Picture& picture, PixelRect rect, std::uint32_t premultiplied) {
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, picture.width);
+    const int bottom = std::min(rect.bottom, picture.height);
+    if (left >= right || top >= bottom || premultiplied == 0) {
+        return;
+    }
+    const int count = right - left;
+    if ((premultiplied >> 24) == 0xFF) {
+        for (int y = top; y < bottom; ++y) {
+            std::fill_n(picture.Row(y) + left, count, premultiplied);
+        }
+        return;
+    }
+    std::vector<std::uint32_t> solid(static_cast<std::size_t>(count), premultiplied);
+    for (int y = top; y < bottom; ++y) {
+        BlendRowOver(picture.Row(y) + left, solid.data(), count);
+    }
+}
+
+void OutlineRectOver(Picture& picture, PixelRect rect, std::uint32_t premultiplied) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) {
+        return;
+    }
+    FillRectOver(picture, {rect.left, rect.top, rect.right, rect.top + 1}, premultiplied);
+    if (rect.bottom - rect.top > 1) {
+        FillRectOver(picture, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, premultiplied);
+    }
+    FillRectOver(picture, {rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, premultiplied);
+    if (rect.right - rect.left > 1) {
+        FillRectOver(picture, {rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1},
+                     premultiplied);
+    }
+}
+
+void LineOver(Picture& picture, int x1, int y1, int x2, int y2, std::uint32_t premultiplied) {
+    // Bresenham; the walk is bounded by the longer side, and only pixels inside are touched.
+    const long long dx = std::llabs(static_cast<long long>(x2) - x1);
+    const long long dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const int stepX = x1 < x2 ? 1 : -1;
+    const int stepY = y1 < y2 ? 1 : -1;
+    // Positions come from unit fractions of any size; a line far longer than the picture is
+    // left out rather than walked.
+    const long long limit = 4LL * (static_cast<long long>(picture.width) + picture.height) + 4;
+    if (dx > limit || -dy > limit) {
+        return;
+    }
+    long long error = dx + dy;
+    long long x = x1;
+    long long y = y1;
+    while (true) {
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height) {
+            BlendRowOver(picture.Row(static_cast<int>(y)) + x, &premultiplied, 1);
+        }
+        if (x == x2 && y == y2) {
+            return;
+        }
+        const long long doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+}  // namespace haldor::render

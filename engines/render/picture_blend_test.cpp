@@ -1,0 +1,100 @@
+#include "engines/render/picture_blend.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace haldor::render {
+namespace {
+
+std::uint32_t ReferenceOver(std::uint32_t source, std::uint32_t target) {
+    const double inverse = 1.0 - static_cast<double>(source >> 24) / 255.0;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double value = ((source >> shift) & 0xFF) + ((target >> shift) & 0xFF) * inverse;
+        out |= static_cast<std::uint32_t>(std::lround(value)) << shift;
+    }
+    return out;
+}
+
+std::uint32_t RandomPremultiplied(std::mt19937& random) {
+    const std::uint32_t alpha = random() & 0xFF;
+    std::uint32_t pixel = alpha << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        pixel |= (alpha == 0 ? 0 : random() % (alpha + 1)) << shift;
+    }
+    return pixel;
+}
+
+TEST(PictureBlendTest, OverMatchesTheExactFormulaForValidPremultipliedPixels) {
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> sources(4096);
+    std::vector<std::uint32_t> targets(4096);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i] = RandomPremultiplied(random);
+        targets[i] = RandomPremultiplied(random);
+    }
+    std::vector<std::uint32_t> blended = targets;
+    BlendRowOver(blended.data(), sources.data(), static_cast<int>(blended.size()));
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        ASSERT_EQ(blended[i], ReferenceOver(sources[i], targets[i]))
+            << std::hex << sources[i] << " over " << targets[i];
+    }
+}
+
+TEST(PictureBlendTest, OverKeepsOrReplacesAtTheAlphaExtremes) {
+    struct Case {
+        std::uint32_t source;
+        std::uint32_t target;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x00000000, 0xFF123456, 0xFF123456},  // transparent keeps the target
+        {0xFF00FF00, 0xFF123456, 0xFF00FF00},  // opaque replaces it
+        {0x80800000, 0xFF0000FF, 0xFF80007F},  // half red over blue
+        {0x80800000, 0x00000000, 0x80800000},  // over nothing stays as it was
+    };
+    for (const Case& c : cases) {
+        std::uint32_t target = c.target;
+        BlendRowOver(&target, &c.source, 1);
+        EXPECT_EQ(target, c.expected) << std::hex << c.source << " over " << c.target;
+    }
+}
+
+TEST(PictureBlendTest, PremultiplyAndTintKeepPixelsValid) {
+    EXPECT_EQ(PremultiplyArgb(0x80FF0000), 0x80800000u);
+    EXPECT_EQ(PremultiplyArgb(0xFF102030), 0xFF102030u);
+    EXPECT_EQ(PremultiplyArgb(0x00FFFFFF), 0u);
+
+    // Half opacity with a red-only tint: blue and green vanish, red and alpha halve.
+    std::uint32_t row[] = {0xFFFFFFFF};
+    TintRow(row, 1, 0x80FF0000);
+    EXPECT_EQ(row[0], 0x80800000u);
+
+    // Claimed premultiplied input with too much colour is clamped to its alpha.
+    std::uint32_t bad[] = {0x40FF8010};
+    ClampPremultipliedRow(bad, 1);
+    EXPECT_EQ(bad[0], 0x40404010u);
+}
+
+TEST(PictureBlendTest, FillsAndLinesClipToThePicture) {
+    Picture picture;
+    picture.Resize(8, 4);
+    FillPicture(picture, 0);
+    FillRectOver(picture, {-100, -100, 2, 100}, 0xFF0000FF);
+    OutlineRectOver(picture, {4, 0, 8, 4}, 0xFF00FF00);
+    LineOver(picture, -1000000000, 2, 1000000000, 2, 0xFFFF0000);  // far too long: left out
+    LineOver(picture, 3, -5, 3, 10, 0xFFFF0000);
+    EXPECT_EQ(picture.Row(0)[0], 0xFF0000FFu);
+    EXPECT_EQ(picture.Row(3)[1], 0xFF0000FFu);
+    EXPECT_EQ(picture.Row(2)[2], 0u);
+    EXPECT_EQ(picture.Row(0)[3], 0xFFFF0000u);
+    EXPECT_EQ(picture.Row(3)[3], 0xFFFF0000u);
+    EXPECT_EQ(picture.Row(1)[4], 0xFF00FF00u);  // outline edge
+    EXPECT_EQ(picture.Row(1)[5], 0u);           // outline inside stays empty
+    EXPECT_EQ(picture.Row(3)[7], 0xFF00FF00u);
+}
+
+}  // namespace
+}  // namespace haldor::render

@@ -1,0 +1,203 @@
+#include "engines/render/picture_placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace haldor::render {
+namespace {
+
+struct SourceWindow {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+// The first and one-past-last pixel whose centre lies in [from, to), clipped to 0..limit.
+std::pair<int, int> CoveredPixels(double from, double to, int limit) {
+    const double first = std::ceil(std::clamp(from - 0.5, -1.0, static_cast<double>(limit)));
+    const double last = std::ceil(std::clamp(to - 0.5, -1.0, static_cast<double>(limit)));
+    return {std::max(static_cast<int>(first), 0), std::min(static_cast<int>(last), limit)};
+}
+
+// Destination fractions (u, v) turned back into the source's unrotated fractions.
+void Unrotate(int quarterTurns, double u, double v, double& su, double& sv) {
+    switch (quarterTurns) {
+        case 1:
+            su = v;
+            sv = 1 - u;
+            return;
+        case 2:
+            su = 1 - u;
+            sv = 1 - v;
+            return;
+        case 3:
+            su = 1 - v;
+            sv = u;
+            return;
+        default:
+            su = u;
+            sv = v;
+            return;
+    }
+}
+
+std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+    // weight 0..256 towards b, per channel.
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t ca = (a >> shift) & 0xFF;
+        const std::uint32_t cb = (b >> shift) & 0xFF;
+        out |= ((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+std::uint32_t SampleBilinear(const Picture& source, double x, double y) {
+    const double fx = x - 0.5;
+    const double fy = y - 0.5;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const auto wx = static_cast<std::uint32_t>(std::lround((fx - x0) * 256));
+    const auto wy = static_cast<std::uint32_t>(std::lround((fy - y0) * 256));
+    auto at = [&source](int px, int py) {
+        return source.Row(
+            std::clamp(py, 0, source.height - 1))[std::clamp(px, 0, source.width - 1)];
+    };
+    const std::uint32_t top = Lerp(at(x0, y0), at(x0 + 1, y0), wx);
+    const std::uint32_t bottom = Lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), wx);
+    return Lerp(top, bottom, wy);
+}
+
+class RowDrawer {
+public:
+    RowDrawer(Picture& target, const Picture& source, const Placement& placement,
+              SourceWindow window, bool oneToOne)
+        : m_target(target),
+          m_source(source),
+          m_placement(placement),
+          m_window(window),
+          m_oneToOne(oneToOne) {}
+
+    void Draw() {
+        const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_target.width);
+        const auto [y0, y1] = CoveredPixels(m_placement.top, m_placement.bottom, m_target.height);
+        if (x0 >= x1 || y0 >= y1) {
+            return;
+        }
+        const int count = x1 - x0;
+        m_row.resize(static_cast<std::size_t>(count));
+        const bool needsCoordinates = m_placement.shader != PixelShader::kPassThrough;
+        if (needsCoordinates) {
+            m_u.resize(m_row.size());
+            m_v.resize(m_row.size());
+        }
+        const double width = m_placement.right - m_placement.left;
+        const double height = m_placement.bottom - m_placement.top;
+        for (int y = y0; y < y1; ++y) {
+            const double v = (y + 0.5 - m_placement.top) / height;
+            const std::uint32_t* sourceRow = DirectRow(x0, y, count, v);
+            if (sourceRow == nullptr) {
+                for (int i = 0; i < count; ++i) {
+                    const double u = (x0 + i + 0.5 - m_placement.left) / width;
+                    double su = 0;
+                    double sv = 0;
+                    Unrotate(m_placement.quarterTurns, u, v, su, sv);
+                    const double sx = m_window.left + su * m_window.width;
+                    const double sy = m_window.top + sv * m_window.height;
+                    m_row[i] = Sample(sx, sy);
+                    if (needsCoordinates) {
+                        m_u[i] = static_cast<float>(sx / m_source.width);
+                        m_v[i] = static_cast<float>(sy / m_source.height);
+                    }
+                }
+                sourceRow = m_row.data();
+            }
+            Finish(sourceRow, x0, y, count);
+        }
+    }
+
+private:
+    // A row that can be blended straight from the source: unturned, one source pixel per
+    // target pixel, nothing to change on the way. Null when the row must be sampled.
+    const std::uint32_t* DirectRow(int x0, int y, int count, double v) {
+        if (!m_oneToOne) {
+            return nullptr;
+        }
+        const int sy = static_cast<int>(std::floor(m_window.top + v * m_window.height));
+        const int sx = static_cast<int>(std::floor(m_window.left + (x0 + 0.5 - m_placement.left)));
+        if (sy < 0 || sy >= m_source.height || sx < 0 || sx + count > m_source.width) {
+            return nullptr;
+        }
+        return m_source.Row(sy) + sx;
+    }
+
+    std::uint32_t Sample(double sx, double sy) const {
+        if (m_placement.bilinear) {
+            return SampleBilinear(m_source, sx, sy);
+        }
+        const int x = std::clamp(static_cast<int>(std::floor(sx)), 0, m_source.width - 1);
+        const int y = std::clamp(static_cast<int>(std::floor(sy)), 0, m_source.height - 1);
+        return m_source.Row(y)[x];
+    }
+
+    void Finish(const std::uint32_t* texels, int x0, int y, int count) {
+        const bool changes =
+            m_placement.shader != PixelShader::kPassThrough || m_placement.color != 0xFFFFFFFF;
+        if (changes) {
+            if (texels != m_row.data()) {
+                std::copy_n(texels, count, m_row.data());
+            }
+            if (m_placement.shader != PixelShader::kPassThrough) {
+                RunPixelShader(m_placement.shader,
+                               {m_row.data(), m_u.data(), m_v.data(), count, x0, y, m_target.width,
+                                m_target.height},
+                               *m_placement.shaderInputs);
+            }
+            if (m_placement.color != 0xFFFFFFFF) {
+                TintRow(m_row.data(), count, m_placement.color);
+            }
+            texels = m_row.data();
+        }
+        BlendRowOver(m_target.Row(y) + x0, texels, count);
+    }
+
+    Picture& m_target;
+    const Picture& m_source;
+    const Placement& m_placement;
+    SourceWindow m_window;
+    bool m_oneToOne;
+    std::vector<std::uint32_t> m_row;
+    std::vector<float> m_u;
+    std::vector<float> m_v;
+};
+
+}  // namespace
+
+void DrawPicture(Picture& target, const Picture& source, const Placement& placement) {
+    if (target.Empty() || source.Empty() || (placement.color >> 24) == 0) {
+        return;
+    }
+    const double width = placement.right - placement.left;
+    const double height = placement.bottom - placement.top;
+    const SourceWindow window{placement.crop.left * source.width,
+                              placement.crop.top * source.height,
+                              (1 - placement.crop.left - placement.crop.right) * source.width,
+                              (1 - placement.crop.top - placement.crop.bottom) * source.height};
+    if (!(width > 0) || !(height > 0) || !(window.width > 0) || !(window.height > 0)) {
+        return;
+    }
+    if (placement.shader != PixelShader::kPassThrough && placement.shaderInputs == nullptr) {
+        return;
+    }
+    // Pictures placed at their own size on whole pixels skip sampling altogether.
+    const bool oneToOne =
+        placement.quarterTurns == 0 && placement.shader == PixelShader::kPassThrough &&
+        std::fabs(width - window.width) < 1e-6 && std::fabs(height - window.height) < 1e-6 &&
+        std::fabs(placement.left - std::round(placement.left)) < 1e-6 &&
+        std::fabs(window.left - std::round(window.left)) < 1e-6;
+    RowDrawer(target, source, placement, window, oneToOne).Draw();
+}
+
+}  // namespace haldor::render

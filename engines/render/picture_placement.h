@@ -1,0 +1,29 @@
+// Drawing one picture into another at a rectangle: crop, quarter turns, nearest or bilinear
+// sampling, a pixel shader, a tint with opacity, and premultiplied "over".
+#pragma once
+
+#include <cstdint>
+
+#include "engines/render/picture_blend.h"
+#include "engines/render/pixel_shaders.h"
+#include "engines/render/render_description.h"
+
+namespace haldor::render {
+
+struct Placement {
+    // Destination in canvas pixels; a pixel is drawn when its centre lies inside.
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    CropFractions crop;
+    int quarterTurns = 0;  // clockwise
+    bool bilinear = false;
+    std::uint32_t color = 0xFFFFFFFF;  // ARGB tint and opacity
+    PixelShader shader = PixelShader::kPassThrough;
+    const ShaderInputs* shaderInputs = nullptr;  // needed unless the shader passes through
+};
+
+void DrawPicture(Picture& target, const Picture& source, const Placement& placement);
+
+}  // namespace haldor::render

@@ -1,0 +1,301 @@
+// Pixel probes of composition on small canvases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engines/render/render_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/com/task_mem.h"
+#include "platform/gdi/bitmap_layout.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_classes.h"
+#include "platform/ui/window_functions.h"
+
+namespace haldor::render::testing {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+class CompositionTest : public RenderEngineTest {
+protected:
+    // The scene's composition for a fresh frame.
+    Picture Compose(IRenderObject* scene, const std::u16string& id) {
+        LONGLONG frames = 0;
+        EXPECT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);  // watched from now on
+        EXPECT_EQ(engine->RenderFrame(0), S_OK);
+        auto picture = hooks->Composed(id);
+        EXPECT_TRUE(picture.has_value());
+        return picture.value_or(Picture{});
+    }
+
+    haldor::ManualClock m_clock{1000};
+};
+
+std::u16string Decimal(std::int64_t value) {
+    const std::string text = std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string Scene(const std::u16string& id, int width, int height,
+                     const std::u16string& children) {
+    return u"<object id=\"" + id + u"\" type=\"scene\">\r\n\t<bitmapinfoheader biWidth=\"" +
+           Decimal(width) + u"\" biHeight=\"" + Decimal(height) +
+           u"\" biCompression=\"0\" biBitCount=\"0\" />\r\n" + children + u"</object>";
+}
+
+TEST_F(CompositionTest, PlacesAndCropsAPicture) {
+    // Left half red, right half blue; the crop keeps the blue half, drawn at the lower right.
+    auto picture = CreateBitmap(u"pic", 4, 2, {kRed, kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue});
+    auto scene = Create(Scene(u"s", 8, 4,
+                              u"<object id=\"pic\" pos=\"9\" color=\"4294967295\">"
+                              u"<pos x=\"0.5\" y=\"0.5\" cx=\"0.5\" cy=\"0.5\"/>"
+                              u"<crop left=\"0.5\" top=\"0\" right=\"0\" bottom=\"0\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    ASSERT_EQ(out.width, 8);
+    ASSERT_EQ(out.height, 4);
+    EXPECT_EQ(PixelAt(out, 4, 2), kBlue);
+    EXPECT_EQ(PixelAt(out, 7, 3), kBlue);
+    EXPECT_EQ(PixelAt(out, 3, 2), 0u);
+    EXPECT_EQ(PixelAt(out, 4, 1), 0u);
+    EXPECT_EQ(PixelAt(out, 0, 0), 0u);
+}
+
+TEST_F(CompositionTest, LetterboxBarsAroundAFourByThreePicture) {
+    auto picture = CreateBitmap(u"pic", 4, 3, Solid(4, 3, kGreen));
+    auto scene = Create(Scene(u"s", 64, 36,
+                              u"<object type=\"fillrect\" pos=\"9\" color=\"4278190080\">"
+                              u"<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object>"
+                              u"<object id=\"pic\" pos=\"9\"><pos x=\"0.125\" y=\"0\" cx=\"0.75\" "
+                              u"cy=\"1\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 7, 18), kBlack);
+    EXPECT_EQ(PixelAt(out, 8, 0), kGreen);
+    EXPECT_EQ(PixelAt(out, 55, 35), kGreen);
+    EXPECT_EQ(PixelAt(out, 56, 18), kBlack);
+}
+
+TEST_F(CompositionTest, HalfAlphaBlendsPremultiplied) {
+    // Opacity from the colour and alpha from the pixels give the same half-and-half blend.
+    auto opaque = CreateBitmap(u"opaque", 2, 2, Solid(2, 2, kRed));
+    auto translucent = CreateBitmap(u"translucent", 2, 2, Solid(2, 2, 0x80FF0000));
+    auto scene = Create(Scene(u"s", 4, 2,
+                              u"<object type=\"fillrect\" color=\"4278190335\"/>"
+                              u"<object id=\"opaque\" color=\"2164260863\"><pos x=\"0\" y=\"0\" "
+                              u"cx=\"0.5\" cy=\"1\"/></object>"
+                              u"<object id=\"translucent\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" "
+                              u"cy=\"1\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 0, 0), 0xFF80007Fu);
+    EXPECT_EQ(PixelAt(out, 3, 1), 0xFF80007Fu);
+}
+
+TEST_F(CompositionTest, AReferenceDrawsAnotherSceneAsItIsNow) {
+    auto inner = Create(Scene(u"inner", 4, 4, u"<object type=\"fillrect\" color=\"4278255360\"/>"));
+    auto outer = Create(Scene(u"outer", 8, 8,
+                              u"<object id=\"inner\" pos=\"9\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" "
+                              u"cy=\"0.5\"/></object>"));
+    Picture out = Compose(outer.Get(), u"outer");
+    EXPECT_EQ(PixelAt(out, 4, 0), kGreen);
+    EXPECT_EQ(PixelAt(out, 7, 3), kGreen);
+    EXPECT_EQ(PixelAt(out, 3, 0), 0u);
+    EXPECT_EQ(PixelAt(out, 4, 4), 0u);
+
+    ASSERT_EQ(inner->SetText(u"objects",
+                             u"<object><object type=\"fillrect\" "
+                             u"color=\"4294901760\"/></object>"),
+              S_OK);
+    out = Compose(outer.Get(), u"outer");
+    EXPECT_EQ(PixelAt(out, 5, 1), kRed);
+}
+
+TEST_F(CompositionTest, AGroupOfItemsDrawsInTheReferencingFrame) {
+    auto items = Create(
+        u"<object id=\"scene-obj-1\" type=\"sceneobjects\">"
+        u"<object type=\"fillrect\"><pos x=\"0\" y=\"0\" cx=\"0.5\" cy=\"1\"/>"
+        u"</object></object>");
+    auto scene = Create(Scene(u"s", 8, 4,
+                              u"<object id=\"scene-obj-1\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" "
+                              u"cy=\"1\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 3, 0), 0u);
+    EXPECT_EQ(PixelAt(out, 4, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(out, 5, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(out, 6, 0), 0u);
+}
+
+TEST_F(CompositionTest, ACycleOfReferencesIsCutAndTheRestIsDrawn) {
+    auto a = Create(Scene(u"a", 4, 4,
+                          u"<object type=\"fillrect\" color=\"4294901760\"/>"
+                          u"<object id=\"b\"/><object id=\"a\"/>"));
+    auto b = Create(Scene(u"b", 4, 4,
+                          u"<object id=\"a\"/><object type=\"fillrect\" color=\"4278255360\">"
+                          u"<pos x=\"0\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object>"));
+    auto group = Create(
+        u"<object id=\"g\" type=\"sceneobjects\"><object id=\"g\"/>"
+        u"<object id=\"a\"/></object>");
+    auto top = Create(Scene(u"top", 4, 4, u"<object id=\"g\"/>"));
+    const Picture out = Compose(top.Get(), u"top");
+    // a = red, with b's green left half over it; b's own reference back to a is left out.
+    EXPECT_EQ(PixelAt(out, 0, 0), kGreen);
+    EXPECT_EQ(PixelAt(out, 3, 3), kRed);
+    const auto journal = hooks->Journal().EntriesOf("Compose");
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal[0].arguments, "cycle of references cut");
+    // Cycles are reported once, not with every frame.
+    const std::size_t reported = journal.size();
+    Compose(top.Get(), u"top");
+    EXPECT_EQ(hooks->Journal().EntriesOf("Compose").size(), reported);
+}
+
+TEST_F(CompositionTest, QuarterTurnsAndBottomUpRows) {
+    // Rows stored bottom-up: the first row in memory is the picture's bottom row.
+    auto picture = Create(
+        u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"2\" "
+        u"biHeight=\"2\" biBitCount=\"32\"/></object>",
+        std::vector<std::uint32_t>{kBlue, kBlue, kRed, kGreen}.data());
+    auto scene =
+        Create(Scene(u"s", 4, 2,
+                     u"<object id=\"pic\"><pos x=\"0\" y=\"0\" cx=\"0.5\" cy=\"1\"/></object>"
+                     u"<object id=\"pic\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" cy=\"1\" "
+                     u"rotate=\"90\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    // Unturned: red, green over blue, blue.
+    EXPECT_EQ(PixelAt(out, 0, 0), kRed);
+    EXPECT_EQ(PixelAt(out, 1, 0), kGreen);
+    EXPECT_EQ(PixelAt(out, 0, 1), kBlue);
+    // A quarter turn clockwise: the left column (red over blue) becomes the top row.
+    EXPECT_EQ(PixelAt(out, 2, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 3, 0), kRed);
+    EXPECT_EQ(PixelAt(out, 3, 1), kGreen);
+}
+
+TEST_F(CompositionTest, ChromaKeyOfAKnownGreenShowsWhatLiesBehind) {
+    auto picture = CreateBitmap(u"cam", 2, 1, {kGreen, kRed});
+    auto scene = Create(Scene(
+        u"s", 2, 1,
+        u"<object type=\"fillrect\" color=\"4278190335\"/>"
+        u"<object id=\"cam\"><pixshader text=\"{ccshader_colorkeynocc}\" "
+        u"regs2=\"0,1,0,0,0|1,0,1,0,0|2,0,0,1,0|3,0,0,0,1|4,0,1,0,0.2|5,0,0,0,0\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    EXPECT_EQ(PixelAt(out, 0, 0), kBlue);
+    EXPECT_EQ(PixelAt(out, 1, 0), kRed);
+}
+
+TEST_F(CompositionTest, ColourMatrixOfAnItem) {
+    auto picture = CreateBitmap(u"cam", 1, 1, {kRed});
+    auto scene = Create(Scene(u"s", 1, 1,
+                              u"<object id=\"cam\"><pixshader text=\"{ccshader_nokeycc}\" "
+                              u"regs2=\"0,0,0,1,0|1,0,1,0,0|2,1,0,0,0|3,0,0,0,1\"/></object>"));
+    EXPECT_EQ(PixelAt(Compose(scene.Get(), u"s"), 0, 0), kBlue);
+}
+
+TEST_F(CompositionTest, TransitionCrossFadeAtHalfProgress) {
+    auto from = CreateBitmap(u"from", 2, 2, Solid(2, 2, kRed));
+    auto to = Create(Scene(u"to", 2, 2, u"<object type=\"fillrect\" color=\"4278190335\"/>"));
+    auto view =
+        Create(Scene(u"workspace-0", 2, 2,
+                     u"<object id=\"from\"/>"
+                     u"<object name=\"transition\" id=\"to\" pos=\"9\" color=\"4294967295\">"
+                     u"<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/>"
+                     u"<pixshader text=\"{pixshader-transition-fade}\"/></object>"));
+    ASSERT_EQ(view->SetText(u"objectpsregs:transition", u"0,0,0.3,0,0.5|1,0,0,0,0"), S_OK);
+    EXPECT_EQ(PixelAt(Compose(view.Get(), u"workspace-0"), 1, 1), 0xFF7F0080u);
+    ASSERT_EQ(view->SetText(u"objectpsregs:transition", u"0,0,0.3,0,1"), S_OK);
+    EXPECT_EQ(PixelAt(Compose(view.Get(), u"workspace-0"), 1, 1), kBlue);
+}
+
+TEST_F(CompositionTest, UnknownShadersPassTexelsAndAreJournaledOnce) {
+    auto picture = CreateBitmap(u"cam", 1, 1, {kGreen});
+    auto scene = Create(
+        Scene(u"s", 1, 1, u"<object id=\"cam\"><pixshader text=\"internal:blur16\"/></object>"));
+    EXPECT_EQ(PixelAt(Compose(scene.Get(), u"s"), 0, 0), kGreen);
+    Compose(scene.Get(), u"s");
+    const auto entries = hooks->Journal().EntriesOf("Shader");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].arguments, "unknown internal:blur16");
+}
+
+TEST_F(CompositionTest, AnEncoderTakesTheCompositionItNames) {
+    auto scene =
+        Create(Scene(u"scene-out", 4, 2, u"<object type=\"fillrect\" color=\"4278255360\"/>"));
+    auto encoder = Create(
+        u"<object id=\"enc\" type=\"encode\"><bitmapinfoheader />"
+        u"<data filename=\"nvenc\" value=\"scene-out\" /><event /></object>");
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    LONGLONG frames = 0;
+    ASSERT_EQ(encoder->GetInt64(u"stats\\frames", &frames), S_OK);
+    EXPECT_EQ(frames, 1);
+    const auto picture = hooks->Composed(u"enc");
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, 4);
+    EXPECT_EQ(PixelAt(*picture, 3, 1), kGreen);
+}
+
+LRESULT PlainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CreateTargetWindow() {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = PlainProcedure;
+        windowClass.lpszClassName = u"RenderEngineTestTarget";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExW(0, u"RenderEngineTestTarget", u"", WS_POPUP, 0, 0, 16, 8, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+TEST_F(CompositionTest, WindowsShowInvisibleChildrenThatPicturesLeaveOut) {
+    HWND window = CreateTargetWindow();
+    ASSERT_NE(window, nullptr);
+    auto scene = Create(Scene(u"workspace-0", 8, 4,
+                              u"\t<render left=\"0\" top=\"0\" right=\"16\" bottom=\"8\" hwnd=\"" +
+                                  Decimal(reinterpret_cast<std::intptr_t>(window)) +
+                                  u"\" mode=\"0\" />\r\n"
+                                  u"<object type=\"fillrect\" color=\"4278190335\"/>"
+                                  u"<object type=\"rect\" invisible=\"1\" color=\"4294901760\"/>"));
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+
+    haldor::ui::testing::WindowSurfaceSnapshot surface;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(window, surface));
+    ASSERT_EQ(surface.width, 16);  // scaled to the client rectangle of the render line
+    ASSERT_EQ(surface.height, 8);
+    EXPECT_EQ(surface.presents, 1u);
+    EXPECT_EQ(surface.pixels[0], kRed);            // the outline's corner
+    EXPECT_EQ(surface.pixels[4 * 16 + 8], kBlue);  // inside
+    LONGLONG presented = 0;
+    ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presented), S_OK);
+    EXPECT_EQ(presented, 1);
+
+    BYTE* block = nullptr;
+    ASSERT_EQ(scene->GrabPicture(&block), S_OK);
+    std::uint32_t corner = 0;
+    std::memcpy(&corner, block + sizeof(BITMAPINFOHEADER), 4);
+    EXPECT_EQ(corner, kBlue);
+    CoTaskMemFree(block);
+
+    // A back buffer of the view shows what its window showed, outline included.
+    auto backBuffer = Create(
+        u"<object id=\"bb\" type=\"backbuffer\"><bitmapinfoheader />"
+        u"<data value=\"workspace-0\" /></object>");
+    auto copy = Create(Scene(u"copy", 16, 8, u"<object id=\"bb\"/>"));
+    const Picture out = Compose(copy.Get(), u"copy");
+    EXPECT_EQ(PixelAt(out, 0, 0), kRed);
+    EXPECT_EQ(PixelAt(out, 8, 4), kBlue);
+
+    // A window that is gone is not presented to, and the engine carries on.
+    ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presented), S_OK);
+    const LONGLONG beforeDestroy = presented;
+    DestroyWindow(window);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presented), S_OK);
+    EXPECT_EQ(presented, beforeDestroy);
+}
+
+}  // namespace
+}  // namespace haldor::render::testing

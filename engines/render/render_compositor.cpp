@@ -1,0 +1,256 @@
+#include "engines/render/render_compositor.h"
+
+#include <cmath>
+#include <vector>
+
+namespace haldor::render {
+namespace {
+
+Placement ChildPlacement(const Placement& frame, const DrawnChild& child) {
+    const double width = frame.right - frame.left;
+    const double height = frame.bottom - frame.top;
+    Placement where;
+    where.left = frame.left + child.pos.x * width;
+    where.top = frame.top + child.pos.y * height;
+    where.right = where.left + child.pos.cx * width;
+    where.bottom = where.top + child.pos.cy * height;
+    if (child.pixelAlign) {
+        where.left = std::round(where.left);
+        where.top = std::round(where.top);
+        where.right = std::round(where.right);
+        where.bottom = std::round(where.bottom);
+    }
+    where.crop = child.crop;
+    where.quarterTurns = child.quarterTurns;
+    where.bilinear = child.bilinear;
+    where.color = child.color;
+    return where;
+}
+
+// Pixel positions of a fraction-placed primitive; values far outside are clamped so that the
+// conversions stay defined.
+int PixelOf(double position) {
+    return static_cast<int>(std::floor(std::clamp(position, -1e8, 1e8)));
+}
+
+PixelRect PixelsOf(const Placement& where) {
+    return {PixelOf(where.left + 0.5), PixelOf(where.top + 0.5), PixelOf(where.right + 0.5),
+            PixelOf(where.bottom + 0.5)};
+}
+
+std::u16string FirstId(const std::u16string& list) {
+    return list.substr(0, list.find(u','));
+}
+
+}  // namespace
+
+Compositor::Compositor(EngineState& state) : m_state(state), m_frame(++state.frameNumber) {}
+
+bool Compositor::Enter(ObjectData& object) {
+    if (!object.composing) {
+        return true;
+    }
+    if (!object.cycleReported) {
+        object.cycleReported = true;
+        m_state.journal.Record(JournalText(object.description.id), "Compose",
+                               "cycle of references cut", E_FAIL);
+    }
+    return false;
+}
+
+const Picture* Compositor::PictureOf(ObjectData& object) {
+    switch (object.description.type) {
+        case ObjectType::kBitmap:
+            return &object.bitmap;
+        case ObjectType::kEncode:
+            return EncodedPicture(object);
+        case ObjectType::kScene:
+            if (object.composedFrame == m_frame && object.hasComposed) {
+                return &object.composed;
+            }
+            if (!Enter(object)) {
+                return nullptr;
+            }
+            ComposeScene(object, false, object.composed);
+            object.hasComposed = true;
+            object.composedFrame = m_frame;
+            ++object.frames;
+            return &object.composed;
+        case ObjectType::kBackBuffer: {
+            // The named object's last picture as a window showed it, or as composed.
+            ObjectData* named = m_state.Find(object.description.dataValue);
+            if (named == nullptr) {
+                return nullptr;
+            }
+            if (named->hasPresented) {
+                return &named->presented;
+            }
+            return named->hasComposed ? &named->composed : nullptr;
+        }
+        default:
+            // Sources whose pictures come from elsewhere (video, capture, pages) have no frame
+            // in this engine yet.
+            return nullptr;
+    }
+}
+
+const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
+    // An encoder takes the composition its `data value` names, as it is this frame.
+    if (encoder.composedFrame == m_frame && encoder.hasComposed) {
+        return &encoder.composed;
+    }
+    ObjectData* scene = m_state.Find(encoder.description.dataValue);
+    if (scene == nullptr || !Enter(encoder)) {
+        return nullptr;
+    }
+    encoder.composing = true;
+    const Picture* picture = PictureOf(*scene);
+    encoder.composing = false;
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    encoder.composed = *picture;
+    encoder.hasComposed = true;
+    encoder.composedFrame = m_frame;
+    ++encoder.frames;
+    return &encoder.composed;
+}
+
+void Compositor::ComposeForWindow(ObjectData& scene, Picture& out) {
+    if (!Enter(scene)) {
+        return;
+    }
+    ComposeScene(scene, true, out);
+}
+
+void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out) {
+    const PictureHeader& header = scene.description.header;
+    const int width = std::clamp(header.width, 0, kMaxPictureSide);
+    const int height = std::clamp(header.AbsoluteHeight(), 0, kMaxPictureSide);
+    const bool sameSize = out.width == width && out.height == height;
+    out.Resize(width, height);
+    if (!sameSize || scene.description.clearEachFrame) {
+        FillPicture(out, 0);
+    }
+    if (out.Empty()) {
+        return;
+    }
+    scene.composing = true;
+    Placement frame;
+    frame.right = width;
+    frame.bottom = height;
+    DrawChildren(out, frame, scene, includeInvisible);
+    PostProcess(scene, out);
+    scene.composing = false;
+}
+
+void Compositor::DrawChildren(Picture& canvas, const Placement& frame, ObjectData& owner,
+                              bool includeInvisible) {
+    for (const DrawnChild& child : owner.description.children) {
+        if (child.invisible && !includeInvisible) {
+            continue;
+        }
+        const Placement where = ChildPlacement(frame, child);
+        const std::uint32_t color = PremultiplyArgb(child.color);
+        switch (child.kind) {
+            case DrawnChild::Kind::kFillRect:
+                FillRectOver(canvas, PixelsOf(where), color);
+                break;
+            case DrawnChild::Kind::kRect:
+                OutlineRectOver(canvas, PixelsOf(where), color);
+                break;
+            case DrawnChild::Kind::kLine: {
+                const PixelRect ends = PixelsOf(where);
+                LineOver(canvas, ends.left, ends.top, std::max(ends.right - 1, ends.left),
+                         std::max(ends.bottom - 1, ends.top), color);
+                break;
+            }
+            case DrawnChild::Kind::kReference:
+                DrawReference(canvas, where, child, owner, includeInvisible);
+                break;
+        }
+    }
+}
+
+void Compositor::DrawReference(Picture& canvas, const Placement& where, const DrawnChild& child,
+                               ObjectData& owner, bool includeInvisible) {
+    ObjectData* target = child.id.empty() ? nullptr : m_state.Find(child.id);
+    if (target == nullptr) {
+        return;
+    }
+    if (target->description.type == ObjectType::kSceneObjects) {
+        // A group of items draws straight into the referencing canvas, in the child's frame.
+        if (!Enter(*target)) {
+            return;
+        }
+        target->composing = true;
+        DrawChildren(canvas, where, *target, includeInvisible);
+        target->composing = false;
+        return;
+    }
+    const Picture* picture = PictureOf(*target);
+    if (picture == nullptr) {
+        return;
+    }
+    Placement placement = where;
+    ShaderInputs inputs;
+    if (child.shader) {
+        ShaderPass pass = *child.shader;
+        const auto overridden = owner.childRegisters.find(child.name);
+        if (!child.name.empty() && overridden != owner.childRegisters.end()) {
+            pass.regs = overridden->second;
+        }
+        placement.shader = ShaderFor(pass, owner);
+        if (placement.shader != PixelShader::kPassThrough) {
+            inputs.b1 = ShaderRegisters::Parse(pass.regs);
+            inputs.b2 = ShaderRegisters::Parse(pass.regs2);
+            ObjectData* addon =
+                pass.addonObject.empty() ? nullptr : m_state.Find(FirstId(pass.addonObject));
+            inputs.addon = addon != nullptr && addon != target ? PictureOf(*addon) : nullptr;
+            inputs.source = picture;
+            placement.shaderInputs = &inputs;
+        }
+    }
+    DrawPicture(canvas, *picture, placement);
+}
+
+PixelShader Compositor::ShaderFor(const ShaderPass& pass, ObjectData& owner) {
+    const auto shader = PixelShaderFromText(pass.text);
+    if (shader) {
+        return *shader;
+    }
+    if (owner.reportedShaders.insert(pass.text).second) {
+        m_state.journal.Record(JournalText(owner.description.id), "Shader",
+                               "unknown " + JournalText(pass.text), S_FALSE);
+    }
+    return PixelShader::kPassThrough;
+}
+
+void Compositor::PostProcess(ObjectData& scene, Picture& canvas) {
+    std::vector<float> u(static_cast<std::size_t>(canvas.width));
+    std::vector<float> v(u.size());
+    for (int x = 0; x < canvas.width; ++x) {
+        u[x] = (x + 0.5f) / canvas.width;
+    }
+    for (const ShaderPass& pass : scene.description.postProcess) {
+        const PixelShader shader = ShaderFor(pass, scene);
+        if (shader == PixelShader::kPassThrough) {
+            continue;
+        }
+        ShaderInputs inputs;
+        inputs.b1 = ShaderRegisters::Parse(pass.regs);
+        ObjectData* addon =
+            pass.addonObject.empty() ? nullptr : m_state.Find(FirstId(pass.addonObject));
+        inputs.addon = addon != nullptr && addon != &scene ? PictureOf(*addon) : nullptr;
+        inputs.source = &canvas;
+        for (int y = 0; y < canvas.height; ++y) {
+            std::fill(v.begin(), v.end(), (y + 0.5f) / canvas.height);
+            RunPixelShader(shader,
+                           {canvas.Row(y), u.data(), v.data(), canvas.width, 0, y, canvas.width,
+                            canvas.height},
+                           inputs);
+        }
+    }
+}
+
+}  // namespace haldor::render

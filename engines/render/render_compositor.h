@@ -1,0 +1,37 @@
+// The composition walk of one frame: scenes draw their children in order, a reference draws
+// the picture of the object it names (composed first), and a cycle of references is cut at the
+// second visit, journaled once and left out. Runs under the engine mutex.
+#pragma once
+
+#include "engines/render/picture_placement.h"
+#include "engines/render/render_engine_state.h"
+
+namespace haldor::render {
+
+class Compositor {
+public:
+    // A new frame: pictures composed earlier are composed again on first use.
+    explicit Compositor(EngineState& state);
+
+    // The object's picture for this frame, composed when it is a scene not yet composed in this
+    // frame. Null when the object has no picture (a cycle, a source with no frame yet).
+    const Picture* PictureOf(ObjectData& object);
+    // The scene as its window shows it: invisible children included.
+    void ComposeForWindow(ObjectData& scene, Picture& out);
+
+private:
+    const Picture* EncodedPicture(ObjectData& encoder);
+    void ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out);
+    void DrawChildren(Picture& canvas, const Placement& frame, ObjectData& owner,
+                      bool includeInvisible);
+    void DrawReference(Picture& canvas, const Placement& where, const DrawnChild& child,
+                       ObjectData& owner, bool includeInvisible);
+    PixelShader ShaderFor(const ShaderPass& pass, ObjectData& owner);
+    void PostProcess(ObjectData& scene, Picture& canvas);
+    bool Enter(ObjectData& object);
+
+    EngineState& m_state;
+    std::uint64_t m_frame;
+};
+
+}  // namespace haldor::render

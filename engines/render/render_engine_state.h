@@ -1,0 +1,86 @@
+// What the engine and its objects share: the object table, the simulated device and its
+// settings, and the test hooks. One mutex guards it all; nothing that can reach host code runs
+// while it is held (host objects attached to engine objects are released after unlocking).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/xml/xml_parser.h"
+#include "engines/engine_support/call_journal.h"
+#include "engines/engine_support/live_objects.h"
+#include "engines/engine_support/scripted_failures.h"
+#include "engines/render/picture_blend.h"
+#include "engines/render/reference_clock.h"
+#include "engines/render/render_description.h"
+#include "platform/com/com_ptr.h"
+
+namespace haldor::render {
+
+// One engine object's state. Reached only under the engine mutex.
+struct ObjectData {
+    std::uint64_t handle = 0;  // unique per object, so duplicate ids stay apart
+    CJXXMLParser document;     // the description, addressed by path
+    ObjectDescription description;
+    Picture bitmap;     // "bitmap" objects: their pixels
+    Picture composed;   // the last composition (without invisible children)
+    Picture presented;  // the last picture presented into a window
+    bool hasComposed = false;
+    bool hasPresented = false;
+    std::uint64_t composedFrame = 0;
+    bool composing = false;  // on the composition walk now: a second visit is a cycle
+    bool cycleReported = false;
+    bool watched = false;  // its statistics were read: composed every frame from then on
+    std::int64_t frames = 0;
+    std::int64_t framesPresent = 0;
+    std::u16string optionText;                                // "opt"
+    std::map<std::u16string, std::u16string> childRegisters;  // "objectpsregs:" + child name
+    std::set<std::u16string> reportedShaders;  // unknown shader names already journaled
+    // Host objects held for the host. Released only outside the engine mutex.
+    std::map<std::u16string, ComPtr<IUnknown>> attachments;
+    std::map<std::u16string, ComPtr<IUnknown>> objectProperties;
+    ComPtr<IUnknown> companion;
+};
+
+struct EngineState {
+    std::mutex lock;
+    CallJournal journal;
+    ScriptedFailures failures;
+
+    std::unordered_map<std::u16string, std::vector<ObjectData*>> objectsById;  // newest last
+    std::map<std::uint64_t, ObjectData*> objectsByHandle;
+    std::uint64_t nextHandle = 1;
+    std::uint64_t frameNumber = 0;
+
+    // Simulated device and adapter.
+    bool initialized = false;
+    HRESULT deviceLoss = S_OK;  // the loss code RenderFrame answers until ResetDevice
+    std::u16string errorText;
+    std::map<std::u16string, LONG> intProperties{{u"swgfx", 1}, {u"texfilter", 0}};
+    std::map<std::u16string, std::u16string> textProperties{{u"msaacaps", u""}};
+    std::map<std::u16string, LONGLONG> int64Properties;
+    std::map<std::u16string, std::pair<LONG, LONG>> pairProperties;
+    REFERENCE_TIME framePeriod = 0;
+    REFERENCE_TIME lastDue = 0;
+    bool compositionFrozen = false;
+
+    // The newest live object with this id, or null.
+    ObjectData* Find(std::u16string_view id) const;
+    void Add(ObjectData* object);
+    void Remove(ObjectData* object);
+    // Re-files an object whose id changed from `oldId`.
+    void Rename(ObjectData* object, const std::u16string& oldId);
+};
+
+// Where every render engine object and engine registers itself while alive.
+LiveObjectRegistry& RenderLiveObjects();
+
+std::string JournalText(std::u16string_view text);
+
+}  // namespace haldor::render

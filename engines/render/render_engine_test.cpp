@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engines/render/render_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/com/task_mem.h"
+#include "platform/gdi/bitmap_layout.h"
+
+namespace haldor::render::testing {
+namespace {
+
+using EngineOperationsTest = RenderEngineTest;
+
+constexpr HRESULT kNameNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+
+std::u16string Text(BSTR text) {
+    std::u16string value(text, SysStringLen(text));
+    SysFreeString(text);
+    return value;
+}
+
+TEST_F(EngineOperationsTest, RefusesDescriptionsItCannotBuild) {
+    struct Case {
+        const WCHAR* xml;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {nullptr, E_POINTER},
+        {u"", E_INVALIDARG},
+        {u"<object id=\"a\" type=\"scene\"", E_INVALIDARG},     // not well-formed
+        {u"<object id=\"a\" type=\"teapot\"/>", E_INVALIDARG},  // wrong type
+        {u"<object type=\"scene\"/>", E_INVALIDARG},            // missing id
+        {u"<scene id=\"a\" type=\"scene\"/>", E_INVALIDARG},    // not an object
+    };
+    for (const Case& c : cases) {
+        ComPtr<IRenderObject> object;
+        EXPECT_EQ(engine->CreateObject(c.xml, nullptr, object.ReleaseAndGetAddressOf()),
+                  c.expected);
+        EXPECT_FALSE(object);
+    }
+    EXPECT_EQ(engine->CreateObject(u"<object id=\"a\" type=\"scene\"/>", nullptr, nullptr),
+              E_POINTER);
+    // A picture whose header asks for more bytes than its buffer holds.
+    const auto pixels = Solid(4, 4, 0xFFFFFFFF);
+    ComPtr<IRenderObject> picture;
+    EXPECT_EQ(engine->CreateObject(u"<object id=\"p\" type=\"bitmap\"><bitmapinfoheader "
+                                   u"biWidth=\"8\" biHeight=\"-8\" biBitCount=\"32\" "
+                                   u"biSizeImage=\"64\"/></object>",
+                                   reinterpret_cast<const BYTE*>(pixels.data()),
+                                   picture.ReleaseAndGetAddressOf()),
+              E_INVALIDARG);
+    EXPECT_EQ(hooks->Journal().CountOf("CreateObject"), std::size(cases) + 1);
+}
+
+TEST_F(EngineOperationsTest, TheLastReleaseRemovesTheObjectAndFreesItsId) {
+    ComPtr<IRenderObject> first = Create(u"<object id=\"scene-1\" type=\"scene\"/>");
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 2u);  // engine and object
+    ComPtr<IRenderObject> extra = first;
+    first.Reset();
+    EXPECT_TRUE(hooks->Description(u"scene-1").has_value());
+    extra.Reset();
+    EXPECT_FALSE(hooks->Description(u"scene-1").has_value());
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 1u);
+    // The id can be used again.
+    ComPtr<IRenderObject> again = Create(u"<object id=\"scene-1\" type=\"sceneobjects\"/>");
+    EXPECT_EQ(hooks->Value(u"scene-1", u"type"), u"sceneobjects");
+}
+
+TEST_F(EngineOperationsTest, ADuplicateIdIsJournaledAndTheOlderObjectReturnsAfterward) {
+    ComPtr<IRenderObject> older = Create(u"<object id=\"x\" type=\"scene\" tag=\"old\"/>");
+    ComPtr<IRenderObject> newer = Create(u"<object id=\"x\" type=\"scene\" tag=\"new\"/>");
+    EXPECT_EQ(hooks->Value(u"x", u"tag"), u"new");
+    const auto entries = hooks->Journal().EntriesOf("CreateObject");
+    EXPECT_EQ(entries.back().arguments, "duplicate id");
+    newer.Reset();
+    EXPECT_EQ(hooks->Value(u"x", u"tag"), u"old");
+}
+
+TEST_F(EngineOperationsTest, DanglingReferencesAreJournaled) {
+    ComPtr<IRenderObject> real = Create(u"<object id=\"real\" type=\"scene\"/>");
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"s\" type=\"scene\"><object id=\"ghost\"/><object id=\"real\"/>"
+        u"<object id=\"phantom\"/></object>");
+    EXPECT_EQ(hooks->Journal().EntriesOf("CreateObject").back().arguments,
+              "dangling references ghost,phantom");
+}
+
+TEST_F(EngineOperationsTest, ValuesAreReadAndWrittenByPath) {
+    ComPtr<IRenderObject> object = Create(
+        u"<object id=\"w\" type=\"scene\"><bitmapinfoheader biWidth=\"64\" biHeight=\"36\"/>"
+        u"<params mipmaps=\"0\"/></object>");
+    LONG value = -1;
+    ASSERT_EQ(object->GetInt(u"bitmapinfoheader\\biWidth", &value), S_OK);
+    EXPECT_EQ(value, 64);
+    ASSERT_EQ(object->SetInt(u"params\\mipmaps", 1), S_OK);
+    EXPECT_EQ(hooks->Value(u"w", u"params\\mipmaps"), u"1");
+    ASSERT_EQ(object->SetUInt(u"tobii\\color", 4294967295u), S_OK);
+    EXPECT_EQ(hooks->Value(u"w", u"tobii\\color"), u"4294967295");
+    ASSERT_EQ(object->SetInt64(u"params\\gsftimelimit", 1234567890123LL), S_OK);
+    LONGLONG big = 0;
+    ASSERT_EQ(object->GetInt64(u"params\\gsftimelimit", &big), S_OK);
+    EXPECT_EQ(big, 1234567890123LL);
+    ASSERT_EQ(object->SetText(u"audio\\level", u"0.5"), S_OK);
+    BSTR text = nullptr;
+    ASSERT_EQ(object->GetText(u"audio\\level", &text), S_OK);
+    EXPECT_EQ(Text(text), u"0.5");
+
+    // A path that names nothing fails, and the caller takes that for "absent".
+    EXPECT_EQ(object->GetInt(u"params\\nothing", &value), kNameNotFound);
+    EXPECT_EQ(object->GetText(u"no\\such", &text), kNameNotFound);
+    EXPECT_EQ(object->GetInt(nullptr, &value), E_POINTER);
+    EXPECT_EQ(object->GetInt(u"params\\surfacesharingcurrent", &value), S_OK);
+    EXPECT_EQ(value, 0);
+
+    // A write that would make the description unusable is refused and leaves it as it was.
+    EXPECT_EQ(object->SetText(u"type", u"teapot"), E_INVALIDARG);
+    EXPECT_EQ(hooks->Value(u"w", u"type"), u"scene");
+}
+
+TEST_F(EngineOperationsTest, OptAndTextureRectangleAreRunTimeValues) {
+    ComPtr<IRenderObject> object = Create(u"<object id=\"w\" type=\"scene\"/>");
+    BSTR text = nullptr;
+    ASSERT_EQ(object->GetText(u"opt", &text), S_OK);
+    EXPECT_EQ(Text(text), u"");
+    ASSERT_EQ(object->SetText(u"opt", u"<bitmapinfoheader biWidth=\"1\"/>"), S_OK);
+    ASSERT_EQ(object->GetText(u"opt", &text), S_OK);
+    EXPECT_EQ(Text(text), u"<bitmapinfoheader biWidth=\"1\"/>");
+    const std::pair<const WCHAR*, std::u16string> rectangle[] = {
+        {u"fx", u"0"}, {u"fy", u"0"}, {u"fu", u"1"}, {u"fv", u"1"}};
+    for (const auto& [name, expected] : rectangle) {
+        ASSERT_EQ(object->GetText(name, &text), S_OK);
+        EXPECT_EQ(Text(text), expected);
+    }
+    ComPtr<IRenderObject> shader = Create(
+        u"<object id=\"ccshader_nokeynocc\" type=\"pixshader\"><data value=\"x\"/></object>");
+    EXPECT_EQ(shader->GetText(u"fu", &text), kNameNotFound);
+}
+
+TEST_F(EngineOperationsTest, ObjectsReplacesTheChildrenAndKeepsTheObject) {
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"scene-a\" type=\"scene\">\r\n<object id=\"old\"/>\r\n"
+        u"\t<bitmapinfoheader biWidth=\"8\" biHeight=\"8\" />\r\n</object>");
+    IRenderObject* before = scene.Get();
+    ASSERT_EQ(scene->SetText(u"objects",
+                             u"<object id=\"scene-a\" type=\"scene\">\r\n<object id=\"one\"/>"
+                             u"<object id=\"two\"/><bitmapinfoheader biWidth=\"99\"/></object>"),
+              S_OK);
+    EXPECT_EQ(scene.Get(), before);
+    const std::u16string description = *hooks->Description(u"scene-a");
+    EXPECT_EQ(description.find(u"old"), std::u16string::npos);
+    EXPECT_NE(description.find(u"\"one\""), std::u16string::npos);
+    EXPECT_NE(description.find(u"\"two\""), std::u16string::npos);
+    // Only the children change: the header is the object's own.
+    EXPECT_EQ(hooks->Value(u"scene-a", u"bitmapinfoheader\\biWidth"), u"8");
+    EXPECT_EQ(scene->SetText(u"objects", u"<object><unclosed></object>"), E_INVALIDARG);
+    EXPECT_NE(hooks->Description(u"scene-a")->find(u"\"two\""), std::u16string::npos);
+}
+
+TEST_F(EngineOperationsTest, UpdateRebuildsInPlaceUnderTheNewId) {
+    ComPtr<IRenderObject> object =
+        Create(u"<object id=\"scene-old\" type=\"scene\"><object id=\"a\"/></object>");
+    ASSERT_EQ(object->Update(u"<object id=\"scene-new\" type=\"scene\"><object id=\"b\"/></object>",
+                             nullptr),
+              S_OK);
+    EXPECT_FALSE(hooks->Description(u"scene-old").has_value());
+    ASSERT_TRUE(hooks->Description(u"scene-new").has_value());
+    EXPECT_NE(hooks->Description(u"scene-new")->find(u"\"b\""), std::u16string::npos);
+    EXPECT_EQ(object->Update(u"<object id=\"scene-new\"/>", nullptr), E_INVALIDARG);
+    EXPECT_TRUE(hooks->Description(u"scene-new").has_value());
+    EXPECT_EQ(hooks->Journal().EntriesOf("Update").back().result, E_INVALIDARG);
+}
+
+TEST_F(EngineOperationsTest, GrabPictureGivesHeaderAndPixelsInOneBlock) {
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"shot\" type=\"scene\"><bitmapinfoheader biWidth=\"6\" biHeight=\"4\"/>"
+        u"<object type=\"fillrect\" color=\"4278255360\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/>"
+        u"</object></object>");
+    BYTE* block = nullptr;
+    ASSERT_EQ(scene->GrabPicture(&block), S_OK);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block, sizeof(header));
+    EXPECT_EQ(header.biSize, sizeof(BITMAPINFOHEADER));
+    EXPECT_EQ(header.biWidth, 6);
+    EXPECT_EQ(header.biHeight, -4);
+    EXPECT_EQ(header.biBitCount, 32);
+    EXPECT_EQ(header.biSizeImage, 6u * 4u * 4u);
+    std::uint32_t last = 0;
+    std::memcpy(&last, block + sizeof(header) + header.biSizeImage - 4, 4);
+    EXPECT_EQ(last, 0xFF00FF00u);
+    CoTaskMemFree(block);
+
+    ComPtr<IRenderObject> empty = Create(u"<object id=\"e\" type=\"scene\"/>");
+    EXPECT_EQ(empty->GrabPicture(&block), E_FAIL);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST_F(EngineOperationsTest, FramesAreComposedOnTheFirstReadUnlessCompositionIsFrozen) {
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"t\" type=\"scene\"><bitmapinfoheader biWidth=\"4\" "
+        u"biHeight=\"4\"/></object>");
+    hooks->FreezeComposition(true);
+    LONGLONG frames = -1;
+    ASSERT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);
+    EXPECT_EQ(frames, 0);
+    hooks->FreezeComposition(false);
+    ASSERT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);
+    EXPECT_EQ(frames, 1);
+    // Once read, the scene is composed with every frame.
+    haldor::ManualClock clock(1000);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    ASSERT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);
+    EXPECT_EQ(frames, 3);
+    LONGLONG presented = -1;
+    ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presented), S_OK);
+    EXPECT_EQ(presented, 0);
+}
+
+TEST_F(EngineOperationsTest, DeviceLossLastsUntilResetDevice) {
+    haldor::ManualClock clock(1000);
+    hooks->InjectDeviceLoss(DXGI_ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(engine->RenderFrame(0), DXGI_ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(engine->RenderFrame(0), DXGI_ERROR_DEVICE_REMOVED);
+    hooks->Failures().Add("ResetDevice", E_FAIL);
+    EXPECT_EQ(engine->ResetDevice(nullptr), E_FAIL);
+    EXPECT_EQ(engine->RenderFrame(0), DXGI_ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(engine->ResetDevice(nullptr), S_OK);
+    EXPECT_EQ(engine->RenderFrame(0), S_OK);
+}
+
+TEST_F(EngineOperationsTest, ClockAndPacingFollowThePlatformClock) {
+    haldor::ManualClock clock(5000);
+    ComPtr<IReferenceClock> reference;
+    ASSERT_EQ(engine->QueryInterface(IReferenceClock::iid.value,
+                                     reinterpret_cast<void**>(reference.ReleaseAndGetAddressOf())),
+              S_OK);
+    REFERENCE_TIME now = 0;
+    ASSERT_EQ(reference->GetTime(&now), S_OK);
+    EXPECT_EQ(now, 5000 * kReferenceTimePerMillisecond);
+    EXPECT_EQ(reference->GetTime(nullptr), E_POINTER);
+
+    // Under the manual clock a frame due later steps the clock to its due time.
+    ASSERT_EQ(engine->RenderFrame(now + 40 * kReferenceTimePerMillisecond), S_OK);
+    ASSERT_EQ(reference->GetTime(&now), S_OK);
+    EXPECT_EQ(now, 5040 * kReferenceTimePerMillisecond);
+    EXPECT_EQ(hooks->LastDue(), now);
+    // A frame already due does not wait; a due time absurdly far off waits at most a second.
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    ASSERT_EQ(engine->RenderFrame(now + 3600LL * 1000 * kReferenceTimePerMillisecond), S_OK);
+    ASSERT_EQ(reference->GetTime(&now), S_OK);
+    EXPECT_EQ(now, 6040 * kReferenceTimePerMillisecond);
+
+    ASSERT_EQ(engine->SetFrameTime(333333), S_OK);
+    EXPECT_EQ(hooks->FramePeriod(), 333333);
+    EXPECT_EQ(engine->SetFrameTime(0), E_INVALIDARG);
+}
+
+TEST_F(EngineOperationsTest, SetUpPropertiesAndScriptedInitializeFailure) {
+    LONG value = -1;
+    hooks->SetCapability(u"texfilter", 0x1F);
+    ASSERT_EQ(engine->GetIntProperty(u"texfilter", &value), S_OK);
+    EXPECT_EQ(value, 0x1F);
+    EXPECT_EQ(engine->GetIntProperty(u"unknown", &value), kNameNotFound);
+    ASSERT_EQ(engine->SetBoolProperty(u"objtype\\screenw8\\mipmaps", 1), S_OK);
+    ASSERT_EQ(engine->SetInt64Property(u"adapter", 42), S_OK);
+    ASSERT_EQ(engine->SetPairProperty(u"objtype\\tobii\\pos", 3, 4), S_OK);
+    EXPECT_EQ(hooks->IntProperty(u"objtype\\screenw8\\mipmaps"), 1);
+    EXPECT_EQ(hooks->Int64Property(u"adapter"), 42);
+    EXPECT_EQ(hooks->PairProperty(u"objtype\\tobii\\pos"), std::make_pair(LONG{3}, LONG{4}));
+    ASSERT_EQ(engine->SetTextProperty(u"objtype\\screen\\magfilter", nullptr), S_OK);
+
+    BSTR text = nullptr;
+    ASSERT_EQ(engine->GetTextProperty(u"error", &text), S_OK);
+    EXPECT_EQ(Text(text), u"");
+    hooks->Failures().Add("Initialize", E_FAIL);
+    EXPECT_EQ(engine->Initialize(nullptr), E_FAIL);
+    ASSERT_EQ(engine->GetTextProperty(u"error", &text), S_OK);
+    EXPECT_FALSE(Text(text).empty());
+    EXPECT_EQ(engine->Initialize(nullptr), S_OK);
+    ASSERT_EQ(engine->GetTextProperty(u"error", &text), S_OK);
+    EXPECT_EQ(Text(text), u"");
+}
+
+TEST_F(EngineOperationsTest, ScriptedFailuresHitTheNamedObjectOnly) {
+    ComPtr<IRenderObject> a = Create(u"<object id=\"a\" type=\"scene\"/>");
+    ComPtr<IRenderObject> b = Create(u"<object id=\"b\" type=\"scene\"/>");
+    hooks->Failures().Add("GetText", E_OUTOFMEMORY, ScriptedFailures::kAlways, "b");
+    BSTR text = nullptr;
+    EXPECT_EQ(a->GetText(u"fu", &text), S_OK);
+    SysFreeString(text);
+    EXPECT_EQ(b->GetText(u"fu", &text), E_OUTOFMEMORY);
+    EXPECT_EQ(b->GetText(u"fu", &text), E_OUTOFMEMORY);
+    hooks->Failures().Add("CreateObject", E_FAIL, 1, "bitmap");
+    ComPtr<IRenderObject> c;
+    const auto pixels = Solid(1, 1, 0);
+    EXPECT_EQ(engine->CreateObject(u"<object id=\"c\" type=\"bitmap\"><bitmapinfoheader "
+                                   u"biWidth=\"1\" biHeight=\"1\" biBitCount=\"32\"/></object>",
+                                   reinterpret_cast<const BYTE*>(pixels.data()),
+                                   c.ReleaseAndGetAddressOf()),
+              E_FAIL);
+    EXPECT_FALSE(hooks->Description(u"c").has_value());
+}
+
+TEST_F(EngineOperationsTest, SizesAreKnownFromTheHeader) {
+    ComPtr<IRenderObject> picture = CreateBitmap(u"pic", 5, 3, Solid(5, 3, 0xFF000000));
+    LONG width = 0;
+    LONG height = 0;
+    ASSERT_EQ(picture->GetPair(u"NativeSize", &width, &height), S_OK);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(picture->GetSizeProperty(u"AspectRatio", &width, &height), E_FAIL);
+    ComPtr<IRenderObject> rotated = Create(
+        u"<object id=\"r\" type=\"scene\"><bitmapinfoheader biWidth=\"9\" biHeight=\"16\" "
+        u"aspect_cx=\"16\" aspect_cy=\"9\"/></object>");
+    ASSERT_EQ(rotated->GetPair(u"AspectRatio", &width, &height), S_OK);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 9);
+    ComPtr<IRenderObject> page =
+        Create(u"<object id=\"page\" type=\"cef\"><bitmapinfoheader/></object>");
+    EXPECT_EQ(page->GetPair(u"NativeSize", &width, &height), E_FAIL);
+}
+
+TEST_F(EngineOperationsTest, AttachedObjectsAreFoundAndReleasedWithTheObject) {
+    ComPtr<IRenderObject> source = Create(u"<object id=\"v\" type=\"video\"/>");
+    ComPtr<IRenderObject> clock = Create(u"<object id=\"stand-in-for-a-clock\" type=\"scene\"/>");
+    ASSERT_EQ(source->AttachObject(u"Graph:Clock", 0, clock.Get()), S_OK);
+    ComPtr<IUnknown> found;
+    ASSERT_EQ(source->FindPart(u"Graph:Clock", 0, found.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(found.Get(), static_cast<IUnknown*>(clock.Get()));
+    found.Reset();
+    EXPECT_EQ(source->FindPart(u"video_isolation_graph", 0, found.ReleaseAndGetAddressOf()),
+              E_FAIL);
+    EXPECT_EQ(source->ShowPropertyPage(u"key", nullptr, 0), S_FALSE);
+    // The engine keeps the attached object alive until the source goes.
+    clock.Reset();
+    EXPECT_TRUE(hooks->Description(u"stand-in-for-a-clock").has_value());
+    source.Reset();
+    EXPECT_FALSE(hooks->Description(u"stand-in-for-a-clock").has_value());
+}
+
+}  // namespace
+}  // namespace haldor::render::testing

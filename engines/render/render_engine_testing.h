@@ -1,0 +1,56 @@
+// Test hooks of the render engine: its call journal and scripted failures, read-back of
+// descriptions, values and pictures, device-loss injection, frozen composition, the adapter
+// capabilities it answers, and the registry of live engine objects. Never included by the host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engines/engine_support/call_journal.h"
+#include "engines/engine_support/live_objects.h"
+#include "engines/engine_support/scripted_failures.h"
+#include "engines/render/picture_blend.h"
+#include "engines/render/render_engine.h"
+
+namespace render_testing {
+
+// Every live engine and engine object, whichever engine made it.
+LiveObjectRegistry& LiveObjects();
+
+class RenderEngineHooks {
+public:
+    // The hooks of an engine made by this stand-in; null for any other object.
+    static std::optional<RenderEngineHooks> Of(IRenderEngine* engine);
+
+    CallJournal& Journal();
+    ScriptedFailures& Failures();
+
+    // RenderFrame answers `code` (a device-loss HRESULT) until ResetDevice succeeds.
+    void InjectDeviceLoss(HRESULT code);
+    // While frozen no composition happens: frame counters stay where they are.
+    void FreezeComposition(bool frozen);
+    // The capabilities GetIntProperty ("swgfx", "texfilter") and GetTextProperty ("msaacaps")
+    // answer.
+    void SetCapability(const std::u16string& name, LONG value);
+    void SetCapabilityText(const std::u16string& name, const std::u16string& text);
+    // What the engine was told through SetBoolProperty / SetInt64Property / SetPairProperty.
+    std::optional<LONG> IntProperty(const std::u16string& name);
+    std::optional<LONGLONG> Int64Property(const std::u16string& name);
+    std::optional<std::pair<LONG, LONG>> PairProperty(const std::u16string& name);
+    REFERENCE_TIME FramePeriod();
+    REFERENCE_TIME LastDue();
+
+    // The newest live object with this id: its description as XML, one value by path, its last
+    // composition (a bitmap's own pixels), and the last picture presented to its window.
+    std::optional<std::u16string> Description(const std::u16string& id);
+    std::optional<std::u16string> Value(const std::u16string& id, const std::u16string& path);
+    std::optional<haldor::render::Picture> Composed(const std::u16string& id);
+    std::optional<haldor::render::Picture> Presented(const std::u16string& id);
+
+private:
+    explicit RenderEngineHooks(IRenderEngine* engine) : m_engine(engine) {}
+    IRenderEngine* m_engine;
+};
+
+}  // namespace render_testing

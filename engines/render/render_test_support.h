@@ -1,0 +1,72 @@
+// Shared by the render engine tests: a fixture that makes an engine through the class table and
+// checks that no engine object outlives its test, and helpers for small pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engines/render/render_engine.h"
+#include "engines/render/render_engine_testing.h"
+#include "platform/com/class_table.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/com_testing.h"
+
+namespace haldor::render::testing {
+
+class RenderEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_EQ(
+            CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                             reinterpret_cast<void**>(engine.ReleaseAndGetAddressOf())),
+            S_OK);
+        hooks = render_testing::RenderEngineHooks::Of(engine.Get());
+        ASSERT_TRUE(hooks.has_value());
+    }
+
+    void TearDown() override {
+        hooks.reset();
+        engine.Reset();
+        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
+            << ::testing::PrintToString(render_testing::LiveObjects().Describe());
+        com_testing::ResetComClassTable();
+    }
+
+    ComPtr<IRenderObject> Create(const std::u16string& xml, const void* data = nullptr) {
+        ComPtr<IRenderObject> object;
+        EXPECT_EQ(engine->CreateObject(xml.c_str(), static_cast<const BYTE*>(data),
+                                       object.ReleaseAndGetAddressOf()),
+                  S_OK)
+            << std::string(xml.begin(), xml.end());
+        return object;
+    }
+
+    // A top-down bitmap object of one colour (straight ARGB) per pixel.
+    ComPtr<IRenderObject> CreateBitmap(const std::u16string& id, int width, int height,
+                                       const std::vector<std::uint32_t>& pixels) {
+        const std::string header = "<object id=\"\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
+                                   std::to_string(width) + "\" biHeight=\"-" +
+                                   std::to_string(height) + "\" biBitCount=\"32\"/></object>";
+        std::u16string xml(header.begin(), header.end());
+        xml.insert(xml.find(u"id=\"") + 4, id);
+        return Create(xml, pixels.data());
+    }
+
+    ComPtr<IRenderEngine> engine;
+    std::optional<render_testing::RenderEngineHooks> hooks;
+};
+
+// The composed picture's pixel at (x, y), premultiplied BGRA.
+inline std::uint32_t PixelAt(const Picture& picture, int x, int y) {
+    return picture.Row(y)[x];
+}
+
+inline std::vector<std::uint32_t> Solid(int width, int height, std::uint32_t argb) {
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb);
+}
+
+}  // namespace haldor::render::testing

@@ -1,0 +1,60 @@
+// Parses arbitrary bytes (UTF-8) as a media graph's configuration. The text before the first
+// 0xFF byte (never part of UTF-8 text) is the configuration; what follows is a value path that
+// is read and then written on the parsed document.
+// A refused text must say why and leave the output alone; an accepted one must hold within the
+// parser's limits.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engines/mediagraph/graph_configuration.h"
+#include "platform/text/convert.h"
+
+namespace {
+
+using namespace haldor::mediagraph;
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::size_t cut = bytes.find('\xFF');
+    const std::u16string text = Utf8ToUtf16(bytes.substr(0, cut));
+    const std::u16string path =
+        cut == std::string_view::npos ? std::u16string() : Utf8ToUtf16(bytes.substr(cut + 1));
+
+    GraphConfiguration configuration;
+    configuration.targetFile = u"untouched";
+    ParseResult result = ParseGraphConfiguration(text.c_str(), &configuration);
+    if (FAILED(result.result)) {
+        Check(result.result == E_INVALIDARG && !result.error.empty());
+        Check(configuration.targetFile == u"untouched" && !configuration.document);
+        return 0;
+    }
+    Check(configuration.document != nullptr);
+    Check(configuration.video.effects.size() <= kMaxEffectsPerStream);
+    Check(configuration.audio.effects.size() <= kMaxEffectsPerStream);
+    Check(configuration.connections.size() <= kMaxConnections);
+    Check(configuration.targetWidth.value_or(1) >= 1 &&
+          configuration.targetWidth.value_or(1) <= kMaxVideoSide);
+    Check(configuration.targetHeight.value_or(1) >= 1 &&
+          configuration.targetHeight.value_or(1) <= kMaxVideoSide);
+    Check(configuration.targetFrameTime.value_or(1) >= 1 &&
+          configuration.targetFrameTime.value_or(1) <= kMaxFrameTime);
+    Check(configuration.event.message <= 0xFFFF);
+
+    FindPathAttribute(*configuration.document, path);
+    if (SUCCEEDED(SetPathAttribute(*configuration.document, path, u"value"))) {
+        haldor::xml::Node attribute = FindPathAttribute(*configuration.document, path);
+        Check(attribute && attribute.Text().str() == u"value");
+    }
+    return 0;
+}
