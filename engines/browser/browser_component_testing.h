@@ -33,7 +33,20 @@ LiveObjectRegistry& LiveObjects();
 // Replaces the version text managers report (a build above 2987 by default).
 void SetVersionText(std::u16string version);
 
-// Empties the journal, the failures and the installed pages, and restores the version text.
+// The shared textures accelerated frames are painted into (simulated: CPU buffers). A test
+// makes one and gives its handle to a page (TestPage::UseSharedTexture).
+HANDLE CreateSharedTexture();
+// False for a handle the component does not know.
+bool ReleaseSharedTexture(HANDLE texture);
+struct TextureSnapshot {
+    LONG width = 0;
+    LONG height = 0;
+    std::vector<BYTE> pixels;  // BGRA, rows top-down
+};
+std::optional<TextureSnapshot> ReadSharedTexture(HANDLE texture);
+
+// Empties the journal, the failures, the installed pages and the shared textures, and restores
+// the version text.
 // Live objects are left alone: a test checks them, it does not forget them.
 void ResetHooks();
 
@@ -73,6 +86,9 @@ struct BrowserSnapshot {
     LONG height = 0;
     bool hidden = false;
     DWORD backgroundColor = 0xFFFFFFFF;  // ARGB
+    UINT frameRate = 0;                  // windowless frames a second; 0 for a windowed browser
+    bool accelerated = false;
+    unsigned framesPainted = 0;  // frames the component painted to the render callback
     bool hasCallback = false;
     bool hasRenderCallback = false;
     std::u16string functionNames;                  // the host's list, asked at every load
@@ -187,10 +203,20 @@ public:
     std::future<DownloadOutcome> UpdateDownload(UINT id, DownloadState state);
     std::future<HRESULT> SetCursor(HCURSOR cursor);
 
+    // What the browser's own frames show: `argb` in place of the background colour, and with
+    // accelerated compositing the shared texture they are painted into (E_HANDLE for a handle
+    // the component does not know; null goes back to software frames).
+    void SetPaintColor(DWORD argb);
+    HRESULT UseSharedTexture(HANDLE texture);
+    // The size the page is laid out at: a windowed browser's client area, else the size it was
+    // created or resized to; 0 by 0 without a browser.
+    SIZE ViewSize() const;
+
     // Frames for the render callback. The background form paints the browser's background
     // colour at its size.
     std::future<HRESULT> DeliverFrame(LONG width, LONG height, std::vector<BYTE> pixels);
     std::future<HRESULT> DeliverBackgroundFrame();
+    // E_HANDLE for a texture the component does not know.
     std::future<HRESULT> DeliverAcceleratedFrame(HANDLE sharedHandle, LONG width, LONG height);
 
     // Waits (at most `timeoutMs`) until every event raised so far has reached the host.
@@ -210,6 +236,11 @@ public:
     // The page is now shown by `browser` at `url`; answers how its loads go.
     LoadPlan Show(const std::shared_ptr<BrowserCore>& browser, std::u16string url);
     void RunScriptHandler(const std::u16string& frame, const std::u16string& script);
+    struct Look {
+        std::optional<DWORD> color;
+        HANDLE texture = nullptr;
+    };
+    Look CurrentLook() const;
 
 private:
     std::shared_ptr<BrowserCore> Browser() const;
@@ -228,6 +259,7 @@ private:
     std::u16string loadingUrl_;
     LoadPlan plan_;
     std::function<void(const std::u16string&, const std::u16string&)> scriptHandler_;
+    Look look_;
     std::map<UINT, ComPtr<ICefDownloadItem>> downloads_;
     UINT nextDownloadId_ = 1;
 };

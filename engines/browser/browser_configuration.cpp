@@ -56,9 +56,13 @@ HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
     read.height = ParseLong(Attribute(document, u"window\\cy", u"0"), 10);
     read.styleRemoved = ParseULong(Attribute(document, u"window\\stylerem", u"0"), 10);
     read.backgroundColor = ParseULong(Attribute(document, u"background_color", u"4294967295"), 10);
-    if (read.width < 0 || read.height < 0) {
+    const LONG rate = ParseLong(Attribute(document, u"windowless_frame_rate", u"30"), 10);
+    read.accelerated = ParseLong(Attribute(document, u"accelerated_compositing", u"0"), 10) != 0;
+    if (read.width < 0 || read.height < 0 || read.width > kMaxPageSide ||
+        read.height > kMaxPageSide || rate < 1 || rate > 60) {
         return E_INVALIDARG;
     }
+    read.frameRate = static_cast<UINT>(rate);
     *settings = std::move(read);
     return S_OK;
 }

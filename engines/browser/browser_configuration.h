@@ -11,6 +11,9 @@
 // defaults (a windowless browser with web security on).
 std::u16string DefaultBrowserConfiguration();
 
+// The largest page side, in pixels, a browser accepts; a frame of it is 1 GiB.
+inline constexpr LONG kMaxPageSide = 16384;
+
 struct BrowserSettings {
     std::u16string windowType;  // "offscreen", "child" or "popup"
     LONGLONG parent = 0;        // window handle value
@@ -20,10 +23,13 @@ struct BrowserSettings {
     LONG height = 0;
     DWORD styleRemoved = 0;
     DWORD backgroundColor = 0xFFFFFFFF;  // ARGB
+    UINT frameRate = 30;                 // windowless frames a second, 1 to 60
+    bool accelerated = false;            // windowless frames go through shared textures
 };
 
 // Reads a configuration document (root `configuration`). E_INVALIDARG for an empty text, a text
-// that does not parse, another root, an unknown window type or a negative size.
+// that does not parse, another root, an unknown window type, a negative size or one above
+// kMaxPageSide, or a frame rate outside 1 to 60.
 HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings);
 
 // Checks a manager configuration: empty, or a document with the root `configuration`.

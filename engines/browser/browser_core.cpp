@@ -4,6 +4,8 @@
 
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/owned_bstr.h"
+#include "engines/browser/shared_texture_table.h"
+#include "engines/browser/solid_frame.h"
 
 namespace {
 
@@ -117,7 +119,92 @@ bool BrowserCore::HasFrame(const std::u16string& frame) {
     return pageFrames.count(frame) != 0;
 }
 
+void BrowserCore::StartFrames(UINT rate) {
+    std::lock_guard<std::mutex> hold(lock);
+    record.frameRate = rate;
+    if (pump_ == nullptr) {
+        pump_ = std::make_unique<FramePump>(Hooks().liveObjects, [this] { QueuePaint(); });
+    }
+    if (!record.hidden) {
+        pump_->Run(rate);
+    }
+}
+
+void BrowserCore::SetHidden(bool hidden) {
+    std::lock_guard<std::mutex> hold(lock);
+    const bool changed = record.hidden != hidden;
+    record.hidden = hidden;
+    if (pump_ == nullptr || !changed) {
+        return;
+    }
+    if (hidden) {
+        pump_->Pause();
+    } else {
+        pump_->Run(record.frameRate);
+    }
+}
+
+void BrowserCore::QueuePaint() {
+    if (paintQueued_.exchange(true)) {
+        return;
+    }
+    const bool queued = PostToHost([this](ICefBrowserCB*, ICefBrowserRenderCB* render) {
+        paintQueued_ = false;
+        PaintFrame(render);
+    });
+    if (!queued) {
+        paintQueued_ = false;
+    }
+}
+
+HRESULT BrowserCore::PaintFrame(ICefBrowserRenderCB* render) {
+    if (render == nullptr) {
+        return E_UNEXPECTED;
+    }
+    LONG width, height;
+    DWORD color;
+    bool accelerated;
+    std::shared_ptr<TestPage> shown;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        width = record.width;
+        height = record.height;
+        color = record.backgroundColor;
+        accelerated = record.accelerated;
+        shown = page;
+    }
+    HANDLE texture = nullptr;
+    if (shown != nullptr) {
+        const TestPage::Look look = shown->CurrentLook();
+        color = look.color.value_or(color);
+        texture = look.texture;
+    }
+    if (width == 0 || height == 0) {
+        return S_FALSE;
+    }
+    std::vector<BYTE> pixels = SolidFrame(width, height, color);
+    HRESULT hr;
+    if (accelerated && texture != nullptr) {
+        if (!SharedTextures().Write(texture, width, height, std::move(pixels))) {
+            return E_HANDLE;
+        }
+        hr = render->OnAcceleratedPaint(texture, 0, width, height);
+    } else {
+        hr = render->OnPaint(pixels.data(), width, height);
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    ++record.framesPainted;
+    return hr;
+}
+
 void BrowserCore::Close() {
+    std::unique_ptr<FramePump> stoppedPump;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stoppedPump = std::move(pump_);
+    }
+    // The pump only queues work on the thread, so it goes first.
+    stoppedPump = nullptr;
     thread_.Stop();
     ComPtr<ICefBrowserCB> droppedCallback;
     ComPtr<ICefBrowserRenderCB> droppedRender;

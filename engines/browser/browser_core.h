@@ -2,6 +2,7 @@
 // the host holds and the test page it shows, so a page outliving its browser stays harmless.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "engines/browser/browser_component_testing.h"
 #include "engines/browser/component_thread.h"
+#include "engines/browser/frame_pump.h"
 
 class BrowserCore : public std::enable_shared_from_this<BrowserCore> {
 public:
@@ -35,8 +37,18 @@ public:
     // True when `frame` is a frame of the page shown; "" is the main frame.
     bool HasFrame(const std::u16string& frame);
 
-    // Ends delivery: stops the thread (events not yet delivered are dropped) and lets go of the
-    // callbacks and the page.
+    // Windowless frames: from now on `rate` a second while the browser is not hidden.
+    void StartFrames(UINT rate);
+    // A hidden browser paints nothing; shown again, its frames start a new run.
+    void SetHidden(bool hidden);
+    // Paints one frame of the page's size, in the page's colour (the background colour until
+    // the page sets one), to `render`: through the page's shared texture when the browser is
+    // accelerated and the page gave one, else as software pixels. S_FALSE at size 0, E_HANDLE
+    // when the texture was released.
+    HRESULT PaintFrame(ICefBrowserRenderCB* render);
+
+    // Ends delivery: stops the frames and the thread (events not yet delivered are dropped) and
+    // lets go of the callbacks and the page.
     void Close();
 
     // Guards everything below. Host code and the page are never called while it is held.
@@ -50,6 +62,13 @@ public:
     std::u16string openingUrl;
 
 private:
+    // Queues one frame on the component thread unless one is still waiting there, so a slow
+    // host drops frames instead of piling them up.
+    void QueuePaint();
+
     const std::string id_;
     ComponentThread thread_;
+    std::atomic<bool> paintQueued_{false};
+    // Made by StartFrames; guarded by `lock`, stopped outside it.
+    std::unique_ptr<FramePump> pump_;
 };

@@ -13,6 +13,7 @@
 #include "platform/text/convert.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
 
 namespace {
 
@@ -130,13 +131,22 @@ public:
     }
 
     HRESULT Resize(LONG width, LONG height) override {
-        HRESULT hr = width < 0 || height < 0 ? E_INVALIDARG : Failure("Resize");
+        HRESULT hr = width < 0 || height < 0 || width > kMaxPageSide || height > kMaxPageSide
+                         ? E_INVALIDARG
+                         : Failure("Resize");
+        HWND window = nullptr;
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
             core_->record.width = width;
             core_->record.height = height;
+            window = core_->record.window;
         }
         Journal("Resize", std::to_string(width) + "," + std::to_string(height), hr);
+        // Outside the lock: the window's thread hears of the change through its messages.
+        if (window != nullptr) {
+            SetWindowPos(window, nullptr, 0, 0, width, height,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return hr;
     }
 
@@ -200,8 +210,7 @@ public:
     HRESULT SetHidden(LONG hidden) override {
         HRESULT hr = Failure("SetHidden");
         if (SUCCEEDED(hr)) {
-            std::lock_guard<std::mutex> hold(core_->lock);
-            core_->record.hidden = hidden != 0;
+            core_->SetHidden(hidden != 0);
         }
         Journal("SetHidden", std::to_string(hidden), hr);
         return hr;
@@ -268,7 +277,11 @@ private:
             record.width = settings.width;
             record.height = settings.height;
             record.backgroundColor = settings.backgroundColor;
+            record.accelerated = settings.accelerated;
             openingUrl = std::exchange(core_->openingUrl, {});
+        }
+        if (window == nullptr) {
+            core_->StartFrames(settings.frameRate);
         }
         if (!openingUrl.empty()) {
             core_->Load(std::move(openingUrl), {});

@@ -8,6 +8,7 @@
 #include "engines/browser/browser_component_test_support.h"
 #include "engines/browser/owned_bstr.h"
 #include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
 
 namespace browser_testing {
 namespace {
@@ -43,6 +44,9 @@ TEST_F(BrowserObjectTest, CreateRefusesConfigurationsItCannotUse) {
         u"<settings/>",
         ConfigurationWith(u"type=\"floating\""),
         ConfigurationWith(u"type=\"offscreen\" cx=\"-5\""),
+        ConfigurationWith(u"type=\"offscreen\" cy=\"16385\""),
+        ConfigurationWith(u"type=\"offscreen\"", u" windowless_frame_rate=\"0\""),
+        ConfigurationWith(u"type=\"offscreen\"", u" windowless_frame_rate=\"61\""),
         ConfigurationWith(u"type=\"child\" parent=\"123456789\""),  // names no window
     };
     for (const std::u16string& configuration : refused) {
@@ -126,6 +130,7 @@ TEST_F(BrowserObjectTest, BadArgumentsAreRefusedWithoutChangingTheBrowser) {
     EXPECT_EQ(browser->ExecuteScript(nullptr), E_INVALIDARG);
     EXPECT_EQ(browser->ExecuteScript(empty.Get()), E_INVALIDARG);
     EXPECT_EQ(browser->Resize(-1, 10), E_INVALIDARG);
+    EXPECT_EQ(browser->Resize(10, 16385), E_INVALIDARG);
     EXPECT_EQ(browser->SetZoom(0.0f), E_INVALIDARG);
     EXPECT_EQ(browser->SetZoom(-2.0f), E_INVALIDARG);
     EXPECT_EQ(browser->SetZoom(std::nanf("")), E_INVALIDARG);
@@ -224,6 +229,33 @@ TEST_F(BrowserWindowTest, ChildBrowserOwnsAWindowInsideItsParentUntilReleased) {
     EXPECT_NE(GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD, 0);
     browser = nullptr;
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(BrowserWindowTest, ResizeSizesTheWindowAndThePageSeesTheWindowsSize) {
+    ComPtr<ICefBrowser> browser = NewCreatedBrowser(ConfigurationWith(
+        u"type=\"child\" parent=\"" + ParentText() + u"\" x=\"7\" y=\"9\" cx=\"200\" cy=\"100\""));
+    HWND window = nullptr;
+    ASSERT_EQ(browser->GetWindowHandle(&window), S_OK);
+    std::shared_ptr<TestPage> page = PageOf(browser.Get());
+    EXPECT_EQ(page->ViewSize().cx, 200);
+
+    ASSERT_EQ(browser->Resize(320, 240), S_OK);
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(window, &placed));
+    POINT origin{placed.left, placed.top};
+    ASSERT_TRUE(ScreenToClient(parent_, &origin));
+    EXPECT_EQ(origin.x, 7);  // resized where it stands
+    EXPECT_EQ(origin.y, 9);
+    EXPECT_EQ(placed.right - placed.left, 320);
+    EXPECT_EQ(placed.bottom - placed.top, 240);
+    EXPECT_EQ(page->ViewSize().cx, 320);
+    EXPECT_EQ(page->ViewSize().cy, 240);
+
+    // The host may size the window itself; the page follows its window.
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER));
+    EXPECT_EQ(page->ViewSize().cx, 50);
+    EXPECT_EQ(page->ViewSize().cy, 40);
+    EXPECT_EQ(Inspect(browser.Get())->frameRate, 0u);  // a windowed browser paints no frames
 }
 
 TEST_F(BrowserWindowTest, PopupStartsHiddenWhenItsVisibleStyleIsRemoved) {

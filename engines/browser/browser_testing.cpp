@@ -4,6 +4,7 @@
 #include "engines/browser/browser_core.h"
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/browser_object.h"
+#include "engines/browser/shared_texture_table.h"
 
 BrowserHooks& Hooks() {
     // Never destroyed: a browser thread ending after the program's static destruction still
@@ -32,8 +33,25 @@ void SetVersionText(std::u16string version) {
     hooks.versionText = std::move(version);
 }
 
+HANDLE CreateSharedTexture() {
+    return SharedTextures().Add();
+}
+
+bool ReleaseSharedTexture(HANDLE texture) {
+    return SharedTextures().Remove(texture);
+}
+
+std::optional<TextureSnapshot> ReadSharedTexture(HANDLE texture) {
+    std::optional<SharedTexture> found = SharedTextures().Read(texture);
+    if (!found) {
+        return std::nullopt;
+    }
+    return TextureSnapshot{found->width, found->height, std::move(found->pixels)};
+}
+
 void ResetHooks() {
     BrowserHooks& hooks = Hooks();
+    SharedTextures().Clear();
     hooks.journal.Clear();
     hooks.failures.Clear();
     std::map<std::u16string, std::shared_ptr<TestPage>> released;

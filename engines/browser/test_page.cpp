@@ -6,6 +6,9 @@
 #include "engines/browser/browser_object.h"
 #include "engines/browser/download_item.h"
 #include "engines/browser/owned_bstr.h"
+#include "engines/browser/shared_texture_table.h"
+#include "engines/browser/solid_frame.h"
+#include "platform/ui/window_functions.h"
 
 namespace browser_testing {
 
@@ -172,6 +175,44 @@ void TestPage::RunScriptHandler(const std::u16string& frame, const std::u16strin
     if (handler) {
         handler(frame, script);
     }
+}
+
+void TestPage::SetPaintColor(DWORD argb) {
+    std::lock_guard<std::mutex> hold(lock_);
+    look_.color = argb;
+}
+
+HRESULT TestPage::UseSharedTexture(HANDLE texture) {
+    if (texture != nullptr && !SharedTextures().Contains(texture)) {
+        return E_HANDLE;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    look_.texture = texture;
+    return S_OK;
+}
+
+TestPage::Look TestPage::CurrentLook() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return look_;
+}
+
+SIZE TestPage::ViewSize() const {
+    std::shared_ptr<BrowserCore> browser = Browser();
+    if (browser == nullptr) {
+        return {0, 0};
+    }
+    HWND window;
+    SIZE size;
+    {
+        std::lock_guard<std::mutex> hold(browser->lock);
+        window = browser->record.window;
+        size = {browser->record.width, browser->record.height};
+    }
+    RECT client{};
+    if (window != nullptr && GetClientRect(window, &client)) {
+        size = {client.right - client.left, client.bottom - client.top};
+    }
+    return size;
 }
 
 std::shared_ptr<BrowserCore> TestPage::Browser() const {
@@ -461,20 +502,16 @@ std::future<HRESULT> TestPage::DeliverBackgroundFrame() {
             if (width == 0 || height == 0) {
                 return S_FALSE;
             }
-            // ARGB to BGRA bytes.
-            const BYTE pixel[4] = {BYTE(color), BYTE(color >> 8), BYTE(color >> 16),
-                                   BYTE(color >> 24)};
-            std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 4);
-            for (std::size_t i = 0; i < pixels.size(); i += 4) {
-                std::copy(pixel, pixel + 4, pixels.begin() + i);
-            }
-            return render->OnPaint(pixels.data(), width, height);
+            return render->OnPaint(SolidFrame(width, height, color).data(), width, height);
         },
         E_UNEXPECTED);
 }
 
 std::future<HRESULT> TestPage::DeliverAcceleratedFrame(HANDLE sharedHandle, LONG width,
                                                        LONG height) {
+    if (!SharedTextures().Contains(sharedHandle)) {
+        return Ready<HRESULT>(E_HANDLE);
+    }
     return Raise<HRESULT>(
         [=](ICefBrowserCB*, ICefBrowserRenderCB* render) {
             return render != nullptr ? render->OnAcceleratedPaint(sharedHandle, 0, width, height)

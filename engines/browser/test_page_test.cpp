@@ -149,8 +149,9 @@ TEST_F(TestPageTest, NewWindowsAreOfferedToTheHostAndDroppedWhenRefused) {
     EXPECT_EQ(refused.status, S_FALSE);
     EXPECT_FALSE(refused.adopted);
     EXPECT_EQ(host_->Names().back(), "NewWindow about:blank _blank opener=");
+    // The offer is gone: what is left is the first browser, its thread and its frame pump.
     EXPECT_EQ(LiveObjects().Describe(),
-              (std::vector<std::string>{"browser", "browser thread"}));  // the offer is gone
+              (std::vector<std::string>{"browser", "browser frame pump", "browser thread"}));
 
     host_->newWindowAnswer = S_OK;
     NewWindowOutcome adopted = page_->OpenWindow(u"https://a.test/popup", u"settings").get();
@@ -269,6 +270,7 @@ TEST_F(TestPageTest, DownloadItemsAnswerFromTheStateThePageGave) {
 
 TEST_F(TestPageTest, FramesReachTheRenderCallbackOnlyWhileOneIsSet) {
     Open(u"https://a.test/");
+    ASSERT_EQ(browser_->SetHidden(1), S_OK);  // no frames of its own: only the delivered ones
     ASSERT_EQ(browser_->Resize(2, 1), S_OK);
     EXPECT_EQ(page_->DeliverBackgroundFrame().get(), S_OK);
     // The default background is opaque white.
@@ -279,8 +281,19 @@ TEST_F(TestPageTest, FramesReachTheRenderCallbackOnlyWhileOneIsSet) {
     EXPECT_EQ(host_->LastFrame(), pixels);
     EXPECT_EQ(page_->DeliverFrame(3, 1, pixels).get(), E_INVALIDARG);  // too few pixels
     EXPECT_EQ(page_->DeliverFrame(-1, 1, pixels).get(), E_INVALIDARG);
-    EXPECT_EQ(page_->DeliverAcceleratedFrame(reinterpret_cast<HANDLE>(42), 640, 360).get(), S_OK);
-    EXPECT_EQ(host_->Names().back(), "AcceleratedPaint 42 640x360");
+    const HANDLE texture = CreateSharedTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(page_->DeliverAcceleratedFrame(texture, 640, 360).get(), S_OK);
+    EXPECT_EQ(
+        host_->Names().back(),
+        "AcceleratedPaint " + std::to_string(reinterpret_cast<UINT_PTR>(texture)) + " 640x360");
+    const size_t delivered = host_->Events().size();
+    EXPECT_EQ(page_->DeliverAcceleratedFrame(reinterpret_cast<HANDLE>(42), 640, 360).get(),
+              E_HANDLE);
+    ASSERT_TRUE(ReleaseSharedTexture(texture));
+    EXPECT_FALSE(ReleaseSharedTexture(texture));
+    EXPECT_EQ(page_->DeliverAcceleratedFrame(texture, 640, 360).get(), E_HANDLE);
+    EXPECT_EQ(host_->Events().size(), delivered);
 
     ASSERT_EQ(browser_->SetRenderCallback(nullptr), S_OK);
     const size_t before = host_->Events().size();
