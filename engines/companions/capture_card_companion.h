@@ -1,0 +1,34 @@
+// The capture-card (DeckLink) companion: the device text of a capture device, and the playout
+// devices. Device texts come from a name map tests fill, then from the friendly name of devices
+// of the playout category; the playout devices are the catalogue's devices of that category.
+#pragma once
+
+#include "engines/engine_support/live_objects.h"
+#include "platform/com/com_object.h"
+#include "records/capture_device_records.h"
+
+// The host's view (records/capture_device_records.h) declares the first operation; the second
+// follows it in the same interface.
+struct ICaptureCardCompanion : IDeckLinkCompanion {
+    static constexpr InterfaceId<ICaptureCardCompanion> iid{uuidof<IDeckLinkCompanion>()};
+
+    // The playout devices: an object that answers IEnumMoniker over the catalogue's devices of
+    // the playout category (CLSID_DeckLinkCompanion). S_FALSE with none when there are none.
+    virtual HRESULT GetPlayoutDevices(IUnknown** collection) = 0;
+};
+
+namespace haldor::companions {
+
+class CaptureCardCompanion final : public ComObject<ICaptureCardCompanion> {
+public:
+    explicit CaptureCardCompanion(IUnknown* outer = nullptr);
+
+    // The host asks for IDeckLinkCompanion, whose iid this interface shares.
+    HRESULT GetDeviceText(const WCHAR* displayName, WCHAR** deviceText) override;
+    HRESULT GetPlayoutDevices(IUnknown** collection) override;
+
+private:
+    LiveObjectToken m_live;
+};
+
+}  // namespace haldor::companions

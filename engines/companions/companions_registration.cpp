@@ -1,0 +1,55 @@
+#include <new>
+
+#include "engines/companions/audio_proxy_channel.h"
+#include "engines/companions/audio_proxy_server.h"
+#include "engines/companions/camera_consumers.h"
+#include "engines/companions/capture_card_companion.h"
+#include "engines/companions/companions.h"
+#include "engines/companions/companions_module.h"
+#include "engines/companions/configuration_supplier.h"
+#include "engines/companions/game_control.h"
+#include "engines/companions/media_information.h"
+#include "engines/companions/noise_suppression_probe.h"
+#include "engines/companions/process_id_object.h"
+#include "engines/companions/system_audio_capture.h"
+#include "platform/com/class_table.h"
+
+namespace {
+
+using namespace haldor::companions;
+
+// The capture-card companion is not always installed: tests switch it off through
+// companions_testing.h.
+HRESULT CreateCaptureCardCompanion(IUnknown* outer, REFIID riid, void** out) {
+    if (!Answers().captureCardCreatable) {
+        if (out != nullptr) {
+            *out = nullptr;
+        }
+        return Journaled("CaptureCard", "Create", {}, REGDB_E_CLASSNOTREG);
+    }
+    return CreateInstanceOf<CaptureCardCompanion>(outer, riid, out);
+}
+
+}  // namespace
+
+HRESULT RegisterCompanionClasses() {
+    const std::pair<const CLSID*, ClassFactoryFunction> classes[] = {
+        {&CLSID_ZorvicProcessId, CreateInstanceOf<ProcessIdObject>},
+        {&CLSID_ZorvicCameraConsumers, CreateInstanceOf<CameraConsumers>},
+        {&CLSID_DeckLinkCompanion, CreateCaptureCardCompanion},
+        {&CLSID_ZorvicConfigurationSupplier, CreateInstanceOf<ConfigurationSupplier>},
+        {&CLSID_ZorvicAudioProxyChannel, CreateInstanceOf<AudioProxyChannel>},
+        {&CLSID_ZorvicAudioProxyServer, CreateInstanceOf<AudioProxyServer>},
+        {&CLSID_ZorvicGameControl, CreateInstanceOf<GameControl>},
+        {&CLSID_ZorvicNoiseSuppressionProbe, CreateInstanceOf<NoiseSuppressionProbe>},
+        {&CLSID_ZorvicMediaInformation, CreateInstanceOf<MediaInformation>},
+        {&CLSID_ZorvicSystemAudioCapture, CreateInstanceOf<SystemAudioCapture>},
+    };
+    for (const auto& [clsid, create] : classes) {
+        HRESULT hr = RegisterComClass(*clsid, create);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
