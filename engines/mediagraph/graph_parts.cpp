@@ -11,6 +11,7 @@ namespace {
 
 constexpr LONG kDefaultVideoBitrate = 400000;
 constexpr LONG kDefaultAudioBitrate = 128000;
+constexpr std::u16string_view kGrabEffect = u"JXVideoGrab";
 
 class PartsBuilder {
 public:
@@ -28,6 +29,7 @@ public:
         if (!built) {
             m_built.parts.clear();
             m_built.writer = nullptr;
+            m_built.grab = nullptr;
         }
         return std::move(m_built);
     }
@@ -81,6 +83,14 @@ private:
             auto attached = m_attached.find(u"EffectUnk:" + effect.id);
             if (attached != m_attached.end()) {
                 Add(name, attached->second);
+                continue;
+            }
+            if (effect.id == kGrabEffect && effect.clsid.empty()) {
+                m_built.grab = Make<VideoGrabFilter>(effect.id, m_journal);
+                if (!m_built.grab) {
+                    return Fail(E_OUTOFMEMORY, "out of memory");
+                }
+                Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(m_built.grab.Get())));
                 continue;
             }
             CLSID clsid;

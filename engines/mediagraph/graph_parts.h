@@ -9,6 +9,7 @@
 #include "engines/mediagraph/file_writer.h"
 #include "engines/mediagraph/graph_configuration.h"
 #include "engines/mediagraph/media_probe.h"
+#include "engines/mediagraph/video_grab_filter.h"
 
 namespace haldor::mediagraph {
 
@@ -18,7 +19,8 @@ struct BuiltParts {
     HRESULT result = S_OK;
     std::string error;
     NamedObjects parts;
-    ComPtr<FileWriter> writer;  // also parts["FileWriter"], for the running graph to drive
+    ComPtr<FileWriter> writer;     // also parts["FileWriter"], for the running graph to drive
+    ComPtr<VideoGrabFilter> grab;  // also parts["Effect:JXVideoGrab"], fed by the running graph
 };
 
 // Fails (with the reason) when a rendered video stream has no "Render:VMR9Allocator", a

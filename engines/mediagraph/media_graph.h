@@ -231,6 +231,17 @@ struct IJXVideoGrabCB : IUnknown {
                             LONG byteCount) = 0;
 };
 
+// The grab effect ("Effect:JXVideoGrab"): every frame of the running graph goes to the callback
+// registered here, as 32-bit rows or as 24-bit rows when its "bitmapinfoheader\biBitCount" is 24.
+struct IJXVideoGrab : IUnknown {
+    // {5E2B7C1A-94D3-4F61-8A0E-2C7D19B6F4A3}
+    static constexpr InterfaceId<IJXVideoGrab> iid{
+        {0x5E2B7C1A, 0x94D3, 0x4F61, {0x8A, 0x0E, 0x2C, 0x7D, 0x19, 0xB6, 0xF4, 0xA3}}};
+
+    // Replaces the callback; null removes it.
+    virtual HRESULT SetCallback(IJXVideoGrabCB* callback) = 0;
+};
+
 // Classes of the filters the host creates itself and hands to graphs.
 // {B76BE7BC-939C-49BC-AC88-F8008C9536D3}
 inline constexpr CLSID CLSID_JXFrameRateConverter{

@@ -309,6 +309,10 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
         retired.emplace_back(static_cast<IJXWriterControl*>(m_writer.Get()));
         m_writer = nullptr;
     }
+    if (m_grab) {
+        retired.emplace_back(static_cast<IBaseFilter*>(m_grab.Get()));
+        m_grab = nullptr;
+    }
     m_built = false;
     m_state = RunState::Stopped;
     m_position = 0;
@@ -372,6 +376,7 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     }
     m_parts = std::move(built.parts);
     m_writer = std::move(built.writer);
+    m_grab = std::move(built.grab);
     m_built = true;
     m_anchorMs = GetTickCount64();
     return S_OK;
@@ -635,15 +640,39 @@ HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
     return S_OK;
 }
 
+FrameSource MediaGraph::FrameSourceLocked() const {
+    FrameSource source;
+    if (m_media.VideoStreamCount() == 0) {
+        return source;
+    }
+    if (auto allocator = m_attached.find(u"Render:VMR9Allocator"); allocator != m_attached.end()) {
+        source.allocator = allocator->second;
+    }
+    source.grab = m_grab;
+    if (std::optional<std::pair<LONG, LONG>> size = VideoSizeOf(m_media.streams.front())) {
+        source.width = size->first;
+        source.height = size->second < 0 ? -size->second : size->second;
+    }
+    source.colour = m_media.colour;
+    source.frameTime = FrameTimeLocked();
+    return source;
+}
+
 DWORD MediaGraph::Tick() {
     std::vector<GraphEvent> events;
     ComPtr<FileWriter> writer;
     std::u16string watchedDevice;
     REFERENCE_TIME position;
+    FrameSource frameSource;
     DWORD waitMs;
     {
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
         if (m_state != RunState::Running) {
+            const bool stopped = m_state == RunState::Stopped;
+            lock.unlock();
+            if (stopped) {
+                m_output.End();  // a paused graph keeps showing its last frame
+            }
             return INFINITE;
         }
         position = PositionLocked(GetTickCount64());
@@ -663,6 +692,7 @@ DWORD MediaGraph::Tick() {
             watchedDevice = m_configuration->videoDevice;
         }
         writer = m_writer;
+        frameSource = FrameSourceLocked();
         waitMs = MillisecondsFor(FrameTimeLocked());
         if (duration > 0 && position < duration) {
             waitMs = std::min(waitMs, MillisecondsFor(duration - position));
@@ -678,6 +708,7 @@ DWORD MediaGraph::Tick() {
     if (writer) {
         writer->Advance(position);
     }
+    m_output.Push(frameSource, position);
     Deliver(events);
     return waitMs;
 }

@@ -12,6 +12,7 @@
 #include "engines/mediagraph/graph_parts.h"
 #include "engines/mediagraph/graph_worker.h"
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/video_frame_output.h"
 #include "platform/com/com_object.h"
 
 namespace haldor::mediagraph {
@@ -84,6 +85,8 @@ private:
     // Queues the events, each signalling and announcing as the queue does.
     void Deliver(const std::vector<GraphEvent>& events);
     DWORD Tick();
+    // Under the lock: what this tick's frame is made of.
+    FrameSource FrameSourceLocked() const;
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
@@ -96,6 +99,7 @@ private:
     NamedObjects m_attached;
     NamedObjects m_parts;
     ComPtr<FileWriter> m_writer;
+    ComPtr<VideoGrabFilter> m_grab;
     bool m_built = false;
     std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path
     std::map<std::u16string, LONG> m_meterLevels;
@@ -107,7 +111,8 @@ private:
     bool m_deviceLostSent = false;
 
     LiveObjectToken m_live;
-    GraphWorker m_worker;  // last: its thread reads the members above until it ends
+    VideoFrameOutput m_output;  // the worker thread's alone
+    GraphWorker m_worker;       // last: its thread reads the members above until it ends
 };
 
 // Every graph alive now, oldest first.

@@ -87,9 +87,12 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
             }
             return named->hasComposed ? &named->composed : nullptr;
         }
+        case ObjectType::kVideo:
+            // The latest frame its graph delivered.
+            return object.hasComposed ? &object.composed : nullptr;
         default:
-            // Sources whose pictures come from elsewhere (video, capture, pages) have no frame
-            // in this engine yet.
+            // Sources whose pictures come from elsewhere (capture, pages) have no frame in this
+            // engine yet.
             return nullptr;
     }
 }

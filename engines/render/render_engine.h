@@ -20,6 +20,8 @@ inline constexpr CLSID CLSID_RenderEngine{
     0x947725DA, 0x7341, 0x4824, {0xA8, 0xF1, 0xBA, 0xD8, 0xBE, 0x43, 0x78, 0x71}};
 
 // An object of the engine, made by IRenderEngine::CreateObject. The last release removes it.
+// "video" objects also answer the frame sink of video_frame_sink.h, and objects post the state
+// notices of object_events.h to the window their `event` element names.
 struct IRenderObject : IUnknown {
     // {6C1F3E52-5B7A-4D0E-9C21-7A0B3D8E4F10}
     static constexpr InterfaceId<IRenderObject> iid{

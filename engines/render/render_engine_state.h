@@ -28,10 +28,14 @@ struct ObjectData {
     std::uint64_t handle = 0;  // unique per object, so duplicate ids stay apart
     CJXXMLParser document;     // the description, addressed by path
     ObjectDescription description;
-    Picture bitmap;     // "bitmap" objects: their pixels
-    Picture composed;   // the last composition (without invisible children)
-    Picture presented;  // the last picture presented into a window
-    bool hasComposed = false;
+    Picture bitmap;            // "bitmap" objects: their pixels
+    Picture composed;          // the last composition (without invisible children)
+    Picture presented;         // the last picture presented into a window
+    bool hasComposed = false;  // "video" objects: the latest frame a graph delivered
+    int streamWidth = 0;       // "video" objects: the size of the last stream, 0 before any
+    int streamHeight = 0;
+    bool streaming = false;  // between the stream's start and end
+    LPARAM state = 0;        // as its notices tell the host (object_events.h)
     bool hasPresented = false;
     std::uint64_t composedFrame = 0;
     bool composing = false;  // on the composition walk now: a second visit is a cycle

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engines/render/object_events.h"
 #include "engines/render/render_engine_object.h"
 
 namespace render_testing {
@@ -146,6 +147,34 @@ std::optional<haldor::render::Picture> RenderEngineHooks::Presented(const std::u
         return std::nullopt;
     }
     return object->presented;
+}
+
+std::optional<LPARAM> RenderEngineHooks::ObjectState(const std::u16string& id) {
+    auto& state = StateOf(m_engine);
+    std::lock_guard guard(state.lock);
+    haldor::render::ObjectData* object = state.Find(id);
+    if (object == nullptr) {
+        return std::nullopt;
+    }
+    return object->state;
+}
+
+bool RenderEngineHooks::InjectObjectEvent(const std::u16string& id, LPARAM lParam) {
+    std::optional<haldor::render::ObjectNotice> notice;
+    {
+        auto& state = StateOf(m_engine);
+        std::lock_guard guard(state.lock);
+        haldor::render::ObjectData* object = state.Find(id);
+        if (object == nullptr) {
+            return false;
+        }
+        if (lParam >= 0 && lParam <= haldor::render::kObjectReady) {
+            object->state = lParam;
+        }
+        notice = haldor::render::NoticeFor(object->document, lParam);
+    }
+    haldor::render::PostNotice(notice);
+    return true;
 }
 
 }  // namespace render_testing

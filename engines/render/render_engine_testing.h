@@ -48,6 +48,13 @@ public:
     std::optional<haldor::render::Picture> Composed(const std::u16string& id);
     std::optional<haldor::render::Picture> Presented(const std::u16string& id);
 
+    // The state the newest object with this id last told the host (0 before any notice).
+    std::optional<LPARAM> ObjectState(const std::u16string& id);
+    // Has the newest object with this id post its notice with `lParam` (a state, or 0x100/0x101
+    // for a screen object's capture events) as the engine would; false when there is no such
+    // object.
+    bool InjectObjectEvent(const std::u16string& id, LPARAM lParam);
+
 private:
     explicit RenderEngineHooks(IRenderEngine* engine) : m_engine(engine) {}
     IRenderEngine* m_engine;

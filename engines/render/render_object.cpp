@@ -88,8 +88,9 @@ HRESULT CopyOut(std::u16string_view text, BSTR* out) {
 }
 
 bool HasPicture(ObjectType type) {
-    return type == ObjectType::kBitmap || type == ObjectType::kScene ||
-           type == ObjectType::kEncode || type == ObjectType::kBackBuffer;
+    return type == ObjectType::kBitmap || type == ObjectType::kVideo ||
+           type == ObjectType::kScene || type == ObjectType::kEncode ||
+           type == ObjectType::kBackBuffer;
 }
 
 }  // namespace
@@ -380,6 +381,15 @@ HRESULT RenderObject::GetPair(const WCHAR* path, LONG* first, LONG* second) {
     }
     const std::u16string_view name = path;
     if (name == u"NativeSize") {
+        if (m_data.description.type == ObjectType::kVideo) {
+            // A video's size is that of the stream its graph delivers.
+            if (m_data.streamWidth == 0) {
+                return E_FAIL;
+            }
+            *first = m_data.streamWidth;
+            *second = m_data.streamHeight;
+            return S_OK;
+        }
         const PictureHeader& header = m_data.description.header;
         if (header.width <= 0 || header.height == 0) {
             return E_FAIL;

@@ -1,16 +1,18 @@
 // An engine object as the host holds it. Its state lives in ObjectData, filed in the engine's
-// table under the engine mutex; the last release takes it out of the table.
+// table under the engine mutex; the last release takes it out of the table. "video" objects also
+// answer the frame sink.
 #pragma once
 
 #include <memory>
 
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_state.h"
+#include "engines/render/video_frame_sink.h"
 #include "platform/com/com_object.h"
 
 namespace haldor::render {
 
-class RenderObject final : public ComObject<IRenderObject> {
+class RenderObject final : public ComObject<IRenderObject, IVideoFrameSink> {
 public:
     // Builds the object from a description; E_INVALIDARG for one the engine cannot use. The
     // object is filed in the engine's table only on success.
@@ -33,6 +35,12 @@ public:
     HRESULT FindPart(const WCHAR* name, LONG flags, IUnknown** part) override;
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT ShowPropertyPage(const WCHAR* pageKey, HWND owner, LONG flags) override;
+
+    // Only "video" objects answer the frame sink.
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override;
+    HRESULT StartStream(LONG width, LONG height) override;
+    HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) override;
+    HRESULT EndStream() override;
 
 private:
     explicit RenderObject(std::shared_ptr<EngineState> state);

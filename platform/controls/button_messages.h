@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/ui/ui_messages.h"
 
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x00000001;
@@ -65,3 +66,8 @@ constexpr WORD BN_DISABLE = 4;
 constexpr WORD BN_DOUBLECLICKED = 5;
 constexpr WORD BN_SETFOCUS = 6;
 constexpr WORD BN_KILLFOCUS = 7;
+
+// The check state of the button with control id `id` in `dialog`: BST_* values. Check answers
+// FALSE when there is no such control; IsDlgButtonChecked answers BST_UNCHECKED.
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);

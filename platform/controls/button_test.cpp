@@ -192,5 +192,14 @@ TEST_F(ButtonTest, ReadBackRefusesOtherWindows) {
     EXPECT_FALSE(ReadButton(nullptr, state));
 }
 
+TEST_F(ButtonTest, DialogButtonsAreCheckedById) {
+    HWND box = CreateControl(WC_BUTTON, BS_3STATE, {10, 10, 90, 40}, 12);
+    EXPECT_TRUE(CheckDlgButton(parent_, 12, BST_INDETERMINATE));
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    EXPECT_EQ(IsDlgButtonChecked(parent_, 12), static_cast<UINT>(BST_INDETERMINATE));
+    EXPECT_FALSE(CheckDlgButton(parent_, 13, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent_, 13), static_cast<UINT>(BST_UNCHECKED));
+}
+
 }  // namespace
 }  // namespace haldor::controls::testing

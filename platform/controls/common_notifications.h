@@ -4,6 +4,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/ui/ui_messages.h"
 
 // Owner draw and control colours (sent to the parent).
@@ -16,17 +17,14 @@ constexpr UINT WM_CTLCOLORLISTBOX = 0x0134;
 constexpr UINT WM_CTLCOLORBTN = 0x0135;
 constexpr UINT WM_CTLCOLORSCROLLBAR = 0x0137;
 
-// WM_GETDLGCODE answers: what keys a control takes before the dialog does.
-constexpr LRESULT DLGC_WANTARROWS = 0x0001;
-constexpr LRESULT DLGC_WANTTAB = 0x0002;
-constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
-constexpr LRESULT DLGC_HASSETSEL = 0x0008;
-constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
-constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
-constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
-constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-constexpr LRESULT DLGC_STATIC = 0x0100;
-constexpr LRESULT DLGC_BUTTON = 0x2000;
+// The `ctlColor` argument of OnCtlColor: the WM_CTLCOLOR* message less WM_CTLCOLORMSGBOX.
+constexpr UINT CTLCOLOR_MSGBOX = 0;
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_LISTBOX = 2;
+constexpr UINT CTLCOLOR_BTN = 3;
+constexpr UINT CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+constexpr UINT CTLCOLOR_STATIC = 6;
 
 // The group style: a radio group runs from a control with it to the next one with it.
 constexpr DWORD WS_GROUP = 0x00020000;
@@ -137,11 +135,3 @@ struct MEASUREITEMSTRUCT {
     ULONG_PTR itemData;
 };
 using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
-
-// wParam of WM_COMMAND from a control: its id in the low word, the notification in the high.
-constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
-    return static_cast<WPARAM>(MAKELONG(low, high));
-}
-constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
-    return static_cast<LPARAM>(MAKELONG(low, high));
-}

@@ -4,8 +4,9 @@
 
 #include "platform/base/hresult.h"
 #include "platform/kernel/threads.h"
-#include "platform/mfc/dialog_manager.h"
 #include "platform/mfc/thread_state.h"
+#include "platform/ui/dialog_manager.h"
+#include "platform/ui/hooks.h"
 
 using haldor::mfc::CurrentThreadState;
 
@@ -26,11 +27,48 @@ LPCWSTR AfxWindowClass() {
     return registered ? kAfxWindowClass : nullptr;
 }
 
-bool RoutesThroughAfx(LPCWSTR className) {
-    WNDCLASSEXW info{};
-    info.cbSize = sizeof(info);
-    return GetClassInfoExW(nullptr, className, &info) && info.lpfnWndProc == AfxWndProc;
+// Binds the object CreateEx is making a window for, before the window's first message, so that
+// its map sees WM_NCCREATE and WM_CREATE whatever the window's class.
+LRESULT BindWindowInCreation(int code, WPARAM wParam, LPARAM lParam) {
+    haldor::mfc::ThreadState& state = CurrentThreadState();
+    if (code == HCBT_CREATEWND && state.windowInCreation != nullptr) {
+        CWnd* wnd = state.windowInCreation;
+        state.windowInCreation = nullptr;
+        // A window that cannot be bound is not made: its maker would never hear of it.
+        return wnd->SubclassWindow(reinterpret_cast<HWND>(wParam)) ? 0 : 1;
+    }
+    return CallNextHookEx(state.creationHook, code, wParam, lParam);
 }
+
+// Makes `wnd` the object the next window created on this thread binds to, for the scope's
+// lifetime. Scopes nest for windows made while another is being made; the outermost one
+// installs the thread's creation hook and removes it again.
+class CreationBinding {
+public:
+    explicit CreationBinding(CWnd* wnd)
+        : state_(CurrentThreadState()), savedWindow_(state_.windowInCreation) {
+        if (state_.creationHook == nullptr) {
+            state_.creationHook = SetWindowsHookExW(WH_CBT, BindWindowInCreation, nullptr, 0);
+            ownsHook_ = true;
+        }
+        state_.windowInCreation = wnd;
+    }
+    ~CreationBinding() {
+        state_.windowInCreation = savedWindow_;
+        if (ownsHook_ && state_.creationHook != nullptr) {
+            UnhookWindowsHookEx(state_.creationHook);
+            state_.creationHook = nullptr;
+        }
+    }
+    CreationBinding(const CreationBinding&) = delete;
+    CreationBinding& operator=(const CreationBinding&) = delete;
+    bool Installed() const { return state_.creationHook != nullptr; }
+
+private:
+    haldor::mfc::ThreadState& state_;
+    CWnd* savedWindow_;
+    bool ownsHook_ = false;
+};
 
 // Keeps the message a procedure handles as the thread's current one, restoring the outer one.
 class CurrentMessageScope {
@@ -52,12 +90,7 @@ private:
 LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
     if (wnd == nullptr) {
-        haldor::mfc::ThreadState& state = CurrentThreadState();
-        wnd = state.windowInCreation;
-        state.windowInCreation = nullptr;
-        if (wnd == nullptr || !wnd->AttachInCreation(hwnd)) {
-            return ::DefWindowProcW(hwnd, message, wParam, lParam);
-        }
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
     LRESULT result;
     {
@@ -137,15 +170,6 @@ HWND CWnd::Detach() {
     return hwnd;
 }
 
-BOOL CWnd::AttachInCreation(HWND hwnd) {
-    if (!Attach(hwnd)) {
-        return FALSE;
-    }
-    m_pfnSuper = nullptr;
-    PreSubclassWindow();
-    return TRUE;
-}
-
 BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!Attach(hwnd)) {
         return FALSE;
@@ -216,22 +240,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD 
     if (!PreCreateWindow(create)) {
         return FALSE;
     }
-    haldor::mfc::ThreadState& state = CurrentThreadState();
-    bool ours = RoutesThroughAfx(create.lpszClass);
-    CWnd* outer = state.windowInCreation;
-    if (ours) {
-        state.windowInCreation = this;
+    CreationBinding binding(this);
+    if (!binding.Installed()) {
+        return FALSE;
     }
     HWND hwnd =
         CreateWindowExW(create.dwExStyle, create.lpszClass, create.lpszName,
                         static_cast<DWORD>(create.style), create.x, create.y, create.cx, create.cy,
                         create.hwndParent, create.hMenu, create.hInstance, create.lpCreateParams);
-    state.windowInCreation = outer;
-    if (hwnd == nullptr) {
-        return FALSE;
-    }
-    // Windows of other classes are bound once made; their own procedure saw the creation.
-    return ours ? TRUE : SubclassWindow(hwnd);
+    return hwnd != nullptr ? TRUE : FALSE;
 }
 
 BOOL CWnd::DestroyWindow() {

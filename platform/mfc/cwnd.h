@@ -64,7 +64,8 @@ public:
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
     HWND UnsubclassWindow();
 
-    // Makes a child window (a null class: the MFC-lite window class).
+    // Makes a child window (a null class: the MFC-lite window class). The object is bound to
+    // the window before its first message, whatever its class, so its map sees WM_NCCREATE.
     virtual BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, void* context = nullptr);
     virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
@@ -228,6 +229,5 @@ protected:
 
 private:
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
-    BOOL AttachInCreation(HWND hwnd);
     void FinishNcDestroy();
 };

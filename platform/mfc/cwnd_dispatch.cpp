@@ -1,6 +1,6 @@
 // How a CWnd routes a message: through its message map, with commands and notifications
 // offered to the control that sent them first, and the default handlers.
-#include "platform/mfc/dialog_manager.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/mfc/message_map.h"
 #include "platform/mfc/thread_state.h"
 

@@ -1,10 +1,9 @@
 // The CWnd members that forward to the window functions for the bound window.
-#include <cstdlib>
 
 #include "platform/controls/controls.h"
 #include "platform/mfc/cwnd.h"
-#include "platform/mfc/dialog_manager.h"
 #include "platform/mfc/dropped_files.h"
+#include "platform/ui/dialog_manager.h"
 
 CWnd* CWnd::GetParent() const {
     return FromHandle(::GetParent(m_hWnd));
@@ -79,9 +78,7 @@ int CWnd::GetWindowTextLength() const {
 }
 
 void CWnd::SetDlgItemText(int id, LPCWSTR text) {
-    if (HWND item = ::GetDlgItem(m_hWnd, id)) {
-        SetWindowTextW(item, text);
-    }
+    ::SetDlgItemTextW(m_hWnd, id, text);
 }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
@@ -93,39 +90,19 @@ int CWnd::GetDlgItemText(int id, CString& text) const {
 }
 
 UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
-    CString text;
-    GetDlgItemText(id, text);
-    text.Trim();
-    CStringA digits(text);
-    char* end = nullptr;
-    long long value = isSigned
-                          ? std::strtoll(digits.GetString(), &end, 10)
-                          : static_cast<long long>(std::strtoull(digits.GetString(), &end, 10));
-    bool whole = !digits.IsEmpty() && end != nullptr && *end == '\0' &&
-                 (isSigned ? value >= INT32_MIN && value <= INT32_MAX
-                           : digits[0] != '-' && value >= 0 && value <= UINT32_MAX);
-    if (translated != nullptr) {
-        *translated = whole ? TRUE : FALSE;
-    }
-    return whole ? static_cast<UINT>(value) : 0;
+    return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
 }
 
 void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) {
-    CString text;
-    if (isSigned) {
-        text.Format(u"%d", static_cast<int>(value));
-    } else {
-        text.Format(u"%u", value);
-    }
-    SetDlgItemText(id, text);
+    ::SetDlgItemInt(m_hWnd, id, value, isSigned);
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
-    SendDlgItemMessageW(m_hWnd, id, BM_SETCHECK, check, 0);
+    ::CheckDlgButton(m_hWnd, id, check);
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
-    return static_cast<UINT>(SendDlgItemMessageW(m_hWnd, id, BM_GETCHECK, 0, 0));
+    return ::IsDlgButtonChecked(m_hWnd, id);
 }
 
 void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {

@@ -8,7 +8,7 @@
 
 #include "platform/controls/controls.h"
 #include "platform/mfc/cwnd.h"
-#include "platform/mfc/dialog_manager.h"
+#include "platform/ui/dialog_manager.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "platform/base/hresult.h"
 #include "platform/mfc/data_exchange.h"
-#include "platform/mfc/dialog_manager.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/mfc/message_map.h"
 #include "platform/mfc/modal_idle.h"
 #include "platform/mfc/win_app.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/ui/monitors.h"
 
 namespace {
@@ -48,16 +48,12 @@ BOOL CDialog::BuildFromTemplate(HWND owner) {
     }
     RegisterControlClasses();
     LPCWSTR className = layout->className.empty() ? kDialogClass : layout->className.c_str();
-    HWND hwnd =
-        CreateWindowExW(layout->exStyle, className, layout->caption.c_str(),
-                        layout->style & ~WS_VISIBLE, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
-    if (hwnd == nullptr) {
+    if (!CWnd::CreateEx(layout->exStyle, className, layout->caption.c_str(),
+                        layout->style & ~WS_VISIBLE, 0, 0, 0, 0, owner, nullptr, nullptr)) {
+        m_postNcDestroyDeferred = false;
         return FALSE;
     }
-    if (!SubclassWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-        return FALSE;
-    }
+    HWND hwnd = m_hWnd;
     // A dialog that fails to build never runs PostNcDestroy: its maker still owns it.
     auto abandon = [this] {
         ::DestroyWindow(m_hWnd);
@@ -72,7 +68,6 @@ BOOL CDialog::BuildFromTemplate(HWND owner) {
     }
     ::SetWindowPos(hwnd, nullptr, origin.x, origin.y, frame.right - frame.left,
                    frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    m_defaultId = IDOK;
     for (const haldor::mfc::DialogControlTemplate& control : layout->controls) {
         RECT place = PixelsOf(control.x, control.y, control.cx, control.cy, dpi);
         HWND made = CreateWindowExW(control.exStyle, control.className.c_str(),
@@ -82,9 +77,6 @@ BOOL CDialog::BuildFromTemplate(HWND owner) {
                                     nullptr, nullptr);
         if (made == nullptr) {
             return abandon();
-        }
-        if (control.className == WC_BUTTON && (control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            m_defaultId = static_cast<UINT>(control.id);
         }
     }
     HWND firstStop = GetNextDlgTabItem(hwnd, nullptr, FALSE);
@@ -237,19 +229,8 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CLOSE:
-            ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
-            return 0;
-        case DM_GETDEFID:
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(m_defaultId), DC_HASDEFID));
-        case DM_SETDEFID:
-            m_defaultId = static_cast<UINT>(wParam);
-            return TRUE;
-        default:
-            return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+    // A dialog's window class may not be "#32770", but its defaults are the dialog's.
+    return ::DefDlgProcW(m_hWnd, message, wParam, lParam);
 }
 
 void CDialog::MapDialogRect(RECT* rect) const {

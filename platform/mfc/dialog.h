@@ -55,8 +55,8 @@ public:
     CWnd* m_pParentWnd = nullptr;
 
 protected:
-    // The dialog's own default behaviour: WM_CLOSE sends IDCANCEL, DM_GETDEFID and DM_SETDEFID
-    // keep the default button.
+    // The dialog's own default behaviour, DefDlgProcW's: WM_CLOSE sends IDCANCEL, DM_GETDEFID
+    // and DM_SETDEFID keep the default button.
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void AfterNcDestroy() override;
     afx_msg LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
@@ -73,5 +73,4 @@ private:
     bool m_continueModal = false;
     bool m_modalLoopRunning = false;
     int m_nModalResult = -1;
-    UINT m_defaultId = IDOK;
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/mfc/data_exchange.h"
-#include "platform/mfc/dialog_manager.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/mfc/message_map.h"
 #include "platform/mfc/mfc_test_support.h"

@@ -8,12 +8,10 @@
 
 #include "platform/base/types.h"
 #include "platform/ui/ui_messages.h"
+#include "platform/ui/window_functions.h"
 
 struct HDROP__;
 using HDROP = HDROP__*;
-
-// A window that takes dropped files.
-constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 
 // Sets or clears WS_EX_ACCEPTFILES.
 void DragAcceptFiles(HWND hwnd, BOOL accept);

@@ -18,7 +18,6 @@
 #include <type_traits>
 
 #include "platform/controls/controls.h"
-#include "platform/mfc/afx_messages.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/dropped_files.h"

@@ -7,7 +7,7 @@
 #include "platform/gdi/gdi_drawing.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/mfc/dialog.h"
-#include "platform/mfc/dialog_manager.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/mfc/dropped_files.h"
 #include "platform/mfc/modal_idle.h"
 

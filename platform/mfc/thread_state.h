@@ -8,6 +8,7 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/ui/hooks.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/window_classes.h"
 
@@ -28,9 +29,11 @@ struct ThreadState {
     std::unordered_map<HWND, std::unique_ptr<CWnd>> temporaryWindows;
     std::unordered_map<HMENU, std::unique_ptr<CMenu>> temporaryMenus;
     std::unordered_map<HDC, std::unique_ptr<CDC>> temporaryDcs;
-    // The object whose window CreateEx is making with a class of ours: the first message of
-    // the new window attaches it.
+    // The object whose window CreateEx is making: the creation hook binds it to the new window
+    // before the window's first message.
     CWnd* windowInCreation = nullptr;
+    // The thread's WH_CBT hook that does the binding, installed while CreateEx runs.
+    HHOOK creationHook = nullptr;
     // The message the innermost window procedure is handling (CWnd::Default).
     MSG currentMessage{};
 };

@@ -7,8 +7,9 @@
 
 namespace haldor::ui {
 
-// Runs the calling thread's WH_KEYBOARD chain for a key message; non-zero discards it.
-LRESULT CallThreadKeyboardHooks(int code, WPARAM virtualKey, LPARAM keyFlags);
+// Runs the calling thread's chain of the thread hook `idHook` (WH_KEYBOARD, WH_CBT); 0 when it
+// has none.
+LRESULT CallThreadHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
 // Runs the low-level chain `idHook` for one injected event; true when a hook swallowed it.
 bool CallLowLevelHooks(int idHook, WPARAM message, const KBDLLHOOKSTRUCT* key,
                        const MSLLHOOKSTRUCT* pointer);

@@ -43,8 +43,12 @@ HookTable& Table() {
     return *table;
 }
 
+bool IsThreadHook(int id) {
+    return id == WH_KEYBOARD || id == WH_CBT;
+}
+
 bool SameChain(const Hook& hook, int id, DWORD threadId) {
-    return hook.id == id && (id != WH_KEYBOARD || hook.threadId == threadId);
+    return hook.id == id && (!IsThreadHook(id) || hook.threadId == threadId);
 }
 
 std::optional<Hook> FirstHook(int id, DWORD threadId) {
@@ -132,9 +136,9 @@ LRESULT CallOnHookThread(const Hook& hook, int code, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-LRESULT CallThreadKeyboardHooks(int code, WPARAM virtualKey, LPARAM keyFlags) {
-    std::optional<Hook> first = FirstHook(WH_KEYBOARD, GetCurrentThreadId());
-    return first ? Invoke(*first, code, virtualKey, keyFlags) : 0;
+LRESULT CallThreadHooks(int idHook, int code, WPARAM wParam, LPARAM lParam) {
+    std::optional<Hook> first = FirstHook(idHook, GetCurrentThreadId());
+    return first ? Invoke(*first, code, wParam, lParam) : 0;
 }
 
 bool CallLowLevelHooks(int idHook, WPARAM message, const KBDLLHOOKSTRUCT* key,
@@ -158,7 +162,7 @@ void ForgetHooksOfThread(DWORD threadId) {
 
 HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
     const bool lowLevel = idHook == WH_KEYBOARD_LL || idHook == WH_MOUSE_LL;
-    if (!proc || (idHook != WH_KEYBOARD && !lowLevel) || (lowLevel && threadId != 0)) {
+    if (!proc || (!haldor::ui::IsThreadHook(idHook) && !lowLevel) || (lowLevel && threadId != 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -194,6 +198,7 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
     if (!next) {
         return 0;
     }
-    return next->id == WH_KEYBOARD ? haldor::ui::Invoke(*next, code, wParam, lParam)
-                                   : haldor::ui::CallOnHookThread(*next, code, wParam, lParam);
+    return haldor::ui::IsThreadHook(next->id)
+               ? haldor::ui::Invoke(*next, code, wParam, lParam)
+               : haldor::ui::CallOnHookThread(*next, code, wParam, lParam);
 }

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/clock/test_watchdog.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/message_wait.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 
 namespace haldor::ui::testing {
@@ -145,6 +148,71 @@ TEST_F(HooksTest, AThrowingHookIsUnhookedAndTheKeyDelivered) {
     EXPECT_FALSE(UnhookWindowsHookEx(hook));  // already gone
     PumpUntilIdle();
     EXPECT_EQ(Journal::Get().Of(WM_KEYDOWN).size(), 1u);
+    DestroyWindow(hwnd);
+}
+
+// The creation hook: records each window it is shown and, while `vetoTitle` is set, refuses
+// the windows with that title.
+HHOOK cbtHook = nullptr;
+struct CbtSeen {
+    HWND hwnd;
+    std::u16string title;
+    std::size_t journalSizeThen;
+};
+std::vector<CbtSeen> cbtSeen;
+const char16_t* vetoTitle = nullptr;
+
+LRESULT CreationHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        auto* info = reinterpret_cast<CBT_CREATEWNDW*>(lParam);
+        std::u16string title = info->lpcs->lpszName ? info->lpcs->lpszName : u"";
+        cbtSeen.push_back({reinterpret_cast<HWND>(wParam), title, Journal::Get().Entries().size()});
+        if (vetoTitle != nullptr && title == vetoTitle) {
+            return 1;
+        }
+    }
+    return CallNextHookEx(cbtHook, code, wParam, lParam);
+}
+
+TEST_F(HooksTest, CreationHookSeesEachWindowBeforeItsFirstMessage) {
+    cbtSeen.clear();
+    cbtHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, 0);
+    ASSERT_NE(cbtHook, nullptr);
+    HWND parent = CreateRecordingWindow(nullptr, WS_OVERLAPPEDWINDOW, u"Parent");
+    HWND child = CreateRecordingWindow(parent, WS_CHILD, u"Child");
+    ASSERT_TRUE(parent && child);
+    ASSERT_EQ(cbtSeen.size(), 2u);
+    EXPECT_EQ(cbtSeen[0].hwnd, parent);
+    EXPECT_EQ(cbtSeen[0].title, u"Parent");
+    EXPECT_EQ(cbtSeen[0].journalSizeThen, 0u);  // before WM_NCCREATE
+    EXPECT_EQ(cbtSeen[1].hwnd, child);
+    EXPECT_EQ(Journal::Get().Of(WM_NCCREATE).size(), 2u);
+    EXPECT_TRUE(UnhookWindowsHookEx(cbtHook));
+    DestroyWindow(parent);
+}
+
+TEST_F(HooksTest, ACreationHookThatAnswersNonZeroFailsTheCreation) {
+    cbtSeen.clear();
+    cbtHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(cbtHook, nullptr);
+    vetoTitle = u"Refused";
+    HWND refused = CreateRecordingWindow(nullptr, WS_OVERLAPPEDWINDOW, u"Refused");
+    vetoTitle = nullptr;
+    EXPECT_EQ(refused, nullptr);
+    ASSERT_EQ(cbtSeen.size(), 1u);
+    EXPECT_FALSE(IsWindow(cbtSeen[0].hwnd));
+    EXPECT_TRUE(Journal::Get().Of(WM_NCCREATE).empty());
+    EXPECT_TRUE(UnhookWindowsHookEx(cbtHook));
+}
+
+TEST_F(HooksTest, CreationHooksOfAnotherThreadDoNotSeeThisThreadsWindows) {
+    cbtSeen.clear();
+    std::thread other([] { cbtHook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, 0); });
+    other.join();
+    HWND hwnd = CreateRecordingWindow();
+    EXPECT_NE(hwnd, nullptr);
+    EXPECT_TRUE(cbtSeen.empty());
+    UnhookWindowsHookEx(cbtHook);  // may already be gone with its thread
     DestroyWindow(hwnd);
 }
 

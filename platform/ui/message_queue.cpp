@@ -61,8 +61,8 @@ bool LookForMessage(ThreadQueue& queue, MSG* msg, const haldor::ui::MessageFilte
             return false;
         }
         if (!IsKeyMessage(msg->message) ||
-            haldor::ui::CallThreadKeyboardHooks(remove ? HC_ACTION : HC_NOREMOVE, msg->wParam,
-                                                msg->lParam) == 0) {
+            haldor::ui::CallThreadHooks(WH_KEYBOARD, remove ? HC_ACTION : HC_NOREMOVE, msg->wParam,
+                                        msg->lParam) == 0) {
             break;
         }
         // The keyboard hook discarded the key.

@@ -33,6 +33,7 @@ constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;  // takes dropped files (WM_DROPFILES)
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
 constexpr DWORD WS_EX_LAYERED = 0x00080000;
@@ -80,7 +81,8 @@ struct CREATESTRUCTW {
 // then WM_CREATE (lParam: the CREATESTRUCTW); FALSE from WM_NCCREATE or -1 from WM_CREATE
 // destroys the window again and answers null. Null with ERROR_CANNOT_FIND_WND_CLASS for an
 // unknown class, ERROR_INVALID_WINDOW_HANDLE for a parent that is not a window,
-// ERROR_INVALID_PARAMETER for a child without a parent. CW_USEDEFAULT gives 0 for a position
+// ERROR_INVALID_PARAMETER for a child without a parent. The thread's WH_CBT hooks see the
+// window before its first message (hooks.h) and may refuse it. CW_USEDEFAULT gives 0 for a position
 // and 0 for a size.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,

@@ -4,6 +4,7 @@
 #include "platform/base/hresult.h"
 #include "platform/kernel/threads.h"
 #include "platform/text/wide_chars.h"
+#include "platform/ui/hook_chain.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/thread_queue.h"
@@ -122,6 +123,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                          windowName,
                          className,
                          exStyle};
+    // The creation hook sees the window before its first message and may veto it.
+    CBT_CREATEWNDW hookInfo{&create, nullptr};
+    if (haldor::ui::CallThreadHooks(WH_CBT, HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd),
+                                    reinterpret_cast<LPARAM>(&hookInfo)) != 0) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
     LPARAM createParam = reinterpret_cast<LPARAM>(&create);
     if (!SendMessageW(hwnd, WM_NCCREATE, 0, createParam) ||
         SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {

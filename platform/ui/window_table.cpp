@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/wide_chars.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/ui/window_functions.h"
 
 namespace haldor::ui {
@@ -28,7 +29,7 @@ std::shared_ptr<WindowClass> MakeDialogClass() {
     dialog->atom = WC_DIALOG_ATOM;
     dialog->info.cbSize = sizeof(WNDCLASSEXW);
     dialog->info.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    dialog->info.lpfnWndProc = DefWindowProcW;
+    dialog->info.lpfnWndProc = DefDlgProcW;
     dialog->info.cbWndExtra = DLGWINDOWEXTRA;
     return dialog;
 }

@@ -48,6 +48,8 @@ struct Window {
     RECT updateRect{};  // client coordinates; empty when nothing waits to be painted
     bool eraseOnPaint = false;
     bool destroying = false;
+    // A dialog's default push button (DM_SETDEFID); 0 when none was named.
+    UINT dialogDefaultId = 0;
     // The part of the window that is there (regions.h), in window coordinates; none: all of it.
     std::optional<RegionShape> region;
     // The pixels the window shows (window_surface.h); made by the first present.

@@ -1,25 +1,27 @@
-// Dialog manager functions over the window table.
-#include "platform/mfc/dialog_manager.h"
+// The dialog class's procedure, finding a dialog's controls, keyboard navigation in a dialog
+// and dialog units.
+#include "platform/ui/dialog_manager.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/hresult.h"
-#include "platform/controls/controls.h"
-#include "platform/mfc/afx_messages.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
+#include "platform/ui/window_table.h"
 
 namespace {
 
 constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
 constexpr int kReferenceDpi = 96;
+// BN_CLICKED, the notification of a button click.
+constexpr WORD kButtonClicked = 0;
 
 // value × numerator / denominator, rounded half away from zero.
 LONG ScaleRounded(LONG value, std::int64_t numerator, std::int64_t denominator) {
@@ -35,27 +37,20 @@ bool IsTabStop(HWND control) {
     return (style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE);
 }
 
-bool IsPushButton(HWND control) {
-    WCHAR className[16] = {};
-    if (GetClassNameW(control, className, 16) == 0 ||
-        std::u16string_view(className) != std::u16string_view(WC_BUTTON)) {
-        return false;
-    }
-    DWORD type = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+// Push buttons tell what they are when asked for their dialog code.
+LRESULT DialogCodeOf(HWND control) {
+    return SendMessageW(control, WM_GETDLGCODE, 0, 0);
 }
 
-// The id Enter clicks when the focus is not on a push button.
+bool IsPushButton(HWND control) {
+    return (DialogCodeOf(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// The id Enter clicks when the focus is not on a push button; IDOK when the dialog has none.
 int DefaultButtonId(HWND dialog) {
     LRESULT answer = SendMessageW(dialog, DM_GETDEFID, 0, 0);
     if (HIWORD(static_cast<DWORD_PTR>(answer)) == DC_HASDEFID) {
         return LOWORD(static_cast<DWORD_PTR>(answer));
-    }
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsPushButton(child) && (static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE)) &
-                                    BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            return GetDlgCtrlID(child);
-        }
     }
     return IDOK;
 }
@@ -66,7 +61,7 @@ void ClickCommand(HWND dialog, int id) {
     if (control != nullptr && !IsWindowEnabled(control)) {
         return;
     }
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), kButtonClicked),
                  reinterpret_cast<LPARAM>(control));
 }
 
@@ -74,7 +69,50 @@ bool BelongsTo(HWND dialog, HWND hwnd) {
     return hwnd == dialog || IsChild(dialog, hwnd);
 }
 
+// The id DM_SETDEFID named; 0 for none or a stale handle.
+UINT NamedDefaultId(HWND dialog) {
+    auto lock = haldor::ui::LockWindows();
+    haldor::ui::Window* window = haldor::ui::FindWindowLocked(dialog);
+    return window != nullptr ? window->dialogDefaultId : 0;
+}
+
+BOOL NameDefaultId(HWND dialog, UINT id) {
+    auto lock = haldor::ui::LockWindows();
+    haldor::ui::Window* window = haldor::ui::FindWindowLocked(dialog);
+    if (window == nullptr) {
+        return FALSE;
+    }
+    window->dialogDefaultId = id;
+    return TRUE;
+}
+
 }  // namespace
+
+LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            SendMessageW(dialog, WM_COMMAND,
+                         MAKEWPARAM(static_cast<WORD>(IDCANCEL), kButtonClicked),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+            return 0;
+        case DM_SETDEFID:
+            return NameDefaultId(dialog, static_cast<UINT>(wParam));
+        case DM_GETDEFID: {
+            UINT id = NamedDefaultId(dialog);
+            for (HWND child = GetWindow(dialog, GW_CHILD); id == 0 && child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                if (DialogCodeOf(child) & DLGC_DEFPUSHBUTTON) {
+                    id = static_cast<UINT>(GetDlgCtrlID(child));
+                }
+            }
+            return id != 0 ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(id), DC_HASDEFID)) : 0;
+        }
+        case WM_GETDLGCODE:
+            return 0;
+        default:
+            return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
 
 HWND GetDlgItem(HWND dialog, int id) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -1,0 +1,74 @@
+#include "app/companion_registration.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engines/audio/audio_engine.h"
+#include "engines/browser/browser_component.h"
+#include "engines/companions/process_id_object.h"
+#include "engines/mediagraph/media_graph.h"
+#include "engines/render/render_engine.h"
+#include "platform/com/class_table.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/com_testing.h"
+#include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/device_catalogue.h"
+#include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_enumeration.h"
+
+namespace {
+
+class CompanionRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        com_testing::ResetComClassTable();
+        const char* testTmp = getenv("HALDOR_TEST_TMP");
+        home_ = std::filesystem::path(testTmp != nullptr ? testTmp : "/tmp") /
+                ("companion_registration_" + std::to_string(getpid()));
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        setenv("HALDOR_HOME", home_.c_str(), 1);
+    }
+    void TearDown() override {
+        com_testing::ResetComClassTable();
+        haldor::devices::testing::ResetDeviceCatalogue();
+        std::filesystem::remove_all(home_);
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_F(CompanionRegistrationTest, EveryCompanionIsCreatableByClassIdAfterStartUp) {
+    std::string catalogueError;
+    ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK);
+    EXPECT_EQ(catalogueError, "");
+
+    int index = 0;
+    for (const CLSID& clsid :
+         {CLSID_RenderEngine, CLSID_JXMediaGraph, CLSID_JXMediaGraphFileA, CLSID_JXMediaGraphFileB,
+          CLSID_ZorvicAudioEngine, CLSID_CefBrowserManager, CLSID_ZorvicProcessId,
+          CLSID_SystemDeviceEnum, CLSID_MMDeviceEnumerator}) {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, uuidof<IUnknown>(),
+                                   reinterpret_cast<void**>(object.GetAddressOf())),
+                  S_OK)
+            << "class " << index;
+        EXPECT_TRUE(object);
+        ++index;
+    }
+}
+
+TEST_F(CompanionRegistrationTest, AnUnusableCatalogueFileKeepsTheBuiltInOneAndSaysWhy) {
+    haldor::devices::SetCatalogue({});
+    std::ofstream(home_ / "devices.json") << "{\"devices\": [ {\"nmae\": 1} ]}";
+    std::string catalogueError;
+    ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK);
+    EXPECT_NE(catalogueError, "");
+    EXPECT_FALSE(haldor::devices::GetCatalogue().devices.empty());
+}
+
+}  // namespace

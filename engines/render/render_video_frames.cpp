@@ -1,0 +1,93 @@
+// The frame sink of "video" objects: a graph's frames become the object's picture.
+#include <cstring>
+
+#include "engines/render/object_events.h"
+#include "engines/render/render_object.h"
+
+namespace haldor::render {
+
+HRESULT RenderObject::NonDelegatingQueryInterface(REFIID riid, void** out) {
+    if (out != nullptr && riid == uuidof<IVideoFrameSink>()) {
+        std::lock_guard guard(m_state->lock);
+        if (m_data.description.type != ObjectType::kVideo) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+    }
+    return ComObject::NonDelegatingQueryInterface(riid, out);
+}
+
+HRESULT RenderObject::StartStream(LONG width, LONG height) {
+    const std::string arguments = std::to_string(width) + "x" + std::to_string(height);
+    std::lock_guard guard(m_state->lock);
+    HRESULT hr = ScriptedFailure("StartStream", arguments);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const bool usable =
+        width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+    hr = usable ? S_OK : E_INVALIDARG;
+    if (usable) {
+        m_data.streamWidth = width;
+        m_data.streamHeight = height;
+        m_data.streaming = true;
+    }
+    Record("StartStream", arguments, hr);
+    return hr;
+}
+
+HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG byteCount) {
+    if (pixels == nullptr) {
+        return E_POINTER;
+    }
+    int width = 0;
+    int height = 0;
+    {
+        std::lock_guard guard(m_state->lock);
+        if (m_data.streaming) {
+            width = m_data.streamWidth;
+            height = m_data.streamHeight;
+        }
+    }
+    if (width == 0) {
+        return E_UNEXPECTED;
+    }
+    if (byteCount < 0 ||
+        static_cast<std::uint64_t>(byteCount) !=
+            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4) {
+        return E_INVALIDARG;
+    }
+    // Converted outside the engine mutex: composition must not wait for a frame copy.
+    Picture frame;
+    frame.Resize(width, height);
+    std::memcpy(frame.pixels.data(), pixels, static_cast<std::size_t>(byteCount));
+    for (int y = 0; y < height; ++y) {
+        PremultiplyRow(frame.Row(y), width);
+    }
+    std::optional<ObjectNotice> notice;
+    {
+        std::lock_guard guard(m_state->lock);
+        if (!m_data.streaming || m_data.streamWidth != width || m_data.streamHeight != height) {
+            return E_UNEXPECTED;  // the stream restarted at another size meanwhile
+        }
+        std::swap(m_data.composed, frame);
+        m_data.hasComposed = true;
+        ++m_data.frames;
+        // A frame means the graph runs and the native size is known.
+        if (m_data.state != kObjectReady) {
+            m_data.state = kObjectReady;
+            notice = NoticeFor(m_data.document, kObjectReady);
+        }
+    }
+    PostNotice(notice);
+    return S_OK;
+}
+
+HRESULT RenderObject::EndStream() {
+    std::lock_guard guard(m_state->lock);
+    m_data.streaming = false;
+    Record("EndStream", "", S_OK);
+    return S_OK;
+}
+
+}  // namespace haldor::render
