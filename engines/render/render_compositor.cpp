@@ -88,7 +88,9 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
             return named->hasComposed ? &named->composed : nullptr;
         }
         case ObjectType::kVideo:
-            // The latest frame its graph delivered.
+        case ObjectType::kCef:
+        case ObjectType::kThreeDs:
+            // The latest frame its graph or its browser delivered.
             return object.hasComposed ? &object.composed : nullptr;
         default:
             // Sources whose pictures come from elsewhere (capture, pages) have no frame in this

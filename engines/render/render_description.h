@@ -36,6 +36,11 @@ enum class ObjectType {
 std::optional<ObjectType> ObjectTypeFromName(std::u16string_view name);
 std::string_view ObjectTypeName(ObjectType type);
 
+// "cef" and "3ds" objects show the frames of a browser they hold.
+inline bool HasBrowser(ObjectType type) {
+    return type == ObjectType::kCef || type == ObjectType::kThreeDs;
+}
+
 // Largest picture or canvas side the engine accepts, in pixels (8K outputs fit).
 constexpr int kMaxPictureSide = 8192;
 

@@ -88,7 +88,7 @@ HRESULT CopyOut(std::u16string_view text, BSTR* out) {
 }
 
 bool HasPicture(ObjectType type) {
-    return type == ObjectType::kBitmap || type == ObjectType::kVideo ||
+    return type == ObjectType::kBitmap || type == ObjectType::kVideo || HasBrowser(type) ||
            type == ObjectType::kScene || type == ObjectType::kEncode ||
            type == ObjectType::kBackBuffer;
 }
@@ -99,6 +99,7 @@ RenderObject::RenderObject(std::shared_ptr<EngineState> state)
     : m_state(std::move(state)), m_live(RenderLiveObjects(), this, "render object") {}
 
 RenderObject::~RenderObject() {
+    CloseBrowser();
     std::lock_guard guard(m_state->lock);
     m_state->Remove(&m_data);
     // The attachments go with m_data after this body, outside the engine mutex.
@@ -112,7 +113,7 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     *out = nullptr;
     LoadedDescription loaded;
     HRESULT hr = LoadDescription(xml, data, loaded);
-    std::lock_guard guard(state->lock);
+    std::unique_lock guard(state->lock);
     const std::string id = JournalText(loaded.description.id);
     const std::string type(SUCCEEDED(hr) ? ObjectTypeName(loaded.description.type) : "");
     if (SUCCEEDED(hr)) {
@@ -142,6 +143,17 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
         state->journal.Record(id, "CreateObject", "dangling references " + dangling, S_FALSE);
     }
     object->AddRef();
+    guard.unlock();
+    if (HasBrowser(object->m_data.description.type)) {
+        // Outside the engine mutex: the browser component calls back on its own threads.
+        hr = object->OpenBrowser();
+        if (FAILED(hr)) {
+            object->Release();
+            guard.lock();
+            state->journal.Record(id, "CreateObject", "no browser", hr);
+            return hr;
+        }
+    }
     *out = object;
     return S_OK;
 }
@@ -230,7 +242,11 @@ HRESULT RenderObject::GetInt(const WCHAR* path, LONG* value) {
 }
 
 HRESULT RenderObject::SetInt(const WCHAR* path, LONG value) {
-    return SetValueText("SetInt", path, Utf8ToUtf16(std::to_string(value)));
+    const HRESULT hr = SetValueText("SetInt", path, Utf8ToUtf16(std::to_string(value)));
+    if (SUCCEEDED(hr)) {
+        FollowSizeChange(path);
+    }
+    return hr;
 }
 
 HRESULT RenderObject::SetUInt(const WCHAR* path, ULONG value) {
@@ -388,6 +404,15 @@ HRESULT RenderObject::GetPair(const WCHAR* path, LONG* first, LONG* second) {
             }
             *first = m_data.streamWidth;
             *second = m_data.streamHeight;
+            return S_OK;
+        }
+        if (HasBrowser(m_data.description.type)) {
+            // A page's size is that of the frames its browser paints.
+            if (!m_data.hasComposed) {
+                return E_FAIL;
+            }
+            *first = m_data.composed.width;
+            *second = m_data.composed.height;
             return S_OK;
         }
         const PictureHeader& header = m_data.description.header;
@@ -551,6 +576,15 @@ HRESULT RenderObject::AttachObject(const WCHAR* name, LONG flags, IUnknown* obje
             m_data.attachments.erase(attached);
         }
         Record("AttachObject", Argument(name) + (object ? "" : "=null"), S_OK);
+    }
+    if (m_browser && std::u16string_view(name) == u"Cef:Callback") {
+        // The page callback the host attaches is the one its browser calls.
+        ComPtr<ICefBrowserCB> callback;
+        if (object != nullptr) {
+            object->QueryInterface(uuidof<ICefBrowserCB>(),
+                                   reinterpret_cast<void**>(callback.GetAddressOf()));
+        }
+        m_browser->SetCallback(callback.Get());
     }
     return S_OK;
 }

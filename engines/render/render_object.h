@@ -1,10 +1,14 @@
 // An engine object as the host holds it. Its state lives in ObjectData, filed in the engine's
 // table under the engine mutex; the last release takes it out of the table. "video" objects also
-// answer the frame sink.
+// answer the frame sink; "cef" and "3ds" objects answer the browser whose frames they show.
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "engines/browser/browser_component.h"
+#include "engines/render/browser_frame_receiver.h"
+#include "engines/render/object_events.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_state.h"
 #include "engines/render/video_frame_sink.h"
@@ -12,7 +16,7 @@
 
 namespace haldor::render {
 
-class RenderObject final : public ComObject<IRenderObject, IVideoFrameSink> {
+class RenderObject final : public ComObject<IRenderObject, IVideoFrameSink, ICefBrowser> {
 public:
     // Builds the object from a description; E_INVALIDARG for one the engine cannot use. The
     // object is filed in the engine's table only on success.
@@ -36,11 +40,36 @@ public:
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT ShowPropertyPage(const WCHAR* pageKey, HWND owner, LONG flags) override;
 
-    // Only "video" objects answer the frame sink.
+    // Only "video" objects answer the frame sink, only "cef" and "3ds" objects the browser.
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override;
     HRESULT StartStream(LONG width, LONG height) override;
     HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) override;
     HRESULT EndStream() override;
+
+    // The held browser, as the host drives it (render_browser_object.cpp). Create makes it an
+    // offscreen browser of the object's size with software frames, whatever the configuration
+    // says otherwise: its frames are the object's picture. The frame callback is the object's
+    // own, so SetRenderCallback answers E_ACCESSDENIED.
+    HRESULT Create(BSTR configuration) override;
+    HRESULT GetConfiguration(BSTR* configuration) override;
+    HRESULT SetCallback(ICefBrowserCB* callback) override;
+    HRESULT SetRenderCallback(ICefBrowserRenderCB* callback) override;
+    HRESULT Navigate(BSTR url) override;
+    HRESULT LoadString(BSTR baseUrl, BSTR text) override;
+    HRESULT Resize(LONG width, LONG height) override;
+    HRESULT SendInput(DWORD messageTime, UINT message, WPARAM wParam, LPARAM lParam,
+                      LONG reserved) override;
+    HRESULT ExecuteScript(BSTR script) override;
+    HRESULT ExecuteScriptInFrame(BSTR script, BSTR frame) override;
+    HRESULT GetRenderProcessId(DWORD* processId) override;
+    HRESULT GetWindowHandle(HWND* window) override;
+    HRESULT SetZoom(float zoom) override;
+    HRESULT GetZoom(float* zoom) override;
+    HRESULT SetHidden(LONG hidden) override;
+    HRESULT SendProcessMessage(BSTR name, BSTR subName, SAFEARRAY* arguments) override;
+
+    // A software frame of the held browser: top-down BGRA rows, straight alpha, stride width * 4.
+    HRESULT TakeBrowserFrame(const BYTE* pixels, LONG width, LONG height);
 
 private:
     explicit RenderObject(std::shared_ptr<EngineState> state);
@@ -58,10 +87,27 @@ private:
     HRESULT ReplaceChildren(const WCHAR* xml);
     // Makes sure a scene has a composition to answer with.
     void ComposeOnDemand();
+    // A delivered frame, straight BGRA, as a premultiplied picture. Runs outside the mutex.
+    static Picture FramePicture(const BYTE* pixels, int width, int height);
+    // Under the engine mutex: the frame becomes the object's picture; the first one makes the
+    // object ready, and the notice to post after unlocking is returned.
+    std::optional<ObjectNotice> ShowFrame(Picture& frame);
+    // "cef" and "3ds" objects: makes the offscreen browser and hooks its frames to the object.
+    HRESULT OpenBrowser();
+    // Unhooks and releases the browser; a frame being delivered is waited for.
+    void CloseBrowser();
+    // The object's size from its description, for the browser.
+    SIZE BrowserSize();
+    // After `path` was written: a new width or height of the object resizes its browser.
+    void FollowSizeChange(const WCHAR* path);
 
     std::shared_ptr<EngineState> m_state;
     ObjectData m_data;
     LiveObjectToken m_live;
+    // Set once before the object is handed out and cleared in its destructor, so read without
+    // the engine mutex; the mutex is never held while calling the browser.
+    ComPtr<ICefBrowser> m_browser;
+    ComPtr<BrowserFrameReceiver> m_frameReceiver;
 };
 
 }  // namespace haldor::render

@@ -1,5 +1,6 @@
 // Shared by the render engine tests: a fixture that makes an engine through the class table and
-// checks that no engine object outlives its test, and helpers for small pictures.
+// checks that no engine object, nor browser of a browser object, outlives its test, and helpers
+// for small pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/class_table.h"
@@ -19,6 +21,9 @@ namespace haldor::render::testing {
 class RenderEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        browser_testing::ResetHooks();
+        // "cef" and "3ds" objects make their browsers through the class table.
+        ASSERT_EQ(RegisterBrowserComponent(), S_OK);
         ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
         ASSERT_EQ(
             CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
@@ -33,6 +38,9 @@ protected:
         engine.Reset();
         EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
             << ::testing::PrintToString(render_testing::LiveObjects().Describe());
+        EXPECT_EQ(browser_testing::LiveObjects().Count(), 0u)
+            << ::testing::PrintToString(browser_testing::LiveObjects().Describe());
+        browser_testing::ResetHooks();
         com_testing::ResetComClassTable();
     }
 

@@ -1,10 +1,32 @@
-// The frame sink of "video" objects: a graph's frames become the object's picture.
+// Frames that become an object's picture: those a graph pushes into the frame sink of a "video"
+// object, and those the browser of a "cef" or "3ds" object paints.
 #include <cstring>
 
 #include "engines/render/object_events.h"
 #include "engines/render/render_object.h"
 
 namespace haldor::render {
+
+Picture RenderObject::FramePicture(const BYTE* pixels, int width, int height) {
+    Picture frame;
+    frame.Resize(width, height);
+    std::memcpy(frame.pixels.data(), pixels, static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        PremultiplyRow(frame.Row(y), width);
+    }
+    return frame;
+}
+
+std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame) {
+    std::swap(m_data.composed, frame);
+    m_data.hasComposed = true;
+    ++m_data.frames;
+    if (m_data.state == kObjectReady) {
+        return std::nullopt;
+    }
+    m_data.state = kObjectReady;
+    return NoticeFor(m_data.document, kObjectReady);
+}
 
 HRESULT RenderObject::NonDelegatingQueryInterface(REFIID riid, void** out) {
     if (out != nullptr && riid == uuidof<IVideoFrameSink>()) {
@@ -13,6 +35,10 @@ HRESULT RenderObject::NonDelegatingQueryInterface(REFIID riid, void** out) {
             *out = nullptr;
             return E_NOINTERFACE;
         }
+    }
+    if (out != nullptr && riid == uuidof<ICefBrowser>() && !m_browser) {
+        *out = nullptr;
+        return E_NOINTERFACE;
     }
     return ComObject::NonDelegatingQueryInterface(riid, out);
 }
@@ -58,26 +84,33 @@ HRESULT RenderObject::DeliverFrame(LONGLONG /*time*/, const BYTE* pixels, LONG b
         return E_INVALIDARG;
     }
     // Converted outside the engine mutex: composition must not wait for a frame copy.
-    Picture frame;
-    frame.Resize(width, height);
-    std::memcpy(frame.pixels.data(), pixels, static_cast<std::size_t>(byteCount));
-    for (int y = 0; y < height; ++y) {
-        PremultiplyRow(frame.Row(y), width);
-    }
+    Picture frame = FramePicture(pixels, width, height);
     std::optional<ObjectNotice> notice;
     {
         std::lock_guard guard(m_state->lock);
         if (!m_data.streaming || m_data.streamWidth != width || m_data.streamHeight != height) {
             return E_UNEXPECTED;  // the stream restarted at another size meanwhile
         }
-        std::swap(m_data.composed, frame);
-        m_data.hasComposed = true;
-        ++m_data.frames;
         // A frame means the graph runs and the native size is known.
-        if (m_data.state != kObjectReady) {
-            m_data.state = kObjectReady;
-            notice = NoticeFor(m_data.document, kObjectReady);
-        }
+        notice = ShowFrame(frame);
+    }
+    PostNotice(notice);
+    return S_OK;
+}
+
+HRESULT RenderObject::TakeBrowserFrame(const BYTE* pixels, LONG width, LONG height) {
+    if (pixels == nullptr) {
+        return E_POINTER;
+    }
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        return E_INVALIDARG;
+    }
+    Picture frame = FramePicture(pixels, width, height);
+    std::optional<ObjectNotice> notice;
+    {
+        std::lock_guard guard(m_state->lock);
+        // A painted frame means the page shows and its size is known.
+        notice = ShowFrame(frame);
     }
     PostNotice(notice);
     return S_OK;
