@@ -383,38 +383,31 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
 }
 
 HRESULT MediaGraph::Load(const WCHAR* configuration) {
-    if (configuration == nullptr) {
-        return E_POINTER;
-    }
-    std::vector<GraphEvent> events;
-    Retired retired;
-    HRESULT hr;
-    {
-        std::lock_guard lock(m_lock);
-        hr = LoadLocked(configuration, events, retired);
-    }
-    Record("Load", Utf16ToUtf8(configuration), hr);
-    Deliver(events);
-    return hr;
+    return RunConfigurationStep("Load", configuration,
+                                [this](const std::u16string& text, auto& events, auto& retired) {
+                                    return LoadLocked(text, events, retired);
+                                });
 }
 
 HRESULT MediaGraph::Build(const WCHAR* configuration) {
-    if (configuration == nullptr) {
-        return E_POINTER;
-    }
-    std::vector<GraphEvent> events;
-    Retired retired;
-    HRESULT hr;
-    {
-        std::lock_guard lock(m_lock);
-        hr = BuildLocked(configuration, events, retired);
-    }
-    Record("Build", Utf16ToUtf8(configuration), hr);
-    Deliver(events);
-    return hr;
+    return RunConfigurationStep("Build", configuration,
+                                [this](const std::u16string& text, auto& events, auto& retired) {
+                                    return BuildLocked(text, events, retired);
+                                });
 }
 
 HRESULT MediaGraph::ReloadConfiguration(const WCHAR* configuration) {
+    return RunConfigurationStep(
+        "ReloadConfiguration", configuration,
+        [this](const std::u16string& text, auto& events, auto& retired) {
+            m_loadedText.clear();  // reopen the source: a device setting changed
+            return BuildLocked(text, events, retired);
+        });
+}
+
+template <typename Step>
+HRESULT MediaGraph::RunConfigurationStep(const char* operation, const WCHAR* configuration,
+                                         Step step) {
     if (configuration == nullptr) {
         return E_POINTER;
     }
@@ -423,10 +416,9 @@ HRESULT MediaGraph::ReloadConfiguration(const WCHAR* configuration) {
     HRESULT hr;
     {
         std::lock_guard lock(m_lock);
-        m_loadedText.clear();  // reopen the source: a device setting changed
-        hr = BuildLocked(configuration, events, retired);
+        hr = step(configuration, events, retired);
     }
-    Record("ReloadConfiguration", Utf16ToUtf8(configuration), hr);
+    Record(operation, Utf16ToUtf8(configuration), hr);
     Deliver(events);
     return hr;
 }

@@ -81,6 +81,10 @@ private:
     REFERENCE_TIME PositionLocked(ULONGLONG nowMs) const;
     std::optional<std::u16string> ValueLocked(std::u16string_view path) const;
     REFERENCE_TIME FrameTimeLocked() const;
+    // Runs a configuration step (load, build, reload) under the lock, then journals it and
+    // delivers the events it queued.
+    template <typename Step>
+    HRESULT RunConfigurationStep(const char* operation, const WCHAR* configuration, Step step);
     void Record(std::string operation, std::string arguments, HRESULT result);
     // Queues the events, each signalling and announcing as the queue does.
     void Deliver(const std::vector<GraphEvent>& events);

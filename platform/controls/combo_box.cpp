@@ -332,13 +332,7 @@ LRESULT ComboBoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 namespace testing {
 
 bool ReadComboBox(HWND comboBox, ComboBoxState& state) {
-    const ComboBoxModel* model =
-        IsOfClass(comboBox, WC_COMBOBOX) ? ModelOf<ComboBoxModel>(comboBox) : nullptr;
-    if (!model) {
-        return false;
-    }
-    model->Read(state);
-    return true;
+    return ReadModelState<ComboBoxModel>(comboBox, WC_COMBOBOX, state);
 }
 
 }  // namespace testing

@@ -77,6 +77,18 @@ LRESULT ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 // model).
 bool IsOfClass(HWND hwnd, LPCWSTR className);
 
+// Test read-back: copies the state of a control of `className` into `state`; false for a window
+// of any other class.
+template <typename Model, typename State>
+bool ReadModelState(HWND control, LPCWSTR className, State& state) {
+    const Model* model = IsOfClass(control, className) ? ModelOf<Model>(control) : nullptr;
+    if (!model) {
+        return false;
+    }
+    model->Read(state);
+    return true;
+}
+
 // The control's id (its menu argument at creation).
 UINT ControlId(HWND control);
 DWORD StyleOf(HWND control);

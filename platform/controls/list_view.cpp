@@ -239,13 +239,7 @@ LRESULT ListViewProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 namespace testing {
 
 bool ReadListView(HWND listView, ListViewState& state) {
-    const ListView* model =
-        IsOfClass(listView, WC_LISTVIEW) ? ModelOf<ListView>(listView) : nullptr;
-    if (!model) {
-        return false;
-    }
-    model->Read(state);
-    return true;
+    return ReadModelState<ListView>(listView, WC_LISTVIEW, state);
 }
 
 }  // namespace testing

@@ -206,13 +206,7 @@ LRESULT TooltipProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 namespace testing {
 
 bool ReadTooltip(HWND tooltip, TooltipState& state) {
-    const TooltipModel* model =
-        IsOfClass(tooltip, TOOLTIPS_CLASS) ? ModelOf<TooltipModel>(tooltip) : nullptr;
-    if (!model) {
-        return false;
-    }
-    model->Read(state);
-    return true;
+    return ReadModelState<TooltipModel>(tooltip, TOOLTIPS_CLASS, state);
 }
 
 }  // namespace testing

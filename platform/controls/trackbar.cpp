@@ -318,13 +318,7 @@ LRESULT TrackbarProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 namespace testing {
 
 bool ReadTrackbar(HWND trackbar, TrackbarState& state) {
-    const TrackbarModel* model =
-        IsOfClass(trackbar, TRACKBAR_CLASS) ? ModelOf<TrackbarModel>(trackbar) : nullptr;
-    if (!model) {
-        return false;
-    }
-    model->Read(state);
-    return true;
+    return ReadModelState<TrackbarModel>(trackbar, TRACKBAR_CLASS, state);
 }
 
 }  // namespace testing
