@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -423,6 +424,40 @@ TEST(SerializeNodeRecordTest, AWholeRecordRoundTripsWithoutADeclaration) {
     EXPECT_EQ(back.width, 1280);
     EXPECT_EQ(back.desc, u"HD");
     EXPECT_EQ(back.inner.depth, 3);
+}
+
+// An item's element carries about 150 fields, part of them written and read through a copy of
+// its wrapper (a member record's fields share the element).
+TEST(SerializeNodeRecordTest, AnElementWithManyFieldsRoundTripsThroughCopiedWrappers) {
+    constexpr int kFields = 120;
+    const auto name = [](const char16_t* prefix, int i) {
+        CString text;
+        text.Format(u"%s%d", prefix, i);
+        return text;
+    };
+    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode wCopy(w);
+    for (int i = 0; i < kFields; ++i) {
+        INT value = i;
+        (i % 2 == 0 ? w : wCopy).ExchangeField(name(u"f", i), NODE_ATTRIBUTE, value, 0);
+    }
+    INT again = -1;
+    wCopy.ExchangeField(u"f0", NODE_ATTRIBUTE, again, 0);
+    w.ExchangeField(u"f119", NODE_ATTRIBUTE, again, 0);
+    const CString xml = w.GetDocumentXml();
+    EXPECT_EQ(std::count(xml.str().begin(), xml.str().end(), u'='), kFields)
+        << "a repeated field replaces its attribute";
+
+    CXMLSerializeNode r = ReadRoot(xml);
+    CXMLSerializeNode rCopy(r);
+    for (int i = kFields - 1; i >= 0; --i) {
+        INT value = 0;
+        EXPECT_TRUE(
+            (i % 3 == 0 ? rCopy : r).ExchangeField(name(u"f", i), NODE_ATTRIBUTE, value, 7));
+        EXPECT_EQ(value, i == 0 || i == kFields - 1 ? -1 : i) << i;
+        EXPECT_FALSE(r.ExchangeField(name(u"g", i), NODE_ATTRIBUTE, value, 7)) << i;
+        EXPECT_EQ(value, 7);
+    }
 }
 
 TEST(SerializeNodeRecordTest, MissingFieldsTakeTheStepDefaultsAndAMissingMemberIsRebuilt) {

@@ -175,53 +175,39 @@ std::string EscapeAttributeValue(const std::string& value) {
     return out;
 }
 
-// NameEquals for a name that is not plain ASCII, kept out of line so that the common case
-// needs no room for a conversion.
-[[gnu::noinline]] bool ConvertedNameEquals(const char* stored, std::u16string_view name) {
-    if (name.find(u'\0') != std::u16string_view::npos) {
-        return false;  // no stored name holds a NUL
-    }
-    const Utf8Text utf8(name);
-    return std::string_view(stored) == std::string_view(utf8.c_str(), utf8.size());
-}
-
-// Whether a stored UTF-8 name equals `name`. ASCII names, which every name of the system is,
-// compare unit by unit without a conversion.
-bool NameEquals(const char* stored, std::u16string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char16_t unit = name[i];
-        // One test catches both rare cases: a NUL and a unit beyond ASCII.
-        if (static_cast<char16_t>(unit - 1) >= 0x7F) {
-            return ConvertedNameEquals(stored, name);
-        }
-        if (static_cast<unsigned char>(stored[i]) != unit) {
-            return false;  // also where the stored name ends
-        }
-    }
-    return stored[name.size()] == '\0';
-}
-
-// The attribute of that name, searched from `start` to the last one and then from the first to
-// `start`.
-pugi::xml_attribute FindAttribute(pugi::xml_node element, std::u16string_view name,
-                                  pugi::xml_attribute start) {
-    for (pugi::xml_attribute attribute = start; attribute; attribute = attribute.next_attribute()) {
-        if (NameEquals(attribute.name(), name)) {
-            return attribute;
-        }
-    }
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute != start;
-         attribute = attribute.next_attribute()) {
-        if (NameEquals(attribute.name(), name)) {
-            return attribute;
-        }
-    }
-    return pugi::xml_attribute();
-}
-
 }  // namespace
 
 // ---- Node ----
+
+// The start is tried first, as the hint of AttributeValue wants. Then the index answers for the
+// element it covers; any other element is scanned from `start` to its last attribute and from its
+// first to `start`, and indexed for the next searches when that passed many attributes.
+pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
+    if (start && NameEquals(start.name(), name)) {
+        return start;
+    }
+    if (m_attributeIndex->Covers(m_node.internal_object())) {
+        return m_attributeIndex->Find(name);
+    }
+    std::size_t scanned = 0;
+    const auto scan = [&](pugi::xml_attribute from, pugi::xml_attribute to) {
+        for (pugi::xml_attribute attribute = from; attribute != to;
+             attribute = attribute.next_attribute(), ++scanned) {
+            if (NameEquals(attribute.name(), name)) {
+                return attribute;
+            }
+        }
+        return pugi::xml_attribute();
+    };
+    pugi::xml_attribute found = scan(start ? start.next_attribute() : start, {});
+    if (!found) {
+        found = scan(m_node.first_attribute(), start);
+    }
+    if (scanned > XmlAttributeIndex::kScanLimit) {
+        m_attributeIndex->Build(m_node);
+    }
+    return found;
+}
 
 NodeType Node::Type() const {
     if (IsAttribute()) {
@@ -290,17 +276,17 @@ CString Node::Xml() const {
 
 Node Node::Parent() const {
     if (IsAttribute()) {
-        return Node(m_node);
+        return Node(m_node, m_attributeIndex);
     }
-    return Node(m_node.parent());
+    return Node(m_node.parent(), m_attributeIndex);
 }
 
 Node Node::FirstChild() const {
-    return IsAttribute() ? Node() : Node(m_node.first_child());
+    return IsAttribute() ? Node() : Node(m_node.first_child(), m_attributeIndex);
 }
 
 Node Node::NextSibling() const {
-    return IsAttribute() ? Node() : Node(m_node.next_sibling());
+    return IsAttribute() ? Node() : Node(m_node.next_sibling(), m_attributeIndex);
 }
 
 int Node::Depth() const {
@@ -343,7 +329,7 @@ Node Node::ChildElement(std::u16string_view name, int index) const {
     }
     for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && NameEquals(child.name(), name) && index-- == 0) {
-            return Node(child);
+            return Node(child, m_attributeIndex);
         }
     }
     return Node();
@@ -353,8 +339,8 @@ Node Node::Attribute(std::u16string_view name) const {
     if (IsAttribute() || m_node.type() != pugi::node_element) {
         return Node();
     }
-    const pugi::xml_attribute attribute = FindAttribute(m_node, name, m_node.first_attribute());
-    return attribute ? Node(m_node, attribute) : Node();
+    const pugi::xml_attribute attribute = FindAttribute(name, m_node.first_attribute());
+    return attribute ? Node(m_node, attribute, m_attributeIndex) : Node();
 }
 
 HRESULT Node::SetAttribute(std::u16string_view name, std::u16string_view value,
@@ -381,7 +367,7 @@ HRESULT Node::AppendElement(std::u16string_view name, Node* created) const {
         return E_OUTOFMEMORY;
     }
     if (created != nullptr) {
-        *created = Node(element);
+        *created = Node(element, m_attributeIndex);
     }
     return S_OK;
 }
@@ -423,6 +409,7 @@ HRESULT Node::SetText(std::u16string_view text) const {
     if (HasNul(text)) {
         return E_INVALIDARG;
     }
+    m_attributeIndex->Forget();  // it may cover an element about to go
     m_node.remove_children();
     return AppendText(text);
 }
@@ -450,6 +437,7 @@ HRESULT Node::ReplaceWithCopyOfRoot(const Document& source) const {
     if (!parent.insert_copy_before(root.m_node, m_node)) {
         return E_OUTOFMEMORY;
     }
+    m_attributeIndex->Forget();  // it may cover an element about to go
     parent.remove_child(m_node);
     return S_OK;
 }
@@ -503,11 +491,11 @@ bool Node::AttributeValue(std::u16string_view name, Node& hint, std::string_view
     }
     const pugi::xml_attribute start =
         hint.m_node == m_node ? hint.m_attribute : pugi::xml_attribute();
-    const pugi::xml_attribute found = FindAttribute(m_node, name, start);
+    const pugi::xml_attribute found = FindAttribute(name, start);
     if (!found) {
         return false;
     }
-    hint = Node(m_node, found.next_attribute());
+    hint = Node(m_node, found.next_attribute(), m_attributeIndex);
     value = found.value();
     return true;
 }
@@ -518,7 +506,7 @@ Node Node::NextSiblingElement(std::u16string_view name) const {
     }
     for (pugi::xml_node node = m_node.next_sibling(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && NameEquals(node.name(), name)) {
-            return Node(node);
+            return Node(node, m_attributeIndex);
         }
     }
     return Node();
@@ -532,16 +520,27 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     if (!IsXmlName(name) || value.find('\0') != std::string_view::npos) {
         return E_INVALIDARG;
     }
+    // Small elements are searched by pugixml itself, which costs less than walking them through
+    // its handles.
     const Utf8Text nameUtf8(name);
-    pugi::xml_attribute attribute = m_node.attribute(nameUtf8.c_str());
+    pugi::xml_node_struct* const element = m_node.internal_object();
+    const bool indexed = m_attributeIndex->Covers(element);
+    pugi::xml_attribute attribute =
+        indexed ? m_attributeIndex->Find(name) : m_node.attribute(nameUtf8.c_str());
     if (!attribute) {
         attribute = m_node.append_attribute(nameUtf8.c_str());
+        if (attribute && indexed) {
+            m_attributeIndex->Add(attribute);
+        }
+    }
+    if (!indexed) {
+        m_attributeIndex->WroteToOther(element);
     }
     if (!attribute || !attribute.set_value(value.data(), value.size())) {
         return E_OUTOFMEMORY;
     }
     if (created != nullptr) {
-        *created = Node(m_node, attribute);
+        *created = Node(m_node, attribute, m_attributeIndex);
     }
     return S_OK;
 }
@@ -624,6 +623,7 @@ HRESULT Document::SaveToFile(std::u16string_view path) const {
 }
 
 void Document::Clear() {
+    m_attributeIndex.Forget();
     m_document.reset();
 }
 
@@ -646,7 +646,7 @@ HRESULT Document::AppendDeclaration(std::u16string_view version, std::u16string_
 Node Document::DocumentElement() const {
     for (pugi::xml_node child = m_document.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
-            return Node(child);
+            return Node(child, &m_attributeIndex);
         }
     }
     return Node();

@@ -4,6 +4,8 @@
 // - Text is UTF-16 at this interface and UTF-8 only inside.
 // - The text of an element is the text of all its descendants, concatenated in document order.
 // - An absent attribute differs from an empty one; attributes keep the order they were set in.
+// - Finding an attribute of an element with a hundred of them costs about what it costs on an
+//   element with a few: the document indexes the large element it last searched.
 // - White-space-only text between elements is dropped on load.
 // - Serialisation adds no indentation and no declaration the document lacks.
 // - Input is parsed safely: no DTD is processed, no entity is expanded, nothing is fetched; a
@@ -14,7 +16,8 @@
 // A Document is shared through DocumentPtr. A Node is a light handle (element, attribute, text,
 // processing instruction, comment or the document itself): it stays valid while its document
 // lives and the node is not removed from it. Handles do not keep the document alive.
-// Documents take no locks: one thread at a time uses a document and its nodes.
+// Documents take no locks: one thread at a time uses a document and its nodes, for lookups too
+// (they keep the document's attribute index).
 #pragma once
 
 #include <cstddef>
@@ -24,6 +27,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml/xml_attribute_index.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 
@@ -142,15 +146,20 @@ public:
 
 private:
     friend class Document;
-    explicit Node(pugi::xml_node node) : m_node(node) {}
-    Node(pugi::xml_node element, pugi::xml_attribute attribute)
-        : m_node(element), m_attribute(attribute) {}
+    Node(pugi::xml_node node, XmlAttributeIndex* attributeIndex)
+        : m_node(node), m_attributeIndex(attributeIndex) {}
+    Node(pugi::xml_node element, pugi::xml_attribute attribute, XmlAttributeIndex* attributeIndex)
+        : m_node(element), m_attribute(attribute), m_attributeIndex(attributeIndex) {}
     bool IsAttribute() const { return !m_attribute.empty(); }
+    // This element's attribute of that name, searched from `start` (see AttributeValue).
+    pugi::xml_attribute FindAttribute(std::u16string_view name, pugi::xml_attribute start) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
     // them leaves the handle itself as it was.
     mutable pugi::xml_node m_node;            // the node, or the element owning the attribute
     mutable pugi::xml_attribute m_attribute;  // set for attribute nodes only
+    // The document's attribute index; null only for a null handle.
+    XmlAttributeIndex* m_attributeIndex = nullptr;
 };
 
 class Document {
@@ -189,7 +198,7 @@ public:
     HRESULT AppendDeclaration(std::u16string_view version, std::u16string_view encoding);
 
     // The document node, the parent of the top-level nodes.
-    Node AsNode() const { return Node(m_document); }
+    Node AsNode() const { return Node(m_document, &m_attributeIndex); }
     // The top-level element, or null.
     Node DocumentElement() const;
     // The whole document serialised without indentation, its declaration included when it has
@@ -198,6 +207,8 @@ public:
 
 private:
     pugi::xml_document m_document;
+    // Kept up to date by the document's nodes, whose handles are const; lookups build it.
+    mutable XmlAttributeIndex m_attributeIndex;
 };
 
 }  // namespace haldor::xml

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "platform/text/convert.h"
 
 namespace haldor::xml {
 namespace {
@@ -98,6 +101,13 @@ bool IsXmlName(std::u16string_view name) {
         }
     }
     return true;
+}
+
+bool ConvertedNameEquals(const char* stored, std::u16string_view name) {
+    if (name.find(u'\0') != std::u16string_view::npos) {
+        return false;  // no stored name holds a NUL
+    }
+    return std::string_view(stored) == Utf16ToUtf8(name);
 }
 
 }  // namespace haldor::xml

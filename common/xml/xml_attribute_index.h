@@ -1,0 +1,79 @@
+// The attributes of one element by name, which a document keeps for the large element it last
+// searched. A record's exchange reads or writes all its fields on one element before it moves on,
+// and an item element carries about 150 of them: without the index every write (which first looks
+// for an attribute of the same name to replace) and every read of an absent field would pass them
+// all, making a save quadratic in the number of fields.
+//
+// The index holds handles into the tree, so the DOM keeps it exact: each attribute it appends to
+// the indexed element is added, and every change that may take nodes out of the document makes
+// the index forget its element first. The DOM has no other way to add, rename or remove an
+// attribute.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace haldor::xml {
+
+class XmlAttributeIndex {
+public:
+    // Elements with no more attributes than this are scanned: an index would cost more than it
+    // saves.
+    static constexpr std::size_t kScanLimit = 16;
+
+    // Whether the index stands for that (non-null) element. Elements are passed as pugixml's
+    // node pointers: these checks run on every attribute write, and pugixml's handle
+    // comparisons are calls into the library.
+    bool Covers(const pugi::xml_node_struct* element) const { return element == m_element; }
+    // The covered element's first attribute with exactly this name; null when it has none.
+    pugi::xml_attribute Find(std::u16string_view name) const;
+    // Indexes the attributes of `element`, in place of the element indexed so far. Of two
+    // attributes of one name (a parsed text may repeat one) the first is kept, as a scan finds
+    // it. Without memory for the table the index covers no element.
+    void Build(pugi::xml_node element);
+    // Takes in an attribute just appended to the covered element under a name it did not have.
+    void Add(pugi::xml_attribute attribute);
+    // Notes a write of an attribute of `element`, which the index does not cover. The element
+    // gets indexed once more than kScanLimit writes in a row went to it: a record writing its
+    // fields, each write of which must first look for its name.
+    void WroteToOther(pugi::xml_node_struct* element) {
+        if (element != m_written) {
+            m_written = element;
+            m_writesInARow = 0;
+        }
+        if (++m_writesInARow > kScanLimit) {
+            Build(pugi::xml_node(element));
+        }
+    }
+    // Covers no element any more.
+    void Forget();
+
+private:
+    // pugixml's handle calls are not inline, so a slot keeps what a probe compares: the name's
+    // hash and its stored text (an attribute's name never changes).
+    struct Slot {
+        std::uint32_t hash = 0;
+        const char* name = nullptr;
+        pugi::xml_attribute_struct* attribute = nullptr;  // null for a free slot
+    };
+
+    // The slot of the first attribute with that hash whose stored name `matches`, or else the
+    // free slot that ends the chain.
+    template <class Matches>
+    static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches);
+    // Moves the attributes into a table of `size` slots.
+    void Rehash(std::size_t size);
+    void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);
+
+    const pugi::xml_node_struct* m_element = nullptr;
+    const pugi::xml_node_struct* m_written = nullptr;  // where the latest writes went, and how many
+    std::size_t m_writesInARow = 0;
+    std::vector<Slot> m_slots;  // open addressing; the size is 0 or a power of two
+    std::size_t m_count = 0;
+};
+
+}  // namespace haldor::xml
