@@ -39,6 +39,12 @@ bool ParseInt(const CString& text, int& value) {
     return true;
 }
 
+// The control one exchange step works on; null when there is no exchange, an earlier step failed
+// or the dialog has no such control.
+HWND ExchangedControl(CDataExchange* dx, int id) {
+    return dx == nullptr || dx->Failed() ? nullptr : dx->PrepareCtrl(id);
+}
+
 }  // namespace
 
 CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
@@ -72,10 +78,7 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value) {
-    if (dx == nullptr || dx->Failed()) {
-        return;
-    }
-    HWND control = dx->PrepareCtrl(id);
+    HWND control = ExchangedControl(dx, id);
     if (control == nullptr) {
         return;
     }
@@ -115,10 +118,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
-    if (dx == nullptr || dx->Failed()) {
-        return;
-    }
-    HWND control = dx->PrepareCtrl(id);
+    HWND control = ExchangedControl(dx, id);
     if (control == nullptr) {
         return;
     }
@@ -130,10 +130,7 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
-    if (dx == nullptr || dx->Failed()) {
-        return;
-    }
-    HWND first = dx->PrepareCtrl(id);
+    HWND first = ExchangedControl(dx, id);
     if (first == nullptr) {
         return;
     }
@@ -160,10 +157,7 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_Slider(CDataExchange* dx, int id, int& value) {
-    if (dx == nullptr || dx->Failed()) {
-        return;
-    }
-    HWND control = dx->PrepareCtrl(id);
+    HWND control = ExchangedControl(dx, id);
     if (control == nullptr) {
         return;
     }
