@@ -12,7 +12,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/com/unknown.h"
-#include "platform/dshow/variant.h"
+#include "platform/com/variant.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/window_classes.h"

@@ -8,10 +8,10 @@
 #include "engines/browser/browser_core.h"
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/owned_bstr.h"
+#include "engines/engine_support/engine_windows.h"
 #include "platform/com/com_object.h"
 #include "platform/kernel/threads.h"
 #include "platform/text/convert.h"
-#include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 
@@ -45,18 +45,6 @@ HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
     return *window != nullptr ? S_OK : E_INVALIDARG;
 }
 
-// A window belongs to the thread that made it; another thread asks it to close.
-void DestroyBrowserWindow(HWND window) {
-    if (window == nullptr || !IsWindow(window)) {
-        return;
-    }
-    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
-        DestroyWindow(window);
-    } else {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    }
-}
-
 class BrowserObject final : public ComObject<ICefBrowser> {
 public:
     BrowserObject()
@@ -70,7 +58,7 @@ public:
             std::lock_guard<std::mutex> hold(core_->lock);
             window = std::exchange(core_->record.window, nullptr);
         }
-        DestroyBrowserWindow(window);
+        haldor::engines::DestroyWindowFromAnyThread(window);
     }
 
     const std::shared_ptr<BrowserCore>& Core() const { return core_; }

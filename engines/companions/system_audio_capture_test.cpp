@@ -36,11 +36,12 @@ public:
         return S_OK;
     }
     HRESULT SetStreamEnabled(IAudioClient* stream, BOOL enabled) override {
-        Record({"SetStreamEnabled:" + std::to_string(enabled), stream, GetCurrentThreadId()});
+        Record(
+            {"SetStreamEnabled:" + std::to_string(enabled), stream, GetCurrentThreadId(), {}, {}});
         return S_OK;
     }
     HRESULT OnStreamFormat(IAudioClient* stream, const WAVEFORMATEX*) override {
-        Record({"OnStreamFormat", stream, GetCurrentThreadId()});
+        Record({"OnStreamFormat", stream, GetCurrentThreadId(), {}, {}});
         return S_OK;
     }
     HRESULT OnStreamVolume(IAudioClient* stream, const float* volumes, UINT count) override {
@@ -55,13 +56,16 @@ public:
         // The host reads the new stream's format at once, as its callback does.
         WAVEFORMATEX* format = nullptr;
         HRESULT hr = stream->GetMixFormat(&format);
-        Record({"OnStreamCreated:" + std::to_string(SUCCEEDED(hr) ? format->nChannels : 0), stream,
-                GetCurrentThreadId()});
+        Record({"OnStreamCreated:" + std::to_string(SUCCEEDED(hr) ? format->nChannels : 0),
+                stream,
+                GetCurrentThreadId(),
+                {},
+                {}});
         CoTaskMemFree(format);
         return S_OK;
     }
     HRESULT OnStreamDestroyed(IAudioClient* stream) override {
-        Record({"OnStreamDestroyed", stream, GetCurrentThreadId()});
+        Record({"OnStreamDestroyed", stream, GetCurrentThreadId(), {}, {}});
         return S_OK;
     }
 

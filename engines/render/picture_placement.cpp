@@ -14,13 +14,6 @@ struct SourceWindow {
     double height;
 };
 
-// The first and one-past-last pixel whose centre lies in [from, to), clipped to 0..limit.
-std::pair<int, int> CoveredPixels(double from, double to, int limit) {
-    const double first = std::ceil(std::clamp(from - 0.5, -1.0, static_cast<double>(limit)));
-    const double last = std::ceil(std::clamp(to - 0.5, -1.0, static_cast<double>(limit)));
-    return {std::max(static_cast<int>(first), 0), std::min(static_cast<int>(last), limit)};
-}
-
 // Destination fractions (u, v) turned back into the source's unrotated fractions.
 void Unrotate(int quarterTurns, double u, double v, double& su, double& sv) {
     switch (quarterTurns) {
@@ -100,17 +93,7 @@ public:
             const std::uint32_t* sourceRow = DirectRow(x0, y, count, v);
             if (sourceRow == nullptr) {
                 for (int i = 0; i < count; ++i) {
-                    const double u = (x0 + i + 0.5 - m_placement.left) / width;
-                    double su = 0;
-                    double sv = 0;
-                    Unrotate(m_placement.quarterTurns, u, v, su, sv);
-                    const double sx = m_window.left + su * m_window.width;
-                    const double sy = m_window.top + sv * m_window.height;
-                    m_row[i] = Sample(sx, sy);
-                    if (needsCoordinates) {
-                        m_u[i] = static_cast<float>(sx / m_source.width);
-                        m_v[i] = static_cast<float>(sy / m_source.height);
-                    }
+                    SampleAt(i, (x0 + i + 0.5 - m_placement.left) / width, v, needsCoordinates);
                 }
                 sourceRow = m_row.data();
             }
@@ -118,7 +101,49 @@ public:
         }
     }
 
+    // Onto a quad: each covered pixel samples where the warp traces it back to.
+    void DrawWarped(const QuadWarp& warp) {
+        const PixelRect bounds = warp.Bounds(m_target.width, m_target.height);
+        if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {
+            return;
+        }
+        const auto span = static_cast<std::size_t>(bounds.right - bounds.left);
+        m_row.resize(span);
+        std::vector<double> unitU(span);
+        std::vector<double> unitV(span);
+        const bool needsCoordinates = m_placement.shader != PixelShader::kPassThrough;
+        if (needsCoordinates) {
+            m_u.resize(span);
+            m_v.resize(span);
+        }
+        for (int y = bounds.top; y < bounds.bottom; ++y) {
+            const auto [first, end] =
+                warp.Row(y, bounds.left, bounds.right, unitU.data(), unitV.data());
+            for (int x = first; x < end; ++x) {
+                SampleAt(x - first, unitU[x - bounds.left], unitV[x - bounds.left],
+                         needsCoordinates);
+            }
+            if (first < end) {
+                Finish(m_row.data(), first, y, end - first);
+            }
+        }
+    }
+
 private:
+    // Texel i of the row from the picture's fractions (u, v) as drawn, before its turn.
+    void SampleAt(int i, double u, double v, bool needsCoordinates) {
+        double su = 0;
+        double sv = 0;
+        Unrotate(m_placement.quarterTurns, u, v, su, sv);
+        const double sx = m_window.left + su * m_window.width;
+        const double sy = m_window.top + sv * m_window.height;
+        m_row[i] = Sample(sx, sy);
+        if (needsCoordinates) {
+            m_u[i] = static_cast<float>(sx / m_source.width);
+            m_v[i] = static_cast<float>(sy / m_source.height);
+        }
+    }
+
     // A row that can be blended straight from the source: unturned, one source pixel per
     // target pixel, nothing to change on the way. Null when the row must be sampled.
     const std::uint32_t* DirectRow(int x0, int y, int count, double v) {
@@ -179,16 +204,25 @@ void DrawPicture(Picture& target, const Picture& source, const Placement& placem
     if (target.Empty() || source.Empty() || (placement.color >> 24) == 0) {
         return;
     }
-    const double width = placement.right - placement.left;
-    const double height = placement.bottom - placement.top;
     const SourceWindow window{placement.crop.left * source.width,
                               placement.crop.top * source.height,
                               (1 - placement.crop.left - placement.crop.right) * source.width,
                               (1 - placement.crop.top - placement.crop.bottom) * source.height};
-    if (!(width > 0) || !(height > 0) || !(window.width > 0) || !(window.height > 0)) {
+    if (!(window.width > 0) || !(window.height > 0)) {
         return;
     }
     if (placement.shader != PixelShader::kPassThrough && placement.shaderInputs == nullptr) {
+        return;
+    }
+    if (placement.quad) {
+        if (const auto warp = QuadWarp::Onto(*placement.quad)) {
+            RowDrawer(target, source, placement, window, false).DrawWarped(*warp);
+        }
+        return;
+    }
+    const double width = placement.right - placement.left;
+    const double height = placement.bottom - placement.top;
+    if (!(width > 0) || !(height > 0)) {
         return;
     }
     // Pictures placed at their own size on whole pixels skip sampling altogether.

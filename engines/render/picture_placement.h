@@ -1,10 +1,12 @@
-// Drawing one picture into another at a rectangle: crop, quarter turns, nearest or bilinear
-// sampling, a pixel shader, a tint with opacity, and premultiplied "over".
+// Drawing one picture into another at a rectangle or onto a quad: crop, quarter turns, nearest or
+// bilinear sampling, a pixel shader, a tint with opacity, and premultiplied "over".
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engines/render/picture_blend.h"
+#include "engines/render/picture_warp.h"
 #include "engines/render/pixel_shaders.h"
 #include "engines/render/render_description.h"
 
@@ -22,6 +24,8 @@ struct Placement {
     std::uint32_t color = 0xFFFFFFFF;  // ARGB tint and opacity
     PixelShader shader = PixelShader::kPassThrough;
     const ShaderInputs* shaderInputs = nullptr;  // needed unless the shader passes through
+    // When set, the picture is drawn onto this quad and the rectangle is not used.
+    std::optional<PixelQuad> quad;
 };
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engines/render/render_capture_objects.h"
+
 namespace haldor::render {
 namespace {
 
@@ -24,6 +26,11 @@ Placement ChildPlacement(const Placement& frame, const DrawnChild& child) {
     where.quarterTurns = child.quarterTurns;
     where.bilinear = child.bilinear;
     where.color = child.color;
+    if (child.quad) {
+        // A corner at or behind the viewer leaves an empty quad: the child draws nothing.
+        where.quad =
+            ProjectCorners(*child.quad, frame.left, frame.top, width, height).value_or(PixelQuad{});
+    }
     return where;
 }
 
@@ -92,9 +99,14 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
         case ObjectType::kThreeDs:
             // The latest frame its graph or its browser delivered.
             return object.hasComposed ? &object.composed : nullptr;
+        case ObjectType::kScreen:
+        case ObjectType::kScreenW8:
+        case ObjectType::kScreenW10:
+        case ObjectType::kGame:
+            return CapturedPicture(object, m_frame);
         default:
-            // Sources whose pictures come from elsewhere (capture, pages) have no frame in this
-            // engine yet.
+            // No picture of their own: shaders, item groups (drawn by whoever refers to them)
+            // and the web-browser control, which draws nothing.
             return nullptr;
     }
 }
@@ -159,7 +171,11 @@ void Compositor::DrawChildren(Picture& canvas, const Placement& frame, ObjectDat
         const std::uint32_t color = PremultiplyArgb(child.color);
         switch (child.kind) {
             case DrawnChild::Kind::kFillRect:
-                FillRectOver(canvas, PixelsOf(where), color);
+                if (where.quad) {
+                    FillQuadOver(canvas, *where.quad, color);
+                } else {
+                    FillRectOver(canvas, PixelsOf(where), color);
+                }
                 break;
             case DrawnChild::Kind::kRect:
                 OutlineRectOver(canvas, PixelsOf(where), color);
@@ -184,7 +200,8 @@ void Compositor::DrawReference(Picture& canvas, const Placement& where, const Dr
         return;
     }
     if (target->description.type == ObjectType::kSceneObjects) {
-        // A group of items draws straight into the referencing canvas, in the child's frame.
+        // A group of items draws straight into the referencing canvas, in the child's frame
+        // (its rectangle: a group is not composed on its own, so it cannot be warped).
         if (!Enter(*target)) {
             return;
         }

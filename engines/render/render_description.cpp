@@ -1,8 +1,10 @@
 #include "engines/render/render_description.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "common/util/number_parse.h"
@@ -54,6 +56,56 @@ int QuarterTurnsOf(LONG degrees) {
     return static_cast<int>(((turns % 4) + 4) % 4);
 }
 
+// Exactly out.size() finite numbers separated by commas; false for anything else.
+bool ReadNumberList(std::u16string_view text, std::span<double> out) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::size_t end = std::min(text.find(u',', start), text.size());
+        if ((i + 1 == out.size()) != (end == text.size())) {
+            return false;
+        }
+        std::u16string_view field = text.substr(start, end - start);
+        while (!field.empty() && (field.front() == u' ' || field.front() == u'\t')) {
+            field.remove_prefix(1);
+        }
+        while (!field.empty() && (field.back() == u' ' || field.back() == u'\t')) {
+            field.remove_suffix(1);
+        }
+        if (!field.empty() && field.front() == u'+') {
+            field.remove_prefix(1);
+        }
+        std::array<char, 64> ascii{};
+        if (field.empty() || field.size() > ascii.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < field.size(); ++k) {
+            if (field[k] >= 0x80) {
+                return false;
+            }
+            ascii[k] = static_cast<char>(field[k]);
+        }
+        const char* last = ascii.data() + field.size();
+        const auto result = std::from_chars(ascii.data(), last, out[i]);
+        if (result.ec != std::errc() || result.ptr != last || !std::isfinite(out[i])) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<CornerQuad> ReadCornerQuad(const Node& pos) {
+    CornerQuad quad;
+    std::array<double, 2> pivot{};
+    if (!ReadNumberList(AttributeText(pos, u"xyz"), quad.corners) ||
+        !ReadNumberList(AttributeText(pos, u"xyz_c"), pivot)) {
+        return std::nullopt;
+    }
+    quad.pivotX = pivot[0];
+    quad.pivotY = pivot[1];
+    return quad;
+}
+
 ShaderPass ReadShader(const Node& element, const Node& owner) {
     ShaderPass pass;
     pass.text = AttributeText(element, u"text");
@@ -86,6 +138,7 @@ DrawnChild ReadChild(const Node& element) {
         child.pos = {NumberAttribute(pos, u"x", 0), NumberAttribute(pos, u"y", 0),
                      NumberAttribute(pos, u"cx", 1), NumberAttribute(pos, u"cy", 1)};
         child.quarterTurns = QuarterTurnsOf(LongAttribute(pos, u"rotate", 0));
+        child.quad = ReadCornerQuad(pos);
     }
     if (Node crop = element.ChildElement(u"crop")) {
         child.crop = {NumberAttribute(crop, u"left", 0), NumberAttribute(crop, u"top", 0),

@@ -4,6 +4,7 @@
 // composition reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -74,6 +75,16 @@ struct CropFractions {
     double bottom = 0;
 };
 
+// A child turned in 3D: where the corners of its rectangle went, and the pivot they turned
+// about. The perspective divides towards the pivot.
+struct CornerQuad {
+    // (x, y, z) of the (left, top), (right, top), (right, bottom) and (left, bottom) corners in
+    // fractions of the frame; z grows away from the viewer.
+    std::array<double, 12> corners{};
+    double pivotX = 0;
+    double pivotY = 0;
+};
+
 struct ShaderPass {
     std::u16string text;  // "{ccshader_chromakeycc}", "internal:alphasmoothing5", ...
     std::u16string regs;
@@ -89,6 +100,9 @@ struct DrawnChild {
     std::u16string name;
     UnitRect pos;
     int quarterTurns = 0;  // clockwise, from `rotate` in degrees
+    // From `pos xyz` and `pos xyz_c`; absent when either is missing or unreadable, and the child
+    // is then drawn at its rectangle.
+    std::optional<CornerQuad> quad;
     CropFractions crop;
     std::uint32_t color = 0xFFFFFFFF;  // ARGB: alpha is opacity, RGB a tint
     bool bilinear = false;

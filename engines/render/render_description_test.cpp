@@ -108,6 +108,56 @@ TEST(RenderDescriptionTest, NumbersReadTheirLeadingPartWhateverFollows) {
     EXPECT_DOUBLE_EQ(ParseNumber(u""), 0.0);
 }
 
+// The first child of a scene whose `pos` element carries these attributes.
+DrawnChild ChildWithPos(const std::u16string& posAttributes) {
+    ObjectDescription description;
+    EXPECT_EQ(Read(u"<object id=\"s\" type=\"scene\"><object id=\"p\"><pos x=\"0.25\" "
+                   u"y=\"0\" cx=\"0.5\" cy=\"1\" " +
+                       posAttributes + u"/></object></object>",
+                   description),
+              S_OK);
+    return description.children.empty() ? DrawnChild{} : description.children[0];
+}
+
+TEST(RenderDescriptionTest, ReadsTheCornersOfATurnedChild) {
+    const DrawnChild child = ChildWithPos(
+        u"xyz=\"2.5e-01,0,1.0e-1, 7.5e-01,0,-1.0e-1,7.5e-01,1,-0.1,0.25,+1,0.1\" "
+        u"xyz_c=\"5.000000000e-01,5.000000000e-01\"");
+    ASSERT_TRUE(child.quad.has_value());
+    const std::array<double, 12> expected{0.25, 0, 0.1, 0.75, 0, -0.1, 0.75, 1, -0.1, 0.25, 1, 0.1};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_DOUBLE_EQ(child.quad->corners[i], expected[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(child.quad->pivotX, 0.5);
+    EXPECT_DOUBLE_EQ(child.quad->pivotY, 0.5);
+    // The rectangle is still read: it is what a reader without the quad draws.
+    EXPECT_DOUBLE_EQ(child.pos.cx, 0.5);
+}
+
+TEST(RenderDescriptionTest, UnreadableCornersMeanNoQuad) {
+    const std::u16string_view twelve = u"0,0,0,1,0,0,1,1,0,0,1,0";
+    const std::u16string cases[] = {
+        u"",                                                     // neither
+        u"xyz=\"" + std::u16string(twelve) + u"\"",              // no pivot
+        u"xyz_c=\"0.5,0.5\"",                                    // no corners
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1\" xyz_c=\"0.5,0.5\"",      // eleven numbers
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,0,0\" xyz_c=\"0.5,0.5\"",  // thirteen
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,\" xyz_c=\"0.5,0.5\"",     // an empty last number
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,nan\" xyz_c=\"0.5,0.5\"",
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,inf\" xyz_c=\"0.5,0.5\"",
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,1e999\" xyz_c=\"0.5,0.5\"",
+        u"xyz=\"0,0,0,1,0,0,1,1,0,0,1,0x\" xyz_c=\"0.5,0.5\"",
+        u"xyz=\"" + std::u16string(twelve) + u"\" xyz_c=\"0.5\"",
+        u"xyz=\"" + std::u16string(twelve) + u"\" xyz_c=\"0.5,NaN\"",
+        u"xyz=\"" + std::u16string(twelve) + u"\" xyz_c=\"0.5;0.5\"",
+    };
+    for (const std::u16string& attributes : cases) {
+        const DrawnChild child = ChildWithPos(attributes);
+        EXPECT_FALSE(child.quad.has_value()) << std::string(attributes.begin(), attributes.end());
+        EXPECT_DOUBLE_EQ(child.pos.x, 0.25);
+    }
+}
+
 TEST(RenderDescriptionTest, ARenderLineWithoutAWindowIsNoTarget) {
     ObjectDescription description;
     ASSERT_EQ(Read(u"<object id=\"s\" type=\"scene\"><render hwnd=\"0\" right=\"4\"/></object>",

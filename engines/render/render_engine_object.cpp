@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engines/render/render_capture_objects.h"
 #include "engines/render/render_compositor.h"
 #include "engines/render/render_object.h"
 #include "platform/clock/clock.h"
@@ -236,6 +237,14 @@ HRESULT RenderEngine::RenderFrame(REFERENCE_TIME due) {
             Compositor compositor(*m_state);
             for (const auto& [handle, object] : m_state->objectsByHandle) {
                 const ObjectType type = object->description.type;
+                if (IsCaptureSource(type)) {
+                    // A capture whose counter is watched takes its frame whether drawn or not,
+                    // so that a stalled game shows in "stats\frames".
+                    if (object->watched) {
+                        compositor.PictureOf(*object);
+                    }
+                    continue;
+                }
                 if (type != ObjectType::kScene && type != ObjectType::kEncode) {
                     continue;
                 }

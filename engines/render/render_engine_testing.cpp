@@ -4,6 +4,7 @@
 
 #include "engines/render/object_events.h"
 #include "engines/render/render_engine_object.h"
+#include "engines/render/web_page.h"
 
 namespace render_testing {
 namespace {
@@ -175,6 +176,97 @@ bool RenderEngineHooks::InjectObjectEvent(const std::u16string& id, LPARAM lPara
     }
     haldor::render::PostNotice(notice);
     return true;
+}
+
+std::shared_ptr<haldor::render::WebPage> RenderEngineHooks::PageOf(const std::u16string& id) {
+    auto& state = StateOf(m_engine);
+    std::lock_guard guard(state.lock);
+    haldor::render::ObjectData* object = state.Find(id);
+    return object != nullptr ? haldor::render::FindWebPage(object) : nullptr;
+}
+
+bool RenderEngineHooks::SetPageFunction(const std::u16string& id, const std::u16string& name,
+                                        haldor::render::PageFunction function) {
+    const std::shared_ptr<haldor::render::WebPage> page = PageOf(id);
+    if (page) {
+        page->SetFunction(name, std::move(function));
+    }
+    return page != nullptr;
+}
+
+bool RenderEngineHooks::ClearPageFunctions(const std::u16string& id) {
+    const std::shared_ptr<haldor::render::WebPage> page = PageOf(id);
+    if (page) {
+        page->ClearFunctions();
+    }
+    return page != nullptr;
+}
+
+std::optional<std::vector<haldor::render::Navigation>> RenderEngineHooks::Navigations(
+    const std::u16string& id) {
+    const std::shared_ptr<haldor::render::WebPage> page = PageOf(id);
+    if (!page) {
+        return std::nullopt;
+    }
+    return page->Navigations();
+}
+
+std::optional<std::vector<haldor::render::ForwardedMessage>> RenderEngineHooks::ForwardedMessages(
+    const std::u16string& id) {
+    const std::shared_ptr<haldor::render::WebPage> page = PageOf(id);
+    if (!page) {
+        return std::nullopt;
+    }
+    return page->ForwardedMessages();
+}
+
+HRESULT RenderEngineHooks::CallExternal(const std::u16string& id, const std::u16string& name,
+                                        const std::vector<std::u16string>& arguments,
+                                        VARIANT* result) {
+    ComPtr<IUnknown> external;
+    {
+        auto& state = StateOf(m_engine);
+        std::lock_guard guard(state.lock);
+        haldor::render::ObjectData* object = state.Find(id);
+        if (object == nullptr) {
+            return E_INVALIDARG;
+        }
+        const auto attached = object->attachments.find(u"ActiveX:External");
+        if (attached == object->attachments.end()) {
+            return E_FAIL;
+        }
+        external = attached->second;
+    }
+    // The page's call reaches host code: the engine mutex is free from here on.
+    ComPtr<IDispatch> dispatch;
+    HRESULT hr = external->QueryInterface(uuidof<IDispatch>(),
+                                          reinterpret_cast<void**>(dispatch.GetAddressOf()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    std::u16string member = name;
+    LPOLESTR names[] = {member.data()};
+    DISPID memberId = DISPID_UNKNOWN;
+    hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &memberId);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // Script engines pass arguments last first.
+    std::vector<VARIANT> values(arguments.size());
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::u16string& text = arguments[arguments.size() - 1 - i];
+        VariantInit(&values[i]);
+        values[i].vt = VT_BSTR;
+        values[i].bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    }
+    DISPPARAMS parameters{values.data(), nullptr, static_cast<UINT>(values.size()), 0};
+    UINT argumentError = 0;
+    hr = dispatch->Invoke(memberId, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
+                          result, nullptr, &argumentError);
+    for (VARIANT& value : values) {
+        VariantClear(&value);
+    }
+    return hr;
 }
 
 }  // namespace render_testing

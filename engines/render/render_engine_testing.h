@@ -1,17 +1,21 @@
 // Test hooks of the render engine: its call journal and scripted failures, read-back of
 // descriptions, values and pictures, device-loss injection, frozen composition, the adapter
-// capabilities it answers, and the registry of live engine objects. Never included by the host.
+// capabilities it answers, the pages of "activex" objects, and the registry of live engine
+// objects. Never included by the host.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/engine_support/scripted_failures.h"
 #include "engines/render/picture_blend.h"
 #include "engines/render/render_engine.h"
+#include "engines/render/web_page.h"
 
 namespace render_testing {
 
@@ -55,8 +59,27 @@ public:
     // object.
     bool InjectObjectEvent(const std::u16string& id, LPARAM lParam);
 
+    // "activex" objects: the page of the newest live object with this id. A page function
+    // replaces one of the same name; both calls answer false when there is no such page.
+    bool SetPageFunction(const std::u16string& id, const std::u16string& name,
+                         haldor::render::PageFunction function);
+    bool ClearPageFunctions(const std::u16string& id);
+    // Where the host sent the page, and the input it forwarded, in order.
+    std::optional<std::vector<haldor::render::Navigation>> Navigations(const std::u16string& id);
+    std::optional<std::vector<haldor::render::ForwardedMessage>> ForwardedMessages(
+        const std::u16string& id);
+    // The page calls method `name` of the object attached to the newest object with this id as
+    // "ActiveX:External", as a page script's window.external.name(arguments...) would:
+    // GetIDsOfNames, then Invoke with DISPATCH_METHOD and the texts as VT_BSTR arguments, with
+    // the engine mutex free. `result` may be null. E_INVALIDARG without such an object, E_FAIL
+    // with nothing attached, E_NOINTERFACE when what is attached is no IDispatch; otherwise what
+    // the lookup or the call answers.
+    HRESULT CallExternal(const std::u16string& id, const std::u16string& name,
+                         const std::vector<std::u16string>& arguments, VARIANT* result);
+
 private:
     explicit RenderEngineHooks(IRenderEngine* engine) : m_engine(engine) {}
+    std::shared_ptr<haldor::render::WebPage> PageOf(const std::u16string& id);
     IRenderEngine* m_engine;
 };
 

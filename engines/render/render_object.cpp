@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "common/util/number_parse.h"
+#include "engines/render/game_capture.h"
+#include "engines/render/render_capture_objects.h"
 #include "engines/render/render_compositor.h"
+#include "engines/render/screen_capture.h"
 #include "platform/com/task_mem.h"
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/text/convert.h"
@@ -90,7 +93,7 @@ HRESULT CopyOut(std::u16string_view text, BSTR* out) {
 bool HasPicture(ObjectType type) {
     return type == ObjectType::kBitmap || type == ObjectType::kVideo || HasBrowser(type) ||
            type == ObjectType::kScene || type == ObjectType::kEncode ||
-           type == ObjectType::kBackBuffer;
+           type == ObjectType::kBackBuffer || IsCaptureSource(type);
 }
 
 }  // namespace
@@ -144,15 +147,25 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     }
     object->AddRef();
     guard.unlock();
-    if (HasBrowser(object->m_data.description.type)) {
-        // Outside the engine mutex: the browser component calls back on its own threads.
-        hr = object->OpenBrowser();
+    const ObjectType objectType = object->m_data.description.type;
+    if (HasBrowser(objectType) || objectType == ObjectType::kActiveX) {
+        // Outside the engine mutex: the browser component calls back on its own threads, and
+        // making the web-browser control's window calls the thread's window hooks.
+        hr = HasBrowser(objectType) ? object->OpenBrowser() : object->OpenWebBrowser();
         if (FAILED(hr)) {
             object->Release();
             guard.lock();
             state->journal.Record(id, "CreateObject", "no browser", hr);
             return hr;
         }
+    }
+    if (objectType == ObjectType::kGame) {
+        FollowSimulatedGame(state, object->m_data);
+    } else if (IsCaptureSource(objectType)) {
+        guard.lock();
+        const std::optional<ObjectNotice> notice = ScreenReadyNotice(object->m_data);
+        guard.unlock();
+        PostNotice(notice);
     }
     *out = object;
     return S_OK;
@@ -228,6 +241,13 @@ HRESULT RenderObject::GetInt(const WCHAR* path, LONG* value) {
     HRESULT hr = ScriptedFailure("GetInt", Argument(path));
     if (FAILED(hr)) {
         return hr;
+    }
+    if (TextOf(path) == u"params\\surfacesharingcurrent" &&
+        m_data.description.type == ObjectType::kGame) {
+        if (const std::optional<LONG> current = GameSurfaceSharing(m_data)) {
+            *value = *current;
+            return S_OK;
+        }
     }
     std::u16string text;
     hr = ReadValue(path, text);
@@ -397,6 +417,10 @@ HRESULT RenderObject::GetPair(const WCHAR* path, LONG* first, LONG* second) {
     }
     const std::u16string_view name = path;
     if (name == u"NativeSize") {
+        if (m_data.description.type == ObjectType::kActiveX) {
+            // The web-browser control draws nothing here: its page has no size.
+            return E_FAIL;
+        }
         if (m_data.description.type == ObjectType::kVideo) {
             // A video's size is that of the stream its graph delivers.
             if (m_data.streamWidth == 0) {
@@ -404,6 +428,15 @@ HRESULT RenderObject::GetPair(const WCHAR* path, LONG* first, LONG* second) {
             }
             *first = m_data.streamWidth;
             *second = m_data.streamHeight;
+            return S_OK;
+        }
+        if (IsCaptureSource(m_data.description.type)) {
+            const std::optional<SIZE> size = CapturedNativeSize(m_data);
+            if (!size) {
+                return E_FAIL;
+            }
+            *first = size->cx;
+            *second = size->cy;
             return S_OK;
         }
         if (HasBrowser(m_data.description.type)) {

@@ -40,7 +40,8 @@ public:
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT ShowPropertyPage(const WCHAR* pageKey, HWND owner, LONG flags) override;
 
-    // Only "video" objects answer the frame sink, only "cef" and "3ds" objects the browser.
+    // Only "video" objects answer the frame sink, only "cef" and "3ds" objects the browser,
+    // only "activex" objects the web-browser control (IWebBrowser2 and its in-place object).
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override;
     HRESULT StartStream(LONG width, LONG height) override;
     HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) override;
@@ -100,6 +101,11 @@ private:
     SIZE BrowserSize();
     // After `path` was written: a new width or height of the object resizes its browser.
     void FollowSizeChange(const WCHAR* path);
+    // "activex" objects: makes the web-browser control, a part of this object
+    // (render_activex_object.cpp).
+    HRESULT OpenWebBrowser();
+    // The control's interfaces; E_NOINTERFACE for an object without one.
+    HRESULT QueryWebBrowser(REFIID riid, void** out);
 
     std::shared_ptr<EngineState> m_state;
     ObjectData m_data;
@@ -108,6 +114,9 @@ private:
     // the engine mutex; the mutex is never held while calling the browser.
     ComPtr<ICefBrowser> m_browser;
     ComPtr<BrowserFrameReceiver> m_frameReceiver;
+    // "activex" objects: the web-browser control's own IUnknown. Set once before the object is
+    // handed out; declared after m_data, which the control reads, so it goes first.
+    ComPtr<IUnknown> m_webBrowser;
 };
 
 }  // namespace haldor::render

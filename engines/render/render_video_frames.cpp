@@ -40,7 +40,8 @@ HRESULT RenderObject::NonDelegatingQueryInterface(REFIID riid, void** out) {
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    return ComObject::NonDelegatingQueryInterface(riid, out);
+    const HRESULT hr = ComObject::NonDelegatingQueryInterface(riid, out);
+    return hr == E_NOINTERFACE ? QueryWebBrowser(riid, out) : hr;
 }
 
 HRESULT RenderObject::StartStream(LONG width, LONG height) {

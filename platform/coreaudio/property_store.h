@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
-#include "platform/dshow/variant.h"
+#include "platform/com/variant.h"
 
 struct PROPERTYKEY {
     GUID fmtid;

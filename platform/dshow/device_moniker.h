@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
-#include "platform/dshow/variant.h"
+#include "platform/com/variant.h"
 
 using LPOLESTR = WCHAR*;
 using LPCOLESTR = const WCHAR*;

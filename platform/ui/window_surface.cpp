@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/base/hresult.h"
@@ -104,7 +105,50 @@ bool ReadSelectedDib(HDC dc, DibPixels* pixels) {
     return true;
 }
 
+// Copies what the window's surface holds; false when the handle names no window.
+bool ReadSurface(HWND hwnd, int* width, int* height, std::vector<uint32_t>* pixels,
+                 uint64_t* presents) {
+    std::shared_ptr<WindowSurface> surface;
+    {
+        auto lock = haldor::ui::LockWindows();
+        Window* window = haldor::ui::FindWindowLocked(hwnd);
+        if (!window) {
+            return false;
+        }
+        surface = window->surface;
+    }
+    *width = 0;
+    *height = 0;
+    *presents = 0;
+    if (pixels) {
+        pixels->clear();
+    }
+    if (surface) {
+        std::lock_guard lock(surface->mutex);
+        *width = surface->width;
+        *height = surface->height;
+        *presents = surface->presents;
+        if (pixels) {
+            *pixels = surface->pixels;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+BOOL CopyWindowSurface(HWND window, int* width, int* height, std::vector<uint32_t>* pixels) {
+    if (!width || !height) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    uint64_t presents = 0;
+    if (!ReadSurface(window, width, height, pixels, &presents)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 BOOL PresentToWindowSurface(HWND window, const void* pixels, int width, int height,
                             int strideBytes) {
@@ -213,23 +257,12 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
 namespace haldor::ui::testing {
 
 bool ReadWindowSurface(HWND hwnd, WindowSurfaceSnapshot& out) {
-    std::shared_ptr<WindowSurface> surface;
-    {
-        auto lock = LockWindows();
-        Window* window = FindWindowLocked(hwnd);
-        if (!window) {
-            return false;
-        }
-        surface = window->surface;
+    WindowSurfaceSnapshot snapshot;
+    if (!ReadSurface(hwnd, &snapshot.width, &snapshot.height, &snapshot.pixels,
+                     &snapshot.presents)) {
+        return false;
     }
-    out = WindowSurfaceSnapshot{};
-    if (surface) {
-        std::lock_guard lock(surface->mutex);
-        out.width = surface->width;
-        out.height = surface->height;
-        out.pixels = surface->pixels;
-        out.presents = surface->presents;
-    }
+    out = std::move(snapshot);
     return true;
 }
 

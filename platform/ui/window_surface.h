@@ -3,6 +3,9 @@
 // (ui_testing.h ReadWindowSurface). Layered windows keep their last update here too.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_drawing.h"
 #include "platform/gdi/gdi_objects.h"
@@ -14,6 +17,11 @@
 // that is not positive or too large, a stride shorter than a row).
 BOOL PresentToWindowSurface(HWND window, const void* pixels, int width, int height,
                             int strideBytes);
+
+// The window's surface as the last present left it, for screen capture: its size and, when
+// `pixels` is not null, its BGRA pixels (premultiplied, top-down rows). A window nothing was
+// presented to gives 0 x 0. FALSE (and ERROR_INVALID_WINDOW_HANDLE) when the window is gone.
+BOOL CopyWindowSurface(HWND window, int* width, int* height, std::vector<uint32_t>* pixels);
 
 // Layered windows.
 constexpr DWORD LWA_COLORKEY = 0x00000001;

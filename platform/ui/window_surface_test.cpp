@@ -39,6 +39,31 @@ TEST_F(WindowSurfaceTest, PresentCopiesRowsAndSkipsStridePadding) {
     DestroyWindow(hwnd);
 }
 
+TEST_F(WindowSurfaceTest, CopyWindowSurfaceGivesThePresentedPictureAndFailsForAGoneWindow) {
+    HWND hwnd = CreateRecordingWindow();
+    int width = -1;
+    int height = -1;
+    std::vector<uint32_t> pixels = {9};
+    ASSERT_TRUE(CopyWindowSurface(hwnd, &width, &height, &pixels));
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_TRUE(pixels.empty());
+
+    std::vector<uint32_t> picture = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(PresentToWindowSurface(hwnd, picture.data(), 3, 2, 12));
+    ASSERT_TRUE(CopyWindowSurface(hwnd, &width, &height, &pixels));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(pixels, picture);
+    // The size alone, without a copy of the pixels.
+    ASSERT_TRUE(CopyWindowSurface(hwnd, &width, &height, nullptr));
+    EXPECT_EQ(width, 3);
+
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(CopyWindowSurface(hwnd, &width, &height, &pixels));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(WindowSurfaceTest, AWindowWithoutPresentsHasAnEmptySurface) {
     HWND hwnd = CreateRecordingWindow();
     WindowSurfaceSnapshot snapshot;
