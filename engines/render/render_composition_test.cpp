@@ -7,6 +7,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
 #include "platform/gdi/bitmap_layout.h"
+#include "platform/picture/picture_decoders.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_functions.h"
@@ -90,6 +91,27 @@ TEST_F(CompositionTest, HalfAlphaBlendsPremultiplied) {
     const Picture out = Compose(scene.Get(), u"s");
     EXPECT_EQ(PixelAt(out, 0, 0), 0xFF80007Fu);
     EXPECT_EQ(PixelAt(out, 3, 1), 0xFF80007Fu);
+}
+
+TEST_F(CompositionTest, APictureDumpedAsPngReadsBackWithStraightAlpha) {
+    auto translucent = CreateBitmap(u"translucent", 2, 1, {0x80FF0000, 0x00000000});
+    auto scene = Create(Scene(u"s", 2, 1, u"<object id=\"translucent\"/>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    const std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / "render_dump_test.png";
+    ASSERT_TRUE(DumpPng(out, file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    picture::DecodedPicture decoded;
+    ASSERT_EQ(picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+    ASSERT_EQ(decoded.width, 2);
+    ASSERT_EQ(decoded.height, 1);
+    // Half-transparent red comes back as red at half alpha; the hole stays a hole.
+    EXPECT_EQ(std::vector<BYTE>(decoded.pixels.begin(), decoded.pixels.begin() + 4),
+              (std::vector<BYTE>{0, 0, 255, 0x80}));
+    EXPECT_EQ(decoded.pixels[7], 0);
 }
 
 TEST_F(CompositionTest, AReferenceDrawsAnotherSceneAsItIsNow) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_testing.h"
+#include "platform/picture/picture_test_files.h"
 
 namespace haldor::render::testing {
 
@@ -71,6 +75,27 @@ protected:
 // The composed picture's pixel at (x, y), premultiplied BGRA.
 inline std::uint32_t PixelAt(const Picture& picture, int x, int y) {
     return picture.Row(y)[x];
+}
+
+// Writes the picture as a PNG file with straight alpha, to look at when a probe fails.
+inline bool DumpPng(const Picture& picture, const std::filesystem::path& file) {
+    std::vector<BYTE> bgra;
+    bgra.reserve(picture.pixels.size() * 4);
+    for (const std::uint32_t pixel : picture.pixels) {
+        const std::uint32_t alpha = pixel >> 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t channel = (pixel >> shift) & 0xFF;
+            bgra.push_back(static_cast<BYTE>(
+                alpha == 0 ? 0
+                           : std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha)));
+        }
+        bgra.push_back(static_cast<BYTE>(alpha));
+    }
+    const std::vector<BYTE> png =
+        picture_test_files::EncodePng(picture.width, picture.height, bgra, true);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return !png.empty() && out.good();
 }
 
 inline std::vector<std::uint32_t> Solid(int width, int height, std::uint32_t argb) {
