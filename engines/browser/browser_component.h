@@ -11,15 +11,12 @@
 #pragma once
 
 #include "platform/base/hresult.h"
+#include "platform/com/safe_array.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/window_classes.h"
-
-// The string array of page-process messages; its layout and accessors belong to the
-// platform's automation types.
-struct SAFEARRAY;
 
 struct ICefBrowserCB;
 struct ICefBrowserRenderCB;

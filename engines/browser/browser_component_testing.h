@@ -68,7 +68,7 @@ struct InputRecord {
 struct ProcessMessageRecord {
     std::u16string name;
     std::u16string subName;
-    bool hasArguments;
+    std::vector<std::u16string> arguments;  // the texts of the array, in index order
 };
 
 // Everything a browser keeps, as read back by Inspect.

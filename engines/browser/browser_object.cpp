@@ -45,6 +45,33 @@ HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
     return *window != nullptr ? S_OK : E_INVALIDARG;
 }
 
+// The texts of a page-process message's argument array, in index order; none for no array.
+// E_INVALIDARG for an array of anything but texts.
+HRESULT ArgumentTexts(SAFEARRAY* arguments, std::vector<std::u16string>& texts) {
+    if (arguments == nullptr) {
+        return S_OK;
+    }
+    VARTYPE type = 0;
+    LONG lower = 0;
+    LONG upper = 0;
+    if (SafeArrayGetDim(arguments) != 1 || FAILED(SafeArrayGetVartype(arguments, &type)) ||
+        type != VT_BSTR || FAILED(SafeArrayGetLBound(arguments, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(arguments, 1, &upper))) {
+        return E_INVALIDARG;
+    }
+    for (long long index = lower; index <= upper; ++index) {
+        const LONG i = static_cast<LONG>(index);
+        BSTR text = nullptr;
+        const HRESULT hr = SafeArrayGetElement(arguments, &i, &text);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        texts.push_back(TextOf(text));
+        SysFreeString(text);
+    }
+    return S_OK;
+}
+
 class BrowserObject final : public ComObject<ICefBrowser> {
 public:
     BrowserObject()
@@ -206,10 +233,14 @@ public:
 
     HRESULT SendProcessMessage(BSTR name, BSTR subName, SAFEARRAY* arguments) override {
         HRESULT hr = SysStringLen(name) == 0 ? E_INVALIDARG : CheckCreated("SendProcessMessage");
+        std::vector<std::u16string> texts;
+        if (SUCCEEDED(hr)) {
+            hr = ArgumentTexts(arguments, texts);
+        }
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
             core_->record.processMessages.push_back(
-                {TextOf(name), TextOf(subName), arguments != nullptr});
+                {TextOf(name), TextOf(subName), std::move(texts)});
         }
         Journal("SendProcessMessage", Quoted(name) + "," + Quoted(subName), hr);
         return hr;

@@ -179,7 +179,15 @@ TEST_F(BrowserObjectTest, ViewStateAndForwardedInputAreKept) {
     EXPECT_EQ(browser->SetHidden(1), S_OK);
     EXPECT_EQ(browser->SendInput(77, 0x200, 1, (20 << 16) | 10, 0), S_OK);
     OwnedBstr name(u"ipc_send"), subName(u"activate");
+    SAFEARRAY* arguments = SafeArrayCreateVector(VT_BSTR, 1, 2);
+    ASSERT_NE(arguments, nullptr);
+    for (const LONG index : {LONG{1}, LONG{2}}) {
+        OwnedBstr argument(index == 1 ? u"scene" : u"");
+        ASSERT_EQ(SafeArrayPutElement(arguments, &index, argument.Get()), S_OK);
+    }
+    EXPECT_EQ(browser->SendProcessMessage(name.Get(), subName.Get(), arguments), S_OK);
     EXPECT_EQ(browser->SendProcessMessage(name.Get(), subName.Get(), nullptr), S_OK);
+    EXPECT_EQ(SafeArrayDestroy(arguments), S_OK);
     DWORD processId = 0;
     EXPECT_EQ(browser->GetRenderProcessId(&processId), S_OK);
     EXPECT_NE(processId, 0u);
@@ -191,9 +199,11 @@ TEST_F(BrowserObjectTest, ViewStateAndForwardedInputAreKept) {
     ASSERT_EQ(state.inputs.size(), 1u);
     EXPECT_EQ(state.inputs[0].message, 0x200u);
     EXPECT_EQ(state.inputs[0].lParam, (20 << 16) | 10);
-    ASSERT_EQ(state.processMessages.size(), 1u);
+    ASSERT_EQ(state.processMessages.size(), 2u);
     EXPECT_EQ(state.processMessages[0].name, u"ipc_send");
     EXPECT_EQ(state.processMessages[0].subName, u"activate");
+    EXPECT_EQ(state.processMessages[0].arguments, (std::vector<std::u16string>{u"scene", u""}));
+    EXPECT_TRUE(state.processMessages[1].arguments.empty());
 }
 
 class BrowserWindowTest : public BrowserComponentTest {

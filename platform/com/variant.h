@@ -1,6 +1,6 @@
 // VARIANT: the tagged value that property bags, automation calls and page scripts hand out,
 // with the types the system uses (empty, null, 32-bit integers, doubles, booleans, error codes,
-// BSTR, interfaces) and the conversions their readers ask for.
+// BSTR, arrays of BSTR, interfaces) and the conversions their readers ask for.
 #pragma once
 
 #include <charconv>
@@ -9,9 +9,9 @@
 
 #include "platform/base/hresult.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/safe_array.h"
 #include "platform/text/bstr.h"
 
-using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
 
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
@@ -21,7 +21,6 @@ constexpr VARTYPE VT_EMPTY = 0;
 constexpr VARTYPE VT_NULL = 1;
 constexpr VARTYPE VT_I4 = 3;
 constexpr VARTYPE VT_R8 = 5;
-constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_DISPATCH = 9;
 constexpr VARTYPE VT_ERROR = 10;
 constexpr VARTYPE VT_BOOL = 11;
@@ -48,6 +47,7 @@ struct VARIANT {
         BSTR bstrVal;          // VT_BSTR, owned
         IUnknown* punkVal;     // VT_UNKNOWN, one reference owned
         IDispatch* pdispVal;   // VT_DISPATCH, one reference owned
+        SAFEARRAY* parray;     // VT_ARRAY | VT_BSTR, owned
     };
 };
 static_assert(sizeof(VARIANT) == 16);
@@ -73,6 +73,7 @@ inline bool KnownType(VARTYPE type) {
         case VT_BSTR:
         case VT_UNKNOWN:
         case VT_DISPATCH:
+        case VT_ARRAY | VT_BSTR:
             return true;
         default:
             return false;
@@ -89,8 +90,9 @@ inline IUnknown* HeldInterface(const VARIANT& value) {
 
 }  // namespace variant_detail
 
-// Frees what the value owns (a BSTR, an interface reference) and leaves it empty. E_INVALIDARG
-// for a null pointer, DISP_E_BADVARTYPE (value untouched) for a type this platform does not know.
+// Frees what the value owns (a BSTR, an array, an interface reference) and leaves it empty.
+// E_INVALIDARG for a null pointer; the value is left untouched with DISP_E_BADVARTYPE for a type
+// this platform does not know and DISP_E_ARRAYISLOCKED for an array whose data is accessed.
 inline HRESULT VariantClear(VARIANT* value) {
     if (value == nullptr) {
         return E_INVALIDARG;
@@ -98,7 +100,12 @@ inline HRESULT VariantClear(VARIANT* value) {
     if (!variant_detail::KnownType(value->vt)) {
         return DISP_E_BADVARTYPE;
     }
-    if (value->vt == VT_BSTR) {
+    if (value->vt == (VT_ARRAY | VT_BSTR)) {
+        const HRESULT hr = SafeArrayDestroy(value->parray);
+        if (FAILED(hr)) {
+            return hr;  // in use: the value keeps it
+        }
+    } else if (value->vt == VT_BSTR) {
         SysFreeString(value->bstrVal);
     } else if (IUnknown* held = variant_detail::HeldInterface(*value)) {
         held->Release();
@@ -107,8 +114,8 @@ inline HRESULT VariantClear(VARIANT* value) {
     return S_OK;
 }
 
-// Makes `destination` a copy of `source`: a BSTR is duplicated (a null one stays null), an
-// interface gets a reference of its own. What `destination` held before is freed, only once the
+// Makes `destination` a copy of `source`: a BSTR or an array is duplicated (a null one stays null),
+// an interface gets a reference of its own. What `destination` held before is freed, only once the
 // copy is made. Copying a value onto itself changes nothing. E_INVALIDARG for null pointers,
 // DISP_E_BADVARTYPE for a source type this platform does not know, E_OUTOFMEMORY.
 inline HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
@@ -122,7 +129,12 @@ inline HRESULT VariantCopy(VARIANT* destination, const VARIANT* source) {
         return DISP_E_BADVARTYPE;
     }
     VARIANT copy = *source;
-    if (source->vt == VT_BSTR && source->bstrVal != nullptr) {
+    if (source->vt == (VT_ARRAY | VT_BSTR) && source->parray != nullptr) {
+        const HRESULT hr = SafeArrayCopy(source->parray, &copy.parray);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    } else if (source->vt == VT_BSTR && source->bstrVal != nullptr) {
         copy.bstrVal = SysAllocStringLen(source->bstrVal, SysStringLen(source->bstrVal));
         if (copy.bstrVal == nullptr) {
             return E_OUTOFMEMORY;
@@ -209,6 +221,7 @@ inline HRESULT ReadInteger(const VARIANT& source, LONGLONG min, LONGLONG max, LO
         case VT_ERROR:
         case VT_UNKNOWN:
         case VT_DISPATCH:
+        case VT_ARRAY | VT_BSTR:
             return DISP_E_TYPEMISMATCH;
         default:
             return DISP_E_BADVARTYPE;
@@ -281,6 +294,7 @@ inline HRESULT MakeText(const VARIANT& source, USHORT flags, BSTR* text) {
         case VT_ERROR:
         case VT_UNKNOWN:
         case VT_DISPATCH:
+        case VT_ARRAY | VT_BSTR:
             return DISP_E_TYPEMISMATCH;
         default:
             return DISP_E_BADVARTYPE;
