@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engines/engine_support/call_journal.h"
@@ -19,7 +20,8 @@ ScriptedFailures& Failures();
 
 // The answers tests choose; read as a copy.
 struct CompanionAnswers {
-    std::u16string runningGamesXml = u"<configuration/>";
+    // The running-games XML a test chose; none: the list of the simulated games connected now.
+    std::optional<std::u16string> runningGamesXml;
     // No noise-suppression hardware exists here.
     HRESULT noiseSuppressionSupport = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
     bool captureCardCreatable = true;

@@ -1,5 +1,8 @@
 #include <fstream>
+#include <functional>
+#include <thread>
 
+#include "common/xml/xml_dom.h"
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/audio_proxy_channel.h"
 #include "engines/companions/camera_consumers.h"
@@ -10,7 +13,9 @@
 #include "engines/companions/media_information.h"
 #include "engines/companions/noise_suppression_probe.h"
 #include "engines/companions/process_id_object.h"
+#include "engines/engine_support/simulated_games_testing.h"
 #include "engines/mediagraph/media_probe_test_files.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/dshow_classes.h"
@@ -138,10 +143,118 @@ TEST_F(CompanionsTest, TheConfigurationSupplierAnswersAfterItsInitialisation) {
     ASSERT_EQ(supplier->Initialize(u"{unique}"), S_OK);
     ASSERT_EQ(supplier->GetConfiguration(0, &xml), S_OK);
     EXPECT_EQ(Take(xml), u"<configuration/>");
+    EXPECT_EQ(supplier->Initialize(u""), E_INVALIDARG);
+}
+
+// A simulated game as the host would name its capture pipe.
+engines::SimulatedGame Game(DWORD pid, bool connected) {
+    engines::SimulatedGame game;
+    game.pid = pid;
+    game.pipeName = u"\\\\.\\pipe\\uid_ZorvicGameSource_pid" + Utf8ToUtf16(std::to_string(pid));
+    game.imagePath = u"C:\\Games\\race.exe";
+    game.width = 640;
+    game.height = 480;
+    game.connected = connected;
+    return game;
+}
+
+// The supplier's answer, parsed.
+xml::DocumentPtr RunningGames(IZorvicConfigurationSupplier* supplier) {
+    BSTR text = nullptr;
+    EXPECT_EQ(supplier->GetConfiguration(0, &text), S_OK);
+    std::u16string xml(text == nullptr ? u"" : text);
+    SysFreeString(text);
+    xml::DocumentPtr document = xml::Document::Create();
+    EXPECT_EQ(document->LoadXml(xml), S_OK) << Utf16ToUtf8(xml);
+    return document;
+}
+
+std::u16string AttributeOf(const xml::Node& element, std::u16string_view name) {
+    xml::Node attribute = element.Attribute(name);
+    return attribute ? attribute.Text().str() : u"(absent)";
+}
+
+TEST_F(CompanionsTest, TheConfigurationSupplierListsTheConnectedGames) {
+    ManualClock clock(5000);
+    engines::SimulatedGame running = Game(300, true);
+    running.handle = 18446744073709551615ull;
+    running.window = reinterpret_cast<HWND>(0x12345678ABull);
+    running.graphicsInterface = u"D3D11";
+    running.windowName = u"Race <1> & \"Co\"";
+    running.width = 1920;
+    running.height = 1080;
+    engines::SimulatedGame frozen = Game(302, true);
+    frozen.frozen = true;
+    frozen.lastFrameTick = 1000;
+    frozen.graphicsInterface = u"OpenGL";
+    frozen.windowName = u"Frozen";
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(running));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(301, false)));  // not listed
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(frozen));
+
+    auto supplier = Create<IZorvicConfigurationSupplier>(CLSID_ZorvicConfigurationSupplier);
+    ASSERT_EQ(supplier->Initialize(u"{unique}"), S_OK);
+    ManualClock::Advance(2500);
+    xml::DocumentPtr document = RunningGames(supplier.Get());
+    xml::Node list = document->DocumentElement();
+    EXPECT_EQ(list.Name().str(), u"configuration");
+    ASSERT_EQ(list.ChildElementCount(u"src"), 2);
+
+    struct Expected {
+        const char16_t* name;
+        std::u16string first;
+        std::u16string second;
+    };
+    const Expected attributes[] = {
+        {u"pid", u"300", u"302"},
+        {u"handle", u"18446744073709551615", u"0"},
+        {u"hwnd", u"78187493547", u"0"},
+        {u"GapiType", u"D3D11", u"OpenGL"},
+        {u"width", u"1920", u"640"},
+        {u"height", u"1080", u"480"},
+        {u"wndname", u"Race <1> & \"Co\"", u"Frozen"},
+        {u"lastframets", u"7500", u"1000"},  // a running game's last frame is now
+    };
+    for (const Expected& expected : attributes) {
+        SCOPED_TRACE(Utf16ToUtf8(expected.name));
+        EXPECT_EQ(AttributeOf(list.ChildElement(u"src", 0), expected.name), expected.first);
+        EXPECT_EQ(AttributeOf(list.ChildElement(u"src", 1), expected.name), expected.second);
+    }
+
+    // The list follows the registry.
+    ASSERT_TRUE(engines_testing::RemoveSimulatedGame(300));
+    document = RunningGames(supplier.Get());
+    ASSERT_EQ(document->DocumentElement().ChildElementCount(u"src"), 1);
+    EXPECT_EQ(AttributeOf(document->DocumentElement().ChildElement(u"src"), u"pid"), u"302");
+}
+
+TEST_F(CompanionsTest, ATextATestSetWinsOverTheGamesUntilTheCompanionsAreReset) {
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(300, true)));
+    auto supplier = Create<IZorvicConfigurationSupplier>(CLSID_ZorvicConfigurationSupplier);
+    ASSERT_EQ(supplier->Initialize(u"{unique}"), S_OK);
+    BSTR xml = nullptr;
     companions_testing::SetRunningGames(u"<configuration><src pid=\"12\"/></configuration>");
     ASSERT_EQ(supplier->GetConfiguration(0, &xml), S_OK);
     EXPECT_EQ(Take(xml), u"<configuration><src pid=\"12\"/></configuration>");
-    EXPECT_EQ(supplier->Initialize(u""), E_INVALIDARG);
+    companions_testing::SetRunningGames(u"not even XML");
+    ASSERT_EQ(supplier->GetConfiguration(0, &xml), S_OK);
+    EXPECT_EQ(Take(xml), u"not even XML");
+
+    companions_testing::ResetCompanions();
+    xml::DocumentPtr document = RunningGames(supplier.Get());
+    ASSERT_EQ(document->DocumentElement().ChildElementCount(u"src"), 1);
+    EXPECT_EQ(AttributeOf(document->DocumentElement().ChildElement(u"src"), u"pid"), u"300");
+}
+
+TEST_F(CompanionsTest, TheConfigurationSupplierReportsAGameItCannotWrite) {
+    engines::SimulatedGame game = Game(300, true);
+    game.windowName = std::u16string(u"bad\0name", 8);
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(game));
+    auto supplier = Create<IZorvicConfigurationSupplier>(CLSID_ZorvicConfigurationSupplier);
+    ASSERT_EQ(supplier->Initialize(u"{unique}"), S_OK);
+    BSTR xml = nullptr;
+    EXPECT_EQ(supplier->GetConfiguration(0, &xml), E_INVALIDARG);
+    EXPECT_EQ(xml, nullptr);
 }
 
 TEST_F(CompanionsTest, TheAudioProxyChannelHandsOutItsSoundObjects) {
@@ -196,15 +309,31 @@ TEST_F(CompanionsTest, TheAudioProxyChannelHandsOutItsSoundObjects) {
 class RecordingGameCallback final : public ComObject<IZorvicGameSourceControlCB> {
 public:
     HRESULT OnGameConnect() override {
+        Heard();
         ++connects;
         return S_OK;
     }
     HRESULT OnGameDisconnect() override {
+        Heard();
         ++disconnects;
         return S_OK;
     }
     int connects = 0;
     int disconnects = 0;
+    std::vector<std::thread::id> threads;
+    // When set: the component the callback belongs to, which it asks for its process, as a host
+    // may do from within a call.
+    IZorvicGameControl* control = nullptr;
+    std::vector<DWORD> processes;
+
+private:
+    void Heard() {
+        threads.push_back(std::this_thread::get_id());
+        DWORD process = 0;
+        if (control != nullptr && control->GetConnectedProcess(&process) == S_OK) {
+            processes.push_back(process);
+        }
+    }
 };
 
 TEST_F(CompanionsTest, GameControlTellsItsCallbackOfItsGame) {
@@ -214,11 +343,43 @@ TEST_F(CompanionsTest, GameControlTellsItsCallbackOfItsGame) {
     EXPECT_EQ(control->Connect(77, nullptr, nullptr), E_INVALIDARG);
     ASSERT_EQ(control->Connect(77, u"{unique}", callback.Get()), S_OK);
 
-    companions_testing::SimulateGameConnect(78);
-    companions_testing::SimulateGameConnect(77);
-    companions_testing::SimulateGameLeave(77);
-    EXPECT_EQ(callback->connects, 1);
-    EXPECT_EQ(callback->disconnects, 1);
+    engines::SimulatedGame frozen = Game(77, true);
+    frozen.frozen = true;
+    struct Step {
+        const char* what;
+        std::function<bool()> change;
+        int connects;
+        int disconnects;
+    };
+    const Step steps[] = {
+        {"another game connects", [] { return engines_testing::SetSimulatedGame(Game(78, true)); },
+         0, 0},
+        {"the game appears unconnected",
+         [] { return engines_testing::SetSimulatedGame(Game(77, false)); }, 0, 0},
+        {"the game connects", [] { return engines_testing::SetSimulatedGame(Game(77, true)); }, 1,
+         0},
+        {"it freezes, still connected",
+         [&frozen] { return engines_testing::SetSimulatedGame(frozen); }, 1, 0},
+        {"it leaves", [] { return engines_testing::SetSimulatedGame(Game(77, false)); }, 1, 1},
+        {"it connects again", [] { return engines_testing::SetSimulatedGame(Game(77, true)); }, 2,
+         1},
+        {"it is removed", [] { return engines_testing::RemoveSimulatedGame(77); }, 2, 2},
+        {"another game is removed", [] { return engines_testing::RemoveSimulatedGame(78); }, 2, 2},
+        {"it comes back connected",
+         [] { return engines_testing::SetSimulatedGame(Game(77, true)); }, 3, 2},
+        {"every game is cleared",
+         [] {
+             engines_testing::ClearSimulatedGames();
+             return true;
+         },
+         3, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.change());
+        EXPECT_EQ(callback->connects, step.connects);
+        EXPECT_EQ(callback->disconnects, step.disconnects);
+    }
 
     EXPECT_EQ(control->StartControl(0), S_OK);
     EXPECT_EQ(control->SetTargetWindow(reinterpret_cast<HWND>(0x3456)), S_OK);
@@ -232,8 +393,8 @@ TEST_F(CompanionsTest, GameControlTellsItsCallbackOfItsGame) {
     DWORD process = 1;
     ASSERT_EQ(control->GetConnectedProcess(&process), S_OK);
     EXPECT_EQ(process, 0u);
-    companions_testing::SimulateGameConnect(77);
-    EXPECT_EQ(callback->connects, 1);
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(77, true)));
+    EXPECT_EQ(callback->connects, 3);
 
     std::vector<std::string> calls;
     for (const JournalEntry& entry : companions_testing::Journal().Entries()) {
@@ -246,6 +407,41 @@ TEST_F(CompanionsTest, GameControlTellsItsCallbackOfItsGame) {
                          "SetTargetWindow(13398)", "SetCursorModule(C:\\game\\cursors.dll)",
                          "SetCursorById(101)", "SetSystemCursor(32512)", "StopControl(0)",
                          "Connect(0,(null),(null))", "GetConnectedProcess()"}));
+}
+
+// A game already connected when the component connects to it is the starting point: only its
+// leaving is told. The calls come on the thread that changed the registry, and the callback may
+// call the component back.
+TEST_F(CompanionsTest, GameControlTellsLaterChangesOnTheChangingThread) {
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(77, true)));
+    auto control = Create<IZorvicGameControl>(CLSID_ZorvicGameControl);
+    ComPtr<RecordingGameCallback> callback(new RecordingGameCallback);
+    callback->control = control.Get();
+    ASSERT_EQ(control->Connect(77, u"{unique}", callback.Get()), S_OK);
+    EXPECT_EQ(callback->connects, 0);
+
+    std::thread::id changer;
+    std::thread thread([&changer] {
+        changer = std::this_thread::get_id();
+        engines_testing::SetSimulatedGame(Game(77, false));
+    });
+    thread.join();
+    EXPECT_EQ(callback->disconnects, 1);
+    ASSERT_EQ(callback->threads.size(), 1u);
+    EXPECT_EQ(callback->threads[0], changer);
+    EXPECT_EQ(callback->processes, std::vector<DWORD>{77});
+    callback->control = nullptr;
+}
+
+TEST_F(CompanionsTest, AReleasedGameControlTellsNobody) {
+    auto control = Create<IZorvicGameControl>(CLSID_ZorvicGameControl);
+    ComPtr<RecordingGameCallback> callback(new RecordingGameCallback);
+    ASSERT_EQ(control->Connect(77, u"{unique}", callback.Get()), S_OK);
+    control.Reset();
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(77, true)));
+    ASSERT_TRUE(engines_testing::RemoveSimulatedGame(77));
+    EXPECT_EQ(callback->connects, 0);
+    EXPECT_EQ(callback->disconnects, 0);
 }
 
 TEST_F(CompanionsTest, MediaInformationAnswersFromFileHeaders) {

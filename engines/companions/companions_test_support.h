@@ -1,12 +1,14 @@
 // The fixture of the companion tests: the companion classes registered, a catalogue with a
 // camera (consumers, USB speed, associated audio), a microphone and a playout device, and the
-// check that no companion object is left alive after each test. Test code only.
+// check that no companion object is left alive after each test, which leaves no simulated game
+// behind. Test code only.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "engines/engine_support/simulated_games_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
@@ -46,6 +48,7 @@ protected:
             << ::testing::PrintToString(companions_testing::LiveObjects().Describe());
         devices::testing::ResetDeviceCatalogue();
         companions_testing::ResetCompanions();
+        engines_testing::ClearSimulatedGames();
     }
 
     template <class Interface>

@@ -1,7 +1,6 @@
 #include "engines/companions/companions_testing.h"
 
 #include "engines/companions/companions_module.h"
-#include "engines/companions/game_control.h"
 #include "engines/companions/process_id_object.h"
 #include "engines/companions/system_audio_capture.h"
 
@@ -49,14 +48,6 @@ void ResetCompanions() {
     SetAnswers({});
     Journal().Clear();
     Failures().Clear();
-}
-
-void SimulateGameConnect(DWORD processId) {
-    SimulateGame(processId, true);
-}
-
-void SimulateGameLeave(DWORD processId) {
-    SimulateGame(processId, false);
 }
 
 std::optional<std::u16string> ProcessIdText(IUnknown* object) {

@@ -2,7 +2,9 @@
 // "ProcessId", "CameraConsumers", "CaptureCard", "ConfigurationSupplier", "AudioProxyChannel",
 // "AudioProxyServer", "GameControl", "NoiseSuppression", "MediaInformation",
 // "SystemAudioCapture"), failures scripted by operation and kind, the answers tests choose, the
-// simulated games and application streams, and the live objects. Never included by the host.
+// simulated application streams, and the live objects. The simulated games the configuration
+// supplier and the game-control component follow are set through
+// engines/engine_support/simulated_games_testing.h. Never included by the host.
 #pragma once
 
 #include <optional>
@@ -26,7 +28,8 @@ CallJournal& Journal();
 ScriptedFailures& Failures();
 LiveObjectRegistry& LiveObjects();
 
-// The running-games XML the configuration supplier answers.
+// The running-games XML the configuration supplier answers in place of the list built from the
+// simulated games, until ResetCompanions.
 void SetRunningGames(std::u16string xml);
 // What the noise-suppression probe answers.
 void SetNoiseSuppressionSupport(HRESULT answer);
@@ -36,11 +39,6 @@ void SetCaptureCardCreatable(bool creatable);
 void SetDeckLinkDeviceText(std::u16string displayName, std::u16string deviceText);
 // Back to the default answers; clears the journal and the scripted failures.
 void ResetCompanions();
-
-// The simulated game `processId` connects or leaves: the game-control components connected to
-// it call their callbacks.
-void SimulateGameConnect(DWORD processId);
-void SimulateGameLeave(DWORD processId);
 
 // The text a process-id object was told; nothing for another object.
 std::optional<std::u16string> ProcessIdText(IUnknown* object);

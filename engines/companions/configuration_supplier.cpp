@@ -1,7 +1,11 @@
 #include "engines/companions/configuration_supplier.h"
 
+#include <optional>
+#include <utility>
+
 #include "engines/companions/bstr_out.h"
 #include "engines/companions/companions_module.h"
+#include "engines/companions/running_games_xml.h"
 
 namespace haldor::companions {
 namespace {
@@ -44,8 +48,13 @@ HRESULT ConfigurationSupplier::GetConfiguration(LONG reserved, BSTR* configurati
             return Journaled(kKind, "GetConfiguration", arguments, E_UNEXPECTED);
         }
     }
-    return Journaled(kKind, "GetConfiguration", arguments,
-                     AllocateBstr(Answers().runningGamesXml, configuration));
+    std::u16string xml;
+    if (std::optional<std::u16string> chosen = Answers().runningGamesXml) {
+        xml = std::move(*chosen);
+    } else if (HRESULT hr = BuildRunningGamesXml(&xml); FAILED(hr)) {
+        return Journaled(kKind, "GetConfiguration", arguments, hr);
+    }
+    return Journaled(kKind, "GetConfiguration", arguments, AllocateBstr(xml, configuration));
 }
 
 }  // namespace haldor::companions

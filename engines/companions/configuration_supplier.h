@@ -1,6 +1,6 @@
 // The configuration supplier: after an initialisation with the host's unique id it answers the
-// running-games configuration as XML. The games are simulated: the text is the one tests set
-// (an empty "configuration" list until they do).
+// running-games configuration as XML. The games are simulated: the list is built from the
+// simulated games connected now (running_games_xml.h), unless a test chose the text.
 #pragma once
 
 #include <mutex>

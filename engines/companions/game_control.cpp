@@ -1,33 +1,17 @@
 #include "engines/companions/game_control.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engines/companions/companions_module.h"
+#include "engines/companions/game_connection.h"
 
 namespace haldor::companions {
 namespace {
-
 constexpr char kKind[] = "GameControl";
-
-// The live components, so a simulated game can reach the ones connected to it.
-std::mutex g_componentsLock;
-std::vector<GameControl*>& Components() {
-    static std::vector<GameControl*> components;
-    return components;
 }
 
-}  // namespace
-
-GameControl::GameControl(IUnknown* outer) : ComObject(outer), m_live(LiveObjects(), this, kKind) {
-    std::lock_guard lock(g_componentsLock);
-    Components().push_back(this);
-}
-
-GameControl::~GameControl() {
-    std::lock_guard lock(g_componentsLock);
-    std::erase(Components(), this);
-}
+GameControl::GameControl(IUnknown* outer)
+    : ComObject(outer),
+      m_connection(GameConnection::Create()),
+      m_live(LiveObjects(), this, kKind) {}
 
 HRESULT GameControl::Connect(DWORD processId, const WCHAR* uniqueId,
                              IZorvicGameSourceControlCB* callback) {
@@ -39,13 +23,7 @@ HRESULT GameControl::Connect(DWORD processId, const WCHAR* uniqueId,
     if (processId != 0 && callback == nullptr) {
         return Journaled(kKind, "Connect", arguments, E_INVALIDARG);
     }
-    ComPtr<IZorvicGameSourceControlCB> old;  // released after the lock
-    {
-        std::lock_guard lock(m_lock);
-        old = std::move(m_callback);
-        m_processId = processId;
-        m_callback = processId == 0 ? nullptr : callback;
-    }
+    m_connection->Connect(processId, callback);
     return Journaled(kKind, "Connect", arguments, S_OK);
 }
 
@@ -56,8 +34,7 @@ HRESULT GameControl::GetConnectedProcess(DWORD* processId) {
     if (processId == nullptr) {
         return Journaled(kKind, "GetConnectedProcess", {}, E_POINTER);
     }
-    std::lock_guard lock(m_lock);
-    *processId = m_processId;
+    *processId = m_connection->ProcessId();
     return Journaled(kKind, "GetConnectedProcess", {}, S_OK);
 }
 
@@ -66,8 +43,7 @@ HRESULT GameControl::StartControl(LONG reserved) {
     if (HRESULT failure = ScriptedFailure(kKind, "StartControl", arguments); FAILED(failure)) {
         return failure;
     }
-    std::lock_guard lock(m_lock);
-    if (m_processId == 0) {
+    if (m_connection->ProcessId() == 0) {
         return Journaled(kKind, "StartControl", arguments, E_UNEXPECTED);
     }
     return Journaled(kKind, "StartControl", arguments, S_OK);
@@ -78,8 +54,7 @@ HRESULT GameControl::StopControl(LONG reserved) {
     if (HRESULT failure = ScriptedFailure(kKind, "StopControl", arguments); FAILED(failure)) {
         return failure;
     }
-    std::lock_guard lock(m_lock);
-    if (m_processId == 0) {
+    if (m_connection->ProcessId() == 0) {
         return Journaled(kKind, "StopControl", arguments, E_UNEXPECTED);
     }
     return Journaled(kKind, "StopControl", arguments, S_OK);
@@ -116,29 +91,6 @@ HRESULT GameControl::SetCursorModule(const WCHAR* path) {
         return failure;
     }
     return Journaled(kKind, "SetCursorModule", arguments, S_OK);
-}
-
-ComPtr<IZorvicGameSourceControlCB> GameControl::CallbackFor(DWORD processId) {
-    std::lock_guard lock(m_lock);
-    return processId != 0 && processId == m_processId ? m_callback : nullptr;
-}
-
-// Called through companions_testing.h.
-void SimulateGame(DWORD processId, bool running) {
-    // The callbacks are taken while the registry is locked (a component being destroyed waits
-    // there with its members whole) and called after.
-    std::vector<ComPtr<IZorvicGameSourceControlCB>> callbacks;
-    {
-        std::lock_guard lock(g_componentsLock);
-        for (GameControl* component : Components()) {
-            if (auto callback = component->CallbackFor(processId)) {
-                callbacks.push_back(std::move(callback));
-            }
-        }
-    }
-    for (const auto& callback : callbacks) {
-        running ? callback->OnGameConnect() : callback->OnGameDisconnect();
-    }
 }
 
 }  // namespace haldor::companions

@@ -1,11 +1,10 @@
 // The game-control component: connects to a game process with a callback, takes and releases
-// control of it, and sets the cursor shown in it. Games are simulated: tests say when the game a
-// component is connected to comes up or goes away (companions_testing.h), and the component
-// then calls its callback; the cursor settings are recorded in the journal.
+// control of it, and sets the cursor shown in it. Games are simulated: the component calls its
+// callback when the simulated game it is connected to connects or leaves (game_connection.h);
+// the cursor settings are recorded in the journal.
 #pragma once
 
-#include <mutex>
-#include <string>
+#include <memory>
 
 #include "engines/engine_support/live_objects.h"
 #include "platform/com/com_object.h"
@@ -52,10 +51,11 @@ struct IZorvicGameControl : IUnknown {
 
 namespace haldor::companions {
 
+class GameConnection;
+
 class GameControl final : public ComObject<IZorvicGameControl> {
 public:
     explicit GameControl(IUnknown* outer = nullptr);
-    ~GameControl() override;
 
     HRESULT Connect(DWORD processId, const WCHAR* uniqueId,
                     IZorvicGameSourceControlCB* callback) override;
@@ -67,19 +67,9 @@ public:
     HRESULT SetSystemCursor(UINT id) override;
     HRESULT SetCursorModule(const WCHAR* path) override;
 
-    // The callback to tell when the simulated game `processId` comes up or goes away; none
-    // when this component is not connected to it.
-    ComPtr<IZorvicGameSourceControlCB> CallbackFor(DWORD processId);
-
 private:
-    std::mutex m_lock;
-    DWORD m_processId = 0;
-    ComPtr<IZorvicGameSourceControlCB> m_callback;
+    std::shared_ptr<GameConnection> m_connection;
     LiveObjectToken m_live;
 };
-
-// The simulated game `processId` came up (running) or went away: the callbacks of the
-// components connected to it hear of it, on the calling thread.
-void SimulateGame(DWORD processId, bool running);
 
 }  // namespace haldor::companions

@@ -4,8 +4,9 @@
 
 #include <thread>
 
+#include "engines/engine_support/simulated_games_testing.h"
 #include "engines/render/render_test_support.h"
-#include "engines/render/simulated_games_testing.h"
+#include "engines/render/simulated_games.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace haldor::render::testing {
@@ -21,7 +22,7 @@ protected:
         window = ui::testing::CreateRecordingWindow();
     }
     void TearDown() override {
-        render_testing::ClearSimulatedGames();
+        engines_testing::ClearSimulatedGames();
         DestroyWindow(window);
         RenderEngineTest::TearDown();
     }
@@ -88,13 +89,13 @@ TEST_F(GameCapture, TheSceneShowsTheGamesColourOnlyOnceItConnects) {
     ComPtr<IRenderObject> game = CreateGame();
     ComPtr<IRenderObject> scene = CreateScene();
     EXPECT_EQ(PixelAt(NextFrame(), 1, 1), 0u);
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(false)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(false)));
     EXPECT_EQ(PixelAt(NextFrame(), 1, 1), 0u);
 
     // The registry's pipe name differs in case only: it is the same pipe.
     SimulatedGame connected = Game(true, 0x800000FF);
     connected.pipeName = u"\\\\.\\PIPE\\UID_ZorvicGameSource_PID42";
-    ASSERT_TRUE(render_testing::SetSimulatedGame(connected));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(connected));
     const Picture picture = NextFrame();
     // Half-transparent blue, drawn twice over nothing: premultiplied 0x80 then 0xC0.
     EXPECT_NEAR(static_cast<int>(PixelAt(picture, 1, 1) >> 24), 0xC0, 1);
@@ -105,31 +106,31 @@ TEST_F(GameCapture, TheSceneShowsTheGamesColourOnlyOnceItConnects) {
 TEST_F(GameCapture, AConnectingGameTellsCapturingThenReadyAndLeavingTellsGone) {
     ComPtr<IRenderObject> game = CreateGame();
     EXPECT_TRUE(Notices().empty());  // no game yet: state 0, as the host assumes
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(false)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(false)));
     EXPECT_TRUE(Notices().empty());
 
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{1, 3}));
     EXPECT_EQ(hooks->ObjectState(u"game"), 3);
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true, 0xFFFF0000)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true, 0xFFFF0000)));
     EXPECT_TRUE(Notices().empty());  // a change that keeps the state tells nothing
 
-    ASSERT_TRUE(render_testing::RemoveSimulatedGame(42));
+    ASSERT_TRUE(engines_testing::RemoveSimulatedGame(42));
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{2}));
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(false)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(false)));
     EXPECT_TRUE(Notices().empty());  // still gone
 
     // A game without a frame size yet is captured but not ready.
     SimulatedGame sizeless = Game(true);
     sizeless.width = 0;
-    ASSERT_TRUE(render_testing::SetSimulatedGame(sizeless));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(sizeless));
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{1}));
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{3}));
 }
 
 TEST_F(GameCapture, AnObjectMadeForARunningGameTellsAtOnce) {
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     ComPtr<IRenderObject> game = CreateGame();
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{1, 3}));
     // An object on another pipe is not this game's.
@@ -138,19 +139,19 @@ TEST_F(GameCapture, AnObjectMadeForARunningGameTellsAtOnce) {
 }
 
 TEST_F(GameCapture, AGameMovingToAnotherPipeLeavesTheObjectsOnTheOldOne) {
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     ComPtr<IRenderObject> game = CreateGame();
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{1, 3}));
     SimulatedGame moved = Game(true);
     moved.pipeName = u"\\\\.\\pipe\\other_pid42";
-    ASSERT_TRUE(render_testing::SetSimulatedGame(moved));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(moved));
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{2}));
 }
 
 TEST_F(GameCapture, AFrozenGameKeepsItsLastFrameAndItsCounterStops) {
     ComPtr<IRenderObject> game = CreateGame();
     ComPtr<IRenderObject> scene = CreateScene();
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true, 0xFF00FF00)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true, 0xFF00FF00)));
     NextFrame();
     NextFrame();
     // Drawn twice in each frame, received once.
@@ -158,7 +159,7 @@ TEST_F(GameCapture, AFrozenGameKeepsItsLastFrameAndItsCounterStops) {
 
     SimulatedGame frozen = Game(true, 0xFFFF0000);
     frozen.frozen = true;
-    ASSERT_TRUE(render_testing::SetSimulatedGame(frozen));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(frozen));
     const LONGLONG sceneFrames = Frames(scene.Get());
     Picture picture = NextFrame();
     picture = NextFrame();
@@ -167,7 +168,7 @@ TEST_F(GameCapture, AFrozenGameKeepsItsLastFrameAndItsCounterStops) {
     EXPECT_EQ(Frames(scene.Get()), sceneFrames + 2);    // composing goes on
     EXPECT_EQ(Notices(), (std::vector<LPARAM>{1, 3}));  // from connecting; freezing tells nothing
 
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true, 0xFFFF0000)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true, 0xFFFF0000)));
     EXPECT_EQ(PixelAt(NextFrame(), 0, 0), 0xFFFF0000u);
     EXPECT_EQ(Frames(game.Get()), 3);
 }
@@ -175,7 +176,7 @@ TEST_F(GameCapture, AFrozenGameKeepsItsLastFrameAndItsCounterStops) {
 TEST_F(GameCapture, AWatchedGameCountsItsFramesWhenNothingDrawsIt) {
     // The host watches a game's counter while its item is hidden: frames still arrive.
     ComPtr<IRenderObject> game = CreateGame();
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     EXPECT_EQ(Frames(game.Get()), 0);
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(engine->RenderFrame(0), S_OK);
@@ -184,7 +185,7 @@ TEST_F(GameCapture, AWatchedGameCountsItsFramesWhenNothingDrawsIt) {
 
     SimulatedGame frozen = Game(true);
     frozen.frozen = true;
-    ASSERT_TRUE(render_testing::SetSimulatedGame(frozen));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(frozen));
     ASSERT_EQ(engine->RenderFrame(0), S_OK);
     EXPECT_EQ(Frames(game.Get()), 3);
 }
@@ -192,9 +193,9 @@ TEST_F(GameCapture, AWatchedGameCountsItsFramesWhenNothingDrawsIt) {
 TEST_F(GameCapture, TheGameLeavingTakesItsPictureAway) {
     ComPtr<IRenderObject> game = CreateGame();
     ComPtr<IRenderObject> scene = CreateScene();
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     EXPECT_NE(PixelAt(NextFrame(), 0, 0), 0u);
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(false)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(false)));
     EXPECT_EQ(PixelAt(NextFrame(), 0, 0), 0u);
     EXPECT_FALSE(hooks->Composed(u"game").has_value());
 }
@@ -204,11 +205,11 @@ TEST_F(GameCapture, NativeSizeIsKnownOnlyWhileReady) {
     LONG width = 0;
     LONG height = 0;
     EXPECT_EQ(game->GetPair(u"NativeSize", &width, &height), E_FAIL);
-    ASSERT_TRUE(render_testing::SetSimulatedGame(Game(true)));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(Game(true)));
     ASSERT_EQ(game->GetPair(u"NativeSize", &width, &height), S_OK);
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
-    ASSERT_TRUE(render_testing::RemoveSimulatedGame(42));
+    ASSERT_TRUE(engines_testing::RemoveSimulatedGame(42));
     EXPECT_EQ(game->GetPair(u"NativeSize", &width, &height), E_FAIL);
 }
 
@@ -219,7 +220,7 @@ TEST_F(GameCapture, SurfaceSharingIsAnsweredByTheGameWhenItSaysSo) {
     EXPECT_EQ(sharing, 0);
     SimulatedGame sharingGame = Game(true);
     sharingGame.surfaceSharingCurrent = 1;
-    ASSERT_TRUE(render_testing::SetSimulatedGame(sharingGame));
+    ASSERT_TRUE(engines_testing::SetSimulatedGame(sharingGame));
     ASSERT_EQ(game->GetInt(u"params\\surfacesharingcurrent", &sharing), S_OK);
     EXPECT_EQ(sharing, 1);
 }
@@ -229,9 +230,9 @@ TEST_F(GameCapture, RegistryChangesWhileFramesAreComposedStayConsistent) {
     ComPtr<IRenderObject> scene = CreateScene();
     std::thread changer([] {
         for (int i = 0; i < 200; ++i) {
-            render_testing::SetSimulatedGame(Game(i % 2 == 0));
+            engines_testing::SetSimulatedGame(Game(i % 2 == 0));
         }
-        render_testing::SetSimulatedGame(Game(true));
+        engines_testing::SetSimulatedGame(Game(true));
     });
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(engine->RenderFrame(0), S_OK);
