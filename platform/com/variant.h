@@ -80,6 +80,11 @@ inline bool KnownType(VARTYPE type) {
     }
 }
 
+// Why a value of this type does not convert: it holds no number or text, or it is unknown.
+inline HRESULT UnconvertibleType(VARTYPE type) {
+    return KnownType(type) ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+}
+
 // The interface whose reference the value owns, or null.
 inline IUnknown* HeldInterface(const VARIANT& value) {
     if (value.vt == VT_UNKNOWN) {
@@ -217,14 +222,8 @@ inline HRESULT ReadInteger(const VARIANT& source, LONGLONG min, LONGLONG max, LO
         }
         case VT_BSTR:
             return ParseDecimal(source.bstrVal, SysStringLen(source.bstrVal), min, max, value);
-        case VT_NULL:
-        case VT_ERROR:
-        case VT_UNKNOWN:
-        case VT_DISPATCH:
-        case VT_ARRAY | VT_BSTR:
-            return DISP_E_TYPEMISMATCH;
         default:
-            return DISP_E_BADVARTYPE;
+            return UnconvertibleType(source.vt);
     }
     if (held < min || held > max) {
         return DISP_E_OVERFLOW;
@@ -290,14 +289,8 @@ inline HRESULT MakeText(const VARIANT& source, USHORT flags, BSTR* text) {
             return IntegerText(source.boolVal, text);
         case VT_R8:
             return DoubleText(source.dblVal, text);
-        case VT_NULL:
-        case VT_ERROR:
-        case VT_UNKNOWN:
-        case VT_DISPATCH:
-        case VT_ARRAY | VT_BSTR:
-            return DISP_E_TYPEMISMATCH;
         default:
-            return DISP_E_BADVARTYPE;
+            return UnconvertibleType(source.vt);
     }
 }
 
