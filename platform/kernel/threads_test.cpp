@@ -77,6 +77,37 @@ TEST(ThreadTest, AnEndedThreadAnswersAWaitForAReplyThatNeverCame) {
     CloseHandle(reply);
 }
 
+TEST(ThreadTest, AReplySetBeforeTheThreadEndsWinsTheWait) {
+    // The command pattern again, with a reply: the thread answers and then ends while the wait
+    // looks. Whenever it looks, it never sees the end without the reply. Repeated, since the
+    // moment the wait looks is the race.
+    haldor::testing::Watchdog watchdog;
+    struct Events {
+        HANDLE command = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        HANDLE reply = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    } events;
+    for (int round = 0; round < 500; ++round) {
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](LPVOID argument) -> DWORD {
+                auto* pair = static_cast<Events*>(argument);
+                WaitForSingleObject(pair->command, kRealLimitMs);
+                SetEvent(pair->reply);
+                return 0;
+            },
+            &events, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        SetEvent(events.command);
+        HANDLE handles[] = {events.reply, thread};
+        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealLimitMs);
+        WaitForSingleObject(thread, kRealLimitMs);
+        CloseHandle(thread);
+        ASSERT_EQ(result, WAIT_OBJECT_0) << "round " << round;
+    }
+    CloseHandle(events.command);
+    CloseHandle(events.reply);
+}
+
 TEST(ThreadTest, ClosingTheHandleOfARunningThreadLetsItRunToItsEnd) {
     haldor::testing::Watchdog watchdog;
     Gate gate;

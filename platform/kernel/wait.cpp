@@ -35,20 +35,14 @@ std::optional<DWORD> Answer(AcquireResult result, DWORD index) {
     return std::nullopt;
 }
 
-// Wait-any: takes the first object, in index order, that is signalled. With `polled`, only
-// objects whose descriptor reported readiness, or that must be asked again regardless, are
-// tried; without, all are.
-std::optional<DWORD> TryAny(const Objects& objects, DWORD count, const pollfd* polled) {
+// Wait-any: takes the first object, in index order, that is signalled. Every object is asked,
+// under one signal lock, whichever descriptors woke the wait: a descriptor is read at its own
+// moment, so a thread that sets an event and then ends can look ended with its event clear;
+// asked under the lock, the answer is one moment's and the event wins.
+std::optional<DWORD> TryAny(const Objects& objects, DWORD count) {
+    auto lock = LockSignals();
     for (DWORD i = 0; i < count; ++i) {
-        if (polled != nullptr && polled[i].revents == 0 && objects[i]->RetryIntervalMs() < 0) {
-            continue;
-        }
-        AcquireResult result;
-        {
-            auto lock = LockSignals();
-            result = objects[i]->TryAcquire();
-        }
-        if (auto answer = Answer(result, i)) {
+        if (auto answer = Answer(objects[i]->TryAcquire(), i)) {
             return answer;
         }
     }
@@ -162,8 +156,7 @@ DWORD WaitForObjectsAndDescriptors(DWORD count, const HANDLE* handles, BOOL wait
 
         if (count > 0) {
             std::optional<DWORD> answer =
-                all ? TryAll(objects, count, &blocking)
-                    : TryAny(objects, count, first ? nullptr : fds.data());
+                all ? TryAll(objects, count, &blocking) : TryAny(objects, count);
             if (answer) {
                 return *answer;
             }
