@@ -9,7 +9,7 @@
 
 #include "engines/audio/audio_engine.h"
 #include "engines/browser/browser_component.h"
-#include "engines/companions/process_id_object.h"
+#include "engines/companions/companion_interfaces.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/render/render_engine.h"
 #include "platform/com/class_table.h"

@@ -11,18 +11,49 @@ function(haldor_library name)
   endif()
 endfunction()
 
-# haldor_test(NAME SOURCES ... DEPS ...)
-# A GoogleTest executable registered with CTest; built only when tests are on.
+# haldor_engine_interface(NAME HEADERS ... DEPS ...)
+# The headers through which the host and other engines reach an engine, as an interface target
+# of their own: linking it gives the declarations, not the engine. The headers are also the ones
+# the layer check lets other layers include.
+function(haldor_engine_interface name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS" ${ARGN})
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(header ${ARG_HEADERS})
+    set_property(GLOBAL APPEND PROPERTY HALDOR_ENGINE_INTERFACES ${folder}/${header})
+  endforeach()
+endfunction()
+
+# haldor_test(NAME SOURCES ... DEPS ... [SHARDS n])
+# A GoogleTest executable, built only when tests are on. CTest runs it as one process per shard
+# (SHARDS, default 1): starting a process per test case cost more than most cases take. A failure
+# still names its test case in the output.
 function(haldor_test name)
   if(NOT HALDOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "HALDOR_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}")
+  if(TARGET haldor_test_pch)
+    target_precompile_headers(${name} REUSE_FROM haldor_test_pch)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    set(test_name ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(test_name ${name}.${index})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      LABELS unit)
+  endforeach()
 endfunction()
 
 # haldor_folder_sources(SOURCES_VAR TESTS_VAR)

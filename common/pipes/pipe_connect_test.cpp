@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr DWORD kLimitMs = 20000;
 HANDLE const kUntouched = reinterpret_cast<HANDLE>(0x1234);
 
 std::u16string UniqueName(const char* tag) {

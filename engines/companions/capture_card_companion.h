@@ -3,19 +3,10 @@
 // of the playout category; the playout devices are the catalogue's devices of that category.
 #pragma once
 
+#include "engines/companions/companion_interfaces.h"
 #include "engines/engine_support/live_objects.h"
 #include "platform/com/com_object.h"
 #include "records/capture_device_records.h"
-
-// The host's view (records/capture_device_records.h) declares the first operation; the second
-// follows it in the same interface.
-struct ICaptureCardCompanion : IDeckLinkCompanion {
-    static constexpr InterfaceId<ICaptureCardCompanion> iid{uuidof<IDeckLinkCompanion>()};
-
-    // The playout devices: an object that answers IEnumMoniker over the catalogue's devices of
-    // the playout category (CLSID_DeckLinkCompanion). S_FALSE with none when there are none.
-    virtual HRESULT GetPlayoutDevices(IUnknown** collection) = 0;
-};
 
 namespace haldor::companions {
 

@@ -4,7 +4,7 @@
 
 #include "engines/companions/bstr_out.h"
 #include "engines/companions/companions_module.h"
-#include "engines/mediagraph/media_probe.h"
+#include "engines/engine_support/media_probe.h"
 #include "platform/text/convert.h"
 
 namespace haldor::companions {

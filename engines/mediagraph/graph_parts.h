@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
+#include "engines/engine_support/media_probe.h"
 #include "engines/mediagraph/file_writer.h"
 #include "engines/mediagraph/graph_configuration.h"
-#include "engines/mediagraph/media_probe.h"
 #include "engines/mediagraph/video_grab_filter.h"
 
 namespace haldor::mediagraph {

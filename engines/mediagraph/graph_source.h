@@ -2,8 +2,8 @@
 // devices in the device catalogue, into the streams the graph reports.
 #pragma once
 
+#include "engines/engine_support/media_probe.h"
 #include "engines/mediagraph/graph_configuration.h"
-#include "engines/mediagraph/media_probe.h"
 
 namespace haldor::mediagraph {
 

@@ -1,7 +1,7 @@
 #include "engines/mediagraph/media_graph.h"
 
+#include "engines/engine_support/media_probe_test_files.h"
 #include "engines/mediagraph/media_graph_test_support.h"
-#include "engines/mediagraph/media_probe_test_files.h"
 #include "platform/base/guid_text.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/kernel/wait.h"

@@ -51,7 +51,8 @@ TEST_F(ComPtrTest, CopiesAndMovesCountReferences) {
     EXPECT_FALSE(moved);
     EXPECT_EQ(RefCount(first.Get()), 2u);
 
-    assigned = assigned;  // self-assignment keeps the count
+    ComPtr<ICounter>& self = assigned;
+    assigned = self;  // self-assignment keeps the count
     EXPECT_EQ(RefCount(first.Get()), 2u);
 
     assigned = nullptr;

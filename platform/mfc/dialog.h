@@ -16,6 +16,7 @@ class CDataExchange;
 
 class CDialog : public CWnd {
 public:
+    using CWnd::Create;
     CDialog() = default;
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
 

@@ -11,6 +11,7 @@ class CImageList;
 
 class CListCtrl : public CWnd {
 public:
+    using CWnd::Create;
     CListCtrl();
     ~CListCtrl() override;
 

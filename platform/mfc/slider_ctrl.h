@@ -6,6 +6,7 @@
 
 class CSliderCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(TRACKBAR_CLASS, u"", style, rect, parent, id);
     }

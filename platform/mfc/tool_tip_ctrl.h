@@ -6,6 +6,7 @@
 
 class CToolTipCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
 
     // A tool for `wnd`: the whole window when `rect` is null (the id is then the window), else

@@ -31,8 +31,8 @@ TEST_F(InputInjectionTest, KeysUpdateTheStateAndTypeThroughTranslate) {
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
     BYTE keys[256] = {};
     ASSERT_TRUE(GetKeyboardState(keys));
-    EXPECT_EQ(keys['2'] & 0x80, 0x80);
-    EXPECT_EQ(keys['A'] & 0x80, 0);
+    EXPECT_EQ(keys[static_cast<BYTE>('2')] & 0x80, 0x80);
+    EXPECT_EQ(keys[static_cast<BYTE>('A')] & 0x80, 0);
 
     // Caps Lock toggles on each press.
     InjectKey(VK_CAPITAL, true);

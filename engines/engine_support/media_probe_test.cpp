@@ -1,10 +1,10 @@
-#include "engines/mediagraph/media_probe.h"
+#include "engines/engine_support/media_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engines/mediagraph/media_probe_test_files.h"
+#include "engines/engine_support/media_probe_test_files.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/picture/picture_test_files.h"
 

@@ -1,4 +1,4 @@
-#include "engines/mediagraph/media_probe.h"
+#include "engines/engine_support/media_probe.h"
 
 #include <algorithm>
 #include <cstring>
