@@ -22,10 +22,6 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 
-// A frame body longer than this closes the link: a peer's length prefix alone must not decide
-// how much we allocate. 64 MiB holds a 4K BGRA video frame.
-constexpr DWORD kMaxPipeFrameBody = 64u << 20;
-
 // What Send answers when the send queue is full (ERROR_NOT_ENOUGH_QUOTA).
 constexpr HRESULT E_PIPE_SEND_QUEUE_FULL = HRESULT_FROM_WIN32(1816);
 
