@@ -72,9 +72,11 @@ public:
     virtual DWORD Wait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
     virtual void OnDisconnect();
     virtual void OnThreadExit();
-    // 1: the message is released unwritten and the next one taken.
+    // Asked once for each queued message, also for one that a failed link gives back to the
+    // queue unwritten. 1: the message is released unwritten and the next one taken.
     virtual INT FilterSend(CJXPipesMsg* message);
-    // Called once a message has been written whole; the result is not used.
+    // Called once a message has been written whole, also when the link fails right after (and
+    // then before OnDisconnect); the result is not used.
     virtual INT OnSent(CJXPipesMsg* message);
 
     // Builds a message of `header` with a copy of `bytes` bytes of `data` (no payload when
