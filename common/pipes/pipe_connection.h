@@ -22,10 +22,6 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 
-// A frame body longer than this closes the link: a peer's length prefix alone must not decide
-// how much we allocate. 64 MiB holds a 4K BGRA video frame.
-constexpr DWORD kMaxPipeFrameBody = 64u << 20;
-
 // What Send answers when the send queue is full (ERROR_NOT_ENOUGH_QUOTA).
 constexpr HRESULT E_PIPE_SEND_QUEUE_FULL = HRESULT_FROM_WIN32(1816);
 
@@ -76,9 +72,11 @@ public:
     virtual DWORD Wait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
     virtual void OnDisconnect();
     virtual void OnThreadExit();
-    // 1: the message is released unwritten and the next one taken.
+    // Asked once for each queued message, also for one that a failed link gives back to the
+    // queue unwritten. 1: the message is released unwritten and the next one taken.
     virtual INT FilterSend(CJXPipesMsg* message);
-    // Called once a message has been written whole; the result is not used.
+    // Called once a message has been written whole, also when the link fails right after (and
+    // then before OnDisconnect); the result is not used.
     virtual INT OnSent(CJXPipesMsg* message);
 
     // Builds a message of `header` with a copy of `bytes` bytes of `data` (no payload when

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "common/pipes/pipe_send_batch.h"
 #include "common/pipes/pipe_test_support.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/ipc/named_pipes.h"
@@ -17,6 +19,7 @@ using pipe_testing::Concat;
 using pipe_testing::Frame;
 using pipe_testing::MessageBody;
 using pipe_testing::RawPeer;
+using pipe_testing::ReceivedMessage;
 using pipe_testing::RecordingConnection;
 using pipe_testing::UniquePipeName;
 
@@ -95,6 +98,33 @@ TEST(PipeConnectionTest, BackToBackFramesAreDeliveredOneByOne) {
                                                       MessageBody(u"big", big).size()};
     const std::vector<UINT> lengths = pair.connection.FrameLengths();
     EXPECT_EQ(std::vector<std::size_t>(lengths.begin(), lengths.end()), expectedLengths);
+    EXPECT_EQ(pair.connection.Events(), "C");
+}
+
+TEST(PipeConnectionTest, ManySmallOddFramesAfterALargeOneAreAllDeliveredInOrder) {
+    haldor::testing::Watchdog watchdog;
+    LinkedPair pair;
+    // Message bodies of an empty header and a 1-byte payload are 7 bytes long, so every frame
+    // after the large one starts at an odd offset.
+    constexpr std::size_t kSmall = 100000;
+    const Bytes large(4u << 20, 0x3C);
+    Bytes bytes = Frame(MessageBody(u"large", large));
+    for (std::size_t i = 0; i < kSmall; ++i) {
+        const Bytes frame = Frame(MessageBody(u"", {static_cast<BYTE>(i)}));
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(pair.peer.Write(bytes));
+    ASSERT_TRUE(pair.connection.WaitForMessages(1 + kSmall));
+    const auto messages = pair.connection.Messages();
+    ASSERT_EQ(messages.size(), 1 + kSmall);
+    EXPECT_EQ(messages[0].header, u"large");
+    EXPECT_EQ(messages[0].payload, large);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < kSmall; ++i) {
+        const ReceivedMessage& message = messages[1 + i];
+        wrong += message.header.empty() && message.payload == Bytes{static_cast<BYTE>(i)} ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(pair.connection.Events(), "C");
 }
 
@@ -247,6 +277,84 @@ TEST(PipeConnectionTest, FilterSendSkipsAMessageAndTheNextTakesItsPlace) {
     ASSERT_TRUE(pair.peer.Read(expected.size(), &wire));
     EXPECT_EQ(wire, expected);
     EXPECT_EQ(pair.connection.QueuedMessages(), 0u);
+}
+
+TEST(PipeConnectionTest, EveryMessageWrittenWholeGetsOnSentOnceInOrder) {
+    haldor::testing::Watchdog watchdog;
+    LinkedPair pair;
+    // Small ones batched together, and one large enough to be written from its own buffer.
+    const Bytes large(PipeSendBatch::kCopiedBodyLimit * 4, 0x77);
+    const std::vector<Bytes> bodies = {MessageBody(u"one"), MessageBody(u"two", {1, 2, 3}),
+                                       MessageBody(u"large", large), MessageBody(u"after")};
+    Bytes expected;
+    for (const Bytes& body : bodies) {
+        ComPtr<CJXPipesMsg> message(new CJXPipesMsg);
+        ASSERT_EQ(message->SetBody(body.data(), body.size()), S_OK);
+        ASSERT_EQ(pair.connection.Send(message.Get()), S_OK);
+        expected = Concat(expected, Frame(body));
+    }
+    Bytes wire;
+    ASSERT_TRUE(pair.peer.Read(expected.size(), &wire));
+    EXPECT_EQ(wire, expected);
+    ASSERT_TRUE(pair.connection.WaitUntil(
+        [&] { return pair.connection.SentBodies().size() >= bodies.size(); }));
+    EXPECT_EQ(pair.connection.SentBodies(), bodies);
+    EXPECT_EQ(pair.connection.FilteredBodies(), bodies);
+}
+
+TEST(PipeConnectionTest, FailedLinkKeepsTheCallbackOrderOfItsMessages) {
+    haldor::testing::Watchdog watchdog;
+    const std::u16string name = UniquePipeName();
+    RecordingConnection connection;
+    ASSERT_EQ(connection.Listen(name.c_str(), 1, 0), S_OK);
+    // Queued before any client: the first link takes them all at once. The large one ends the
+    // batch, and more of it than the pipe holds cannot be written until the peer reads.
+    const Bytes first = MessageBody(u"first");
+    const Bytes large = MessageBody(u"large", Bytes(8u << 20, 0x11));
+    const Bytes last = MessageBody(u"last");
+    for (const Bytes* body : {&first, &large, &last}) {
+        ComPtr<CJXPipesMsg> message(new CJXPipesMsg);
+        ASSERT_EQ(message->SetBody(body->data(), body->size()), S_OK);
+        ASSERT_EQ(connection.Send(message.Get()), S_OK);
+    }
+    {
+        RawPeer peer;
+        ASSERT_TRUE(peer.Open(name));
+        Bytes wire;
+        ASSERT_TRUE(peer.Read(Frame(first).size(), &wire));
+        EXPECT_EQ(wire, Frame(first));
+    }
+    // The first message went out whole before the link failed; the large one in part, so it is
+    // dropped; the last one was let through but not begun, and waits for the next link.
+    ASSERT_TRUE(connection.WaitUntil([&] { return connection.Events() == "CD"; }));
+    EXPECT_EQ(connection.SentBodies(), std::vector<Bytes>{first});
+    // As in the reconnect test above: the next client comes once the old instance is gone.
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return connection.IsActive(); }));
+    RawPeer second;
+    ASSERT_TRUE(second.Open(name));
+    Bytes wire;
+    ASSERT_TRUE(second.Read(Frame(last).size(), &wire));
+    EXPECT_EQ(wire, Frame(last));
+    ASSERT_TRUE(connection.WaitUntil([&] { return connection.SentBodies().size() >= 2; }));
+    EXPECT_EQ(connection.SentBodies(), (std::vector<Bytes>{first, last}));
+    EXPECT_EQ(connection.FilteredBodies(), (std::vector<Bytes>{first, large, last}));
+    EXPECT_EQ(connection.QueuedMessages(), 0u);
+    connection.Disconnect(0);
+    EXPECT_EQ(connection.Events(), "CDCDX");
+}
+
+TEST(PipeConnectionTest, BodyLongerThanAReceiverAcceptsIsRefusedToTheSender) {
+    haldor::testing::Watchdog watchdog;
+    LinkedPair pair;
+    // Tag, "m" and NUL take 8 bytes of the body.
+    const Bytes data(kMaxPipeFrameBody - 7);
+    EXPECT_EQ(pair.connection.SendData(u"m", static_cast<UINT>(data.size()), data.data()),
+              E_INVALIDARG);
+    EXPECT_EQ(pair.connection.QueuedMessages(), 0u);
+    ASSERT_EQ(pair.connection.SendData(u"m", 0, nullptr), S_OK);
+    Bytes wire;
+    ASSERT_TRUE(pair.peer.Read(Frame(MessageBody(u"m")).size(), &wire));
+    EXPECT_EQ(wire, Frame(MessageBody(u"m")));
 }
 
 TEST(PipeConnectionTest, NothingMovesWhilePausedAndEverythingAfterResume) {

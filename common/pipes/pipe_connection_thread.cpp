@@ -4,7 +4,9 @@
 // Framed reads take whatever the pipe holds, up to the buffer's room, and writes send many small
 // frames at once (PipeFrameReader, PipeSendBatch): a stream of small messages then costs a few
 // system calls per batch instead of several per message. Frames are still delivered one by one,
-// in order, and every message is written whole before the next.
+// in order, and every message is written whole before the next. Each message passes FilterSend
+// once, also when a failed link gives it back to the queue unwritten, and each one whose frame
+// went out whole gets OnSent, also when the link fails right after.
 //
 // A read or write that has to wait is handed to the platform, which completes it on its own
 // thread. Such operations are kept small (one byte), so that the bulk of the data is copied here,
@@ -12,11 +14,13 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
 #include <utility>
 
 #include "common/pipes/pipe_connection.h"
 #include "common/pipes/pipe_frame_reader.h"
 #include "common/pipes/pipe_send_batch.h"
+#include "common/pipes/pipe_send_queue.h"
 #include "platform/ipc/named_pipes.h"
 #include "platform/ipc/overlapped_io.h"
 #include "platform/kernel/events.h"
@@ -63,6 +67,11 @@ private:
     Step SendQueued();
     void FillBatch();
     Step WriteMore();
+    // Counts `bytes` more written and calls OnSent for every message now written whole.
+    void Written(DWORD bytes);
+    // Cancels the read and the write in progress and waits for them; a write that finished
+    // before the cancel still counts.
+    void SettleIo();
     void LinkFailed();
     void Finish();
     bool ReadingEnabled() const { return !m_owner.m_readingPaused.load(); }
@@ -85,8 +94,8 @@ private:
     OVERLAPPED m_readOverlapped{};
 
     PipeSendBatch m_batch;
-    std::deque<ComPtr<CJXPipesMsg>> m_taken;  // taken off the queue, not yet filtered
-    ComPtr<CJXPipesMsg> m_nextMessage;        // let through, but no room in the batch
+    std::deque<PipeSendQueue::Taken> m_taken;  // taken off the queue, not yet in the batch
+    ComPtr<CJXPipesMsg> m_nextMessage;         // let through, but no room in the batch
     bool m_writePending = false;
     bool m_pipeFull = false;  // the last write took less than it was given
     OVERLAPPED m_writeOverlapped{};
@@ -155,32 +164,51 @@ CJXPipesConn::CycleEnd CJXPipesConn::IoCycle::Run() {
     return end;
 }
 
+void CJXPipesConn::IoCycle::SettleIo() {
+    if (!m_readPending && !m_writePending) {
+        return;
+    }
+    CancelIo(m_pipe);
+    DWORD bytes = 0;
+    if (m_readPending) {
+        m_readPending = false;
+        GetOverlappedResult(m_pipe, &m_readOverlapped, &bytes, TRUE);
+    }
+    if (m_writePending) {
+        m_writePending = false;
+        m_waitSet[2] = m_owner.m_sendQueuedEvent;
+        if (GetOverlappedResult(m_pipe, &m_writeOverlapped, &bytes, TRUE)) {
+            Written(bytes);
+        }
+    }
+}
+
+// Nothing more is read or written on a failed link; its last sends are settled before the user
+// hears of the failure, so OnSent never follows OnDisconnect.
 void CJXPipesConn::IoCycle::LinkFailed() {
+    SettleIo();
     ResetEvent(m_owner.m_activeEvent);
     m_owner.OnDisconnect();
 }
 
 void CJXPipesConn::IoCycle::Finish() {
+    SettleIo();
     if (m_owner.IsSet(m_owner.m_activeEvent)) {
         m_owner.OnDisconnect();
     }
     ResetEvent(m_owner.m_activeEvent);
-    CancelIo(m_pipe);
-    DWORD ignored = 0;
-    if (m_readPending) {
-        GetOverlappedResult(m_pipe, &m_readOverlapped, &ignored, TRUE);
-    }
-    if (m_writePending) {
-        GetOverlappedResult(m_pipe, &m_writeOverlapped, &ignored, TRUE);
-    }
-    // Messages written in part (or whole, into a link that failed) are dropped; those not yet
-    // begun go back to the queue for the next link.
-    std::deque<ComPtr<CJXPipesMsg>> unwritten;
-    m_batch.TakeUnstarted(&unwritten);
+    // A message written in part is dropped; those not yet begun go back to the queue for the
+    // next link, marked when the filter has let them through already.
+    std::deque<ComPtr<CJXPipesMsg>> unstarted;
+    m_batch.TakeUnstarted(&unstarted);
     if (m_nextMessage) {
-        unwritten.push_back(std::move(m_nextMessage));
+        unstarted.push_back(std::move(m_nextMessage));
     }
-    unwritten.insert(unwritten.end(), m_taken.begin(), m_taken.end());
+    std::deque<PipeSendQueue::Taken> unwritten;
+    for (ComPtr<CJXPipesMsg>& message : unstarted) {
+        unwritten.push_back({std::move(message), true});
+    }
+    std::move(m_taken.begin(), m_taken.end(), std::back_inserter(unwritten));
     m_taken.clear();
     CAutoLock lock(&m_owner.m_sendLock);
     m_owner.m_sendQueue.ReturnToFront(std::move(unwritten));
@@ -287,13 +315,10 @@ CJXPipesConn::IoCycle::Step CJXPipesConn::IoCycle::SendQueued() {
         if (!GetOverlappedResult(m_pipe, &m_writeOverlapped, &bytes, TRUE)) {
             return Step::kLinkFailed;
         }
-        m_batch.Written(bytes);
+        Written(bytes);
     }
     for (;;) {
         if (m_batch.IsWritten()) {
-            for (const ComPtr<CJXPipesMsg>& message : m_batch.Messages()) {
-                m_owner.OnSent(message.Get());
-            }
             m_batch.Clear();
             FillBatch();
             if (m_batch.IsEmpty()) {
@@ -308,7 +333,7 @@ CJXPipesConn::IoCycle::Step CJXPipesConn::IoCycle::SendQueued() {
 }
 
 // Takes messages off the queue into the batch until it is full or the queue is empty; the
-// filter sees each one as it is taken.
+// filter sees each one as it is taken, unless it has let it through on an earlier link.
 void CJXPipesConn::IoCycle::FillBatch() {
     for (;;) {
         ComPtr<CJXPipesMsg> message = std::move(m_nextMessage);
@@ -321,9 +346,10 @@ void CJXPipesConn::IoCycle::FillBatch() {
             if (m_taken.empty()) {
                 return;
             }
-            message = std::move(m_taken.front());
+            PipeSendQueue::Taken taken = std::move(m_taken.front());
             m_taken.pop_front();
-            if (m_owner.FilterSend(message.Get()) == 1) {
+            message = std::move(taken.message);
+            if (!taken.filtered && m_owner.FilterSend(message.Get()) == 1) {
                 continue;
             }
         }
@@ -340,8 +366,8 @@ CJXPipesConn::IoCycle::Step CJXPipesConn::IoCycle::WriteMore() {
     const DWORD size = m_pipeFull ? kWaitingTransfer : m_batch.UnwrittenSize();
     DWORD bytes = 0;
     if (WriteFile(m_pipe, m_batch.UnwrittenData(), size, &bytes, &m_writeOverlapped)) {
-        m_batch.Written(bytes);
         m_pipeFull = bytes < size;
+        Written(bytes);
         return Step::kOk;
     }
     if (GetLastError() == ERROR_IO_PENDING) {
@@ -351,6 +377,13 @@ CJXPipesConn::IoCycle::Step CJXPipesConn::IoCycle::WriteMore() {
         return Step::kOk;
     }
     return Step::kLinkFailed;
+}
+
+void CJXPipesConn::IoCycle::Written(DWORD bytes) {
+    m_batch.Written(bytes);
+    while (ComPtr<CJXPipesMsg> message = m_batch.TakeWrittenWhole()) {
+        m_owner.OnSent(message.Get());
+    }
 }
 
 DWORD CJXPipesConn::ThreadProc() {

@@ -12,6 +12,7 @@ constexpr DWORD kPrefixBytes = 4;
 }  // namespace
 
 bool PipeFrameReader::Reset(DWORD initialCapacity, DWORD slack, DWORD maxBody) {
+    m_initialCapacity = initialCapacity;
     m_slack = slack;
     m_maxBody = maxBody;
     m_begin = 0;
@@ -24,14 +25,14 @@ bool PipeFrameReader::Reset(DWORD initialCapacity, DWORD slack, DWORD maxBody) {
 bool PipeFrameReader::MoveToFront(DWORD capacity) {
     const DWORD buffered = Buffered();
     if (capacity != m_capacity) {
-        std::unique_ptr<BYTE[]> bigger(new (std::nothrow) BYTE[capacity]);
-        if (!bigger) {
+        std::unique_ptr<BYTE[]> replacement(new (std::nothrow) BYTE[capacity]);
+        if (!replacement) {
             return false;
         }
         if (buffered != 0) {
-            std::memcpy(bigger.get(), m_buffer.get() + m_begin, buffered);
+            std::memcpy(replacement.get(), m_buffer.get() + m_begin, buffered);
         }
-        m_buffer = std::move(bigger);
+        m_buffer = std::move(replacement);
         m_capacity = capacity;
     } else if (buffered != 0) {
         std::memmove(m_buffer.get(), m_buffer.get() + m_begin, buffered);
@@ -52,11 +53,15 @@ PipeFrameReader::Next PipeFrameReader::NextFrame(const BYTE** body, UINT* length
     if (Buffered() - kPrefixBytes < bodyLength) {
         return Next::kNeedMore;
     }
-    // The buffer itself is aligned; a frame that follows an odd-sized one is moved to its start.
+    BYTE* start = m_buffer.get() + m_begin + kPrefixBytes;
+    // The buffer itself is aligned. The body of a frame that follows an odd-sized one moves one
+    // byte down, over the last byte of its own length prefix, which has been read: only this
+    // frame's bytes move, never the rest of what is buffered.
     if ((m_begin & 1) != 0) {
-        MoveToFront(m_capacity);
+        std::memmove(start - 1, start, bodyLength);
+        --start;
     }
-    *body = m_buffer.get() + m_begin + kPrefixBytes;
+    *body = start;
     *length = bodyLength;
     m_begin += kPrefixBytes + bodyLength;
     return Next::kFrame;
@@ -74,6 +79,12 @@ bool PipeFrameReader::PrepareRead(BYTE** where, DWORD* room) {
     if (needed > m_capacity) {
         if (!MoveToFront(needed + m_slack)) {
             return false;
+        }
+    } else if (needed <= m_initialCapacity && m_capacity > m_initialCapacity) {
+        // Giving the memory of a large frame back is not worth failing the link for: without the
+        // smaller buffer the larger one serves on.
+        if (!MoveToFront(m_initialCapacity)) {
+            MoveToFront(m_capacity);
         }
     } else if (m_begin + needed > m_capacity) {
         MoveToFront(m_capacity);

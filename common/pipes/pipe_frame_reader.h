@@ -1,6 +1,8 @@
 // The receive side of a framed pipe: bytes come in as the pipe delivers them, frames go out one
 // by one. Reads fill the buffer as far as it goes, so many small frames arrive with one read;
 // a frame's body is handed on where it lies, 2-byte aligned (its header text starts with it).
+// The bytes come from another process: taking frames off costs time linear in their size, and
+// the buffer is only as large as the frame in progress needs.
 #pragma once
 
 #include <memory>
@@ -11,8 +13,10 @@ class PipeFrameReader {
 public:
     enum class Next { kFrame, kNeedMore, kTooLong };
 
-    // `initialCapacity` bytes to begin with; the buffer grows to the longest frame plus
-    // `slack` and never shrinks. False when out of memory.
+    // `initialCapacity` bytes to begin with. A frame longer than the buffer grows it to that
+    // frame plus `slack`; once the frame in progress fits the initial capacity again, the buffer
+    // goes back to it, so that one large frame does not hold its memory for the rest of the link.
+    // False when out of memory.
     bool Reset(DWORD initialCapacity, DWORD slack, DWORD maxBody);
 
     // Takes the next complete frame off: its body and length, valid until the next call of
@@ -34,6 +38,7 @@ private:
     bool MoveToFront(DWORD capacity);
 
     std::unique_ptr<BYTE[]> m_buffer;
+    DWORD m_initialCapacity = 0;
     DWORD m_capacity = 0;
     DWORD m_slack = 0;
     DWORD m_maxBody = 0;

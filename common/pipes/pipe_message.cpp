@@ -2,18 +2,11 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string>
 
 // Header texts are copied to and from the wire as they are in memory.
 static_assert(std::endian::native == std::endian::little, "frames are UTF-16LE");
-
-namespace {
-
-constexpr UINT64 kMaxBodySize = std::numeric_limits<UINT>::max();
-
-}  // namespace
 
 CJXPipesMsg::CJXPipesMsg() = default;
 
@@ -40,7 +33,7 @@ HRESULT CJXPipesMsg::SetHeader(const WCHAR* text, UINT payloadBytes, BYTE** payl
     }
     const UINT64 textBytes = 2 * static_cast<UINT64>(std::char_traits<WCHAR>::length(text));
     const UINT64 size = 4 + textBytes + 2 + payloadBytes;
-    if (size > kMaxBodySize) {
+    if (size > kMaxPipeFrameBody) {
         return E_INVALIDARG;
     }
     if (!Resize(size)) {
@@ -56,7 +49,7 @@ HRESULT CJXPipesMsg::SetHeader(const WCHAR* text, UINT payloadBytes, BYTE** payl
 }
 
 HRESULT CJXPipesMsg::SetBody(const BYTE* bytes, UINT64 size) {
-    if (size > kMaxBodySize) {
+    if (size > kMaxPipeFrameBody) {
         return E_INVALIDARG;
     }
     if (bytes == nullptr && size != 0) {

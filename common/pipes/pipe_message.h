@@ -16,6 +16,11 @@
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 
+// The longest body a receiver accepts: a longer length prefix closes the link, so that a peer's
+// prefix alone cannot decide how much is allocated, and a sender refuses to build a longer one.
+// 64 MiB holds a 4K BGRA video frame.
+constexpr DWORD kMaxPipeFrameBody = 64u << 20;
+
 constexpr DWORD PIPE_TAG_MSG = 0x6D736720;
 constexpr DWORD PIPE_TAG_MSG2 = 0x6D736732;
 constexpr DWORD PIPE_TAG_MSGA = 0x6D736761;
@@ -30,13 +35,12 @@ public:
     // Lays out a PIPE_TAG_MSG body for `text` with room for `payloadBytes` bytes after it, which
     // *payload then points at for the caller to fill (their contents are undefined until then).
     // The buffer is reused when its size stays the same, otherwise replaced. E_POINTER for a null
-    // text or out pointer, E_INVALIDARG for a body longer than a length prefix can state,
-    // E_OUTOFMEMORY (the body is then empty); the message is unchanged on E_POINTER and
-    // E_INVALIDARG.
+    // text or out pointer, E_INVALIDARG for a body longer than kMaxPipeFrameBody, E_OUTOFMEMORY
+    // (the body is then empty); the message is unchanged on E_POINTER and E_INVALIDARG.
     HRESULT SetHeader(const WCHAR* text, UINT payloadBytes, BYTE** payload);
 
     // Makes the body exactly these bytes (an acknowledgement, or a peer's frame in tests).
-    // E_POINTER for null bytes with a size, E_INVALIDARG for more than a length prefix can state,
+    // E_POINTER for null bytes with a size, E_INVALIDARG for more than kMaxPipeFrameBody,
     // E_OUTOFMEMORY (the body is then empty).
     HRESULT SetBody(const BYTE* bytes, UINT64 size);
 

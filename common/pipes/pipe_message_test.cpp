@@ -81,6 +81,19 @@ TEST(PipeMessageTest, SetBodyTakesExactlyTheBytesGiven) {
     EXPECT_EQ(message.SetBody(body.data(), 0x100000000ull), E_INVALIDARG);
 }
 
+TEST(PipeMessageTest, BodyLongerThanAReceiverAcceptsIsRefused) {
+    // Tag, "m" and NUL take 8 bytes; the buffer at the limit is allocated but never touched.
+    CJXPipesMsg message;
+    BYTE* payload = nullptr;
+    ASSERT_EQ(message.SetHeader(u"m", kMaxPipeFrameBody - 8, &payload), S_OK);
+    EXPECT_EQ(message.GetTotalSize(), kMaxPipeFrameBody);
+    EXPECT_EQ(message.SetHeader(u"m", kMaxPipeFrameBody - 7, &payload), E_INVALIDARG);
+    EXPECT_EQ(message.GetTotalSize(), kMaxPipeFrameBody);
+    const BYTE byte = 0;
+    EXPECT_EQ(message.SetBody(&byte, UINT64{kMaxPipeFrameBody} + 1), E_INVALIDARG);
+    EXPECT_EQ(message.GetTotalSize(), kMaxPipeFrameBody);
+}
+
 TEST(PipeMessageTest, LastReleaseDeletesTheMessage) {
     const LONG before = CUnknown::ObjectsActive();
     {

@@ -63,6 +63,24 @@ void PipeSendBatch::Written(DWORD bytes) {
     }
 }
 
+ComPtr<CJXPipesMsg> PipeSendBatch::TakeWrittenWhole() {
+    if (m_handedBack == m_messages.size()) {
+        return nullptr;
+    }
+    const std::size_t next = m_handedBack;
+    // Frames lie back to back in the staging buffer; the direct body, when there is one, belongs
+    // to the last message and is written after all of it.
+    const bool last = next + 1 == m_messages.size();
+    const DWORD stagedEnd = last ? m_stagingSize : m_frameStarts[next + 1];
+    const bool whole =
+        stagedEnd <= m_stagingWritten && (!last || !m_direct || m_directWritten == m_directSize);
+    if (!whole) {
+        return nullptr;
+    }
+    ++m_handedBack;
+    return std::move(m_messages[next]);
+}
+
 void PipeSendBatch::TakeUnstarted(std::deque<ComPtr<CJXPipesMsg>>* out) {
     for (std::size_t i = 0; i < m_messages.size(); ++i) {
         if (m_frameStarts[i] >= m_stagingWritten) {
@@ -80,4 +98,5 @@ void PipeSendBatch::Clear() {
     m_directWritten = 0;
     m_messages.clear();
     m_frameStarts.clear();
+    m_handedBack = 0;
 }

@@ -1,7 +1,8 @@
 // The send side of a framed pipe: messages taken off the send queue are written in batches.
 // Small frames (length prefix and body) are copied one after another into a staging buffer and
 // go out with one write; a large body is written from the message's own buffer, after the
-// frames before it, and ends the batch. The messages stay held until their batch is written.
+// frames before it, and ends the batch. Each message is held until its frame has been written
+// whole and handed back, or until the batch is given up.
 #pragma once
 
 #include <deque>
@@ -20,7 +21,8 @@ public:
     // False when out of memory.
     bool Init();
 
-    // Adds the message's frame; false when the batch has no room left for it.
+    // Adds the message's frame; false when the batch has no room left for it. Messages are added
+    // before the batch's first write.
     bool Add(ComPtr<CJXPipesMsg> message);
 
     // The next bytes to write: empty once the whole batch is written.
@@ -31,8 +33,10 @@ public:
 
     bool IsEmpty() const { return m_messages.empty(); }
     bool IsWritten() const { return UnwrittenSize() == 0; }
-    // The messages of the batch, in order.
-    const std::vector<ComPtr<CJXPipesMsg>>& Messages() const { return m_messages; }
+    // The next message, in order, whose frame has been written whole and that has not been
+    // handed back yet; null when there is none. Asked after every write, so that a message that
+    // went out whole is known as sent even when the link fails right after.
+    ComPtr<CJXPipesMsg> TakeWrittenWhole();
     // Moves the messages of which no byte has been written yet to the end of `out`, in order,
     // and starts a new batch (the others are released).
     void TakeUnstarted(std::deque<ComPtr<CJXPipesMsg>>* out);
@@ -48,4 +52,5 @@ private:
     DWORD m_directWritten = 0;
     std::vector<ComPtr<CJXPipesMsg>> m_messages;
     std::vector<DWORD> m_frameStarts;  // where each message's frame begins in the staging buffer
+    std::size_t m_handedBack = 0;      // messages given out by TakeWrittenWhole
 };

@@ -17,13 +17,20 @@ public:
 
     // Appends the message unless that would pass either bound; false when refused.
     bool TryPush(ComPtr<CJXPipesMsg> message);
+    // A message taken off the queue for writing. `filtered`: the connection's send filter has
+    // already let it through, before a failed link gave it back unwritten; it is not asked again.
+    struct Taken {
+        ComPtr<CJXPipesMsg> message;
+        bool filtered = false;
+    };
+
     // Takes the oldest message off; null when the queue is empty.
     ComPtr<CJXPipesMsg> PopFront();
     // Moves up to `maxCount` of the oldest messages to the end of `out`, in order.
-    void TakeFront(std::size_t maxCount, std::deque<ComPtr<CJXPipesMsg>>* out);
+    void TakeFront(std::size_t maxCount, std::deque<Taken>* out);
     // Puts messages taken off but not written back in front of everything queued, in their
-    // order. The bounds do not apply: the messages were let in before.
-    void ReturnToFront(std::deque<ComPtr<CJXPipesMsg>> messages);
+    // order, each with its mark. The bounds do not apply: the messages were let in before.
+    void ReturnToFront(std::deque<Taken> messages);
     // Removes every message for which `remove(const CJXPipesMsg&)` is true, keeping the order of
     // the rest.
     template <class Predicate>
@@ -47,7 +54,9 @@ private:
     struct Entry {
         ComPtr<CJXPipesMsg> message;
         UINT size;  // as queued, so that the byte count stays right whatever the sender does
+        bool filtered;
     };
+    Entry PopEntry();
     std::deque<Entry> m_messages;
     UINT64 m_bytes = 0;
 };

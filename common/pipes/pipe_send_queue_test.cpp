@@ -58,7 +58,7 @@ TEST(PipeSendQueueTest, KeepsOrderAndCountsBytesThroughRemoval) {
     EXPECT_EQ(queue.Bytes(), 0u);
 }
 
-TEST(PipeSendQueueTest, TakenMessagesGoBackInFrontInTheirOrder) {
+TEST(PipeSendQueueTest, TakenMessagesGoBackInFrontInTheirOrderWithTheirMarks) {
     PipeSendQueue queue;
     std::vector<ComPtr<CJXPipesMsg>> messages;
     for (UINT payload : {1u, 2u, 3u, 4u, 5u}) {
@@ -66,19 +66,26 @@ TEST(PipeSendQueueTest, TakenMessagesGoBackInFrontInTheirOrder) {
         ASSERT_TRUE(queue.TryPush(messages.back()));
     }
     const UINT64 total = queue.Bytes();
-    std::deque<ComPtr<CJXPipesMsg>> taken;
+    std::deque<PipeSendQueue::Taken> taken;
     queue.TakeFront(3, &taken);
     ASSERT_EQ(taken.size(), 3u);
-    EXPECT_EQ(taken[0], messages[0]);
-    EXPECT_EQ(taken[2], messages[2]);
+    EXPECT_EQ(taken[0].message, messages[0]);
+    EXPECT_EQ(taken[2].message, messages[2]);
+    EXPECT_FALSE(taken[0].filtered);
     EXPECT_EQ(queue.Count(), 2u);
-    taken.pop_front();  // written
+    taken.pop_front();         // written
+    taken[0].filtered = true;  // let through, not written
     queue.ReturnToFront(std::move(taken));
     EXPECT_EQ(queue.Bytes(), total - messages[0]->GetTotalSize());
-    for (std::size_t i = 1; i < messages.size(); ++i) {
-        EXPECT_EQ(queue.PopFront(), messages[i]);
+    std::deque<PipeSendQueue::Taken> again;
+    queue.TakeFront(10, &again);
+    ASSERT_EQ(again.size(), messages.size() - 1);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].message, messages[i + 1]);
+        EXPECT_EQ(again[i].filtered, i == 0) << i;
     }
-    EXPECT_FALSE(queue.PopFront());
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_EQ(queue.Bytes(), 0u);
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ void CJXPipesServer::ReapConnections() {
 }
 
 void CJXPipesServer::AcceptClient(HANDLE pipe) {
-    ComPtr<CJXPipesConn> connection(CreateConnection());
+    ComPtr<CJXPipesConn> connection;
+    if (m_connections.size() < kMaxConnections) {
+        connection = CreateConnection();
+    }
     if (!connection) {
         CloseHandle(pipe);
         return;

@@ -1,13 +1,16 @@
-// CJXPipesServer: serves one pipe name to any number of clients. Its accept thread creates
-// server instances one after another, hands each connected instance to a new connection made
-// by CreateConnection, keeps the live connections and reaps the dead ones, and runs its owner's
+// CJXPipesServer: serves one pipe name to many clients. Its accept thread creates server
+// instances one after another, hands each connected instance to a new connection made by
+// CreateConnection, keeps the live connections and reaps the dead ones, and runs its owner's
 // commands (CallCommand): 1 ends the thread, 1000 and above go to OnCommand(code - 1000), any
 // other code is answered with E_UNEXPECTED. A command is answered within one pass of the
-// loop, about 200 ms at most, also while no client comes.
+// loop, about 200 ms at most, also while no client comes. A client that comes while the server
+// holds kMaxConnections connections is turned away (its pipe is closed); the others are served
+// on.
 //
 // A derived server calls Stop(0) in its own destructor: its overrides run on the accept thread.
 #pragma once
 
+#include <cstddef>
 #include <list>
 
 #include "common/pipes/pipe_connect.h"
@@ -18,6 +21,11 @@
 
 class CJXPipesServer : public CAMThread2, public CJXPipesConnect {
 public:
+    // Every connection has its own thread and buffers, so clients must not make the server hold
+    // any number of them. Counted are the connections in the list, also dead ones that
+    // ShouldReap keeps. Far more than the few local clients a server has.
+    static constexpr std::size_t kMaxConnections = 64;
+
     // `comFlag`: the accept thread initialises COM (multithreaded apartment).
     explicit CJXPipesServer(INT comFlag);
 

@@ -212,6 +212,49 @@ TEST(PipeServerTest, StartOnARunningServerDropsItsClientsAndServesTheNewName) {
     EXPECT_EQ(server.Ask(kCountActiveConnections), 1);
 }
 
+TEST(PipeServerTest, ClientsBeyondTheCapAreTurnedAwayAndTheOthersServedOn) {
+    haldor::testing::Watchdog watchdog;
+    TestServer server;
+    const std::u16string name = UniquePipeName();
+    ASSERT_EQ(server.Start(name.c_str(), 0), S_OK);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (std::size_t i = 0; i < CJXPipesServer::kMaxConnections; ++i) {
+        peers.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(peers.back()->Open(name));
+    }
+    ASSERT_TRUE(server.WaitForAdded(CJXPipesServer::kMaxConnections));
+    RawPeer refused;
+    ASSERT_TRUE(refused.Open(name));
+    EXPECT_EQ(refused.ReadUntilClosed(), ERROR_BROKEN_PIPE);
+    EXPECT_EQ(server.Ask(kCountActiveConnections),
+              static_cast<LONG>(CJXPipesServer::kMaxConnections));
+    EXPECT_EQ(server.Added().size(), CJXPipesServer::kMaxConnections);
+
+    // Everyone within the cap is still served, both ways.
+    EXPECT_EQ(server.Ask(kGreetEveryone), S_OK);
+    const Bytes greeting = Frame(MessageBody(u"hello"));
+    for (auto& peer : peers) {
+        Bytes wire;
+        ASSERT_TRUE(peer->Read(greeting.size(), &wire));
+        EXPECT_EQ(wire, greeting);
+    }
+    ASSERT_TRUE(peers.back()->Write(Frame(MessageBody(u"still here"))));
+    ASSERT_TRUE(server.Added().back()->WaitForMessages(1));
+
+    // Once a client has gone and its connection is reaped, the next one is taken in.
+    peers.front()->Close();
+    ASSERT_TRUE(WaitUntil([&] {
+        return server.Ask(kCountConnections) ==
+               static_cast<LONG>(CJXPipesServer::kMaxConnections - 1);
+    }));
+    RawPeer next;
+    ASSERT_TRUE(next.Open(name));
+    ASSERT_TRUE(server.WaitForAdded(CJXPipesServer::kMaxConnections + 1));
+    ASSERT_TRUE(next.Write(Frame(MessageBody(u"let in"))));
+    ASSERT_TRUE(server.Added().back()->WaitForMessages(1));
+    EXPECT_EQ(server.Added().back()->Messages()[0].header, u"let in");
+}
+
 TEST(PipeServerTest, RefusedClientSeesItsPipeClosed) {
     haldor::testing::Watchdog watchdog;
     TestServer server;

@@ -76,8 +76,22 @@ HRESULT RecordingConnection::OnRawData(const BYTE* bytes, UINT length) {
     return S_OK;
 }
 
+namespace {
+
+Bytes BodyOf(const CJXPipesMsg& message) {
+    return Bytes(message.GetBody(), message.GetBody() + message.GetTotalSize());
+}
+
+}  // namespace
+
 INT RecordingConnection::FilterSend(CJXPipesMsg* message) {
+    Change([&] { m_filteredBodies.push_back(BodyOf(*message)); });
     return m_filter ? m_filter(*message) : 0;
+}
+
+INT RecordingConnection::OnSent(CJXPipesMsg* message) {
+    Change([&] { m_sentBodies.push_back(BodyOf(*message)); });
+    return 0;
 }
 
 DWORD RecordingConnection::Wait(DWORD count, const HANDLE* handles, BOOL waitAll,
@@ -119,7 +133,7 @@ bool RecordingConnection::WaitUntil(const std::function<bool()>& done) {
 }
 
 bool RecordingConnection::WaitForMessages(std::size_t count) {
-    return WaitUntil([&] { return Messages().size() >= count; });
+    return WaitUntil([&] { return MessageCount() >= count; });
 }
 
 bool RecordingConnection::WaitForEvents(const std::string& events) {
@@ -133,6 +147,21 @@ bool RecordingConnection::WaitForEvents(const std::string& events) {
 std::vector<ReceivedMessage> RecordingConnection::Messages() {
     std::lock_guard lock(m_mutex);
     return m_messages;
+}
+
+std::size_t RecordingConnection::MessageCount() {
+    std::lock_guard lock(m_mutex);
+    return m_messages.size();
+}
+
+std::vector<Bytes> RecordingConnection::FilteredBodies() {
+    std::lock_guard lock(m_mutex);
+    return m_filteredBodies;
+}
+
+std::vector<Bytes> RecordingConnection::SentBodies() {
+    std::lock_guard lock(m_mutex);
+    return m_sentBodies;
 }
 
 std::vector<UINT> RecordingConnection::FrameLengths() {

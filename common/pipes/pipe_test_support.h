@@ -55,6 +55,7 @@ public:
     void OnDisconnect() override { Note('D'); }
     void OnThreadExit() override { Note('X'); }
     INT FilterSend(CJXPipesMsg* message) override;
+    INT OnSent(CJXPipesMsg* message) override;
     DWORD Wait(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) override;
 
     // Waits (at most kRealLimitMs of real time) until `done` holds; its last answer.
@@ -64,6 +65,10 @@ public:
 
     // Copies of the recorded state.
     std::vector<ReceivedMessage> Messages();
+    std::size_t MessageCount();
+    // The bodies of the messages FilterSend was asked about and OnSent was called for, in order.
+    std::vector<Bytes> FilteredBodies();
+    std::vector<Bytes> SentBodies();
     std::vector<UINT> FrameLengths();
     std::vector<Bytes> RawChunks();
     std::string Events();  // C: OnConnect, D: OnDisconnect, X: OnThreadExit
@@ -96,6 +101,8 @@ private:
     std::condition_variable m_changed;
     std::uint64_t m_generation = 0;
     std::vector<ReceivedMessage> m_messages;
+    std::vector<Bytes> m_filteredBodies;
+    std::vector<Bytes> m_sentBodies;
     std::vector<UINT> m_frameLengths;
     std::vector<Bytes> m_rawChunks;
     std::string m_events;
