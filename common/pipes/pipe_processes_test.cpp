@@ -2,10 +2,8 @@
 // (pipe_test_peer_main.cpp) connects to it as a client.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "common/pipes/pipe_server.h"
 #include "common/pipes/pipe_test_support.h"
