@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engines/browser/browser_component_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
+#include "platform/module/child_process_test_support.h"
 #include "platform/text/convert.h"
 
 namespace browser_testing {
@@ -65,7 +65,7 @@ protected:
 };
 
 inline bool NodeAvailable() {
-    static const bool available = std::system("node --version >/dev/null 2>&1") == 0;
+    static const bool available = haldor::testing::RunProgram({"node", "--version"}).exitCode == 0;
     return available;
 }
 
@@ -83,18 +83,11 @@ inline void ExpectValidJavaScript(const std::u16string& script) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << Utf16ToUtf8(script);
     }
-    const std::string command = "node --check '" + file.string() + "' 2>&1";
-    std::string output;
-    int status = -1;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            output += buffer;
-        }
-        status = pclose(pipe);
-    }
+    const haldor::testing::ProgramResult check = haldor::testing::RunProgram(
+        {"node", "--check", file.string()}, {.mergeStandardError = true});
     std::filesystem::remove(file);
-    EXPECT_EQ(status, 0) << "not valid JavaScript: " << Utf16ToUtf8(script) << "\n" << output;
+    EXPECT_EQ(check.exitCode, 0) << "not valid JavaScript: " << Utf16ToUtf8(script) << "\n"
+                                 << check.output;
 }
 
 }  // namespace browser_testing

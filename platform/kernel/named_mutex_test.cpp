@@ -1,13 +1,7 @@
 #include "platform/kernel/named_mutex.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <optional>
@@ -22,8 +16,7 @@
 #include "platform/kernel/runtime_folder.h"
 #include "platform/kernel/threads.h"
 #include "platform/kernel/wait.h"
-
-extern char** environ;
+#include "platform/module/child_process_test_support.h"
 
 namespace {
 
@@ -42,55 +35,23 @@ auto OnOtherThread(F f) {
 // The helper program (mutex_holder_main.cpp) as a second process holding a named mutex.
 class HolderProcess {
 public:
-    explicit HolderProcess(const std::string& name) {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2 failed";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        std::string path = HALDOR_MUTEX_HOLDER_PATH;
-        char* argv[] = {path.data(), const_cast<char*>(name.c_str()), nullptr};
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) {
-            ADD_FAILURE() << "cannot start " << path;
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        output_ = out[0];
-    }
-    ~HolderProcess() {
-        Kill();
-        close(output_);
+    explicit HolderProcess(const std::string& name) : child_({HALDOR_MUTEX_HOLDER_PATH, name}) {
+        EXPECT_TRUE(child_.started()) << child_.why();
     }
 
     // The last error of the holder's CreateMutexW; nothing when it did not answer in time.
     std::optional<DWORD> CreateResult() {
-        std::string line;
-        char c;
-        while (line.find('\n') == std::string::npos) {
-            pollfd p{output_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(kRealLimitMs)) != 1 || read(output_, &c, 1) != 1) {
-                return std::nullopt;
-            }
-            line += c;
+        const std::string line = child_.ReadLine();
+        if (line.empty()) {
+            return std::nullopt;
         }
         return static_cast<DWORD>(std::stoul(line));
     }
 
-    void Kill() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
+    void Kill() { child_.Kill(); }
 
 private:
-    pid_t pid_ = -1;
-    int output_ = -1;
+    haldor::testing::ChildProcess child_;
 };
 
 TEST(MutexTest, TheOwnerReentersOthersWaitAndOnlyTheOwnerReleases) {

@@ -5,15 +5,17 @@
 //   simple Unicode upper-casing (registry_name_fold.h).
 // - Subkeys enumerate in the order of their upper-cased names, values in the order they were
 //   first set (setting a value again keeps its place).
-// - Every change is one SQLite transaction in write-ahead-log mode with a busy time-out, so
-//   several processes may read and write at once, and a process that dies mid-write leaves the
-//   value as it was before.
+// - Every change is one SQLite transaction in write-ahead-log mode, so several processes may
+//   read and write at once, and a process that dies mid-write leaves the value as it was
+//   before. A call that finds another process writing tries again for up to 10 seconds of the
+//   platform clock (then ERROR_REGISTRY_IO_FAILED); other threads' calls go on meanwhile.
 // - Handles of opened keys are entries of the kernel handle table; a wait on one fails cleanly.
 //   The access mask asked for is kept on the handle and checked by every call. A key opened
 //   without KEY_CREATE_SUB_KEY cannot get a new subkey: ERROR_ACCESS_DENIED.
 // - A database that turns out damaged (or is no database at all) is renamed beside itself to
 //   "registry.db.corrupt-N", reported with one line on standard error, and replaced by an empty
-//   one; the program goes on with defaults.
+//   one; the program goes on with defaults. Another process that has the old file open moves to
+//   the new one at its next call; its handles of keys below the roots answer ERROR_KEY_DELETED.
 //
 // Limits: 255 characters per key name component, 16383 per value name, 1 MiB of data per value;
 // beyond them ERROR_INVALID_PARAMETER.

@@ -1,14 +1,18 @@
 #include "platform/registry/registry_database.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/timed_wait.h"
 #include "platform/environment/user_folder.h"
 #include "platform/files/standard_error.h"
 #include "platform/registry/registry.h"
@@ -20,7 +24,10 @@ namespace {
 
 constexpr const char* kDatabaseFileName = "registry.db";
 // How long a call waits for another process's write before it gives up.
-constexpr int kBusyTimeoutMs = 10000;
+constexpr DWORD kBusyDeadlineMs = 10000;
+// Pauses between tries grow from the first to the longest.
+constexpr DWORD kFirstBusyPauseMs = 1;
+constexpr DWORD kLongestBusyPauseMs = 32;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS reg_keys("
@@ -36,7 +43,9 @@ constexpr const char* kSchema =
     "  folded BLOB NOT NULL,"
     "  type INTEGER NOT NULL,"
     "  data BLOB NOT NULL);"
-    "CREATE UNIQUE INDEX IF NOT EXISTS reg_values_by_name ON reg_values(key, folded);";
+    "CREATE UNIQUE INDEX IF NOT EXISTS reg_values_by_name ON reg_values(key, folded);"
+    // Values enumerate in the order they were made.
+    "CREATE INDEX IF NOT EXISTS reg_values_in_order ON reg_values(key, id);";
 
 bool IsDamage(int code) {
     const int primary = code & 0xFF;
@@ -122,8 +131,8 @@ int Connect(const std::string& path, sqlite3** result, std::string* problem) {
     int code =
         sqlite3_open_v2(path.c_str(), &connection,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // No busy handler: SQLITE_BUSY comes back at once, and Database::Run waits.
     if (code == SQLITE_OK) {
-        sqlite3_busy_timeout(connection, kBusyTimeoutMs);
         code = CheckIntegrity(connection, problem);
     }
     if (code == SQLITE_OK) {
@@ -200,6 +209,19 @@ private:
     int fd_;
 };
 
+// Waits `milliseconds` on the platform clock: real time, or until the manual clock has moved
+// that far.
+void Pause(DWORD milliseconds) {
+    TimedWait pause(milliseconds);
+    while (!pause.Expired()) {
+        pollfd wake{pause.WakeFd(), POLLIN, 0};
+        const nfds_t count = pause.WakeFd() >= 0 ? 1 : 0;
+        if (poll(&wake, count, pause.PollTimeoutMs()) > 0) {
+            pause.ConsumeWake();
+        }
+    }
+}
+
 }  // namespace
 
 DWORD Win32ErrorFromSqlite(int code) {
@@ -232,9 +254,38 @@ std::unique_lock<std::mutex> Database::Lock() {
     return std::unique_lock(mutex_);
 }
 
+DWORD Database::Run(const std::function<DWORD()>& attempt) {
+    const ULONGLONG deadline = GetTickCount64() + kBusyDeadlineMs;
+    DWORD pauseMs = kFirstBusyPauseMs;
+    for (;;) {
+        {
+            const auto lock = Lock();
+            busy_ = false;
+            DWORD error = Open();
+            if (error == ERROR_SUCCESS) {
+                error = attempt();
+            }
+            const ULONGLONG now = GetTickCount64();
+            if (error == ERROR_SUCCESS || !busy_ || now >= deadline) {
+                return error;
+            }
+            pauseMs = static_cast<DWORD>(std::min<ULONGLONG>(pauseMs, deadline - now));
+        }
+        Pause(pauseMs);
+        pauseMs = std::min(pauseMs * 2, kLongestBusyPauseMs);
+    }
+}
+
 DWORD Database::Open() {
     if (connection_ != nullptr) {
-        return ERROR_SUCCESS;
+        // Renamed or unlinked since it was opened. On close SQLite sees that too, and leaves
+        // the log and index files, whose names belong to the new database now, alone.
+        int moved = 0;
+        sqlite3_file_control(connection_, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+        if (moved == 0) {
+            return ERROR_SUCCESS;
+        }
+        Close();
     }
     std::string folder;
     if (DWORD error = environment::CreateUserFolder(&folder); error != ERROR_SUCCESS) {
@@ -254,7 +305,7 @@ DWORD Database::Open() {
             return ERROR_SUCCESS;
         }
         if (!IsDamage(code)) {
-            return Win32ErrorFromSqlite(code);
+            return Fail(code);
         }
         std::string keptAs;
         if (!MoveAside(path, &keptAs)) {
@@ -280,6 +331,9 @@ void Database::Close() {
 }
 
 DWORD Database::Fail(int code) {
+    if ((code & 0xFF) == SQLITE_BUSY) {
+        busy_ = true;
+    }
     if (IsDamage(code)) {
         Close();
     }

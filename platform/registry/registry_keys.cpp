@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_enumeration.h"
 #include "platform/registry/registry_roots.h"
 #include "platform/registry/registry_statement.h"
 #include "platform/registry/registry_tree.h"
@@ -100,23 +101,20 @@ LSTATUS OnKey(HKEY key, REGSAM needed, Transaction::Kind kind, Body body) {
         return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
     }
     Database& database = Database::Instance();
-    const auto lock = database.Lock();
-    DWORD error = database.Open();
-    if (error != ERROR_SUCCESS) {
-        return static_cast<LSTATUS>(error);
-    }
-    Transaction transaction(database, kind);
-    error = transaction.status();
-    if (error == ERROR_SUCCESS) {
-        error = CheckAlive(database, ref);
-    }
-    if (error == ERROR_SUCCESS) {
-        error = body(database, ref);
-    }
-    if (error == ERROR_SUCCESS && kind == Transaction::Kind::kWrite) {
-        error = transaction.Commit();
-    }
-    return static_cast<LSTATUS>(error);
+    return static_cast<LSTATUS>(database.Run([&] {
+        Transaction transaction(database, kind);
+        DWORD error = transaction.status();
+        if (error == ERROR_SUCCESS) {
+            error = CheckAlive(database, ref);
+        }
+        if (error == ERROR_SUCCESS) {
+            error = body(database, ref);
+        }
+        if (error == ERROR_SUCCESS && kind == Transaction::Kind::kWrite) {
+            error = transaction.Commit();
+        }
+        return error;
+    }));
 }
 
 // Follows `parts` down from `from`; with `created` given, makes the keys that are missing and
@@ -171,49 +169,48 @@ LSTATUS OpenKey(HKEY key, const WCHAR* subKey, REGSAM desired, bool create, PHKE
     const bool readOnlyRoot = IsRootReadOnly(*ref.root);
 
     Database& database = Database::Instance();
-    const auto lock = database.Lock();
-    if (error = database.Open(); error != ERROR_SUCCESS) {
-        return static_cast<LSTATUS>(error);
-    }
-    // Looked up first without taking the write lock: most opens find their key.
-    KeyId id = 0;
-    bool created = false;
-    {
-        Transaction transaction(database, Transaction::Kind::kRead);
-        error = transaction.status();
-        if (error == ERROR_SUCCESS) {
-            error = CheckAlive(database, ref);
+    return static_cast<LSTATUS>(database.Run([&] {
+        // Looked up first without taking the write lock: most opens find their key.
+        KeyId id = 0;
+        bool created = false;
+        DWORD error;
+        {
+            Transaction transaction(database, Transaction::Kind::kRead);
+            error = transaction.status();
+            if (error == ERROR_SUCCESS) {
+                error = CheckAlive(database, ref);
+            }
+            if (error == ERROR_SUCCESS) {
+                error = Walk(database, ref.id, parts, &id, nullptr);
+            }
+        }
+        if (error == ERROR_FILE_NOT_FOUND && create) {
+            if ((ref.access & KEY_CREATE_SUB_KEY) == 0 || readOnlyRoot) {
+                return static_cast<DWORD>(ERROR_ACCESS_DENIED);
+            }
+            Transaction transaction(database, Transaction::Kind::kWrite);
+            error = transaction.status();
+            if (error == ERROR_SUCCESS) {
+                error = CheckAlive(database, ref);
+            }
+            if (error == ERROR_SUCCESS) {
+                error = Walk(database, ref.id, parts, &id, &created);
+            }
+            if (error == ERROR_SUCCESS) {
+                error = transaction.Commit();
+            }
+        }
+        if (error == ERROR_SUCCESS && (desired & kWriteRights) != 0 && readOnlyRoot) {
+            error = ERROR_ACCESS_DENIED;
         }
         if (error == ERROR_SUCCESS) {
-            error = Walk(database, ref.id, parts, &id, nullptr);
+            error = AddKeyHandle(id, desired, *ref.root, database.generation(), result);
         }
-    }
-    if (error == ERROR_FILE_NOT_FOUND && create) {
-        if ((ref.access & KEY_CREATE_SUB_KEY) == 0 || readOnlyRoot) {
-            return static_cast<LSTATUS>(ERROR_ACCESS_DENIED);
+        if (error == ERROR_SUCCESS && disposition != nullptr) {
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         }
-        Transaction transaction(database, Transaction::Kind::kWrite);
-        error = transaction.status();
-        if (error == ERROR_SUCCESS) {
-            error = CheckAlive(database, ref);
-        }
-        if (error == ERROR_SUCCESS) {
-            error = Walk(database, ref.id, parts, &id, &created);
-        }
-        if (error == ERROR_SUCCESS) {
-            error = transaction.Commit();
-        }
-    }
-    if (error == ERROR_SUCCESS && (desired & kWriteRights) != 0 && readOnlyRoot) {
-        error = ERROR_ACCESS_DENIED;
-    }
-    if (error == ERROR_SUCCESS) {
-        error = AddKeyHandle(id, desired, *ref.root, database.generation(), result);
-    }
-    if (error == ERROR_SUCCESS && disposition != nullptr) {
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    }
-    return static_cast<LSTATUS>(error);
+        return error;
+    }));
 }
 
 // Type and data as the query calls hand them out.
@@ -307,14 +304,12 @@ LSTATUS RegFlushKey(HKEY key) {
         return static_cast<LSTATUS>(error);
     }
     Database& database = Database::Instance();
-    const auto lock = database.Lock();
-    if (DWORD error = database.Open(); error != ERROR_SUCCESS) {
-        return static_cast<LSTATUS>(error);
-    }
-    // Passive: copies what it can into the database file without waiting for readers.
-    const int code = sqlite3_wal_checkpoint_v2(database.connection(), nullptr,
-                                               SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    return static_cast<LSTATUS>(code == SQLITE_OK ? ERROR_SUCCESS : database.Fail(code));
+    return static_cast<LSTATUS>(database.Run([&] {
+        // Passive: copies what it can into the database file without waiting for readers.
+        const int code = sqlite3_wal_checkpoint_v2(database.connection(), nullptr,
+                                                   SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return code == SQLITE_OK ? ERROR_SUCCESS : database.Fail(code);
+    }));
 }
 
 LSTATUS RegSetValueExW(HKEY key, const WCHAR* valueName, DWORD reserved, DWORD type,

@@ -1,135 +1,56 @@
 // Several processes on one registry database: the helper registry_test_child is the other one.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/module/child_process_test_support.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_test_fixture.h"
 #include "platform/registry/registry_testing.h"
-
-extern char** environ;
+#include "platform/text/convert.h"
 
 namespace registry_testing {
 namespace {
 
-constexpr int kLimitMs = 20000;
+using haldor::testing::ChildProcess;
+using haldor::testing::WaitUntil;
+
+// How long a call waits for another process's write.
+constexpr ULONGLONG kDatabaseLockDeadlineMs = 10000;
+
+std::vector<BYTE> TextBytes(std::u16string_view text) {
+    std::vector<BYTE> bytes((text.size() + 1) * sizeof(char16_t), 0);
+    std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
+    return bytes;
+}
+
 // What the child's churn command writes.
 constexpr std::size_t kChurnValueSize = 64 * 1024;
 
-// The helper as a child process, with its standard output (and, when asked, its standard input)
-// on pipes. It inherits the environment, so it uses the test's registry database.
-class Child {
-public:
-    Child(const std::vector<std::string>& arguments, bool withInput) {
-        int output[2];
-        int input[2] = {-1, -1};
-        if (pipe2(output, O_CLOEXEC) != 0 || (withInput && pipe2(input, O_CLOEXEC) != 0)) {
-            ADD_FAILURE() << "pipe2 failed";
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        if (withInput) {
-            posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        }
-        std::vector<std::string> all = {HALDOR_REGISTRY_TEST_CHILD};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(output[1]);
-        output_ = output[0];
-        if (withInput) {
-            close(input[0]);
-            input_ = input[1];
-        }
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            Kill();
-        }
-        for (int fd : {output_, input_}) {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+// The helper registry_test_child with these arguments. It inherits the environment, so it uses
+// the test's registry database.
+std::vector<std::string> ChildCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), HALDOR_REGISTRY_TEST_CHILD);
+    return arguments;
+}
 
-    // The next line the child prints, without its line feed; empty at its end or after the
-    // time limit.
-    std::string ReadLine() {
-        std::string line;
-        char ch;
-        pollfd wait{output_, POLLIN, 0};
-        while (poll(&wait, 1, kLimitMs) == 1 && read(output_, &ch, 1) == 1 && ch != '\n') {
-            line += ch;
-        }
-        return line;
-    }
-
-    void Start() {
-        const char go = 'g';
-        EXPECT_EQ(write(input_, &go, 1), 1);
-    }
-
-    void Kill() {
-        kill(pid_, SIGKILL);
-        Wait();
-    }
-
-    // The exit code, or -1 when the child did not exit normally (killed, or still running at
-    // the time limit).
-    int Wait() {
-        int status = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMs);
-        pid_t done;
-        while ((done = waitpid(pid_, &status, WNOHANG)) == 0 &&
-               std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (done == 0) {
-            ADD_FAILURE() << "the child is still running";
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-        return done == 0 || !WIFEXITED(status) ? -1 : WEXITSTATUS(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    int input_ = -1;
-};
-
+// Runs the helper to its end: its exit code, and the first line it printed.
 int RunChild(const std::vector<std::string>& arguments, std::string* output = nullptr) {
-    Child child(arguments, false);
-    const std::string line = child.ReadLine();
+    const haldor::testing::ProgramResult result =
+        haldor::testing::RunProgram(ChildCommand(arguments));
     if (output != nullptr) {
-        *output = line;
+        *output = result.output.substr(0, result.output.find('\n'));
     }
-    return child.Wait();
+    return result.exitCode;
 }
 
 class RegistryProcessTest : public RegistryTest {};
@@ -153,7 +74,7 @@ TEST_F(RegistryProcessTest, ValuesWrittenByOneProcessAreReadByAnother) {
 TEST_F(RegistryProcessTest, AProcessKilledMidWriteLeavesAWholeValue) {
     UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Churn"));
     for (int round = 0; round < 5; ++round) {
-        Child writer({"churn", "Churn", "Block"}, false);
+        ChildProcess writer(ChildCommand({"churn", "Churn", "Block"}));
         ASSERT_EQ(writer.ReadLine(), "ready");
         // Different moments in the write loop.
         std::this_thread::sleep_for(std::chrono::milliseconds(1 + 7 * round));
@@ -180,10 +101,13 @@ TEST_F(RegistryProcessTest, AProcessKilledMidWriteLeavesAWholeValue) {
 
 TEST_F(RegistryProcessTest, TwoProcessesWritingAtOnceBothSucceed) {
     constexpr int kValuesEach = 300;
-    Child first({"burst", "Busy", "a", std::to_string(kValuesEach)}, true);
-    Child second({"burst", "Busy", "b", std::to_string(kValuesEach)}, true);
-    first.Start();
-    second.Start();
+    ChildProcess first(ChildCommand({"burst", "Busy", "a", std::to_string(kValuesEach)}),
+                       {.withInput = true});
+    ChildProcess second(ChildCommand({"burst", "Busy", "b", std::to_string(kValuesEach)}),
+                        {.withInput = true});
+    // Both start together.
+    EXPECT_TRUE(first.Write("g"));
+    EXPECT_TRUE(second.Write("g"));
     // This process writes meanwhile as well.
     UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Busy"));
     for (DWORD i = 0; i < kValuesEach; ++i) {
@@ -212,6 +136,124 @@ TEST_F(RegistryProcessTest, TwoProcessesWritingAtOnceBothSucceed) {
         std::memcpy(&number, data.data(), sizeof number);
         EXPECT_EQ(number, sample.expected);
     }
+}
+
+// While another process holds the database's write lock, a write here waits for it, up to a
+// deadline on the platform clock, without keeping the other threads of this process out.
+TEST_F(RegistryProcessTest, AWriteWaitsForAnotherProcessUntilItsDeadlineAndBlocksNoThread) {
+    UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Locked"));
+    ASSERT_EQ(SetText(key.get(), u"v", u"before"), ERROR_SUCCESS);
+    ChildProcess holder(ChildCommand({"lock", "Locked", "unused"}), {.withInput = true});
+    ASSERT_EQ(holder.ReadLine(), "locked");
+
+    haldor::ManualClock clock;
+    LSTATUS written = ERROR_SUCCESS;
+    std::thread writer([&] { written = SetText(key.get(), u"v", u"during"); });
+    // Time stands still until the test moves it, so the writer stays in its pause meanwhile.
+    EXPECT_TRUE(WaitUntil([] { return haldor::ManualClock::TimedWaitCount() == 1; }));
+    std::vector<BYTE> data;
+    DWORD type = 0;
+    EXPECT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(data, TextBytes(u"before"));
+    UniqueKey opened;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Locked", 0, KEY_READ, opened.out()),
+              ERROR_SUCCESS);
+
+    haldor::ManualClock::Advance(kDatabaseLockDeadlineMs);
+    writer.join();
+    EXPECT_EQ(written, ERROR_REGISTRY_IO_FAILED);
+
+    holder.CloseInput();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(SetText(key.get(), u"v", u"after"), ERROR_SUCCESS);
+    ASSERT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(data, TextBytes(u"after"));
+}
+
+// A process that has the database open notices when another one finds the file damaged and
+// moves it aside, and goes on with the new file instead of the old one.
+TEST_F(RegistryProcessTest, ADatabaseThatAnotherProcessMovedAsideIsLeftForTheNewOne) {
+    {
+        UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Software\\Kept"));
+        for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+            ASSERT_EQ(
+                SetText(key.get(), std::u16string(1, letter).c_str(), std::u16string(400, letter)),
+                ERROR_SUCCESS);
+        }
+    }
+    ReopenDatabase();
+    // Opens the file alone, with no log, and checks it: this connection has read all of it.
+    UniqueKey kept(CreateKey(HKEY_CURRENT_USER, u"Software\\Kept"));
+    const std::filesystem::path file = home() / "registry.db";
+    {
+        std::fstream damage(file, std::ios::binary | std::ios::in | std::ios::out);
+        damage.seekp(4096);
+        damage << std::string(4096, '\xFF');
+    }
+
+    const haldor::testing::ProgramResult recovery = haldor::testing::RunProgram(
+        ChildCommand({"set", "Shared", "Greeting", "hello"}), {.mergeStandardError = true});
+    ASSERT_EQ(recovery.exitCode, 0) << recovery.output;
+    EXPECT_NE(recovery.output.find("kept as " + file.string() + ".corrupt-1"), std::string::npos)
+        << recovery.output;
+
+    // Keys found in the old file went with it; the roots lead into the new one.
+    EXPECT_EQ(SetText(kept.get(), u"Z", u"lost"), ERROR_KEY_DELETED);
+    UniqueKey gone;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, KEY_READ, gone.out()),
+              ERROR_FILE_NOT_FOUND);
+    std::vector<BYTE> data;
+    DWORD type = 0;
+    UniqueKey shared(CreateKey(HKEY_CURRENT_USER, u"Shared"));
+    ASSERT_EQ(GetBytes(shared.get(), u"Greeting", &type, &data), ERROR_SUCCESS);
+    EXPECT_EQ(data, TextBytes(u"hello"));
+    ASSERT_EQ(SetText(shared.get(), u"Reply", u"from the parent"), ERROR_SUCCESS);
+    std::string printed;
+    EXPECT_EQ(RunChild({"get", "Shared", "Reply"}, &printed), 0);
+    EXPECT_EQ(printed, "from the parent");
+}
+
+// A walk by index keeps its place between steps only while nothing changes: entries that
+// another process or this one adds before that place move the later ones up.
+TEST_F(RegistryProcessTest, AWalkByIndexSeesEntriesAddedBetweenItsSteps) {
+    UniqueKey walked(CreateKey(HKEY_CURRENT_USER, u"Walk"));
+    for (const char16_t* name : {u"B", u"D", u"F"}) {
+        UniqueKey(CreateKey(walked.get(), name));
+    }
+    auto subkeyAt = [&](DWORD index) {
+        WCHAR name[16];
+        DWORD length = std::size(name);
+        const LSTATUS error =
+            RegEnumKeyExW(walked.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        return error == ERROR_SUCCESS ? std::u16string(name, length)
+                                      : u"error " + Utf8ToUtf16(std::to_string(error));
+    };
+    EXPECT_EQ(subkeyAt(0), u"B");
+    EXPECT_EQ(subkeyAt(1), u"D");
+    UniqueKey(CreateKey(walked.get(), u"C"));
+    EXPECT_EQ(subkeyAt(2), u"D");
+    ASSERT_EQ(RunChild({"set", "Walk\\A", "n", "v"}), 0);
+    EXPECT_EQ(subkeyAt(3), u"D");
+    EXPECT_EQ(subkeyAt(4), u"F");
+    EXPECT_EQ(subkeyAt(5), u"error 259");
+
+    // Values enumerate in the order they were made; one removed before the place moves the
+    // later ones down.
+    for (const char16_t* name : {u"v1", u"v2", u"v3"}) {
+        ASSERT_EQ(SetText(walked.get(), name, u"x"), ERROR_SUCCESS);
+    }
+    auto valueAt = [&](DWORD index) {
+        WCHAR name[16];
+        DWORD length = std::size(name);
+        const LSTATUS error =
+            RegEnumValueW(walked.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        return error == ERROR_SUCCESS ? std::u16string(name, length)
+                                      : u"error " + Utf8ToUtf16(std::to_string(error));
+    };
+    EXPECT_EQ(valueAt(0), u"v1");
+    EXPECT_EQ(valueAt(1), u"v2");
+    ASSERT_EQ(RegDeleteValueW(walked.get(), u"v1"), ERROR_SUCCESS);
+    EXPECT_EQ(valueAt(1), u"v3");
 }
 
 }  // namespace

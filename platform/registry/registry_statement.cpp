@@ -42,6 +42,9 @@ Statement::Statement(Database& database, const char* sql) : database_(database) 
 }
 
 Statement::~Statement() {
+    if (statement_ != nullptr) {
+        database_.CountWork(sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_VM_STEP, 0));
+    }
     sqlite3_finalize(statement_);
 }
 
@@ -59,6 +62,10 @@ void Statement::BindName(int index, std::u16string_view name) {
 
 void Statement::BindFoldedName(int index, std::u16string_view name) {
     BindBlob(statement_, index, FoldedNameBytes(name));
+}
+
+void Statement::Bind(int index, const sqlite3_value* value) {
+    sqlite3_bind_value(statement_, index, value);
 }
 
 int Statement::Step() {
@@ -91,6 +98,10 @@ std::u16string Statement::Text(int column) const {
         std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
     }
     return text;
+}
+
+sqlite3_value* Statement::Value(int column) const {
+    return sqlite3_column_value(statement_, column);
 }
 
 Transaction::Transaction(Database& database, Kind kind)

@@ -38,12 +38,16 @@ public:
     // As NameBytes and FoldedNameBytes give them.
     void BindName(int index, std::u16string_view name);
     void BindFoldedName(int index, std::u16string_view name);
+    // A value a statement gave, such as Value() of another one.
+    void Bind(int index, const sqlite3_value* value);
 
     // SQLITE_ROW, SQLITE_DONE or an error code; an unprepared statement answers why.
     int Step();
     std::int64_t Int(int column) const;
     std::span<const BYTE> Blob(int column) const;
     std::u16string Text(int column) const;
+    // The column as it is, valid until the next step; sqlite3_value_dup keeps it.
+    sqlite3_value* Value(int column) const;
 
 private:
     Database& database_;

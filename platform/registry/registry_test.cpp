@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,70 @@ TEST_F(RegistryTest, EnumerationOrder) {
               (std::vector<std::u16string>{u"alpha", u"Beta", u"gamma", u"_x", u"\u00E9t\u00E9"}));
 }
 
+// Walking the entries of a wide key, up or down, takes a bounded amount of work per entry: the
+// whole walk is linear in the number of entries. Stepping past the entries before each one
+// instead fails the bound within the first thousand steps either way.
+TEST_F(RegistryTest, WalkingAWideKeyCostsTheSameForEveryEntry) {
+    constexpr DWORD kEntries = 10000;
+    // Walks down start at the far end, where finding an entry from the first costs the most.
+    constexpr DWORD kStepsDown = 1000;
+    // Far above what one call takes, far below what stepping past the entries before takes.
+    constexpr std::uint64_t kWorkPerEntry = 400;
+    auto entryName = [](DWORD i) { return u"E" + Utf8ToUtf16(std::to_string(100000 + i)); };
+    UniqueKey values(CreateKey(HKEY_CURRENT_USER, u"WideValues"));
+    UniqueKey subkeys(CreateKey(HKEY_CURRENT_USER, u"WideKeys"));
+    for (DWORD i = 0; i < kEntries; ++i) {
+        ASSERT_EQ(SetBytes(values.get(), entryName(i).c_str(), REG_DWORD, NumberBytes(i)),
+                  ERROR_SUCCESS);
+        UniqueKey(CreateKey(subkeys.get(), entryName(i)));
+    }
+
+    using Enumerate = std::function<LSTATUS(DWORD index, std::u16string * name)>;
+    const Enumerate enumerateValues = [&](DWORD index, std::u16string* name) {
+        WCHAR buffer[32];
+        DWORD length = std::size(buffer);
+        DWORD data = 0;
+        DWORD size = sizeof data;
+        const LSTATUS error = RegEnumValueW(values.get(), index, buffer, &length, nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(&data), &size);
+        *name = std::u16string(buffer, error == ERROR_SUCCESS ? length : 0);
+        EXPECT_EQ(data, error == ERROR_SUCCESS ? index : 0);
+        return error;
+    };
+    const Enumerate enumerateSubkeys = [&](DWORD index, std::u16string* name) {
+        WCHAR buffer[32];
+        DWORD length = std::size(buffer);
+        const LSTATUS error = RegEnumKeyExW(subkeys.get(), index, buffer, &length, nullptr, nullptr,
+                                            nullptr, nullptr);
+        *name = std::u16string(buffer, error == ERROR_SUCCESS ? length : 0);
+        return error;
+    };
+    const struct {
+        const char* walk;
+        const Enumerate& enumerate;
+        bool down;
+        DWORD steps;
+    } walks[] = {
+        {"values up", enumerateValues, false, kEntries},
+        {"values down", enumerateValues, true, kStepsDown},
+        {"subkeys up", enumerateSubkeys, false, kEntries},
+        {"subkeys down", enumerateSubkeys, true, kStepsDown},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.walk);
+        const std::uint64_t before = DatabaseWork();
+        for (DWORD step = 0; step < walk.steps; ++step) {
+            const DWORD index = walk.down ? kEntries - 1 - step : step;
+            std::u16string name;
+            ASSERT_EQ(walk.enumerate(index, &name), ERROR_SUCCESS) << index;
+            ASSERT_EQ(name, entryName(index));
+            ASSERT_LE(DatabaseWork() - before, kWorkPerEntry * (step + 1)) << "at step " << step;
+        }
+        std::u16string name;
+        EXPECT_EQ(walk.enumerate(kEntries, &name), ERROR_NO_MORE_ITEMS);
+    }
+}
+
 TEST_F(RegistryTest, EnumerationReportsBuffersThatAreTooSmall) {
     UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Small"));
     ASSERT_EQ(SetText(key.get(), u"Four", u"abc"), ERROR_SUCCESS);
@@ -285,6 +350,37 @@ TEST_F(RegistryTest, DeletingValuesKeysAndTrees) {
     EXPECT_EQ(DumpTree(top.get()), "");
     EXPECT_EQ(SetText(top.get(), u"again", u"x"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u""), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryTest, NoRootCanBeDeletedByAnyCallThroughAnyHandle) {
+    const struct {
+        HKEY root;
+        const char* name;
+    } roots[] = {
+        {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+        {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},   {HKEY_USERS, "HKEY_USERS"},
+        {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG"},
+    };
+    for (const auto& [root, name] : roots) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(SetText(root, u"v", u"x"), ERROR_SUCCESS);
+        UniqueKey opened;
+        ASSERT_EQ(RegOpenKeyExW(root, u"", 0, KEY_ALL_ACCESS, opened.out()), ERROR_SUCCESS);
+        // First without subkeys, which would refuse a plain delete on their own.
+        for (const bool withSubkey : {false, true}) {
+            if (withSubkey) {
+                UniqueKey(CreateKey(root, u"Sub"));
+            }
+            for (HKEY handle : {root, opened.get()}) {
+                for (const WCHAR* path : {u"", u"\\"}) {
+                    EXPECT_EQ(RegDeleteKeyW(handle, path), ERROR_ACCESS_DENIED);
+                    EXPECT_EQ(RegDeleteTreeW(handle, path), ERROR_ACCESS_DENIED);
+                }
+            }
+            EXPECT_EQ(DumpTree(root),
+                      withSubkey ? "v = REG_SZ \"x\"\nSub\\\n" : "v = REG_SZ \"x\"\n");
+        }
+    }
 }
 
 TEST_F(RegistryTest, EachCallNeedsItsRightOnTheHandle) {
@@ -501,8 +597,9 @@ TEST_F(RegistryTest, DatabaseFailuresSurfaceAsWin32ErrorsAndChangeNothing) {
         int code;
         LSTATUS expected;
     } cases[] = {
-        {SQLITE_IOERR, ERROR_REGISTRY_IO_FAILED}, {SQLITE_FULL, ERROR_REGISTRY_IO_FAILED},
-        {SQLITE_BUSY, ERROR_REGISTRY_IO_FAILED},  {SQLITE_NOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {SQLITE_IOERR, ERROR_REGISTRY_IO_FAILED},
+        {SQLITE_FULL, ERROR_REGISTRY_IO_FAILED},
+        {SQLITE_NOMEM, ERROR_NOT_ENOUGH_MEMORY},
         {SQLITE_READONLY, ERROR_ACCESS_DENIED},
     };
     UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Faults"));
@@ -527,6 +624,18 @@ TEST_F(RegistryTest, DatabaseFailuresSurfaceAsWin32ErrorsAndChangeNothing) {
         }
         EXPECT_TRUE(reachedTheEnd);
     }
+    // Another process's write, met at any of the write's four steps (begin, check the key,
+    // write, commit), is waited out: the call runs again.
+    for (int skip = 0; skip < 4; ++skip) {
+        InjectDatabaseFailure(SQLITE_BUSY, skip);
+        const std::u16string text = u"after a wait " + Utf8ToUtf16(std::to_string(skip));
+        ASSERT_EQ(SetText(key.get(), u"v", text), ERROR_SUCCESS) << "step " << skip;
+        std::vector<BYTE> data;
+        DWORD type = 0;
+        ASSERT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
+        EXPECT_EQ(data, TextBytes(std::u16string_view(text.c_str(), text.size() + 1)));
+    }
+    InjectDatabaseFailure(SQLITE_OK, -1);
     // Reads fail the same way.
     InjectDatabaseFailure(SQLITE_IOERR, 0);
     EXPECT_EQ(RegQueryValueExW(key.get(), u"v", nullptr, nullptr, nullptr, nullptr),

@@ -7,7 +7,10 @@
 //   churn <key> <name>           rewrites a REG_BINARY value of kChurnValueSize bytes forever,
 //                                each time every byte the round number modulo 256; prints
 //                                "ready" after the first round
+//   lock <key> <name>            holds the database's write lock, through a connection of its
+//                                own, from printing "locked" until its standard input ends
 // Exits 0 when every call succeeded; a failed call is described on standard error, exit 1.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -83,11 +87,28 @@ int Churn(HKEY key, const std::u16string& name) {
     }
 }
 
+int HoldWriteLock() {
+    sqlite3* connection = nullptr;
+    if (sqlite3_open(registry_testing::DatabaseFilePath().c_str(), &connection) != SQLITE_OK ||
+        sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(connection);
+        return Fail("taking the write lock", 0);
+    }
+    std::printf("locked\n");
+    std::fflush(stdout);
+    char ignored;
+    while (read(STDIN_FILENO, &ignored, 1) == 1) {
+    }
+    sqlite3_close(connection);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fputs("usage: registry_test_child set|get|burst|churn <key> <name> ...\n", stderr);
+        std::fputs("usage: registry_test_child set|get|burst|churn|lock <key> <name> ...\n",
+                   stderr);
         return 1;
     }
     const std::string command = argv[1];
@@ -108,6 +129,8 @@ int main(int argc, char** argv) {
         result = Burst(key, name, static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)));
     } else if (command == "churn") {
         result = Churn(key, name);
+    } else if (command == "lock") {
+        result = HoldWriteLock();
     } else {
         std::fprintf(stderr, "registry_test_child: unknown command %s\n", command.c_str());
     }

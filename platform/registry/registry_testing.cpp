@@ -146,22 +146,24 @@ DWORD ResetToEmptyDatabase() {
         haldor::registry::SetRootReadOnly(root, false);
     }
     Database& database = Database::Instance();
-    const auto lock = database.Lock();
-    database.InjectFailure(0, -1);
-    if (DWORD error = database.Open(); error != ERROR_SUCCESS) {
-        return error;
+    {
+        const auto lock = database.Lock();
+        database.InjectFailure(0, -1);
     }
-    Transaction transaction(database, Transaction::Kind::kWrite);
-    if (transaction.status() != ERROR_SUCCESS) {
-        return transaction.status();
-    }
-    for (const char* sql : {"DELETE FROM reg_values", "DELETE FROM reg_keys WHERE parent <> 0"}) {
-        haldor::registry::Statement remove(database, sql);
-        if (const int code = remove.Step(); code != SQLITE_DONE) {
-            return database.Fail(code);
+    return database.Run([&] {
+        Transaction transaction(database, Transaction::Kind::kWrite);
+        if (transaction.status() != ERROR_SUCCESS) {
+            return transaction.status();
         }
-    }
-    return transaction.Commit();
+        for (const char* sql :
+             {"DELETE FROM reg_values", "DELETE FROM reg_keys WHERE parent <> 0"}) {
+            haldor::registry::Statement remove(database, sql);
+            if (const int code = remove.Step(); code != SQLITE_DONE) {
+                return database.Fail(code);
+            }
+        }
+        return transaction.Commit();
+    });
 }
 
 void SetRootReadOnly(HKEY root, bool readOnly) {
@@ -180,6 +182,12 @@ std::string DumpTree(HKEY key) {
     std::string out;
     DumpKey(key, "", &out);
     return out;
+}
+
+std::uint64_t DatabaseWork() {
+    Database& database = Database::Instance();
+    const auto lock = database.Lock();
+    return database.work();
 }
 
 std::string DatabaseFilePath() {

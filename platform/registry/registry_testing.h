@@ -1,6 +1,7 @@
 // Test hooks of the registry. Test code only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/registry/registry.h"
@@ -37,6 +38,10 @@ void InjectDatabaseFailure(int sqliteResultCode, int skipSteps = 0);
 // string, quoted, separated by ", "); DWORDs of 4 and QWORDs of 8 bytes show as hexadecimal;
 // anything else as its bytes. A failure shows as a line "error N".
 std::string DumpTree(HKEY key);
+
+// The work the registry's database statements have done in this process so far, in
+// virtual-machine instructions: a measure of cost that does not depend on the machine.
+std::uint64_t DatabaseWork();
 
 // The database file of the open connection; empty while none is open.
 std::string DatabaseFilePath();

@@ -10,7 +10,8 @@ DWORD Done(Database& database, int code) {
     return code == SQLITE_DONE ? ERROR_SUCCESS : database.Fail(code);
 }
 
-// A row of a value query: name, type, size and, when selected, the data.
+}  // namespace
+
 void ReadValueRow(const Statement& row, bool withData, ValueRecord* value) {
     value->name = row.Text(0);
     value->type = static_cast<DWORD>(row.Int(1));
@@ -20,8 +21,6 @@ void ReadValueRow(const Statement& row, bool withData, ValueRecord* value) {
         value->data.assign(data.begin(), data.end());
     }
 }
-
-}  // namespace
 
 DWORD CheckKeyExists(Database& database, KeyId key) {
     Statement query(database, "SELECT 1 FROM reg_keys WHERE id = ?");
@@ -55,19 +54,6 @@ DWORD AddSubkey(Database& database, KeyId parent, std::u16string_view name, KeyI
         *added = sqlite3_last_insert_rowid(database.connection());
     }
     return error;
-}
-
-DWORD SubkeyAt(Database& database, KeyId key, DWORD index, std::u16string* name) {
-    Statement query(database,
-                    "SELECT name FROM reg_keys WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
-    query.Bind(1, key);
-    query.Bind(2, static_cast<std::int64_t>(index));
-    const int code = query.Step();
-    if (code == SQLITE_ROW) {
-        *name = query.Text(0);
-        return ERROR_SUCCESS;
-    }
-    return code == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : database.Fail(code);
 }
 
 DWORD RemoveTree(Database& database, KeyId key, bool keepKey) {
@@ -130,21 +116,6 @@ DWORD RemoveValue(Database& database, KeyId key, std::u16string_view name) {
         return error;
     }
     return sqlite3_changes(database.connection()) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-}
-
-DWORD ValueAt(Database& database, KeyId key, DWORD index, bool withData, ValueRecord* value) {
-    Statement query(database, withData ? "SELECT name, type, length(data), data FROM reg_values "
-                                         "WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?"
-                                       : "SELECT name, type, length(data) FROM reg_values "
-                                         "WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
-    query.Bind(1, key);
-    query.Bind(2, static_cast<std::int64_t>(index));
-    const int code = query.Step();
-    if (code == SQLITE_ROW) {
-        ReadValueRow(query, withData, value);
-        return ERROR_SUCCESS;
-    }
-    return code == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : database.Fail(code);
 }
 
 DWORD ReadKeyCounts(Database& database, KeyId key, KeyCounts* counts) {

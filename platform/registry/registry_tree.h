@@ -30,14 +30,15 @@ struct KeyCounts {
     DWORD largestData = 0;       // bytes
 };
 
+// A row of a value query that selects name, type, length(data) and, `withData`, data.
+void ReadValueRow(const Statement& row, bool withData, ValueRecord* value);
+
 // ERROR_KEY_DELETED when the key is gone.
 DWORD CheckKeyExists(Database& database, KeyId key);
 
 // ERROR_FILE_NOT_FOUND when `parent` has no subkey of that name.
 DWORD FindSubkey(Database& database, KeyId parent, std::u16string_view name, KeyId* found);
 DWORD AddSubkey(Database& database, KeyId parent, std::u16string_view name, KeyId* added);
-// ERROR_NO_MORE_ITEMS past the last subkey.
-DWORD SubkeyAt(Database& database, KeyId key, DWORD index, std::u16string* name);
 // Removes the key's values and every key below it, and the key itself unless `keepKey`.
 DWORD RemoveTree(Database& database, KeyId key, bool keepKey);
 
@@ -47,8 +48,6 @@ DWORD PutValue(Database& database, KeyId key, std::u16string_view name, DWORD ty
 DWORD GetValue(Database& database, KeyId key, std::u16string_view name, bool withData,
                ValueRecord* value);
 DWORD RemoveValue(Database& database, KeyId key, std::u16string_view name);
-// ERROR_NO_MORE_ITEMS past the last value.
-DWORD ValueAt(Database& database, KeyId key, DWORD index, bool withData, ValueRecord* value);
 
 DWORD ReadKeyCounts(Database& database, KeyId key, KeyCounts* counts);
 
