@@ -1,7 +1,13 @@
 // Helpers for the pipe and section tests. Test code only.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +18,8 @@
 #include "platform/ipc/overlapped_io.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/wait.h"
+
+extern char** environ;
 
 namespace ipc_test {
 
@@ -136,5 +144,78 @@ inline bool WaitUntilAvailable(HANDLE pipe, DWORD count) {
         return PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available >= count;
     });
 }
+
+// The peer program as a second process; killed at the end if it still runs.
+class PeerProcess {
+public:
+    PeerProcess(const char* mode, const std::u16string& pipeName) {
+        const std::string name(pipeName.begin(), pipeName.end());
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe2 failed";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::string path = HALDOR_IPC_PEER_PATH;
+        char* argv[] = {path.data(), const_cast<char*>(mode), const_cast<char*>(name.c_str()),
+                        nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ) != 0) {
+            ADD_FAILURE() << "cannot start " << path;
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~PeerProcess() {
+        Kill();
+        close(output_);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // The next line the peer printed, without its line feed; empty when none came in time.
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (true) {
+            pollfd p{output_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(kLimitMs)) != 1 || read(output_, &c, 1) != 1) {
+                return line;
+            }
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
+
+    // The exit code once the peer has ended on its own; -1 when it did not in time.
+    int ExitCode() {
+        for (DWORD waited = 0; waited < kLimitMs; waited += 5) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(5000);
+        }
+        return -1;
+    }
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
 
 }  // namespace ipc_test
