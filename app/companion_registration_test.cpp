@@ -19,6 +19,7 @@
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
+#include "platform/environment/temporary_folder_test_support.h"
 
 namespace {
 
@@ -26,20 +27,15 @@ class CompanionRegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         com_testing::ResetComClassTable();
-        const char* testTmp = getenv("HALDOR_TEST_TMP");
-        home_ = std::filesystem::path(testTmp != nullptr ? testTmp : "/tmp") /
-                ("companion_registration_" + std::to_string(getpid()));
-        std::filesystem::remove_all(home_);
-        std::filesystem::create_directories(home_);
         setenv("HALDOR_HOME", home_.c_str(), 1);
     }
     void TearDown() override {
         com_testing::ResetComClassTable();
         haldor::devices::testing::ResetDeviceCatalogue();
-        std::filesystem::remove_all(home_);
     }
 
-    std::filesystem::path home_;
+    haldor::testing::TemporaryFolder folder_;
+    const std::filesystem::path& home_ = folder_.path();
 };
 
 TEST_F(CompanionRegistrationTest, EveryCompanionIsCreatableByClassIdAfterStartUp) {

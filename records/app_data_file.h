@@ -10,7 +10,7 @@
 #include "platform/text/cstring.h"
 
 // An output frame size.
-class CHaldorDataRes : public CXMLSerializable {
+class CHaldorDataRes final : public CXMLSerializable {
 public:
     // The attributes "width", "height" (0 when absent) and "desc" (empty). Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;
@@ -25,7 +25,7 @@ public:
 };
 
 // An output frame rate, kept as the duration of one frame.
-class CHaldorDataFps : public CXMLSerializable {
+class CHaldorDataFps final : public CXMLSerializable {
 public:
     // The attributes "frametime" (0 when absent) and "desc" (empty). Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;

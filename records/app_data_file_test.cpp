@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/xml/serialize_node_testing.h"
-#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/executable_folder_testing.h"
 
 namespace {
@@ -155,7 +155,7 @@ protected:
         std::ofstream(folder_.path() / "Haldor" / "HaldorData.xml", std::ios::binary) << bytes;
     }
 
-    haldor::environment::testing::TemporaryFolder folder_;
+    haldor::testing::TemporaryFolder folder_;
 };
 
 TEST_F(AppDataFileOnDiskTest, PathIsBesideTheExecutable) {

@@ -10,7 +10,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 #include "platform/com/com_test_objects.h"
-#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/executable_folder_testing.h"
 
 namespace {
@@ -140,7 +140,7 @@ protected:
         std::ofstream(folder_.path() / "Haldor" / name, std::ios::binary) << bytes;
     }
 
-    haldor::environment::testing::TemporaryFolder folder_;
+    haldor::testing::TemporaryFolder folder_;
 };
 
 TEST_F(EffectListFilesTest, EachListHasItsFileBesideTheExecutable) {

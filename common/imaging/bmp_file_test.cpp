@@ -10,6 +10,7 @@
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -18,11 +19,7 @@ namespace {
 class BmpFileTest : public ::testing::Test {
 protected:
     std::u16string PathFor(const std::string& name) {
-        const char* folder = std::getenv("HALDOR_TEST_TMP");
-        std::string path = folder ? std::string(folder) + "/" : ::testing::TempDir();
-        path += std::string("bmp_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-        return Utf8ToUtf16(path);
+        return Utf8ToUtf16((folder_.path() / name).string());
     }
 
     static std::vector<BYTE> ReadFile(const std::u16string& path) {
@@ -34,6 +31,9 @@ protected:
         std::ofstream out(Utf16ToUtf8(path), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
+
+private:
+    haldor::testing::TemporaryFolder folder_;
 };
 
 // A 3 x 2 24-bit view whose pixel (x, y) is RGB(x + 1, y + 1, x + y + 1).

@@ -149,25 +149,26 @@ HRESULT CImageLoader::LoadFile(LPCWSTR path, DWORD options) {
 }
 
 // The platform opens sections only in this user's runtime folder, so a name taken from a page
-// reaches no other user's memory.
+// reaches no other user's memory. The bytes are copied out at once instead of decoded through a
+// view: the process that fills the section could shrink it meanwhile, and reading a view past
+// the section's end would kill this process.
 HRESULT CImageLoader::LoadSection(LPCWSTR name, DWORD options) {
     HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
     if (section == nullptr) {
         return E_INVALIDARG;
     }
     ULONGLONG size = 0;
-    HRESULT hr = E_FAIL;  // stays so when the section cannot be measured or mapped
+    std::vector<BYTE> bytes;
+    HRESULT hr = E_FAIL;  // stays so when the section cannot be measured or read
     if (GetSectionSize(section, &size)) {
         if (size > haldor::picture::kMaxPictureFileBytes) {
             hr = E_OUTOFMEMORY;
-        } else if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 0)) {
-            hr =
-                LoadMemory(static_cast<const BYTE*>(view), static_cast<std::size_t>(size), options);
-            UnmapViewOfFile(view);
+        } else if (ReadSection(section, static_cast<SIZE_T>(size), &bytes) && !bytes.empty()) {
+            hr = S_OK;
         }
     }
     CloseHandle(section);
-    return hr;
+    return SUCCEEDED(hr) ? LoadMemory(bytes.data(), bytes.size(), options) : hr;
 }
 
 HRESULT CImageLoader::LoadDiskFile(LPCWSTR path, DWORD options) {

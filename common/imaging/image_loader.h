@@ -41,7 +41,8 @@ public:
     // A file, read whole: E_POINTER, E_INVALIDARG when it cannot be opened or is empty,
     // E_OUTOFMEMORY when it is too large to be a picture, E_FAIL when it cannot be read or
     // decoded. "mmapfile:NAME" (exactly so) reads the shared section NAME instead: E_INVALIDARG
-    // when there is none, E_FAIL when it cannot be measured or mapped.
+    // when there is none, E_OUTOFMEMORY when it is too large to be a picture, E_FAIL when it
+    // cannot be measured or read (empty, or shrunk by its writer while it is read).
     HRESULT LoadFile(LPCWSTR path, DWORD options);
     // E_POINTER without a resource handle, E_FAIL when it cannot be loaded.
     HRESULT LoadResource(HMODULE module, HRSRC resource, DWORD options);

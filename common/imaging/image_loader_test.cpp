@@ -10,6 +10,7 @@
 
 #include "common/imaging/image_loader_testing.h"
 #include "platform/gdi/gdi_testing.h"
+#include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/sections.h"
 #include "platform/kernel/kernel_test_support.h"
 #include "platform/picture/picture_test_files.h"
@@ -289,6 +290,29 @@ TEST(ImageLoaderTest, SharedSectionsByName) {
     EXPECT_EQ(missing.LoadFile(u"MMAPFILE:frame1", kAlpha), E_INVALIDARG);
     // A name cannot climb out of the runtime folder.
     EXPECT_EQ(missing.LoadFile(u"mmapfile:../frame1", kAlpha), E_INVALIDARG);
+}
+
+TEST(ImageLoaderTest, ASectionThatShrinksWhileItIsReadIsRefused) {
+    const std::vector<BYTE> png = EncodePng(2, 1, {1, 2, 3, 40, 4, 5, 6, 50}, true);
+    HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                        static_cast<DWORD>(png.size()), u"shrinking");
+    ASSERT_NE(section, nullptr);
+    void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, png.data(), png.size());
+    UnmapViewOfFile(view);
+    {
+        // Its writer cuts it to nothing after the loader measured it.
+        ipc_testing::ScopedSectionCutWhileRead cut(0);
+        CImageLoader loader;
+        EXPECT_EQ(loader.LoadFile(u"mmapfile:shrinking", kAlpha | kHash), E_FAIL);
+        EXPECT_TRUE(loader.GetPixels().empty());
+        EXPECT_EQ(loader.GetHash(), 0u);
+    }
+    // Now empty, it is no picture either.
+    CImageLoader empty;
+    EXPECT_EQ(empty.LoadFile(u"mmapfile:shrinking", kAlpha), E_FAIL);
+    CloseHandle(section);
 }
 
 // common_imaging_test embeds platform/picture/testdata/two_by_one.png as PNG "TESTPICTURE":

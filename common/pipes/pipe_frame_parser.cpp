@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "common/pipes/pipe_connection.h"
 #include "platform/ipc/sections.h"
@@ -80,18 +81,17 @@ HRESULT CJXPipesConn::OnFrame(const BYTE* body, UINT length) {
         LogWin32Failure(u"MOpen", GetLastError());
         result = OnMessage(header, nullptr, 0);
     } else {
-        // The platform refuses a view past the section's end, so a size larger than the
-        // section fails here rather than reading beyond it.
-        const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, sectionSize);
-        if (view == nullptr) {
+        // A copy of the first S bytes, not a view: the peer could shrink the section while
+        // OnMessage reads it, and reading a view past the section's end would kill this
+        // process. A size larger than the section fails here.
+        std::vector<BYTE> bytes;
+        const bool read = ReadSection(section, sectionSize, &bytes);
+        if (!read) {
             LogWin32Failure(u"MOpenMap", GetLastError());
-            CloseHandle(section);
-            result = OnMessage(header, nullptr, 0);
-        } else {
-            result = OnMessage(header, static_cast<const BYTE*>(view), sectionSize);
-            UnmapViewOfFile(view);
-            CloseHandle(section);
         }
+        CloseHandle(section);
+        result =
+            read ? OnMessage(header, bytes.data(), sectionSize) : OnMessage(header, nullptr, 0);
     }
     SendSectionAck(*this, payload + 4, *nameNul - 4 + 2);
     return result;

@@ -8,6 +8,7 @@
 #include "common/pipes/pipe_connection.h"
 #include "common/pipes/pipe_test_support.h"
 #include "platform/files/standard_error_testing.h"
+#include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/sections.h"
 
 namespace {
@@ -207,6 +208,24 @@ TEST(PipeFrameParserTest, SectionSizeBeyondTheSectionIsRefused) {
     {
         standard_error_testing::StandardErrorCapture capture;
         EXPECT_EQ(Deliver(connection, SectionBody(u"pic", 1u << 20, Utf16(name))), S_OK);
+        log = capture.Captured();
+    }
+    EXPECT_NE(log.find("] MOpenMap failed: 5\n"), std::string::npos) << log;
+    const auto messages = connection.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].payloadNull);
+    ExpectAck(connection, name);
+}
+
+TEST(PipeFrameParserTest, ASectionCutWhileItIsReadDeliversNoPayload) {
+    const std::u16string name = u"cut-section-" + pipe_testing::UniquePipeName().substr(9);
+    TestSection section(name, Bytes(4096, 0x5A));
+    RecordingConnection connection;
+    std::string log;
+    {
+        ipc_testing::ScopedSectionCutWhileRead cut(10);
+        standard_error_testing::StandardErrorCapture capture;
+        EXPECT_EQ(Deliver(connection, SectionBody(u"pic", 4096, Utf16(name))), S_OK);
         log = capture.Captured();
     }
     EXPECT_NE(log.find("] MOpenMap failed: 5\n"), std::string::npos) << log;

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "engines/browser/browser_component_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/text/convert.h"
 
@@ -74,11 +74,8 @@ inline void ExpectValidJavaScript(const std::u16string& script) {
     if (!NodeAvailable()) {
         GTEST_SKIP() << "Node.js is not installed; script syntax not checked";
     }
-    const char* folder = std::getenv("HALDOR_TEST_TMP");
-    const std::filesystem::path base =
-        folder != nullptr ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
-    static std::atomic<unsigned> counter{std::random_device{}()};
-    const std::filesystem::path file = base / ("script_check_" + std::to_string(counter++) + ".js");
+    const haldor::testing::TemporaryFolder folder;
+    const std::filesystem::path file = folder.path() / "script_check.js";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << Utf16ToUtf8(script);

@@ -19,7 +19,7 @@
 #include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/dshow_classes.h"
-#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace haldor::companions::testing {
@@ -445,7 +445,7 @@ TEST_F(CompanionsTest, AReleasedGameControlTellsNobody) {
 }
 
 TEST_F(CompanionsTest, MediaInformationAnswersFromFileHeaders) {
-    environment::testing::TemporaryFolder folder;
+    haldor::testing::TemporaryFolder folder;
     std::string path = (folder.path() / "tone.wav").string();
     std::ofstream(path, std::ios::binary)
         << mediagraph::testing_files::WavBytes(2, 44100, 16, 176400);

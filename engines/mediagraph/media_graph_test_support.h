@@ -16,7 +16,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"
-#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 
 namespace haldor::mediagraph::testing {
 
@@ -88,7 +88,7 @@ protected:
                path + u"*0\" />" + extra + u"</configure>";
     }
 
-    environment::testing::TemporaryFolder folder;
+    haldor::testing::TemporaryFolder folder;
     std::size_t threadsBefore = 0;
 };
 

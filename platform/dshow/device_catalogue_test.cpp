@@ -9,6 +9,7 @@
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/device_test_support.h"
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/ui/device_notices.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -145,7 +146,7 @@ protected:
         std::ofstream(m_home.path() / kCatalogueFileName) << text;
     }
 
-    environment::testing::TemporaryFolder m_home;
+    haldor::testing::TemporaryFolder m_home;
     environment::testing::ScopedVariable m_variable{"HALDOR_HOME", m_home.path().string()};
 };
 

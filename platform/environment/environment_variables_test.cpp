@@ -6,12 +6,13 @@
 
 #include "platform/base/hresult.h"
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
 
 using haldor::environment::testing::ScopedVariable;
-using haldor::environment::testing::TemporaryFolder;
+using haldor::testing::TemporaryFolder;
 
 // The expansion of `source`, asked for in the two steps callers use: the size, then the text.
 std::u16string Expanded(const std::u16string& source) {

@@ -7,13 +7,14 @@
 
 #include "platform/base/hresult.h"
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 
 namespace {
 
 using haldor::environment::CreateUserFolder;
 using haldor::environment::UserFolderPath;
 using haldor::environment::testing::ScopedVariable;
-using haldor::environment::testing::TemporaryFolder;
+using haldor::testing::TemporaryFolder;
 
 TEST(UserFolderTest, PathFollowsHaldorHomeThenXdgConfigHomeThenHome) {
     const struct {

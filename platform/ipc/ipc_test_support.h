@@ -2,9 +2,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/clock/test_watchdog.h"
@@ -12,6 +14,8 @@
 #include "platform/ipc/overlapped_io.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/wait.h"
+
+extern char** environ;
 
 namespace ipc_test {
 
@@ -135,6 +139,12 @@ inline bool WaitUntilAvailable(HANDLE pipe, DWORD count) {
         DWORD available = 0;
         return PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available >= count;
     });
+}
+
+// The peer program's command line, for a haldor::testing::ChildProcess (the ipc test executable
+// knows the peer's path).
+inline std::vector<std::string> PeerCommand(const char* mode, const std::u16string& pipeName) {
+    return {HALDOR_IPC_PEER_PATH, mode, std::string(pipeName.begin(), pipeName.end())};
 }
 
 }  // namespace ipc_test

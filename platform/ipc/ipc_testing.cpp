@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/base/hresult.h"
 #include "platform/ipc/pipe_listener.h"
@@ -19,19 +18,17 @@ std::optional<RecordedPipeAccess> RequestedPipeAccess(LPCWSTR pipeName) {
     if (haldor::ipc::FindPipeFiles(pipeName, &files) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    return haldor::ipc::PipeListenerTable::Get().RecordedAccess(files.socketPath);
+    return haldor::ipc::PipeListenerTable::Get().RecordedAccess(files.SocketPath());
 }
 
 ScopedDeadPipeServer::ScopedDeadPipeServer(LPCWSTR pipeName)
     : socket_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     haldor::ipc::PipeFiles files;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
     if (haldor::ipc::FindPipeFiles(pipeName, &files) != ERROR_SUCCESS) {
         std::fputs("ScopedDeadPipeServer: not a pipe name\n", stderr);
         return;
     }
-    std::memcpy(address.sun_path, files.socketPath.c_str(), files.socketPath.size() + 1);
+    const sockaddr_un address = files.SocketAddress();
     // Bound but never listening, as a socket whose process is gone.
     if (bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         std::fputs("ScopedDeadPipeServer: cannot bind the socket\n", stderr);

@@ -46,4 +46,18 @@ private:
     unsigned previous_;
 };
 
+// While it lives, ReadSection cuts the section it reads to `size` bytes after it took the
+// section's bounds and before it copies, as a peer that truncates its section at that moment
+// would. (Kept with the sections, in sections.cpp.)
+class ScopedSectionCutWhileRead {
+public:
+    explicit ScopedSectionCutWhileRead(ULONGLONG size);
+    ~ScopedSectionCutWhileRead();
+    ScopedSectionCutWhileRead(const ScopedSectionCutWhileRead&) = delete;
+    ScopedSectionCutWhileRead& operator=(const ScopedSectionCutWhileRead&) = delete;
+
+private:
+    long long previous_;
+};
+
 }  // namespace ipc_testing

@@ -1,5 +1,6 @@
 #include "platform/ipc/named_pipes.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "platform/base/hresult.h"
@@ -119,7 +119,7 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxI
     }
     // From here the instance owns its share of the listener.
     auto instance = std::make_shared<PipeEnd>(listener);
-    listeners.RecordAccess(files.socketPath, haldor::ipc::AccessOf(security));
+    listeners.RecordAccess(files.SocketPath(), haldor::ipc::AccessOf(security));
     HANDLE handle = haldor::kernel::AddHandle(std::move(instance));
     return handle != nullptr ? handle : INVALID_HANDLE_VALUE;
 }
@@ -176,9 +176,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
     if (!socket.valid()) {
         return FailHandle(ERROR_NOT_ENOUGH_MEMORY);
     }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, files.socketPath.c_str(), files.socketPath.size() + 1);
+    const sockaddr_un address = files.SocketAddress();
     if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         return FailHandle(haldor::ipc::ConnectError(errno));
     }
@@ -198,13 +196,15 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
     if (error != ERROR_SUCCESS) {
         return Fail(error);
     }
-    auto served = [&files] {
+    auto socketStat = [&files](struct stat* st) {
+        return fstatat(files.folder.fd(), files.socketName.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    auto served = [&] {
         struct stat st {};
-        return haldor::ipc::IsPipeServed(files.lockPath) &&
-               lstat(files.socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+        return haldor::ipc::IsPipeServed(files) && socketStat(&st) && S_ISSOCK(st.st_mode);
     };
     struct stat st {};
-    if (!served() && lstat(files.socketPath.c_str(), &st) != 0) {
+    if (!served() && !socketStat(&st)) {
         return Fail(ERROR_FILE_NOT_FOUND);
     }
     haldor::TimedWait timer(timeOut == NMPWAIT_USE_DEFAULT_WAIT ? kDefaultPipeWaitMs : timeOut);

@@ -35,11 +35,9 @@ std::set<std::string> FilesIn(const fs::path& folder) {
 }
 
 std::string SocketPathOf(const std::u16string& pipeName) {
-    std::string path;
-    EXPECT_EQ(haldor::kernel::RuntimeObjectPath(
-                  "pipe", pipeName.substr(std::u16string_view(u"\\\\.\\pipe\\").size()), &path),
-              ERROR_SUCCESS);
-    return path;
+    return haldor::kernel::RuntimeFolderPath() + "/" +
+           haldor::kernel::ObjectFileName(
+               "pipe", pipeName.substr(std::u16string_view(u"\\\\.\\pipe\\").size()));
 }
 
 TEST(NamedPipes, ServerAndClientCarryBytesBothWays) {
@@ -316,8 +314,9 @@ TEST(NamedPipes, WaitForAMissingPipeFailsAtOnce) {
 }
 
 TEST(NamedPipes, NamesStayInsideTheRuntimeFolder) {
-    std::string folder;
-    ASSERT_EQ(haldor::kernel::OpenRuntimeFolder(&folder), ERROR_SUCCESS);
+    haldor::kernel::RuntimeFolder runtime;
+    ASSERT_EQ(haldor::kernel::RuntimeFolder::Open(&runtime), ERROR_SUCCESS);
+    const std::string& folder = runtime.path();
     const fs::path parent = fs::path(folder).parent_path();
     const std::set<std::string> parentBefore = FilesIn(parent);
     const WCHAR withNul[] = u"\\\\.\\pipe\\ipc-test-nul\0/../../escaped";

@@ -3,11 +3,9 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,18 +41,11 @@ flock LockByte(short type) {
     return lock;
 }
 
-sockaddr_un SocketAddress(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    // Paths are at most kMaxObjectPathLength bytes, which sun_path holds with its NUL.
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
 // Opens the name's lock file and write-locks it for this open; fails while another process
 // serves the name.
-DWORD LockName(const std::string& lockPath, kernel::UniqueFd* lock) {
-    kernel::UniqueFd fd(open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
+    kernel::UniqueFd fd(openat(files.folder.fd(), files.lockName.c_str(),
+                               O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != geteuid()) {
@@ -68,37 +59,39 @@ DWORD LockName(const std::string& lockPath, kernel::UniqueFd* lock) {
     return ERROR_SUCCESS;
 }
 
-// True when a socket at `path` takes connections.
-bool SomeoneListens(const std::string& path) {
+// True when the name's socket takes connections.
+bool SomeoneListens(const PipeFiles& files) {
     kernel::UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    const sockaddr_un address = SocketAddress(path);
+    const sockaddr_un address = files.SocketAddress();
     return probe.valid() && (connect(probe.get(), reinterpret_cast<const sockaddr*>(&address),
                                      sizeof address) == 0 ||
                              errno == EAGAIN);
 }
 
-// Binds and listens at the socket path. A socket file left there is replaced only once a
+// Binds and listens at the name's socket. A socket file left there is replaced only once a
 // connection to it failed, which proves its server is gone.
-DWORD BindListener(const std::string& path, kernel::UniqueFd* listener, dev_t* device,
+DWORD BindListener(const PipeFiles& files, kernel::UniqueFd* listener, dev_t* device,
                    ino_t* inode) {
     kernel::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
-    const sockaddr_un address = SocketAddress(path);
+    const int folder = files.folder.fd();
+    const char* name = files.socketName.c_str();
+    const sockaddr_un address = files.SocketAddress();
     const auto* generic = reinterpret_cast<const sockaddr*>(&address);
     if (bind(fd.get(), generic, sizeof address) != 0) {
-        if (errno != EADDRINUSE || SomeoneListens(path) ||
-            (unlink(path.c_str()) != 0 && errno != ENOENT) ||
+        if (errno != EADDRINUSE || SomeoneListens(files) ||
+            (unlinkat(folder, name, 0) != 0 && errno != ENOENT) ||
             bind(fd.get(), generic, sizeof address) != 0) {
             return ERROR_ACCESS_DENIED;
         }
     }
     struct stat st {};
     // The folder already keeps other users out; 0600 keeps the socket so on its own as well.
-    if (chmod(path.c_str(), 0600) != 0 || lstat(path.c_str(), &st) != 0 ||
-        listen(fd.get(), SOMAXCONN) != 0) {
-        unlink(path.c_str());
+    if (fchmodat(folder, name, 0600, 0) != 0 ||
+        fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || listen(fd.get(), SOMAXCONN) != 0) {
+        unlinkat(folder, name, 0);
         return ERROR_ACCESS_DENIED;
     }
     *device = st.st_dev;
@@ -116,17 +109,17 @@ PipeListenerTable& PipeListenerTable::Get() {
 
 PipeListener* PipeListenerTable::Acquire(const PipeFiles& files, DWORD* error) {
     std::lock_guard lock(TableMutex());
-    auto& listener = Listeners()[files.socketPath];
+    const std::string key = files.SocketPath();
+    auto& listener = Listeners()[key];
     if (listener == nullptr) {
         auto created = std::make_unique<PipeListener>();
         created->files_ = files;
-        *error = LockName(files.lockPath, &created->lock_);
+        *error = LockName(files, &created->lock_);
         if (*error == ERROR_SUCCESS) {
-            *error = BindListener(files.socketPath, &created->socket_, &created->device_,
-                                  &created->inode_);
+            *error = BindListener(files, &created->socket_, &created->device_, &created->inode_);
         }
         if (*error != ERROR_SUCCESS) {
-            Listeners().erase(files.socketPath);
+            Listeners().erase(key);
             return nullptr;
         }
         listener = std::move(created);
@@ -140,14 +133,14 @@ void PipeListenerTable::Release(PipeListener* listener) {
     if (--listener->instances_ > 0) {
         return;
     }
-    const std::string& path = listener->files_.socketPath;
+    const PipeFiles& files = listener->files_;
     struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && st.st_dev == listener->device_ &&
-        st.st_ino == listener->inode_) {
-        unlink(path.c_str());
+    if (fstatat(files.folder.fd(), files.socketName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_dev == listener->device_ && st.st_ino == listener->inode_) {
+        unlinkat(files.folder.fd(), files.socketName.c_str(), 0);
     }
     // Erasing closes the socket and then gives up the name's lock, after the socket is gone.
-    Listeners().erase(std::string(path));
+    Listeners().erase(files.SocketPath());
 }
 
 void PipeListenerTable::RecordAccess(const std::string& socketPath,
@@ -166,8 +159,9 @@ std::optional<ipc_testing::RecordedPipeAccess> PipeListenerTable::RecordedAccess
     return it->second;
 }
 
-bool IsPipeServed(const std::string& lockPath) {
-    kernel::UniqueFd fd(open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+bool IsPipeServed(const PipeFiles& files) {
+    kernel::UniqueFd fd(
+        openat(files.folder.fd(), files.lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     flock byte = LockByte(F_WRLCK);
     return fd.valid() && fcntl(fd.get(), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
 }

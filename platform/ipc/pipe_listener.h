@@ -28,7 +28,8 @@ private:
     int instances_ = 0;
 };
 
-// The listeners of this process by socket path, counted by the instances that use them.
+// The listeners of this process by socket path (PipeFiles::SocketPath), counted by the instances
+// that use them.
 class PipeListenerTable {
 public:
     static PipeListenerTable& Get();
@@ -46,7 +47,7 @@ private:
     PipeListenerTable() = default;
 };
 
-// True while some process serves the pipe whose lock file is `lockPath`.
-bool IsPipeServed(const std::string& lockPath);
+// True while some process serves the pipe of `files`.
+bool IsPipeServed(const PipeFiles& files);
 
 }  // namespace haldor::ipc

@@ -1,5 +1,8 @@
 #include "platform/ipc/pipe_names.h"
 
+#include <sys/socket.h>
+
+#include <cstring>
 #include <string_view>
 
 #include "platform/base/hresult.h"
@@ -62,14 +65,25 @@ DWORD ParsePipeName(LPCWSTR path, std::u16string* name) {
     return ERROR_SUCCESS;
 }
 
+sockaddr_un PipeFiles::SocketAddress() const {
+    const std::string path = folder.PathThroughDescriptor(socketName);
+    sockaddr_un address{};
+    static_assert(sizeof "/proc/self/fd/2147483647/" - 1 + kernel::kMaxObjectNameLength <
+                  sizeof address.sun_path);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
 DWORD FindPipeFiles(LPCWSTR path, PipeFiles* files) {
     std::u16string name;
     DWORD error = ParsePipeName(path, &name);
     if (error == ERROR_SUCCESS) {
-        error = kernel::RuntimeObjectPath("pipe", name, &files->socketPath);
+        error = kernel::RuntimeFolder::Open(&files->folder);
     }
     if (error == ERROR_SUCCESS) {
-        error = kernel::RuntimeObjectPath("pipelock", name, &files->lockPath);
+        files->socketName = kernel::ObjectFileName("pipe", name);
+        files->lockName = kernel::ObjectFileName("pipelock", name);
     }
     return error;
 }

@@ -1,17 +1,28 @@
 // Pipe names and the files behind them. Internal to platform/ipc.
 #pragma once
 
+#include <sys/un.h>
+
 #include <string>
 
 #include "platform/base/types.h"
+#include "platform/kernel/runtime_folder.h"
 
 namespace haldor::ipc {
 
 // The files of one pipe name in the runtime folder: the listening socket, and the lock file that
-// the serving process holds for as long as it serves the name.
+// the serving process holds for as long as it serves the name. Both are reached through the
+// folder's descriptor.
 struct PipeFiles {
-    std::string socketPath;
-    std::string lockPath;
+    kernel::RuntimeFolder folder;
+    std::string socketName;
+    std::string lockName;
+
+    // The socket's full path: the key of the pipe in this process's tables.
+    std::string SocketPath() const { return folder.path() + "/" + socketName; }
+    // The socket's address, through the folder's descriptor, so that it fits sun_path whatever
+    // the folder's path; valid while `folder` lives.
+    sockaddr_un SocketAddress() const;
 };
 
 // Takes "\\.\pipe\NAME" apart; NAME (non-empty) is the pipe's own name, folded to lower case

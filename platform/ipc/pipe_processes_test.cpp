@@ -16,11 +16,7 @@ using haldor::testing::ChildProcess;
 using ipc_test::Event;
 using ipc_test::kLimitMs;
 
-// The peer program's command line: it runs as a second process, killed at the end if it still
-// runs.
-std::vector<std::string> PeerCommand(const char* mode, const std::u16string& pipeName) {
-    return {HALDOR_IPC_PEER_PATH, mode, std::string(pipeName.begin(), pipeName.end())};
-}
+using ipc_test::PeerCommand;
 
 TEST(PipeProcesses, ClientProcessTalksToThisServer) {
     const std::u16string name = ipc_test::UniquePipeName("process-client");

@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "platform/base/hresult.h"
+#include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/trusted_uid.h"
 #include "platform/kernel/runtime_folder.h"
 #include "platform/kernel/unique_fd.h"
@@ -24,17 +28,20 @@ class SectionObject final : public kernel::KernelObject {
 public:
     SectionObject(kernel::UniqueFd fd, bool writable) : fd_(std::move(fd)), writable_(writable) {}
     // The section this process created under a name: the name goes with its last handle.
-    SectionObject(kernel::UniqueFd fd, bool writable, std::string path, const struct stat& st)
+    SectionObject(kernel::UniqueFd fd, bool writable, kernel::RuntimeFolder folder,
+                  std::string fileName, const struct stat& st)
         : fd_(std::move(fd)),
           writable_(writable),
-          createdPath_(std::move(path)),
+          folder_(std::move(folder)),
+          createdName_(std::move(fileName)),
           device_(st.st_dev),
           inode_(st.st_ino) {}
     ~SectionObject() override {
         struct stat st {};
-        if (!createdPath_.empty() && lstat(createdPath_.c_str(), &st) == 0 &&
+        if (!createdName_.empty() &&
+            fstatat(folder_.fd(), createdName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             st.st_dev == device_ && st.st_ino == inode_) {
-            unlink(createdPath_.c_str());
+            unlinkat(folder_.fd(), createdName_.c_str(), 0);
         }
     }
 
@@ -44,10 +51,29 @@ public:
 private:
     kernel::UniqueFd fd_;
     bool writable_;
-    std::string createdPath_;
+    kernel::RuntimeFolder folder_;
+    std::string createdName_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };
+
+// The size ScopedSectionCutWhileRead cuts read sections to; negative while no test asks.
+std::atomic<long long> g_cutWhileRead{-1};
+
+// Cuts the section behind `fd` as a peer would; `fd` may be open for reading only.
+void CutSection(int fd, long long size) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    kernel::UniqueFd writable(open(self.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!writable.valid() || ftruncate(writable.get(), static_cast<off_t>(size)) != 0) {
+        std::fputs("ScopedSectionCutWhileRead: cannot cut the section\n", stderr);
+    }
+}
+
+// Allocates the section's space now: a full runtime folder then fails the creation, where a
+// sparse file would fail a later write through a view with SIGBUS.
+bool AllocateSpace(int fd, off_t size) {
+    return posix_fallocate(fd, 0, size) == 0;
+}
 
 // Views by address, with their lengths for munmap.
 std::mutex& ViewMutex() {
@@ -73,9 +99,11 @@ bool IsSectionFile(int fd) {
 
 // Opens the file of an existing section; O_NONBLOCK keeps a FIFO planted under the name from
 // blocking the open. ERROR_FILE_NOT_FOUND for anything that is not one of our sections.
-DWORD OpenSectionFile(const std::string& path, bool writable, kernel::UniqueFd* file) {
+DWORD OpenSectionFile(const kernel::RuntimeFolder& folder, const std::string& fileName,
+                      bool writable, kernel::UniqueFd* file) {
     kernel::UniqueFd fd(
-        open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        openat(folder.fd(), fileName.c_str(),
+               (writable ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() || !IsSectionFile(fd.get())) {
         return ERROR_FILE_NOT_FOUND;
     }
@@ -93,31 +121,33 @@ HANDLE AddSection(std::shared_ptr<SectionObject> section, DWORD lastError) {
 
 HANDLE CreateUnnamed(off_t size, bool writable) {
     kernel::UniqueFd fd(memfd_create("haldor-section", MFD_CLOEXEC));
-    if (!fd.valid() || ftruncate(fd.get(), size) != 0) {
+    if (!fd.valid() || !AllocateSpace(fd.get(), size)) {
         return FailNull(ERROR_NOT_ENOUGH_MEMORY);
     }
     return AddSection(std::make_shared<SectionObject>(std::move(fd), writable), ERROR_SUCCESS);
 }
 
-HANDLE CreateNamed(const std::string& path, off_t size, bool writable) {
-    kernel::UniqueFd fd(
-        open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+HANDLE CreateNamed(const kernel::RuntimeFolder& folder, const std::string& fileName, off_t size,
+                   bool writable) {
+    kernel::UniqueFd fd(openat(folder.fd(), fileName.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.valid()) {
         struct stat st {};
         // The umask may have narrowed the mode; a section file is exactly 0600.
-        if (fchmod(fd.get(), 0600) != 0 || ftruncate(fd.get(), size) != 0 ||
+        if (fchmod(fd.get(), 0600) != 0 || !AllocateSpace(fd.get(), size) ||
             fstat(fd.get(), &st) != 0) {
-            unlink(path.c_str());
+            unlinkat(folder.fd(), fileName.c_str(), 0);
             return FailNull(ERROR_NOT_ENOUGH_MEMORY);
         }
-        return AddSection(std::make_shared<SectionObject>(std::move(fd), writable, path, st),
-                          ERROR_SUCCESS);
+        return AddSection(
+            std::make_shared<SectionObject>(std::move(fd), writable, folder, fileName, st),
+            ERROR_SUCCESS);
     }
     if (errno != EEXIST) {
         return FailNull(ERROR_ACCESS_DENIED);
     }
     // The name exists: open that section, as the platform does, when it is one of ours.
-    if (OpenSectionFile(path, writable, &fd) != ERROR_SUCCESS) {
+    if (OpenSectionFile(folder, fileName, writable, &fd) != ERROR_SUCCESS) {
         return FailNull(ERROR_ACCESS_DENIED);
     }
     return AddSection(std::make_shared<SectionObject>(std::move(fd), writable),
@@ -144,12 +174,13 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES /*security*/, DWORD
     if (name == nullptr || name[0] == 0) {
         return haldor::ipc::CreateUnnamed(static_cast<off_t>(size), writable);
     }
-    std::string path;
-    const DWORD error = haldor::kernel::RuntimeObjectPath("section", name, &path);
+    haldor::kernel::RuntimeFolder folder;
+    const DWORD error = haldor::kernel::RuntimeFolder::Open(&folder);
     if (error != ERROR_SUCCESS) {
         return FailNull(error);
     }
-    return haldor::ipc::CreateNamed(path, static_cast<off_t>(size), writable);
+    return haldor::ipc::CreateNamed(folder, haldor::kernel::ObjectFileName("section", name),
+                                    static_cast<off_t>(size), writable);
 }
 
 HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCWSTR name) {
@@ -158,11 +189,12 @@ HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL /*inheritHandle*/, LPCWSTR nam
         (desiredAccess & (FILE_MAP_READ | FILE_MAP_WRITE)) == 0) {
         return FailNull(ERROR_INVALID_PARAMETER);
     }
-    std::string path;
-    DWORD error = haldor::kernel::RuntimeObjectPath("section", name, &path);
+    haldor::kernel::RuntimeFolder folder;
+    DWORD error = haldor::kernel::RuntimeFolder::Open(&folder);
     haldor::kernel::UniqueFd fd;
     if (error == ERROR_SUCCESS) {
-        error = haldor::ipc::OpenSectionFile(path, writable, &fd);
+        error = haldor::ipc::OpenSectionFile(
+            folder, haldor::kernel::ObjectFileName("section", name), writable, &fd);
     }
     if (error != ERROR_SUCCESS) {
         return FailNull(error);
@@ -233,4 +265,54 @@ BOOL GetSectionSize(HANDLE section, ULONGLONG* size) {
     }
     *size = static_cast<ULONGLONG>(st.st_size);
     return TRUE;
+}
+
+BOOL ReadSection(HANDLE section, SIZE_T count, std::vector<BYTE>* bytes) {
+    std::shared_ptr<SectionObject> object = haldor::kernel::FindHandleAs<SectionObject>(section);
+    if (object == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    struct stat st {};
+    if (bytes == nullptr || fstat(object->fd(), &st) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Checked before allocating, so a size a peer names costs no more than its section holds.
+    if (count > static_cast<ULONGLONG>(st.st_size)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    std::vector<BYTE> copy;
+    try {
+        copy.resize(count);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    if (const long long cut = haldor::ipc::g_cutWhileRead.load(); cut >= 0) {
+        haldor::ipc::CutSection(object->fd(), cut);
+    }
+    // The file, not a view: bytes the section no longer holds end the read short.
+    for (std::size_t done = 0; done < count;) {
+        const ssize_t n =
+            pread(object->fd(), copy.data() + done, count - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    *bytes = std::move(copy);
+    return TRUE;
+}
+
+ipc_testing::ScopedSectionCutWhileRead::ScopedSectionCutWhileRead(ULONGLONG size)
+    : previous_(haldor::ipc::g_cutWhileRead.exchange(static_cast<long long>(size))) {}
+
+ipc_testing::ScopedSectionCutWhileRead::~ScopedSectionCutWhileRead() {
+    haldor::ipc::g_cutWhileRead.store(previous_);
 }

@@ -4,8 +4,13 @@
 // into one file name there, and views are shared mappings of it. A section is opened only when
 // its file is a regular file of this user with mode 0600 inside that folder; any other name
 // fails like a missing section, so a peer that names a section can reach only sections this
-// user created. A view never reaches past the end of the file.
+// user created. A view never reaches past the end of the file when it is made, but the peer
+// that shares the file can still shrink it under the view, and touching a view past the file's
+// end kills the process (SIGBUS). Sections another process fills are therefore read with
+// ReadSection, which copies from the file as it is at that moment.
 #pragma once
+
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/kernel/handles.h"
@@ -23,13 +28,15 @@ constexpr DWORD kSectionViewGranularity = 0x10000;
 constexpr DWORD ERROR_INVALID_ADDRESS = 487;
 constexpr DWORD ERROR_MAPPED_ALIGNMENT = 1132;
 
-// Creates a section of maximumSizeHigh:maximumSizeLow bytes (zero-filled), or opens the
+// Creates a section of maximumSizeHigh:maximumSizeLow bytes (zero-filled, its space allocated
+// at once, so that writes through a view never run out of room), or opens the
 // existing one of that name (its own size kept) with ERROR_ALREADY_EXISTS. Only sections backed
 // by memory exist here: `file` must be INVALID_HANDLE_VALUE. `protect` is PAGE_READWRITE or
 // PAGE_READONLY; `security` is ignored (sections are always this user's). A null name gives an
 // unnamed section. Null on failure: ERROR_INVALID_PARAMETER for a size of 0 or another
 // protection, ERROR_INVALID_HANDLE for a real file, ERROR_ACCESS_DENIED when the runtime folder
-// is refused or the name is held by a file that is not this user's 0600 section.
+// is refused or the name is held by a file that is not this user's 0600 section,
+// ERROR_NOT_ENOUGH_MEMORY when the space cannot be allocated (a full runtime folder).
 HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protect,
                           DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCWSTR name);
 
@@ -54,3 +61,11 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress);
 // The size of a section in bytes, as its file has it now. FALSE with ERROR_INVALID_HANDLE for a
 // handle that is no section, ERROR_INVALID_PARAMETER for a null pointer.
 BOOL GetSectionSize(HANDLE section, ULONGLONG* size);
+
+// Copies the first `count` bytes of the section into *bytes, reading the section as it is at
+// that moment rather than through a view, so a peer that shrinks the section meanwhile makes
+// the read fail instead of faulting this process. FALSE on failure: ERROR_ACCESS_DENIED when
+// the section holds fewer than `count` bytes (before or during the copy),
+// ERROR_NOT_ENOUGH_MEMORY when the copy cannot be allocated, ERROR_INVALID_HANDLE for a handle
+// that is no section, ERROR_INVALID_PARAMETER for a null pointer.
+BOOL ReadSection(HANDLE section, SIZE_T count, std::vector<BYTE>* bytes);

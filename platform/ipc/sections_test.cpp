@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/ipc/ipc_testing.h"
@@ -27,9 +30,9 @@ std::u16string UniqueSectionName(const char* tag) {
 }
 
 std::string SectionPath(const std::u16string& name) {
-    std::string path;
-    EXPECT_EQ(haldor::kernel::RuntimeObjectPath("section", name, &path), ERROR_SUCCESS);
-    return path;
+    haldor::kernel::RuntimeFolder folder;
+    EXPECT_EQ(haldor::kernel::RuntimeFolder::Open(&folder), ERROR_SUCCESS);
+    return folder.path() + "/" + haldor::kernel::ObjectFileName("section", name);
 }
 
 HANDLE CreateSection(const std::u16string& name, DWORD size, DWORD protect = PAGE_READWRITE) {
@@ -207,8 +210,9 @@ TEST(Sections, SectionOfAnotherUserIsMissing) {
 }
 
 TEST(Sections, NamesStayInsideTheRuntimeFolder) {
-    std::string folder;
-    ASSERT_EQ(haldor::kernel::OpenRuntimeFolder(&folder), ERROR_SUCCESS);
+    haldor::kernel::RuntimeFolder runtime;
+    ASSERT_EQ(haldor::kernel::RuntimeFolder::Open(&runtime), ERROR_SUCCESS);
+    const std::string& folder = runtime.path();
     const std::u16string names[] = {u"..", u"../../ipc-test-escaped", u"/tmp/ipc-test-abs",
                                     u"Local\\ipc-test-\u00e9\U0001F600"};
     for (const std::u16string& name : names) {
@@ -224,6 +228,109 @@ TEST(Sections, NamesStayInsideTheRuntimeFolder) {
     }
     EXPECT_FALSE(fs::exists("/tmp/ipc-test-abs"));
     EXPECT_FALSE(fs::exists(fs::path(folder).parent_path().parent_path() / "ipc-test-escaped"));
+}
+
+TEST(Sections, ReadCopiesTheFirstBytesOfTheSection) {
+    const std::u16string name = UniqueSectionName("read");
+    HANDLE created = CreateSection(name, 10000);
+    ASSERT_NE(created, nullptr);
+    auto* view = static_cast<BYTE*>(MapViewOfFile(created, FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 10000; ++i) {
+        view[i] = static_cast<BYTE>(i * 7);
+    }
+    HANDLE opened = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+    ASSERT_NE(opened, nullptr);
+
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(ReadSection(opened, 10000, &bytes));
+    EXPECT_EQ(bytes, std::vector<BYTE>(view, view + 10000));
+    ASSERT_TRUE(ReadSection(opened, 3, &bytes));
+    EXPECT_EQ(bytes, std::vector<BYTE>(view, view + 3));
+    view[0] = 99;
+    EXPECT_EQ(bytes[0], 0) << "a copy, not a view";
+
+    EXPECT_FALSE(ReadSection(opened, 10001, &bytes));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(bytes.size(), 3u) << "untouched on failure";
+    EXPECT_FALSE(ReadSection(opened, 1, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(ReadSection(nullptr, 1, &bytes));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    UnmapViewOfFile(view);
+    CloseHandle(opened);
+    CloseHandle(created);
+}
+
+// A view of a file that shrank faults (SIGBUS) where it lies past the new end; a read of the
+// file only comes up short.
+TEST(Sections, ASectionCutWhileItIsReadFailsTheRead) {
+    const std::u16string name = UniqueSectionName("cut");
+    const DWORD size = 4 * kSectionViewGranularity;
+    HANDLE created = CreateSection(name, size);
+    ASSERT_NE(created, nullptr);
+    HANDLE opened = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+    ASSERT_NE(opened, nullptr);
+    std::vector<BYTE> bytes;
+    {
+        ipc_testing::ScopedSectionCutWhileRead cut(100);
+        EXPECT_FALSE(ReadSection(opened, size, &bytes));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    ULONGLONG now = 0;
+    ASSERT_TRUE(GetSectionSize(opened, &now));
+    EXPECT_EQ(now, 100u) << "the peer's cut took place";
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(ReadSection(opened, 100, &bytes));
+    CloseHandle(opened);
+    CloseHandle(created);
+}
+
+TEST(Sections, ANewSectionHasItsSpaceAllocated) {
+    const std::u16string name = UniqueSectionName("allocated");
+    const DWORD size = 1 << 20;
+    HANDLE section = CreateSection(name, size);
+    ASSERT_NE(section, nullptr);
+    struct stat st {};
+    ASSERT_EQ(stat(SectionPath(name).c_str(), &st), 0);
+    EXPECT_GE(static_cast<ULONGLONG>(st.st_blocks) * 512, size) << "not a sparse file";
+    CloseHandle(section);
+}
+
+// Lowers the file size limit, the way a full folder refuses space, for its own lifetime.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) : oldHandler_(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~ScopedFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+TEST(Sections, NoRoomForASectionFailsItsCreationAndLeavesNoFile) {
+    const std::u16string name = UniqueSectionName("no-room");
+    const std::string path = SectionPath(name);
+    ScopedFileSizeLimit limit(64 << 10);
+    SetLastError(0);
+    EXPECT_EQ(CreateSection(name, 1 << 20), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_FALSE(fs::exists(path));
+    SetLastError(0);
+    EXPECT_EQ(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1 << 20, nullptr),
+        nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
 }
 
 TEST(Sections, UnnamedSectionsAndBadArguments) {

@@ -1,6 +1,7 @@
 // Helpers for the kernel tests. Test code only.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,10 @@ const std::filesystem::path& TestRoot();
 
 // A new empty folder under TestRoot().
 std::filesystem::path NewTestFolder();
+
+// A new empty folder whose path is exactly `length` characters long (folders nested in a new
+// test folder), for the runtime folders of users whose paths are long.
+std::filesystem::path NewTestFolderOfLength(std::size_t length);
 
 // Sets an environment variable for its own lifetime.
 class ScopedEnvironmentVariable {

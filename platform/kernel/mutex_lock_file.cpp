@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
@@ -33,13 +32,13 @@ bool LockByte(int fd, off_t byte, short type, bool wait) {
 }  // namespace
 
 std::optional<MutexLockFile> MutexLockFile::Open(std::u16string_view name, bool* existedElsewhere) {
-    std::string path;
-    DWORD error = RuntimeObjectPath("mutex", name, &path);
-    if (error != ERROR_SUCCESS) {
+    RuntimeFolder folder;
+    if (const DWORD error = RuntimeFolder::Open(&folder); error != ERROR_SUCCESS) {
         SetLastError(error);
         return std::nullopt;
     }
-    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd(openat(folder.fd(), ObjectFileName("mutex", name).c_str(),
+                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid()) {
         SetLastError(Win32ErrorFromErrno(errno));
         return std::nullopt;

@@ -167,8 +167,8 @@ TEST(NamedMutexTest, ASecondCreateInThisProcessGivesTheSameMutex) {
 TEST(NamedMutexTest, TheLockFileIsPrivateToTheUser) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Global\\private");
     ASSERT_NE(mutex, nullptr);
-    std::string path;
-    ASSERT_EQ(haldor::kernel::RuntimeObjectPath("mutex", u"Global\\private", &path), ERROR_SUCCESS);
+    const std::string path = haldor::kernel::RuntimeFolderPath() + "/" +
+                             haldor::kernel::ObjectFileName("mutex", u"Global\\private");
     struct stat st {};
     ASSERT_EQ(lstat(path.c_str(), &st), 0) << path;
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -202,6 +202,23 @@ TEST(NamedMutexTest, AnotherProcessSeesTheNameUntilTheLastHandleCloses) {
     }
     ASSERT_TRUE(CloseHandle(mutex));
     HolderProcess other("instance");
+    EXPECT_EQ(other.CreateResult(), ERROR_SUCCESS);
+}
+
+TEST(NamedMutexTest, ProcessesShareItInARuntimeFolderWithALongPath) {
+    const auto xdg = haldor::kernel::testing::NewTestFolderOfLength(150 - 7);
+    haldor::kernel::testing::ScopedEnvironmentVariable variable("XDG_RUNTIME_DIR", xdg.string());
+    ASSERT_EQ(haldor::kernel::RuntimeFolderPath().size(), 150u);
+
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"long-folder");
+    ASSERT_NE(mutex, nullptr) << GetLastError();
+    {
+        HolderProcess other("long-folder");
+        EXPECT_EQ(other.CreateResult(), ERROR_ALREADY_EXISTS);
+    }
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    ASSERT_TRUE(CloseHandle(mutex));
+    HolderProcess other("long-folder");
     EXPECT_EQ(other.CreateResult(), ERROR_SUCCESS);
 }
 

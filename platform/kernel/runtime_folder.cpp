@@ -1,5 +1,6 @@
 #include "platform/kernel/runtime_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/base/hresult.h"
+#include "platform/environment/user_folder.h"
 #include "platform/kernel/errno_mapping.h"
 
 namespace haldor::kernel {
@@ -74,30 +76,30 @@ std::uint64_t Fnv1a64(std::string_view bytes) {
     return hash;
 }
 
-}  // namespace
-
-std::string RuntimeFolderPath() {
+// XDG_RUNTIME_DIR when it is usable: a relative one is invalid and ignored.
+std::string XdgRuntimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    // A relative XDG_RUNTIME_DIR is invalid and ignored.
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::string(xdg) + "/haldor";
-    }
-    return "/tmp/haldor-" + std::to_string(geteuid());
+    return xdg != nullptr && xdg[0] == '/' ? std::string(xdg) : std::string();
 }
 
-DWORD OpenRuntimeFolder(std::string* folder) {
-    std::string path = RuntimeFolderPath();
+// Makes the folder at `path` (mode 0700) when it is missing; its parent must exist.
+DWORD CreateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) == 0) {
         // mkdir honours the umask; the folder must be exactly 0700.
         chmod(path.c_str(), 0700);
     } else if (errno != EEXIST) {
-        int error = errno;
+        const int error = errno;
         std::fprintf(stderr, "haldor: cannot create the runtime folder %s: errno %d\n",
                      path.c_str(), error);
         return Win32ErrorFromErrno(error);
     }
+    return ERROR_SUCCESS;
+}
+
+// Checks the opened folder itself, so that what is checked is what is used.
+DWORD CheckFolder(int fd, const std::string& path) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
+    if (fstat(fd, &st) != 0) {
         return Win32ErrorFromErrno(errno);
     }
     if (S_ISLNK(st.st_mode)) {
@@ -114,10 +116,55 @@ DWORD OpenRuntimeFolder(std::string* folder) {
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         return Refuse(path, std::string("its mode is ") + mode + ", not 0700");
     }
-    if (folder != nullptr) {
-        *folder = std::move(path);
-    }
     return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string RuntimeFolderPath() {
+    const std::string xdg = XdgRuntimeDir();
+    if (!xdg.empty()) {
+        return xdg + "/haldor";
+    }
+    const std::string user = environment::UserFolderPath();
+    return user.empty() ? std::string() : user + "/runtime";
+}
+
+DWORD RuntimeFolder::Open(RuntimeFolder* folder) {
+    const std::string path = RuntimeFolderPath();
+    if (path.empty()) {
+        std::fputs("haldor: no runtime folder: neither XDG_RUNTIME_DIR nor a home folder\n",
+                   stderr);
+        return ERROR_PATH_NOT_FOUND;
+    }
+    if (XdgRuntimeDir().empty()) {
+        // The per-user folder may not exist yet on a fresh account.
+        if (const DWORD error = environment::CreateUserFolder(nullptr); error != ERROR_SUCCESS) {
+            std::fprintf(stderr, "haldor: cannot create the folder of %s: error %u\n", path.c_str(),
+                         static_cast<unsigned>(error));
+            return error;
+        }
+    }
+    if (const DWORD error = CreateFolder(path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    // O_NOFOLLOW without O_DIRECTORY opens a symbolic link itself, so the check can name it.
+    UniqueFd fd(open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid()) {
+        return Win32ErrorFromErrno(errno);
+    }
+    if (const DWORD error = CheckFolder(fd.get(), path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    folder->fd_ = std::make_shared<const UniqueFd>(std::move(fd));
+    folder->path_ = path;
+    return ERROR_SUCCESS;
+}
+
+std::string RuntimeFolder::PathThroughDescriptor(std::string_view fileName) const {
+    std::string path = "/proc/self/fd/" + std::to_string(fd()) + "/";
+    path += fileName;
+    return path;
 }
 
 std::string EncodeObjectName(std::string_view kind, std::u16string_view name,
@@ -157,21 +204,8 @@ std::string EncodeObjectName(std::string_view kind, std::u16string_view name,
     return encoded.substr(0, cut) + suffix;
 }
 
-DWORD RuntimeObjectPath(std::string_view kind, std::u16string_view name, std::string* path) {
-    std::string folder;
-    DWORD error = OpenRuntimeFolder(&folder);
-    if (error != ERROR_SUCCESS) {
-        return error;
-    }
-    std::size_t used = folder.size() + 1;  // the folder and its '/'
-    std::string file = used < kMaxObjectPathLength
-                           ? EncodeObjectName(kind, name, kMaxObjectPathLength - used)
-                           : std::string();
-    if (file.empty()) {
-        return ERROR_FILENAME_EXCED_RANGE;
-    }
-    *path = folder + "/" + file;
-    return ERROR_SUCCESS;
+std::string ObjectFileName(std::string_view kind, std::u16string_view name) {
+    return EncodeObjectName(kind, name, kMaxObjectNameLength);
 }
 
 }  // namespace haldor::kernel

@@ -15,11 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using haldor::kernel::EncodeObjectName;
-using haldor::kernel::kMaxObjectPathLength;
-using haldor::kernel::OpenRuntimeFolder;
+using haldor::kernel::kMaxObjectNameLength;
+using haldor::kernel::ObjectFileName;
+using haldor::kernel::RuntimeFolder;
 using haldor::kernel::RuntimeFolderPath;
-using haldor::kernel::RuntimeObjectPath;
 using haldor::kernel::testing::NewTestFolder;
+using haldor::kernel::testing::NewTestFolderOfLength;
 using haldor::kernel::testing::ScopedEnvironmentVariable;
 
 unsigned ModeOf(const fs::path& path) {
@@ -27,34 +28,34 @@ unsigned ModeOf(const fs::path& path) {
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFFFFFu;
 }
 
-TEST(RuntimeFolderTest, LivesUnderXdgRuntimeDirOrInAPerUserTmpFolder) {
-    std::string fallback = "/tmp/haldor-" + std::to_string(geteuid());
+TEST(RuntimeFolderTest, LivesUnderXdgRuntimeDirOrInThePerUserFolder) {
+    ScopedEnvironmentVariable home("HOME", "/home/me");
+    ScopedEnvironmentVariable haldorHome("HALDOR_HOME", "/h/state");
     {
         ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", "/run/user/1234");
         EXPECT_EQ(RuntimeFolderPath(), "/run/user/1234/haldor");
     }
     for (const char* unusable : {"", "relative/dir"}) {
         ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", unusable);
-        EXPECT_EQ(RuntimeFolderPath(), fallback) << '"' << unusable << '"';
+        EXPECT_EQ(RuntimeFolderPath(), "/h/state/runtime") << '"' << unusable << '"';
     }
-    std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", "");
     unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(RuntimeFolderPath(), fallback);
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    unsetenv("HALDOR_HOME");
+    ScopedEnvironmentVariable config("XDG_CONFIG_HOME", "");
+    // Never a fixed name in the shared temporary folder, which another user could take first.
+    EXPECT_EQ(RuntimeFolderPath(), "/home/me/.config/haldor/runtime");
 }
 
-TEST(RuntimeFolderTest, IsCreatedWithMode0700WhateverTheUmask) {
-    fs::path runtime = NewTestFolder();
-    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.string());
-    mode_t oldMask = umask(0700);  // would leave the owner no rights at all
-    std::string folder;
-    DWORD error = OpenRuntimeFolder(&folder);
-    umask(oldMask);
-    ASSERT_EQ(error, ERROR_SUCCESS);
-    EXPECT_EQ(folder, (runtime / "haldor").string());
-    EXPECT_EQ(ModeOf(folder), 0700u);
-    // A second open accepts the folder it made.
-    EXPECT_EQ(OpenRuntimeFolder(&folder), ERROR_SUCCESS);
+TEST(RuntimeFolderTest, WithoutXdgRuntimeDirItIsMadePrivateInAFreshUserFolder) {
+    const fs::path userFolder = NewTestFolder() / "fresh" / "state";
+    ScopedEnvironmentVariable haldorHome("HALDOR_HOME", userFolder.string());
+    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", "");
+    RuntimeFolder folder;
+    ASSERT_EQ(RuntimeFolder::Open(&folder), ERROR_SUCCESS);
+    EXPECT_EQ(folder.path(), (userFolder / "runtime").string());
+    EXPECT_EQ(ModeOf(userFolder / "runtime"), 0700u);
+    EXPECT_EQ(ModeOf(userFolder), 0700u);
 }
 
 TEST(RuntimeFolderTest, RefusesAFolderThatIsNotPrivate) {
@@ -90,15 +91,11 @@ TEST(RuntimeFolderTest, RefusesAFolderThatIsNotPrivate) {
         c.prepare(runtime / "haldor");
         ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.string());
         ::testing::internal::CaptureStderr();
-        std::string folder = "untouched";
-        EXPECT_EQ(OpenRuntimeFolder(&folder), ERROR_ACCESS_DENIED) << c.what;
+        RuntimeFolder folder;
+        EXPECT_EQ(RuntimeFolder::Open(&folder), ERROR_ACCESS_DENIED) << c.what;
         std::string log = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(c.reason), std::string::npos) << c.what << ": " << log;
-        EXPECT_EQ(folder, "untouched") << c.what;
-        std::string path;
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(RuntimeObjectPath("pipe", u"x", &path), ERROR_ACCESS_DENIED) << c.what;
-        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(folder.path(), "") << c.what;
     }
 }
 
@@ -180,27 +177,31 @@ TEST(EncodeObjectNameTest, NoNameReachesOutsideTheFolder) {
     }
 }
 
-TEST(RuntimeObjectPathTest, FitsASocketAddressWhateverTheFolder) {
-    // Under /tmp, so that the folder lengths below do not depend on where the build lives.
-    std::string base = "/tmp/kernel-path-XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    struct RemoveAtEnd {
-        fs::path path;
-        ~RemoveAtEnd() { fs::remove_all(path); }
-    } cleanup{base};
+TEST(RuntimeFolderTest, FilesAreReachedThroughTheFolderWhateverItsPathLength) {
+    const fs::path runtime = NewTestFolderOfLength(200);
+    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.string());
+    RuntimeFolder folder;
+    ASSERT_EQ(RuntimeFolder::Open(&folder), ERROR_SUCCESS);
 
-    fs::path longRuntime = fs::path(base) / std::string(40, 'r');
-    fs::create_directory(longRuntime);
-    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", longRuntime.string());
-    std::string path;
-    ASSERT_EQ(RuntimeObjectPath("pipe", std::u16string(300, u'n'), &path), ERROR_SUCCESS);
-    EXPECT_EQ(path.size(), kMaxObjectPathLength);
-    EXPECT_EQ(path.rfind((longRuntime / "haldor" / "pipe-nnn").string(), 0), 0u) << path;
+    const std::string file = ObjectFileName("pipe", std::u16string(300, u'n'));
+    EXPECT_EQ(file.size(), kMaxObjectNameLength);
+    const std::string reachable = folder.PathThroughDescriptor(file);
+    EXPECT_LE(reachable.size(), 107u) << "must fit a socket address";
+    std::ofstream(reachable) << "x";
+    EXPECT_TRUE(fs::is_regular_file(runtime / "haldor" / file));
+}
 
-    fs::path tooLong = fs::path(base) / std::string(100, 'r');
-    fs::create_directory(tooLong);
-    ScopedEnvironmentVariable tooLongXdg("XDG_RUNTIME_DIR", tooLong.string());
-    EXPECT_EQ(RuntimeObjectPath("pipe", u"x", &path), ERROR_FILENAME_EXCED_RANGE);
+TEST(RuntimeFolderTest, TheCheckedFolderStaysTheOneUsedWhenItsPathChanges) {
+    const fs::path runtime = NewTestFolder();
+    ScopedEnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime.string());
+    RuntimeFolder folder;
+    ASSERT_EQ(RuntimeFolder::Open(&folder), ERROR_SUCCESS);
+    // The checked folder moves away and something else takes its name.
+    fs::rename(runtime / "haldor", runtime / "moved");
+    fs::create_directory(runtime / "haldor");
+    std::ofstream(folder.PathThroughDescriptor("mutex-x")) << "x";
+    EXPECT_TRUE(fs::exists(runtime / "moved" / "mutex-x"));
+    EXPECT_FALSE(fs::exists(runtime / "haldor" / "mutex-x"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_testing.h"
 
@@ -106,7 +107,7 @@ protected:
 
 private:
     int copies_ = 0;
-    haldor::environment::testing::TemporaryFolder home_;
+    haldor::testing::TemporaryFolder home_;
     haldor::environment::testing::ScopedVariable haldorHome_{"HALDOR_HOME", home_.path().string()};
 };
 
