@@ -223,9 +223,11 @@ ValueText WriteValue(const GUID& value) {
 // The text a string field is written as. Units XML cannot hold are left out, so that the rest of
 // the text and of the document are still written: a save never changes the model, which keeps
 // the whole text, and never fails over one odd character. The first text of a document that
-// lost units is logged with its field's name; the rest of that document's are only counted.
-std::u16string_view WritableText(const CXMLSerializeNode& wrapper, std::u16string_view fieldName,
-                                 const CString& value, std::u16string& storage) {
+// lost units is logged with its field's name (`attributeName`, or when that is empty the name
+// of the wrapper's node); the rest of that document's are only counted.
+std::u16string_view WritableText(const CXMLSerializeNode& wrapper,
+                                 std::u16string_view attributeName, const CString& value,
+                                 std::u16string& storage) {
     std::size_t leftOut = 0;
     const std::u16string_view text = XmlWritableText(value.str(), storage, leftOut);
     if (leftOut == 0) {
@@ -235,7 +237,8 @@ std::u16string_view WritableText(const CXMLSerializeNode& wrapper, std::u16strin
         WriteDebugLogF(
             u"XML: %d characters XML cannot hold left out of the saved \"%s\"; "
             u"later ones in the same document go unlogged",
-            static_cast<int>(leftOut), CString(fieldName));
+            static_cast<int>(leftOut),
+            attributeName.empty() ? wrapper.node.Name() : CString(attributeName));
     }
     if (wrapper.document != nullptr) {
         wrapper.document->AddUnitsLeftOut(leftOut);
@@ -261,8 +264,7 @@ HRESULT AppendValue(const CXMLSerializeNode& wrapper, const T& value) {
 }
 HRESULT AppendValue(const CXMLSerializeNode& wrapper, const CString& value) {
     std::u16string storage;
-    return wrapper.node.AppendText(
-        WritableText(wrapper, wrapper.node.Name().str(), value, storage));
+    return wrapper.node.AppendText(WritableText(wrapper, {}, value, storage));
 }
 
 // What every typed exchange does: read the node's text into the field, or write the field.
