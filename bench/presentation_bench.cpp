@@ -1,14 +1,18 @@
-// Saving and loading a presentation of 100 scenes with 50 items each, in both write modes, as
-// files: the whole path of the save and load commands (exchange, text, temporary file and rename;
-// read, parse, exchange into new scenes, items and sources). xml_exchange_bench's figures for the
-// bare record exchange are the yardstick, so freed memory stays in the process here as it does
-// there by default: fresh pages cost more on the virtual machines this runs on than the code does.
+// Saving and loading a presentation file whose one scene holds from 50 to 16,000 items, in both
+// write modes: the whole path of the save and load commands (exchange, text, temporary file and
+// rename; read, parse, exchange into new scenes, items and sources). The time per item must stay
+// flat as the scene grows; the reported complexity fits it against the number of items.
+//
+// Yardsticks in the same run: pugixml alone parsing and printing the same files, and the bare
+// record exchange of xml_exchange_bench.cpp, which is built into this program too.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <climits>
+#include <pugixml.hpp>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/main_dialog.h"
@@ -18,45 +22,36 @@
 
 namespace {
 
-// Every block from the heap, none mapped on its own, and the heap never shrunk.
-const bool kFreedMemoryKept = [] {
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    return true;
-}();
+constexpr int kFewestItems = 50;
+constexpr int kMostItems = 16000;
 
-constexpr int kScenes = 100;
-constexpr int kItemsPerScene = 50;
-
-void Fill(CVideoPlacementXML& presentation) {
-    for (int s = 0; s < kScenes; ++s) {
-        ComPtr<CVideoPlaceConfig> scene;
-        CreateVideoPlaceConfig(scene);
-        scene->name.Format(u"Scene %d", s + 1);
-        ComPtr<CScenePreset> preset;
-        CreateScenePreset(preset);
-        preset->name = u"Preset 1";
-        scene->presets.push_back(preset);
-        for (int i = 0; i < kItemsPerScene; ++i) {
-            ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
-            item->pos_left = 0.01f * static_cast<float>(i);
-            item->pos_right = item->pos_left + 0.25f;
-            item->source->type = SOURCE_KIND_MEDIA_FILE;
-            item->source->name.Format(u"Clip %d", i);
-            item->source->item.Format(u"D:\\media\\show\\clip-%d-%d.mp4", s, i);
-            if (i % 10 == 0) {
-                item->source->FilePlaylist =
-                    u"intro.mp4*0*1*0,2*80*0*0*0*100p,500s*|loop.mp4*0*1*0,0*100*0*0*0**";
-                item->source->CuePoints = u"100p,500s";
-            }
-            ComPtr<CVideoItemPreset> itemPreset;
-            CreateVideoItemPreset(itemPreset);
-            itemPreset->id = preset->id;
-            item->presets.push_back(itemPreset);
-            scene->items.push_back(item);
+void Fill(CVideoPlacementXML& presentation, int items) {
+    ComPtr<CVideoPlaceConfig> scene;
+    CreateVideoPlaceConfig(scene);
+    scene->name = u"Scene 1";
+    ComPtr<CScenePreset> preset;
+    CreateScenePreset(preset);
+    preset->name = u"Preset 1";
+    scene->presets.push_back(preset);
+    for (int i = 0; i < items; ++i) {
+        ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
+        item->pos_left = 0.01f * static_cast<float>(i % 100);
+        item->pos_right = item->pos_left + 0.25f;
+        item->source->type = SOURCE_KIND_MEDIA_FILE;
+        item->source->name.Format(u"Clip %d", i);
+        item->source->item.Format(u"D:\\media\\show\\clip-%d.mp4", i);
+        if (i % 10 == 0) {
+            item->source->FilePlaylist =
+                u"intro.mp4*0*1*0,2*80*0*0*0*100p,500s*|loop.mp4*0*1*0,0*100*0*0*0**";
+            item->source->CuePoints = u"100p,500s";
         }
-        presentation.placements.push_back(scene);
+        ComPtr<CVideoItemPreset> itemPreset;
+        CreateVideoItemPreset(itemPreset);
+        itemPreset->id = preset->id;
+        item->presets.push_back(itemPreset);
+        scene->items.push_back(item);
     }
+    presentation.placements.push_back(scene);
     for (int c = 0; c < 4; ++c) {
         CString id;
         id.Format(u"@device:pnp:camera-%d", c);
@@ -65,52 +60,118 @@ void Fill(CVideoPlacementXML& presentation) {
     presentation.scriptproperty[u"page"].presproperty[u"layout"] = u"grid";
 }
 
-CString BenchFile(int mode) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("presentation_bench_" + std::to_string(mode) + ".HPres");
+// The file of `items` items written in `mode`, made once per benchmark.
+CString BenchFile(int mode, int items) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("presentation_bench_" + std::to_string(mode) + "_" + std::to_string(items) + ".HPres");
     return CString(Utf8ToUtf16(path.string()));
 }
 
-void SetBytes(benchmark::State& state, const CString& path) {
-    const auto size = std::filesystem::file_size(Utf16ToUtf8(path.str()));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+CString WriteBenchFile(int mode, int items) {
+    const CString path = BenchFile(mode, items);
+    CVideoPlacementXML presentation;
+    Fill(presentation, items);
+    SavePresentationFile(presentation, path, mode);
+    return path;
 }
 
-void SavePresentation(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
-    const CString path = BenchFile(mode);
+void RemoveBenchFile(const CString& path) {
+    std::remove(Utf16ToUtf8(path.str()).c_str());
+}
+
+void SetCounts(benchmark::State& state, const CString& path, int items) {
+    const auto size = std::filesystem::file_size(Utf16ToUtf8(path.str()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.SetComplexityN(items);
+}
+
+void SavePresentation(benchmark::State& state, int mode) {
+    const int items = static_cast<int>(state.range(0));
+    const CString path = BenchFile(mode, items);
     CHaldorDlg dialog;
-    Fill(dialog.presentation);
+    Fill(dialog.presentation, items);
     for (auto _ : state) {
         if (FAILED(SavePresentationFile(dialog.presentation, path, mode))) {
             state.SkipWithError("the presentation was not saved");
         }
     }
-    SetBytes(state, path);
-    std::remove(Utf16ToUtf8(path.str()).c_str());
+    SetCounts(state, path, items);
+    RemoveBenchFile(path);
 }
-BENCHMARK(SavePresentation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void LoadPresentation(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
-    const CString path = BenchFile(mode);
-    {
-        CVideoPlacementXML presentation;
-        Fill(presentation);
-        SavePresentationFile(presentation, path, mode);
-    }
+void LoadPresentation(benchmark::State& state, int mode) {
+    const int items = static_cast<int>(state.range(0));
+    const CString path = WriteBenchFile(mode, items);
     CHaldorDlg dialog;
     for (auto _ : state) {
         if (LoadPresentationFile(dialog.presentation, path) != S_OK ||
-            dialog.presentation.placements.size() != kScenes) {
+            dialog.presentation.placements.front()->items.size() !=
+                static_cast<std::size_t>(items)) {
             state.SkipWithError("the presentation was not loaded");
         }
     }
-    SetBytes(state, path);
-    std::remove(Utf16ToUtf8(path.str()).c_str());
+    SetCounts(state, path, items);
+    RemoveBenchFile(path);
 }
-BENCHMARK(LoadPresentation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- pugixml alone on the same files ----
+
+std::string ReadBytes(const CString& path) {
+    std::ifstream file(Utf16ToUtf8(path.str()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void ParsePresentationPugixml(benchmark::State& state, int mode) {
+    const int items = static_cast<int>(state.range(0));
+    const CString path = WriteBenchFile(mode, items);
+    const std::string bytes = ReadBytes(path);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_buffer(bytes.data(), bytes.size())) {
+            state.SkipWithError("the file did not parse");
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    SetCounts(state, path, items);
+    RemoveBenchFile(path);
+}
+
+class StringWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+void PrintPresentationPugixml(benchmark::State& state, int mode) {
+    const int items = static_cast<int>(state.range(0));
+    const CString path = WriteBenchFile(mode, items);
+    pugi::xml_document document;
+    document.load_file(Utf16ToUtf8(path.str()).c_str());
+    for (auto _ : state) {
+        StringWriter writer;
+        document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+        benchmark::DoNotOptimize(writer.text);
+    }
+    SetCounts(state, path, items);
+    RemoveBenchFile(path);
+}
+
+// Items per scene from 50 to 16,000, about four times more at each step.
+void ItemCounts(benchmark::internal::Benchmark* benchmark) {
+    for (int items : {kFewestItems, 250, 1000, 4000, kMostItems}) {
+        benchmark->Arg(items);
+    }
+    benchmark->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(SavePresentation, single, 0)->Apply(ItemCounts);
+BENCHMARK_CAPTURE(SavePresentation, packed, 1)->Apply(ItemCounts);
+BENCHMARK_CAPTURE(LoadPresentation, single, 0)->Apply(ItemCounts);
+BENCHMARK_CAPTURE(LoadPresentation, packed, 1)->Apply(ItemCounts);
+BENCHMARK_CAPTURE(ParsePresentationPugixml, single, 0)->Apply(ItemCounts);
+BENCHMARK_CAPTURE(PrintPresentationPugixml, single, 0)->Apply(ItemCounts);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,19 +1,12 @@
 // The record exchange on a 10 MB document of 50,000 elements, beside plain pugixml on the same
 // text as the yardstick: loading (parse + exchange into records) against pugixml's load_string,
-// saving (exchange out of records + the document's text) against pugixml's save.
-//
-// Fresh memory is costly on the virtual machines this runs on: the first touch of every page
-// faults, and glibc hands large freed blocks back to the system at once, so every iteration would
-// pay again for the 20 MB text and the document. By default the benchmark keeps freed memory in
-// the process, for every benchmark alike, so that the figures measure the code;
-// --trim_freed_memory leaves glibc's own policy in place.
+// saving (exchange out of records + the document's text) against pugixml's save. The presentation
+// benchmark runs these too, as its own yardstick. Both keep freed memory in the process
+// (kept_memory_main.cpp).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <pugixml.hpp>
 
-#include <climits>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,28 +155,3 @@ void SavePugixml(benchmark::State& state) {
 BENCHMARK(SavePugixml)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    bool trimFreedMemory = false;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--trim_freed_memory") == 0) {
-            trimFreedMemory = true;
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    if (!trimFreedMemory) {
-        // Every block from the heap, none mapped on its own, and the heap never shrunk.
-        mallopt(M_MMAP_MAX, 0);
-        mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

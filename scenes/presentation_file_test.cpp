@@ -230,6 +230,79 @@ TEST(PresentationFileTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
     EXPECT_EQ(folder.Listing(), "plain-file;show.HPres;") << "no temporary file is left";
 }
 
+// A text with one of each kind of unit XML cannot hold, and what the file keeps of it.
+const std::u16string kOddText(
+    u"A\0B\u0001C\xD800"
+    u"D\uFFFFE\xDC00",
+    10);
+constexpr const char16_t* kOddTextWritten = u"ABCDE";
+
+// The text fields of each kind a presentation writes: scene, preset, item and source attributes,
+// element texts (script and source property values) and map keys (property names and groups).
+struct OddField {
+    const char* what;
+    CString& (*field)(CVideoPlacementXML&);
+};
+CVideoPlaceConfig& MainScene(CVideoPlacementXML& p) {
+    return *p.placements.front();
+}
+CVideoItem& Clip(CVideoPlacementXML& p) {
+    return *MainScene(p).items.front();
+}
+const OddField kOddFields[] = {
+    {"scene name", [](CVideoPlacementXML& p) -> CString& { return MainScene(p).name; }},
+    {"scene transition", [](CVideoPlacementXML& p) -> CString& { return MainScene(p).trid; }},
+    {"preset name",
+     [](CVideoPlacementXML& p) -> CString& { return MainScene(p).presets.front()->name; }},
+    {"item overlay", [](CVideoPlacementXML& p) -> CString& { return Clip(p).OverlayURL; }},
+    {"source name", [](CVideoPlacementXML& p) -> CString& { return Clip(p).source->name; }},
+    {"source script", [](CVideoPlacementXML& p) -> CString& { return Clip(p).source->BrowserJs; }},
+    {"source property",
+     [](CVideoPlacementXML& p) -> CString& { return Clip(p).source->presproperty[u"odd"]; }},
+    {"script property",
+     [](CVideoPlacementXML& p) -> CString& { return p.scriptproperty[u"g"].presproperty[u"a"]; }},
+};
+
+TEST(PresentationFileTest, TextsXmlCannotHoldNeitherFailTheSaveNorChangeTheModel) {
+    const ScratchFolder folder;
+    const CString odd(kOddText);
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        CHaldorDlg dialog;
+        CVideoPlacementXML& presentation = dialog.presentation;
+        FillPresentation(presentation);
+        for (const OddField& f : kOddFields) {
+            f.field(presentation) = odd;
+        }
+        Clip(presentation).source->presproperty[odd] = u"keyed";
+        presentation.scriptproperty[u"g"].presproperty[odd] = u"keyed";
+        presentation.scriptproperty[odd].presproperty[u"x"] = u"grouped";
+
+        const std::string path = folder.File("odd.HPres");
+        ASSERT_EQ(SavePresentationFile(presentation, CString(Utf8ToUtf16(path)), mode), S_OK);
+        for (const OddField& f : kOddFields) {
+            EXPECT_EQ(f.field(presentation), odd) << f.what << ": the model keeps its text";
+        }
+        EXPECT_EQ(Clip(presentation).source->presproperty.count(odd), 1u);
+        EXPECT_EQ(presentation.scriptproperty.count(odd), 1u);
+        const std::string bytes = ScratchFolder::Read(path);
+        EXPECT_EQ(bytes.find("&#"), std::string::npos) << "no character reference XML forbids";
+        EXPECT_EQ(bytes.find('\0'), std::string::npos);
+
+        CHaldorDlg reloaded;
+        ASSERT_EQ(LoadPresentationFile(reloaded.presentation, CString(Utf8ToUtf16(path))), S_OK);
+        for (const OddField& f : kOddFields) {
+            EXPECT_EQ(f.field(reloaded.presentation), kOddTextWritten) << f.what;
+        }
+        EXPECT_EQ(Clip(reloaded.presentation).source->presproperty.at(kOddTextWritten), u"keyed");
+        const auto& group = reloaded.presentation.scriptproperty.at(u"g").presproperty;
+        EXPECT_EQ(group.at(kOddTextWritten), u"keyed");
+        EXPECT_EQ(reloaded.presentation.scriptproperty.at(kOddTextWritten).presproperty.at(u"x"),
+                  u"grouped");
+        EXPECT_EQ(SceneNames(reloaded.presentation), "ABCDE;Empty;");
+    }
+}
+
 // `levels` group levels inside the first scene, in a "configuration" document.
 CString NestedGroups(int levels) {
     std::u16string text = u"<configuration><placement name=\"top\">";
@@ -294,6 +367,28 @@ TEST(PresentationFileTest, GroupsDeeperThanTheLimitAreCutAtTheLimit) {
         expected += "n(1);";
     }
     EXPECT_EQ(NestedNames(*presentation.placements.front()), expected + "(0);");
+}
+
+// Every list of a scene is read in one pass over its elements: a scene of 100,000 items used to
+// take minutes, counting the items again for every item made.
+TEST(PresentationFileTest, AHundredThousandItemsLoadInOnePass) {
+    constexpr int kItems = 100000;
+    std::u16string text = u"<configuration><placement name=\"big\">";
+    for (int i = 0; i < kItems; ++i) {
+        text += i % 2 == 0 ? u"<item alpha=\"7\"/>" : u"<item alpha=\"9\"/>";
+    }
+    text += u"<preset name=\"p\"/></placement></configuration>";
+
+    CHaldorDlg dialog;
+    ASSERT_EQ(LoadPresentationFile(dialog.presentation, CString(text)), S_OK);
+    ASSERT_EQ(dialog.presentation.placements.size(), 1u);
+    const CVideoPlaceConfig& scene = MainScene(dialog.presentation);
+    ASSERT_EQ(scene.items.size(), static_cast<std::size_t>(kItems));
+    EXPECT_EQ(scene.items.front()->alpha, 7);
+    EXPECT_EQ(scene.items.back()->alpha, 9);
+    EXPECT_EQ(scene.items.back()->scene, &scene);
+    EXPECT_EQ(scene.items.back()->owner, &dialog);
+    EXPECT_EQ(scene.presets.size(), 1u);
 }
 
 TEST(PresentationFileTest, AMissingFileIsReportedAndChangesNothing) {

@@ -201,6 +201,59 @@ TEST(SceneConfigTest, APresetWithoutIdReadsWithTheZeroId) {
     EXPECT_NE(first->id, second->id);
 }
 
+TEST(SceneConfigTest, EveryConstructedPresetHasANewIdAndAStoredIdReadsOverIt) {
+    const ComPtr<CScenePreset> first(new CScenePreset());
+    const ComPtr<CScenePreset> second(new CScenePreset());
+    EXPECT_NE(first->id, GUID_NULL);
+    EXPECT_NE(first->id, second->id);
+
+    CXMLSerializeNode element =
+        ReadRoot(u"<preset name=\"p\" id=\"{11111111-2222-3333-4444-555555555555}\"/>", u"preset");
+    ASSERT_TRUE(element.ExchangeCounted(first.Get()));
+    EXPECT_EQ(first->id, kSceneId);
+}
+
+// `levels` elements nested in a new document, the innermost given back: a scene written there
+// stands at the deepest level a document may hold, where it has no room for children.
+CXMLSerializeNode DeepestWriteElement(CXMLSerializeNode& root, int levels) {
+    EXPECT_EQ(root.NewDocument(), S_OK);
+    CXMLSerializeNode element = root;
+    for (int level = 0; level < levels; ++level) {
+        element = element.GetChild(u"placement", NODE_ELEMENT, false);
+    }
+    return element;
+}
+
+TEST(SceneConfigTest, PresetsThatFailToExchangeMakeTheResultFalseAndChangeNothing) {
+    const ComPtr<CVideoPlaceConfig> scene = NewScene();
+    scene->name = u"deep";
+    scene->trid = u"fade";
+    ComPtr<CScenePreset> preset;
+    ASSERT_EQ(CreateScenePreset(preset), S_OK);
+    preset->name = u"Preset 1";
+    scene->presets.push_back(preset);
+    const GUID presetId = preset->id;
+
+    CXMLSerializeNode root(false, 0);
+    CXMLSerializeNode deepest = DeepestWriteElement(root, haldor::xml::kMaxXmlDepth);
+    ASSERT_TRUE(deepest.node);
+    EXPECT_FALSE(deepest.ExchangeCounted(scene.Get())) << "the preset element cannot be made";
+    EXPECT_EQ(deepest.CountChildren(u"preset"), 0);
+    const CString xml = deepest.GetXml();
+    EXPECT_EQ(xml.Find(u"<placement name=\"deep\" id="), 0) << Narrow(xml);
+    EXPECT_NE(xml.Find(u" trid=\"fade\" trtime=\"0\"/>"), -1)
+        << "the attributes after the list are written all the same: " << Narrow(xml);
+    ASSERT_EQ(scene->presets.size(), 1u);
+    EXPECT_EQ(scene->presets.front(), preset);
+    EXPECT_EQ(preset->id, presetId);
+    EXPECT_EQ(preset->name, u"Preset 1");
+
+    // One level up there is room, and the same scene writes whole.
+    CXMLSerializeNode roomy = DeepestWriteElement(root, haldor::xml::kMaxXmlDepth - 1);
+    EXPECT_TRUE(roomy.ExchangeCounted(scene.Get()));
+    EXPECT_EQ(roomy.CountChildren(u"preset"), 1);
+}
+
 TEST(SceneConfigTest, AFailingItemMakesTheResultFalseButTheAttributesAfterItAreRead) {
     const ComPtr<CVideoPlaceConfig> scene = NewScene();
     // A group item without its "placement" child fails; the item after it is still made.

@@ -4,6 +4,10 @@
 
 #include "platform/base/guid_text.h"
 
+CScenePreset::CScenePreset() {
+    CoCreateGuid(&id);
+}
+
 bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
     node.ExchangeField(u"name", NODE_ATTRIBUTE, name, CString());
     node.ExchangeField(u"id", NODE_ATTRIBUTE, id, GUID_NULL);
@@ -18,5 +22,5 @@ HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
         return E_OUTOFMEMORY;
     }
     preset = created;
-    return CoCreateGuid(&created->id);
+    return S_OK;
 }

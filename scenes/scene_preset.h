@@ -12,18 +12,18 @@
 
 class CScenePreset : public ComObject<IXMLSerializable> {
 public:
-    CScenePreset() = default;
+    // Unnamed, with a new id.
+    CScenePreset();
 
     // The attributes "name", "id" and "trtime" of a "preset" element; an absent id reads as all
     // zero, not as a new one. Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;
 
     CString name;
-    GUID id = GUID_NULL;  // made new by CreateScenePreset
+    GUID id = GUID_NULL;  // what item presets name the preset by
     INT trtime = 0;       // milliseconds of the change to this preset
 };
 
-// Releases what `preset` held and stores a new preset there, with a new id. S_OK;
-// E_OUTOFMEMORY, leaving `preset` empty; the failure of the GUID generator, with the preset
-// stored all the same.
+// Releases what `preset` held and stores a new preset there. S_OK, or E_OUTOFMEMORY with
+// `preset` empty.
 HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset);

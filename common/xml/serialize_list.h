@@ -36,13 +36,31 @@ private:
     bool m_started = false;
 };
 
+namespace haldor::xml {
+
+// The most elements one container reads. Documents come from outside, and every element read
+// makes an object (for a scene item, a source and a nested scene too): the cap keeps a crafted
+// list from making them without end. It stands far above what real lists hold; a scene of 16,000
+// items is a very large one.
+inline constexpr int kMaxListItems = 100000;
+
+}  // namespace haldor::xml
+
 namespace serialize_list_detail {
 
-// The number of item elements a read makes room for; a name that cannot be selected (-1) reads
-// as an empty container.
-inline int ItemCount(const CXMLSerializeNode& owner, const WCHAR* itemName) {
+// The item elements a read takes: all of them, counted once, unless they are more than the cap.
+struct ItemsToRead {
+    int count = 0;      // at most kMaxListItems
+    bool whole = true;  // false when elements past the cap were left unread
+};
+
+// A name that cannot be selected (-1) reads as an empty container.
+inline ItemsToRead CountItemsToRead(const CXMLSerializeNode& owner, const WCHAR* itemName) {
     const int count = owner.CountChildren(itemName);
-    return count > 0 ? count : 0;
+    if (count > haldor::xml::kMaxListItems) {
+        return {haldor::xml::kMaxListItems, false};
+    }
+    return {count > 0 ? count : 0, true};
 }
 
 // Exchanges the elements in order until one gives false; an element without its item element
@@ -82,8 +100,8 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
     bool exchanged = true;
     if (owner.loading) {
         map.clear();
-        const int count = owner.CountChildren(itemName);
-        for (int i = 0; exchanged && i < count; ++i) {
+        const ItemsToRead items = CountItemsToRead(owner, itemName);
+        for (int i = 0; exchanged && i < items.count; ++i) {
             CXMLSerializeNode item = cursor.Next();
             if (!item.node) {
                 return false;
@@ -96,7 +114,7 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
                 map.insert_or_assign(std::move(key.key), std::move(value));
             }
         }
-        return exchanged;
+        return exchanged && items.whole;
     }
     for (auto entry = map.begin(); exchanged && entry != map.end(); ++entry) {
         CXMLSerializeNode item = cursor.Next();
@@ -115,32 +133,40 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
 
 template <std::derived_from<CXMLSerializable> Record>
 bool CXMLSerializeNode::ExchangeList(const WCHAR* itemName, std::vector<Record>& list) {
+    serialize_list_detail::ItemsToRead items;
     if (loading) {
-        list.resize(static_cast<std::size_t>(serialize_list_detail::ItemCount(*this, itemName)));
+        items = serialize_list_detail::CountItemsToRead(*this, itemName);
+        list.resize(static_cast<std::size_t>(items.count));
     }
     return serialize_list_detail::ExchangeItems(
-        *this, itemName, list,
-        [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); });
+               *this, itemName, list,
+               [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); }) &&
+           items.whole;
 }
 
 template <std::derived_from<CXMLSerializable> Record>
 bool CXMLSerializeNode::ExchangeList(const WCHAR* itemName, std::list<Record>& list) {
+    serialize_list_detail::ItemsToRead items;
     if (loading) {
+        items = serialize_list_detail::CountItemsToRead(*this, itemName);
         list.clear();
-        list.resize(static_cast<std::size_t>(serialize_list_detail::ItemCount(*this, itemName)));
+        list.resize(static_cast<std::size_t>(items.count));
     }
     return serialize_list_detail::ExchangeItems(
-        *this, itemName, list,
-        [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); });
+               *this, itemName, list,
+               [](CXMLSerializeNode& item, Record& record) { return record.ExchangeXml(item); }) &&
+           items.whole;
 }
 
 template <class Element, class MakeElement>
 bool CXMLSerializeNode::ExchangeCountedList(const WCHAR* itemName, std::list<ComPtr<Element>>& list,
                                             MakeElement&& makeElement) {
+    serialize_list_detail::ItemsToRead items;
     if (loading) {
         list.clear();
-        // Counted again before each object, as the objects are made one by one.
-        for (int i = 0; i < CountChildren(itemName); ++i) {
+        // Counted once: making the objects does not touch the document.
+        items = serialize_list_detail::CountItemsToRead(*this, itemName);
+        for (int i = 0; i < items.count; ++i) {
             ComPtr<Element> element;
             const HRESULT hr = makeElement(element);
             if (FAILED(hr) || element == nullptr) {
@@ -153,9 +179,11 @@ bool CXMLSerializeNode::ExchangeCountedList(const WCHAR* itemName, std::list<Com
         }
     }
     return serialize_list_detail::ExchangeItems(
-        *this, itemName, list, [](CXMLSerializeNode& item, ComPtr<Element>& element) {
-            return serialize_list_detail::ExchangeCountedElement(item, *element);
-        });
+               *this, itemName, list,
+               [](CXMLSerializeNode& item, ComPtr<Element>& element) {
+                   return serialize_list_detail::ExchangeCountedElement(item, *element);
+               }) &&
+           items.whole;
 }
 
 template <std::derived_from<CXMLSerializable> Record, class MakeValue>

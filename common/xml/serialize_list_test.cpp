@@ -267,6 +267,51 @@ TEST(SerializeListTest, RecordMapsRoundTripWithTheKeyBeforeTheValueFields) {
     EXPECT_EQ(failing.CountChildren(u"w"), 3) << "writing stops at the failing entry";
 }
 
+// ---- Large lists ----
+
+// `count` "item" elements, each with its number as name and as map key.
+CString ManyItems(int count) {
+    std::u16string xml = u"<s>";
+    for (int i = 0; i < count; ++i) {
+        const std::u16string number = Utf8ToUtf16(std::to_string(i));
+        xml += u"<item __map_id=\"" + number + u"\" name=\"" + number + u"\"/>";
+    }
+    return CString(xml + u"</s>");
+}
+
+// A list from outside makes at most the cap of objects, and its read says that it is cut. Every
+// kind of container reads up to the same cap; the elements are counted once, not once per object.
+TEST(SerializeListTest, AReadTakesAtMostTheCapAndFailsWhenThereWereMore) {
+    using haldor::xml::kMaxListItems;
+    const auto cap = static_cast<std::size_t>(kMaxListItems);
+    std::vector<ItemRecord> vector;
+    EXPECT_TRUE(ReadRoot(ManyItems(kMaxListItems)).ExchangeList(u"item", vector));
+    EXPECT_EQ(vector.size(), cap) << "a list of the cap's length is read whole";
+
+    const CString xml = ManyItems(kMaxListItems + 1);
+    EXPECT_FALSE(ReadRoot(xml).ExchangeList(u"item", vector));
+    ASSERT_EQ(vector.size(), cap);
+    EXPECT_EQ(vector.back().name, CString(Utf8ToUtf16(std::to_string(kMaxListItems - 1))));
+
+    std::list<ItemRecord> list;
+    EXPECT_FALSE(ReadRoot(xml).ExchangeList(u"item", list));
+    EXPECT_EQ(list.size(), cap);
+
+    std::list<ComPtr<CountedItem>> counted;
+    Maker<CountedItem> maker;
+    EXPECT_FALSE(ReadRoot(xml).ExchangeCountedList(u"item", counted, maker));
+    EXPECT_EQ(maker.calls, kMaxListItems);
+    EXPECT_EQ(counted.size(), cap);
+
+    std::map<CString, CString> strings;
+    EXPECT_FALSE(ReadRoot(xml).ExchangeStringMap(u"item", strings));
+    EXPECT_EQ(strings.size(), cap);
+
+    std::map<CString, ItemRecord> records;
+    EXPECT_FALSE(ReadRoot(xml).ExchangeMap(u"item", records));
+    EXPECT_EQ(records.size(), cap);
+}
+
 // ---- Empty containers and missing nodes ----
 
 TEST(SerializeListTest, EmptyContainersWriteNothingAndReadEmpty) {

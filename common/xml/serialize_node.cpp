@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "common/util/debug_log.h"
 #include "common/util/number_parse.h"
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/xml_name.h"
+#include "common/xml/xml_text_chars.h"
 #include "platform/text/convert.h"
 
 using haldor::xml::Document;
@@ -218,22 +220,51 @@ ValueText WriteValue(const GUID& value) {
     return WriteGuid(value);
 }
 
+// The text a string field is written as. Units XML cannot hold are left out, so that the rest of
+// the text and of the document are still written: a save never changes the model, which keeps
+// the whole text, and never fails over one odd character. The first text of a document that
+// lost units is logged with its field's name (`attributeName`, or when that is empty the name
+// of the wrapper's node); the rest of that document's are only counted.
+std::u16string_view WritableText(const CXMLSerializeNode& wrapper,
+                                 std::u16string_view attributeName, const CString& value,
+                                 std::u16string& storage) {
+    std::size_t leftOut = 0;
+    const std::u16string_view text = XmlWritableText(value.str(), storage, leftOut);
+    if (leftOut == 0) {
+        return text;
+    }
+    if (wrapper.document == nullptr || wrapper.document->UnitsLeftOut() == 0) {
+        WriteDebugLogF(
+            u"XML: %d characters XML cannot hold left out of the saved \"%s\"; "
+            u"later ones in the same document go unlogged",
+            static_cast<int>(leftOut),
+            attributeName.empty() ? wrapper.node.Name() : CString(attributeName));
+    }
+    if (wrapper.document != nullptr) {
+        wrapper.document->AddUnitsLeftOut(leftOut);
+    }
+    return text;
+}
+
 // Sets an attribute to the written text of a value.
 template <class T>
-HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const T& value) {
-    return element.SetAttributeUtf8Value(name, WriteValue(value).View());
+HRESULT SetAttributeTo(const CXMLSerializeNode& wrapper, std::u16string_view name, const T& value) {
+    return wrapper.node.SetAttributeUtf8Value(name, WriteValue(value).View());
 }
-HRESULT SetAttributeTo(const Node& element, std::u16string_view name, const CString& value) {
-    return element.SetAttribute(name, value.str());
+HRESULT SetAttributeTo(const CXMLSerializeNode& wrapper, std::u16string_view name,
+                       const CString& value) {
+    std::u16string storage;
+    return wrapper.node.SetAttribute(name, WritableText(wrapper, name, value, storage));
 }
 
 // Appends the written text of a value to the node (an attribute's value or an element's text).
 template <class T>
-HRESULT AppendValue(const Node& node, const T& value) {
-    return node.AppendText(WriteValue(value).Wide());
+HRESULT AppendValue(const CXMLSerializeNode& wrapper, const T& value) {
+    return wrapper.node.AppendText(WriteValue(value).Wide());
 }
-HRESULT AppendValue(const Node& node, const CString& value) {
-    return node.AppendText(value.str());
+HRESULT AppendValue(const CXMLSerializeNode& wrapper, const CString& value) {
+    std::u16string storage;
+    return wrapper.node.AppendText(WritableText(wrapper, {}, value, storage));
 }
 
 // What every typed exchange does: read the node's text into the field, or write the field.
@@ -246,7 +277,7 @@ bool ExchangeScalar(const CXMLSerializeNode& wrapper, T& value) {
         std::string storage;
         return ReadValue(wrapper.node.TextUtf8(storage), value);
     }
-    return SUCCEEDED(AppendValue(wrapper.node, value));
+    return SUCCEEDED(AppendValue(wrapper, value));
 }
 
 }  // namespace
@@ -286,7 +317,7 @@ bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
     const std::u16string_view baseName = BaseNameOf(name);
     if (!loading) {
-        return SUCCEEDED(SetAttributeTo(node, baseName, field));
+        return SUCCEEDED(SetAttributeTo(*this, baseName, field));
     }
     std::string_view text;
     return node.AttributeValue(baseName, m_attributeHint, text) && ReadValue(text, field);

@@ -112,6 +112,8 @@ public:
     // element's text). False without a node; while reading also false for an empty text (for
     // GUIDs for anything but the braced form), the field then holding the reading of the empty
     // text. Texts that are not numbers read as their leading number, 0 when there is none.
+    // Writing leaves out of a string the units XML cannot hold (xml_text_chars.h) and logs the
+    // first string of a document that lost some; the field itself keeps them.
 
     bool ExchangeInt(INT& value);         // "%i"; saturates at the 32-bit limits
     bool ExchangeBool(BYTE& value);       // "%i" of the byte; the low 8 bits of the reading
@@ -132,7 +134,8 @@ public:
 
     // The field step. The child is GetChild(name, kind, false), or a copy of this wrapper for an
     // empty name (the field is the current node's own text). When the typed exchange gives false
-    // the field takes `defaultValue`. Gives the typed exchange's result.
+    // while reading, the field takes `defaultValue`; writing never changes the field, whatever
+    // it gives. Gives the typed exchange's result.
     template <class T>
     bool ExchangeField(const WCHAR* name, int kind, T& field,
                        const std::type_identity_t<T>& defaultValue);
@@ -143,7 +146,8 @@ public:
     // ---- Containers (serialize_list.h) ----
     // Every element is a child element of this wrapper's element named `itemName`, in container
     // order, with no wrapping element. Each gives true when every element exchanged (true for an
-    // empty container) and stops at the first that did not.
+    // empty container) and stops at the first that did not. A read takes at most kMaxListItems
+    // elements (serialize_list.h) and gives false when there were more.
 
     // Value lists. Reading: a linked list is cleared and refilled with default-constructed
     // records; a vector is resized to the number of item elements, keeping its first records.
@@ -241,7 +245,7 @@ bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, T& field,
         CXMLSerializeNode child = GetChild(name, kind, false);
         exchanged = child.ExchangeTyped(field);
     }
-    if (!exchanged) {
+    if (!exchanged && loading) {
         field = defaultValue;
     }
     return exchanged;
@@ -252,7 +256,7 @@ bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, Record& field
     CXMLSerializeNode child =
         name == nullptr || *name == u'\0' ? *this : GetChild(name, kind, false);
     const bool exchanged = child.ExchangeObject(field);
-    if (!exchanged) {
+    if (!exchanged && loading) {
         field = Record();
     }
     return exchanged;

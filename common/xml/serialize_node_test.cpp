@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_test_folder.h"
 #include "platform/com/com_object.h"
+#include "platform/files/standard_error_testing.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -301,6 +304,52 @@ TEST(SerializeNodeWriteTest, ElementFieldsAndTheNodeItselfGetText) {
               u"<r><shader>float4 main() : SV_Target { return 0; }</shader>5</r>");
 }
 
+// Texts XML cannot hold: the document gets what it can hold, the model keeps the whole text, and
+// the first such text of each document is logged.
+TEST(SerializeNodeWriteTest, UnitsXmlCannotHoldAreLeftOutOfTheDocumentButNotTheModel) {
+    const std::u16string odd(
+        u"a\0b\u0001c\xD800"
+        u"d\uFFFFe",
+        9);
+    const CString original(odd);
+    standard_error_testing::StandardErrorCapture log;
+    CXMLSerializeNode w = WriteRoot();
+    CString attribute = original;
+    CString element = original;
+    CString packed = original;
+    CString key = original;
+    EXPECT_TRUE(w.ExchangeField(u"name", NODE_ATTRIBUTE, attribute, CString(u"default")));
+    EXPECT_TRUE(w.ExchangeField(u"text", NODE_ELEMENT, element, CString(u"default")));
+    EXPECT_TRUE(w.GetChild(u"packed", NODE_ATTRIBUTE, false).ExchangeString(packed));
+    std::map<CString, CString> map{{key, original}};
+    EXPECT_TRUE(w.ExchangeStringMap(u"entry", map));
+    for (const CString* field : {&attribute, &element, &packed}) {
+        EXPECT_EQ(*field, original) << "writing never changes the model";
+    }
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.begin()->first, original);
+    EXPECT_EQ(map.begin()->second, original);
+
+    const CString xml = w.GetDocumentXml();
+    EXPECT_EQ(xml,
+              u"<r name=\"abcde\" packed=\"abcde\"><text>abcde</text>"
+              u"<entry __map_id=\"abcde\">abcde</entry></r>");
+    CString back;
+    EXPECT_TRUE(ReadRoot(xml).ExchangeField(u"name", NODE_ATTRIBUTE, back, CString()));
+    EXPECT_EQ(back, u"abcde");
+
+    const std::string logged = log.Captured();
+    EXPECT_NE(logged.find("4 characters XML cannot hold left out of the saved \"name\""),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << "one line per document";
+    CString again = original;
+    WriteRoot().ExchangeField(u"other", NODE_ATTRIBUTE, again, CString());
+    const std::string loggedAgain = log.Captured();
+    EXPECT_EQ(std::count(loggedAgain.begin(), loggedAgain.end(), '\n'), 2)
+        << "a new document logs again";
+}
+
 // ---- Navigation ----
 
 TEST(SerializeNodeNavigationTest, AnIndexedNameReadsThatChildButSavingAlwaysAppends) {
@@ -513,10 +562,22 @@ TEST(SerializeNodeRecordTest, AWrapperWithoutNodeExchangesNothing) {
         EXPECT_EQ(empty.GetDocumentXml(), u"");
         EXPECT_FALSE(empty.GetChild(u"x", NODE_ELEMENT, true).node);
         EXPECT_FALSE(empty.ExchangeField(u"x", NODE_ATTRIBUTE, i, 8));
-        EXPECT_EQ(i, 8);
+        EXPECT_EQ(i, loading ? 8 : 1) << "defaults apply only while reading";
         EXPECT_EQ(s, u"s") << "the typed exchange itself leaves the field alone";
         EXPECT_EQ(record.width, -1);
     }
+}
+
+// A step that cannot write (here: no node) leaves the field and a member record as they were.
+TEST(SerializeNodeWriteTest, AFailedWriteKeepsTheFieldAndTheMemberRecord) {
+    TestRecord record;
+    record.width = 5;
+    record.inner.depth = 7;
+    CXMLSerializeNode empty(false, 0);
+    EXPECT_FALSE(empty.ExchangeField(u"w", NODE_ATTRIBUTE, record.width, 0));
+    EXPECT_FALSE(empty.ExchangeField(u"inner", NODE_ELEMENT, record.inner));
+    EXPECT_EQ(record.width, 5);
+    EXPECT_EQ(record.inner.depth, 7);
 }
 
 // A record that writes its two numbers packed in mode 1, and notes what its wrapper carried.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/xml/xml_name.h"
+#include "platform/base/guid_text.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -14,33 +15,104 @@ namespace {
 // Room for the ~150 fields of an item element without growing on the way.
 constexpr std::size_t kSmallestTable = 512;
 
-// FNV-1a over the bytes of a name as the document stores it (UTF-8).
-constexpr std::uint32_t kFnvOffset = 2166136261u;
-constexpr std::uint32_t kFnvPrime = 16777619u;
+// Attribute names come from documents from outside, so the hash is keyed with a secret made
+// once per process: with a hash anyone can compute, a document could give an element thousands
+// of names that all land in one chain, and indexing it would cost the square of their number.
+// SipHash-1-3, a keyed hash made for tables like this one, over the UTF-8 bytes of a name.
+class NameHasher {
+public:
+    NameHasher() {
+        const auto [k0, k1] = Key();
+        m_v[0] = k0 ^ 0x736f6d6570736575ull;
+        m_v[1] = k1 ^ 0x646f72616e646f6dull;
+        m_v[2] = k0 ^ 0x6c7967656e657261ull;
+        m_v[3] = k1 ^ 0x7465646279746573ull;
+    }
 
-std::uint32_t HashByte(std::uint32_t hash, unsigned char byte) {
-    return (hash ^ byte) * kFnvPrime;
-}
+    void Add(unsigned char byte) {
+        m_word |= std::uint64_t{byte} << (8 * (m_length % 8));
+        if (++m_length % 8 == 0) {
+            Compress(m_word);
+            m_word = 0;
+        }
+    }
+
+    std::uint32_t Finish() {
+        Compress(m_word | (std::uint64_t{m_length & 0xFF} << 56));
+        m_v[2] ^= 0xFF;
+        for (int i = 0; i < 3; ++i) {
+            Round();
+        }
+        return static_cast<std::uint32_t>(m_v[0] ^ m_v[1] ^ m_v[2] ^ m_v[3]);
+    }
+
+private:
+    struct KeyWords {
+        std::uint64_t k0;
+        std::uint64_t k1;
+    };
+
+    // 122 random bits from the kernel's generator, drawn once.
+    static KeyWords Key() {
+        static const KeyWords key = [] {
+            GUID random = GUID_NULL;
+            CoCreateGuid(&random);
+            KeyWords words{};
+            static_assert(sizeof random == sizeof words);
+            std::memcpy(&words, &random, sizeof words);
+            return words;
+        }();
+        return key;
+    }
+
+    static std::uint64_t Rotate(std::uint64_t value, int bits) {
+        return (value << bits) | (value >> (64 - bits));
+    }
+
+    void Round() {
+        std::uint64_t* v = m_v;
+        v[0] += v[1];
+        v[1] = Rotate(v[1], 13) ^ v[0];
+        v[0] = Rotate(v[0], 32);
+        v[2] += v[3];
+        v[3] = Rotate(v[3], 16) ^ v[2];
+        v[0] += v[3];
+        v[3] = Rotate(v[3], 21) ^ v[0];
+        v[2] += v[1];
+        v[1] = Rotate(v[1], 17) ^ v[2];
+        v[2] = Rotate(v[2], 32);
+    }
+
+    void Compress(std::uint64_t word) {
+        m_v[3] ^= word;
+        Round();
+        m_v[0] ^= word;
+    }
+
+    std::uint64_t m_v[4];
+    std::uint64_t m_word = 0;  // the bytes of the word being gathered
+    std::size_t m_length = 0;
+};
 
 std::uint32_t HashUtf8(std::string_view name) {
-    std::uint32_t hash = kFnvOffset;
+    NameHasher hasher;
     for (char byte : name) {
-        hash = HashByte(hash, static_cast<unsigned char>(byte));
+        hasher.Add(static_cast<unsigned char>(byte));
     }
-    return hash;
+    return hasher.Finish();
 }
 
 // The same hash of a UTF-16 name: the units of an ASCII name are the bytes it is stored as, so
 // only other names need converting.
 std::uint32_t HashUtf16(std::u16string_view name) {
-    std::uint32_t hash = kFnvOffset;
+    NameHasher hasher;
     for (char16_t unit : name) {
         if (unit >= 0x80) {
             return HashUtf8(Utf16ToUtf8(name));
         }
-        hash = HashByte(hash, static_cast<unsigned char>(unit));
+        hasher.Add(static_cast<unsigned char>(unit));
     }
-    return hash;
+    return hasher.Finish();
 }
 
 // The smallest table that holds `count` attributes and one more at most half full.
@@ -56,12 +128,13 @@ std::size_t TableSizeFor(std::size_t count) {
 
 template <class Matches>
 std::size_t XmlAttributeIndex::Probe(const std::vector<Slot>& slots, std::uint32_t hash,
-                                     Matches matches) {
+                                     Matches matches, std::size_t& steps) {
     const std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     // The table is never full, so every chain ends at a free slot.
     while (slots[i].attribute != nullptr && !(slots[i].hash == hash && matches(slots[i].name))) {
         i = (i + 1) & mask;
+        ++steps;
     }
     return i;
 }
@@ -70,8 +143,9 @@ pugi::xml_attribute XmlAttributeIndex::Find(std::u16string_view name) const {
     if (m_slots.empty()) {
         return pugi::xml_attribute();
     }
-    const std::size_t i = Probe(m_slots, HashUtf16(name),
-                                [name](const char* stored) { return NameEquals(stored, name); });
+    const std::size_t i = Probe(
+        m_slots, HashUtf16(name), [name](const char* stored) { return NameEquals(stored, name); },
+        m_probeSteps);
     return pugi::xml_attribute(m_slots[i].attribute);
 }
 
@@ -90,7 +164,8 @@ void XmlAttributeIndex::Build(pugi::xml_node element) {
         const char* name = attribute.name();
         const std::uint32_t hash = HashUtf8(name);
         const std::size_t slot = Probe(
-            m_slots, hash, [name](const char* stored) { return std::strcmp(stored, name) == 0; });
+            m_slots, hash, [name](const char* stored) { return std::strcmp(stored, name) == 0; },
+            m_probeSteps);
         if (m_slots[slot].attribute == nullptr) {
             Insert(slot, hash, attribute);
         }
@@ -108,7 +183,9 @@ void XmlAttributeIndex::Add(pugi::xml_attribute attribute) {
         }
     }
     const std::uint32_t hash = HashUtf8(attribute.name());
-    Insert(Probe(m_slots, hash, [](const char*) { return false; }), hash, attribute);
+    Insert(Probe(
+               m_slots, hash, [](const char*) { return false; }, m_probeSteps),
+           hash, attribute);
 }
 
 void XmlAttributeIndex::Forget() {
@@ -126,7 +203,8 @@ void XmlAttributeIndex::Rehash(std::size_t size) {
     std::vector<Slot> slots(size);
     for (const Slot& slot : m_slots) {
         if (slot.attribute != nullptr) {
-            slots[Probe(slots, slot.hash, [](const char*) { return false; })] = slot;
+            slots[Probe(
+                slots, slot.hash, [](const char*) { return false; }, m_probeSteps)] = slot;
         }
     }
     m_slots.swap(slots);

@@ -51,6 +51,10 @@ public:
     }
     // Covers no element any more.
     void Forget();
+    // Slots that the searches and insertions of this index passed over before the one they
+    // stopped at: how long its chains run. Names an attacker chose to collide would make this
+    // grow with the square of their number.
+    std::size_t ProbeSteps() const { return m_probeSteps; }
 
 private:
     // pugixml's handle calls are not inline, so a slot keeps what a probe compares: the name's
@@ -62,9 +66,10 @@ private:
     };
 
     // The slot of the first attribute with that hash whose stored name `matches`, or else the
-    // free slot that ends the chain.
+    // free slot that ends the chain. Adds the slots passed over to `steps`.
     template <class Matches>
-    static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches);
+    static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches,
+                             std::size_t& steps);
     // Moves the attributes into a table of `size` slots.
     void Rehash(std::size_t size);
     void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);
@@ -74,6 +79,7 @@ private:
     std::size_t m_writesInARow = 0;
     std::vector<Slot> m_slots;  // open addressing; the size is 0 or a power of two
     std::size_t m_count = 0;
+    mutable std::size_t m_probeSteps = 0;  // kept by lookups too
 };
 
 }  // namespace haldor::xml

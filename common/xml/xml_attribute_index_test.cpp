@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -145,6 +146,69 @@ TEST_F(XmlAttributeIndexTest, ForgetAndRebuildCoverOnlyTheLastElement) {
     EXPECT_STREQ(m_index.Find(u"b").value(), "2");
     m_index.Forget();
     EXPECT_FALSE(m_index.Covers(child.internal_object()));
+}
+
+// FNV-1a over `bytes` from the state `hash`: a plain, unkeyed hash anyone can compute.
+std::uint32_t Fnv1a(std::uint32_t hash, std::string_view bytes) {
+    for (char byte : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+    }
+    return hash;
+}
+
+// 2^blocks names of four-letter blocks that leave FNV-1a in one state as far as its low 16 bits
+// go, which are all a table of up to 65,536 slots looks at: for each block two choices that
+// meet, found from the state the blocks before give. A table indexed by that hash puts every
+// one of them in a single chain.
+std::vector<std::string> NamesCollidingUnderFnv(int blocks) {
+    std::vector<std::string> names{""};
+    std::uint32_t state = 2166136261u;
+    for (int b = 0; b < blocks; ++b) {
+        std::map<std::uint32_t, std::string> seen;
+        std::string pair[2];
+        for (int n = 0; pair[1].empty(); ++n) {
+            std::string block;
+            for (int k = n, i = 0; i < 4; ++i, k /= 26) {
+                block += static_cast<char>('a' + k % 26);
+            }
+            const std::uint32_t low = Fnv1a(state, block) & 0xFFFF;
+            const auto [met, fresh] = seen.emplace(low, block);
+            if (!fresh) {
+                pair[0] = met->second;
+                pair[1] = block;
+            }
+        }
+        state = Fnv1a(state, pair[0]);
+        std::vector<std::string> longer;
+        for (const std::string& name : names) {
+            longer.push_back(name + pair[0]);
+            longer.push_back(name + pair[1]);
+        }
+        names.swap(longer);
+    }
+    return names;
+}
+
+TEST_F(XmlAttributeIndexTest, NamesCraftedToCollideDoNotMakeLongChains) {
+    const std::vector<std::string> names = NamesCollidingUnderFnv(13);
+    ASSERT_EQ(names.size(), 8192u);
+    const std::uint32_t home = Fnv1a(2166136261u, names.front()) & 0xFFFF;
+    ASSERT_EQ(Fnv1a(2166136261u, names.back()) & 0xFFFF, home) << "the names do collide";
+
+    std::string text = "<r";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += " " + names[i] + "=\"" + std::to_string(i) + "\"";
+    }
+    Load(text + "/>");
+    m_index.Build(m_element);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const pugi::xml_attribute found = m_index.Find(Utf8ToUtf16(names[i]));
+        ASSERT_TRUE(found) << names[i];
+        EXPECT_EQ(found.as_uint(), i);
+    }
+    // One chain for all of them would pass over about names² / 2 slots (33 million) to build
+    // and as many to search; a keyed hash keeps the chains short.
+    EXPECT_LT(m_index.ProbeSteps(), 4 * names.size());
 }
 
 // ---- Through the DOM: elements with many attributes ----

@@ -625,6 +625,7 @@ HRESULT Document::SaveToFile(std::u16string_view path) const {
 void Document::Clear() {
     m_attributeIndex.Forget();
     m_document.reset();
+    m_unitsLeftOut = 0;
 }
 
 HRESULT Document::AppendDeclaration(std::u16string_view version, std::u16string_view encoding) {

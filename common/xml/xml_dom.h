@@ -191,7 +191,7 @@ public:
     // HRESULT_FROM_WIN32 of the failure; E_INVALIDARG for an empty path or one holding a NUL.
     HRESULT SaveToFile(std::u16string_view path) const;
 
-    // Removes every node.
+    // Removes every node (and forgets the units left out of their texts).
     void Clear();
     // Appends the XML declaration `version="..." encoding="..."` as a processing instruction.
     // E_UNEXPECTED when the document already has nodes; E_INVALIDARG for a NUL in either text.
@@ -205,8 +205,14 @@ public:
     // one.
     CString Xml() const { return AsNode().Xml(); }
 
+    // Units that writers left out of the texts they wrote here because XML cannot hold them
+    // (xml_text_chars.h), so that a writer can report a shortened document once, not per text.
+    std::size_t UnitsLeftOut() const { return m_unitsLeftOut; }
+    void AddUnitsLeftOut(std::size_t count) { m_unitsLeftOut += count; }
+
 private:
     pugi::xml_document m_document;
+    std::size_t m_unitsLeftOut = 0;
     // Kept up to date by the document's nodes, whose handles are const; lookups build it.
     mutable XmlAttributeIndex m_attributeIndex;
 };
