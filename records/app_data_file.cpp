@@ -1,6 +1,5 @@
 #include "records/app_data_file.h"
 
-#include "platform/files/native_path.h"
 #include "platform/module/executable_folder.h"
 
 bool CHaldorDataRes::ExchangeXml(CXMLSerializeNode& node) {
@@ -45,7 +44,7 @@ CString HaldorDataFilePath() {
 
 void LoadHaldorDataFile(CHaldorData& data, const CString& path) {
     CXMLSerializeNode root(true, 0);
-    if (!root.LoadDocument(CString(NativePath(path.str())), true)) {
+    if (!root.LoadDocument(path, true)) {
         return;
     }
     CXMLSerializeNode configuration = root.GetChild(u"configuration", NODE_ELEMENT, true);

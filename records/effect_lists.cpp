@@ -1,6 +1,5 @@
 #include "records/effect_lists.h"
 
-#include "platform/files/native_path.h"
 #include "platform/module/executable_folder.h"
 
 bool CJXEffectTransition::ExchangeXml(CXMLSerializeNode& node) {
@@ -52,8 +51,7 @@ EffectListDocument ReadEffectListDocument(CJXEffectTransitionList& list, const C
                                           bool isFile) {
     EffectListDocument document;
     CXMLSerializeNode root(true, 0);
-    document.loaded =
-        root.LoadDocument(isFile ? CString(NativePath(source.str())) : source, isFile);
+    document.loaded = root.LoadDocument(source, isFile);
     if (!document.loaded) {
         return document;
     }

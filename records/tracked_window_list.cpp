@@ -1,7 +1,6 @@
 #include "records/tracked_window_list.h"
 
 #include "common/settings/reg_parser.h"
-#include "platform/files/native_path.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -33,7 +32,7 @@ void CTrackHtmlWindowList::UseFile(const CString& path) {
     file_path = path;
     registry_key.Empty();
     if (!file_path.IsEmpty()) {
-        ReadDocument(CString(NativePath(file_path.str())), true);
+        ReadDocument(file_path, true);
     }
 }
 
@@ -68,7 +67,7 @@ HRESULT CTrackHtmlWindowList::Save() {
     ExchangeXml(config);
     HRESULT result = S_OK;
     if (!file_path.IsEmpty()) {
-        result = root.SaveDocument(CString(NativePath(file_path.str())));
+        result = root.SaveDocument(file_path);
     }
     if (!registry_key.IsEmpty()) {
         HRESULT hr = S_OK;

@@ -210,7 +210,7 @@ TEST(PresentationFileTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {
         HRESULT expected;
     };
     const std::vector<Case> cases{
-        {folder.File("missing/show.HPres"), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+        {folder.File("missing/show.HPres"), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
         {folder.File("plain-file/show.HPres"), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
         {"", E_INVALIDARG},
     };

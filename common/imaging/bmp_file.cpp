@@ -1,26 +1,26 @@
 // .bmp files: a view of a whole file read into owned storage, and a view written as a file.
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
+#include <string>
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_format.h"
+#include "platform/files/file_read.h"
+#include "platform/files/file_replace.h"
 #include "platform/picture/bmp_codec.h"
-#include "platform/text/convert.h"
 
 namespace {
 
 // Room for the largest image a view takes, with headers, a palette and gaps around it.
 constexpr std::int64_t kMaxBmpFileBytes = kMaxImageBytes + (std::int64_t{1} << 20);
 
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-File OpenFile(LPCWSTR path, const char* mode) {
-    return File(std::fopen(Utf16ToUtf8(path).c_str(), mode), &std::fclose);
+// A save is one replacement of the whole file, so the stage that failed shows only in the error:
+// these are a write that fell short; every other failure means the file could not be made.
+bool IsShortWrite(HRESULT hr) {
+    return hr == HRESULT_FROM_WIN32(ERROR_DISK_FULL) || hr == HRESULT_FROM_WIN32(ERROR_IO_DEVICE) ||
+           hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
 }
 
 // The rows of the formats a view knows: YUV formats have their fixed bit counts, rows are the
@@ -42,24 +42,16 @@ HRESULT CImageDrawing::LoadBmp(LPCWSTR path) {
     if (!path) {
         return E_FAIL;
     }
-    File file = OpenFile(path, "rb");
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        return E_FAIL;
-    }
-    const std::int64_t fileSize = std::ftell(file.get());
-    if (fileSize < 0 || fileSize > kMaxBmpFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return E_FAIL;
-    }
-    try {
-        m_storage.resize(static_cast<std::size_t>(fileSize));
-    } catch (const std::bad_alloc&) {
+    // The storage keeps its capacity, so a view that loads again reuses it.
+    const HRESULT hr = haldor::files::ReadWholeFile(path, kMaxBmpFileBytes, &m_storage);
+    if (hr == E_OUTOFMEMORY) {
         return E_OUTOFMEMORY;
     }
-    const std::size_t read =
-        std::fread(m_storage.data(), 1, static_cast<std::size_t>(fileSize), file.get());
+    if (FAILED(hr)) {
+        return E_FAIL;
+    }
     haldor::picture::BmpFileLayout layout;
-    if (read != static_cast<std::size_t>(fileSize) ||
-        FAILED(haldor::picture::ParseBmpFile(m_storage.data(), m_storage.size(), ViewRowRule,
+    if (FAILED(haldor::picture::ParseBmpFile(m_storage.data(), m_storage.size(), ViewRowRule,
                                              &layout))) {
         Reset();
         return E_FAIL;
@@ -77,29 +69,32 @@ HRESULT CImageDrawing::SaveBmp(LPCWSTR path) {
     if (!path) {
         return E_POINTER;
     }
-    File file = OpenFile(path, "wb");
-    if (!file) {
-        return E_INVALIDARG;
-    }
     const RowGeometry geometry = RowGeometryOf(m_header);
-    const std::int64_t fileRowLength = geometry.paddedRowLength;
-    const std::int64_t height = m_pixels ? m_header.biHeight : 0;
+    const std::size_t fileRowLength = static_cast<std::size_t>(geometry.paddedRowLength);
+    const std::size_t height =
+        m_pixels && m_header.biHeight > 0 ? static_cast<std::size_t>(m_header.biHeight) : 0;
+    const std::size_t pixelBytes = fileRowLength * height;
     // The sizes in the headers are those of the rows this file holds.
-    const auto headers = haldor::picture::MakeBmpFileHeaders(
-        m_header, static_cast<std::uint32_t>(fileRowLength * height));
-    if (std::fwrite(headers.data(), headers.size(), 1, file.get()) != 1) {
-        return E_FAIL;
-    }
-    // Bottom row first; the padding of each row is written as zeros.
-    std::vector<BYTE> fileRow(static_cast<std::size_t>(fileRowLength));
-    const std::size_t rowLength = static_cast<std::size_t>(geometry.rowLength);
-    for (std::int64_t row = height - 1; row >= 0; --row) {
-        if (rowLength > 0) {
-            std::memcpy(fileRow.data(), m_pixels + row * m_stride, rowLength);
+    const auto headers =
+        haldor::picture::MakeBmpFileHeaders(m_header, static_cast<std::uint32_t>(pixelBytes));
+    // The whole file is made in memory first, so that it replaces the old one in one piece.
+    std::string bytes;
+    try {
+        bytes.reserve(headers.size() + pixelBytes);
+        bytes.append(reinterpret_cast<const char*>(headers.data()), headers.size());
+        // Bottom row first; the padding of each row is written as zeros.
+        const std::size_t rowLength = static_cast<std::size_t>(geometry.rowLength);
+        for (std::size_t row = height; row-- > 0;) {
+            const BYTE* pixels = m_pixels + static_cast<std::ptrdiff_t>(row) * m_stride;
+            bytes.append(reinterpret_cast<const char*>(pixels), rowLength);
+            bytes.append(fileRowLength - rowLength, '\0');
         }
-        if (std::fwrite(fileRow.data(), 1, fileRow.size(), file.get()) != fileRow.size()) {
-            return E_FAIL;
-        }
+    } catch (const std::bad_alloc&) {
+        return E_FAIL;  // the file's content cannot be made: nothing could be written
     }
-    return std::fclose(file.release()) == 0 ? S_OK : E_FAIL;
+    const HRESULT hr = haldor::files::ReplaceFileDurably(path, bytes);
+    if (FAILED(hr)) {
+        return IsShortWrite(hr) ? E_FAIL : E_INVALIDARG;
+    }
+    return S_OK;
 }

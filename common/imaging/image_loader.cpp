@@ -1,19 +1,17 @@
 #include "common/imaging/image_loader.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
 
 #include "common/imaging/image_loader_testing.h"
+#include "platform/files/file_read.h"
 #include "platform/ipc/sections.h"
 #include "platform/picture/decoded_picture.h"
 #include "platform/picture/gdiplus.h"
 #include "platform/picture/mul_div.h"
-#include "platform/text/convert.h"
 
 namespace {
 
@@ -27,11 +25,6 @@ struct DcDeleter {
     void operator()(HDC__* dc) const { DeleteDC(dc); }
 };
 using OwnedDc = std::unique_ptr<HDC__, DcDeleter>;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Selects a fresh 32-bit DIB section of width × height (bottom-up rows), every byte set to
 // `background`, into `dc`, runs `draw` on it and, when that succeeds, copies the section's bytes
@@ -172,41 +165,19 @@ HRESULT CImageLoader::LoadSection(LPCWSTR name, DWORD options) {
 }
 
 HRESULT CImageLoader::LoadDiskFile(LPCWSTR path, DWORD options) {
-    // Only regular files: a folder or a device is not a picture file.
-    const std::filesystem::path nativePath(Utf16ToUtf8(path));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(nativePath, error)) {
-        return E_INVALIDARG;
-    }
-    OwnedFile file(std::fopen(nativePath.c_str(), "rb"));
-    if (file == nullptr) {
-        return E_INVALIDARG;
-    }
-    // The whole 64-bit size, so that a file of 4 GiB or more is not mistaken for a small one.
-    static_assert(sizeof(long) == 8, "ftell must report 64-bit sizes");
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        return E_FAIL;
-    }
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return E_FAIL;
-    }
-    if (size == 0) {
-        return E_INVALIDARG;
-    }
-    if (static_cast<std::uint64_t>(size) > haldor::picture::kMaxPictureFileBytes) {
-        return E_OUTOFMEMORY;
-    }
+    // Only regular files are read: a folder or a device is not a picture file.
     std::vector<BYTE> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
+    const HRESULT hr =
+        haldor::files::ReadWholeFile(path, haldor::picture::kMaxPictureFileBytes, &bytes);
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE) || hr == E_OUTOFMEMORY) {
         return E_OUTOFMEMORY;
     }
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return E_FAIL;
+    if (hr == HRESULT_FROM_WIN32(ERROR_IO_DEVICE)) {
+        return E_FAIL;  // opened, but its bytes cannot be read
     }
-    file.reset();
+    if (FAILED(hr) || bytes.empty()) {
+        return E_INVALIDARG;
+    }
     return LoadMemory(bytes.data(), bytes.size(), options);
 }
 

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/xml/xml_file_io.h"
 #include "common/xml/xml_name.h"
+#include "platform/files/file_read.h"
+#include "platform/files/file_replace.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -601,7 +602,7 @@ HRESULT Document::LoadFile(std::u16string_view path) {
         return E_INVALIDARG;
     }
     std::string bytes;
-    if (const HRESULT hr = ReadWholeFile(Utf16ToUtf8(path), kMaxXmlFileBytes, &bytes); FAILED(hr)) {
+    if (const HRESULT hr = files::ReadWholeFile(path, kMaxXmlFileBytes, &bytes); FAILED(hr)) {
         return hr;
     }
     const HRESULT hr = ParseResultToHresult(
@@ -619,7 +620,7 @@ HRESULT Document::SaveToFile(std::u16string_view path) const {
     }
     StringWriter writer;
     m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
-    return ReplaceFileContents(Utf16ToUtf8(path), writer.text);
+    return files::ReplaceFileDurably(path, writer.text);
 }
 
 void Document::Clear() {

@@ -37,8 +37,6 @@ namespace haldor::xml {
 constexpr int kMaxXmlDepth = 1024;
 // Largest file LoadFile reads.
 constexpr std::size_t kMaxXmlFileBytes = std::size_t{256} << 20;
-// The platform's error for a file over that size.
-constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 
 // Node types with the DOM's numbers. The XML declaration counts as a processing instruction.
 enum NodeType : int {
@@ -180,15 +178,15 @@ public:
     // (also: no document element, more than one, nesting deeper than kMaxXmlDepth, a NUL);
     // E_OUTOFMEMORY.
     HRESULT LoadXml(std::u16string_view text);
-    // The same from a file (a native path, never a URL), at most kMaxXmlFileBytes, with its
-    // encoding taken from its byte-order mark or declaration. Read failures are
-    // HRESULT_FROM_WIN32 of the error (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-    // ERROR_ACCESS_DENIED, ERROR_FILE_TOO_LARGE, ...); E_INVALIDARG for a path holding a NUL or
-    // content that is not well-formed.
+    // The same from a file (a model path, '\\' or '/', never a URL), a regular file of at most
+    // kMaxXmlFileBytes, with its encoding taken from its byte-order mark or declaration. Read
+    // failures are those of files::ReadWholeFile (ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+    // ERROR_ACCESS_DENIED, ERROR_BAD_FILE_TYPE, ERROR_FILE_TOO_LARGE, ...); E_INVALIDARG for a
+    // path holding a NUL or content that is not well-formed.
     HRESULT LoadFile(std::u16string_view path);
-    // Writes the serialised document (UTF-8) to a temporary file in the path's folder and renames
-    // it over the path, so a failed save leaves the old file whole. S_OK or
-    // HRESULT_FROM_WIN32 of the failure; E_INVALIDARG for an empty path or one holding a NUL.
+    // Writes the serialised document (UTF-8) over the file at the model path through
+    // files::ReplaceFileDurably, so a failed save leaves the old file whole. S_OK or its failure;
+    // E_INVALIDARG for an empty path or one holding a NUL.
     HRESULT SaveToFile(std::u16string_view path) const;
 
     // Removes every node (and forgets the units left out of their texts).

@@ -305,8 +305,9 @@ TEST(XmlDomTest, FilesLoadWithTheirOwnEncodingAndSaveAsUtf8) {
     const std::string saved = folder.File("saved.xml");
     ASSERT_EQ(document->SaveToFile(Utf8ToUtf16(saved)), S_OK);
     EXPECT_EQ(ScratchFolder::Read(saved), "<r v=\"\xC3\xA9\xF0\x9F\x98\x80\"/>");
+    // Paths as the model writes them, with '\\', reach the same file.
     const DocumentPtr again = Document::Create();
-    ASSERT_EQ(again->LoadFile(Utf8ToUtf16(saved)), S_OK);
+    ASSERT_EQ(again->LoadFile(Utf8ToUtf16(folder.Path().string()) + u"\\saved.xml"), S_OK);
     EXPECT_EQ(again->Xml(), document->Xml());
 }
 
@@ -349,7 +350,7 @@ TEST(XmlDomTest, AFailedSaveReportsTheFailureAndKeepsTheOldFile) {
     EXPECT_EQ(folder.Listing(), "occupied.xml;") << "no temporary file is left behind";
 
     EXPECT_EQ(document->SaveToFile(folder.WideFile("missing/x.xml")),
-              HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+              HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(document->SaveToFile(u""), E_INVALIDARG);
 
     const std::string existing = folder.File("existing.xml");

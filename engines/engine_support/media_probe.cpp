@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/base/guid_text.h"
 #include "platform/dshow/media_type_entries.h"
-#include "platform/files/native_path.h"
+#include "platform/files/file_read.h"
 #include "platform/picture/decoded_picture.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
@@ -318,18 +317,13 @@ ProbeResult ProbeMediaBytes(std::string_view bytes, MediaInfo* info) {
 }
 
 ProbeResult ProbeMediaFile(std::u16string_view path, MediaInfo* info) {
-    std::ifstream file(Utf16ToUtf8(NativePath(path)), std::ios::binary | std::ios::ate);
-    if (!file) {
-        return {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "file not found"};
-    }
-    std::streamoff size = file.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxProbeFileBytes) {
+    std::string bytes;
+    const HRESULT hr = files::ReadWholeFile(path, kMaxProbeFileBytes, &bytes);
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {
         return BadFormat("file too large to probe");
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) {
-        return {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "file cannot be read"};
+    if (FAILED(hr)) {
+        return {hr, "file cannot be read"};
     }
     return ProbeMediaBytes(bytes, info);
 }

@@ -45,8 +45,10 @@ struct ProbeResult {
 // Probes file bytes by what they begin with. ERROR_BAD_FORMAT (as an HRESULT) for bytes of no
 // known kind or a damaged header.
 ProbeResult ProbeMediaBytes(std::string_view bytes, MediaInfo* info);
-// Reads and probes a local file: ERROR_FILE_NOT_FOUND when it does not exist, ERROR_BAD_FORMAT
-// when it is larger than kMaxProbeFileBytes or cannot be probed.
+// Reads and probes a local regular file (a model path): the read failure of
+// files::ReadWholeFile (ERROR_FILE_NOT_FOUND when it does not exist, ERROR_BAD_FILE_TYPE for a
+// FIFO or device, ...); ERROR_BAD_FORMAT when it is larger than kMaxProbeFileBytes or cannot be
+// probed.
 ProbeResult ProbeMediaFile(std::u16string_view path, MediaInfo* info);
 // A simulated media descriptor's text.
 ProbeResult ReadSimulatedMedia(std::string_view json, MediaInfo* info);

@@ -1,7 +1,6 @@
 #include "platform/dshow/device_catalogue_file.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/dshow/media_type_entries.h"
+#include "platform/files/file_read.h"
 #include "platform/text/convert.h"
 
 namespace haldor::devices {
@@ -676,16 +676,17 @@ HRESULT ReadCatalogueJson(std::string_view text, DeviceCatalogue* catalogue, std
 }
 
 HRESULT ReadCatalogueFile(const std::string& path, DeviceCatalogue* catalogue, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    std::string text;
+    const HRESULT hr = files::ReadWholeFile(Utf8ToUtf16(path), kMaxCatalogueFileSize, &text);
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {
+        return Invalid(error, "catalogue larger than 4 MiB");
     }
-    std::string text(kMaxCatalogueFileSize + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        return Invalid(error, path + ": cannot be read");
+    if (FAILED(hr)) {
+        if (error != nullptr && hr != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+            *error = path + ": cannot be read";
+        }
+        return hr;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
     return ReadCatalogueJson(text, catalogue, error);
 }
 

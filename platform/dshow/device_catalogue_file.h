@@ -57,8 +57,10 @@ constexpr std::size_t kMaxCatalogueFileSize = 4 * 1024 * 1024;
 // S_OK with the catalogue; HRESULT_FROM_WIN32(ERROR_INVALID_DATA) with the reason in *error
 // (when given) for text that is not a valid catalogue. *catalogue is changed only on success.
 HRESULT ReadCatalogueJson(std::string_view text, DeviceCatalogue* catalogue, std::string* error);
-// The same for a file: HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when it does not exist, and
-// ERROR_INVALID_DATA for a file larger than kMaxCatalogueFileSize.
+// The same for a file, read as a regular file only: HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when
+// it does not exist, ERROR_INVALID_DATA for a file larger than kMaxCatalogueFileSize (refused
+// before it is read), and the other read failures of files::ReadWholeFile (ERROR_BAD_FILE_TYPE
+// for a FIFO or device, ERROR_ACCESS_DENIED, ...) with the path in *error.
 HRESULT ReadCatalogueFile(const std::string& path, DeviceCatalogue* catalogue, std::string* error);
 
 }  // namespace haldor::devices

@@ -1,6 +1,8 @@
 #include "platform/dshow/device_catalogue_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/environment/environment_test_support.h"
 
 namespace haldor::devices {
 namespace {
@@ -158,6 +161,33 @@ TEST(DeviceCatalogueFileTest, AMissingFileIsNotFound) {
     EXPECT_EQ(ReadCatalogueFile(TestData("missing.json"), &catalogue, nullptr),
               HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(ReadCatalogueJson("{}", nullptr, nullptr), E_POINTER);
+}
+
+// The catalogue's folder is the user's; whatever sits at the file's name is read only when it is
+// a regular file of a sound size, and never waited on.
+TEST(DeviceCatalogueFileTest, OnlyARegularFileOfASoundSizeIsRead) {
+    environment::testing::TemporaryFolder folder;
+    const std::string fifo = (folder.path() / "fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = (folder.path() / "huge.json").string();
+    std::ofstream(huge).close();
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 40), 0);  // sparse: no disk space taken
+    const struct {
+        std::string path;
+        HRESULT result;
+        std::string error;
+    } cases[] = {
+        {fifo, HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE), fifo + ": cannot be read"},
+        {folder.path().string(), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
+         folder.path().string() + ": cannot be read"},
+        {huge, HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "catalogue larger than 4 MiB"},
+    };
+    for (const auto& c : cases) {
+        DeviceCatalogue catalogue;
+        std::string error;
+        EXPECT_EQ(ReadCatalogueFile(c.path, &catalogue, &error), c.result) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 }  // namespace

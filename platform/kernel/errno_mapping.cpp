@@ -18,6 +18,7 @@ DWORD Win32ErrorFromErrno(int error) {
         case EPERM:
         case EROFS:
         case ELOOP:
+        case EISDIR:
             return ERROR_ACCESS_DENIED;
         case ENOMEM:
         case EMFILE:
@@ -30,6 +31,13 @@ DWORD Win32ErrorFromErrno(int error) {
             return ERROR_ALREADY_EXISTS;
         case EBADF:
             return ERROR_INVALID_HANDLE;
+        case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        case EFBIG:
+            return ERROR_FILE_TOO_LARGE;
+        case EIO:
+            return ERROR_IO_DEVICE;
         case ENOSYS:
         case EOPNOTSUPP:
             return ERROR_NOT_SUPPORTED;
