@@ -10,7 +10,7 @@
 #include "platform/text/cstring.h"
 
 // An output frame size.
-class CHaldorDataRes final : public CXMLSerializable {
+class CHaldorDataRes : public CXMLSerializable {
 public:
     // The attributes "width", "height" (0 when absent) and "desc" (empty). Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;
@@ -25,7 +25,7 @@ public:
 };
 
 // An output frame rate, kept as the duration of one frame.
-class CHaldorDataFps final : public CXMLSerializable {
+class CHaldorDataFps : public CXMLSerializable {
 public:
     // The attributes "frametime" (0 when absent) and "desc" (empty). Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;

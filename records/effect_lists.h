@@ -15,7 +15,7 @@
 #include "platform/text/cstring.h"
 
 // One effect. Copying it shares the engine object.
-class CJXEffectTransition final : public CXMLSerializable {
+class CJXEffectTransition : public CXMLSerializable {
 public:
     // "id" and "name" as attributes, then "pixelshader" and "vertexshader" as the texts of child
     // elements, each empty when absent. On reading, spaces around the id and the name are

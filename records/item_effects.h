@@ -14,7 +14,7 @@
 #include "common/xml/serialize_node.h"
 #include "platform/text/cstring.h"
 
-class CVideoItemEffectPlaceResource final : public CXMLSerializable {
+class CVideoItemEffectPlaceResource : public CXMLSerializable {
 public:
     // "file", empty when absent. Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;
@@ -22,7 +22,7 @@ public:
     CString file;  // path of an extra input of the effect
 };
 
-class CVideoItemEffectPlace final : public CXMLSerializable {
+class CVideoItemEffectPlace : public CXMLSerializable {
 public:
     // "id" and "cfg", empty when absent, then the "resource" children. Gives the result of the
     // resource list.

@@ -12,7 +12,7 @@
 #include "platform/text/cstring.h"
 
 // The settings of one capture device, as one "camera" element.
-class CVideoPlaceGlobalCam final : public CXMLSerializable {
+class CVideoPlaceGlobalCam : public CXMLSerializable {
 public:
     CVideoPlaceGlobalCam() = default;
     // Copies take every field, the run-time values aux1 and aux2 included.

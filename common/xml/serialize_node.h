@@ -45,7 +45,9 @@ protected:
     CXMLSerializable() = default;
     CXMLSerializable(const CXMLSerializable&) = default;
     CXMLSerializable& operator=(const CXMLSerializable&) = default;
-    ~CXMLSerializable() = default;
+    // Virtual, so that a record class derived further is always destroyed whole, whichever of
+    // its types holds it.
+    virtual ~CXMLSerializable() = default;
 };
 
 // The primary interface of reference-counted records: ExchangeXml follows QueryInterface, AddRef

@@ -12,6 +12,7 @@
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 
 namespace haldor::devices {
 namespace {
@@ -166,7 +167,7 @@ TEST(DeviceCatalogueFileTest, AMissingFileIsNotFound) {
 // The catalogue's folder is the user's; whatever sits at the file's name is read only when it is
 // a regular file of a sound size, and never waited on.
 TEST(DeviceCatalogueFileTest, OnlyARegularFileOfASoundSizeIsRead) {
-    environment::testing::TemporaryFolder folder;
+    haldor::testing::TemporaryFolder folder;
     const std::string fifo = (folder.path() / "fifo.json").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = (folder.path() / "huge.json").string();

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace haldor::files::testing {
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    environment::testing::TemporaryFolder m_folder;
+    haldor::testing::TemporaryFolder m_folder;
 };
 
 }  // namespace haldor::files::testing
