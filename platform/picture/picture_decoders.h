@@ -22,12 +22,13 @@ PictureFormat SniffPictureFormat(const BYTE* bytes, std::size_t size);
 HRESULT DecodeBmp(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
 // Any PNG; pictures with an alpha channel or a transparent colour get per-pixel alpha.
 HRESULT DecodePng(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
-// Baseline and progressive JPEG in grey or colour; always opaque.
+// Baseline and progressive JPEG in grey or colour; always opaque. A file of more than
+// kMaxJpegScans scans is refused (E_FAIL) when it reaches the next one.
 HRESULT DecodeJpeg(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
 // The first image of a GIF, placed on its logical screen. Its transparent colour, and whatever
 // of the screen it leaves uncovered, become holes (alpha 0). A screen far larger than its image
-// (picture_limits.h) is refused as too large, E_OUTOFMEMORY; the image is decoded before the screen
-// is allocated, so a file cut off in its data allocates no screen.
+// (picture_limits.h) is refused as too large, E_OUTOFMEMORY. The image is decoded before the
+// screen is allocated, so a file cut off in its data allocates no screen.
 HRESULT DecodeGif(const BYTE* bytes, std::size_t size, DecodedPicture* picture);
 
 // The size in a PNG's header chunk or a GIF's logical screen, read from the header alone, with
