@@ -8,7 +8,6 @@
 #include "platform/base/guid_text.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/files/file_read.h"
-#include "platform/picture/decoded_picture.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
 
@@ -82,15 +81,19 @@ ProbeResult ProbeWav(std::string_view bytes, MediaInfo* info) {
     return {};
 }
 
-ProbeResult ProbePicture(std::string_view bytes, const GUID& subtype, MediaInfo* info) {
-    picture::DecodedPicture decoded;
-    if (FAILED(picture::DecodePicture(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(),
-                                      &decoded))) {
-        return BadFormat("picture: damaged or cut off");
+// A picture's size from its header alone: probing a picture never decodes its pixels.
+using PictureSizeReader = HRESULT (*)(const BYTE* bytes, std::size_t size, int* width, int* height);
+
+ProbeResult ProbePicture(std::string_view bytes, PictureSizeReader readSize, const GUID& subtype,
+                         MediaInfo* info) {
+    int width = 0;
+    int height = 0;
+    if (FAILED(
+            readSize(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &width, &height))) {
+        return BadFormat("picture: damaged header or absurd size");
     }
     MediaInfo probed;
-    probed.streams.push_back(
-        devices::MakeVideoType(subtype, decoded.width, decoded.height, kPictureFrameTime));
+    probed.streams.push_back(devices::MakeVideoType(subtype, width, height, kPictureFrameTime));
     *info = std::move(probed);
     return {};
 }
@@ -304,10 +307,10 @@ ProbeResult ProbeMediaBytes(std::string_view bytes, MediaInfo* info) {
         return ProbeWav(bytes, info);
     }
     if (bytes.size() >= 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
-        return ProbePicture(bytes, kPngSubtype, info);
+        return ProbePicture(bytes, picture::ReadPngSize, kPngSubtype, info);
     }
     if (bytes.size() >= 6 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) {
-        return ProbePicture(bytes, MEDIASUBTYPE_ARGB32, info);
+        return ProbePicture(bytes, picture::ReadGifSize, MEDIASUBTYPE_ARGB32, info);
     }
     std::size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && bytes[first] == '{') {

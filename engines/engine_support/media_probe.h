@@ -1,6 +1,7 @@
 // Probing media without codecs: the streams, size and length a graph reports for a file.
 //
-// WAV files give one audio stream, PNG and GIF pictures one video stream. A "simulated media"
+// WAV files give one audio stream, PNG and GIF pictures one video stream. Sizes and lengths come
+// from headers: no picture is decoded and no sample is read. A "simulated media"
 // descriptor, a JSON file (or a network address registered by tests) stands for any other media:
 //   { "streams": [ { "video": { "subtype": "H264" | "{GUID}", "width": 1280, "height": 720,
 //                               "frameTime": 333333 } },

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engines/engine_support/media_probe_test_files.h"
 #include "platform/dshow/media_type_entries.h"
+#include "platform/picture/picture_decoders.h"
 #include "platform/picture/picture_test_files.h"
+#include "platform/picture/picture_testing.h"
 
 namespace haldor::mediagraph {
 namespace {
@@ -58,6 +61,67 @@ TEST(MediaProbe, PicturesGiveOneVideoStreamOfTheirSize) {
               S_OK);
     ASSERT_EQ(gif.VideoStreamCount(), 1);
     EXPECT_EQ(VideoSizeOf(gif.streams[0]), std::make_pair(LONG{6}, LONG{4}));
+}
+
+// Probing reads a picture's header and none of its pixel data: files whose data is garbage or
+// missing give the size they claim, and no pixels are decoded (nothing is taken from the
+// decoded-pixel budget).
+TEST(MediaProbe, PictureSizesComeFromTheHeaderWithoutDecoding) {
+    std::vector<BYTE> png = picture_test_files::ClaimPngSize(
+        picture_test_files::EncodePng(1, 1, picture_test_files::SolidPixels(1, 1, 1, 2, 3, 255),
+                                      false),
+        10000, 6000);
+    // Garbage from the contents of the first image data chunk on.
+    const char kImageData[] = "IDAT";
+    const auto data = std::search(png.begin(), png.end(), kImageData, kImageData + 4);
+    ASSERT_NE(data, png.end());
+    std::fill(data + 4, png.end(), BYTE{0xA5});
+    std::vector<BYTE> gif = picture_test_files::EncodeGif(1, 1, {0}, {{}, {}}, -1);
+    const std::uint16_t screen[] = {8000, 6000};
+    std::memcpy(gif.data() + 6, screen, sizeof(screen));
+    // Signature (6), screen (7), colour table (6) and image descriptor (10): cut before the data.
+    gif.resize(29);
+
+    struct Case {
+        const char* name;
+        std::vector<BYTE> file;
+        std::pair<LONG, LONG> size;
+    };
+    const Case cases[] = {{"PNG", png, {10000, 6000}}, {"GIF", gif, {8000, 6000}}};
+    for (const Case& c : cases) {
+        const picture_testing::ScopedPixelBudget budget(picture::kDecodedPixelBudget);
+        const std::uint64_t before = picture::ReservedPixels();
+        MediaInfo info;
+        ASSERT_EQ(ProbeMediaBytes(Bytes(c.file), &info).result, S_OK) << c.name;
+        ASSERT_EQ(info.VideoStreamCount(), 1) << c.name;
+        EXPECT_EQ(VideoSizeOf(info.streams[0]), c.size) << c.name;
+        EXPECT_EQ(budget.PeakReservedPixels(), before) << c.name;
+        // The same bytes are no picture to decode.
+        picture::DecodedPicture decoded;
+        EXPECT_EQ(picture::DecodePicture(c.file.data(), c.file.size(), &decoded), E_FAIL) << c.name;
+    }
+
+    // Sizes beyond what could ever be decoded are refused from the header too.
+    MediaInfo info;
+    EXPECT_EQ(
+        ProbeMediaBytes(Bytes(picture_test_files::ClaimPngSize(png, 16384, 16384)), &info).result,
+        HRESULT_FROM_WIN32(ERROR_BAD_FORMAT));
+}
+
+// The chunk walk is linear: a file of a hundred thousand small chunks before its format probes.
+TEST(MediaProbe, WavWithManyChunksBeforeItsFormat) {
+    const std::string wav = WavBytes(1, 8000, 8, 8000);
+    std::string padded = wav.substr(0, 12);
+    for (int i = 0; i < 100000; ++i) {
+        padded += std::string(
+            "junk\x02\x00\x00\x00"
+            "ab",
+            10);
+    }
+    padded += wav.substr(12);
+    MediaInfo info;
+    ASSERT_EQ(ProbeMediaBytes(padded, &info).result, S_OK);
+    EXPECT_EQ(info.duration, 10000000);
 }
 
 TEST(MediaProbe, SimulatedMediaGivesStreamsInVideoFirstOrder) {

@@ -12,11 +12,16 @@ HRESULT CImage::CreateFromGdiplusBitmap(const Gdiplus::Bitmap& bitmap) {
     if (bitmap.GetLastStatus() != Gdiplus::Ok) {
         return E_FAIL;
     }
+    const HRESULT reserved = haldor::picture::ReservePixels(
+        std::uint64_t{bitmap.GetWidth()} * bitmap.GetHeight(), &reservation_);
+    if (FAILED(reserved)) {
+        return reserved;
+    }
     const int bitsPerPixel = bitmap.GetPixelFormat() == Gdiplus::PixelFormat32bppARGB ? 32 : 24;
     LONG pitch = 0;
     bitmap_ = haldor::picture::CreatePictureBitmap(bitmap.Pixels(), bitsPerPixel, &bits_, &pitch);
     if (bitmap_ == nullptr) {
-        bits_ = nullptr;
+        Destroy();
         return E_OUTOFMEMORY;
     }
     width_ = static_cast<int>(bitmap.GetWidth());
@@ -31,6 +36,7 @@ void CImage::Destroy() {
         DeleteObject(bitmap_);
     }
     bitmap_ = nullptr;
+    reservation_ = haldor::picture::PixelReservation();
     bits_ = nullptr;
     width_ = 0;
     height_ = 0;

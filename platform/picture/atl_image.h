@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi_objects.h"
 #include "platform/picture/gdiplus.h"
+#include "platform/picture/pixel_budget.h"
 
 class CImage {
 public:
@@ -13,8 +14,10 @@ public:
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
 
-    // Replaces what the image held with a copy of the bitmap. E_FAIL for a bitmap that failed
-    // to decode; E_OUTOFMEMORY when the section cannot be made.
+    // Replaces what the image held with a copy of the bitmap, which takes its own share of the
+    // decoded-pixel budget. E_FAIL for a bitmap that failed to decode; kPixelBudgetExhausted
+    // (pixel_budget.h) when the budget has no room for the copy; E_OUTOFMEMORY when the section
+    // cannot be made.
     HRESULT CreateFromGdiplusBitmap(const Gdiplus::Bitmap& bitmap);
     void Destroy();
 
@@ -37,6 +40,7 @@ public:
 
 private:
     HBITMAP bitmap_ = nullptr;
+    haldor::picture::PixelReservation reservation_;
     BYTE* bits_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -16,13 +16,17 @@ HRESULT CheckPictureSize(std::uint64_t width, std::uint64_t height) {
 }
 
 HRESULT AllocatePicture(std::uint64_t width, std::uint64_t height, DecodedPicture* picture) {
-    const HRESULT hr = CheckPictureSize(width, height);
+    HRESULT hr = CheckPictureSize(width, height);
+    if (SUCCEEDED(hr)) {
+        hr = ReservePixels(width * height, &picture->reservation);
+    }
     if (FAILED(hr)) {
         return hr;
     }
     try {
         picture->pixels.assign(static_cast<std::size_t>(width * height * 4), 0);
     } catch (const std::bad_alloc&) {
+        picture->reservation = PixelReservation();
         return E_OUTOFMEMORY;
     }
     picture->width = static_cast<int>(width);

@@ -56,7 +56,9 @@ Bitmap::Bitmap(const BYTE* bytes, std::size_t size) : status_(Ok) {
     }
     const HRESULT hr = haldor::picture::DecodePicture(bytes, size, &picture_);
     if (FAILED(hr)) {
-        status_ = hr == E_OUTOFMEMORY ? OutOfMemory : InvalidParameter;
+        status_ = hr == E_OUTOFMEMORY || hr == haldor::picture::kPixelBudgetExhausted
+                      ? OutOfMemory
+                      : InvalidParameter;
     }
 }
 

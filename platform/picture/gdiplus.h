@@ -41,7 +41,8 @@ void GdiplusShutdown(ULONG_PTR token);
 class Bitmap {
 public:
     // Check GetLastStatus: GdiplusNotInitialized while GDI+ is not running, InvalidParameter
-    // for bytes that are not a whole picture, OutOfMemory beyond the size limits.
+    // for bytes that are not a whole picture, OutOfMemory beyond the size limits or while the
+    // pictures alive hold the decoded-pixel budget. The bitmap holds its pixels' share of it.
     Bitmap(const BYTE* bytes, std::size_t size);
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;

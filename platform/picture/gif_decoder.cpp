@@ -82,44 +82,95 @@ std::vector<int> StoredRowOrder(int height, bool interlaced) {
     return order;
 }
 
-// Draws the image just described onto the screen-sized picture; what lies off screen is read
-// and dropped.
-HRESULT ReadImage(GifFileType* gif, int transparentColor, DecodedPicture* screen) {
+// The first image's palette indices, its rows in the order they are stored. The buffer grows
+// with the rows decoded, so its memory follows the data the file really holds, whatever size
+// its descriptor claims.
+HRESULT ReadImageRows(GifFileType* gif, std::vector<GifPixelType>* rows) {
     const GifImageDesc& desc = gif->Image;
-    const ColorMapObject* colors = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-    HRESULT hr = CheckPictureSize(static_cast<std::uint64_t>(std::max(desc.Width, 0)),
-                                  static_cast<std::uint64_t>(std::max(desc.Height, 0)));
-    if (FAILED(hr)) {
-        return hr;
-    }
-    if (colors == nullptr || colors->Colors == nullptr) {
-        return E_FAIL;
-    }
-    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-    for (int imageRow : StoredRowOrder(desc.Height, desc.Interlace)) {
-        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) {
+    const std::size_t width = static_cast<std::size_t>(desc.Width);
+    for (int row = 0; row < desc.Height; ++row) {
+        rows->resize(rows->size() + width);
+        if (DGifGetLine(gif, rows->data() + rows->size() - width, desc.Width) == GIF_ERROR) {
             return E_FAIL;
         }
-        const std::int64_t y = std::int64_t{desc.Top} + imageRow;
+    }
+    return S_OK;
+}
+
+// Draws the image's rows onto the screen-sized picture; what lies off screen is dropped.
+void DrawImage(const GifImageDesc& desc, const ColorMapObject& colors,
+               const std::vector<GifPixelType>& rows, int transparentColor,
+               DecodedPicture* screen) {
+    const std::size_t width = static_cast<std::size_t>(desc.Width);
+    const std::vector<int> order = StoredRowOrder(desc.Height, desc.Interlace);
+    for (std::size_t stored = 0; stored < order.size(); ++stored) {
+        const std::int64_t y = std::int64_t{desc.Top} + order[stored];
         if (y < 0 || y >= screen->height) {
             continue;
         }
+        const GifPixelType* line = rows.data() + stored * width;
         for (int x = 0; x < desc.Width; ++x) {
             const std::int64_t screenX = std::int64_t{desc.Left} + x;
-            const int index = line[static_cast<std::size_t>(x)];
+            const int index = line[x];
             if (screenX < 0 || screenX >= screen->width || index == transparentColor) {
                 continue;
             }
             BYTE* out = screen->pixels.data() + (y * screen->width + screenX) * 4;
             const GifColorType c =
-                index < colors->ColorCount ? colors->Colors[index] : GifColorType{0, 0, 0};
+                index < colors.ColorCount ? colors.Colors[index] : GifColorType{0, 0, 0};
             out[0] = c.Blue;
             out[1] = c.Green;
             out[2] = c.Red;
             out[3] = 255;
         }
     }
-    return S_OK;
+}
+
+// The image just described, checked against the limits and its screen, decoded and placed on
+// a screen-sized picture.
+HRESULT ReadFirstImage(GifFileType* gif, int transparentColor, DecodedPicture* screen) {
+    const GifImageDesc& desc = gif->Image;
+    const std::uint64_t width = static_cast<std::uint64_t>(std::max(desc.Width, 0));
+    const std::uint64_t height = static_cast<std::uint64_t>(std::max(desc.Height, 0));
+    HRESULT hr = CheckPictureSize(width, height);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // The screen around the image is holes that no data pays for (picture_limits.h).
+    const std::uint64_t screenPixels = static_cast<std::uint64_t>(gif->SWidth) * gif->SHeight;
+    if (screenPixels >
+        std::max(kGifScreenPixelsAlwaysAllowed, width * height * kMaxGifScreenPerImagePixel)) {
+        return E_OUTOFMEMORY;
+    }
+    const ColorMapObject* colors = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    if (colors == nullptr || colors->Colors == nullptr) {
+        return E_FAIL;
+    }
+    std::vector<GifPixelType> rows;
+    hr = ReadImageRows(gif, &rows);
+    if (SUCCEEDED(hr)) {
+        hr = AllocatePicture(static_cast<std::uint64_t>(gif->SWidth),
+                             static_cast<std::uint64_t>(gif->SHeight), screen);
+    }
+    if (SUCCEEDED(hr)) {
+        DrawImage(desc, *colors, rows, transparentColor, screen);
+    }
+    return hr;
+}
+
+// Opens the file and checks its logical screen, the size of the picture it decodes to.
+HRESULT OpenGif(const BYTE* bytes, std::size_t size, MemoryReader* reader, GifFile* gif) {
+    if (bytes == nullptr) {
+        return E_FAIL;
+    }
+    *reader = MemoryReader{bytes, size, 0};
+    int error = 0;
+    gif->reset(DGifOpen(reader, ReadFromMemory, &error));
+    if (*gif == nullptr) {
+        return E_FAIL;
+    }
+    return CheckPictureSize(static_cast<std::uint64_t>(std::max((*gif)->SWidth, 0)),
+                            static_cast<std::uint64_t>(std::max((*gif)->SHeight, 0)));
 }
 
 bool HasHoles(const DecodedPicture& picture) {
@@ -133,23 +184,26 @@ bool HasHoles(const DecodedPicture& picture) {
 
 }  // namespace
 
+HRESULT ReadGifSize(const BYTE* bytes, std::size_t size, int* width, int* height) {
+    MemoryReader reader{};
+    GifFile gif;
+    const HRESULT hr = OpenGif(bytes, size, &reader, &gif);
+    if (SUCCEEDED(hr)) {
+        *width = gif->SWidth;
+        *height = gif->SHeight;
+    }
+    return hr;
+}
+
 HRESULT DecodeGif(const BYTE* bytes, std::size_t size, DecodedPicture* picture) {
     *picture = DecodedPicture{};
-    if (bytes == nullptr) {
-        return E_FAIL;
-    }
-    MemoryReader reader{bytes, size, 0};
-    int error = 0;
-    GifFile gif(DGifOpen(&reader, ReadFromMemory, &error));
-    if (gif == nullptr) {
-        return E_FAIL;
-    }
-    DecodedPicture decoded;
-    HRESULT hr = AllocatePicture(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
-                                 static_cast<std::uint64_t>(std::max(gif->SHeight, 0)), &decoded);
+    MemoryReader reader{};
+    GifFile gif;
+    HRESULT hr = OpenGif(bytes, size, &reader, &gif);
     if (FAILED(hr)) {
         return hr;
     }
+    DecodedPicture decoded;
     int transparentColor = NO_TRANSPARENT_COLOR;
     for (;;) {
         GifRecordType record;
@@ -164,7 +218,7 @@ HRESULT DecodeGif(const BYTE* bytes, std::size_t size, DecodedPicture* picture) 
             if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
                 return E_FAIL;
             }
-            hr = ReadImage(gif.get(), transparentColor, &decoded);
+            hr = ReadFirstImage(gif.get(), transparentColor, &decoded);
             break;
         } else {
             // The end of the file, or a record giflib does not know, before any image.

@@ -13,10 +13,6 @@
 namespace haldor::picture {
 namespace {
 
-// Progressive files keep every coefficient of the image while decoding; allow them room for
-// that beside the pixels, and no more.
-constexpr long kMaxJpegWorkingMemory = static_cast<long>(2 * kMaxPictureBytes);
-
 struct JpegErrorHandler {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -25,6 +21,7 @@ struct JpegErrorHandler {
 struct JpegSession {
     jpeg_decompress_struct info;
     JpegErrorHandler error;
+    jpeg_progress_mgr progress;
 };
 
 [[noreturn]] void JumpOnError(j_common_ptr info) {
@@ -34,6 +31,14 @@ struct JpegSession {
 // A file that ends early is refused rather than shown with a grey lower part.
 void JumpOnEndOfData(j_common_ptr info, int level) {
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        JumpOnError(info);
+    }
+}
+
+// libjpeg reads every scan of a multi-scan file inside jpeg_start_decompress and calls the
+// progress monitor at least once per scan, so a file stops there on the first scan past the limit.
+void StopPastScanLimit(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
         JumpOnError(info);
     }
 }
@@ -49,6 +54,8 @@ bool JpegReadHeader(JpegSession* session, const BYTE* bytes, std::size_t size) {
     }
     jpeg_create_decompress(&session->info);
     session->info.mem->max_memory_to_use = kMaxJpegWorkingMemory;
+    session->progress.progress_monitor = StopPastScanLimit;
+    session->info.progress = &session->progress;
     jpeg_mem_src(&session->info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&session->info, TRUE);
     return true;

@@ -27,12 +27,14 @@ std::int64_t HimetricToPixels(std::int64_t himetric, int pixels, int extent) {
 class OlePicture final : public ComObject<IPicture> {
 public:
     // Takes the decoded picture into a 32-bit section whose holes are zero in all four bytes,
-    // which is what premultiplied blending needs.
-    HRESULT Init(const DecodedPicture& picture) {
+    // which is what premultiplied blending needs. The section keeps the picture's share of the
+    // decoded-pixel budget.
+    HRESULT Init(DecodedPicture&& picture) {
         bitmap_ = CreatePictureBitmap(picture, 32, nullptr, nullptr);
         if (bitmap_ == nullptr) {
             return E_OUTOFMEMORY;
         }
+        reservation_ = std::move(picture.reservation);
         width_ = picture.width;
         height_ = picture.height;
         himetricWidth_ = MulDiv(width_, kHimetricPerInch, kPictureDpi);
@@ -115,6 +117,7 @@ private:
     static bool FitsInt(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 
     HBITMAP bitmap_ = nullptr;
+    PixelReservation reservation_;
     int width_ = 0;
     int height_ = 0;
     int himetricWidth_ = 0;
@@ -140,13 +143,15 @@ HRESULT OleLoadPictureMemory(const BYTE* bytes, std::size_t size, REFIID riid, v
     DecodedPicture decoded;
     const HRESULT decodeResult = DecodePicture(bytes, size, &decoded);
     if (FAILED(decodeResult)) {
-        return decodeResult == E_OUTOFMEMORY ? E_OUTOFMEMORY : CTL_E_INVALIDPICTURE;
+        return decodeResult == E_OUTOFMEMORY || decodeResult == kPixelBudgetExhausted
+                   ? decodeResult
+                   : CTL_E_INVALIDPICTURE;
     }
     ComPtr<OlePicture> object(new (std::nothrow) OlePicture);
     if (object == nullptr) {
         return E_OUTOFMEMORY;
     }
-    const HRESULT hr = object->Init(decoded);
+    const HRESULT hr = object->Init(std::move(decoded));
     if (FAILED(hr)) {
         return hr;
     }

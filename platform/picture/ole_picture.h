@@ -49,5 +49,7 @@ inline constexpr const IID& IID_IPicture = uuidof<IPicture>();
 // answers `riid` (IID_IPicture or IID_IUnknown) in *picture. The platform reads from a stream;
 // the bytes themselves stand for it here. The size in HIMETRIC is the pixel size at 96 DPI.
 // CTL_E_INVALIDPICTURE for PNG, unknown, damaged or cut-off data; E_OUTOFMEMORY for a picture
-// beyond the size limits; E_POINTER; E_NOINTERFACE.
+// beyond the size limits; kPixelBudgetExhausted (pixel_budget.h) while the pictures alive hold
+// the decoded-pixel budget, which a picture keeps its share of until its last release;
+// E_POINTER; E_NOINTERFACE.
 HRESULT OleLoadPictureMemory(const BYTE* bytes, std::size_t size, REFIID riid, void** picture);

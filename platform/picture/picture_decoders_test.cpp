@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/picture/bmp_codec.h"
 #include "platform/picture/picture_test_files.h"
+#include "platform/picture/picture_testing.h"
 
 namespace {
 
@@ -37,6 +39,29 @@ std::vector<BYTE> GifClaimingScreen(std::uint16_t width, std::uint16_t height) {
     std::vector<BYTE> file = EncodeGif(1, 1, {0}, {{0, 0, 0, 0}, {9, 9, 9, 0}}, -1);
     std::memcpy(file.data() + 6, &width, 2);
     std::memcpy(file.data() + 8, &height, 2);
+    return file;
+}
+
+// A 1 x 1 GIF whose header claims a screen of `screen` and an image of `image` (width, height);
+// its data holds one pixel.
+std::vector<BYTE> TinyGifClaiming(std::pair<std::uint16_t, std::uint16_t> screen,
+                                  std::pair<std::uint16_t, std::uint16_t> image) {
+    std::vector<BYTE> file = GifClaimingScreen(screen.first, screen.second);
+    // Signature (6), screen (7), two-colour table (6), then the image descriptor: its separator,
+    // left, top, width and height.
+    std::memcpy(file.data() + 24, &image.first, 2);
+    std::memcpy(file.data() + 26, &image.second, 2);
+    return file;
+}
+
+// A GIF of a `image` sized image, all of colour 1, on a screen of `screen`.
+std::vector<BYTE> GifOnScreen(std::pair<std::uint16_t, std::uint16_t> screen,
+                              std::pair<std::uint16_t, std::uint16_t> image) {
+    std::vector<BYTE> file =
+        EncodeGif(image.first, image.second, std::vector<BYTE>(image.first * image.second, 1),
+                  {{0, 0, 0, 0}, {9, 9, 9, 0}}, -1);
+    std::memcpy(file.data() + 6, &screen.first, 2);
+    std::memcpy(file.data() + 8, &screen.second, 2);
     return file;
 }
 
@@ -186,6 +211,177 @@ TEST(PictureDecodersTest, GifTransparentColourBecomesHoles) {
     ASSERT_EQ(DecodePicture(solid.data(), solid.size(), &picture), S_OK);
     EXPECT_EQ(picture.alpha, PictureAlpha::kOpaque);
     EXPECT_EQ(picture.pixels, (std::vector<BYTE>{0, 0, 0, 255, 1, 1, 1, 255}));
+}
+
+// A tiny file cannot make the decoder allocate a screen its data does not pay for: nothing is
+// reserved from the pixel budget, so no screen-sized buffer was made.
+TEST(PictureDecodersTest, TinyGifClaimingAHugeScreenAllocatesNoScreen) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> file;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"8000 x 8000 screen around one pixel", TinyGifClaiming({8000, 8000}, {1, 1}),
+         E_OUTOFMEMORY},
+        {"8000 x 8000 image with one pixel of data", TinyGifClaiming({8000, 8000}, {8000, 8000}),
+         E_FAIL},
+    };
+    for (const Case& c : cases) {
+        ASSERT_LT(c.file.size(), 40u) << c.name;
+        const picture_testing::ScopedPixelBudget budget(kDecodedPixelBudget);
+        const std::uint64_t before = ReservedPixels();
+        DecodedPicture picture;
+        EXPECT_EQ(DecodePicture(c.file.data(), c.file.size(), &picture), c.result) << c.name;
+        EXPECT_TRUE(picture.pixels.empty()) << c.name;
+        EXPECT_EQ(budget.PeakReservedPixels(), before) << c.name;
+    }
+}
+
+TEST(PictureDecodersTest, GifScreenMayExceedItsImageWithinLimits) {
+    struct Case {
+        std::pair<std::uint16_t, std::uint16_t> screen;
+        std::pair<std::uint16_t, std::uint16_t> image;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {{1024, 1024}, {1, 1}, S_OK},           // small screens: any image
+        {{1024, 1025}, {1, 1}, E_OUTOFMEMORY},  // one row more, for a single pixel
+        {{2048, 2048}, {512, 512}, S_OK},       // 16 times the image's area
+        {{2048, 2048}, {512, 511}, E_OUTOFMEMORY},
+    };
+    for (const Case& c : cases) {
+        const std::vector<BYTE> file = GifOnScreen(c.screen, c.image);
+        DecodedPicture picture;
+        ASSERT_EQ(DecodePicture(file.data(), file.size(), &picture), c.result)
+            << c.screen.first << "x" << c.screen.second << " " << c.image.first << "x"
+            << c.image.second;
+        if (c.result == S_OK) {
+            EXPECT_EQ(picture.width, c.screen.first);
+            EXPECT_EQ(picture.height, c.screen.second);
+            // The image in the top-left corner; the screen beyond it is holes.
+            EXPECT_EQ(std::vector<BYTE>(picture.pixels.begin(), picture.pixels.begin() + 4),
+                      (std::vector<BYTE>{9, 9, 9, 255}));
+            EXPECT_EQ(picture.pixels.back(), 0);
+            EXPECT_EQ(picture.alpha, PictureAlpha::kBinary);
+        }
+    }
+}
+
+TEST(PictureDecodersTest, InterlacedGifRowsLandInTheirPlaces) {
+    // Row y is of colour y. An interlaced file stores rows in four passes: 0, 8 / 4 / 2, 6 /
+    // 1, 3, 5, 7, 9.
+    constexpr int kHeight = 10;
+    std::vector<RGBQUAD> palette(16);
+    for (int i = 0; i < 16; ++i) {
+        palette[static_cast<std::size_t>(i)] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    }
+    std::vector<BYTE> stored;
+    for (BYTE y : {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}) {
+        stored.insert(stored.end(), {y, y});
+    }
+    std::vector<BYTE> file = EncodeGif(2, kHeight, stored, palette, -1);
+    // Signature (6), screen (7), colour table (48), then the image descriptor, whose last byte
+    // holds the interlace flag.
+    file[6 + 7 + 48 + 9] |= 0x40;
+    DecodedPicture picture;
+    ASSERT_EQ(DecodePicture(file.data(), file.size(), &picture), S_OK);
+    for (int y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(picture.pixels[static_cast<std::size_t>(y) * 8], y) << "row " << y;
+    }
+}
+
+// Each scan of a progressive file may cost a pass over the whole image: files with more scans
+// than the limit stop at the limit and are refused, returning their pixels' share.
+TEST(PictureDecodersTest, ProgressiveJpegStopsAtTheScanLimit) {
+    const std::vector<BYTE> pixels = SolidPixels(16, 16, 30, 140, 220, 255);
+    struct Case {
+        int scans;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {10, S_OK},
+        {kMaxJpegScans, S_OK},
+        {kMaxJpegScans + 1, E_FAIL},
+        {kMostProgressiveJpegScans, E_FAIL},
+    };
+    const std::uint64_t before = ReservedPixels();
+    for (const Case& c : cases) {
+        const std::vector<BYTE> file = EncodeProgressiveJpeg(16, 16, pixels, c.scans);
+        DecodedPicture picture;
+        ASSERT_EQ(DecodePicture(file.data(), file.size(), &picture), c.result) << c.scans;
+        if (c.result == S_OK) {
+            EXPECT_NEAR(picture.pixels[0], 30, 3) << c.scans;
+            EXPECT_NEAR(picture.pixels[1], 140, 3) << c.scans;
+            EXPECT_NEAR(picture.pixels[2], 220, 3) << c.scans;
+        } else {
+            EXPECT_TRUE(picture.pixels.empty()) << c.scans;
+            EXPECT_EQ(ReservedPixels(), before) << c.scans;
+        }
+    }
+}
+
+// Where the contents of a PNG's first image data chunk begin.
+std::size_t ImageDataStart(const std::vector<BYTE>& png) {
+    const char kType[] = "IDAT";
+    const auto type = std::search(png.begin(), png.end(), kType, kType + 4);
+    EXPECT_NE(type, png.end());
+    return static_cast<std::size_t>(type - png.begin()) + 4;
+}
+
+// The header readers give the size without touching pixel data: a file whose data is garbage
+// or cut off still gives its size, checked against the same limits as decoding.
+TEST(PictureDecodersTest, SizeFromTheHeaderAlone) {
+    std::vector<BYTE> png = EncodePng(7, 5, SolidPixels(7, 5, 1, 2, 3, 255), false);
+    const std::size_t dataStart = ImageDataStart(png);
+    std::vector<BYTE> garbledPng = png;
+    std::fill(garbledPng.begin() + static_cast<std::ptrdiff_t>(dataStart), garbledPng.end(),
+              BYTE{0xA5});
+    std::vector<BYTE> cutGif = GifOnScreen({300, 200}, {300, 200});
+    cutGif.resize(40);
+    using Reader = HRESULT (*)(const BYTE*, std::size_t, int*, int*);
+    struct Case {
+        const char* name;
+        Reader read;
+        std::vector<BYTE> file;
+        HRESULT result;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"PNG", ReadPngSize, png, S_OK, 7, 5},
+        {"PNG with garbage data", ReadPngSize, garbledPng, S_OK, 7, 5},
+        {"PNG cut after its header",
+         ReadPngSize,
+         {png.begin(), png.begin() + static_cast<std::ptrdiff_t>(dataStart)},
+         S_OK,
+         7,
+         5},
+        {"PNG cut inside its header", ReadPngSize, {png.begin(), png.begin() + 20}, E_FAIL, 0, 0},
+        {"PNG wider than the limit", ReadPngSize, PngClaiming(16385, 1), E_OUTOFMEMORY, 0, 0},
+        {"PNG beyond the memory limit", ReadPngSize, PngClaiming(16384, 16384), E_OUTOFMEMORY, 0,
+         0},
+        {"GIF cut in its data", ReadGifSize, cutGif, S_OK, 300, 200},
+        {"GIF screen beyond the limit", ReadGifSize, GifClaimingScreen(16385, 1), E_OUTOFMEMORY, 0,
+         0},
+        {"GIF cut inside its screen",
+         ReadGifSize,
+         {cutGif.begin(), cutGif.begin() + 9},
+         E_FAIL,
+         0,
+         0},
+        {"a PNG is no GIF", ReadGifSize, png, E_FAIL, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(c.read(c.file.data(), c.file.size(), &width, &height), c.result) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+    }
+    DecodedPicture picture;
+    EXPECT_EQ(DecodePicture(garbledPng.data(), garbledPng.size(), &picture), E_FAIL);
+    EXPECT_EQ(DecodePicture(cutGif.data(), cutGif.size(), &picture), E_FAIL);
 }
 
 // Sizes are checked from the header, before pixels are allocated or data is read: the limit

@@ -62,7 +62,11 @@ std::vector<BYTE> EncodePng(int width, int height, const std::vector<BYTE>& pixe
     return file;
 }
 
-std::vector<BYTE> EncodeJpeg(int width, int height, const std::vector<BYTE>& pixels) {
+namespace {
+
+// Encodes with `script` when it is not empty, else as a baseline file.
+std::vector<BYTE> CompressJpeg(int width, int height, const std::vector<BYTE>& pixels,
+                               const std::vector<jpeg_scan_info>& script) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -76,6 +80,10 @@ std::vector<BYTE> EncodeJpeg(int width, int height, const std::vector<BYTE>& pix
     info.in_color_space = JCS_EXT_BGRA;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (!script.empty()) {
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row =
@@ -87,6 +95,35 @@ std::vector<BYTE> EncodeJpeg(int width, int height, const std::vector<BYTE>& pix
     jpeg_destroy_compress(&info);
     std::free(memory);
     return file;
+}
+
+}  // namespace
+
+std::vector<BYTE> EncodeJpeg(int width, int height, const std::vector<BYTE>& pixels) {
+    return CompressJpeg(width, height, pixels, {});
+}
+
+std::vector<BYTE> EncodeProgressiveJpeg(int width, int height, const std::vector<BYTE>& pixels,
+                                        int scans) {
+    Require(scans >= 1 && scans <= kMostProgressiveJpegScans, "progressive jpeg scan count");
+    constexpr int kColours = 3;
+    constexpr int kFirstPrecision = 10;  // the coarsest libjpeg accepts for 8-bit samples
+    std::vector<jpeg_scan_info> script;
+    script.push_back({kColours, {0, 1, 2}, 0, 0, 0, 0});
+    for (int colour = 0; colour < kColours; ++colour) {
+        for (int k = 1; k < 64; ++k) {
+            script.push_back({1, {colour}, k, k, 0, kFirstPrecision});
+        }
+    }
+    for (int bit = kFirstPrecision; bit > 0; --bit) {
+        for (int colour = 0; colour < kColours; ++colour) {
+            for (int k = 1; k < 64; ++k) {
+                script.push_back({1, {colour}, k, k, bit, bit - 1});
+            }
+        }
+    }
+    script.resize(static_cast<std::size_t>(scans));
+    return CompressJpeg(width, height, pixels, script);
 }
 
 std::vector<BYTE> EncodeGif(int width, int height, const std::vector<BYTE>& indices,

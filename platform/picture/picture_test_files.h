@@ -14,6 +14,12 @@ namespace picture_test_files {
 std::vector<BYTE> EncodePng(int width, int height, const std::vector<BYTE>& pixels, bool withAlpha);
 // A baseline colour JPEG; lossy, so tests compare colours with a tolerance.
 std::vector<BYTE> EncodeJpeg(int width, int height, const std::vector<BYTE>& pixels);
+// A progressive colour JPEG of exactly `scans` scans (1 to kMostProgressiveJpegScans), each a
+// valid step of its script: the colours' DC first, then every AC coefficient of each colour
+// alone at 1/1024 precision, then refined one bit at a time.
+inline constexpr int kMostProgressiveJpegScans = 1 + 3 * 63 * 11;
+std::vector<BYTE> EncodeProgressiveJpeg(int width, int height, const std::vector<BYTE>& pixels,
+                                        int scans);
 // A GIF89a of palette indices, one byte per pixel, with its screen as large as the image; a
 // graphic control extension names `transparentIndex` when it is not negative.
 std::vector<BYTE> EncodeGif(int width, int height, const std::vector<BYTE>& indices,

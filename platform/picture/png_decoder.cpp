@@ -6,6 +6,25 @@
 
 namespace haldor::picture {
 
+HRESULT ReadPngSize(const BYTE* bytes, std::size_t size, int* width, int* height) {
+    if (bytes == nullptr) {
+        return E_FAIL;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    // Reads the chunks before the image data, and none of the data.
+    if (png_image_begin_read_from_memory(&image, bytes, size) == 0) {
+        return E_FAIL;
+    }
+    png_image_free(&image);
+    const HRESULT hr = CheckPictureSize(image.width, image.height);
+    if (SUCCEEDED(hr)) {
+        *width = static_cast<int>(image.width);
+        *height = static_cast<int>(image.height);
+    }
+    return hr;
+}
+
 HRESULT DecodePng(const BYTE* bytes, std::size_t size, DecodedPicture* picture) {
     *picture = DecodedPicture{};
     if (bytes == nullptr) {
