@@ -4,10 +4,12 @@
 #include <string_view>
 #include <utility>
 
+#include "common/util/number_parse.h"
+
 namespace {
 
 constexpr int kMaxSubAuthorities = 15;
-constexpr std::uint64_t kMaxDecimalPart = 0xFFFFFFFFu;
+constexpr LONGLONG kMaxDecimalPart = 0xFFFFFFFF;
 constexpr std::size_t kMaxHexAuthorityDigits = 12;
 
 bool IsDigit(char16_t c) {
@@ -18,18 +20,11 @@ bool IsHexDigit(char16_t c) {
     return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Digits only: a sign would make a number, but no SID part.
 bool IsDecimalPart(std::u16string_view part) {
-    if (part.empty() || part.size() > 10) {
-        return false;
-    }
-    std::uint64_t value = 0;
-    for (char16_t c : part) {
-        if (!IsDigit(c)) {
-            return false;
-        }
-        value = value * 10 + (c - u'0');
-    }
-    return value <= kMaxDecimalPart;
+    LONGLONG value = 0;
+    return !part.empty() && IsDigit(part.front()) &&
+           ParseWholeInteger(part, 0, kMaxDecimalPart, &value) == WholeNumber::kNumber;
 }
 
 bool IsAuthority(std::u16string_view part) {

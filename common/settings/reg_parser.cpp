@@ -1,8 +1,5 @@
 #include "common/settings/reg_parser.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -12,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/util/number_parse.h"
 #include "platform/base/guid_text.h"
 #include "platform/environment/environment_variables.h"
 
@@ -33,21 +31,6 @@ HKEY RootOfName(std::u16string_view name) {
 
 CString WithSuffix(const WCHAR* name, const WCHAR* suffix) {
     return CString(name) + suffix;
-}
-
-// The leading number of a text as the C runtime reads one in its default locale: white space,
-// a sign, digits with a point and an exponent, "inf", "nan" or a hexadecimal form; 0.0 when
-// there is none.
-double LeadingDouble(const CString& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    std::string ascii;
-    for (WCHAR unit : text.str()) {
-        if (unit == 0 || unit > 0x7F) {
-            break;  // no number goes on past this
-        }
-        ascii += static_cast<char>(unit);
-    }
-    return strtod_l(ascii.c_str(), nullptr, cLocale);
 }
 
 bool IsText(DWORD type) {
@@ -424,7 +407,7 @@ HRESULT CJXRegParser::ReadDouble(const WCHAR* name, double* value, double defaul
     }
     CString text;
     const HRESULT hr = ReadString(name, text, u"");
-    *value = hr == S_OK ? LeadingDouble(text) : defaultValue;
+    *value = hr == S_OK ? ParseDouble(text.str()) : defaultValue;
     return hr;
 }
 
@@ -437,7 +420,7 @@ HRESULT CJXRegParser::ReadFloat(const WCHAR* name, float* value, float defaultVa
     }
     CString text;
     const HRESULT hr = ReadString(name, text, u"");
-    *value = hr == S_OK ? static_cast<float>(LeadingDouble(text)) : defaultValue;
+    *value = hr == S_OK ? ParseFloat(text.str()) : defaultValue;
     return hr;
 }
 

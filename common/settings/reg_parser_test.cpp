@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -318,7 +319,7 @@ TEST_F(RegParserTest, TextsReadAsTheRuntimeReadsNumbersAndGuids) {
         {u"", 0.0},
         {u"3,5", 3.0},
         {u"1e999", HUGE_VAL},
-        {u"0x10", 16.0},
+        {u"0x10", 0.0},  // decimal only, as the writer writes
         {u"\u00A0"
          u"5",
          0.0},
@@ -333,6 +334,11 @@ TEST_F(RegParserTest, TextsReadAsTheRuntimeReadsNumbersAndGuids) {
         EXPECT_EQ(store_.ReadFloat(u"Number", &narrow, -1), S_OK);
         EXPECT_EQ(narrow, static_cast<float>(c.expected));
     }
+    // A double beyond the float range narrows to infinity.
+    ASSERT_EQ(store_.WriteString(u"Number", u"-1e39"), S_OK);
+    float narrow = 0;
+    EXPECT_EQ(store_.ReadFloat(u"Number", &narrow, 0), S_OK);
+    EXPECT_EQ(narrow, -std::numeric_limits<float>::infinity());
 
     for (const WCHAR* garbage : {u"not a guid", u"", u"F5078F33-C551-11D3-89B9-0000F81FE221"}) {
         ASSERT_EQ(store_.WriteString(u"Id", garbage), S_OK);

@@ -2,11 +2,12 @@
 // of an attribute or element and written back.
 //
 // Readings take the leading number of a text: leading white space is skipped, then an optional
-// sign and the digits up to the first other character; a text without digits reads as 0. The
-// integer readings follow the program's shared number readers (common/util/number_parse.h) in
-// base 10, reading the UTF-8 text directly. Each reader assigns its value and gives false only for
-// an empty text (the GUID reader: for anything but the braced form), so that the caller can put its
-// default in place. Nothing here depends on the locale: the decimal separator is always a point.
+// sign and the digits up to the first other character; a text without digits reads as 0. They
+// are the program's shared number readers (common/util/number_parse.h) in base 10, and the GUID
+// forms the platform's, all applied to the UTF-8 text directly. Each reader assigns its value and
+// gives false only for an empty text (the GUID reader: for anything but the braced form), so that
+// the caller can put its default in place. Nothing here depends on the locale: the decimal
+// separator is always a point.
 //
 // Texts are UTF-8, as the document stores them.
 #pragma once
@@ -29,8 +30,8 @@ bool ReadUInt32(std::string_view text, DWORD& value);
 bool ReadInt64(std::string_view text, INT64& value);
 // A leading minus negates modulo 2^64; a magnitude beyond the range reads as the maximum.
 bool ReadUInt64(std::string_view text, UINT64& value);
-// A decimal floating-point number with an optional exponent (also "inf" and "nan"); a magnitude
-// beyond the range reads as infinity, one below it as zero.
+// A decimal floating-point number with an optional exponent (also "inf" and "nan"; no
+// hexadecimal form); a magnitude beyond the range reads as infinity, one below it as zero.
 bool ReadDouble(std::string_view text, double& value);
 // The double reading narrowed to single precision (beyond its range: infinity).
 bool ReadFloat(std::string_view text, float& value);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/util/number_parse.h"
 #include "engines/audio/audio_effect_config.h"
 
 namespace haldor::audio {
@@ -18,7 +19,7 @@ std::optional<float> ReadLevel(const xml::Node& element) {
     if (!attribute) {
         return 1.0f;
     }
-    std::optional<double> level = ParseNumber(attribute.Text().str());
+    std::optional<double> level = ParseWholeDouble(attribute.Text().str());
     if (!level || *level < 0) {
         return std::nullopt;
     }
@@ -31,7 +32,7 @@ std::optional<bool> ReadEnable(const xml::Node& element) {
     if (!attribute) {
         return true;
     }
-    std::optional<double> enable = ParseNumber(attribute.Text().str());
+    std::optional<double> enable = ParseWholeDouble(attribute.Text().str());
     if (!enable) {
         return std::nullopt;
     }

@@ -1,8 +1,6 @@
 #include "engines/audio/audio_effect_config.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
+#include "common/util/number_parse.h"
 
 namespace haldor::audio {
 
@@ -23,42 +21,17 @@ std::optional<std::u16string_view> ConfigValue(std::u16string_view config,
     return std::nullopt;
 }
 
-std::optional<double> ParseNumber(std::u16string_view text) {
-    // Numbers are ASCII; anything else makes the text no number.
-    constexpr std::size_t kMaxNumberChars = 64;
-    if (text.empty() || text.size() > kMaxNumberChars) {
-        return std::nullopt;
-    }
-    std::string ascii;
-    for (char16_t c : text) {
-        if (c > 0x7F) {
-            return std::nullopt;
-        }
-        ascii.push_back(static_cast<char>(c));
-    }
-    const char* begin = ascii.data();
-    if (*begin == '+') {
-        ++begin;
-    }
-    double value = 0;
-    auto [end, error] = std::from_chars(begin, ascii.data() + ascii.size(), value);
-    if (error != std::errc{} || end != ascii.data() + ascii.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<VolumeSetting> ParseVolumeConfig(std::u16string_view config) {
     VolumeSetting setting;
     if (auto volume = ConfigValue(config, u"volume")) {
-        std::optional<double> number = ParseNumber(*volume);
+        std::optional<double> number = ParseWholeDouble(*volume);
         if (!number || *number < 0) {
             return std::nullopt;
         }
         setting.volume = static_cast<float>(*number);
     }
     if (auto enable = ConfigValue(config, u"enable")) {
-        std::optional<double> number = ParseNumber(*enable);
+        std::optional<double> number = ParseWholeDouble(*enable);
         if (!number) {
             return std::nullopt;
         }
@@ -77,7 +50,7 @@ std::optional<std::vector<float>> ParseChannelVolumes(std::u16string_view config
     std::u16string_view rest = *list;
     for (;;) {
         std::size_t comma = rest.find(u',');
-        std::optional<double> number = ParseNumber(rest.substr(0, comma));
+        std::optional<double> number = ParseWholeDouble(rest.substr(0, comma));
         if (!number || *number < 0 || volumes.size() == maxChannels) {
             return std::nullopt;
         }
@@ -91,17 +64,12 @@ std::optional<std::vector<float>> ParseChannelVolumes(std::u16string_view config
 
 std::optional<LONGLONG> ParseMeterPeriod(std::u16string_view config) {
     std::optional<std::u16string_view> text = ConfigValue(config, u"period");
-    if (!text || text->empty() || text->size() > 12) {
+    if (!text) {
         return std::nullopt;
     }
     LONGLONG period = 0;
-    for (char16_t c : *text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        period = period * 10 + (c - u'0');
-    }
-    if (period < kMinMeterPeriod || period > kMaxMeterPeriod) {
+    if (ParseWholeInteger(*text, kMinMeterPeriod, kMaxMeterPeriod, &period) !=
+        WholeNumber::kNumber) {
         return std::nullopt;
     }
     return period;

@@ -15,9 +15,6 @@ namespace haldor::audio {
 std::optional<std::u16string_view> ConfigValue(std::u16string_view config,
                                                std::u16string_view name);
 
-// A whole text as a finite number; nothing for anything else.
-std::optional<double> ParseNumber(std::u16string_view text);
-
 struct VolumeSetting {
     float volume = 1.0f;
     bool enabled = true;

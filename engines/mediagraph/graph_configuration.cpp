@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "common/util/number_parse.h"
 #include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
@@ -43,32 +44,6 @@ std::u16string AttributeOr(const Node& element, std::u16string_view name) {
     return AttributeOf(element, name).value_or(std::u16string());
 }
 
-// A whole decimal number (an optional '-' and digits, nothing else) within [min, max].
-std::optional<LONGLONG> WholeNumber(std::u16string_view text, LONGLONG min, LONGLONG max) {
-    bool negative = !text.empty() && text.front() == u'-';
-    if (negative) {
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.size() > 19) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - u'0');
-    }
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) {
-        return std::nullopt;
-    }
-    LONGLONG signedValue = negative ? -static_cast<LONGLONG>(value) : static_cast<LONGLONG>(value);
-    if (signedValue < min || signedValue > max) {
-        return std::nullopt;
-    }
-    return signedValue;
-}
-
 // Reads an optional numeric attribute; false (with the reason) when present but not a whole
 // number in range.
 bool ReadNumber(Refusal& refusal, const Node& element, std::u16string_view path,
@@ -78,11 +53,12 @@ bool ReadNumber(Refusal& refusal, const Node& element, std::u16string_view path,
     if (!text) {
         return true;
     }
-    *value = WholeNumber(*text, min, max);
-    if (!*value) {
+    LONGLONG number = 0;
+    if (ParseWholeInteger(*text, min, max, &number) != WholeNumber::kNumber) {
         return refusal.Fail(Utf8(path) + "\\" + Utf8(name) + ": not a number from " +
                             std::to_string(min) + " to " + std::to_string(max));
     }
+    *value = number;
     return true;
 }
 

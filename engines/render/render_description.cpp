@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -71,24 +70,11 @@ bool ReadNumberList(std::u16string_view text, std::span<double> out) {
         while (!field.empty() && (field.back() == u' ' || field.back() == u'\t')) {
             field.remove_suffix(1);
         }
-        if (!field.empty() && field.front() == u'+') {
-            field.remove_prefix(1);
-        }
-        std::array<char, 64> ascii{};
-        if (field.empty() || field.size() > ascii.size()) {
+        const std::optional<double> number = ParseWholeDouble(field);
+        if (!number) {
             return false;
         }
-        for (std::size_t k = 0; k < field.size(); ++k) {
-            if (field[k] >= 0x80) {
-                return false;
-            }
-            ascii[k] = static_cast<char>(field[k]);
-        }
-        const char* last = ascii.data() + field.size();
-        const auto result = std::from_chars(ascii.data(), last, out[i]);
-        if (result.ec != std::errc() || result.ptr != last || !std::isfinite(out[i])) {
-            return false;
-        }
+        out[i] = *number;
         start = end + 1;
     }
     return true;
@@ -259,25 +245,8 @@ std::uint64_t PictureBytes(const PictureHeader& header) {
 }
 
 double ParseNumber(std::u16string_view text) {
-    // Numbers are ASCII; anything else ends them.
-    std::string ascii;
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) {
-        ++i;
-    }
-    for (; i < text.size() && text[i] < 0x80 && ascii.size() < 64; ++i) {
-        ascii.push_back(static_cast<char>(text[i]));
-    }
-    const char* first = ascii.data();
-    if (!ascii.empty() && ascii[0] == '+') {
-        ++first;
-    }
-    double value = 0;
-    const auto result = std::from_chars(first, ascii.data() + ascii.size(), value);
-    if (result.ec != std::errc() || !std::isfinite(value)) {
-        return 0;
-    }
-    return value;
+    const double value = ParseDouble(text);
+    return std::isfinite(value) ? value : 0.0;
 }
 
 std::vector<DrawnChild> ReadDrawnChildren(const Node& parent) {

@@ -143,7 +143,8 @@ std::vector<DrawnChild> ReadDrawnChildren(const haldor::xml::Node& parent);
 // The bytes of a 32-bit picture with this header.
 std::uint64_t PictureBytes(const PictureHeader& header);
 
-// The leading number of a text, 0 when there is none, whatever the locale.
+// The leading number of a text, 0 when there is none or it is not finite: infinity and NaN are
+// nothing a picture can be placed or sized by.
 double ParseNumber(std::u16string_view text);
 
 }  // namespace haldor::render

@@ -3,10 +3,14 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <type_traits>
 
 namespace {
 
 constexpr int kHyphenatedLength = 36;
+
+// The registry form's digits; the RPC form writes lower case.
+constexpr const char* kUpperDigits = "0123456789ABCDEF";
 
 // Hex digit positions of each field in the hyphenated form, and the hyphens between them.
 constexpr int kHyphenPositions[] = {8, 13, 18, 23};
@@ -47,22 +51,24 @@ bool IsHyphenPosition(int position) {
 }
 
 // Writes the 36 characters of the hyphenated form (no NUL).
-void WriteHyphenated(const GUID& guid, const char* digits, WCHAR* out) {
+template <class Char>
+void WriteHyphenated(const GUID& guid, const char* digits, Char* out) {
     BYTE bytes[16];
     ToTextOrder(guid, bytes);
     int byteIndex = 0;
     for (int position = 0; position < kHyphenatedLength;) {
         if (IsHyphenPosition(position)) {
-            out[position++] = u'-';
+            out[position++] = Char('-');
             continue;
         }
-        out[position++] = static_cast<WCHAR>(digits[bytes[byteIndex] >> 4]);
-        out[position++] = static_cast<WCHAR>(digits[bytes[byteIndex] & 0xF]);
+        out[position++] = static_cast<Char>(digits[bytes[byteIndex] >> 4]);
+        out[position++] = static_cast<Char>(digits[bytes[byteIndex] & 0xF]);
         ++byteIndex;
     }
 }
 
-int HexValue(WCHAR c) {
+// 8-bit units are taken unsigned, so no byte beyond ASCII is a digit.
+int HexValue(char32_t c) {
     if (c >= u'0' && c <= u'9') {
         return c - u'0';
     }
@@ -77,21 +83,23 @@ int HexValue(WCHAR c) {
 
 // Reads the 36 characters of the hyphenated form. Stops at the first character out of place, so
 // a NUL ends the reading before anything beyond it is touched.
-bool ReadHyphenated(const WCHAR* text, GUID* guid) {
+template <class Char>
+bool ReadHyphenated(const Char* text, GUID* guid) {
+    using Unit = std::make_unsigned_t<Char>;
     BYTE bytes[16];
     int byteIndex = 0;
     for (int position = 0; position < kHyphenatedLength;) {
         if (IsHyphenPosition(position)) {
-            if (text[position++] != u'-') {
+            if (text[position++] != Char('-')) {
                 return false;
             }
             continue;
         }
-        int high = HexValue(text[position++]);
+        int high = HexValue(static_cast<Unit>(text[position++]));
         if (high < 0) {
             return false;
         }
-        int low = HexValue(text[position++]);
+        int low = HexValue(static_cast<Unit>(text[position++]));
         if (low < 0) {
             return false;
         }
@@ -123,7 +131,7 @@ int StringFromGUID2(REFGUID guid, WCHAR* buffer, int size) {
         return 0;
     }
     buffer[0] = u'{';
-    WriteHyphenated(guid, "0123456789ABCDEF", buffer + 1);
+    WriteHyphenated(guid, kUpperDigits, buffer + 1);
     buffer[GUID_STRING_LENGTH - 1] = u'}';
     buffer[GUID_STRING_LENGTH] = 0;
     return GUID_STRING_BUFFER;
@@ -135,6 +143,23 @@ HRESULT IIDFromString(const WCHAR* text, IID* iid) {
 
 HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid) {
     return ReadBraced(text, clsid, CO_E_CLASSSTRING);
+}
+
+bool ParseBracedGuid(std::string_view text, GUID* guid) {
+    GUID parsed;
+    if (text.size() != GUID_STRING_LENGTH || text.front() != '{' || text.back() != '}' ||
+        !ReadHyphenated(text.data() + 1, &parsed)) {
+        *guid = GUID_NULL;
+        return false;
+    }
+    *guid = parsed;
+    return true;
+}
+
+void WriteBracedGuid(REFGUID guid, char (&text)[GUID_STRING_LENGTH]) {
+    text[0] = '{';
+    WriteHyphenated(guid, kUpperDigits, text + 1);
+    text[GUID_STRING_LENGTH - 1] = '}';
 }
 
 std::u16string UuidToStringW(REFGUID guid) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
@@ -26,6 +27,12 @@ int StringFromGUID2(REFGUID guid, WCHAR* buffer, int size);
 // sets the output to GUID_NULL.
 HRESULT IIDFromString(const WCHAR* text, IID* iid);
 HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid);
+
+// The braced form in 8-bit text, for texts kept as UTF-8 (XML documents), so that they need no
+// widening: the parser accepts and refuses what IIDFromString does and sets the output to
+// GUID_NULL when it refuses; the writer writes the 38 characters StringFromGUID2 writes, no NUL.
+bool ParseBracedGuid(std::string_view text, GUID* guid);
+void WriteBracedGuid(REFGUID guid, char (&text)[GUID_STRING_LENGTH]);
 
 // The unbraced lower-case form, 36 characters.
 std::u16string UuidToStringW(REFGUID guid);

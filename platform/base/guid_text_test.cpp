@@ -21,6 +21,11 @@ std::unique_ptr<WCHAR[]> ExactBuffer(const std::u16string& text) {
     return buffer;
 }
 
+// The same ASCII text in 8-bit units.
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
 std::u16string Braced(REFGUID guid) {
     WCHAR buffer[GUID_STRING_BUFFER];
     EXPECT_EQ(StringFromGUID2(guid, buffer, GUID_STRING_BUFFER), GUID_STRING_BUFFER);
@@ -110,6 +115,26 @@ TEST(GuidTextTest, BadBracedTextsAreRejectedWithoutReadingPastTheEnd) {
         CLSID clsid = kSample;
         EXPECT_EQ(CLSIDFromString(buffer.get(), &clsid), CO_E_CLASSSTRING) << c.what;
         EXPECT_EQ(clsid, GUID_NULL) << c.what;
+        GUID fromBytes = kSample;
+        EXPECT_FALSE(ParseBracedGuid(Narrow(c.text), &fromBytes)) << c.what;
+        EXPECT_EQ(fromBytes, GUID_NULL) << c.what;
+    }
+}
+
+TEST(GuidTextTest, EightBitBracedFormReadsAndWritesAsTheWideOne) {
+    char written[GUID_STRING_LENGTH];
+    WriteBracedGuid(kSample, written);
+    EXPECT_EQ(std::string_view(written, GUID_STRING_LENGTH),
+              "{F5078F33-C551-11D3-89B9-0000F81FE221}");
+    GUID read = GUID_NULL;
+    EXPECT_TRUE(ParseBracedGuid("{f5078f33-c551-11d3-89b9-0000f81fe221}", &read));
+    EXPECT_EQ(read, kSample);
+    // A byte beyond ASCII is no digit, whatever its value as a signed char.
+    std::string text(written, GUID_STRING_LENGTH);
+    for (const char* replacement : {"\xC6", "\xE6", "\x80"}) {
+        text[1] = replacement[0];
+        EXPECT_FALSE(ParseBracedGuid(text, &read));
+        EXPECT_EQ(read, GUID_NULL);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/com/dispatch.h"
 #include "platform/com/safe_array.h"
 #include "platform/text/bstr.h"
+#include "platform/text/number_parse.h"
 
 using VARIANT_BOOL = SHORT;
 
@@ -162,38 +163,21 @@ namespace variant_detail {
 // anything else, DISP_E_OVERFLOW beyond [min, max].
 inline HRESULT ParseDecimal(const WCHAR* text, UINT length, LONGLONG min, LONGLONG max,
                             LONGLONG* value) {
-    UINT i = 0;
-    while (i < length && text[i] == u' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < length && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    const UINT firstDigit = i;
-    LONGLONG magnitude = 0;
-    bool overflow = false;
-    for (; i < length && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        if (magnitude > (std::numeric_limits<LONGLONG>::max() - 9) / 10) {
-            overflow = true;
-        } else {
-            magnitude = magnitude * 10 + (text[i] - u'0');
-        }
-    }
-    const bool hasDigits = i > firstDigit;
-    while (i < length && text[i] == u' ') {
-        ++i;
-    }
-    if (!hasDigits || i != length) {
+    std::u16string_view number(text, length);
+    const std::size_t first = number.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos) {
         return DISP_E_TYPEMISMATCH;
     }
-    const LONGLONG signedValue = negative ? -magnitude : magnitude;
-    if (overflow || signedValue < min || signedValue > max) {
-        return DISP_E_OVERFLOW;
+    number = number.substr(first, number.find_last_not_of(u' ') + 1 - first);
+    switch (ParseWholeInteger(number, min, max, value)) {
+        case WholeNumber::kNumber:
+            return S_OK;
+        case WholeNumber::kOutOfRange:
+            return DISP_E_OVERFLOW;
+        case WholeNumber::kNotNumber:
+            break;
     }
-    *value = signedValue;
-    return S_OK;
+    return DISP_E_TYPEMISMATCH;
 }
 
 // The integer held by an empty, numeric, boolean or text value; a double is rounded to the

@@ -8,6 +8,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_test_objects.h"
+#include "platform/text/convert.h"
 
 namespace {
 
@@ -164,6 +165,42 @@ TEST(Variant, ChangeTypeInPlaceFreesTheOldValueOnlyOnSuccess) {
     word.v = Text(u"forty");
     EXPECT_EQ(VariantChangeType(&word.v, &word.v, 0, VT_I4), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(TextOf(word.v), u"forty");
+}
+
+// A text converts only when all of it, but for blanks around it, is one decimal number; a number
+// beyond the target's range is an overflow, anything else a type mismatch.
+TEST(Variant, TextsConvertToIntegersOnlyWhenWhole) {
+    const struct {
+        const WCHAR* text;
+        VARTYPE type;
+        HRESULT result;
+        LONGLONG value;
+    } cases[] = {
+        {u"  +7  ", VT_I4, S_OK, 7},
+        {u"-2147483648", VT_I4, S_OK, -2147483648LL},
+        {u"4294967295", VT_UI4, S_OK, 4294967295LL},
+        {u"2147483648", VT_I4, DISP_E_OVERFLOW, 0},
+        {u"-1", VT_UI4, DISP_E_OVERFLOW, 0},
+        {u"99999999999999999999", VT_I4, DISP_E_OVERFLOW, 0},
+        {u"99999999999999999999x", VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {u"12x", VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {u"1 2", VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {u"\t5", VT_I4, DISP_E_TYPEMISMATCH, 0},  // only blanks surround a number
+        {u"   ", VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {u"", VT_I4, DISP_E_TYPEMISMATCH, 0},
+        {u"-", VT_I4, DISP_E_TYPEMISMATCH, 0},
+    };
+    for (const auto& c : cases) {
+        Value source;
+        source.v = Text(c.text);
+        Value number;
+        EXPECT_EQ(VariantChangeType(&number.v, &source.v, 0, c.type), c.result)
+            << Utf16ToUtf8(c.text);
+        if (c.result == S_OK) {
+            EXPECT_EQ(c.type == VT_I4 ? LONGLONG{number.v.lVal} : LONGLONG{number.v.ulVal},
+                      c.value);
+        }
+    }
 }
 
 TEST(Variant, ValuesWithoutATextAreRefused) {

@@ -1,13 +1,12 @@
 // DDX functions over the control messages.
 #include "platform/mfc/data_exchange.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/controls/controls.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/text/number_parse.h"
 #include "platform/ui/dialog_manager.h"
 
 namespace {
@@ -23,16 +22,9 @@ bool IsRadioButton(HWND control) {
 }
 
 // The whole trimmed text as an int; false for anything else.
-bool ParseInt(const CString& text, int& value) {
-    CStringA digits(text);
-    digits.Trim();
-    if (digits.IsEmpty()) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    long parsed = std::strtol(digits.GetString(), &end, 10);
-    if (errno != 0 || end == nullptr || *end != '\0' || parsed < INT_MIN || parsed > INT_MAX) {
+bool ParseInt(CString text, int& value) {
+    LONGLONG parsed = 0;
+    if (ParseWholeInteger(text.Trim().str(), INT_MIN, INT_MAX, &parsed) != WholeNumber::kNumber) {
         return false;
     }
     value = static_cast<int>(parsed);

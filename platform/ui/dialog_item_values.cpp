@@ -4,43 +4,23 @@
 #include <string>
 
 #include "platform/base/hresult.h"
+#include "platform/text/number_parse.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/window_functions.h"
 
 namespace {
 
-// Whether `text` is a whole decimal number in range, surrounding spaces allowed.
-bool ParseWholeNumber(std::u16string_view text, bool isSigned, std::int64_t* value) {
-    auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t'; };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    bool negative = false;
-    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || (negative && !isSigned)) {
+// Whether `text` is a whole decimal number in range, surrounding spaces and tabs allowed.
+bool ParseFieldNumber(std::u16string_view text, bool isSigned, LONGLONG* value) {
+    constexpr std::u16string_view kBlanks = u" \t";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::u16string_view::npos) {
         return false;
     }
-    const std::int64_t limit = isSigned ? (negative ? -static_cast<std::int64_t>(INT32_MIN)
-                                                    : static_cast<std::int64_t>(INT32_MAX))
-                                        : static_cast<std::int64_t>(UINT32_MAX);
-    std::int64_t magnitude = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-        magnitude = magnitude * 10 + (c - u'0');
-        if (magnitude > limit) {
-            return false;
-        }
-    }
-    *value = negative ? -magnitude : magnitude;
-    return true;
+    text = text.substr(first, text.find_last_not_of(kBlanks) + 1 - first);
+    const LONGLONG min = isSigned ? INT32_MIN : 0;
+    const LONGLONG max = isSigned ? INT32_MAX : UINT32_MAX;
+    return ParseWholeInteger(text, min, max, value) == WholeNumber::kNumber;
 }
 
 }  // namespace
@@ -67,8 +47,8 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
         int copied = GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
         text.resize(static_cast<std::size_t>(copied));
     }
-    std::int64_t value = 0;
-    bool whole = ParseWholeNumber(text, isSigned != FALSE, &value);
+    LONGLONG value = 0;
+    bool whole = ParseFieldNumber(text, isSigned != FALSE, &value);
     if (translated != nullptr) {
         *translated = whole ? TRUE : FALSE;
     }

@@ -1,13 +1,17 @@
-#include "common/util/number_parse.h"
-
+// The integer readers of number_parse.h.
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
-#include "platform/text/wide_chars.h"
+#include "platform/text/number_parse.h"
+#include "platform/text/number_text.h"
 
 namespace {
+
+using haldor::number_text::CountedText;
+using haldor::number_text::IsSpace;
+using haldor::number_text::TerminatedText;
 
 constexpr std::uint8_t kNoDigit = 0xFF;
 
@@ -29,45 +33,35 @@ constexpr std::array<std::uint8_t, 128> MakeDigitTable() {
 constexpr std::array<std::uint8_t, 128> kDigitValue = MakeDigitTable();
 
 // kNoDigit for anything that is a digit of no radix.
-unsigned DigitValue(WCHAR ch) {
-    return ch < kDigitValue.size() ? kDigitValue[ch] : kNoDigit;
+unsigned DigitValue(char32_t unit) {
+    return unit < kDigitValue.size() ? kDigitValue[unit] : kNoDigit;
 }
-
-// A NUL-terminated text: the terminator stops every rule, so no length is needed.
-struct TerminatedText {
-    const WCHAR* text;
-    WCHAR operator[](std::size_t i) const { return text[i]; }
-};
-
-// A counted text reads as if a NUL followed its last character.
-struct CountedText {
-    std::u16string_view text;
-    WCHAR operator[](std::size_t i) const { return i < text.size() ? text[i] : WCHAR{0}; }
-};
 
 template <class Unsigned>
 struct Magnitude {
     Unsigned value = 0;
     bool negative = false;
-    bool overflow = false;  // the digits exceed Unsigned; `value` is then meaningless
+    bool overflow = false;   // the digits exceed Unsigned; `value` is then meaningless
+    std::size_t digits = 0;  // how many digits there were
+    std::size_t end = 0;     // where the reading stopped
 };
 
+// The sign, radix prefix and digits from `start` on. Digits beyond an overflow are still passed
+// over, so that `end` tells a long number from one followed by other characters.
 template <class Unsigned, class Text>
-Magnitude<Unsigned> ReadMagnitude(const Text& text, int radix) {
+Magnitude<Unsigned> ReadMagnitude(const Text& text, int radix, std::size_t start) {
     Magnitude<Unsigned> result;
+    result.end = start;
     if (radix != 0 && (radix < 2 || radix > 36)) {
         return result;
     }
-    std::size_t i = 0;
-    while (iswspace(text[i])) {
+    std::size_t i = start;
+    if (text[i] == U'-' || text[i] == U'+') {
+        result.negative = text[i] == U'-';
         ++i;
     }
-    if (text[i] == u'-' || text[i] == u'+') {
-        result.negative = text[i] == u'-';
-        ++i;
-    }
-    if ((radix == 0 || radix == 16) && text[i] == u'0') {
-        if (text[i + 1] == u'x' || text[i + 1] == u'X') {
+    if ((radix == 0 || radix == 16) && text[i] == U'0') {
+        if (text[i + 1] == U'x' || text[i + 1] == U'X') {
             radix = 16;
             i += 2;
         } else if (radix == 0) {
@@ -81,23 +75,33 @@ Magnitude<Unsigned> ReadMagnitude(const Text& text, int radix) {
     constexpr Unsigned kMax = std::numeric_limits<Unsigned>::max();
     const Unsigned lastSafe = kMax / base;
     const Unsigned lastDigit = kMax % base;
-    for (;; ++i) {
+    for (;; ++i, ++result.digits) {
         const unsigned digit = DigitValue(text[i]);
         if (digit >= static_cast<unsigned>(radix)) {
-            return result;
+            break;
         }
         if (result.value > lastSafe || (result.value == lastSafe && digit > lastDigit)) {
             result.overflow = true;
-            return result;
         }
         result.value = result.value * base + digit;
     }
+    result.end = i;
+    return result;
+}
+
+template <class Unsigned, class Text>
+Magnitude<Unsigned> ReadLeadingMagnitude(const Text& text, int radix) {
+    std::size_t start = 0;
+    while (IsSpace(text[start])) {
+        ++start;
+    }
+    return ReadMagnitude<Unsigned>(text, radix, start);
 }
 
 template <class Signed, class Text>
 Signed ReadSigned(const Text& text, int radix) {
     using Unsigned = std::make_unsigned_t<Signed>;
-    const auto m = ReadMagnitude<Unsigned>(text, radix);
+    const auto m = ReadLeadingMagnitude<Unsigned>(text, radix);
     constexpr Unsigned kMaxPositive = static_cast<Unsigned>(std::numeric_limits<Signed>::max());
     if (m.negative) {
         if (m.overflow || m.value > kMaxPositive + 1) {
@@ -113,11 +117,16 @@ Signed ReadSigned(const Text& text, int radix) {
 
 template <class Unsigned, class Text>
 Unsigned ReadUnsigned(const Text& text, int radix) {
-    const auto m = ReadMagnitude<Unsigned>(text, radix);
+    const auto m = ReadLeadingMagnitude<Unsigned>(text, radix);
     if (m.overflow) {
         return std::numeric_limits<Unsigned>::max();
     }
     return m.negative ? static_cast<Unsigned>(Unsigned{0} - m.value) : m.value;
+}
+
+template <class Char>
+CountedText<Char> Counted(std::basic_string_view<Char> text) {
+    return CountedText<Char>{text};
 }
 
 }  // namespace
@@ -126,26 +135,54 @@ LONG ParseLong(const WCHAR* text, int radix) {
     return text != nullptr ? ReadSigned<LONG>(TerminatedText{text}, radix) : 0;
 }
 LONG ParseLong(std::u16string_view text, int radix) {
-    return ReadSigned<LONG>(CountedText{text}, radix);
+    return ReadSigned<LONG>(Counted(text), radix);
+}
+LONG ParseLong(std::string_view text, int radix) {
+    return ReadSigned<LONG>(Counted(text), radix);
 }
 
 LONGLONG ParseInt64(const WCHAR* text, int radix) {
     return text != nullptr ? ReadSigned<LONGLONG>(TerminatedText{text}, radix) : 0;
 }
 LONGLONG ParseInt64(std::u16string_view text, int radix) {
-    return ReadSigned<LONGLONG>(CountedText{text}, radix);
+    return ReadSigned<LONGLONG>(Counted(text), radix);
+}
+LONGLONG ParseInt64(std::string_view text, int radix) {
+    return ReadSigned<LONGLONG>(Counted(text), radix);
 }
 
 ULONG ParseULong(const WCHAR* text, int radix) {
     return text != nullptr ? ReadUnsigned<ULONG>(TerminatedText{text}, radix) : 0;
 }
 ULONG ParseULong(std::u16string_view text, int radix) {
-    return ReadUnsigned<ULONG>(CountedText{text}, radix);
+    return ReadUnsigned<ULONG>(Counted(text), radix);
 }
 
 ULONGLONG ParseUInt64(const WCHAR* text, int radix) {
     return text != nullptr ? ReadUnsigned<ULONGLONG>(TerminatedText{text}, radix) : 0;
 }
 ULONGLONG ParseUInt64(std::u16string_view text, int radix) {
-    return ReadUnsigned<ULONGLONG>(CountedText{text}, radix);
+    return ReadUnsigned<ULONGLONG>(Counted(text), radix);
+}
+ULONGLONG ParseUInt64(std::string_view text, int radix) {
+    return ReadUnsigned<ULONGLONG>(Counted(text), radix);
+}
+
+WholeNumber ParseWholeInteger(std::u16string_view text, LONGLONG min, LONGLONG max,
+                              LONGLONG* value) {
+    const auto m = ReadMagnitude<ULONGLONG>(Counted(text), 10, 0);
+    if (m.digits == 0 || m.end != text.size()) {
+        return WholeNumber::kNotNumber;
+    }
+    constexpr ULONGLONG kMaxPositive = std::numeric_limits<LONGLONG>::max();
+    if (m.overflow || m.value > kMaxPositive + (m.negative ? 1 : 0)) {
+        return WholeNumber::kOutOfRange;
+    }
+    const LONGLONG read =
+        m.negative ? static_cast<LONGLONG>(0 - m.value) : static_cast<LONGLONG>(m.value);
+    if (read < min || read > max) {
+        return WholeNumber::kOutOfRange;
+    }
+    *value = read;
+    return WholeNumber::kNumber;
 }

@@ -1,0 +1,358 @@
+#include "platform/text/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "platform/text/convert.h"
+#include "platform/text/format.h"
+
+namespace {
+
+constexpr std::int32_t kLongMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kLongMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
+constexpr std::uint32_t kULongMax = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kUInt64Max = std::numeric_limits<std::uint64_t>::max();
+
+// One text read by all four readers with one radix, and what each must give.
+struct Case {
+    const WCHAR* text;
+    int radix;
+    LONG asLong;
+    LONGLONG asInt64;
+    ULONG asULong;
+    ULONGLONG asUInt64;
+};
+
+const Case kCases[] = {
+    {nullptr, 10, 0, 0, 0, 0},
+    {u"", 10, 0, 0, 0, 0},
+    {u"abc", 10, 0, 0, 0, 0},
+    {u" 12x", 10, 12, 12, 12, 12},
+    {u"\t\n\v\f\r 7", 10, 7, 7, 7, 7},
+    {u"\u00A0"
+     u"7",
+     10, 0, 0, 0, 0},  // only ASCII white space is skipped
+    {u"+7", 10, 7, 7, 7, 7},
+    {u"-1", 10, -1, -1, 4294967295u, 18446744073709551615u},
+    {u"- 1", 10, 0, 0, 0, 0},
+    {u"+-1", 10, 0, 0, 0, 0},
+    {u"12 34", 10, 12, 12, 12, 12},
+    {u"007", 10, 7, 7, 7, 7},
+    {u"\uFF11", 10, 0, 0, 0, 0},  // a full-width digit is no digit
+    // Radix 16 and its prefix.
+    {u"0x1A", 16, 26, 26, 26, 26},
+    {u"0X1a", 16, 26, 26, 26, 26},
+    {u"1A", 16, 26, 26, 26, 26},
+    {u"-0x1A", 16, -26, -26, 4294967270u, 18446744073709551590u},
+    {u"0x", 16, 0, 0, 0, 0},
+    {u"0xg", 16, 0, 0, 0, 0},
+    {u"ffffffff", 16, kLongMax, 4294967295, 4294967295u, 4294967295u},
+    // Radix 0 picks the radix from the prefix.
+    {u"0x1A", 0, 26, 26, 26, 26},
+    {u"077", 0, 63, 63, 63, 63},
+    {u"078", 0, 7, 7, 7, 7},
+    {u"0", 0, 0, 0, 0, 0},
+    {u"  -077", 0, -63, -63, 4294967233u, 18446744073709551553u},
+    {u"19", 0, 19, 19, 19, 19},
+    // Radix 10 reads no prefix.
+    {u"0x1A", 10, 0, 0, 0, 0},
+    // Other radixes; letters count from 10 in either case.
+    {u"1012", 2, 5, 5, 5, 5},
+    {u"zZ", 36, 1295, 1295, 1295, 1295},
+    {u"z", 35, 0, 0, 0, 0},
+    {u"12", 1, 0, 0, 0, 0},
+    {u"12", 37, 0, 0, 0, 0},
+    {u"12", -10, 0, 0, 0, 0},
+    // The edges of each width.
+    {u"2147483647", 10, kLongMax, 2147483647, 2147483647u, 2147483647u},
+    {u"2147483648", 10, kLongMax, 2147483648, 2147483648u, 2147483648u},
+    {u"-2147483648", 10, kLongMin, -2147483648LL, 2147483648u, 18446744071562067968u},
+    {u"-2147483649", 10, kLongMin, -2147483649LL, 2147483647u, 18446744071562067967u},
+    {u"4294967295", 10, kLongMax, 4294967295, kULongMax, 4294967295u},
+    {u"4294967296", 10, kLongMax, 4294967296, kULongMax, 4294967296u},
+    {u"-4294967295", 10, kLongMin, -4294967295LL, 1u, 18446744069414584321u},
+    {u"-4294967296", 10, kLongMin, -4294967296LL, kULongMax, 18446744069414584320u},
+    {u"9223372036854775807", 10, kLongMax, kInt64Max, kULongMax, 9223372036854775807u},
+    {u"9223372036854775808", 10, kLongMax, kInt64Max, kULongMax, 9223372036854775808u},
+    {u"-9223372036854775808", 10, kLongMin, kInt64Min, kULongMax, 9223372036854775808u},
+    {u"-9223372036854775809", 10, kLongMin, kInt64Min, kULongMax, 9223372036854775807u},
+    {u"18446744073709551615", 10, kLongMax, kInt64Max, kULongMax, kUInt64Max},
+    {u"18446744073709551616", 10, kLongMax, kInt64Max, kULongMax, kUInt64Max},
+    {u"-18446744073709551616", 10, kLongMin, kInt64Min, kULongMax, kUInt64Max},
+    {u"99999999999999999999999999999999x", 10, kLongMax, kInt64Max, kULongMax, kUInt64Max},
+    {u"0xFFFFFFFFFFFFFFFF", 0, kLongMax, kInt64Max, kULongMax, kUInt64Max},
+    {u"0x10000000000000000", 0, kLongMax, kInt64Max, kULongMax, kUInt64Max},
+};
+
+std::string Describe(const Case& c) {
+    std::string shown = c.text == nullptr ? "(null)" : "\"";
+    for (const WCHAR* p = c.text; p != nullptr && *p != 0; ++p) {
+        shown += *p < 0x80 ? static_cast<char>(*p) : '?';
+    }
+    return shown + "\" radix " + std::to_string(c.radix);
+}
+
+TEST(NumberParseTest, TerminatedTexts) {
+    for (const Case& c : kCases) {
+        EXPECT_EQ(ParseLong(c.text, c.radix), c.asLong) << Describe(c);
+        EXPECT_EQ(ParseInt64(c.text, c.radix), c.asInt64) << Describe(c);
+        EXPECT_EQ(ParseULong(c.text, c.radix), c.asULong) << Describe(c);
+        EXPECT_EQ(ParseUInt64(c.text, c.radix), c.asUInt64) << Describe(c);
+    }
+}
+
+TEST(NumberParseTest, CountedTextsReadTheSame) {
+    for (const Case& c : kCases) {
+        const std::u16string_view text = c.text != nullptr ? c.text : u"";
+        EXPECT_EQ(ParseLong(text, c.radix), c.asLong) << Describe(c);
+        EXPECT_EQ(ParseInt64(text, c.radix), c.asInt64) << Describe(c);
+        EXPECT_EQ(ParseULong(text, c.radix), c.asULong) << Describe(c);
+        EXPECT_EQ(ParseUInt64(text, c.radix), c.asUInt64) << Describe(c);
+    }
+}
+
+TEST(NumberParseTest, CountedTextEndsAtItsLength) {
+    const std::u16string digits = u"123456";
+    struct Case {
+        std::size_t length;
+        LONG value;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {3, 123}, {6, 123456}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseLong(std::u16string_view(digits).substr(0, c.length), 10), c.value);
+    }
+    // A prefix cut after "0" and after "0x" reads a lone zero.
+    EXPECT_EQ(ParseULong(std::u16string_view(u"0x1F", 1), 0), 0u);
+    EXPECT_EQ(ParseULong(std::u16string_view(u"0x1F", 2), 16), 0u);
+    // An embedded NUL stops a counted text as it stops a terminated one.
+    EXPECT_EQ(ParseInt64(std::u16string_view(u"12\0"
+                                             u"34",
+                                             5),
+                         10),
+              12);
+}
+
+// 8-bit texts are read by the same rules: only ASCII bytes can be white space, signs or digits,
+// so a UTF-8 text reads as its UTF-16 form does.
+TEST(NumberParseTest, EightBitTextsReadAsTheirUtf16Form) {
+    const char* texts[] = {"",
+                           " -42x",
+                           "\t+7",
+                           "0x1A",
+                           "9223372036854775808",
+                           "-1",
+                           "\xC2\xA0"
+                           "7",
+                           "\xEF\xBC\x91",
+                           "12\xC3\xA9",
+                           "1.5e3",
+                           "-.5E-1",
+                           "inf",
+                           "  nan",
+                           "1e400"};
+    for (const char* text : texts) {
+        const std::u16string wide = Utf8ToUtf16(text);
+        EXPECT_EQ(ParseLong(std::string_view(text), 10), ParseLong(wide, 10)) << text;
+        EXPECT_EQ(ParseLong(std::string_view(text), 16), ParseLong(wide, 16)) << text;
+        EXPECT_EQ(ParseInt64(std::string_view(text), 0), ParseInt64(wide, 0)) << text;
+        EXPECT_EQ(ParseUInt64(std::string_view(text), 10), ParseUInt64(wide, 10)) << text;
+        const double narrow = ParseDouble(std::string_view(text));
+        const double utf16 = ParseDouble(wide);
+        EXPECT_TRUE(narrow == utf16 || (std::isnan(narrow) && std::isnan(utf16))) << text;
+    }
+}
+
+// The decided readings of the texts where readers could differ, by every kind of reader.
+TEST(NumberParseTest, DecidedReadingsOfEveryReader) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::u16string_view text;
+        LONG leadingLong;                   // ParseLong, radix 10
+        double leadingDouble;               // ParseDouble
+        WholeNumber whole;                  // ParseWholeInteger over the 32-bit range
+        LONGLONG wholeValue;                // its value when kNumber
+        std::optional<double> wholeDouble;  // ParseWholeDouble
+    };
+    const Case cases[] = {
+        {u"0x10", 0, 0.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u" 12", 12, 12.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"12 ", 12, 12.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"+3", 3, 3.0, WholeNumber::kNumber, 3, 3.0},
+        {u"-0", 0, -0.0, WholeNumber::kNumber, 0, -0.0},
+        {u"1.5e3", 1, 1500.0, WholeNumber::kNotNumber, 0, 1500.0},
+        {u"12abc", 12, 12.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"", 0, 0.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"-", 0, 0.0, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"2147483648", kLongMax, 2147483648.0, WholeNumber::kOutOfRange, 0, 2147483648.0},
+        {u"-2147483648", kLongMin, -2147483648.0, WholeNumber::kNumber, -2147483648LL,
+         -2147483648.0},
+        {u"99999999999999999999", kLongMax, 1e20, WholeNumber::kOutOfRange, 0, 1e20},
+        {u"99999999999999999999x", kLongMax, 1e20, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"1e400", 1, kInf, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"inf", 0, kInf, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"-Infinity", 0, -kInf, WholeNumber::kNotNumber, 0, std::nullopt},
+        {u"\u0660", 0, 0.0, WholeNumber::kNotNumber, 0, std::nullopt},        // Arabic-Indic zero
+        {u"\uFF11\uFF12", 0, 0.0, WholeNumber::kNotNumber, 0, std::nullopt},  // full-width 12
+        {u"1,5", 1, 1.0, WholeNumber::kNotNumber, 0, std::nullopt},           // the point only
+    };
+    for (const Case& c : cases) {
+        const std::string shown = Utf16ToUtf8(c.text);
+        EXPECT_EQ(ParseLong(c.text, 10), c.leadingLong) << shown;
+        const double leading = ParseDouble(c.text);
+        EXPECT_EQ(leading, c.leadingDouble) << shown;
+        EXPECT_EQ(std::signbit(leading), std::signbit(c.leadingDouble)) << shown;
+        LONGLONG whole = -7;
+        EXPECT_EQ(ParseWholeInteger(c.text, kLongMin, kLongMax, &whole), c.whole) << shown;
+        EXPECT_EQ(whole, c.whole == WholeNumber::kNumber ? c.wholeValue : -7) << shown;
+        EXPECT_EQ(ParseWholeDouble(c.text), c.wholeDouble) << shown;
+    }
+    EXPECT_TRUE(std::isnan(ParseDouble(u"nan")));
+    EXPECT_TRUE(std::isnan(ParseDouble(u" -NaN(1)")));
+    EXPECT_EQ(ParseWholeDouble(u"nan"), std::nullopt);
+}
+
+TEST(NumberParseTest, LeadingDoubleSyntax) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::u16string_view text;
+        double value;
+    };
+    const Case cases[] = {
+        {u".5", 0.5},
+        {u"5.", 5.0},
+        {u".", 0.0},
+        {u"-.", 0.0},
+        {u"e5", 0.0},
+        {u"1e", 1.0},
+        {u"1e+", 1.0},
+        {u"1e-x", 1.0},
+        {u"2E+2", 200.0},
+        {u"-.5e-1", -0.05},
+        {u"\t\r\n 7.25", 7.25},
+        {u"+-1", 0.0},
+        {u"1.2.3", 1.2},
+        {u"in", 0.0},
+        {u"infinit", kInf},  // "inf" and the rest ignored
+        {u"1e308", 1e308},
+        {u"4.9406564584124654e-324", 4.9406564584124654e-324},  // the smallest subnormal
+        {u"-1e400", -kInf},
+        {u"1e-400", 0.0},
+        {u"0.000000000000000000001e328", 1e307},
+        {u"100e307", kInf},
+        {u"0.01e311", kInf},
+        {u"1000e-330", 0.0},
+        {u"0.0000001e-318", 0.0},
+        {u"1e99999999999999999999", kInf},
+        {u"1e-99999999999999999999", 0.0},
+        {u"0e999999", 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseDouble(c.text), c.value) << Utf16ToUtf8(c.text);
+    }
+    EXPECT_TRUE(std::signbit(ParseDouble(u"-1e-400")));
+}
+
+// Every value the "%.9e" writer writes, infinities and NaN included, reads back to a value the
+// writer writes the same way. (Not DBL_MAX: its ten digits round up beyond the range of a double,
+// and that text reads as infinity.)
+TEST(NumberParseTest, DoublesWrittenAsExponentTextsReadBack) {
+    const double values[] = {0.0,
+                             -0.0,
+                             0.5,
+                             0.1,
+                             1.0 / 3.0,
+                             -1234.5,
+                             1.7e308,
+                             -1.7e308,
+                             DBL_MIN,
+                             5e-324,
+                             -2.5e-300,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double value : values) {
+        char written[64];
+        _snprintf(written, sizeof written, "%.9e", value);
+        char reread[64];
+        _snprintf(reread, sizeof reread, "%.9e", ParseDouble(std::string_view(written)));
+        EXPECT_STREQ(reread, written);
+    }
+}
+
+TEST(NumberParseTest, FloatsNarrowWithoutLeavingTheirRange) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(ParseFloat(u"0.5"), 0.5f);
+    EXPECT_EQ(ParseFloat(u"3.4028234e38"), FLT_MAX);
+    EXPECT_EQ(ParseFloat(u"3.4028235e38"), FLT_MAX);  // rounds down to the largest float
+    EXPECT_EQ(ParseFloat(u"3.5e38"), kInf);
+    EXPECT_EQ(ParseFloat(std::string_view("-1e39")), -kInf);
+    EXPECT_EQ(ParseFloat(u"1e-50"), 0.0f);
+    EXPECT_TRUE(std::isnan(ParseFloat(u"nan")));
+}
+
+TEST(NumberParseTest, WholeIntegersWithinTheirRange) {
+    constexpr LONGLONG kMin = std::numeric_limits<LONGLONG>::min();
+    constexpr LONGLONG kMax = std::numeric_limits<LONGLONG>::max();
+    struct Case {
+        std::u16string_view text;
+        LONGLONG min;
+        LONGLONG max;
+        WholeNumber result;
+        LONGLONG value;
+    };
+    const Case cases[] = {
+        {u"0", 0, 0, WholeNumber::kNumber, 0},
+        {u"007", 0, 10, WholeNumber::kNumber, 7},
+        {u"-1", 0, 10, WholeNumber::kOutOfRange, 0},
+        {u"11", 0, 10, WholeNumber::kOutOfRange, 0},
+        {u"4294967295", 0, 4294967295LL, WholeNumber::kNumber, 4294967295LL},
+        {u"4294967296", 0, 4294967295LL, WholeNumber::kOutOfRange, 0},
+        {u"9223372036854775807", kMin, kMax, WholeNumber::kNumber, kMax},
+        {u"-9223372036854775808", kMin, kMax, WholeNumber::kNumber, kMin},
+        {u"9223372036854775808", kMin, kMax, WholeNumber::kOutOfRange, 0},
+        {u"-9223372036854775809", kMin, kMax, WholeNumber::kOutOfRange, 0},
+        {u"18446744073709551616", kMin, kMax, WholeNumber::kOutOfRange, 0},
+        {u"+", kMin, kMax, WholeNumber::kNotNumber, 0},
+        {u"--1", kMin, kMax, WholeNumber::kNotNumber, 0},
+        {u"1-", kMin, kMax, WholeNumber::kNotNumber, 0},
+        {u"0x1", kMin, kMax, WholeNumber::kNotNumber, 0},
+        {u"1.0", kMin, kMax, WholeNumber::kNotNumber, 0},
+        {std::u16string_view(u"12\0"
+                             u"3",
+                             4),
+         kMin, kMax, WholeNumber::kNotNumber, 0},
+    };
+    for (const Case& c : cases) {
+        LONGLONG value = -7;
+        EXPECT_EQ(ParseWholeInteger(c.text, c.min, c.max, &value), c.result) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(value, c.result == WholeNumber::kNumber ? c.value : -7) << Utf16ToUtf8(c.text);
+    }
+}
+
+// Outside input may be any length: a reading is one pass over it, and a number far longer than
+// any value still reads by its rule.
+TEST(NumberParseTest, VeryLongTextsReadInOnePass) {
+    const std::u16string digits(2'000'000, u'9');
+    EXPECT_EQ(ParseLong(digits, 10), kLongMax);
+    EXPECT_EQ(ParseUInt64(u"-" + digits, 10), std::numeric_limits<ULONGLONG>::max());
+    EXPECT_EQ(ParseDouble(digits), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseDouble(u"0." + std::u16string(2'000'000, u'0') + u"1"), 0.0);
+    EXPECT_EQ(ParseDouble(u"0." + std::u16string(2'000'000, u'0') + u"15e2000005"), 1.5e4);
+    EXPECT_EQ(ParseDouble(std::u16string(2'000'000, u' ') + u"2.5"), 2.5);
+    LONGLONG value = 0;
+    EXPECT_EQ(ParseWholeInteger(digits, 0, 100, &value), WholeNumber::kOutOfRange);
+    EXPECT_EQ(ParseWholeInteger(digits + u"x", 0, 100, &value), WholeNumber::kNotNumber);
+    EXPECT_EQ(ParseWholeDouble(digits + u"e-1999990"), 1e10);
+    const std::string narrow(2'000'000, '9');
+    EXPECT_EQ(ParseInt64(std::string_view(narrow), 10), std::numeric_limits<LONGLONG>::max());
+}
+
+}  // namespace
