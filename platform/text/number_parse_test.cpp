@@ -149,8 +149,7 @@ TEST(NumberParseTest, EightBitTextsReadAsTheirUtf16Form) {
                            "0x1A",
                            "9223372036854775808",
                            "-1",
-                           "\xC2\xA0"
-                           "7",
+                           "\u00A07",  // a no-break space, then 7
                            "\xEF\xBC\x91",
                            "12\xC3\xA9",
                            "1.5e3",
