@@ -155,10 +155,7 @@ const std::vector<Row>& ItemExchange::Rows() {
 INSTANTIATE_TYPED_TEST_SUITE_P(Item, RecordExchangeTest, ItemExchange);
 
 P Sampled() {
-    P record;
-    SampleFields(record, ItemExchange::Rows());
-    ItemExchange::SampleExtras(record);
-    return record;
+    return record_exchange::Sampled<ItemExchange>();
 }
 
 std::vector<std::string> Values(const P& record) {

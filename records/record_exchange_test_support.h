@@ -95,23 +95,20 @@ std::string ValueOf(const Record& record, const FieldRow<Record>& row) {
 // What ValueOf gives for the row's member holding `number` (texts: the empty text).
 template <class Record>
 std::string ExpectedOf(const FieldRow<Record>& row, double number) {
-    return NameOf(row) + "=" +
-           std::visit(
-               [&](auto member) -> std::string {
-                   if constexpr (std::is_same_v<decltype(member), std::monostate>) {
-                       return "";
-                   } else {
-                       using Value = std::remove_cvref_t<decltype(std::declval<Record>().*member)>;
-                       if constexpr (std::is_same_v<Value, CString>) {
-                           return "";
-                       } else if constexpr (std::is_same_v<Value, float>) {
-                           return FloatText(static_cast<float>(number));
-                       } else {
-                           return std::to_string(static_cast<Value>(number));
-                       }
-                   }
-               },
-               row.member);
+    Record record;
+    std::visit(
+        [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                using Value = std::remove_reference_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, CString>) {
+                    record.*member = CString();
+                } else {
+                    record.*member = static_cast<Value>(number);
+                }
+            }
+        },
+        row.member);
+    return ValueOf(record, row);
 }
 
 template <class Record>
@@ -165,6 +162,15 @@ void SampleFields(Record& record, const std::vector<FieldRow<Record>>& rows) {
             },
             row.member);
     }
+}
+
+// A record whose every field differs from its initial value and its load default.
+template <class Exchange>
+typename Exchange::Record Sampled() {
+    typename Exchange::Record record;
+    SampleFields(record, Exchange::Rows());
+    Exchange::SampleExtras(record);
+    return record;
 }
 
 // The record written as the "item" element of a new document in `mode`.
@@ -240,14 +246,7 @@ protected:
     using Row = FieldRow<Record>;
 
     static const std::vector<Row>& Rows() { return Exchange::Rows(); }
-
-    // A record whose every field differs from its initial value and its load default.
-    static Record Sampled() {
-        Record record;
-        record_exchange::SampleFields(record, Rows());
-        Exchange::SampleExtras(record);
-        return record;
-    }
+    static Record Sampled() { return record_exchange::Sampled<Exchange>(); }
 };
 
 TYPED_TEST_SUITE_P(RecordExchangeTest);

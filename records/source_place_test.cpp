@@ -156,10 +156,7 @@ const std::vector<Row>& SourceExchange::Rows() {
 INSTANTIATE_TYPED_TEST_SUITE_P(Source, RecordExchangeTest, SourceExchange);
 
 P Sampled() {
-    P record;
-    SampleFields(record, SourceExchange::Rows());
-    SourceExchange::SampleExtras(record);
-    return record;
+    return record_exchange::Sampled<SourceExchange>();
 }
 
 // ---- Construction ----
