@@ -1,10 +1,7 @@
 #include "records/item_packed_texts.h"
 
 #include <array>
-#include <string>
 
-#include "common/util/number_parse.h"
-#include "common/xml/serialize_node_values.h"
 #include "records/item_place.h"
 
 namespace {
@@ -22,6 +19,20 @@ constexpr std::array<PackedField<RectF>, 4> kRectFields{{
 constexpr std::array<PackedField<PointF>, 2> kPointFields{{
     {u"x", &PointF::x, 0},
     {u"y", &PointF::y, 0},
+}};
+
+constexpr std::array<ItemField, 4> kPositionFields{{
+    {u"l", &P::pos_left, 0},
+    {u"t", &P::pos_top, 0},
+    {u"r", &P::pos_right, 0},
+    {u"b", &P::pos_bottom, 0},
+}};
+
+constexpr std::array<ItemField, 4> kCropFields{{
+    {u"l", &P::crop_left, 0},
+    {u"t", &P::crop_top, 0},
+    {u"r", &P::crop_right, 0},
+    {u"b", &P::crop_bottom, 0},
 }};
 
 constexpr std::array<ItemField, 2> kOffsetFields{{
@@ -75,24 +86,6 @@ constexpr WCHAR kPanSeparator = u'&';
 
 }  // namespace
 
-INT ReadPackedInt32(std::u16string_view value) {
-    return ParseLong(value, 10);
-}
-
-float ReadPackedFloat(std::u16string_view value) {
-    // A number is ASCII: the first other character ends it, and with it the copy.
-    std::string number;
-    for (const char16_t ch : value) {
-        if (ch >= 0x80) {
-            break;
-        }
-        number.push_back(static_cast<char>(ch));
-    }
-    float result = 0;
-    haldor::xml::ReadFloat(number, result);
-    return result;
-}
-
 void FormatRectF(const RectF& rect, CString& text) {
     FormatPackedText(rect, kRectFields, kSeparator, text);
 }
@@ -107,6 +100,22 @@ void FormatPointF(const PointF& point, CString& text) {
 
 void ParsePointF(PointF& point, const WCHAR* text) {
     ParsePackedText(point, kPointFields, kSeparator, text);
+}
+
+void CVideoItemPlace::FormatPosition(CString& text) const {
+    FormatPackedText(*this, kPositionFields, kSeparator, text);
+}
+
+void CVideoItemPlace::ParsePosition(const WCHAR* text) {
+    ParsePackedText(*this, kPositionFields, kSeparator, text);
+}
+
+void CVideoItemPlace::FormatCrop(CString& text) const {
+    FormatPackedText(*this, kCropFields, kSeparator, text);
+}
+
+void CVideoItemPlace::ParseCrop(const WCHAR* text) {
+    ParsePackedText(*this, kCropFields, kSeparator, text);
 }
 
 void CVideoItemPlace::FormatOffset(CString& text) const {

@@ -1,7 +1,7 @@
 #include "records/item_place.h"
 
 #include "platform/base/guid_text.h"
-#include "records/packed_exchange.h"
+#include "records/field_exchange.h"
 
 namespace {
 
@@ -13,6 +13,86 @@ bool IsZero(const PointF& point) {
     return point.x == 0 && point.y == 0;
 }
 
+using P = CVideoItemPlace;
+using F = FieldForm;
+
+// The attributes in exchange order; the packed groups stand after their single attributes.
+const RecordField<P> kFields[]{
+    AttributeField<P>{u"pos_left", &P::pos_left, 0, F::Single},
+    AttributeField<P>{u"pos_top", &P::pos_top, 0, F::Single},
+    AttributeField<P>{u"pos_right", &P::pos_right, 1, F::Single},
+    AttributeField<P>{u"pos_bottom", &P::pos_bottom, 1, F::Single},
+    PackedAttribute<P>{u"pos", &P::FormatPosition, &P::ParsePosition},
+    AttributeField<P>{u"pos_an", &P::pos_an, 1},
+    AttributeField<P>{u"crop_left", &P::crop_left, 0, F::Single},
+    AttributeField<P>{u"crop_top", &P::crop_top, 0, F::Single},
+    AttributeField<P>{u"crop_right", &P::crop_right, 0, F::Single},
+    AttributeField<P>{u"crop_bottom", &P::crop_bottom, 0, F::Single},
+    AttributeField<P>{u"crop_an", &P::crop_an, 1},
+    PackedAttribute<P>{u"crop", &P::FormatCrop, &P::ParseCrop},
+    AttributeField<P>{u"pixalign", &P::pixalign, 0},
+    AttributeField<P>{u"zorder", &P::zorder, 0},
+    AttributeField<P>{u"lockmove", &P::lockmove, 0},
+    AttributeField<P>{u"keep_ar", &P::keep_ar, 1},
+    AttributeField<P>{u"visible", &P::visible, 1},
+    AttributeField<P>{u"visible_an", &P::visible_an, 1},
+    AttributeField<P>{u"alpha", &P::alpha, 255},
+    AttributeField<P>{u"alpha_an", &P::alpha_an, 1},
+    AttributeField<P>{u"border", &P::border, 0},
+    AttributeField<P>{u"cc_brightness", &P::cc_brightness, 0, F::Single},
+    AttributeField<P>{u"cc_contrast", &P::cc_contrast, 0, F::Single},
+    AttributeField<P>{u"cc_hue", &P::cc_hue, 0, F::Single},
+    AttributeField<P>{u"cc_saturation", &P::cc_saturation, 0, F::Single},
+    AttributeField<P>{u"cc_dynamicrange", &P::cc_dynamicrange, 0, F::Single},
+    PackedAttribute<P>{u"cc", &P::FormatColorCorrection, &P::ParseColorCorrection},
+    AttributeField<P>{u"cc_brightness_an", &P::cc_brightness_an, 1},
+    AttributeField<P>{u"cc_contrast_an", &P::cc_contrast_an, 1},
+    AttributeField<P>{u"cc_hue_an", &P::cc_hue_an, 1},
+    AttributeField<P>{u"cc_saturation_an", &P::cc_saturation_an, 1},
+    AttributeField<P>{u"key_antialiasing", &P::key_antialiasing, 2},
+    AttributeField<P>{u"key_chromakey", &P::key_chromakey, 0},
+    AttributeField<P>{u"key_chromakeytype", &P::key_chromakeytype, 0},
+    AttributeField<P>{u"key_chromahue", &P::key_chromahue, 0, F::Single},
+    AttributeField<P>{u"key_chromarang", &P::key_chromarang, 25, F::Single},
+    AttributeField<P>{u"key_chromaranga", &P::key_chromaranga, 0, F::Single},
+    AttributeField<P>{u"key_chromabr", &P::key_chromabr, 50, F::Single},
+    AttributeField<P>{u"key_chromasat", &P::key_chromasat, 50, F::Single},
+    PackedAttribute<P>{u"key_chromacfg", &P::FormatChromaKeyConfig, &P::ParseChromaKeyConfig},
+    AttributeField<P>{u"key_colorrgb", &P::key_colorrgb, 0, F::Single},
+    AttributeField<P>{u"key_colorrang", &P::key_colorrang, 25, F::Single},
+    AttributeField<P>{u"key_colorranga", &P::key_colorranga, 0, F::Single},
+    PackedAttribute<P>{u"key_colorcfg", &P::FormatColorKeyConfig, &P::ParseColorKeyConfig},
+    AttributeField<P>{u"key_chromargbkeyprimary", &P::key_chromargbkeyprimary, 1, F::Single},
+    AttributeField<P>{u"key_chromargbkeythresh", &P::key_chromargbkeythresh, 50, F::Single},
+    AttributeField<P>{u"key_chromargbkeybalance", &P::key_chromargbkeybalance, 0, F::Single},
+    PackedAttribute<P>{u"key_chromargbcfg", &P::FormatChromaRgbConfig, &P::ParseChromaRgbConfig},
+    AttributeField<P>{u"pan", &P::pan, 0},
+    // The panorama text is the only form of its values: absent, it gives R 1 and la, fi 0.
+    PackedAttribute<P>{u"pan_config", &P::FormatPanConfig, &P::ParsePanConfig, true},
+    AttributeField<P>{u"rotate_x", &P::rotate_x, 0, F::Single},
+    AttributeField<P>{u"rotate_y", &P::rotate_y, 0, F::Single},
+    AttributeField<P>{u"rotate_z", &P::rotate_z, 0, F::Single},
+    AttributeField<P>{u"rotate_canvas", &P::rotate_canvas, 0, F::Single},
+    PackedAttribute<P>{u"rotate", &P::FormatRotate, &P::ParseRotate},
+    AttributeField<P>{u"rotate_x_an", &P::rotate_x_an, 1},
+    AttributeField<P>{u"rotate_y_an", &P::rotate_y_an, 1},
+    AttributeField<P>{u"rotate_z_an", &P::rotate_z_an, 1},
+    AttributeField<P>{u"offset_x", &P::offset_x, 0, F::Single},
+    AttributeField<P>{u"offset_y", &P::offset_y, 0, F::Single},
+    PackedAttribute<P>{u"offset", &P::FormatOffset, &P::ParseOffset},
+    AttributeField<P>{u"ShowPosition", &P::ShowPosition, 0},
+    AttributeField<P>{u"OverlayURL", &P::OverlayURL, 0},
+    AttributeField<P>{u"OverlayConfig", &P::OverlayConfig, 0},
+    AttributeField<P>{u"transitionid", &P::transitionid, 0},
+    AttributeField<P>{u"transitiontime", &P::transitiontime, 300},
+    AttributeField<P>{u"trscenter", &P::trscenter, 0},
+    AttributeField<P>{u"trscexit", &P::trscexit, 0},
+    AttributeField<P>{u"edgeeffectid", &P::edgeeffectid, 0},
+    AttributeField<P>{u"edgeeffectcfg", &P::edgeeffectcfg, 0},
+    AttributeField<P>{u"edgeeffectmask", &P::edgeeffectmask, 0},
+    AttributeField<P>{u"edgeeffectmaskmode", &P::edgeeffectmaskmode, 0},
+};
+
 }  // namespace
 
 CVideoItemPlace::CVideoItemPlace() {
@@ -20,122 +100,8 @@ CVideoItemPlace::CVideoItemPlace() {
 }
 
 bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
-    // Single attributes of the packed groups are written in mode 0, the packed ones in mode 1;
-    // any other mode writes neither. Reading takes both.
-    const bool singles = node.loading || node.mode == 0;
-    const bool packedMode = node.mode == 1;
-    auto single = [&](const WCHAR* name, auto& field, const auto& loadDefault) {
-        if (singles) {
-            node.ExchangeField(name, NODE_ATTRIBUTE, field, loadDefault);
-        }
-    };
-    auto always = [&](const WCHAR* name, auto& field, const auto& loadDefault) {
-        node.ExchangeField(name, NODE_ATTRIBUTE, field, loadDefault);
-    };
-    auto group = [&](const WCHAR* name, auto format, auto parse) {
-        ExchangePacked(node, name, packedMode, false, format, parse);
-    };
-    auto rectangle = [&](const WCHAR* name, float& left, float& top, float& right, float& bottom) {
-        group(
-            name,
-            [&](CString& text) {
-                FormatRectF({left, top, right, bottom}, text);
-            },
-            [&](const WCHAR* text) {
-                RectF rect;
-                ParseRectF(rect, text);
-                left = rect.left;
-                top = rect.top;
-                right = rect.right;
-                bottom = rect.bottom;
-            });
-    };
+    ExchangeRecordFields<P>(node, *this, kFields);
 
-    single(u"pos_left", pos_left, 0.0f);
-    single(u"pos_top", pos_top, 0.0f);
-    single(u"pos_right", pos_right, 1.0f);
-    single(u"pos_bottom", pos_bottom, 1.0f);
-    rectangle(u"pos", pos_left, pos_top, pos_right, pos_bottom);
-    always(u"pos_an", pos_an, 1);
-    single(u"crop_left", crop_left, 0.0f);
-    single(u"crop_top", crop_top, 0.0f);
-    single(u"crop_right", crop_right, 0.0f);
-    single(u"crop_bottom", crop_bottom, 0.0f);
-    always(u"crop_an", crop_an, 1);
-    rectangle(u"crop", crop_left, crop_top, crop_right, crop_bottom);
-    always(u"pixalign", pixalign, 0);
-    always(u"zorder", zorder, 0);
-    always(u"lockmove", lockmove, 0);
-    always(u"keep_ar", keep_ar, 1);
-    always(u"visible", visible, 1);
-    always(u"visible_an", visible_an, 1);
-    always(u"alpha", alpha, 255);
-    always(u"alpha_an", alpha_an, 1);
-    always(u"border", border, 0);
-
-    single(u"cc_brightness", cc_brightness, 0);
-    single(u"cc_contrast", cc_contrast, 0);
-    single(u"cc_hue", cc_hue, 0);
-    single(u"cc_saturation", cc_saturation, 0);
-    single(u"cc_dynamicrange", cc_dynamicrange, 0);
-    group(
-        u"cc", [&](CString& text) { FormatColorCorrection(text); },
-        [&](const WCHAR* text) { ParseColorCorrection(text); });
-    always(u"cc_brightness_an", cc_brightness_an, 1);
-    always(u"cc_contrast_an", cc_contrast_an, 1);
-    always(u"cc_hue_an", cc_hue_an, 1);
-    always(u"cc_saturation_an", cc_saturation_an, 1);
-
-    always(u"key_antialiasing", key_antialiasing, 2);
-    always(u"key_chromakey", key_chromakey, 0);
-    always(u"key_chromakeytype", key_chromakeytype, 0);
-    single(u"key_chromahue", key_chromahue, 0);
-    single(u"key_chromarang", key_chromarang, 25);
-    single(u"key_chromaranga", key_chromaranga, 0);
-    single(u"key_chromabr", key_chromabr, 50);
-    single(u"key_chromasat", key_chromasat, 50);
-    group(
-        u"key_chromacfg", [&](CString& text) { FormatChromaKeyConfig(text); },
-        [&](const WCHAR* text) { ParseChromaKeyConfig(text); });
-    single(u"key_colorrgb", key_colorrgb, 0);
-    single(u"key_colorrang", key_colorrang, 25);
-    single(u"key_colorranga", key_colorranga, 0);
-    group(
-        u"key_colorcfg", [&](CString& text) { FormatColorKeyConfig(text); },
-        [&](const WCHAR* text) { ParseColorKeyConfig(text); });
-    single(u"key_chromargbkeyprimary", key_chromargbkeyprimary, 1);
-    single(u"key_chromargbkeythresh", key_chromargbkeythresh, 50);
-    single(u"key_chromargbkeybalance", key_chromargbkeybalance, 0);
-    group(
-        u"key_chromargbcfg", [&](CString& text) { FormatChromaRgbConfig(text); },
-        [&](const WCHAR* text) { ParseChromaRgbConfig(text); });
-
-    always(u"pan", pan, 0);
-    // The panorama text is the only form: written in every mode, and parsed on reading even
-    // when absent, which gives R 1 and la, fi 0.
-    ExchangePacked(
-        node, u"pan_config", true, true, [&](CString& text) { FormatPanConfig(text); },
-        [&](const WCHAR* text) { ParsePanConfig(text); });
-
-    single(u"rotate_x", rotate_x, 0);
-    single(u"rotate_y", rotate_y, 0);
-    single(u"rotate_z", rotate_z, 0);
-    single(u"rotate_canvas", rotate_canvas, 0);
-    group(
-        u"rotate", [&](CString& text) { FormatRotate(text); },
-        [&](const WCHAR* text) { ParseRotate(text); });
-    always(u"rotate_x_an", rotate_x_an, 1);
-    always(u"rotate_y_an", rotate_y_an, 1);
-    always(u"rotate_z_an", rotate_z_an, 1);
-    single(u"offset_x", offset_x, 0.0f);
-    single(u"offset_y", offset_y, 0.0f);
-    group(
-        u"offset", [&](CString& text) { FormatOffset(text); },
-        [&](const WCHAR* text) { ParseOffset(text); });
-
-    always(u"ShowPosition", ShowPosition, 0);
-    always(u"OverlayURL", OverlayURL, CString());
-    always(u"OverlayConfig", OverlayConfig, CString());
     if (node.loading) {
         // The source's file-playback text on the same element may carry the show position; it
         // wins over the attribute.
@@ -150,15 +116,6 @@ bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
         }
     }
 
-    always(u"transitionid", transitionid, CString());
-    always(u"transitiontime", transitiontime, 300);
-    always(u"trscenter", trscenter, 0);
-    always(u"trscexit", trscexit, 0);
-    always(u"edgeeffectid", edgeeffectid, CString());
-    always(u"edgeeffectcfg", edgeeffectcfg, CString());
-    always(u"edgeeffectmask", edgeeffectmask, CString());
-    always(u"edgeeffectmaskmode", edgeeffectmaskmode, 0);
-
     if (node.loading) {
         CXMLSerializeNode child = node.GetChild(u"effects", NODE_ELEMENT, false);
         if (!child.ExchangeObject(effects)) {
@@ -172,7 +129,7 @@ bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
 
     // An id that is missing, or is no braced GUID, leaves the item its identity.
     const GUID currentId = id;
-    always(u"id", id, currentId);
+    node.ExchangeField(u"id", NODE_ATTRIBUTE, id, currentId);
 
     ExchangePacked(
         node, u"pos_bounds", !IsZero(pos_bounds), true,

@@ -33,6 +33,10 @@ public:
 
     // The packed texts of the groups (formats in item_packed_texts.cpp). Format replaces `text`;
     // Parse sets the group from `text` (null is the empty text).
+    void FormatPosition(CString& text) const;  // "l:%.9e|t:%.9e|r:%.9e|b:%.9e" of pos_*
+    void ParsePosition(const WCHAR* text);
+    void FormatCrop(CString& text) const;  // the same of crop_*
+    void ParseCrop(const WCHAR* text);
     void FormatOffset(CString& text) const;  // "x:%.9e|y:%.9e"
     void ParseOffset(const WCHAR* text);
     void FormatRotate(CString& text) const;  // "x:%d|y:%d|z:%d|canvas:%d"

@@ -2,176 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
+#include "platform/base/guid_text.h"
+#include "records/record_exchange_test_support.h"
 
 namespace {
 
 using P = CVideoItemPlace;
-using Member = std::variant<std::monostate, INT P::*, float P::*, CString P::*>;
+using Row = FieldRow<P>;
+using W = Written;
+using namespace record_exchange;
 
 constexpr INT kIntMax = std::numeric_limits<INT>::max();
 constexpr INT kIntMin = std::numeric_limits<INT>::min();
 constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
-
-enum class Written {
-    Mode0,   // only in mode 0
-    Packed,  // only in mode 1
-    Always,
-    Never,  // a field without an attribute of its own
-};
-
-// The exchange, row by row in its order. Packed attributes and "id" have no member here; the
-// panorama values have no attribute of their own. Text fields are empty on both counts.
-struct Row {
-    const char16_t* attribute;
-    Member member;
-    Written written;
-    double initial;
-    double loadDefault;
-};
-
-using W = Written;
-const std::vector<Row> kRows{
-    {u"pos_left", &P::pos_left, W::Mode0, 0, 0},
-    {u"pos_top", &P::pos_top, W::Mode0, 0, 0},
-    {u"pos_right", &P::pos_right, W::Mode0, 1, 1},
-    {u"pos_bottom", &P::pos_bottom, W::Mode0, 1, 1},
-    {u"pos", {}, W::Packed, 0, 0},
-    {u"pos_an", &P::pos_an, W::Always, 1, 1},
-    {u"crop_left", &P::crop_left, W::Mode0, 0, 0},
-    {u"crop_top", &P::crop_top, W::Mode0, 0, 0},
-    {u"crop_right", &P::crop_right, W::Mode0, 0, 0},
-    {u"crop_bottom", &P::crop_bottom, W::Mode0, 0, 0},
-    {u"crop_an", &P::crop_an, W::Always, 1, 1},
-    {u"crop", {}, W::Packed, 0, 0},
-    {u"pixalign", &P::pixalign, W::Always, 0, 0},
-    {u"zorder", &P::zorder, W::Always, 0, 0},
-    {u"lockmove", &P::lockmove, W::Always, 0, 0},
-    {u"keep_ar", &P::keep_ar, W::Always, 1, 1},
-    {u"visible", &P::visible, W::Always, 1, 1},
-    {u"visible_an", &P::visible_an, W::Always, 1, 1},
-    {u"alpha", &P::alpha, W::Always, 255, 255},
-    {u"alpha_an", &P::alpha_an, W::Always, 1, 1},
-    {u"border", &P::border, W::Always, 0, 0},
-    {u"cc_brightness", &P::cc_brightness, W::Mode0, 0, 0},
-    {u"cc_contrast", &P::cc_contrast, W::Mode0, 0, 0},
-    {u"cc_hue", &P::cc_hue, W::Mode0, 0, 0},
-    {u"cc_saturation", &P::cc_saturation, W::Mode0, 0, 0},
-    {u"cc_dynamicrange", &P::cc_dynamicrange, W::Mode0, 0, 0},
-    {u"cc", {}, W::Packed, 0, 0},
-    {u"cc_brightness_an", &P::cc_brightness_an, W::Always, 1, 1},
-    {u"cc_contrast_an", &P::cc_contrast_an, W::Always, 1, 1},
-    {u"cc_hue_an", &P::cc_hue_an, W::Always, 1, 1},
-    {u"cc_saturation_an", &P::cc_saturation_an, W::Always, 1, 1},
-    {u"key_antialiasing", &P::key_antialiasing, W::Always, 2, 2},
-    {u"key_chromakey", &P::key_chromakey, W::Always, 0, 0},
-    {u"key_chromakeytype", &P::key_chromakeytype, W::Always, 0, 0},
-    {u"key_chromahue", &P::key_chromahue, W::Mode0, 0, 0},
-    {u"key_chromarang", &P::key_chromarang, W::Mode0, 25, 25},
-    {u"key_chromaranga", &P::key_chromaranga, W::Mode0, 0, 0},
-    {u"key_chromabr", &P::key_chromabr, W::Mode0, 25, 50},
-    {u"key_chromasat", &P::key_chromasat, W::Mode0, 25, 50},
-    {u"key_chromacfg", {}, W::Packed, 0, 0},
-    {u"key_colorrgb", &P::key_colorrgb, W::Mode0, 0, 0},
-    {u"key_colorrang", &P::key_colorrang, W::Mode0, 25, 25},
-    {u"key_colorranga", &P::key_colorranga, W::Mode0, 0, 0},
-    {u"key_colorcfg", {}, W::Packed, 0, 0},
-    {u"key_chromargbkeyprimary", &P::key_chromargbkeyprimary, W::Mode0, 1, 1},
-    {u"key_chromargbkeythresh", &P::key_chromargbkeythresh, W::Mode0, 50, 50},
-    {u"key_chromargbkeybalance", &P::key_chromargbkeybalance, W::Mode0, 0, 0},
-    {u"key_chromargbcfg", {}, W::Packed, 0, 0},
-    {u"pan", &P::pan, W::Always, 0, 0},
-    {u"pan_config", {}, W::Always, 0, 0},
-    {nullptr, &P::R, W::Never, 1, 1},
-    {nullptr, &P::la, W::Never, 0, 0},
-    {nullptr, &P::fi, W::Never, 0, 0},
-    {u"rotate_x", &P::rotate_x, W::Mode0, 0, 0},
-    {u"rotate_y", &P::rotate_y, W::Mode0, 0, 0},
-    {u"rotate_z", &P::rotate_z, W::Mode0, 0, 0},
-    {u"rotate_canvas", &P::rotate_canvas, W::Mode0, 0, 0},
-    {u"rotate", {}, W::Packed, 0, 0},
-    {u"rotate_x_an", &P::rotate_x_an, W::Always, 1, 1},
-    {u"rotate_y_an", &P::rotate_y_an, W::Always, 1, 1},
-    {u"rotate_z_an", &P::rotate_z_an, W::Always, 1, 1},
-    {u"offset_x", &P::offset_x, W::Mode0, 0, 0},
-    {u"offset_y", &P::offset_y, W::Mode0, 0, 0},
-    {u"offset", {}, W::Packed, 0, 0},
-    {u"ShowPosition", &P::ShowPosition, W::Always, 0, 0},
-    {u"OverlayURL", &P::OverlayURL, W::Always, 0, 0},
-    {u"OverlayConfig", &P::OverlayConfig, W::Always, 0, 0},
-    {u"transitionid", &P::transitionid, W::Always, 0, 0},
-    {u"transitiontime", &P::transitiontime, W::Always, 300, 300},
-    {u"trscenter", &P::trscenter, W::Always, 0, 0},
-    {u"trscexit", &P::trscexit, W::Always, 0, 0},
-    {u"edgeeffectid", &P::edgeeffectid, W::Always, 0, 0},
-    {u"edgeeffectcfg", &P::edgeeffectcfg, W::Always, 0, 0},
-    {u"edgeeffectmask", &P::edgeeffectmask, W::Always, 0, 0},
-    {u"edgeeffectmaskmode", &P::edgeeffectmaskmode, W::Always, 0, 0},
-    {u"id", {}, W::Always, 0, 0},
-};
-
-std::string Text(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9e", static_cast<double>(value));
-    return text;
-}
-
-// "name=value" of a member in the record, exact for every type.
-std::string ValueOf(const P& record, const Row& row) {
-    const std::string name = row.attribute != nullptr ? Narrow(row.attribute) : "(packed)";
-    if (const auto* integer = std::get_if<INT P::*>(&row.member)) {
-        return name + "=" + std::to_string(record.*(*integer));
-    }
-    if (const auto* real = std::get_if<float P::*>(&row.member)) {
-        return name + "=" + Text(record.*(*real));
-    }
-    return name + "=" + Narrow(record.*std::get<CString P::*>(row.member));
-}
-
-// What the table says a member holds, given one of its number columns.
-std::string Expected(const Row& row, double number) {
-    const std::string name = row.attribute != nullptr ? Narrow(row.attribute) : "(packed)";
-    if (std::holds_alternative<INT P::*>(row.member)) {
-        return name + "=" + std::to_string(static_cast<INT>(number));
-    }
-    if (std::holds_alternative<float P::*>(row.member)) {
-        return name + "=" + Text(static_cast<float>(number));
-    }
-    return name + "=";
-}
-
-bool HasMember(const Row& row) {
-    return !std::holds_alternative<std::monostate>(row.member);
-}
-
-std::vector<std::string> Values(const P& record) {
-    std::vector<std::string> values;
-    for (const Row& row : kRows) {
-        if (HasMember(row)) {
-            values.push_back(ValueOf(record, row));
-        }
-    }
-    return values;
-}
-
-std::vector<std::string> ExpectedValues(double Row::*column) {
-    std::vector<std::string> values;
-    for (const Row& row : kRows) {
-        if (HasMember(row)) {
-            values.push_back(Expected(row, row.*column));
-        }
-    }
-    return values;
-}
 
 std::vector<float> Bounds(const P& record) {
     return {record.pos_bounds.left,   record.pos_bounds.top, record.pos_bounds.right,
@@ -186,81 +37,136 @@ std::vector<std::string> EffectIds(const P& record) {
     return ids;
 }
 
-// A record whose every field differs from its initial value and its load default.
-P Sampled() {
-    P record;
-    int index = 0;
-    for (const Row& row : kRows) {
-        ++index;
-        if (const auto* integer = std::get_if<INT P::*>(&row.member)) {
-            record.*(*integer) = 1000 + index;
-        } else if (const auto* real = std::get_if<float P::*>(&row.member)) {
-            record.*(*real) = 0.5f + 0.375f * static_cast<float>(index);
-        } else if (const auto* text = std::get_if<CString P::*>(&row.member)) {
-            record.*(*text) =
-                CString(u"text ") + CString(std::to_string(index).c_str()) + u" <&\"'> |:& é";
+// The exchange, row by row in its order. Packed attributes and "id" have no member here; the
+// panorama values have no attribute of their own.
+struct ItemExchange {
+    using Record = P;
+    static const std::vector<Row>& Rows();
+
+    static std::vector<std::string> Extras(const P& record) {
+        CString id;
+        GuidToString(id, record.id);
+        std::vector<std::string> extras{"id=" + Narrow(id)};
+        for (const CVideoItemEffectPlace& effect : record.effects.effects) {
+            extras.push_back("effect=" + Narrow(effect.id) + " " + Narrow(effect.cfg));
         }
+        for (const float bound : Bounds(record)) {
+            extras.push_back("bound=" + FloatText(bound));
+        }
+        return extras;
     }
-    record.group_expanded = 0;
-    record.id = kGuid;
-    record.pos_bounds = {0.25f, 0.5f, 0.75f, 1.5f};
-    record.size_bounds = {100, 200.5f};
-    CVideoItemEffectPlace effect;
-    effect.id = u"internal:blur";
-    effect.cfg = u"a|b&c,d";
-    record.effects.effects.push_back(effect);
-    effect.id = u"glow";
-    record.effects.effects.push_back(effect);
-    return record;
-}
 
-CString Write(P& record, int mode) {
-    CXMLSerializeNode root(false, mode);
-    EXPECT_EQ(root.NewDocument(), S_OK);
-    CXMLSerializeNode item = root.GetChild(u"item", NODE_ELEMENT, true);
-    EXPECT_TRUE(record.ExchangeXml(item));
-    return root.GetDocumentXml();
-}
-
-void Read(const CString& xml, P& record) {
-    CXMLSerializeNode item = ReadRoot(xml, u"item");
-    EXPECT_TRUE(record.ExchangeXml(item)) << Narrow(xml);
-}
-
-// The text of one attribute of the item element, or null when it is absent.
-std::optional<CString> AttributeOf(const CString& xml, const WCHAR* name) {
-    CXMLSerializeNode item = ReadRoot(xml, u"item");
-    const CXMLSerializeNode attribute = item.GetChild(name, NODE_ATTRIBUTE, false);
-    if (!attribute.node) {
-        return std::nullopt;
+    static void SampleExtras(P& record) {
+        record.group_expanded = 0;
+        record.id = kGuid;
+        record.pos_bounds = {0.25f, 0.5f, 0.75f, 1.5f};
+        record.size_bounds = {100, 200.5f};
+        CVideoItemEffectPlace effect;
+        effect.id = u"internal:blur";
+        effect.cfg = u"a|b&c,d";
+        record.effects.effects.push_back(effect);
+        effect.id = u"glow";
+        record.effects.effects.push_back(effect);
     }
-    return attribute.node.Text();
+};
+
+const std::vector<Row>& ItemExchange::Rows() {
+    static const std::vector<Row> rows{
+        {u"pos_left", &P::pos_left, W::Mode0, 0},
+        {u"pos_top", &P::pos_top, W::Mode0, 0},
+        {u"pos_right", &P::pos_right, W::Mode0, 1},
+        {u"pos_bottom", &P::pos_bottom, W::Mode0, 1},
+        {u"pos", {}, W::Packed, 0},
+        {u"pos_an", &P::pos_an, W::Always, 1},
+        {u"crop_left", &P::crop_left, W::Mode0, 0},
+        {u"crop_top", &P::crop_top, W::Mode0, 0},
+        {u"crop_right", &P::crop_right, W::Mode0, 0},
+        {u"crop_bottom", &P::crop_bottom, W::Mode0, 0},
+        {u"crop_an", &P::crop_an, W::Always, 1},
+        {u"crop", {}, W::Packed, 0},
+        {u"pixalign", &P::pixalign, W::Always, 0},
+        {u"zorder", &P::zorder, W::Always, 0},
+        {u"lockmove", &P::lockmove, W::Always, 0},
+        {u"keep_ar", &P::keep_ar, W::Always, 1},
+        {u"visible", &P::visible, W::Always, 1},
+        {u"visible_an", &P::visible_an, W::Always, 1},
+        {u"alpha", &P::alpha, W::Always, 255},
+        {u"alpha_an", &P::alpha_an, W::Always, 1},
+        {u"border", &P::border, W::Always, 0},
+        {u"cc_brightness", &P::cc_brightness, W::Mode0, 0},
+        {u"cc_contrast", &P::cc_contrast, W::Mode0, 0},
+        {u"cc_hue", &P::cc_hue, W::Mode0, 0},
+        {u"cc_saturation", &P::cc_saturation, W::Mode0, 0},
+        {u"cc_dynamicrange", &P::cc_dynamicrange, W::Mode0, 0},
+        {u"cc", {}, W::Packed, 0},
+        {u"cc_brightness_an", &P::cc_brightness_an, W::Always, 1},
+        {u"cc_contrast_an", &P::cc_contrast_an, W::Always, 1},
+        {u"cc_hue_an", &P::cc_hue_an, W::Always, 1},
+        {u"cc_saturation_an", &P::cc_saturation_an, W::Always, 1},
+        {u"key_antialiasing", &P::key_antialiasing, W::Always, 2},
+        {u"key_chromakey", &P::key_chromakey, W::Always, 0},
+        {u"key_chromakeytype", &P::key_chromakeytype, W::Always, 0},
+        {u"key_chromahue", &P::key_chromahue, W::Mode0, 0},
+        {u"key_chromarang", &P::key_chromarang, W::Mode0, 25},
+        {u"key_chromaranga", &P::key_chromaranga, W::Mode0, 0},
+        {u"key_chromabr", &P::key_chromabr, W::Mode0, 50, 25},
+        {u"key_chromasat", &P::key_chromasat, W::Mode0, 50, 25},
+        {u"key_chromacfg", {}, W::Packed, 0},
+        {u"key_colorrgb", &P::key_colorrgb, W::Mode0, 0},
+        {u"key_colorrang", &P::key_colorrang, W::Mode0, 25},
+        {u"key_colorranga", &P::key_colorranga, W::Mode0, 0},
+        {u"key_colorcfg", {}, W::Packed, 0},
+        {u"key_chromargbkeyprimary", &P::key_chromargbkeyprimary, W::Mode0, 1},
+        {u"key_chromargbkeythresh", &P::key_chromargbkeythresh, W::Mode0, 50},
+        {u"key_chromargbkeybalance", &P::key_chromargbkeybalance, W::Mode0, 0},
+        {u"key_chromargbcfg", {}, W::Packed, 0},
+        {u"pan", &P::pan, W::Always, 0},
+        {u"pan_config", {}, W::Always, 0},
+        {nullptr, &P::R, W::Never, 1},
+        {nullptr, &P::la, W::Never, 0},
+        {nullptr, &P::fi, W::Never, 0},
+        {u"rotate_x", &P::rotate_x, W::Mode0, 0},
+        {u"rotate_y", &P::rotate_y, W::Mode0, 0},
+        {u"rotate_z", &P::rotate_z, W::Mode0, 0},
+        {u"rotate_canvas", &P::rotate_canvas, W::Mode0, 0},
+        {u"rotate", {}, W::Packed, 0},
+        {u"rotate_x_an", &P::rotate_x_an, W::Always, 1},
+        {u"rotate_y_an", &P::rotate_y_an, W::Always, 1},
+        {u"rotate_z_an", &P::rotate_z_an, W::Always, 1},
+        {u"offset_x", &P::offset_x, W::Mode0, 0},
+        {u"offset_y", &P::offset_y, W::Mode0, 0},
+        {u"offset", {}, W::Packed, 0},
+        {u"ShowPosition", &P::ShowPosition, W::Always, 0},
+        {u"OverlayURL", &P::OverlayURL, W::Always, 0},
+        {u"OverlayConfig", &P::OverlayConfig, W::Always, 0},
+        {u"transitionid", &P::transitionid, W::Always, 0},
+        {u"transitiontime", &P::transitiontime, W::Always, 300},
+        {u"trscenter", &P::trscenter, W::Always, 0},
+        {u"trscexit", &P::trscexit, W::Always, 0},
+        {u"edgeeffectid", &P::edgeeffectid, W::Always, 0},
+        {u"edgeeffectcfg", &P::edgeeffectcfg, W::Always, 0},
+        {u"edgeeffectmask", &P::edgeeffectmask, W::Always, 0},
+        {u"edgeeffectmaskmode", &P::edgeeffectmaskmode, W::Always, 0},
+        {u"id", {}, W::Always, 0},
+    };
+    return rows;
 }
 
-// The names of the first element's attributes in document order.
-std::vector<std::string> AttributeNames(const CString& xml) {
-    const std::string text = Narrow(xml);
-    std::vector<std::string> names;
-    std::size_t at = text.find(' ');
-    while (at != std::string::npos && text[at] == ' ') {
-        const std::size_t equals = text.find('=', at);
-        names.push_back(text.substr(at + 1, equals - at - 1));
-        const std::size_t close = text.find('"', equals + 2);
-        at = close + 1;
-    }
-    return names;
+INSTANTIATE_TYPED_TEST_SUITE_P(Item, RecordExchangeTest, ItemExchange);
+
+P Sampled() {
+    return record_exchange::Sampled<ItemExchange>();
 }
 
-CString Element(const char16_t* attributes) {
-    return CString(u"<item ") + attributes + u"/>";
+std::vector<std::string> Values(const P& record) {
+    return record_exchange::Values(record, ItemExchange::Rows());
 }
 
 // ---- Construction, copying ----
 
-TEST(ItemPlaceTest, ANewRecordHoldsTheInitialValuesAndAFreshId) {
+TEST(ItemPlaceTest, ANewRecordHasAFreshIdAndNoEffectsOrBounds) {
     const P record;
     const P other;
-    EXPECT_EQ(Values(record), ExpectedValues(&Row::initial));
     EXPECT_EQ(record.group_expanded, 1);
     EXPECT_NE(record.id, GUID_NULL);
     EXPECT_NE(record.id, other.id);
@@ -286,22 +192,6 @@ TEST(ItemPlaceTest, CopyingTakesEveryFieldTheEffectsAndTheId) {
 }
 
 // ---- Writing ----
-
-TEST(ItemPlaceTest, EachModeWritesItsAttributesInTheExchangeOrder) {
-    for (const int mode : {0, 1, 2}) {
-        std::vector<std::string> expected;
-        for (const Row& row : kRows) {
-            const bool written = row.written == W::Always ||
-                                 (row.written == W::Mode0 && mode == 0) ||
-                                 (row.written == W::Packed && mode == 1);
-            if (written) {
-                expected.push_back(Narrow(row.attribute));
-            }
-        }
-        P record;
-        EXPECT_EQ(AttributeNames(Write(record, mode)), expected) << "mode " << mode;
-    }
-}
 
 TEST(ItemPlaceTest, ANewRecordIsWrittenInTheTextFormsOfItsFields) {
     P record;
@@ -375,27 +265,20 @@ TEST(ItemPlaceTest, BoundsAreWrittenOnlyWhenNotZero) {
 
 // ---- Reading ----
 
-TEST(ItemPlaceTest, EveryFieldRoundTripsInBothModes) {
+TEST(ItemPlaceTest, TheGroupExpandedFlagIsNeverPersisted) {
     for (const int mode : {0, 1}) {
         P source = Sampled();
-        const CString xml = Write(source, mode);
         P read;
-        Read(xml, read);
-        EXPECT_EQ(Values(read), Values(source)) << "mode " << mode;
-        EXPECT_EQ(read.id, kGuid);
-        EXPECT_EQ(EffectIds(read), EffectIds(source));
-        EXPECT_EQ(read.effects.effects.back().cfg, u"a|b&c,d");
-        EXPECT_EQ(Bounds(read), Bounds(source));
-        EXPECT_EQ(read.group_expanded, 1) << "never persisted";
+        Read(Write(source, mode), read);
+        EXPECT_EQ(read.group_expanded, 1) << "mode " << mode;
     }
 }
 
-TEST(ItemPlaceTest, AnElementWithoutAttributesGivesTheLoadDefaults) {
+TEST(ItemPlaceTest, AnElementWithoutAttributesKeepsTheIdAndDropsEffectsAndBounds) {
     // The second reader stands for no element at all: a wrapper without a node.
     for (CXMLSerializeNode node : {ReadRoot(u"<item/>", u"item"), CXMLSerializeNode(true, 0)}) {
         P record = Sampled();
         EXPECT_TRUE(record.ExchangeXml(node));
-        EXPECT_EQ(Values(record), ExpectedValues(&Row::loadDefault));
         EXPECT_EQ(record.key_chromabr, 50);
         EXPECT_EQ(record.key_chromasat, 50);
         EXPECT_EQ(record.id, kGuid) << "a missing id keeps the id";
@@ -408,7 +291,7 @@ TEST(ItemPlaceTest, AnElementWithoutAttributesGivesTheLoadDefaults) {
 TEST(ItemPlaceTest, SingleAttributesReadTheirLeadingNumberOrTheirDefaultWhenEmpty) {
     struct Case {
         const char16_t* attributes;
-        Member member;
+        FieldMember<P> member;
         double expected;
     };
     const std::vector<Case> cases{
@@ -428,8 +311,8 @@ TEST(ItemPlaceTest, SingleAttributesReadTheirLeadingNumberOrTheirDefaultWhenEmpt
     for (const Case& c : cases) {
         P record = Sampled();
         Read(Element(c.attributes), record);
-        const Row row{u"v", c.member, W::Always, 0, 0};
-        EXPECT_EQ(ValueOf(record, row), Expected(row, c.expected)) << Narrow(c.attributes);
+        const Row row{u"v", c.member, W::Always, 0};
+        EXPECT_EQ(ValueOf(record, row), ExpectedOf(row, c.expected)) << Narrow(c.attributes);
     }
     P record = Sampled();
     Read(Element(u"OverlayURL=\"\" edgeeffectcfg=\"a|b\""), record);
@@ -440,7 +323,7 @@ TEST(ItemPlaceTest, SingleAttributesReadTheirLeadingNumberOrTheirDefaultWhenEmpt
 TEST(ItemPlaceTest, APackedAttributeDecidesItsWholeGroupAfterTheSingleAttributes) {
     struct Case {
         const char16_t* attributes;
-        std::vector<std::pair<Member, double>> expected;
+        std::vector<std::pair<FieldMember<P>, double>> expected;
     };
     const std::vector<Case> cases{
         {u"pos_left=\"0.2\" pos=\"l:0.5|t:0.5\"",
@@ -481,8 +364,8 @@ TEST(ItemPlaceTest, APackedAttributeDecidesItsWholeGroupAfterTheSingleAttributes
         P record = Sampled();
         Read(Element(c.attributes), record);
         for (const auto& [member, value] : c.expected) {
-            const Row row{u"v", member, W::Always, 0, 0};
-            EXPECT_EQ(ValueOf(record, row), Expected(row, value)) << Narrow(c.attributes);
+            const Row row{u"v", member, W::Always, 0};
+            EXPECT_EQ(ValueOf(record, row), ExpectedOf(row, value)) << Narrow(c.attributes);
         }
     }
 }

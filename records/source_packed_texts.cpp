@@ -1,29 +1,26 @@
-#include "records/source_packed_texts.h"
+// The packed settings texts of a source: the file playback, screen capture, game capture and
+// browser groups in mode 1, and the eye-tracker overlay settings always, each one attribute of
+// key:value pieces:
+//
+//   "File" fdeint:%d|in:%I64d|out:%I64d|opfin:%d|stld:%d|stshw:%d|rempos:%d|lstpos:%I64d|lstst:%d
+//   "ScrCap"      method:%d|layer:%d|excl:%d|showm:%d|showc:%d|trktitle:%d
+//   "GameCap" showm:%d|ss:%d|enc:%d|alpha:%d|plsm:%d|gfrt:%I64d|trkact:%d|trkactfs:%d|hideinact:%d
+//   "Browser"     szx:%d|szy:%d|tnsp:%d|rclk:%d|intr:%d|cookief:%d|f60:%d|z:%.9e
+//   "tobiiconfig" decay:%.9e&str:%.9e&rad:%.9e&color:%u&trail:%.9e&filtering:%.9e&fill:%d
 
 #include <array>
-#include <optional>
-#include <span>
-#include <variant>
 
-#include "common/util/number_parse.h"
-#include "records/item_packed_texts.h"
+#include "records/packed_text.h"
 #include "records/source_place.h"
 
 namespace {
 
 using P = CVideoSourcePlace;
 
-// One key of a group. A field without a start value keeps its value when a parse begins.
-struct SourceField {
-    const char16_t* key;
-    std::variant<INT P::*, INT64 P::*, DWORD P::*, float P::*> field;
-    std::optional<double> start;
-};
-
 constexpr WCHAR kSeparator = u'|';
 constexpr WCHAR kEyeTrackerSeparator = u'&';
 
-const std::array<SourceField, 9> kFileFields{{
+constexpr std::array<PackedField<P>, 9> kFileFields{{
     {u"fdeint", &P::fdeinterlace, 0},
     {u"in", &P::InPoint, 0},
     {u"out", &P::OutPoint, 0},
@@ -35,7 +32,7 @@ const std::array<SourceField, 9> kFileFields{{
     {u"lstst", &P::LastRunState, -1},
 }};
 
-const std::array<SourceField, 6> kScreenCaptureFields{{
+constexpr std::array<PackedField<P>, 6> kScreenCaptureFields{{
     {u"method", &P::ScrCapMethod, 3},
     {u"layer", &P::ScrCapLayered, 1},
     {u"excl", &P::ScrCapOptCapture1, 1},
@@ -44,7 +41,7 @@ const std::array<SourceField, 6> kScreenCaptureFields{{
     {u"trktitle", &P::ScrCapTrackWindowTitle, 0},
 }};
 
-const std::array<SourceField, 9> kGameCaptureFields{{
+constexpr std::array<PackedField<P>, 9> kGameCaptureFields{{
     {u"showm", &P::GameCapShowMouse, 0},
     {u"ss", &P::GameCapSurfSharing, 0},
     {u"enc", &P::GameCapEnc, 0},
@@ -56,7 +53,7 @@ const std::array<SourceField, 9> kGameCaptureFields{{
     {u"hideinact", &P::GameCapHideInactive, 0},
 }};
 
-const std::array<SourceField, 8> kBrowserFields{{
+constexpr std::array<PackedField<P>, 8> kBrowserFields{{
     {u"szx", &P::BrowserSizeX, 0},
     {u"szy", &P::BrowserSizeY, 0},
     {u"tnsp", &P::BrowserTransparent, 1},
@@ -67,7 +64,7 @@ const std::array<SourceField, 8> kBrowserFields{{
     {u"z", &P::BrowserZoom, 1.0},
 }};
 
-const std::array<SourceField, 7> kEyeTrackerFields{{
+constexpr std::array<PackedField<P>, 7> kEyeTrackerFields{{
     {u"decay", &P::decay, 0.97},
     {u"str", &P::str, 0.9},
     {u"rad", &P::rad, 0.07},
@@ -77,119 +74,44 @@ const std::array<SourceField, 7> kEyeTrackerFields{{
     {u"fill", &P::fill, 0},
 }};
 
-void AppendValue(CString& text, INT value) {
-    text.AppendFormat(u"%d", value);
-}
-
-void AppendValue(CString& text, INT64 value) {
-    text.AppendFormat(u"%I64d", value);
-}
-
-void AppendValue(CString& text, DWORD value) {
-    text.AppendFormat(u"%u", value);
-}
-
-void AppendValue(CString& text, float value) {
-    text.AppendFormat(u"%.9e", static_cast<double>(value));
-}
-
-void ReadValue(std::u16string_view value, INT& field) {
-    field = ReadPackedInt32(value);
-}
-
-void ReadValue(std::u16string_view value, INT64& field) {
-    field = ReadPackedInt64(value);
-}
-
-void ReadValue(std::u16string_view value, DWORD& field) {
-    field = ReadPackedUInt32(value);
-}
-
-void ReadValue(std::u16string_view value, float& field) {
-    field = ReadPackedFloat(value);
-}
-
-void FormatGroup(const P& record, std::span<const SourceField> fields, WCHAR separator,
-                 CString& text) {
-    text.Empty();
-    for (const SourceField& field : fields) {
-        if (!text.IsEmpty()) {
-            text += separator;
-        }
-        text += field.key;
-        text += u':';
-        std::visit([&](auto member) { AppendValue(text, record.*member); }, field.field);
-    }
-}
-
-void ParseGroup(P& record, std::span<const SourceField> fields, WCHAR separator,
-                const WCHAR* text) {
-    for (const SourceField& field : fields) {
-        if (field.start) {
-            std::visit(
-                [&](auto member) {
-                    using Value = std::remove_reference_t<decltype(record.*member)>;
-                    record.*member = static_cast<Value>(*field.start);
-                },
-                field.field);
-        }
-    }
-    ForEachPackedPair(text, separator, [&](std::u16string_view key, std::u16string_view value) {
-        for (const SourceField& field : fields) {
-            if (field.key == key) {
-                std::visit([&](auto member) { ReadValue(value, record.*member); }, field.field);
-                return;
-            }
-        }
-    });
-}
-
 }  // namespace
 
-INT64 ReadPackedInt64(std::u16string_view value) {
-    return ParseInt64(value, 10);
-}
-
-DWORD ReadPackedUInt32(std::u16string_view value) {
-    return ParseULong(value, 10);
-}
-
 void CVideoSourcePlace::FormatFileSettings(CString& text) const {
-    FormatGroup(*this, kFileFields, kSeparator, text);
+    FormatPackedText(*this, kFileFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::ParseFileSettings(const WCHAR* text) {
-    ParseGroup(*this, kFileFields, kSeparator, text);
+    ParsePackedText(*this, kFileFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::FormatScreenCaptureSettings(CString& text) const {
-    FormatGroup(*this, kScreenCaptureFields, kSeparator, text);
+    FormatPackedText(*this, kScreenCaptureFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::ParseScreenCaptureSettings(const WCHAR* text) {
-    ParseGroup(*this, kScreenCaptureFields, kSeparator, text);
+    ParsePackedText(*this, kScreenCaptureFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::FormatGameCaptureSettings(CString& text) const {
-    FormatGroup(*this, kGameCaptureFields, kSeparator, text);
+    FormatPackedText(*this, kGameCaptureFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::ParseGameCaptureSettings(const WCHAR* text) {
-    ParseGroup(*this, kGameCaptureFields, kSeparator, text);
+    ParsePackedText(*this, kGameCaptureFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::FormatBrowserSettings(CString& text) const {
-    FormatGroup(*this, kBrowserFields, kSeparator, text);
+    FormatPackedText(*this, kBrowserFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::ParseBrowserSettings(const WCHAR* text) {
-    ParseGroup(*this, kBrowserFields, kSeparator, text);
+    ParsePackedText(*this, kBrowserFields, kSeparator, text);
 }
 
 void CVideoSourcePlace::FormatEyeTrackerSettings(CString& text) const {
-    FormatGroup(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
+    FormatPackedText(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
 }
 
 void CVideoSourcePlace::ParseEyeTrackerSettings(const WCHAR* text) {
-    ParseGroup(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
+    ParsePackedText(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
 }

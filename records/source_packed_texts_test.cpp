@@ -1,4 +1,4 @@
-#include "records/source_packed_texts.h"
+#include "records/source_place.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/xml/serialize_node_testing.h"
-#include "records/source_place.h"
 
 namespace {
 

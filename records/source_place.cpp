@@ -1,57 +1,125 @@
 #include "records/source_place.h"
 
 #include "platform/base/guid_text.h"
-#include "records/packed_exchange.h"
+#include "records/field_exchange.h"
 
-namespace {}  // namespace
+namespace {
+
+using P = CVideoSourcePlace;
+using F = FieldForm;
+
+// The attributes from the name to the zoom rectangle, in exchange order.
+const RecordField<P> kLeadingFields[]{
+    AttributeField<P>{u"name", &P::name, 0},
+    AttributeField<P>{u"cname", &P::cname, 0},
+    AttributeField<P>{u"item", &P::item, 0},
+    AttributeField<P>{u"itemaudio", &P::itemaudio, 0},
+    AttributeField<P>{u"volume", &P::volume, 100},
+    AttributeField<P>{u"mute", &P::mute, 0},
+    AttributeField<P>{u"mutespk", &P::mutespk, -1},
+    AttributeField<P>{u"keepaudio", &P::keepaudio, 0},
+    AttributeField<P>{u"sounddev", &P::sounddev, 0},
+    AttributeField<P>{u"hdr", &P::hdr, 0},
+    AttributeField<P>{u"yuvtorgb", &P::yuvtorgb, 0},
+    AttributeField<P>{u"mipmaps", &P::mipmaps, 0},
+    AttributeField<P>{u"autoresdet", &P::autoresdet, 1},
+    AttributeField<P>{u"keeploaded", &P::keeploaded, 0},
+    AttributeField<P>{u"RefreshOnScnLoad", &P::RefreshOnScnLoad, 0},
+    AttributeField<P>{u"RefreshOnSrcShow", &P::RefreshOnSrcShow, 0},
+};
+
+// The attributes after the zoom rectangle, in exchange order; the packed groups stand after
+// their single attributes.
+const RecordField<P> kFields[]{
+    AttributeField<P>{u"or_enable", &P::or_enable, 0},
+    AttributeField<P>{u"or_mode", &P::or_mode, 0},
+    AttributeField<P>{u"or_angle", &P::or_angle, 0},
+    AttributeField<P>{u"cc_pin", &P::cc_pin, 0},
+    AttributeField<P>{u"key_pin", &P::key_pin, 0},
+    AttributeField<P>{u"edgeeffect_pin", &P::edgeeffect_pin, 0},
+    AttributeField<P>{u"effects_pin", &P::effects_pin, 0},
+    AttributeField<P>{u"key_smartcamenable", &P::key_smartcamenable, 0},
+    AttributeField<P>{u"key_smartcamconfig", &P::key_smartcamconfig, 0},
+    AttributeField<P>{u"key_rssmartcamconfig", &P::key_rssmartcamconfig, 0},
+    AttributeField<P>{u"key_xssmartcamconfig", &P::key_xssmartcamconfig, 0},
+    AttributeField<P>{u"tobii", &P::tobii, 0},
+    // The eye-tracker text is the only form of its values: absent, it gives their defaults.
+    PackedAttribute<P>{u"tobiiconfig", &P::FormatEyeTrackerSettings, &P::ParseEyeTrackerSettings,
+                       true},
+    AttributeField<P>{u"LowPower", &P::LowPower, 2},
+    AttributeField<P>{u"StreamDelay", &P::StreamDelay, 0},
+    AttributeField<P>{u"ReduceDelay", &P::ReduceDelay, 0},
+    AttributeField<P>{u"AudioDelay", &P::AudioDelay, 0},
+    AttributeField<P>{u"AudioGainEnable", &P::AudioGainEnable, 0},
+    AttributeField<P>{u"AudioGain", &P::AudioGain, 5},
+    AttributeField<P>{u"AudioGainLatency", &P::AudioGainLatency, 1000},
+    AttributeField<P>{u"LiveClockSync", &P::LiveClockSync, 0},
+    AttributeField<P>{u"LiveDetectSignal", &P::LiveDetectSignal, 1},
+    AttributeField<P>{u"LiveSrcMode", &P::LiveSrcMode, 0, F::NonZero},
+    AttributeField<P>{u"FrametimeLimit", &P::FrametimeLimit, 0},
+    AttributeField<P>{u"CuePoints", &P::CuePoints, 0},
+    AttributeField<P>{u"FilePlaylist", &P::FilePlaylist, 0},
+    AttributeField<P>{u"fdeinterlace", &P::fdeinterlace, 0, F::Single},
+    AttributeField<P>{u"InPoint", &P::InPoint, 0, F::Single},
+    AttributeField<P>{u"OutPoint", &P::OutPoint, 0, F::Single},
+    AttributeField<P>{u"OpWhenFinished", &P::OpWhenFinished, 0, F::Single},
+    AttributeField<P>{u"StartOnLoad", &P::StartOnLoad, 1, F::Single},
+    AttributeField<P>{u"StartOnSrcShow", &P::StartOnSrcShow, 0, F::Single},
+    AttributeField<P>{u"RememberPosition", &P::RememberPosition, 1, F::Single},
+    AttributeField<P>{u"LastPosition", &P::LastPosition, 0, F::Single},
+    AttributeField<P>{u"LastRunState", &P::LastRunState, -1, F::Single},
+    PackedAttribute<P>{u"File", &P::FormatFileSettings, &P::ParseFileSettings},
+    AttributeField<P>{u"DumpOnStart", &P::DumpOnStart, 0},
+    AttributeField<P>{u"ScrCapMethod", &P::ScrCapMethod, 3, F::Single},
+    AttributeField<P>{u"ScrCapLayered", &P::ScrCapLayered, 1, F::Single},
+    AttributeField<P>{u"ScrCapOptCapture1", &P::ScrCapOptCapture1, 1, F::Single},
+    AttributeField<P>{u"ScrCapShowMouse", &P::ScrCapShowMouse, 1, F::Single},
+    AttributeField<P>{u"ScrCapShowClicks", &P::ScrCapShowClicks, 1, F::Single},
+    AttributeField<P>{u"ScrCapTrackWindowTitle", &P::ScrCapTrackWindowTitle, 0, F::Single},
+    PackedAttribute<P>{u"ScrCap", &P::FormatScreenCaptureSettings, &P::ParseScreenCaptureSettings},
+    AttributeField<P>{u"GameCapShowMouse", &P::GameCapShowMouse, 0, F::Single},
+    AttributeField<P>{u"GameCapSurfSharing", &P::GameCapSurfSharing, 0, F::Single},
+    AttributeField<P>{u"GameCapEnc", &P::GameCapEnc, 0, F::Single},
+    AttributeField<P>{u"GameCapAlpha", &P::GameCapAlpha, 0, F::Single},
+    AttributeField<P>{u"GameCapPlSmooth", &P::GameCapPlSmooth, 0, F::Single},
+    AttributeField<P>{u"GameCapFrameTimeLimit", &P::GameCapFrameTimeLimit, 0, F::Single},
+    AttributeField<P>{u"GameCapTrackActive", &P::GameCapTrackActive, 0, F::Single},
+    AttributeField<P>{u"GameCapTrackActiveFullscreen", &P::GameCapTrackActiveFullscreen, 1,
+                      F::Single},
+    AttributeField<P>{u"GameCapHideInactive", &P::GameCapHideInactive, 0, F::Single},
+    PackedAttribute<P>{u"GameCap", &P::FormatGameCaptureSettings, &P::ParseGameCaptureSettings},
+    AttributeField<P>{u"GameCapFormat", &P::GameCapFormat, 0, F::NonZero},
+    AttributeField<P>{u"BrowserJs", &P::BrowserJs, 0},
+    AttributeField<P>{u"BrowserCookiePath", &P::BrowserCookiePath, 0},
+    AttributeField<P>{u"BrowserSizeX", &P::BrowserSizeX, 0, F::Single},
+    AttributeField<P>{u"BrowserSizeY", &P::BrowserSizeY, 0, F::Single},
+    AttributeField<P>{u"BrowserTransparent", &P::BrowserTransparent, 1, F::Single},
+    AttributeField<P>{u"BrowserRightClick", &P::BrowserRightClick, 0, F::Single},
+    AttributeField<P>{u"BrowserInteraction", &P::BrowserInteraction, 1, F::Single},
+    AttributeField<P>{u"BrowserCookieFlags", &P::BrowserCookieFlags, 0, F::Single},
+    AttributeField<P>{u"Browser60fps", &P::Browser60fps, 0, F::Single},
+    AttributeField<P>{u"BrowserZoom", &P::BrowserZoom, 1, F::Single},
+    PackedAttribute<P>{u"Browser", &P::FormatBrowserSettings, &P::ParseBrowserSettings},
+    AttributeField<P>{u"SwfWrapper", &P::SwfWrapper, 1},
+    AttributeField<P>{u"DllGrant", &P::DllGrant, 0},
+    AttributeField<P>{u"custom", &P::custom, 0},
+};
+
+}  // namespace
 
 CVideoSourcePlace::CVideoSourcePlace() {
     CoCreateGuid(&srcid);
 }
 
 bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
-    // Single attributes of the packed groups are written in mode 0, the packed ones in mode 1;
-    // any other mode writes neither. Reading takes both.
-    const bool singles = node.loading || node.mode == 0;
-    const bool packedMode = node.mode == 1;
-    auto always = [&](const WCHAR* name, auto& field, const auto& loadDefault) {
-        node.ExchangeField(name, NODE_ATTRIBUTE, field, loadDefault);
-    };
-    auto single = [&](const WCHAR* name, auto& field, const auto& loadDefault) {
-        if (singles) {
-            always(name, field, loadDefault);
-        }
-    };
-    // Written only when not 0, always read.
-    auto nonZero = [&](const WCHAR* name, auto& field) {
-        if (node.loading || field != 0) {
-            always(name, field, 0);
-        }
-    };
-
     // A missing or malformed srcid leaves the source its identity.
     const GUID currentId = srcid;
-    always(u"srcid", srcid, currentId);
+    node.ExchangeField(u"srcid", NODE_ATTRIBUTE, srcid, currentId);
     // The kind travels as an unsigned 32-bit value.
     DWORD kind = static_cast<DWORD>(type);
-    always(u"type", kind, 0u);
+    node.ExchangeField(u"type", NODE_ATTRIBUTE, kind, 0u);
     type = static_cast<SourceKind>(kind);
-    always(u"name", name, CString());
-    always(u"cname", cname, CString());
-    always(u"item", item, CString());
-    always(u"itemaudio", itemaudio, CString());
-    always(u"volume", volume, 100);
-    always(u"mute", mute, 0);
-    always(u"mutespk", mutespk, -1);
-    always(u"keepaudio", keepaudio, 0);
-    always(u"sounddev", sounddev, 0);
-    always(u"hdr", hdr, 0);
-    always(u"yuvtorgb", yuvtorgb, CString());
-    always(u"mipmaps", mipmaps, 0);
-    always(u"autoresdet", autoresdet, 1);
-    always(u"keeploaded", keeploaded, 0);
-    always(u"RefreshOnScnLoad", RefreshOnScnLoad, 0);
-    always(u"RefreshOnSrcShow", RefreshOnSrcShow, 0);
+    ExchangeRecordFields<P>(node, *this, kLeadingFields);
 
     // The zoom rectangle has only the packed form; a missing one is the whole picture, while an
     // empty one parses to four zeros.
@@ -62,104 +130,12 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
         node, u"zoom", true, false, [&](CString& text) { FormatRectF(zoom, text); },
         [&](const WCHAR* text) { ParseRectF(zoom, text); });
 
-    always(u"or_enable", or_enable, 0);
-    always(u"or_mode", or_mode, 0);
-    always(u"or_angle", or_angle, 0);
-    always(u"cc_pin", cc_pin, 0);
-    always(u"key_pin", key_pin, 0);
-    always(u"edgeeffect_pin", edgeeffect_pin, 0);
-    always(u"effects_pin", effects_pin, 0);
-    always(u"key_smartcamenable", key_smartcamenable, 0);
-    always(u"key_smartcamconfig", key_smartcamconfig, CString());
-    always(u"key_rssmartcamconfig", key_rssmartcamconfig, CString());
-    always(u"key_xssmartcamconfig", key_xssmartcamconfig, CString());
-    always(u"tobii", tobii, 0);
-
-    // The eye-tracker text is the only form; a missing one parses as empty, giving the defaults.
-    if (node.loading) {
-        ParseEyeTrackerSettings(u"");
-    }
-    ExchangePacked(
-        node, u"tobiiconfig", true, false, [&](CString& text) { FormatEyeTrackerSettings(text); },
-        [&](const WCHAR* text) { ParseEyeTrackerSettings(text); });
-
-    always(u"LowPower", LowPower, 2);
-    always(u"StreamDelay", StreamDelay, INT64{0});
-    always(u"ReduceDelay", ReduceDelay, 0);
-    always(u"AudioDelay", AudioDelay, INT64{0});
-    always(u"AudioGainEnable", AudioGainEnable, 0);
-    always(u"AudioGain", AudioGain, 5);
-    always(u"AudioGainLatency", AudioGainLatency, 1000);
-    always(u"LiveClockSync", LiveClockSync, 0);
-    always(u"LiveDetectSignal", LiveDetectSignal, 1);
-    nonZero(u"LiveSrcMode", LiveSrcMode);
-    always(u"FrametimeLimit", FrametimeLimit, INT64{0});
-    always(u"CuePoints", CuePoints, CString());
-    always(u"FilePlaylist", FilePlaylist, CString());
-
-    single(u"fdeinterlace", fdeinterlace, 0);
-    single(u"InPoint", InPoint, INT64{0});
-    single(u"OutPoint", OutPoint, INT64{0});
-    single(u"OpWhenFinished", OpWhenFinished, 0);
-    single(u"StartOnLoad", StartOnLoad, 1);
-    single(u"StartOnSrcShow", StartOnSrcShow, 0);
-    single(u"RememberPosition", RememberPosition, 1);
-    single(u"LastPosition", LastPosition, INT64{0});
-    single(u"LastRunState", LastRunState, -1);
-    ExchangePacked(
-        node, u"File", packedMode, false, [&](CString& text) { FormatFileSettings(text); },
-        [&](const WCHAR* text) { ParseFileSettings(text); });
-
-    always(u"DumpOnStart", DumpOnStart, 0);
-
-    single(u"ScrCapMethod", ScrCapMethod, 3);
-    single(u"ScrCapLayered", ScrCapLayered, 1);
-    single(u"ScrCapOptCapture1", ScrCapOptCapture1, 1);
-    single(u"ScrCapShowMouse", ScrCapShowMouse, 1);
-    single(u"ScrCapShowClicks", ScrCapShowClicks, 1);
-    single(u"ScrCapTrackWindowTitle", ScrCapTrackWindowTitle, 0);
-    ExchangePacked(
-        node, u"ScrCap", packedMode, false,
-        [&](CString& text) { FormatScreenCaptureSettings(text); },
-        [&](const WCHAR* text) { ParseScreenCaptureSettings(text); });
-
-    single(u"GameCapShowMouse", GameCapShowMouse, 0);
-    single(u"GameCapSurfSharing", GameCapSurfSharing, 0);
-    single(u"GameCapEnc", GameCapEnc, 0);
-    single(u"GameCapAlpha", GameCapAlpha, 0);
-    single(u"GameCapPlSmooth", GameCapPlSmooth, 0);
-    single(u"GameCapFrameTimeLimit", GameCapFrameTimeLimit, INT64{0});
-    single(u"GameCapTrackActive", GameCapTrackActive, 0);
-    single(u"GameCapTrackActiveFullscreen", GameCapTrackActiveFullscreen, 1);
-    single(u"GameCapHideInactive", GameCapHideInactive, 0);
-    ExchangePacked(
-        node, u"GameCap", packedMode, false,
-        [&](CString& text) { FormatGameCaptureSettings(text); },
-        [&](const WCHAR* text) { ParseGameCaptureSettings(text); });
-    nonZero(u"GameCapFormat", GameCapFormat);
-
-    always(u"BrowserJs", BrowserJs, CString());
-    always(u"BrowserCookiePath", BrowserCookiePath, CString());
-    single(u"BrowserSizeX", BrowserSizeX, 0);
-    single(u"BrowserSizeY", BrowserSizeY, 0);
-    single(u"BrowserTransparent", BrowserTransparent, 1);
-    single(u"BrowserRightClick", BrowserRightClick, 0);
-    single(u"BrowserInteraction", BrowserInteraction, 1);
-    single(u"BrowserCookieFlags", BrowserCookieFlags, 0);
-    single(u"Browser60fps", Browser60fps, 0);
-    single(u"BrowserZoom", BrowserZoom, 1.0f);
-    ExchangePacked(
-        node, u"Browser", packedMode, false, [&](CString& text) { FormatBrowserSettings(text); },
-        [&](const WCHAR* text) { ParseBrowserSettings(text); });
-
-    always(u"SwfWrapper", SwfWrapper, 1);
-    always(u"DllGrant", DllGrant, CString());
-    always(u"custom", custom, CString());
+    ExchangeRecordFields<P>(node, *this, kFields);
 
     const bool result = node.ExchangeStringMap(u"presproperty", presproperty);
 
     if (node.options.contains(CString(u"stats"))) {
-        always(u"StatsFramesRendered", StatsFramesRendered, INT64{0});
+        node.ExchangeField(u"StatsFramesRendered", NODE_ATTRIBUTE, StatsFramesRendered, INT64{0});
     }
 
     if (node.loading) {

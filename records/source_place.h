@@ -3,7 +3,7 @@
 // the item's own ones.
 //
 // Four groups of fields have two forms: one attribute per field (written in mode 0) and one
-// packed attribute per group (written in mode 1; texts in source_packed_texts.h). Reading takes
+// packed attribute per group (written in mode 1; texts in source_packed_texts.cpp). Reading takes
 // both: the single attributes first, then the packed one, whose keys then decide every field of
 // the group (a key it lacks gives the field its default; GameCapFrameTimeLimit keeps its value).
 // The zoom rectangle and the eye-tracker settings have only the packed form.

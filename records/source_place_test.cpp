@@ -2,307 +2,168 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
+#include "platform/base/guid_text.h"
+#include "records/record_exchange_test_support.h"
 
 namespace {
 
 using P = CVideoSourcePlace;
-using Member =
-    std::variant<std::monostate, INT P::*, INT64 P::*, DWORD P::*, float P::*, CString P::*>;
+using Row = FieldRow<P>;
+using W = Written;
+using namespace record_exchange;
 
 constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
-
-enum class Written {
-    Always,
-    Mode0,    // only in mode 0
-    Packed,   // only in mode 1
-    NonZero,  // only when not 0
-    Stats,    // only with the "stats" option
-    Never,    // a field without an attribute of its own
-};
-
-// The exchange, row by row in its order. Packed attributes and "srcid" have no member here.
-// Text fields default to the empty text.
-struct Row {
-    const char16_t* attribute;
-    Member member;
-    Written written;
-    double loadDefault;
-};
-
-using W = Written;
-const std::vector<Row> kRows{
-    {u"srcid", {}, W::Always, 0},
-    {u"type", &P::type, W::Always, 0},
-    {u"name", &P::name, W::Always, 0},
-    {u"cname", &P::cname, W::Always, 0},
-    {u"item", &P::item, W::Always, 0},
-    {u"itemaudio", &P::itemaudio, W::Always, 0},
-    {u"volume", &P::volume, W::Always, 100},
-    {u"mute", &P::mute, W::Always, 0},
-    {u"mutespk", &P::mutespk, W::Always, -1},
-    {u"keepaudio", &P::keepaudio, W::Always, 0},
-    {u"sounddev", &P::sounddev, W::Always, 0},
-    {u"hdr", &P::hdr, W::Always, 0},
-    {u"yuvtorgb", &P::yuvtorgb, W::Always, 0},
-    {u"mipmaps", &P::mipmaps, W::Always, 0},
-    {u"autoresdet", &P::autoresdet, W::Always, 1},
-    {u"keeploaded", &P::keeploaded, W::Always, 0},
-    {u"RefreshOnScnLoad", &P::RefreshOnScnLoad, W::Always, 0},
-    {u"RefreshOnSrcShow", &P::RefreshOnSrcShow, W::Always, 0},
-    {u"zoom", {}, W::Always, 0},
-    {u"or_enable", &P::or_enable, W::Always, 0},
-    {u"or_mode", &P::or_mode, W::Always, 0},
-    {u"or_angle", &P::or_angle, W::Always, 0},
-    {u"cc_pin", &P::cc_pin, W::Always, 0},
-    {u"key_pin", &P::key_pin, W::Always, 0},
-    {u"edgeeffect_pin", &P::edgeeffect_pin, W::Always, 0},
-    {u"effects_pin", &P::effects_pin, W::Always, 0},
-    {u"key_smartcamenable", &P::key_smartcamenable, W::Always, 0},
-    {u"key_smartcamconfig", &P::key_smartcamconfig, W::Always, 0},
-    {u"key_rssmartcamconfig", &P::key_rssmartcamconfig, W::Always, 0},
-    {u"key_xssmartcamconfig", &P::key_xssmartcamconfig, W::Always, 0},
-    {u"tobii", &P::tobii, W::Always, 0},
-    {u"tobiiconfig", {}, W::Always, 0},
-    {nullptr, &P::decay, W::Never, 0.97f},
-    {nullptr, &P::str, W::Never, 0.9f},
-    {nullptr, &P::rad, W::Never, 0.07f},
-    {nullptr, &P::color, W::Never, 0x80808080u},
-    {nullptr, &P::trail, W::Never, 0},
-    {nullptr, &P::filtering, W::Never, 0},
-    {nullptr, &P::fill, W::Never, 0},
-    {u"LowPower", &P::LowPower, W::Always, 2},
-    {u"StreamDelay", &P::StreamDelay, W::Always, 0},
-    {u"ReduceDelay", &P::ReduceDelay, W::Always, 0},
-    {u"AudioDelay", &P::AudioDelay, W::Always, 0},
-    {u"AudioGainEnable", &P::AudioGainEnable, W::Always, 0},
-    {u"AudioGain", &P::AudioGain, W::Always, 5},
-    {u"AudioGainLatency", &P::AudioGainLatency, W::Always, 1000},
-    {u"LiveClockSync", &P::LiveClockSync, W::Always, 0},
-    {u"LiveDetectSignal", &P::LiveDetectSignal, W::Always, 1},
-    {u"LiveSrcMode", &P::LiveSrcMode, W::NonZero, 0},
-    {u"FrametimeLimit", &P::FrametimeLimit, W::Always, 0},
-    {u"CuePoints", &P::CuePoints, W::Always, 0},
-    {u"FilePlaylist", &P::FilePlaylist, W::Always, 0},
-    {u"fdeinterlace", &P::fdeinterlace, W::Mode0, 0},
-    {u"InPoint", &P::InPoint, W::Mode0, 0},
-    {u"OutPoint", &P::OutPoint, W::Mode0, 0},
-    {u"OpWhenFinished", &P::OpWhenFinished, W::Mode0, 0},
-    {u"StartOnLoad", &P::StartOnLoad, W::Mode0, 1},
-    {u"StartOnSrcShow", &P::StartOnSrcShow, W::Mode0, 0},
-    {u"RememberPosition", &P::RememberPosition, W::Mode0, 1},
-    {u"LastPosition", &P::LastPosition, W::Mode0, 0},
-    {u"LastRunState", &P::LastRunState, W::Mode0, -1},
-    {u"File", {}, W::Packed, 0},
-    {u"DumpOnStart", &P::DumpOnStart, W::Always, 0},
-    {u"ScrCapMethod", &P::ScrCapMethod, W::Mode0, 3},
-    {u"ScrCapLayered", &P::ScrCapLayered, W::Mode0, 1},
-    {u"ScrCapOptCapture1", &P::ScrCapOptCapture1, W::Mode0, 1},
-    {u"ScrCapShowMouse", &P::ScrCapShowMouse, W::Mode0, 1},
-    {u"ScrCapShowClicks", &P::ScrCapShowClicks, W::Mode0, 1},
-    {u"ScrCapTrackWindowTitle", &P::ScrCapTrackWindowTitle, W::Mode0, 0},
-    {u"ScrCap", {}, W::Packed, 0},
-    {u"GameCapShowMouse", &P::GameCapShowMouse, W::Mode0, 0},
-    {u"GameCapSurfSharing", &P::GameCapSurfSharing, W::Mode0, 0},
-    {u"GameCapEnc", &P::GameCapEnc, W::Mode0, 0},
-    {u"GameCapAlpha", &P::GameCapAlpha, W::Mode0, 0},
-    {u"GameCapPlSmooth", &P::GameCapPlSmooth, W::Mode0, 0},
-    {u"GameCapFrameTimeLimit", &P::GameCapFrameTimeLimit, W::Mode0, 0},
-    {u"GameCapTrackActive", &P::GameCapTrackActive, W::Mode0, 0},
-    {u"GameCapTrackActiveFullscreen", &P::GameCapTrackActiveFullscreen, W::Mode0, 1},
-    {u"GameCapHideInactive", &P::GameCapHideInactive, W::Mode0, 0},
-    {u"GameCap", {}, W::Packed, 0},
-    {u"GameCapFormat", &P::GameCapFormat, W::NonZero, 0},
-    {u"BrowserJs", &P::BrowserJs, W::Always, 0},
-    {u"BrowserCookiePath", &P::BrowserCookiePath, W::Always, 0},
-    {u"BrowserSizeX", &P::BrowserSizeX, W::Mode0, 0},
-    {u"BrowserSizeY", &P::BrowserSizeY, W::Mode0, 0},
-    {u"BrowserTransparent", &P::BrowserTransparent, W::Mode0, 1},
-    {u"BrowserRightClick", &P::BrowserRightClick, W::Mode0, 0},
-    {u"BrowserInteraction", &P::BrowserInteraction, W::Mode0, 1},
-    {u"BrowserCookieFlags", &P::BrowserCookieFlags, W::Mode0, 0},
-    {u"Browser60fps", &P::Browser60fps, W::Mode0, 0},
-    {u"BrowserZoom", &P::BrowserZoom, W::Mode0, 1},
-    {u"Browser", {}, W::Packed, 0},
-    {u"SwfWrapper", &P::SwfWrapper, W::Always, 1},
-    {u"DllGrant", &P::DllGrant, W::Always, 0},
-    {u"custom", &P::custom, W::Always, 0},
-    {u"StatsFramesRendered", &P::StatsFramesRendered, W::Stats, 0},
-};
-
-std::string Text(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9e", static_cast<double>(value));
-    return text;
-}
-
-std::string NameOf(const Row& row) {
-    return row.attribute != nullptr ? Narrow(row.attribute) : "(packed)";
-}
-
-// "name=value" of a member in the record, exact for every type.
-std::string ValueOf(const P& record, const Row& row) {
-    return NameOf(row) + "=" +
-           std::visit(
-               [&](auto member) -> std::string {
-                   if constexpr (std::is_same_v<decltype(member), std::monostate>) {
-                       return "";
-                   } else {
-                       const auto& value = record.*member;
-                       using Value = std::remove_cvref_t<decltype(value)>;
-                       if constexpr (std::is_same_v<Value, CString>) {
-                           return Narrow(value);
-                       } else if constexpr (std::is_same_v<Value, float>) {
-                           return Text(value);
-                       } else {
-                           return std::to_string(value);
-                       }
-                   }
-               },
-               row.member);
-}
-
-// What the table's default column says a member holds.
-std::string DefaultOf(const Row& row) {
-    P record;
-    std::visit(
-        [&](auto member) {
-            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                using Value = std::remove_reference_t<decltype(record.*member)>;
-                if constexpr (std::is_same_v<Value, CString>) {
-                    record.*member = CString();
-                } else {
-                    record.*member = static_cast<Value>(row.loadDefault);
-                }
-            }
-        },
-        row.member);
-    return ValueOf(record, row);
-}
-
-bool HasMember(const Row& row) {
-    return !std::holds_alternative<std::monostate>(row.member);
-}
-
-std::vector<std::string> Values(const P& record) {
-    std::vector<std::string> values;
-    for (const Row& row : kRows) {
-        if (HasMember(row)) {
-            values.push_back(ValueOf(record, row));
-        }
-    }
-    return values;
-}
-
-std::vector<std::string> Defaults() {
-    std::vector<std::string> values;
-    for (const Row& row : kRows) {
-        if (HasMember(row)) {
-            values.push_back(DefaultOf(row));
-        }
-    }
-    return values;
-}
 
 std::vector<float> Zoom(const P& record) {
     return {record.zoom.left, record.zoom.top, record.zoom.right, record.zoom.bottom};
 }
 
-// A record whose every field differs from its default.
+// The exchange, row by row in its order. Packed attributes and "srcid" have no member here;
+// the eye-tracker values have no attribute of their own.
+struct SourceExchange {
+    using Record = P;
+    static const std::vector<Row>& Rows();
+
+    static std::vector<std::string> Extras(const P& record) {
+        CString id;
+        GuidToString(id, record.srcid);
+        std::vector<std::string> extras{"srcid=" + Narrow(id)};
+        for (const float side : Zoom(record)) {
+            extras.push_back("zoom=" + FloatText(side));
+        }
+        for (const auto& [key, value] : record.presproperty) {
+            extras.push_back("presproperty=" + Narrow(key) + " " + Narrow(value));
+        }
+        return extras;
+    }
+
+    static void SampleExtras(P& record) {
+        record.type = -5;
+        record.srcid = kGuid;
+        record.zoom = {0.125f, 0.25f, 0.75f, 0.1f};
+        record.presproperty = {{u"b", u"two"}, {u"a", u"one <&>"}};
+    }
+};
+
+const std::vector<Row>& SourceExchange::Rows() {
+    static const std::vector<Row> rows{
+        {u"srcid", {}, W::Always, 0},
+        {u"type", &P::type, W::Always, 0},
+        {u"name", &P::name, W::Always, 0},
+        {u"cname", &P::cname, W::Always, 0},
+        {u"item", &P::item, W::Always, 0},
+        {u"itemaudio", &P::itemaudio, W::Always, 0},
+        {u"volume", &P::volume, W::Always, 100},
+        {u"mute", &P::mute, W::Always, 0},
+        {u"mutespk", &P::mutespk, W::Always, -1},
+        {u"keepaudio", &P::keepaudio, W::Always, 0},
+        {u"sounddev", &P::sounddev, W::Always, 0},
+        {u"hdr", &P::hdr, W::Always, 0},
+        {u"yuvtorgb", &P::yuvtorgb, W::Always, 0},
+        {u"mipmaps", &P::mipmaps, W::Always, 0},
+        {u"autoresdet", &P::autoresdet, W::Always, 1},
+        {u"keeploaded", &P::keeploaded, W::Always, 0},
+        {u"RefreshOnScnLoad", &P::RefreshOnScnLoad, W::Always, 0},
+        {u"RefreshOnSrcShow", &P::RefreshOnSrcShow, W::Always, 0},
+        {u"zoom", {}, W::Always, 0},
+        {u"or_enable", &P::or_enable, W::Always, 0},
+        {u"or_mode", &P::or_mode, W::Always, 0},
+        {u"or_angle", &P::or_angle, W::Always, 0},
+        {u"cc_pin", &P::cc_pin, W::Always, 0},
+        {u"key_pin", &P::key_pin, W::Always, 0},
+        {u"edgeeffect_pin", &P::edgeeffect_pin, W::Always, 0},
+        {u"effects_pin", &P::effects_pin, W::Always, 0},
+        {u"key_smartcamenable", &P::key_smartcamenable, W::Always, 0},
+        {u"key_smartcamconfig", &P::key_smartcamconfig, W::Always, 0},
+        {u"key_rssmartcamconfig", &P::key_rssmartcamconfig, W::Always, 0},
+        {u"key_xssmartcamconfig", &P::key_xssmartcamconfig, W::Always, 0},
+        {u"tobii", &P::tobii, W::Always, 0},
+        {u"tobiiconfig", {}, W::Always, 0},
+        {nullptr, &P::decay, W::Never, 0.97f},
+        {nullptr, &P::str, W::Never, 0.9f},
+        {nullptr, &P::rad, W::Never, 0.07f},
+        {nullptr, &P::color, W::Never, 0x80808080u},
+        {nullptr, &P::trail, W::Never, 0},
+        {nullptr, &P::filtering, W::Never, 0},
+        {nullptr, &P::fill, W::Never, 0},
+        {u"LowPower", &P::LowPower, W::Always, 2},
+        {u"StreamDelay", &P::StreamDelay, W::Always, 0},
+        {u"ReduceDelay", &P::ReduceDelay, W::Always, 0},
+        {u"AudioDelay", &P::AudioDelay, W::Always, 0},
+        {u"AudioGainEnable", &P::AudioGainEnable, W::Always, 0},
+        {u"AudioGain", &P::AudioGain, W::Always, 5},
+        {u"AudioGainLatency", &P::AudioGainLatency, W::Always, 1000},
+        {u"LiveClockSync", &P::LiveClockSync, W::Always, 0},
+        {u"LiveDetectSignal", &P::LiveDetectSignal, W::Always, 1},
+        {u"LiveSrcMode", &P::LiveSrcMode, W::NonZero, 0},
+        {u"FrametimeLimit", &P::FrametimeLimit, W::Always, 0},
+        {u"CuePoints", &P::CuePoints, W::Always, 0},
+        {u"FilePlaylist", &P::FilePlaylist, W::Always, 0},
+        {u"fdeinterlace", &P::fdeinterlace, W::Mode0, 0},
+        {u"InPoint", &P::InPoint, W::Mode0, 0},
+        {u"OutPoint", &P::OutPoint, W::Mode0, 0},
+        {u"OpWhenFinished", &P::OpWhenFinished, W::Mode0, 0},
+        {u"StartOnLoad", &P::StartOnLoad, W::Mode0, 1},
+        {u"StartOnSrcShow", &P::StartOnSrcShow, W::Mode0, 0},
+        {u"RememberPosition", &P::RememberPosition, W::Mode0, 1},
+        {u"LastPosition", &P::LastPosition, W::Mode0, 0},
+        {u"LastRunState", &P::LastRunState, W::Mode0, -1},
+        {u"File", {}, W::Packed, 0},
+        {u"DumpOnStart", &P::DumpOnStart, W::Always, 0},
+        {u"ScrCapMethod", &P::ScrCapMethod, W::Mode0, 3},
+        {u"ScrCapLayered", &P::ScrCapLayered, W::Mode0, 1},
+        {u"ScrCapOptCapture1", &P::ScrCapOptCapture1, W::Mode0, 1},
+        {u"ScrCapShowMouse", &P::ScrCapShowMouse, W::Mode0, 1},
+        {u"ScrCapShowClicks", &P::ScrCapShowClicks, W::Mode0, 1},
+        {u"ScrCapTrackWindowTitle", &P::ScrCapTrackWindowTitle, W::Mode0, 0},
+        {u"ScrCap", {}, W::Packed, 0},
+        {u"GameCapShowMouse", &P::GameCapShowMouse, W::Mode0, 0},
+        {u"GameCapSurfSharing", &P::GameCapSurfSharing, W::Mode0, 0},
+        {u"GameCapEnc", &P::GameCapEnc, W::Mode0, 0},
+        {u"GameCapAlpha", &P::GameCapAlpha, W::Mode0, 0},
+        {u"GameCapPlSmooth", &P::GameCapPlSmooth, W::Mode0, 0},
+        {u"GameCapFrameTimeLimit", &P::GameCapFrameTimeLimit, W::Mode0, 0},
+        {u"GameCapTrackActive", &P::GameCapTrackActive, W::Mode0, 0},
+        {u"GameCapTrackActiveFullscreen", &P::GameCapTrackActiveFullscreen, W::Mode0, 1},
+        {u"GameCapHideInactive", &P::GameCapHideInactive, W::Mode0, 0},
+        {u"GameCap", {}, W::Packed, 0},
+        {u"GameCapFormat", &P::GameCapFormat, W::NonZero, 0},
+        {u"BrowserJs", &P::BrowserJs, W::Always, 0},
+        {u"BrowserCookiePath", &P::BrowserCookiePath, W::Always, 0},
+        {u"BrowserSizeX", &P::BrowserSizeX, W::Mode0, 0},
+        {u"BrowserSizeY", &P::BrowserSizeY, W::Mode0, 0},
+        {u"BrowserTransparent", &P::BrowserTransparent, W::Mode0, 1},
+        {u"BrowserRightClick", &P::BrowserRightClick, W::Mode0, 0},
+        {u"BrowserInteraction", &P::BrowserInteraction, W::Mode0, 1},
+        {u"BrowserCookieFlags", &P::BrowserCookieFlags, W::Mode0, 0},
+        {u"Browser60fps", &P::Browser60fps, W::Mode0, 0},
+        {u"BrowserZoom", &P::BrowserZoom, W::Mode0, 1},
+        {u"Browser", {}, W::Packed, 0},
+        {u"SwfWrapper", &P::SwfWrapper, W::Always, 1},
+        {u"DllGrant", &P::DllGrant, W::Always, 0},
+        {u"custom", &P::custom, W::Always, 0},
+        {u"StatsFramesRendered", &P::StatsFramesRendered, W::Stats, 0},
+    };
+    return rows;
+}
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Source, RecordExchangeTest, SourceExchange);
+
 P Sampled() {
-    P record;
-    int index = 0;
-    for (const Row& row : kRows) {
-        ++index;
-        std::visit(
-            [&](auto member) {
-                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                    using Value = std::remove_reference_t<decltype(record.*member)>;
-                    if constexpr (std::is_same_v<Value, CString>) {
-                        record.*member = CString(u"text ") +
-                                         CString(std::to_string(index).c_str()) + u" <&\"'> ,:& é";
-                    } else if constexpr (std::is_same_v<Value, float>) {
-                        record.*member = 0.5f + 0.375f * static_cast<float>(index);
-                    } else if constexpr (std::is_same_v<Value, INT64>) {
-                        record.*member = 5000000000LL + index;
-                    } else if constexpr (std::is_same_v<Value, DWORD>) {
-                        record.*member = 3000000000u + static_cast<DWORD>(index);
-                    } else {
-                        record.*member = 1000 + index;
-                    }
-                }
-            },
-            row.member);
-    }
-    record.type = -5;
-    record.srcid = kGuid;
-    record.zoom = {0.125f, 0.25f, 0.75f, 0.1f};
-    record.presproperty = {{u"b", u"two"}, {u"a", u"one <&>"}};
-    return record;
-}
-
-CString Write(P& record, int mode, bool stats = false) {
-    CXMLSerializeNode root(false, mode);
-    EXPECT_EQ(root.NewDocument(), S_OK);
-    if (stats) {
-        root.options[u"stats"] = u"";
-    }
-    CXMLSerializeNode item = root.GetChild(u"item", NODE_ELEMENT, true);
-    EXPECT_TRUE(record.ExchangeXml(item));
-    return root.GetDocumentXml();
-}
-
-bool Read(const CString& xml, P& record, bool stats = false) {
-    CXMLSerializeNode root(true, 0);
-    EXPECT_TRUE(root.LoadDocument(xml, false)) << Narrow(xml);
-    if (stats) {
-        root.options[u"stats"] = u"1";
-    }
-    CXMLSerializeNode item = root.GetChild(u"item", NODE_ELEMENT, true);
-    return record.ExchangeXml(item);
-}
-
-// The text of one attribute of the item element, or nothing when it is absent.
-std::optional<CString> AttributeOf(const CString& xml, const WCHAR* name) {
-    CXMLSerializeNode item = ReadRoot(xml, u"item");
-    const CXMLSerializeNode attribute = item.GetChild(name, NODE_ATTRIBUTE, false);
-    if (!attribute.node) {
-        return std::nullopt;
-    }
-    return attribute.node.Text();
-}
-
-// The names of the first element's attributes in document order (values hold no quote: the
-// writer escapes it).
-std::vector<std::string> AttributeNames(const CString& xml) {
-    const std::string text = Narrow(xml);
-    std::vector<std::string> names;
-    std::size_t at = text.find(' ');
-    while (at != std::string::npos && text[at] == ' ') {
-        const std::size_t equals = text.find('=', at);
-        names.push_back(text.substr(at + 1, equals - at - 1));
-        at = text.find('"', equals + 2) + 1;
-    }
-    return names;
-}
-
-CString Element(const char16_t* attributes) {
-    return CString(u"<item ") + attributes + u"/>";
+    return record_exchange::Sampled<SourceExchange>();
 }
 
 // ---- Construction ----
 
-TEST(SourcePlaceTest, ANewRecordHoldsTheDefaultsAndAFreshSrcid) {
+TEST(SourcePlaceTest, ANewRecordHasAFreshSrcidAndTheWholePicture) {
     const P record;
     const P other;
-    EXPECT_EQ(Values(record), Defaults());
     EXPECT_EQ(Zoom(record), (std::vector<float>{0, 0, 1, 1}));
     EXPECT_NE(record.srcid, GUID_NULL);
     EXPECT_NE(record.srcid, other.srcid);
@@ -312,35 +173,6 @@ TEST(SourcePlaceTest, ANewRecordHoldsTheDefaultsAndAFreshSrcid) {
 }
 
 // ---- Writing ----
-
-TEST(SourcePlaceTest, EachModeWritesItsAttributesInTheExchangeOrder) {
-    struct Case {
-        int mode;
-        bool nonZero;  // LiveSrcMode and GameCapFormat not 0
-        bool stats;
-    };
-    const std::vector<Case> cases{
-        {0, false, false}, {1, false, false}, {2, false, false},
-        {0, true, true},   {1, true, false},  {1, false, true},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> expected;
-        for (const Row& row : kRows) {
-            const bool written =
-                row.written == W::Always || (row.written == W::Mode0 && c.mode == 0) ||
-                (row.written == W::Packed && c.mode == 1) ||
-                (row.written == W::NonZero && c.nonZero) || (row.written == W::Stats && c.stats);
-            if (written) {
-                expected.push_back(NameOf(row));
-            }
-        }
-        P record;
-        record.LiveSrcMode = c.nonZero ? -1 : 0;
-        record.GameCapFormat = c.nonZero ? 7 : 0;
-        EXPECT_EQ(AttributeNames(Write(record, c.mode, c.stats)), expected)
-            << "mode " << c.mode << " nonZero " << c.nonZero << " stats " << c.stats;
-    }
-}
 
 TEST(SourcePlaceTest, FieldsAreWrittenInTheTextFormsOfTheirTypes) {
     P record;
@@ -394,28 +226,10 @@ TEST(SourcePlaceTest, PresentationPropertiesAreChildElementsInKeyOrder) {
 
 // ---- Reading ----
 
-TEST(SourcePlaceTest, EveryFieldRoundTripsInBothModes) {
-    for (const int mode : {0, 1}) {
-        P source = Sampled();
-        const CString xml = Write(source, mode, true);
-        P read;
-        EXPECT_TRUE(Read(xml, read, true));
-        EXPECT_EQ(Values(read), Values(source)) << "mode " << mode << "\n" << Narrow(xml);
-        EXPECT_EQ(read.srcid, kGuid);
-        EXPECT_EQ(read.type, -5);
-        EXPECT_EQ(Zoom(read), Zoom(source));
-        EXPECT_EQ(read.presproperty, source.presproperty);
-    }
-}
-
-TEST(SourcePlaceTest, AnElementWithoutAttributesGivesTheDefaultsAndKeepsTheSrcid) {
+TEST(SourcePlaceTest, AnElementWithoutAttributesKeepsTheSrcidAndClearsTheRest) {
     P record = Sampled();
     record.cuePointList.push_back({1, 1});
-    EXPECT_TRUE(Read(u"<item/>", record));
-    EXPECT_EQ(record.StatsFramesRendered, 5000000000LL + static_cast<INT64>(kRows.size()))
-        << "without \"stats\" the statistic keeps its value";
-    record.StatsFramesRendered = 0;
-    EXPECT_EQ(Values(record), Defaults());
+    EXPECT_TRUE(Read(CString(u"<item/>"), record));
     EXPECT_EQ(Zoom(record), (std::vector<float>{0, 0, 1, 1}));
     EXPECT_EQ(record.srcid, kGuid) << "a missing srcid keeps the id";
     EXPECT_TRUE(record.presproperty.empty());
@@ -441,7 +255,7 @@ TEST(SourcePlaceTest, PresentAndMalformedValuesReadAsTheRulesSay) {
     auto zoom = [](const P& r) {
         std::string text;
         for (const float value : Zoom(r)) {
-            text += Text(value) + " ";
+            text += FloatText(value) + " ";
         }
         return text;
     };
@@ -449,8 +263,10 @@ TEST(SourcePlaceTest, PresentAndMalformedValuesReadAsTheRulesSay) {
     auto format = [](const P& r) { return std::to_string(r.GameCapFormat); };
     using Getter = std::string (*)(const P&);
     const std::string kSampledId = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
-    const std::string kZoomWhole = Text(0) + " " + Text(0) + " " + Text(1) + " " + Text(1) + " ";
-    const std::string kZoomZero = Text(0) + " " + Text(0) + " " + Text(0) + " " + Text(0) + " ";
+    const std::string kZoomWhole =
+        FloatText(0) + " " + FloatText(0) + " " + FloatText(1) + " " + FloatText(1) + " ";
+    const std::string kZoomZero =
+        FloatText(0) + " " + FloatText(0) + " " + FloatText(0) + " " + FloatText(0) + " ";
     const std::vector<std::pair<Case, Getter>> cases{
         {{u"volume=\"\"", "volume", "100"}, volume},
         {{u"volume=\"xyz\"", "volume", "0"}, volume},
@@ -471,7 +287,7 @@ TEST(SourcePlaceTest, PresentAndMalformedValuesReadAsTheRulesSay) {
         {{u"", "zoom", kZoomWhole}, zoom},
         {{u"zoom=\"\"", "zoom", kZoomZero}, zoom},
         {{u"zoom=\"l:0.5|R:3\"", "zoom",
-          Text(0.5f) + " " + Text(0) + " " + Text(0) + " " + Text(0) + " "},
+          FloatText(0.5f) + " " + FloatText(0) + " " + FloatText(0) + " " + FloatText(0) + " "},
          zoom},
         {{u"StreamDelay=\"-99999999999999999999\"", "StreamDelay", "-9223372036854775808"},
          streamDelay},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/com/com_object.h"
+#include "platform/com/snapshot_enumerator.h"
 
 namespace {
 
@@ -29,34 +30,7 @@ private:
     HRESULT m_queryResult;
 };
 
-class FakePinEnumerator : public ComObject<IEnumPins> {
-public:
-    FakePinEnumerator(std::vector<ComPtr<FakePin>> pins, std::size_t start)
-        : m_pins(std::move(pins)), m_position(start) {}
-
-    HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-        EXPECT_EQ(count, 1u);
-        if (m_position >= m_pins.size()) {
-            return S_FALSE;
-        }
-        pins[0] = m_pins[m_position++].Get();
-        pins[0]->AddRef();
-        if (fetched != nullptr) {
-            *fetched = 1;
-        }
-        return S_OK;
-    }
-    HRESULT Skip(ULONG) override { return E_NOTIMPL; }
-    HRESULT Reset() override {
-        m_position = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumPins**) override { return E_NOTIMPL; }
-
-private:
-    std::vector<ComPtr<FakePin>> m_pins;
-    std::size_t m_position;
-};
+using PinEnumerator = haldor::com::ReferenceEnumerator<IEnumPins, IPin>;
 
 class FakeFilter : public ComObject<IBaseFilter> {
 public:
@@ -77,9 +51,11 @@ public:
         if (FAILED(enumResult)) {
             return enumResult;
         }
-        *out = new FakePinEnumerator(pins, enumeratorStart);
-        (*out)->AddRef();
-        return S_OK;
+        const HRESULT hr = PinEnumerator::Create({pins.begin(), pins.end()}, out);
+        if (SUCCEEDED(hr)) {
+            (*out)->Skip(static_cast<ULONG>(enumeratorStart));
+        }
+        return hr;
     }
     HRESULT FindPin(LPCWSTR, IPin**) override { return E_NOTIMPL; }
     HRESULT QueryFilterInfo(FILTER_INFO*) override { return E_NOTIMPL; }
@@ -181,8 +157,9 @@ TEST(PinLookupTest, GetOutputPinOfAFilterTakesItsIndexedOutput) {
     EXPECT_FALSE(GetOutputPinOf(static_cast<IBaseFilter*>(filter.Get()), 2));
     EXPECT_FALSE(GetOutputPinOf(nullptr, 0));
     // Something that is neither pin nor filter.
-    ComPtr<FakePinEnumerator> other(new FakePinEnumerator({}, 0));
-    EXPECT_FALSE(GetOutputPinOf(static_cast<IEnumPins*>(other.Get()), 0));
+    ComPtr<IEnumPins> other;
+    ASSERT_EQ(PinEnumerator::Create({}, other.GetAddressOf()), S_OK);
+    EXPECT_FALSE(GetOutputPinOf(other.Get(), 0));
 }
 
 }  // namespace

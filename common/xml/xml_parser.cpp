@@ -6,6 +6,8 @@
 
 using haldor::xml::Document;
 using haldor::xml::DocumentPtr;
+using haldor::xml::FindXmlPathAttribute;
+using haldor::xml::FindXmlPathElement;
 using haldor::xml::ParseXmlPathStep;
 using haldor::xml::SplitXmlPath;
 using haldor::xml::XmlPath;
@@ -141,17 +143,7 @@ HRESULT CJXXMLParser::GetRootName(BSTR* name) {
 }
 
 CJXXMLParser::Node CJXXMLParser::FindElement(const XmlPath& components, bool leaveLast) const {
-    Node element = GetRootElement();
-    const std::size_t steps =
-        leaveLast && !components.empty() ? components.size() - 1 : components.size();
-    for (std::size_t i = 0; i < steps && element; ++i) {
-        if (components[i].empty()) {
-            continue;
-        }
-        const XmlPathStep step = ParseXmlPathStep(components[i]);
-        element = element.ChildElement(step.name, step.index);
-    }
-    return element;
+    return FindXmlPathElement(GetRootElement(), components, leaveLast);
 }
 
 CJXXMLParser::Node CJXXMLParser::CreateElementPath(const XmlPath& components, bool includeLast) {
@@ -234,11 +226,7 @@ HRESULT CJXXMLParser::GetAttribute(const WCHAR* path, BSTR* value, const WCHAR* 
         return E_POINTER;
     }
     *value = nullptr;
-    const XmlPath components = SplitXmlPath(path);
-    if (components.empty() || components.back().empty()) {
-        return GiveDefault(defaultValue, value);
-    }
-    const Node attribute = FindElement(components, true).Attribute(components.back());
+    const Node attribute = FindXmlPathAttribute(GetRootElement(), View(path));
     if (!attribute) {
         return GiveDefault(defaultValue, value);
     }

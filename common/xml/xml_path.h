@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/xml/xml_dom.h"
 #include "platform/base/types.h"
 
 namespace haldor::xml {
@@ -16,6 +17,7 @@ namespace haldor::xml {
 using XmlPath = std::vector<std::u16string_view>;
 
 // The components of `path`, as views into it; none for a null or empty path.
+XmlPath SplitXmlPath(std::u16string_view path);
 XmlPath SplitXmlPath(const WCHAR* path);
 
 struct XmlPathStep {
@@ -28,5 +30,14 @@ struct XmlPathStep {
 // white space, an optional sign, digits up to the first non-digit (none read as 0), saturating
 // at the 32-bit limits.
 XmlPathStep ParseXmlPathStep(std::u16string_view component);
+
+// The element reached from `root` by walking `components` (the last one left out with
+// `leaveLast`), skipping empty ones: `root` when nothing is left to walk, null when an element
+// on the way is missing.
+Node FindXmlPathElement(const Node& root, const XmlPath& components, bool leaveLast);
+
+// The attribute named by the last component of `path` on the element the others name below
+// `root`: null when the path has no components, its last one is empty or anything is missing.
+Node FindXmlPathAttribute(const Node& root, std::u16string_view path);
 
 }  // namespace haldor::xml

@@ -52,5 +52,39 @@ TEST(XmlPathTest, ReadsTheIndexAfterTheFirstBlank) {
     }
 }
 
+TEST(XmlPathTest, FindsTheAttributeAPathNamesBelowTheRoot) {
+    DocumentPtr document = Document::Create();
+    ASSERT_EQ(document->LoadXml(
+                  u"<configure version=\"2\"><source type=\"file\" videofile=\"a\" />"
+                  u"<target><video rendprior=\"VMR9R\" /><video rendprior=\"EVR\" /></target>"
+                  u"</configure>"),
+              S_OK);
+    const Node root = document->DocumentElement();
+    struct Case {
+        const char16_t* path;
+        const char16_t* value;  // null: no attribute there
+    };
+    const Case cases[] = {
+        {u"target\\video\\rendprior", u"VMR9R"},
+        {u"target\\video 1\\rendprior", u"EVR"},  // an index picks the n-th of the name
+        {u"target\\video 2\\rendprior", nullptr},
+        {u"\\target\\\\video\\rendprior", u"VMR9R"},  // empty steps are skipped
+        {u"version", u"2"},                           // one component: the root's attribute
+        {u"source", nullptr},
+        {u"target\\audio\\wasapi", nullptr},
+        {u"target\\video\\", nullptr},
+        {u"", nullptr},
+    };
+    EXPECT_FALSE(FindXmlPathAttribute(Node(), u"version")) << "no root";
+    for (const Case& c : cases) {
+        const Node attribute = FindXmlPathAttribute(root, c.path);
+        if (c.value == nullptr) {
+            EXPECT_FALSE(attribute) << Utf16ToUtf8(c.path);
+        } else {
+            EXPECT_EQ(attribute.Text().str(), c.value) << Utf16ToUtf8(c.path);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace haldor::xml

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "common/xml/xml_path.h"
+
 namespace haldor::audio {
 namespace {
 
@@ -14,27 +16,27 @@ struct PathSegment {
 bool SplitPath(std::u16string_view path, std::vector<PathSegment>* elements,
                std::u16string_view* attribute) {
     elements->clear();
-    for (;;) {
-        std::size_t end = path.find(u'\\');
-        std::u16string_view segment = path.substr(0, end);
-        if (segment.empty()) {
-            return false;
-        }
-        if (end == std::u16string_view::npos) {
-            *attribute = segment;
-            return true;
-        }
-        std::size_t colon = segment.find(u':');
+    const xml::XmlPath components = xml::SplitXmlPath(path);
+    if (components.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+        const std::u16string_view segment = components[i];
+        const std::size_t colon = segment.find(u':');
         PathSegment element{segment.substr(0, colon), {}};
         if (colon != std::u16string_view::npos) {
             element.id = segment.substr(colon + 1);
-            if (element.element.empty() || element.id.empty()) {
+            if (element.id.empty()) {
                 return false;
             }
         }
+        if (element.element.empty()) {
+            return false;
+        }
         elements->push_back(element);
-        path.remove_prefix(end + 1);
     }
+    *attribute = components.back();
+    return !attribute->empty();
 }
 
 xml::Node FindChild(const xml::Node& parent, const PathSegment& segment) {

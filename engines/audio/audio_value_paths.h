@@ -1,6 +1,10 @@
 // Backslash-separated paths into an audio object's `object` element, ending in an attribute:
-// "tag", "custom\name", "effect:volume\config". A segment "name:id" is the child element `name`
-// whose `id` attribute is `id`; a plain segment is the first child element of that name.
+// "tag", "custom\name", "effect:volume\config". They split as the XML paths of the path
+// documents do (common/xml/xml_path.h), but their element steps differ: a segment "name:id" is
+// the child element `name` whose `id` attribute is `id`, since the object holds its effects as
+// `effect` elements told apart by id, not by position; a plain segment is the first child
+// element of that name. An empty segment is malformed rather than skipped, because writing
+// creates the elements a path names.
 #pragma once
 
 #include <string_view>

@@ -4,6 +4,7 @@
 
 #include "engines/mediagraph/value_text.h"
 #include "platform/com/com_object.h"
+#include "platform/com/snapshot_enumerator.h"
 #include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
@@ -156,33 +157,8 @@ HRESULT FilterState::QueryFilterInfo(FILTER_INFO* info) const {
     return S_OK;
 }
 
-namespace {
-
-class EmptyPinEnumerator final : public ComObject<IEnumPins> {
-public:
-    HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-        if (pins == nullptr && count != 0) {
-            return E_POINTER;
-        }
-        if (fetched != nullptr) {
-            *fetched = 0;
-        }
-        return count == 0 ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override { return count == 0 ? S_OK : S_FALSE; }
-    HRESULT Reset() override { return S_OK; }
-    HRESULT Clone(IEnumPins** clone) override { return CreateEmptyPinEnumerator(clone); }
-};
-
-}  // namespace
-
 HRESULT CreateEmptyPinEnumerator(IEnumPins** pins) {
-    if (pins == nullptr) {
-        return E_POINTER;
-    }
-    ComPtr<EmptyPinEnumerator> enumerator(new EmptyPinEnumerator());
-    *pins = enumerator.Detach();
-    return S_OK;
+    return com::ReferenceEnumerator<IEnumPins, IPin>::Create({}, pins);
 }
 
 }  // namespace haldor::mediagraph

@@ -220,22 +220,6 @@ bool CheckConfigureChildren(Refusal& refusal, const Node& root) {
     return true;
 }
 
-std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
-    std::vector<std::u16string_view> steps;
-    while (!path.empty()) {
-        std::size_t end = path.find(u'\\');
-        std::u16string_view step = path.substr(0, end);
-        if (!step.empty()) {
-            steps.push_back(step);
-        }
-        if (end == std::u16string_view::npos) {
-            break;
-        }
-        path.remove_prefix(end + 1);
-    }
-    return steps;
-}
-
 }  // namespace
 
 ParseResult ParseGraphConfiguration(const WCHAR* text, GraphConfiguration* configuration) {
@@ -281,38 +265,6 @@ ParseResult ParseGraphConfiguration(const WCHAR* text, GraphConfiguration* confi
         *configuration = std::move(parsed);
     }
     return result;
-}
-
-xml::Node FindPathAttribute(const xml::Document& document, std::u16string_view path) {
-    std::vector<std::u16string_view> steps = SplitPath(path);
-    Node element = document.DocumentElement();
-    if (steps.size() < 2 || !element) {
-        return {};
-    }
-    for (std::size_t i = 0; i + 1 < steps.size() && element; ++i) {
-        element = element.ChildElement(steps[i]);
-    }
-    return element ? element.Attribute(steps.back()) : Node();
-}
-
-HRESULT SetPathAttribute(const xml::Document& document, std::u16string_view path,
-                         std::u16string_view value) {
-    std::vector<std::u16string_view> steps = SplitPath(path);
-    Node element = document.DocumentElement();
-    if (steps.size() < 2 || !element) {
-        return E_INVALIDARG;
-    }
-    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
-        Node child = element.ChildElement(steps[i]);
-        if (!child) {
-            HRESULT hr = element.AppendElement(steps[i], &child);
-            if (FAILED(hr)) {
-                return hr;
-            }
-        }
-        element = child;
-    }
-    return element.SetAttribute(steps.back(), value);
 }
 
 }  // namespace haldor::mediagraph

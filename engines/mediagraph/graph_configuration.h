@@ -89,12 +89,4 @@ struct ParseResult {
 // a valid configuration (with the reason in the result).
 ParseResult ParseGraphConfiguration(const WCHAR* text, GraphConfiguration* configuration);
 
-// The attribute a value path ("target\video\rendprior") names below the document element: the
-// first element of each name on the way. A null node when any step is missing.
-xml::Node FindPathAttribute(const xml::Document& document, std::u16string_view path);
-// Sets that attribute, creating the missing elements on the way. E_INVALIDARG for a path with
-// fewer than two steps or a step that is not an XML name.
-HRESULT SetPathAttribute(const xml::Document& document, std::u16string_view path,
-                         std::u16string_view value);
-
 }  // namespace haldor::mediagraph

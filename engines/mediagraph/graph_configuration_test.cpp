@@ -144,23 +144,5 @@ TEST(GraphConfiguration, RefusesAnOverlongTextAndNullPointers) {
     EXPECT_EQ(ParseGraphConfiguration(u"<configure />", nullptr).result, E_POINTER);
 }
 
-TEST(GraphConfiguration, PathAttributesAreFoundAndSetBelowTheRoot) {
-    GraphConfiguration configuration;
-    ASSERT_EQ(Parse(u"<configure><source type=\"file\" videofile=\"a\" />"
-                    u"<target><video rendprior=\"VMR9R\" /></target></configure>",
-                    &configuration)
-                  .result,
-              S_OK);
-    const xml::Document& document = *configuration.document;
-    EXPECT_EQ(FindPathAttribute(document, u"target\\video\\rendprior").Text().str(), u"VMR9R");
-    EXPECT_FALSE(FindPathAttribute(document, u"target\\audio\\wasapi"));
-    EXPECT_FALSE(FindPathAttribute(document, u"source"));
-
-    EXPECT_EQ(SetPathAttribute(document, u"target\\audio\\wasapi", u"{id}"), S_OK);
-    EXPECT_EQ(FindPathAttribute(document, u"target\\audio\\wasapi").Text().str(), u"{id}");
-    EXPECT_EQ(SetPathAttribute(document, u"alone", u"x"), E_INVALIDARG);
-    EXPECT_EQ(SetPathAttribute(document, u"bad name\\x", u"x"), E_INVALIDARG);
-}
-
 }  // namespace
 }  // namespace haldor::mediagraph

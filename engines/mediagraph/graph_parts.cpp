@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "common/xml/xml_path.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/device_filter.h"
@@ -219,7 +220,8 @@ private:
     }
 
     std::u16string AttributeText(std::u16string_view path) const {
-        xml::Node attribute = FindPathAttribute(*m_configuration.document, path);
+        xml::Node attribute =
+            xml::FindXmlPathAttribute(m_configuration.document->DocumentElement(), path);
         return attribute ? attribute.Text().str() : std::u16string();
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/xml/xml_path.h"
 #include "engines/mediagraph/graph_output_pin.h"
 #include "engines/mediagraph/graph_source.h"
 #include "engines/mediagraph/media_graph_module.h"
@@ -99,7 +100,9 @@ std::optional<std::u16string> MediaGraph::ValueLocked(std::u16string_view path) 
         return found->second;
     }
     if (m_configuration) {
-        if (xml::Node attribute = FindPathAttribute(*m_configuration->document, path)) {
+        // Paths into the configuration follow the XML path grammar of the path documents.
+        if (xml::Node attribute =
+                xml::FindXmlPathAttribute(m_configuration->document->DocumentElement(), path)) {
             return attribute.Text().str();
         }
     }

@@ -98,10 +98,6 @@ public:
     HRESULT FindPin(LPCWSTR id, IPin** pin) override;
     HRESULT QueryFilterInfo(FILTER_INFO* info) override;
 
-    // The pin objects, made once with the filter.
-    std::size_t PinCount() const { return m_pins.size(); }
-    IPin* PinAt(std::size_t index) const { return m_pins[index].get(); }
-
     // IAMAnalogVideoDecoder
     HRESULT get_HorizontalLocked(long* locked) override;
 

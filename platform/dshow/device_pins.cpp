@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/com/snapshot_enumerator.h"
 #include "platform/com/task_mem.h"
 #include "platform/dshow/device_call_gate.h"
 #include "platform/dshow/device_filter_object.h"
@@ -16,92 +17,13 @@ bool IsVideo(const MediaTypeEntry& type) {
     return type.majortype == MEDIATYPE_Video;
 }
 
-// A snapshot of media types handed out one at a time.
-class MediaTypeEnumerator final : public ComObject<IEnumMediaTypes> {
-public:
-    MediaTypeEnumerator(std::vector<MediaTypeEntry> types, std::size_t position)
-        : m_types(std::move(types)), m_position(position) {}
+HRESULT HandOutMediaType(const MediaTypeEntry& entry, AM_MEDIA_TYPE** type) {
+    *type = NewMediaType(entry);
+    return *type != nullptr ? S_OK : E_OUTOFMEMORY;
+}
 
-    HRESULT Next(ULONG count, AM_MEDIA_TYPE** types, ULONG* fetched) override {
-        if (types == nullptr || (count > 1 && fetched == nullptr)) {
-            return E_POINTER;
-        }
-        ULONG taken = 0;
-        for (; taken < count && m_position < m_types.size(); ++taken, ++m_position) {
-            types[taken] = NewMediaType(m_types[m_position]);
-            if (types[taken] == nullptr) {
-                break;
-            }
-        }
-        if (fetched != nullptr) {
-            *fetched = taken;
-        }
-        return taken == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        const std::size_t left = m_types.size() - m_position;
-        m_position += std::min<std::size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        m_position = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumMediaTypes** clone) override {
-        if (clone == nullptr) {
-            return E_POINTER;
-        }
-        auto* copy = new MediaTypeEnumerator(m_types, m_position);
-        return GetInterface(static_cast<IEnumMediaTypes*>(copy), reinterpret_cast<void**>(clone));
-    }
-
-private:
-    std::vector<MediaTypeEntry> m_types;
-    std::size_t m_position;
-};
-
-// The filter's pins in order; holds the filter (and so its pins) alive.
-class PinEnumerator final : public ComObject<IEnumPins> {
-public:
-    PinEnumerator(DeviceFilter& filter, std::size_t position)
-        : m_filter(static_cast<IBaseFilter*>(&filter)), m_pins(filter), m_position(position) {}
-
-    HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) override {
-        if (pins == nullptr || (count > 1 && fetched == nullptr)) {
-            return E_POINTER;
-        }
-        ULONG taken = 0;
-        for (; taken < count && m_position < m_pins.PinCount(); ++taken, ++m_position) {
-            pins[taken] = m_pins.PinAt(m_position);
-            pins[taken]->AddRef();
-        }
-        if (fetched != nullptr) {
-            *fetched = taken;
-        }
-        return taken == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        const std::size_t left = m_pins.PinCount() - m_position;
-        m_position += std::min<std::size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        m_position = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumPins** clone) override {
-        if (clone == nullptr) {
-            return E_POINTER;
-        }
-        auto* copy = new PinEnumerator(m_pins, m_position);
-        return GetInterface(static_cast<IEnumPins*>(copy), reinterpret_cast<void**>(clone));
-    }
-
-private:
-    ComPtr<IBaseFilter> m_filter;
-    DeviceFilter& m_pins;
-    std::size_t m_position;
-};
+using MediaTypeEnumerator =
+    com::SnapshotEnumerator<IEnumMediaTypes, AM_MEDIA_TYPE*, MediaTypeEntry, HandOutMediaType>;
 
 std::string FormatDetail(const MediaTypeEntry& type) {
     std::string detail = GuidText(type.subtype);
@@ -301,8 +223,7 @@ HRESULT DevicePin::EnumMediaTypes(IEnumMediaTypes** types) {
     if (FAILED(hr)) {
         return hr;
     }
-    auto* enumerator = new MediaTypeEnumerator(std::move(snapshot), 0);
-    return GetInterface(static_cast<IEnumMediaTypes*>(enumerator), reinterpret_cast<void**>(types));
+    return MediaTypeEnumerator::Create(std::move(snapshot), types);
 }
 
 HRESULT DevicePin::SetFormat(AM_MEDIA_TYPE* type) {
@@ -417,8 +338,12 @@ HRESULT DeviceFilter::EnumPins(IEnumPins** pins) {
     if (pins == nullptr) {
         return E_POINTER;
     }
-    auto* enumerator = new PinEnumerator(*this, 0);
-    return GetInterface(static_cast<IEnumPins*>(enumerator), reinterpret_cast<void**>(pins));
+    // The pins' references are the filter's, so the snapshot holds the filter alive.
+    std::vector<ComPtr<IPin>> snapshot;
+    for (const auto& pin : m_pins) {
+        snapshot.emplace_back(pin.get());
+    }
+    return com::ReferenceEnumerator<IEnumPins, IPin>::Create(std::move(snapshot), pins);
 }
 
 HRESULT DeviceFilter::FindPin(LPCWSTR id, IPin** pin) {

@@ -1,6 +1,7 @@
 // The system device enumerator over the catalogue: a moniker per device, whose property bag and
 // filter come from the device's entry.
 #include "platform/com/class_table.h"
+#include "platform/com/snapshot_enumerator.h"
 #include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/device_filter_object.h"
@@ -89,47 +90,6 @@ private:
     std::u16string m_device;
 };
 
-class MonikerEnumerator final : public ComObject<IEnumMoniker> {
-public:
-    MonikerEnumerator(std::vector<std::u16string> devices, std::size_t position)
-        : m_devices(std::move(devices)), m_position(position) {}
-
-    HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override {
-        if (monikers == nullptr || (count > 1 && fetched == nullptr)) {
-            return E_POINTER;
-        }
-        ULONG taken = 0;
-        for (; taken < count && m_position < m_devices.size(); ++taken, ++m_position) {
-            monikers[taken] = new DeviceMoniker(m_devices[m_position]);
-            monikers[taken]->AddRef();
-        }
-        if (fetched != nullptr) {
-            *fetched = taken;
-        }
-        return taken == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        const std::size_t left = m_devices.size() - m_position;
-        m_position += std::min<std::size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        m_position = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumMoniker** clone) override {
-        if (clone == nullptr) {
-            return E_POINTER;
-        }
-        auto* copy = new MonikerEnumerator(m_devices, m_position);
-        return GetInterface(static_cast<IEnumMoniker*>(copy), reinterpret_cast<void**>(clone));
-    }
-
-private:
-    std::vector<std::u16string> m_devices;
-    std::size_t m_position;
-};
-
 class SystemDeviceEnum final : public ComObject<ICreateDevEnum> {
 public:
     explicit SystemDeviceEnum(IUnknown* outer) : ComObject(outer) {}
@@ -139,16 +99,15 @@ public:
             return E_POINTER;
         }
         *monikers = nullptr;
-        std::vector<std::u16string> names;
+        std::vector<ComPtr<IMoniker>> devices;
         for (const DeviceEntry& device : DevicesOfCategory(category)) {
-            names.push_back(device.displayName);
+            devices.emplace_back(new DeviceMoniker(device.displayName));
         }
-        if (names.empty()) {
+        if (devices.empty()) {
             return S_FALSE;
         }
-        auto* enumerator = new MonikerEnumerator(std::move(names), 0);
-        return GetInterface(static_cast<IEnumMoniker*>(enumerator),
-                            reinterpret_cast<void**>(monikers));
+        return com::ReferenceEnumerator<IEnumMoniker, IMoniker>::Create(std::move(devices),
+                                                                        monikers);
     }
 };
 

@@ -1,0 +1,125 @@
+// Packed settings texts: a group of a record's settings held in one attribute as key:value
+// pieces, such as "x:1|y:-2|z:3|canvas:0". The item and source records describe each group by a
+// table of its keys (PackedField) and share the writing and parsing below.
+//
+// Writing joins the pieces in table order with the group's separator ("|", or "&" for some
+// groups). Integers are written "%d", 64-bit ones "%I64d", unsigned ones "%u", floats "%.9e" of
+// the value widened to double, which reads back as the same float.
+//
+// Parsing never fails. It first gives every field of the group that has a start value that
+// value, then cuts the text at every separator (empty pieces included), takes the text before a
+// piece's first ":" as its key and the rest as its value (a piece without ":" is a key with an
+// empty value), and sets the field whose key matches whole and case-sensitively; unknown keys
+// are ignored and of two equal keys the later wins. An integer value is its leading decimal
+// number (blanks and one sign allowed), 0 without one: the 32-bit and 64-bit readers saturate at
+// their limits; the unsigned one negates a value with a minus sign modulo 2^32 ("-1" is
+// 0xFFFFFFFF) and gives 0xFFFFFFFF beyond its range. A float value is its leading decimal
+// floating-point number read as a double and narrowed.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+// Calls `visit(key, value)` for every piece of `text` cut at `separator`, in text order. The
+// views point into `text`. A null text is the empty text, which is one empty piece.
+template <class Visit>
+void ForEachPackedPair(const WCHAR* text, WCHAR separator, Visit&& visit) {
+    std::u16string_view rest = text != nullptr ? std::u16string_view(text) : std::u16string_view();
+    for (;;) {
+        const std::size_t end = rest.find(separator);
+        const std::u16string_view piece = rest.substr(0, end);
+        const std::size_t colon = piece.find(u':');
+        if (colon == std::u16string_view::npos) {
+            visit(piece, std::u16string_view());
+        } else {
+            visit(piece.substr(0, colon), piece.substr(colon + 1));
+        }
+        if (end == std::u16string_view::npos) {
+            return;
+        }
+        rest.remove_prefix(end + 1);
+    }
+}
+
+// The value readers of packed texts.
+INT ReadPackedInt32(std::u16string_view value);
+INT64 ReadPackedInt64(std::u16string_view value);
+DWORD ReadPackedUInt32(std::u16string_view value);
+float ReadPackedFloat(std::u16string_view value);
+
+inline void ReadPackedValue(std::u16string_view value, INT& field) {
+    field = ReadPackedInt32(value);
+}
+inline void ReadPackedValue(std::u16string_view value, INT64& field) {
+    field = ReadPackedInt64(value);
+}
+inline void ReadPackedValue(std::u16string_view value, DWORD& field) {
+    field = ReadPackedUInt32(value);
+}
+inline void ReadPackedValue(std::u16string_view value, float& field) {
+    field = ReadPackedFloat(value);
+}
+
+// Appends a value in its packed text form.
+void AppendPackedValue(CString& text, INT value);
+void AppendPackedValue(CString& text, INT64 value);
+void AppendPackedValue(CString& text, DWORD value);
+void AppendPackedValue(CString& text, float value);
+
+// One key of a record's packed group: the field it names and the value a parse starts from;
+// a field without a start value keeps its value when a parse begins.
+template <class Record>
+struct PackedField {
+    const char16_t* key;
+    std::variant<INT Record::*, INT64 Record::*, DWORD Record::*, float Record::*> field;
+    std::optional<double> start;
+};
+
+template <class Record>
+using PackedFields = std::span<const PackedField<std::type_identity_t<Record>>>;
+
+// The group's fields of `record` as key:value pieces joined by `separator`, in table order.
+template <class Record>
+void FormatPackedText(const Record& record, PackedFields<Record> fields, WCHAR separator,
+                      CString& text) {
+    text.Empty();
+    for (const PackedField<Record>& field : fields) {
+        if (!text.IsEmpty()) {
+            text += separator;
+        }
+        text += field.key;
+        text += u':';
+        std::visit([&](auto member) { AppendPackedValue(text, record.*member); }, field.field);
+    }
+}
+
+// Sets the group's fields of `record` from `text` by the parsing rules above.
+template <class Record>
+void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
+                     const WCHAR* text) {
+    for (const PackedField<Record>& field : fields) {
+        if (field.start) {
+            std::visit(
+                [&](auto member) {
+                    using Value = std::remove_reference_t<decltype(record.*member)>;
+                    record.*member = static_cast<Value>(*field.start);
+                },
+                field.field);
+        }
+    }
+    ForEachPackedPair(text, separator, [&](std::u16string_view key, std::u16string_view value) {
+        for (const PackedField<Record>& field : fields) {
+            if (field.key == key) {
+                std::visit([&](auto member) { ReadPackedValue(value, record.*member); },
+                           field.field);
+                return;
+            }
+        }
+    });
+}
