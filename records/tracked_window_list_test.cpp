@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "common/xml/serialize_node_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/registry/registry_test_fixture.h"
 
 namespace {
@@ -310,7 +310,8 @@ TEST_F(TrackedWindowStoreTest, ChangingStoresWaitsForTheHolderOfTheLock) {
         list.UseFile(WideFile("wp.config"));
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Gives a loader that ignores the lock a short real time to show itself.
+    std::this_thread::sleep_for(haldor::testing::kEarlyReturnGrace);
     EXPECT_FALSE(done);
     // The holder may save again while it holds the lock.
     EXPECT_EQ(list.Save(), S_FALSE);

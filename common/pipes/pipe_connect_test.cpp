@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/files/standard_error_testing.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/wait.h"
 
 namespace {
+
+using haldor::ManualClock;
+using haldor::testing::WaitForTimedWaits;
+using haldor::testing::WaitingCall;
 
 HANDLE const kUntouched = reinterpret_cast<HANDLE>(0x1234);
 
@@ -28,10 +34,25 @@ HANDLE OpenClientEnd(const std::u16string& name) {
                        FILE_FLAG_OVERLAPPED, nullptr);
 }
 
+// How long one server poll waits for a client, and how long a failed attempt pauses.
+constexpr ULONGLONG kPollMs = 200;
+constexpr ULONGLONG kFailurePauseMs = 10;
+
+// Every attempt here waits on the manual clock: a test steps it, or shows that the attempt
+// returns without it.
 class PipeConnectTest : public ::testing::Test {
 protected:
     ~PipeConnectTest() override { CloseHandle(stop_); }
 
+    // One attempt on its own thread, the manual clock stepped until it returns.
+    HRESULT OpenSteppingTheClock(CJXPipesConnect& endpoint, HANDLE* pipe, const WCHAR* name,
+                                 BOOL client) {
+        WaitingCall call([&] { return endpoint.OpenPipe(pipe, name, client, stop_); });
+        return call.ResultSteppingTheClock(kPollMs);
+    }
+
+    haldor::testing::Watchdog watchdog_;
+    ManualClock clock_;
     HANDLE stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CJXPipesConnect endpoint_;
 };
@@ -39,20 +60,24 @@ protected:
 TEST_F(PipeConnectTest, ServerPollWithoutClientKeepsItsInstanceAndConnectsLater) {
     const std::u16string name = UniqueName("poll");
     HANDLE pipe = kUntouched;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(190));
-    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    {
+        WaitingCall poll([&] { return endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_); });
+        ASSERT_TRUE(WaitForTimedWaits(1));
+        ManualClock::Advance(kPollMs - 1);
+        EXPECT_TRUE(poll.StillWaiting());
+        ManualClock::Advance(1);
+        EXPECT_EQ(poll.Result(), S_FALSE);
+    }
     EXPECT_EQ(pipe, kUntouched);
     const HANDLE instance = endpoint_.PendingInstance();
     ASSERT_NE(instance, nullptr);
 
-    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    EXPECT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
     EXPECT_EQ(endpoint_.PendingInstance(), instance) << "the next poll waits on the same instance";
 
     HANDLE client = OpenClientEnd(name);
     ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    // A waiting client ends the poll without the clock moving.
     EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_OK);
     EXPECT_EQ(pipe, instance);
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
@@ -69,7 +94,7 @@ TEST_F(PipeConnectTest, ServerPollWithoutClientKeepsItsInstanceAndConnectsLater)
 TEST_F(PipeConnectTest, ClientWaitingBeforeTheInstanceConnectsAtOnce) {
     const std::u16string name = UniqueName("early-client");
     HANDLE first = kUntouched;
-    ASSERT_EQ(endpoint_.OpenPipe(&first, name.c_str(), FALSE, stop_), S_FALSE);
+    ASSERT_EQ(OpenSteppingTheClock(endpoint_, &first, name.c_str(), FALSE), S_FALSE);
     HANDLE client = OpenClientEnd(name);
     ASSERT_NE(client, INVALID_HANDLE_VALUE);
     HANDLE second = OpenClientEnd(name);  // waits in the listener for the next instance
@@ -78,9 +103,8 @@ TEST_F(PipeConnectTest, ClientWaitingBeforeTheInstanceConnectsAtOnce) {
 
     CJXPipesConnect other;
     HANDLE next = kUntouched;
-    const auto start = std::chrono::steady_clock::now();
+    // Returns although the clock never moves.
     EXPECT_EQ(other.OpenPipe(&next, name.c_str(), FALSE, stop_), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     EXPECT_NE(next, first);
     for (HANDLE h : {first, next, client, second}) {
         CloseHandle(h);
@@ -90,12 +114,11 @@ TEST_F(PipeConnectTest, ClientWaitingBeforeTheInstanceConnectsAtOnce) {
 TEST_F(PipeConnectTest, StopEventAbortsThePollAndClosesThePendingInstance) {
     const std::u16string name = UniqueName("stop");
     HANDLE pipe = kUntouched;
-    ASSERT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    ASSERT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
     ASSERT_NE(endpoint_.PendingInstance(), nullptr);
     SetEvent(stop_);
-    const auto start = std::chrono::steady_clock::now();
+    // Returns although the clock never moves.
     EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), E_ABORT);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     EXPECT_EQ(pipe, kUntouched);
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
     EXPECT_EQ(OpenClientEnd(name), INVALID_HANDLE_VALUE) << "no instance serves the name now";
@@ -107,7 +130,7 @@ TEST_F(PipeConnectTest, ClosePipeWithoutPendingInstanceDoesNothing) {
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
     const std::u16string name = UniqueName("close");
     HANDLE pipe = kUntouched;
-    ASSERT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+    ASSERT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
     endpoint_.ClosePipe();
     endpoint_.ClosePipe();
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
@@ -144,16 +167,18 @@ TEST_F(PipeConnectTest, ClientErrorsComeBackAsHresultsAfterAPause) {
             dead.emplace(name.c_str());
         }
         HANDLE pipe = kUntouched;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), TRUE, stop_), c.expected) << c.what;
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(9)) << c.what;
+        WaitingCall attempt([&] { return endpoint_.OpenPipe(&pipe, name.c_str(), TRUE, stop_); });
+        ASSERT_TRUE(WaitForTimedWaits(1)) << c.what;
+        ManualClock::Advance(kFailurePauseMs - 1);
+        EXPECT_TRUE(attempt.StillWaiting()) << c.what << ": a failed attempt pauses first";
+        EXPECT_EQ(attempt.ResultSteppingTheClock(kFailurePauseMs), c.expected) << c.what;
         EXPECT_EQ(pipe, kUntouched) << c.what;
     }
 }
 
 TEST_F(PipeConnectTest, ServerErrorsComeBackAsHresults) {
     HANDLE pipe = kUntouched;
-    EXPECT_EQ(endpoint_.OpenPipe(&pipe, u"not a pipe name", FALSE, stop_),
+    EXPECT_EQ(OpenSteppingTheClock(endpoint_, &pipe, u"not a pipe name", FALSE),
               HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
     EXPECT_EQ(pipe, kUntouched);
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
@@ -186,7 +211,7 @@ TEST_F(PipeConnectTest, SecurityModeRequestIsRecordedWithTheInstance) {
         endpoint.m_sidText = c.sidText;
         const std::u16string name = UniqueName("security");
         HANDLE pipe = kUntouched;
-        ASSERT_EQ(endpoint.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_FALSE);
+        ASSERT_EQ(OpenSteppingTheClock(endpoint, &pipe, name.c_str(), FALSE), S_FALSE);
         const auto recorded = ipc_testing::RequestedPipeAccess(name.c_str());
         ASSERT_TRUE(recorded.has_value());
         EXPECT_EQ(recorded->defaultSecurity, c.defaultSecurity) << c.mode;

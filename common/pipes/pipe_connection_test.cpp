@@ -8,12 +8,15 @@
 
 #include "common/pipes/pipe_send_batch.h"
 #include "common/pipes/pipe_test_support.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/ipc/named_pipes.h"
 #include "platform/kernel/threads.h"
 
 namespace {
 
+using haldor::testing::StepTheClockUntil;
 using pipe_testing::Bytes;
 using pipe_testing::Concat;
 using pipe_testing::Frame;
@@ -22,6 +25,9 @@ using pipe_testing::RawPeer;
 using pipe_testing::ReceivedMessage;
 using pipe_testing::RecordingConnection;
 using pipe_testing::UniquePipeName;
+
+// How long the I/O thread's waits last before it looks at its state again.
+constexpr ULONGLONG kIoPollMs = 100;
 
 // A connection serving `name` (server role) and a raw client linked to it.
 class LinkedPair {
@@ -359,16 +365,19 @@ TEST(PipeConnectionTest, BodyLongerThanAReceiverAcceptsIsRefusedToTheSender) {
 
 TEST(PipeConnectionTest, NothingMovesWhilePausedAndEverythingAfterResume) {
     haldor::testing::Watchdog watchdog;
+    // The I/O thread notices the pause, and passes through its paused loop, when a poll ends:
+    // the test steps the clock for that.
+    haldor::ManualClock clock;
     LinkedPair pair;
     EXPECT_TRUE(pair.connection.PauseReading());
     // Once the thread waits in its paused loop, nothing it was waiting for can slip through.
-    ASSERT_TRUE(pair.connection.WaitUntil([&] { return pair.connection.PausedWaits() >= 1; }));
+    ASSERT_TRUE(StepTheClockUntil([&] { return pair.connection.PausedWaits() >= 1; }, kIoPollMs));
     ASSERT_EQ(pair.connection.SendData(u"queued", 0, nullptr), S_OK);
     ASSERT_TRUE(pair.peer.Write(Frame(MessageBody(u"incoming"))));
     // Two more paused passes of the I/O thread after both were ready: neither went through.
     const int seen = pair.connection.PausedWaits();
     ASSERT_TRUE(
-        pair.connection.WaitUntil([&] { return pair.connection.PausedWaits() >= seen + 2; }));
+        StepTheClockUntil([&] { return pair.connection.PausedWaits() >= seen + 2; }, kIoPollMs));
     EXPECT_EQ(pair.peer.Available(), 0u);
     EXPECT_TRUE(pair.connection.Messages().empty());
 

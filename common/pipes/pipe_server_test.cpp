@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "common/pipes/pipe_test_support.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 
 namespace {
@@ -87,15 +88,12 @@ private:
 
 TEST(PipeServerTest, CommandIsAnsweredPromptlyWhileNoClientComes) {
     haldor::testing::Watchdog watchdog;
+    haldor::ManualClock clock;  // never moves: only the command can end the wait for a client
     TestServer server;
     ASSERT_EQ(server.Start(UniquePipeName().c_str(), 0), S_OK);
     for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1)) << "the accept thread polls";
         EXPECT_EQ(server.Ask(7), 70);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        // The wait for a client ends at once on a command (about 200 ms at most); the limit is
-        // generous for sanitizer builds on a busy machine.
-        EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
     }
 }
 

@@ -7,11 +7,28 @@
 #include <ctime>
 
 #include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+using std::chrono::system_clock;
+
+template <class Clock>
+LONGLONG MillisecondsOf(typename Clock::time_point t) {
+    return std::chrono::duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+
+// The tick read between two reads of the monotonic clock lies between them, however long the
+// thread was held up in between.
+void ExpectTickOnTheMonotonicClock() {
+    const LONGLONG before = MillisecondsOf<steady_clock>(steady_clock::now());
+    const auto tick = static_cast<LONGLONG>(GetTickCount64());
+    const LONGLONG after = MillisecondsOf<steady_clock>(steady_clock::now());
+    EXPECT_LE(before, tick);
+    EXPECT_LE(tick, after);
+}
 
 ULONGLONG FileTimeValue(const FILETIME& ft) {
     return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
@@ -26,31 +43,31 @@ TEST(RealClockTest, TickCountFollowsTheMonotonicClock) {
     ULONGLONG after = GetTickCount64();
     auto realElapsed = steady_clock::now() - realBefore;
 
+    // A real sleep lasts at least what it was asked for; how much longer is up to the machine.
     EXPECT_GE(after - before, 30u);
     EXPECT_GE(realElapsed, milliseconds(30));
-    // The same clock as steady_clock, to the millisecond.
-    auto steadyMs =
-        std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
-    EXPECT_NEAR(static_cast<double>(GetTickCount64()), static_cast<double>(steadyMs.count()), 50.0);
+    ExpectTickOnTheMonotonicClock();
 }
 
 TEST(RealClockTest, TickCountIsTheLow32BitsOfTheTick64) {
-    ULONGLONG wide = GetTickCount64();
-    DWORD narrow = GetTickCount();
-    EXPECT_LE(static_cast<DWORD>(narrow - static_cast<DWORD>(wide)), 50u);
+    const ULONGLONG wideBefore = GetTickCount64();
+    const DWORD narrow = GetTickCount();
+    const ULONGLONG wideAfter = GetTickCount64();
+    // Within the low 32 bits of the two wide reads around it, across a wrap too.
+    EXPECT_LE(static_cast<DWORD>(narrow - static_cast<DWORD>(wideBefore)), wideAfter - wideBefore);
 }
 
 TEST(RealClockTest, LocalTimeAndSystemTimeMatchTheCalendarClock) {
     setenv("TZ", "UTC", 1);
     tzset();
-    time_t now = time(nullptr);
+    // Each answer lies between calendar-clock reads taken before and after it.
+    const LONGLONG before = MillisecondsOf<system_clock>(system_clock::now());
     SYSTEMTIME local{};
     GetLocalTime(&local);
     FILETIME system{};
     GetSystemTimeAsFileTime(&system);
+    const LONGLONG after = MillisecondsOf<system_clock>(system_clock::now());
 
-    tm expected{};
-    gmtime_r(&now, &expected);
     tm answered{};
     answered.tm_year = local.wYear - 1900;
     answered.tm_mon = local.wMonth - 1;
@@ -58,26 +75,30 @@ TEST(RealClockTest, LocalTimeAndSystemTimeMatchTheCalendarClock) {
     answered.tm_hour = local.wHour;
     answered.tm_min = local.wMinute;
     answered.tm_sec = local.wSecond;
-    EXPECT_LE(std::abs(static_cast<long>(timegm(&answered) - now)), 2);
-    EXPECT_EQ(local.wDayOfWeek, static_cast<WORD>(expected.tm_wday));
+    const time_t answeredSeconds = timegm(&answered);
     EXPECT_LT(local.wMilliseconds, 1000);
+    const LONGLONG localMs = static_cast<LONGLONG>(answeredSeconds) * 1000 + local.wMilliseconds;
+    EXPECT_LE(before, localMs);
+    EXPECT_LE(localMs, after);
+    tm weekday{};
+    gmtime_r(&answeredSeconds, &weekday);
+    EXPECT_EQ(local.wDayOfWeek, static_cast<WORD>(weekday.tm_wday));
 
-    LONGLONG systemSeconds =
-        static_cast<LONGLONG>((FileTimeValue(system) - kFileTimeAt1970) / 10000000u);
-    EXPECT_LE(std::abs(systemSeconds - static_cast<LONGLONG>(now)), 2);
+    const auto systemMs = static_cast<LONGLONG>((FileTimeValue(system) - kFileTimeAt1970) / 10000u);
+    EXPECT_LE(before, systemMs);
+    EXPECT_LE(systemMs, after);
 }
 
 TEST(ManualClockTest, TimeMovesOnlyThroughAdvanceAndSleep) {
+    haldor::testing::Watchdog watchdog;  // fails the test if Sleep really sleeps
     haldor::ManualClock clock(1000);
     EXPECT_EQ(GetTickCount64(), 1000u);
     haldor::ManualClock::Advance(250);
     EXPECT_EQ(GetTickCount64(), 1250u);
 
-    // An hour of Sleep takes no real time: it advances the clock and returns.
-    auto realBefore = steady_clock::now();
+    // An hour of Sleep advances the clock and returns.
     Sleep(3600000);
     EXPECT_EQ(GetTickCount64(), 1250u + 3600000u);
-    EXPECT_LT(steady_clock::now() - realBefore, std::chrono::seconds(5));
 }
 
 TEST(ManualClockTest, TickCountWrapsAcross32Bits) {
@@ -96,9 +117,7 @@ TEST(ManualClockTest, BackToTheRealClockWhenDestroyed) {
         haldor::ManualClock clock(5);
         EXPECT_EQ(GetTickCount64(), 5u);
     }
-    auto steadyMs =
-        std::chrono::duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
-    EXPECT_NEAR(static_cast<double>(GetTickCount64()), static_cast<double>(steadyMs.count()), 50.0);
+    ExpectTickOnTheMonotonicClock();
 }
 
 class ManualLocalTimeTest : public ::testing::Test {

@@ -12,6 +12,9 @@
 namespace haldor::testing {
 
 inline constexpr std::chrono::seconds kRealTimeLimit{20};
+// How long a negative check gives a wrong early return to show itself. It bounds nothing: a
+// correct test passes however slow the machine is.
+inline constexpr std::chrono::milliseconds kEarlyReturnGrace{20};
 
 // Polls `done` every millisecond of real time until it is true or `limit` has passed; answers
 // its last value.

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/base/hresult.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/ipc/ipc_test_support.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/pipe_access.h"
@@ -287,18 +290,28 @@ TEST(NamedPipes, ClientRefusesAServerOfAnotherUser) {
 }
 
 TEST(NamedPipes, DeadServersSocketIsBusyForClientsAndReplacedByANewServer) {
+    haldor::testing::Watchdog watchdog;
+    haldor::ManualClock clock;
     const std::u16string name = UniquePipeName("stale");
     ipc_testing::ScopedDeadPipeServer dead(name.c_str());
     EXPECT_EQ(OpenClient(name), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PIPE_BUSY);
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(WaitNamedPipeW(name.c_str(), 60));
-    EXPECT_EQ(GetLastError(), ERROR_SEM_TIMEOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(55));
+    {
+        haldor::testing::WaitingCall wait([&] {
+            const BOOL served = WaitNamedPipeW(name.c_str(), 60);
+            return std::pair(served, GetLastError());
+        });
+        ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
+        haldor::ManualClock::Advance(59);
+        EXPECT_TRUE(wait.StillWaiting());
+        haldor::ManualClock::Advance(1);
+        EXPECT_EQ(wait.Result(), std::pair(FALSE, static_cast<DWORD>(ERROR_SEM_TIMEOUT)));
+    }
 
     HANDLE server = CreateServer(name);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    // A served pipe answers without the clock moving.
     EXPECT_TRUE(WaitNamedPipeW(name.c_str(), NMPWAIT_USE_DEFAULT_WAIT));
     HANDLE client = OpenClient(name);
     EXPECT_NE(client, INVALID_HANDLE_VALUE);
@@ -307,10 +320,10 @@ TEST(NamedPipes, DeadServersSocketIsBusyForClientsAndReplacedByANewServer) {
 }
 
 TEST(NamedPipes, WaitForAMissingPipeFailsAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
+    haldor::testing::Watchdog watchdog;
+    haldor::ManualClock clock;  // never moves: a wait for the time-out would not end
     EXPECT_FALSE(WaitNamedPipeW(u"\\\\.\\pipe\\ipc-test-never-created", 5000));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 }
 
 TEST(NamedPipes, NamesStayInsideTheRuntimeFolder) {

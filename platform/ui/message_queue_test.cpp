@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/base/hresult.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/threads.h"
@@ -216,16 +218,19 @@ TEST_F(MessageQueueTest, AnIdleLoopSleepsAndAPostWakesIt) {
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return threadId.load() != 0; }));
     ASSERT_TRUE(PostThreadMessageW(threadId, WM_APP + 6, 0, 0));
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return firstTaken.load(); }));
-    // Long past any spinning before the wait: the waiter must be asleep on its descriptor.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // No clock can show a thread asleep: the waiter gets a stretch of real time in which a
+    // spinning wait would burn several times the processor time that an asleep one uses, even
+    // on a busy machine. A wait that is asleep passes however long the stretch turns out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(PostThreadMessageW(threadId, WM_APP + 7, 0, 0));
     waiter.join();
     EXPECT_EQ(received.message, WM_APP + 7);
-    EXPECT_LT(cpuWhileWaiting, 50.0);
+    EXPECT_LT(cpuWhileWaiting, 20.0);
 }
 
 TEST_F(MessageQueueTest, SendThatTimesOutIsNeverDelivered) {
     Watchdog watchdog;
+    ManualClock clock;
     std::atomic<HWND> hwnd{nullptr};
     std::atomic<bool> timedOut{false};
     std::thread owner([&] {
@@ -239,8 +244,18 @@ TEST_F(MessageQueueTest, SendThatTimesOutIsNeverDelivered) {
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return hwnd.load() != nullptr; }));
     Journal::Get().Clear();
     DWORD_PTR result = 99;
-    EXPECT_FALSE(SendMessageTimeoutW(hwnd.load(), kEchoMessage, 1, 0, SMTO_NORMAL, 20, &result));
-    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    {
+        haldor::testing::WaitingCall send([&] {
+            const LRESULT sent =
+                SendMessageTimeoutW(hwnd.load(), kEchoMessage, 1, 0, SMTO_NORMAL, 20, &result);
+            return std::pair(sent, GetLastError());
+        });
+        ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
+        ManualClock::Advance(19);
+        EXPECT_TRUE(send.StillWaiting());
+        EXPECT_EQ(send.ResultSteppingTheClock(1),
+                  std::pair(LRESULT{0}, static_cast<DWORD>(ERROR_TIMEOUT)));
+    }
     EXPECT_EQ(result, 0u);
     timedOut = true;
     owner.join();
