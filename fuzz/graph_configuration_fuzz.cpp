@@ -1,6 +1,6 @@
 // Parses arbitrary bytes (UTF-8) as a media graph's configuration. The text before the first
 // 0xFF byte (never part of UTF-8 text) is the configuration; what follows is a value path that
-// is read and then written on the parsed document.
+// is looked up on the parsed document and, when it names an attribute, written and read back.
 // A refused text must say why and leave the output alone; an accepted one must hold within the
 // parser's limits.
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/xml/xml_path.h"
 #include "engines/mediagraph/graph_configuration.h"
 #include "platform/text/convert.h"
 
@@ -51,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           configuration.targetFrameTime.value_or(1) <= kMaxFrameTime);
     Check(configuration.event.message <= 0xFFFF);
 
-    FindPathAttribute(*configuration.document, path);
-    if (SUCCEEDED(SetPathAttribute(*configuration.document, path, u"value"))) {
-        haldor::xml::Node attribute = FindPathAttribute(*configuration.document, path);
+    const haldor::xml::Node root = configuration.document->DocumentElement();
+    haldor::xml::Node attribute = haldor::xml::FindXmlPathAttribute(root, path);
+    if (attribute && SUCCEEDED(attribute.SetText(u"value"))) {
+        attribute = haldor::xml::FindXmlPathAttribute(root, path);
         Check(attribute && attribute.Text().str() == u"value");
     }
     return 0;
