@@ -6,12 +6,15 @@ cmake_minimum_required(VERSION 3.25)
 
 set(interfaces "engines/render/render_engine.h")
 
+# Writes pairs of (path, text) below `root`. In the texts ' stands for " and | for ;, which a CMake
+# list cannot hold.
 function(write_tree root)
   file(REMOVE_RECURSE "${root}")
   set(files ${ARGN})
   while(files)
     list(POP_FRONT files path text)
     string(REPLACE "'" "\"" text "${text}")
+    string(REPLACE "|" ";" text "${text}")
     file(WRITE "${root}/${path}" "${text}\n")
   endwhile()
 endfunction()
@@ -51,7 +54,7 @@ set(bad_tree ${good_tree}
   common/util/bad.cpp "#include 'records/item.h'"
   platform/base/bad.cpp "#include 'common/util/text.h'"
   records/bad.cpp "#include 'scenes/scene.h'"
-  scenes/bad.cpp "// an engine's implementation\n#include 'engines/render/render_object.h'"
+  scenes/bad.cpp "int a = 1| int b = 2|\n#include 'engines/render/render_object.h'"
   engines/audio/bad.cpp "#include 'engines/render/render_object.h'"
   engines/engine_support/bad.cpp "#include 'engines/render/render_engine.h'"
   items/bad.cpp "#include 'platform/base/types_test_support.h'"
