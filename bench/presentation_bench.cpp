@@ -10,13 +10,13 @@
 #include <pugixml.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
+#include "platform/files/file_read.h"
 #include "platform/text/convert.h"
 #include "scenes/presentation_file.h"
 
@@ -118,8 +118,11 @@ void LoadPresentation(benchmark::State& state, int mode) {
 // ---- pugixml alone on the same files ----
 
 std::string ReadBytes(const CString& path) {
-    std::ifstream file(Utf16ToUtf8(path.str()), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (FAILED(haldor::files::ReadWholeFile(path.str(), std::size_t{1} << 30, &bytes))) {
+        std::abort();
+    }
+    return bytes;
 }
 
 void ParsePresentationPugixml(benchmark::State& state, int mode) {
