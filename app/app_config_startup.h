@@ -1,0 +1,13 @@
+// Where start-up finds the application configuration.
+#pragma once
+
+#include "app/app_config.h"
+
+// The numbered data resource of the executable that may carry the configuration text.
+constexpr WORD kAppConfigResourceId = 201;
+
+// Loads the configuration into `appXml` with relative "file" names taken below the executable's
+// folder. The text is that of the executable's data resource kAppConfigResourceId when it
+// decodes (DecodeTextBytes) to text that is not empty; otherwise the file named by the
+// executable's path with ".config" appended, beside the executable.
+AppConfigTexts LoadAppConfigAtStartUp(CHaldorAppXML& appXml);
