@@ -288,6 +288,26 @@ TEST_F(SettingsTest, TheStoredUrlHistoryHoldsNoStreamKey) {
     EXPECT_EQ(settings.m_urlHistory, inMemory);
 }
 
+// A history value near the registry's size limit, from an older or a tampered store: it loads
+// as it is, and the next save writes a history of the size the prompt keeps, without keys.
+TEST_F(SettingsTest, AHugeStoredHistoryIsWrittenBackSmall) {
+    std::u16string history = u"<configuration>";
+    const std::u16string entry = u"<val val=\"rtmp://h.example/app+key\"/>";
+    while ((history.size() + entry.size() + 32) * sizeof(WCHAR) < kMaxValueDataSize) {
+        history += entry;
+    }
+    history += u"</configuration>";
+    SetStoredText(u"HistoryURL", history);
+
+    CSettings settings;
+    ASSERT_EQ(settings.Load(store_), S_OK);
+    EXPECT_EQ(settings.m_urlHistory.GetLength(), static_cast<int>(history.size()));
+    ASSERT_EQ(settings.Save(store_), S_OK);
+    EXPECT_EQ(StoredText(u"HistoryURL"),
+              u"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"
+              u"<configuration><val val=\"rtmp://h.example/app\"/></configuration>");
+}
+
 TEST_F(SettingsTest, AStoreWithoutAKeyFailsAndLeavesTheFieldsAlone) {
     CJXRegParser closed;
     CSettings settings;
