@@ -147,6 +147,18 @@ TEST_F(ServerRegistrationTest, RegserverWritesExactlyTheServersEntries) {
     EXPECT_EQ(ClassesRoot(), kRegisteredTree);
 }
 
+TEST_F(ServerRegistrationTest, AServerPathWithBlanksIsQuotedAsACommandOnly) {
+    CHaldorModule module(u"/opt/my studio/Haldor.exe", {AutomationClassEntry(NoClassObject())});
+    ASSERT_EQ(AppRegister(module), S_OK);
+    const std::string tree = ClassesRoot();
+    EXPECT_NE(tree.find("LocalServer32\\\n      @ = REG_SZ \"\"/opt/my studio/Haldor.exe\"\"\n"),
+              std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("win32\\\n          @ = REG_SZ \"/opt/my studio/Haldor.exe\"\n"),
+              std::string::npos)
+        << tree;
+}
+
 TEST_F(ServerRegistrationTest, RegserverAgainRebuildsTheClassKeyForTheNewPath) {
     {
         CHaldorModule oldPlace(u"/old/place/Haldor.exe", {AutomationClassEntry(NoClassObject())});

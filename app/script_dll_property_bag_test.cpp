@@ -336,6 +336,13 @@ TEST_F(PropertyBagTest, XmlBagWithoutAFileKeepsValuesInMemoryOnly) {
     EXPECT_EQ(g_fileWrites, 0);
 }
 
+TEST_F(PropertyBagTest, XmlSaveThatFailsIsNotReportedAndTheValueStays) {
+    CZorvicScriptDllPropertyBagXml* bag = OpenXml(FilePath("missing-folder/dllprops.xml"));
+    EXPECT_EQ(bag->Put(u"x", u"1"), S_OK);
+    EXPECT_EQ(Read(bag, u"x"), std::make_pair(S_OK, std::u16string(u"1")));
+    bag->Release();
+}
+
 TEST_F(PropertyBagTest, XmlBagSerialisesCallsFromManyThreads) {
     CZorvicScriptDllPropertyBagXml* bag = OpenXml(u"");
     constexpr int kThreads = 4;

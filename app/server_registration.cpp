@@ -22,6 +22,15 @@ struct KeyContent {
     std::vector<std::pair<std::u16string, std::u16string>> values;
 };
 
+// A server command line: a path with blanks is quoted, so that nothing reads its first word
+// ("/opt/my" of "/opt/my studio/Haldor.exe") as the program to start.
+std::u16string ServerCommand(const std::u16string& modulePath) {
+    if (modulePath.find(u' ') == std::u16string::npos) {
+        return modulePath;
+    }
+    return u"\"" + modulePath + u"\"";
+}
+
 std::u16string Braced(REFGUID guid) {
     WCHAR text[40] = {};
     StringFromGUID2(guid, text, 40);
@@ -120,7 +129,7 @@ HRESULT UpdateAutomationClassRegistration(bool registering, const std::u16string
         {classKey + u"\\ProgID", kProgId, {}},
         {classKey + u"\\VersionIndependentProgID", kVersionIndependentProgId, {}},
         {classKey + u"\\Programmable", std::nullopt, {}},
-        {classKey + u"\\LocalServer32", modulePath, {}},
+        {classKey + u"\\LocalServer32", ServerCommand(modulePath), {}},
         {classKey + u"\\TypeLib", Braced(kHaldorTypeLibraryId), {}},
     });
 }

@@ -25,8 +25,9 @@ inline constexpr GUID kHaldorTypeLibraryId{
 // keeps AppID itself. S_OK or the first registry error as an HRESULT.
 HRESULT UpdateAppIdRegistration(bool registering);
 
-// Haldor.Haldor.1, Haldor.Haldor and CLSID\{class id} with LocalServer32 = modulePath. The class
-// key is replaced whole on every registration. Removal keeps CLSID itself.
+// Haldor.Haldor.1, Haldor.Haldor and CLSID\{class id} whose LocalServer32 is the command that
+// starts the server: modulePath, quoted when it holds a blank. The class key is replaced whole on
+// every registration. Removal keeps CLSID itself.
 HRESULT UpdateAutomationClassRegistration(bool registering, const std::u16string& modulePath);
 
 // TypeLib\{library id}\1.0, naming the executable that holds the library in its resources.
