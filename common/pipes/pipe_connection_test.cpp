@@ -494,4 +494,36 @@ TEST(PipeConnectionTest, AttachAdoptsAnOpenHandleWithoutAName) {
     EXPECT_FALSE(client.IsActive());
 }
 
+TEST(PipeConnectionTest, RawBytesOfAReadThatCompletesAsTheThreadStopsAreStillHandedOn) {
+    haldor::testing::Watchdog watchdog;
+    // The held wait below is reached by ending the current one: the test steps the clock.
+    haldor::ManualClock clock;
+    const std::u16string name = UniquePipeName();
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED, 0, 1,
+                                     1024, 1024, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    HANDLE client = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(ConnectNamedPipe(server, nullptr));
+    RecordingConnection connection;
+    connection.m_raw = 1;
+    ASSERT_EQ(connection.Attach(server, nullptr, 0, 1), S_OK);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(client, "a", 1, &written, nullptr));
+    // Once "a" is handed on, the next read, for one byte, is outstanding.
+    ASSERT_TRUE(connection.WaitUntil([&] { return connection.RawChunks().size() == 1; }));
+    connection.m_holdMainWaitsUntilStop = true;
+    ASSERT_TRUE(StepTheClockUntil([&] { return connection.Holding(); }, kIoPollMs));
+    ASSERT_TRUE(WriteFile(client, "b", 1, &written, nullptr));
+    // The outstanding read has taken "b" out of the pipe.
+    DWORD available = 1;
+    while (available != 0) {
+        ASSERT_TRUE(PeekNamedPipe(server, nullptr, 0, nullptr, &available, nullptr));
+        std::this_thread::yield();
+    }
+    connection.Disconnect(0);
+    EXPECT_EQ(connection.RawChunks(), (std::vector<Bytes>{{'a'}, {'b'}}));
+    CloseHandle(client);
+}
+
 }  // namespace

@@ -172,7 +172,11 @@ void CJXPipesConn::IoCycle::SettleIo() {
     DWORD bytes = 0;
     if (m_readPending) {
         m_readPending = false;
-        GetOverlappedResult(m_pipe, &m_readOverlapped, &bytes, TRUE);
+        // A raw read that completed before the cancel took bytes out of the pipe; they are
+        // handed on, or they would be lost with no one knowing.
+        if (GetOverlappedResult(m_pipe, &m_readOverlapped, &bytes, TRUE) && m_raw && bytes != 0) {
+            m_owner.OnRawData(m_rawBuffer.data(), bytes);
+        }
     }
     if (m_writePending) {
         m_writePending = false;

@@ -105,6 +105,10 @@ DWORD RecordingConnection::Wait(DWORD count, const HANDLE* handles, BOOL waitAll
             ++m_mainWaits;
         }
     });
+    if (count == 3 && m_holdMainWaitsUntilStop) {
+        Change([&] { m_holding = true; });
+        CJXPipesConn::Wait(1, handles, FALSE, INFINITE);
+    }
     return CJXPipesConn::Wait(count, handles, waitAll, milliseconds);
 }
 

@@ -81,6 +81,11 @@ public:
     std::size_t QueuedMessages();
     ComPtr<CJXPipesMsg> TakeQueued();
 
+    // While set, each main wait first waits for the stop request, so that whatever completed
+    // meanwhile is seen together with it. Holding() tells that the thread is held there.
+    std::atomic<bool> m_holdMainWaitsUntilStop{false};
+    bool Holding() { return m_holding.load(); }
+
     std::atomic<HRESULT> m_messageResult{S_OK};
     std::function<INT(CJXPipesMsg&)> m_filter;
 
@@ -108,6 +113,7 @@ private:
     std::string m_events;
     std::atomic<int> m_pausedWaits{0};
     std::atomic<int> m_mainWaits{0};
+    std::atomic<bool> m_holding{false};
 };
 
 // The client end of a pipe, driven by the test: exact writes, exact reads, each bounded in time.
