@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/util/number_parse.h"
 #include "common/xml/serialize_node_values.h"
+#include "platform/text/number_parse.h"
 
 INT ReadPackedInt32(std::u16string_view value) {
     return ParseLong(value, 10);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/util/number_parse.h"
 #include "common/util/text_split.h"
+#include "platform/text/number_parse.h"
 #include "records/source_place.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace {
 

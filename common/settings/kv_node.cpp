@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 #include "platform/text/wide_chars.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/util/number_parse.h"
 #include "platform/base/guid_text.h"
 #include "platform/environment/environment_variables.h"
+#include "platform/text/number_parse.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <type_traits>
 
-#include "common/util/number_parse.h"
 #include "common/util/text_escape.h"
 #include "common/util/text_split.h"
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+#include "platform/text/number_parse.h"
 
 // True when `text` ends with `suffix`, compared unit by unit. A null suffix gives false, an empty
 // one true; a null text is the empty text.

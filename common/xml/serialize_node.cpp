@@ -3,11 +3,11 @@
 #include <new>
 
 #include "common/util/debug_log.h"
-#include "common/util/number_parse.h"
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_text_chars.h"
 #include "platform/text/convert.h"
+#include "platform/text/number_parse.h"
 
 using haldor::xml::Document;
 using haldor::xml::Node;

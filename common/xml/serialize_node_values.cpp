@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "common/util/number_parse.h"
 #include "platform/base/guid_text.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::xml {
 

@@ -3,7 +3,7 @@
 //
 // Readings take the leading number of a text: leading white space is skipped, then an optional
 // sign and the digits up to the first other character; a text without digits reads as 0. They
-// are the program's shared number readers (common/util/number_parse.h) in base 10, and the GUID
+// are the program's shared number readers (platform/text/number_parse.h) in base 10, and the GUID
 // forms the platform's, all applied to the UTF-8 text directly. Each reader assigns its value and
 // gives false only for an empty text (the GUID reader: for anything but the braced form), so that
 // the caller can put its default in place. Nothing here depends on the locale: the decimal

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "common/util/number_parse.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/convert.h"
 #include "platform/text/format.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::xml {
 namespace {

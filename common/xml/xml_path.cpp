@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::xml {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "common/util/number_parse.h"
 #include "engines/audio/audio_effect_config.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::audio {
 namespace {

@@ -1,6 +1,6 @@
 #include "engines/audio/audio_effect_config.h"
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::audio {
 

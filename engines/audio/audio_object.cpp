@@ -1,9 +1,9 @@
 #include "engines/audio/audio_object.h"
 
-#include "common/util/number_parse.h"
 #include "engines/audio/audio_engine_module.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/text/convert.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::audio {
 namespace {

@@ -1,8 +1,8 @@
 #include "engines/browser/browser_configuration.h"
 
-#include "common/util/number_parse.h"
 #include "common/xml/xml_parser.h"
 #include "engines/browser/owned_bstr.h"
+#include "platform/text/number_parse.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 
-#include "common/util/number_parse.h"
 #include "platform/text/convert.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::mediagraph {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::mediagraph {
 

@@ -1,6 +1,6 @@
 #include "engines/render/object_events.h"
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::render {
 namespace {

@@ -2,9 +2,9 @@
 // of it, with its document window a child of the host window the description names.
 #include <algorithm>
 
-#include "common/util/number_parse.h"
 #include "engines/render/render_object.h"
 #include "engines/render/web_browser_recorder.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::render {
 

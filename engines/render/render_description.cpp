@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "common/util/number_parse.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::render {
 namespace {

@@ -4,7 +4,6 @@
 #include <new>
 #include <utility>
 
-#include "common/util/number_parse.h"
 #include "engines/render/game_capture.h"
 #include "engines/render/render_capture_objects.h"
 #include "engines/render/render_compositor.h"
@@ -12,6 +11,7 @@
 #include "platform/com/task_mem.h"
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/text/convert.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::render {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "common/util/number_parse.h"
 #include "common/xml/xml_dom.h"
 #include "engines/render/render_capture_objects.h"
+#include "platform/text/number_parse.h"
 #include "platform/ui/desktop_picture.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_surface.h"
