@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -295,8 +296,7 @@ TEST_F(StartupCommandLineTest, WaitpidWaitsUntilTheProcessEnds) {
     ASSERT_TRUE(child.started()) << child.why();
 
     WalkOnThread walk({WaitpidToken(child.pid()).str(), u"evr"});
-    ASSERT_TRUE(
-        haldor::testing::WaitUntil([] { return haldor::ManualClock::TimedWaitCount() == 1; }));
+    ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
     EXPECT_FALSE(walk.done());
     child.CloseInput();
     EXPECT_EQ(walk.Join().optionWord, 0xAu);
@@ -308,8 +308,7 @@ TEST_F(StartupCommandLineTest, WaitpidGivesUpAfterFiveSeconds) {
     ASSERT_TRUE(child.started()) << child.why();
 
     WalkOnThread walk({WaitpidToken(child.pid()).str(), u"evr"});
-    ASSERT_TRUE(
-        haldor::testing::WaitUntil([] { return haldor::ManualClock::TimedWaitCount() == 1; }));
+    ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
     haldor::ManualClock::Advance(4999);
     std::this_thread::sleep_for(haldor::testing::kEarlyReturnGrace);
     EXPECT_FALSE(walk.done());

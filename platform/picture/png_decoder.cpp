@@ -6,14 +6,21 @@
 
 namespace haldor::picture {
 
+namespace {
+
+// Reads the chunks before the image data, and none of the data. A failed begin frees the image;
+// otherwise png_image_finish_read or png_image_free does.
+bool BeginReading(const BYTE* bytes, std::size_t size, png_image* image) {
+    *image = png_image{};
+    image->version = PNG_IMAGE_VERSION;
+    return bytes != nullptr && png_image_begin_read_from_memory(image, bytes, size) != 0;
+}
+
+}  // namespace
+
 HRESULT ReadPngSize(const BYTE* bytes, std::size_t size, int* width, int* height) {
-    if (bytes == nullptr) {
-        return E_FAIL;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    // Reads the chunks before the image data, and none of the data.
-    if (png_image_begin_read_from_memory(&image, bytes, size) == 0) {
+    png_image image;
+    if (!BeginReading(bytes, size, &image)) {
         return E_FAIL;
     }
     png_image_free(&image);
@@ -27,13 +34,8 @@ HRESULT ReadPngSize(const BYTE* bytes, std::size_t size, int* width, int* height
 
 HRESULT DecodePng(const BYTE* bytes, std::size_t size, DecodedPicture* picture) {
     *picture = DecodedPicture{};
-    if (bytes == nullptr) {
-        return E_FAIL;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    // Reads the header only; the image is freed by a failed begin or by finish_read.
-    if (png_image_begin_read_from_memory(&image, bytes, size) == 0) {
+    png_image image;
+    if (!BeginReading(bytes, size, &image)) {
         return E_FAIL;
     }
     const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;

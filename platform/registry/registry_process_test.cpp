@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/module/child_process_test_support.h"
@@ -150,7 +151,7 @@ TEST_F(RegistryProcessTest, AWriteWaitsForAnotherProcessUntilItsDeadlineAndBlock
     LSTATUS written = ERROR_SUCCESS;
     std::thread writer([&] { written = SetText(key.get(), u"v", u"during"); });
     // Time stands still until the test moves it, so the writer stays in its pause meanwhile.
-    EXPECT_TRUE(WaitUntil([] { return haldor::ManualClock::TimedWaitCount() == 1; }));
+    EXPECT_TRUE(haldor::testing::WaitForTimedWaits(1));
     std::vector<BYTE> data;
     DWORD type = 0;
     EXPECT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
