@@ -1,14 +1,89 @@
 // The main dialog: the owner of the model. Scenes, items and sources point back to it (never
 // counted: it outlives the model), and reach the presentation through it.
+//
+// Every reader and writer of host state that is not native code goes through its property and
+// command interface (GetProperty, SetProperty, CallFunction), under a trust level; the
+// dispatchers live in control/. Members are grouped by the lock that guards them; a member
+// named without a lock is used on the UI thread only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "app/option_word.h"
+#include "app/settings.h"
+#include "common/settings/reg_parser.h"
+#include "control/events/app_event_queue.h"
+#include "engines/render/render_engine.h"
+#include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/text/cstring.h"
+#include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
 
 class CHaldorDlg {
 public:
-    CHaldorDlg() { presentation.owner = this; }
+    // `optionWord`: the start-up switches (app/option_word.h); with kOptionNoRegistry nothing is
+    // read from or written to the registry. `registryPath` (none for the product's key) is where
+    // the settings record is saved.
+    explicit CHaldorDlg(DWORD optionWord = kInitialOptionWord | kOptionNoRegistry,
+                        const WCHAR* registryPath = nullptr);
     CHaldorDlg(const CHaldorDlg&) = delete;
     CHaldorDlg& operator=(const CHaldorDlg&) = delete;
+    virtual ~CHaldorDlg();
+
+    // The control interface: properties by key and commands by name, each under the caller's
+    // trust level (0 to 255). These three stand next to each other, in this order.
+    virtual HRESULT GetProperty(const WCHAR* key, BSTR* value, UINT level);
+    virtual HRESULT SetProperty(const WCHAR* key, const WCHAR* value, UINT level);
+    // `argument` may be null (absent), which some commands tell from an empty text.
+    virtual HRESULT CallFunction(const WCHAR* name, const WCHAR* argument, UINT level);
+
+    // The property dispatcher behind GetProperty and SetProperty: `value` is filled by a read
+    // (`read` true) and taken by a write. Key handlers may call it again.
+    HRESULT DispatchProperty(const CString& key, CString& value, bool read, UINT level);
+    // The command dispatcher behind CallFunction.
+    HRESULT DispatchCommand(const WCHAR* name, const WCHAR* argument, UINT level);
+
+    // Saves the settings record to the registry store, unless the option word says no registry.
+    void SaveSettings();
+    // The feature word's bits 0x2, 0x4, 0x200, 0x800 and 0x1000 follow the option word, and the
+    // screen-capture mip-map flag follows its bit 0x8.
+    void SyncFeatureFlags();
+    // Selects the transition `id` on every active view; the current transition becomes `id` on
+    // success and empty on failure.
+    HRESULT SetTransitionForAllViews(const CString& id);
+
+    // The render engine held by the render thread, with a reference; none before it exists.
+    ComPtr<IRenderEngine> GetRenderEngine() const { return m_renderEngine; }
 
     CVideoPlacementXML presentation;
+
+    // Start-up state.
+    DWORD m_optionWord;
+    DWORD m_featureWord = 0;
+    CJXRegParser m_registryStore;
+    CSettings m_settings;
+
+    // Deny lists, filled once at start-up (control/properties/deny_lists.h) and read only
+    // afterwards.
+    std::vector<CString> m_propertyReadDenyList;
+    std::vector<CString> m_propertyWriteDenyList;
+    std::vector<CString> m_functionDenyList;
+
+    // Notifications to the shell page and the automation clients.
+    AppEventQueue m_appEventQueue;
+
+    // Views; view 0 is the program view.
+    std::vector<std::unique_ptr<CHaldorView>> m_views;
+    // Output size in pixels, as the item placement commands convert pixel rectangles.
+    DWORD OutputWidth() const { return m_settings.m_outputWidth; }
+    DWORD OutputHeight() const { return m_settings.m_outputHeight; }
+
+    // Held by the render thread once rendering is set up.
+    ComPtr<IRenderEngine> m_renderEngine;
+
+    // The dialog's window, once it exists.
+    HWND m_hWnd = nullptr;
 };

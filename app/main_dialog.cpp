@@ -1,0 +1,44 @@
+#include "app/main_dialog.h"
+
+#include "platform/registry/registry.h"
+
+namespace {
+
+// The product's per-user key, where the settings record lives unless start-up names another.
+constexpr const WCHAR* kProductRegistryPath = u"SOFTWARE\\Ostrel\\Haldor";
+
+}  // namespace
+
+CHaldorDlg::CHaldorDlg(DWORD optionWord, const WCHAR* registryPath)
+    : m_optionWord(optionWord), m_appEventQueue(this) {
+    presentation.owner = this;
+    if ((m_optionWord & kOptionNoRegistry) == 0) {
+        const WCHAR* path =
+            registryPath != nullptr && registryPath[0] != 0 ? registryPath : kProductRegistryPath;
+        m_registryStore.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS);
+    }
+    SyncFeatureFlags();
+}
+
+CHaldorDlg::~CHaldorDlg() = default;
+
+void CHaldorDlg::SaveSettings() {
+    if ((m_optionWord & kOptionNoRegistry) != 0) {
+        return;
+    }
+    m_settings.Save(m_registryStore);
+}
+
+void CHaldorDlg::SyncFeatureFlags() {
+    m_featureWord = (m_featureWord & ~kFeatureWordOptionBits) |
+                    (m_optionWord & kFeatureWordOptionBits);
+    m_settings.m_screenCapture.m_win8CaptureMipmaps =
+        (m_optionWord & kOptionScreenCaptureMipMaps) != 0 ? 1 : 0;
+}
+
+HRESULT CHaldorDlg::SetTransitionForAllViews(const CString& id) {
+    // The views' own transitions take the id once they run transitions; until then selecting
+    // cannot fail.
+    m_settings.m_currentTransition = id;
+    return S_OK;
+}

@@ -1,0 +1,117 @@
+// The main dialog's notification queue. Each change is announced twice: at once to the shell
+// page, as a call of its "AppOn..." script function on the producer's thread, and later to the
+// automation clients, as an event of the registered automation object fired on the UI thread
+// when the dialog's window gets kAppEventWakeMessage. Producers may post from any thread and
+// never wait for an automation client.
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/text/bstr.h"
+#include "platform/text/cstring.h"
+#include "platform/ui/ui_messages.h"
+
+class CHaldorDlg;
+class CHaldorProxy;
+
+// WM_USER + 18: the dialog's window delivers the queued automation events.
+constexpr UINT kAppEventWakeMessage = WM_USER + 18;
+
+// The shell page as the queue reaches it: whether a page is loaded in a frame (the empty name is
+// the top frame), and running a script text there.
+class ShellPageHost {
+public:
+    virtual bool IsPageReady(const CString& frame) = 0;
+    virtual HRESULT RunScript(const CString& frame, const CString& script) = 0;
+
+protected:
+    ~ShellPageHost() = default;
+};
+
+// The kinds of queued entries; the automation event of kind k has dispatch id k + 1.
+enum class AppEventKind : INT {
+    Close = 0,
+    ShowSettings = 1,
+    NewFile = 2,
+    LiveStreamSelected = 3,
+    BandwidthUsage = 4,
+    RTMPCmdRecv = 5,
+    FlashConfig = 6,
+    ShowSourceSettings = 7,
+    SoundInputAbort = 8,
+    ItemAdded = 9,
+    ItemRemoved = 10,
+    Event = 11,
+    SetCurrentVideoItem = 12,  // no event: the automation object's current item becomes `object`
+};
+
+struct AppEventQueueEntry {
+    // Null texts stay null; others are copied.
+    AppEventQueueEntry(AppEventKind kind, const WCHAR* text1, const WCHAR* text2,
+                       const WCHAR* text3, INT integer, UINT64 value64);
+    AppEventQueueEntry(const AppEventQueueEntry& other);
+    AppEventQueueEntry& operator=(const AppEventQueueEntry&) = delete;
+    ~AppEventQueueEntry();
+
+    AppEventKind kind;
+    INT integer = 0;
+    UINT64 value64 = 0;
+    BSTR text1 = nullptr;
+    BSTR text2 = nullptr;
+    BSTR text3 = nullptr;
+    ComPtr<IUnknown> object;  // kind SetCurrentVideoItem only
+};
+
+class AppEventQueue {
+public:
+    explicit AppEventQueue(CHaldorDlg* owner);
+    AppEventQueue(const AppEventQueue&) = delete;
+    AppEventQueue& operator=(const AppEventQueue&) = delete;
+    ~AppEventQueue();
+
+    // Where the page calls go; none while the shell page does not exist.
+    void SetPageHost(ShellPageHost* host);
+    // The window that gets the wake message.
+    void SetWindow(HWND window);
+    // The automation object whose clients get the events; null while none exists. Entries are
+    // queued only while one is registered. The object unregisters itself before it goes.
+    void RegisterAutomationObject(CHaldorProxy* proxy);
+
+    // The posting operations: the page call first (texts escaped for single-quoted script
+    // strings), then the entry for the automation clients. All answer S_OK.
+    HRESULT PostAppOnEvent(const WCHAR* name, const WCHAR* argument1, const WCHAR* argument2);
+    HRESULT PostShowSettings(const WCHAR* text);
+    HRESULT PostNewFile(const WCHAR* fileText, INT flags, UINT64 duration, const WCHAR* text2);
+    HRESULT PostLiveStreamSelected(const WCHAR* text);
+    HRESULT PostBandwidthUsage(const WCHAR* a, const WCHAR* b, const WCHAR* c);
+    HRESULT PostRTMPCmdRecv(const WCHAR* a, const WCHAR* b, const WCHAR* c);
+    HRESULT PostSoundInputAbort(UINT code, const WCHAR* text);
+    HRESULT NotifyItemAdded(const WCHAR* a, const WCHAR* b);
+    HRESULT NotifyItemRemoved(const WCHAR* a);
+    // Queues an entry without a page call (kinds FlashConfig and SetCurrentVideoItem).
+    void QueueEntry(std::unique_ptr<AppEventQueueEntry> entry);
+
+    // Run on the UI thread for kAppEventWakeMessage: fires every queued entry in posting order,
+    // also those posted while it runs; drops them all when no automation object is registered.
+    void Deliver();
+
+    bool IsPageAttached();
+    HRESULT RunPageScript(const CString& script);
+
+private:
+    HRESULT FireEntry(CHaldorProxy* proxy, const AppEventQueueEntry& entry);
+    HRESULT FireAutomationEvent(CHaldorProxy* proxy, const AppEventQueueEntry& entry);
+
+    CHaldorDlg* const m_owner;
+    CCritSec m_lock;  // guards everything below but the owner and the page host
+    std::deque<std::unique_ptr<AppEventQueueEntry>> m_entries;
+    CHaldorProxy* m_automationObject = nullptr;
+    bool m_posted = false;
+    HWND m_window = nullptr;
+    ShellPageHost* m_pageHost = nullptr;
+};

@@ -1,0 +1,19 @@
+// One call through the property dispatcher, as the key groups see it.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+// The trust levels the key groups and commands compare the caller's level with.
+constexpr UINT kTrustFull = 255;    // native callers, automation clients, start-up
+constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
+constexpr UINT kTrustBrowser = 10;  // web pages shown as browser sources
+
+struct PropertyCall {
+    CString key;     // lower-cased, leading modifiers removed
+    CString& value;  // filled by a read, taken by a write
+    bool read;
+    UINT level;
+    CString transition;    // the "tr:" modifier's token, empty when none
+    INT sceneChange = -1;  // the "scenechange:" modifier's number, -1 when none
+};

@@ -1,0 +1,14 @@
+// How commands, properties and scene-reference items name a scene: by its position in the
+// presentation's list, or by id for a scene that is not listed.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+struct SceneRef {
+    static constexpr INT kNone = -1;
+    static constexpr INT kById = -2;
+
+    INT number = kNone;  // 0 or more: a listed scene; kNone: no scene; kById: the scene `id`
+    CString id;          // the scene's id text when `number` is kById
+};
