@@ -1,0 +1,3 @@
+#include "control/properties/key_groups.h"
+
+HRESULT DispatchFrameTimingKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }

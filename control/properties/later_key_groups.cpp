@@ -1,0 +1,9 @@
+#include "control/properties/key_groups.h"
+
+HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchSceneAndLaterKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
