@@ -30,6 +30,10 @@ constexpr HRESULT CO_E_CLASSSTRING = MakeHresult(0x800401F3);
 constexpr HRESULT RPC_E_CHANGED_MODE = MakeHresult(0x80010106);
 constexpr HRESULT RPC_E_DISCONNECTED = MakeHresult(0x80010108);
 
+// Connection points: a cookie that names no connection, a sink without the events interface.
+constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHresult(0x80040200);
+constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHresult(0x80040202);
+
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHresult(0x80020003);
 constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHresult(0x80020005);
 constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHresult(0x80020006);

@@ -1,6 +1,7 @@
 // VARIANT: the tagged value that property bags, automation calls and page scripts hand out,
-// with the types the system uses (empty, null, 32-bit integers, doubles, booleans, error codes,
-// BSTR, arrays of BSTR, interfaces) and the conversions their readers ask for.
+// with the types the system uses (empty, null, 32-bit integers, unsigned 64-bit integers,
+// doubles, booleans, error codes, BSTR, arrays of BSTR, interfaces) and the conversions their
+// readers ask for.
 #pragma once
 
 #include <charconv>
@@ -27,6 +28,7 @@ constexpr VARTYPE VT_ERROR = 10;
 constexpr VARTYPE VT_BOOL = 11;
 constexpr VARTYPE VT_UNKNOWN = 13;
 constexpr VARTYPE VT_UI4 = 19;
+constexpr VARTYPE VT_UI8 = 21;
 
 // VariantChangeType flag: a boolean becomes the text "True" or "False" instead of "-1" or "0".
 constexpr USHORT VARIANT_ALPHABOOL = 0x02;
@@ -42,6 +44,7 @@ struct VARIANT {
     union {
         LONG lVal;             // VT_I4
         ULONG ulVal;           // VT_UI4
+        ULONGLONG ullVal;      // VT_UI8
         double dblVal;         // VT_R8
         VARIANT_BOOL boolVal;  // VT_BOOL
         SCODE scode;           // VT_ERROR
@@ -68,6 +71,7 @@ inline bool KnownType(VARTYPE type) {
         case VT_NULL:
         case VT_I4:
         case VT_UI4:
+        case VT_UI8:
         case VT_R8:
         case VT_BOOL:
         case VT_ERROR:
@@ -193,6 +197,13 @@ inline HRESULT ReadInteger(const VARIANT& source, LONGLONG min, LONGLONG max, LO
         case VT_UI4:
             held = source.ulVal;
             break;
+        case VT_UI8:
+            // Every target range ends below 2^63, so a larger value is beyond it.
+            if (source.ullVal > static_cast<ULONGLONG>(max)) {
+                return DISP_E_OVERFLOW;
+            }
+            held = static_cast<LONGLONG>(source.ullVal);
+            break;
         case VT_BOOL:
             held = source.boolVal;
             break;
@@ -228,7 +239,8 @@ inline HRESULT WidenText(const char* characters, std::size_t count, BSTR* text) 
     return S_OK;
 }
 
-inline HRESULT IntegerText(LONGLONG number, BSTR* text) {
+template <class Integer>
+inline HRESULT IntegerText(Integer number, BSTR* text) {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof(digits), number);
     return WidenText(digits, static_cast<std::size_t>(written.ptr - digits), text);
@@ -265,6 +277,8 @@ inline HRESULT MakeText(const VARIANT& source, USHORT flags, BSTR* text) {
             return IntegerText(source.lVal, text);
         case VT_UI4:
             return IntegerText(source.ulVal, text);
+        case VT_UI8:
+            return IntegerText(source.ullVal, text);
         case VT_BOOL:
             if ((flags & VARIANT_ALPHABOOL) != 0) {
                 *text = SysAllocString(source.boolVal != VARIANT_FALSE ? u"True" : u"False");

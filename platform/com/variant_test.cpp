@@ -259,4 +259,45 @@ TEST(Variant, BooleansReadAsMinusOneOrZero) {
     EXPECT_EQ(VariantChangeType(&integer.v, &source.v, 0, VT_UI4), DISP_E_OVERFLOW);
 }
 
+// Unsigned 64-bit values (durations, sizes) keep all 64 bits as text and convert to a 32-bit
+// number only within its range.
+TEST(Variant, UnsignedSixtyFourBitValues) {
+    const struct {
+        ULONGLONG value;
+        const char16_t* text;
+        HRESULT toUnsigned32;
+        HRESULT toSigned32;
+    } cases[] = {
+        {0, u"0", S_OK, S_OK},
+        {2147483647, u"2147483647", S_OK, S_OK},
+        {2147483648, u"2147483648", S_OK, DISP_E_OVERFLOW},
+        {4294967295, u"4294967295", S_OK, DISP_E_OVERFLOW},
+        {4294967296, u"4294967296", DISP_E_OVERFLOW, DISP_E_OVERFLOW},
+        {18446744073709551615ULL, u"18446744073709551615", DISP_E_OVERFLOW, DISP_E_OVERFLOW},
+    };
+    for (const auto& c : cases) {
+        Value source;
+        source.v.vt = VT_UI8;
+        source.v.ullVal = c.value;
+        Value copy;
+        ASSERT_EQ(VariantCopy(&copy.v, &source.v), S_OK);
+        EXPECT_EQ(copy.v.vt, VT_UI8);
+        EXPECT_EQ(copy.v.ullVal, c.value);
+        Value text;
+        ASSERT_EQ(VariantChangeType(&text.v, &source.v, 0, VT_BSTR), S_OK) << c.value;
+        EXPECT_EQ(TextOf(text.v), c.text);
+        Value number;
+        EXPECT_EQ(VariantChangeType(&number.v, &source.v, 0, VT_UI4), c.toUnsigned32) << c.value;
+        if (c.toUnsigned32 == S_OK) {
+            EXPECT_EQ(number.v.ulVal, c.value);
+        }
+        EXPECT_EQ(VariantChangeType(&number.v, &source.v, 0, VT_I4), c.toSigned32) << c.value;
+    }
+    Value cleared;
+    cleared.v.vt = VT_UI8;
+    cleared.v.ullVal = 7;
+    EXPECT_EQ(VariantClear(&cleared.v), S_OK);
+    EXPECT_EQ(cleared.v.vt, VT_EMPTY);
+}
+
 }  // namespace
