@@ -34,6 +34,8 @@ public:
     std::atomic<bool> detached{false};
     std::atomic<int> callsAfterDetach{0};
     std::atomic<int> overlappingCalls{0};
+    // Run inside RunScript, after the script is recorded.
+    std::function<void()> duringRun;
 
     bool IsPageReady(const CString& frame) override {
         EXPECT_TRUE(frame.IsEmpty());
@@ -48,6 +50,10 @@ public:
             std::lock_guard lock(m_mutex);
             m_scripts.emplace_back(script.GetString());
         }
+        if (duringRun) {
+            duringRun();
+        }
+        std::this_thread::yield();  // gives a racing caller its chance to overlap
         Leave();
         return S_OK;
     }
@@ -69,7 +75,13 @@ private:
             ++overlappingCalls;
         }
     }
-    void Leave() { m_inCall.fetch_sub(1); }
+    void Leave() {
+        // Detaching waits for a call in progress: none may still be running afterwards.
+        if (detached) {
+            ++callsAfterDetach;
+        }
+        m_inCall.fetch_sub(1);
+    }
 
     std::atomic<int> m_inCall{0};
     std::mutex m_mutex;
@@ -386,14 +398,51 @@ TEST_F(AppEventQueueTest, AFailedWakeIsRetriedByTheNextPosting) {
     EXPECT_EQ(EventNames(), (std::vector<std::u16string>{u"first", u"second"}));
 }
 
-// Entries queued while the dialog had no window yet wake the window it gets.
+// A new window has no wake message waiting: it is woken for the entries that are, whether they
+// were queued while there was no window or their wake went with the window before it.
 TEST_F(AppEventQueueTest, ANewWindowIsWokenForEntriesAlreadyWaiting) {
     queue.SetWindow(nullptr);
     queue.PostAppOnEvent(u"early", u"", u"");
     EXPECT_EQ(window.Pump(), 0);
     queue.SetWindow(window.hwnd);
     EXPECT_EQ(window.Pump(), 1);
-    EXPECT_EQ(EventNames(), (std::vector<std::u16string>{u"early"}));
+
+    {
+        WakeWindow old(queue);
+        queue.SetWindow(old.hwnd);
+        queue.PostAppOnEvent(u"late", u"", u"");
+    }
+    queue.SetWindow(window.hwnd);
+    EXPECT_EQ(window.Pump(), 1);
+    EXPECT_EQ(EventNames(), (std::vector<std::u16string>{u"early", u"late"}));
+}
+
+// Detaching the page waits for a page call in progress, so the host may go once it returns.
+TEST_F(AppEventQueueTest, DetachingThePageWaitsForACallInProgress) {
+    haldor::testing::Watchdog watchdog;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    page.duringRun = [&] {
+        entered = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+    };
+    std::thread producer([this] { queue.PostShowSettings(u"slow"); });
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return entered.load(); }));
+    std::atomic<bool> detachReturned{false};
+    std::thread detacher([&] {
+        queue.SetPageHost(nullptr);
+        detachReturned = true;
+    });
+    std::this_thread::sleep_for(haldor::testing::kEarlyReturnGrace);
+    EXPECT_FALSE(detachReturned);
+    release = true;
+    producer.join();
+    detacher.join();
+    EXPECT_TRUE(detachReturned);
+    queue.PostShowSettings(u"after");
+    EXPECT_EQ(page.Scripts(), (std::vector<std::u16string>{u"AppOnShowSettings('slow');"}));
 }
 
 // Producers on several threads while the window thread delivers: every event arrives once, each
