@@ -22,6 +22,9 @@
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
 
+struct CommandCall;
+enum class CommandFamily : int;
+
 class CHaldorDlg {
 public:
     // `optionWord`: the start-up switches (app/option_word.h); with kOptionNoRegistry nothing is
@@ -86,4 +89,9 @@ public:
 
     // The dialog's window, once it exists.
     HWND m_hWnd = nullptr;
+
+    // Command dispatcher (control/commands/): runs the body of a command that passed the
+    // dispatcher's checks, by the command's family. Virtual so that a test dialog can watch what
+    // the dispatcher hands on, apart from what the bodies do.
+    virtual HRESULT RunCommandFamily(CommandFamily family, CommandCall& call);
 };

@@ -14,6 +14,7 @@
 #include "platform/text/cstring.h"
 #include "records/presentation_camera.h"
 #include "scenes/scene_config.h"
+#include "scenes/scene_ref.h"
 
 class CHaldorDlg;
 
@@ -53,6 +54,19 @@ public:
     void RegisterNestedScene(CVideoPlaceConfig* scene);
     // Removes every entry of that very scene from the nested scenes; nothing when not listed.
     void UnregisterNestedScene(CVideoPlaceConfig* scene);
+
+    // Reads a scene reference text, as pages and commands write one:
+    // - a braced GUID (either case): the listed scene with that id gives its position, a nested
+    //   scene gives kNone; kSceneRefNotFound when no scene has it;
+    // - "i" and an id (possibly empty): kById with that id, looked up later;
+    // - otherwise a decimal number after optional white space and sign, anything after it
+    //   ignored; E_INVALIDARG when there is no number or it is below kNone.
+    // A null text gives E_INVALIDARG. `ref` is written only on success.
+    HRESULT ParseSceneRef(SceneRef& ref, const WCHAR* text) const;
+    // The scene `ref` names, without creating one: a listed scene by position (E_INVALIDARG at
+    // or beyond the count), none for kNone (S_OK), E_INVALIDARG for an id no scene has. `scene`
+    // is released first.
+    HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref) const;
 
     // The scene the first view shows, numbered from 0; -1 for none.
     INT cur = 0;

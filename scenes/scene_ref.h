@@ -2,6 +2,7 @@
 // presentation's list, or by id for a scene that is not listed.
 #pragma once
 
+#include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -12,3 +13,6 @@ struct SceneRef {
     INT number = kNone;  // 0 or more: a listed scene; kNone: no scene; kById: the scene `id`
     CString id;          // the scene's id text when `number` is kById
 };
+
+// A scene reference text in GUID form names no listed, internal or nested scene.
+constexpr HRESULT kSceneRefNotFound = MakeHresult(0x80040230);

@@ -1,0 +1,56 @@
+#include "control/commands/command_call.h"
+
+#include "app/main_dialog.h"
+#include "platform/base/guid_text.h"
+
+CommandCall::CommandCall(CHaldorDlg& dialog, const WCHAR* name, const WCHAR* argument, UINT level)
+    : dialog(dialog), level(level), argument(argument), hasArgument(argument != nullptr) {
+    placement.eventText = name;
+}
+
+INT CommandCall::ChosenViewIndex() const {
+    if (suffixView >= 0) {
+        return suffixView;
+    }
+    return targetView >= 0 ? targetView : 0;
+}
+
+CHaldorView* CommandCall::View(LONG index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < dialog.m_views.size()
+               ? dialog.m_views[index].get()
+               : nullptr;
+}
+
+CHaldorView* CommandCall::ChosenView() const {
+    return View(ChosenViewIndex());
+}
+
+void CommandCall::ApplyDefaultTargetScene() {
+    if (targetSceneRef.number != SceneRef::kNone && targetScene) {
+        return;
+    }
+    if (const CHaldorView* view = ChosenView()) {
+        targetSceneRef = view->m_currentSceneRef;
+        targetScene = view->m_currentScene;
+    }
+}
+
+HRESULT CommandCall::TargetSceneOfView(LONG index) {
+    const CHaldorView* view = View(index);
+    if (view == nullptr) {
+        return E_INVALIDARG;
+    }
+    targetSceneRef = view->m_currentSceneRef;
+    targetScene = view->m_currentScene;
+    return S_OK;
+}
+
+HRESULT CommandCall::SetItemId(std::u16string_view text) {
+    GUID id;
+    const HRESULT hr = CLSIDFromString(CString(text), &id);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    placement.itemId = id;
+    return S_OK;
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/guid_text.h"
+#include "scenes/presentation.h"
+
+namespace {
+
+std::u16string BracedId(const CVideoPlaceConfig& scene) {
+    WCHAR text[GUID_STRING_BUFFER];
+    EXPECT_EQ(StringFromGUID2(scene.id, text, GUID_STRING_BUFFER), GUID_STRING_BUFFER);
+    return text;
+}
+
+std::u16string Lowered(std::u16string text) {
+    CString lowered(text);
+    lowered.MakeLower();
+    return lowered.str();
+}
+
+// Two listed scenes, one nested scene, and one scene in no collection.
+class SceneRefTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 2; ++i) {
+            ComPtr<CVideoPlaceConfig> scene;
+            ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+            presentation.placements.push_back(scene);
+        }
+        ComPtr<CVideoPlaceConfig> nested;
+        ASSERT_EQ(CreateVideoPlaceConfig(nested), S_OK);
+        presentation.RegisterNestedScene(nested.Get());
+        ASSERT_EQ(CreateVideoPlaceConfig(unlisted), S_OK);
+    }
+
+    const CVideoPlaceConfig& Listed(int position) {
+        auto it = presentation.placements.begin();
+        std::advance(it, position);
+        return **it;
+    }
+
+    CVideoPlacementXML presentation;
+    ComPtr<CVideoPlaceConfig> unlisted;
+};
+
+TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
+    struct Case {
+        std::u16string text;
+        HRESULT result;
+        INT number;
+        std::u16string id;
+    };
+    const std::vector<Case> cases = {
+        {BracedId(Listed(1)), S_OK, 1, u""},
+        {Lowered(BracedId(Listed(0))), S_OK, 0, u""},
+        {BracedId(*presentation.nestedScenes[0]), S_OK, SceneRef::kNone, u""},
+        {BracedId(*unlisted), kSceneRefNotFound, 7, u"kept"},
+        {u"i", S_OK, SceneRef::kById, u""},
+        {u"iMy Scene", S_OK, SceneRef::kById, u"My Scene"},
+        {u"i{00000000-0000-0000-0000-000000000000}", S_OK, SceneRef::kById,
+         u"{00000000-0000-0000-0000-000000000000}"},
+        {u"I5", E_INVALIDARG, 7, u"kept"},
+        {u"-1", S_OK, SceneRef::kNone, u""},
+        {u"-2", E_INVALIDARG, 7, u"kept"},
+        {u" 3", S_OK, 3, u""},
+        {u"3abc", S_OK, 3, u""},
+        {u"+2", S_OK, 2, u""},
+        {u"99", S_OK, 99, u""},  // read, not checked against the list
+        {u"abc", E_INVALIDARG, 7, u"kept"},
+        {u"-", E_INVALIDARG, 7, u"kept"},
+        {u"", E_INVALIDARG, 7, u"kept"},
+        {u"{1234", E_INVALIDARG, 7, u"kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        SceneRef ref{7, u"kept"};
+        EXPECT_EQ(presentation.ParseSceneRef(ref, c.text.c_str()), c.result);
+        EXPECT_EQ(ref.number, c.number);
+        EXPECT_EQ(ref.id, c.id.c_str());
+    }
+    SceneRef ref;
+    EXPECT_EQ(presentation.ParseSceneRef(ref, nullptr), E_INVALIDARG);
+}
+
+TEST_F(SceneRefTest, GetsListedScenesAndNothingElse) {
+    ComPtr<CVideoPlaceConfig> scene;
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{1, {}}), S_OK);
+    EXPECT_EQ(scene.Get(), &Listed(1));
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{0, {}}), S_OK);
+    EXPECT_EQ(scene.Get(), &Listed(0));
+
+    // What the out reference held is released whatever the answer.
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{}), S_OK);
+    EXPECT_FALSE(scene);
+    scene = unlisted;
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{2, {}}), E_INVALIDARG);
+    EXPECT_FALSE(scene);
+    scene = unlisted;
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"x"}), E_INVALIDARG);
+    EXPECT_FALSE(scene);
+}
+
+TEST_F(SceneRefTest, LongTextsReadInOnePass) {
+    const std::u16string digits(1 << 20, u'7');
+    SceneRef ref;
+    EXPECT_EQ(presentation.ParseSceneRef(ref, digits.c_str()), S_OK);
+    EXPECT_EQ(ref.number, 2147483647);  // saturated, as every decimal reading here
+
+    const std::u16string id = u"i" + std::u16string(1 << 20, u'x');
+    EXPECT_EQ(presentation.ParseSceneRef(ref, id.c_str()), S_OK);
+    EXPECT_EQ(ref.id.GetLength(), 1 << 20);
+}
+
+}  // namespace
