@@ -1,6 +1,5 @@
-// The property dispatcher: keys are lower-cased, stripped of their leading modifiers, checked
-// against the deny list of their direction and handed to the first key group of the chain that
-// takes them.
+#include "control/properties/property_dispatcher.h"
+
 #include <new>
 #include <string_view>
 
@@ -91,25 +90,7 @@ const std::vector<CString>& DenyListOf(const CHaldorDlg& dialog, bool read) {
     return read ? dialog.m_propertyReadDenyList : dialog.m_propertyWriteDenyList;
 }
 
-// "preset..." keys are the scene keys under their older name. The rewritten key meets the deny
-// list again, so that denying "scenename:" also denies "presetname:".
-HRESULT DispatchSceneGroup(CHaldorDlg& dialog, PropertyCall& call) {
-    constexpr Key kPreset = u"preset";
-    if (call.key.str().starts_with(kPreset)) {
-        call.key = u"scene" + call.key.Mid(static_cast<int>(kPreset.size()));
-        if (IsDenied(DenyListOf(dialog, call.read), call.key.str())) {
-            return E_ACCESSDENIED;
-        }
-    }
-    return DispatchSceneAndLaterKeys(dialog, call);
-}
-
-struct KeyGroup {
-    bool (*takes)(Key key);
-    HRESULT (*handle)(CHaldorDlg& dialog, PropertyCall& call);
-};
-
-// In chain order: the first group that takes a key handles it.
+// Tried in this order; the last group answers for every key the others leave.
 constexpr KeyGroup kChain[] = {
     {TakesGameKey, DispatchGameKeys},
     {TakesOverlayPageKey, DispatchOverlayPageKeys},
@@ -124,7 +105,7 @@ constexpr KeyGroup kChain[] = {
     {TakesGameSourceSettingKey, DispatchGameSourceSettingKeys},
     {TakesAudioKey, DispatchAudioKeys},
     {TakesVersionKey, DispatchVersionKey},
-    {TakesSceneAndLaterKey, DispatchSceneGroup},
+    {TakesSceneAndLaterKey, DispatchSceneAndLaterKeys, true},
 };
 
 // The leading modifiers "tr:<token>|" and "scenechange:<number>|", in any order and number, go
@@ -159,39 +140,55 @@ std::size_t TakeModifiers(Key lowered, PropertyCall& call) {
 }
 
 // The dispatcher; `secret` tells whether the handler marked the value as a credential.
-HRESULT Dispatch(CHaldorDlg& dialog, Key key, CString& value, bool read, UINT level, bool& secret) {
+HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key, CString& value,
+                 bool read, UINT level, bool& secret) {
     CString lowered(key);
     lowered.MakeLower();
     PropertyCall call{CString(), value, read, level, CString()};
     const Key name = Key(lowered.str()).substr(TakeModifiers(lowered.str(), call));
-    if (IsDenied(DenyListOf(dialog, read), name)) {
+    const std::vector<CString>& denyList = DenyListOf(dialog, read);
+    if (IsDenied(denyList, name)) {
         return E_ACCESSDENIED;
     }
     call.key = CString(name);
-    for (const KeyGroup& group : kChain) {
-        if (group.takes(name)) {
-            const HRESULT hr = group.handle(dialog, call);
-            secret = call.secret;
-            return hr;
+    for (const KeyGroup& group : chain) {
+        if (!group.takes(name)) {
+            continue;
         }
+        constexpr Key kPreset = u"preset";
+        if (group.presetIsScene && name.starts_with(kPreset)) {
+            call.key = u"scene" + CString(name.substr(kPreset.size()));
+            if (IsDenied(denyList, call.key.str())) {
+                return E_ACCESSDENIED;
+            }
+        }
+        const HRESULT hr = group.handle(dialog, call);
+        secret = call.secret;
+        return hr;
     }
     return E_NOTIMPL;
 }
 
 }  // namespace
 
-HRESULT CHaldorDlg::DispatchProperty(const CString& key, CString& value, bool read, UINT level) {
-    bool secret = false;
-    return Dispatch(*this, key.str(), value, read, level, secret);
+std::span<const KeyGroup> DialogPropertyChain() {
+    return kChain;
 }
 
-HRESULT CHaldorDlg::GetProperty(const WCHAR* key, BSTR* value, UINT level) {
+HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key,
+                                CString& value, bool read, UINT level) {
+    bool secret = false;
+    return Dispatch(dialog, chain, key, value, read, level, secret);
+}
+
+HRESULT GetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+                           BSTR* value, UINT level) {
     if (key == nullptr || value == nullptr) {
         return E_POINTER;
     }
     CString text;
     bool secret = false;
-    const HRESULT hr = Dispatch(*this, key, text, true, level, secret);
+    const HRESULT hr = Dispatch(dialog, chain, key, text, true, level, secret);
     if (FAILED(hr)) {
         return hr;
     }
@@ -202,13 +199,14 @@ HRESULT CHaldorDlg::GetProperty(const WCHAR* key, BSTR* value, UINT level) {
     return S_OK;
 }
 
-HRESULT CHaldorDlg::SetProperty(const WCHAR* key, const WCHAR* value, UINT level) {
+HRESULT SetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+                           const WCHAR* value, UINT level) {
     if (key == nullptr || value == nullptr) {
         return E_POINTER;
     }
     CString working(value);
     bool secret = false;
-    const HRESULT hr = Dispatch(*this, key, working, false, level, secret);
+    const HRESULT hr = Dispatch(dialog, chain, key, working, false, level, secret);
     if (FAILED(hr)) {
         return hr;
     }
@@ -220,12 +218,24 @@ HRESULT CHaldorDlg::SetProperty(const WCHAR* key, const WCHAR* value, UINT level
     // Read back at the writer's own level: the event goes to every client, and must not show
     // what the writer could not read.
     BSTR readBack = nullptr;
-    const HRESULT readResult = GetProperty(key, &readBack, level);
+    const HRESULT readResult = GetPropertyThrough(dialog, chain, key, &readBack, level);
     const CString readText = SUCCEEDED(readResult)
                                  ? CString(readBack, static_cast<int>(SysStringLen(readBack)))
                                  : CString();
     SysFreeString(readBack);
-    m_appEventQueue.PostAppOnEvent(u"OnPropertyChange", key,
-                                   PropertyChangeText(readResult, readText, value, secret));
+    dialog.m_appEventQueue.PostAppOnEvent(u"OnPropertyChange", key,
+                                          PropertyChangeText(readResult, readText, value, secret));
     return S_OK;
+}
+
+HRESULT CHaldorDlg::DispatchProperty(const CString& key, CString& value, bool read, UINT level) {
+    return DispatchPropertyThrough(*this, kChain, key.str(), value, read, level);
+}
+
+HRESULT CHaldorDlg::GetProperty(const WCHAR* key, BSTR* value, UINT level) {
+    return GetPropertyThrough(*this, kChain, key, value, level);
+}
+
+HRESULT CHaldorDlg::SetProperty(const WCHAR* key, const WCHAR* value, UINT level) {
+    return SetPropertyThrough(*this, kChain, key, value, level);
 }
