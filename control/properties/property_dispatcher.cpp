@@ -1,7 +1,9 @@
 #include "control/properties/property_dispatcher.h"
 
+#include <initializer_list>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "control/properties/deny_lists.h"
@@ -37,8 +39,9 @@ bool TakesResolutionKey(Key key) {
     return key == u"resolution";
 }
 bool TakesViewGeometryKey(Key key) {
-    for (Key name : {u"viewport", u"client", u"enhancescalingvp", u"preview", u"previewconfig",
-                     u"enableview", u"displayview"}) {
+    for (Key name :
+         std::initializer_list<Key>{u"viewport", u"client", u"enhancescalingvp", u"preview",
+                                    u"previewconfig", u"enableview", u"displayview"}) {
         if (IsKeyWithArgument(key, name)) {
             return true;
         }
@@ -116,7 +119,6 @@ std::size_t TakeModifiers(Key lowered, PropertyCall& call) {
     constexpr Key kSceneChange = u"scenechange:";
     std::size_t start = 0;
     Key token;
-    bool hasToken = false;
     while (start < lowered.size()) {
         const Key rest = lowered.substr(start);
         const bool transition = rest.starts_with(kTransition);
@@ -127,15 +129,12 @@ std::size_t TakeModifiers(Key lowered, PropertyCall& call) {
         const Key head = rest.substr(0, bar);
         if (transition) {
             token = head.substr(kTransition.size());
-            hasToken = true;
         } else {
             call.sceneChange = ParseLong(head.substr(kSceneChange.size()), 10);
         }
         start = bar == Key::npos ? lowered.size() : start + bar + 1;
     }
-    if (hasToken) {
-        call.transition = CString(token);
-    }
+    call.transition = CString(token);
     return start;
 }
 
