@@ -19,6 +19,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
+#include "records/effect_lists.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
 
@@ -94,4 +95,28 @@ public:
     // dispatcher's checks, by the command's family. Virtual so that a test dialog can watch what
     // the dispatcher hands on, apart from what the bodies do.
     virtual HRESULT RunCommandFamily(CommandFamily family, CommandCall& call);
+
+    // Frame timing, transitions, effect lists and the enable switches ("frametime",
+    // "framepre_post", "transition...", "edgeeffect", "effects", "highlight", "enable...").
+    // The frame time itself is the settings record's; it and the render thread's copy are
+    // written under the frame-timing lock, which the render thread reads them under.
+    CCritSec m_frameTimingLock;
+    INT64 m_renderFrameTime = m_settings.m_frameTime;  // the render thread's copy
+    INT m_framePrePost = 0;                            // share of a frame composed ahead, 0 to 100
+    // The parameters that came with the current transition id after a '|'.
+    CString m_transitionParams;
+    // The effect lists as records, their shaders registered with the render engine; their texts
+    // are the settings record's.
+    CJXEffectTransitionList m_transitionsList{u"transition"};
+    CJXEffectTransitionList m_edgeEffectsList{u"edgeeffect"};
+    CJXEffectTransitionList m_effectsList{u"effect"};
+    // What follows a change of those settings where menus, outputs, audio graphs or view windows
+    // take part; each does what the dialog's present state allows.
+    void UpdateFpsMenu();
+    void UpdateTransitionMenu();
+    void SetVirtualCameraConnected();
+    void UpdateVirtualCameraMute();
+    void BuildCustomAudioRenderGraph();
+    void UpdateWatermarkOnActiveViews();
+    void UpdateEmptySceneHintOnActiveViews();
 };

@@ -16,4 +16,6 @@ struct PropertyCall {
     UINT level;
     CString transition;    // the "tr:" modifier's token, empty when none
     INT sceneChange = -1;  // the "scenechange:" modifier's number, -1 when none
+    // Set by a handler whose written value is a credential: it is never announced.
+    bool secret = false;
 };

@@ -1,5 +1,240 @@
-#include "app/main_dialog.h"
+#include "control/properties/property_dispatcher.h"
 
-HRESULT CHaldorDlg::GetProperty(const WCHAR*, BSTR*, UINT) { return E_NOTIMPL; }
-HRESULT CHaldorDlg::SetProperty(const WCHAR*, const WCHAR*, UINT) { return E_NOTIMPL; }
-HRESULT CHaldorDlg::DispatchProperty(const CString&, CString&, bool, UINT) { return E_NOTIMPL; }
+#include <initializer_list>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "control/properties/deny_lists.h"
+#include "control/properties/key_groups.h"
+#include "control/properties/property_change_text.h"
+#include "platform/text/number_parse.h"
+
+namespace {
+
+using Key = std::u16string_view;
+
+// The key is `name`, or `name` followed by ':' and an argument.
+bool IsKeyWithArgument(Key key, Key name) {
+    return key.starts_with(name) && (key.size() == name.size() || key[name.size()] == u':');
+}
+
+bool IsAnyOf(Key key, std::initializer_list<Key> names) {
+    for (Key name : names) {
+        if (key == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TakesGameKey(Key key) {
+    return key.starts_with(u"game:");
+}
+bool TakesOverlayPageKey(Key key) {
+    return key.starts_with(u"tovrel:");
+}
+bool TakesResolutionKey(Key key) {
+    return key == u"resolution";
+}
+bool TakesViewGeometryKey(Key key) {
+    for (Key name :
+         std::initializer_list<Key>{u"viewport", u"client", u"enhancescalingvp", u"preview",
+                                    u"previewconfig", u"enableview", u"displayview"}) {
+        if (IsKeyWithArgument(key, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+bool TakesViewKey(Key key) {
+    return key.starts_with(u"view");
+}
+bool TakesBottomPanelKey(Key key) {
+    return IsKeyWithArgument(key, u"showbottompanel");
+}
+bool TakesFrameTimingKey(Key key) {
+    return IsAnyOf(key, {u"frametime", u"framepre_post"});
+}
+bool TakesEffectListKey(Key key) {
+    return key.starts_with(u"transition") ||
+           IsAnyOf(key, {u"edgeeffect", u"effects", u"highlight"});
+}
+bool TakesEnableSwitchKey(Key key) {
+    return key.starts_with(u"enable");
+}
+bool TakesWatermarkKey(Key key) {
+    return IsAnyOf(key, {u"watermark", u"watermarkparams"});
+}
+bool TakesGameSourceSettingKey(Key key) {
+    return IsAnyOf(key, {u"gsuniqueid", u"gsrelatedparents", u"gsextraconfig",
+                         u"gstrackactiveminsize", u"overlayss", u"interactskype"});
+}
+// The microphone, speaker and sound processing keys, the audio objects and the meters; the
+// version, which the audio keys' own list ends with, is a group of its own.
+bool TakesAudioKey(Key key) {
+    return key.starts_with(u"sound_") || key.starts_with(u"audio") ||
+           IsKeyWithArgument(key, u"sounddev") ||
+           IsAnyOf(key, {u"microphonedev", u"microphonedevcaplatency", u"microphonedev2",
+                         u"microphonevol", u"speakersvol", u"microphonegain", u"sounddsp",
+                         u"meterswnd", u"metersmsg", u"soundmon", u"capturemic", u"capturespk",
+                         u"micvolrange", u"spkvolrange", u"showaudbtn", u"audbtnspkdup"});
+}
+bool TakesVersionKey(Key key) {
+    return key == u"version";
+}
+// The scene keys and every group after them answer for whatever is left.
+bool TakesSceneAndLaterKey(Key) {
+    return true;
+}
+
+const std::vector<CString>& DenyListOf(const CHaldorDlg& dialog, bool read) {
+    return read ? dialog.m_propertyReadDenyList : dialog.m_propertyWriteDenyList;
+}
+
+// Tried in this order; the last group answers for every key the others leave.
+constexpr KeyGroup kChain[] = {
+    {TakesGameKey, DispatchGameKeys},
+    {TakesOverlayPageKey, DispatchOverlayPageKeys},
+    {TakesResolutionKey, DispatchResolutionKey},
+    {TakesViewGeometryKey, DispatchViewGeometryKeys},
+    {TakesViewKey, DispatchViewKeys},
+    {TakesBottomPanelKey, DispatchBottomPanelKey},
+    {TakesFrameTimingKey, DispatchFrameTimingKeys},
+    {TakesEffectListKey, DispatchEffectListKeys},
+    {TakesEnableSwitchKey, DispatchEnableSwitchKeys},
+    {TakesWatermarkKey, DispatchWatermarkKeys},
+    {TakesGameSourceSettingKey, DispatchGameSourceSettingKeys},
+    {TakesAudioKey, DispatchAudioKeys},
+    {TakesVersionKey, DispatchVersionKey},
+    {TakesSceneAndLaterKey, DispatchSceneAndLaterKeys, true},
+};
+
+// The leading modifiers "tr:<token>|" and "scenechange:<number>|", in any order and number, go
+// into the call; gives where the key proper begins. Each round moves past one modifier, so a
+// key of many modifiers costs what its length does.
+std::size_t TakeModifiers(Key lowered, PropertyCall& call) {
+    constexpr Key kTransition = u"tr:";
+    constexpr Key kSceneChange = u"scenechange:";
+    std::size_t start = 0;
+    Key token;
+    while (start < lowered.size()) {
+        const Key rest = lowered.substr(start);
+        const bool transition = rest.starts_with(kTransition);
+        if (!transition && !rest.starts_with(kSceneChange)) {
+            break;
+        }
+        const std::size_t bar = rest.find(u'|');
+        const Key head = rest.substr(0, bar);
+        if (transition) {
+            token = head.substr(kTransition.size());
+        } else {
+            call.sceneChange = ParseLong(head.substr(kSceneChange.size()), 10);
+        }
+        start = bar == Key::npos ? lowered.size() : start + bar + 1;
+    }
+    call.transition = CString(token);
+    return start;
+}
+
+// The dispatcher; `secret` tells whether the handler marked the value as a credential.
+HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key, CString& value,
+                 bool read, UINT level, bool& secret) {
+    CString lowered(key);
+    lowered.MakeLower();
+    PropertyCall call{CString(), value, read, level, CString()};
+    const Key name = Key(lowered.str()).substr(TakeModifiers(lowered.str(), call));
+    const std::vector<CString>& denyList = DenyListOf(dialog, read);
+    if (IsDenied(denyList, name)) {
+        return E_ACCESSDENIED;
+    }
+    call.key = CString(name);
+    for (const KeyGroup& group : chain) {
+        if (!group.takes(name)) {
+            continue;
+        }
+        constexpr Key kPreset = u"preset";
+        if (group.presetIsScene && name.starts_with(kPreset)) {
+            call.key = u"scene" + CString(name.substr(kPreset.size()));
+            if (IsDenied(denyList, call.key.str())) {
+                return E_ACCESSDENIED;
+            }
+        }
+        const HRESULT hr = group.handle(dialog, call);
+        secret = call.secret;
+        return hr;
+    }
+    return E_NOTIMPL;
+}
+
+}  // namespace
+
+std::span<const KeyGroup> DialogPropertyChain() {
+    return kChain;
+}
+
+HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key,
+                                CString& value, bool read, UINT level) {
+    bool secret = false;
+    return Dispatch(dialog, chain, key, value, read, level, secret);
+}
+
+HRESULT GetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+                           BSTR* value, UINT level) {
+    if (key == nullptr || value == nullptr) {
+        return E_POINTER;
+    }
+    CString text;
+    bool secret = false;
+    const HRESULT hr = Dispatch(dialog, chain, key, text, true, level, secret);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    *value = text.AllocSysString();
+    if (*value == nullptr) {
+        throw std::bad_alloc();
+    }
+    return S_OK;
+}
+
+HRESULT SetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+                           const WCHAR* value, UINT level) {
+    if (key == nullptr || value == nullptr) {
+        return E_POINTER;
+    }
+    CString working(value);
+    bool secret = false;
+    const HRESULT hr = Dispatch(dialog, chain, key, working, false, level, secret);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // Only the first five characters decide, so only they are lower-cased.
+    CString prefix(Key(key).substr(0, 5));
+    if (prefix.MakeLower() == u"html:") {
+        return S_OK;
+    }
+    // Read back at the writer's own level: the event goes to every client, and must not show
+    // what the writer could not read.
+    BSTR readBack = nullptr;
+    const HRESULT readResult = GetPropertyThrough(dialog, chain, key, &readBack, level);
+    const CString readText = SUCCEEDED(readResult)
+                                 ? CString(readBack, static_cast<int>(SysStringLen(readBack)))
+                                 : CString();
+    SysFreeString(readBack);
+    dialog.m_appEventQueue.PostAppOnEvent(u"OnPropertyChange", key,
+                                          PropertyChangeText(readResult, readText, value, secret));
+    return S_OK;
+}
+
+HRESULT CHaldorDlg::DispatchProperty(const CString& key, CString& value, bool read, UINT level) {
+    return DispatchPropertyThrough(*this, kChain, key.str(), value, read, level);
+}
+
+HRESULT CHaldorDlg::GetProperty(const WCHAR* key, BSTR* value, UINT level) {
+    return GetPropertyThrough(*this, kChain, key, value, level);
+}
+
+HRESULT CHaldorDlg::SetProperty(const WCHAR* key, const WCHAR* value, UINT level) {
+    return SetPropertyThrough(*this, kChain, key, value, level);
+}
