@@ -1,6 +1,7 @@
 #include "app/main_dialog.h"
 
 #include "platform/registry/registry.h"
+#include "special/haldor_skype.h"
 
 namespace {
 

@@ -7,13 +7,17 @@
 // named without a lock is used on the UI thread only.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/option_word.h"
 #include "app/settings.h"
+#include "common/settings/kv_node.h"
 #include "common/settings/reg_parser.h"
 #include "control/events/app_event_queue.h"
+#include "engines/audio/audio_engine.h"
+#include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -25,6 +29,8 @@
 
 struct CommandCall;
 enum class CommandFamily : int;
+
+class CHaldorSkype;
 
 class CHaldorDlg {
 public:
@@ -119,4 +125,30 @@ public:
     void BuildCustomAudioRenderGraph();
     void UpdateWatermarkOnActiveViews();
     void UpdateEmptySceneHintOnActiveViews();
+
+    // ---- The game-source setting keys ("gs...", "overlayss", "interactskype") and the audio
+    // object and meter keys ("audiodev...", "meterswnd", "metersmsg"). ----
+
+    // The game-source extra configuration text ("gsextraconfig") parsed: its top-level nodes
+    // ("Options", "ExceptionList") are this node's children.
+    KvNode m_gameSourceExtraConfigurationTree;
+    // The chat program's event sink, held while chat interaction is on.
+    std::unique_ptr<CHaldorSkype> m_skype;
+
+    // Created by the initialisation; none before.
+    ComPtr<IZorvicAudioEngine> m_audioEngine;
+    // The audio proxy channel the mix takes its input from: it hands out the push source of
+    // "custom" audio objects. None before the initialisation.
+    ComPtr<IZorvicAudioProxy> m_audioProxyInput;
+    // The audio objects of the mix by id, in ordinal order of the (lower-case) ids.
+    std::map<CString, ComPtr<IZorvicAudioObject>> m_audioObjects;
+    // Rebuilds the final mix from the audio objects after they changed.
+    HRESULT BuildFinalMix();
+    // Mirrors a microphone or speakers object's volume and switch into the settings.
+    HRESULT SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object);
+
+    // Where the meter thread posts the meter levels; that thread reads them under the lock.
+    CCritSec m_metersLock;
+    INT64 m_metersWindow = 0;
+    INT m_metersMessage = 0;
 };

@@ -1,7 +1,8 @@
 // The main dialog's record of options. Seventeen of its fields persist as values under the
 // product's per-user registry key (see the table in settings.cpp); every other field lives for
 // the run and is read and written in place by its users. No lock guards the fields except the
-// two atomic ones and the tracked window list, which has its own.
+// two atomic ones, the tracked window list, which has its own, and the game-source instance id,
+// which the record's lock guards.
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include "app/registry_record.h"
 #include "platform/base/types.h"
+#include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 #include "records/audio_input_mix.h"
 #include "records/tracked_window_list.h"
@@ -169,4 +171,20 @@ public:
     CString m_virtualMicKernel;
     CString m_virtualCamKernel;
     CTrackHtmlWindowList m_trackedHtmlWindows;
+
+    // The game-source instance id: empty, or a braced GUID in lower case. Game capture reads it
+    // on its own threads, so it is reached only through these, under the record's lock. It
+    // lives for the run.
+    CString GameSourceUniqueId() const {
+        CAutoLock hold(&m_lock);
+        return m_gameSourceUniqueId;
+    }
+    void SetGameSourceUniqueId(const CString& id) {
+        CAutoLock hold(&m_lock);
+        m_gameSourceUniqueId = id;
+    }
+
+private:
+    mutable CCritSec m_lock;
+    CString m_gameSourceUniqueId;
 };

@@ -1,3 +1,145 @@
-#include "control/properties/key_groups.h"
+// Group 11: the settings game-source capture, the overlay windows and the chat interaction read.
+// Every key needs full trust in both directions.
+#include <array>
+#include <memory>
+#include <vector>
 
-HRESULT DispatchGameSourceSettingKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+#include "app/main_dialog.h"
+#include "common/util/text_split.h"
+#include "control/properties/guid_text_convert.h"
+#include "control/properties/key_groups.h"
+#include "platform/text/number_parse.h"
+#include "special/haldor_skype.h"
+
+namespace {
+
+constexpr DWORD kOverlayScreenshotBit = 0x4;
+
+// The extra configuration is a list of top-level nodes ("Options=...{...},ExceptionList=...")
+// that become the children of `tree`. A malformed text gives E_INVALIDARG; the nodes read
+// before the fault stay.
+HRESULT ParseExtraConfiguration(const CString& text, KvNode& tree) {
+    tree = KvNode();
+    int pos = 0;
+    while (pos < text.GetLength()) {
+        KvNode node;
+        HRESULT hr = node.Parse(text, pos);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        tree.children.push_back(std::move(node));
+        while (pos < text.GetLength() &&
+               (text[pos] == u' ' || text[pos] == u'\r' || text[pos] == u'\n')) {
+            ++pos;
+        }
+        if (pos == text.GetLength()) {
+            break;
+        }
+        if (text[pos] != u',') {
+            return E_INVALIDARG;
+        }
+        ++pos;
+        if (pos == text.GetLength()) {
+            return E_INVALIDARG;  // a separator with no node after it
+        }
+    }
+    return S_OK;
+}
+
+HRESULT TrackActiveMinSize(CHaldorDlg& dialog, PropertyCall& call) {
+    std::array<DWORD, 2>& size = dialog.m_settings.m_gameTrackMinSize;
+    if (call.read) {
+        call.value.Format(u"%d,%d", static_cast<INT>(size[0]), static_cast<INT>(size[1]));
+        return S_OK;
+    }
+    std::vector<CString> pieces;
+    SplitStringToVector(pieces, call.value, u',');
+    if (pieces.size() < 2) {
+        return E_INVALIDARG;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        LONG number = ParseLong(pieces[i].str(), 10);
+        size[i] = number < 0 ? 0 : static_cast<DWORD>(number);
+    }
+    return S_OK;
+}
+
+HRESULT InteractSkype(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%d", static_cast<INT>(dialog.m_settings.m_interactSkype));
+        return S_OK;
+    }
+    const bool on = ParseLong(call.value.str(), 10) != 0;
+    dialog.m_settings.m_interactSkype = on ? 1 : 0;
+    if (on) {
+        // Switching on again keeps the sink the dialog has: a second one would double every
+        // chat command.
+        if (!dialog.m_skype) {
+            dialog.m_skype = std::make_unique<CHaldorSkype>(dialog);
+        }
+    } else if (dialog.m_skype) {
+        dialog.m_skype->Disconnect();
+        dialog.m_skype.reset();
+    }
+    dialog.SaveSettings();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT DispatchGameSourceSettingKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.level < kTrustFull) {
+        return E_ACCESSDENIED;
+    }
+    CSettings& settings = dialog.m_settings;
+    const CString& key = call.key;
+    if (key == u"gsuniqueid") {
+        if (call.read) {
+            call.value = settings.GameSourceUniqueId();
+            return S_OK;
+        }
+        // A value that is no GUID is refused and the id kept: clearing it would answer a failed
+        // write as a success.
+        CString id;
+        HRESULT hr = GuidTextConvert(call.value, id);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        settings.SetGameSourceUniqueId(id);
+        return S_OK;
+    }
+    if (key == u"gsrelatedparents") {
+        if (call.read) {
+            call.value = settings.m_gameSourceRelatedParents;
+        } else {
+            settings.m_gameSourceRelatedParents = call.value;
+        }
+        return S_OK;
+    }
+    if (key == u"gsextraconfig") {
+        if (call.read) {
+            call.value = settings.m_gameSourceExtraConfiguration;
+            return S_OK;
+        }
+        settings.m_gameSourceExtraConfiguration = call.value;
+        return ParseExtraConfiguration(call.value, dialog.m_gameSourceExtraConfigurationTree);
+    }
+    if (key == u"gstrackactiveminsize") {
+        return TrackActiveMinSize(dialog, call);
+    }
+    if (key == u"overlayss") {
+        if (call.read) {
+            call.value.Format(
+                u"%u", (settings.m_overlayScreenshot & kOverlayScreenshotBit) != 0 ? 1u : 0u);
+        } else if (ParseLong(call.value.str(), 10) != 0) {
+            settings.m_overlayScreenshot |= kOverlayScreenshotBit;
+        } else {
+            settings.m_overlayScreenshot &= ~kOverlayScreenshotBit;
+        }
+        return S_OK;
+    }
+    if (key == u"interactskype") {
+        return InteractSkype(dialog, call);
+    }
+    return E_NOTIMPL;
+}

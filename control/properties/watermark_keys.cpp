@@ -1,3 +1,56 @@
-#include "control/properties/key_groups.h"
+// Group 10: the watermark picture list and its parameters. Both keys need full trust in both
+// directions.
+//
+// The views' windows load and draw the watermark. Views have no windows yet, so no view can
+// refuse a list, and the list is kept as written.
+#include <array>
+#include <vector>
 
-HRESULT DispatchWatermarkKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+#include "app/main_dialog.h"
+#include "common/util/text_split.h"
+#include "control/properties/key_groups.h"
+#include "platform/text/number_parse.h"
+
+namespace {
+
+HRESULT WatermarkParams(CSettings& settings, PropertyCall& call) {
+    std::array<float, 4>& params = settings.m_watermarkParams;
+    if (call.read) {
+        call.value.Format(u"%f,%f,%f,%f", params[0], params[1], params[2], params[3]);
+        return S_OK;
+    }
+    std::vector<CString> pieces;
+    SplitStringToVector(pieces, call.value, u',');
+    // A single number cannot say which parameter it is for, so it changes nothing.
+    if (pieces.size() >= 2) {
+        for (std::size_t i = 0; i < params.size() && i < pieces.size(); ++i) {
+            params[i] = ParseFloat(pieces[i].str());
+        }
+    }
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT DispatchWatermarkKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.level < kTrustFull) {
+        return E_ACCESSDENIED;
+    }
+    if (call.key == u"watermark") {
+        if (call.read) {
+            call.value = dialog.m_settings.m_watermarkPicture;
+        } else {
+            dialog.m_settings.m_watermarkPicture = call.value;
+            dialog.UpdateWatermarkOnActiveViews();
+        }
+        return S_OK;
+    }
+    if (call.key == u"watermarkparams") {
+        const HRESULT hr = WatermarkParams(dialog.m_settings, call);
+        if (!call.read) {
+            dialog.UpdateWatermarkOnActiveViews();
+        }
+        return hr;
+    }
+    return E_NOTIMPL;
+}
