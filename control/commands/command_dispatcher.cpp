@@ -6,7 +6,7 @@
 #include "control/commands/command_modifiers.h"
 #include "control/commands/command_suffixes.h"
 #include "control/commands/command_table.h"
-#include "control/commands/deny_list_match.h"
+#include "control/properties/deny_lists.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ HRESULT CHaldorDlg::DispatchCommand(const WCHAR* name, const WCHAR* argument, UI
         return hr;
     }
     call.command.MakeLower();
-    if (IsDeniedByList(m_functionDenyList, call.command.str())) {
+    if (IsDenied(m_functionDenyList, call.command.str())) {
         return E_ACCESSDENIED;
     }
     const FoundCommand found = FindCommand(call.command.str());

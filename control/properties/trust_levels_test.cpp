@@ -1,10 +1,14 @@
 // The trust level each key and command needs, in one table: a row probes one direction of one
-// name with a valid value at the lowest level that succeeds and, unless every level may use it,
-// one level below, where the answer must be the refusal the row names.
+// name with a valid value at the lowest level that passes and at full trust, where the answer must
+// be `passed`, and, unless every level may use it, one level below, where the answer must be the
+// refusal the row names. `passed` is a failure only where the object a key acts on does not exist
+// in a bare dialog: such a row still shows that the level let the call through.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "control/commands/command_call.h"
+#include "control/commands/command_families.h"
 #include "control/properties/property_test_support.h"
 
 namespace {
@@ -18,6 +22,7 @@ struct TrustRow {
     Direction direction;
     UINT lowestLevel;  // kAnyLevel: every level succeeds
     const char16_t* value;
+    HRESULT passed = S_OK;
     HRESULT below = E_ACCESSDENIED;
 };
 
@@ -30,6 +35,10 @@ constexpr const char16_t* kEffectList = u"<configuration><effect id=\"a\"/></con
 
 constexpr Direction R = Direction::kRead;
 constexpr Direction W = Direction::kWrite;
+constexpr Direction C = Direction::kCall;
+
+constexpr const char16_t* kGuid = u"{6B29FC40-CA47-1067-B31D-00DD010662DA}";
+constexpr HRESULT kNoSuchAudioObject = E_INVALIDARG;
 
 const TrustRow kTrustTable[] = {
     // Frame timing.
@@ -91,11 +100,104 @@ const TrustRow kTrustTable[] = {
     {u"enablehtmlprop", W, kTrustFull, u"1"},
     {u"enablehtmlpanel", R, kTrustFull, nullptr},
     {u"enablehtmlpanel", W, kTrustFull, u"1"},
+    // Watermark.
+    {u"watermark", R, kTrustFull, nullptr},
+    {u"watermark", W, kTrustFull, u"logo.png"},
+    {u"watermarkparams", R, kTrustFull, nullptr},
+    {u"watermarkparams", W, kTrustFull, u"0.5,0.5,0.1,0.1"},
+    // Game-source and overlay settings.
+    {u"gsuniqueid", R, kTrustFull, nullptr},
+    {u"gsuniqueid", W, kTrustFull, kGuid},
+    {u"gsrelatedparents", R, kTrustFull, nullptr},
+    {u"gsrelatedparents", W, kTrustFull, u"1,2"},
+    {u"gsextraconfig", R, kTrustFull, nullptr},
+    {u"gsextraconfig", W, kTrustFull, u"Options=1"},
+    {u"gstrackactiveminsize", R, kTrustFull, nullptr},
+    {u"gstrackactiveminsize", W, kTrustFull, u"10,20"},
+    {u"overlayss", R, kTrustFull, nullptr},
+    {u"overlayss", W, kTrustFull, u"1"},
+    {u"interactskype", R, kTrustFull, nullptr},
+    {u"interactskype", W, kTrustFull, u"1"},
+    // Audio objects and meters. A bare dialog has no audio engine and no window.
+    {u"audiodev", R, kTrustFull, nullptr},
+    {u"audiodev", W, kTrustFull, u"<configuration />", E_UNEXPECTED},
+    {u"audiodev:mic2", R, kTrustFull, nullptr},
+    {u"audiodev:mic2", W, kTrustFull, u""},
+    {u"audiodevprop:mic2:volume", R, kTrustFull, nullptr, kNoSuchAudioObject},
+    {u"audiodevprop:mic2:volume", W, kTrustFull, u"50", kNoSuchAudioObject},
+    {u"audiofoo", R, kTrustFull, nullptr, E_NOTIMPL},
+    {u"meterswnd", R, kTrustFull, nullptr},
+    {u"meterswnd", W, kTrustFull, u"1234"},
+    {u"metersmsg", R, kTrustFull, nullptr},
+    {u"metersmsg", W, kTrustFull, u"1049"},
+    // The program version, read-only.
+    {u"version", R, kAnyLevel, nullptr},
+    {u"version", W, kTrustFull, u"1.0", E_NOTIMPL, E_NOTIMPL},
+    // Commands: the dispatcher's gate, before a command's own work.
+    {u"newpresets", C, kTrustScenes, u"1,2"},
+    {u"loadpresets", C, kTrustScenes, u"1,2"},
+    {u"savepresets", C, kTrustScenes, u"1,2"},
+    {u"deletepreset", C, kTrustScenes, u"1,2"},
+    {u"swappresets", C, kTrustScenes, u"1,2"},
+    {u"shiftpresets", C, kTrustScenes, u"1,2"},
+    {u"redosceneprepare", C, kTrustScenes, u"1,2"},
+    {u"redoscenefinish", C, kTrustScenes, u"1,2"},
+    {u"redoscene", C, kTrustScenes, u"1,2"},
+    {u"reinitsources", C, kTrustScenes, u"1,2"},
+    {u"addcamera", C, kTrustBrowser, u"1,2"},
+    {u"addcamera:0", C, kTrustBrowser, u"1,2", E_INVALIDARG},  // a bare dialog has no view 0
+    {u"addgamesource", C, kTrustBrowser, u"1,2"},
+    {u"addfile", C, kTrustBrowser, u"1,2"},
+    {u"addscreen", C, kTrustBrowser, u"1,2"},
+    {u"addurl", C, kTrustBrowser, u"1,2"},
+    {u"additem", C, kTrustBrowser, u"1,2"},
+    {u"addcollection", C, kAnyLevel, u"1,2"},
+    {u"addgroup", C, kTrustBrowser, u"1,2"},
+    {u"addtogroup", C, kTrustBrowser, u"1,2"},
+    {u"removefromgroup", C, kTrustBrowser, u"1,2"},
+    {u"removefromgroupall", C, kTrustBrowser, u"1,2"},
+    {u"removesrc", C, kTrustBrowser, u"1,2"},
+    {u"pastesrc", C, kTrustBrowser, u"1,2"},
+    {u"scenepresetcopy", C, kTrustBrowser, u"1,2"},
+    {u"scenepresetcopybyidx", C, kTrustBrowser, u"1,2"},
+    {u"scenepresetswap", C, kTrustBrowser, u"1,2"},
+    {u"scenepresetshift", C, kTrustBrowser, u"1,2"},
+    {u"srcsettings", C, kTrustFull, u"1,2"},
+    {u"srcmoveup", C, kTrustFull, u"1,2"},
+    {u"srcmovedown", C, kTrustFull, u"1,2"},
+    {u"srceditlabel", C, kTrustFull, u"1,2"},
+    {u"srceditlabelcancel", C, kTrustFull, u"1,2"},
+    {u"newdialog", C, kTrustBrowser, u"1,2"},
+    {u"newautodialog", C, kTrustBrowser, u"1,2"},
+    {u"stopsound", C, kTrustFull, u"1,2"},
+    {u"startads", C, kTrustFull, u"1,2"},
+    {u"stopads", C, kTrustFull, u"1,2"},
+    {u"sendmeta", C, kTrustBrowser, u"1,2"},
+    {u"startedititem", C, kTrustFull, u"1,2"},
+    {u"stopedititem", C, kTrustFull, u"1,2"},
+    {u"startstream", C, kTrustFull, u"1,2"},
+    {u"stopstream", C, kTrustFull, u"1,2"},
+    {u"startstreamvcam", C, kTrustFull, u"1,2"},
+    {u"stopstreamvcam", C, kTrustFull, u"1,2"},
+    {u"changestream", C, kTrustFull, u"1,2"},
+    {u"changestreamvcam", C, kTrustFull, u"1,2"},
+    {u"soundmoncheckdlg", C, kAnyLevel, u"1,2"},
+    {u"soundmonshowdlg", C, kTrustFull, u"1,2"},
+    {u"updatesrccolumn", C, kTrustFull, u"1,2"},
+    {u"restartmixer", C, kTrustFull, u"1,2"},
+    {u"flushcapture", C, kTrustFull, u"1,2"},
+};
+
+// The command bodies are other tests' subject: here every body that the gate lets through
+// succeeds, so a row's answer is the gate's.
+class GateProbeDialog : public CHaldorDlg {
+protected:
+    HRESULT RunCommandFamily(CommandFamily, CommandCall&) override { return S_OK; }
 };
 
 // Each probe runs on a dialog of its own, so no row sees another's writes.
 HRESULT Probe(const TrustRow& row, UINT level) {
-    CHaldorDlg dialog;
+    GateProbeDialog dialog;
     switch (row.direction) {
         case Direction::kRead:
             return ReadProperty(dialog, row.name, level).result;
@@ -114,8 +216,8 @@ TEST(TrustLevelsTest, EachNameNeedsItsLevel) {
                      (row.direction == Direction::kRead    ? " read"
                       : row.direction == Direction::kWrite ? " write"
                                                            : " call"));
-        EXPECT_TRUE(SUCCEEDED(Probe(row, row.lowestLevel)));
-        EXPECT_TRUE(SUCCEEDED(Probe(row, kTrustFull)));
+        EXPECT_EQ(Probe(row, row.lowestLevel), row.passed);
+        EXPECT_EQ(Probe(row, kTrustFull), row.passed);
         if (row.lowestLevel != kAnyLevel) {
             EXPECT_EQ(Probe(row, row.lowestLevel - 1), row.below);
         }
