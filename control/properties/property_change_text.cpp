@@ -2,8 +2,8 @@
 
 CString PropertyChangeText(HRESULT readBackResult, const CString& readBack, const CString& written,
                            bool secret) {
-    if (SUCCEEDED(readBackResult)) {
-        return readBack;
+    if (secret) {
+        return CString();
     }
-    return secret ? CString() : written;
+    return SUCCEEDED(readBackResult) ? readBack : written;
 }

@@ -5,8 +5,9 @@
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 
-// The value read back at the writer's own level when that read succeeded, so nobody learns
-// more than the writer could read. Otherwise the written value, unless the write carried a
-// secret (a credential the key never reads back): then an empty text.
+// A write that carried a secret (a credential such as a stream key) announces an empty text:
+// the announcement reaches clients of every level. Otherwise the value read back at the writer's
+// own level when that read succeeded, so nobody learns more than the writer could read, else the
+// written value, which the writer knew.
 CString PropertyChangeText(HRESULT readBackResult, const CString& readBack, const CString& written,
                            bool secret);

@@ -15,7 +15,7 @@ TEST(PropertyChangeTextTest, AnnouncesWhatTheWriterMaySee) {
         {"read back", S_OK, u"100", false, u"100"},
         {"read back with a success code", S_FALSE, u"100", false, u"100"},
         {"read back empty", S_OK, u"", false, u""},
-        {"a secret that reads back is what the writer may read", S_OK, u"***", true, u"***"},
+        {"a secret that reads back: nothing", S_OK, u"key-1234", true, u""},
         {"no read-back: the written value", E_ACCESSDENIED, u"", false, u"150"},
         {"no read-back: the written value", E_NOTIMPL, u"", false, u"150"},
         {"no read-back of a secret: nothing", E_NOTIMPL, u"", true, u""},
