@@ -6,6 +6,7 @@
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "records/game_source_list.h"
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
 
@@ -31,6 +32,13 @@ public:
     // child, or when the nested scene would stand deeper than kMaxSceneNesting (it is then
     // neither read nor written).
     bool ExchangeXml(CXMLSerializeNode& node) override;
+
+    // The engine object of a running source, described for its kind and made by the render
+    // engine; see source_engine_object.cpp. `target` is the game a kind-7 source captures.
+    HRESULT CreateEngineObject(int kind, const CString& text,
+                               const CZorvicGameSourceXML_src* target);
+    // The volume in percent the source plays at: its playlist entry's volume scaled by its own.
+    int GetEffectiveVolume() const;
 
     ComPtr<CVideoPlaceConfig> nestedScene;
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
