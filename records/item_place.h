@@ -58,6 +58,8 @@ public:
     float pos_right = 1;
     float pos_bottom = 1;
     INT pos_an = 1;
+    // The fractions of the source's picture cut from each side: a new item, like a loaded one
+    // without a crop, cuts nothing and shows the whole picture.
     float crop_left = 0;
     float crop_top = 0;
     float crop_right = 0;

@@ -1,5 +1,8 @@
 #include "records/source_place.h"
 
+#include <type_traits>
+#include <variant>
+
 #include "platform/base/guid_text.h"
 #include "records/field_exchange.h"
 
@@ -105,6 +108,33 @@ const RecordField<P> kFields[]{
     AttributeField<P>{u"custom", &P::custom, 0},
 };
 
+// A setting whose change means creating the source again, for sources of one kind (0: every
+// kind). Some settings matter only as on or off: a delay of 100 and one of 250 build the same
+// engine objects, a delay and none do not.
+struct CreationSetting {
+    SourceKind kind;
+    std::variant<INT P::*, INT64 P::*, CString P::*> member;
+    bool onlyWhetherZero = false;
+};
+
+// The kind stands first: the kind-bound rows below are reached only when both kinds are equal.
+const CreationSetting kCreationSettings[]{
+    {0, &P::type},
+    {0, &P::item},
+    {0, &P::sounddev},
+    {SOURCE_KIND_CAPTURE_DEVICE, &P::itemaudio},
+    {SOURCE_KIND_CAPTURE_DEVICE, &P::key_smartcamenable},
+    {SOURCE_KIND_CAPTURE_DEVICE, &P::StreamDelay, true},
+    {SOURCE_KIND_CAPTURE_DEVICE, &P::LiveClockSync},
+    {SOURCE_KIND_SCREEN, &P::ScrCapMethod},
+    {SOURCE_KIND_WEB_PAGE, &P::systemWebBrowser},
+    {SOURCE_KIND_WEB_PAGE, &P::BrowserJs},
+    {SOURCE_KIND_WEB_PAGE, &P::BrowserTransparent},
+    {SOURCE_KIND_WEB_PAGE, &P::BrowserCookiePath},
+    {SOURCE_KIND_WEB_PAGE, &P::Browser60fps},
+    {SOURCE_KIND_ACTIVEX, &P::SwfWrapper},
+};
+
 }  // namespace
 
 CVideoSourcePlace::CVideoSourcePlace() {
@@ -143,4 +173,34 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
         RebuildPlaylist();
     }
     return result;
+}
+
+CVideoSourcePlace& CVideoSourcePlace::Assign(const CVideoSourcePlace& from) {
+    // The group id mirrors the group this record's source object joined; taking another's would
+    // make the source name a group it is not in.
+    const GUID ownGroup = syncGroupId;
+    *this = from;
+    syncGroupId = ownGroup;
+    return *this;
+}
+
+bool CVideoSourcePlace::DiffersFrom(const CVideoSourcePlace& other) const {
+    for (const CreationSetting& setting : kCreationSettings) {
+        if (setting.kind != 0 && setting.kind != other.type) {
+            continue;
+        }
+        const bool differs = std::visit(
+            [&](auto member) {
+                if (setting.onlyWhetherZero) {
+                    using Value = std::remove_reference_t<decltype(this->*member)>;
+                    return (this->*member == Value()) != (other.*member == Value());
+                }
+                return this->*member != other.*member;
+            },
+            setting.member);
+        if (differs) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -22,7 +22,9 @@
 // What a source shows; 0 in a fresh record.
 using SourceKind = INT;
 constexpr SourceKind SOURCE_KIND_MEDIA_FILE = 1;
+constexpr SourceKind SOURCE_KIND_CAPTURE_DEVICE = 2;
 constexpr SourceKind SOURCE_KIND_PICTURE = 4;
+constexpr SourceKind SOURCE_KIND_SCREEN = 5;
 constexpr SourceKind SOURCE_KIND_ACTIVEX = 6;
 constexpr SourceKind SOURCE_KIND_WEB_PAGE = 8;
 constexpr SourceKind SOURCE_KIND_3D_FILE = 9;
@@ -35,6 +37,18 @@ public:
     CVideoSourcePlace();
     CVideoSourcePlace(const CVideoSourcePlace&) = default;
     CVideoSourcePlace& operator=(const CVideoSourcePlace&) = default;
+
+    // Takes every setting of `from`: the srcid, the presentation properties, the parsed cue
+    // points and playlist and the statistic included. The sync group id stays: it names the
+    // group this record's own source belongs to. What an object derived from the record holds
+    // beyond the settings stays too.
+    CVideoSourcePlace& Assign(const CVideoSourcePlace& from);
+    // Whether `other` differs in a setting the source's engine objects are built from, so that
+    // taking it means creating the source again: the kind, the source text and the sound device
+    // of every source, and the settings that shape a source of the kind the two share (the table
+    // in source_place.cpp). Texts compare exactly, letter case included; the other settings
+    // reach a running source without a new creation.
+    bool DiffersFrom(const CVideoSourcePlace& other) const;
 
     // Reads or writes the fields as attributes of the item element, the presentation properties
     // as its "presproperty" children. A missing attribute, or an empty number, reads as the
@@ -78,11 +92,14 @@ public:
     INT RestartPlaylist();
     // Rebuilds the playlist from FilePlaylist; entries of fewer than ten fields are dropped.
     void RebuildPlaylist();
-    // Rewrites FilePlaylist from the playlist.
-    void FormatPlaylist();
+    // Rewrites FilePlaylist from the playlist. False, with FilePlaylist unchanged, when an entry
+    // cannot be written (PlaylistEntry::IsWritable).
+    bool FormatPlaylist();
     // Copies the current position settings into the selected entry and rewrites FilePlaylist;
-    // nothing without a selected entry.
-    void StorePlaylistPosition();
+    // nothing without a selected entry. False only when the playlist could not be written with
+    // the new settings (such as CuePoints holding "*" or "|"): the entry and FilePlaylist then
+    // stay as they were.
+    bool StorePlaylistPosition();
     // Copies the selected entry's position settings into the current ones and rebuilds the cue
     // point list; nothing without a selected entry.
     void LoadPlaylistPosition();
@@ -171,6 +188,9 @@ public:
     INT GameCapTrackActiveFullscreen = 1;
     INT GameCapHideInactive = 0;
     DWORD GameCapFormat = 0;
+    // 1 when item creation chose the system web browser control to show a page instead of the
+    // browser component; never persisted.
+    INT systemWebBrowser = 0;
     // Browser; a width or height below 1 takes the size from the items.
     CString BrowserJs;
     INT BrowserSizeX = 0;
@@ -186,6 +206,9 @@ public:
     CString DllGrant;    // stored only; the plug-in host checks it before honouring it
     CString custom;
     std::map<CString, CString> presproperty;
+    // The playback sync group the source belongs to, written by the source when it joins one;
+    // never persisted.
+    GUID syncGroupId = GUID_NULL;
     // Derived from CuePoints and FilePlaylist; never persisted.
     std::vector<CuePoint> cuePointList;
     std::vector<PlaylistEntry> playlist;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "common/util/text_helpers.h"
@@ -19,6 +22,7 @@ using W = Written;
 using namespace record_exchange;
 
 constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
+constexpr GUID kGroup{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
 std::vector<float> Zoom(const P& record) {
     return {record.zoom.left, record.zoom.top, record.zoom.right, record.zoom.bottom};
@@ -170,6 +174,8 @@ TEST(SourcePlaceTest, ANewRecordHasAFreshSrcidAndTheWholePicture) {
     EXPECT_TRUE(record.presproperty.empty());
     EXPECT_TRUE(record.cuePointList.empty());
     EXPECT_TRUE(record.playlist.empty());
+    EXPECT_EQ(record.systemWebBrowser, 0);
+    EXPECT_EQ(record.syncGroupId, GUID_NULL);
 }
 
 // ---- Writing ----
@@ -229,9 +235,13 @@ TEST(SourcePlaceTest, PresentationPropertiesAreChildElementsInKeyOrder) {
 TEST(SourcePlaceTest, AnElementWithoutAttributesKeepsTheSrcidAndClearsTheRest) {
     P record = Sampled();
     record.cuePointList.push_back({1, 1});
+    record.systemWebBrowser = 1;
+    record.syncGroupId = kGroup;
     EXPECT_TRUE(Read(CString(u"<item/>"), record));
     EXPECT_EQ(Zoom(record), (std::vector<float>{0, 0, 1, 1}));
     EXPECT_EQ(record.srcid, kGuid) << "a missing srcid keeps the id";
+    EXPECT_EQ(record.systemWebBrowser, 1) << "never persisted, so never read";
+    EXPECT_EQ(record.syncGroupId, kGroup) << "never persisted, so never read";
     EXPECT_TRUE(record.presproperty.empty());
     EXPECT_TRUE(record.cuePointList.empty());
     EXPECT_TRUE(record.playlist.empty());
@@ -375,6 +385,157 @@ TEST(SourcePlaceTest, ReadingRebuildsTheCuePointsAndThePlaylistFromTheirTexts) {
     EXPECT_EQ(record.playlist[1].flags, 0);
     // The current settings are not taken from the selected entry at load.
     EXPECT_EQ(record.InPoint, 99);
+}
+
+// ---- Copying the settings ----
+
+std::vector<std::string> Values(const P& record) {
+    return record_exchange::Values(record, SourceExchange::Rows());
+}
+
+std::string PlaylistText(const P& record) {
+    CString text;
+    for (const PlaylistEntry& entry : record.playlist) {
+        EXPECT_TRUE(entry.AppendTo(text));
+        text += u'|';
+    }
+    for (const CuePoint& cue : record.cuePointList) {
+        text.AppendFormat(u"cue %I64d %d,", cue.time, cue.kind);
+    }
+    return Narrow(text);
+}
+
+// A source object over the record: what it holds beside the settings is its own.
+struct LiveSource : P {
+    int engineObjects = 0;
+};
+
+TEST(SourcePlaceTest, AssignTakesEverySettingButTheSyncGroupAndWhatTheObjectHoldsBeside) {
+    P from = Sampled();
+    from.systemWebBrowser = 1;
+    from.syncGroupId = kGuid;
+    from.CuePoints = u"30s,10";
+    from.FilePlaylist = u"a.mp4*0*1*0,2*80*1*10*20*5p*t|b.mp4**0*0*100*0*0*0**";
+    from.ParseCuePoints();
+    from.RebuildPlaylist();
+
+    LiveSource target;
+    target.presproperty = {{u"stale", u"gone"}};
+    target.syncGroupId = kGroup;
+    target.engineObjects = 7;
+    EXPECT_EQ(&target.Assign(from), &target);
+
+    EXPECT_EQ(Values(target), Values(from));
+    EXPECT_EQ(SourceExchange::Extras(target), SourceExchange::Extras(from))
+        << "srcid, zoom and the presentation properties, the stale one gone";
+    EXPECT_EQ(target.systemWebBrowser, 1);
+    EXPECT_EQ(PlaylistText(target), PlaylistText(from));
+    EXPECT_EQ(target.playlist.size(), 2u);
+    EXPECT_EQ(target.cuePointList.size(), 2u);
+    EXPECT_EQ(target.syncGroupId, kGroup) << "the group of the target's own source";
+    EXPECT_EQ(target.engineObjects, 7);
+
+    const std::vector<std::string> before = Values(target);
+    EXPECT_EQ(&target.Assign(target), &target);
+    EXPECT_EQ(Values(target), before);
+    EXPECT_EQ(PlaylistText(target), PlaylistText(from));
+}
+
+// The settings a source is created from, by the kinds they count for.
+bool CountsForKind(const std::string& attribute, SourceKind kind) {
+    if (attribute == "type" || attribute == "item" || attribute == "sounddev") {
+        return true;
+    }
+    switch (kind) {
+        case SOURCE_KIND_CAPTURE_DEVICE:
+            return attribute == "itemaudio" || attribute == "key_smartcamenable" ||
+                   attribute == "StreamDelay" || attribute == "LiveClockSync";
+        case SOURCE_KIND_SCREEN:
+            return attribute == "ScrCapMethod";
+        case SOURCE_KIND_WEB_PAGE:
+            return attribute == "BrowserJs" || attribute == "BrowserTransparent" ||
+                   attribute == "BrowserCookiePath" || attribute == "Browser60fps";
+        case SOURCE_KIND_ACTIVEX:
+            return attribute == "SwfWrapper";
+        default:
+            return false;
+    }
+}
+
+// Gives the row's member another value than it has.
+void Change(P& record, const Row& row) {
+    std::visit(
+        [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                using Value = std::remove_reference_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, CString>) {
+                    record.*member += u"x";
+                } else {
+                    record.*member += static_cast<Value>(1);
+                }
+            }
+        },
+        row.member);
+}
+
+TEST(SourcePlaceTest, EachPersistedSettingAloneDiffersExactlyForTheKindsItCountsFor) {
+    for (const SourceKind kind : {0, 1, 2, 4, 5, 6, 7, 8, 12}) {
+        for (const Row& row : SourceExchange::Rows()) {
+            if (!HasMember(row)) {
+                continue;
+            }
+            P mine;
+            mine.type = kind;
+            P other = mine;
+            Change(other, row);
+            const bool expected = row.attribute != nullptr && CountsForKind(NameOf(row), kind);
+            EXPECT_EQ(mine.DiffersFrom(other), expected) << NameOf(row) << " kind " << kind;
+            EXPECT_EQ(other.DiffersFrom(mine), expected) << NameOf(row) << " kind " << kind;
+        }
+    }
+}
+
+TEST(SourcePlaceTest, DiffersFromComparesTextsExactlyAndSomeSettingsOnlyAsOnOrOff) {
+    struct Case {
+        const char* what;
+        SourceKind kind;
+        void (*mine)(P&);
+        void (*other)(P&);
+        bool differs;
+    };
+    const std::vector<Case> cases{
+        {"name only", 8, [](P& r) { r.name = u"a"; }, [](P& r) { r.name = u"b"; }, false},
+        {"item letter case", 1, [](P& r) { r.item = u"a.mp4"; }, [](P& r) { r.item = u"A.mp4"; },
+         true},
+        {"BrowserJs letter case", 8, [](P& r) { r.BrowserJs = u"x()"; },
+         [](P& r) { r.BrowserJs = u"X()"; }, true},
+        {"delays 100 and 250", 2, [](P& r) { r.StreamDelay = 100; },
+         [](P& r) { r.StreamDelay = 250; }, false},
+        {"delays 0 and 250", 2, [](P&) {}, [](P& r) { r.StreamDelay = 250; }, true},
+        {"delays -1 and 0", 2, [](P& r) { r.StreamDelay = -1; }, [](P&) {}, true},
+        {"delays 0 and 250, not a device", 1, [](P&) {}, [](P& r) { r.StreamDelay = 250; }, false},
+        {"web browser mark", 8, [](P&) {}, [](P& r) { r.systemWebBrowser = 1; }, true},
+        {"web browser mark, not a page", 6, [](P&) {}, [](P& r) { r.systemWebBrowser = 1; }, false},
+        {"srcid", 8, [](P&) {}, [](P& r) { r.srcid = kGuid; }, false},
+        {"sync group", 2, [](P&) {}, [](P& r) { r.syncGroupId = kGroup; }, false},
+        {"presentation property", 2, [](P&) {}, [](P& r) { r.presproperty[u"k"] = u"v"; }, false},
+        {"parsed lists", 1, [](P&) {},
+         [](P& r) {
+             r.cuePointList.push_back({1, 1});
+             r.playlist.emplace_back();
+         },
+         false},
+        {"zoom", 4, [](P&) {}, [](P& r) { r.zoom.right = 0.5f; }, false},
+    };
+    for (const Case& c : cases) {
+        P mine;
+        mine.type = c.kind;
+        P other = mine;
+        c.mine(mine);
+        c.other(other);
+        EXPECT_EQ(mine.DiffersFrom(other), c.differs) << c.what;
+        EXPECT_EQ(other.DiffersFrom(mine), c.differs) << c.what;
+    }
 }
 
 }  // namespace

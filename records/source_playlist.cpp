@@ -1,6 +1,7 @@
 #include "records/source_playlist.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "common/util/text_split.h"
@@ -71,13 +72,26 @@ bool PlaylistEntry::Parse(const WCHAR* text) {
     return true;
 }
 
-void PlaylistEntry::AppendTo(CString& text) const {
+bool PlaylistEntry::IsWritable() const {
+    for (const CString* field : {&file, &second, &cuePoints, &tail}) {
+        if (field->FindOneOf(u"*|") >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PlaylistEntry::AppendTo(CString& text) const {
+    if (!IsWritable()) {
+        return false;
+    }
     CString repeatSuffix;
     if (repeat != 1) {
         repeatSuffix.Format(u",%d", repeat);
     }
     text.AppendFormat(u"%s*%s*%d*%I64d%s*%d*%d*%I64d*%I64d*%s*%s", file, second, flags, number,
                       repeatSuffix, volume, deinterlace, inPoint, outPoint, cuePoints, tail);
+    return true;
 }
 
 SourceTextParts SplitSourceText(const CString& sourceText) {
@@ -196,28 +210,37 @@ void CVideoSourcePlace::RebuildPlaylist() {
     }
 }
 
-void CVideoSourcePlace::FormatPlaylist() {
-    FilePlaylist.Empty();
+bool CVideoSourcePlace::FormatPlaylist() {
+    CString text;
     for (const PlaylistEntry& entry : playlist) {
-        if (!FilePlaylist.IsEmpty()) {
-            FilePlaylist += u'|';
+        if (!text.IsEmpty()) {
+            text += u'|';
         }
-        entry.AppendTo(FilePlaylist);
+        if (!entry.AppendTo(text)) {
+            return false;
+        }
     }
+    FilePlaylist = std::move(text);
+    return true;
 }
 
-void CVideoSourcePlace::StorePlaylistPosition() {
+bool CVideoSourcePlace::StorePlaylistPosition() {
     INT playCount = 0;
     const INT selected = FindSelectedPlaylistEntry(playCount);
     if (selected < 0) {
-        return;
+        return true;
     }
     PlaylistEntry& entry = playlist[static_cast<std::size_t>(selected)];
+    const PlaylistEntry stored = entry;
     entry.inPoint = InPoint;
     entry.outPoint = OutPoint;
     entry.cuePoints = CuePoints;
     entry.deinterlace = fdeinterlace;
-    FormatPlaylist();
+    if (!FormatPlaylist()) {
+        entry = stored;
+        return false;
+    }
+    return true;
 }
 
 void CVideoSourcePlace::LoadPlaylistPosition() {

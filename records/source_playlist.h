@@ -2,8 +2,11 @@
 //
 // "FilePlaylist" holds entries joined by "|"; an entry is ten fields joined by "*":
 //   file*second*flags*number[,repeat]*volume*deinterlace*inPoint*outPoint*cuePoints*tail
-// Nothing is escaped, so a text field can hold neither "*" nor "|". "CuePoints" holds tokens
-// joined by ",": a decimal time, optionally ended by the kind letter p (0), r (1), s (2) or c (3).
+// The stored format has no escape: every character of a text field stands for itself, and an
+// escape would misread the texts stored so far (addresses carry "%2A" of their own). So an entry
+// whose text holds "*" or "|" is refused on writing rather than split into fields or entries it
+// never had. "CuePoints" holds tokens joined by ",": a decimal time, optionally ended by the kind
+// letter p (0), r (1), s (2) or c (3).
 //
 // The source text of a playlist source is "file*second" or "file*second*count": the selected
 // entry is the first whose file and second texts equal its first two parts, and the count is how
@@ -29,8 +32,11 @@ struct PlaylistEntry {
     // one reads as 0) and the repeat count after it, trimmed (1 when there is no "," or nothing
     // follows it); the volume is clamped to 0..100. A null text is the empty text.
     bool Parse(const WCHAR* text);
-    // Appends the entry text to `text`; the repeat suffix is written only when the repeat is not 1.
-    void AppendTo(CString& text) const;
+    // Whether the entry can be written: none of its texts holds "*" or "|".
+    bool IsWritable() const;
+    // Appends the entry text to `text`; the repeat suffix is written only when the repeat is not
+    // 1. False, appending nothing, when the entry is not writable.
+    bool AppendTo(CString& text) const;
 
     INT flags = PLAYLIST_ENTRY_ENABLED;  // other bits are kept as they are
     CString file;

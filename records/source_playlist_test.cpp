@@ -15,7 +15,7 @@ using P = CVideoSourcePlace;
 
 CString Written(const PlaylistEntry& entry) {
     CString text;
-    entry.AppendTo(text);
+    EXPECT_TRUE(entry.AppendTo(text));
     return text;
 }
 
@@ -106,6 +106,46 @@ TEST(SourcePlaylistTest, AnEntryIsWrittenWithARepeatSuffixOnlyWhenTheRepeatIsNot
     }
 }
 
+TEST(SourcePlaylistTest, AFreshEntryPlaysOnceAtFullVolume) {
+    const PlaylistEntry entry;
+    EXPECT_EQ(Fields(entry), "||1|0|1|100|0|0|0||");
+    EXPECT_EQ(Written(entry), u"**1*0*100*0*0*0**");
+}
+
+// A "*" or "|" in a text would end its field or its entry in the stored text.
+TEST(SourcePlaylistTest, AnEntryWhoseTextHoldsASeparatorIsRefusedAndNothingIsWritten) {
+    struct Case {
+        CString PlaylistEntry::*field;
+        const char16_t* value;
+        bool writable;
+    };
+    const std::vector<Case> cases{
+        {&PlaylistEntry::file, u"a*b.mp4", false},
+        {&PlaylistEntry::file, u"a|b.mp4", false},
+        {&PlaylistEntry::file, u"*", false},
+        {&PlaylistEntry::second, u"x|", false},
+        {&PlaylistEntry::cuePoints, u"1*2", false},
+        {&PlaylistEntry::tail, u"t*u", false},
+        {&PlaylistEntry::tail, u"|", false},
+        {&PlaylistEntry::file, u"C:\\clips\\100%2A done, take:2.mp4", true},
+        {&PlaylistEntry::file, u"https://h/a%7Cb.mp4?q=1&r=\u00e9", true},
+    };
+    for (const Case& c : cases) {
+        PlaylistEntry entry;
+        entry.*c.field = c.value;
+        EXPECT_EQ(entry.IsWritable(), c.writable) << Narrow(c.value);
+        CString text = u"kept|";
+        EXPECT_EQ(entry.AppendTo(text), c.writable) << Narrow(c.value);
+        if (!c.writable) {
+            EXPECT_EQ(text, u"kept|") << Narrow(c.value);
+            continue;
+        }
+        PlaylistEntry read;
+        ASSERT_TRUE(read.Parse(text.Mid(5).GetString())) << Narrow(c.value);
+        EXPECT_EQ(Fields(read), Fields(entry)) << "round trip of " << Narrow(c.value);
+    }
+}
+
 // ---- The whole playlist ----
 
 TEST(SourcePlaylistTest, RebuildingKeepsTheWholeEntriesAndFormattingWritesThemCanonically) {
@@ -132,6 +172,109 @@ TEST(SourcePlaylistTest, RebuildingKeepsTheWholeEntriesAndFormattingWritesThemCa
         record.FormatPlaylist();
         EXPECT_EQ(record.FilePlaylist, CString(c.formatted)) << Narrow(c.text);
     }
+}
+
+TEST(SourcePlaylistTest, APlaylistWithAnUnwritableEntryKeepsItsStoredText) {
+    P record;
+    record.FilePlaylist = u"a.mp4*0*1*0*100*0*0*0**|b.mp4*0*1*0*100*0*0*0**";
+    record.RebuildPlaylist();
+    ASSERT_EQ(record.playlist.size(), 2u);
+    record.playlist[1].file = u"evil.mp4*0*1*0*100*0*0*0**|injected.mp4";
+    EXPECT_FALSE(record.FormatPlaylist());
+    EXPECT_EQ(record.FilePlaylist, u"a.mp4*0*1*0*100*0*0*0**|b.mp4*0*1*0*100*0*0*0**");
+
+    record.playlist[1].file = u"b 100%2A.mp4";
+    EXPECT_TRUE(record.FormatPlaylist());
+    EXPECT_EQ(record.FilePlaylist, u"a.mp4*0*1*0*100*0*0*0**|b 100%2A.mp4*0*1*0*100*0*0*0**");
+    record.RebuildPlaylist();
+    ASSERT_EQ(record.playlist.size(), 2u);
+    EXPECT_EQ(record.playlist[1].file, u"b 100%2A.mp4");
+}
+
+TEST(SourcePlaylistTest, StoringCuePointsThatHoldASeparatorChangesNeitherEntryNorText) {
+    const CString text = u"a.mp4*0*1*0*80*1*10*20*100p*";
+    struct Case {
+        const char16_t* cuePoints;
+        bool stored;
+        const char16_t* playlist;
+        const char16_t* entryCues;
+    };
+    const std::vector<Case> cases{
+        {u"5r,7", true, u"a.mp4*0*1*0*80*2*3*4*5r,7*", u"5r,7"},
+        {u"5r*9", false, text.GetString(), u"100p"},
+        {u"5r|b.mp4*0*1*0*100*0*0*0**", false, text.GetString(), u"100p"},
+    };
+    for (const Case& c : cases) {
+        P record;
+        record.FilePlaylist = text;
+        record.RebuildPlaylist();
+        record.item = u"a.mp4*0";
+        record.InPoint = 3;
+        record.OutPoint = 4;
+        record.fdeinterlace = 2;
+        record.CuePoints = c.cuePoints;
+        EXPECT_EQ(record.StorePlaylistPosition(), c.stored) << Narrow(c.cuePoints);
+        EXPECT_EQ(record.FilePlaylist, CString(c.playlist)) << Narrow(c.cuePoints);
+        ASSERT_EQ(record.playlist.size(), 1u);
+        EXPECT_EQ(record.playlist[0].cuePoints, CString(c.entryCues)) << Narrow(c.cuePoints);
+        EXPECT_EQ(record.playlist[0].inPoint, c.stored ? 3 : 10) << Narrow(c.cuePoints);
+    }
+    P none;
+    none.CuePoints = u"1*2";
+    EXPECT_TRUE(none.StorePlaylistPosition()) << "nothing selected, nothing to refuse";
+}
+
+// A stored text may come from anywhere: whatever it holds, rewriting it gives whole entries
+// that read back as themselves.
+TEST(SourcePlaylistTest, ACraftedStoredTextRewritesToEntriesThatReadBackUnchanged) {
+    const CString crafted =
+        u"a.mp4*0*1*0*100*0*0*0*1p*tail*b.mp4*0*1*0*100*0*0*0**|"  // an entry hidden in fields
+        u"|***|c.mp4*0*-1*-5,*999*-2*x*y*2,,3*|"                   // empty, short, odd numbers
+        u"d.mp4*0*1*7,0 *0*0*0*0**";
+    P record;
+    record.FilePlaylist = crafted;
+    record.RebuildPlaylist();
+    ASSERT_EQ(record.playlist.size(), 3u);
+    EXPECT_EQ(Fields(record.playlist[0]), "a.mp4|0|1|0|1|100|0|0|0|1p|tail");
+    EXPECT_EQ(Fields(record.playlist[1]), "c.mp4|0|-1|0|1|100|-2|0|0|2,,3|");
+    EXPECT_EQ(Fields(record.playlist[2]), "d.mp4|0|1|7|0|0|0|0|0||");
+
+    ASSERT_TRUE(record.FormatPlaylist());
+    const CString rewritten = record.FilePlaylist;
+    EXPECT_EQ(
+        rewritten,
+        u"a.mp4*0*1*0*100*0*0*0*1p*tail|c.mp4*0*-1*0*100*-2*0*0*2,,3*|d.mp4*0*1*7,0*0*0*0*0**");
+    record.RebuildPlaylist();
+    ASSERT_TRUE(record.FormatPlaylist());
+    EXPECT_EQ(record.FilePlaylist, rewritten);
+}
+
+// Outside input: a playlist text of megabytes is read in one pass over it.
+TEST(SourcePlaylistTest, AHundredThousandEntriesOfSeveralMegabytesAreReadWhole) {
+    constexpr int kEntries = 100000;
+    CString text;
+    for (int index = 0; index < kEntries; ++index) {
+        if (index > 0) {
+            text += u'|';
+        }
+        text.AppendFormat(u"/media/clips/recording-%06d-camera-left.mp4*%d*1*%d,2*50*0*%d*%d*%dp*",
+                          index, index, index, index, index + 1, index);
+    }
+    ASSERT_GT(text.GetLength(), 7000000);
+    P record;
+    record.FilePlaylist = text;
+    record.RebuildPlaylist();
+    ASSERT_EQ(record.playlist.size(), static_cast<size_t>(kEntries));
+    EXPECT_EQ(Fields(record.playlist.back()),
+              "/media/clips/recording-099999-camera-left.mp4|99999|1|99999|2|50|0|99999|100000|"
+              "99999p|");
+    ASSERT_TRUE(record.FormatPlaylist());
+    EXPECT_EQ(record.FilePlaylist, text);
+
+    // One entry of a million fields: the fields after the tenth are dropped.
+    PlaylistEntry entry;
+    EXPECT_TRUE(entry.Parse((CString(u"f") + CString(u'*', 1000000)).GetString()));
+    EXPECT_EQ(Fields(entry), "f||0|0|1|0|0|0|0||");
 }
 
 TEST(SourcePlaylistTest, CuePointsAreReadWithTheirKindsAndSortedByTime) {

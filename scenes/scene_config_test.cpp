@@ -52,6 +52,14 @@ TEST(SceneConfigTest, CreatingStoresANewEmptySceneAndReleasesTheOneHeldBefore) {
     EXPECT_TRUE(scene->presets.empty());
     EXPECT_NE(scene->id, GUID_NULL);
     EXPECT_EQ(scene->preset_id, GUID_NULL);
+    EXPECT_EQ(scene->preset_trtime, 0);
+    EXPECT_TRUE(scene->preset_trfunc.IsEmpty());
+    EXPECT_TRUE(scene->trid.IsEmpty());
+    EXPECT_EQ(scene->trtime, 0);
+    EXPECT_TRUE(scene->name.IsEmpty());
+    EXPECT_EQ(scene->defpos, 0);
+    EXPECT_EQ(scene->FramesRendered, 0);
+    EXPECT_EQ(scene->FramesPresented, 0);
 
     ComPtr<IXMLSerializable> record;
     EXPECT_EQ(scene.As(&record), S_OK) << "a scene is a counted record";
