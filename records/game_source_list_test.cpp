@@ -55,6 +55,18 @@ TEST(GameSourceListTest, WritesEveryAttributeInOrderWithTheParamsAsChildren) {
               u"</src></configuration>");
 }
 
+TEST(GameSourceListTest, ANewEntryIsAllZeroOrEmpty) {
+    CZorvicGameSourceXML list;
+    list.sources.emplace_back();
+    CXMLSerializeNode w = WriteRoot(u"configuration");
+    ASSERT_TRUE(list.ExchangeXml(w));
+    EXPECT_EQ(w.GetDocumentXml(),
+              u"<configuration><src pid=\"0\" handle=\"0\" hwnd=\"0\" GapiType=\"\" "
+              u"width=\"0\" height=\"0\" flags=\"0\" wndname=\"\" lastframets=\"0\" "
+              u"fpsRender=\"0.000000000e+00\" fpsCapture=\"0.000000000e+00\" "
+              u"GPU_VendorId=\"0\" GPU_DeviceId=\"0\" GPU_Luid=\"0\"/></configuration>");
+}
+
 TEST(GameSourceListTest, EntriesRoundTripUnchanged) {
     CZorvicGameSourceXML written;
     written.sources = {FullEntry(), CZorvicGameSourceXML_src()};
@@ -126,6 +138,10 @@ TEST(GameSourceListTest, CopiesCarryTheParameters) {
         ASSERT_EQ(game->params.size(), 2u);
         EXPECT_EQ(game->params[0].value, u"1");
     }
+    CZorvicGameSourceXML_src& self = copy;
+    copy = self;
+    ASSERT_EQ(copy.params.size(), 2u);
+    EXPECT_EQ(copy.params[0].name, u"vsync");
 }
 
 // ---- Flash parameters ----

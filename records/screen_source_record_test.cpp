@@ -30,6 +30,13 @@ CScreenSourceXML Read(const CString& xml) {
     return record;
 }
 
+TEST(ScreenSourceRecordTest, ANewRecordCapturesNothing) {
+    CScreenSourceXML record;
+    EXPECT_EQ(Write(record),
+              u"<screen left=\"0\" top=\"0\" width=\"0\" height=\"0\" hwnd=\"0\" "
+              u"module=\"\" window=\"\" class=\"\" wclient=\"0\" desktop=\"\"/>");
+}
+
 TEST(ScreenSourceRecordTest, WritesTheRectangleAsPositionAndSizeAndReadsItBack) {
     CScreenSourceXML record;
     record.rect = {100, 50, 740, 530};
