@@ -26,6 +26,15 @@ CVideoSource::CVideoSource(HRESULT* status) {
     if (FAILED(hr) && status != nullptr) {
         *status = hr;
     }
+    ApplyRunState();
+}
+
+CVideoSource::~CVideoSource() {
+    Unload();
+    if (owner != nullptr && nestedScene) {
+        owner->presentation.UnregisterNestedScene(nestedScene.Get());
+    }
+    CloseLauncher();
 }
 
 bool CVideoSource::ExchangeXml(CXMLSerializeNode& node) {
