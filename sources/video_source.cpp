@@ -29,11 +29,10 @@ CVideoSource::CVideoSource(HRESULT* status) {
     ApplyRunState();
 }
 
+// The owner's presentation is not told: a source goes last while the presentation releases its
+// scenes, and it would be told from inside its own destruction.
 CVideoSource::~CVideoSource() {
     Unload();
-    if (owner != nullptr && nestedScene) {
-        owner->presentation.UnregisterNestedScene(nestedScene.Get());
-    }
     CloseLauncher();
 }
 

@@ -48,7 +48,7 @@ public:
     // `status` (may be null) receives the failure and the source has none; it is left untouched
     // otherwise. The source is usable as an unloaded source either way.
     explicit CVideoSource(HRESULT* status);
-    // Unloads, and takes the nested scene out of the owner's presentation.
+    // Unloads and closes the launcher handle.
     ~CVideoSource() override;
 
     // The source's part of the item element: the settings record, then for a group its nested
