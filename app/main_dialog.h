@@ -151,4 +151,10 @@ public:
     CCritSec m_metersLock;
     INT64 m_metersWindow = 0;
     INT m_metersMessage = 0;
+
+    // ---- Sources and items. ----
+
+    // Guards every render text and engine object change of items and sources; re-entrant. The
+    // render thread will hold it while it renders.
+    CCritSec m_renderLock;
 };

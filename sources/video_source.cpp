@@ -26,6 +26,14 @@ CVideoSource::CVideoSource(HRESULT* status) {
     if (FAILED(hr) && status != nullptr) {
         *status = hr;
     }
+    ApplyRunState();
+}
+
+// The owner's presentation is not told: a source goes last while the presentation releases its
+// scenes, and it would be told from inside its own destruction.
+CVideoSource::~CVideoSource() {
+    Unload();
+    CloseLauncher();
 }
 
 bool CVideoSource::ExchangeXml(CXMLSerializeNode& node) {

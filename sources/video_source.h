@@ -1,16 +1,39 @@
 // The source object: what one or more items show. It owns a nested scene for its whole life; a
 // group source shows that scene, so groups nest to any depth. Ownership of the scene, item and
 // source tree is described in scenes/scene_config.h.
+//
+// A source runs while an item uses it: items count themselves as shown or held-hidden users,
+// the first user starts the source (Start, which makes its engine objects) and it unloads when
+// both counts fall to zero. Operations run on the UI thread; only the text copy is read from
+// other threads, under its lock.
 #pragma once
 
+#include <list>
+#include <map>
+
+#include "engines/browser/browser_component.h"
+#include "engines/mediagraph/media_graph.h"
+#include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/picture/resources.h"
 #include "records/game_source_list.h"
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
 
 class CHaldorDlg;
+class CVideoItem;
+
+// Source kinds beyond the file-like ones the settings record names.
+constexpr SourceKind SOURCE_KIND_CAPTURE_DEVICE = 2;
+constexpr SourceKind SOURCE_KIND_SCREEN = 5;
+constexpr SourceKind SOURCE_KIND_GAME = 7;
+constexpr SourceKind SOURCE_KIND_SCENE_REFERENCE = 11;
+constexpr SourceKind SOURCE_KIND_OUTPUT_VIEWER = 13;
+constexpr SourceKind SOURCE_KIND_WORKSPACE = 14;
+constexpr SourceKind SOURCE_KIND_BACK_BUFFER = 15;
 
 // The deepest a group's nested scene may stand: scene levels counted from the outermost scene
 // element of a document (1). Reading and writing both stop there, so a hostile file nesting
@@ -21,9 +44,12 @@ constexpr int kMaxSceneNesting = 64;
 // exchange the source's part of the item element extends.
 class CVideoSource : public ComObject<IUnknown>, public CVideoSourcePlace {
 public:
-    // Makes the nested scene. When that fails, `status` (may be null) receives the failure and
-    // the source has no nested scene; it is left untouched otherwise.
+    // Makes the nested scene and applies the run state. When the nested scene cannot be made,
+    // `status` (may be null) receives the failure and the source has none; it is left untouched
+    // otherwise. The source is usable as an unloaded source either way.
     explicit CVideoSource(HRESULT* status);
+    // Unloads and closes the launcher handle.
+    ~CVideoSource() override;
 
     // The source's part of the item element: the settings record, then for a group its nested
     // scene as the "placement" child. After reading, with an owner, the nested scene joins the
@@ -33,6 +59,7 @@ public:
     // neither read nor written).
     bool ExchangeXml(CXMLSerializeNode& node) override;
 
+    // ---- Engine objects (source_engine_object.cpp) ----
     // The engine object of a running source, described for its kind and made by the render
     // engine; see source_engine_object.cpp. `target` is the game a kind-7 source captures.
     HRESULT CreateEngineObject(int kind, const CString& text,
@@ -40,8 +67,163 @@ public:
     // The volume in percent the source plays at: its playlist entry's volume scaled by its own.
     int GetEffectiveVolume() const;
 
+    // ---- Kind (source_kind.cpp) ----
+    // The effective kind of the settings: a built-in picture decides between 1 and 4; without
+    // one the file-like kinds (1, 4, 6, 8, 9, 10) are classified again from `item`; every other
+    // kind is kept. `animated` is set to 1 for a GIF played as a media file, else untouched.
+    SourceKind ResolveKind(INT& animated) const;
+
+    // ---- Lifecycle (source_lifecycle.cpp) ----
+    // Create, then the self-keyed flag from the effect and live parts the graph holds. Gives
+    // Create's result.
+    HRESULT Start();
+    // Unloads, then makes the engine objects from the settings. Only Start calls it.
+    HRESULT Create();
+    // Releases everything the running source holds and saves what must survive (SaveState).
+    // The render engine reference and the user counts stay.
+    void Unload();
+    // Starts the source again when it has a user (its result, else S_OK), then re-activates its
+    // active items.
+    HRESULT Reload();
+    // E_POINTER for null. Sets the text and the kind, then the effective kind; joins or leaves
+    // the owner's nested scenes by kind. Does not restart the source.
+    HRESULT SetSourceText(const WCHAR* text, SourceKind kind);
+    // SetSourceText, then as Reload.
+    HRESULT SetSourceAndRestart(const WCHAR* text, SourceKind kind);
+    // Re-points the source, or, when either side is a shared kind, every item to a new source
+    // (the first item makes it, the others attach). Always S_OK.
+    HRESULT ChangeSourceForAllItems(const WCHAR* text, SourceKind kind);
+    // Pushes the settings into the running objects and redraws the items. S_OK.
+    HRESULT ReapplySettings();
+    // 1 when the second availability flag is set already; otherwise sets it, pushes the items'
+    // render objects, asks the owner to refresh their scenes and gives 0.
+    INT RequestRedraw();
+    // One shown user fewer; unloads when no user is left, then applies the run state. S_OK.
+    HRESULT ReleaseShownUse();
+
+    // ---- Saved state and run state (source_state.cpp) ----
+    // Keeps the position (and, when visible in the current scene, whether it ran) of a playable
+    // source in LastPosition and LastRunState.
+    void SavePlayback();
+    // Pauses, seeks to LastPosition and runs again as LastRunState says.
+    void RestorePlayback();
+    // What must survive an unload: the playback, a plug-in's configuration (after the '*' of
+    // the text), the screen target, the scene reference's name, and the states of a group's
+    // items' sources.
+    void SaveState();
+    // Pauses or resumes by the shown-user count and LowPower.
+    void ApplyRunState();
+
+    // ---- Group region (source_scene_region.cpp) ----
+    // A group's region of interest follows its nested scene: a new bounds and size go into the
+    // render object, then the items redraw. 0, or the first failing XML or engine result.
+    HRESULT OnSceneChanged(CVideoPlaceConfig* scene);
+    // The same with the remembered region and without redrawing the items.
+    HRESULT ApplySceneRegion();
+
+    // ---- Queries (source_queries.cpp, source_geometry.cpp) ----
+    // The picture size, or with `wantAspect` the aspect ratio, known for the source.
+    bool GetNativeSize(SIZE& size, bool wantAspect) const;
+    // Output pixels of what a group shows; false without a nested scene or an item.
+    bool GetSceneSourceSize(SIZE& size) const;
+    // The output size of the first item's owner; 0 x 0 without one.
+    SIZE GetOwnerResolution() const;
+    // The render lock of the first item's owner; null without one.
+    CCritSec* GetRenderLock() const;
+    // Items whose scene is not a preview's own scene.
+    INT CountActiveItems() const;
+    bool UsesMipmaps() const;
+    // The launcher id of the last matched game while that launcher runs; 0 otherwise.
+    DWORD GetUnsignalledState() const;
+    bool IsUsedInCurrentScene() const;
+    bool IsVisibleInCurrentScene() const;
+    bool AnyItemHasHandlers() const;
+    // Turns `rect` (unit coordinates) a quarter turn on the output canvas about its centre.
+    void AdjustRectToViewAspect(RectF& rect) const;
+    void AdjustItemsToViewAspect();
+    bool IsRotatedQuarterTurn() const;
+    // A scene reference's name follows the referenced scene's title.
+    void UpdateSceneReferenceName();
+
+    // ---- Members ----
     ComPtr<CVideoPlaceConfig> nestedScene;
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
+
+    // The items that show the source, in attach order; not counted (each item counts the
+    // source). Item activation adds and removes them.
+    std::list<CVideoItem*> items;
+    INT shownUsers = 0;       // items that show the source visibly
+    INT heldHiddenUsers = 0;  // items that keep it running while hidden
+
+    // Engine objects, each set to null before it is released.
+    ComPtr<IRenderEngine> renderEngine;     // taken from the owner at each creation
+    ComPtr<IJXMediaGraph> graphObject;      // the media graph or capture; effects are found on it
+    ComPtr<IJXMediaGraph> effectContainer;  // a shared source's; preferred to the graph object
+    ComPtr<IRenderObject> renderObject;
+    ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
+    ComPtr<ICefBrowser> browser;            // web-page and 3D sources
+    CString objectText;                     // the description last handed to the render engine
+    CString objectId;
+    RectF region;  // a group's last region of interest
+
+    // The source text as last created, for readers on other threads.
+    CCritSec textLock;
+    CString textCopy;
+    // Answers of a plug-in page by name.
+    CCritSec callMapLock;
+    std::map<CString, CString> pluginCallMap;
+
+    // While any of these is 0 the items drop their own render objects.
+    INT available = 1;        // cleared by the watchdog, set on unload and item activation
+    INT redrawRequested = 1;  // cleared by the per-source schedule, set by RequestRedraw
+    INT outputShown = 1;      // an output viewer's output is shown
+    BYTE sharedState = 0;     // 0 own objects; 1 a ready shared entry's; 2+ entry not ready
+    DWORD unloadTime = 0;     // tick count of the last unload
+    CString configurationPage;
+    INT animatedPicture = 0;  // a GIF played as a media file
+    INT selfKeyed = 0;        // the source delivers its own transparency
+    INT playable = 0;         // a local media file controlled through its sync group
+    INT audioOnly = 0;
+    INT invisible = 0;
+    SourceKind createdKind = 0;  // what the engine object was last built for
+    INT captureMode = -1;        // effective screen-capture mode
+    SIZE nativeSize{0, 0};
+    HRSRC builtInPicture = nullptr;  // a picture of the program shown instead of a file
+    HWND window = nullptr;
+    DWORD capturedProcessId = 0;
+    HWND capturedWindow = nullptr;
+    INT matchScore = 0;
+    CZorvicGameSourceXML_src resolvedTarget;  // the game chosen by the last look-up
+    DWORD launcherProcessId = 0;
+    HANDLE launcherHandle = nullptr;  // opened for waiting only
+
+private:
+    // Companion files and options read by Create (source_companions.cpp).
+    void ReadCookieOptions();
+    void ReadCompanionFiles();
+    void ReadPluginContentEntries();
+    // Steps of the life cycle that other parts of the program take over; each does what the
+    // program holds today (source_pending_calls.cpp).
+    bool RunSharedLookup(HRESULT& result);
+    HRESULT CreateOutputViewer();
+    HRESULT RefreshScreenTarget();
+    HRESULT FindGameScreenTarget();
+    void FindGameTarget();
+    HRESULT StartPresentation(CString& text, SourceKind& kind);
+    void ApplyVolume();
+    void ApplyRotation();
+    void ApplyAppearanceSettings();
+    void ReadBrowserOptions(const CString& xml);
+    bool GetPluginConfiguration(CString& configuration);
+    void DetachCallbacks();
+    void ActivateActiveItems();
+    void PushItemRenderObjects();
+    void UpdateItemRenders();
+    void NotifyScenesOfItems();
+    void RefreshScenesOfItems();
+    // Moves every item to a new source of the text and kind (ChangeSourceForAllItems).
+    void MoveItemsToNewSource(const WCHAR* text, SourceKind kind);
+    void CloseLauncher();
 };
 
 // Releases what `source` held and stores a new source there with one reference. S_OK;

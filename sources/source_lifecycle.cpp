@@ -1,0 +1,248 @@
+// Starting, creating, unloading and re-pointing a source.
+#include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
+#include "items/video_item.h"
+#include "platform/base/guid_text.h"
+#include "platform/clock/clock.h"
+#include "platform/dshow/filter_interfaces.h"
+#include "sources/item_source_kind.h"
+#include "sources/source_own_group.h"
+#include "sources/video_source.h"
+
+namespace {
+
+// {4D8A1B18-1868-4893-9692-8ABBB161649D}: a capture filter that removes the background itself.
+constexpr CLSID kSelfKeyingCaptureFilter{
+    0x4D8A1B18, 0x1868, 0x4893, {0x96, 0x92, 0x8A, 0xBB, 0xB1, 0x61, 0x64, 0x9D}};
+
+bool HasPart(IJXMediaGraph* graph, const WCHAR* name) {
+    if (graph == nullptr) {
+        return false;
+    }
+    ComPtr<IUnknown> part;
+    return SUCCEEDED(graph->FindPart(name, 0, part.ReleaseAndGetAddressOf())) && part;
+}
+
+bool IsSelfKeyingFilter(IJXMediaGraph* graph) {
+    if (graph == nullptr) {
+        return false;
+    }
+    ComPtr<IUnknown> part;
+    ComPtr<IPersist> persist;
+    CLSID classId = GUID_NULL;
+    return SUCCEEDED(graph->FindPart(u"Live:VideoSource", 0, part.ReleaseAndGetAddressOf())) &&
+           part && SUCCEEDED(part.As(&persist)) && SUCCEEDED(persist->GetClassID(&classId)) &&
+           classId == kSelfKeyingCaptureFilter;
+}
+
+// "obj-" with a new braced GUID and the next process-wide number.
+CString NewObjectId() {
+    GUID guid = GUID_NULL;
+    CoCreateGuid(&guid);
+    CString guidText;
+    GuidToString(guidText, guid);
+    CString id;
+    id.Format(u"obj-%s-%I64u", guidText.GetString(), NextUniqueCounter());
+    return id;
+}
+
+}  // namespace
+
+HRESULT CVideoSource::Start() {
+    const HRESULT hr = Create();
+    IJXMediaGraph* effects = effectContainer ? effectContainer.Get() : graphObject.Get();
+    const bool keyed = HasPart(effects, u"Effect:TriDefSmartCam") ||
+                       HasPart(effects, u"Effect:ZorvicBackgroundRemoval") ||
+                       IsSelfKeyingFilter(graphObject.Get());
+    selfKeyed = keyed ? 1 : 0;
+    return hr;
+}
+
+HRESULT CVideoSource::Create() {
+    configurationPage.Empty();
+    ReadCookieOptions();
+    ReadCompanionFiles();
+    Unload();
+    renderEngine = owner != nullptr ? owner->GetRenderEngine() : nullptr;
+    if (!renderEngine) {
+        return E_FAIL;
+    }
+    {
+        CAutoLock lock(&textLock);
+        textCopy = item;
+    }
+    HRESULT hr = S_OK;
+    if (!GetItemSourceKind(type, item).IsEmpty() && RunSharedLookup(hr)) {
+        return hr;
+    }
+    if (type == SOURCE_KIND_OUTPUT_VIEWER) {
+        return CreateOutputViewer();
+    }
+    objectId = NewObjectId();
+    if (type == SOURCE_KIND_SCREEN) {
+        hr = RefreshScreenTarget();
+        if (hr == 1) {
+            return hr;
+        }
+    }
+    UpdateSceneReferenceName();
+
+    INT animated = 0;
+    SourceKind kind = ResolveKind(animated);
+    playable = 0;
+    animatedPicture = kind == SOURCE_KIND_MEDIA_FILE && animated != 0 ? 1 : 0;
+    if (type == SOURCE_KIND_SCREEN && ScrCapMethod == 5) {
+        hr = FindGameScreenTarget();
+        if (hr != S_OK) {
+            return hr;
+        }
+        kind = SOURCE_KIND_GAME;
+        captureMode = 5;
+    } else if (kind == SOURCE_KIND_GAME) {
+        FindGameTarget();
+    }
+    CString text = item;
+    if (kind == SOURCE_KIND_PRESENTATION) {
+        hr = StartPresentation(text, kind);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+
+    hr = CreateEngineObject(kind, text, &resolvedTarget);
+    if (animated != 0) {
+        // An animated picture loops by itself: it is never positioned or saved.
+        playable = 0;
+        OwnGroupRun(*this);
+    }
+    if (FAILED(hr)) {
+        Unload();
+        return hr;
+    }
+    if (playable != 0) {
+        OwnGroupSeek(*this, LastPosition > 0 ? LastPosition : 0);
+    }
+    ApplyRotation();
+    return hr;
+}
+
+void CVideoSource::Unload() {
+    SaveState();
+    DetachCallbacks();
+    audioOnly = 0;
+    graphObject.Reset();
+    effectContainer.Reset();
+    browser.Reset();
+    renderObject.Reset();
+    rotationWrapper.Reset();
+
+    sharedState = 0;
+    unloadTime = GetTickCount();
+    window = nullptr;
+    available = 1;
+    redrawRequested = 1;
+    {
+        CAutoLock lock(&callMapLock);
+        pluginCallMap.clear();
+    }
+    createdKind = 0;
+    captureMode = -1;
+    playable = 0;
+    capturedProcessId = 0;
+    capturedWindow = nullptr;
+}
+
+HRESULT CVideoSource::Reload() {
+    HRESULT hr = S_OK;
+    if (shownUsers > 0 || heldHiddenUsers > 0) {
+        hr = Start();
+    }
+    ActivateActiveItems();
+    return hr;
+}
+
+HRESULT CVideoSource::SetSourceText(const WCHAR* text, SourceKind kind) {
+    if (text == nullptr) {
+        return E_POINTER;
+    }
+    item = text;
+    builtInPicture = nullptr;
+    type = kind;
+    INT animated = 0;
+    type = ResolveKind(animated);
+    if (owner != nullptr && nestedScene) {
+        if (type == SOURCE_KIND_GROUP) {
+            owner->presentation.RegisterNestedScene(nestedScene.Get());
+        } else {
+            owner->presentation.UnregisterNestedScene(nestedScene.Get());
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVideoSource::SetSourceAndRestart(const WCHAR* text, SourceKind kind) {
+    const HRESULT hr = SetSourceText(text, kind);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return Reload();
+}
+
+HRESULT CVideoSource::ChangeSourceForAllItems(const WCHAR* text, SourceKind kind) {
+    const CString newText(text);
+    if (!GetItemSourceKind(type, item).IsEmpty() || !GetItemSourceKind(kind, newText).IsEmpty()) {
+        MoveItemsToNewSource(text, kind);
+        return S_OK;
+    }
+    item = newText;
+    type = kind;
+    INT playCount = 0;
+    const INT selected = FindSelectedPlaylistEntry(playCount);
+    if (selected >= 0) {
+        const PlaylistEntry& entry = playlist[static_cast<std::size_t>(selected)];
+        InPoint = entry.inPoint;
+        OutPoint = entry.outPoint;
+        CuePoints = entry.cuePoints;
+        fdeinterlace = entry.deinterlace;
+        RebuildPlaylist();
+        ParseCuePoints();
+    }
+    Unload();
+    LastPosition = 0;
+    if (SUCCEEDED(SetSourceText(text, kind))) {
+        if (shownUsers > 0 || heldHiddenUsers > 0) {
+            Start();
+        }
+        ActivateActiveItems();
+    }
+    ApplyVolume();
+    RefreshScenesOfItems();
+    RestorePlayback();
+    return S_OK;
+}
+
+HRESULT CVideoSource::ReapplySettings() {
+    ApplyAppearanceSettings();
+    ApplyVolume();
+    UpdateItemRenders();
+    return S_OK;
+}
+
+INT CVideoSource::RequestRedraw() {
+    if (redrawRequested != 0) {
+        return 1;
+    }
+    redrawRequested = 1;
+    PushItemRenderObjects();
+    RefreshScenesOfItems();
+    return 0;
+}
+
+HRESULT CVideoSource::ReleaseShownUse() {
+    --shownUsers;
+    if (shownUsers == 0 && heldHiddenUsers <= 0) {
+        Unload();
+    }
+    ApplyRunState();
+    return S_OK;
+}

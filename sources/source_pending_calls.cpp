@@ -1,0 +1,182 @@
+// Steps of a source's life that belong to parts of the program still to come: shared sources,
+// output viewers, screen and game targets, presentations, the setting appliers, browser pages and
+// plug-ins, and what items do when their source changes. Each does what the program holds
+// today, so that each caller keeps its one call and only this file changes as those parts come.
+#include "sources/source_pending_calls.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "items/video_item.h"
+#include "sources/video_source.h"
+
+namespace {
+
+// Moves `item` from the item list of the source it shows to that of `target`.
+void MoveItem(CVideoItem& item, CVideoSource& target) {
+    if (item.source) {
+        item.source->items.remove(&item);
+    }
+    target.items.push_back(&item);
+    item.source = &target;
+}
+
+}  // namespace
+
+const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item) {
+    return item;
+}
+
+bool IsItemVisible(const CVideoItem& item) {
+    return EffectiveItemPlace(item).visible != 0;
+}
+
+const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& scene,
+                                         const CVideoPlaceConfig& heldScene) {
+    for (const ComPtr<CVideoItem>& candidate : scene.items) {
+        const CVideoSource* source = candidate->source.Get();
+        if (source != nullptr && source->type == SOURCE_KIND_GROUP &&
+            source->nestedScene.Get() == &heldScene) {
+            return candidate.Get();
+        }
+    }
+    return nullptr;
+}
+
+bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds) {
+    if (scene.items.empty()) {
+        bounds = RectF{0, 0, 1, 1};
+        return false;
+    }
+    bool first = true;
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        const CVideoItemPlace& place = EffectiveItemPlace(*item);
+        if (first) {
+            bounds = RectF{place.pos_left, place.pos_top, place.pos_right, place.pos_bottom};
+            first = false;
+            continue;
+        }
+        bounds.left = std::min(bounds.left, place.pos_left);
+        bounds.top = std::min(bounds.top, place.pos_top);
+        bounds.right = std::max(bounds.right, place.pos_right);
+        bounds.bottom = std::max(bounds.bottom, place.pos_bottom);
+    }
+    return true;
+}
+
+bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
+    return false;
+}
+
+void FormatSceneTitleByRef(const CVideoPlacementXML& presentation, CString& name,
+                           const CString& reference) {
+    SceneRef ref;
+    ComPtr<CVideoPlaceConfig> scene;
+    if (FAILED(presentation.ParseSceneRef(ref, reference)) ||
+        FAILED(presentation.GetScene(scene, ref)) || !scene) {
+        return;
+    }
+    name.Format(u"Scene: %s", scene->name.GetString());
+}
+
+void CVideoSource::UpdateSceneReferenceName() {
+    if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
+        FormatSceneTitleByRef(owner->presentation, name, item);
+    }
+}
+
+// The owner keeps no preloaded sources yet: no entry is found, and creation goes on with
+// objects of the source's own.
+bool CVideoSource::RunSharedLookup(HRESULT&) {
+    return false;
+}
+
+// The owner keeps no running outputs yet: the viewer finds none and shows nothing.
+HRESULT CVideoSource::CreateOutputViewer() {
+    graphObject.Reset();
+    renderObject.Reset();
+    objectId.Empty();
+    ApplyVolume();
+    ApplyRotation();
+    return S_OK;
+}
+
+// Screen targets are not tracked yet: the window is taken as it is.
+HRESULT CVideoSource::RefreshScreenTarget() {
+    return S_OK;
+}
+
+// There is no running-game list yet, so a window captured as a game never matches.
+HRESULT CVideoSource::FindGameScreenTarget() {
+    return S_FALSE;
+}
+
+// There is no running-game list yet: no target, score 0.
+void CVideoSource::FindGameTarget() {
+    matchScore = 0;
+    resolvedTarget = CZorvicGameSourceXML_src();
+}
+
+// There is no slide-show host yet, so a presentation cannot be shown.
+HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
+    return E_NOTIMPL;
+}
+
+// The setting appliers come with the volume, rotation, colour conversion and game-capture
+// settings; until then the engine objects keep what their description set.
+void CVideoSource::ApplyVolume() {}
+void CVideoSource::ApplyRotation() {}
+void CVideoSource::ApplyAppearanceSettings() {}
+
+// Browser options come with browser sources.
+void CVideoSource::ReadBrowserOptions(const CString&) {}
+
+// The owner serves no plug-in content yet: a plug-in has no options and no configuration page.
+void CVideoSource::ReadPluginContentEntries() {}
+
+// A browser page reports its configuration into the call map.
+bool CVideoSource::GetPluginConfiguration(CString& configuration) {
+    if (!browser) {
+        return false;
+    }
+    CAutoLock lock(&callMapLock);
+    const auto entry = pluginCallMap.find(CString(u"Configuration"));
+    if (entry == pluginCallMap.end()) {
+        return false;
+    }
+    configuration = entry->second;
+    return true;
+}
+
+// Page callbacks come with browser sources and script plug-ins.
+void CVideoSource::DetachCallbacks() {}
+
+// Item activation, render objects and scene refreshes come with the items' render objects.
+void CVideoSource::ActivateActiveItems() {}
+void CVideoSource::PushItemRenderObjects() {}
+void CVideoSource::UpdateItemRenders() {}
+void CVideoSource::NotifyScenesOfItems() {}
+void CVideoSource::RefreshScenesOfItems() {}
+
+// The first item gets a new source of its own for the text and kind; the others follow it. The
+// snapshot holds every item, and this source, while items leave it.
+void CVideoSource::MoveItemsToNewSource(const WCHAR* text, SourceKind kind) {
+    const ComPtr<CVideoSource> self(this);
+    const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
+    ComPtr<CVideoSource> newSource;
+    for (const ComPtr<CVideoItem>& entry : snapshot) {
+        if (newSource) {
+            MoveItem(*entry, *newSource);
+            continue;
+        }
+        ComPtr<CVideoSource> created;
+        if (FAILED(CreateVideoSource(created))) {
+            continue;
+        }
+        created->owner = entry->owner;
+        created->SetSourceText(text, kind);
+        MoveItem(*entry, *created);
+        newSource = created;
+    }
+}

@@ -1,0 +1,99 @@
+// The small questions other parts of the program ask a source about its items and owner.
+#include "app/main_dialog.h"
+#include "items/video_item.h"
+#include "platform/kernel/wait.h"
+#include "sources/source_pending_calls.h"
+#include "sources/video_source.h"
+
+namespace {
+
+CHaldorDlg* FirstItemOwner(const std::list<CVideoItem*>& items) {
+    return items.empty() ? nullptr : items.front()->owner;
+}
+
+// The scene the owner's program view shows, when that view exists and renders.
+CVideoPlaceConfig* CurrentScene(const CHaldorDlg* owner) {
+    if (owner == nullptr || owner->m_views.empty() || !owner->m_views.front()->m_active) {
+        return nullptr;
+    }
+    return owner->m_views.front()->m_currentScene.Get();
+}
+
+// Whether `item` is in the current scene, directly or through a scene-source item there; with
+// `visibleOnly` both the item and that scene-source item must be visible.
+bool InCurrentScene(const CVideoItem& item, CVideoPlaceConfig* current, bool visibleOnly) {
+    if (item.scene == nullptr || (visibleOnly && !IsItemVisible(item))) {
+        return false;
+    }
+    if (item.scene == current) {
+        return true;
+    }
+    const CVideoItem* showing = FindSceneSourceItemFor(*current, *item.scene);
+    return showing != nullptr && (!visibleOnly || IsItemVisible(*showing));
+}
+
+bool AnyItemInCurrentScene(const CVideoSource& source, bool visibleOnly) {
+    CVideoPlaceConfig* current = CurrentScene(source.owner);
+    if (current == nullptr) {
+        return false;
+    }
+    for (const CVideoItem* item : source.items) {
+        if (InCurrentScene(*item, current, visibleOnly)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+SIZE CVideoSource::GetOwnerResolution() const {
+    const CHaldorDlg* itemOwner = FirstItemOwner(items);
+    if (itemOwner == nullptr) {
+        return SIZE{0, 0};
+    }
+    return SIZE{static_cast<LONG>(itemOwner->OutputWidth()),
+                static_cast<LONG>(itemOwner->OutputHeight())};
+}
+
+CCritSec* CVideoSource::GetRenderLock() const {
+    CHaldorDlg* itemOwner = FirstItemOwner(items);
+    return itemOwner == nullptr ? nullptr : &itemOwner->m_renderLock;
+}
+
+INT CVideoSource::CountActiveItems() const {
+    INT count = 0;
+    for (const CVideoItem* item : items) {
+        if (!IsPreviewInternalScene(item->scene)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool CVideoSource::UsesMipmaps() const {
+    return mipmaps != 0 || type == SOURCE_KIND_GROUP;
+}
+
+DWORD CVideoSource::GetUnsignalledState() const {
+    if (launcherHandle == nullptr || WaitForSingleObject(launcherHandle, 0) != WAIT_TIMEOUT) {
+        return 0;
+    }
+    return launcherProcessId;
+}
+
+bool CVideoSource::IsUsedInCurrentScene() const {
+    return AnyItemInCurrentScene(*this, false);
+}
+
+bool CVideoSource::IsVisibleInCurrentScene() const {
+    return AnyItemInCurrentScene(*this, true);
+}
+
+void CVideoSource::CloseLauncher() {
+    if (launcherHandle != nullptr) {
+        CloseHandle(launcherHandle);
+        launcherHandle = nullptr;
+    }
+    launcherProcessId = 0;
+}
