@@ -26,10 +26,15 @@ constexpr SourceKind SOURCE_KIND_CAPTURE_DEVICE = 2;
 constexpr SourceKind SOURCE_KIND_PICTURE = 4;
 constexpr SourceKind SOURCE_KIND_SCREEN = 5;
 constexpr SourceKind SOURCE_KIND_ACTIVEX = 6;
+constexpr SourceKind SOURCE_KIND_GAME = 7;
 constexpr SourceKind SOURCE_KIND_WEB_PAGE = 8;
 constexpr SourceKind SOURCE_KIND_3D_FILE = 9;
 constexpr SourceKind SOURCE_KIND_PRESENTATION = 10;
+constexpr SourceKind SOURCE_KIND_SCENE_REFERENCE = 11;
 constexpr SourceKind SOURCE_KIND_GROUP = 12;
+constexpr SourceKind SOURCE_KIND_OUTPUT_VIEWER = 13;
+constexpr SourceKind SOURCE_KIND_WORKSPACE = 14;
+constexpr SourceKind SOURCE_KIND_BACK_BUFFER = 15;
 
 class CVideoSourcePlace : public CXMLSerializable {
 public:

@@ -26,15 +26,6 @@
 class CHaldorDlg;
 class CVideoItem;
 
-// Source kinds beyond the file-like ones the settings record names.
-constexpr SourceKind SOURCE_KIND_CAPTURE_DEVICE = 2;
-constexpr SourceKind SOURCE_KIND_SCREEN = 5;
-constexpr SourceKind SOURCE_KIND_GAME = 7;
-constexpr SourceKind SOURCE_KIND_SCENE_REFERENCE = 11;
-constexpr SourceKind SOURCE_KIND_OUTPUT_VIEWER = 13;
-constexpr SourceKind SOURCE_KIND_WORKSPACE = 14;
-constexpr SourceKind SOURCE_KIND_BACK_BUFFER = 15;
-
 // The deepest a group's nested scene may stand: scene levels counted from the outermost scene
 // element of a document (1). Reading and writing both stop there, so a hostile file nesting
 // groups thousands deep, or a group that shows itself, cannot exhaust the stack.
