@@ -151,4 +151,11 @@ public:
     CCritSec m_metersLock;
     INT64 m_metersWindow = 0;
     INT m_metersMessage = 0;
+
+    // ---- Scene items. ----
+
+    // The render lock, re-entrant: the render thread holds it while it composes and animates,
+    // and every change of render objects or of a scene's current preset is made under it. The
+    // render thread object will own it once that thread exists.
+    CCritSec m_renderLock;
 };
