@@ -1,5 +1,7 @@
 #include "items/video_item.h"
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -116,6 +118,28 @@ void CVideoItem::GetOutputSize(INT& width, INT& height) const {
     CHaldorDlg* const dialog = GetOwner();
     width = dialog != nullptr ? static_cast<INT>(dialog->OutputWidth()) : 0;
     height = dialog != nullptr ? static_cast<INT>(dialog->OutputHeight()) : 0;
+}
+
+CHaldorView* CVideoItem::FindShowingView() const {
+    CHaldorDlg* const dialog = GetOwner();
+    if (dialog == nullptr || scene == nullptr) {
+        return nullptr;
+    }
+    const auto showsScene = [this](const ComPtr<CVideoItem>& shown) {
+        return shown->source && shown->source->type == SOURCE_KIND_GROUP &&
+               shown->source->nestedScene.Get() == scene;
+    };
+    for (const std::unique_ptr<CHaldorView>& view : dialog->m_views) {
+        if (!view || !view->m_active || !view->m_currentScene) {
+            continue;
+        }
+        const std::list<ComPtr<CVideoItem>>& shownItems = view->m_currentScene->items;
+        if (view->m_currentScene.Get() == scene ||
+            std::any_of(shownItems.begin(), shownItems.end(), showsScene)) {
+            return view.get();
+        }
+    }
+    return nullptr;
 }
 
 HRESULT CVideoItem::DispatchFrameCallbacks() {

@@ -28,6 +28,7 @@
 #include "sources/video_source.h"
 
 class CHaldorDlg;
+class CHaldorView;
 class CVideoItem;
 
 // Told the item's placement text after every push of its render object, under the render lock.
@@ -138,6 +139,10 @@ public:
     CCritSec* GetRenderLock() const;
     // The owner's output size in pixels; 0 by 0 without an owner.
     void GetOutputSize(INT& width, INT& height) const;
+
+    // The first active view of the owner that shows the item's scene, itself or as a group one
+    // level down in the scene it shows; none without owner or scene.
+    CHaldorView* FindShowingView() const;
 
     // ---- Children: pages and pictures shown in the item's place ----
 

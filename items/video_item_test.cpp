@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -435,6 +436,37 @@ TEST_F(VideoItemTest, TheRenderLockAndOutputSizeAreTheOwners) {
     EXPECT_EQ(width, static_cast<INT>(dialog.OutputWidth()));
     EXPECT_EQ(height, static_cast<INT>(dialog.OutputHeight()));
     EXPECT_EQ(item->GetRenderLock(), &dialog.m_renderLock);
+}
+
+TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
+    const ComPtr<CVideoPlaceConfig> top = NewScene(nullptr);
+    CVideoItem* group = AddItem(*top);
+    group->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* inGroup = AddItem(*group->source->nestedScene.Get());
+    const ComPtr<CVideoPlaceConfig> elsewhere = NewScene(nullptr);
+    CVideoItem* other = AddItem(*elsewhere);
+    top->SetOwnerDialog(kDialog);
+    elsewhere->SetOwnerDialog(kDialog);
+
+    struct ViewSetup {
+        BOOL active;
+        CVideoPlaceConfig* scene;
+    };
+    const std::vector<ViewSetup> views{
+        {0, top.Get()}, {1, nullptr}, {1, top.Get()}, {1, top.Get()}};
+    for (const ViewSetup& setup : views) {
+        auto view = std::make_unique<CHaldorView>();
+        view->m_active = setup.active;
+        view->m_currentScene = setup.scene;
+        dialog.m_views.push_back(std::move(view));
+    }
+    EXPECT_EQ(group->FindShowingView(), dialog.m_views[2].get()) << "inactive views are passed";
+    EXPECT_EQ(inGroup->FindShowingView(), dialog.m_views[2].get()) << "one level down";
+    EXPECT_EQ(other->FindShowingView(), nullptr);
+
+    const ComPtr<CVideoItem> sceneless = NewItem();
+    EXPECT_EQ(sceneless->FindShowingView(), nullptr);
+    dialog.m_views.clear();
 }
 
 // ---- Children ----
