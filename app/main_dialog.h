@@ -154,7 +154,9 @@ public:
 
     // ---- Sources and items. ----
 
-    // Guards every render text and engine object change of items and sources; re-entrant. The
-    // render thread will hold it while it renders.
+    // The render lock, re-entrant: the render thread holds it while it composes and animates,
+    // and every change of render objects, of item and source render texts or of a scene's
+    // current preset is made under it. The render thread object will own it once that thread
+    // exists.
     CCritSec m_renderLock;
 };

@@ -1,17 +1,61 @@
 #include "items/video_item.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 
-CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status) : ComObject(outer) {
+#include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
+#include "platform/base/guid_text.h"
+
+namespace {
+
+// "obj-{GUID}-N": a fresh GUID (the empty text when it cannot be formatted) and the process's
+// next unique number, so no two engine objects of one run share an id.
+CString MakeObjectId() {
+    GUID guid = GUID_NULL;
+    CoCreateGuid(&guid);
+    CString guidText;
+    GuidToString(guidText, guid);
+    CString id;
+    id.Format(u"obj-%s-%I64u", guidText.GetString(), NextUniqueCounter());
+    return id;
+}
+
+}  // namespace
+
+CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory makeSource)
+    : ComObject(outer) {
     ComPtr<CVideoSource> created;
-    const HRESULT hr = CreateVideoSource(created);
+    const HRESULT hr = makeSource(created);
     if (FAILED(hr)) {
         if (status != nullptr) {
             *status = hr;
         }
-        return;
+    } else {
+        source = std::move(created);
     }
-    source = std::move(created);
+    m_itemObjectId = MakeObjectId();
+    m_overlayObjectId = MakeObjectId();
+}
+
+CVideoItem::~CVideoItem() {
+    // Pages hear of the end while the item still has everything, its source included.
+    if (HasHandlers(u"")) {
+        CString guidText;
+        GuidToString(guidText, id);
+        CString script;
+        script.Format(u"OnEvent('itemdestroyed', '%s');", guidText.GetString());
+        RunScript(script, u"");
+    }
+    ClearHandlers();
+    DetachSource();
+    source.Reset();
+}
+
+void CVideoItem::DetachSource() {
+    ReleaseRenderObjects();
 }
 
 bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
@@ -22,8 +66,16 @@ bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
         CXMLSerializeNode sourceNode(node);
         exchanged = node.node && source->ExchangeXml(sourceNode);
     }
-    const bool presetsExchanged =
-        node.ExchangeCountedList(u"preset", presets, CreateVideoItemPreset);
+    bool presetsExchanged = false;
+    {
+        CAutoLock hold(&m_presetLock);
+        presetsExchanged = node.ExchangeCountedList(u"preset", presets, CreateVideoItemPreset);
+        if (node.loading) {
+            // The cached preset belonged to the replaced list.
+            m_activePreset.Reset();
+            m_activePresetKey = GUID_NULL;
+        }
+    }
     return exchanged && presetsExchanged;
 }
 
@@ -36,8 +88,117 @@ void CVideoItem::SetOwnerFromScene() {
     if (scene == nullptr || scene->owner == nullptr) {
         return;
     }
-    owner = scene->owner;
-    if (source) {
-        source->owner = owner;
+    owner.exchange(scene->owner);
+    PropagateOwnerToSource();
+}
+
+void CVideoItem::PropagateOwnerToSource() {
+    CHaldorDlg* const dialog = GetOwner();
+    if (!source || dialog == nullptr) {
+        return;
     }
+    source->owner = dialog;
+    if (!source->nestedScene) {
+        return;
+    }
+    source->nestedScene->SetOwnerDialog(dialog);
+    if (source->type == SOURCE_KIND_GROUP) {
+        dialog->presentation.RegisterNestedScene(source->nestedScene.Get());
+    } else {
+        dialog->presentation.UnregisterNestedScene(source->nestedScene.Get());
+    }
+}
+
+CCritSec* CVideoItem::GetRenderLock() const {
+    CHaldorDlg* const dialog = GetOwner();
+    return dialog != nullptr ? &dialog->m_renderLock : nullptr;
+}
+
+void CVideoItem::GetOutputSize(INT& width, INT& height) const {
+    CHaldorDlg* const dialog = GetOwner();
+    width = dialog != nullptr ? static_cast<INT>(dialog->OutputWidth()) : 0;
+    height = dialog != nullptr ? static_cast<INT>(dialog->OutputHeight()) : 0;
+}
+
+CHaldorView* CVideoItem::FindShowingView() const {
+    CHaldorDlg* const dialog = GetOwner();
+    if (dialog == nullptr || scene == nullptr) {
+        return nullptr;
+    }
+    const auto showsScene = [this](const ComPtr<CVideoItem>& shown) {
+        return shown->source && shown->source->type == SOURCE_KIND_GROUP &&
+               shown->source->nestedScene.Get() == scene;
+    };
+    for (const std::unique_ptr<CHaldorView>& view : dialog->m_views) {
+        if (!view || !view->m_active || !view->m_currentScene) {
+            continue;
+        }
+        const std::list<ComPtr<CVideoItem>>& shownItems = view->m_currentScene->items;
+        if (view->m_currentScene.Get() == scene ||
+            std::any_of(shownItems.begin(), shownItems.end(), showsScene)) {
+            return view.get();
+        }
+    }
+    return nullptr;
+}
+
+HRESULT CVideoItem::DispatchFrameCallbacks() {
+    for (auto callback = frameCallbacks.begin(); callback != frameCallbacks.end();) {
+        if ((*callback)->OnItemFrame(placementText, this) == RPC_E_DISCONNECTED) {
+            callback = frameCallbacks.erase(callback);
+        } else {
+            ++callback;
+        }
+    }
+    return S_OK;
+}
+
+void CVideoItem::ReleaseRenderObjects() {
+    childItems.clear();
+    ownObject.Reset();
+    overlayObject.Reset();
+    maskItem.Reset();
+    lastTextSent.Empty();
+    activeChildIndex = 0;
+}
+
+void CVideoItem::ClearCachedText() {
+    CAutoLock hold(&m_itemLock);
+    m_lastOverlayText.Empty();
+}
+
+HRESULT CreateVideoItem(ComPtr<CVideoItem>& item, VideoSourceFactory makeSource) {
+    item.Reset();
+    HRESULT status = S_OK;
+    ComPtr<CVideoItem> created;
+    try {
+        created = new CVideoItem(nullptr, &status, makeSource);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (FAILED(status)) {
+        return status;  // `created` frees the item
+    }
+    item = std::move(created);
+    return S_OK;
+}
+
+BOOL CropSourceSize(BOOL usable, const RectF* crop, INT rotateCanvas, float& width, float& height) {
+    if (usable && crop != nullptr) {
+        const float horizontal = crop->left + crop->right;
+        const float vertical = crop->top + crop->bottom;
+        if (horizontal <= 1 && vertical <= 1) {
+            width *= 1 - horizontal;
+            height *= 1 - vertical;
+            if (horizontal == 1 || vertical == 1 || width == 0 || height == 0) {
+                usable = 0;
+            }
+        } else {
+            usable = 0;
+        }
+    }
+    if (rotateCanvas == 90 || rotateCanvas == 270) {
+        std::swap(width, height);
+    }
+    return usable;
 }

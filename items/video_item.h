@@ -1,28 +1,76 @@
 // The scene item object: one placed item of a scene, with its settings, the source it shows and
 // its values per scene preset. Ownership of the scene, item and source tree is described in
 // scenes/scene_config.h.
+//
+// Threads. Items live on the UI thread; the render thread reads them under the owner's render
+// lock (GetRenderLock) while it plays animations and pushes render objects. The preset values an
+// item shows are chosen through a cache that both threads refresh, so the cache and the preset
+// list are guarded by the item's preset lock (see SelectActivePreset). The scene's current preset
+// id, which the cache is keyed by, is changed on the UI thread under the render lock.
 #pragma once
 
+#include <atomic>
 #include <list>
+#include <vector>
 
+#include "engines/render/render_engine.h"
+#include "items/event_handlers.h"
+#include "platform/base/guid.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/text/cstring.h"
+#include "records/item_packed_texts.h"
 #include "records/item_place.h"
 #include "records/item_presets.h"
 #include "scenes/scene_config.h"
 #include "sources/video_source.h"
 
 class CHaldorDlg;
+class CHaldorView;
+class CVideoItem;
+
+// Told the item's placement text after every push of its render object, under the render lock.
+// An output that follows one item registers one (CVideoItem::frameCallbacks).
+struct IVideoItemFrameCallback : IUnknown {
+    // {3B0E6C2A-91D4-4F7B-8E05-6A1C2D9F4B73}
+    static constexpr InterfaceId<IVideoItemFrameCallback> iid{
+        {0x3B0E6C2A, 0x91D4, 0x4F7B, {0x8E, 0x05, 0x6A, 0x1C, 0x2D, 0x9F, 0x4B, 0x73}}};
+
+    // RPC_E_DISCONNECTED asks the item to drop this callback; any other answer keeps it.
+    virtual HRESULT OnItemFrame(const CString& placementText, CVideoItem* item) = 0;
+
+protected:
+    ~IVideoItemFrameCallback() = default;
+};
+
+// A rectangle of four floats that live elsewhere: the item's own pos_* or crop_* fields, or a
+// preset's rectangle. Assigning writes through.
+struct RectFRef {
+    float& left;
+    float& top;
+    float& right;
+    float& bottom;
+
+    RectF Get() const { return RectF{left, top, right, bottom}; }
+    const RectFRef& operator=(const RectF& rect) const;
+};
+
+// Makes a new source for a new item; CreateVideoSource unless a test says otherwise.
+using VideoSourceFactory = HRESULT (*)(ComPtr<CVideoSource>& source);
 
 // The item answers IUnknown only. Its settings record is its base, and the item element's
 // exchange overrides the record's ExchangeXml: scene lists exchange items through that base.
-class CVideoItem : public ComObject<IUnknown>, public CVideoItemPlace {
+class CVideoItem : public ComObject<IUnknown>, public CVideoItemPlace, public CHaldorEventHandlers {
 public:
     // Settings at their initial values with a new id, and a new source of the item's own. When
     // the source cannot be made, `status` (may be null) receives the failure and the item has no
     // source; `status` is left untouched otherwise. `outer` is none when a scene makes the item.
-    CVideoItem(IUnknown* outer, HRESULT* status);
+    CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory makeSource = CreateVideoSource);
+    // Pages listening to the item hear "itemdestroyed" first; then the sinks, the source and
+    // everything else are let go.
+    ~CVideoItem() override;
 
     // The item element: the item's settings, then (when the item has a source) the source's
     // part on the same element, then one "preset" child per item preset. Reading fills the
@@ -30,15 +78,149 @@ public:
     // only when every part exchanged; a node without an element is false for the source part.
     bool ExchangeXml(CXMLSerializeNode& node) override;
 
+    // ---- Engine object ids: "obj-{GUID}-N", fixed at construction, unique in the process. ----
+    const CString& GetItemObjectId() const { return m_itemObjectId; }
+    const CString& GetOverlayObjectId() const { return m_overlayObjectId; }
+
+    // ---- Presets: the item's values per scene preset, keyed by the scene preset's id. ----
+
+    // Makes the cached active preset that of the scene's current preset id (none for the
+    // all-zero id or without a scene). Every preset-aware getter calls it first.
+    void SelectActivePreset();
+    // The preset of `key` with a new reference, made from the item's own values and appended
+    // when the item has none yet; none for the all-zero id or when making one fails. Nothing
+    // when `preset` is null.
+    void FindPreset(REFGUID key, ComPtr<CVideoItemPreset>* preset);
+
+    // The values in use: the active preset's while the value's link flag (the field of the same
+    // name followed by "_an") is set and there is an active preset, else the item's own. Writes
+    // through the references land where the value is in use. rotate_canvas follows rotate_z_an.
+    INT& GetVisible();
+    INT& GetAlpha();
+    INT& GetBrightness();
+    INT& GetContrast();
+    INT& GetHue();
+    INT& GetSaturation();
+    RectFRef GetPosRect();
+    RectFRef GetCrop();
+    INT& GetRotateX();
+    INT& GetRotateY();
+    INT& GetRotateZ();
+    INT& GetRotateCanvas();
+
+    // The value in use of each preset value.
+    void SnapshotLayout(CVideoItemPresetConfig& config);
+    // Copies the preset values of `sourceKey` into those of `targetKey`, each preset found or
+    // made by FindPreset; the all-zero id stands for the item's own values.
+    void ClonePresets(REFGUID targetKey, REFGUID sourceKey);
+    // Copies the twelve preset values, as stored, from `source` to `target`; none on either side
+    // is the item's own values. Nothing when both are the same.
+    void CopyPresetValues(CVideoItemPreset* target, CVideoItemPreset* source);
+    // Called for each item of a scene before the scene switches to the preset `key`: makes the
+    // item's preset for it, from the item's own values, when the item has none yet.
+    void PrepareForPreset(REFGUID key);
+
+    // ---- The scene and the owner ----
+
     // Records `newScene` as the item's scene (null for none). When that scene has an owner, the
     // owner becomes the item's and is handed on to the source; otherwise only the scene changes.
     void SetSceneConfig(CVideoPlaceConfig* newScene);
     // Takes the owner of the item's scene, as SetSceneConfig does; nothing changes without a scene
     // or when the scene has no owner.
     void SetOwnerFromScene();
+    // Hands the item's owner to its source and down the source's nested scene, and lists that
+    // scene among the presentation's nested scenes while the source is a group (unlists it
+    // otherwise). Nothing without a source or an owner.
+    void PropagateOwnerToSource();
+    CHaldorDlg* GetOwner() const { return owner.load(); }
+
+    // The owner's render lock, under which every change of render objects is made; none without
+    // an owner (CAutoLock takes none as nothing to lock).
+    CCritSec* GetRenderLock() const;
+    // The owner's output size in pixels; 0 by 0 without an owner.
+    void GetOutputSize(INT& width, INT& height) const;
+
+    // The first active view of the owner that shows the item's scene, itself or as a group one
+    // level down in the scene it shows; none without owner or scene.
+    CHaldorView* FindShowingView() const;
+
+    // ---- Children: pages and pictures shown in the item's place ----
+
+    // SyncChildPlacement from this item to every child, in order.
+    void RefreshChildItems();
+    // Makes `child` show itself where and how `parent` is shown.
+    static void SyncChildPlacement(CVideoItem& parent, CVideoItem& child);
+
+    // ---- Render objects ----
+
+    // Tells every frame callback the placement text, in order, dropping those that answer
+    // RPC_E_DISCONNECTED. Runs under the render lock. Always S_OK.
+    HRESULT DispatchFrameCallbacks();
+    // Lets go of the children, the mask item and the engine objects; the next push recreates them.
+    void ReleaseRenderObjects();
+    // Under the item lock, forgets the text last sent to the overlay page, so the next push sends
+    // it again.
+    void ClearCachedText();
 
     ComPtr<CVideoSource> source;                  // counted; none only when making it failed
-    std::list<ComPtr<CVideoItemPreset>> presets;  // counted, in list order
+    std::list<ComPtr<CVideoItemPreset>> presets;  // counted, in list order; see the preset lock
     CVideoPlaceConfig* scene = nullptr;           // not counted: the scene holds the item
-    CHaldorDlg* owner = nullptr;                  // not counted: the main dialog
+    std::atomic<CHaldorDlg*> owner{nullptr};      // not counted: the main dialog
+
+    // Run-time state (not persisted).
+    std::vector<ComPtr<CVideoItem>> childItems;  // shown in the item's place
+    INT activeChildIndex = 0;                    // 1-based into childItems; 0 none
+    ComPtr<CVideoItem> maskItem;                 // shows the edge-effect mask file
+    ComPtr<IRenderObject> ownObject;             // the item's own wrapper object
+    ComPtr<IRenderObject> overlayObject;         // the overlay page's browser object
+    std::list<ComPtr<IVideoItemFrameCallback>> frameCallbacks;
+    CString lastTextSent;  // the text ownObject was last made or updated from
+    CString placementText;
+    INT highlightMarks[2] = {0, 0};         // set by the preview; they decide the outline
+    INT itemTransitionRunning = 0;          // a scene transition plays an item effect
+    CVideoItemPresetConfig layoutSnapshot;  // values in use when a preset switch starts
+
+private:
+    // The value in use of one preset value, as the getters give it.
+    template <class Value>
+    Value& Linked(INT linkFlag, Value CVideoItemPresetConfig::*presetField, Value& own);
+    RectFRef LinkedRect(INT linkFlag, RectF CVideoItemPresetConfig::*presetField, RectFRef own);
+    // The active preset after refreshing the cache. The pointer stays valid while the preset
+    // list holds the preset, that is until the item reads new presets.
+    CVideoItemPreset* ActivePreset();
+    // The twelve preset values of the item itself, and writing them back.
+    void ReadOwnValues(CVideoItemPresetConfig& values) const;
+    void WriteOwnValues(const CVideoItemPresetConfig& values);
+    // Ends the item's use of its source. The source's user counts and unloading come with
+    // activation; until then this lets go of the render objects.
+    void DetachSource();
+
+    CString m_itemObjectId;
+    CString m_overlayObjectId;
+
+    // Guards the preset list, the active preset and its key. The render thread and the UI
+    // thread both refresh the cache through the getters, and only the render thread holds the
+    // render lock while doing so; an item without owner has no render lock at all. The lock is
+    // the innermost one: nothing is called out while it is held.
+    CCritSec m_presetLock;
+    ComPtr<CVideoItemPreset> m_activePreset;
+    GUID m_activePresetKey = GUID_NULL;
+
+    // Guards the text last pushed to the overlay page, which browser callbacks clear from their
+    // own threads.
+    CCritSec m_itemLock;
+    CString m_lastOverlayText;
 };
+
+// Releases what `item` held and stores a new item there with one reference. S_OK; E_OUTOFMEMORY
+// when the item cannot be made; or the failure of making its source, with `item` left empty and
+// the half-made item freed (an item without source is of no use to anyone).
+HRESULT CreateVideoItem(ComPtr<CVideoItem>& item,
+                        VideoSourceFactory makeSource = CreateVideoSource);
+
+// The size of a source picture of `width` by `height` (both changed in place) as an item shows
+// it: cut by `crop` (fractions cut off each side; null for the uncropped size), then width and
+// height swapped for a canvas rotation of 90 or 270. `usable` is the source's own answer about
+// its size; the result is the answer after cropping: 0 when the crop leaves nothing, and 0 with
+// the size left uncropped when the cuts of one axis add up to more than the whole.
+BOOL CropSourceSize(BOOL usable, const RectF* crop, INT rotateCanvas, float& width, float& height);

@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
+#include "items/script_sink_test_support.h"
+#include "platform/base/guid_text.h"
 #include "platform/com/com_test_objects.h"
 
 namespace {
-
-// The dialog is only handed on here, never used, so any distinct addresses stand for dialogs.
-alignas(8) char dialogs[2];
-CHaldorDlg* const kDialog = reinterpret_cast<CHaldorDlg*>(&dialogs[0]);
-CHaldorDlg* const kOtherDialog = reinterpret_cast<CHaldorDlg*>(&dialogs[1]);
 
 ComPtr<CVideoItem> NewItem() {
     HRESULT status = S_FALSE;
@@ -37,7 +40,15 @@ CVideoItem* AddItem(CVideoPlaceConfig& scene) {
     return item.Get();
 }
 
-TEST(VideoItemTest, ANewItemHoldsASourceOfItsOwnWithItsNestedScene) {
+class VideoItemTest : public ::testing::Test {
+protected:
+    CHaldorDlg dialog;
+    CHaldorDlg otherDialog;
+    CHaldorDlg* const kDialog = &dialog;
+    CHaldorDlg* const kOtherDialog = &otherDialog;
+};
+
+TEST_F(VideoItemTest, ANewItemHoldsASourceOfItsOwnWithItsNestedScene) {
     const ComPtr<CVideoItem> item = NewItem();
     const ComPtr<CVideoItem> other = NewItem();
     ASSERT_TRUE(item->source);
@@ -60,7 +71,7 @@ TEST(VideoItemTest, ANewItemHoldsASourceOfItsOwnWithItsNestedScene) {
     EXPECT_TRUE(withoutStatus->source);
 }
 
-TEST(VideoItemTest, TheScenesOwnerIsHandedOnToTheItemAndItsSource) {
+TEST_F(VideoItemTest, TheScenesOwnerIsHandedOnToTheItemAndItsSource) {
     const ComPtr<CVideoPlaceConfig> owned = NewScene(kDialog);
     const ComPtr<CVideoPlaceConfig> ownerless = NewScene(nullptr);
     const ComPtr<CVideoPlaceConfig> otherOwned = NewScene(kOtherDialog);
@@ -82,7 +93,7 @@ TEST(VideoItemTest, TheScenesOwnerIsHandedOnToTheItemAndItsSource) {
     }
 }
 
-TEST(VideoItemTest, TheOwnerIsTakenFromTheSceneOnlyWhenTheSceneHasOne) {
+TEST_F(VideoItemTest, TheOwnerIsTakenFromTheSceneOnlyWhenTheSceneHasOne) {
     const ComPtr<CVideoItem> item = NewItem();
     item->SetOwnerFromScene();
     EXPECT_EQ(item->owner, nullptr) << "no scene";
@@ -103,7 +114,7 @@ TEST(VideoItemTest, TheOwnerIsTakenFromTheSceneOnlyWhenTheSceneHasOne) {
     EXPECT_EQ(item->owner, kOtherDialog) << "an item without source takes the owner alone";
 }
 
-TEST(VideoItemTest, ReleasingTheTopSceneFreesAGroupTreeThreeLevelsDeep) {
+TEST_F(VideoItemTest, ReleasingTheTopSceneFreesAGroupTreeThreeLevelsDeep) {
     const LONG before = CUnknown::ObjectsActive();
     CVideoItem* innermost = nullptr;
     {
@@ -127,7 +138,7 @@ TEST(VideoItemTest, ReleasingTheTopSceneFreesAGroupTreeThreeLevelsDeep) {
     EXPECT_EQ(CUnknown::ObjectsActive(), before);
 }
 
-TEST(VideoItemTest, AnItemThatOutlivesItsSceneNoLongerPointsAtIt) {
+TEST_F(VideoItemTest, AnItemThatOutlivesItsSceneNoLongerPointsAtIt) {
     ComPtr<CVideoPlaceConfig> scene = NewScene(kDialog);
     const ComPtr<CVideoItem> kept(AddItem(*scene));
     ComPtr<CVideoPlaceConfig> otherScene = NewScene(nullptr);
@@ -140,7 +151,7 @@ TEST(VideoItemTest, AnItemThatOutlivesItsSceneNoLongerPointsAtIt) {
     EXPECT_EQ(moved->scene, otherScene.Get()) << "a pointer to another scene stays";
 }
 
-TEST(VideoItemTest, ScenesExchangeTheirItemsThroughTheSettingsRecord) {
+TEST_F(VideoItemTest, ScenesExchangeTheirItemsThroughTheSettingsRecord) {
     const LONG before = CUnknown::ObjectsActive();
     {
         const ComPtr<CVideoPlaceConfig> scene = NewScene(nullptr);
@@ -189,7 +200,7 @@ ComPtr<CVideoItemPreset> NewPreset(INT alpha) {
     return preset;
 }
 
-TEST(VideoItemTest, AnItemElementReadsBackIntoANewItemWithItsSourceAndPresets) {
+TEST_F(VideoItemTest, AnItemElementReadsBackIntoANewItemWithItsSourceAndPresets) {
     const ComPtr<CVideoItem> item = NewItem();
     item->alpha = 12;
     item->source->name = u"clip";
@@ -223,7 +234,7 @@ TEST(VideoItemTest, AnItemElementReadsBackIntoANewItemWithItsSourceAndPresets) {
     EXPECT_LT(packed.Find(u" InPoint="), 0) << Narrow(packed);
 }
 
-TEST(VideoItemTest, AnItemWithoutSourceWritesAndReadsOnlyItsOwnParts) {
+TEST_F(VideoItemTest, AnItemWithoutSourceWritesAndReadsOnlyItsOwnParts) {
     const ComPtr<CVideoItem> item = NewItem();
     item->source.Reset();
     item->presets.push_back(NewPreset(3));
@@ -237,7 +248,7 @@ TEST(VideoItemTest, AnItemWithoutSourceWritesAndReadsOnlyItsOwnParts) {
     EXPECT_TRUE(item->presets.empty()) << "no preset children drop the old presets";
 }
 
-TEST(VideoItemTest, AGroupElementWithoutItsPlacementLoadsEverySettingButFails) {
+TEST_F(VideoItemTest, AGroupElementWithoutItsPlacementLoadsEverySettingButFails) {
     const ComPtr<CVideoItem> item = NewItem();
     EXPECT_FALSE(ReadItem(*item,
                           u"<item alpha=\"6\" type=\"12\" name=\"group\">"
@@ -249,12 +260,233 @@ TEST(VideoItemTest, AGroupElementWithoutItsPlacementLoadsEverySettingButFails) {
     EXPECT_EQ(item->presets.front()->alpha, 8);
 }
 
-TEST(VideoItemTest, AWrapperWithoutNodeFailsAndLeavesTheSourceAlone) {
+TEST_F(VideoItemTest, AWrapperWithoutNodeFailsAndLeavesTheSourceAlone) {
     const ComPtr<CVideoItem> item = NewItem();
     item->source->name = u"kept";
     CXMLSerializeNode nodeless(true, 0);
     EXPECT_FALSE(item->ExchangeXml(nodeless));
     EXPECT_EQ(item->source->name, u"kept");
+}
+
+// ---- Object ids, creation and destruction ----
+
+TEST_F(VideoItemTest, EveryItemGetsTwoObjectIdsOfItsOwn) {
+    const ComPtr<CVideoItem> first = NewItem();
+    const ComPtr<CVideoItem> second = NewItem();
+    std::vector<CString> ids{first->GetItemObjectId(), first->GetOverlayObjectId(),
+                             second->GetItemObjectId(), second->GetOverlayObjectId()};
+    unsigned long long previous = 0;
+    for (const CString& objectId : ids) {
+        // "obj-{GUID}-N" with N counting up across the process.
+        ASSERT_EQ(objectId.Left(5), u"obj-{") << Narrow(objectId);
+        GUID guid = GUID_NULL;
+        EXPECT_EQ(IIDFromString(CString(objectId.Mid(4, 38)).GetString(), &guid), S_OK)
+            << Narrow(objectId);
+        EXPECT_NE(guid, GUID_NULL);
+        ASSERT_EQ(objectId.GetAt(42), u'-') << Narrow(objectId);
+        const unsigned long long number = std::stoull(Narrow(objectId.Mid(43)));
+        EXPECT_GT(number, previous) << Narrow(objectId);
+        previous = number;
+    }
+    EXPECT_NE(ids[0].Mid(4, 38), ids[1].Mid(4, 38)) << "each id has a GUID of its own";
+}
+
+HRESULT FailingSource(ComPtr<CVideoSource>& source) {
+    source.Reset();
+    return E_ACCESSDENIED;
+}
+
+TEST_F(VideoItemTest, CreateVideoItemHandsOutNoItemWhenItsSourceFails) {
+    const LONG before = CUnknown::ObjectsActive();
+    {
+        ComPtr<CVideoItem> item = NewItem();
+        EXPECT_EQ(CreateVideoItem(item, FailingSource), E_ACCESSDENIED);
+        EXPECT_FALSE(item) << "the failed item is freed, and the old one released";
+    }
+    EXPECT_EQ(CUnknown::ObjectsActive(), before);
+
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(RefCount(item.Get()), 1u);
+    EXPECT_TRUE(item->source);
+}
+
+TEST_F(VideoItemTest, APageHearsOfTheItemsEndOnceBeforeItLetsGoOfItsSource) {
+    OpenPage page;
+    ComPtr<CVideoItem> item = NewItem();
+    const ComPtr<CVideoSource> source = item->source;  // the test's own hold
+    CString expected;
+    CString guidText;
+    GuidToString(guidText, item->id);
+    expected.Format(u"OnEvent('itemdestroyed', '%s');", guidText.GetString());
+    std::vector<ULONG> sourceRefs;
+    page.browser->onScript = [&](const ScriptRun&) {
+        sourceRefs.push_back(RefCount(source.Get()));
+    };
+    item->AddHandler(page.sink.Get(), nullptr, u"");
+    item->AddHandler(page.sink.Get(), nullptr, u"itempropchange");  // another name: not told
+
+    item.Reset();
+    ASSERT_EQ(page.browser->runs.size(), 1u);
+    EXPECT_EQ(page.browser->runs[0].script, std::u16string(expected.GetString()));
+    EXPECT_EQ(sourceRefs, std::vector<ULONG>{2u}) << "the item still held its source";
+    EXPECT_EQ(RefCount(source.Get()), 1u);
+    EXPECT_EQ(RefCount(page.sink.Get()), 1u) << "the registrations are gone";
+}
+
+TEST_F(VideoItemTest, AnItemNobodyListensToRunsNoScriptAsItGoes) {
+    OpenPage closed;
+    ComPtr<CVideoItem> listenedOnceItem = NewItem();
+    listenedOnceItem->AddHandler(closed.sink.Get(), nullptr, u"");
+    closed.Close();  // a page that went is not told
+    listenedOnceItem.Reset();
+    EXPECT_TRUE(closed.browser->runs.empty());
+    EXPECT_EQ(RefCount(closed.sink.Get()), 1u);
+
+    OpenPage other;
+    ComPtr<CVideoItem> unheard = NewItem();
+    unheard->AddHandler(other.sink.Get(), nullptr, u"meters-update");  // not the item's name
+    unheard.Reset();
+    EXPECT_TRUE(other.browser->runs.empty());
+}
+
+// ---- Frame callbacks ----
+
+class RecordingFrameCallback final : public ComObject<IVideoItemFrameCallback> {
+public:
+    explicit RecordingFrameCallback(HRESULT answer) : m_answer(answer) {}
+    HRESULT OnItemFrame(const CString& placement, CVideoItem* item) override {
+        calls.emplace_back(placement, item);
+        return m_answer;
+    }
+    std::vector<std::pair<CString, CVideoItem*>> calls;
+
+private:
+    HRESULT m_answer;
+};
+
+TEST_F(VideoItemTest, AFrameCallbackThatDisconnectedIsDroppedOthersStay) {
+    const ComPtr<CVideoItem> item = NewItem();
+    const ComPtr<RecordingFrameCallback> gone = new RecordingFrameCallback(RPC_E_DISCONNECTED);
+    const ComPtr<RecordingFrameCallback> failing = new RecordingFrameCallback(E_FAIL);
+    const ComPtr<RecordingFrameCallback> working = new RecordingFrameCallback(S_OK);
+    item->frameCallbacks = {gone, failing, working};
+    item->placementText = u"<object id=\"x\"/>";
+
+    EXPECT_EQ(item->DispatchFrameCallbacks(), S_OK);
+    EXPECT_EQ(item->DispatchFrameCallbacks(), S_OK);
+    EXPECT_EQ(gone->calls.size(), 1u);
+    EXPECT_EQ(RefCount(gone.Get()), 1u) << "released by the item";
+    EXPECT_EQ(failing->calls.size(), 2u) << "a plain failure keeps the callback";
+    ASSERT_EQ(working->calls.size(), 2u);
+    EXPECT_EQ(working->calls[0].first, u"<object id=\"x\"/>");
+    EXPECT_EQ(working->calls[0].second, item.Get());
+    EXPECT_EQ(item->frameCallbacks.size(), 2u);
+}
+
+// ---- The owner's chain ----
+
+TEST_F(VideoItemTest, TheOwnerReachesGroupsAtAnyDepthAndListsTheirScenes) {
+    const ComPtr<CVideoPlaceConfig> top = NewScene(nullptr);
+    CVideoItem* outerGroup = AddItem(*top);
+    outerGroup->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* innerGroup = AddItem(*outerGroup->source->nestedScene.Get());
+    innerGroup->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* leaf = AddItem(*innerGroup->source->nestedScene.Get());
+    CVideoItem* plain = AddItem(*top);
+    dialog.presentation.RegisterNestedScene(plain->source->nestedScene.Get());  // stale entry
+
+    top->SetOwnerDialog(kDialog);
+    EXPECT_EQ(top->owner, kDialog);
+    for (CVideoItem* item : {outerGroup, innerGroup, leaf, plain}) {
+        EXPECT_EQ(item->owner, kDialog);
+        EXPECT_EQ(item->source->owner, kDialog);
+        EXPECT_EQ(item->source->nestedScene->owner, kDialog);
+    }
+    EXPECT_EQ(leaf->scene, innerGroup->source->nestedScene.Get());
+    std::vector<CVideoPlaceConfig*> listed;
+    for (const ComPtr<CVideoPlaceConfig>& nested : dialog.presentation.nestedScenes) {
+        listed.push_back(nested.Get());
+    }
+    std::vector<CVideoPlaceConfig*> groups{outerGroup->source->nestedScene.Get(),
+                                           innerGroup->source->nestedScene.Get()};
+    std::sort(listed.begin(), listed.end());
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(listed, groups) << "groups listed once each, the plain source's scene unlisted";
+
+    top->SetOwnerDialog(nullptr);
+    EXPECT_EQ(top->owner, kDialog) << "no dialog changes nothing";
+    dialog.presentation.nestedScenes.clear();
+}
+
+TEST_F(VideoItemTest, TheRenderLockAndOutputSizeAreTheOwners) {
+    const ComPtr<CVideoItem> item = NewItem();
+    INT width = -1;
+    INT height = -1;
+    item->GetOutputSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(item->GetRenderLock(), nullptr);
+
+    const ComPtr<CVideoPlaceConfig> scene = NewScene(kDialog);
+    scene->items.push_back(item);
+    item->SetSceneConfig(scene.Get());
+    item->GetOutputSize(width, height);
+    EXPECT_EQ(width, static_cast<INT>(dialog.OutputWidth()));
+    EXPECT_EQ(height, static_cast<INT>(dialog.OutputHeight()));
+    EXPECT_EQ(item->GetRenderLock(), &dialog.m_renderLock);
+}
+
+TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
+    const ComPtr<CVideoPlaceConfig> top = NewScene(nullptr);
+    CVideoItem* group = AddItem(*top);
+    group->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* inGroup = AddItem(*group->source->nestedScene.Get());
+    const ComPtr<CVideoPlaceConfig> elsewhere = NewScene(nullptr);
+    CVideoItem* other = AddItem(*elsewhere);
+    top->SetOwnerDialog(kDialog);
+    elsewhere->SetOwnerDialog(kDialog);
+
+    struct ViewSetup {
+        BOOL active;
+        CVideoPlaceConfig* scene;
+    };
+    const std::vector<ViewSetup> views{
+        {0, top.Get()}, {1, nullptr}, {1, top.Get()}, {1, top.Get()}};
+    for (const ViewSetup& setup : views) {
+        auto view = std::make_unique<CHaldorView>();
+        view->m_active = setup.active;
+        view->m_currentScene = setup.scene;
+        dialog.m_views.push_back(std::move(view));
+    }
+    EXPECT_EQ(group->FindShowingView(), dialog.m_views[2].get()) << "inactive views are passed";
+    EXPECT_EQ(inGroup->FindShowingView(), dialog.m_views[2].get()) << "one level down";
+    EXPECT_EQ(other->FindShowingView(), nullptr);
+
+    const ComPtr<CVideoItem> sceneless = NewItem();
+    EXPECT_EQ(sceneless->FindShowingView(), nullptr);
+    dialog.m_views.clear();
+}
+
+// ---- Children ----
+
+TEST_F(VideoItemTest, ReleasingRenderObjectsDropsChildrenAndMask) {
+    const LONG before = CUnknown::ObjectsActive();
+    {
+        const ComPtr<CVideoItem> item = NewItem();
+        item->childItems = {NewItem(), NewItem()};
+        item->activeChildIndex = 2;
+        item->maskItem = NewItem();
+        item->lastTextSent = u"<object/>";
+        item->ReleaseRenderObjects();
+        EXPECT_TRUE(item->childItems.empty());
+        EXPECT_EQ(item->activeChildIndex, 0);
+        EXPECT_FALSE(item->maskItem);
+        EXPECT_TRUE(item->lastTextSent.IsEmpty());
+        EXPECT_EQ(CUnknown::ObjectsActive(), before + 3) << "the item, its source and scene";
+    }
+    EXPECT_EQ(CUnknown::ObjectsActive(), before);
 }
 
 }  // namespace

@@ -34,6 +34,17 @@ void CVideoPlaceConfig::DetachItems() {
     }
 }
 
+void CVideoPlaceConfig::SetOwnerDialog(CHaldorDlg* dialog) {
+    if (dialog == nullptr) {
+        return;
+    }
+    owner = dialog;
+    for (const ComPtr<CVideoItem>& item : items) {
+        item->scene = this;
+        item->SetOwnerFromScene();
+    }
+}
+
 bool CVideoPlaceConfig::ExchangeXml(CXMLSerializeNode& node) {
     node.ExchangeField(u"name", NODE_ATTRIBUTE, name, CString());
     GUID freshId = GUID_NULL;

@@ -67,6 +67,11 @@ public:
 
     CHaldorDlg* owner = nullptr;  // the main dialog the scene belongs to; none for a new scene
 
+    // Makes `dialog` the scene's owner and hands it to every listed item, which points back at
+    // this scene and passes the owner on to its source and nested scene: so it reaches groups at
+    // any depth. Nothing for no dialog.
+    void SetOwnerDialog(CHaldorDlg* dialog);
+
 private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();

@@ -4,15 +4,12 @@
 
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "common/xml/serialize_node_testing.h"
 #include "items/video_item.h"
 #include "platform/com/com_test_objects.h"
 
 namespace {
-
-// The dialog is only handed on here, never used, so any address stands for one.
-alignas(8) char dialog;
-CHaldorDlg* const kDialog = reinterpret_cast<CHaldorDlg*>(&dialog);
 
 const GUID kSceneId{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
@@ -169,7 +166,8 @@ TEST(SceneConfigTest, ItemsAndPresetsReadBackInOrderIntoNewObjectsPointingAtTheS
             << Narrow(xml);
 
         const ComPtr<CVideoPlaceConfig> read = NewScene();
-        read->owner = kDialog;
+        CHaldorDlg dialog;
+        read->owner = &dialog;
         ComPtr<CVideoItem> dropped = new CVideoItem(nullptr, nullptr);
         read->items.push_back(dropped);
         dropped->SetSceneConfig(read.Get());
@@ -180,8 +178,8 @@ TEST(SceneConfigTest, ItemsAndPresetsReadBackInOrderIntoNewObjectsPointingAtTheS
         EXPECT_EQ(read->items.back()->alpha, 20);
         for (const ComPtr<CVideoItem>& item : read->items) {
             EXPECT_EQ(item->scene, read.Get());
-            EXPECT_EQ(item->owner, kDialog);
-            EXPECT_EQ(item->source->owner, kDialog);
+            EXPECT_EQ(item->owner, &dialog);
+            EXPECT_EQ(item->source->owner, &dialog);
             EXPECT_NE(item, scene->items.front());
         }
         ASSERT_EQ(read->presets.size(), 1u);

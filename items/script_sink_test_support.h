@@ -1,0 +1,66 @@
+// Test support for event sinks: a browser that records the scripts it is asked to run, frame by
+// frame, and a page's script context holding it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engines/browser/browser_component.h"
+#include "htmlui/script_dll_ctx.h"
+#include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/bstr.h"
+
+struct ScriptRun {
+    std::u16string script;
+    std::u16string frame;
+    bool operator==(const ScriptRun&) const = default;
+};
+
+// Runs nothing: records every ExecuteScriptInFrame and answers `answer`; `onScript`, when set,
+// runs inside the call, as a page reacting at once would. Every other operation is refused.
+class RecordingBrowser final : public ComObject<ICefBrowser> {
+public:
+    std::vector<ScriptRun> runs;
+    HRESULT answer = S_OK;
+    std::function<void(const ScriptRun&)> onScript;
+
+    HRESULT ExecuteScriptInFrame(BSTR script, BSTR frame) override {
+        runs.push_back(ScriptRun{Text(script), Text(frame)});
+        if (onScript) {
+            onScript(runs.back());
+        }
+        return answer;
+    }
+
+    HRESULT Create(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
+    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
+    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
+    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
+    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
+    HRESULT SetZoom(float) override { return E_NOTIMPL; }
+    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
+    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
+    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
+
+private:
+    static std::u16string Text(BSTR text) { return std::u16string(text, SysStringLen(text)); }
+};
+
+// A page that is open: its script context with a recording browser.
+struct OpenPage {
+    ComPtr<RecordingBrowser> browser{new RecordingBrowser};
+    ComPtr<CZorvicScriptDllCtx> sink{new CZorvicScriptDllCtx};
+
+    OpenPage() { sink->SetBrowser(browser.Get()); }
+    // The page closes: its context no longer has a browser.
+    void Close() { sink->SetBrowser(nullptr); }
+};
