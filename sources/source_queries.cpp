@@ -8,7 +8,7 @@
 namespace {
 
 CHaldorDlg* FirstItemOwner(const std::list<CVideoItem*>& items) {
-    return items.empty() ? nullptr : items.front()->owner;
+    return items.empty() ? nullptr : items.front()->GetOwner();
 }
 
 // The scene the owner's program view shows, when that view exists and renders.
