@@ -5,6 +5,7 @@
 #include "app/main_dialog.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/render/render_engine_testing.h"
+#include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/files/file_test_support.h"
 #include "sources/item_source_kind.h"
@@ -433,3 +434,22 @@ TEST(CookieOptions, AttributesPresentDecideTheirBits) {
 }
 
 }  // namespace
+
+TEST(SourceQueries, AnyItemHasHandlersAsksEveryItemForTheEmptyEventName) {
+    CHaldorDlg owner;
+    ComPtr<CVideoSource> source = NewSource();
+    EXPECT_FALSE(source->AnyItemHasHandlers());  // no item at all
+    ComPtr<CVideoItem> first = NewItem(&owner);
+    ComPtr<CVideoItem> second = NewItem(&owner);
+    source->items = {first.Get(), second.Get()};
+    EXPECT_FALSE(source->AnyItemHasHandlers());
+
+    OpenPage page;
+    second->AddHandler(page.sink.Get(), nullptr, u"meters-update");
+    EXPECT_FALSE(source->AnyItemHasHandlers());  // another event's listener only
+    second->AddHandler(page.sink.Get(), nullptr, u"");
+    EXPECT_TRUE(source->AnyItemHasHandlers());
+    page.Close();  // a closed page stops counting
+    EXPECT_FALSE(source->AnyItemHasHandlers());
+    source->items.clear();
+}

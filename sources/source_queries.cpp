@@ -90,6 +90,16 @@ bool CVideoSource::IsVisibleInCurrentScene() const {
     return AnyItemInCurrentScene(*this, true);
 }
 
+bool CVideoSource::AnyItemHasHandlers() const {
+    // Pages subscribe to an item's notices under the empty event name.
+    for (CVideoItem* item : items) {
+        if (item->HasHandlers(u"")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CVideoSource::CloseLauncher() {
     if (launcherHandle != nullptr) {
         CloseHandle(launcherHandle);

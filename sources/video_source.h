@@ -128,6 +128,7 @@ public:
     DWORD GetUnsignalledState() const;
     bool IsUsedInCurrentScene() const;
     bool IsVisibleInCurrentScene() const;
+    // Whether a page listens to any item that shows the source.
     bool AnyItemHasHandlers() const;
     // Turns `rect` (unit coordinates) a quarter turn on the output canvas about its centre.
     void AdjustRectToViewAspect(RectF& rect) const;
