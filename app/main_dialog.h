@@ -151,4 +151,15 @@ public:
     CCritSec m_metersLock;
     INT64 m_metersWindow = 0;
     INT m_metersMessage = 0;
+
+    // ---- What sources read when they describe their engine objects
+    // (sources/source_engine_object.cpp). ----
+
+    // The running system's version, which decides the screen-capture types a source may use.
+    bool m_windows8OrLater = true;
+    bool m_windows10OrLater = true;
+    // The audio engine mixes the sources' sound itself: bit 0x2 of "experimental:audioengine".
+    bool AudioEngineMixesSources() const {
+        return (m_settings.m_experimental.audioengine & 0x2) != 0;
+    }
 };

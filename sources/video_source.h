@@ -9,6 +9,8 @@
 #include "records/game_source_list.h"
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
+#include "sources/source_engine_objects.h"
+#include "sources/source_event_ids.h"
 
 class CHaldorDlg;
 
@@ -42,6 +44,12 @@ public:
 
     ComPtr<CVideoPlaceConfig> nestedScene;
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
+
+    // ---- The engine objects (source_engine_object.cpp) and the id the engine's notices name
+    // the source by (source_event_ids.h). The registration stays the last member, so that the
+    // source leaves the registry before anything else of it goes. ----
+    SourceEngineObjects m_engine;
+    SourceEventRegistration m_eventRegistration{this};
 };
 
 // Releases what `source` held and stores a new source there with one reference. S_OK;
