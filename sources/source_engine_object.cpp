@@ -423,5 +423,7 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
 int CVideoSource::GetEffectiveVolume() const {
     INT entryVolume = 100;
     GetSelectedPlaylistValue(entryVolume);
-    return entryVolume * volume / 100;
+    // In 64 bits: `volume` comes from files and pages and may be any 32-bit value, and the
+    // product would overflow; the entry's volume is at most 100, so the quotient fits.
+    return static_cast<int>(INT64{entryVolume} * volume / 100);
 }

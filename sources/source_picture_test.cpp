@@ -96,4 +96,13 @@ TEST(SourcePictureTest, FittingHalvesOnlyWhileASideIsAboveTheLimit) {
     }
 }
 
+TEST(SourcePictureTest, ATenThousandByThreeThousandPictureReachesTheEngineAtAQuarter) {
+    SourcePicture picture{10000, 3000, std::vector<BYTE>(std::size_t{10000} * 3000 * 4, 0x55)};
+    const SourcePicture fit = FitPictureForEngine(std::move(picture));
+    EXPECT_EQ(fit.width, 2500);
+    EXPECT_EQ(fit.height, 750);
+    EXPECT_EQ(fit.pixels.size(), std::size_t{2500} * 750 * 4);
+    EXPECT_EQ(PixelAt(fit, 2499, 749), (std::vector<BYTE>{0x55, 0x55, 0x55, 0x55}));
+}
+
 }  // namespace
