@@ -9,6 +9,7 @@
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_tree_test_support.h"
 #include "engines/browser/browser_component_testing.h"
+#include "engines/companions/audio_proxy_channel.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/com_testing.h"
 #include "platform/files/file_test_support.h"
@@ -65,6 +66,41 @@ protected:
         return description ? CanonicalXml(*description) : std::string("<none>");
     }
 
+    using Values = std::vector<std::pair<std::u16string, CString>>;
+
+    static CString Decimal(INT64 value) {
+        CString text;
+        text.Format(u"%I64d", value);
+        return text;
+    }
+
+    // The description a source with default settings gets, with `values` written over the
+    // common keys, as a canonical tree.
+    std::string Expected(const Values& values) {
+        CString common;
+        common.Format(
+            u"<object id=\"%s\">"
+            u"<bitmapinfoheader/>"
+            u"<params mipmaps=\"0\" yuvtorgb=\"\" deinterlace=\"0\" postproc=\"\"/>"
+            u"<audio wasapi=\"disable\" level=\"1\"/>"
+            u"<tobii enable=\"0\" decay=\"9.700000286e-01\" strength=\"8.999999762e-01\" "
+            u"radius=\"7.000000030e-02\" color=\"2155905152\" fill=\"0\"/>"
+            u"<zoom left=\"0.000000000e+00\" top=\"0.000000000e+00\" right=\"1.000000000e+00\" "
+            u"bottom=\"1.000000000e+00\"/>"
+            u"<event hWnd=\"%I64d\" Msg=\"1049\" wParam=\"%I64u\"/>"
+            u"</object>",
+            kObjectId, static_cast<INT64>(reinterpret_cast<std::intptr_t>(dialog.m_hWnd)),
+            static_cast<UINT64>(source->m_eventRegistration.Id()));
+        CJXXMLParser2 expected;
+        EXPECT_EQ(expected.LoadXml(common), S_OK);
+        for (const auto& [path, value] : values) {
+            EXPECT_EQ(expected.SetValue(path.c_str(), value), S_OK);
+        }
+        CString xml;
+        EXPECT_EQ(expected.GetXml(xml), S_OK);
+        return CanonicalXml(xml.str());
+    }
+
     // A picture file of that size, one colour but its top-left pixel.
     std::u16string WritePicture(int width, int height) {
         std::vector<BYTE> pixels = picture_test_files::SolidPixels(width, height, 10, 20, 30, 255);
@@ -86,64 +122,123 @@ TEST_F(SourceEngineObjectTest, AMediaFileIsAPartlyInitialisedVideoObjectDescribe
     source->yuvtorgb = u"bt601";
     ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
     ASSERT_TRUE(source->m_engine.renderObject);
-
-    CString expected;
-    expected.Format(
-        u"<object id=\"%s\" type=\"video\" init=\"0\">"
-        u"<bitmapinfoheader/>"
-        u"<params mipmaps=\"0\" yuvtorgb=\"bt601\" deinterlace=\"0\" postproc=\"\" "
-        u"partialinit=\"1\"/>"
-        u"<audio wasapi=\"disable\" level=\"1\"/>"
-        u"<tobii enable=\"0\" decay=\"9.700000286e-01\" strength=\"8.999999762e-01\" "
-        u"radius=\"7.000000030e-02\" color=\"2155905152\" fill=\"0\"/>"
-        u"<zoom left=\"0.000000000e+00\" top=\"0.000000000e+00\" right=\"1.000000000e+00\" "
-        u"bottom=\"1.000000000e+00\"/>"
-        u"<event hWnd=\"%I64d\" Msg=\"1049\" wParam=\"%I64u\"/>"
-        u"</object>",
-        kObjectId, static_cast<INT64>(reinterpret_cast<std::intptr_t>(dialog.m_hWnd)),
-        static_cast<UINT64>(source->m_eventRegistration.Id()));
-    EXPECT_EQ(Description(), CanonicalXml(expected.str()));
+    EXPECT_EQ(Description(), Expected({{u"type", u"video"},
+                                       {u"params\\yuvtorgb", u"bt601"},
+                                       {u"params\\partialinit", u"1"},
+                                       {u"init", u"0"}}));
     // The description as written, before the engine set "init", is kept for later updates.
     EXPECT_EQ(CanonicalXml(source->m_engine.objectText.str()).find(" init="), std::string::npos);
     EXPECT_NE(source->m_engine.objectText.Find(u"partialinit=\"1\""), -1);
 }
 
-TEST_F(SourceEngineObjectTest, EachKindGetsItsTypeAndKeys) {
+// Each row: the kind, its text and what decides a screen source's mode, and the keys its
+// description carries beyond the common ones. The whole description is compared.
+TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
     CZorvicGameSourceXML_src game;
     game.pid = 4321;
     game.handle = 77;
     game.hwnd = 99;
     dialog.m_settings.SetGameSourceUniqueId(u"{gs}");
+    const CString window = Decimal(reinterpret_cast<std::intptr_t>(dialog.m_hWnd));
+    constexpr DWORD kAllMethods = 0x1FE;
+    const Values partial = {{u"type", u"video"}, {u"params\\partialinit", u"1"}, {u"init", u"0"}};
+    const Values screenKeys = {{u"params\\showmouse", u"1"},
+                               {u"params\\showclicks", u"1"},
+                               {u"params\\scrcaplayered", u"1"},
+                               {u"params\\scrcapwindowdc", u"0"}};
+    const auto with = [](Values values, const Values& more) {
+        values.insert(values.end(), more.begin(), more.end());
+        return values;
+    };
     struct Row {
         const char* name;
         int kind;
-        const char16_t* text;
+        CString text;
         const CZorvicGameSourceXML_src* target;
-        std::u16string path;
-        std::string value;
+        int screenMethod;
+        DWORD methods;
+        bool windows8;
+        bool windows10;
+        Values keys;
     };
+    const CString screen = u"<screen hwnd=\"0\"/>";
     const Row rows[] = {
-        {"capture device", 2, u"@device:pnp:cam", nullptr, u"type", "video"},
-        {"capture device, partly", 2, u"@device:pnp:cam", nullptr, u"params\\partialinit", "1"},
-        {"presentation", SOURCE_KIND_PRESENTATION, u"a.pptx", nullptr, u"type", "video"},
-        {"3D file", SOURCE_KIND_3D_FILE, u"C:\\m.3ds", nullptr, u"type", "3ds"},
-        {"3D file name", SOURCE_KIND_3D_FILE, u"C:\\m.3ds", nullptr, u"data\\filename",
-         "C:\\m.3ds"},
-        {"web page", SOURCE_KIND_WEB_PAGE, u"https://h/p", nullptr, u"type", "cef"},
-        {"game", 7, u"", &game, u"type", "game"},
-        {"game pipe", 7, u"", &game, u"data\\filename",
-         "\\\\.\\pipe\\{gs}_ZorvicGameSource_pid4321"},
-        {"game handle", 7, u"", &game, u"data\\value", "77"},
-        {"game ideal size without sharing", 7, u"", &game, u"params\\idealwidth", "0"},
-        {"screen", 5, u"<screen hwnd=\"0\"/>", nullptr, u"type", "screenw8"},
-        {"screen text", 5, u"<screen hwnd=\"0\"/>", nullptr, u"data\\filename",
-         "<screen hwnd=\"0\"/>"},
-        {"screen window DC", 5, u"<screen/>", nullptr, u"params\\scrcapwindowdc", "0"},
+        {"media file", SOURCE_KIND_MEDIA_FILE, u"a.mp4", nullptr, 3, kAllMethods, true, true,
+         partial},
+        {"capture device", 2, u"@device:pnp:cam", nullptr, 3, kAllMethods, true, true, partial},
+        {"presentation", SOURCE_KIND_PRESENTATION, u"a.pptx", nullptr, 3, kAllMethods, true, true,
+         partial},
+        {"3D file",
+         SOURCE_KIND_3D_FILE,
+         u"C:\\m.3ds",
+         nullptr,
+         3,
+         kAllMethods,
+         true,
+         true,
+         {{u"type", u"3ds"},
+          {u"data\\filename", u"C:\\m.3ds"},
+          {u"params\\partialinit", u"1"},
+          {u"init", u"0"}}},
+        {"web page",
+         SOURCE_KIND_WEB_PAGE,
+         u"https://h/p",
+         nullptr,
+         3,
+         kAllMethods,
+         true,
+         true,
+         {{u"type", u"cef"},
+          {u"data\\value", window},
+          {u"params\\partialinit", u"1"},
+          {u"init", u"0"}}},
+        {"game",
+         7,
+         u"",
+         &game,
+         3,
+         kAllMethods,
+         true,
+         true,
+         {{u"type", u"game"},
+          {u"data\\filename", u"\\\\.\\pipe\\{gs}_ZorvicGameSource_pid4321"},
+          {u"data\\value", u"77"},
+          {u"params\\showmouse", u"0"},
+          {u"params\\surfacesharing", u"0"},
+          {u"params\\gsencode", u"0"},
+          {u"params\\gsalpha", u"0"},
+          {u"params\\gsftimefactor", u"0"},
+          {u"params\\gsftimemode", u"0"},
+          {u"params\\gsftimelimit", u"0"},
+          {u"params\\idealwidth", u"0"},
+          {u"params\\idealheight", u"0"},
+          {u"params\\idealformat", u"0"},
+          {u"params\\gsrenderfix", u"0"},
+          {u"params\\gswndfilter", u""}}},
+        {"screen, window named, no DC capture", 5, screen, nullptr, 3, kAllMethods, true, true,
+         with({{u"type", u"screenw8"}, {u"data\\filename", screen}}, screenKeys)},
+        {"screen before Windows 8", 5, screen, nullptr, 3, kAllMethods, false, false,
+         with({{u"type", u"screen"}, {u"data\\filename", screen}}, screenKeys)},
+        {"screen method 8", 5, screen, nullptr, 8, kAllMethods, true, true,
+         with({{u"type", u"screen"}, {u"params\\scrcapmode", u"5"}, {u"data\\filename", screen}},
+              screenKeys)},
+        {"screen method 8 stepping down to 4", 5, screen, nullptr, 8, 0x1E, true, true,
+         with(with({{u"type", u"screenw10"}, {u"data\\filename", screen}}, screenKeys),
+              {{u"params\\scrcapwindowdc", u"1"}})},
+        {"screen method 6 before Windows 10", 5, screen, nullptr, 6, kAllMethods, true, false,
+         with({{u"type", u"screenw8"}, {u"data\\filename", screen}}, screenKeys)},
+        {"screen method 0", 5, screen, nullptr, 0, kAllMethods, true, true,
+         with({{u"type", u"screen"}, {u"data\\filename", screen}}, screenKeys)},
+        {"screen method 5", 5, screen, nullptr, 5, kAllMethods, true, true, partial},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        source->ScrCapMethod = row.screenMethod;
+        dialog.m_settings.m_screenCapture.m_captureMethods = row.methods;
+        dialog.m_windows8OrLater = row.windows8;
+        dialog.m_windows10OrLater = row.windows10;
         ASSERT_EQ(source->CreateEngineObject(row.kind, row.text, row.target), S_OK);
-        EXPECT_EQ(Value(row.path), row.value);
+        EXPECT_EQ(Description(), Expected(row.keys));
         source->m_engine.Release();
     }
 }
@@ -226,6 +321,22 @@ TEST_F(SourceEngineObjectTest, TheSoundControlDecidesTheAudioKeys) {
     source->mute = 1;
     ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\level"), "0.000000000e+00");
+}
+
+TEST_F(SourceEngineObjectTest, TheAudioProxyNamesItsChannelAndPlaysTheSourcesCustomAudio) {
+    ComPtr<haldor::companions::AudioProxyChannel> proxy(new haldor::companions::AudioProxyChannel);
+    ASSERT_EQ(proxy->SetProxyName(u"ch7"), S_OK);
+    dialog.m_audioProxyInput = proxy.Get();
+    dialog.m_settings.m_experimental.sndctrl = 1;
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    EXPECT_EQ(Value(u"audio\\prxch"), "ch7");
+    const std::vector<JournalEntry> attached = hooks->Journal().EntriesOf("AttachObject");
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_EQ(attached[0].object, Narrow(CString(kObjectId)));
+    EXPECT_NE(attached[0].arguments.find("audio:custom"), std::string::npos)
+        << attached[0].arguments;
+    source->m_engine.Release();
+    dialog.m_audioProxyInput.Reset();
 }
 
 TEST_F(SourceEngineObjectTest, EffectiveVolumeScalesThePlaylistEntryTruncating) {
