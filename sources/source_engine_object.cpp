@@ -50,10 +50,12 @@ bool UsesSystemWebBrowser(const CVideoSource&) {
 }
 
 // The pipe a game source reads its frames from, and whether the game is a store application.
+// The game capture support that names the pipe is not built; store applications are not told
+// apart yet.
 CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& storeApplication) {
     storeApplication = false;
     CString name;
-    name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource%s_pid%d", instanceId.GetString(), u"",
+    name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
                 static_cast<int>(processId));
     return name;
 }
@@ -366,14 +368,16 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
         m_engine.gameTarget = *target;
     }
 
-    int screenMode = 0;
+    if (kind == kKindWorkspace) {
+        return DescribeWorkspace(*this, text);
+    }
     if (kind == kKindCaptureDevice && IsAudioInputDevice(text)) {
         m_engine.audioOnly = true;
-    } else if (kind == kKindWorkspace) {
-        return DescribeWorkspace(*this, text);
-    } else if (kind == kKindScreen) {
-        screenMode = StartScreenCaptureMode(ScrCapMethod, CaptureSystemOf(owner).captureMethods);
     }
+    const int screenMode =
+        kind == kKindScreen
+            ? StartScreenCaptureMode(ScrCapMethod, CaptureSystemOf(owner).captureMethods)
+            : 0;
 
     CJXXMLParser2 description;
     HRESULT hr = NewEngineDescription(description);

@@ -9,7 +9,6 @@
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_tree_test_support.h"
 #include "engines/browser/browser_component_testing.h"
-#include "engines/companions/audio_proxy_channel.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/com_testing.h"
 #include "platform/files/file_test_support.h"
@@ -288,6 +287,15 @@ TEST_F(SourceEngineObjectTest, AGameSourceCapturesItsTargetAndNeedsOne) {
     EXPECT_FALSE(source->m_engine.renderObject);
 }
 
+TEST_F(SourceEngineObjectTest, A3DFileKeepsTheBrowserControlOfItsObject) {
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_3D_FILE, u"C:\\m.3ds", nullptr), S_OK);
+    EXPECT_TRUE(source->m_engine.browser);
+    // A page source gets its browser set up later, not here.
+    source->m_engine.Release();
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_WEB_PAGE, u"https://h/p", nullptr), S_OK);
+    EXPECT_FALSE(source->m_engine.browser);
+}
+
 TEST_F(SourceEngineObjectTest, KindsWithoutAnObject) {
     EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_ACTIVEX, u"{clsid}", nullptr), E_NOTIMPL);
     EXPECT_FALSE(source->m_engine.renderObject);
@@ -323,9 +331,26 @@ TEST_F(SourceEngineObjectTest, TheSoundControlDecidesTheAudioKeys) {
     EXPECT_EQ(Value(u"audio\\level"), "0.000000000e+00");
 }
 
+// An audio proxy that names its channel and hands out one custom audio object.
+class FakeAudioProxy final : public ComObject<IZorvicAudioProxy, IZorvicAudioProxyChannel> {
+public:
+    HRESULT SetFormat(const WAVEFORMATEX*) override { return S_OK; }
+    HRESULT GetCustomSoundSource(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetSourceCustomAudio(IUnknown** audio) override {
+        return customAudio->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(audio));
+    }
+    HRESULT GetRenderDevice(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT SetProxyName(const WCHAR*) override { return S_OK; }
+    HRESULT GetChannel(BSTR* channel) override {
+        *channel = SysAllocString(u"ch7");
+        return S_OK;
+    }
+
+    ComPtr<ComObject<IUnknown>> customAudio{new ComObject<IUnknown>};
+};
+
 TEST_F(SourceEngineObjectTest, TheAudioProxyNamesItsChannelAndPlaysTheSourcesCustomAudio) {
-    ComPtr<haldor::companions::AudioProxyChannel> proxy(new haldor::companions::AudioProxyChannel);
-    ASSERT_EQ(proxy->SetProxyName(u"ch7"), S_OK);
+    ComPtr<FakeAudioProxy> proxy(new FakeAudioProxy);
     dialog.m_audioProxyInput = proxy.Get();
     dialog.m_settings.m_experimental.sndctrl = 1;
     ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);

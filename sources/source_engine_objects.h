@@ -12,7 +12,8 @@
 #include "records/item_packed_texts.h"
 
 struct SourceEngineObjects {
-    // Releases the objects and forgets what they described; the object id stays.
+    // Releases the engine objects and the object text; the other fields stay for the unload to
+    // reset with the rest of the source.
     void Release();
 
     // Made before the description, which carries it; kind 14 sets its own.
