@@ -159,4 +159,15 @@ public:
     // current preset is made under it. The render thread object will own it once that thread
     // exists.
     CCritSec m_renderLock;
+
+    // ---- What sources read when they describe their engine objects
+    // (sources/source_engine_object.cpp). ----
+
+    // The running system's version, which decides the screen-capture types a source may use.
+    bool m_windows8OrLater = true;
+    bool m_windows10OrLater = true;
+    // The audio engine mixes the sources' sound itself: bit 0x2 of "experimental:audioengine".
+    bool AudioEngineMixesSources() const {
+        return (m_settings.m_experimental.audioengine & 0x2) != 0;
+    }
 };

@@ -1,7 +1,408 @@
+// CVideoSource::CreateEngineObject: describes the source for its kind, has the render engine
+// make the render object, and finishes the kinds that need more than a description. What it
+// makes stays in the source's engine members, also after a failure, for Unload to release.
+//
+// Several steps belong to parts of the program not built yet; each is one named function below
+// that does what the present state allows.
+#include <cstdint>
+
+#include "app/main_dialog.h"
+#include "common/imaging/image_loader.h"
+#include "platform/text/number_parse.h"
+#include "sources/source_engine_description.h"
+#include "sources/source_picture.h"
 #include "sources/video_source.h"
 
-HRESULT CVideoSource::CreateEngineObject(int, const CString&, const CZorvicGameSourceXML_src*) {
+using namespace haldor::sources;
+
+namespace {
+
+constexpr int kKindCaptureDevice = 2;
+constexpr int kKindScreen = 5;
+constexpr int kKindGame = 7;
+constexpr int kKindSceneReference = 11;
+constexpr int kKindWorkspace = 14;
+constexpr int kKindBackBuffer = 15;
+
+// ---- Steps whose services are not built yet ----
+
+// Whether the text names an audio input device of the device catalogue; the audio device
+// enumeration is not built, so no device is known to be audio only.
+bool IsAudioInputDevice(const CString&) {
+    return false;
+}
+
+// Whether the screen source must capture through the window's device context; the window
+// inspection it needs is not built, so never.
+bool UsesWindowDcCapture(const CVideoSource&) {
+    return false;
+}
+
+// Whether a page source is shown by the system web browser; pages are not marked yet.
+bool UsesSystemWebBrowser(const CVideoSource&) {
+    return false;
+}
+
+// The pipe a game source reads its frames from, and whether the game is a store application.
+// The game capture support that names the pipe is not built; store applications are not told
+// apart yet.
+CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& storeApplication) {
+    storeApplication = false;
+    CString name;
+    name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
+                static_cast<int>(processId));
+    return name;
+}
+
+// The game capture options' render fix and window filter; their configuration is not read yet.
+void ReadGameCaptureOptions(GameCaptureKeys& keys) {
+    keys.renderfix = 0;
+    keys.windowFilter.Empty();
+}
+
+// The main dialog's system audio source, which the audio engine mixes; system audio capture is
+// not built.
+HRESULT GetSystemAudioSource(CHaldorDlg&, ComPtr<IUnknown>&) {
     return E_NOTIMPL;
 }
 
-int CVideoSource::GetEffectiveVolume() const { return 100; }
+// The scene kinds: a scene reference, a group's nested scene and a scene's back buffer. The
+// scene services they need (scene references, scene object ids, scene uses) are not built.
+HRESULT DescribeSceneKind(CVideoSource&, CJXXMLParser2&, int) {
+    return E_NOTIMPL;
+}
+
+// The browser set-up of a page source, after its render object exists: not built yet.
+HRESULT SetUpBrowserSource(CVideoSource&) {
+    return S_OK;
+}
+
+// The media graph that feeds a media file's or capture device's render object: not built yet.
+HRESULT BuildSourceMediaGraph(CVideoSource&) {
+    return S_OK;
+}
+
+// ---- The description's inputs from the main dialog ----
+
+AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sounddev) {
+    AudioRouting routing;
+    if (dialog == nullptr) {
+        return routing;
+    }
+    const auto& texts = dialog->m_settings.m_soundDeviceConfigurations;
+    routing.soundControl = dialog->m_settings.m_experimental.sndctrl != 0;
+    routing.audioEngine = dialog->AudioEngineMixesSources();
+    routing.soundDeviceText = texts[ChooseSoundDeviceText(sounddev, texts[1], texts[2])];
+    ComPtr<IZorvicAudioProxyChannel> channel;
+    if (dialog->m_audioProxyInput &&
+        SUCCEEDED(dialog->m_audioProxyInput->QueryInterface(
+            uuidof<IZorvicAudioProxyChannel>(),
+            reinterpret_cast<void**>(channel.ReleaseAndGetAddressOf())))) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(channel->GetChannel(&text))) {
+            routing.proxyChannel = CString(text != nullptr ? text : u"");
+        }
+        SysFreeString(text);
+    }
+    return routing;
+}
+
+CaptureSystem CaptureSystemOf(const CHaldorDlg* dialog) {
+    CaptureSystem system;
+    if (dialog != nullptr) {
+        system.captureMethods = dialog->m_settings.m_screenCapture.m_captureMethods;
+        system.windows8 = dialog->m_windows8OrLater;
+        system.windows10 = dialog->m_windows10OrLater;
+    }
+    return system;
+}
+
+SIZE OwnerOutputSize(const CHaldorDlg* dialog) {
+    if (dialog == nullptr) {
+        return SIZE{0, 0};
+    }
+    return SIZE{static_cast<LONG>(dialog->OutputWidth()),
+                static_cast<LONG>(dialog->OutputHeight())};
+}
+
+HRESULT CreateRenderObject(CVideoSource& source, CJXXMLParser2& description, const BYTE* pixels) {
+    if (source.owner == nullptr) {
+        return E_UNEXPECTED;
+    }
+    const ComPtr<IRenderEngine> engine = source.owner->GetRenderEngine();
+    if (!engine) {
+        return E_UNEXPECTED;
+    }
+    CString xml;
+    const HRESULT hr = description.GetXml(xml);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return engine->CreateObject(xml.GetString(), pixels,
+                                source.renderObject.ReleaseAndGetAddressOf());
+}
+
+HRESULT DescribeWorkspace(CVideoSource& source, const CString& text) {
+    source.objectId.Format(u"workspace-%u",
+                                    static_cast<unsigned>(ParseULong(text.GetString(), 10)));
+    source.nativeSize =
+        source.owner != nullptr ? OwnerOutputSize(source.owner) : SIZE{0, 0};
+    return S_OK;
+}
+
+// `type` and the keys that come with it; for a screen source the settled mode is kept.
+HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind,
+                      const CString& text, int screenMode) {
+    CHaldorDlg* dialog = source.owner;
+    switch (kind) {
+        case SOURCE_KIND_PICTURE:
+            return description.SetValue(u"type", u"bitmap");
+        case kKindScreen: {
+            bool windowDcTarget = false;
+            if (screenMode == 3) {
+                INT64 window = 0;
+                const HRESULT hr = ReadScreenTextWindow(text, window);
+                if (FAILED(hr)) {
+                    return hr;
+                }
+                windowDcTarget = window != 0 && UsesWindowDcCapture(source);
+            }
+            const ScreenCaptureChoice choice =
+                SettleScreenCapture(screenMode, CaptureSystemOf(dialog), windowDcTarget);
+            source.captureMode = choice.mode;
+            HRESULT hr = description.SetValue(u"type", choice.type);
+            if (SUCCEEDED(hr) && choice.scrcapmode) {
+                CString mode;
+                mode.Format(u"%d", *choice.scrcapmode);
+                hr = description.SetValue(u"params\\scrcapmode", mode);
+            }
+            return hr;
+        }
+        case SOURCE_KIND_ACTIVEX: {
+            const HRESULT hr = description.SetValue(u"type", u"activex");
+            return SUCCEEDED(hr) ? description.EnsureElement(u"data") : hr;
+        }
+        case kKindGame:
+            return description.SetValue(u"type", u"game");
+        case SOURCE_KIND_WEB_PAGE: {
+            if (dialog == nullptr || dialog->m_settings.m_htmlInterface == 0) {
+                return E_FAIL;
+            }
+            if (UsesSystemWebBrowser(source)) {
+                // The system web browser needs a host window, which is not built: refuse as a
+                // host window that cannot be made.
+                return E_FAIL;
+            }
+            HRESULT hr = description.SetValue(u"type", u"cef");
+            if (SUCCEEDED(hr)) {
+                hr = description.EnsureElement(u"data");
+            }
+            if (SUCCEEDED(hr)) {
+                CString window;
+                window.Format(u"%I64d",
+                              static_cast<INT64>(reinterpret_cast<std::intptr_t>(dialog->m_hWnd)));
+                hr = description.SetValue(u"data\\value", window);
+            }
+            return hr;
+        }
+        case SOURCE_KIND_3D_FILE: {
+            const HRESULT hr = description.SetValue(u"type", u"3ds");
+            return SUCCEEDED(hr) ? description.SetValue(u"data\\filename", text) : hr;
+        }
+        case kKindSceneReference:
+        case SOURCE_KIND_GROUP:
+        case kKindBackBuffer:
+            return DescribeSceneKind(source, description, kind);
+        default:
+            return description.SetValue(u"type", u"video");
+    }
+}
+
+HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
+                         const CZorvicGameSourceXML_src& target) {
+    source.nativeSize = SIZE{0, 0};
+    GameCaptureKeys keys;
+    const CString instanceId =
+        source.owner != nullptr ? source.owner->m_settings.GameSourceUniqueId() : CString();
+    keys.pipeName = GameSourcePipeName(instanceId, target.pid, keys.storeApplication);
+    keys.handle = target.handle;
+    const SIZE ideal = OwnerOutputSize(source.owner);
+    keys.idealWidth = ideal.cx;
+    keys.idealHeight = ideal.cy;
+    ReadGameCaptureOptions(keys);
+    HRESULT hr = WriteGameKeys(description, source, keys);
+    if (SUCCEEDED(hr)) {
+        hr = CreateRenderObject(source, description, nullptr);
+    }
+    if (SUCCEEDED(hr)) {
+        source.capturedProcessId = target.pid;
+        source.capturedWindow =
+            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target.hwnd));
+    }
+    return hr;
+}
+
+HRESULT CreateScreenObject(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
+    source.nativeSize = SIZE{0, 0};
+    const bool windowDc = UsesWindowDcCapture(source) || source.captureMode == 4;
+    HRESULT hr = WriteScreenKeys(description, source, text, windowDc);
+    if (SUCCEEDED(hr)) {
+        hr = CreateRenderObject(source, description, nullptr);
+    }
+    if (SUCCEEDED(hr)) {
+        INT64 window = 0;
+        if (FAILED(ReadScreenTextWindow(text, window))) {
+            window = 0;
+        }
+        source.capturedWindow = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+        // The window's process is asked of the window layer, which does not tell it yet.
+        source.capturedProcessId = 0;
+    }
+    return hr;
+}
+
+HRESULT CreatePictureObject(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
+    const int star = text.Find(u'*');
+    const CString file = star >= 0 ? text.Left(star) : text;
+    CImageLoader loader;
+    loader.LoadFile(file.GetString(), CImageLoader::kLoadAlpha);
+    if (loader.GetPixels().empty()) {
+        return E_FAIL;
+    }
+    const int width = static_cast<int>(loader.GetWidth());
+    const int height = static_cast<int>(loader.GetHeight());
+    source.nativeSize = SIZE{width, height};
+    const SourcePicture picture =
+        FitPictureForEngine(PictureFromBottomUp(width, height, loader.GetPixels()));
+    const HRESULT hr = WritePictureHeader(description, picture.width, picture.height);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return CreateRenderObject(source, description, picture.pixels.data());
+}
+
+HRESULT CreatePartialObject(CVideoSource& source, CJXXMLParser2& description) {
+    HRESULT hr = description.SetValue(u"params\\partialinit", u"1");
+    if (SUCCEEDED(hr)) {
+        hr = description.GetXml(source.objectText);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = CreateRenderObject(source, description, nullptr);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = source.renderObject->SetInt(u"init", 0);
+    }
+    return hr;
+}
+
+// Attaches the source's custom audio object; the attach's own result is not checked.
+HRESULT AttachCustomAudio(CVideoSource& source) {
+    CHaldorDlg* dialog = source.owner;
+    if (dialog == nullptr) {
+        return S_OK;
+    }
+    if (dialog->AudioEngineMixesSources()) {
+        if (!source.audioObject) {
+            const HRESULT hr = GetSystemAudioSource(*dialog, source.audioObject);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+        source.renderObject->AttachObject(u"audio:custom", 0, source.audioObject.Get());
+        return S_OK;
+    }
+    source.audioObject.Reset();
+    if (dialog->m_audioProxyInput) {
+        ComPtr<IUnknown> audio;
+        if (SUCCEEDED(
+                dialog->m_audioProxyInput->GetSourceCustomAudio(audio.ReleaseAndGetAddressOf()))) {
+            source.renderObject->AttachObject(u"audio:custom", 0, audio.Get());
+        }
+    }
+    return S_OK;
+}
+
+HRESULT FinishKind(CVideoSource& source, int kind) {
+    switch (kind) {
+        case SOURCE_KIND_3D_FILE:
+            source.renderObject->QueryInterface(
+                uuidof<ICefBrowser>(),
+                reinterpret_cast<void**>(source.browser.ReleaseAndGetAddressOf()));
+            return S_OK;
+        case SOURCE_KIND_WEB_PAGE:
+            return SetUpBrowserSource(source);
+        case SOURCE_KIND_MEDIA_FILE:
+        case kKindCaptureDevice:
+            return BuildSourceMediaGraph(source);
+        default:
+            return S_OK;
+    }
+}
+
+}  // namespace
+
+HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
+                                         const CZorvicGameSourceXML_src* target) {
+    if (kind == kKindWorkspace) {
+        return DescribeWorkspace(*this, text);
+    }
+    if (kind == kKindCaptureDevice && IsAudioInputDevice(text)) {
+        audioOnly = 1;
+    }
+    const int screenMode =
+        kind == kKindScreen
+            ? StartScreenCaptureMode(ScrCapMethod, CaptureSystemOf(owner).captureMethods)
+            : 0;
+
+    CJXXMLParser2 description;
+    HRESULT hr = NewEngineDescription(description);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const AudioRouting routing = AudioRoutingOf(owner, sounddev);
+    hr = WriteAudioKeys(description, routing,
+                        DescribedAudioLevel(*this, routing.audioEngine,
+                                            IsVisibleInCurrentScene(), GetEffectiveVolume()));
+    if (SUCCEEDED(hr)) {
+        hr = WriteCommonKeys(description, *this, objectId,
+                             mipmaps != 0 || type == SOURCE_KIND_GROUP,
+                             owner != nullptr ? owner->m_hWnd : nullptr, m_eventRegistration.Id());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = WriteKindType(*this, description, kind, text, screenMode);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = WritePostProcessing(description, *this);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (kind == SOURCE_KIND_ACTIVEX) {
+        return E_NOTIMPL;
+    }
+
+    if (kind == kKindGame) {
+        hr = target != nullptr ? CreateGameObject(*this, description, *target) : E_POINTER;
+    } else if (kind == kKindScreen && captureMode != 5) {
+        hr = CreateScreenObject(*this, description, text);
+    } else if (kind == SOURCE_KIND_PICTURE) {
+        hr = CreatePictureObject(*this, description, text);
+    } else {
+        hr = CreatePartialObject(*this, description);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AttachCustomAudio(*this);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return FinishKind(*this, kind);
+}
+
+int CVideoSource::GetEffectiveVolume() const {
+    INT entryVolume = 100;
+    GetSelectedPlaylistValue(entryVolume);
+    // In 64 bits: `volume` comes from files and pages and may be any 32-bit value, and the
+    // product would overflow; the entry's volume is at most 100, so the quotient fits.
+    return static_cast<int>(INT64{entryVolume} * volume / 100);
+}

@@ -133,8 +133,10 @@ void CVideoSource::Unload() {
     graphObject.Reset();
     effectContainer.Reset();
     browser.Reset();
+    audioObject.Reset();
     renderObject.Reset();
     rotationWrapper.Reset();
+    objectText.Empty();
 
     sharedState = 0;
     unloadTime = GetTickCount();

@@ -22,6 +22,7 @@
 #include "records/game_source_list.h"
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
+#include "sources/source_event_ids.h"
 
 class CHaldorDlg;
 class CVideoItem;
@@ -154,6 +155,7 @@ public:
     ComPtr<IRenderObject> renderObject;
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
     ComPtr<ICefBrowser> browser;            // web-page and 3D sources
+    ComPtr<IUnknown> audioObject;  // attached to the render object as "audio:custom"
     CString objectText;                     // the description last handed to the render engine
     CString objectId;
     RectF region;  // a group's last region of interest
@@ -216,6 +218,11 @@ private:
     // Moves every item to a new source of the text and kind (ChangeSourceForAllItems).
     void MoveItemsToNewSource(const WCHAR* text, SourceKind kind);
     void CloseLauncher();
+
+public:
+    // The id the engine's notices name the source by (source_event_ids.h). It stays the last
+    // member, so that the source leaves the registry before anything else of it goes.
+    SourceEventRegistration m_eventRegistration{this};
 };
 
 // Releases what `source` held and stores a new source there with one reference. S_OK;
