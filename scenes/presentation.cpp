@@ -25,14 +25,7 @@ bool CVideoPlacementXML::ExchangeXml(CXMLSerializeNode& node) {
     if (node.loading) {
         // The scenes were made without owner while they were read.
         for (const ComPtr<CVideoPlaceConfig>& scene : placements) {
-            scene->owner = owner;
-            if (owner == nullptr) {
-                continue;
-            }
-            for (const ComPtr<CVideoItem>& item : scene->items) {
-                item->scene = scene.Get();
-                item->SetOwnerFromScene();
-            }
+            scene->SetOwnerDialog(owner);
         }
     }
     return scenesExchanged && propertiesExchanged;

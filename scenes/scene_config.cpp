@@ -10,9 +10,7 @@
 namespace {
 
 HRESULT MakeItem(ComPtr<CVideoItem>& item) {
-    HRESULT status = S_OK;
-    item = new (std::nothrow) CVideoItem(nullptr, &status);
-    return item ? status : E_OUTOFMEMORY;
+    return CreateVideoItem(item);
 }
 
 }  // namespace
