@@ -125,21 +125,26 @@ CHaldorView* CVideoItem::FindShowingView() const {
     if (dialog == nullptr || scene == nullptr) {
         return nullptr;
     }
-    const auto showsScene = [this](const ComPtr<CVideoItem>& shown) {
-        return shown->source && shown->source->type == SOURCE_KIND_GROUP &&
-               shown->source->nestedScene.Get() == scene;
-    };
     for (const std::unique_ptr<CHaldorView>& view : dialog->m_views) {
         if (!view || !view->m_active || !view->m_currentScene) {
             continue;
         }
-        const std::list<ComPtr<CVideoItem>>& shownItems = view->m_currentScene->items;
         if (view->m_currentScene.Get() == scene ||
-            std::any_of(shownItems.begin(), shownItems.end(), showsScene)) {
+            view->m_currentScene->FindSceneSourceItemFor(*scene) != nullptr) {
             return view.get();
         }
     }
     return nullptr;
+}
+
+bool CVideoItem::IsInCurrentScene() const {
+    CHaldorDlg* const dialog = GetOwner();
+    if (dialog == nullptr || scene == nullptr || dialog->m_views.empty() ||
+        !dialog->m_views.front() || !dialog->m_views.front()->m_currentScene) {
+        return false;
+    }
+    const CVideoPlaceConfig& current = *dialog->m_views.front()->m_currentScene;
+    return &current == scene || current.FindSceneSourceItemFor(*scene) != nullptr;
 }
 
 HRESULT CVideoItem::DispatchFrameCallbacks() {

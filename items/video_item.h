@@ -143,6 +143,9 @@ public:
     // The first active view of the owner that shows the item's scene, itself or as a group one
     // level down in the scene it shows; none without owner or scene.
     CHaldorView* FindShowingView() const;
+    // Whether the item belongs to the scene of the owner's first view, itself or through one
+    // group item of that scene.
+    bool IsInCurrentScene() const;
 
     // ---- Children: pages and pictures shown in the item's place ----
 

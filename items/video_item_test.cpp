@@ -469,6 +469,39 @@ TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
     dialog.m_views.clear();
 }
 
+TEST_F(VideoItemTest, TheCurrentSceneIsTheFirstViewsSceneOrAGroupInIt) {
+    const ComPtr<CVideoPlaceConfig> top = NewScene(nullptr);
+    CVideoItem* group = AddItem(*top);
+    group->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* inGroup = AddItem(*group->source->nestedScene.Get());
+    CVideoItem* deeper = nullptr;
+    {
+        CVideoItem* innerGroup = AddItem(*group->source->nestedScene.Get());
+        innerGroup->source->type = SOURCE_KIND_GROUP;
+        deeper = AddItem(*innerGroup->source->nestedScene.Get());
+    }
+    const ComPtr<CVideoPlaceConfig> elsewhere = NewScene(nullptr);
+    CVideoItem* other = AddItem(*elsewhere);
+    top->SetOwnerDialog(kDialog);
+    elsewhere->SetOwnerDialog(kDialog);
+    EXPECT_FALSE(group->IsInCurrentScene()) << "no view";
+
+    // The first view counts whether it renders or not; the second view never does.
+    auto first = std::make_unique<CHaldorView>();
+    first->m_currentScene = top.Get();
+    dialog.m_views.push_back(std::move(first));
+    auto second = std::make_unique<CHaldorView>();
+    second->m_active = 1;
+    second->m_currentScene = elsewhere.Get();
+    dialog.m_views.push_back(std::move(second));
+
+    EXPECT_TRUE(group->IsInCurrentScene());
+    EXPECT_TRUE(inGroup->IsInCurrentScene()) << "through one group item";
+    EXPECT_FALSE(deeper->IsInCurrentScene()) << "one level only";
+    EXPECT_FALSE(other->IsInCurrentScene());
+    dialog.m_views.clear();
+}
+
 // ---- Children ----
 
 TEST_F(VideoItemTest, ReleasingRenderObjectsDropsChildrenAndMask) {

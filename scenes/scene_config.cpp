@@ -43,6 +43,18 @@ void CVideoPlaceConfig::SetOwnerDialog(CHaldorDlg* dialog) {
     }
 }
 
+const CVideoItem* CVideoPlaceConfig::FindSceneSourceItemFor(
+    const CVideoPlaceConfig& heldScene) const {
+    for (const ComPtr<CVideoItem>& candidate : items) {
+        const CVideoSource* source = candidate->source.Get();
+        if (source != nullptr && source->type == SOURCE_KIND_GROUP &&
+            source->nestedScene.Get() == &heldScene) {
+            return candidate.Get();
+        }
+    }
+    return nullptr;
+}
+
 bool CVideoPlaceConfig::ExchangeXml(CXMLSerializeNode& node) {
     node.ExchangeField(u"name", NODE_ATTRIBUTE, name, CString());
     GUID freshId = GUID_NULL;

@@ -72,6 +72,9 @@ public:
     // any depth. Nothing for no dialog.
     void SetOwnerDialog(CHaldorDlg* dialog);
 
+    // The item of this scene whose group source shows `heldScene`; null when none.
+    const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& heldScene) const;
+
 private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();

@@ -32,18 +32,6 @@ bool IsItemVisible(const CVideoItem& item) {
     return EffectiveItemPlace(item).visible != 0;
 }
 
-const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& scene,
-                                         const CVideoPlaceConfig& heldScene) {
-    for (const ComPtr<CVideoItem>& candidate : scene.items) {
-        const CVideoSource* source = candidate->source.Get();
-        if (source != nullptr && source->type == SOURCE_KIND_GROUP &&
-            source->nestedScene.Get() == &heldScene) {
-            return candidate.Get();
-        }
-    }
-    return nullptr;
-}
-
 bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds) {
     if (scene.items.empty()) {
         bounds = RectF{0, 0, 1, 1};

@@ -15,9 +15,6 @@ class CVideoPlacementXML;
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item);
 bool IsItemVisible(const CVideoItem& item);
 
-// The item of `scene` whose group source shows `heldScene`; null when none.
-const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& scene,
-                                         const CVideoPlaceConfig& heldScene);
 // The union of the position rectangles of the scene's items; (0, 0, 1, 1) and false without
 // items.
 bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds);

@@ -28,7 +28,7 @@ bool InCurrentScene(const CVideoItem& item, CVideoPlaceConfig* current, bool vis
     if (item.scene == current) {
         return true;
     }
-    const CVideoItem* showing = FindSceneSourceItemFor(*current, *item.scene);
+    const CVideoItem* showing = current->FindSceneSourceItemFor(*item.scene);
     return showing != nullptr && (!visibleOnly || IsItemVisible(*showing));
 }
 
