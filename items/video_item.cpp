@@ -8,22 +8,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "platform/base/guid_text.h"
-
-namespace {
-
-// "obj-{GUID}-N": a fresh GUID (the empty text when it cannot be formatted) and the process's
-// next unique number, so no two engine objects of one run share an id.
-CString MakeObjectId() {
-    GUID guid = GUID_NULL;
-    CoCreateGuid(&guid);
-    CString guidText;
-    GuidToString(guidText, guid);
-    CString id;
-    id.Format(u"obj-%s-%I64u", guidText.GetString(), NextUniqueCounter());
-    return id;
-}
-
-}  // namespace
+#include "sources/engine_object_id.h"
 
 CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory makeSource)
     : ComObject(outer) {
@@ -36,8 +21,8 @@ CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory make
     } else {
         source = std::move(created);
     }
-    m_itemObjectId = MakeObjectId();
-    m_overlayObjectId = MakeObjectId();
+    m_itemObjectId = NewEngineObjectId();
+    m_overlayObjectId = NewEngineObjectId();
 }
 
 CVideoItem::~CVideoItem() {

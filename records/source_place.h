@@ -36,6 +36,22 @@ constexpr SourceKind SOURCE_KIND_OUTPUT_VIEWER = 13;
 constexpr SourceKind SOURCE_KIND_WORKSPACE = 14;
 constexpr SourceKind SOURCE_KIND_BACK_BUFFER = 15;
 
+// The kinds whose text names a file or an address: the text decides the kind again when the
+// source starts, and their file playlists play.
+constexpr bool IsFileLikeSourceKind(SourceKind kind) {
+    switch (kind) {
+        case SOURCE_KIND_MEDIA_FILE:
+        case SOURCE_KIND_PICTURE:
+        case SOURCE_KIND_ACTIVEX:
+        case SOURCE_KIND_WEB_PAGE:
+        case SOURCE_KIND_3D_FILE:
+        case SOURCE_KIND_PRESENTATION:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class CVideoSourcePlace : public CXMLSerializable {
 public:
     // The defaults below and a new random srcid.

@@ -12,20 +12,6 @@ namespace {
 
 constexpr int kEntryFields = 10;
 
-bool PlaysPlaylists(SourceKind kind) {
-    switch (kind) {
-        case SOURCE_KIND_MEDIA_FILE:
-        case SOURCE_KIND_PICTURE:
-        case SOURCE_KIND_ACTIVEX:
-        case SOURCE_KIND_WEB_PAGE:
-        case SOURCE_KIND_3D_FILE:
-        case SOURCE_KIND_PRESENTATION:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsEnabled(const PlaylistEntry& entry) {
     return (entry.flags & PLAYLIST_ENTRY_ENABLED) != 0;
 }
@@ -165,7 +151,7 @@ bool CVideoSourcePlace::ApplyPlaylistEntry(const PlaylistEntry& entry, INT playC
 }
 
 INT CVideoSourcePlace::AdvancePlaylist() {
-    if (!PlaysPlaylists(type) || playlist.empty()) {
+    if (!IsFileLikeSourceKind(type) || playlist.empty()) {
         return 0;
     }
     INT playCount = 0;
@@ -188,7 +174,7 @@ INT CVideoSourcePlace::AdvancePlaylist() {
 }
 
 INT CVideoSourcePlace::RestartPlaylist() {
-    if (!PlaysPlaylists(type) || playlist.empty()) {
+    if (!IsFileLikeSourceKind(type) || playlist.empty()) {
         return 0;
     }
     const auto first = std::find_if(playlist.begin(), playlist.end(), IsEnabled);

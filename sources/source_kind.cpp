@@ -3,21 +3,6 @@
 
 namespace {
 
-// Kinds whose text names a file or an address, so that the text decides the kind again.
-bool IsFileLike(SourceKind kind) {
-    switch (kind) {
-        case SOURCE_KIND_MEDIA_FILE:
-        case SOURCE_KIND_PICTURE:
-        case SOURCE_KIND_ACTIVEX:
-        case SOURCE_KIND_WEB_PAGE:
-        case SOURCE_KIND_3D_FILE:
-        case SOURCE_KIND_PRESENTATION:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // 4 when the program's picture resource decodes, else 1 (also when it cannot be loaded).
 SourceKind ClassifyBuiltInPicture(HRSRC resource) {
     HGLOBAL data = LoadResource(nullptr, resource);
@@ -34,5 +19,5 @@ SourceKind CVideoSource::ResolveKind(INT& animated) const {
         const bool picturePair = type == SOURCE_KIND_MEDIA_FILE || type == SOURCE_KIND_PICTURE;
         return picturePair ? ClassifyBuiltInPicture(builtInPicture) : type;
     }
-    return IsFileLike(type) ? ClassifySourceText(item, animated) : type;
+    return IsFileLikeSourceKind(type) ? ClassifySourceText(item, animated) : type;
 }

@@ -1,12 +1,11 @@
 // Starting, creating, unloading and re-pointing a source.
 #include "app/main_dialog.h"
-#include "common/util/text_helpers.h"
 #include "items/video_item.h"
-#include "platform/base/guid_text.h"
 #include "platform/clock/clock.h"
 #include "platform/dshow/filter_interfaces.h"
 #include "sources/item_source_kind.h"
 #include "sources/source_own_group.h"
+#include "sources/engine_object_id.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -33,17 +32,6 @@ bool IsSelfKeyingFilter(IJXMediaGraph* graph) {
     return SUCCEEDED(graph->FindPart(u"Live:VideoSource", 0, part.ReleaseAndGetAddressOf())) &&
            part && SUCCEEDED(part.As(&persist)) && SUCCEEDED(persist->GetClassID(&classId)) &&
            classId == kSelfKeyingCaptureFilter;
-}
-
-// "obj-" with a new braced GUID and the next process-wide number.
-CString NewObjectId() {
-    GUID guid = GUID_NULL;
-    CoCreateGuid(&guid);
-    CString guidText;
-    GuidToString(guidText, guid);
-    CString id;
-    id.Format(u"obj-%s-%I64u", guidText.GetString(), NextUniqueCounter());
-    return id;
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ HRESULT CVideoSource::Create() {
     if (type == SOURCE_KIND_OUTPUT_VIEWER) {
         return CreateOutputViewer();
     }
-    objectId = NewObjectId();
+    objectId = NewEngineObjectId();
     if (type == SOURCE_KIND_SCREEN) {
         hr = RefreshScreenTarget();
         if (hr == 1) {
