@@ -67,6 +67,16 @@ public:
     // or beyond the count), none for kNone (S_OK), E_INVALIDARG for an id no scene has. `scene`
     // is released first.
     HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref) const;
+    // ParseSceneRef, then GetScene: the scene a reference text names, without creating one. A
+    // parse failure is returned unchanged.
+    HRESULT GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene, const WCHAR* text) const;
+    // Whether scene-reference sources may show the scene a text names: a listed scene at or
+    // beyond the owner's maximum scene count ("scenemaxcount", below 1 for none) counts as
+    // absent. Texts that do not parse, and internal and nested scenes, are always allowed.
+    bool IsSceneRefAllowed(const WCHAR* text) const;
+    // "Scene: " and the name of the scene a reference text names; nothing after the blank when
+    // the text names no scene.
+    void FormatSceneTitleByRef(CString& title, const WCHAR* text) const;
 
     // The scene the first view shows, numbered from 0; -1 for none.
     INT cur = 0;

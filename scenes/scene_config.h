@@ -72,6 +72,10 @@ public:
     // any depth. Nothing for no dialog.
     void SetOwnerDialog(CHaldorDlg* dialog);
 
+    // "scene-obj-{GUID}": the render engine's id of the scene's items object, which group and
+    // scene-reference sources show.
+    CString GetObjectsEngineId() const;
+
     // The item of this scene whose group source shows `heldScene`; null when none.
     const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& heldScene) const;
 
@@ -79,6 +83,9 @@ private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();
 };
+
+// "Scene: " and the scene's name; nothing after the blank for no scene.
+void FormatSceneTitle(CString& title, const CVideoPlaceConfig* scene);
 
 // Releases what `scene` held and stores a new empty scene there with one reference. S_OK, or
 // E_OUTOFMEMORY with `scene` empty.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/main_dialog.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
 
@@ -80,4 +81,29 @@ HRESULT CVideoPlacementXML::GetScene(ComPtr<CVideoPlaceConfig>& scene, const Sce
     }
     // The presentation keeps no internal scenes yet, so every id names an absent one.
     return E_INVALIDARG;
+}
+
+HRESULT CVideoPlacementXML::GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene,
+                                          const WCHAR* text) const {
+    scene.Reset();
+    SceneRef ref;
+    const HRESULT hr = ParseSceneRef(ref, text);
+    return FAILED(hr) ? hr : GetScene(scene, ref);
+}
+
+bool CVideoPlacementXML::IsSceneRefAllowed(const WCHAR* text) const {
+    SceneRef ref;
+    if (FAILED(ParseSceneRef(ref, text))) {
+        ref.number = SceneRef::kNone;
+    }
+    const LONG limit = owner != nullptr ? owner->m_settings.m_sceneMaxCount : 0;
+    return ref.number < 0 || limit < 1 || ref.number < limit;
+}
+
+void CVideoPlacementXML::FormatSceneTitleByRef(CString& title, const WCHAR* text) const {
+    ComPtr<CVideoPlaceConfig> scene;
+    if (FAILED(GetSceneByRef(scene, text))) {
+        scene.Reset();
+    }
+    FormatSceneTitle(title, scene.Get());
 }

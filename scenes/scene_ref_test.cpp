@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/base/guid_text.h"
+#include "app/main_dialog.h"
+#include "common/xml/serialize_node_testing.h"
 #include "scenes/presentation.h"
 
 namespace {
@@ -111,6 +113,48 @@ TEST_F(SceneRefTest, LongTextsReadInOnePass) {
     const std::u16string id = u"i" + std::u16string(1 << 20, u'x');
     EXPECT_EQ(presentation.ParseSceneRef(ref, id.c_str()), S_OK);
     EXPECT_EQ(ref.id.GetLength(), 1 << 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneRefAllowed, AListedSceneAtOrBeyondTheMaximumCountIsNotShown) {
+    CHaldorDlg dialog;  // its presentation knows it as owner
+    CVideoPlacementXML& presentation = dialog.presentation;
+    struct Case {
+        LONG maximum;
+        const WCHAR* text;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {5, u"7", false}, {0, u"7", true},  {-3, u"7", true}, {5, u"4", true},
+        {5, u"5", false}, {5, u"-1", true}, {5, u"iabc", true}, {5, u"not a number", true},
+    };
+    for (const Case& c : cases) {
+        dialog.m_settings.m_sceneMaxCount = c.maximum;
+        EXPECT_EQ(presentation.IsSceneRefAllowed(c.text), c.allowed)
+            << c.maximum << " " << Narrow(CString(c.text));
+    }
+    CVideoPlacementXML ownerless;
+    EXPECT_TRUE(ownerless.IsSceneRefAllowed(u"7")) << "no owner, no maximum";
+}
+
+TEST(SceneTitle, TheTitleNamesTheSceneTheReferenceFindsOrNone) {
+    CVideoPlacementXML presentation;
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    scene->name = u"Intro";
+    presentation.placements.push_back(scene);
+    CString title = u"old";
+    presentation.FormatSceneTitleByRef(title, u"0");
+    EXPECT_EQ(title, CString(u"Scene: Intro"));
+    for (const WCHAR* missing : {u"1", u"x", u"i5"}) {
+        presentation.FormatSceneTitleByRef(title, missing);
+        EXPECT_EQ(title, CString(u"Scene: ")) << Narrow(CString(missing));
+    }
+    EXPECT_EQ(scene->GetObjectsEngineId().Left(10), CString(u"scene-obj-"));
+    EXPECT_EQ(scene->GetObjectsEngineId().GetLength(), 10 + 38);
 }
 
 }  // namespace

@@ -10,19 +10,14 @@
 #include "common/imaging/image_loader.h"
 #include "platform/text/number_parse.h"
 #include "sources/source_engine_description.h"
+#include "sources/source_pending_calls.h"
 #include "sources/source_picture.h"
+#include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
 using namespace haldor::sources;
 
 namespace {
-
-constexpr int kKindCaptureDevice = 2;
-constexpr int kKindScreen = 5;
-constexpr int kKindGame = 7;
-constexpr int kKindSceneReference = 11;
-constexpr int kKindWorkspace = 14;
-constexpr int kKindBackBuffer = 15;
 
 // ---- Steps whose services are not built yet ----
 
@@ -66,9 +61,73 @@ HRESULT GetSystemAudioSource(CHaldorDlg&, ComPtr<IUnknown>&) {
     return E_NOTIMPL;
 }
 
-// The scene kinds: a scene reference, a group's nested scene and a scene's back buffer. The
-// scene services they need (scene references, scene object ids, scene uses) are not built.
-HRESULT DescribeSceneKind(CVideoSource&, CJXXMLParser2&, int) {
+// The scene a scene-reference or group source shows becomes a use of that scene once scenes count
+// their users; until then the source only names it.
+void HoldSceneUse(CVideoSource&, CVideoPlaceConfig*) {}
+
+HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& scene, SIZE size) {
+    HRESULT hr = description.SetValue(u"type", u"scene");
+    if (SUCCEEDED(hr)) {
+        hr = description.SetValue(u"object\\id", scene.GetObjectsEngineId());
+    }
+    CString number;
+    if (SUCCEEDED(hr)) {
+        number.Format(u"%d", static_cast<int>(size.cx));
+        hr = description.SetValue(u"bitmapinfoheader\\biWidth", number);
+    }
+    if (SUCCEEDED(hr)) {
+        number.Format(u"%d", static_cast<int>(size.cy));
+        hr = description.SetValue(u"bitmapinfoheader\\biHeight", number);
+    }
+    return hr;
+}
+
+// A scene reference shows the listed or internal scene its text names, while the owner allows
+// it; S_FALSE, with no object made, when there is no such scene.
+HRESULT DescribeSceneReference(CVideoSource& source, CJXXMLParser2& description,
+                               const CString& text) {
+    ComPtr<CVideoPlaceConfig> scene;
+    if (source.owner != nullptr) {
+        const CVideoPlacementXML& presentation = source.owner->presentation;
+        if (FAILED(presentation.GetSceneByRef(scene, text.GetString())) ||
+            !presentation.IsSceneRefAllowed(text.GetString())) {
+            scene.Reset();
+        }
+    }
+    FormatSceneTitle(source.name, scene.Get());
+    HoldSceneUse(source, scene.Get());
+    if (!scene) {
+        return S_FALSE;
+    }
+    return WriteSceneObject(description, *scene, source.GetOwnerResolution());
+}
+
+// A group shows its nested scene, cut to the region its items cover.
+HRESULT DescribeGroup(CVideoSource& source, CJXXMLParser2& description) {
+    if (!source.nestedScene) {
+        return E_FAIL;
+    }
+    const CVideoPlaceConfig& scene = *source.nestedScene;
+    HoldSceneUse(source, source.nestedScene.Get());
+    GetItemsBounds(scene, source.region);
+    SIZE size{0, 0};
+    source.GetSceneSourceSize(size);
+    HRESULT hr = WriteSceneObject(description, scene, size);
+    const std::pair<const WCHAR*, float> roi[] = {{u"roi\\left", source.region.left},
+                                                  {u"roi\\top", source.region.top},
+                                                  {u"roi\\right", source.region.right},
+                                                  {u"roi\\bottom", source.region.bottom}};
+    for (const auto& [path, value] : roi) {
+        if (SUCCEEDED(hr)) {
+            hr = SetXmlFloat(description, path, value);
+        }
+    }
+    return hr;
+}
+
+// A scene's back buffer shows the object its scene's items draw the source behind the scene
+// with; that id comes with the sources' rotation and post-processing objects.
+HRESULT DescribeBackBuffer(CVideoSource&, CJXXMLParser2&) {
     return E_NOTIMPL;
 }
 
@@ -157,7 +216,7 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
     switch (kind) {
         case SOURCE_KIND_PICTURE:
             return description.SetValue(u"type", u"bitmap");
-        case kKindScreen: {
+        case SOURCE_KIND_SCREEN: {
             bool windowDcTarget = false;
             if (screenMode == 3) {
                 INT64 window = 0;
@@ -182,7 +241,7 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
             const HRESULT hr = description.SetValue(u"type", u"activex");
             return SUCCEEDED(hr) ? description.EnsureElement(u"data") : hr;
         }
-        case kKindGame:
+        case SOURCE_KIND_GAME:
             return description.SetValue(u"type", u"game");
         case SOURCE_KIND_WEB_PAGE: {
             if (dialog == nullptr || dialog->m_settings.m_htmlInterface == 0) {
@@ -209,10 +268,12 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
             const HRESULT hr = description.SetValue(u"type", u"3ds");
             return SUCCEEDED(hr) ? description.SetValue(u"data\\filename", text) : hr;
         }
-        case kKindSceneReference:
+        case SOURCE_KIND_SCENE_REFERENCE:
+            return DescribeSceneReference(source, description, text);
         case SOURCE_KIND_GROUP:
-        case kKindBackBuffer:
-            return DescribeSceneKind(source, description, kind);
+            return DescribeGroup(source, description);
+        case SOURCE_KIND_BACK_BUFFER:
+            return DescribeBackBuffer(source, description);
         default:
             return description.SetValue(u"type", u"video");
     }
@@ -332,7 +393,7 @@ HRESULT FinishKind(CVideoSource& source, int kind) {
         case SOURCE_KIND_WEB_PAGE:
             return SetUpBrowserSource(source);
         case SOURCE_KIND_MEDIA_FILE:
-        case kKindCaptureDevice:
+        case SOURCE_KIND_CAPTURE_DEVICE:
             return BuildSourceMediaGraph(source);
         default:
             return S_OK;
@@ -343,14 +404,14 @@ HRESULT FinishKind(CVideoSource& source, int kind) {
 
 HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
                                          const CZorvicGameSourceXML_src* target) {
-    if (kind == kKindWorkspace) {
+    if (kind == SOURCE_KIND_WORKSPACE) {
         return DescribeWorkspace(*this, text);
     }
-    if (kind == kKindCaptureDevice && IsAudioInputDevice(text)) {
+    if (kind == SOURCE_KIND_CAPTURE_DEVICE && IsAudioInputDevice(text)) {
         audioOnly = 1;
     }
     const int screenMode =
-        kind == kKindScreen
+        kind == SOURCE_KIND_SCREEN
             ? StartScreenCaptureMode(ScrCapMethod, CaptureSystemOf(owner).captureMethods)
             : 0;
 
@@ -371,6 +432,9 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
     if (SUCCEEDED(hr)) {
         hr = WriteKindType(*this, description, kind, text, screenMode);
     }
+    if (hr == S_FALSE) {
+        return hr;  // a scene reference that names no scene it may show: no object
+    }
     if (SUCCEEDED(hr)) {
         hr = WritePostProcessing(description, *this);
     }
@@ -381,9 +445,9 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
         return E_NOTIMPL;
     }
 
-    if (kind == kKindGame) {
+    if (kind == SOURCE_KIND_GAME) {
         hr = target != nullptr ? CreateGameObject(*this, description, *target) : E_POINTER;
-    } else if (kind == kKindScreen && captureMode != 5) {
+    } else if (kind == SOURCE_KIND_SCREEN && captureMode != 5) {
         hr = CreateScreenObject(*this, description, text);
     } else if (kind == SOURCE_KIND_PICTURE) {
         hr = CreatePictureObject(*this, description, text);

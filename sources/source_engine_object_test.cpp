@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "items/video_item.h"
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_tree_test_support.h"
 #include "engines/browser/browser_component_testing.h"
@@ -240,6 +241,73 @@ TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
         EXPECT_EQ(Description(), Expected(row.keys));
         source->Unload();
     }
+}
+
+TEST_F(SourceEngineObjectTest, ASceneReferenceShowsTheItemsObjectOfTheSceneItNames) {
+    ComPtr<CVideoPlaceConfig> scenes[2];
+    for (ComPtr<CVideoPlaceConfig>& scene : scenes) {
+        ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+        dialog.presentation.placements.push_back(scene);
+    }
+    scenes[1]->name = u"Two";
+    // An item of the owner tells the source the output size.
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    item->owner = &dialog;
+    source->items.push_back(item.Get());
+    dialog.m_settings.m_outputWidth = 640;
+    dialog.m_settings.m_outputHeight = 360;
+
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_SCENE_REFERENCE, u"1", nullptr), S_OK);
+    EXPECT_EQ(Description(), Expected({{u"type", u"scene"},
+                                       {u"object\\id", scenes[1]->GetObjectsEngineId()},
+                                       {u"bitmapinfoheader\\biWidth", u"640"},
+                                       {u"bitmapinfoheader\\biHeight", u"360"},
+                                       {u"params\\partialinit", u"1"},
+                                       {u"init", u"0"}}));
+    EXPECT_EQ(source->name, CString(u"Scene: Two"));
+    source->Unload();
+
+    // A scene beyond the maximum scene count, or none at all: no object, an empty title.
+    dialog.m_settings.m_sceneMaxCount = 1;
+    for (const WCHAR* text : {u"1", u"7", u"{6B29FC40-CA47-1067-B31D-00DD010662DA}", u"x"}) {
+        source->name = u"old";
+        EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_SCENE_REFERENCE, text, nullptr), S_FALSE)
+            << Narrow(CString(text));
+        EXPECT_FALSE(source->renderObject);
+        EXPECT_EQ(source->name, CString(u"Scene: "));
+    }
+    source->items.clear();
+}
+
+TEST_F(SourceEngineObjectTest, AGroupShowsItsNestedSceneCutToItsItems) {
+    ComPtr<CVideoItem> inGroup;
+    ASSERT_EQ(CreateVideoItem(inGroup), S_OK);
+    inGroup->pos_left = 0.25f;
+    inGroup->pos_top = 0.5f;
+    inGroup->pos_right = 0.75f;
+    inGroup->pos_bottom = 1.0f;
+    source->nestedScene->items.push_back(inGroup);
+    SIZE size{-1, -1};
+    source->GetSceneSourceSize(size);
+
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_GROUP, u"", nullptr), S_OK);
+    EXPECT_EQ(Description(), Expected({{u"type", u"scene"},
+                                       {u"object\\id", source->nestedScene->GetObjectsEngineId()},
+                                       {u"bitmapinfoheader\\biWidth", Decimal(size.cx)},
+                                       {u"bitmapinfoheader\\biHeight", Decimal(size.cy)},
+                                       {u"roi\\left", u"2.500000000e-01"},
+                                       {u"roi\\top", u"5.000000000e-01"},
+                                       {u"roi\\right", u"7.500000000e-01"},
+                                       {u"roi\\bottom", u"1.000000000e+00"},
+                                       {u"params\\partialinit", u"1"},
+                                       {u"init", u"0"}}));
+    source->Unload();
+    source->nestedScene->items.clear();
+
+    source->nestedScene.Reset();
+    EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_GROUP, u"", nullptr), E_FAIL);
+    EXPECT_FALSE(source->renderObject);
 }
 
 TEST_F(SourceEngineObjectTest, AWebPageNamesTheDialogWindowAndNeedsTheHtmlSwitch) {

@@ -57,20 +57,9 @@ bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
     return false;
 }
 
-void FormatSceneTitleByRef(const CVideoPlacementXML& presentation, CString& name,
-                           const CString& reference) {
-    SceneRef ref;
-    ComPtr<CVideoPlaceConfig> scene;
-    if (FAILED(presentation.ParseSceneRef(ref, reference)) ||
-        FAILED(presentation.GetScene(scene, ref)) || !scene) {
-        return;
-    }
-    name.Format(u"Scene: %s", scene->name.GetString());
-}
-
 void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
-        FormatSceneTitleByRef(owner->presentation, name, item);
+        owner->presentation.FormatSceneTitleByRef(name, item.GetString());
     }
 }
 

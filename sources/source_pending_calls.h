@@ -20,6 +20,3 @@ bool IsItemVisible(const CVideoItem& item);
 bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds);
 // Scenes made for previews refuse new items and do not count; no scene carries that mark yet.
 bool IsPreviewInternalScene(const CVideoPlaceConfig* scene);
-// "Scene: " and the name of the scene `reference` names; `name` is unchanged when none does.
-void FormatSceneTitleByRef(const CVideoPlacementXML& presentation, CString& name,
-                           const CString& reference);
