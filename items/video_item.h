@@ -10,11 +10,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <list>
 #include <vector>
 
 #include "engines/render/render_engine.h"
+#include "items/color_matrix.h"
 #include "items/event_handlers.h"
+#include "items/shader_pass.h"
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
@@ -182,6 +185,46 @@ public:
     INT highlightMarks[2] = {0, 0};         // set by the preview; they decide the outline
     INT itemTransitionRunning = 0;          // a scene transition plays an item effect
     CVideoItemPresetConfig layoutSnapshot;  // values in use when a preset switch starts
+
+    // ---- Colour correction and shader registers (video_item_color.cpp) ----
+
+    // Recomputes colorMatrix from the colour values the item shows now. Always 0.
+    HRESULT ApplyColorMatrix();
+    // Writes itemRegisters, refreshes the registers of the effect, panorama and edge-effect
+    // passes in place, rebuilds enabledPasses, and gives the post-process registers: the item
+    // registers, then the registers of each middle enabled pass (second to second-to-last), each
+    // followed by ";".
+    void FormatShaderRegs(CString& postProcessRegs);
+    // The mask pass's registers; empty unless the mask item's source has a drawn object whose
+    // texture rectangle can be read.
+    void FormatMaskRegs(CString& text);
+    // The panorama pass's registers from the item's panorama view; returns `text`.
+    const CString& FormatPanoramaRegs(CString& text) const;
+    // Brings the engine up to date with the item's registers, under the render lock, through the
+    // active child when there is one. Registers that only reach the item's own engine object are
+    // set on it as two texts; anything that stands in the placement text recomposes the item.
+    // 0 for an inactive item, 1 when the item was recomposed, else S_OK or the first failing
+    // engine result.
+    HRESULT ApplyPostProcessRegisters();
+    // When the source pins colour, key, edge-effect or effect settings, copies them from this
+    // item to every other item of the source, in the source's order, handing each to `rerender`
+    // afterwards. The item that asked is never touched.
+    void ApplyPinnedSettings(const std::function<void(CVideoItem&)>& rerender);
+    // The transition rows while an item transition runs: (r1, r2, 0, 1 - progress) and zeros.
+    // Starting draws r1 and r2; each later step draws r2 anew.
+    void StartTransitionRegisters();
+    void AdvanceTransitionRegisters(float progress);
+
+    Matrix4 colorMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    haldor::items::TransitionRegisters transitionRegisters;
+    CString itemRegisters;  // the item registers last written by FormatShaderRegs
+    // Built by the render description; the register code refreshes their registers in place.
+    std::vector<ShaderPass> passes;
+    std::vector<ShaderPass> enabledPasses;  // the passes whose enabled is not 0, in order
+    INT effectPassIndex = -1;               // index in passes of the first effect pass; -1 none
+    INT panoramaPassIndex = -1;
+    INT edgePassIndex = -1;
+    CString outlineText;  // the selection or hover outline object; empty when none
 
 private:
     // The value in use of one preset value, as the getters give it.
