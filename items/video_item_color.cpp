@@ -154,8 +154,10 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
         CString postProcessRegs;
         FormatShaderRegs(postProcessRegs);
         if (comparedRegisters() != before) {
-            const HRESULT composed = RecomposeRenderObject(*this);
-            result = FAILED(composed) ? composed : 1;
+            // The placement text was rebuilt whatever the composition answered, so those who
+            // follow it must hear of it.
+            RecomposeRenderObject(*this);
+            result = 1;
         } else if (ownObject) {
             const CString firstPass = RegistersWithPass(
                 itemRegisters, enabledPasses.empty() ? nullptr : &enabledPasses.front());
@@ -163,7 +165,9 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
                 ownObject->SetText(u"params\\postprocregs", postProcessRegs.GetString());
             const HRESULT firstPassSet =
                 ownObject->SetText(u"objectpsregs:firstpass", firstPass.GetString());
-            result = FAILED(postProcessSet) ? postProcessSet : firstPassSet;
+            result = FAILED(postProcessSet) ? postProcessSet
+                     : FAILED(firstPassSet) ? firstPassSet
+                                            : S_OK;
         }
     }
 
