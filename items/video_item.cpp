@@ -36,11 +36,7 @@ CVideoItem::~CVideoItem() {
     }
     ClearHandlers();
     DetachSource();
-    source.Reset();
-}
-
-void CVideoItem::DetachSource() {
-    ReleaseRenderObjects();
+    SetSource(nullptr);  // also leaves the source's item list, which does not count the item
 }
 
 bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {

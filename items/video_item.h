@@ -226,6 +226,78 @@ public:
     INT edgePassIndex = -1;
     CString outlineText;  // the selection or hover outline object; empty when none
 
+    // ---- Activation and source use (video_item_activation.cpp, video_item_change_source.cpp,
+    // video_item_placeholders.cpp) ----
+    //
+    // An active item is one user of its source: a shown user while countedHidden is 0, a
+    // held-hidden user while it is 1. The first user starts the source, the last one gone
+    // unloads it; the shown users decide whether it is paused.
+
+    // Becomes a user of the source and rebuilds what the item shows in its place (children, mask
+    // item, overlay page, render object). `restart` starts the source even when it runs. The
+    // result of a start (S_OK when none ran), or of reading a game source's text; the item stays
+    // counted after a failure.
+    HRESULT Activate(bool restart);
+    // Lets go of the render objects and stops being a user of the source.
+    void DetachSource();
+    // Drops a pending load, then DetachSource.
+    void ResetActivation();
+    // Holds the item hidden (scenes without shown users, inactive group children) or lets go.
+    void SetHiddenHold(INT hold);
+    // Counts the item again as a shown or hidden user after its visibility changed.
+    void UpdateHiddenState();
+    // Moves the item's use and list membership to `newSource` (none: the item has no source).
+    void SetSource(CVideoSource* newSource);
+    // SetSource, then what a visible change of source needs. E_POINTER for none.
+    HRESULT AttachSource(CVideoSource* newSource);
+    // Shows `text` of `kind`: shares a source of a device already in use, makes a source of its
+    // own when the current one is shared, or changes the current one in place. E_FAIL for none.
+    HRESULT ChangeSource(const WCHAR* text, SourceKind kind);
+    // The source's text and kind, then Activate with restart.
+    HRESULT SetSourceAndReload(const WCHAR* text, SourceKind kind);
+    // Shows a picture built into the program. E_POINTER for none.
+    HRESULT SetResourceSource(HRSRC resource, SourceKind kind);
+    // Adds a child that shows the placeholder page or picture `text`, held hidden until the
+    // item chooses it. E_POINTER, E_INVALIDARG for a text that is no picture or page,
+    // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for a missing local file, or the child's failure.
+    HRESULT CreateChildFromSource(const WCHAR* text);
+    // Marks the source for loading and loads it now when the item is seen or the source keeps
+    // itself loaded; otherwise the load waits for the first property access.
+    void Reactivate();
+    // The item keeps its source loaded while its scene has no users.
+    bool NeedsNoReload() const;
+    // Runs a load that Reactivate left pending.
+    void RunPendingLoad();
+    // Loads or refreshes the source and applies its settings again.
+    void ReloadSource();
+    // Recomputes the colour matrix and pushes the render objects of the source's other items,
+    // then this one's.
+    HRESULT RebuildAll();
+    // Sends the item's render object to the engine. The render description comes later; until
+    // then nothing is sent.
+    HRESULT PushRenderObject();
+
+    // What ApplyPinnedSettings runs on each other item of the source.
+    static void PushRenderObjectIfActive(CVideoItem& item);
+    static void PostProcessIfActive(CVideoItem& item);
+    static void PostProcessAlways(CVideoItem& item);
+    static void UpdateMaskIfActive(CVideoItem& item);
+
+    INT active = 0;         // a user of the source
+    INT holdHidden = 1;     // held hidden by its scene or group
+    INT countedHidden = 1;  // counted as a held-hidden user rather than a shown one
+    INT loadPending = 0;    // Reactivate deferred the load
+
+private:
+    // The placeholder children and the active child for the source's state.
+    HRESULT ChoosePlaceholderChildren();
+    // Makes, re-points and activates the mask item, or lets it go without a mask.
+    void UpdateMaskItem();
+    // The scene, device-graph and view refreshes after the item changed source; `shared` when
+    // the old or the new source can be shared.
+    void FollowSourceChange(bool shared);
+    // ---- End of activation and source use ----
+
 private:
     // The value in use of one preset value, as the getters give it.
     template <class Value>
@@ -237,10 +309,6 @@ private:
     // The twelve preset values of the item itself, and writing them back.
     void ReadOwnValues(CVideoItemPresetConfig& values) const;
     void WriteOwnValues(const CVideoItemPresetConfig& values);
-    // Ends the item's use of its source. The source's user counts and unloading come with
-    // activation; until then this lets go of the render objects.
-    void DetachSource();
-
     CString m_itemObjectId;
     CString m_overlayObjectId;
 

@@ -1,28 +1,14 @@
 // Steps of a source's life that belong to parts of the program still to come: shared sources,
 // output viewers, screen and game targets, presentations, the setting appliers, browser pages and
-// plug-ins, and what items do when their source changes. Each does what the program holds
+// plug-ins, and the items' render objects. Each does what the program holds
 // today, so that each caller keeps its one call and only this file changes as those parts come.
 #include "sources/source_pending_calls.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "sources/video_source.h"
-
-namespace {
-
-// Moves `item` from the item list of the source it shows to that of `target`.
-void MoveItem(CVideoItem& item, CVideoSource& target) {
-    if (item.source) {
-        item.source->items.remove(&item);
-    }
-    target.items.push_back(&item);
-    item.source = &target;
-}
-
-}  // namespace
 
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item) {
     return item;
@@ -129,31 +115,8 @@ bool CVideoSource::GetPluginConfiguration(CString& configuration) {
 // Page callbacks come with browser sources and script plug-ins.
 void CVideoSource::DetachCallbacks() {}
 
-// Item activation, render objects and scene refreshes come with the items' render objects.
-void CVideoSource::ActivateActiveItems() {}
+// Render objects and scene refreshes come with the items' render objects.
 void CVideoSource::PushItemRenderObjects() {}
 void CVideoSource::UpdateItemRenders() {}
 void CVideoSource::NotifyScenesOfItems() {}
 void CVideoSource::RefreshScenesOfItems() {}
-
-// The first item gets a new source of its own for the text and kind; the others follow it. The
-// snapshot holds every item, and this source, while items leave it.
-void CVideoSource::MoveItemsToNewSource(const WCHAR* text, SourceKind kind) {
-    const ComPtr<CVideoSource> self(this);
-    const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
-    ComPtr<CVideoSource> newSource;
-    for (const ComPtr<CVideoItem>& entry : snapshot) {
-        if (newSource) {
-            MoveItem(*entry, *newSource);
-            continue;
-        }
-        ComPtr<CVideoSource> created;
-        if (FAILED(CreateVideoSource(created))) {
-            continue;
-        }
-        created->owner = entry->owner;
-        created->SetSourceText(text, kind);
-        MoveItem(*entry, *created);
-        newSource = created;
-    }
-}

@@ -93,6 +93,15 @@ public:
     // One shown user fewer; unloads when no user is left, then applies the run state. S_OK.
     HRESULT ReleaseShownUse();
 
+    // ---- Users (source_users.cpp) ----
+    // One shown user more; applies the run state and starts the source for its first user.
+    // True when it started, with Start's result in `started`.
+    bool AddShownUse(HRESULT& started);
+    // One held-hidden user more; starts the source for its first user, as AddShownUse.
+    bool AddHiddenUse(HRESULT& started);
+    // One held-hidden user fewer; unloads when no user is left.
+    void ReleaseHiddenUse();
+
     // ---- Saved state and run state (source_state.cpp) ----
     // Keeps the position (and, when visible in the current scene, whether it ran) of a playable
     // source in LastPosition and LastRunState.
@@ -155,7 +164,7 @@ public:
     ComPtr<IRenderObject> renderObject;
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
     ComPtr<ICefBrowser> browser;            // web-page and 3D sources
-    ComPtr<IUnknown> audioObject;  // attached to the render object as "audio:custom"
+    ComPtr<IUnknown> audioObject;           // attached to the render object as "audio:custom"
     CString objectText;                     // the description last handed to the render engine
     CString objectId;
     RectF region;  // a group's last region of interest
@@ -210,12 +219,14 @@ private:
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);
     void DetachCallbacks();
-    void ActivateActiveItems();
     void PushItemRenderObjects();
     void UpdateItemRenders();
     void NotifyScenesOfItems();
     void RefreshScenesOfItems();
-    // Moves every item to a new source of the text and kind (ChangeSourceForAllItems).
+    // Activate without restart for every active item (source_users.cpp).
+    void ActivateActiveItems();
+    // Moves every item to a new source of the text and kind (ChangeSourceForAllItems;
+    // source_users.cpp).
     void MoveItemsToNewSource(const WCHAR* text, SourceKind kind);
     void CloseLauncher();
 

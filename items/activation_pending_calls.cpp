@@ -1,0 +1,46 @@
+#include "items/activation_pending_calls.h"
+
+#include "items/video_item.h"
+#include "sources/video_source.h"
+
+INT AnimatedVisibleValue(CVideoItem& item) {
+    return item.GetVisible();
+}
+
+void UpdateItemRender(CVideoItem&) {}
+void UpdateItemPanorama(CVideoItem&) {}
+void CreateItemFileOverlay(CVideoItem&) {}
+void UpdateItemMask(CVideoItem&) {}
+void ApplyItemColorMatrix(CVideoItem&) {}
+void ApplyItemPostProcessRegisters(CVideoItem&) {}
+void ApplyPinnedSettings(CVideoItem&, void (*)(CVideoItem&)) {}
+
+bool FindPreloadedEntry(CHaldorDlg&, CVideoSource&, BYTE&, CString&) {
+    return false;
+}
+
+CString ResourceFolder(CHaldorDlg*) {
+    return CString();
+}
+
+CString ResolveHtmlPageUrl(CHaldorDlg*, const WCHAR*, const CString& defaultFile) {
+    return defaultFile;
+}
+
+void RefreshItemScenes(CHaldorDlg&, CVideoItem&) {}
+void UpdateSourceGraphs(CHaldorDlg&) {}
+void SelectForegroundGameSource(CHaldorDlg&) {}
+void InvalidateViewWindow(CHaldorView&) {}
+
+void ApplyBrowserSize(CVideoSource&) {}
+
+// Of the appliers only the settings push exists: it stands for the delays, frame-rate
+// conversion, audio gain, capture and volume appliers that come with their settings.
+void ApplySourceSettingsOnReload(CVideoSource& source) {
+    source.ReapplySettings();
+}
+
+// The property interface of sources comes later; a reload is what "refresh" does.
+void RefreshSource(CVideoSource& source) {
+    source.Reload();
+}

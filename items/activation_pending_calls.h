@@ -1,0 +1,51 @@
+// What item activation asks of parts of the program that do not exist yet: the render
+// description, the colour registers, the overlay and mask pages, the panorama navigator, the
+// owner's shared sources, device graphs, scene refreshes and view windows, and the source setting
+// appliers. Each does what the program holds today, so that each caller keeps its one call and
+// only this file changes as those parts come.
+#pragma once
+
+#include "platform/text/cstring.h"
+#include "records/source_place.h"
+
+class CHaldorDlg;
+class CHaldorView;
+class CVideoItem;
+class CVideoSource;
+
+// ---- The item ----
+// The visible value an item animates towards; items show their value in use until animation
+// comes.
+INT AnimatedVisibleValue(CVideoItem& item);
+// The item's render texts and its render object as the render description will make them.
+void UpdateItemRender(CVideoItem& item);
+void UpdateItemPanorama(CVideoItem& item);
+void CreateItemFileOverlay(CVideoItem& item);
+void UpdateItemMask(CVideoItem& item);
+void ApplyItemColorMatrix(CVideoItem& item);
+void ApplyItemPostProcessRegisters(CVideoItem& item);
+// Runs `callback` on every other item of the item's source, once the item keeps pinned settings.
+void ApplyPinnedSettings(CVideoItem& item, void (*callback)(CVideoItem&));
+
+// ---- The owner ----
+// The entry of the owner's preloaded sources for this source: whether there is one, its shared
+// state and the external-source page chosen for that state. The owner keeps none yet.
+bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedState,
+                        CString& externalSourcePage);
+// The folder of the program's own pages and pictures ("respath", else the program's folder);
+// neither is known yet, so names stay relative to the working folder.
+CString ResourceFolder(CHaldorDlg* owner);
+// The page the owner shows for `name`; `defaultFile` until the owner keeps its own page list.
+CString ResolveHtmlPageUrl(CHaldorDlg* owner, const WCHAR* name, const CString& defaultFile);
+void RefreshItemScenes(CHaldorDlg& owner, CVideoItem& item);
+void UpdateSourceGraphs(CHaldorDlg& owner);
+void SelectForegroundGameSource(CHaldorDlg& owner);
+void InvalidateViewWindow(CHaldorView& view);
+
+// ---- The source ----
+// Browser-like sources take their render size from their items.
+void ApplyBrowserSize(CVideoSource& source);
+// The settings an item reload applies again, in the order it applies them.
+void ApplySourceSettingsOnReload(CVideoSource& source);
+// Sets the source's "refresh" property, which reloads it for the items that use it.
+void RefreshSource(CVideoSource& source);

@@ -1,0 +1,9 @@
+// The notice that tells automation clients which item the events that follow concern. Callers
+// post the item, raise their events, and post none afterwards.
+#pragma once
+
+class AppEventQueue;
+class CVideoItem;
+
+// Queues the current-item entry (none: no item) only while automation clients are attached.
+void PostItemEvent(AppEventQueue& queue, CVideoItem* item);

@@ -1,0 +1,281 @@
+// Items as users of their sources: activation, the shown and hidden counts, moving to another
+// source, deferred loading and reloading.
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "items/activation_pending_calls.h"
+#include "items/video_item.h"
+#include "sources/item_source_kind.h"
+#include "sources/source_pending_calls.h"
+
+namespace {
+
+// Adds the item to the count its hidden flag names; true when that started the source.
+bool AddUse(CVideoSource& source, INT countedHidden, HRESULT& started) {
+    return countedHidden != 0 ? source.AddHiddenUse(started) : source.AddShownUse(started);
+}
+
+void RemoveUse(CVideoSource& source, INT countedHidden) {
+    if (countedHidden != 0) {
+        source.ReleaseHiddenUse();
+    } else {
+        source.ReleaseShownUse();
+    }
+}
+
+bool IsBrowserLike(SourceKind kind) {
+    return kind == SOURCE_KIND_ACTIVEX || kind == SOURCE_KIND_WEB_PAGE ||
+           kind == SOURCE_KIND_3D_FILE;
+}
+
+}  // namespace
+
+HRESULT CVideoItem::Activate(bool restart) {
+    ReleaseRenderObjects();
+    if (!source) {
+        return E_POINTER;
+    }
+    HRESULT started = S_OK;
+    if (active != 0) {
+        if (restart) {
+            started = source->Start();
+        }
+    } else {
+        active = 1;
+        const bool didStart = AddUse(*source, countedHidden, started);
+        if (restart && !didStart) {
+            started = source->Start();
+        }
+    }
+    if (FAILED(started)) {
+        ReleaseRenderObjects();
+        UpdateItemRender(*this);
+        return started;
+    }
+    const HRESULT children = ChoosePlaceholderChildren();
+    if (FAILED(children)) {
+        return children;
+    }
+    UpdateMaskItem();
+    UpdateItemPanorama(*this);
+    CreateItemFileOverlay(*this);
+    UpdateItemRender(*this);
+    return started;
+}
+
+void CVideoItem::UpdateMaskItem() {
+    if (edgeeffectmask.IsEmpty() || active == 0) {
+        maskItem.Reset();
+        return;
+    }
+    if (!maskItem && FAILED(CreateVideoItem(maskItem))) {
+        return;  // the item goes on without a mask
+    }
+    maskItem->scene = scene;
+    maskItem->owner = scene != nullptr ? scene->owner : GetOwner();
+    maskItem->PropagateOwnerToSource();
+    if (FAILED(
+            maskItem->source->SetSourceText(edgeeffectmask.GetString(), SOURCE_KIND_MEDIA_FILE)) ||
+        FAILED(maskItem->Activate(true))) {
+        maskItem.Reset();
+    }
+}
+
+void CVideoItem::DetachSource() {
+    ReleaseRenderObjects();
+    if (active == 0) {
+        return;
+    }
+    active = 0;
+    if (source) {
+        RemoveUse(*source, countedHidden);
+    }
+}
+
+void CVideoItem::ResetActivation() {
+    loadPending = 0;
+    DetachSource();
+}
+
+void CVideoItem::SetHiddenHold(INT hold) {
+    if (hold != holdHidden && activeChildIndex > 0 &&
+        static_cast<std::size_t>(activeChildIndex) <= childItems.size()) {
+        childItems[static_cast<std::size_t>(activeChildIndex) - 1]->SetHiddenHold(hold);
+    }
+    holdHidden = hold;
+    UpdateHiddenState();
+}
+
+void CVideoItem::UpdateHiddenState() {
+    // An item fading out during a transition is still seen until the transition ends.
+    const INT hidden =
+        holdHidden != 0 || (AnimatedVisibleValue(*this) == 0 && itemTransitionRunning == 0) ? 1 : 0;
+    if (hidden == countedHidden) {
+        return;
+    }
+    countedHidden = hidden;
+    if (source && active != 0) {
+        // The item stays a user throughout, so neither step starts or unloads the source.
+        HRESULT unused = S_OK;
+        if (hidden != 0) {
+            source->AddHiddenUse(unused);
+            source->ReleaseShownUse();
+        } else {
+            source->AddShownUse(unused);
+            source->ReleaseHiddenUse();
+        }
+    }
+    if (overlayObject) {
+        ComPtr<ICefBrowser> browser;
+        if (SUCCEEDED(overlayObject.As(&browser))) {
+            browser->SetHidden(countedHidden);
+        }
+    }
+}
+
+void CVideoItem::SetSource(CVideoSource* newSource) {
+    if (source) {
+        const ComPtr<CVideoSource> old = std::move(source);
+        if (active != 0) {
+            RemoveUse(*old, countedHidden);
+        }
+        old->items.remove(this);
+    }
+    if (newSource == nullptr) {
+        return;
+    }
+    source = newSource;
+    PropagateOwnerToSource();
+    if (scene != nullptr && !IsPreviewInternalScene(scene) && IsBrowserLike(source->type) &&
+        (source->BrowserSizeX <= 0 || source->BrowserSizeY <= 0) &&
+        source->CountActiveItems() > 0) {
+        ApplyBrowserSize(*source);
+    }
+    source->items.push_back(this);
+    if (active != 0) {
+        HRESULT unused = S_OK;
+        AddUse(*source, countedHidden, unused);
+    }
+}
+
+HRESULT CVideoItem::AttachSource(CVideoSource* newSource) {
+    if (newSource == nullptr) {
+        return E_POINTER;
+    }
+    const ComPtr<CVideoSource> attached(newSource);
+    const bool shared = (source && !GetItemSourceKind(source->type, source->item).IsEmpty()) ||
+                        !GetItemSourceKind(newSource->type, newSource->item).IsEmpty();
+    SetSource(newSource);
+    if (active != 0) {
+        Activate(false);
+    }
+    FollowSourceChange(shared);
+    return S_OK;
+}
+
+HRESULT CVideoItem::SetSourceAndReload(const WCHAR* text, SourceKind kind) {
+    if (!source) {
+        return E_POINTER;
+    }
+    const HRESULT hr = source->SetSourceText(text, kind);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return Activate(true);
+}
+
+HRESULT CVideoItem::SetResourceSource(HRSRC resource, SourceKind kind) {
+    if (resource == nullptr || !source) {
+        return E_POINTER;
+    }
+    source->item.Empty();
+    source->builtInPicture = resource;
+    source->type = kind;
+    INT animated = 0;
+    source->type = source->ResolveKind(animated);
+    PropagateOwnerToSource();
+    return Activate(true);
+}
+
+void CVideoItem::Reactivate() {
+    loadPending = 1;
+    if (!source) {
+        return;
+    }
+    if (GetVisible() != 0 || IsBrowserLike(source->type) || NeedsNoReload()) {
+        ReloadSource();
+    }
+}
+
+bool CVideoItem::NeedsNoReload() const {
+    return source && source->keeploaded != 0 &&
+           GetItemSourceKind(source->type, source->item).IsEmpty();
+}
+
+void CVideoItem::RunPendingLoad() {
+    if (loadPending == 0) {
+        return;
+    }
+    ReloadSource();
+    if (CHaldorDlg* const dialog = GetOwner()) {
+        SelectForegroundGameSource(*dialog);
+    }
+}
+
+void CVideoItem::ReloadSource() {
+    loadPending = 0;
+    if (!source) {
+        return;
+    }
+    const ComPtr<CVideoSource> used = source;
+    if (used->shownUsers > 0 || used->heldHiddenUsers > 0) {
+        if (active == 0) {
+            Activate(false);
+        }
+        const bool mipmaps = used->UsesMipmaps();
+        for (IRenderObject* object : {ownObject.Get(), used->rotationWrapper.Get()}) {
+            if (object != nullptr) {
+                object->SetBoolProperty(u"params\\mipmaps", mipmaps ? 1 : 0);
+            }
+        }
+    } else {
+        const CString text = used->item;
+        SetSourceAndReload(text.GetString(), used->type);
+    }
+    ApplyPinnedSettings(*this, PushRenderObjectIfActive);
+    ApplySourceSettingsOnReload(*used);
+    CreateItemFileOverlay(*this);
+}
+
+HRESULT CVideoItem::RebuildAll() {
+    ApplyItemColorMatrix(*this);
+    ApplyPinnedSettings(*this, PushRenderObjectIfActive);
+    return PushRenderObject();
+}
+
+HRESULT CVideoItem::PushRenderObject() {
+    return S_OK;
+}
+
+void CVideoItem::PushRenderObjectIfActive(CVideoItem& item) {
+    if (item.active != 0) {
+        item.PushRenderObject();
+    }
+}
+
+void CVideoItem::PostProcessIfActive(CVideoItem& item) {
+    if (item.active != 0) {
+        ApplyItemPostProcessRegisters(item);
+    }
+}
+
+void CVideoItem::PostProcessAlways(CVideoItem& item) {
+    ApplyItemPostProcessRegisters(item);
+}
+
+void CVideoItem::UpdateMaskIfActive(CVideoItem& item) {
+    if (item.active != 0) {
+        UpdateItemMask(item);
+        item.PushRenderObject();
+    }
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "app/main_dialog.h"
+#include "engines/browser/browser_component_testing.h"
+#include "engines/render/render_engine_testing.h"
+#include "items/item_event_notice.h"
+#include "items/placeholder_pages.h"
+#include "items/video_item.h"
+#include "platform/com/com_testing.h"
+
+namespace {
+
+// A dialog with a render engine of the stand-in, so that sources start and make engine objects.
+class ActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        browser_testing::ResetHooks();
+        ASSERT_EQ(RegisterBrowserComponent(), S_OK);
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_EQ(CoCreateInstance(
+                      CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                      reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
+                  S_OK);
+        engineOnly = render_testing::LiveObjects().Count();
+    }
+
+    void TearDown() override {
+        dialog.m_renderEngine.Reset();
+        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
+            << ::testing::PrintToString(render_testing::LiveObjects().Describe());
+        browser_testing::ResetHooks();
+        com_testing::ResetComClassTable();
+    }
+
+    ComPtr<CVideoItem> NewItem(const WCHAR* text = u"clip.mp4", SourceKind kind = 1) {
+        ComPtr<CVideoItem> item;
+        EXPECT_EQ(CreateVideoItem(item), S_OK);
+        item->owner = &dialog;
+        item->PropagateOwnerToSource();
+        item->source->SetSourceText(text, kind);
+        item->source->items.push_back(item.Get());
+        return item;
+    }
+
+    // An item shown (or held hidden) and active on its own source.
+    ComPtr<CVideoItem> ActiveItem(INT hold) {
+        ComPtr<CVideoItem> item = NewItem();
+        item->SetHiddenHold(hold);
+        EXPECT_EQ(item->Activate(false), S_OK);
+        return item;
+    }
+
+    CHaldorDlg dialog;
+    std::size_t engineOnly = 0;
+};
+
+TEST_F(ActivationTest, HidingMovesTheCountAndTheLastDeactivationUnloadsOnce) {
+    ComPtr<CVideoItem> shown = ActiveItem(0);
+    ComPtr<CVideoItem> hidden = NewItem();
+    hidden->SetSource(shown->source.Get());
+    ASSERT_EQ(hidden->Activate(false), S_OK);
+    CVideoSource& source = *shown->source;
+    EXPECT_EQ(source.shownUsers, 1);
+    EXPECT_EQ(source.heldHiddenUsers, 1);
+    const CString startedAs = source.objectId;
+    ASSERT_TRUE(source.renderObject);
+
+    shown->SetHiddenHold(1);
+    EXPECT_EQ(source.shownUsers, 0);
+    EXPECT_EQ(source.heldHiddenUsers, 2);
+    EXPECT_EQ(source.objectId, startedAs);  // neither unloaded nor started again
+    EXPECT_TRUE(source.renderObject);
+
+    shown->DetachSource();
+    EXPECT_TRUE(source.renderObject);
+    hidden->DetachSource();
+    EXPECT_FALSE(source.renderObject);
+    EXPECT_EQ(source.heldHiddenUsers, 0);
+    hidden->DetachSource();  // not a user any more: nothing moves
+    EXPECT_EQ(source.heldHiddenUsers, 0);
+}
+
+TEST_F(ActivationTest, RestartStartsAnActiveSourceAgainWithoutCounting) {
+    ComPtr<CVideoItem> item = ActiveItem(0);
+    const CString first = item->source->objectId;
+    EXPECT_EQ(item->Activate(true), S_OK);
+    EXPECT_NE(item->source->objectId, first);
+    EXPECT_EQ(item->source->shownUsers, 1);
+    EXPECT_EQ(item->source->heldHiddenUsers, 0);
+    EXPECT_EQ(item->Activate(false), S_OK);
+    EXPECT_EQ(item->source->shownUsers, 1);
+}
+
+TEST_F(ActivationTest, AFailedStartKeepsTheItemCounted) {
+    ComPtr<CVideoItem> item = NewItem();
+    item->SetHiddenHold(0);
+    dialog.m_renderEngine.Reset();
+    EXPECT_EQ(item->Activate(false), E_FAIL);
+    EXPECT_EQ(item->active, 1);
+    EXPECT_EQ(item->source->shownUsers, 1);
+}
+
+TEST(DevicePlaceholderPage, FollowsTheSharedState) {
+    const struct {
+        BYTE state;
+        const WCHAR* page;
+    } cases[] = {{1, nullptr},  {3, u"nosignal"}, {4, u"devrestart"}, {5, nullptr},
+                 {0, u"nocam"}, {2, u"nocam"},    {6, u"nocam"},      {255, u"nocam"}};
+    for (const auto& c : cases) {
+        const WCHAR* page = DevicePlaceholderPage(c.state);
+        EXPECT_EQ(page == nullptr ? std::u16string(u"-") : std::u16string(page),
+                  c.page == nullptr ? std::u16string(u"-") : std::u16string(c.page))
+            << int(c.state);
+    }
+}
+
+TEST_F(ActivationTest, AMissingReplacementPictureGivesNoChild) {
+    ComPtr<CVideoItem> item = NewItem(u"<src replace=\"C:\\missing.html\"/>", SOURCE_KIND_GAME);
+    item->SetHiddenHold(0);
+    EXPECT_EQ(item->CreateChildFromSource(u"C:\\missing.html"),
+              HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    item->Activate(false);
+    EXPECT_TRUE(item->childItems.empty());
+    EXPECT_EQ(item->activeChildIndex, 0);
+    EXPECT_EQ(item->source->available, 0);
+}
+
+TEST_F(ActivationTest, ChildrenAcceptOnlyPicturesAndPages) {
+    ComPtr<CVideoItem> item = ActiveItem(0);
+    EXPECT_EQ(item->CreateChildFromSource(nullptr), E_POINTER);
+    EXPECT_EQ(item->CreateChildFromSource(u"clip.mp4"), E_INVALIDARG);
+    EXPECT_EQ(item->CreateChildFromSource(u"<p>no signal</p>"), S_OK);
+    ASSERT_EQ(item->childItems.size(), 1u);
+    EXPECT_EQ(item->childItems[0]->holdHidden, 1);
+    EXPECT_EQ(item->childItems[0]->active, 1);
+}
+
+TEST_F(ActivationTest, ChangeSourceSharesDevicesAndKeepsFilesPrivate) {
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    ComPtr<CVideoItem> first = ActiveItem(0);
+    ComPtr<CVideoItem> second = ActiveItem(0);
+    scene->items.push_back(first);
+    scene->items.push_back(second);
+    dialog.presentation.placements.push_back(scene);
+
+    // The same text and kind changes nothing, not even a reload.
+    const CString before = first->source->objectId;
+    EXPECT_EQ(first->ChangeSource(u"clip.mp4", 1), S_OK);
+    EXPECT_EQ(first->source->objectId, before);
+
+    ASSERT_EQ(first->ChangeSource(u"@device:Camera", SOURCE_KIND_CAPTURE_DEVICE), S_OK);
+    ASSERT_EQ(second->ChangeSource(u"@DEVICE:camera", SOURCE_KIND_CAPTURE_DEVICE), S_OK);
+    EXPECT_EQ(first->source.Get(), second->source.Get());
+    EXPECT_EQ(first->source->shownUsers, 2);
+
+    const CVideoSource* device = first->source.Get();
+    ASSERT_EQ(second->ChangeSource(u"clip.mp4", 1), S_OK);
+    EXPECT_NE(second->source.Get(), device);
+    EXPECT_EQ(first->source->shownUsers, 1);
+    EXPECT_EQ(second->source->shownUsers, 1);
+    EXPECT_EQ(first->ChangeSource(nullptr, 1), E_FAIL);
+    scene->items.clear();
+}
+
+TEST_F(ActivationTest, ReactivatingAHiddenMediaItemLeavesTheLoadPending) {
+    ComPtr<CVideoItem> item = NewItem();
+    item->visible = 0;
+    item->Reactivate();
+    EXPECT_EQ(item->loadPending, 1);
+    EXPECT_EQ(item->active, 0);
+    item->RunPendingLoad();
+    EXPECT_EQ(item->loadPending, 0);
+    EXPECT_EQ(item->active, 1);
+    EXPECT_TRUE(item->source->renderObject);
+}
+
+TEST(PostItemEvent, QueuesNothingWithoutAutomationClients) {
+    CHaldorDlg dialog;
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    const ULONG before = item->AddRef();
+    item->Release();
+    PostItemEvent(dialog.m_appEventQueue, item.Get());
+    const ULONG after = item->AddRef();
+    item->Release();
+    EXPECT_EQ(after, before);  // no entry holds the item
+}
+
+// Any sequence of showing, hiding, replacing the source and letting go leaves every source
+// without users and no engine object alive.
+TEST_F(ActivationTest, RandomUseLeavesNoUserAndNoEngineObject) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::vector<ComPtr<CVideoItem>> items;
+        std::vector<ComPtr<CVideoSource>> sources;
+        for (int i = 0; i < 3; ++i) {
+            items.push_back(NewItem());
+            sources.push_back(items.back()->source);
+        }
+        for (int step = 0; step < 40; ++step) {
+            CVideoItem& item = *items[random() % items.size()];
+            switch (random() % 5) {
+                case 0:
+                    item.SetHiddenHold(0);
+                    break;
+                case 1:
+                    item.SetHiddenHold(1);
+                    break;
+                case 2:
+                    item.Activate(random() % 2 == 0);
+                    break;
+                case 3:
+                    item.SetSource(sources[random() % sources.size()].Get());
+                    break;
+                default:
+                    item.ResetActivation();
+                    break;
+            }
+        }
+        items.clear();
+        for (const ComPtr<CVideoSource>& source : sources) {
+            EXPECT_EQ(source->shownUsers, 0) << seed;
+            EXPECT_EQ(source->heldHiddenUsers, 0) << seed;
+            EXPECT_TRUE(source->items.empty()) << seed;
+        }
+        sources.clear();
+        EXPECT_EQ(render_testing::LiveObjects().Count(), engineOnly)
+            << seed << ::testing::PrintToString(render_testing::LiveObjects().Describe());
+    }
+}
+
+}  // namespace

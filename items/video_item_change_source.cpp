@@ -1,0 +1,136 @@
+// Giving an item another source: sharing a device already in use, making a source of its own,
+// or changing its source in place; and the refreshes that follow.
+#include <memory>
+
+#include "app/main_dialog.h"
+#include "items/activation_pending_calls.h"
+#include "items/video_item.h"
+#include "platform/base/guid_text.h"
+#include "sources/item_source_kind.h"
+
+namespace {
+
+// The source of the first item, in the owner's listed, then nested scenes, whose source shows
+// `text` (ignoring case) as `kind`; none without one.
+CVideoSource* FindSourceInUse(CHaldorDlg& owner, const CString& text, SourceKind kind) {
+    auto search = [&](const auto& scenes) -> CVideoSource* {
+        for (const ComPtr<CVideoPlaceConfig>& scene : scenes) {
+            for (const ComPtr<CVideoItem>& item : scene->items) {
+                if (item->source && item->source->type == kind &&
+                    item->source->item.CompareNoCase(text.GetString()) == 0) {
+                    return item->source.Get();
+                }
+            }
+        }
+        return nullptr;
+    };
+    CVideoSource* found = search(owner.presentation.placements);
+    return found != nullptr ? found : search(owner.presentation.nestedScenes);
+}
+
+bool SceneShowsSource(const CVideoPlaceConfig& scene, const CVideoSource& source) {
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        if (item->source.Get() == &source) {
+            return true;
+        }
+        if (item->source && item->source->type == SOURCE_KIND_GROUP) {
+            for (const CVideoItem* user : source.items) {
+                if (user->scene != nullptr && item->source->nestedScene.Get() == user->scene) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void InvalidateViewsShowing(CHaldorDlg& owner, const CVideoSource& source) {
+    for (const std::unique_ptr<CHaldorView>& view : owner.m_views) {
+        if (view && view->m_active && view->m_currentScene &&
+            SceneShowsSource(*view->m_currentScene, source)) {
+            InvalidateViewWindow(*view);
+        }
+    }
+}
+
+// The source joins or leaves its owner's nested scenes as it is or is not a group.
+void FollowGroupKind(CVideoSource& source) {
+    if (source.owner == nullptr || !source.nestedScene) {
+        return;
+    }
+    if (source.type == SOURCE_KIND_GROUP) {
+        source.owner->presentation.RegisterNestedScene(source.nestedScene.Get());
+    } else {
+        source.owner->presentation.UnregisterNestedScene(source.nestedScene.Get());
+    }
+}
+
+}  // namespace
+
+void CVideoItem::FollowSourceChange(bool shared) {
+    CHaldorDlg* const dialog = GetOwner();
+    if (dialog == nullptr) {
+        return;
+    }
+    RefreshItemScenes(*dialog, *this);
+    if (shared) {
+        UpdateSourceGraphs(*dialog);
+    }
+    if (source) {
+        InvalidateViewsShowing(*dialog, *source);
+    }
+}
+
+HRESULT CVideoItem::ChangeSource(const WCHAR* text, SourceKind kind) {
+    if (text == nullptr || !source) {
+        return E_FAIL;
+    }
+    const CString newText(text);
+    if (source->item == newText && source->type == kind) {
+        return S_OK;
+    }
+    const bool oldShared = !GetItemSourceKind(source->type, source->item).IsEmpty();
+    const bool newShared = !GetItemSourceKind(kind, newText).IsEmpty();
+    CHaldorDlg* const dialog = GetOwner();
+
+    if (newShared && dialog != nullptr) {
+        if (CVideoSource* inUse = FindSourceInUse(*dialog, newText, kind)) {
+            const ComPtr<CVideoSource> shared(inUse);
+            SetSource(inUse);
+            if (active != 0) {
+                Activate(false);
+            }
+            FollowSourceChange(true);
+            return S_OK;
+        }
+    }
+
+    if (oldShared || newShared || source->items.size() > 1) {
+        ComPtr<CVideoSource> created;
+        const HRESULT hr = CreateVideoSource(created);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        created->Assign(*source);
+        CoCreateGuid(&created->srcid);
+        created->item = newText;
+        created->type = kind;
+        created->owner = source->owner;
+        FollowGroupKind(*created);
+        SetSource(created.Get());
+    } else {
+        source->item = newText;
+        source->type = kind;
+        FollowGroupKind(*source);
+        source->Unload();
+    }
+    if ((oldShared || newShared) && dialog != nullptr) {
+        UpdateSourceGraphs(*dialog);
+    }
+    source->LastPosition = 0;
+    RefreshSource(*source);
+    if (dialog != nullptr) {
+        InvalidateViewsShowing(*dialog, *source);
+    }
+    return S_OK;
+}
