@@ -11,9 +11,6 @@ void UpdateItemRender(CVideoItem&) {}
 void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}
-void ApplyItemColorMatrix(CVideoItem&) {}
-void ApplyItemPostProcessRegisters(CVideoItem&) {}
-void ApplyPinnedSettings(CVideoItem&, void (*)(CVideoItem&)) {}
 
 bool FindPreloadedEntry(CHaldorDlg&, CVideoSource&, BYTE&, CString&) {
     return false;

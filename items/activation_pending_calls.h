@@ -1,5 +1,5 @@
 // What item activation asks of parts of the program that do not exist yet: the render
-// description, the colour registers, the overlay and mask pages, the panorama navigator, the
+// description, the overlay and mask pages, the panorama navigator, the
 // owner's shared sources, device graphs, scene refreshes and view windows, and the source setting
 // appliers. Each does what the program holds today, so that each caller keeps its one call and
 // only this file changes as those parts come.
@@ -22,10 +22,6 @@ void UpdateItemRender(CVideoItem& item);
 void UpdateItemPanorama(CVideoItem& item);
 void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);
-void ApplyItemColorMatrix(CVideoItem& item);
-void ApplyItemPostProcessRegisters(CVideoItem& item);
-// Runs `callback` on every other item of the item's source, once the item keeps pinned settings.
-void ApplyPinnedSettings(CVideoItem& item, void (*callback)(CVideoItem&));
 
 // ---- The owner ----
 // The entry of the owner's preloaded sources for this source: whether there is one, its shared

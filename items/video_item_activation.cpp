@@ -242,14 +242,14 @@ void CVideoItem::ReloadSource() {
         const CString text = used->item;
         SetSourceAndReload(text.GetString(), used->type);
     }
-    ApplyPinnedSettings(*this, PushRenderObjectIfActive);
+    ApplyPinnedSettings(PushRenderObjectIfActive);
     ApplySourceSettingsOnReload(*used);
     CreateItemFileOverlay(*this);
 }
 
 HRESULT CVideoItem::RebuildAll() {
-    ApplyItemColorMatrix(*this);
-    ApplyPinnedSettings(*this, PushRenderObjectIfActive);
+    ApplyColorMatrix();
+    ApplyPinnedSettings(PushRenderObjectIfActive);
     return PushRenderObject();
 }
 
@@ -265,12 +265,12 @@ void CVideoItem::PushRenderObjectIfActive(CVideoItem& item) {
 
 void CVideoItem::PostProcessIfActive(CVideoItem& item) {
     if (item.active != 0) {
-        ApplyItemPostProcessRegisters(item);
+        item.ApplyPostProcessRegisters();
     }
 }
 
 void CVideoItem::PostProcessAlways(CVideoItem& item) {
-    ApplyItemPostProcessRegisters(item);
+    item.ApplyPostProcessRegisters();
 }
 
 void CVideoItem::UpdateMaskIfActive(CVideoItem& item) {

@@ -124,7 +124,7 @@ void CVideoItem::FormatShaderRegs(CString& postProcessRegs) {
 
 HRESULT CVideoItem::ApplyPostProcessRegisters() {
     CAutoLock hold(GetRenderLock());
-    if (!IsItemActivated(*this)) {
+    if (active == 0) {
         return 0;
     }
 

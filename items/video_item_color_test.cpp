@@ -91,6 +91,9 @@ protected:
         hooks = render_testing::RenderEngineHooks::Of(engine.Get());
         ASSERT_TRUE(hooks.has_value());
         ASSERT_EQ(CreateVideoItem(item), S_OK);
+        // The registers reach the engine only for an item that uses its source; these tests
+        // look at the registers, not at the use counting, so the flag is set directly.
+        item->active = 1;
         item->frameCallbacks.push_back(frames);
     }
 
@@ -283,9 +286,18 @@ TEST_F(VideoItemColorTest, AFailingRegisterTextIsTheAnswer) {
     EXPECT_EQ(item->ApplyPostProcessRegisters(), S_OK);
 }
 
+TEST_F(VideoItemColorTest, AnInactiveItemSendsNothing) {
+    item->active = 0;
+    item->alpha = 10;
+    EXPECT_EQ(item->ApplyPostProcessRegisters(), 0);
+    EXPECT_EQ(frames->calls, 0);
+    EXPECT_TRUE(item->itemRegisters.IsEmpty());
+}
+
 TEST_F(VideoItemColorTest, AnItemShowingAChildWorksThroughTheChild) {
     ComPtr<CVideoItem> child;
     ASSERT_EQ(CreateVideoItem(child), S_OK);
+    child->active = 1;
     child->placementText = u"<object id=\"child\"/>";
     child->outlineText = u"<object type=\"rect\"/>";
     item->childItems.push_back(child);

@@ -4,10 +4,6 @@
 
 namespace haldor::items {
 
-bool IsItemActivated(const CVideoItem& item) {
-    return static_cast<bool>(item.source);
-}
-
 ColorCorrection AnimatedColorCorrection(CVideoItem& item) {
     return ColorCorrection{item.GetBrightness(), item.GetContrast(), item.GetHue(),
                            item.GetSaturation(), item.cc_dynamicrange != 0};

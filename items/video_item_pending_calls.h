@@ -1,5 +1,5 @@
-// What the item's register code asks of item parts still to come: activation, the animated
-// colour values, the render description and the owner's scene refresh. Each function does what
+// What the item's register code asks of item parts still to come: the animated colour values,
+// the render description and the owner's scene refresh. Each function does what
 // the item holds today, in one place, so that the day those parts come only this file changes.
 #pragma once
 
@@ -10,9 +10,6 @@ class CVideoItem;
 
 namespace haldor::items {
 
-// Whether the item counts as a user of its source. Items are not activated yet: one that holds a
-// source is taken as active.
-bool IsItemActivated(const CVideoItem& item);
 // The colour values the item shows now. Until colour changes are animated these are the values
 // in use (preset-aware).
 ColorCorrection AnimatedColorCorrection(CVideoItem& item);
