@@ -266,7 +266,9 @@ void CVideoItem::NormalizeRotation() {
     const INT targetCanvas = WrapDegrees(GetRotateCanvas());
     // A quarter turn swaps the picture's sides on the output: the start rectangle takes the
     // shape it has once turned, so the move does not stretch it.
-    if ((start.rotate_canvas % 180) != (targetCanvas % 180) && source) {
+    const INT startSide = start.rotate_canvas % 180;
+    const INT targetSide = targetCanvas % 180;
+    if (((startSide == 0 && targetSide == 90) || (startSide == 90 && targetSide == 0)) && source) {
         source->AdjustRectToViewAspect(start.pos);
     }
     // The canvas turn is played as part of the spin.

@@ -192,6 +192,11 @@ TEST_F(VideoItemGeometryTest, NormalizeRotationPlaysTheCanvasTurnAsSpin) {
     const float halfHeight = 0.5f * 1920 / 1080 / 2;
     ExpectRect(start.pos,
                RectF{0.5f - halfWidth, 0.5f - halfHeight, 0.5f + halfWidth, 0.5f + halfHeight});
+
+    start.pos = RectF{0.25f, 0.25f, 0.75f, 0.75f};
+    start.rotate_canvas = 45;  // no quarter turn: the shape stays
+    item->NormalizeRotation();
+    ExpectRect(start.pos, RectF{0.25f, 0.25f, 0.75f, 0.75f});
 }
 
 TEST_F(VideoItemGeometryTest, FitRectUndoesTheCropAndTheCanvasTurn) {
