@@ -17,6 +17,7 @@
 #include "engines/render/render_engine.h"
 #include "items/color_matrix.h"
 #include "items/event_handlers.h"
+#include "items/item_transition_state.h"
 #include "items/shader_pass.h"
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
@@ -298,6 +299,65 @@ private:
     void FollowSourceChange(bool shared);
     // ---- End of activation and source use ----
 
+public:
+    // ---- Geometry and transitions (video_item_geometry.cpp) ----
+
+    ItemTransitionState transition;  // all zero until the scene starts a preset move
+
+    // The value shown at this moment of a preset move: while the value is linked and the move
+    // animates it, the start value eased (linear mode, truncated toward zero) or stepped toward
+    // the value in use; otherwise the value in use.
+    INT GetAnimatedVisible();
+    RectF GetAnimatedCrop();
+    INT GetAnimatedBrightness();
+    INT GetAnimatedContrast();
+    INT GetAnimatedHue();
+    INT GetAnimatedSaturation();
+    INT GetAnimatedRotateX();
+    INT GetAnimatedRotateY();
+    INT GetAnimatedRotateZ();
+    // `start` moved toward `target` by the move's mode and factor, each side alone.
+    RectF LerpRect(const RectF& start, const RectF& target) const;
+    // The linear progress `progress` shaped by the move's easing curve; unchanged in step mode
+    // and for a name the table does not know.
+    float GetEasedProgress(float progress) const;
+
+    // A group item shows the bounds of its nested scene's items inside its position, turned and
+    // mirrored by its rotations; the effective rectangle is where that content appears. Any
+    // other item's effective rectangle is its position.
+    RectF GetEffectiveRect(const RectF& position);
+    RectF GetEffectiveRectEx();  // of the position in use
+    // Stores the position whose effective rectangle is `rect` as the position in use.
+    void SetEffectiveRect(const RectF& rect);
+    RectF MapRectThroughSceneSource(const RectF& position, INT rotateX, INT rotateY, INT rotateZ,
+                                    INT rotateCanvas) const;
+    // The inverse: the position whose effective rectangle is `rect`, into `destination`.
+    void UnmapRectThroughSceneSource(RectF& destination, const RectF& rect, INT rotateX,
+                                     INT rotateY, INT rotateZ, INT rotateCanvas) const;
+    // Turn the item's own position and every preset's position into effective rectangles, each
+    // with its own rotations, and back. A caller about to change a group's rotations updates
+    // first and unmaps afterwards, so that the content stays where it was shown.
+    void UpdateSceneSourceRects();
+    void UnmapSceneSourceRects();
+
+    // A crop in the order the preview shows its sides, after the canvas turn and the mirrors
+    // of the rotations in use, and back.
+    void MapCropToView(RectF& view, const RectF& crop);
+    void MapCropFromView(RectF& crop, const RectF& view);
+
+    // Prepares the start values of a move so that every rotation takes the short way and a
+    // quarter turn of the canvas keeps the picture's shape.
+    void NormalizeRotation();
+    // The size in output pixels at which the whole uncropped source picture would show.
+    void GetFitRect(INT& width, INT& height);
+
+    // The source's picture size as the item shows it: mode 0 uncropped, mode 1 cut by the crop
+    // in use, mode 2 by the animated crop; width and height swapped by a quarter canvas turn.
+    // Nonzero when the size is usable (see CropSourceSize).
+    BOOL GetCroppedSourceSize(INT mode, float& width, float& height);
+    // The same, truncated to whole pixels.
+    BOOL GetNativeSize(INT mode, INT& width, INT& height);
+
 private:
     // The value in use of one preset value, as the getters give it.
     template <class Value>
@@ -309,6 +369,19 @@ private:
     // The twelve preset values of the item itself, and writing them back.
     void ReadOwnValues(CVideoItemPresetConfig& values) const;
     void WriteOwnValues(const CVideoItemPresetConfig& values);
+
+    // Ends the item's use of its source. The source's user counts and unloading come with
+    // activation; until then this lets go of the render objects.
+    void DetachSource();
+    // A preset move's value by the rule of the animated getters (video_item_geometry.cpp).
+    INT AnimateValue(INT linkFlag, INT transitionBit, INT start, INT target) const;
+    // The nested scene's item bounds for a group item; false for any other item.
+    bool GetSceneSourceBounds(RectF& bounds) const;
+    // Calls `change`(position, rotate_x, rotate_y, rotate_z, rotate_canvas) on the item's own
+    // stored position and on each preset's, for a group item only.
+    template <class Change>
+    void ChangeStoredPositions(Change change);
+
     CString m_itemObjectId;
     CString m_overlayObjectId;
 
