@@ -3,10 +3,6 @@
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
-INT AnimatedVisibleValue(CVideoItem& item) {
-    return item.GetVisible();
-}
-
 void UpdateItemRender(CVideoItem&) {}
 void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}

@@ -13,10 +13,6 @@ class CHaldorView;
 class CVideoItem;
 class CVideoSource;
 
-// ---- The item ----
-// The visible value an item animates towards; items show their value in use until animation
-// comes.
-INT AnimatedVisibleValue(CVideoItem& item);
 // The item's render texts and its render object as the render description will make them.
 void UpdateItemRender(CVideoItem& item);
 void UpdateItemPanorama(CVideoItem& item);

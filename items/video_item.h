@@ -370,9 +370,6 @@ private:
     void ReadOwnValues(CVideoItemPresetConfig& values) const;
     void WriteOwnValues(const CVideoItemPresetConfig& values);
 
-    // Ends the item's use of its source. The source's user counts and unloading come with
-    // activation; until then this lets go of the render objects.
-    void DetachSource();
     // A preset move's value by the rule of the animated getters (video_item_geometry.cpp).
     INT AnimateValue(INT linkFlag, INT transitionBit, INT start, INT target) const;
     // The nested scene's item bounds for a group item; false for any other item.

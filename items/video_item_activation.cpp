@@ -109,7 +109,7 @@ void CVideoItem::SetHiddenHold(INT hold) {
 void CVideoItem::UpdateHiddenState() {
     // An item fading out during a transition is still seen until the transition ends.
     const INT hidden =
-        holdHidden != 0 || (AnimatedVisibleValue(*this) == 0 && itemTransitionRunning == 0) ? 1 : 0;
+        holdHidden != 0 || (GetAnimatedVisible() == 0 && itemTransitionRunning == 0) ? 1 : 0;
     if (hidden == countedHidden) {
         return;
     }

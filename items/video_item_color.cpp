@@ -49,7 +49,9 @@ HRESULT ReadEngineFxValue(float values[4], IRenderObject* object) {
 }
 
 HRESULT CVideoItem::ApplyColorMatrix() {
-    colorMatrix = ComputeColorMatrix(AnimatedColorCorrection(*this));
+    colorMatrix = ComputeColorMatrix(ColorCorrection{GetAnimatedBrightness(), GetAnimatedContrast(),
+                                                      GetAnimatedHue(), GetAnimatedSaturation(),
+                                                      cc_dynamicrange != 0});
     return 0;
 }
 

@@ -4,11 +4,6 @@
 
 namespace haldor::items {
 
-ColorCorrection AnimatedColorCorrection(CVideoItem& item) {
-    return ColorCorrection{item.GetBrightness(), item.GetContrast(), item.GetHue(),
-                           item.GetSaturation(), item.cc_dynamicrange != 0};
-}
-
 HRESULT RecomposeRenderObject(CVideoItem&) {
     return S_OK;
 }

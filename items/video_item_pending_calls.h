@@ -1,6 +1,6 @@
-// What the item's register code asks of item parts still to come: the animated colour values,
-// the render description and the owner's scene refresh. Each function does what
-// the item holds today, in one place, so that the day those parts come only this file changes.
+// What the item's register code asks of item parts still to come: the render description and the
+// owner's scene refresh. Each function does what the item holds today, in one place, so that the
+// day those parts come only this file changes.
 #pragma once
 
 #include "items/color_matrix.h"
@@ -10,9 +10,6 @@ class CVideoItem;
 
 namespace haldor::items {
 
-// The colour values the item shows now. Until colour changes are animated these are the values
-// in use (preset-aware).
-ColorCorrection AnimatedColorCorrection(CVideoItem& item);
 // Rebuilds the item's placement text, passes and own engine object from scratch. The render
 // description does not exist yet: nothing is rebuilt and the answer is S_OK.
 HRESULT RecomposeRenderObject(CVideoItem& item);
