@@ -3,7 +3,6 @@
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
-void UpdateItemRender(CVideoItem&) {}
 void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}

@@ -1,8 +1,7 @@
-// What item activation asks of parts of the program that do not exist yet: the render
-// description, the overlay and mask pages, the panorama navigator, the
-// owner's shared sources, device graphs, scene refreshes and view windows, and the source setting
-// appliers. Each does what the program holds today, so that each caller keeps its one call and
-// only this file changes as those parts come.
+// What item activation asks of parts of the program that do not exist yet: the overlay and
+// mask pages, the panorama navigator, the owner's shared sources, device graphs, scene refreshes
+// and view windows, and the source setting appliers. Each does what the program holds today, so
+// that each caller keeps its one call and only this file changes as those parts come.
 #pragma once
 
 #include "platform/text/cstring.h"
@@ -13,8 +12,7 @@ class CHaldorView;
 class CVideoItem;
 class CVideoSource;
 
-// The item's render texts and its render object as the render description will make them.
-void UpdateItemRender(CVideoItem& item);
+// The item's panorama view, file overlay and mask page.
 void UpdateItemPanorama(CVideoItem& item);
 void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);

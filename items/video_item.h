@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <list>
+#include <map>
 #include <vector>
 
 #include "engines/render/render_engine.h"
@@ -274,8 +275,9 @@ public:
     // Recomputes the colour matrix and pushes the render objects of the source's other items,
     // then this one's.
     HRESULT RebuildAll();
-    // Sends the item's render object to the engine. The render description comes later; until
-    // then nothing is sent.
+    // Rebuilds the placement and outline texts and the own engine object from the geometry
+    // computed last, through the active child when there is one, then tells the frame callbacks
+    // (video_item_render.cpp).
     HRESULT PushRenderObject();
 
     // What ApplyPinnedSettings runs on each other item of the source.
@@ -298,6 +300,53 @@ private:
     // the old or the new source can be shared.
     void FollowSourceChange(bool shared);
     // ---- End of activation and source use ----
+
+public:
+    // ---- Render description (video_item_render.cpp) ----
+    //
+    // Runs under the render lock. The placement text is what the scene embeds: the item object
+    // (naming the source's drawn object, or the item's own wrapper when it needs more than one
+    // shader pass), its letterbox bars and the overlay page's position.
+
+    // Recomputes the geometry of the children, then of the item, and pushes the render texts.
+    // The first child's failure is answered at once, before the item's own geometry is touched.
+    HRESULT UpdateRender();
+    // The placement text, passes and own engine object of this item alone. S_OK, or the first
+    // failing XML or item-creation result; engine failures fall back to one shader pass.
+    HRESULT ComposeRenderObject();
+
+    RectF contentRect{0, 0, 1, 1};        // where the picture shows now: animated, fitted, offset
+    RectF placedRect{0, 0, 1, 1};         // the target position as placed
+    RectF targetContentRect{0, 0, 1, 1};  // the target position, fitted when keep_ar is set
+    std::vector<RectF> fillRects;         // letterbox bars around the content
+    std::vector<float> cornerPoints;      // 12 per rectangle (content, then bars); empty unturned
+    float cornerCentre[2] = {0, 0};       // the pivot of the 3D turn
+    // Hidden items that show the effects' resource files, by file; kept between compositions.
+    std::map<CString, ComPtr<CVideoItem>> resourceItems;
+    INT fitOnce = 0;  // the next geometry pass that can fit the picture stores the fitted place
+
+private:
+    // Releases the own engine object and forgets the text it was made from.
+    void ReleaseOwnObject();
+    // The alpha shown at this moment of a preset move.
+    INT GetAnimatedAlpha();
+    // The children of an item that draws itself: held hidden, their own objects released.
+    void HoldChildrenHidden();
+    // The resource items of the effects, found in `previous` or made; clears an effect's
+    // enabled flag in `enabled` when one of its files cannot be shown. The first failure to make
+    // an item, else S_OK.
+    HRESULT ResolveResourceItems(std::map<CString, ComPtr<CVideoItem>>& previous,
+                                 std::map<CString, ComPtr<CVideoItem>>& found,
+                                 std::vector<INT>& enabled);
+    // The passes after the key pass: alpha smoothing, effects, panorama, edge effect, item
+    // transition and mask.
+    void AppendPostPasses(const CString& keyShader,
+                          const std::map<CString, ComPtr<CVideoItem>>& resources,
+                          const std::vector<INT>& effectEnabled);
+    // The wrapper form: the own engine object drawing the first pass, the middle passes as its
+    // post-processing. False when the engine cannot make it.
+    bool SendWrapper(const CString& postProcessRegs);
+    // ---- End of render description ----
 
 public:
     // ---- Geometry and transitions (video_item_geometry.cpp) ----

@@ -49,7 +49,7 @@ HRESULT CVideoItem::Activate(bool restart) {
     }
     if (FAILED(started)) {
         ReleaseRenderObjects();
-        UpdateItemRender(*this);
+        UpdateRender();
         return started;
     }
     const HRESULT children = ChoosePlaceholderChildren();
@@ -59,7 +59,7 @@ HRESULT CVideoItem::Activate(bool restart) {
     UpdateMaskItem();
     UpdateItemPanorama(*this);
     CreateItemFileOverlay(*this);
-    UpdateItemRender(*this);
+    UpdateRender();
     return started;
 }
 
@@ -251,10 +251,6 @@ HRESULT CVideoItem::RebuildAll() {
     ApplyColorMatrix();
     ApplyPinnedSettings(PushRenderObjectIfActive);
     return PushRenderObject();
-}
-
-HRESULT CVideoItem::PushRenderObject() {
-    return S_OK;
 }
 
 void CVideoItem::PushRenderObjectIfActive(CVideoItem& item) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "items/color_matrix.h"
+#include "items/render_description.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
 #include "items/video_item_pending_calls.h"
@@ -13,11 +14,6 @@
 using namespace haldor::items;
 
 namespace {
-
-// What items draw of the source: its rotation wrapper while it is turned, else its render object.
-IRenderObject* DrawnObject(const CVideoSource& source) {
-    return source.rotationWrapper ? source.rotationWrapper.Get() : source.renderObject.Get();
-}
 
 // "%s;%s" of the item registers and the pass's registers; the item registers alone without pass.
 CString RegistersWithPass(const CString& itemRegisters, const ShaderPass* pass) {
@@ -50,8 +46,8 @@ HRESULT ReadEngineFxValue(float values[4], IRenderObject* object) {
 
 HRESULT CVideoItem::ApplyColorMatrix() {
     colorMatrix = ComputeColorMatrix(ColorCorrection{GetAnimatedBrightness(), GetAnimatedContrast(),
-                                                      GetAnimatedHue(), GetAnimatedSaturation(),
-                                                      cc_dynamicrange != 0});
+                                                     GetAnimatedHue(), GetAnimatedSaturation(),
+                                                     cc_dynamicrange != 0});
     return 0;
 }
 
@@ -158,7 +154,7 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
         if (comparedRegisters() != before) {
             // The placement text was rebuilt whatever the composition answered, so those who
             // follow it must hear of it.
-            RecomposeRenderObject(*this);
+            ComposeRenderObject();
             result = 1;
         } else if (ownObject) {
             const CString firstPass = RegistersWithPass(

@@ -112,14 +112,18 @@ protected:
         return object;
     }
 
-    // Three passes, the last one the item transition, and the wrapper that two or more need.
-    void GiveWrapperWithThreePasses() {
-        item->passes = {{u"{ccshader_chromakeycc}", u"key", u"", 1},
-                        {u"internal:alphasmoothing5", u"", u"", 1},
-                        {u"{pixshader-transition-fade}", u"", u"", 1}};
-        item->ownObject = CreateObject(
-            u"<object id=\"wrapper\" type=\"scene\"><object name=\"firstpass\" type=\"scene\"/>"
-            u"<params postproc=\"\"/></object>");
+    // A keyed picture item composed into its passes (the key, alpha smoothing and whatever the
+    // test added) and the wrapper that two or more need.
+    void GiveWrapper() {
+        item->source->renderObject = CreateObject(
+            u"<object id=\"pic\" type=\"bitmap\"><bitmapinfoheader biWidth=\"4\" "
+            u"biHeight=\"2\" biBitCount=\"32\"/></object>");
+        item->source->objectId = u"pic";
+        item->source->renderEngine = engine;
+        item->key_chromakey = 1;
+        ASSERT_EQ(item->ComposeRenderObject(), S_OK);
+        ASSERT_TRUE(item->ownObject);
+        wrapper = item->GetItemObjectId().str();
     }
 
     std::vector<JournalEntry> SetTexts() { return hooks->Journal().EntriesOf("SetText"); }
@@ -127,6 +131,7 @@ protected:
     ComPtr<IRenderEngine> engine;
     std::optional<render_testing::RenderEngineHooks> hooks;
     ComPtr<CVideoItem> item;
+    std::u16string wrapper;  // the id of the item's own engine object
     const ComPtr<CountingFrameCallback> frames = new CountingFrameCallback;
 };
 
@@ -210,10 +215,10 @@ TEST_F(VideoItemColorTest, TheMaskRegistersNeedAMaskPictureWhoseRectangleCanBeRe
 }
 
 TEST_F(VideoItemColorTest, ATransitionSendsTwoRegisterTextsPerFrameWithoutRecomposing) {
-    GiveWrapperWithThreePasses();
+    item->transitionid = u"fade";
     item->itemTransitionRunning = 1;
-    EXPECT_EQ(item->ApplyPostProcessRegisters(), 1) << "nothing was composed before";
-    EXPECT_EQ(frames->calls, 1);
+    GiveWrapper();
+    ASSERT_EQ(item->enabledPasses.size(), 3u);
 
     item->StartTransitionRegisters();
     for (float progress : {0.0f, 0.25f, 0.5f}) {
@@ -227,10 +232,11 @@ TEST_F(VideoItemColorTest, ATransitionSendsTwoRegisterTextsPerFrameWithoutRecomp
         ASSERT_EQ(sent.size(), 2u);
         const std::string itemRegisters = Utf16ToUtf8(item->itemRegisters.str());
         EXPECT_EQ(sent[0].arguments, "params\\postprocregs=" + itemRegisters + ";;");
-        EXPECT_EQ(sent[1].arguments, "objectpsregs:firstpass=" + itemRegisters + ";key");
-        EXPECT_EQ(hooks->Value(u"wrapper", u"params\\postprocregs"),
+        EXPECT_EQ(sent[1].arguments, "objectpsregs:firstpass=" + itemRegisters + ";" +
+                                         Utf16ToUtf8(item->enabledPasses.front().regs.str()));
+        EXPECT_EQ(hooks->Value(wrapper, u"params\\postprocregs"),
                   std::optional<std::u16string>(item->itemRegisters.str() + u";;"));
-        EXPECT_EQ(frames->calls, 1) << "no recomposition, so no frame callback";
+        EXPECT_EQ(frames->calls, 0) << "no recomposition, so no frame callback";
     }
     const float(&row)[4] = item->transitionRegisters.rows[0];
     EXPECT_FLOAT_EQ(row[3], 0.5f);
@@ -241,10 +247,9 @@ TEST_F(VideoItemColorTest, ATransitionSendsTwoRegisterTextsPerFrameWithoutRecomp
 }
 
 TEST_F(VideoItemColorTest, WhatStandsInThePlacementTextRecomposes) {
-    GiveWrapperWithThreePasses();
-    item->effects.effects.resize(1);
-    item->effectPassIndex = 2;  // the last pass's registers come from the effect
-    ASSERT_EQ(item->ApplyPostProcessRegisters(), 1);
+    item->effects.effects.resize(1);  // the last pass's registers come from the effect
+    GiveWrapper();
+    ASSERT_EQ(item->ApplyPostProcessRegisters(), S_OK);
     struct Case {
         const char* name;
         void (*change)(CVideoItem&);
@@ -255,7 +260,7 @@ TEST_F(VideoItemColorTest, WhatStandsInThePlacementTextRecomposes) {
         {"visibility", [](CVideoItem& i) { i.visible = 0; }},
         {"the last pass's registers", [](CVideoItem& i) { i.effects.effects.front().cfg = u"x"; }},
     };
-    int recompositions = 1;
+    int recompositions = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hooks->Journal().Clear();
@@ -279,9 +284,9 @@ TEST_F(VideoItemColorTest, WithoutAnOwnObjectTheTransitionRowsNeedThePlacementTe
 }
 
 TEST_F(VideoItemColorTest, AFailingRegisterTextIsTheAnswer) {
-    GiveWrapperWithThreePasses();
-    ASSERT_EQ(item->ApplyPostProcessRegisters(), 1);
-    hooks->Failures().Add("SetText", E_OUTOFMEMORY, 1, "wrapper");
+    GiveWrapper();
+    ASSERT_EQ(item->ApplyPostProcessRegisters(), S_OK);
+    hooks->Failures().Add("SetText", E_OUTOFMEMORY, 1, Utf16ToUtf8(wrapper));
     EXPECT_EQ(item->ApplyPostProcessRegisters(), E_OUTOFMEMORY);
     EXPECT_EQ(item->ApplyPostProcessRegisters(), S_OK);
 }
@@ -305,8 +310,9 @@ TEST_F(VideoItemColorTest, AnItemShowingAChildWorksThroughTheChild) {
     item->alpha = 0;
 
     EXPECT_EQ(item->ApplyPostProcessRegisters(), 1);
-    EXPECT_EQ(item->placementText, u"<object id=\"child\"/>");
-    EXPECT_EQ(item->outlineText, u"<object type=\"rect\"/>");
+    EXPECT_NE(item->placementText, u"<object id=\"child\"/>") << "the child was recomposed";
+    EXPECT_EQ(item->placementText, child->placementText);
+    EXPECT_EQ(item->outlineText, child->outlineText);
     EXPECT_NE(child->itemRegisters.Find(u"|2,0,0,0,0.000000000e+00|"), -1)
         << "the child shows the parent's alpha";
     EXPECT_EQ(item->itemRegisters, u"") << "the parent's own registers are not used";

@@ -4,10 +4,10 @@
 
 namespace haldor::items {
 
-HRESULT RecomposeRenderObject(CVideoItem&) {
-    return S_OK;
-}
-
 void RefreshScenesHoldingItem(CVideoItem&) {}
+
+bool AreOutlinesHidden(const CHaldorDlg*) {
+    return false;
+}
 
 }  // namespace haldor::items

@@ -1,6 +1,6 @@
 // Steps of a source's life that belong to parts of the program still to come: shared sources,
 // output viewers, screen and game targets, presentations, the setting appliers, browser pages and
-// plug-ins, and the items' render objects. Each does what the program holds
+// plug-ins, and scene refreshes. Each does what the program holds
 // today, so that each caller keeps its one call and only this file changes as those parts come.
 #include "sources/source_pending_calls.h"
 
@@ -115,8 +115,6 @@ bool CVideoSource::GetPluginConfiguration(CString& configuration) {
 // Page callbacks come with browser sources and script plug-ins.
 void CVideoSource::DetachCallbacks() {}
 
-// Render objects and scene refreshes come with the items' render objects.
-void CVideoSource::PushItemRenderObjects() {}
-void CVideoSource::UpdateItemRenders() {}
+// Scene refreshes come with the scenes' composition.
 void CVideoSource::NotifyScenesOfItems() {}
 void CVideoSource::RefreshScenesOfItems() {}

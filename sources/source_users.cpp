@@ -42,6 +42,22 @@ void CVideoSource::ActivateActiveItems() {
     }
 }
 
+void CVideoSource::PushItemRenderObjects() {
+    const ComPtr<CVideoSource> self(this);
+    const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
+    for (const ComPtr<CVideoItem>& entry : snapshot) {
+        entry->PushRenderObject();
+    }
+}
+
+void CVideoSource::UpdateItemRenders() {
+    const ComPtr<CVideoSource> self(this);
+    const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
+    for (const ComPtr<CVideoItem>& entry : snapshot) {
+        entry->UpdateRender();
+    }
+}
+
 // The first item gets a new source of its own for the text and kind; the others attach to it.
 void CVideoSource::MoveItemsToNewSource(const WCHAR* text, SourceKind kind) {
     const ComPtr<CVideoSource> self(this);
