@@ -376,6 +376,11 @@ public:
     // other item's effective rectangle is its position.
     RectF GetEffectiveRect(const RectF& position);
     RectF GetEffectiveRectEx();  // of the position in use
+    // For a group item, in place: a rectangle of the nested scene to where it shows on the canvas
+    // (inside the item's content rectangle, turned and mirrored as the item is), and back. The
+    // preview draws and hit-tests items inside a group with them. Any other item: unchanged.
+    void MapRectFromNestedScene(RectF& rect);
+    void MapRectToNestedScene(RectF& rect);
     // Stores the position whose effective rectangle is `rect` as the position in use.
     void SetEffectiveRect(const RectF& rect);
     RectF MapRectThroughSceneSource(const RectF& position, INT rotateX, INT rotateY, INT rotateZ,

@@ -151,6 +151,34 @@ void CVideoItem::UnmapRectThroughSceneSource(RectF& destination, const RectF& re
     MapRectToOuter(destination, shown, bounds);
 }
 
+void CVideoItem::MapRectFromNestedScene(RectF& rect) {
+    RectF bounds;
+    if (!GetSceneSourceBounds(bounds)) {
+        return;
+    }
+    MapRectToUnit(rect, rect, bounds);
+    RotateRectInPlace(rect, GetRotateCanvas());
+    bool horizontal = false;
+    bool vertical = false;
+    ComputeRotationFlip(horizontal, vertical, GetRotateX(), GetRotateY(), GetRotateZ());
+    FlipRect(rect, horizontal, vertical);
+    MapRectFromUnit(rect, rect, contentRect);
+}
+
+void CVideoItem::MapRectToNestedScene(RectF& rect) {
+    RectF bounds;
+    if (!GetSceneSourceBounds(bounds)) {
+        return;
+    }
+    MapRectToUnit(rect, rect, contentRect);
+    bool horizontal = false;
+    bool vertical = false;
+    ComputeRotationFlip(horizontal, vertical, GetRotateX(), GetRotateY(), GetRotateZ());
+    FlipRect(rect, horizontal, vertical);
+    RotateRectInPlace(rect, 360 - GetRotateCanvas());
+    MapRectFromUnit(rect, rect, bounds);
+}
+
 RectF CVideoItem::GetEffectiveRect(const RectF& position) {
     return MapRectThroughSceneSource(position, GetRotateX(), GetRotateY(), GetRotateZ(),
                                      GetRotateCanvas());

@@ -311,6 +311,48 @@ TEST_F(VideoItemGeometryTest, UnmapUndoesMapForEveryRotation) {
     }
 }
 
+TEST_F(VideoItemGeometryTest, NestedSceneRectanglesMapIntoTheContentRectangleAndBack) {
+    MakeGroup(RectF{0.25f, 0.5f, 0.75f, 1.0f});
+    item->contentRect = RectF{0.5f, 0.5f, 1.0f, 1.0f};
+    // The nested item itself fills the content rectangle.
+    RectF rect{0.25f, 0.5f, 0.75f, 1.0f};
+    item->MapRectFromNestedScene(rect);
+    ExpectRect(rect, RectF{0.5f, 0.5f, 1.0f, 1.0f});
+    // Its left half lands on the content's left half; turned half a circle, on the right half.
+    rect = RectF{0.25f, 0.5f, 0.5f, 1.0f};
+    item->MapRectFromNestedScene(rect);
+    ExpectRect(rect, RectF{0.5f, 0.5f, 0.75f, 1.0f});
+    item->rotate_canvas = 180;
+    rect = RectF{0.25f, 0.5f, 0.5f, 1.0f};
+    item->MapRectFromNestedScene(rect);
+    ExpectRect(rect, RectF{0.75f, 0.5f, 1.0f, 1.0f});
+    // Back again, under every rotation.
+    const struct {
+        INT x, y, z, canvas;
+    } cases[] = {{0, 0, 0, 0}, {0, 180, 0, 90}, {180, 0, 0, 270}, {-270, 30, 200, 180}};
+    for (const auto& c : cases) {
+        item->rotate_x = c.x;
+        item->rotate_y = c.y;
+        item->rotate_z = c.z;
+        item->rotate_canvas = c.canvas;
+        const RectF original{0.3f, 0.6f, 0.45f, 0.9f};
+        rect = original;
+        item->MapRectFromNestedScene(rect);
+        item->MapRectToNestedScene(rect);
+        SCOPED_TRACE(c.canvas);
+        ExpectRect(rect, original);
+    }
+}
+
+TEST_F(VideoItemGeometryTest, AnItemThatIsNoGroupKeepsNestedSceneRectangles) {
+    item->contentRect = RectF{0.5f, 0.5f, 1.0f, 1.0f};
+    RectF rect{0.1f, 0.2f, 0.3f, 0.4f};
+    item->MapRectFromNestedScene(rect);
+    ExpectRect(rect, RectF{0.1f, 0.2f, 0.3f, 0.4f});
+    item->MapRectToNestedScene(rect);
+    ExpectRect(rect, RectF{0.1f, 0.2f, 0.3f, 0.4f});
+}
+
 TEST_F(VideoItemGeometryTest, SetEffectiveRectStoresThePositionThatShowsThere) {
     MakeGroup(RectF{0.25f, 0.25f, 0.75f, 0.75f});
     item->rotate_canvas = 90;
