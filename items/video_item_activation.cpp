@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "items/activation_pending_calls.h"
+#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "sources/item_source_kind.h"
 #include "sources/source_pending_calls.h"

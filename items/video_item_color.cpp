@@ -8,7 +8,7 @@
 #include "items/render_description.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
-#include "items/video_item_pending_calls.h"
+#include "items/item_pending_calls.h"
 #include "platform/text/number_parse.h"
 
 using namespace haldor::items;
@@ -171,7 +171,9 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
 
     if (result == 1) {
         DispatchFrameCallbacks();
-        RefreshScenesHoldingItem(*this);
+        if (CHaldorDlg* dialog = GetOwner()) {
+            RefreshItemScenes(*dialog, *this);
+        }
     }
     return result;
 }

@@ -2,7 +2,7 @@
 // without a signal, external sources and missing scenes, and the replacement picture of a game.
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
-#include "items/activation_pending_calls.h"
+#include "items/item_pending_calls.h"
 #include "items/placeholder_pages.h"
 #include "items/video_item.h"
 #include "platform/files/file_exists.h"

@@ -7,7 +7,7 @@
 #include "common/xml/xml_parser2.h"
 #include "items/render_description.h"
 #include "items/video_item.h"
-#include "items/video_item_pending_calls.h"
+#include "items/item_pending_calls.h"
 #include "platform/text/bstr.h"
 #include "sources/source_xml_values.h"
 

@@ -1,5 +1,5 @@
-// What item activation asks of parts of the program that do not exist yet: the overlay and
-// mask pages, the panorama navigator, the owner's shared sources, device graphs, scene refreshes
+// What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
+// panorama navigator, the owner's shared sources, device graphs, scene refreshes, outline setting
 // and view windows, and the source setting appliers. Each does what the program holds today, so
 // that each caller keeps its one call and only this file changes as those parts come.
 #pragma once
@@ -27,7 +27,10 @@ bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedSta
 CString ResourceFolder(CHaldorDlg* owner);
 // The page the owner shows for `name`; `defaultFile` until the owner keeps its own page list.
 CString ResolveHtmlPageUrl(CHaldorDlg* owner, const WCHAR* name, const CString& defaultFile);
+// Lets the owner redraw the scenes that hold the item after it changed or was recomposed.
 void RefreshItemScenes(CHaldorDlg& owner, CVideoItem& item);
+// Whether the owner draws item outlines hidden; the owner has no such setting yet.
+bool AreOutlinesHidden(const CHaldorDlg* owner);
 void UpdateSourceGraphs(CHaldorDlg& owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 void InvalidateViewWindow(CHaldorView& view);

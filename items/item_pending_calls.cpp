@@ -1,4 +1,4 @@
-#include "items/activation_pending_calls.h"
+#include "items/item_pending_calls.h"
 
 #include "items/video_item.h"
 #include "sources/video_source.h"
@@ -20,6 +20,10 @@ CString ResolveHtmlPageUrl(CHaldorDlg*, const WCHAR*, const CString& defaultFile
 }
 
 void RefreshItemScenes(CHaldorDlg&, CVideoItem&) {}
+
+bool AreOutlinesHidden(const CHaldorDlg*) {
+    return false;
+}
 void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
 void InvalidateViewWindow(CHaldorView&) {}
