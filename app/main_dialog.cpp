@@ -1,6 +1,8 @@
 #include "app/main_dialog.h"
 
+#include "items/video_item.h"
 #include "platform/registry/registry.h"
+#include "scenes/video_thread.h"
 #include "special/haldor_skype.h"
 
 namespace {

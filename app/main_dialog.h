@@ -31,6 +31,8 @@ struct CommandCall;
 enum class CommandFamily : int;
 
 class CHaldorSkype;
+class CVideoItem;
+class CVideoThread;
 
 class CHaldorDlg {
 public:
@@ -159,6 +161,40 @@ public:
     // current preset is made under it. The render thread object will own it once that thread
     // exists.
     CCritSec m_renderLock;
+
+    // ---- Scenes, views and rendering. ----
+
+    // Owns the render engine and paces frames (scenes/video_thread.h); made at construction,
+    // set up and started by the initialisation.
+    std::unique_ptr<CVideoThread> m_videoThread;
+    // Items whose preset move or fade the render thread advances, in order; under the render
+    // lock. AddAnimatedItem moves an item to the end (taken out first when listed).
+    std::vector<ComPtr<CVideoItem>> m_animatedItems;
+    void AddAnimatedItem(CVideoItem* item);
+    void RemoveAnimatedItem(CVideoItem* item);
+
+    // Loads the scene a view's reference names into the view (scenes/scene_switching.cpp).
+    // `switching`: the user or a page switches (a transition may run); 0 when a view is rebuilt.
+    HRESULT LoadSceneInView(UINT viewNumber, INT switching, const WCHAR* callerToken,
+                            INT transitionAllowed);
+    // Exchanges the scenes of two views.
+    HRESULT SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerToken,
+                           INT transitionAllowed);
+    // Saves the playback state of the sources of a view's scene before it changes.
+    HRESULT SaveViewSourceStates(UINT viewNumber, INT readFrames);
+    // Message 1051: a view's transition is over; finishes it when the view number is below the
+    // count, the view is active and its transition posted the message.
+    void OnViewTransitionDone(WPARAM viewNumber);
+
+    // Re-evaluates the hold and activation of every item of `scene` (scenes/scene_activation.cpp).
+    HRESULT RefreshSceneActivation(CVideoPlaceConfig* scene);
+    // The presentation as text, cached for the next start (scenes/scene_list.cpp).
+    HRESULT SerializeSceneConfig();
+    // After a change that should survive a restart: saves view states, the presentation text and
+    // the settings. 1 while the dialog has not finished initialising.
+    HRESULT UpdateSceneConfig();
+    BOOL m_initialised = 0;
+    CString m_presentationText;  // the cached presentation
 
     // ---- What sources read when they describe their engine objects
     // (sources/source_engine_object.cpp). ----

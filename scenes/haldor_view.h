@@ -2,24 +2,52 @@
 // program view, whose scene goes to the outputs.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/types.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_ref.h"
 
 class CHaldorDlg;
+class CVideoDlg;
+class CViewTransition;
 
 class CHaldorView {
 public:
-    CHaldorView() = default;
+    CHaldorView();
+    ~CHaldorView();
     CHaldorView(const CHaldorView&) = delete;
     CHaldorView& operator=(const CHaldorView&) = delete;
 
+    // The scene the view's reference names, from the owner's presentation.
+    HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, bool create);
+    // The window that hosts the view's preview: the view's own preview dialog, or for view 0 the
+    // host window stored in the view.
+    HWND GetHostWindow() const;
+
     INT m_number = 0;       // the view's index in the dialog
     BOOL m_secondary = 0;   // every view but view 0
-    BOOL m_enabled = 0;     // the user turned it on
+    BOOL m_enabled = 0;     // "enableview"
     BOOL m_active = 0;      // it renders
     SceneRef m_currentSceneRef;
     ComPtr<CVideoPlaceConfig> m_currentScene;  // counted; none before a scene is loaded
     CHaldorDlg* m_owner = nullptr;
+
+    // ---- Preview (scenes/video_dlg.h) ----
+    std::unique_ptr<CVideoDlg> m_videoDlg;  // every view owns exactly one
+    std::unique_ptr<CViewTransition> m_transition;
+    HWND m_hostWindow = nullptr;        // view 0: the window hosting the program preview
+    HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog
+    DWORD m_flags = 0;                  // bit 1: the view wants an item property page
+    BOOL m_displayed = 1;               // "displayview"
+    BOOL m_composition = 1;             // "viewcomposition"
+    INT m_renderMode = 0;               // "viewrendermode"
+    BOOL m_mipmaps = 0;
+    CString m_previewText;              // "preview:"
+    CString m_previewConfig;            // "previewconfig:"
+    INT m_viewportWidth = 0;
+    INT m_viewportHeight = 0;
 };

@@ -17,6 +17,7 @@
 #include "scenes/scene_ref.h"
 
 class CHaldorDlg;
+class CVideoItem;
 
 // One group of script properties, as a "scriptproperty" element.
 class CGlobalScriptProperties : public CXMLSerializable {
@@ -78,6 +79,52 @@ public:
     // the text names no scene.
     void FormatSceneTitleByRef(CString& title, const WCHAR* text) const;
 
+    // ---- The scene list (scene_list.cpp) ----
+
+    // The scene `ref` names; with `create`, a listed scene beyond the count makes the list grow
+    // to it, kNone gives a new unlisted scene and an absent internal id a new internal scene,
+    // each announced with "OnSceneAdd".
+    HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref, bool create);
+    HRESULT GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene, const WCHAR* text, bool create);
+    // The list entry or map entry that holds the scene `ref` names, so that two scenes can be
+    // exchanged in place; null for kNone or an absent id. E_INVALIDARG beyond the count.
+    HRESULT GetSceneSlot(ComPtr<CVideoPlaceConfig>** slot, const SceneRef& ref);
+    // Appends "Scene %d" scenes until the list holds `count`.
+    HRESULT EnsureSceneCount(INT count);
+    // A new unlisted scene bound to the owner; nothing announced.
+    HRESULT CreateScene(ComPtr<CVideoPlaceConfig>& scene);
+    // The first item with that GUID in the listed, then the internal, then (when asked) the
+    // nested scenes' own item lists. S_OK and none when nothing matches.
+    HRESULT FindItemByGuid(ComPtr<CVideoItem>& item, REFGUID guid, bool includeNested) const;
+    HRESULT FindItemById(ComPtr<CVideoItem>& item, const WCHAR* text, bool includeNested) const;
+    // Takes the item out of whichever scene holds it and binds it to the default scene.
+    HRESULT RemoveItemFromAllScenes(CVideoItem* item);
+    // Every scene of the presentation in the order lookups walk them: listed, internal, nested.
+    template <class Visit>
+    void ForEachScene(Visit visit) const {
+        for (const ComPtr<CVideoPlaceConfig>& scene : placements) {
+            visit(scene.Get());
+        }
+        for (const auto& entry : internalScenes) {
+            visit(entry.second.Get());
+        }
+        for (const ComPtr<CVideoPlaceConfig>& scene : nestedScenes) {
+            visit(scene.Get());
+        }
+    }
+
+    // ---- Scene events (scene_events.cpp) ----
+
+    HRESULT FireSceneAddOrDelete(const SceneRef& ref, CVideoPlaceConfig* scene, bool add);
+    HRESULT FireSceneIdChange(const SceneRef& ref, REFGUID oldId, REFGUID newId);
+    HRESULT NotifySceneReplaced(const SceneRef& ref, CVideoPlaceConfig* oldScene,
+                                CVideoPlaceConfig* newScene);
+    HRESULT RenameScene(const SceneRef& ref, CVideoPlaceConfig* scene);
+    HRESULT NotifySceneOrderChange();
+    HRESULT UpdateSceneReferences();
+    // Lets every scene-reference item show the scene its reference names now.
+    void ResolveSceneReferenceItems();
+
     // The scene the first view shows, numbered from 0; -1 for none.
     INT cur = 0;
     // The listed scenes in the order the user sees them; scene numbers are positions here.
@@ -88,6 +135,11 @@ public:
 
     // Not persisted.
     CHaldorDlg* owner = nullptr;  // the main dialog, which sets it
+    // Scenes that pages and scripts made under an id of their own; never listed. Ordered by the
+    // ids' UTF-16 code units, case-sensitive.
+    std::map<CString, ComPtr<CVideoPlaceConfig>> internalScenes;
+    // The unlisted placeholder scene that every item detached from its scene is bound to.
+    ComPtr<CVideoPlaceConfig> defaultScene;
     // The nested scenes of group sources, each listed once. Group sources keep it in step when
     // they are read or change kind.
     std::vector<ComPtr<CVideoPlaceConfig>> nestedScenes;

@@ -31,10 +31,12 @@
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
+#include "records/item_packed_texts.h"
 #include "scenes/scene_preset.h"
 
 class CHaldorDlg;
 class CVideoItem;
+struct IRenderObject;
 
 class CVideoPlaceConfig : public ComObject<IXMLSerializable> {
 public:
@@ -79,10 +81,62 @@ public:
     // The item of this scene whose group source shows `heldScene`; null when none.
     const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& heldScene) const;
 
+    // ---- Users and activation (scene_activation.cpp). Only SceneUseRef calls the counters. ----
+
+    // A scene is idle without shown and hidden users, held hidden with hidden users only, and
+    // shown with shown users. Its items run while it is not idle.
+    INT shownUses = 0;
+    INT hiddenUses = 0;
+    INT objectHolders = 0;  // users that need the full scene object
+    // Made for internal use outside the presentation's lists (the default scene, a view's empty
+    // scene, a transition's scene): items cannot be created in it.
+    bool placeholder = false;
+
+    // 1 when the scene went from idle to used (or from used to idle), else 0.
+    INT AddShownUse();
+    INT ReleaseShownUse();
+    INT ReleaseHiddenUse();
+    void UpdateItemHiddenHold(CVideoItem* item);
+    void UpdateItemActivation(CVideoItem* item);
+    void UpdateItemsActivation();
+
+    // After any change of the items or their geometry: the engine objects, then the workspace of
+    // every active view that shows the scene.
+    void NotifyChanged();
+
+    // ---- Engine objects and thumbnail (scene_engine_objects.cpp) ----
+
+    // Builds or updates the scene object, the items object and the items copy object.
+    HRESULT PushEngineObjects();
+    // Caches a picture of the scene as the thumbnail when scene thumbnails are enabled.
+    void RefreshThumbnail(INT flag);
+    CString thumbnail;                    // base64 JPEG, 320 x 180
+    ComPtr<IRenderObject> sceneObject;    // "scene-{GUID}"
+    ComPtr<IRenderObject> itemsObject;    // "scene-obj-{GUID}"
+    ComPtr<IRenderObject> itemsCopyObject;  // "scene-objdup-{GUID}"
+    GUID objectGuid = GUID_NULL;          // the id the engine objects were last built under
+
+    // ---- Membership of the item list (scene_membership.cpp) ----
+
+    HRESULT DetachItem(CVideoItem* item);
+    // `list`: comma-separated item GUIDs, the new stacking order; every other item leaves.
+    HRESULT RetainItemsByIds(const WCHAR* list, INT* changed);
+    void RenumberZOrder();
+    HRESULT FindItemByGuid(ComPtr<CVideoItem>& item, REFGUID guid, bool recurse) const;
+    HRESULT FindItemById(ComPtr<CVideoItem>& item, const WCHAR* text, bool recurse) const;
+    HRESULT MakeUniqueItemName(CString& name, const WCHAR* wanted) const;
+    // The union of the items' rectangles in unit coordinates; (0, 0, 1, 1) and 0 when empty.
+    INT GetItemsBounds(RectF& bounds) const;
+    HRESULT PasteFromClipboard(INT x, INT y, INT flags);
+    HRESULT RefreshSourcesForOutput();
+
 private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();
 };
+
+// Builds or updates the scene's engine objects while it has users, else releases them.
+void UpdateSceneRenderObjects(CVideoPlaceConfig* scene);
 
 // "Scene: " and the scene's name; nothing after the blank for no scene.
 void FormatSceneTitle(CString& title, const CVideoPlaceConfig* scene);
