@@ -196,6 +196,18 @@ public:
     BOOL m_initialised = 0;
     CString m_presentationText;  // the cached presentation
 
+    // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog
+    // (scenes/switching_pending_calls.cpp until the parts that own these land). ----
+
+    // Runs one script statement in every global script window; nothing for a null statement.
+    // Virtual so that a test dialog can watch what scene loads tell the global scripts.
+    virtual void BroadcastToGlobalScripts(const WCHAR* statement);
+    // Mutes the preloaded sources that the program view's scene does not use.
+    void ApplySourceVolumes();
+    // After view `viewNumber` loaded a scene: every recording output encodes a recovery frame and
+    // the view's picture is kept for the redo command. S_FALSE when the view has no picture.
+    HRESULT SendRecoveryFrameToOutputs(UINT viewNumber);
+
     // ---- What sources read when they describe their engine objects
     // (sources/source_engine_object.cpp). ----
 

@@ -143,9 +143,3 @@ LRESULT CVideoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
 }
 // ==== END preview-window ====
-
-// ==== BLOCK switching ====
-HRESULT CHaldorDlg::LoadSceneInView(UINT, INT, const WCHAR*, INT) { return E_NOTIMPL; }
-HRESULT CHaldorDlg::SwapViewScenes(UINT, UINT, const WCHAR*, INT) { return E_NOTIMPL; }
-HRESULT CHaldorDlg::SaveViewSourceStates(UINT, INT) { return E_NOTIMPL; }
-// ==== END switching ====

@@ -130,6 +130,16 @@ public:
     HRESULT PasteFromClipboard(INT x, INT y, INT flags);
     HRESULT RefreshSourcesForOutput();
 
+    // ---- Playback across scene switches (scenes/scene_playback.cpp) ----
+
+    // Each walks the items in list order and goes on into the nested scenes of group sources.
+    // Every source restores its saved position and run state.
+    void RestorePlayback();
+    // Every item's play-on-scene-load rule (scenes/scene_playback.h).
+    void ApplyPlaybackOnLoad();
+    // Pauses the media that the program view's scene no longer uses.
+    void PausePlayback();
+
 private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();

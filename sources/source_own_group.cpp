@@ -3,6 +3,10 @@
 #include "platform/text/bstr.h"
 #include "sources/video_source.h"
 
+bool HasOwnGroup(const CVideoSource& source) {
+    return source.playable != 0 && source.graphObject;
+}
+
 INT64 OwnGroupGraphTime(CVideoSource& source) {
     if (!source.graphObject) {
         return 0;
@@ -45,5 +49,11 @@ void OwnGroupSeek(CVideoSource& source, INT64 time) {
     source.graphObject->SetInt64(u"stats\\graphtime", time);
     if (wasRunning) {
         OwnGroupRun(source);
+    }
+}
+
+void OwnGroupPutComplete(CVideoSource& source) {
+    if (source.graphObject) {
+        source.graphObject->SetInt(u"state\\complete", 1000);
     }
 }

@@ -7,6 +7,8 @@
 
 class CVideoSource;
 
+// Whether the source plays through its group: a playable media source with a graph.
+bool HasOwnGroup(const CVideoSource& source);
 // The graph's position after refreshing its statistics; 0 without a graph.
 INT64 OwnGroupGraphTime(CVideoSource& source);
 // Whether the graph's state reads "running"; a failed read counts as stopped.
@@ -15,3 +17,6 @@ void OwnGroupPause(CVideoSource& source);
 void OwnGroupRun(CVideoSource& source);
 // Pauses, moves the position to `time` and runs again when the graph was running.
 void OwnGroupSeek(CVideoSource& source, INT64 time);
+// Tells the graph that its media is complete ("state\complete" = 1000), so that a paused
+// member shows its whole picture rather than waiting for more.
+void OwnGroupPutComplete(CVideoSource& source);

@@ -70,6 +70,11 @@ HRESULT CVideoSource::RefreshScreenTarget() {
     return S_OK;
 }
 
+// Screen targets are not tracked yet: the window is taken as it is, so nothing changed.
+HRESULT CVideoSource::CheckScreenTarget(INT&) {
+    return type == SOURCE_KIND_SCREEN ? S_OK : E_UNEXPECTED;
+}
+
 // There is no running-game list yet, so a window captured as a game never matches.
 HRESULT CVideoSource::FindGameScreenTarget() {
     return S_FALSE;

@@ -4,7 +4,7 @@
 #include "sources/video_source.h"
 
 void CVideoSource::SavePlayback() {
-    if (playable == 0 || !graphObject) {
+    if (!HasOwnGroup(*this)) {
         return;
     }
     LastPosition = OwnGroupGraphTime(*this);
@@ -14,7 +14,7 @@ void CVideoSource::SavePlayback() {
 }
 
 void CVideoSource::RestorePlayback() {
-    if (playable == 0 || !graphObject) {
+    if (!HasOwnGroup(*this)) {
         return;
     }
     if (LastRunState == 0 && OwnGroupIsRunning(*this)) {

@@ -147,6 +147,18 @@ public:
     // A scene reference's name follows the referenced scene's title.
     void UpdateSceneReferenceName();
 
+    // ---- Scene loads (source_plugin_calls.cpp, source_pending_calls.cpp) ----
+    // Calls the function `name` of the source's plug-in page, with `argument` (none: without
+    // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page; the page's
+    // failure as it comes. On success a plug-in answer stored under the function's name becomes
+    // `result`, which is left as it was otherwise.
+    HRESULT CallPluginFunction(CString& result, const WCHAR* name, const WCHAR* argument);
+    // Looks again for a screen source's window or region; `changed` is set when the target moved
+    // or is gone and kept otherwise. E_UNEXPECTED, with nothing touched, for other kinds.
+    HRESULT CheckScreenTarget(INT& changed);
+    // Pushes the source's volume and monitoring into its sound path.
+    void ApplyVolume();
+
     // ---- Members ----
     ComPtr<CVideoPlaceConfig> nestedScene;
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
@@ -213,7 +225,6 @@ private:
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
-    void ApplyVolume();
     void ApplyRotation();
     void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);

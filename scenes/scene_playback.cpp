@@ -1,0 +1,99 @@
+#include "scenes/scene_playback.h"
+
+#include "items/video_item.h"
+#include "scenes/scene_config.h"
+#include "scenes/switching_pending_calls.h"
+#include "sources/source_own_group.h"
+#include "sources/video_source.h"
+
+namespace {
+
+// The nested scene a group item's source shows; null for every other item.
+CVideoPlaceConfig* GroupSceneOf(const CVideoSource& source) {
+    return source.type == SOURCE_KIND_GROUP ? source.nestedScene.Get() : nullptr;
+}
+
+}  // namespace
+
+void CompleteItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
+    CVideoSource* source = item->source.Get();
+    if (source != nullptr && HasOwnGroup(*source)) {
+        OwnGroupPutComplete(*source);
+    }
+}
+
+void RestoreItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
+    CVideoSource* source = item->source.Get();
+    if (source == nullptr) {
+        return;
+    }
+    source->RestorePlayback();
+    if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
+        nested->RestorePlayback();
+    }
+}
+
+void ApplyItemPlaybackOnLoad(CVideoPlaceConfig*, CVideoItem* item) {
+    CVideoSource* source = item->source.Get();
+    if (source == nullptr) {
+        return;
+    }
+    // What the next save and restore take as the run state the scene wants.
+    source->LastRunState = source->StartOnLoad != 0 ? 1 : 0;
+    const bool starts = source->StartOnLoad != 0 && source->IsVisibleInCurrentScene();
+    const bool grouped = HasOwnGroup(*source);
+    if (!starts && grouped && OwnGroupIsRunning(*source)) {
+        OwnGroupPause(*source);
+    }
+    if (source->RememberPosition == 0) {
+        source->LastPosition = 0;
+        if (grouped) {
+            OwnGroupSeek(*source, 0);
+        }
+    }
+    if (starts) {
+        if (grouped && !OwnGroupIsRunning(*source)) {
+            OwnGroupRun(*source);
+        }
+        if (source->type == SOURCE_KIND_OUTPUT_VIEWER) {
+            if (source->DumpOnStart != 0) {
+                ReplayDumpToFile(*item);
+            }
+            ActivateItemReplay(*item);
+        }
+    }
+    if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
+        nested->ApplyPlaybackOnLoad();
+    }
+}
+
+void PauseItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
+    CVideoSource* source = item->source.Get();
+    if (source == nullptr) {
+        return;
+    }
+    if (HasOwnGroup(*source) && !source->IsUsedInCurrentScene()) {
+        OwnGroupPause(*source);
+    }
+    if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
+        nested->PausePlayback();
+    }
+}
+
+void CVideoPlaceConfig::RestorePlayback() {
+    for (const ComPtr<CVideoItem>& item : items) {
+        RestoreItemPlayback(this, item.Get());
+    }
+}
+
+void CVideoPlaceConfig::ApplyPlaybackOnLoad() {
+    for (const ComPtr<CVideoItem>& item : items) {
+        ApplyItemPlaybackOnLoad(this, item.Get());
+    }
+}
+
+void CVideoPlaceConfig::PausePlayback() {
+    for (const ComPtr<CVideoItem>& item : items) {
+        PauseItemPlayback(this, item.Get());
+    }
+}

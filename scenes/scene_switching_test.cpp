@@ -1,0 +1,602 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "engines/render/render_engine_testing.h"
+#include "items/video_item.h"
+#include "platform/com/com_testing.h"
+#include "platform/text/bstr.h"
+#include "platform/text/convert.h"
+#include "scenes/scene_playback.h"
+#include "scenes/video_dlg.h"
+#include "scenes/view_switch_steps.h"
+#include "scenes/view_transition.h"
+#include "sources/video_source.h"
+
+namespace {
+
+// A dialog that keeps what it tells the global scripts.
+class ScriptWatchingDialog : public CHaldorDlg {
+public:
+    void BroadcastToGlobalScripts(const WCHAR* statement) override {
+        statements.push_back(statement);
+    }
+    std::vector<std::u16string> statements;
+};
+
+// The shell page: every page call the notification queue makes.
+class RecordingShellPage : public ShellPageHost {
+public:
+    bool IsPageReady(const CString&) override { return true; }
+    HRESULT RunScript(const CString&, const CString& script) override {
+        scripts.push_back(script.str());
+        return S_OK;
+    }
+    std::vector<std::u16string> scripts;
+};
+
+// A browser that runs nothing and keeps the scripts it is given.
+class ScriptBrowser final : public ComObject<ICefBrowser> {
+public:
+    HRESULT ExecuteScript(BSTR script) override {
+        scripts.emplace_back(script, SysStringLen(script));
+        return answer;
+    }
+    HRESULT Create(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
+    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
+    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
+    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
+    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
+    HRESULT SetZoom(float) override { return E_NOTIMPL; }
+    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
+    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
+    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
+
+    std::vector<std::u16string> scripts;
+    HRESULT answer = S_OK;
+};
+
+// A media graph as a playback group sees it: a run state, a position, and what it was told.
+class PlaybackGraph final : public ComObject<IJXMediaGraph> {
+public:
+    HRESULT SetText(const WCHAR* path, const WCHAR* text) override {
+        if (std::u16string_view(path) == u"state\\state") {
+            running = std::u16string_view(text) == u"running";
+            calls.push_back(running ? u"run" : u"pause");
+        }
+        return S_OK;
+    }
+    HRESULT GetText(const WCHAR* path, BSTR* text) override {
+        if (std::u16string_view(path) != u"state\\state") {
+            return E_INVALIDARG;
+        }
+        *text = SysAllocString(running ? u"running" : u"paused");
+        return S_OK;
+    }
+    HRESULT SetInt64(const WCHAR* path, LONGLONG value) override {
+        if (std::u16string_view(path) == u"stats\\graphtime") {
+            position = value;
+            calls.push_back(u"seek " + Utf8ToUtf16(std::to_string(value)));
+        }
+        return S_OK;
+    }
+    HRESULT GetInt64(const WCHAR* path, LONGLONG* value) override {
+        if (std::u16string_view(path) != u"stats\\graphtime") {
+            return E_INVALIDARG;
+        }
+        *value = position;
+        return S_OK;
+    }
+    HRESULT SetInt(const WCHAR* path, LONG value) override {
+        if (std::u16string_view(path) == u"state\\complete") {
+            calls.push_back(u"complete " + Utf8ToUtf16(std::to_string(value)));
+        }
+        return S_OK;
+    }
+    HRESULT GetInt(const WCHAR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetPair(const WCHAR*, LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT Load(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT Build(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT ReloadConfiguration(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT GetVideoStreamCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetAudioStreamCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetStream(LONG, AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
+    HRESULT GetOutputStreamCount(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetOutputStream(LONG, IPin**) override { return E_NOTIMPL; }
+    HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT FindPart(const WCHAR*, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT AttachObject(const WCHAR*, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetNextEvent(LONG*, LONG_PTR*, LONG_PTR*, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetEventHandle(HANDLE*) override { return E_NOTIMPL; }
+    HRESULT ShowFilterProperties(const WCHAR*, HWND, LONG) override { return E_NOTIMPL; }
+
+    bool running = false;
+    LONGLONG position = 0;
+    std::vector<std::u16string> calls;
+};
+
+// A dialog with views, a render engine of the stand-in and a recording shell page.
+class SwitchingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_EQ(CoCreateInstance(
+                      CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                      reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
+                  S_OK);
+        dialog.m_appEventQueue.SetPageHost(&page);
+        for (int number = 0; number < 2; ++number) {
+            AddView();
+        }
+    }
+
+    void TearDown() override {
+        dialog.m_views.clear();
+        dialog.presentation.placements.clear();
+        dialog.presentation.internalScenes.clear();
+        dialog.m_renderEngine.Reset();
+        dialog.m_appEventQueue.SetPageHost(nullptr);
+        com_testing::ResetComClassTable();
+    }
+
+    CHaldorView& AddView() {
+        auto view = std::make_unique<CHaldorView>();
+        view->m_number = static_cast<INT>(dialog.m_views.size());
+        view->m_secondary = view->m_number != 0 ? 1 : 0;
+        view->m_enabled = 1;
+        view->m_active = 1;
+        view->m_owner = &dialog;
+        view->m_currentSceneRef.number = SceneRef::kNone;
+        view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
+        view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
+        dialog.m_views.push_back(std::move(view));
+        return *dialog.m_views.back();
+    }
+
+    // A listed scene of `items` items, at the end of the list.
+    CVideoPlaceConfig* AddScene(int items = 0) {
+        ComPtr<CVideoPlaceConfig> scene;
+        EXPECT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+        scene->SetOwnerDialog(&dialog);
+        for (int i = 0; i < items; ++i) {
+            AddItem(*scene);
+        }
+        dialog.presentation.placements.push_back(scene);
+        return scene.Get();
+    }
+
+    CVideoItem* AddItem(CVideoPlaceConfig& scene) {
+        ComPtr<CVideoItem> item;
+        EXPECT_EQ(CreateVideoItem(item), S_OK);
+        scene.items.push_back(item);
+        item->SetSceneConfig(&scene);
+        return item.Get();
+    }
+
+    HRESULT Load(UINT view, INT number, const WCHAR* token = nullptr, INT switching = 1,
+                 INT allowed = 1) {
+        if (view < dialog.m_views.size()) {
+            dialog.m_views[view]->m_currentSceneRef.number = number;
+        }
+        return dialog.LoadSceneInView(view, switching, token, allowed);
+    }
+
+    CVideoPlaceConfig* Shown(UINT view) {
+        return dialog.m_views[view]->m_videoDlg->m_shownScene.Get();
+    }
+
+    // The "OnTransitionDone" page calls made so far.
+    std::vector<std::u16string> TransitionsDone() const {
+        std::vector<std::u16string> done;
+        for (const std::u16string& script : page.scripts) {
+            if (script.find(u"OnTransitionDone") != std::u16string::npos) {
+                done.push_back(script);
+            }
+        }
+        return done;
+    }
+
+    ScriptWatchingDialog dialog;
+    RecordingShellPage page;
+};
+
+TEST(SceneLoadStatement, NamesTheSceneByNumberOrEscapedInternalId) {
+    struct Case {
+        INT number;
+        const char16_t* id;
+        const char16_t* statement;
+    };
+    const Case cases[] = {
+        {SceneRef::kNone, u"", u"OnSceneLoad(1, '-1');"},
+        {0, u"", u"OnSceneLoad(1, '0');"},
+        {12, u"ignored", u"OnSceneLoad(1, '12');"},
+        {SceneRef::kById, u"intro", u"OnSceneLoad(1, 'iintro');"},
+        {SceneRef::kById, u"", u"OnSceneLoad(1, 'i');"},
+        // A page chose this id: it must stay inside the literal.
+        {SceneRef::kById, u"x');alert(1);//\\\n", u"OnSceneLoad(1, 'ix\\');alert(1);//\\\\\\n');"},
+    };
+    for (const Case& c : cases) {
+        SceneRef ref;
+        ref.number = c.number;
+        ref.id = c.id;
+        CString statement;
+        FormatSceneLoadStatement(statement, 1, ref);
+        EXPECT_EQ(statement.str(), std::u16string(c.statement)) << c.number;
+    }
+}
+
+TEST_F(SwitchingTest, ABadViewNumberChangesNothing) {
+    CVideoPlaceConfig* scene = AddScene(1);
+    ASSERT_EQ(Load(1, 0), S_OK);
+    dialog.statements.clear();
+    page.scripts.clear();
+
+    EXPECT_EQ(Load(2, 0, u"token"), S_FALSE);
+    EXPECT_EQ(dialog.SwapViewScenes(0, 2, u"token", 1), S_FALSE);
+    EXPECT_EQ(dialog.SwapViewScenes(7, 1, u"token", 1), S_FALSE);
+    EXPECT_EQ(dialog.m_views[1]->m_currentSceneRef.number, 0);
+    EXPECT_EQ(Shown(1), scene);
+    EXPECT_EQ(Shown(0), nullptr);
+    EXPECT_TRUE(dialog.statements.empty());
+    EXPECT_TRUE(page.scripts.empty());
+}
+
+TEST_F(SwitchingTest, TheProgramViewTakesTheGlobalTransitionUnlessTheSceneNamesOne) {
+    dialog.m_settings.m_currentTransition = u"fade";
+    dialog.m_settings.m_transitionTime = 300;
+    struct Case {
+        const char16_t* trid;
+        INT trtime;
+        const char16_t* id;
+        INT time;
+    };
+    // The scene's time alone never counts: an empty id takes the global time too.
+    const Case cases[] = {{u"", 900, u"fade", 300},
+                          {u"", 0, u"fade", 300},
+                          {u"wipe", 900, u"wipe", 900},
+                          {u"wipe", 0, u"wipe", 0}};
+    for (const Case& c : cases) {
+        CVideoPlaceConfig* scene = AddScene();
+        scene->trid = c.trid;
+        scene->trtime = c.trtime;
+        ASSERT_EQ(Load(0, static_cast<INT>(dialog.presentation.placements.size()) - 1), S_OK);
+        const CViewTransition& transition = *dialog.m_views[0]->m_transition;
+        EXPECT_EQ(transition.m_timeMs, c.time) << Utf16ToUtf8(c.trid);
+        EXPECT_EQ(transition.m_id.str(), std::u16string(c.id)) << Utf16ToUtf8(c.trid);
+    }
+}
+
+TEST_F(SwitchingTest, OnlyTheProgramViewSelectsATransitionAndSetsItsRegisters) {
+    dialog.m_settings.m_outputWidth = 1280;
+    dialog.m_settings.m_outputHeight = 720;
+    AddScene(3);
+    AddScene(5);
+    ASSERT_EQ(Load(0, 0), S_OK);
+    ASSERT_EQ(Load(0, 1), S_OK);
+    const float* registers = dialog.m_views[0]->m_transition->m_registers;
+    for (int random = 0; random < 2; ++random) {
+        EXPECT_GE(registers[random], 0.0F);
+        EXPECT_LE(registers[random], 1.0F);
+    }
+    EXPECT_EQ(registers[3], 0.0F);
+    EXPECT_EQ(registers[4], 1280.0F);
+    EXPECT_EQ(registers[5], 720.0F);
+    // Above the larger of the old scene's 3 and the new scene's 5 items.
+    EXPECT_EQ(registers[7], 106.0F);
+
+    ASSERT_EQ(Load(1, 0), S_OK);
+    const CViewTransition& other = *dialog.m_views[1]->m_transition;
+    EXPECT_EQ(other.m_registers[7], 0.0F);
+    EXPECT_EQ(other.m_timeMs, 0);
+    EXPECT_EQ(other.m_startTime, 0);
+}
+
+TEST_F(SwitchingTest, SwitchingToTheShownSceneRebuildsItFromTheSameScene) {
+    CVideoPlaceConfig* scene = AddScene(2);
+    ASSERT_EQ(Load(0, 0), S_OK);
+    render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get())->Journal().Clear();
+
+    ASSERT_EQ(Load(0, 0, u"again"), S_OK);
+    EXPECT_EQ(Shown(0), scene);
+    EXPECT_EQ(dialog.m_views[0]->m_currentScene.Get(), scene);
+    // The transition object shows the old picture: the items of that very scene.
+    const std::string itemsObject = Utf16ToUtf8(scene->GetObjectsEngineId().str());
+    int overlays = 0;
+    for (const JournalEntry& entry :
+         render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get())
+             ->Journal()
+             .EntriesOf("CreateObject")) {
+        if (entry.object == "obj-transition-0") {
+            ++overlays;
+            EXPECT_NE(entry.arguments.find(itemsObject), std::string::npos) << entry.arguments;
+        }
+    }
+    EXPECT_EQ(overlays, 1);
+}
+
+TEST_F(SwitchingTest, AnInternalSceneIsAnnouncedByItsEscapedId) {
+    ComPtr<CVideoPlaceConfig> internal;
+    ASSERT_EQ(CreateVideoPlaceConfig(internal), S_OK);
+    internal->SetOwnerDialog(&dialog);
+    const CString id(u"a'b\\c");
+    dialog.presentation.internalScenes[id] = internal;
+    CHaldorView& view = *dialog.m_views[1];
+    view.m_currentSceneRef.number = SceneRef::kById;
+    view.m_currentSceneRef.id = id;
+
+    ASSERT_EQ(dialog.LoadSceneInView(1, 1, nullptr, 1), S_OK);
+    EXPECT_EQ(Shown(1), internal.Get());
+    ASSERT_EQ(dialog.statements.size(), 1u);
+    EXPECT_EQ(dialog.statements[0], u"OnSceneLoad(1, 'ia\\'b\\\\c');");
+}
+
+TEST_F(SwitchingTest, AViewWhoseSceneLeftThePresentationShowsAValidScene) {
+    AddScene(1);
+    AddScene(1);
+    CVideoPlaceConfig* last = AddScene(2);
+    ASSERT_EQ(Load(1, 2), S_OK);
+    ASSERT_EQ(Shown(1), last);
+
+    dialog.presentation.placements.pop_back();
+    dialog.presentation.UpdateSceneReferences();
+    ASSERT_EQ(dialog.LoadSceneInView(1, 0, nullptr, 0), S_OK);
+
+    CVideoPlaceConfig* shown = Shown(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, last);
+    EXPECT_EQ(dialog.m_views[1]->m_currentScene.Get(), shown);
+    ComPtr<CVideoPlaceConfig> named;
+    dialog.presentation.GetScene(named, dialog.m_views[1]->m_currentSceneRef);
+    if (named) {
+        EXPECT_EQ(shown, named.Get());
+    } else {
+        EXPECT_TRUE(shown->placeholder);
+        EXPECT_TRUE(shown->items.empty());
+    }
+}
+
+TEST_F(SwitchingTest, ANewViewWithoutSceneShowsAnEmptyPlaceholder) {
+    ASSERT_EQ(Load(1, SceneRef::kNone, u"first"), S_OK);
+    ASSERT_NE(Shown(1), nullptr);
+    EXPECT_TRUE(Shown(1)->placeholder);
+    EXPECT_EQ(dialog.statements, std::vector<std::u16string>{u"OnSceneLoad(1, '-1');"});
+    // A view other than the program view cuts: the token comes back at once.
+    EXPECT_EQ(TransitionsDone().size(), 1u);
+}
+
+TEST_F(SwitchingTest, ASwapTransitionsOnlyTheProgramViewAndEchoesTheTokenForBoth) {
+    CVideoPlaceConfig* first = AddScene(1);
+    CVideoPlaceConfig* second = AddScene(2);
+    ASSERT_EQ(Load(0, 0, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(1, 1, nullptr, 0, 0), S_OK);
+    dialog.statements.clear();
+    page.scripts.clear();
+    // The scene panel records the exchanged references before it asks for the swap.
+    std::swap(dialog.m_views[0]->m_currentSceneRef, dialog.m_views[1]->m_currentSceneRef);
+
+    ASSERT_EQ(dialog.SwapViewScenes(1, 0, u"swap'1", 1), S_OK);
+    EXPECT_EQ(Shown(0), second);
+    EXPECT_EQ(Shown(1), first);
+    EXPECT_EQ(dialog.m_views[0]->m_currentScene.Get(), second);
+    EXPECT_EQ(dialog.m_views[1]->m_currentScene.Get(), first);
+    EXPECT_EQ(dialog.statements,
+              (std::vector<std::u16string>{u"OnSceneLoad(1, '0');", u"OnSceneLoad(0, '1');"}));
+    // View 1 cut and answered at once; view 0 runs its transition and answers when it ends.
+    const CViewTransition& program = *dialog.m_views[0]->m_transition;
+    EXPECT_EQ(dialog.m_views[1]->m_transition->m_startTime, 0);
+    EXPECT_NE(program.m_startTime, 0);
+    std::vector<std::u16string> done = TransitionsDone();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_NE(done[0].find(u"view:1,tr:swap\\'1"), std::u16string::npos) << Utf16ToUtf8(done[0]);
+
+    dialog.m_views[0]->m_transition->Finish();
+    done = TransitionsDone();
+    ASSERT_EQ(done.size(), 2u);
+    EXPECT_NE(done[1].find(u"view:0,tr:swap\\'1"), std::u16string::npos) << Utf16ToUtf8(done[1]);
+}
+
+TEST_F(SwitchingTest, ACutAnswersTheCallerTokenOnce) {
+    AddScene(1);
+    AddScene(1);
+    ASSERT_EQ(Load(0, 0), S_OK);
+    page.scripts.clear();
+    // Not allowed to transition: the program view cuts and echoes the token at once.
+    ASSERT_EQ(Load(0, 1, u"cut", 1, 0), S_OK);
+    EXPECT_EQ(dialog.m_views[0]->m_transition->m_startTime, 0);
+    const std::vector<std::u16string> done = TransitionsDone();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_NE(done[0].find(u"view:0,tr:cut"), std::u16string::npos) << Utf16ToUtf8(done[0]);
+}
+
+TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
+    CVideoPlaceConfig* scene = AddScene();
+    CVideoItem* pageItem = AddItem(*scene);
+    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
+    pageItem->source->browser = pageBrowser;
+    CVideoItem* group = AddItem(*scene);
+    group->source->type = SOURCE_KIND_GROUP;
+    CVideoItem* inner = AddItem(*group->source->nestedScene);
+    ComPtr<ScriptBrowser> innerBrowser = new ScriptBrowser;
+    inner->source->browser = innerBrowser;
+
+    ASSERT_EQ(Load(1, 0), S_OK);
+    EXPECT_EQ(pageBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
+    EXPECT_EQ(innerBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
+    pageItem->source->browser.Reset();
+    inner->source->browser.Reset();
+}
+
+TEST_F(SwitchingTest, OnTheProgramViewAPlaylistThatForgetsItsPositionStartsOver) {
+    for (UINT view : {0U, 1U}) {
+        CVideoPlaceConfig* scene = AddScene();
+        CVideoSource& source = *AddItem(*scene)->source;
+        source.type = SOURCE_KIND_MEDIA_FILE;
+        source.RememberPosition = 0;
+        source.FilePlaylist = u"a.mp4*x*1*0*100*0*0*0**|b.mp4*y*1*0*100*0*0*0**";
+        source.RebuildPlaylist();
+        ASSERT_EQ(source.playlist.size(), 2u);
+        source.item = u"b.mp4*y";
+        ASSERT_EQ(Load(view, static_cast<INT>(dialog.presentation.placements.size()) - 1), S_OK);
+        EXPECT_EQ(source.item.str(), view == 0 ? u"a.mp4*x" : u"b.mp4*y") << view;
+    }
+}
+
+TEST_F(SwitchingTest, SavingSourceStatesNeedsAViewThatShowsAScene) {
+    EXPECT_EQ(dialog.SaveViewSourceStates(2, 0), S_FALSE);
+    AddView();
+    dialog.m_views[2].reset();
+    EXPECT_EQ(dialog.SaveViewSourceStates(2, 0), S_FALSE);
+    EXPECT_EQ(dialog.SaveViewSourceStates(1, 0), E_FAIL);
+
+    CVideoPlaceConfig* scene = AddScene();
+    CVideoSource& source = *AddItem(*scene)->source;
+    CVideoItem* group = AddItem(*scene);
+    group->source->type = SOURCE_KIND_GROUP;
+    CVideoSource& inner = *AddItem(*group->source->nestedScene)->source;
+    ASSERT_EQ(Load(1, 0), S_OK);
+
+    ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+    graph->position = 420000;
+    graph->running = true;
+    inner.graphObject = graph;
+    inner.playable = 1;
+    source.StatsFramesRendered = 77;
+    inner.StatsFramesRendered = 5;
+    EXPECT_EQ(dialog.SaveViewSourceStates(1, 0), S_OK);
+    EXPECT_EQ(source.StatsFramesRendered, 0);
+    EXPECT_EQ(inner.StatsFramesRendered, 0);
+    // A group's items' sources keep their position too.
+    EXPECT_EQ(inner.LastPosition, 420000);
+    inner.graphObject.Reset();
+}
+
+// ---- Playback rules ----
+
+class PlaybackRulesTest : public SwitchingTest {
+protected:
+    // A media item of the program view's scene, playing through `graph`.
+    CVideoSource& MediaSource(CVideoPlaceConfig& scene, PlaybackGraph* graph) {
+        CVideoItem* item = AddItem(scene);
+        item->owner = &dialog;
+        CVideoSource& source = *item->source;
+        source.type = SOURCE_KIND_MEDIA_FILE;
+        source.playable = 1;
+        source.graphObject = graph;
+        source.owner = &dialog;
+        source.items.push_back(item);
+        return source;
+    }
+
+    void TearDown() override {
+        for (const auto& placement : dialog.presentation.placements) {
+            for (const ComPtr<CVideoItem>& item : placement->items) {
+                item->source->items.clear();
+                item->source->graphObject.Reset();
+            }
+        }
+        SwitchingTest::TearDown();
+    }
+};
+
+TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
+    struct Case {
+        INT startOnLoad;
+        bool inCurrentScene;
+        INT rememberPosition;
+        bool running;
+        std::vector<std::u16string> calls;
+        bool runningAfter;
+        INT64 lastPosition;
+    };
+    const Case cases[] = {
+        {1, true, 1, false, {u"run"}, true, 500},
+        {1, true, 1, true, {}, true, 500},
+        // Loaded, but not in the program view's scene: paused, not started.
+        {1, false, 1, true, {u"pause"}, false, 500},
+        {0, true, 1, true, {u"pause"}, false, 500},
+        {0, true, 1, false, {}, false, 500},
+        // Forgetting the position goes back to the start even without starting.
+        {0, true, 0, false, {u"pause", u"seek 0"}, false, 0},
+        {1, true, 0, false, {u"pause", u"seek 0", u"run"}, true, 0},
+        {1, true, 0, true, {u"pause", u"seek 0", u"run"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        CVideoPlaceConfig* shown = AddScene();
+        CVideoPlaceConfig* other = AddScene();
+        dialog.m_views[0]->m_currentScene = c.inCurrentScene ? shown : other;
+        ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+        graph->running = c.running;
+        graph->position = 700;
+        CVideoSource& source = MediaSource(*shown, graph.Get());
+        source.StartOnLoad = c.startOnLoad;
+        source.RememberPosition = c.rememberPosition;
+        source.LastPosition = 500;
+
+        shown->ApplyPlaybackOnLoad();
+        const std::string label = std::to_string(c.startOnLoad) + std::to_string(c.inCurrentScene) +
+                                  std::to_string(c.rememberPosition) + std::to_string(c.running);
+        EXPECT_EQ(graph->calls, c.calls) << label;
+        EXPECT_EQ(graph->running, c.runningAfter) << label;
+        EXPECT_EQ(source.LastPosition, c.lastPosition) << label;
+        EXPECT_EQ(source.LastRunState, c.startOnLoad) << label;
+    }
+}
+
+TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
+    CVideoPlaceConfig* scene = AddScene();
+    dialog.m_views[0]->m_currentScene = scene;
+    CVideoItem* group = AddItem(*scene);
+    group->owner = &dialog;
+    group->source->type = SOURCE_KIND_GROUP;
+    group->source->owner = &dialog;
+    group->source->items.push_back(group);
+    ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+    CVideoSource& inner = MediaSource(*group->source->nestedScene, graph.Get());
+    inner.RememberPosition = 0;
+    graph->position = 900;
+
+    scene->ApplyPlaybackOnLoad();
+    EXPECT_EQ(graph->calls, (std::vector<std::u16string>{u"pause", u"seek 0", u"run"}));
+
+    graph->calls.clear();
+    inner.LastPosition = 300;
+    inner.LastRunState = 0;
+    scene->RestorePlayback();
+    EXPECT_FALSE(graph->running);
+    EXPECT_EQ(graph->position, 300);
+
+    // The program view moves on to a scene that does not hold the group: its media pause.
+    graph->calls.clear();
+    graph->running = true;
+    dialog.m_views[0]->m_currentScene = AddScene();
+    scene->PausePlayback();
+    EXPECT_EQ(graph->calls, std::vector<std::u16string>{u"pause"});
+    group->source->items.clear();
+    inner.items.clear();
+    inner.graphObject.Reset();
+}
+
+TEST_F(PlaybackRulesTest, MediaStillUsedByTheProgramViewKeepPlaying) {
+    CVideoPlaceConfig* scene = AddScene();
+    dialog.m_views[0]->m_currentScene = scene;
+    ComPtr<PlaybackGraph> graph = new PlaybackGraph;
+    graph->running = true;
+    MediaSource(*scene, graph.Get());
+    scene->PausePlayback();
+    EXPECT_TRUE(graph->calls.empty());
+    EXPECT_TRUE(graph->running);
+
+    CompleteItemPlayback(scene, scene->items.front().Get());
+    EXPECT_EQ(graph->calls, std::vector<std::u16string>{u"complete 1000"});
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "scenes/switching_pending_calls.h"
+
+#include "app/main_dialog.h"
+
+// Views have no scene panel yet: there is no list to empty and nothing to lay out.
+void ClearScenePanelSourceList(CHaldorView&) {}
+void LayoutScenePanel(CHaldorView&) {}
+
+// No output runs yet, so no replay buffer exists to dump or to show.
+void ReplayDumpToFile(CVideoItem&) {}
+void ActivateItemReplay(CVideoItem&) {}
+
+// No global script window is opened yet.
+void CHaldorDlg::BroadcastToGlobalScripts(const WCHAR*) {}
+
+// The dialog keeps no preloaded sources yet, so none is left to mute.
+void CHaldorDlg::ApplySourceVolumes() {}
+
+// No output runs yet and nothing takes the redo picture: nothing is sent and nothing grabbed.
+HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT) {
+    return S_FALSE;
+}

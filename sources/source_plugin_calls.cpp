@@ -1,0 +1,41 @@
+// Calls into a plug-in page: the host names a page function, the page answers through the
+// source's plug-in call map.
+#include "common/util/text_escape.h"
+#include "platform/text/bstr.h"
+#include "sources/video_source.h"
+
+HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
+                                         const WCHAR* argument) {
+    if (name == nullptr) {
+        return E_POINTER;
+    }
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    CString script;
+    if (argument != nullptr) {
+        // Arguments come from pages: escaped in full, so that no text leaves the literal.
+        CString escaped;
+        EscapeScriptString(escaped, argument);
+        script.Format(u"%s('%s');", name, escaped.GetString());
+    } else {
+        script.Format(u"%s();", name);
+    }
+    BSTR text = SysAllocString(script.GetString());
+    if (text == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = browser->ExecuteScript(text);
+    SysFreeString(text);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // The browser returns nothing from a script; a page that answers stores its answer under
+    // the function's name.
+    CAutoLock lock(&callMapLock);
+    const auto answer = pluginCallMap.find(CString(name));
+    if (answer != pluginCallMap.end()) {
+        result = answer->second;
+    }
+    return S_OK;
+}
