@@ -72,7 +72,9 @@ void CVideoItem::FollowSourceChange(bool shared) {
     if (dialog == nullptr) {
         return;
     }
-    RefreshItemScenes(*dialog, *this);
+    if (scene != nullptr) {
+        scene->NotifyChanged();
+    }
     if (shared) {
         UpdateSourceGraphs(*dialog);
     }
