@@ -26,7 +26,6 @@ bool AreOutlinesHidden(const CHaldorDlg*) {
 }
 void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
-void InvalidateViewWindow(CHaldorView&) {}
 
 void ApplyBrowserSize(CVideoSource&) {}
 

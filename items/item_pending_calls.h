@@ -1,6 +1,6 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
 // panorama navigator, the owner's shared sources, device graphs, scene refreshes, outline setting
-// and view windows, and the source setting appliers. Each does what the program holds today, so
+// and the source setting appliers. Each does what the program holds today, so
 // that each caller keeps its one call and only this file changes as those parts come.
 #pragma once
 
@@ -8,7 +8,6 @@
 #include "records/source_place.h"
 
 class CHaldorDlg;
-class CHaldorView;
 class CVideoItem;
 class CVideoSource;
 
@@ -33,7 +32,6 @@ void RefreshItemScenes(CHaldorDlg& owner, CVideoItem& item);
 bool AreOutlinesHidden(const CHaldorDlg* owner);
 void UpdateSourceGraphs(CHaldorDlg& owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
-void InvalidateViewWindow(CHaldorView& view);
 
 // ---- The source ----
 // Browser-like sources take their render size from their items.

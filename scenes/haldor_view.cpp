@@ -11,3 +11,7 @@ CHaldorView::~CHaldorView() {
     m_transition.reset();
     m_videoDlg.reset();
 }
+
+CVideoPlaceConfig* CHaldorView::ShownScene() const {
+    return m_videoDlg != nullptr ? m_videoDlg->m_shownScene.Get() : nullptr;
+}

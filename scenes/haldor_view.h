@@ -33,7 +33,6 @@ public:
     BOOL m_enabled = 0;     // "enableview"
     BOOL m_active = 0;      // it renders
     SceneRef m_currentSceneRef;
-    ComPtr<CVideoPlaceConfig> m_currentScene;  // counted; none before a scene is loaded
     CHaldorDlg* m_owner = nullptr;
 
     // ---- Preview (scenes/video_dlg.h) ----
@@ -50,4 +49,9 @@ public:
     CString m_previewConfig;            // "previewconfig:"
     INT m_viewportWidth = 0;
     INT m_viewportHeight = 0;
+
+    // ---- Preview window ----
+    BOOL m_enhancedScaling = 0;  // "enhancescalingvp:"
+    // The scene the view shows: its preview window's shown scene; none without a window.
+    CVideoPlaceConfig* ShownScene() const;
 };
