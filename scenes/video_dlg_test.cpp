@@ -187,4 +187,59 @@ TEST_F(VideoDlgTest, RandomNoiseStartsOnceAndRidesOnTheWorkspace) {
     EXPECT_FALSE(hooks->Description(u"obj-randomnoise-0").has_value());
 }
 
+TEST_F(VideoDlgTest, OverlayOnASmallerWindowMovesThePreviewPartsToTheScaledWorkspace) {
+    CHaldorView& view = AddView(0, 1);
+    ASSERT_TRUE(CreateWindowOf(view, parent));
+    CVideoDlg& window = *view.m_videoDlg;
+    view.m_viewportWidth = 32;
+    view.m_viewportHeight = 16;
+    auto drawsIntoWindow = [this](const char16_t* id) {
+        return hooks->Description(id).value_or(u"").find(u"<render") != std::u16string::npos;
+    };
+    EXPECT_EQ(window.UpdateViewport(), 0);
+    EXPECT_FALSE(window.m_scaledWorkspace) << "nothing needs the window's resolution";
+    EXPECT_TRUE(drawsIntoWindow(u"workspace-0"));
+
+    ComPtr<CVideoItem> overlay;
+    ASSERT_EQ(CreateVideoItem(overlay), S_OK);
+    overlay->placementText = RectText("4278255360").c_str();
+    window.m_htmlOverlayItem = overlay;
+    EXPECT_EQ(window.UpdateViewport(), 0);
+    ASSERT_TRUE(window.m_scaledWorkspace);
+    EXPECT_EQ(hooks->Value(u"workspace-scaled-0", u"bitmapinfoheader\\biWidth"), u"32");
+    EXPECT_EQ(hooks->Value(u"workspace-scaled-0", u"bitmapinfoheader\\biBitCount"), u"32");
+    EXPECT_TRUE(drawsIntoWindow(u"workspace-scaled-0"));
+    EXPECT_FALSE(drawsIntoWindow(u"workspace-0"));
+
+    window.m_htmlOverlayItem.Reset();
+    EXPECT_EQ(window.UpdateViewport(), 0);
+    EXPECT_FALSE(window.m_scaledWorkspace);
+    EXPECT_FALSE(hooks->Description(u"workspace-scaled-0").has_value());
+    EXPECT_TRUE(drawsIntoWindow(u"workspace-0"));
+}
+
+TEST_F(VideoDlgTest, DeselectingAGroupDropsOnlyTheFirstOfItsSelectedChildren) {
+    CHaldorView& view = AddView(0, 0);
+    CVideoDlg& window = *view.m_videoDlg;
+    CVideoPlaceConfig& scene = AddScene();
+    CVideoItem& group = AddItem(scene, RectText("1"));
+    group.source->type = SOURCE_KIND_GROUP;
+    CVideoPlaceConfig& nested = *group.source->nestedScene.Get();
+    CVideoItem& first = AddItem(nested, RectText("2"));
+    CVideoItem& second = AddItem(nested, RectText("3"));
+    CVideoItem& other = AddItem(scene, RectText("4"));
+    window.SetScene(&scene);
+    window.m_selection = {ComPtr<CVideoItem>(&other), ComPtr<CVideoItem>(&first),
+                          ComPtr<CVideoItem>(&second)};
+    window.m_highlightedItem = &second;
+
+    window.DeselectItem(&group);
+    EXPECT_EQ(window.m_selection, (std::vector<ComPtr<CVideoItem>>{ComPtr<CVideoItem>(&other),
+                                                                   ComPtr<CVideoItem>(&second)}));
+    EXPECT_FALSE(window.m_highlightedItem) << "held by the group's scene";
+
+    window.DeselectItem(nullptr);
+    EXPECT_TRUE(window.m_selection.empty());
+}
+
 }  // namespace
