@@ -24,7 +24,6 @@ bool AreOutlinesHidden(const CHaldorDlg*) {
 }
 void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
-void InvalidateViewWindow(CHaldorView&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {
     return E_FAIL;

@@ -1,6 +1,6 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
-// panorama navigator, the owner's shared sources, device graphs, outline setting, view windows
-// and the clipboard, and the source setting appliers. Each does what the program holds today, so
+// panorama navigator, the owner's shared sources, device graphs, outline setting and the
+// clipboard, and the source setting appliers. Each does what the program holds today, so
 // that each caller keeps its one call and only this file changes as those parts come.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include "records/source_place.h"
 
 class CHaldorDlg;
-class CHaldorView;
 class CVideoItem;
 class CVideoPlaceConfig;
 class CVideoSource;
@@ -33,7 +32,6 @@ CString ResolveHtmlPageUrl(CHaldorDlg* owner, const WCHAR* name, const CString& 
 bool AreOutlinesHidden(const CHaldorDlg* owner);
 void UpdateSourceGraphs(CHaldorDlg& owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
-void InvalidateViewWindow(CHaldorView& view);
 // Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
 // registers no item clipboard format yet (and items are not made from configuration text yet).
 HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, INT x, INT y,

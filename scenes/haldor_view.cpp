@@ -14,8 +14,8 @@ CHaldorView::~CHaldorView() {
 }
 
 bool CHaldorView::ShowsScene(const CVideoPlaceConfig& scene) const {
-    return m_currentScene && (m_currentScene.Get() == &scene ||
-                              m_currentScene->FindSceneSourceItemFor(scene) != nullptr);
+    const CVideoPlaceConfig* shown = ShownScene();
+    return shown != nullptr && (shown == &scene || shown->FindSceneSourceItemFor(scene) != nullptr);
 }
 
 HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
@@ -32,4 +32,8 @@ HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
         m_videoDlg->RefreshSourceList();
     }
     return S_OK;
+}
+
+CVideoPlaceConfig* CHaldorView::ShownScene() const {
+    return m_videoDlg != nullptr ? m_videoDlg->m_shownScene.Get() : nullptr;
 }

@@ -34,7 +34,6 @@ public:
     BOOL m_enabled = 0;     // "enableview"
     BOOL m_active = 0;      // it renders
     SceneRef m_currentSceneRef;
-    ComPtr<CVideoPlaceConfig> m_currentScene;  // counted; none before a scene is loaded
     CHaldorDlg* m_owner = nullptr;
 
     // ---- Preview (scenes/video_dlg.h) ----
@@ -62,4 +61,9 @@ public:
     // The pages that listen to the view (the sources-list subscription registers the empty
     // event name).
     CHaldorEventHandlers m_eventHandlers;
+
+    // ---- Preview window ----
+    BOOL m_enhancedScaling = 0;  // "enhancescalingvp:"
+    // The scene the view shows: its preview window's shown scene; none without a window.
+    CVideoPlaceConfig* ShownScene() const;
 };

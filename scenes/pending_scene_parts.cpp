@@ -77,31 +77,6 @@ void CHaldorDlg::RemoveAnimatedItem(CVideoItem*) {}
 void CHaldorDlg::OnViewTransitionDone(WPARAM) {}
 // ==== END render-thread ====
 
-// ==== BLOCK preview-window ====
-CVideoDlg::CVideoDlg(CHaldorDlg* owner, CHaldorView* view)
-    : CDialog(kVideoDlgTemplate), m_owner(owner), m_view(view) {}
-CVideoDlg::~CVideoDlg() = default;
-HRESULT CVideoDlg::BuildWorkspaceXml(CString&, CString&, UINT, UINT) { return E_NOTIMPL; }
-HRESULT CVideoDlg::RebuildWorkspace() { return E_UNEXPECTED; }
-HRESULT CVideoDlg::UpdateObjects() { return E_UNEXPECTED; }
-HRESULT CVideoDlg::PutObjectsProperty(const WCHAR*, const WCHAR*) { return E_UNEXPECTED; }
-HRESULT CVideoDlg::EnableView() { return E_UNEXPECTED; }
-HRESULT CVideoDlg::RebuildForOutput() { return 0; }
-ComPtr<IRenderEngine> CVideoDlg::GetRenderEngine() const { return m_owner->GetRenderEngine(); }
-CCritSec* CVideoDlg::GetRenderLock() const { return &m_owner->m_renderLock; }
-INT CVideoDlg::SetScene(CVideoPlaceConfig* scene) { return m_shownScene.Assign(scene, 0); }
-void CVideoDlg::DeselectItem(CVideoItem*) {}
-void CVideoDlg::RefreshSourceList() {}
-void CVideoDlg::UpdateEmptySceneHint() {}
-void CVideoDlg::UpdateViewport() {}
-void CVideoDlg::UpdateRandomNoiseOverlay() {}
-void CVideoDlg::ApplyPreviewConfig() {}
-BOOL CVideoDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
-LRESULT CVideoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CDialog::WindowProc(message, wParam, lParam);
-}
-// ==== END preview-window ====
-
 // ==== BLOCK switching ====
 HRESULT CHaldorDlg::LoadSceneInView(UINT, INT, const WCHAR*, INT) { return E_NOTIMPL; }
 HRESULT CHaldorDlg::SwapViewScenes(UINT, UINT, const WCHAR*, INT) { return E_NOTIMPL; }

@@ -108,7 +108,7 @@ void CVideoPlaceConfig::NotifyChanged() {
         return;
     }
     for (const std::unique_ptr<CHaldorView>& view : owner->m_views) {
-        if (view && view->m_active && view->m_currentScene.Get() == this && view->m_videoDlg) {
+        if (view && view->m_active && view->ShownScene() == this && view->m_videoDlg) {
             view->m_videoDlg->UpdateObjects();
         }
     }
