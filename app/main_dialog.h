@@ -19,6 +19,7 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
+#include "items/unit_random.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
@@ -218,4 +219,10 @@ public:
     bool AudioEngineMixesSources() const {
         return (m_settings.m_experimental.audioengine & 0x2) != 0;
     }
+
+    // ---- Preview windows (scenes/video_dlg.h). ----
+
+    // Register 0 of every view's random-noise overlay: values 1 and 2 are drawn here, and the
+    // render thread draws value 2 anew before each frame; 3 and 4 stay 0.
+    float m_noiseValues[4] = {haldor::items::UnitRandom(), haldor::items::UnitRandom(), 0, 0};
 };

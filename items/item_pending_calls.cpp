@@ -19,14 +19,15 @@ CString ResolveHtmlPageUrl(CHaldorDlg*, const WCHAR*, const CString& defaultFile
     return defaultFile;
 }
 
-void RefreshItemScenes(CHaldorDlg&, CVideoItem&) {}
-
 bool AreOutlinesHidden(const CHaldorDlg*) {
     return false;
 }
 void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
-void InvalidateViewWindow(CHaldorView&) {}
+
+HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {
+    return E_FAIL;
+}
 
 void ApplyBrowserSize(CVideoSource&) {}
 

@@ -1,15 +1,16 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
-// panorama navigator, the owner's shared sources, device graphs, scene refreshes, outline setting
-// and view windows, and the source setting appliers. Each does what the program holds today, so
+// panorama navigator, the owner's shared sources, device graphs, outline setting and the
+// clipboard, and the source setting appliers. Each does what the program holds today, so
 // that each caller keeps its one call and only this file changes as those parts come.
 #pragma once
 
+#include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 #include "records/source_place.h"
 
 class CHaldorDlg;
-class CHaldorView;
 class CVideoItem;
+class CVideoPlaceConfig;
 class CVideoSource;
 
 // The item's panorama view, file overlay and mask page.
@@ -27,13 +28,14 @@ bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedSta
 CString ResourceFolder(CHaldorDlg* owner);
 // The page the owner shows for `name`; `defaultFile` until the owner keeps its own page list.
 CString ResolveHtmlPageUrl(CHaldorDlg* owner, const WCHAR* name, const CString& defaultFile);
-// Lets the owner redraw the scenes that hold the item after it changed or was recomposed.
-void RefreshItemScenes(CHaldorDlg& owner, CVideoItem& item);
 // Whether the owner draws item outlines hidden; the owner has no such setting yet.
 bool AreOutlinesHidden(const CHaldorDlg* owner);
 void UpdateSourceGraphs(CHaldorDlg& owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
-void InvalidateViewWindow(CHaldorView& view);
+// Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
+// registers no item clipboard format yet (and items are not made from configuration text yet).
+HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, INT x, INT y,
+                                 INT flags);
 
 // ---- The source ----
 // Browser-like sources take their render size from their items.

@@ -107,11 +107,11 @@ CHaldorView* CVideoItem::FindShowingView() const {
         return nullptr;
     }
     for (const std::unique_ptr<CHaldorView>& view : dialog->m_views) {
-        if (!view || !view->m_active || !view->m_currentScene) {
+        const CVideoPlaceConfig* shown = view ? view->ShownScene() : nullptr;
+        if (!view || !view->m_active || shown == nullptr) {
             continue;
         }
-        if (view->m_currentScene.Get() == scene ||
-            view->m_currentScene->FindSceneSourceItemFor(*scene) != nullptr) {
+        if (shown == scene || shown->FindSceneSourceItemFor(*scene) != nullptr) {
             return view.get();
         }
     }
@@ -121,10 +121,10 @@ CHaldorView* CVideoItem::FindShowingView() const {
 bool CVideoItem::IsInCurrentScene() const {
     CHaldorDlg* const dialog = GetOwner();
     if (dialog == nullptr || scene == nullptr || dialog->m_views.empty() ||
-        !dialog->m_views.front() || !dialog->m_views.front()->m_currentScene) {
+        !dialog->m_views.front() || dialog->m_views.front()->ShownScene() == nullptr) {
         return false;
     }
-    const CVideoPlaceConfig& current = *dialog->m_views.front()->m_currentScene;
+    const CVideoPlaceConfig& current = *dialog->m_views.front()->ShownScene();
     return &current == scene || current.FindSceneSourceItemFor(*scene) != nullptr;
 }
 

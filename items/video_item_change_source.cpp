@@ -6,6 +6,7 @@
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "scenes/video_dlg.h"
 #include "sources/item_source_kind.h"
 
 namespace {
@@ -46,9 +47,12 @@ bool SceneShowsSource(const CVideoPlaceConfig& scene, const CVideoSource& source
 
 void InvalidateViewsShowing(CHaldorDlg& owner, const CVideoSource& source) {
     for (const std::unique_ptr<CHaldorView>& view : owner.m_views) {
-        if (view && view->m_active && view->m_currentScene &&
-            SceneShowsSource(*view->m_currentScene, source)) {
-            InvalidateViewWindow(*view);
+        if (view && view->m_active && view->ShownScene() != nullptr &&
+            SceneShowsSource(*view->ShownScene(), source)) {
+            if (CVideoDlg* window = view->m_videoDlg.get();
+                window != nullptr && window->GetSafeHwnd() != nullptr) {
+                window->Invalidate(TRUE);
+            }
         }
     }
 }
@@ -72,7 +76,9 @@ void CVideoItem::FollowSourceChange(bool shared) {
     if (dialog == nullptr) {
         return;
     }
-    RefreshItemScenes(*dialog, *this);
+    if (scene != nullptr) {
+        scene->NotifyChanged();
+    }
     if (shared) {
         UpdateSourceGraphs(*dialog);
     }

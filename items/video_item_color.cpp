@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "items/color_matrix.h"
+#include "items/item_pending_calls.h"
 #include "items/render_description.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
-#include "items/item_pending_calls.h"
 #include "platform/text/number_parse.h"
 
 using namespace haldor::items;
@@ -171,8 +171,8 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
 
     if (result == 1) {
         DispatchFrameCallbacks();
-        if (CHaldorDlg* dialog = GetOwner()) {
-            RefreshItemScenes(*dialog, *this);
+        if (scene != nullptr) {
+            scene->NotifyChanged();
         }
     }
     return result;

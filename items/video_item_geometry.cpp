@@ -8,7 +8,6 @@
 #include "items/item_geometry.h"
 #include "items/video_item.h"
 #include "platform/text/convert.h"
-#include "sources/source_pending_calls.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ bool CVideoItem::GetSceneSourceBounds(RectF& bounds) const {
     if (!source || source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
         return false;
     }
-    GetItemsBounds(*source->nestedScene, bounds);  // (0, 0, 1, 1) for an empty scene
+    source->nestedScene->GetItemsBounds(bounds);  // (0, 0, 1, 1) for an empty scene
     return true;
 }
 

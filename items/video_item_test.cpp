@@ -15,6 +15,7 @@
 #include "items/script_sink_test_support.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/com_test_objects.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
@@ -457,7 +458,8 @@ TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
     for (const ViewSetup& setup : views) {
         auto view = std::make_unique<CHaldorView>();
         view->m_active = setup.active;
-        view->m_currentScene = setup.scene;
+        view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
+        view->m_videoDlg->SetScene(setup.scene);
         dialog.m_views.push_back(std::move(view));
     }
     EXPECT_EQ(group->FindShowingView(), dialog.m_views[2].get()) << "inactive views are passed";
@@ -488,11 +490,13 @@ TEST_F(VideoItemTest, TheCurrentSceneIsTheFirstViewsSceneOrAGroupInIt) {
 
     // The first view counts whether it renders or not; the second view never does.
     auto first = std::make_unique<CHaldorView>();
-    first->m_currentScene = top.Get();
+    first->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, first.get());
+    first->m_videoDlg->SetScene(top.Get());
     dialog.m_views.push_back(std::move(first));
     auto second = std::make_unique<CHaldorView>();
     second->m_active = 1;
-    second->m_currentScene = elsewhere.Get();
+    second->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, second.get());
+    second->m_videoDlg->SetScene(elsewhere.Get());
     dialog.m_views.push_back(std::move(second));
 
     EXPECT_TRUE(group->IsInCurrentScene());

@@ -1,5 +1,6 @@
 #include "scenes/haldor_view.h"
 
+#include "common/util/text_escape.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_transition.h"
 
@@ -10,4 +11,29 @@ CHaldorView::CHaldorView() = default;
 CHaldorView::~CHaldorView() {
     m_transition.reset();
     m_videoDlg.reset();
+}
+
+bool CHaldorView::ShowsScene(const CVideoPlaceConfig& scene) const {
+    const CVideoPlaceConfig* shown = ShownScene();
+    return shown != nullptr && (shown == &scene || shown->FindSceneSourceItemFor(scene) != nullptr);
+}
+
+HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
+    if (m_eventHandlers.HasHandlers(u"")) {
+        CString eventText;
+        CString argumentText;
+        EscapeScriptString(eventText, event);
+        EscapeScriptString(argumentText, argument);
+        CString script;
+        script.Format(u"OnEvent('%s', '%s', '');", eventText.GetString(), argumentText.GetString());
+        m_eventHandlers.RunScript(script, u"");
+    }
+    if (m_videoDlg) {
+        m_videoDlg->RefreshSourceList();
+    }
+    return S_OK;
+}
+
+CVideoPlaceConfig* CHaldorView::ShownScene() const {
+    return m_videoDlg != nullptr ? m_videoDlg->m_shownScene.Get() : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "items/event_handlers.h"
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/com/com_ptr.h"
@@ -33,7 +34,6 @@ public:
     BOOL m_enabled = 0;     // "enableview"
     BOOL m_active = 0;      // it renders
     SceneRef m_currentSceneRef;
-    ComPtr<CVideoPlaceConfig> m_currentScene;  // counted; none before a scene is loaded
     CHaldorDlg* m_owner = nullptr;
 
     // ---- Preview (scenes/video_dlg.h) ----
@@ -50,4 +50,20 @@ public:
     CString m_previewConfig;            // "previewconfig:"
     INT m_viewportWidth = 0;
     INT m_viewportHeight = 0;
+
+    // ---- scene-model: the view's item events and the scenes it shows ----
+
+    // Whether the view's current scene is `scene` or holds a group item whose nested scene it is.
+    bool ShowsScene(const CVideoPlaceConfig& scene) const;
+    // An event of an item the view listens to: the pages registered with the view hear it as
+    // "OnEvent(event, argument, '')", then the view's sources list is brought up to date.
+    HRESULT OnItemChanged(const WCHAR* event, const WCHAR* argument);
+    // The pages that listen to the view (the sources-list subscription registers the empty
+    // event name).
+    CHaldorEventHandlers m_eventHandlers;
+
+    // ---- Preview window ----
+    BOOL m_enhancedScaling = 0;  // "enhancescalingvp:"
+    // The scene the view shows: its preview window's shown scene; none without a window.
+    CVideoPlaceConfig* ShownScene() const;
 };

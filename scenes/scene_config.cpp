@@ -4,7 +4,6 @@
 
 // The items are objects of the scene-item subsystem; the scene makes them when it reads, and
 // needs their type to release them and to clear their pointer back to it.
-#include "common/util/text_helpers.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 
@@ -42,14 +41,6 @@ void CVideoPlaceConfig::SetOwnerDialog(CHaldorDlg* dialog) {
         item->scene = this;
         item->SetOwnerFromScene();
     }
-}
-
-CString CVideoPlaceConfig::GetObjectsEngineId() const {
-    CString guidText;
-    GuidToString(guidText, id);
-    CString engineId;
-    engineId.Format(u"scene-obj-%s", guidText.GetString());
-    return engineId;
 }
 
 void FormatSceneTitle(CString& title, const CVideoPlaceConfig* scene) {

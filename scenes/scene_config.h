@@ -34,6 +34,7 @@
 #include "records/item_packed_texts.h"
 #include "scenes/scene_preset.h"
 
+class CCritSec;
 class CHaldorDlg;
 class CVideoItem;
 struct IRenderObject;
@@ -75,7 +76,7 @@ public:
     void SetOwnerDialog(CHaldorDlg* dialog);
 
     // "scene-obj-{GUID}": the render engine's id of the scene's items object, which group and
-    // scene-reference sources show.
+    // scene-reference sources show (scene_engine_objects.cpp).
     CString GetObjectsEngineId() const;
 
     // The item of this scene whose group source shows `heldScene`; null when none.
@@ -106,8 +107,14 @@ public:
 
     // ---- Engine objects and thumbnail (scene_engine_objects.cpp) ----
 
-    // Builds or updates the scene object, the items object and the items copy object.
+    // Builds or updates the scene object (while objectHolders > 0), the items object and the
+    // items copy object under the owner's render lock. Reports nothing: a missing object is made
+    // on the next push.
     HRESULT PushEngineObjects();
+    // "scene-{GUID}", the full composition outputs draw, and "scene-objdup-{GUID}", the copy of
+    // the items object.
+    CString GetEngineId() const;
+    CString GetObjectsDupEngineId() const;
     // Caches a picture of the scene as the thumbnail when scene thumbnails are enabled.
     void RefreshThumbnail(INT flag);
     CString thumbnail;                    // base64 JPEG, 320 x 180
@@ -129,6 +136,9 @@ public:
     INT GetItemsBounds(RectF& bounds) const;
     HRESULT PasteFromClipboard(INT x, INT y, INT flags);
     HRESULT RefreshSourcesForOutput();
+
+    // The owner's render lock; none without an owner (CAutoLock takes none as nothing to lock).
+    CCritSec* GetRenderLock() const;
 
     // ---- Playback across scene switches (scenes/scene_playback.cpp) ----
 

@@ -156,8 +156,6 @@ HRESULT CHaldorDlg::LoadSceneInView(UINT viewNumber, INT switching, const WCHAR*
     if (window.SetScene(newScene.Get()) == 0) {
         newScene->UpdateItemsActivation();
     }
-    // Items ask the view which scene it shows (their visibility in the program view).
-    view->m_currentScene = newScene;
     if (newScene == oldScene) {
         oldSceneUse.Assign(nullptr, 0);
     }

@@ -307,7 +307,6 @@ TEST_F(SwitchingTest, SwitchingToTheShownSceneRebuildsItFromTheSameScene) {
 
     ASSERT_EQ(Load(0, 0, u"again"), S_OK);
     EXPECT_EQ(Shown(0), scene);
-    EXPECT_EQ(dialog.m_views[0]->m_currentScene.Get(), scene);
     // The transition object shows the old picture: the items of that very scene.
     const std::string itemsObject = Utf16ToUtf8(scene->GetObjectsEngineId().str());
     int overlays = 0;
@@ -353,7 +352,6 @@ TEST_F(SwitchingTest, AViewWhoseSceneLeftThePresentationShowsAValidScene) {
     CVideoPlaceConfig* shown = Shown(1);
     ASSERT_NE(shown, nullptr);
     EXPECT_NE(shown, last);
-    EXPECT_EQ(dialog.m_views[1]->m_currentScene.Get(), shown);
     ComPtr<CVideoPlaceConfig> named;
     dialog.presentation.GetScene(named, dialog.m_views[1]->m_currentSceneRef);
     if (named) {
@@ -386,8 +384,6 @@ TEST_F(SwitchingTest, ASwapTransitionsOnlyTheProgramViewAndEchoesTheTokenForBoth
     ASSERT_EQ(dialog.SwapViewScenes(1, 0, u"swap'1", 1), S_OK);
     EXPECT_EQ(Shown(0), second);
     EXPECT_EQ(Shown(1), first);
-    EXPECT_EQ(dialog.m_views[0]->m_currentScene.Get(), second);
-    EXPECT_EQ(dialog.m_views[1]->m_currentScene.Get(), first);
     EXPECT_EQ(dialog.statements,
               (std::vector<std::u16string>{u"OnSceneLoad(1, '0');", u"OnSceneLoad(0, '1');"}));
     // View 1 cut and answered at once; view 0 runs its transition and answers when it ends.
@@ -420,11 +416,13 @@ TEST_F(SwitchingTest, ACutAnswersTheCallerTokenOnce) {
 TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
     CVideoPlaceConfig* scene = AddScene();
     CVideoItem* pageItem = AddItem(*scene);
-    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
-    pageItem->source->browser = pageBrowser;
     CVideoItem* group = AddItem(*scene);
     group->source->type = SOURCE_KIND_GROUP;
     CVideoItem* inner = AddItem(*group->source->nestedScene);
+    // The scene runs already, so loading it again keeps its sources and the pages they hold.
+    ASSERT_EQ(Load(1, 0), S_OK);
+    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
+    pageItem->source->browser = pageBrowser;
     ComPtr<ScriptBrowser> innerBrowser = new ScriptBrowser;
     inner->source->browser = innerBrowser;
 
@@ -496,7 +494,15 @@ protected:
         return source;
     }
 
+    // The program view shows `scene` as far as the sources' questions go, without a use of it:
+    // a use would start the sources and replace the graphs the tests give them.
+    void ShowInProgramView(CVideoPlaceConfig* scene) {
+        ComPtr<CVideoPlaceConfig> pointer = scene;
+        dialog.m_views[0]->m_videoDlg->m_shownScene.SwapPointer(pointer);
+    }
+
     void TearDown() override {
+        ShowInProgramView(nullptr);
         for (const auto& placement : dialog.presentation.placements) {
             for (const ComPtr<CVideoItem>& item : placement->items) {
                 item->source->items.clear();
@@ -532,7 +538,7 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
     for (const Case& c : cases) {
         CVideoPlaceConfig* shown = AddScene();
         CVideoPlaceConfig* other = AddScene();
-        dialog.m_views[0]->m_currentScene = c.inCurrentScene ? shown : other;
+        ShowInProgramView(c.inCurrentScene ? shown : other);
         ComPtr<PlaybackGraph> graph = new PlaybackGraph;
         graph->running = c.running;
         graph->position = 700;
@@ -553,7 +559,7 @@ TEST_F(PlaybackRulesTest, LoadRulesPauseSeekAndRunByTheSourceSettings) {
 
 TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
     CVideoPlaceConfig* scene = AddScene();
-    dialog.m_views[0]->m_currentScene = scene;
+    ShowInProgramView(scene);
     CVideoItem* group = AddItem(*scene);
     group->owner = &dialog;
     group->source->type = SOURCE_KIND_GROUP;
@@ -577,7 +583,7 @@ TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
     // The program view moves on to a scene that does not hold the group: its media pause.
     graph->calls.clear();
     graph->running = true;
-    dialog.m_views[0]->m_currentScene = AddScene();
+    ShowInProgramView(AddScene());
     scene->PausePlayback();
     EXPECT_EQ(graph->calls, std::vector<std::u16string>{u"pause"});
     group->source->items.clear();
@@ -587,7 +593,7 @@ TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
 
 TEST_F(PlaybackRulesTest, MediaStillUsedByTheProgramViewKeepPlaying) {
     CVideoPlaceConfig* scene = AddScene();
-    dialog.m_views[0]->m_currentScene = scene;
+    ShowInProgramView(scene);
     ComPtr<PlaybackGraph> graph = new PlaybackGraph;
     graph->running = true;
     MediaSource(*scene, graph.Get());

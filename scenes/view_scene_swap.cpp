@@ -58,7 +58,6 @@ HRESULT CHaldorDlg::SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerTo
                                                nullptr);
         }
         shownA.Swap(shownB);
-        views[0]->m_currentScene.Swap(views[1]->m_currentScene);
         for (CHaldorView* view : views) {
             view->m_videoDlg->RefreshSourceList();
             view->m_videoDlg->UpdateViewport();

@@ -5,12 +5,14 @@
 // Several steps belong to parts of the program not built yet; each is one named function below
 // that does what the present state allows.
 #include <cstdint>
+#include <unordered_set>
 
 #include "app/main_dialog.h"
 #include "common/imaging/image_loader.h"
+#include "items/video_item.h"
 #include "platform/text/number_parse.h"
+#include "scenes/scene_reach.h"
 #include "sources/source_engine_description.h"
-#include "sources/source_pending_calls.h"
 #include "sources/source_picture.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
@@ -61,10 +63,6 @@ HRESULT GetSystemAudioSource(CHaldorDlg&, ComPtr<IUnknown>&) {
     return E_NOTIMPL;
 }
 
-// The scene a scene-reference or group source shows becomes a use of that scene once scenes count
-// their users; until then the source only names it.
-void HoldSceneUse(CVideoSource&, CVideoPlaceConfig*) {}
-
 HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& scene, SIZE size) {
     HRESULT hr = description.SetValue(u"type", u"scene");
     if (SUCCEEDED(hr)) {
@@ -82,20 +80,34 @@ HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& sc
     return hr;
 }
 
+// Whether showing `scene` would show, at some depth, a scene that holds one of the source's own
+// items.
+bool ShowsItself(const CVideoSource& source, const CVideoPlaceConfig& scene) {
+    std::unordered_set<const CVideoPlaceConfig*> holders;
+    for (const CVideoItem* item : source.items) {
+        if (item->scene != nullptr) {
+            holders.insert(item->scene);
+        }
+    }
+    return SceneReachesAnyOf(source.owner->presentation, scene, holders);
+}
+
 // A scene reference shows the listed or internal scene its text names, while the owner allows
-// it; S_FALSE, with no object made, when there is no such scene.
+// it and unless that scene would show the reference itself; S_FALSE, with no object made, when
+// it shows nothing. The name follows the scene the text names either way.
 HRESULT DescribeSceneReference(CVideoSource& source, CJXXMLParser2& description,
                                const CString& text) {
     ComPtr<CVideoPlaceConfig> scene;
     if (source.owner != nullptr) {
-        const CVideoPlacementXML& presentation = source.owner->presentation;
-        if (FAILED(presentation.GetSceneByRef(scene, text.GetString())) ||
-            !presentation.IsSceneRefAllowed(text.GetString())) {
-            scene.Reset();
-        }
+        scene = ResolveReferencedScene(source.owner->presentation, text);
     }
     FormatSceneTitle(source.name, scene.Get());
-    HoldSceneUse(source, scene.Get());
+    if (scene && ShowsItself(source, *scene)) {
+        scene.Reset();
+    }
+    // A use held hidden until the source has shown users (ApplyRunState), without the full
+    // scene object: the source embeds the items object.
+    source.sceneUse.Assign(scene.Get(), 0);
     if (!scene) {
         return S_FALSE;
     }
@@ -108,8 +120,8 @@ HRESULT DescribeGroup(CVideoSource& source, CJXXMLParser2& description) {
         return E_FAIL;
     }
     const CVideoPlaceConfig& scene = *source.nestedScene;
-    HoldSceneUse(source, source.nestedScene.Get());
-    GetItemsBounds(scene, source.region);
+    source.sceneUse.Assign(source.nestedScene.Get(), 0);
+    scene.GetItemsBounds(source.region);
     SIZE size{0, 0};
     source.GetSceneSourceSize(size);
     HRESULT hr = WriteSceneObject(description, scene, size);
@@ -203,9 +215,8 @@ HRESULT CreateRenderObject(CVideoSource& source, CJXXMLParser2& description, con
 
 HRESULT DescribeWorkspace(CVideoSource& source, const CString& text) {
     source.objectId.Format(u"workspace-%u",
-                                    static_cast<unsigned>(ParseULong(text.GetString(), 10)));
-    source.nativeSize =
-        source.owner != nullptr ? OwnerOutputSize(source.owner) : SIZE{0, 0};
+                           static_cast<unsigned>(ParseULong(text.GetString(), 10)));
+    source.nativeSize = source.owner != nullptr ? OwnerOutputSize(source.owner) : SIZE{0, 0};
     return S_OK;
 }
 
@@ -297,8 +308,7 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
     }
     if (SUCCEEDED(hr)) {
         source.capturedProcessId = target.pid;
-        source.capturedWindow =
-            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target.hwnd));
+        source.capturedWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(target.hwnd));
     }
     return hr;
 }
@@ -422,12 +432,12 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
     }
     const AudioRouting routing = AudioRoutingOf(owner, sounddev);
     hr = WriteAudioKeys(description, routing,
-                        DescribedAudioLevel(*this, routing.audioEngine,
-                                            IsVisibleInCurrentScene(), GetEffectiveVolume()));
+                        DescribedAudioLevel(*this, routing.audioEngine, IsVisibleInCurrentScene(),
+                                            GetEffectiveVolume()));
     if (SUCCEEDED(hr)) {
-        hr = WriteCommonKeys(description, *this, objectId,
-                             mipmaps != 0 || type == SOURCE_KIND_GROUP,
-                             owner != nullptr ? owner->m_hWnd : nullptr, m_eventRegistration.Id());
+        hr =
+            WriteCommonKeys(description, *this, objectId, mipmaps != 0 || type == SOURCE_KIND_GROUP,
+                            owner != nullptr ? owner->m_hWnd : nullptr, m_eventRegistration.Id());
     }
     if (SUCCEEDED(hr)) {
         hr = WriteKindType(*this, description, kind, text, screenMode);

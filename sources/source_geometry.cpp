@@ -63,7 +63,7 @@ bool CVideoSource::GetSceneSourceSize(SIZE& size) const {
         return false;
     }
     RectF bounds;
-    const bool found = GetItemsBounds(*nestedScene, bounds);
+    const bool found = nestedScene->GetItemsBounds(bounds) != 0;
     const SIZE output = GetOwnerResolution();
     const float width = static_cast<float>(output.cx);
     const float height = static_cast<float>(output.cy);

@@ -3,9 +3,9 @@
 #include "items/video_item.h"
 #include "platform/clock/clock.h"
 #include "platform/dshow/filter_interfaces.h"
+#include "sources/engine_object_id.h"
 #include "sources/item_source_kind.h"
 #include "sources/source_own_group.h"
-#include "sources/engine_object_id.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -50,6 +50,10 @@ HRESULT CVideoSource::Create() {
     configurationPage.Empty();
     ReadCookieOptions();
     ReadCompanionFiles();
+    // The scene the source shows stays in use while the source reloads, so that its items do
+    // not stop and start again in between.
+    SceneUseRef keepShownScene(sceneUse.IsHidden());
+    keepShownScene.Assign(sceneUse.Get(), 0);
     Unload();
     renderEngine = owner != nullptr ? owner->GetRenderEngine() : nullptr;
     if (!renderEngine) {
@@ -140,6 +144,7 @@ void CVideoSource::Unload() {
     playable = 0;
     capturedProcessId = 0;
     capturedWindow = nullptr;
+    sceneUse.Assign(nullptr, 0);
 }
 
 HRESULT CVideoSource::Reload() {

@@ -4,8 +4,6 @@
 // today, so that each caller keeps its one call and only this file changes as those parts come.
 #include "sources/source_pending_calls.h"
 
-#include <algorithm>
-
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "sources/video_source.h"
@@ -18,30 +16,11 @@ bool IsItemVisible(const CVideoItem& item) {
     return EffectiveItemPlace(item).visible != 0;
 }
 
-bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds) {
-    if (scene.items.empty()) {
-        bounds = RectF{0, 0, 1, 1};
-        return false;
-    }
-    bool first = true;
-    for (const ComPtr<CVideoItem>& item : scene.items) {
-        const CVideoItemPlace& place = EffectiveItemPlace(*item);
-        if (first) {
-            bounds = RectF{place.pos_left, place.pos_top, place.pos_right, place.pos_bottom};
-            first = false;
-            continue;
-        }
-        bounds.left = std::min(bounds.left, place.pos_left);
-        bounds.top = std::min(bounds.top, place.pos_top);
-        bounds.right = std::max(bounds.right, place.pos_right);
-        bounds.bottom = std::max(bounds.bottom, place.pos_bottom);
-    }
-    return true;
-}
-
 bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
     return false;
 }
+
+void ApplyGameCaptureParams(CVideoSource&, INT) {}
 
 void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
@@ -119,7 +98,3 @@ bool CVideoSource::GetPluginConfiguration(CString& configuration) {
 
 // Page callbacks come with browser sources and script plug-ins.
 void CVideoSource::DetachCallbacks() {}
-
-// Scene refreshes come with the scenes' composition.
-void CVideoSource::NotifyScenesOfItems() {}
-void CVideoSource::RefreshScenesOfItems() {}

@@ -9,14 +9,15 @@
 
 class CVideoItem;
 class CVideoPlacementXML;
+class CVideoSource;
 
 // The item's settings as it shows them. Preset-linked values are the item's own until items
 // read their presets' values.
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item);
 bool IsItemVisible(const CVideoItem& item);
 
-// The union of the position rectangles of the scene's items; (0, 0, 1, 1) and false without
-// items.
-bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds);
 // Scenes made for previews refuse new items and do not count; no scene carries that mark yet.
 bool IsPreviewInternalScene(const CVideoPlaceConfig* scene);
+// Pushes the game-capture options into a game source's objects (`full`: all of them); the
+// options are not read yet, so the objects keep what their description set.
+void ApplyGameCaptureParams(CVideoSource& source, INT full);

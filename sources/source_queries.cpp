@@ -16,7 +16,7 @@ CVideoPlaceConfig* CurrentScene(const CHaldorDlg* owner) {
     if (owner == nullptr || owner->m_views.empty() || !owner->m_views.front()->m_active) {
         return nullptr;
     }
-    return owner->m_views.front()->m_currentScene.Get();
+    return owner->m_views.front()->ShownScene();
 }
 
 // Whether `item` is in the current scene, directly or through a scene-source item there; with

@@ -2,7 +2,6 @@
 // and the picture size follow the nested scene.
 #include "common/xml/xml_parser2.h"
 #include "items/video_item.h"
-#include "sources/source_pending_calls.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
@@ -51,13 +50,13 @@ HRESULT CVideoSource::OnSceneChanged(CVideoPlaceConfig* scene) {
     }
     SIZE size{0, 0};
     GetSceneSourceSize(size);
-    GetItemsBounds(*nestedScene, region);
+    nestedScene->GetItemsBounds(region);
     const HRESULT hr = UpdateRegion(*renderObject, objectText, region, size);
     if (FAILED(hr)) {
         return hr;
     }
     UpdateItemRenders();
-    NotifyScenesOfItems();
+    RefreshScenesOfItems();
     return S_OK;
 }
 

@@ -54,6 +54,7 @@ void CVideoSource::SaveState() {
 
 void CVideoSource::ApplyRunState() {
     const bool shown = shownUsers > 0;
+    sceneUse.SetHidden(shown ? 0 : 1);
     if (browser) {
         browser->SetHidden(!shown && LowPower != 0 ? 1 : 0);
     }

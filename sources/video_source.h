@@ -22,6 +22,7 @@
 #include "records/game_source_list.h"
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
+#include "scenes/scene_use_ref.h"
 #include "sources/source_event_ids.h"
 
 class CHaldorDlg;
@@ -87,6 +88,8 @@ public:
     HRESULT ChangeSourceForAllItems(const WCHAR* text, SourceKind kind);
     // Pushes the settings into the running objects and redraws the items. S_OK.
     HRESULT ReapplySettings();
+    // Routes the source's sound to the monitoring device and the sources mix again.
+    void ApplyVolume();
     // 1 when the second availability flag is set already; otherwise sets it, pushes the items'
     // render objects, asks the owner to refresh their scenes and gives 0.
     INT RequestRedraw();
@@ -156,11 +159,13 @@ public:
     // Looks again for a screen source's window or region; `changed` is set when the target moved
     // or is gone and kept otherwise. E_UNEXPECTED, with nothing touched, for other kinds.
     HRESULT CheckScreenTarget(INT& changed);
-    // Pushes the source's volume and monitoring into its sound path.
-    void ApplyVolume();
 
     // ---- Members ----
     ComPtr<CVideoPlaceConfig> nestedScene;
+    // ---- scene-model: the scene a scene-reference or group source shows, held while the
+    // source is loaded: hidden while the source has no shown users, never with the full scene
+    // object. ----
+    SceneUseRef sceneUse{1};
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
 
     // The items that show the source, in attach order; not counted (each item counts the
@@ -232,7 +237,7 @@ private:
     void DetachCallbacks();
     void PushItemRenderObjects();
     void UpdateItemRenders();
-    void NotifyScenesOfItems();
+    // Each distinct scene that holds one of the items redraws (source_users.cpp).
     void RefreshScenesOfItems();
     // Activate without restart for every active item (source_users.cpp).
     void ActivateActiveItems();

@@ -31,7 +31,7 @@ void CommandCall::ApplyDefaultTargetScene() {
     }
     if (const CHaldorView* view = ChosenView()) {
         targetSceneRef = view->m_currentSceneRef;
-        targetScene = view->m_currentScene;
+        targetScene = view->ShownScene();
     }
 }
 
@@ -41,7 +41,7 @@ HRESULT CommandCall::TargetSceneOfView(LONG index) {
         return E_INVALIDARG;
     }
     targetSceneRef = view->m_currentSceneRef;
-    targetScene = view->m_currentScene;
+    targetScene = view->ShownScene();
     return S_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "control/commands/command_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/guid_text.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ protected:
         auto view = std::make_unique<CHaldorView>();
         view->m_number = static_cast<INT>(dialog.m_views.size());
         view->m_currentSceneRef.number = sceneNumber;
-        view->m_currentScene = scenes[sceneNumber];
+        view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
+        view->m_videoDlg->SetScene(scenes[sceneNumber]);
         dialog.m_views.push_back(std::move(view));
     }
 
@@ -525,9 +527,8 @@ TEST_F(CommandDispatcherTest, ViewSuffix) {
         EXPECT_EQ(call.suffixView, c.suffixView);
         EXPECT_EQ(call.ChosenViewIndex(), c.chosenView);
         // The view suffix names a view only; the target scene stays what the modifiers made it.
-        EXPECT_EQ(
-            call.targetScene.Get(),
-            call.targetView >= 0 ? dialog.m_views[call.targetView]->m_currentScene.Get() : nullptr);
+        EXPECT_EQ(call.targetScene.Get(),
+                  call.targetView >= 0 ? dialog.m_views[call.targetView]->ShownScene() : nullptr);
     }
     for (const WCHAR* name :
          {u"removesrc:2", u"srcmovedown:-1", u"newdialog:5", u"startedititem:9"}) {

@@ -1,0 +1,18 @@
+// The per-source control dialog of a preview window: the camera and source controls of the item
+// the user asked settings for. It lives inside the preview window, which is its owner. Only the
+// window itself exists so far; its controls come with the source configuration.
+#pragma once
+
+#include "platform/mfc/dialog.h"
+
+class CVideoDlg;
+
+// The control dialog's template.
+constexpr UINT kControlDlgTemplate = 132;
+
+class CControlDlg : public CDialog {
+public:
+    explicit CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
+
+    CVideoDlg* m_owner;  // not counted: the preview window holds this dialog
+};

@@ -1,0 +1,13 @@
+#include "htmlui/control_html_dlg.h"
+
+void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters) {
+    m_page = address;
+    m_pageParameters = parameters;
+}
+
+HRESULT CControlHtmlDlg::NavigateAndWait(DWORD) {
+    if (m_page.IsEmpty()) {
+        return E_UNEXPECTED;
+    }
+    return S_OK;
+}

@@ -1,0 +1,125 @@
+// The watermark layer "workspace_wm-%u": the workspace full-frame, the advertisement item and the
+// watermark picture in a corner. Outputs and automation clients take this composition.
+#include "app/main_dialog.h"
+#include "items/video_item.h"
+#include "scenes/haldor_view.h"
+#include "scenes/video_dlg.h"
+
+namespace {
+
+// How the picture sits in the output: its margin, its largest share of the output and its
+// alignment in the area the margin leaves.
+struct WatermarkPlacement {
+    float margin;
+    float share;
+    float alignX;
+    float alignY;
+};
+
+}  // namespace
+
+HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height) {
+    text.Empty();
+    if (m_owner->m_settings.m_deviceOutputWatermark == 0) {
+        return S_OK;
+    }
+    // Candidates from the largest down; the last one is taken when none fits.
+    std::vector<CVideoItem*> candidates;
+    WatermarkPlacement placement{0.1f, 0.2f, 1.0f, 1.0f};
+    if (!m_customWatermarks.empty()) {
+        const std::array<float, 4>& params = m_owner->m_settings.m_watermarkParams;
+        placement = WatermarkPlacement{params[3], params[2], params[0], params[1]};
+        for (const ComPtr<CVideoItem>& item : m_customWatermarks) {
+            candidates.push_back(item.Get());
+        }
+    } else {
+        for (const ComPtr<CVideoItem>& item : m_builtinWatermarks) {
+            if (item) {
+                candidates.push_back(item.Get());
+            }
+        }
+    }
+    if (candidates.empty()) {
+        return S_OK;
+    }
+
+    INT left = static_cast<INT>(width * placement.margin);
+    INT top = static_cast<INT>(height * placement.margin);
+    INT right = width - left;
+    INT bottom = height - top;
+    const INT maxWidth = static_cast<INT>(width * placement.share);
+    const INT maxHeight = static_cast<INT>(height * placement.share);
+    CVideoItem* chosen = candidates.back();
+    INT pictureWidth = 0;
+    INT pictureHeight = 0;
+    for (CVideoItem* candidate : candidates) {
+        INT w = 0;
+        INT h = 0;
+        candidate->GetNativeSize(0, w, h);
+        if (candidate == candidates.back() || (w <= maxWidth && h <= maxHeight)) {
+            chosen = candidate;
+            pictureWidth = w;
+            pictureHeight = h;
+            break;
+        }
+    }
+    if (right - left < pictureWidth) {
+        left = 0;
+        right = width;
+    }
+    if (bottom - top < pictureHeight) {
+        top = 0;
+        bottom = height;
+    }
+    const INT areaWidth = right - left;
+    const INT areaHeight = bottom - top;
+    if ((areaWidth < pictureWidth || areaHeight < pictureHeight) && pictureWidth > 0 &&
+        pictureHeight > 0) {
+        const INT fittedWidth = areaHeight * pictureWidth / pictureHeight;
+        if (fittedWidth <= areaWidth) {
+            pictureWidth = fittedWidth;
+            pictureHeight = areaHeight;
+        } else {
+            pictureHeight = areaWidth * pictureHeight / pictureWidth;
+            pictureWidth = areaWidth;
+        }
+    }
+    left += static_cast<INT>((right - pictureWidth - left) * placement.alignX);
+    top += static_cast<INT>((bottom - pictureHeight - top) * placement.alignY);
+    if (width > 0 && height > 0) {
+        chosen->GetPosRect() =
+            RectF{static_cast<float>(left) / width, static_cast<float>(top) / height,
+                  static_cast<float>(left + pictureWidth) / width,
+                  static_cast<float>(top + pictureHeight) / height};
+    }
+    CAutoLock lock(chosen->GetRenderLock());
+    chosen->UpdateRender();
+    text = chosen->placementText;
+    return S_OK;
+}
+
+HRESULT CVideoDlg::BuildWatermarkXml(CString& text, CString& header, UINT compression,
+                                     UINT bitCount) {
+    CAutoLock lock(GetRenderLock());
+    CString children;
+    if (m_advertisementItem) {
+        children += m_advertisementItem->placementText;
+    }
+    CString picture;
+    BuildWatermarkPictureXml(picture, static_cast<INT>(m_owner->OutputWidth()),
+                             static_cast<INT>(m_owner->OutputHeight()));
+    children += picture;
+    header.Format(
+        u"\t<bitmapinfoheader biWidth=\"%d\" biHeight=\"%d\" biCompression=\"%d\" "
+        u"biBitCount=\"%d\" ConvMethod=\"%u\" argb=\"0\" premul=\"1\" />\r\n"
+        u"\t<params mipmaps=\"1\" />\r\n",
+        static_cast<int>(m_owner->OutputWidth()), static_cast<int>(m_owner->OutputHeight()),
+        static_cast<int>(compression), static_cast<int>(bitCount), m_convMethod);
+    const UINT number = static_cast<UINT>(m_view->m_number);
+    text.Format(
+        u"<object id=\"workspace_wm-%u\" type=\"scene\">\r\n%s\t<object "
+        u"id=\"workspace-%u\" pos=\"9\" color=\"4294967295\">\r\n\t\t<pos x=\"0\" "
+        u"y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t</object>\r\n%s</object>",
+        number, header.GetString(), number, children.GetString());
+    return S_OK;
+}
