@@ -13,7 +13,10 @@ constexpr const WCHAR* kProductRegistryPath = u"SOFTWARE\\Ostrel\\Haldor";
 }  // namespace
 
 CHaldorDlg::CHaldorDlg(DWORD optionWord, const WCHAR* registryPath)
-    : m_optionWord(optionWord), m_appEventQueue(this) {
+    : m_optionWord(optionWord),
+      m_appEventQueue(this),
+      m_videoThread(std::make_unique<CVideoThread>(this)),
+      m_renderEngine(m_videoThread->m_engine) {
     presentation.owner = this;
     if ((m_optionWord & kOptionNoRegistry) == 0) {
         const WCHAR* path =
@@ -23,7 +26,11 @@ CHaldorDlg::CHaldorDlg(DWORD optionWord, const WCHAR* registryPath)
     SyncFeatureFlags();
 }
 
-CHaldorDlg::~CHaldorDlg() = default;
+CHaldorDlg::~CHaldorDlg() {
+    // The thread reads the views, the locks and the settings every frame: it ends before any of
+    // them goes.
+    m_videoThread->Stop();
+}
 
 void CHaldorDlg::SaveSettings() {
     if ((m_optionWord & kOptionNoRegistry) != 0) {
@@ -33,15 +40,8 @@ void CHaldorDlg::SaveSettings() {
 }
 
 void CHaldorDlg::SyncFeatureFlags() {
-    m_featureWord = (m_featureWord & ~kFeatureWordOptionBits) |
-                    (m_optionWord & kFeatureWordOptionBits);
+    m_featureWord =
+        (m_featureWord & ~kFeatureWordOptionBits) | (m_optionWord & kFeatureWordOptionBits);
     m_settings.m_screenCapture.m_win8CaptureMipmaps =
         (m_optionWord & kOptionScreenCaptureMipMaps) != 0 ? 1 : 0;
-}
-
-HRESULT CHaldorDlg::SetTransitionForAllViews(const CString& id) {
-    // The views' own transitions take the id once they run transitions; until then selecting
-    // cannot fail.
-    m_settings.m_currentTransition = id;
-    return S_OK;
 }

@@ -94,8 +94,11 @@ public:
     DWORD OutputWidth() const { return m_settings.m_outputWidth; }
     DWORD OutputHeight() const { return m_settings.m_outputHeight; }
 
-    // Held by the render thread once rendering is set up.
-    ComPtr<IRenderEngine> m_renderEngine;
+    // The render thread (scenes/video_thread.h): made at construction, set up and started by the
+    // initialisation. It owns the render engine: m_renderEngine is the thread's engine member,
+    // empty until the set-up made the engine.
+    std::unique_ptr<CVideoThread> m_videoThread;
+    ComPtr<IRenderEngine>& m_renderEngine;
 
     // The dialog's window, once it exists.
     HWND m_hWnd = nullptr;
@@ -111,7 +114,7 @@ public:
     // written under the frame-timing lock, which the render thread reads them under.
     CCritSec m_frameTimingLock;
     INT64 m_renderFrameTime = m_settings.m_frameTime;  // the render thread's copy
-    INT m_framePrePost = 0;                            // share of a frame composed ahead, 0 to 100
+    INT m_framePrePost = 0;                            // lead in milliseconds, 0 to 100
     // The parameters that came with the current transition id after a '|'.
     CString m_transitionParams;
     // The effect lists as records, their shaders registered with the render engine; their texts
@@ -159,15 +162,11 @@ public:
 
     // The render lock, re-entrant: the render thread holds it while it composes and animates,
     // and every change of render objects, of item and source render texts or of a scene's
-    // current preset is made under it. The render thread object will own it once that thread
-    // exists.
+    // current preset is made under it. Sources and outputs locks are taken before it.
     CCritSec m_renderLock;
 
     // ---- Scenes, views and rendering. ----
 
-    // Owns the render engine and paces frames (scenes/video_thread.h); made at construction,
-    // set up and started by the initialisation.
-    std::unique_ptr<CVideoThread> m_videoThread;
     // Items whose preset move or fade the render thread advances, in order; under the render
     // lock. AddAnimatedItem moves an item to the end (taken out first when listed).
     std::vector<ComPtr<CVideoItem>> m_animatedItems;
@@ -186,6 +185,27 @@ public:
     // Message 1051: a view's transition is over; finishes it when the view number is below the
     // count, the view is active and its transition posted the message.
     void OnViewTransitionDone(WPARAM viewNumber);
+
+    // ---- render-thread: what the render thread reads every frame and what its set-up fills ----
+
+    // The eye tracker's record: its callback writes it, the render thread reads it every frame
+    // under the record's lock (taken inside the render lock).
+    struct EyeTrackerRecord {
+        CCritSec lock;
+        UINT64 position = 0;      // the gaze point: x in the low 32 bits, y in the high
+        INT positionChanged = 0;  // set with every new position, cleared by the reader
+        CString status;           // "tracking" while the tracker follows the eyes
+        INT enabled = 0;
+    };
+    EyeTrackerRecord m_eyeTracker;
+    // The random-noise shader values (constant, per-frame, unused, clock); the render thread
+    // draws the second every frame. Under the render lock, as the map below.
+    float m_randomNoiseValues[4] = {};
+    // The random-noise objects by name; each gets "obj-randomnoise-<name>" every frame.
+    std::map<CString, ComPtr<IRenderObject>> m_randomNoiseObjects;
+    // What the render engine set-up read of the device.
+    LONG m_softwareGraphics = 0;
+    CString m_msaaCapabilities;
 
     // Re-evaluates the hold and activation of every item of `scene` (scenes/scene_activation.cpp).
     HRESULT RefreshSceneActivation(CVideoPlaceConfig* scene);

@@ -371,6 +371,25 @@ public:
     // and for a name the table does not know.
     float GetEasedProgress(float progress) const;
 
+    // ---- render-thread: the item's fade while a scene transition runs
+    // (items/video_item_fade.cpp). itemTransitionRunning is the fade's on switch; the render
+    // thread advances the fade every frame under the render lock. ----
+
+    // Switches the fade on from `startValue` (0 hidden, 1 shown) in `direction` (+1 in, -1 out)
+    // from `start` on, over the item's "transitiontime"; `end` (0 for none) ends it at that
+    // engine time, otherwise reaching 0 or 1 does. Draws the two random values of the transition
+    // registers and switches a preset move off.
+    void StartFade(float startValue, INT direction, LONGLONG start, LONGLONG end);
+    // The fade value at engine time `time`, clamped to 0..1 and stored. True when the fade is
+    // over; it is then switched off.
+    bool AdvanceFade(LONGLONG time);
+
+    float fadeValue = 0;
+    float fadeStartValue = 0;
+    INT fadeDirection = 0;
+    LONGLONG fadeStart = 0;  // engine clock, 100 ns
+    LONGLONG fadeEnd = 0;    // engine clock; 0 for none
+
     // A group item shows the bounds of its nested scene's items inside its position, turned and
     // mirrored by its rotations; the effective rectangle is where that content appears. Any
     // other item's effective rectangle is its position.

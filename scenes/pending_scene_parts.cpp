@@ -58,21 +58,3 @@ HRESULT CHaldorView::GetScene(ComPtr<CVideoPlaceConfig>& scene, bool create) {
 }
 HWND CHaldorView::GetHostWindow() const { return m_hostWindow; }
 // ==== END scene-list ====
-
-// ==== BLOCK render-thread ====
-CViewTransition::CViewTransition(CHaldorView* view, CHaldorDlg* owner)
-    : m_view(view), m_owner(owner) {}
-CViewTransition::~CViewTransition() = default;
-HRESULT CViewTransition::SetTransition(const WCHAR*) { return E_NOTIMPL; }
-HRESULT CViewTransition::SelectEffectShader() { return E_FAIL; }
-HRESULT CViewTransition::Prepare(CVideoPlaceConfig*, const BYTE*) { return E_NOTIMPL; }
-HRESULT CViewTransition::Begin(const WCHAR*, LONGLONG) { return S_OK; }
-HRESULT CViewTransition::SetupEffectObject(LONGLONG) { return E_NOTIMPL; }
-HRESULT CViewTransition::Finish() { return S_OK; }
-HRESULT CViewTransition::CompleteSceneLoad() { return S_OK; }
-CVideoThread::CVideoThread(CHaldorDlg* owner) : m_owner(owner) {}
-CVideoThread::~CVideoThread() = default;
-void CHaldorDlg::AddAnimatedItem(CVideoItem*) {}
-void CHaldorDlg::RemoveAnimatedItem(CVideoItem*) {}
-void CHaldorDlg::OnViewTransitionDone(WPARAM) {}
-// ==== END render-thread ====

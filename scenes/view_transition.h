@@ -1,7 +1,9 @@
 // A view's scene transition: an overlay object "obj-transition-%u" drawn over the view's new
 // scene, showing the old scene through the effect shader of the transition list while the
-// progress register runs from 0 to 1. The UI thread prepares, begins and finishes it under the
-// render lock; the render thread advances it every frame and posts the end (message 1051).
+// progress register runs from 0 to 1. Stinger and luma media need playback sync groups, which
+// do not exist yet: their ids answer E_NOTIMPL with kind 0, so switches cut. The UI thread
+// prepares, begins and finishes it under the render lock; the render thread advances it every frame
+// and posts the end (message 1051).
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -44,6 +46,13 @@ public:
     HRESULT Finish();
     HRESULT CompleteSceneLoad();
 
+    // ---- render-thread ----
+
+    // The eight registers as the effect shader takes them: "0,c0.x,c0.y,c0.z,c0.w|1,c1.x,...".
+    CString FormatRegisters() const;
+    // Answers a caller token with "OnTransitionDone" ("view:<number>,tr:<token>").
+    void PostTransitionDone(const CString& token) const;
+
     CHaldorView* m_view;
     CHaldorDlg* m_owner;
     ComPtr<CVideoItem> m_mediaItem;  // stinger or luma media; none for shader transitions
@@ -63,8 +72,8 @@ public:
     CString m_objectText;      // the overlay object the view's workspace embeds
     INT m_sceneLoadPending = 0;
     CString m_callerToken;
-    INT m_endPosted = 0;       // message 1051 went out for this run
+    INT m_endPosted = 0;  // message 1051 went out for this run
     CString m_id;
     HRESULT m_idResult = E_FAIL;
-    INT m_timeMs = 0;          // transition time, milliseconds
+    INT m_timeMs = 0;  // transition time, milliseconds
 };

@@ -1,7 +1,14 @@
-// The scene panel, dialogs, outputs, audio and item editing: the commands are not built yet, so
-// each answers E_NOTIMPL.
+// The scene panel, dialogs, outputs, audio and item editing. Of these only "restartmixer" is
+// built; every other command answers E_NOTIMPL.
+#include "app/main_dialog.h"
 #include "control/commands/command_families.h"
+#include "scenes/video_thread.h"
 
-HRESULT RunPanelCommand(CommandCall&) {
+HRESULT RunPanelCommand(CommandCall& call) {
+    if (call.name == u"restartmixer") {
+        // Stops and starts the render thread: the dispatcher holds no render lock here, and
+        // none may be held, since the thread may be waiting for it.
+        return call.dialog.m_videoThread->Restart();
+    }
     return E_NOTIMPL;
 }

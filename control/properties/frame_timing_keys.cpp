@@ -1,10 +1,13 @@
-// "frametime" and "framepre_post": the output frame period and the share of a frame the render
-// thread composes ahead. The render thread reads both under the frame-timing lock.
+// "frametime" and "framepre_post": the output frame period and the lead in milliseconds by which
+// the render thread composes ahead; the render thread reads both under the frame-timing lock.
+// "framesrendered" and "framespresented": the render thread's counters. "mixeradapter": the
+// adapter the render engine is set up on.
 #include <algorithm>
 
 #include "app/main_dialog.h"
 #include "control/properties/key_groups.h"
 #include "platform/text/number_parse.h"
+#include "scenes/video_thread.h"
 
 namespace {
 
@@ -47,6 +50,33 @@ HRESULT FramePrePost(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
+// Read-only counters of the render thread, read under the render lock it counts under.
+HRESULT FrameCounter(CHaldorDlg& dialog, PropertyCall& call, LONGLONG CVideoThread::*counter) {
+    if (!call.read) {
+        return E_NOTIMPL;
+    }
+    LONGLONG value = 0;
+    {
+        CAutoLock lock(&dialog.m_renderLock);
+        value = (*dialog.m_videoThread).*counter;
+    }
+    call.value.Format(u"%I64d", value);
+    return S_OK;
+}
+
+// The adapter's id as start-up chose it; the engine takes it when it is set up.
+HRESULT MixerAdapter(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%I64d", static_cast<INT64>(dialog.m_settings.m_mixerAdapter.load()));
+        return S_OK;
+    }
+    if (call.level < kTrustFull) {
+        return E_ACCESSDENIED;
+    }
+    dialog.m_settings.m_mixerAdapter = static_cast<UINT64>(ParseInt64(call.value.str(), 10));
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT DispatchFrameTimingKeys(CHaldorDlg& dialog, PropertyCall& call) {
@@ -55,6 +85,15 @@ HRESULT DispatchFrameTimingKeys(CHaldorDlg& dialog, PropertyCall& call) {
     }
     if (call.key == u"framepre_post") {
         return FramePrePost(dialog, call);
+    }
+    if (call.key == u"framesrendered") {
+        return FrameCounter(dialog, call, &CVideoThread::m_framesRendered);
+    }
+    if (call.key == u"framespresented") {
+        return FrameCounter(dialog, call, &CVideoThread::m_framesPresented);
+    }
+    if (call.key == u"mixeradapter") {
+        return MixerAdapter(dialog, call);
     }
     return E_NOTIMPL;
 }

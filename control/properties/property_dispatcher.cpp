@@ -55,7 +55,8 @@ bool TakesBottomPanelKey(Key key) {
     return IsKeyWithArgument(key, u"showbottompanel");
 }
 bool TakesFrameTimingKey(Key key) {
-    return IsAnyOf(key, {u"frametime", u"framepre_post"});
+    return IsAnyOf(key, {u"frametime", u"framepre_post", u"framesrendered", u"framespresented",
+                         u"mixeradapter"});
 }
 bool TakesEffectListKey(Key key) {
     return key.starts_with(u"transition") ||

@@ -1,0 +1,93 @@
+// For the render thread's tests: a dialog whose render thread holds an engine and its clock as
+// set-up leaves them, without the thread running, so that a test composes frames itself; views
+// with their preview window and transition; and a window that collects what the dialog posts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "engines/render/render_engine_testing.h"
+#include "items/video_item.h"
+#include "platform/com/com_testing.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_classes.h"
+#include "platform/ui/window_functions.h"
+#include "scenes/haldor_view.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+#include "scenes/view_transition.h"
+
+namespace render_thread_testing {
+
+// Gives the dialog's render thread an engine and a clock, as a successful set-up does.
+inline void AttachEngine(CHaldorDlg& dialog) {
+    ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+    CVideoThread& thread = *dialog.m_videoThread;
+    ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                               reinterpret_cast<void**>(thread.m_engine.ReleaseAndGetAddressOf())),
+              S_OK);
+    ASSERT_EQ(thread.m_engine.As(&thread.m_clock), S_OK);
+}
+
+// Adds an active view with its preview window and transition.
+inline CHaldorView& AddView(CHaldorDlg& dialog) {
+    auto view = std::make_unique<CHaldorView>();
+    view->m_number = static_cast<INT>(dialog.m_views.size());
+    view->m_owner = &dialog;
+    view->m_active = 1;
+    view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
+    view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
+    dialog.m_views.push_back(std::move(view));
+    return *dialog.m_views.back();
+}
+
+// Lets go of everything the dialog holds of the engine and checks that no object is left.
+inline void ReleaseEngine(CHaldorDlg& dialog) {
+    dialog.m_videoThread->Stop();
+    dialog.m_animatedItems.clear();
+    dialog.m_randomNoiseObjects.clear();
+    dialog.m_views.clear();
+    dialog.m_transitionsList.entries.clear();
+    dialog.m_videoThread->m_shaders = {};
+    dialog.m_videoThread->m_clock.Reset();
+    dialog.m_videoThread->m_engine.Reset();
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+    com_testing::ResetComClassTable();
+}
+
+// A window of the test's thread that keeps what is posted to it.
+class PostTarget {
+public:
+    PostTarget() {
+        static const bool registered = [] {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.lpszClassName = u"RenderThreadTestTarget";
+            return RegisterClassW(&windowClass) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        hwnd = CreateWindowExW(0, u"RenderThreadTestTarget", u"", WS_POPUP, 0, 0, 16, 8, nullptr,
+                               nullptr, nullptr, nullptr);
+        EXPECT_NE(hwnd, nullptr);
+    }
+    ~PostTarget() { DestroyWindow(hwnd); }
+    PostTarget(const PostTarget&) = delete;
+    PostTarget& operator=(const PostTarget&) = delete;
+
+    // Removes the waiting messages numbered `message` and answers their wParams, in order.
+    std::vector<WPARAM> Take(UINT message) {
+        std::vector<WPARAM> taken;
+        MSG msg;
+        while (PeekMessageW(&msg, hwnd, message, message, PM_REMOVE)) {
+            taken.push_back(msg.wParam);
+        }
+        return taken;
+    }
+
+    HWND hwnd = nullptr;
+};
+
+}  // namespace render_thread_testing
