@@ -7,9 +7,10 @@
 #include "app/main_dialog.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
-#include "platform/com/com_testing.h"
 #include "platform/text/bstr.h"
 #include "platform/text/convert.h"
+#include "scenes/effect_list_shaders.h"
+#include "scenes/render_thread_test_support.h"
 #include "scenes/scene_playback.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_switch_steps.h"
@@ -128,12 +129,15 @@ public:
 class SwitchingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
-        ASSERT_EQ(CoCreateInstance(
-                      CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
-                      reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
-                  S_OK);
+        render_thread_testing::AttachEngine(dialog);
         dialog.m_appEventQueue.SetPageHost(&page);
+        // The global transition is an effect of the list, with its shader in the engine.
+        CJXEffectTransition fade;
+        fade.id = u"fade";
+        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
+        dialog.m_transitionsList.entries[u"fade"] = fade;
+        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+        dialog.m_settings.m_currentTransition = u"fade";
         for (int number = 0; number < 2; ++number) {
             AddView();
         }
@@ -143,23 +147,16 @@ protected:
         dialog.m_views.clear();
         dialog.presentation.placements.clear();
         dialog.presentation.internalScenes.clear();
-        dialog.m_renderEngine.Reset();
+        dialog.presentation.nestedScenes.clear();
         dialog.m_appEventQueue.SetPageHost(nullptr);
-        com_testing::ResetComClassTable();
+        render_thread_testing::ReleaseEngine(dialog);
     }
 
     CHaldorView& AddView() {
-        auto view = std::make_unique<CHaldorView>();
-        view->m_number = static_cast<INT>(dialog.m_views.size());
-        view->m_secondary = view->m_number != 0 ? 1 : 0;
-        view->m_enabled = 1;
-        view->m_active = 1;
-        view->m_owner = &dialog;
-        view->m_currentSceneRef.number = SceneRef::kNone;
-        view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
-        view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
-        dialog.m_views.push_back(std::move(view));
-        return *dialog.m_views.back();
+        CHaldorView& view = render_thread_testing::AddView(dialog);
+        view.m_secondary = view.m_number != 0 ? 1 : 0;
+        view.m_enabled = 1;
+        return view;
     }
 
     // A listed scene of `items` items, at the end of the list.
@@ -400,17 +397,39 @@ TEST_F(SwitchingTest, ASwapTransitionsOnlyTheProgramViewAndEchoesTheTokenForBoth
     EXPECT_NE(done[1].find(u"view:0,tr:swap\\'1"), std::u16string::npos) << Utf16ToUtf8(done[1]);
 }
 
-TEST_F(SwitchingTest, ACutAnswersTheCallerTokenOnce) {
-    AddScene(1);
-    AddScene(1);
-    ASSERT_EQ(Load(0, 0), S_OK);
-    page.scripts.clear();
-    // Not allowed to transition: the program view cuts and echoes the token at once.
-    ASSERT_EQ(Load(0, 1, u"cut", 1, 0), S_OK);
-    EXPECT_EQ(dialog.m_views[0]->m_transition->m_startTime, 0);
-    const std::vector<std::u16string> done = TransitionsDone();
-    ASSERT_EQ(done.size(), 1u);
-    EXPECT_NE(done[0].find(u"view:0,tr:cut"), std::u16string::npos) << Utf16ToUtf8(done[0]);
+TEST_F(SwitchingTest, ACutAnswersTheCallerTokenAtOnce) {
+    struct Case {
+        const char16_t* trid;  // the new scene's own transition
+        INT switching;
+        INT allowed;
+        bool runs;
+    };
+    const Case cases[] = {
+        {u"", 1, 1, true},
+        {u"", 1, 0, false},
+        // A rebuild never transitions.
+        {u"", 0, 1, false},
+        // An effect the transition list does not hold cannot be prepared: the switch cuts.
+        {u"missing", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        AddScene(1);
+        CVideoPlaceConfig* next = AddScene(1);
+        next->trid = c.trid;
+        const INT count = static_cast<INT>(dialog.presentation.placements.size());
+        ASSERT_EQ(Load(0, count - 2), S_OK);
+        dialog.m_views[0]->m_transition->Finish();
+        page.scripts.clear();
+
+        ASSERT_EQ(Load(0, count - 1, u"tok", c.switching, c.allowed), S_OK);
+        const std::string label =
+            Utf16ToUtf8(c.trid) + std::to_string(c.switching) + std::to_string(c.allowed);
+        EXPECT_EQ(dialog.m_views[0]->m_transition->m_startTime != 0, c.runs) << label;
+        dialog.m_views[0]->m_transition->Finish();
+        const std::vector<std::u16string> done = TransitionsDone();
+        ASSERT_EQ(done.size(), 1u) << label;
+        EXPECT_NE(done[0].find(u"view:0,tr:tok"), std::u16string::npos) << Utf16ToUtf8(done[0]);
+    }
 }
 
 TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
