@@ -88,11 +88,7 @@ HRESULT DescribeSceneReference(CVideoSource& source, CJXXMLParser2& description,
                                const CString& text) {
     ComPtr<CVideoPlaceConfig> scene;
     if (source.owner != nullptr) {
-        const CVideoPlacementXML& presentation = source.owner->presentation;
-        if (FAILED(presentation.GetSceneByRef(scene, text.GetString())) ||
-            !presentation.IsSceneRefAllowed(text.GetString())) {
-            scene.Reset();
-        }
+        scene = source.owner->presentation.GetReferencedScene(text.GetString());
     }
     FormatSceneTitle(source.name, scene.Get());
     HoldSceneUse(source, scene.Get());

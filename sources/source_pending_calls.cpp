@@ -118,3 +118,7 @@ void CVideoSource::DetachCallbacks() {}
 // Scene refreshes come with the scenes' composition.
 void CVideoSource::NotifyScenesOfItems() {}
 void CVideoSource::RefreshScenesOfItems() {}
+
+CVideoPlaceConfig* SceneShownBySource(const CVideoSource&) {
+    return nullptr;
+}

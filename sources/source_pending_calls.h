@@ -9,6 +9,7 @@
 
 class CVideoItem;
 class CVideoPlacementXML;
+class CVideoSource;
 
 // The item's settings as it shows them. Preset-linked values are the item's own until items
 // read their presets' values.
@@ -20,3 +21,8 @@ bool IsItemVisible(const CVideoItem& item);
 bool GetItemsBounds(const CVideoPlaceConfig& scene, RectF& bounds);
 // Scenes made for previews refuse new items and do not count; no scene carries that mark yet.
 bool IsPreviewInternalScene(const CVideoPlaceConfig* scene);
+
+// The scene a running scene-reference source shows. Sources do not hold the scene they show
+// yet, so none: a running reference counts as showing nothing, and re-resolving reloads it
+// whenever its reference names a scene.
+CVideoPlaceConfig* SceneShownBySource(const CVideoSource& source);
