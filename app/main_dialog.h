@@ -209,13 +209,13 @@ public:
 
     // Re-evaluates the hold and activation of every item of `scene` (scenes/scene_activation.cpp).
     HRESULT RefreshSceneActivation(CVideoPlaceConfig* scene);
-    // The presentation as text, cached for the next start (scenes/scene_list.cpp).
+    // The presentation as text, cached in the settings record ("Placements") for the next start
+    // (scenes/scene_list.cpp).
     HRESULT SerializeSceneConfig();
     // After a change that should survive a restart: saves view states, the presentation text and
     // the settings. 1 while the dialog has not finished initialising.
     HRESULT UpdateSceneConfig();
     BOOL m_initialised = 0;
-    CString m_presentationText;  // the cached presentation
 
     // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog
     // (scenes/switching_pending_calls.cpp until the parts that own these land). ----
@@ -245,4 +245,11 @@ public:
     // Register 0 of every view's random-noise overlay: values 1 and 2 are drawn here, and the
     // render thread draws value 2 anew before each frame; 3 and 4 stay 0.
     float m_noiseValues[4] = {haldor::items::UnitRandom(), haldor::items::UnitRandom(), 0, 0};
+
+    // ---- scene-list: the views' scene numbers (scenes/view_scene_indices.cpp). ----
+
+    // After scenes were removed, loaded or reordered: view 0's scene number comes back into the
+    // list (none when the list is empty); a further view whose number is beyond the list, or
+    // whose reference an earlier view holds already, shows no scene. 0.
+    INT ClampViewSceneIndices();
 };

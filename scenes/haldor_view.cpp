@@ -1,5 +1,6 @@
 #include "scenes/haldor_view.h"
 
+#include "app/main_dialog.h"
 #include "common/util/text_escape.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_transition.h"
@@ -36,4 +37,16 @@ HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
 
 CVideoPlaceConfig* CHaldorView::ShownScene() const {
     return m_videoDlg != nullptr ? m_videoDlg->m_shownScene.Get() : nullptr;
+}
+
+HRESULT CHaldorView::GetScene(ComPtr<CVideoPlaceConfig>& scene, bool create) {
+    if (m_owner == nullptr) {
+        scene.Reset();
+        return E_UNEXPECTED;
+    }
+    return m_owner->presentation.GetScene(scene, m_currentSceneRef, create);
+}
+
+HWND CHaldorView::GetHostWindow() const {
+    return m_number != 0 ? m_previewDialogWindow : m_hostWindow;
 }

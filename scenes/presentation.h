@@ -41,7 +41,8 @@ public:
     CVideoPlacementXML() = default;
     CVideoPlacementXML(const CVideoPlacementXML&) = delete;
     CVideoPlacementXML& operator=(const CVideoPlacementXML&) = delete;
-    ~CVideoPlacementXML() = default;
+    // Empties the collections before their scenes go (scenes/scene_list.cpp).
+    ~CVideoPlacementXML() override;
 
     // The root element "configuration": "cur", one "placement" child per scene, the "global"
     // element, one "scriptproperty" child per group. Reading replaces every scene, the camera
@@ -57,16 +58,18 @@ public:
     void UnregisterNestedScene(CVideoPlaceConfig* scene);
 
     // Reads a scene reference text, as pages and commands write one:
-    // - a braced GUID (either case): the listed scene with that id gives its position, a nested
-    //   scene gives kNone; kSceneRefNotFound when no scene has it;
+    // - a braced GUID (either case): the scene with that id, searched in the listed scenes in
+    //   order, then the internal scenes in map order, then the nested scenes; a listed scene
+    //   gives its position, an internal scene kById with its map key, a nested scene kNone;
+    //   kSceneRefNotFound when no scene has it;
     // - "i" and an id (possibly empty): kById with that id, looked up later;
     // - otherwise a decimal number after optional white space and sign, anything after it
     //   ignored; E_INVALIDARG when there is no number or it is below kNone.
     // A null text gives E_INVALIDARG. `ref` is written only on success.
     HRESULT ParseSceneRef(SceneRef& ref, const WCHAR* text) const;
     // The scene `ref` names, without creating one: a listed scene by position (E_INVALIDARG at
-    // or beyond the count), none for kNone (S_OK), E_INVALIDARG for an id no scene has. `scene`
-    // is released first.
+    // or beyond the count), none for kNone (S_OK), the internal scene of the id (E_INVALIDARG
+    // when there is none). `scene` is released first.
     HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref) const;
     // ParseSceneRef, then GetScene: the scene a reference text names, without creating one. A
     // parse failure is returned unchanged.
@@ -75,6 +78,9 @@ public:
     // beyond the owner's maximum scene count ("scenemaxcount", below 1 for none) counts as
     // absent. Texts that do not parse, and internal and nested scenes, are always allowed.
     bool IsSceneRefAllowed(const WCHAR* text) const;
+    // The scene a scene-reference source with this text shows: the scene GetSceneByRef finds
+    // when IsSceneRefAllowed allows it; none otherwise (also when the text does not parse).
+    ComPtr<CVideoPlaceConfig> GetReferencedScene(const WCHAR* text) const;
     // "Scene: " and the name of the scene a reference text names; nothing after the blank when
     // the text names no scene.
     void FormatSceneTitleByRef(CString& title, const WCHAR* text) const;
@@ -82,14 +88,19 @@ public:
     // ---- The scene list (scene_list.cpp) ----
 
     // The scene `ref` names; with `create`, a listed scene beyond the count makes the list grow
-    // to it, kNone gives a new unlisted scene and an absent internal id a new internal scene,
-    // each announced with "OnSceneAdd".
+    // to it (E_INVALIDARG when that would pass kMaxCreatedSceneCount), kNone gives a new
+    // unlisted scene and an absent internal id a new internal scene, each announced with
+    // "OnSceneAdd". Without `create` as the const GetScene. `scene` is released first.
     HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref, bool create);
     HRESULT GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene, const WCHAR* text, bool create);
     // The list entry or map entry that holds the scene `ref` names, so that two scenes can be
-    // exchanged in place; null for kNone or an absent id. E_INVALIDARG beyond the count.
+    // exchanged in place; null for kNone or an absent id. E_INVALIDARG beyond the count,
+    // E_POINTER for no `slot`.
     HRESULT GetSceneSlot(ComPtr<CVideoPlaceConfig>** slot, const SceneRef& ref);
-    // Appends "Scene %d" scenes until the list holds `count`.
+    // Appends "Scene %d" scenes, each announced with "OnSceneAdd", until the list holds `count`.
+    // E_INVALIDARG, with nothing appended, when that would take the list beyond
+    // kMaxCreatedSceneCount; a list that already holds more (a loaded presentation) is left
+    // alone. A failure to make a scene is returned; the scenes appended before it stay.
     HRESULT EnsureSceneCount(INT count);
     // A new unlisted scene bound to the owner; nothing announced.
     HRESULT CreateScene(ComPtr<CVideoPlaceConfig>& scene);
@@ -115,14 +126,32 @@ public:
 
     // ---- Scene events (scene_events.cpp) ----
 
+    // Each event goes to the shell page and the automation clients through the owner's
+    // notification queue (nothing without an owner) as "AppOnEvent(name, second, arguments)";
+    // see scene_events.cpp for the texts. E_OUTOFMEMORY when a text cannot be made.
+
+    // "OnSceneAdd" (after re-resolving the scene-reference items) or "OnSceneDelete" for the
+    // scene `ref` names; E_FAIL, nothing raised, for no scene.
     HRESULT FireSceneAddOrDelete(const SceneRef& ref, CVideoPlaceConfig* scene, bool add);
+    // After a scene took a new id: re-resolves the scene-reference items, rebuilds the render
+    // objects of the scene `ref` names (their engine ids carry the id), raises "OnSceneIdChange".
     HRESULT FireSceneIdChange(const SceneRef& ref, REFGUID oldId, REFGUID newId);
+    // A scene object replaced another under `ref`: FireSceneIdChange with both ids. Without
+    // both scenes it re-resolves and rebuilds as FireSceneIdChange does, raises nothing and
+    // answers E_FAIL.
     HRESULT NotifySceneReplaced(const SceneRef& ref, CVideoPlaceConfig* oldScene,
                                 CVideoPlaceConfig* newScene);
+    // After `scene` took a new name: scene-reference items that name it take the new title,
+    // then "OnSceneNameChange". S_OK.
     HRESULT RenameScene(const SceneRef& ref, CVideoPlaceConfig* scene);
+    // After listed scenes were moved or swapped: re-resolves, then "OnSceneOrderChange".
     HRESULT NotifySceneOrderChange();
+    // After a scene was deleted: re-resolves. S_OK.
     HRESULT UpdateSceneReferences();
-    // Lets every scene-reference item show the scene its reference names now.
+    // Lets every scene-reference item show the scene its reference names now: a running item
+    // whose target changed reloads its source and its scene is told of the change; an idle one
+    // takes the target's title as its name. The views that show a scene with such an item
+    // rebuild their sources lists, and the views' scene numbers are checked against the list.
     void ResolveSceneReferenceItems();
 
     // The scene the first view shows, numbered from 0; -1 for none.
@@ -143,4 +172,24 @@ public:
     // The nested scenes of group sources, each listed once. Group sources keep it in step when
     // they are read or change kind.
     std::vector<ComPtr<CVideoPlaceConfig>> nestedScenes;
+
+    // ---- scene-list: start-up and lookup helpers ----
+
+    // The most listed scenes a create (GetScene, EnsureSceneCount) may make the list hold.
+    // Scene numbers come from pages and commands; without a bound one number could make
+    // millions of scenes and exhaust memory, and every scene added re-resolves every
+    // scene-reference item, so the work grows with the square of the count.
+    static constexpr INT kMaxCreatedSceneCount = 1000;
+
+    // For the dialog's initialisation: the listed and internal scenes emptied, "Scene 1" made
+    // (announced) and a new default scene, marked placeholder. The first failure is returned.
+    HRESULT InitialiseSceneList();
+
+private:
+    // The one lookup behind GetScene and GetSceneSlot: the list entry or map entry that holds
+    // the scene `ref` names; null for kNone and for an id no internal scene has. E_INVALIDARG
+    // for a position at or beyond the count.
+    HRESULT FindSceneSlot(const SceneRef& ref, const ComPtr<CVideoPlaceConfig>*& slot) const;
+    // Whether a reference may be shown under the owner's maximum scene count.
+    bool IsWithinSceneLimit(const SceneRef& ref) const;
 };

@@ -9,21 +9,37 @@ namespace {
 
 constexpr const WCHAR* kRootName = u"configuration";
 
+// Writes the presentation under a new "configuration" root of `root`'s new document. E_FAIL
+// when part of it could not be written: half a presentation must not replace a whole one.
+HRESULT WriteDocument(CVideoPlacementXML& presentation, CXMLSerializeNode& root) {
+    const HRESULT hr = root.NewDocument();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, true);
+    return presentation.ExchangeXml(configuration) ? S_OK : E_FAIL;
+}
+
 }  // namespace
 
 HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& path, int mode) {
     try {
         CXMLSerializeNode root(false, mode);
-        HRESULT hr = root.NewDocument();
-        if (FAILED(hr)) {
-            return hr;
+        const HRESULT hr = WriteDocument(presentation, root);
+        return FAILED(hr) ? hr : root.SaveDocument(path);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text) {
+    try {
+        CXMLSerializeNode root(false, 0);
+        const HRESULT hr = WriteDocument(presentation, root);
+        if (SUCCEEDED(hr)) {
+            text = root.GetDocumentXml();
         }
-        CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, true);
-        // Half a presentation must not replace a whole one.
-        if (!presentation.ExchangeXml(configuration)) {
-            return E_FAIL;
-        }
-        return root.SaveDocument(path);
+        return hr;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -6,7 +6,6 @@
 #include "app/main_dialog.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
-#include "engines/render/render_engine_object.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_testing.h"
@@ -27,8 +26,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(RegisterComClass(CLSID_RenderEngine,
                                    [this](IUnknown* outer, REFIID riid, void** out) {
-                                       HRESULT hr = CreateInstanceOf<haldor::render::RenderEngine>(
-                                           outer, riid, out);
+                                       HRESULT hr =
+                                           render_testing::CreateRenderEngine(outer, riid, out);
                                        if (SUCCEEDED(hr)) {
                                            made = static_cast<IRenderEngine*>(*out);
                                            prepare(*RenderEngineHooks::Of(made.Get()));

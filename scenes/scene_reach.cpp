@@ -5,16 +5,6 @@
 #include "items/video_item.h"
 #include "scenes/presentation.h"
 
-ComPtr<CVideoPlaceConfig> ResolveReferencedScene(const CVideoPlacementXML& presentation,
-                                                 const CString& text) {
-    ComPtr<CVideoPlaceConfig> scene;
-    if (FAILED(presentation.GetSceneByRef(scene, text.GetString())) ||
-        !presentation.IsSceneRefAllowed(text.GetString())) {
-        scene.Reset();
-    }
-    return scene;
-}
-
 bool SceneReachesAnyOf(const CVideoPlacementXML& presentation, const CVideoPlaceConfig& from,
                        const std::unordered_set<const CVideoPlaceConfig*>& scenes) {
     std::unordered_set<const CVideoPlaceConfig*> visited{&from};
@@ -33,7 +23,7 @@ bool SceneReachesAnyOf(const CVideoPlacementXML& presentation, const CVideoPlace
             if (source != nullptr && source->type == SOURCE_KIND_GROUP) {
                 shown = source->nestedScene.Get();
             } else if (source != nullptr && source->type == SOURCE_KIND_SCENE_REFERENCE) {
-                shown = ResolveReferencedScene(presentation, source->item).Get();
+                shown = presentation.GetReferencedScene(source->item.GetString()).Get();
             }
             if (shown != nullptr && visited.insert(shown).second) {
                 pending.push_back(shown);

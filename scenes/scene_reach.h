@@ -12,11 +12,6 @@
 class CVideoPlaceConfig;
 class CVideoPlacementXML;
 
-// The scene a scene-reference source with reference text `text` shows: the listed or internal
-// scene the text names, none when no scene has it or the scene limit hides it.
-ComPtr<CVideoPlaceConfig> ResolveReferencedScene(const CVideoPlacementXML& presentation,
-                                                 const CString& text);
-
 // Whether `from` is one of `scenes`, or reaches one through the group and scene-reference sources
 // of its items at any depth. Each scene is walked once, so the cost is linear in the items met.
 bool SceneReachesAnyOf(const CVideoPlacementXML& presentation, const CVideoPlaceConfig& from,

@@ -22,7 +22,22 @@ bool StartsWithDecimal(const WCHAR* text) {
     return *text >= u'0' && *text <= u'9';
 }
 
+void SetRef(SceneRef& ref, INT number, const CString& id) {
+    ref.number = number;
+    ref.id = id;
+}
+
 }  // namespace
+
+CString FormatSceneRefText(const SceneRef& ref) {
+    CString text;
+    if (ref.number >= SceneRef::kNone) {
+        text.Format(u"%d", ref.number);
+    } else {
+        text.Format(u"i%s", ref.id.GetString());
+    }
+    return text;
+}
 
 HRESULT CVideoPlacementXML::ParseSceneRef(SceneRef& ref, const WCHAR* text) const {
     if (text == nullptr) {
@@ -33,26 +48,27 @@ HRESULT CVideoPlacementXML::ParseSceneRef(SceneRef& ref, const WCHAR* text) cons
         const auto hasId = [&id](const ComPtr<CVideoPlaceConfig>& scene) {
             return scene->id == id;
         };
-        INT position = 0;
-        for (const ComPtr<CVideoPlaceConfig>& scene : placements) {
-            if (hasId(scene)) {
-                ref.number = position;
-                ref.id.Empty();
-                return S_OK;
-            }
-            ++position;
+        const auto listed = std::find_if(placements.begin(), placements.end(), hasId);
+        if (listed != placements.end()) {
+            SetRef(ref, static_cast<INT>(std::distance(placements.begin(), listed)), CString());
+            return S_OK;
         }
-        // Internal scenes are searched here once the presentation keeps them.
+        const auto internal =
+            std::find_if(internalScenes.begin(), internalScenes.end(),
+                         [&hasId](const auto& entry) { return hasId(entry.second); });
+        if (internal != internalScenes.end()) {
+            SetRef(ref, SceneRef::kById, internal->first);
+            return S_OK;
+        }
+        // A nested scene has no reference of its own: it is found, but names no scene.
         if (std::any_of(nestedScenes.begin(), nestedScenes.end(), hasId)) {
-            ref.number = SceneRef::kNone;
-            ref.id.Empty();
+            SetRef(ref, SceneRef::kNone, CString());
             return S_OK;
         }
         return kSceneRefNotFound;
     }
     if (text[0] == u'i') {
-        ref.number = SceneRef::kById;
-        ref.id = text + 1;
+        SetRef(ref, SceneRef::kById, CString(text + 1));
         return S_OK;
     }
     if (!StartsWithDecimal(text)) {
@@ -62,25 +78,41 @@ HRESULT CVideoPlacementXML::ParseSceneRef(SceneRef& ref, const WCHAR* text) cons
     if (number < SceneRef::kNone) {
         return E_INVALIDARG;
     }
-    ref.number = number;
-    ref.id.Empty();
+    SetRef(ref, number, CString());
+    return S_OK;
+}
+
+HRESULT CVideoPlacementXML::FindSceneSlot(const SceneRef& ref,
+                                          const ComPtr<CVideoPlaceConfig>*& slot) const {
+    slot = nullptr;
+    if (ref.number >= 0) {
+        if (static_cast<std::size_t>(ref.number) >= placements.size()) {
+            return E_INVALIDARG;
+        }
+        slot = &*std::next(placements.begin(), ref.number);
+        return S_OK;
+    }
+    if (ref.number < SceneRef::kNone) {
+        const auto internal = internalScenes.find(ref.id);
+        if (internal != internalScenes.end()) {
+            slot = &internal->second;
+        }
+    }
     return S_OK;
 }
 
 HRESULT CVideoPlacementXML::GetScene(ComPtr<CVideoPlaceConfig>& scene, const SceneRef& ref) const {
     scene.Reset();
-    if (ref.number >= 0) {
-        if (static_cast<std::size_t>(ref.number) >= placements.size()) {
-            return E_INVALIDARG;
-        }
-        scene = *std::next(placements.begin(), ref.number);
+    const ComPtr<CVideoPlaceConfig>* slot = nullptr;
+    const HRESULT hr = FindSceneSlot(ref, slot);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (slot != nullptr) {
+        scene = *slot;
         return S_OK;
     }
-    if (ref.number == SceneRef::kNone) {
-        return S_OK;
-    }
-    // The presentation keeps no internal scenes yet, so every id names an absent one.
-    return E_INVALIDARG;
+    return ref.number == SceneRef::kNone ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CVideoPlacementXML::GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene,
@@ -91,13 +123,27 @@ HRESULT CVideoPlacementXML::GetSceneByRef(ComPtr<CVideoPlaceConfig>& scene,
     return FAILED(hr) ? hr : GetScene(scene, ref);
 }
 
+bool CVideoPlacementXML::IsWithinSceneLimit(const SceneRef& ref) const {
+    const LONG limit = owner != nullptr ? owner->m_settings.m_sceneMaxCount : 0;
+    return ref.number < 0 || limit < 1 || ref.number < limit;
+}
+
 bool CVideoPlacementXML::IsSceneRefAllowed(const WCHAR* text) const {
     SceneRef ref;
     if (FAILED(ParseSceneRef(ref, text))) {
         ref.number = SceneRef::kNone;
     }
-    const LONG limit = owner != nullptr ? owner->m_settings.m_sceneMaxCount : 0;
-    return ref.number < 0 || limit < 1 || ref.number < limit;
+    return IsWithinSceneLimit(ref);
+}
+
+ComPtr<CVideoPlaceConfig> CVideoPlacementXML::GetReferencedScene(const WCHAR* text) const {
+    ComPtr<CVideoPlaceConfig> scene;
+    SceneRef ref;
+    if (FAILED(ParseSceneRef(ref, text)) || !IsWithinSceneLimit(ref) ||
+        FAILED(GetScene(scene, ref))) {
+        scene.Reset();
+    }
+    return scene;
 }
 
 void CVideoPlacementXML::FormatSceneTitleByRef(CString& title, const WCHAR* text) const {

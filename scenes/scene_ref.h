@@ -16,3 +16,7 @@ struct SceneRef {
 
 // A scene reference text in GUID form names no listed, internal or nested scene.
 constexpr HRESULT kSceneRefNotFound = MakeHresult(0x80040230);
+
+// The reference as scene events and script calls write it back: the decimal number for kNone
+// and listed scenes, "i" and the id for a scene named by id.
+CString FormatSceneRefText(const SceneRef& ref);

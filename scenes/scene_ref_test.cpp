@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/guid_text.h"
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node_testing.h"
+#include "platform/base/guid_text.h"
 #include "scenes/presentation.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::u16string Lowered(std::u16string text) {
     return lowered.str();
 }
 
-// Two listed scenes, one nested scene, and one scene in no collection.
+// Two listed scenes, two internal scenes, one nested scene, and one scene in no collection.
 class SceneRefTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -31,10 +31,19 @@ protected:
             ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
             presentation.placements.push_back(scene);
         }
+        for (const WCHAR* id : {u"b", u"a"}) {
+            ComPtr<CVideoPlaceConfig> scene;
+            ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+            presentation.internalScenes.emplace(CString(id), scene);
+        }
         ComPtr<CVideoPlaceConfig> nested;
         ASSERT_EQ(CreateVideoPlaceConfig(nested), S_OK);
         presentation.RegisterNestedScene(nested.Get());
         ASSERT_EQ(CreateVideoPlaceConfig(unlisted), S_OK);
+    }
+
+    const CVideoPlaceConfig& Internal(const WCHAR* id) {
+        return *presentation.internalScenes.at(CString(id));
     }
 
     const CVideoPlaceConfig& Listed(int position) {
@@ -57,6 +66,8 @@ TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
     const std::vector<Case> cases = {
         {BracedId(Listed(1)), S_OK, 1, u""},
         {Lowered(BracedId(Listed(0))), S_OK, 0, u""},
+        {BracedId(Internal(u"a")), S_OK, SceneRef::kById, u"a"},
+        {Lowered(BracedId(Internal(u"b"))), S_OK, SceneRef::kById, u"b"},
         {BracedId(*presentation.nestedScenes[0]), S_OK, SceneRef::kNone, u""},
         {BracedId(*unlisted), kSceneRefNotFound, 7, u"kept"},
         {u"i", S_OK, SceneRef::kById, u""},
@@ -102,6 +113,25 @@ TEST_F(SceneRefTest, GetsListedScenesAndNothingElse) {
     scene = unlisted;
     EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"x"}), E_INVALIDARG);
     EXPECT_FALSE(scene);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"a"}), S_OK);
+    EXPECT_EQ(scene.Get(), &Internal(u"a"));
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"A"}), E_INVALIDARG);
+}
+
+TEST_F(SceneRefTest, AGuidHeldTwiceNamesTheSceneTheSearchMeetsFirst) {
+    // Listed before internal, internal in the map's order of ids.
+    const GUID listedId = Listed(1).id;
+    presentation.internalScenes.at(CString(u"a"))->id = listedId;
+    SceneRef ref;
+    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Listed(1)).c_str()), S_OK);
+    EXPECT_EQ(ref.number, 1);
+
+    const GUID internalId = Internal(u"b").id;
+    presentation.internalScenes.at(CString(u"a"))->id = internalId;
+    presentation.nestedScenes[0]->id = internalId;
+    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Internal(u"b")).c_str()), S_OK);
+    EXPECT_EQ(ref.number, SceneRef::kById);
+    EXPECT_EQ(ref.id, CString(u"a"));
 }
 
 TEST_F(SceneRefTest, LongTextsReadInOnePass) {
@@ -113,6 +143,23 @@ TEST_F(SceneRefTest, LongTextsReadInOnePass) {
     const std::u16string id = u"i" + std::u16string(1 << 20, u'x');
     EXPECT_EQ(presentation.ParseSceneRef(ref, id.c_str()), S_OK);
     EXPECT_EQ(ref.id.GetLength(), 1 << 20);
+
+    // White space before a number, zeros inside it and a brace that opens no GUID.
+    const std::u16string blanks = std::u16string(1 << 20, u' ') + u"1";
+    EXPECT_EQ(presentation.ParseSceneRef(ref, blanks.c_str()), S_OK);
+    EXPECT_EQ(ref.number, 1);
+    const std::u16string zeros = u"-" + std::u16string(1 << 20, u'0') + u"1";
+    EXPECT_EQ(presentation.ParseSceneRef(ref, zeros.c_str()), S_OK);
+    EXPECT_EQ(ref.number, SceneRef::kNone);
+    const std::u16string brace = u"{" + std::u16string(1 << 20, u'A');
+    EXPECT_EQ(presentation.ParseSceneRef(ref, brace.c_str()), E_INVALIDARG);
+
+    // A long id is a valid internal scene id: the scene is made and found under it.
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(presentation.GetSceneByRef(scene, id.c_str(), true), S_OK);
+    ComPtr<CVideoPlaceConfig> found;
+    ASSERT_EQ(presentation.GetSceneByRef(found, id.c_str()), S_OK);
+    EXPECT_EQ(found.Get(), scene.Get());
 }
 
 }  // namespace
@@ -128,7 +175,7 @@ TEST(SceneRefAllowed, AListedSceneAtOrBeyondTheMaximumCountIsNotShown) {
         bool allowed;
     };
     const Case cases[] = {
-        {5, u"7", false}, {0, u"7", true},  {-3, u"7", true}, {5, u"4", true},
+        {5, u"7", false}, {0, u"7", true},  {-3, u"7", true},   {5, u"4", true},
         {5, u"5", false}, {5, u"-1", true}, {5, u"iabc", true}, {5, u"not a number", true},
     };
     for (const Case& c : cases) {

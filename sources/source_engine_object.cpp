@@ -99,7 +99,7 @@ HRESULT DescribeSceneReference(CVideoSource& source, CJXXMLParser2& description,
                                const CString& text) {
     ComPtr<CVideoPlaceConfig> scene;
     if (source.owner != nullptr) {
-        scene = ResolveReferencedScene(source.owner->presentation, text);
+        scene = source.owner->presentation.GetReferencedScene(text.GetString());
     }
     FormatSceneTitle(source.name, scene.Get());
     if (scene && ShowsItself(source, *scene)) {

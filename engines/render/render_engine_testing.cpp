@@ -5,6 +5,7 @@
 #include "engines/render/object_events.h"
 #include "engines/render/render_engine_object.h"
 #include "engines/render/web_page.h"
+#include "platform/com/class_table.h"
 
 namespace render_testing {
 namespace {
@@ -25,6 +26,10 @@ auto Lookup(std::mutex& lock, const Map& map, const Key& key)
 }
 
 }  // namespace
+
+HRESULT CreateRenderEngine(IUnknown* outer, REFIID riid, void** out) {
+    return CreateInstanceOf<haldor::render::RenderEngine>(outer, riid, out);
+}
 
 LiveObjectRegistry& LiveObjects() {
     return haldor::render::RenderLiveObjects();

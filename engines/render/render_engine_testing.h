@@ -22,6 +22,10 @@ namespace render_testing {
 // Every live engine and engine object, whichever engine made it.
 LiveObjectRegistry& LiveObjects();
 
+// Makes an engine as the class table's factory does, so that a test can register a factory of
+// its own that prepares each engine before the host uses it.
+HRESULT CreateRenderEngine(IUnknown* outer, REFIID riid, void** out);
+
 class RenderEngineHooks {
 public:
     // The hooks of an engine made by this stand-in; null for any other object.
