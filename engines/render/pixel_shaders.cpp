@@ -331,7 +331,7 @@ std::optional<PixelShader> PixelShaderFromText(std::u16string_view text) {
             return PixelShader::kPassThrough;
         }
     }
-    // Transition effects fade the new picture in by their progress; item effects and edge
+    // Transition effects fade the old picture out by their progress; item effects and edge
     // effects, whose look cannot be computed here, draw the picture unchanged.
     if (text.starts_with(u"pixshader-transition-")) {
         return PixelShader::kCrossFade;
@@ -347,9 +347,10 @@ void RunPixelShader(PixelShader shader, const ShaderRow& row, const ShaderInputs
         case PixelShader::kPassThrough:
             return;
         case PixelShader::kCrossFade: {
+            // The transition object is the old picture drawn over the new scene: it fades out.
             const float progress = Saturate(inputs.b1.rows[0][3]);
             ScaleRow(row.texels, row.count,
-                     static_cast<std::uint32_t>(std::lround(progress * 255.0f)));
+                     static_cast<std::uint32_t>(std::lround((1.0f - progress) * 255.0f)));
             return;
         }
         case PixelShader::kPanorama:

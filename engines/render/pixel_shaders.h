@@ -2,7 +2,7 @@
 //
 // Shader texts are HLSL and cannot run here. The built-in shaders are recognised by their
 // object id and computed from their published formulas; transition effect shaders
-// ("pixshader-transition-...") run as a cross-fade by the progress in register 0's w, other
+// ("pixshader-transition-...") fade the old picture out by the progress in register 0's w, other
 // effect shaders draw their input unchanged; internal passes that only matter on a GPU
 // (pre-multiplication, smoothing, tone mapping) leave texels as they are.
 #pragma once

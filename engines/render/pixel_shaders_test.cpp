@@ -81,12 +81,15 @@ TEST(PixelShadersTest, HueKeyRemovesGreenAndKeepsRed) {
     EXPECT_EQ(out[1], 0xFFFF0000u);
 }
 
-TEST(PixelShadersTest, CrossFadeScalesByTheProgressInRegisterZero) {
+TEST(PixelShadersTest, CrossFadeFadesTheOldPictureOutByTheProgressInRegisterZero) {
     ShaderInputs inputs;
     inputs.b1 = ShaderRegisters::Parse(u"0,0,0.3,0,0.5");
-    const auto out = Shade(PixelShader::kCrossFade, {0xFFFF0000, 0x80008000}, inputs);
+    auto out = Shade(PixelShader::kCrossFade, {0xFFFF0000, 0x80008000}, inputs);
     EXPECT_EQ(out[0], 0x80800000u);
     EXPECT_EQ(out[1], 0x40004000u);
+    inputs.b1 = ShaderRegisters::Parse(u"0,0,0.3,0,0.25");
+    out = Shade(PixelShader::kCrossFade, {0xFFFF0000}, inputs);
+    EXPECT_EQ(out[0], 0xBFBF0000u);
 }
 
 TEST(PixelShadersTest, InvertedMaskTakesItsRectangleFromRegs) {

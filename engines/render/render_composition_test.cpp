@@ -215,17 +215,20 @@ TEST_F(CompositionTest, ColourMatrixOfAnItem) {
 }
 
 TEST_F(CompositionTest, TransitionCrossFadeAtHalfProgress) {
-    auto from = CreateBitmap(u"from", 2, 2, Solid(2, 2, kRed));
-    auto to = Create(Scene(u"to", 2, 2, u"<object type=\"fillrect\" color=\"4278190335\"/>"));
+    // The new scene below, the old picture over it as the transition object.
+    auto to = CreateBitmap(u"to", 2, 2, Solid(2, 2, kRed));
+    auto from = Create(Scene(u"from", 2, 2, u"<object type=\"fillrect\" color=\"4278190335\"/>"));
     auto view =
         Create(Scene(u"workspace-0", 2, 2,
-                     u"<object id=\"from\"/>"
-                     u"<object name=\"transition\" id=\"to\" pos=\"9\" color=\"4294967295\">"
+                     u"<object id=\"to\"/>"
+                     u"<object name=\"transition\" id=\"from\" pos=\"9\" color=\"4294967295\">"
                      u"<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/>"
                      u"<pixshader text=\"{pixshader-transition-fade}\"/></object>"));
     ASSERT_EQ(view->SetText(u"objectpsregs:transition", u"0,0,0.3,0,0.5|1,0,0,0,0"), S_OK);
     EXPECT_EQ(PixelAt(Compose(view.Get(), u"workspace-0"), 1, 1), 0xFF7F0080u);
     ASSERT_EQ(view->SetText(u"objectpsregs:transition", u"0,0,0.3,0,1"), S_OK);
+    EXPECT_EQ(PixelAt(Compose(view.Get(), u"workspace-0"), 1, 1), kRed);
+    ASSERT_EQ(view->SetText(u"objectpsregs:transition", u"0,0,0.3,0,0"), S_OK);
     EXPECT_EQ(PixelAt(Compose(view.Get(), u"workspace-0"), 1, 1), kBlue);
 }
 
