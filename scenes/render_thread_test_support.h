@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "control/events/app_event_queue.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/com/com_testing.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_classes.h"
@@ -57,6 +60,34 @@ inline void ReleaseEngine(CHaldorDlg& dialog) {
     EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
     com_testing::ResetComClassTable();
 }
+
+// Under the manual clock the render thread composes each frame ahead of its due time and then
+// waits for the clock. Whenever a thread waits on the clock, this moves it on by `stepMs` (no more
+// than a frame, so a frame is never missed), until `done` holds. False when the real-time limit
+// passes first.
+template <class Predicate>
+bool RunFramesUntil(Predicate done, ULONGLONG stepMs = 33) {
+    return haldor::testing::WaitUntil([&] {
+        if (done()) {
+            return true;
+        }
+        if (haldor::ManualClock::TimedWaitCount() > 0) {
+            haldor::ManualClock::Advance(stepMs);
+        }
+        return done();
+    });
+}
+
+// The shell page: keeps every script the dialog runs in it.
+class RecordingShellPage : public ShellPageHost {
+public:
+    bool IsPageReady(const CString&) override { return true; }
+    HRESULT RunScript(const CString&, const CString& script) override {
+        scripts.push_back(script.str());
+        return S_OK;
+    }
+    std::vector<std::u16string> scripts;
+};
 
 // A window of the test's thread that keeps what is posted to it.
 class PostTarget {

@@ -28,17 +28,6 @@ public:
     std::vector<std::u16string> statements;
 };
 
-// The shell page: every page call the notification queue makes.
-class RecordingShellPage : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
-    std::vector<std::u16string> scripts;
-};
-
 // A browser that runs nothing and keeps the scripts it is given.
 class ScriptBrowser final : public ComObject<ICefBrowser> {
 public:
@@ -203,7 +192,7 @@ protected:
     }
 
     ScriptWatchingDialog dialog;
-    RecordingShellPage page;
+    render_thread_testing::RecordingShellPage page;
 };
 
 TEST(SceneLoadStatement, NamesTheSceneByNumberOrEscapedInternalId) {

@@ -71,7 +71,8 @@ TEST_F(RunningThreadTest, ComposesEveryFrameOfTenSecondsOnTheGrid) {
     const LONGLONG first = start + 2 * kPeriod;
     // Ten seconds after the first frame: 300 periods of 333,333 fit, the 301st does not.
     const LONGLONG windowEnd = first + 10 * 10000000LL;
-    ASSERT_TRUE(WaitUntil([&] { return hooks->LastDue() >= windowEnd; }));
+    ASSERT_TRUE(
+        render_thread_testing::RunFramesUntil([&] { return hooks->LastDue() >= windowEnd; }));
     dialog.m_videoThread->Stop();
 
     std::vector<LONGLONG> inWindow;
@@ -109,11 +110,13 @@ TEST_F(RunningThreadTest, AnswersEveryCommandAndRestarts) {
     EXPECT_TRUE(dialog.m_videoThread->IsRunning());
 
     // "restartmixer" from the control interface, while frames are being composed.
-    ASSERT_TRUE(WaitUntil([&] { return hooks->Journal().CountOf("RenderFrame") >= 3; }));
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil(
+        [&] { return hooks->Journal().CountOf("RenderFrame") >= 3; }));
     EXPECT_EQ(dialog.CallFunction(u"restartmixer", nullptr, kTrustFull), S_OK);
     EXPECT_TRUE(dialog.m_videoThread->IsRunning());
     const std::size_t before = hooks->Journal().CountOf("RenderFrame");
-    ASSERT_TRUE(WaitUntil([&] { return hooks->Journal().CountOf("RenderFrame") > before; }));
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil(
+        [&] { return hooks->Journal().CountOf("RenderFrame") > before; }));
 
     dialog.m_videoThread->Stop();
     EXPECT_EQ(ReadProperty(dialog, u"framesrendered"),

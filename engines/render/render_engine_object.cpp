@@ -15,10 +15,6 @@
 namespace haldor::render {
 namespace {
 
-// Longest RenderFrame waits for its due time; a due time further out is a caller's slip and
-// must not stall the render thread.
-constexpr REFERENCE_TIME kMaxPacingWait = 1000 * kReferenceTimePerMillisecond;
-
 std::string Argument(const WCHAR* text) {
     return text == nullptr ? std::string() : JournalText(text);
 }
@@ -213,13 +209,9 @@ HRESULT RenderEngine::ResetDevice(HWND window) {
     return S_OK;
 }
 
+// Pacing is the caller's: it composes each frame a little ahead of its due time, and the engine
+// presents at once rather than holding the caller (who holds its render lock) until then.
 HRESULT RenderEngine::RenderFrame(REFERENCE_TIME due) {
-    // Pacing: wait for the due time. Under the manual clock Sleep moves the clock there at once.
-    const REFERENCE_TIME early = due - CurrentReferenceTime();
-    if (early > 0) {
-        Sleep(static_cast<DWORD>(std::min(early, kMaxPacingWait) / kReferenceTimePerMillisecond));
-    }
-
     std::vector<PendingPresent> presents;
     {
         std::lock_guard guard(m_state->lock);

@@ -240,16 +240,15 @@ TEST_F(EngineOperationsTest, ClockAndPacingFollowThePlatformClock) {
     EXPECT_EQ(now, 5000 * kReferenceTimePerMillisecond);
     EXPECT_EQ(reference->GetTime(nullptr), E_POINTER);
 
-    // Under the manual clock a frame due later steps the clock to its due time.
-    ASSERT_EQ(engine->RenderFrame(now + 40 * kReferenceTimePerMillisecond), S_OK);
+    // A frame due later is presented at once: the caller paces, the engine never holds it.
+    const REFERENCE_TIME due = now + 40 * kReferenceTimePerMillisecond;
+    ASSERT_EQ(engine->RenderFrame(due), S_OK);
     ASSERT_EQ(reference->GetTime(&now), S_OK);
-    EXPECT_EQ(now, 5040 * kReferenceTimePerMillisecond);
-    EXPECT_EQ(hooks->LastDue(), now);
-    // A frame already due does not wait; a due time absurdly far off waits at most a second.
-    ASSERT_EQ(engine->RenderFrame(0), S_OK);
-    ASSERT_EQ(engine->RenderFrame(now + 3600LL * 1000 * kReferenceTimePerMillisecond), S_OK);
+    EXPECT_EQ(now, 5000 * kReferenceTimePerMillisecond);
+    EXPECT_EQ(hooks->LastDue(), due);
+    haldor::ManualClock::Advance(7);
     ASSERT_EQ(reference->GetTime(&now), S_OK);
-    EXPECT_EQ(now, 6040 * kReferenceTimePerMillisecond);
+    EXPECT_EQ(now, 5007 * kReferenceTimePerMillisecond);
 
     ASSERT_EQ(engine->SetFrameTime(333333), S_OK);
     EXPECT_EQ(hooks->FramePeriod(), 333333);

@@ -1,0 +1,245 @@
+// End to end on the stand-ins: the built-in presentation with picture items, the render thread
+// pacing frames on the manual clock, and switches of the program view. What the engine composes
+// for the program view's window is the picture of the scene the view shows, the moment the switch
+// is made, and through a transition until its end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "engines/render/render_engine_testing.h"
+#include "items/video_item.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/files/file_test_support.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/picture/picture_test_files.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
+#include "scenes/effect_list_shaders.h"
+#include "scenes/presentation_file.h"
+#include "scenes/render_thread_test_support.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+#include "scenes/view_transition.h"
+
+namespace {
+
+using haldor::ManualClock;
+using render_testing::RenderEngineHooks;
+
+constexpr LONGLONG kPeriod = 333333;
+constexpr int kWidth = 64;
+constexpr int kHeight = 36;
+
+// Opaque colours as the engine keeps them: A, R, G, B from the top byte down.
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr std::uint32_t kBlue = 0xFF0000FFu;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+
+class ProgramPictureTest : public haldor::ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        RegisterPreviewDialogTemplates();
+        dialog.m_settings.m_outputWidth = kWidth;
+        dialog.m_settings.m_outputHeight = kHeight;
+        dialog.m_settings.m_frameTime = kPeriod;
+        dialog.m_renderFrameTime = kPeriod;
+        dialog.m_settings.m_deviceOutputWatermark = 0;
+        dialog.m_hWnd = mainWindow.hwnd;
+        dialog.m_appEventQueue.SetPageHost(&page);
+
+        // The dialog's initialisation: views first, then the engine and its thread, then the
+        // presentation and the view windows.
+        view = &render_thread_testing::AddView(dialog);
+        view->m_enabled = 1;
+        ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
+        ASSERT_EQ(LoadPresentationFile(dialog.presentation, kBuiltInPresentation), S_OK);
+        ASSERT_EQ(dialog.presentation.placements.size(), 4u);
+        ASSERT_EQ(dialog.m_videoThread->InitRenderEngine(mainWindow.hwnd), S_OK);
+        hooks = RenderEngineHooks::Of(dialog.GetRenderEngine().Get());
+        ASSERT_TRUE(hooks.has_value());
+
+        CJXEffectTransition fade;
+        fade.id = u"fade";
+        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
+        dialog.m_transitionsList.entries[u"fade"] = fade;
+        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+
+        parent = haldor::ui::testing::CreateRecordingWindow();
+        ASSERT_TRUE(view->m_videoDlg->Create(kVideoDlgTemplate, CWnd::FromHandle(parent)));
+    }
+
+    void TearDown() override {
+        dialog.m_videoThread->Stop();
+        if (view->m_videoDlg->GetSafeHwnd() != nullptr) {
+            view->m_videoDlg->DestroyWindow();
+        }
+        DestroyWindow(parent);
+        CWnd::DeleteTempMap();
+        haldor::ui::testing::PumpUntilIdle();
+        dialog.presentation.placements.clear();
+        dialog.presentation.internalScenes.clear();
+        dialog.presentation.nestedScenes.clear();
+        dialog.presentation.defaultScene.Reset();
+        dialog.m_appEventQueue.SetPageHost(nullptr);
+        hooks.reset();
+        render_thread_testing::ReleaseEngine(dialog);
+    }
+
+    CVideoPlaceConfig& Scene(size_t number) {
+        auto scene = dialog.presentation.placements.begin();
+        std::advance(scene, number);
+        return **scene;
+    }
+
+    // A picture item of one colour over `rect` of the scene, made the way presentations hold
+    // them: a picture file named by the item's source.
+    void AddPicture(CVideoPlaceConfig& scene, std::uint32_t colour, const RectF& rect) {
+        const std::vector<BYTE> pixels = picture_test_files::SolidPixels(
+            8, 8, static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
+            static_cast<BYTE>(colour >> 16), 255);
+        const std::vector<BYTE> bmp = picture_test_files::EncodeBmp(8, 8, pixels, 32);
+        const auto file = folder / ("picture" + std::to_string(++pictureCount) + ".bmp");
+        haldor::files::testing::ScratchFolder::Write(file, std::string(bmp.begin(), bmp.end()));
+
+        ComPtr<CVideoItem> item;
+        ASSERT_EQ(CreateVideoItem(item), S_OK);
+        scene.items.push_back(item);
+        item->SetSceneConfig(&scene);
+        item->GetPosRect() = rect;
+        item->keep_ar = 0;  // stretched over its rectangle, whatever the picture's shape
+        item->source->SetSourceText(haldor::files::testing::ScratchFolder::ModelPath(file).c_str(),
+                                    SOURCE_KIND_PICTURE);
+    }
+
+    // The due time of the frame being composed or composed last.
+    LONGLONG LastDue() { return hooks->LastDue(); }
+
+    // Waits until the frame due one period after `due` has been composed and presented.
+    void WaitForFrameAfter(LONGLONG due) {
+        ASSERT_TRUE(
+            render_thread_testing::RunFramesUntil([&] { return LastDue() >= due + 2 * kPeriod; }));
+    }
+
+    std::uint32_t ProgramPixel(int x, int y) {
+        const std::optional<haldor::render::Picture> picture = hooks->Composed(u"workspace-0");
+        if (!picture || picture->width != kWidth || picture->height != kHeight) {
+            ADD_FAILURE() << "no program picture of the output size";
+            return 0;
+        }
+        return picture->Row(y)[x];
+    }
+
+    // Switches the program view to the listed scene `number`, holding the render lock across
+    // the switch so that no frame is composed in the middle; answers the due time of the frame
+    // composed last before it.
+    LONGLONG SwitchTo(INT number, INT transitionAllowed, const WCHAR* token = nullptr) {
+        CAutoLock lock(&dialog.m_renderLock);
+        view->m_currentSceneRef.number = number;
+        EXPECT_EQ(dialog.LoadSceneInView(0, 1, token, transitionAllowed), S_OK);
+        return LastDue();
+    }
+
+    std::vector<std::u16string> TransitionsDone() const {
+        std::vector<std::u16string> done;
+        for (const std::u16string& script : page.scripts) {
+            if (script.find(u"OnTransitionDone") != std::u16string::npos) {
+                done.push_back(script);
+            }
+        }
+        return done;
+    }
+
+    ManualClock clock{1000};
+    haldor::files::testing::ScratchFolder folder;
+    int pictureCount = 0;
+    render_thread_testing::PostTarget mainWindow;
+    render_thread_testing::RecordingShellPage page;
+    CHaldorDlg dialog;
+    CHaldorView* view = nullptr;
+    std::optional<RenderEngineHooks> hooks;
+    HWND parent = nullptr;
+};
+
+TEST_F(ProgramPictureTest, TheProgramViewShowsTheSceneItIsSwitchedTo) {
+    AddPicture(Scene(0), kRed, RectF{0, 0, 1, 1});
+    AddPicture(Scene(1), kBlue, RectF{0, 0, 1, 1});
+    AddPicture(Scene(1), kGreen, RectF{0, 0, 0.5f, 0.5f});
+
+    WaitForFrameAfter(SwitchTo(0, 0));
+    EXPECT_EQ(ProgramPixel(8, 4), kRed);
+    EXPECT_EQ(ProgramPixel(48, 27), kRed);
+    EXPECT_GT(Scene(0).shownUses, 0);
+    EXPECT_EQ(Scene(1).shownUses, 0) << "an idle scene keeps nothing running";
+
+    // A cut: the first frame after the switch shows the new scene whole.
+    WaitForFrameAfter(SwitchTo(1, 0));
+    EXPECT_EQ(ProgramPixel(8, 4), kGreen);
+    EXPECT_EQ(ProgramPixel(48, 27), kBlue);
+    EXPECT_EQ(Scene(0).shownUses, 0);
+    EXPECT_TRUE(Scene(0).items.front()->active == 0) << "the scene left lets its items go";
+}
+
+TEST_F(ProgramPictureTest, ATransitionFadesTheOldSceneOutUntilItsEnd) {
+    AddPicture(Scene(0), kRed, RectF{0, 0, 1, 1});
+    AddPicture(Scene(1), kBlue, RectF{0, 0, 1, 1});
+    WaitForFrameAfter(SwitchTo(1, 0));
+    ASSERT_EQ(ProgramPixel(32, 18), kBlue);
+
+    dialog.m_settings.m_currentTransition = u"fade";
+    dialog.m_settings.m_transitionTime = 500;
+    const LONGLONG switched = SwitchTo(0, 1, u"t1");
+    const CViewTransition& transition = *view->m_transition;
+
+    // Caught in the middle: the old scene, drawn over the new one, is faded out by the progress
+    // of the frame composed last.
+    bool caught = false;
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
+        CAutoLock lock(&dialog.m_renderLock);
+        const float progress = transition.m_registers[3];
+        if (LastDue() < switched + 2 * kPeriod || progress < 0.2f || progress > 0.8f) {
+            return false;
+        }
+        const std::uint32_t pixel = ProgramPixel(32, 18);
+        const int red = static_cast<int>((pixel >> 16) & 0xFF);
+        const int blue = static_cast<int>(pixel & 0xFF);
+        EXPECT_NEAR(red, 255 * progress, 3) << "the new scene shows through by the progress";
+        EXPECT_NEAR(blue, 255 * (1 - progress), 3);
+        caught = true;
+        return true;
+    }));
+    EXPECT_TRUE(caught);
+
+    // Once the progress passes 1 the render thread posts the end once; the UI thread finishes
+    // the transition and the next frames show the new scene alone.
+    std::vector<WPARAM> ends;
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
+        for (WPARAM number : mainWindow.Take(kViewTransitionDoneMessage)) {
+            ends.push_back(number);
+        }
+        return !ends.empty();
+    }));
+    EXPECT_EQ(ends, std::vector<WPARAM>{0});
+    EXPECT_TRUE(TransitionsDone().empty()) << "the token is answered when the UI thread finishes";
+    dialog.OnViewTransitionDone(0);
+    LONGLONG finished = 0;
+    {
+        CAutoLock lock(&dialog.m_renderLock);
+        EXPECT_EQ(transition.m_startTime, 0);
+        EXPECT_TRUE(transition.m_objectText.IsEmpty());
+        finished = LastDue();
+    }
+    WaitForFrameAfter(finished);
+    EXPECT_EQ(ProgramPixel(32, 18), kRed);
+    ASSERT_EQ(TransitionsDone().size(), 1u);
+    EXPECT_NE(TransitionsDone()[0].find(u"view:0,tr:t1"), std::u16string::npos);
+    EXPECT_TRUE(mainWindow.Take(kViewTransitionDoneMessage).empty()) << "posted once";
+}
+
+}  // namespace
