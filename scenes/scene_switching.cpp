@@ -31,65 +31,6 @@ void RefreshSourceTargets(CVideoPlaceConfig& scene) {
     }
 }
 
-// Sources that refresh on every scene load start again; on the program view so do playlists
-// that do not remember their position, from their first entry. True when the source reloaded.
-bool ReloadOnSceneLoad(CVideoSource& source, bool programView) {
-    const bool reload =
-        source.RefreshOnScnLoad != 0 ||
-        (programView && source.RememberPosition == 0 && source.RestartPlaylist() == 1);
-    if (!reload) {
-        return false;
-    }
-    const CString text = source.item;
-    source.SetSourceText(text.GetString(), source.type);
-    if (source.shownUsers > 0 || source.heldHiddenUsers > 0) {
-        source.Reload();
-    }
-    return true;
-}
-
-void ReloadSourcesOnSceneLoad(CVideoPlaceConfig& scene, bool programView) {
-    for (const ComPtr<CVideoItem>& item : scene.items) {
-        CVideoSource* source = item->source.Get();
-        if (source == nullptr) {
-            continue;
-        }
-        ReloadOnSceneLoad(*source, programView);
-        if (source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
-            continue;
-        }
-        bool childReloaded = false;
-        for (const ComPtr<CVideoItem>& child : source->nestedScene->items) {
-            if (child->source && ReloadOnSceneLoad(*child->source, programView)) {
-                childReloaded = true;
-            }
-        }
-        if (childReloaded) {
-            source->nestedScene->NotifyChanged();
-        }
-    }
-}
-
-// Every plug-in page of the scene, a group's items' pages included, learns that it is loaded.
-void CallSceneLoadFunctions(CVideoPlaceConfig& scene) {
-    for (const ComPtr<CVideoItem>& item : scene.items) {
-        CVideoSource* source = item->source.Get();
-        if (source == nullptr) {
-            continue;
-        }
-        CString answer;
-        source->CallPluginFunction(answer, u"OnSceneLoad", nullptr);
-        if (source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
-            continue;
-        }
-        for (const ComPtr<CVideoItem>& child : source->nestedScene->items) {
-            if (child->source) {
-                child->source->CallPluginFunction(answer, u"OnSceneLoad", nullptr);
-            }
-        }
-    }
-}
-
 // The scene the view shows, or a new empty placeholder when there is none to show.
 HRESULT SceneOrPlaceholder(CHaldorDlg& dialog, ComPtr<CVideoPlaceConfig>& scene) {
     if (scene) {

@@ -441,6 +441,27 @@ TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
     inner->source->browser.Reset();
 }
 
+TEST_F(SwitchingTest, ASceneSwappedIntoTheProgramViewCompletesItsLoadThere) {
+    CVideoPlaceConfig* program = AddScene(1);
+    CVideoPlaceConfig* other = AddScene();
+    CVideoItem* pageItem = AddItem(*other);
+    ASSERT_EQ(Load(0, 0), S_OK);
+    ASSERT_EQ(Load(1, 1), S_OK);
+    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
+    pageItem->source->browser = pageBrowser;
+
+    // The program view's pending scene load runs once, at the swap; the view that takes the
+    // program scene cuts and has none.
+    ASSERT_EQ(dialog.SwapViewScenes(0, 1, nullptr, 1), S_OK);
+    EXPECT_EQ(Shown(0), other);
+    EXPECT_EQ(Shown(1), program);
+    EXPECT_EQ(dialog.m_views[0]->m_transition->m_sceneLoadPending, 0);
+    EXPECT_EQ(pageBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
+    dialog.m_views[0]->m_transition->Finish();
+    EXPECT_EQ(pageBrowser->scripts.size(), 1u) << "completed once";
+    pageItem->source->browser.Reset();
+}
+
 TEST_F(SwitchingTest, OnTheProgramViewAPlaylistThatForgetsItsPositionStartsOver) {
     for (UINT view : {0U, 1U}) {
         CVideoPlaceConfig* scene = AddScene();

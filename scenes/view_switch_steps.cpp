@@ -5,9 +5,11 @@
 #include "app/main_dialog.h"
 #include "common/util/text_escape.h"
 #include "items/unit_random.h"
+#include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_transition.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -81,4 +83,60 @@ void BroadcastSceneLoad(CHaldorDlg& dialog, UINT viewNumber) {
     CString statement;
     FormatSceneLoadStatement(statement, viewNumber, dialog.m_views[viewNumber]->m_currentSceneRef);
     dialog.BroadcastToGlobalScripts(statement.GetString());
+}
+
+bool ReloadOnSceneLoad(CVideoSource& source, bool programView) {
+    const bool reload =
+        source.RefreshOnScnLoad != 0 ||
+        (programView && source.RememberPosition == 0 && source.RestartPlaylist() == 1);
+    if (!reload) {
+        return false;
+    }
+    const CString text = source.item;
+    source.SetSourceText(text.GetString(), source.type);
+    if (source.shownUsers > 0 || source.heldHiddenUsers > 0) {
+        source.Reload();
+    }
+    return true;
+}
+
+void ReloadSourcesOnSceneLoad(CVideoPlaceConfig& scene, bool programView) {
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        CVideoSource* source = item->source.Get();
+        if (source == nullptr) {
+            continue;
+        }
+        ReloadOnSceneLoad(*source, programView);
+        if (source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
+            continue;
+        }
+        bool childReloaded = false;
+        for (const ComPtr<CVideoItem>& child : source->nestedScene->items) {
+            if (child->source && ReloadOnSceneLoad(*child->source, programView)) {
+                childReloaded = true;
+            }
+        }
+        if (childReloaded) {
+            source->nestedScene->NotifyChanged();
+        }
+    }
+}
+
+void CallSceneLoadFunctions(CVideoPlaceConfig& scene) {
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        CVideoSource* source = item->source.Get();
+        if (source == nullptr) {
+            continue;
+        }
+        CString answer;
+        source->CallPluginFunction(answer, u"OnSceneLoad", nullptr);
+        if (source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
+            continue;
+        }
+        for (const ComPtr<CVideoItem>& child : source->nestedScene->items) {
+            if (child->source) {
+                child->source->CallPluginFunction(answer, u"OnSceneLoad", nullptr);
+            }
+        }
+    }
 }

@@ -12,6 +12,7 @@ class CHaldorDlg;
 class CHaldorView;
 class CVideoPlaceConfig;
 class CViewTransition;
+class CVideoSource;
 
 // The view `viewNumber` names, with its preview window and transition; null when there is none.
 CHaldorView* FindSwitchableView(CHaldorDlg& dialog, UINT viewNumber);
@@ -37,6 +38,15 @@ bool SelectTransitionShader(CViewTransition& transition);
 // "OnSceneLoad(<view>, '<reference>');": the reference as a number from -1, else "i" and the
 // internal scene's id, escaped for the quoted literal (ids are chosen by pages).
 void FormatSceneLoadStatement(CString& statement, UINT viewNumber, const SceneRef& ref);
+
+// Sources that refresh on every scene load start again; on the program view so do playlists
+// that do not remember their position, from their first entry. True when the source reloaded.
+bool ReloadOnSceneLoad(CVideoSource& source, bool programView);
+// The same for every item of the scene and of its groups' scenes; a group whose items reloaded
+// tells its scene that it changed.
+void ReloadSourcesOnSceneLoad(CVideoPlaceConfig& scene, bool programView);
+// Every plug-in page of the scene, a group's items' pages included, learns that it is loaded.
+void CallSceneLoadFunctions(CVideoPlaceConfig& scene);
 
 // Tells every global script which scene the view `viewNumber` loaded.
 void BroadcastSceneLoad(CHaldorDlg& dialog, UINT viewNumber);

@@ -18,6 +18,7 @@
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
+#include "scenes/view_switch_steps.h"
 
 namespace {
 
@@ -297,6 +298,11 @@ HRESULT CViewTransition::Finish() {
     if (m_sceneLoadPending != 0) {
         CompleteSceneLoad();
     }
+    // The program view's old scene lets go of the media it no longer shows.
+    const ComPtr<CVideoPlaceConfig> oldScene(m_oldScene.Get());
+    if (m_view->m_number == 0 && oldScene && oldScene.Get() != m_view->ShownScene()) {
+        oldScene->PausePlayback();
+    }
     {
         CAutoLock lock(&m_owner->m_renderLock);
         m_pictureObject.Reset();
@@ -318,9 +324,25 @@ HRESULT CViewTransition::Finish() {
 }
 
 HRESULT CViewTransition::CompleteSceneLoad() {
-    // Plug-in calls, source refreshes and playback rules on scene load come with the parts
-    // that own them; until then completing the load only clears the mark.
     m_sceneLoadPending = 0;
+    const ComPtr<CVideoPlaceConfig> scene(m_view->ShownScene());
+    if (!scene) {
+        return S_OK;
+    }
+    // Only the program view refreshes sources and restarts playlists on a scene load.
+    const bool programView = m_view->m_number == 0;
+    if (programView) {
+        ReloadSourcesOnSceneLoad(*scene, true);
+    }
+    CallSceneLoadFunctions(*scene);
+    for (const ComPtr<CVideoItem>& item : scene->items) {
+        if (item->source) {
+            item->source->ApplyVolume();
+        }
+    }
+    if (programView) {
+        scene->ApplyPlaybackOnLoad();
+    }
     return S_OK;
 }
 
