@@ -19,11 +19,13 @@ struct ScriptRun {
     bool operator==(const ScriptRun&) const = default;
 };
 
-// Runs nothing: records every ExecuteScriptInFrame and answers `answer`; `onScript`, when set,
-// runs inside the call, as a page reacting at once would. Every other operation is refused.
+// Runs nothing: records every ExecuteScriptInFrame (in `runs`) and ExecuteScript (in `scripts`)
+// and answers `answer`; `onScript`, when set, runs inside a framed call, as a page reacting at
+// once would. Every other operation is refused.
 class RecordingBrowser final : public ComObject<ICefBrowser> {
 public:
     std::vector<ScriptRun> runs;
+    std::vector<std::u16string> scripts;
     HRESULT answer = S_OK;
     std::function<void(const ScriptRun&)> onScript;
 
@@ -43,7 +45,10 @@ public:
     HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
     HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
-    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
+    HRESULT ExecuteScript(BSTR script) override {
+        scripts.push_back(Text(script));
+        return answer;
+    }
     HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
     HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
     HRESULT SetZoom(float) override { return E_NOTIMPL; }

@@ -160,7 +160,7 @@ protected:
     haldor::files::testing::ScratchFolder folder;
     int pictureCount = 0;
     render_thread_testing::PostTarget mainWindow;
-    render_thread_testing::RecordingShellPage page;
+    RecordingShellPage page;
     CHaldorDlg dialog;
     CHaldorView* view = nullptr;
     std::optional<RenderEngineHooks> hooks;

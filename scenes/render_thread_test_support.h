@@ -10,6 +10,7 @@
 
 #include "app/main_dialog.h"
 #include "control/events/app_event_queue.h"
+#include "control/events/shell_page_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
 #include "platform/clock/clock_testing.h"
@@ -77,17 +78,6 @@ bool RunFramesUntil(Predicate done, ULONGLONG stepMs = 33) {
         return done();
     });
 }
-
-// The shell page: keeps every script the dialog runs in it.
-class RecordingShellPage : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
-    std::vector<std::u16string> scripts;
-};
 
 // A window of the test's thread that keeps what is posted to it.
 class PostTarget {

@@ -11,21 +11,11 @@
 
 #include "app/main_dialog.h"
 #include "control/events/app_event_queue.h"
+#include "control/events/shell_page_test_support.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/presentation.h"
 #include "sources/video_source.h"
-
-class ScriptRecordingPage : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
-
-    std::vector<std::u16string> scripts;
-};
 
 inline std::u16string BracedId(REFGUID id) {
     WCHAR text[GUID_STRING_BUFFER];
@@ -87,6 +77,6 @@ protected:
     }
 
     CHaldorDlg dialog;
-    ScriptRecordingPage page;
+    RecordingShellPage page;
     CVideoPlacementXML& presentation = dialog.presentation;
 };

@@ -6,6 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "engines/render/render_engine_testing.h"
+#include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/text/bstr.h"
 #include "platform/text/convert.h"
@@ -26,33 +27,6 @@ public:
         statements.push_back(statement);
     }
     std::vector<std::u16string> statements;
-};
-
-// A browser that runs nothing and keeps the scripts it is given.
-class ScriptBrowser final : public ComObject<ICefBrowser> {
-public:
-    HRESULT ExecuteScript(BSTR script) override {
-        scripts.emplace_back(script, SysStringLen(script));
-        return answer;
-    }
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
-    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
-    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
-
-    std::vector<std::u16string> scripts;
-    HRESULT answer = S_OK;
 };
 
 // A media graph as a playback group sees it: a run state, a position, and what it was told.
@@ -192,7 +166,7 @@ protected:
     }
 
     ScriptWatchingDialog dialog;
-    render_thread_testing::RecordingShellPage page;
+    RecordingShellPage page;
 };
 
 TEST(SceneLoadStatement, NamesTheSceneByNumberOrEscapedInternalId) {
@@ -429,9 +403,9 @@ TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
     CVideoItem* inner = AddItem(*group->source->nestedScene);
     // The scene runs already, so loading it again keeps its sources and the pages they hold.
     ASSERT_EQ(Load(1, 0), S_OK);
-    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
+    ComPtr<RecordingBrowser> pageBrowser = new RecordingBrowser;
     pageItem->source->browser = pageBrowser;
-    ComPtr<ScriptBrowser> innerBrowser = new ScriptBrowser;
+    ComPtr<RecordingBrowser> innerBrowser = new RecordingBrowser;
     inner->source->browser = innerBrowser;
 
     ASSERT_EQ(Load(1, 0), S_OK);
@@ -447,7 +421,7 @@ TEST_F(SwitchingTest, ASceneSwappedIntoTheProgramViewCompletesItsLoadThere) {
     CVideoItem* pageItem = AddItem(*other);
     ASSERT_EQ(Load(0, 0), S_OK);
     ASSERT_EQ(Load(1, 1), S_OK);
-    ComPtr<ScriptBrowser> pageBrowser = new ScriptBrowser;
+    ComPtr<RecordingBrowser> pageBrowser = new RecordingBrowser;
     pageItem->source->browser = pageBrowser;
 
     // The program view's pending scene load runs once, at the swap; the view that takes the

@@ -3,37 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "items/script_sink_test_support.h"
 #include "platform/text/bstr.h"
 #include "sources/video_source.h"
 
 namespace {
-
-// A browser that runs nothing, keeps the scripts it is given and answers `answer`.
-class ScriptBrowser final : public ComObject<ICefBrowser> {
-public:
-    HRESULT ExecuteScript(BSTR script) override {
-        scripts.emplace_back(script, SysStringLen(script));
-        return answer;
-    }
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
-    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
-    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
-
-    std::vector<std::u16string> scripts;
-    HRESULT answer = S_OK;
-};
 
 class PluginCallTest : public ::testing::Test {
 protected:
@@ -41,7 +15,7 @@ protected:
     void TearDown() override { source->browser.Reset(); }
 
     ComPtr<CVideoSource> source;
-    ComPtr<ScriptBrowser> page{new ScriptBrowser};
+    ComPtr<RecordingBrowser> page{new RecordingBrowser};
 };
 
 TEST_F(PluginCallTest, ASourceWithoutPageOrANamelessCallIsRefused) {

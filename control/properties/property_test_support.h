@@ -11,22 +11,12 @@
 
 #include "app/main_dialog.h"
 #include "control/events/app_event_queue.h"
+#include "control/events/shell_page_test_support.h"
 #include "control/properties/property_call.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_testing.h"
-
-class RecordingShellPage : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
-
-    std::vector<std::u16string> scripts;
-};
 
 struct PropertyRead {
     HRESULT result;
