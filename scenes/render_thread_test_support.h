@@ -72,7 +72,7 @@ bool RunFramesUntil(Predicate done, ULONGLONG stepMs = 33) {
         if (done()) {
             return true;
         }
-        if (haldor::ManualClock::TimedWaitCount() > 0) {
+        if (haldor::ManualClock::PendingWaitCount() > 0) {
             haldor::ManualClock::Advance(stepMs);
         }
         return done();

@@ -39,9 +39,9 @@ void WakeTimedWaits() {
     ClockState& state = State();
     std::lock_guard lock(state.mutex);
     const std::uint64_t one = 1;
-    for (int fd : state.waiterFds) {
+    for (const ClockState::Waiter& waiter : state.waiters) {
         // A full counter already means "wake up", so a failed write loses nothing.
-        [[maybe_unused]] ssize_t written = write(fd, &one, sizeof one);
+        [[maybe_unused]] ssize_t written = write(waiter.fd, &one, sizeof one);
     }
 }
 

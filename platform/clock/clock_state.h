@@ -14,9 +14,13 @@ struct ClockState {
     std::atomic<ULONGLONG> manualNowMs{0};
 
     std::mutex mutex;  // guards everything below
-    // Wake descriptors of the timed waits in progress; a thread with nested waits appears once
-    // per wait.
-    std::vector<int> waiterFds;
+    // The timed waits in progress: each one's wake descriptor and deadline (tick ms). A thread
+    // with nested waits appears once per wait.
+    struct Waiter {
+        int fd;
+        ULONGLONG deadlineMs;
+    };
+    std::vector<Waiter> waiters;
     // Under the manual clock the wall time is wallBaseMs (UTC, ms since 1970) at tick
     // wallBaseTickMs and runs with the tick.
     LONGLONG wallBaseMs = 0;

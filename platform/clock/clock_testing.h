@@ -30,6 +30,10 @@ public:
     // Timed waits in progress (each has already taken its deadline): a test waits for this
     // count before it advances, so that the advance is measured from a known start.
     static std::size_t TimedWaitCount();
+    // Of those, the waits whose deadline is still ahead: threads that wait for the clock to move.
+    // A wait that an Advance has made due stops counting at once, before its thread runs again,
+    // so a test that moves the clock whenever this is non-zero moves it once per wait.
+    static std::size_t PendingWaitCount();
 };
 
 }  // namespace haldor

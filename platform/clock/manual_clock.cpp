@@ -1,5 +1,6 @@
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,7 +64,16 @@ bool ManualClock::SetLocalTime(const SYSTEMTIME& localTime) {
 std::size_t ManualClock::TimedWaitCount() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    return state.waiterFds.size();
+    return state.waiters.size();
+}
+
+std::size_t ManualClock::PendingWaitCount() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    const ULONGLONG now = state.manualNowMs.load();
+    return static_cast<std::size_t>(std::count_if(
+        state.waiters.begin(), state.waiters.end(),
+        [now](const clock_detail::ClockState::Waiter& waiter) { return waiter.deadlineMs > now; }));
 }
 
 }  // namespace haldor

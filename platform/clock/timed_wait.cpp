@@ -52,7 +52,7 @@ TimedWait::TimedWait(DWORD timeoutMs)
     }
     auto& state = clock_detail::State();
     std::lock_guard lock(state.mutex);
-    state.waiterFds.push_back(wakeFd_);
+    state.waiters.push_back({wakeFd_, deadlineMs_});
 }
 
 TimedWait::~TimedWait() {
@@ -61,9 +61,12 @@ TimedWait::~TimedWait() {
     }
     auto& state = clock_detail::State();
     std::lock_guard lock(state.mutex);
-    auto it = std::find(state.waiterFds.begin(), state.waiterFds.end(), wakeFd_);
-    if (it != state.waiterFds.end()) {
-        state.waiterFds.erase(it);
+    auto it = std::find_if(state.waiters.begin(), state.waiters.end(),
+                           [this](const clock_detail::ClockState::Waiter& waiter) {
+                               return waiter.fd == wakeFd_ && waiter.deadlineMs == deadlineMs_;
+                           });
+    if (it != state.waiters.end()) {
+        state.waiters.erase(it);
     }
 }
 

@@ -31,7 +31,9 @@ TEST(TimedWaitTest, ManualClockWakesTheWaitAndEndsItAtTheDeadline) {
         EXPECT_FALSE(timer.Expired());
         EXPECT_EQ(timer.PollTimeoutMs(), -1);
 
+        EXPECT_EQ(ManualClock::PendingWaitCount(), 1u);
         ManualClock::Advance(99);
+        EXPECT_EQ(ManualClock::PendingWaitCount(), 1u) << "still ahead";
         EXPECT_TRUE(Readable(timer.WakeFd()));
         EXPECT_FALSE(timer.Expired());
         timer.ConsumeWake();
@@ -40,6 +42,9 @@ TEST(TimedWaitTest, ManualClockWakesTheWaitAndEndsItAtTheDeadline) {
         ManualClock::Advance(1);
         EXPECT_TRUE(timer.Expired());
         EXPECT_EQ(timer.PollTimeoutMs(), 0);
+        // Due but not yet left: it still counts as a wait, no longer as one waiting for time.
+        EXPECT_EQ(ManualClock::TimedWaitCount(), 1u);
+        EXPECT_EQ(ManualClock::PendingWaitCount(), 0u);
     }
     EXPECT_EQ(ManualClock::TimedWaitCount(), 0u);
 }
