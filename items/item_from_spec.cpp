@@ -1,6 +1,7 @@
 #include "items/item_from_spec.h"
 
 #include "items/video_item.h"
+#include "platform/kernel/critical_section.h"
 #include "scenes/scene_config.h"
 
 HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest&, const WCHAR* text,
@@ -18,7 +19,10 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest&, cons
         return hr;
     }
     created->SetSceneConfig(scene);
-    scene->items.push_back(created);
+    {
+        CAutoLock lock(scene->GetRenderLock());
+        scene->items.push_back(created);
+    }
     scene->NotifyChanged();
     if (item != nullptr) {
         *item = created;

@@ -5,126 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/main_dialog.h"
-#include "engines/render/render_engine_testing.h"
-#include "items/video_item.h"
-#include "platform/clock/clock_testing.h"
-#include "platform/clock/test_watchdog.h"
-#include "platform/files/file_test_support.h"
-#include "platform/mfc/cwnd.h"
-#include "platform/picture/picture_test_files.h"
-#include "platform/ui/ui_test_support.h"
-#include "platform/ui/ui_testing.h"
-#include "scenes/effect_list_shaders.h"
-#include "scenes/presentation_file.h"
-#include "scenes/render_thread_test_support.h"
-#include "scenes/video_dlg.h"
-#include "scenes/video_thread.h"
+#include "scenes/running_dialog_test_support.h"
 #include "scenes/view_transition.h"
 
 namespace {
-
-using haldor::ManualClock;
-using render_testing::RenderEngineHooks;
-
-constexpr LONGLONG kPeriod = 333333;
-constexpr int kWidth = 64;
-constexpr int kHeight = 36;
 
 // Opaque colours as the engine keeps them: A, R, G, B from the top byte down.
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
 
-class ProgramPictureTest : public haldor::ui::testing::UiTest {
+class ProgramPictureTest : public render_thread_testing::RunningDialogTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
-        RegisterPreviewDialogTemplates();
-        dialog.m_settings.m_outputWidth = kWidth;
-        dialog.m_settings.m_outputHeight = kHeight;
-        dialog.m_settings.m_frameTime = kPeriod;
-        dialog.m_renderFrameTime = kPeriod;
-        dialog.m_settings.m_deviceOutputWatermark = 0;
-        dialog.m_hWnd = mainWindow.hwnd;
-        dialog.m_appEventQueue.SetPageHost(&page);
-
-        // The dialog's initialisation: views first, then the engine and its thread, then the
-        // presentation and the view windows.
-        view = &render_thread_testing::AddView(dialog);
-        view->m_enabled = 1;
-        ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
-        ASSERT_EQ(LoadPresentationFile(dialog.presentation, kBuiltInPresentation), S_OK);
-        ASSERT_EQ(dialog.presentation.placements.size(), 4u);
-        ASSERT_EQ(dialog.m_videoThread->InitRenderEngine(mainWindow.hwnd), S_OK);
-        hooks = RenderEngineHooks::Of(dialog.GetRenderEngine().Get());
-        ASSERT_TRUE(hooks.has_value());
-
-        CJXEffectTransition fade;
-        fade.id = u"fade";
-        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
-        dialog.m_transitionsList.entries[u"fade"] = fade;
-        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
-
-        parent = haldor::ui::testing::CreateRecordingWindow();
-        ASSERT_TRUE(view->m_videoDlg->Create(kVideoDlgTemplate, CWnd::FromHandle(parent)));
-    }
-
-    void TearDown() override {
-        dialog.m_videoThread->Stop();
-        if (view->m_videoDlg->GetSafeHwnd() != nullptr) {
-            view->m_videoDlg->DestroyWindow();
-        }
-        DestroyWindow(parent);
-        CWnd::DeleteTempMap();
-        haldor::ui::testing::PumpUntilIdle();
-        dialog.presentation.placements.clear();
-        dialog.presentation.internalScenes.clear();
-        dialog.presentation.nestedScenes.clear();
-        dialog.presentation.defaultScene.Reset();
-        dialog.m_appEventQueue.SetPageHost(nullptr);
-        hooks.reset();
-        render_thread_testing::ReleaseEngine(dialog);
-    }
-
-    CVideoPlaceConfig& Scene(size_t number) {
-        auto scene = dialog.presentation.placements.begin();
-        std::advance(scene, number);
-        return **scene;
-    }
-
-    // A picture item of one colour over `rect` of the scene, made the way presentations hold
-    // them: a picture file named by the item's source.
-    void AddPicture(CVideoPlaceConfig& scene, std::uint32_t colour, const RectF& rect) {
-        const std::vector<BYTE> pixels = picture_test_files::SolidPixels(
-            8, 8, static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
-            static_cast<BYTE>(colour >> 16), 255);
-        const std::vector<BYTE> bmp = picture_test_files::EncodeBmp(8, 8, pixels, 32);
-        const auto file = folder / ("picture" + std::to_string(++pictureCount) + ".bmp");
-        haldor::files::testing::ScratchFolder::Write(file, std::string(bmp.begin(), bmp.end()));
-
-        ComPtr<CVideoItem> item;
-        ASSERT_EQ(CreateVideoItem(item), S_OK);
-        scene.items.push_back(item);
-        item->SetSceneConfig(&scene);
-        item->GetPosRect() = rect;
-        item->keep_ar = 0;  // stretched over its rectangle, whatever the picture's shape
-        item->source->SetSourceText(haldor::files::testing::ScratchFolder::ModelPath(file).c_str(),
-                                    SOURCE_KIND_PICTURE);
-    }
-
-    // The due time of the frame being composed or composed last.
-    LONGLONG LastDue() { return hooks->LastDue(); }
-
-    // Waits until the frame due one period after `due` has been composed and presented.
-    void WaitForFrameAfter(LONGLONG due) {
-        ASSERT_TRUE(
-            render_thread_testing::RunFramesUntil([&] { return LastDue() >= due + 2 * kPeriod; }));
+        RunningDialogTest::SetUp();
+        view = &View(0);
     }
 
     std::uint32_t ProgramPixel(int x, int y) {
@@ -156,15 +54,7 @@ protected:
         return done;
     }
 
-    ManualClock clock{1000};
-    haldor::files::testing::ScratchFolder folder;
-    int pictureCount = 0;
-    render_thread_testing::PostTarget mainWindow;
-    RecordingShellPage page;
-    CHaldorDlg dialog;
     CHaldorView* view = nullptr;
-    std::optional<RenderEngineHooks> hooks;
-    HWND parent = nullptr;
 };
 
 TEST_F(ProgramPictureTest, TheProgramViewShowsTheSceneItIsSwitchedTo) {

@@ -61,7 +61,9 @@ public:
     INT defpos = 0;         // kept with the scene and written back unchanged
     INT64 FramesRendered = 0;
     INT64 FramesPresented = 0;
-    std::list<ComPtr<CVideoItem>> items;      // in list order
+    // In list order. Changed under the owner's render lock: the render thread reads the items of
+    // the scenes the views show when it rebuilds their workspaces.
+    std::list<ComPtr<CVideoItem>> items;
     std::list<ComPtr<CScenePreset>> presets;  // in list order
     // The scene's own transition; when empty the presentation-wide one applies and trtime is
     // ignored.
@@ -117,11 +119,11 @@ public:
     CString GetObjectsDupEngineId() const;
     // Caches a picture of the scene as the thumbnail when scene thumbnails are enabled.
     void RefreshThumbnail(INT flag);
-    CString thumbnail;                    // base64 JPEG, 320 x 180
-    ComPtr<IRenderObject> sceneObject;    // "scene-{GUID}"
-    ComPtr<IRenderObject> itemsObject;    // "scene-obj-{GUID}"
+    CString thumbnail;                      // base64 JPEG, 320 x 180
+    ComPtr<IRenderObject> sceneObject;      // "scene-{GUID}"
+    ComPtr<IRenderObject> itemsObject;      // "scene-obj-{GUID}"
     ComPtr<IRenderObject> itemsCopyObject;  // "scene-objdup-{GUID}"
-    GUID objectGuid = GUID_NULL;          // the id the engine objects were last built under
+    GUID objectGuid = GUID_NULL;            // the id the engine objects were last built under
 
     // ---- Membership of the item list (scene_membership.cpp) ----
 

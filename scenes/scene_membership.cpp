@@ -68,7 +68,10 @@ HRESULT CVideoPlaceConfig::DetachItem(CVideoItem* item) {
     if (wasSeen && source) {
         source->SavePlayback();
     }
-    items.remove_if([item](const ComPtr<CVideoItem>& listed) { return listed.Get() == item; });
+    {
+        CAutoLock lock(GetRenderLock());
+        items.remove_if([item](const ComPtr<CVideoItem>& listed) { return listed.Get() == item; });
+    }
     BindToDefaultScene(*item, owner);
     // A playing file that is no longer seen stops with the scene it left.
     if (wasSeen && source && source->playable != 0 && !source->IsVisibleInCurrentScene()) {

@@ -1,5 +1,6 @@
 // "frametime" and "framepre_post": the output frame period and the lead in milliseconds by which
-// the render thread composes ahead; the render thread reads both under the frame-timing lock.
+// the render thread composes ahead; every reader and writer, the render thread included, takes
+// the frame-timing lock.
 // "framesrendered" and "framespresented": the render thread's counters. "mixeradapter": the
 // adapter the render engine is set up on.
 #include <algorithm>
@@ -15,7 +16,8 @@ constexpr INT kMaxFramePrePost = 100;
 
 HRESULT FrameTime(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
-        // Only the UI thread writes it, and this is the UI thread.
+        // Under the lock it is written under: readers come from any thread.
+        CAutoLock lock(&dialog.m_frameTimingLock);
         call.value.Format(u"%I64d", dialog.m_settings.m_frameTime);
         return S_OK;
     }
@@ -41,6 +43,7 @@ HRESULT FramePrePost(CHaldorDlg& dialog, PropertyCall& call) {
         return E_ACCESSDENIED;
     }
     if (call.read) {
+        CAutoLock lock(&dialog.m_frameTimingLock);
         call.value.Format(u"%d", dialog.m_framePrePost);
         return S_OK;
     }

@@ -1,0 +1,151 @@
+// A main dialog set up as its initialisation leaves it, on the stand-ins: views with their
+// preview windows, the render engine and its running render thread on the manual clock, the
+// built-in presentation, and the "fade" transition effect registered. Helpers put picture items
+// of one colour in scenes and wait for frames. Teardown stops the thread and checks that no
+// engine object is left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "engines/render/render_engine_testing.h"
+#include "items/video_item.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/files/file_test_support.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/picture/picture_test_files.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
+#include "scenes/effect_list_shaders.h"
+#include "scenes/presentation_file.h"
+#include "scenes/render_thread_test_support.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+
+namespace render_thread_testing {
+
+class RunningDialogTest : public haldor::ui::testing::UiTest {
+protected:
+    static constexpr LONGLONG kPeriod = 333333;
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 36;
+
+    explicit RunningDialogTest(std::size_t viewCount = 1) : m_viewCount(viewCount) {}
+
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        RegisterPreviewDialogTemplates();
+        dialog.m_settings.m_outputWidth = kWidth;
+        dialog.m_settings.m_outputHeight = kHeight;
+        dialog.m_settings.m_frameTime = kPeriod;
+        dialog.m_renderFrameTime = kPeriod;
+        dialog.m_settings.m_deviceOutputWatermark = 0;
+        dialog.m_hWnd = mainWindow.hwnd;
+        dialog.m_appEventQueue.SetPageHost(&page);
+
+        // The dialog's initialisation: views first, then the engine and its thread, then the
+        // presentation and the view windows.
+        for (std::size_t i = 0; i < m_viewCount; ++i) {
+            AddView(dialog).m_enabled = 1;
+        }
+        ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
+        ASSERT_EQ(LoadPresentationFile(dialog.presentation, kBuiltInPresentation), S_OK);
+        ASSERT_EQ(dialog.presentation.placements.size(), 4u);
+        ASSERT_EQ(dialog.m_videoThread->InitRenderEngine(mainWindow.hwnd), S_OK);
+        hooks = render_testing::RenderEngineHooks::Of(dialog.GetRenderEngine().Get());
+        ASSERT_TRUE(hooks.has_value());
+
+        CJXEffectTransition fade;
+        fade.id = u"fade";
+        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
+        dialog.m_transitionsList.entries[u"fade"] = fade;
+        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+
+        parent = haldor::ui::testing::CreateRecordingWindow();
+        for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
+            ASSERT_TRUE(view->m_videoDlg->Create(kVideoDlgTemplate, CWnd::FromHandle(parent)));
+        }
+    }
+
+    void TearDown() override {
+        dialog.m_videoThread->Stop();
+        for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
+            if (view->m_videoDlg->GetSafeHwnd() != nullptr) {
+                view->m_videoDlg->DestroyWindow();
+            }
+        }
+        DestroyWindow(parent);
+        CWnd::DeleteTempMap();
+        haldor::ui::testing::PumpUntilIdle();
+        dialog.presentation.placements.clear();
+        dialog.presentation.internalScenes.clear();
+        dialog.presentation.nestedScenes.clear();
+        dialog.presentation.defaultScene.Reset();
+        dialog.m_appEventQueue.SetPageHost(nullptr);
+        hooks.reset();
+        ReleaseEngine(dialog);
+    }
+
+    CHaldorView& View(std::size_t number) { return *dialog.m_views[number]; }
+
+    CVideoPlaceConfig& Scene(std::size_t number) {
+        auto scene = dialog.presentation.placements.begin();
+        std::advance(scene, number);
+        return **scene;
+    }
+
+    // A picture file of one opaque colour (A, R, G, B from the top byte down), as the model
+    // names files.
+    std::u16string PictureFile(std::uint32_t colour) {
+        const std::vector<BYTE> pixels = picture_test_files::SolidPixels(
+            8, 8, static_cast<BYTE>(colour), static_cast<BYTE>(colour >> 8),
+            static_cast<BYTE>(colour >> 16), 255);
+        const std::vector<BYTE> bmp = picture_test_files::EncodeBmp(8, 8, pixels, 32);
+        const auto file = folder / ("picture" + std::to_string(++pictureCount) + ".bmp");
+        haldor::files::testing::ScratchFolder::Write(file, std::string(bmp.begin(), bmp.end()));
+        return haldor::files::testing::ScratchFolder::ModelPath(file);
+    }
+
+    // A picture item of one colour over `rect` of the scene, made the way presentations hold
+    // them: a picture file named by the item's source.
+    CVideoItem* AddPicture(CVideoPlaceConfig& scene, std::uint32_t colour, const RectF& rect) {
+        ComPtr<CVideoItem> item;
+        EXPECT_EQ(CreateVideoItem(item), S_OK);
+        scene.items.push_back(item);
+        item->SetSceneConfig(&scene);
+        item->GetPosRect() = rect;
+        item->keep_ar = 0;  // stretched over its rectangle, whatever the picture's shape
+        item->source->SetSourceText(PictureFile(colour).c_str(), SOURCE_KIND_PICTURE);
+        return item.Get();
+    }
+
+    // The due time of the frame being composed or composed last.
+    LONGLONG LastDue() { return hooks->LastDue(); }
+
+    // Waits until the frame due one period after `due` has been composed and presented.
+    void WaitForFrameAfter(LONGLONG due) {
+        ASSERT_TRUE(RunFramesUntil([&] { return LastDue() >= due + 2 * kPeriod; }));
+    }
+
+    haldor::ManualClock clock{1000};
+    haldor::files::testing::ScratchFolder folder;
+    int pictureCount = 0;
+    PostTarget mainWindow;
+    RecordingShellPage page;
+    CHaldorDlg dialog;
+    std::optional<render_testing::RenderEngineHooks> hooks;
+    HWND parent = nullptr;
+
+private:
+    std::size_t m_viewCount;
+};
+
+}  // namespace render_thread_testing
