@@ -20,6 +20,7 @@
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_functions.h"
 #include "scenes/haldor_view.h"
+#include "scenes/render_view_test_support.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
 #include "scenes/view_transition.h"
@@ -34,18 +35,6 @@ inline void AttachEngine(CHaldorDlg& dialog) {
                                reinterpret_cast<void**>(thread.m_engine.ReleaseAndGetAddressOf())),
               S_OK);
     ASSERT_EQ(thread.m_engine.As(&thread.m_clock), S_OK);
-}
-
-// Adds an active view with its preview window and transition.
-inline CHaldorView& AddView(CHaldorDlg& dialog) {
-    auto view = std::make_unique<CHaldorView>();
-    view->m_number = static_cast<INT>(dialog.m_views.size());
-    view->m_owner = &dialog;
-    view->m_active = 1;
-    view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
-    view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
-    dialog.m_views.push_back(std::move(view));
-    return *dialog.m_views.back();
 }
 
 // Lets go of everything the dialog holds of the engine and checks that no object is left.

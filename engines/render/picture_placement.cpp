@@ -7,6 +7,17 @@
 namespace haldor::render {
 namespace {
 
+// How far, in pixels, a size or position may be from a whole one and still count as whole.
+// Hosts place pictures by fractions written from single-precision values, so a picture at its
+// own size on a full-HD canvas is off by about 1e-4 pixels. Within this slack of size, position
+// and crop, no sample moves by 1/512 of a pixel: nearest sampling picks the same texels and
+// bilinear weights (in 1/256ths) round to 0, so the direct copy draws what sampling would.
+constexpr double kWholePixelSlack = 1.0 / 2048;
+
+bool IsWhole(double pixels) {
+    return std::fabs(pixels - std::round(pixels)) < kWholePixelSlack;
+}
+
 struct SourceWindow {
     double left;
     double top;
@@ -228,9 +239,9 @@ void DrawPicture(Picture& target, const Picture& source, const Placement& placem
     // Pictures placed at their own size on whole pixels skip sampling altogether.
     const bool oneToOne =
         placement.quarterTurns == 0 && placement.shader == PixelShader::kPassThrough &&
-        std::fabs(width - window.width) < 1e-6 && std::fabs(height - window.height) < 1e-6 &&
-        std::fabs(placement.left - std::round(placement.left)) < 1e-6 &&
-        std::fabs(window.left - std::round(window.left)) < 1e-6;
+        std::fabs(width - window.width) < kWholePixelSlack &&
+        std::fabs(height - window.height) < kWholePixelSlack && IsWhole(placement.left) &&
+        IsWhole(placement.top) && IsWhole(window.left) && IsWhole(window.top);
     RowDrawer(target, source, placement, window, oneToOne).Draw();
 }
 

@@ -194,6 +194,77 @@ TEST_F(CompositionTest, QuarterTurnsAndBottomUpRows) {
     EXPECT_EQ(PixelAt(out, 3, 1), kGreen);
 }
 
+// A picture whose neighbouring texels all differ, so that any resampling shows.
+std::vector<std::uint32_t> Gradient(int width, int height) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(0xFF000000u | (static_cast<std::uint32_t>(x * 16) & 0xFF) << 16 |
+                             (static_cast<std::uint32_t>(y * 16) & 0xFF) << 8);
+        }
+    }
+    return pixels;
+}
+
+TEST_F(CompositionTest, APictureAtItsOwnSizeKeepsEveryTexelThoughItsFractionsAreRounded) {
+    // A third of a 480 x 270 canvas, in fractions as written from single precision: 160.0000048
+    // pixels from the left, as wide, and so on. Filtered, yet nothing may blend.
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 90;
+    auto picture = CreateBitmap(u"pic", kWidth, kHeight, Gradient(kWidth, kHeight));
+    auto scene = Create(Scene(u"s", 480, 270,
+                              u"<object id=\"pic\" pos=\"9\" minfilter=\"1\" magfilter=\"1\">"
+                              u"<pos x=\"3.333333433e-01\" y=\"3.333333433e-01\" "
+                              u"cx=\"3.333333433e-01\" cy=\"3.333333433e-01\"/></object>"));
+    const Picture out = Compose(scene.Get(), u"s");
+    const Picture source = *hooks->Composed(u"pic");
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            ASSERT_EQ(PixelAt(out, 160 + x, 90 + y), PixelAt(source, x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(PixelAt(out, 159, 90), 0u);
+    EXPECT_EQ(PixelAt(out, 320, 179), 0u);
+    EXPECT_EQ(PixelAt(out, 160, 180), 0u);
+}
+
+TEST_F(CompositionTest, APictureAtItsOwnSizeHalfAPixelOffBlendsNeighbouringTexels) {
+    // An 8 x 8 picture at its own size on a 16 x 16 canvas, filtered, half a pixel right of or
+    // below (4, 4): along that direction each canvas pixel is the mean of two neighbouring texels.
+    struct Case {
+        const char16_t* x;
+        const char16_t* y;
+        int stepX;
+        int stepY;
+    };
+    for (const Case& offset : {Case{u"0.28125", u"0.25", 1, 0}, Case{u"0.25", u"0.28125", 0, 1}}) {
+        SCOPED_TRACE(offset.stepX == 1 ? "right" : "below");
+        auto picture = CreateBitmap(u"pic", 8, 8, Gradient(8, 8));
+        auto scene = Create(Scene(u"s", 16, 16,
+                                  std::u16string(u"<object id=\"pic\" pos=\"9\" minfilter=\"1\">"
+                                                 u"<pos x=\"") +
+                                      offset.x + u"\" y=\"" + offset.y +
+                                      u"\" cx=\"0.5\" cy=\"0.5\"/></object>"));
+        const Picture out = Compose(scene.Get(), u"s");
+        const Picture source = *hooks->Composed(u"pic");
+        for (int step = 0; step < 5; ++step) {
+            const std::uint32_t first =
+                PixelAt(source, 2 + offset.stepX * step, 2 + offset.stepY * step);
+            const std::uint32_t second =
+                PixelAt(source, 2 + offset.stepX * (step + 1), 2 + offset.stepY * (step + 1));
+            const std::uint32_t pixel =
+                PixelAt(out, 6 + offset.stepX * (step + 1), 6 + offset.stepY * (step + 1));
+            for (int shift : {16, 8}) {  // red, green
+                const std::uint32_t mean =
+                    (((first >> shift) & 0xFF) + ((second >> shift) & 0xFF) + 1) / 2;
+                EXPECT_EQ((pixel >> shift) & 0xFF, mean) << "step " << step << ", shift " << shift;
+            }
+        }
+        scene.Reset();
+        picture.Reset();
+    }
+}
+
 TEST_F(CompositionTest, ChromaKeyOfAKnownGreenShowsWhatLiesBehind) {
     auto picture = CreateBitmap(u"cam", 2, 1, {kGreen, kRed});
     auto scene = Create(Scene(

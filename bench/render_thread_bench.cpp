@@ -1,0 +1,321 @@
+// The render thread on the real clock, driving the program view of a 1920 x 1080 scene of twenty
+// 640 x 360 picture items that overlap across the canvas; the engine stand-in composes in
+// software and scales the view down to its preview window:
+//  - as fast as it can (a frame period of 100 ns, so every frame is late): frames a second. The
+//    benchmark's own thread sleeps on a condition until the frames are counted, so the render
+//    thread is the only busy one; cpu_share (process CPU time over wall time) near 1 shows it.
+//  - at 30 frames a second: the share of one core the process uses, and how far from its
+//    intended moment, 100 ms before its due time, each frame is handed to the engine (mean, p99
+//    and max of the absolute deviation, in ms).
+// Run it on a quiet machine: the figures are real times.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "bench/timed_render_engine.h"
+#include "items/video_item.h"
+#include "platform/clock/clock.h"
+#include "platform/files/file_replace.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/picture/picture_test_files.h"
+#include "platform/text/convert.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_classes.h"
+#include "platform/ui/window_functions.h"
+#include "scenes/frame_pacing.h"
+#include "scenes/presentation_file.h"
+#include "scenes/render_view_test_support.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+
+namespace {
+
+using render_bench::FrameCall;
+using render_bench::FrameCallLog;
+
+constexpr int kCanvasWidth = 1920;
+constexpr int kCanvasHeight = 1080;
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 360;
+constexpr int kPictures = 20;
+
+// Frames composed after the switch before anything is measured, so that only steady ones count.
+constexpr std::size_t kWarmUpFrames = 10;
+constexpr std::size_t kFramesAsFastAsPossible = 120;
+constexpr LONGLONG kPeriod30Fps = 333333;
+constexpr std::size_t kFramesAt30Fps = 120;  // four seconds
+
+// A folder of its own under the system's temporary folder, removed with its pictures.
+class PictureFolder {
+public:
+    PictureFolder()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("render_thread_bench_" + std::to_string(std::random_device()()))) {
+        std::filesystem::create_directory(m_path);
+    }
+    ~PictureFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+
+    // A 640 x 360 opaque picture file, a diagonal gradient tinted by `index`; its path.
+    std::u16string Write(int index) const {
+        std::vector<BYTE> pixels;
+        pixels.reserve(static_cast<std::size_t>(kPictureWidth) * kPictureHeight * 4);
+        for (int y = 0; y < kPictureHeight; ++y) {
+            for (int x = 0; x < kPictureWidth; ++x) {
+                pixels.push_back(static_cast<BYTE>(x + index * 12));
+                pixels.push_back(static_cast<BYTE>(y + index * 40));
+                pixels.push_back(static_cast<BYTE>((x + y) / 4));
+                pixels.push_back(255);
+            }
+        }
+        const std::vector<BYTE> file =
+            picture_test_files::EncodeBmp(kPictureWidth, kPictureHeight, pixels, 32);
+        const std::u16string path =
+            Utf8ToUtf16((m_path / ("picture" + std::to_string(index) + ".bmp")).string());
+        if (FAILED(haldor::files::ReplaceFileDurably(
+                path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())))) {
+            return {};
+        }
+        return path;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A window for the dialog and one for the preview window's parent.
+HWND CreatePlainWindow() {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = u"RenderThreadBenchWindow";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    if (!registered) {
+        return nullptr;
+    }
+    return CreateWindowExW(0, u"RenderThreadBenchWindow", u"", WS_OVERLAPPEDWINDOW, 0, 0, 960, 540,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
+// The main dialog as its initialisation leaves it, with one view whose preview window exists,
+// the render thread running at `period` on the timed engine, and the view showing the scene of
+// twenty pictures. `error` says what failed, when anything did.
+class ProgramViewRig {
+public:
+    ProgramViewRig(FrameCallLog& log, LONGLONG period) {
+        if (FAILED(render_bench::RegisterTimedRenderEngineClass(log))) {
+            error = "the engine class was not registered";
+            return;
+        }
+        RegisterPreviewDialogTemplates();
+        m_mainWindow = CreatePlainWindow();
+        m_parent = CreatePlainWindow();
+        dialog.m_settings.m_outputWidth = kCanvasWidth;
+        dialog.m_settings.m_outputHeight = kCanvasHeight;
+        dialog.m_settings.m_frameTime = period;
+        dialog.m_renderFrameTime = period;
+        dialog.m_settings.m_deviceOutputWatermark = 0;
+        dialog.m_hWnd = m_mainWindow;
+
+        m_view = &render_thread_testing::AddView(dialog);
+        m_view->m_enabled = 1;
+        if (dialog.presentation.InitialiseSceneList() != S_OK ||
+            LoadPresentationFile(dialog.presentation, kBuiltInPresentation) != S_OK) {
+            error = "the presentation was not loaded";
+            return;
+        }
+        if (dialog.m_videoThread->InitRenderEngine(m_mainWindow) != S_OK) {
+            error = "the render engine was not set up";
+            return;
+        }
+        if (!m_view->m_videoDlg->Create(kVideoDlgTemplate, CWnd::FromHandle(m_parent))) {
+            error = "the preview window was not made";
+            return;
+        }
+        CVideoPlaceConfig& scene = *dialog.presentation.placements.front();
+        for (int index = 0; index < kPictures; ++index) {
+            if (!AddPicture(scene, index)) {
+                error = "a picture item was not made";
+                return;
+            }
+        }
+        CAutoLock lock(&dialog.m_renderLock);
+        m_view->m_currentSceneRef.number = 0;
+        if (dialog.LoadSceneInView(0, 1, nullptr, 0) != S_OK) {
+            error = "the scene was not shown";
+        }
+    }
+
+    ~ProgramViewRig() {
+        dialog.m_videoThread->Stop();
+        if (m_view != nullptr && m_view->m_videoDlg->GetSafeHwnd() != nullptr) {
+            m_view->m_videoDlg->DestroyWindow();
+        }
+        DestroyWindow(m_parent);
+        CWnd::DeleteTempMap();
+        haldor::ui::testing::PumpUntilIdle();
+        dialog.presentation.placements.clear();
+        dialog.presentation.internalScenes.clear();
+        dialog.presentation.nestedScenes.clear();
+        dialog.presentation.defaultScene.Reset();
+        dialog.m_views.clear();
+        dialog.m_videoThread->m_shaders = {};
+        dialog.m_videoThread->m_clock.Reset();
+        dialog.m_videoThread->m_engine.Reset();
+        DestroyWindow(m_mainWindow);
+    }
+
+    ProgramViewRig(const ProgramViewRig&) = delete;
+    ProgramViewRig& operator=(const ProgramViewRig&) = delete;
+
+    CHaldorDlg dialog;
+    const char* error = nullptr;
+
+private:
+    // Picture `index` as an item over its own 640 x 360 rectangle: five across and four down, a
+    // third of the canvas each, so that neighbours overlap.
+    bool AddPicture(CVideoPlaceConfig& scene, int index) {
+        const std::u16string path = m_pictures.Write(index);
+        ComPtr<CVideoItem> item;
+        if (path.empty() || CreateVideoItem(item) != S_OK) {
+            return false;
+        }
+        scene.items.push_back(item);
+        item->SetSceneConfig(&scene);
+        const float left = static_cast<float>(index % 5) * 320 / kCanvasWidth;
+        const float top = static_cast<float>(index / 5) * 240 / kCanvasHeight;
+        item->GetPosRect() =
+            RectF{left, top, left + static_cast<float>(kPictureWidth) / kCanvasWidth,
+                  top + static_cast<float>(kPictureHeight) / kCanvasHeight};
+        item->source->SetSourceText(path.c_str(), SOURCE_KIND_PICTURE);
+        return true;
+    }
+
+    PictureFolder m_pictures;
+    HWND m_mainWindow = nullptr;
+    HWND m_parent = nullptr;
+    CHaldorView* m_view = nullptr;
+};
+
+// Real and process CPU time from one moment on.
+class Stopwatch {
+public:
+    Stopwatch() : m_wall(std::chrono::steady_clock::now()), m_cpu(std::clock()) {}
+    double WallSeconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
+    }
+    double CpuSeconds() const { return static_cast<double>(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
+
+private:
+    std::chrono::steady_clock::time_point m_wall;
+    std::clock_t m_cpu;
+};
+
+double Milliseconds(REFERENCE_TIME time) {
+    return static_cast<double>(time) / kReferenceTimePerMillisecond;
+}
+
+// Both benchmarks rely on the render thread's due times and the log's call times sharing one
+// clock.
+bool ClocksAgree() {
+    const double platform = static_cast<double>(GetTickCount64());
+    const double real = Milliseconds(render_bench::RealMonotonicTime());
+    return std::abs(platform - real) <= 2;
+}
+
+// Lets the rig compose its warm-up frames with the scene shown, then starts the log afresh.
+bool WarmUp(benchmark::State& state, FrameCallLog& log, const ProgramViewRig& rig) {
+    if (rig.error != nullptr) {
+        state.SkipWithError(rig.error);
+        return false;
+    }
+    if (!ClocksAgree()) {
+        state.SkipWithError("the platform clock is not the steady clock");
+        return false;
+    }
+    // The thread ran before the scene was shown; those frames do not count.
+    log.Restart();
+    log.WaitForCalls(kWarmUpFrames);
+    log.Restart();
+    return true;
+}
+
+void RenderThreadAsFastAsItCan(benchmark::State& state) {
+    FrameCallLog log(kFramesAsFastAsPossible + 1);
+    ProgramViewRig rig(log, 1);
+    for (auto _ : state) {
+        if (!WarmUp(state, log, rig)) {
+            return;
+        }
+        const Stopwatch stopwatch;
+        log.WaitForCalls(kFramesAsFastAsPossible + 1);
+        const double cpu = stopwatch.CpuSeconds();
+        const double wall = stopwatch.WallSeconds();
+        // From the first call to the last: exactly that many frames, whenever the wait ended.
+        const std::vector<FrameCall> calls = log.Calls();
+        const double seconds = Milliseconds(calls.back().called - calls.front().called) / 1000;
+        state.SetIterationTime(seconds);
+        state.counters["frames_per_second"] = kFramesAsFastAsPossible / seconds;
+        state.counters["cpu_share"] = cpu / wall;
+    }
+}
+
+// Absolute deviations, in ms, of each call from the moment the pacing rule intends: the due
+// time less the compose-ahead limit.
+std::vector<double> Deviations(const std::vector<FrameCall>& calls) {
+    std::vector<double> deviations;
+    deviations.reserve(calls.size());
+    for (const FrameCall& call : calls) {
+        deviations.push_back(std::abs(Milliseconds(call.called - (call.due - kComposeAheadLimit))));
+    }
+    return deviations;
+}
+
+void RenderThreadAt30FramesASecond(benchmark::State& state) {
+    FrameCallLog log(kFramesAt30Fps);
+    ProgramViewRig rig(log, kPeriod30Fps);
+    for (auto _ : state) {
+        if (!WarmUp(state, log, rig)) {
+            return;
+        }
+        const Stopwatch stopwatch;
+        log.WaitForCalls(kFramesAt30Fps);
+        const double cpu = stopwatch.CpuSeconds();
+        const double wall = stopwatch.WallSeconds();
+        state.SetIterationTime(wall);
+
+        std::vector<double> deviations = Deviations(log.Calls());
+        std::sort(deviations.begin(), deviations.end());
+        double sum = 0;
+        for (double deviation : deviations) {
+            sum += deviation;
+        }
+        // Nearest rank: the smallest deviation at least 99 % of the frames stay within.
+        const std::size_t p99 = (deviations.size() * 99 + 99) / 100 - 1;
+        state.counters["core_share"] = cpu / wall;
+        state.counters["jitter_mean_ms"] = sum / static_cast<double>(deviations.size());
+        state.counters["jitter_p99_ms"] = deviations[p99];
+        state.counters["jitter_max_ms"] = deviations.back();
+    }
+}
+
+BENCHMARK(RenderThreadAsFastAsItCan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderThreadAt30FramesASecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
