@@ -6,12 +6,15 @@
 void CallJournal::Record(std::string object, std::string operation, std::string arguments,
                          HRESULT result) {
     std::lock_guard guard(lock_);
+    if (entries_.size() == kCapacity) {
+        entries_.pop_front();
+    }
     entries_.push_back({std::move(object), std::move(operation), std::move(arguments), result});
 }
 
 std::vector<JournalEntry> CallJournal::Entries() const {
     std::lock_guard guard(lock_);
-    return entries_;
+    return std::vector<JournalEntry>(entries_.begin(), entries_.end());
 }
 
 std::vector<JournalEntry> CallJournal::EntriesOf(std::string_view operation) const {

@@ -1,8 +1,11 @@
 // The journal of calls an engine stand-in received: tests read back what the host asked for,
-// in order. Thread-safe; entries are copied out so a reader never races the engine.
+// in order. Thread-safe; entries are copied out so a reader never races the engine. It keeps the
+// newest kCapacity calls, so an engine that runs for hours (a frame every 33 ms) holds bounded
+// memory; tests read far fewer.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,6 +24,8 @@ struct JournalEntry {
 
 class CallJournal {
 public:
+    static constexpr std::size_t kCapacity = 100000;
+
     void Record(std::string object, std::string operation, std::string arguments, HRESULT result);
 
     std::vector<JournalEntry> Entries() const;
@@ -32,5 +37,5 @@ public:
 
 private:
     mutable std::mutex lock_;
-    std::vector<JournalEntry> entries_;
+    std::deque<JournalEntry> entries_;
 };

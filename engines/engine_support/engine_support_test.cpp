@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,6 +39,18 @@ TEST(CallJournal, RecordsFromManyThreadsWithoutLoss) {
         thread.join();
     }
     EXPECT_EQ(journal.CountOf("Op"), 2000u);
+}
+
+TEST(CallJournal, KeepsOnlyTheNewestCallsOfALongRun) {
+    CallJournal journal;
+    const std::size_t calls = CallJournal::kCapacity + 5;
+    for (std::size_t i = 0; i < calls; ++i) {
+        journal.Record("", i % 2 == 0 ? "Even" : "Odd", std::to_string(i), S_OK);
+    }
+    EXPECT_EQ(journal.Size(), CallJournal::kCapacity);
+    const std::vector<JournalEntry> entries = journal.Entries();
+    EXPECT_EQ(entries.front().arguments, "5");
+    EXPECT_EQ(entries.back().arguments, std::to_string(calls - 1));
 }
 
 TEST(ScriptedFailures, CountsDownAndThenLetsCallsThrough) {
