@@ -1,4 +1,4 @@
-#include "items/item_from_spec.h"
+#include "items/item_from_source_text.h"
 
 #include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
