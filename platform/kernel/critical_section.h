@@ -1,13 +1,25 @@
 // Critical sections: in-process locks that the owning thread may enter again (each enter is
 // matched by a leave). Null pointers are ignored (TryEnterCriticalSection answers FALSE).
+//
+// Threads get in in the order they asked. A thread that holds a lock nearly all the time and
+// leaves it only briefly (the render thread between two frames) would otherwise take it again
+// before a woken waiter runs, and starve the user interface.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "platform/base/types.h"
 
 struct CRITICAL_SECTION {
-    std::recursive_mutex mutex;
+    std::mutex state;  // guards the fields below
+    std::condition_variable turnChanged;
+    std::thread::id owner;
+    unsigned recursion = 0;
+    std::uint64_t nextTicket = 0;  // handed to the next thread that asks
+    std::uint64_t serving = 0;     // the ticket that holds the lock, or may take it now
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/clock/test_watchdog.h"
+#include "platform/kernel/critical_section_testing.h"
 
 namespace {
 
@@ -37,6 +39,38 @@ TEST(CriticalSectionTest, TheOwnerReentersAndOthersStayOutUntilEveryEnterIsLeft)
     LeaveCriticalSection(&section);
     EXPECT_TRUE(TryEnterOnAnotherThread(&section));
     DeleteCriticalSection(&section);
+}
+
+// A thread that leaves and enters again at once queues behind the threads already waiting, so a
+// lock held almost all the time still lets the others in.
+TEST(CriticalSectionTest, ThreadsGetInInTheOrderTheyAsked) {
+    haldor::testing::Watchdog watchdog;
+    CRITICAL_SECTION section;
+    EnterCriticalSection(&section);
+    std::vector<int> order;  // guarded by the section
+    std::vector<std::thread> waiters;
+    for (int number = 1; number <= 2; ++number) {
+        waiters.emplace_back([&, number] {
+            EnterCriticalSection(&section);
+            order.push_back(number);
+            LeaveCriticalSection(&section);
+        });
+        ASSERT_TRUE(WaitUntil([&] {
+            return haldor::kernel_testing::ThreadsWaitingFor(section) ==
+                   static_cast<size_t>(number);
+        }));
+    }
+    EXPECT_FALSE(TryEnterOnAnotherThread(&section)) << "no jumping the queue";
+
+    LeaveCriticalSection(&section);
+    EnterCriticalSection(&section);
+    order.push_back(0);
+    LeaveCriticalSection(&section);
+    for (std::thread& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(haldor::kernel_testing::ThreadsWaitingFor(section), 0u);
 }
 
 TEST(CriticalSectionTest, NullSectionsAreIgnored) {
