@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/option_word.h"
+#include "app/preloaded_sources.h"
 #include "app/settings.h"
 #include "common/settings/kv_node.h"
 #include "common/settings/reg_parser.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 #include "records/effect_lists.h"
+#include "records/source_place.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
 
@@ -33,6 +35,7 @@ enum class CommandFamily : int;
 
 class CHaldorSkype;
 class CVideoItem;
+class CVideoSource;
 class CVideoThread;
 
 class CHaldorDlg {
@@ -178,8 +181,7 @@ public:
     HRESULT LoadSceneInView(UINT viewNumber, INT switching, const WCHAR* callerToken,
                             INT transitionAllowed);
     // Exchanges the scenes of two views.
-    HRESULT SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerToken,
-                           INT transitionAllowed);
+    HRESULT SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerToken, INT transitionAllowed);
     // Saves the playback state of the sources of a view's scene before it changes.
     HRESULT SaveViewSourceStates(UINT viewNumber, INT readFrames);
     // Message 1051: a view's transition is over; finishes it when the view number is below the
@@ -252,4 +254,35 @@ public:
     // list (none when the list is empty); a further view whose number is beyond the list, or
     // whose reference an earlier view holds already, shows no scene. 0.
     INT ClampViewSceneIndices();
+
+    // ---- upkeep: the preloaded sources and what follows item and source changes
+    // (app/main_dialog_source_upkeep.cpp). ----
+
+    // Guards the preloaded sources map; taken before the render lock, never after it.
+    CCritSec m_sourcesLock;
+    PreloadedSourceMap m_preloadedSources;
+    // Adds the entry for the shared source `settings` describes to `map` (the caller holds the
+    // sources lock) and builds its graph. E_INVALIDARG for a source of no sharing kind or an id
+    // the map holds already (that entry is left untouched). `reload` is set to 1 when the source
+    // must load again because its entry is not ready.
+    HRESULT PreloadSource(PreloadedSourceMap& map, const CVideoSourcePlace& settings, INT& reload);
+    // Builds an entry's engine graph: 1 (kPreloadBuildSkipped) when not built, a failure,
+    // kPartialGraphBuild, or success. Virtual so that a test dialog can script the outcome.
+    virtual HRESULT BuildPreloadedEntry(const CString& sharingId, const CVideoSourcePlace& settings,
+                                        PreloadedSourceEntry& entry);
+    // Restarts every source whose preload state no longer follows its entry's ready state, then
+    // refreshes each scene that shows one of them once. 0.
+    INT RestartChangedExtSources();
+    // With `allItems`, refreshes the scenes of every item of the item's source; else the item's
+    // own scene. E_POINTER without an item.
+    HRESULT RefreshItemScenes(CVideoItem* item, BOOL allItems);
 };
+
+// Notifies each distinct scene that holds an item of `source` once, ordered by the last item
+// each holds. E_POINTER without a source.
+HRESULT RefreshScenesOfItems(CVideoSource* source);
+
+// The owner's preloaded entry for `source`, under the sources lock: whether there is one, the
+// source's shared state and the external-source page for that state.
+bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedState,
+                        CString& externalSourcePage);

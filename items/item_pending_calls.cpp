@@ -7,10 +7,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}
 
-bool FindPreloadedEntry(CHaldorDlg&, CVideoSource&, BYTE&, CString&) {
-    return false;
-}
-
 CString ResourceFolder(CHaldorDlg*) {
     return CString();
 }

@@ -19,10 +19,6 @@ void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);
 
 // ---- The owner ----
-// The entry of the owner's preloaded sources for this source: whether there is one, its shared
-// state and the external-source page chosen for that state. The owner keeps none yet.
-bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedState,
-                        CString& externalSourcePage);
 // The folder of the program's own pages and pictures ("respath", else the program's folder);
 // neither is known yet, so names stay relative to the working folder.
 CString ResourceFolder(CHaldorDlg* owner);

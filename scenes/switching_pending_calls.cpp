@@ -13,9 +13,6 @@ void ActivateItemReplay(CVideoItem&) {}
 // No global script window is opened yet.
 void CHaldorDlg::BroadcastToGlobalScripts(const WCHAR*) {}
 
-// The dialog keeps no preloaded sources yet, so none is left to mute.
-void CHaldorDlg::ApplySourceVolumes() {}
-
 // No output runs yet and nothing takes the redo picture: nothing is sent and nothing grabbed.
 HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT) {
     return S_FALSE;

@@ -1,8 +1,8 @@
 // The items that use a source: the user counts that start and unload it, and what follows a
 // change of its text for every item, and the scenes that redraw after a change.
-#include <unordered_set>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
@@ -77,14 +77,5 @@ void CVideoSource::MoveItemsToNewSource(const WCHAR* text, SourceKind kind) {
 // Each scene that holds one of the items redraws once, however many of the items it holds.
 void CVideoSource::RefreshScenesOfItems() {
     const ComPtr<CVideoSource> self(this);
-    std::unordered_set<const CVideoPlaceConfig*> seen;
-    std::vector<ComPtr<CVideoPlaceConfig>> scenes;
-    for (const CVideoItem* entry : items) {
-        if (entry->scene != nullptr && seen.insert(entry->scene).second) {
-            scenes.emplace_back(entry->scene);
-        }
-    }
-    for (const ComPtr<CVideoPlaceConfig>& scene : scenes) {
-        scene->NotifyChanged();
-    }
+    ::RefreshScenesOfItems(this);
 }

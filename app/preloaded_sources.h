@@ -1,0 +1,55 @@
+// The preloaded sources: engine objects of capture devices and external sources, built once per
+// sharing id and kept by the dialog, so that every item showing the same device or feed reuses
+// them. The map is only touched under the dialog's sources lock.
+#pragma once
+
+#include <map>
+
+#include "engines/mediagraph/media_graph.h"
+#include "platform/base/hresult.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
+#include "records/external_source.h"
+
+// What building an entry's graph answers when the graph was built only in part: the entry is
+// kept, not ready, and the source reloads.
+constexpr HRESULT kPartialGraphBuild = static_cast<HRESULT>(0x00040267);
+// The answer of a build that was skipped: the entry exists without a graph.
+constexpr HRESULT kPreloadBuildSkipped = 1;
+
+struct PreloadedSourceEntry {
+    ComPtr<IJXMediaGraph> graph;
+    // The shared graph holder's graph; used where the entry has no graph of its own.
+    ComPtr<IJXMediaGraph> sharedGraph;
+    // 0 failed, 1 ready, 2 partly ready.
+    BYTE readyState = 0;
+    // "moniker" (capture device) or "extsrc" (external source).
+    CString sharingKind;
+    // Set when building took too long, so that it is not tried again on every start.
+    bool skipBuild = false;
+    // The external source's description: the pages its items show while it is not ready.
+    CHaldorExtSrcXML externalSource;
+
+    // The graph that carries the entry's sound and state.
+    IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
+};
+
+// Sharing id -> entry, ordered by the id's characters (letter case counts).
+using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
+
+// "obj-<kind>-<text>"; empty for a source of no sharing kind.
+CString MakeSharingId(const CString& sharingKind, const CString& sourceText);
+
+// The outcome of building an entry's graph: the entry's ready state, and whether the source
+// that asked must reload (`reload` set to 1; left as it was otherwise).
+void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload);
+
+// Whether a source in preload state `sourceState` must restart to follow its entry in ready
+// state `readyState`: a ready entry wants a source that uses it (1); an entry not ready wants
+// the source in the state that reports it (2 for a failed entry, readyState + 1 otherwise).
+bool SourceNeedsRestart(BYTE readyState, BYTE sourceState);
+
+// The page an external-source item shows for the source's preload state: "nosignal" for 3,
+// "notloaded" (else "noconn") for 4, "noconn" for any other state; empty without an event
+// record.
+CString ExternalSourcePageForState(const CHaldorExtSrcXML& description, BYTE sourceState);
