@@ -49,7 +49,6 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     }
     m_views[0]->m_enabled = 1;
     m_itemClipboardFormat = RegisterClipboardFormatW(u"ZorvicVideoItem");
-    m_skinColours = SkinColours{};
     SyncFeatureFlags();
     MaskCaptureMethodsBySystem();
 
