@@ -137,7 +137,8 @@ private:
     void OpenRegistryStore(const WCHAR* registryPath);
     HRESULT RunConstructionSteps(const WCHAR* registryPath, const CString& customChannel,
                                  IZorvicScriptDllPropertyBag* scriptPropertyBag);
-    HRESULT CreateInitialViews();
+    // Views 0 (the program view) and 1, each with its preview window and transition.
+    void CreateInitialViews();
     void ClampLoadedSizesAndFrameTimes();
     void LoadEffectListFiles();
     // Teardown (app/main_dialog_teardown.cpp), in this order.

@@ -44,9 +44,7 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     if ((m_optionWord & kOptionNoRegistry) != 0) {
         OpenRegistryStore(registryPath);
     }
-    if (const HRESULT hr = CreateInitialViews(); FAILED(hr)) {
-        return hr;
-    }
+    CreateInitialViews();
     m_views[0]->m_enabled = 1;
     m_itemClipboardFormat = RegisterClipboardFormatW(u"ZorvicVideoItem");
     SyncFeatureFlags();
@@ -75,7 +73,7 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     return S_OK;
 }
 
-HRESULT CHaldorDlg::CreateInitialViews() {
+void CHaldorDlg::CreateInitialViews() {
     m_views.resize(kInitialViewCount);
     for (UINT number = 0; number < kInitialViewCount; ++number) {
         auto view = std::make_unique<CHaldorView>();
@@ -86,7 +84,6 @@ HRESULT CHaldorDlg::CreateInitialViews() {
         view->m_transition = std::make_unique<CViewTransition>(view.get(), this);
         m_views[number] = std::move(view);
     }
-    return S_OK;
 }
 
 void CHaldorDlg::MaskCaptureMethodsBySystem() {

@@ -11,7 +11,9 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/registry/registry.h"
+#include "scenes/haldor_view.h"
 #include "scenes/render_thread_test_support.h"
+#include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
 
 namespace {
@@ -27,15 +29,28 @@ protected:
     }
 };
 
+// A preview window that notes, as it goes, whether the render thread still runs.
+class WatchingPreview : public CVideoDlg {
+public:
+    WatchingPreview(CHaldorDlg* owner, CHaldorView* view, bool& threadRanAtDestruction)
+        : CVideoDlg(owner, view), m_threadRan(threadRanAtDestruction) {}
+    ~WatchingPreview() override { m_threadRan = m_owner->m_videoThread->IsRunning(); }
+
+private:
+    bool& m_threadRan;
+};
+
 // The render thread reads the views and the settings every frame; deleting the dialog while it
-// renders must end it before any of them goes (the sanitizer build sees a late frame) and leave
-// no engine object behind.
+// renders must end it before any view goes, and leave no engine object behind.
 TEST_F(MainDialogTeardownTest, DeletingTheDialogWhileItRendersEndsTheThreadFirst) {
     ManualClock clock(5000);
     std::unique_ptr<CHaldorDlg> dialog = Construct();
     ASSERT_EQ(result, kUntouched);
+    bool threadRanAtDestruction = true;
     for (const auto& view : dialog->m_views) {
         view->m_active = 1;
+        view->m_videoDlg =
+            std::make_unique<WatchingPreview>(dialog.get(), view.get(), threadRanAtDestruction);
     }
     ASSERT_EQ(dialog->m_videoThread->InitRenderEngine(nullptr), S_OK);
     std::optional<RenderEngineHooks> hooks = RenderEngineHooks::Of(dialog->GetRenderEngine().Get());
@@ -45,6 +60,7 @@ TEST_F(MainDialogTeardownTest, DeletingTheDialogWhileItRendersEndsTheThreadFirst
     ASSERT_TRUE(dialog->m_videoThread->IsRunning());
 
     dialog.reset();
+    EXPECT_FALSE(threadRanAtDestruction);
     EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
 }
 
