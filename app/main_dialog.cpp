@@ -1,5 +1,6 @@
 #include "app/main_dialog.h"
 
+#include "app/script_dll_property_bag.h"
 #include "items/video_item.h"
 #include "platform/registry/registry.h"
 #include "scenes/video_thread.h"
@@ -19,17 +20,15 @@ CHaldorDlg::CHaldorDlg(DWORD optionWord, const WCHAR* registryPath)
       m_renderEngine(m_videoThread->m_engine) {
     presentation.owner = this;
     if ((m_optionWord & kOptionNoRegistry) == 0) {
-        const WCHAR* path =
-            registryPath != nullptr && registryPath[0] != 0 ? registryPath : kProductRegistryPath;
-        m_registryStore.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS);
+        OpenRegistryStore(registryPath);
     }
     SyncFeatureFlags();
 }
 
-CHaldorDlg::~CHaldorDlg() {
-    // The thread reads the views, the locks and the settings every frame: it ends before any of
-    // them goes.
-    m_videoThread->Stop();
+void CHaldorDlg::OpenRegistryStore(const WCHAR* registryPath) {
+    const WCHAR* path =
+        registryPath != nullptr && registryPath[0] != 0 ? registryPath : kProductRegistryPath;
+    m_registryStore.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS);
 }
 
 void CHaldorDlg::SaveSettings() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/instance_identity.h"
 #include "app/option_word.h"
 #include "app/preloaded_sources.h"
 #include "app/settings.h"
@@ -37,16 +38,31 @@ class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
 class CVideoThread;
+struct IZorvicScriptDllPropertyBag;
 
 class CHaldorDlg {
 public:
     // `optionWord`: the start-up switches (app/option_word.h); with kOptionNoRegistry nothing is
     // read from or written to the registry. `registryPath` (none for the product's key) is where
     // the settings record is saved.
+    // This builds the members only: no view, no instance number, nothing loaded. Tests that
+    // assemble the dialog they need start here.
     explicit CHaldorDlg(DWORD optionWord = kInitialOptionWord | kOptionNoRegistry,
                         const WCHAR* registryPath = nullptr);
+    // The dialog start-up and the automation server make (app/main_dialog_construction.cpp):
+    // the members, then two views, the instance number and the names derived from it, the
+    // settings record (unless kOptionNoRegistry), the effect lists and the plug-in folder. The
+    // registry store is opened on `registryPath` (the product's key when none) whatever the
+    // option word says. A step that fails writes its HRESULT to `*result` (left untouched on
+    // success) and ends construction there; the dialog is then only fit to be deleted.
+    // `customChannel` (may be null) names the virtual-camera channel; the script property bag
+    // (may be null) is held, with a reference, for the script plug-ins.
+    CHaldorDlg(HWND parent, const WCHAR* registryPath, DWORD optionWord, const WCHAR* customChannel,
+               HRESULT* result, IZorvicScriptDllPropertyBag* scriptPropertyBag);
     CHaldorDlg(const CHaldorDlg&) = delete;
     CHaldorDlg& operator=(const CHaldorDlg&) = delete;
+    // Ends every worker first, then the model, then the members (app/main_dialog_teardown.cpp).
+    // Never throws.
     virtual ~CHaldorDlg();
 
     // The control interface: properties by key and commands by name, each under the caller's
@@ -82,6 +98,58 @@ public:
     CJXRegParser m_registryStore;
     CSettings m_settings;
 
+    // ---- construction: instance identity, skin, plug-in folder ----
+
+    // The instance number (0 until chosen, then 1, 2, ...) and its mutex, owned for the dialog's
+    // life, so that the next instance, in this process or another, takes the next number.
+    haldor::app::InstanceMutex m_instanceMutex;
+    UINT InstanceNumber() const { return m_instanceMutex.Number(); }
+    // The name the virtual-camera frame server listens under.
+    CString m_virtualCameraChannelName;
+    // Set while no device is registered for the channel: the first show registers one.
+    BOOL m_virtualCameraRegistrationPending = 1;
+    // The audio proxy channel's name, "Zorvic_AudioProxy_<GUID>".
+    CString m_audioProxyName;
+    // Set when the automation server made the dialog for a client's own container window.
+    BOOL m_hostedMode = 0;
+    // The clipboard format items are copied under ("ZorvicVideoItem"); 0 before construction.
+    UINT m_itemClipboardFormat = 0;
+    // The colours the native controls are drawn with; the legacy skin settings replace them.
+    struct SkinColours {
+        COLORREF background = 0x353535;          // "Bkgnd"
+        COLORREF staticText = 0xE6E6E6;          // "Static"
+        COLORREF mainDialog = 0x4D4D4D;          // "MainDlg"
+        COLORREF volumeChannel = 0;              // "volch"
+        COLORREF volumeSelected = 0xFFFFFF;      // "volsel"
+        COLORREF volumeSelectedAmp = 0x80FF80;   // "volselamp"
+        COLORREF volumeMeterChannel = 0x333333;  // "volmtrch"
+        COLORREF volumeMeterAmp = 0x8080FF;      // "volmtramp"
+    };
+    SkinColours m_skinColours;
+    // The script plug-ins' folder ("globalscriptdllpath") and the property bag they are given.
+    CCritSec m_scriptLock;
+    CString m_pluginFolder;  // under the script lock
+    ComPtr<IZorvicScriptDllPropertyBag> m_scriptPropertyBag;
+    // Clears the capture methods the running system lacks from the settings record's mask.
+    void MaskCaptureMethodsBySystem();
+    // The parent window the dialog's window is made under; none from start-up.
+    HWND m_parentWindow = nullptr;
+
+private:
+    // Construction (app/main_dialog_construction.cpp).
+    void OpenRegistryStore(const WCHAR* registryPath);
+    HRESULT RunConstructionSteps(const WCHAR* registryPath, const CString& customChannel,
+                                 IZorvicScriptDllPropertyBag* scriptPropertyBag);
+    // Views 0 (the program view) and 1, each with its preview window and transition.
+    void CreateInitialViews();
+    void ClampLoadedSizesAndFrameTimes();
+    void LoadEffectListFiles();
+    // Teardown (app/main_dialog_teardown.cpp), in this order.
+    void QuietAudioForTeardown() noexcept;
+    void StopWorkers() noexcept;
+    void ReleaseModel() noexcept;
+
+public:
     // Deny lists, filled once at start-up (control/properties/deny_lists.h) and read only
     // afterwards.
     std::vector<CString> m_propertyReadDenyList;
