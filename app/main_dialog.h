@@ -253,3 +253,20 @@ public:
     // whose reference an earlier view holds already, shows no scene. 0.
     INT ClampViewSceneIndices();
 };
+
+// ---- factories: the member objects the dialog and its neighbours make (app/member_factory.h
+// gives the protocol; app/main_dialog_factories.cpp the factories). Each puts a new object into
+// the slot in place of what it held and answers E_OUTOFMEMORY (slot empty) or the construction's
+// failure (object stored). ----
+
+class CZorvicAudioEngineSourcesMix;
+class CZorvicGameSourceControlCB;
+class CZorvicPreloadedSourceIsolate;
+
+// The dialog's mix of the sources' sound; fails when no id could be made for it.
+HRESULT CreateAudioSourcesMix(CZorvicAudioEngineSourcesMix** slot);
+HRESULT CreateGameSourceControlCB(CZorvicGameSourceControlCB** slot);
+// An isolated preloaded source that has not started its process.
+HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
+// A view before the dialog gives it its owner and number.
+HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);
