@@ -197,8 +197,8 @@ TEST(ItemPlaceTest, SwappingExchangesEveryFieldTheEffectsAndTheId) {
     P a = sampled;
     P b = fresh;
     SwapItemPlaces(a, b);
-    for (const auto& [record, expected] : {std::pair<const P*, const P*>{&a, &fresh},
-                                           std::pair<const P*, const P*>{&b, &sampled}}) {
+    for (const auto& [record, expected] :
+         {std::pair<const P*, const P*>{&a, &fresh}, std::pair<const P*, const P*>{&b, &sampled}}) {
         EXPECT_EQ(Values(*record), Values(*expected));
         EXPECT_EQ(record->group_expanded, expected->group_expanded);
         EXPECT_EQ(record->id, expected->id);
