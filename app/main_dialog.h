@@ -262,11 +262,14 @@ public:
 class CZorvicAudioEngineSourcesMix;
 class CZorvicGameSourceControlCB;
 class CZorvicPreloadedSourceIsolate;
+class CVideoSourceVidCapHandlerRef;
 
 // The dialog's mix of the sources' sound; fails when no id could be made for it.
 HRESULT CreateAudioSourcesMix(CZorvicAudioEngineSourcesMix** slot);
 HRESULT CreateGameSourceControlCB(CZorvicGameSourceControlCB** slot);
 // An isolated preloaded source that has not started its process.
 HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
+// A capture device's auto-update notification, not yet enabled.
+HRESULT CreateVidCapHandlerRef(CVideoSourceVidCapHandlerRef** slot);
 // A view before the dialog gives it its owner and number.
 HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);

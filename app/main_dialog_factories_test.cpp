@@ -3,6 +3,7 @@
 #include "app/main_dialog.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "devices/preloaded_source_isolate.h"
+#include "devices/vid_cap_handler_ref.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/com_ptr.h"
 #include "special/game_source_control_cb.h"
@@ -26,7 +27,8 @@ TEST(MainDialogFactoriesTest, ASourcesMixGetsAnIdOfItsOwnAndEmptyMaps) {
     EXPECT_EQ(first->m_mixObject.Get(), nullptr);
 }
 
-TEST(MainDialogFactoriesTest, ACallbackAndAnIsolateStartEmptyAndReplaceWhatTheSlotHeld) {
+TEST(MainDialogFactoriesTest,
+     ACallbackAnIsolateAndACaptureHandlerStartEmptyAndReplaceWhatTheSlotHeld) {
     ComPtr<CZorvicGameSourceControlCB> callback;
     ASSERT_EQ(CreateGameSourceControlCB(callback.GetAddressOf()), S_OK);
     EXPECT_EQ(callback->m_owner, nullptr);
@@ -40,6 +42,11 @@ TEST(MainDialogFactoriesTest, ACallbackAndAnIsolateStartEmptyAndReplaceWhatTheSl
     EXPECT_EQ(isolate->m_graph.Get(), nullptr);
     // The slot let go of its reference: the copy above is the last one.
     EXPECT_EQ(first.Detach()->Release(), 0u);
+
+    ComPtr<CVideoSourceVidCapHandlerRef> handler;
+    ASSERT_EQ(CreateVidCapHandlerRef(handler.GetAddressOf()), S_OK);
+    EXPECT_NE(handler->m_signalEvent, nullptr);
+    EXPECT_EQ(handler->m_handler.Get(), nullptr);
 }
 
 TEST(MainDialogFactoriesTest, AViewIsMadeWithoutOwnerOrNumberAndReplacesTheOldView) {
