@@ -49,10 +49,11 @@ TEST(MainDialogFactoriesTest,
     EXPECT_EQ(handler->m_handler.Get(), nullptr);
 }
 
-TEST(MainDialogFactoriesTest, AViewIsMadeWithoutOwnerOrNumberAndReplacesTheOldView) {
+TEST(MainDialogFactoriesTest, AViewIsMadeWithItsPartsButNoOwnerAndReplacesTheOldView) {
     std::unique_ptr<CHaldorView> view;
     ASSERT_EQ(CreateHaldorView(view), S_OK);
     ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->m_videoDlg, nullptr);
     EXPECT_EQ(view->m_owner, nullptr);
     EXPECT_EQ(view->m_number, 0);
     CHaldorView* old = view.get();
