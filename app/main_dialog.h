@@ -271,5 +271,6 @@ HRESULT CreateGameSourceControlCB(CZorvicGameSourceControlCB** slot);
 HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
 // A capture device's auto-update notification, not yet enabled.
 HRESULT CreateVidCapHandlerRef(CVideoSourceVidCapHandlerRef** slot);
-// A view before the dialog gives it its owner and number.
+// A view with its parts linked, before the dialog gives it its owner and number
+// (CHaldorView::SetOwner).
 HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);

@@ -11,7 +11,6 @@
 
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
-#include "platform/kernel/critical_section.h"
 
 // One watermark picture: width × height pixels of four bytes, the bottom row first.
 struct WatermarkPicture {
@@ -34,10 +33,6 @@ public:
         : CHaldorWatermark(outer, kWatermarkPictureDigests, result) {}
     CHaldorWatermark(IUnknown* outer, const std::array<std::uint32_t, 5>& digests, HRESULT* result);
 
-    static constexpr const WCHAR* kFilterName = u"HaldorWatermark";
-
-    CCritSec m_lock;
-    INT m_enabled = 1;
     // Bytes B, G, R, A per pixel.
     std::array<WatermarkPicture, 5> m_rgbPictures;
     // The same pictures as BT.601 studio-range YUV with their alpha: bytes V, U, Y, A per pixel.

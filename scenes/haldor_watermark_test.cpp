@@ -17,7 +17,6 @@ TEST(HaldorWatermarkTest, ThePicturesLoadInTheirOrderBottomRowFirstInBothForms) 
     HRESULT result = S_OK;
     ComPtr<CHaldorWatermark> watermark(new CHaldorWatermark(nullptr, &result));
     ASSERT_EQ(result, S_OK);
-    EXPECT_EQ(watermark->m_enabled, 1);
     // Resources 158, 162, 161, 160 and 159.
     const UINT widths[] = {32, 128, 96, 64, 48};
     for (std::size_t index = 0; index < 5; ++index) {
