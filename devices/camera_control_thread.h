@@ -12,7 +12,7 @@ public:
     // `device`: the device's control interface the worker applies settings through; none until a
     // device is chosen.
     explicit CCameraControlThread(ComPtr<IUnknown> device = nullptr);
-    // Stops the worker (Stop) before the members it uses go.
+    // Stops the worker (StopWorker) before the members it uses go.
     ~CCameraControlThread() override;
 
     // Starts the worker unless it runs; true when a thread was started.
@@ -21,7 +21,6 @@ public:
     // out of the object first, so of two stops only one waits and closes it; the other, like a
     // stop without a thread, does nothing. True when this call stopped a thread.
     bool StopWorker();
-    const ComPtr<IUnknown>& Device() const { return m_device; }
 
 private:
     // Runs until the stop event is set.
