@@ -140,8 +140,9 @@ private:
     void OpenRegistryStore(const WCHAR* registryPath);
     HRESULT RunConstructionSteps(const WCHAR* registryPath, const CString& customChannel,
                                  IZorvicScriptDllPropertyBag* scriptPropertyBag);
-    // Views 0 (the program view) and 1, each with its preview window and transition.
-    void CreateInitialViews();
+    // Views 0 (the program view) and 1, each with its preview window and transition; the
+    // factory's failure stops construction.
+    HRESULT CreateInitialViews();
     void ClampLoadedSizesAndFrameTimes();
     void LoadEffectListFiles();
     // Teardown (app/main_dialog_teardown.cpp), in this order.
@@ -354,3 +355,24 @@ HRESULT RefreshScenesOfItems(CVideoSource* source);
 // source's shared state and the external-source page for that state.
 bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedState,
                         CString& externalSourcePage);
+
+// ---- factories: the member objects the dialog and its neighbours make (app/member_factory.h
+// gives the protocol; app/main_dialog_factories.cpp the factories). Each puts a new object into
+// the slot in place of what it held and answers E_OUTOFMEMORY (slot empty) or the construction's
+// failure (object stored). ----
+
+class CZorvicAudioEngineSourcesMix;
+class CZorvicGameSourceControlCB;
+class CZorvicPreloadedSourceIsolate;
+class CVideoSourceVidCapHandlerRef;
+
+// The dialog's mix of the sources' sound; fails when no id could be made for it.
+HRESULT CreateAudioSourcesMix(CZorvicAudioEngineSourcesMix** slot);
+HRESULT CreateGameSourceControlCB(CZorvicGameSourceControlCB** slot);
+// An isolated preloaded source that has not started its process.
+HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
+// A capture device's auto-update notification, not yet enabled.
+HRESULT CreateVidCapHandlerRef(CVideoSourceVidCapHandlerRef** slot);
+// A view with its parts linked, before the dialog gives it its owner and number
+// (CHaldorView::SetOwner).
+HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);

@@ -44,7 +44,9 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     if ((m_optionWord & kOptionNoRegistry) != 0) {
         OpenRegistryStore(registryPath);
     }
-    CreateInitialViews();
+    if (const HRESULT hr = CreateInitialViews(); FAILED(hr)) {
+        return hr;
+    }
     m_views[0]->m_enabled = 1;
     m_itemClipboardFormat = RegisterClipboardFormatW(u"ZorvicVideoItem");
     SyncFeatureFlags();
@@ -73,17 +75,16 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     return S_OK;
 }
 
-void CHaldorDlg::CreateInitialViews() {
+HRESULT CHaldorDlg::CreateInitialViews() {
     m_views.resize(kInitialViewCount);
     for (UINT number = 0; number < kInitialViewCount; ++number) {
-        auto view = std::make_unique<CHaldorView>();
-        view->m_owner = this;
-        view->m_number = static_cast<INT>(number);
-        view->m_secondary = number != 0 ? 1 : 0;
-        view->m_videoDlg = std::make_unique<CVideoDlg>(this, view.get());
-        view->m_transition = std::make_unique<CViewTransition>(view.get(), this);
-        m_views[number] = std::move(view);
+        if (const HRESULT hr = CreateHaldorView(m_views[number]); FAILED(hr)) {
+            return hr;
+        }
+        m_views[number]->SetOwner(this, static_cast<INT>(number));
+        m_views[number]->m_secondary = number != 0 ? 1 : 0;
     }
+    return S_OK;
 }
 
 void CHaldorDlg::MaskCaptureMethodsBySystem() {

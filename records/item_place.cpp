@@ -141,3 +141,10 @@ bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
         [&](const WCHAR* text) { ParsePointF(size_bounds, text); });
     return true;
 }
+
+void SwapItemPlaces(CVideoItemPlace& a, CVideoItemPlace& b) {
+    // Through copies: the records' assignment is what keeps the effects and bounds whole.
+    const CVideoItemPlace held(a);
+    a = b;
+    b = held;
+}

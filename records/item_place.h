@@ -136,3 +136,7 @@ public:
     RectF pos_bounds;
     PointF size_bounds;
 };
+
+// Exchanges every field of two records, the effects and the ids included; used to swap two items'
+// places in a scene while each item keeps its source.
+void SwapItemPlaces(CVideoItemPlace& a, CVideoItemPlace& b);

@@ -191,6 +191,22 @@ TEST(ItemPlaceTest, CopyingTakesEveryFieldTheEffectsAndTheId) {
     EXPECT_EQ(EffectIds(assigned), (std::vector<std::string>{"internal:blur", "glow"}));
 }
 
+TEST(ItemPlaceTest, SwappingExchangesEveryFieldTheEffectsAndTheId) {
+    const P sampled = Sampled();
+    const P fresh;
+    P a = sampled;
+    P b = fresh;
+    SwapItemPlaces(a, b);
+    for (const auto& [record, expected] :
+         {std::pair<const P*, const P*>{&a, &fresh}, std::pair<const P*, const P*>{&b, &sampled}}) {
+        EXPECT_EQ(Values(*record), Values(*expected));
+        EXPECT_EQ(record->group_expanded, expected->group_expanded);
+        EXPECT_EQ(record->id, expected->id);
+        EXPECT_EQ(EffectIds(*record), EffectIds(*expected));
+        EXPECT_EQ(Bounds(*record), Bounds(*expected));
+    }
+}
+
 // ---- Writing ----
 
 TEST(ItemPlaceTest, ANewRecordIsWrittenInTheTextFormsOfItsFields) {

@@ -2,16 +2,42 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_escape.h"
+#include "dialogs/props_dlg.h"
+#include "htmlui/control_html_dlg.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_transition.h"
 
-CHaldorView::CHaldorView() = default;
+CHaldorView::CHaldorView()
+    : m_videoDlg(std::make_unique<CVideoDlg>(nullptr, this)),
+      m_transition(std::make_unique<CViewTransition>(this, nullptr)),
+      m_scenePanel(std::make_unique<CPropsDlg>()),
+      m_htmlPanel(std::make_unique<CControlHtmlDlg>()) {
+    m_videoDlg->m_scenePanel = m_scenePanel.get();
+    m_videoDlg->m_viewHtmlWindow = m_htmlPanel.get();
+}
 
-// The transition holds a use of the old scene and the window one of the shown scene; both go
-// before the view's own reference.
+// The panels are known to the preview window, so they go first. The transition holds a use of
+// the old scene and the window one of the shown scene; both go before the view's own reference.
 CHaldorView::~CHaldorView() {
-    m_transition.reset();
+    m_htmlPanel.reset();
+    m_scenePanel.reset();
+    if (m_videoDlg) {
+        m_videoDlg->m_scenePanel = nullptr;
+        m_videoDlg->m_viewHtmlWindow = nullptr;
+    }
     m_videoDlg.reset();
+    m_transition.reset();
+}
+
+void CHaldorView::SetOwner(CHaldorDlg* owner, INT number) {
+    m_owner = owner;
+    m_number = number;
+    if (m_videoDlg) {
+        m_videoDlg->m_owner = owner;
+    }
+    if (m_transition) {
+        m_transition->m_owner = owner;
+    }
 }
 
 bool CHaldorView::ShowsScene(const CVideoPlaceConfig& scene) const {

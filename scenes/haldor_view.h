@@ -12,16 +12,25 @@
 #include "scenes/scene_config.h"
 #include "scenes/scene_ref.h"
 
+class CControlHtmlDlg;
 class CHaldorDlg;
+class CPropsDlg;
 class CVideoDlg;
 class CViewTransition;
 
 class CHaldorView {
 public:
+    // Makes the view's parts without windows (transition, preview window, scene panel and HTML
+    // panel) and links them to each other; the view has no owner or number until SetOwner.
     CHaldorView();
+    // Destroys the parts in reverse order of their links: HTML panel, scene panel, preview
+    // window, transition.
     ~CHaldorView();
     CHaldorView(const CHaldorView&) = delete;
     CHaldorView& operator=(const CHaldorView&) = delete;
+
+    // Gives the view and its parts their dialog, and the view its index in the dialog.
+    void SetOwner(CHaldorDlg* owner, INT number);
 
     // The scene the view's reference names, from the owner's presentation.
     HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, bool create);
@@ -39,6 +48,10 @@ public:
     // ---- Preview (scenes/video_dlg.h) ----
     std::unique_ptr<CVideoDlg> m_videoDlg;  // every view owns exactly one
     std::unique_ptr<CViewTransition> m_transition;
+    // The native scene panel, and the HTML host window of the view's page.
+    std::unique_ptr<CPropsDlg> m_scenePanel;
+    std::unique_ptr<CControlHtmlDlg> m_htmlPanel;
+
     HWND m_hostWindow = nullptr;        // view 0: the window hosting the program preview
     HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog
     DWORD m_flags = 0;                  // bit 1: the view wants an item property page

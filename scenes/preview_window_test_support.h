@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "app/main_dialog.h"
 #include "engines/render/render_engine_testing.h"
@@ -72,13 +73,17 @@ protected:
     template <class Window = CVideoDlg>
     CHaldorView& AddView(INT number, BOOL enabled) {
         auto view = std::make_unique<CHaldorView>();
-        view->m_number = number;
+        view->SetOwner(&dialog, number);
         view->m_secondary = number != 0;
         view->m_enabled = enabled;
         view->m_active = 1;
-        view->m_owner = &dialog;
-        view->m_videoDlg = std::make_unique<Window>(&dialog, view.get());
-        view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
+        if constexpr (!std::is_same_v<Window, CVideoDlg>) {
+            // A test's own preview window takes the place of the view's, with its links.
+            auto window = std::make_unique<Window>(&dialog, view.get());
+            window->m_scenePanel = view->m_scenePanel.get();
+            window->m_viewHtmlWindow = view->m_htmlPanel.get();
+            view->m_videoDlg = std::move(window);
+        }
         dialog.m_views.push_back(std::move(view));
         return *dialog.m_views.back();
     }

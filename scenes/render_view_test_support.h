@@ -14,11 +14,8 @@ namespace render_thread_testing {
 // Adds an active view with its preview window object (no window yet) and transition.
 inline CHaldorView& AddView(CHaldorDlg& dialog) {
     auto view = std::make_unique<CHaldorView>();
-    view->m_number = static_cast<INT>(dialog.m_views.size());
-    view->m_owner = &dialog;
+    view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
     view->m_active = 1;
-    view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
-    view->m_transition = std::make_unique<CViewTransition>(view.get(), &dialog);
     dialog.m_views.push_back(std::move(view));
     return *dialog.m_views.back();
 }

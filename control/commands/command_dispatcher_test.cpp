@@ -77,9 +77,8 @@ protected:
 
     void AddView(INT sceneNumber) {
         auto view = std::make_unique<CHaldorView>();
-        view->m_number = static_cast<INT>(dialog.m_views.size());
+        view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
         view->m_currentSceneRef.number = sceneNumber;
-        view->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, view.get());
         view->m_videoDlg->SetScene(scenes[sceneNumber]);
         dialog.m_views.push_back(std::move(view));
     }

@@ -1,0 +1,41 @@
+// The dialog's mix of the sources' own sound in the audio engine: the sources take references on
+// the engine objects it mixes, and it keeps one capture object per process whose sound is
+// mixed. One per main dialog, attached to the audio engine by the initialisation.
+#pragma once
+
+#include <map>
+
+#include "engines/audio/audio_engine.h"
+#include "platform/base/types.h"
+#include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/text/cstring.h"
+
+class CZorvicAudioEngineSourcesMix : public ComObject<IUnknown> {
+public:
+    // A process whose sound is captured for the mix, held while a source uses it.
+    struct ProcessCapture {
+        ULONG count = 0;
+        ComPtr<IZorvicAudioObject> object;
+    };
+
+    // Makes the mix's id "obj-srcmix-" and a new GUID in braces; a GUID that cannot be made gives
+    // its failure in `*result` and leaves the id empty.
+    explicit CZorvicAudioEngineSourcesMix(HRESULT* result);
+
+    // The id of the mix object in the audio engine, fixed for the object's life.
+    const CString& Id() const { return m_id; }
+
+    // Everything below is guarded by the lock.
+    CCritSec m_lock;
+    ComPtr<IZorvicAudioEngine> m_audioEngine;  // set once, when attached
+    ComPtr<IZorvicAudioObject> m_mixObject;    // the mix in the engine
+    // Engine object ids of the sources' mix objects, by use count.
+    std::map<CString, ULONG> m_objectReferences;
+    // Per-process capture objects, by process id.
+    std::map<DWORD, ProcessCapture> m_processes;
+
+private:
+    CString m_id;
+};

@@ -1,0 +1,19 @@
+// A capture device's auto-update notification: the device signals the event when its own
+// controls change (a camera turned on its side, say). The object keeps the device control the
+// notification was enabled through, so that it is disabled again before the event goes.
+#pragma once
+
+#include "platform/base/types.h"
+#include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
+#include "platform/dshow/ks_interfaces.h"
+
+class CVideoSourceVidCapHandlerRef : public ComObject<IUnknown> {
+public:
+    CVideoSourceVidCapHandlerRef();
+    // Disables the notification, when one was enabled, then closes the event.
+    ~CVideoSourceVidCapHandlerRef() override;
+
+    HANDLE m_signalEvent;          // auto reset; owned
+    ComPtr<IKsControl> m_handler;  // set once the notification is enabled through it
+};
