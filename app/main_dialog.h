@@ -25,6 +25,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
+#include "records/app_data_file.h"
 #include "records/effect_lists.h"
 #include "records/source_place.h"
 #include "scenes/haldor_view.h"
@@ -276,6 +277,19 @@ public:
     // With `allItems`, refreshes the scenes of every item of the item's source; else the item's
     // own scene. E_POINTER without an item.
     HRESULT RefreshItemScenes(CVideoItem* item, BOOL allItems);
+
+    // The menus (app/main_dialog_menus.cpp). A hosted dialog (made for an automation client's
+    // container window) has no menu bar; m_menuBar is the bar of a dialog that has one.
+    BOOL m_hostedMode = 0;
+    HMENU m_menuBar = nullptr;
+    // The application data file's resolutions and frame rates, each with its menu command.
+    CHaldorData m_dataFile;
+    static constexpr UINT kCustomResolutionCommand = 32778;
+    static constexpr UINT kCustomFrameRateCommand = 32781;
+    static constexpr UINT kNoTransitionCommand = 32796;
+    // Rounds the output size up to even, also when hosted; then checks the resolution entry of
+    // that size, or the custom entry, which takes the size and shows it.
+    void UpdateResolutionMenu();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item
