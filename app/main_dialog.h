@@ -290,6 +290,14 @@ public:
     // Rounds the output size up to even, also when hosted; then checks the resolution entry of
     // that size, or the custom entry, which takes the size and shows it.
     void UpdateResolutionMenu();
+
+    // The layout of the views' windows (app/main_dialog_view_layout.cpp). The free control mode
+    // ("freectrlmode"): 0 the dialog places each view's preview and panel and sizes the host
+    // window to them, 1 it only sizes the preview, 2 every preview goes to its layout rectangle.
+    INT m_freeControlMode = 0;
+    // Lays out one view's windows, or every view's. 0.
+    INT LayoutView(CHaldorView& view);
+    INT LayoutAllViews();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item
