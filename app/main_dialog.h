@@ -34,6 +34,7 @@
 struct CommandCall;
 enum class CommandFamily : int;
 
+class CControlHtmlDlg;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
@@ -298,6 +299,21 @@ public:
     // Lays out one view's windows, or every view's. 0.
     INT LayoutView(CHaldorView& view);
     INT LayoutAllViews();
+
+    // Views by index (app/view_attachment.cpp). The dialog owns its views; a view handed out
+    // stays valid while it is in m_views, on the window thread.
+    // The view at `index` when it exists and is active: in the slot, or as result (none else).
+    bool GetViewRef(CHaldorView*& view, INT index) const;
+    CHaldorView* ActiveView(INT index) const;
+    // The active view at `index` when `htmlDialog` hosts it, or when no HTML dialog hosts it and
+    // `htmlDialog` is the view's own HTML panel.
+    bool GetViewForHtmlDialog(CHaldorView*& view, INT index,
+                              const CControlHtmlDlg* htmlDialog) const;
+    // Makes `htmlDialog` the host of the active view at `index`: its preview becomes the
+    // dialog's child, takes the rectangle and holes the dialog's page set for that index, and is
+    // laid out there. True when the view is (now) hosted by `htmlDialog`; false for a view
+    // another HTML dialog hosts, which stays as it is.
+    bool AttachViewToHtmlDialog(INT index, CControlHtmlDlg* htmlDialog);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -1,4 +1,5 @@
-// Where the views' previews and panels go, and how the dialog places their windows.
+// Where the views' previews and panels go, how the dialog places their windows, and views that
+// an HTML dialog hosts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "app/view_layout.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/ui/regions.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_functions.h"
 #include "scenes/video_dlg.h"
@@ -156,6 +158,7 @@ protected:
         dialog.m_settings.m_outputHeight = 360;
         auto made = std::make_unique<CHaldorView>();
         made->m_number = 1;
+        made->m_active = 1;
         made->m_videoDlg = std::make_unique<CVideoDlg>(&dialog, made.get());
         host = haldor::ui::testing::CreateRecordingWindow();
         made->m_previewDialogWindow = host;
@@ -221,6 +224,69 @@ TEST_F(ViewWindowsTest, FreePlacedOrHostedViewsGoToTheirLayoutRectangle) {
         EXPECT_EQ(view().m_previewHeight, 50);
     }
     view().m_htmlHost = nullptr;
+}
+
+TEST_F(ViewWindowsTest, ViewsAreHandedOutWhenActive) {
+    CHaldorView* found = nullptr;
+    EXPECT_TRUE(dialog.GetViewRef(found, 0));
+    EXPECT_EQ(found, &view());
+    view().m_active = 0;
+    found = nullptr;
+    EXPECT_FALSE(dialog.GetViewRef(found, 0));
+    EXPECT_FALSE(dialog.GetViewRef(found, 1));
+    EXPECT_FALSE(dialog.GetViewRef(found, -1));
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(ViewWindowsTest, AttachedViewTakesThePagesRectangleAndHoles) {
+    CControlHtmlDlg first;
+    CControlHtmlDlg second;
+    first.Attach(haldor::ui::testing::CreateRecordingWindow());
+    second.Attach(haldor::ui::testing::CreateRecordingWindow());
+    first.m_viewportRects[0] = RECT{20, 30, 220, 130};
+    first.m_viewportCutOuts[0] = u"0,0,10,10";
+    const HWND preview = view().m_videoDlg->m_hWnd;
+    view().m_videoDlg->m_viewHtmlWindow = &second;  // the view's own panel
+
+    CHaldorView* found = nullptr;
+    EXPECT_TRUE(dialog.GetViewForHtmlDialog(found, 0, &second));
+    EXPECT_FALSE(dialog.GetViewForHtmlDialog(found, 0, &first));
+    EXPECT_FALSE(dialog.AttachViewToHtmlDialog(1, &first));
+    EXPECT_FALSE(dialog.AttachViewToHtmlDialog(0, nullptr));
+
+    EXPECT_TRUE(dialog.AttachViewToHtmlDialog(0, &first));
+    EXPECT_EQ(GetParent(preview), first.m_hWnd);
+    RECT placed{};
+    GetWindowRect(preview, &placed);
+    RECT host{};
+    GetWindowRect(first.m_hWnd, &host);
+    EXPECT_EQ(placed.left - host.left, 20);
+    EXPECT_EQ(placed.top - host.top, 30);
+    EXPECT_EQ(placed.right - placed.left, 200);
+    EXPECT_EQ(placed.bottom - placed.top, 100);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(preview, region), RGN_ERROR);
+    EXPECT_FALSE(PtInRegion(region, 5, 5));
+    EXPECT_TRUE(PtInRegion(region, 15, 5));
+    DeleteRgn(region);
+    found = nullptr;
+    EXPECT_TRUE(dialog.GetViewForHtmlDialog(found, 0, &first));
+    EXPECT_EQ(found, &view());
+    EXPECT_FALSE(dialog.GetViewForHtmlDialog(found, 0, &second));  // no longer its own panel
+
+    // Attaching again to the same dialog holds; another dialog is refused and changes nothing.
+    EXPECT_TRUE(dialog.AttachViewToHtmlDialog(0, &first));
+    second.m_viewportRects[0] = RECT{1, 1, 2, 2};
+    EXPECT_FALSE(dialog.AttachViewToHtmlDialog(0, &second));
+    EXPECT_EQ(view().m_htmlHost, &first);
+    EXPECT_EQ(GetParent(preview), first.m_hWnd);
+    EXPECT_EQ(view().m_layoutRect.left, 20);
+
+    view().m_videoDlg->m_viewHtmlWindow = nullptr;
+    view().m_htmlHost = nullptr;
+    SetParent(preview, this->host);
+    DestroyWindow(first.Detach());
+    DestroyWindow(second.Detach());
 }
 
 }  // namespace
