@@ -26,6 +26,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
+#include "records/app_data_file.h"
 #include "records/effect_lists.h"
 #include "records/source_place.h"
 #include "scenes/haldor_view.h"
@@ -34,6 +35,7 @@
 struct CommandCall;
 enum class CommandFamily : int;
 
+class CControlHtmlDlg;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
@@ -345,6 +347,41 @@ public:
     // With `allItems`, refreshes the scenes of every item of the item's source; else the item's
     // own scene. E_POINTER without an item.
     HRESULT RefreshItemScenes(CVideoItem* item, BOOL allItems);
+
+    // The menus (app/main_dialog_menus.cpp). A hosted dialog (m_hostedMode) has no menu bar;
+    // m_menuBar is the bar of a dialog that has one.
+    HMENU m_menuBar = nullptr;
+    // The application data file's resolutions and frame rates, each with its menu command.
+    CHaldorData m_dataFile;
+    static constexpr UINT kCustomResolutionCommand = 32778;
+    static constexpr UINT kCustomFrameRateCommand = 32781;
+    static constexpr UINT kNoTransitionCommand = 32796;
+    // Rounds the output size up to even, also when hosted; then checks the resolution entry of
+    // that size, or the custom entry, which takes the size and shows it.
+    void UpdateResolutionMenu();
+
+    // The layout of the views' windows (app/main_dialog_view_layout.cpp). The free control mode
+    // ("freectrlmode"): 0 the dialog places each view's preview and panel and sizes the host
+    // window to them, 1 it only sizes the preview, 2 every preview goes to its layout rectangle.
+    INT m_freeControlMode = 0;
+    // Lays out one view's windows, or every view's. 0.
+    INT LayoutView(CHaldorView& view);
+    INT LayoutAllViews();
+
+    // Views by index (app/view_attachment.cpp). The dialog owns its views; a view handed out
+    // stays valid while it is in m_views, on the window thread.
+    // The view at `index` when it exists and is active: in the slot, or as result (none else).
+    bool GetViewRef(CHaldorView*& view, INT index) const;
+    CHaldorView* ActiveView(INT index) const;
+    // The active view at `index` when `htmlDialog` hosts it, or when no HTML dialog hosts it and
+    // `htmlDialog` is the view's own HTML panel.
+    bool GetViewForHtmlDialog(CHaldorView*& view, INT index,
+                              const CControlHtmlDlg* htmlDialog) const;
+    // Makes `htmlDialog` the host of the active view at `index`: its preview becomes the
+    // dialog's child, takes the rectangle and holes the dialog's page set for that index, and is
+    // laid out there. True when the view is (now) hosted by `htmlDialog`; false for a view
+    // another HTML dialog hosts, which stays as it is.
+    bool AttachViewToHtmlDialog(INT index, CControlHtmlDlg* htmlDialog);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

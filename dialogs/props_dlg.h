@@ -13,4 +13,9 @@ public:
 
     SceneRef m_shownSceneRef;
     CString m_shownSceneName;
+
+    // ---- upkeep: the transition the main dialog shows in the panel ----
+    CString m_transitionLabel;
+    BOOL m_favouriteChecked = 0;  // the favourite button's check state
+    BOOL m_notFavourite = 1;
 };

@@ -3,6 +3,8 @@
 // calls, kept as state until the browser host comes.
 #pragma once
 
+#include <map>
+
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/mfc/dialog.h"
@@ -34,4 +36,8 @@ public:
     CString m_page;
     CString m_pageParameters;
     CAttachedItemRef m_attachedItem;
+
+    // ---- upkeep: what the page says of the views it hosts, by view index ----
+    std::map<INT, RECT> m_viewportRects;       // where each view goes
+    std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
 };

@@ -6,8 +6,8 @@
 
 #include "items/event_handlers.h"
 #include "platform/base/types.h"
-#include "platform/gdi/gdi_objects.h"
 #include "platform/com/com_ptr.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_ref.h"
@@ -38,10 +38,10 @@ public:
     // host window stored in the view.
     HWND GetHostWindow() const;
 
-    INT m_number = 0;       // the view's index in the dialog
-    BOOL m_secondary = 0;   // every view but view 0
-    BOOL m_enabled = 0;     // "enableview"
-    BOOL m_active = 0;      // it renders
+    INT m_number = 0;      // the view's index in the dialog
+    BOOL m_secondary = 0;  // every view but view 0
+    BOOL m_enabled = 0;    // "enableview"
+    BOOL m_active = 0;     // it renders
     SceneRef m_currentSceneRef;
     CHaldorDlg* m_owner = nullptr;
 
@@ -52,15 +52,15 @@ public:
     std::unique_ptr<CPropsDlg> m_scenePanel;
     std::unique_ptr<CControlHtmlDlg> m_htmlPanel;
 
-    HWND m_hostWindow = nullptr;        // view 0: the window hosting the program preview
+    HWND m_hostWindow = nullptr;           // view 0: the window hosting the program preview
     HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog
-    DWORD m_flags = 0;                  // bit 1: the view wants an item property page
-    BOOL m_displayed = 1;               // "displayview"
-    BOOL m_composition = 1;             // "viewcomposition"
-    INT m_renderMode = 0;               // "viewrendermode"
+    DWORD m_flags = 0;                     // bit 1: the view wants an item property page
+    BOOL m_displayed = 1;                  // "displayview"
+    BOOL m_composition = 1;                // "viewcomposition"
+    INT m_renderMode = 0;                  // "viewrendermode"
     BOOL m_mipmaps = 0;
-    CString m_previewText;              // "preview:"
-    CString m_previewConfig;            // "previewconfig:"
+    CString m_previewText;    // "preview:"
+    CString m_previewConfig;  // "previewconfig:"
     INT m_viewportWidth = 0;
     INT m_viewportHeight = 0;
 
@@ -79,4 +79,23 @@ public:
     BOOL m_enhancedScaling = 0;  // "enhancescalingvp:"
     // The scene the view shows: its preview window's shown scene; none without a window.
     CVideoPlaceConfig* ShownScene() const;
+
+    // ---- upkeep: the layout of the view's windows (app/main_dialog_view_layout.cpp) ----
+
+    // Where the preview goes while the view is placed freely or hosted by an HTML dialog.
+    RECT m_layoutRect{10, 10, 650, 370};
+    // The preview's size; a 0 in either means the output size.
+    INT m_previewWidth = 0;
+    INT m_previewHeight = 0;
+    BOOL m_fit = 0;         // the preview fits the total size above the panel
+    BOOL m_panelShown = 0;  // the scene panel shows below the preview
+    INT m_scenePanelWidth = 0;
+    INT m_scenePanelHeight = 0;
+    // The host window's client size, and where the preview and the panel go in it.
+    INT m_totalWidth = 0;
+    INT m_totalHeight = 0;
+    RECT m_previewRect{};
+    RECT m_panelRect{};
+    // The HTML dialog whose page lays the view out; none while the view lays itself out.
+    CControlHtmlDlg* m_htmlHost = nullptr;
 };

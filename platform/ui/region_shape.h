@@ -2,6 +2,8 @@
 // to the window facility.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/types.h"
 
 namespace haldor::ui {
@@ -9,6 +11,8 @@ namespace haldor::ui {
 struct RegionShape {
     RECT bounds{};
     bool ellipse = false;
+    // Rectangles cut out of the shape (CombineRgn with RGN_DIFF).
+    std::vector<RECT> holes;
 
     bool IsEmpty() const { return bounds.right <= bounds.left || bounds.bottom <= bounds.top; }
     // Whether the pixel at (x, y) lies inside: its centre, for the ellipse.

@@ -34,7 +34,8 @@ ULONG_PTR Key(HRGN region) {
 HRGN AddRegion(LONG left, LONG top, LONG right, LONG bottom, bool ellipse) {
     RegionShape shape{RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
                            std::max(top, bottom)},
-                      ellipse};
+                      ellipse,
+                      {}};
     std::lock_guard lock(Table().mutex);
     auto handle = reinterpret_cast<HRGN>(Table().nextHandle);
     Table().nextHandle += 2;
@@ -55,16 +56,29 @@ int KindOf(const RegionShape& shape) {
     if (shape.IsEmpty()) {
         return NULLREGION;
     }
-    return shape.ellipse ? COMPLEXREGION : SIMPLEREGION;
+    return shape.ellipse || !shape.holes.empty() ? COMPLEXREGION : SIMPLEREGION;
 }
 
 }  // namespace
 
 namespace haldor::ui {
 
+namespace {
+
+bool InRect(const RECT& rect, LONG x, LONG y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+}  // namespace
+
 bool RegionShape::Contains(LONG x, LONG y) const {
-    if (x < bounds.left || x >= bounds.right || y < bounds.top || y >= bounds.bottom) {
+    if (!InRect(bounds, x, y)) {
         return false;
+    }
+    for (const RECT& hole : holes) {
+        if (InRect(hole, x, y)) {
+            return false;
+        }
     }
     if (!ellipse) {
         return true;
@@ -110,6 +124,29 @@ int GetRgnBox(HRGN region, RECT* box) {
     return KindOf(*shape);
 }
 
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
+    std::lock_guard lock(Table().mutex);
+    RegionShape* target = FindLocked(destination);
+    const RegionShape* from = FindLocked(first);
+    const RegionShape* cut = FindLocked(second);
+    if (!target || !from || !cut) {
+        return RGN_ERROR;
+    }
+    if (mode != RGN_DIFF || cut->ellipse || !cut->holes.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return RGN_ERROR;
+    }
+    const RECT hole = cut->bounds;
+    // Cutting into the destination itself appends in place, so that many cuts stay linear.
+    if (target != from) {
+        *target = *from;
+    }
+    if (!cut->IsEmpty()) {
+        target->holes.push_back(hole);
+    }
+    return KindOf(*target);
+}
+
 BOOL DeleteRgn(HRGN region) {
     std::lock_guard lock(Table().mutex);
     if (Table().regions.erase(Key(region)) == 0) {
@@ -134,7 +171,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
         if (!owned) {
             return 0;
         }
-        shape = *owned;
+        shape = std::move(*owned);
         Table().regions.erase(Key(region));
     }
     {

@@ -27,6 +27,11 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 BOOL PtInRegion(HRGN region, int x, int y);
 // The bounding rectangle; answers the region kind.
 int GetRgnBox(HRGN region, RECT* box);
+// RGN_DIFF: `destination` becomes `first` with the rectangle `second` cut out (the one mode
+// kept, for a plain rectangle `second`; RGN_ERROR with ERROR_INVALID_PARAMETER otherwise).
+// `destination` may be `first`. Answers the region kind.
+constexpr int RGN_DIFF = 4;
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
 // Frees a region the caller still owns; FALSE for a stale handle.
 BOOL DeleteRgn(HRGN region);
 

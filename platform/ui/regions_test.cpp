@@ -41,6 +41,33 @@ TEST_F(RegionsTest, RectanglesAndEllipsesContainWhatTheyCover) {
     DeleteRgn(empty);
 }
 
+TEST_F(RegionsTest, CuttingRectanglesOutLeavesHoles) {
+    HRGN region = CreateRectRgn(0, 0, 100, 100);
+    HRGN cut = CreateRectRgn(10, 10, 20, 20);
+    HRGN other = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_EQ(CombineRgn(other, region, cut, RGN_DIFF), COMPLEXREGION);
+    EXPECT_FALSE(PtInRegion(other, 15, 15));
+    EXPECT_TRUE(PtInRegion(other, 20, 15));
+    EXPECT_TRUE(PtInRegion(region, 15, 15));  // the first region is untouched
+
+    HRGN ellipse = CreateEllipticRgn(0, 0, 10, 10);
+    EXPECT_EQ(CombineRgn(region, region, ellipse, RGN_DIFF), RGN_ERROR);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(CombineRgn(region, region, cut, 1), RGN_ERROR);
+
+    // A page may cut many rectangles; cutting into the region itself stays linear.
+    for (int i = 0; i < 100000; ++i) {
+        HRGN piece = CreateRectRgn(i % 100, 50, i % 100 + 1, 51);
+        CombineRgn(region, region, piece, RGN_DIFF);
+        DeleteRgn(piece);
+    }
+    EXPECT_FALSE(PtInRegion(region, 99, 50));
+    EXPECT_TRUE(PtInRegion(region, 99, 51));
+    for (HRGN r : {region, cut, other, ellipse}) {
+        DeleteRgn(r);
+    }
+}
+
 TEST_F(RegionsTest, WindowFromPointSeesThroughARegionHole) {
     HWND below = CreateRecordingWindow(nullptr, WS_POPUP | WS_VISIBLE);
     SetWindowPos(below, nullptr, 0, 0, 400, 400, SWP_NOZORDER);

@@ -106,6 +106,10 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND hwnd, UINT message, WPARAM wPara
 
 // Family. The parent of a child window, or the owner of a top-level one (null for neither).
 HWND GetParent(HWND hwnd);
+// Moves a child window (WS_CHILD) to the top of `newParent`'s children, keeping its position in
+// client coordinates; answers the previous parent. Null for a stale handle, a window that is not
+// a child, or a parent that is the window or lies inside it (ERROR_INVALID_PARAMETER).
+HWND SetParent(HWND hwnd, HWND newParent);
 HWND GetWindow(HWND hwnd, UINT relation);
 BOOL IsChild(HWND parent, HWND hwnd);
 // The thread that owns the window, and its process through `processId` when not null; 0 for a

@@ -56,6 +56,31 @@ HWND GetParent(HWND hwnd) {
     return (window->style & WS_CHILD) ? window->parent : window->owner;
 }
 
+HWND SetParent(HWND hwnd, HWND newParent) {
+    auto lock = LockWindows();
+    Window* window = FindOrFail(hwnd);
+    Window* parent = newParent != nullptr ? FindOrFail(newParent) : nullptr;
+    if (!window || !parent) {
+        return nullptr;
+    }
+    bool insideItself = false;
+    for (Window* above = parent; above != nullptr && !insideItself;
+         above = (above->style & WS_CHILD) ? FindWindowLocked(above->parent) : nullptr) {
+        insideItself = above == window;
+    }
+    if (!(window->style & WS_CHILD) || insideItself) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const HWND previous = window->parent;
+    if (std::vector<HWND>* siblings = haldor::ui::SiblingsLocked(*window)) {
+        siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());
+    }
+    window->parent = newParent;
+    parent->children.insert(parent->children.begin(), hwnd);
+    return previous;
+}
+
 HWND GetWindow(HWND hwnd, UINT relation) {
     auto lock = LockWindows();
     Window* window = FindOrFail(hwnd);

@@ -50,6 +50,31 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateAndKeepsTheText) {
     EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
+TEST_F(WindowTest, SetParentMovesAChildBetweenParents) {
+    HWND first = CreateRecordingWindow();
+    HWND second = CreateRecordingWindow();
+    HWND child = CreateRecordingWindow(first, WS_CHILD);
+    HWND grandchild = CreateRecordingWindow(child, WS_CHILD);
+    HWND sibling = CreateRecordingWindow(second, WS_CHILD);
+
+    EXPECT_EQ(SetParent(child, second), first);
+    EXPECT_EQ(GetParent(child), second);
+    EXPECT_EQ(GetWindow(first, GW_CHILD), nullptr);
+    EXPECT_EQ(GetWindow(second, GW_CHILD), child);  // on top of the earlier child
+    EXPECT_EQ(GetWindow(child, GW_HWNDNEXT), sibling);
+
+    EXPECT_EQ(SetParent(child, grandchild), nullptr);  // inside itself
+    EXPECT_EQ(SetParent(child, child), nullptr);
+    EXPECT_EQ(SetParent(first, second), nullptr);  // not a child
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetParent(child), second);
+
+    DestroyWindow(second);  // takes its children along
+    EXPECT_FALSE(IsWindow(grandchild));
+    EXPECT_TRUE(IsWindow(first));
+    DestroyWindow(first);
+}
+
 TEST_F(WindowTest, TextIsCutToTheBuffer) {
     HWND hwnd = CreateRecordingWindow(nullptr, WS_OVERLAPPEDWINDOW, u"abcdef");
     WCHAR buffer[4] = {u'x', u'x', u'x', u'x'};

@@ -1,0 +1,48 @@
+#include "htmlui/cut_window_region.h"
+
+#include <vector>
+
+#include "common/util/text_split.h"
+#include "platform/text/number_parse.h"
+#include "platform/ui/regions.h"
+#include "platform/ui/window_functions.h"
+
+namespace {
+
+bool ReadRectangle(const CString& piece, RECT& rect) {
+    std::vector<CString> numbers;
+    SplitStringToVector(numbers, piece.GetString(), u',');
+    if (numbers.size() < 4) {
+        return false;
+    }
+    rect = RECT{ParseLong(numbers[0].GetString(), 10), ParseLong(numbers[1].GetString(), 10),
+                ParseLong(numbers[2].GetString(), 10), ParseLong(numbers[3].GetString(), 10)};
+    return true;
+}
+
+}  // namespace
+
+void CutWindowRegion(HWND window, const CString& cutOut) {
+    RECT bounds{};
+    if (!GetWindowRect(window, &bounds)) {
+        return;
+    }
+    std::vector<CString> pieces;
+    if (!cutOut.IsEmpty()) {
+        SplitStringToVector(pieces, cutOut.GetString(), u'|');
+    }
+    HRGN region = nullptr;
+    for (const CString& piece : pieces) {
+        RECT rect{};
+        if (!ReadRectangle(piece, rect)) {
+            continue;
+        }
+        if (region == nullptr) {
+            region = CreateRectRgn(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);
+        }
+        HRGN hole = CreateRectRgnIndirect(&rect);
+        CombineRgn(region, region, hole, RGN_DIFF);
+        DeleteRgn(hole);
+    }
+    SetWindowRgn(window, region, TRUE);
+}
