@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/instance_identity.h"
@@ -22,6 +23,7 @@
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
 #include "items/unit_random.h"
+#include "outputs/output_entry.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
@@ -147,8 +149,10 @@ private:
     void LoadEffectListFiles();
     // Teardown (app/main_dialog_teardown.cpp), in this order.
     void QuietAudioForTeardown() noexcept;
+    void StopAllOutputs() noexcept;
     void StopWorkers() noexcept;
     void ReleaseModel() noexcept;
+    void ReleasePreloadedSources() noexcept;
 
 public:
     // Deny lists, filled once at start-up (control/properties/deny_lists.h) and read only
@@ -229,6 +233,26 @@ public:
     CCritSec m_metersLock;
     INT64 m_metersWindow = 0;
     INT m_metersMessage = 0;
+
+    // ---- members: outputs, the preloaded sources' switch and the HTML content maps. ----
+
+    // Guards both outputs maps; taken before the render lock, never after it.
+    CCritSec m_outputsLock;
+    OutputMap m_outputs;               // running outputs
+    OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
+    // Stops an output's writer graph and lets it go (outputs/output_stop.cpp); the caller holds
+    // the outputs lock and removes the entry.
+    void StopOutputs(OutputEntry& output);
+    // Switches the engine graph of every preloaded source on when its sharing id is in the set,
+    // off otherwise; takes the sources lock. 0.
+    INT EnableSourcesByName(const std::set<CString>& enabledSharingIds);
+
+    // The pages and addresses answered for "html:" addresses and the "htmlurl:" and
+    // "htmlparams:" keys, by name.
+    CCritSec m_htmlContentLock;
+    std::map<CString, CString> m_htmlContent;     // under the HTML content lock
+    std::map<CString, CString> m_htmlUrls;        // under the HTML content lock
+    std::map<CString, CString> m_htmlParameters;  // under the HTML content lock
 
     // ---- Sources and items. ----
 

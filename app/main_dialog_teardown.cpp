@@ -11,7 +11,10 @@
 
 CHaldorDlg::~CHaldorDlg() {
     QuietAudioForTeardown();
+    StopAllOutputs();
     StopWorkers();
+    // No preloaded source produces media past this point.
+    EnableSourcesByName({});
     m_instanceMutex.Release();
     ReleaseModel();
     // The remaining members go in reverse order of declaration; no worker reaches them now.
@@ -26,6 +29,16 @@ void CHaldorDlg::QuietAudioForTeardown() noexcept {
         SetProperty(u"sound_nsenable", u"0", 255);
     } catch (const std::bad_alloc&) {
         // Out of memory for the texts: the settings keep what they had.
+    }
+}
+
+void CHaldorDlg::StopAllOutputs() noexcept {
+    // The outputs take their frames from the render thread, so they end while it still runs: no
+    // output waits on a frame that will not come.
+    CAutoLock lock(&m_outputsLock);
+    while (!m_outputs.empty()) {
+        StopOutputs(m_outputs.begin()->second);
+        m_outputs.erase(m_outputs.begin());
     }
 }
 
@@ -46,6 +59,7 @@ void CHaldorDlg::ReleaseModel() noexcept {
     }
     m_initialised = 0;
     m_animatedItems.clear();
+    ReleasePreloadedSources();
     // Each slot is emptied before its view goes, so that what the view's parts call on the way
     // out never finds a view half destroyed.
     for (std::unique_ptr<CHaldorView>& slot : m_views) {
@@ -53,4 +67,12 @@ void CHaldorDlg::ReleaseModel() noexcept {
         view.reset();
     }
     m_views.clear();
+}
+
+void CHaldorDlg::ReleasePreloadedSources() noexcept {
+    // One entry at a time from the first id, so that the graphs go in a known order.
+    CAutoLock lock(&m_sourcesLock);
+    while (!m_preloadedSources.empty()) {
+        m_preloadedSources.erase(m_preloadedSources.begin());
+    }
 }
