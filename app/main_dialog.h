@@ -19,6 +19,7 @@
 #include "common/settings/kv_node.h"
 #include "common/settings/reg_parser.h"
 #include "control/events/app_event_queue.h"
+#include "devices/camera_control_thread.h"
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
@@ -246,6 +247,11 @@ public:
     // Switches the engine graph of every preloaded source on when its sharing id is in the set,
     // off otherwise; takes the sources lock. 0.
     INT EnableSourcesByName(const std::set<CString>& enabledSharingIds);
+
+    // The workers that apply the chosen capture device's camera settings and its picture
+    // settings; teardown stops them with the other workers, before the model goes.
+    CCameraControlThread m_cameraControlWorker;
+    CCameraControlThread m_videoProcAmpWorker;
 
     // The pages and addresses answered for "html:" addresses and the "htmlurl:" and
     // "htmlparams:" keys, by name.
