@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/instance_identity.h"
@@ -18,10 +19,12 @@
 #include "common/settings/kv_node.h"
 #include "common/settings/reg_parser.h"
 #include "control/events/app_event_queue.h"
+#include "devices/camera_control_thread.h"
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
 #include "items/unit_random.h"
+#include "outputs/output_entry.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
@@ -149,8 +152,10 @@ private:
     void LoadEffectListFiles();
     // Teardown (app/main_dialog_teardown.cpp), in this order.
     void QuietAudioForTeardown() noexcept;
+    void StopAllOutputs() noexcept;
     void StopWorkers() noexcept;
     void ReleaseModel() noexcept;
+    void ReleasePreloadedSources() noexcept;
 
 public:
     // Deny lists, filled once at start-up (control/properties/deny_lists.h) and read only
@@ -231,6 +236,31 @@ public:
     CCritSec m_metersLock;
     INT64 m_metersWindow = 0;
     INT m_metersMessage = 0;
+
+    // ---- members: outputs, the preloaded sources' switch and the HTML content maps. ----
+
+    // Guards both outputs maps; taken before the render lock, never after it.
+    CCritSec m_outputsLock;
+    OutputMap m_outputs;               // running outputs
+    OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
+    // Stops an output's writer graph and lets it go (outputs/output_stop.cpp); the caller holds
+    // the outputs lock and removes the entry.
+    void StopOutputs(OutputEntry& output);
+    // Switches the engine graph of every preloaded source on when its sharing id is in the set,
+    // off otherwise; takes the sources lock. 0.
+    INT EnableSourcesByName(const std::set<CString>& enabledSharingIds);
+
+    // The workers that apply the chosen capture device's camera settings and its picture
+    // settings; teardown stops them with the other workers, before the model goes.
+    CCameraControlThread m_cameraControlWorker;
+    CCameraControlThread m_videoProcAmpWorker;
+
+    // The pages and addresses answered for "html:" addresses and the "htmlurl:" and
+    // "htmlparams:" keys, by name.
+    CCritSec m_htmlContentLock;
+    std::map<CString, CString> m_htmlContent;     // under the HTML content lock
+    std::map<CString, CString> m_htmlUrls;        // under the HTML content lock
+    std::map<CString, CString> m_htmlParameters;  // under the HTML content lock
 
     // ---- Sources and items. ----
 

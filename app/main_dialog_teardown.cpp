@@ -11,7 +11,10 @@
 
 CHaldorDlg::~CHaldorDlg() {
     QuietAudioForTeardown();
+    StopAllOutputs();
     StopWorkers();
+    // No preloaded source produces media past this point.
+    EnableSourcesByName({});
     m_instanceMutex.Release();
     ReleaseModel();
     // The remaining members go in reverse order of declaration; no worker reaches them now.
@@ -29,10 +32,22 @@ void CHaldorDlg::QuietAudioForTeardown() noexcept {
     }
 }
 
+void CHaldorDlg::StopAllOutputs() noexcept {
+    // The outputs take their frames from the render thread, so they end while it still runs: no
+    // output waits on a frame that will not come.
+    CAutoLock lock(&m_outputsLock);
+    while (!m_outputs.empty()) {
+        StopOutputs(m_outputs.begin()->second);
+        m_outputs.erase(m_outputs.begin());
+    }
+}
+
 void CHaldorDlg::StopWorkers() noexcept {
     // The render thread reads the views, the locks and the settings every frame. It is stopped
     // outside the render lock, which it takes for every frame.
     m_videoThread->Stop();
+    m_cameraControlWorker.StopWorker();
+    m_videoProcAmpWorker.StopWorker();
 }
 
 void CHaldorDlg::ReleaseModel() noexcept {
@@ -46,6 +61,7 @@ void CHaldorDlg::ReleaseModel() noexcept {
     }
     m_initialised = 0;
     m_animatedItems.clear();
+    ReleasePreloadedSources();
     // Each slot is emptied before its view goes, so that what the view's parts call on the way
     // out never finds a view half destroyed.
     for (std::unique_ptr<CHaldorView>& slot : m_views) {
@@ -53,4 +69,12 @@ void CHaldorDlg::ReleaseModel() noexcept {
         view.reset();
     }
     m_views.clear();
+}
+
+void CHaldorDlg::ReleasePreloadedSources() noexcept {
+    // One entry at a time from the first id, so that the graphs go in a known order.
+    CAutoLock lock(&m_sourcesLock);
+    while (!m_preloadedSources.empty()) {
+        m_preloadedSources.erase(m_preloadedSources.begin());
+    }
 }

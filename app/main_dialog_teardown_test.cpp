@@ -2,12 +2,17 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
+#include "platform/com/com_object.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/registry/registry.h"
@@ -19,6 +24,7 @@
 namespace {
 
 using haldor::ManualClock;
+using media_graph_testing::MediaGraphHooks;
 using render_testing::RenderEngineHooks;
 
 class MainDialogTeardownTest : public MainDialogTest {
@@ -62,6 +68,146 @@ TEST_F(MainDialogTeardownTest, DeletingTheDialogWhileItRendersEndsTheThreadFirst
     dialog.reset();
     EXPECT_FALSE(threadRanAtDestruction);
     EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+}
+
+// What an output's writer graph holds: when the graph goes, it notes which output it served and
+// what it saw of the teardown at that moment.
+struct OutputEnd {
+    std::string channel;
+    bool renderThreadRan = false;
+    bool sourceDisabled = false;
+};
+
+class OutputWitness : public ComObject<IUnknown> {
+public:
+    OutputWitness(std::string channel, CHaldorDlg* dialog, IJXMediaGraph* sourceGraph,
+                  std::vector<OutputEnd>& ends)
+        : m_channel(std::move(channel)),
+          m_dialog(dialog),
+          m_sourceGraph(sourceGraph),
+          m_ends(ends) {}
+    ~OutputWitness() override {
+        const bool disabled = MediaGraphHooks::Of(m_sourceGraph)->Journal().CountOf("SetInt") > 0;
+        m_ends.push_back({m_channel, m_dialog->m_videoThread->IsRunning(), disabled});
+    }
+
+private:
+    std::string m_channel;
+    CHaldorDlg* m_dialog;
+    IJXMediaGraph* m_sourceGraph;
+    std::vector<OutputEnd>& m_ends;
+};
+
+ComPtr<IJXMediaGraph> NewGraph() {
+    ComPtr<IJXMediaGraph> graph;
+    EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                               reinterpret_cast<void**>(graph.GetAddressOf())),
+              S_OK);
+    return graph;
+}
+
+// Outputs take their frames from the render thread: each is stopped once, in channel order,
+// while the thread still renders and before the preloaded sources are switched off; the sources
+// are switched off once the render thread ended, and no graph outlives the dialog.
+TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAndTheSources) {
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    ManualClock clock(5000);
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+    ASSERT_EQ(dialog->m_videoThread->InitRenderEngine(nullptr), S_OK);
+    ASSERT_TRUE(dialog->m_videoThread->IsRunning());
+
+    // Kept past the dialog so that its journal can be read afterwards.
+    ComPtr<IJXMediaGraph> sourceGraph = NewGraph();
+    ASSERT_TRUE(sourceGraph);
+    dialog->m_preloadedSources[u"obj-moniker-cam"].graph = sourceGraph;
+
+    std::vector<OutputEnd> ends;
+    std::vector<ComPtr<IJXMediaGraph>> writerGraphs;
+    for (const char16_t* channel : {u"stream-b", u"record-a", u"stream-c"}) {
+        OutputEntry& output = dialog->m_outputs[channel];
+        output.channelName = channel;
+        output.writerGraph = NewGraph();
+        ASSERT_TRUE(output.writerGraph);
+        std::string name(channel, channel + std::char_traits<char16_t>::length(channel));
+        output.writerGraph->AttachObject(
+            u"witness", 0, new OutputWitness(name, dialog.get(), sourceGraph.Get(), ends));
+        writerGraphs.push_back(output.writerGraph);
+    }
+    // The test's references go, so each output's graph ends with its entry.
+    writerGraphs.clear();
+
+    dialog.reset();
+
+    ASSERT_EQ(ends.size(), 3u);
+    const char* const expectedOrder[] = {"record-a", "stream-b", "stream-c"};
+    for (size_t index = 0; index < ends.size(); ++index) {
+        SCOPED_TRACE(ends[index].channel);
+        EXPECT_EQ(ends[index].channel, expectedOrder[index]);
+        EXPECT_TRUE(ends[index].renderThreadRan);
+        EXPECT_FALSE(ends[index].sourceDisabled);
+    }
+    const std::vector<JournalEntry> sourceCalls =
+        MediaGraphHooks::Of(sourceGraph.Get())->Journal().EntriesOf("SetInt");
+    ASSERT_EQ(sourceCalls.size(), 1u);
+    EXPECT_EQ(sourceCalls[0].arguments, "enable=0");
+    sourceGraph.Reset();
+    EXPECT_TRUE(media_graph_testing::LiveGraphs().empty());
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+}
+
+// The writer graph is told to stop, so that it closes what it writes, before the entry lets it
+// go; an output never built has nothing to stop.
+TEST_F(MainDialogTeardownTest, StoppingAnOutputStopsItsWriterGraphAndLetsItGo) {
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    CHaldorDlg dialog;
+    ComPtr<IJXMediaGraph> writerGraph = NewGraph();
+    ASSERT_TRUE(writerGraph);
+    OutputEntry output;
+    output.writerGraph = writerGraph;
+
+    dialog.StopOutputs(output);
+
+    EXPECT_FALSE(output.writerGraph);
+    const std::vector<JournalEntry> calls =
+        MediaGraphHooks::Of(writerGraph.Get())->Journal().EntriesOf("SetText");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments, "state\\state=stopped");
+
+    OutputEntry neverBuilt;
+    dialog.StopOutputs(neverBuilt);
+    EXPECT_FALSE(neverBuilt.writerGraph);
+}
+
+// A preview window that notes, as it goes, whether a camera-control worker still runs.
+class WorkerWatchingPreview : public CVideoDlg {
+public:
+    WorkerWatchingPreview(CHaldorDlg* owner, CHaldorView* view, bool& workerRanAtDestruction)
+        : CVideoDlg(owner, view), m_workerRan(workerRanAtDestruction) {}
+    ~WorkerWatchingPreview() override {
+        m_workerRan = m_workerRan || m_owner->m_cameraControlWorker.IsRunning() ||
+                      m_owner->m_videoProcAmpWorker.IsRunning();
+    }
+
+private:
+    bool& m_workerRan;
+};
+
+// The camera-control workers reach the dialog's device state; they end with the other workers,
+// before any view goes, not with their own members at the very end.
+TEST_F(MainDialogTeardownTest, TheCameraControlWorkersEndBeforeTheViews) {
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+    bool workerRanAtDestruction = false;
+    for (const auto& view : dialog->m_views) {
+        view->m_videoDlg = std::make_unique<WorkerWatchingPreview>(dialog.get(), view.get(),
+                                                                   workerRanAtDestruction);
+    }
+    ASSERT_TRUE(dialog->m_cameraControlWorker.StartWorker());
+    ASSERT_TRUE(dialog->m_videoProcAmpWorker.StartWorker());
+
+    dialog.reset();
+    EXPECT_FALSE(workerRanAtDestruction);
 }
 
 // A dialog whose construction stopped early has no instance number, no audio objects and no
