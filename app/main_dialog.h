@@ -412,6 +412,62 @@ public:
     // laid out there. True when the view is (now) hosted by `htmlDialog`; false for a view
     // another HTML dialog hosts, which stays as it is.
     bool AttachViewToHtmlDialog(INT index, CControlHtmlDlg* htmlDialog);
+
+    // ---- virtual cameras, camera sharing and the output counters
+    // (app/main_dialog_virtual_cameras.cpp). ----
+
+    // Teardown: the virtual-camera frame server stops accepting and drops its clients, the
+    // kernel virtual camera stops following its driver.
+    void StopVirtualCameras() noexcept;
+    // Teardown: the camera sharing service goes, with its thread, under its lock.
+    void StopCameraSharing() noexcept;
+
+    // ---- game control, in-game overlay, hooks and raw input
+    // (app/main_dialog_game_members.cpp). ----
+
+    // Teardown: the foreground hook is removed from the system and from the process's hook map.
+    void RemoveForegroundHook() noexcept;
+    // Teardown: the game-hook message thread and the hot-key hook thread end.
+    void StopGameHookThreads() noexcept;
+    // Construction: the keyboard request of the raw-input filter.
+    void AddKeyboardRawInputRequest();
+
+    // ---- script plug-ins, the eye tracker and the host context
+    // (app/main_dialog_script_members.cpp). ----
+
+    // Construction: the eye-tracker callback, the script property bag, the two built-in
+    // plug-in contexts with their plug-ins.
+    void CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptPropertyBag);
+    // Teardown: the host context goes, under its lock.
+    void ReleaseHostContext() noexcept;
+    // Teardown: the global scripts and the two built-in plug-in contexts go.
+    void ReleaseScriptContexts() noexcept;
+
+    // ---- audio members, meters, the window-thread members and the model's end
+    // (app/main_dialog_window_members.cpp). ----
+
+    // Construction: the dialog icon.
+    void LoadDialogIcon();
+    // Construction: the composition query and the two noise seeds.
+    void LookUpCompositionAndSeedNoise();
+    // Teardown: the meter event thread and the audio proxy server end.
+    void StopAudioWorkers() noexcept;
+    // Teardown: the main UI host window goes.
+    void DestroyMainUiHostWindow() noexcept;
+    // Teardown: the skin brushes go.
+    void DeleteSkinBrushes() noexcept;
+    // Teardown: every view shows no scene; the presentation's scenes go.
+    void ClearViewScenes() noexcept;
+    void EmptyPresentationScenes() noexcept;
+    // Teardown: the composition query is forgotten, the dialog icon destroyed.
+    void ReleaseWindowMembers() noexcept;
+
+    // ---- help, panels and list indices (app/main_dialog_panels.cpp). ----
+
+    // Opens the user guide beside the program; what the shell answers is not reported.
+    virtual void ShowHelp();
+    // Refreshes the scene buttons of every view's scene panel. 0.
+    INT RefreshAllPropsPanels();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

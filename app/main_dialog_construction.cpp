@@ -49,6 +49,7 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
     }
     m_views[0]->m_enabled = 1;
     m_itemClipboardFormat = RegisterClipboardFormatW(u"ZorvicVideoItem");
+    LoadDialogIcon();
     SyncFeatureFlags();
     MaskCaptureMethodsBySystem();
 
@@ -71,7 +72,9 @@ HRESULT CHaldorDlg::RunConstructionSteps(const WCHAR* registryPath, const CStrin
         CAutoLock lock(&m_scriptLock);
         m_pluginFolder = executableFolder;
     }
-    m_scriptPropertyBag = scriptPropertyBag;
+    CreateScriptMembers(scriptPropertyBag);
+    LookUpCompositionAndSeedNoise();
+    AddKeyboardRawInputRequest();
     return S_OK;
 }
 

@@ -11,11 +11,17 @@
 
 CHaldorDlg::~CHaldorDlg() {
     QuietAudioForTeardown();
+    RemoveForegroundHook();
+    ReleaseHostContext();
+    StopVirtualCameras();
     StopAllOutputs();
     StopWorkers();
+    DestroyMainUiHostWindow();
+    StopCameraSharing();
     // No preloaded source produces media past this point.
     EnableSourcesByName({});
     m_instanceMutex.Release();
+    DeleteSkinBrushes();
     ReleaseModel();
     // The remaining members go in reverse order of declaration; no worker reaches them now.
 }
@@ -48,6 +54,10 @@ void CHaldorDlg::StopWorkers() noexcept {
     m_videoThread->Stop();
     m_cameraControlWorker.StopWorker();
     m_videoProcAmpWorker.StopWorker();
+    // The hook, meter and audio proxy threads reach members declared after theirs; they end
+    // here, not in their destructors.
+    StopGameHookThreads();
+    StopAudioWorkers();
 }
 
 void CHaldorDlg::ReleaseModel() noexcept {
@@ -60,8 +70,12 @@ void CHaldorDlg::ReleaseModel() noexcept {
         // Out of memory: the cached configuration keeps its last text.
     }
     m_initialised = 0;
+    ClearViewScenes();
+    EmptyPresentationScenes();
     m_animatedItems.clear();
     ReleasePreloadedSources();
+    ReleaseScriptContexts();
+    ReleaseWindowMembers();
     // Each slot is emptied before its view goes, so that what the view's parts call on the way
     // out never finds a view half destroyed.
     for (std::unique_ptr<CHaldorView>& slot : m_views) {
