@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/base/hresult.h"
@@ -15,14 +16,28 @@ namespace haldor::app {
 // Makes an `Object` from `args`, or none when memory runs out (in the allocation or inside the
 // constructor), with E_OUTOFMEMORY in `constructed`. A class whose construction can fail takes
 // `HRESULT* result` as its last constructor argument; it reports into `constructed`.
+// What a test scripted for this construction of `type` (member_factory_testing.h): S_OK when
+// nothing, E_OUTOFMEMORY for an allocation that fails, another failure for a constructor that
+// reports it.
+HRESULT TakeScriptedConstructionFailure(const std::type_info& type);
+
 template <class Object, class... Args>
 Object* NewMemberObject(HRESULT& constructed, Args&&... args) {
     constructed = S_OK;
+    const HRESULT scripted = TakeScriptedConstructionFailure(typeid(Object));
+    if (scripted == E_OUTOFMEMORY) {
+        constructed = E_OUTOFMEMORY;
+        return nullptr;
+    }
     try {
         if constexpr (std::is_constructible_v<Object, Args..., HRESULT*>) {
-            return new Object(std::forward<Args>(args)..., &constructed);
+            Object* made = new Object(std::forward<Args>(args)..., &constructed);
+            constructed = FAILED(scripted) ? scripted : constructed;
+            return made;
         } else {
-            return new Object(std::forward<Args>(args)...);
+            Object* made = new Object(std::forward<Args>(args)...);
+            constructed = FAILED(scripted) ? scripted : constructed;
+            return made;
         }
     } catch (const std::bad_alloc&) {
         constructed = E_OUTOFMEMORY;

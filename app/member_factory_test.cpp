@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "app/member_factory_testing.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 
@@ -58,6 +59,7 @@ protected:
         g_refuseAllocation = false;
     }
     void TearDown() override {
+        haldor::app_testing::ClearConstructionFailures();
         g_refuseAllocation = false;
         EXPECT_EQ(g_alive, 0);
     }
@@ -110,3 +112,24 @@ TEST_F(MemberFactoryTest, AnOwnedMemberIsReplacedOrEmptied) {
 }
 
 }  // namespace
+
+// A test makes one construction of one class fail, after the ones it lets through; other classes
+// and later constructions are not touched.
+TEST_F(MemberFactoryTest, AScriptedFailureHitsTheChosenConstructionOnly) {
+    haldor::app_testing::FailConstruction(typeid(Member), E_ACCESSDENIED, 1);
+    haldor::app_testing::FailConstruction(typeid(Plain), E_OUTOFMEMORY);
+    ComPtr<Member> first;
+    ComPtr<Member> second;
+    ComPtr<Member> third;
+    EXPECT_EQ(CreateMemberObject<Member>(first.GetAddressOf(), 1, S_OK), S_OK);
+    EXPECT_EQ(CreateMemberObject<Member>(second.GetAddressOf(), 2, S_OK), E_ACCESSDENIED);
+    EXPECT_NE(second.Get(), nullptr) << "a failing constructor still hands its object over";
+    EXPECT_EQ(CreateMemberObject<Member>(third.GetAddressOf(), 3, S_OK), S_OK);
+
+    std::unique_ptr<Plain> plain;
+    EXPECT_EQ(CreateMemberObject(plain, 4), E_OUTOFMEMORY);
+    EXPECT_EQ(plain, nullptr);
+    EXPECT_EQ(CreateMemberObject(plain, 5), S_OK);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->m_tag, 5);
+}

@@ -18,6 +18,7 @@
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
 #include "platform/kernel/mutex_ownership.h"
+#include "platform/kernel/threads_testing.h"
 
 namespace haldor::kernel {
 namespace {
@@ -97,8 +98,15 @@ void SetNice(DWORD threadId, int nice) {
     [[maybe_unused]] int result = setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice);
 }
 
+// Routines started by CreateThread that have not returned yet.
+std::atomic<std::size_t> g_routinesRunning{0};
+
 }  // namespace
 }  // namespace haldor::kernel
+
+std::size_t haldor::kernel_testing::ThreadRoutinesRunning() {
+    return haldor::kernel::g_routinesRunning.load();
+}
 
 using haldor::kernel::FindThread;
 using haldor::kernel::ThreadObject;
@@ -126,6 +134,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_S
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    haldor::kernel::g_routinesRunning.fetch_add(1);
     try {
         // Detached from the start: the handle, not a join, tells when the thread has ended, and
         // closing the last handle must not end or block anything.
@@ -133,12 +142,15 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_S
             thread->Started(GetCurrentThreadId());
             DWORD exitCode = start(parameter);
             haldor::kernel::AbandonMutexesOwnedByThisThread();
+            haldor::kernel::g_routinesRunning.fetch_sub(1);
             thread->Finish(exitCode);
         }).detach();
     } catch (const std::system_error&) {
+        haldor::kernel::g_routinesRunning.fetch_sub(1);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     } catch (const std::bad_alloc&) {
+        haldor::kernel::g_routinesRunning.fetch_sub(1);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

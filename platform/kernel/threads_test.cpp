@@ -11,6 +11,7 @@
 #include "platform/base/hresult.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/events.h"
+#include "platform/kernel/threads_testing.h"
 #include "platform/kernel/wait.h"
 
 namespace {
@@ -137,6 +138,32 @@ TEST(ThreadTest, TerminateThreadIsRefusedLoggedAndTheThreadRunsOn) {
     GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, 42u);
     CloseHandle(thread);
+}
+
+// Owners are checked for stopping their threads by this count: it covers a routine from its
+// start until it returns, and has dropped by the time a wait on the handle ends.
+TEST(ThreadTest, RunningRoutinesAreCountedUntilTheyReturn) {
+    haldor::testing::Watchdog watchdog;
+    // Routines of earlier tests that were let go without a wait end on their own.
+    while (haldor::kernel_testing::ThreadRoutinesRunning() != 0) {
+        std::this_thread::yield();
+    }
+    Gate first;
+    Gate second;
+    HANDLE a = CreateThread(nullptr, 0, GatedRoutine, &first, 0, nullptr);
+    HANDLE b = CreateThread(nullptr, 0, GatedRoutine, &second, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(first.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(second.started, kRealLimitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 2u);
+
+    SetEvent(first.release);
+    ASSERT_EQ(WaitForSingleObject(a, kRealLimitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 1u);
+    SetEvent(second.release);
+    ASSERT_EQ(WaitForSingleObject(b, kRealLimitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 0u);
+    CloseHandle(a);
+    CloseHandle(b);
 }
 
 TEST(ThreadTest, RefusesBadArgumentsAndHandlesOfOtherTypes) {
