@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/instance_identity.h"
+#include "app/main_dialog_game_members.h"
 #include "app/option_word.h"
 #include "app/preloaded_sources.h"
 #include "app/settings.h"
@@ -431,6 +432,41 @@ public:
     void StopGameHookThreads() noexcept;
     // Construction: the keyboard request of the raw-input filter.
     void AddKeyboardRawInputRequest();
+    // Installs the foreground hook, which keeps m_foregroundWindow current, and enters it into
+    // the process's hook map (in place of an earlier one of this dialog). The failure of the
+    // system's hook call, the dialog then without a hook.
+    HRESULT InstallForegroundHook();
+    // The dialog whose foreground hook `hook` is; none for a hook not in the map.
+    static CHaldorDlg* FindForegroundHookDialog(HWINEVENTHOOK hook);
+
+    GameControlState m_gameControl;
+    OverlayWindows m_overlayWindows;
+    InGameOverlayPages m_inGameOverlayPages;
+    // The game sources' control callback; none until first used.
+    ComPtr<CZorvicGameSourceControlCB> m_gameSourceControl;
+    // The cursor controller of a controlled game; none until game control starts.
+    ComPtr<IUnknown> m_gameCursorController;
+    // The receiver of game input and the hook that forwards the desktop's input to it; neither
+    // runs until the "game:" property "hook" starts them. Teardown stops both before any member
+    // goes.
+    CZorvicVesmarHookMsgThr m_gameHookMessageThread{this};
+    CZorvicVesmarHookThr m_gameHotKeyHookThread{1, 1};
+    // The thread a script plug-in hooks input on in place of the hot-key hook thread; 0 for none.
+    DWORD m_pluginHookThreadId = 0;
+    // The foreground window as the foreground hook last reported it; UI thread.
+    HWND m_foregroundWindow = nullptr;
+    // The installed foreground hook, none before the initialisation; its map entry is under the
+    // process's hook map lock.
+    HWINEVENTHOOK m_foregroundHook = nullptr;
+    // The running games as the companion reports them.
+    CCritSec m_gameSourceListLock;
+    CZorvicGameSourceXML m_gameSourceList;  // under the game-source list lock
+    // Supplies the running-games list; made by the game-source matching timer, none before.
+    ComPtr<IUnknown> m_configurationSupplier;
+    // Raw-input registrations the clean-up timer removes; its own lock.
+    RawInputFilter m_rawInputFilter;
+    // Game-capture exception entries, applied when game capture starts; empty at construction.
+    std::vector<KvNode> m_gameCaptureExceptions;
 
     // ---- script plug-ins, the eye tracker and the host context
     // (app/main_dialog_script_members.cpp). ----

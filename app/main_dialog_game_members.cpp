@@ -1,8 +1,72 @@
 // Game control, the in-game overlay, the hooks and raw input of the dialog.
 #include "app/main_dialog.h"
 
-void CHaldorDlg::RemoveForegroundHook() noexcept {}
+#include "common/globals/global_objects.h"
+#include "platform/base/hresult.h"
 
-void CHaldorDlg::StopGameHookThreads() noexcept {}
+namespace {
 
-void CHaldorDlg::AddKeyboardRawInputRequest() {}
+// Runs on the thread that installed the hook, inside its message retrieval. The map lock is held
+// while the dialog's member is written: a dialog in teardown removes its entry under the same
+// lock, so the dialog found here is alive.
+void ForegroundWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    if (event != EVENT_SYSTEM_FOREGROUND) {
+        return;
+    }
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.foregroundHooksLock);
+    const auto found = globals.foregroundHooks.find(hook);
+    if (found != globals.foregroundHooks.end()) {
+        found->second->m_foregroundWindow = hwnd;
+    }
+}
+
+}  // namespace
+
+HRESULT CHaldorDlg::InstallForegroundHook() {
+    RemoveForegroundHook();
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         &ForegroundWinEventProc, 0, 0,
+                                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    if (hook == nullptr) {
+        return HRESULT_FROM_WIN32(GetLastError());
+    }
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.foregroundHooksLock);
+    globals.foregroundHooks[hook] = this;
+    m_foregroundHook = hook;
+    return S_OK;
+}
+
+CHaldorDlg* CHaldorDlg::FindForegroundHookDialog(HWINEVENTHOOK hook) {
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.foregroundHooksLock);
+    const auto found = globals.foregroundHooks.find(hook);
+    return found != globals.foregroundHooks.end() ? found->second : nullptr;
+}
+
+void CHaldorDlg::RemoveForegroundHook() noexcept {
+    // Without a hook there is no entry: the process's map and its lock are left alone.
+    if (m_foregroundHook == nullptr) {
+        return;
+    }
+    UnhookWinEvent(m_foregroundHook);
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.foregroundHooksLock);
+    globals.foregroundHooks.erase(m_foregroundHook);
+    m_foregroundHook = nullptr;
+}
+
+void CHaldorDlg::StopGameHookThreads() noexcept {
+    // The hook thread posts to the message thread: it ends first, so nothing arrives at a
+    // receiver that has gone.
+    m_gameHotKeyHookThread.Stop();
+    m_gameHookMessageThread.Stop();
+}
+
+void CHaldorDlg::AddKeyboardRawInputRequest() {
+    const RAWINPUTDEVICE keyboard{RawInputFilter::kGenericDesktopPage,
+                                  RawInputFilter::kKeyboardUsage, 0, nullptr};
+    CAutoLock lock(&m_rawInputFilter.lock);
+    m_rawInputFilter.Add(keyboard);
+}

@@ -1,0 +1,239 @@
+#include "special/game_hook_thread.h"
+
+#include <cstdint>
+
+#include "common/globals/global_objects.h"
+#include "platform/base/hresult.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait.h"
+#include "platform/ui/keyboard_input.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/message_wait.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_position.h"
+
+namespace {
+
+// The loop wakes at least this often, even when no input comes.
+constexpr DWORD kIdleWakeMs = 100;
+constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
+
+bool IsKeyMessage(WPARAM message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP;
+}
+
+// Repeat count 1, the scan code's low byte in bits 16-23, the flags' low byte in bits 24-31;
+// taken as a signed 32-bit value, as a key message's lParam is.
+LPARAM KeyLParam(const KBDLLHOOKSTRUCT& event) {
+    const DWORD packed = 1u | ((event.scanCode & 0xFFu) << 16) | ((event.flags & 0xFFu) << 24);
+    return static_cast<LPARAM>(static_cast<std::int32_t>(packed));
+}
+
+// The screen point as a mouse message's lParam: y in the high half, x in the low half.
+LPARAM MouseLParam(const MSLLHOOKSTRUCT& event) {
+    const DWORD packed = ((static_cast<DWORD>(event.pt.y) & 0xFFFFu) << 16) |
+                         (static_cast<DWORD>(event.pt.x) & 0xFFFFu);
+    return static_cast<LPARAM>(static_cast<std::int32_t>(packed));
+}
+
+// The mouse message key bits of the keys and buttons held now, with the wheel delta or X button
+// number of the event in the high word. The hook thread retrieves no input of its own, so the
+// state is read as it is now, not as of its last retrieved message.
+WPARAM MouseWParam(const MSLLHOOKSTRUCT& event) {
+    struct KeyBit {
+        int virtualKey;
+        WPARAM bit;
+    };
+    static constexpr KeyBit kKeyBits[] = {
+        {VK_LBUTTON, 0x01}, {VK_RBUTTON, 0x02},    {VK_SHIFT, 0x04},      {VK_CONTROL, 0x08},
+        {VK_MBUTTON, 0x10}, {0x05 /* X1 */, 0x20}, {0x06 /* X2 */, 0x40},
+    };
+    WPARAM bits = 0;
+    for (const KeyBit& key : kKeyBits) {
+        if ((static_cast<USHORT>(GetAsyncKeyState(key.virtualKey)) & 0x8000u) != 0) {
+            bits |= key.bit;
+        }
+    }
+    return bits | (event.mouseData & 0xFFFF0000u);
+}
+
+}  // namespace
+
+CZorvicVesmarHookThr::CZorvicVesmarHookThr(INT mouseWanted, INT keyboardWanted)
+    // The thread runs inside COM, multithreaded without OLE1 DDE (4).
+    : CAMThread2(1, 4),
+      m_mouseEnabled(mouseWanted),
+      m_keyboardEnabled(keyboardWanted),
+      m_readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CZorvicVesmarHookThr::~CZorvicVesmarHookThr() {
+    Stop();
+    CloseHandle(m_readyEvent);
+}
+
+HRESULT CZorvicVesmarHookThr::Start() {
+    CAutoLock lock(&m_accessLock);
+    ResetEvent(m_readyEvent);
+    if (!StartLocked()) {
+        return E_FAIL;
+    }
+    HANDLE waits[] = {m_readyEvent, m_thread.load()};
+    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    return S_OK;
+}
+
+void CZorvicVesmarHookThr::Stop() {
+    if (const DWORD threadId = m_threadId.load(); threadId != 0) {
+        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    }
+    CAMThread2::Stop(0);
+}
+
+DWORD CZorvicVesmarHookThr::SetTargetThreadId(DWORD threadId) {
+    CAutoLock lock(&m_lock);
+    const DWORD previous = m_targetThreadId;
+    m_targetThreadId = threadId;
+    return previous;
+}
+
+DWORD CZorvicVesmarHookThr::SetExtId(DWORD threadId) {
+    CAutoLock lock(&m_lock);
+    const DWORD previous = m_externalThreadId;
+    m_externalThreadId = threadId;
+    return previous;
+}
+
+DWORD CZorvicVesmarHookThr::GetExtId() {
+    CAutoLock lock(&m_lock);
+    return m_externalThreadId;
+}
+
+void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam) {
+    DWORD target = 0;
+    DWORD external = 0;
+    {
+        CAutoLock lock(&m_lock);
+        target = m_targetThreadId;
+        external = m_externalThreadId;
+    }
+    // A receiver that has ended loses the message; the hook goes on.
+    if (target != 0) {
+        PostThreadMessageW(target, WM_USER + code, wParam, lParam);
+    }
+    if (external != 0) {
+        PostThreadMessageW(external, WM_USER + code, wParam, lParam);
+    }
+}
+
+void CZorvicVesmarHookThr::OnKeyEvent(WPARAM message, const KBDLLHOOKSTRUCT& event) {
+    PostToTargets(kForegroundWindowCode, reinterpret_cast<WPARAM>(GetForegroundWindow()), 0);
+    if (IsKeyMessage(message)) {
+        PostToTargets(static_cast<UINT>(message), event.vkCode, KeyLParam(event));
+    }
+}
+
+void CZorvicVesmarHookThr::OnMouseEvent(WPARAM message, const MSLLHOOKSTRUCT& event) {
+    PostToTargets(kWindowUnderCursorCode, reinterpret_cast<WPARAM>(WindowFromPoint(event.pt)), 0);
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        PostToTargets(static_cast<UINT>(message), MouseWParam(event), MouseLParam(event));
+    }
+}
+
+CZorvicVesmarHookThr* CZorvicVesmarHookThr::ObjectOfCurrentThread() {
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.gameHookThreadsLock);
+    const auto found = globals.gameHookThreads.find(GetCurrentThreadId());
+    return found != globals.gameHookThreads.end() ? found->second : nullptr;
+}
+
+LRESULT CZorvicVesmarHookThr::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && lParam != 0) {
+        if (CZorvicVesmarHookThr* self = ObjectOfCurrentThread()) {
+            self->OnKeyEvent(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CZorvicVesmarHookThr::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && lParam != 0) {
+        if (CZorvicVesmarHookThr* self = ObjectOfCurrentThread()) {
+            self->OnMouseEvent(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CZorvicVesmarHookThr::DesktopSwitchProc(HWINEVENTHOOK, DWORD event, HWND, LONG, LONG, DWORD,
+                                             DWORD) {
+    if (event != EVENT_SYSTEM_DESKTOPSWITCH) {
+        return;
+    }
+    if (CZorvicVesmarHookThr* self = ObjectOfCurrentThread()) {
+        self->PostToTargets(kDesktopSwitchCode, 0, 0);
+    }
+}
+
+void CZorvicVesmarHookThr::InstallHooks() {
+    if (m_mouseEnabled != 0) {
+        m_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
+    }
+    if (m_keyboardEnabled != 0) {
+        m_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
+    }
+    m_desktopSwitchHook = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH,
+                                          nullptr, &DesktopSwitchProc, 0, 0, WINEVENT_OUTOFCONTEXT);
+}
+
+void CZorvicVesmarHookThr::RemoveHooks() {
+    if (m_mouseHook != nullptr) {
+        UnhookWindowsHookEx(m_mouseHook);
+        m_mouseHook = nullptr;
+    }
+    if (m_keyboardHook != nullptr) {
+        UnhookWindowsHookEx(m_keyboardHook);
+        m_keyboardHook = nullptr;
+    }
+    if (m_desktopSwitchHook != nullptr) {
+        UnhookWinEvent(m_desktopSwitchHook);
+        m_desktopSwitchHook = nullptr;
+    }
+}
+
+DWORD CZorvicVesmarHookThr::ThreadProc() {
+    const DWORD threadId = GetCurrentThreadId();
+    GlobalObjects& globals = Globals();
+    {
+        CAutoLock lock(&globals.gameHookThreadsLock);
+        globals.gameHookThreads[threadId] = this;
+    }
+    InstallHooks();
+    SetEvent(m_readyEvent);
+
+    // Nothing signals it: it only gives the wait an object besides the queue.
+    HANDLE idle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool quit = false;
+    while (!quit) {
+        // The hook procedures run inside this wait and the retrieval below.
+        MsgWaitForMultipleObjectsEx(1, &idle, kIdleWakeMs, kWakeMask, MWMO_INPUTAVAILABLE);
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+            } else {
+                DispatchMessageW(&message);
+            }
+        }
+    }
+    CloseHandle(idle);
+
+    RemoveHooks();
+    {
+        CAutoLock lock(&globals.gameHookThreadsLock);
+        globals.gameHookThreads.erase(threadId);
+    }
+    return 0;
+}
