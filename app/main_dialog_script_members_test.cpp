@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <memory>
+#include <thread>
 
 #include "app/host_context.h"
 #include "app/main_dialog.h"
@@ -101,6 +104,30 @@ TEST_F(MainDialogScriptMembersTest, ACallbackAPlugInKeepsReachesNothingOnceTheDi
     const WCHAR* state[] = {u"tracking"};
     EXPECT_EQ(keptByPlugIn->Callback(u"TobiiGazePointEvent", gaze, 3), S_OK);
     EXPECT_EQ(keptByPlugIn->Callback(u"TobiiDeviceStateEvent", state, 1), S_OK);
+    EXPECT_EQ(References(static_cast<IZorvicScriptDllContext*>(keptByPlugIn.Get())), 1u);
+}
+
+TEST_F(MainDialogScriptMembersTest, APlugInThatReportsThroughTeardownNeverReachesTheGoneDialog) {
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    const ComPtr<CTobiiCB> keptByPlugIn = dialog->m_tobiiCallback;
+    std::atomic<bool> dialogGone = false;
+    std::latch reporting(1);
+    std::thread plugIn([&] {
+        const WCHAR* gaze[] = {u"a", u"3", u"4"};
+        const WCHAR* state[] = {u"tracking"};
+        reporting.count_down();
+        // Reports before, during and after the teardown; ASan and TSan watch the record.
+        bool last = false;
+        while (!last) {
+            last = dialogGone.load();
+            keptByPlugIn->Callback(u"TobiiGazePointEvent", gaze, 3);
+            keptByPlugIn->Callback(u"TobiiDeviceStateEvent", state, 1);
+        }
+    });
+    reporting.wait();
+    dialog.reset();
+    dialogGone = true;
+    plugIn.join();
     EXPECT_EQ(References(static_cast<IZorvicScriptDllContext*>(keptByPlugIn.Get())), 1u);
 }
 
