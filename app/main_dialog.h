@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "app/host_context.h"
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
 #include "app/option_word.h"
@@ -20,6 +21,7 @@
 #include "common/settings/kv_node.h"
 #include "common/settings/reg_parser.h"
 #include "control/events/app_event_queue.h"
+#include "control/plugins/global_script_context.h"
 #include "devices/camera_control_thread.h"
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
@@ -35,6 +37,7 @@
 #include "records/source_place.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
+#include "special/tobii_cb.h"
 
 struct CommandCall;
 enum class CommandFamily : int;
@@ -478,6 +481,27 @@ public:
     void ReleaseHostContext() noexcept;
     // Teardown: the global scripts and the two built-in plug-in contexts go.
     void ReleaseScriptContexts() noexcept;
+
+    // The shell page's "Host" functions, set by the automation side and called by pages; none
+    // until set.
+    CCritSec m_hostContextLock;
+    ComPtr<IZorvicHostContext> m_hostContext;  // under the host context lock
+    // The context the eye-tracker plug-in reports through; it writes m_eyeTracker. Made with the
+    // members (none only when memory ran out) and kept for the dialog's life.
+    ComPtr<CTobiiCB> m_tobiiCallback;
+    // "globalscriptdllallownotsigned": plug-in libraries need no signature.
+    BOOL m_allowUnsignedPlugins = 0;  // under the script lock
+    // The built-in plug-in contexts: "ZorvicScriptPlugin.dll" with the signer-name check, and
+    // "ZorvicScriptPluginInternal.dll" without it, both in the executable's folder. None when
+    // they could not be made.
+    ComPtr<CGlobalScriptContext> m_builtInScriptContext;
+    ComPtr<CGlobalScriptContext> m_internalScriptContext;
+    // The global scripts by name, and their "globalscriptparams:" texts by name.
+    std::map<CString, ComPtr<CGlobalScriptContext>> m_globalScripts;  // under the script lock
+    std::map<CString, CString> m_globalScriptParams;                  // under the script lock
+    // The automation object that built this dialog and owns it, so never counted; none for a
+    // dialog start-up made.
+    CHaldorProxy* m_automationProxy = nullptr;
 
     // ---- audio members, meters, the window-thread members and the model's end
     // (app/main_dialog_window_members.cpp). ----

@@ -1,11 +1,61 @@
 // Script plug-ins, the eye tracker and the host context of the dialog.
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
+#include "platform/module/executable_folder.h"
 
-void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptPropertyBag) {
-    m_scriptPropertyBag = scriptPropertyBag;
+namespace {
+
+// A built-in context for the library `fileName` in the executable's folder, given the bag, with
+// its plug-ins loaded; none when it cannot be made.
+ComPtr<CGlobalScriptContext> MakeBuiltInScriptContext(const CString& executableFolder,
+                                                      const WCHAR* fileName, BOOL signerNameCheck,
+                                                      IZorvicScriptDllPropertyBag* bag) {
+    ComPtr<CGlobalScriptContext> context;
+    if (FAILED(CreateGlobalScriptContext(context.GetAddressOf()))) {
+        return nullptr;
+    }
+    context->SetPropertyBag(bag);
+    context->SetSignerNameCheck(signerNameCheck);
+    CString path;
+    path.Format(u"%s\\%s", executableFolder, fileName);
+    context->SetLibraryList(path);
+    context->LoadPlugins();
+    return context;
 }
 
-void CHaldorDlg::ReleaseHostContext() noexcept {}
+}  // namespace
 
-void CHaldorDlg::ReleaseScriptContexts() noexcept {}
+void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptPropertyBag) {
+    if (SUCCEEDED(CreateTobiiCB(m_tobiiCallback.GetAddressOf()))) {
+        m_tobiiCallback->SetOwner(this);
+    }
+    m_scriptPropertyBag = scriptPropertyBag;
+    const CString executableFolder(GetExecutableFolder());
+    m_builtInScriptContext = MakeBuiltInScriptContext(executableFolder, u"ZorvicScriptPlugin.dll",
+                                                      TRUE, m_scriptPropertyBag.Get());
+    m_internalScriptContext = MakeBuiltInScriptContext(
+        executableFolder, u"ZorvicScriptPluginInternal.dll", FALSE, m_scriptPropertyBag.Get());
+}
+
+void CHaldorDlg::ReleaseHostContext() noexcept {
+    CAutoLock lock(&m_hostContextLock);
+    m_hostContext = nullptr;
+}
+
+void CHaldorDlg::ReleaseScriptContexts() noexcept {
+    // A plug-in may hold the eye-tracker callback past the dialog; from now on its reports
+    // reach nothing.
+    if (m_tobiiCallback) {
+        m_tobiiCallback->SetOwner(nullptr);
+    }
+    // The contexts go outside the script lock: their destructors unload plug-ins, whose last
+    // calls may come back into the dialog.
+    std::map<CString, ComPtr<CGlobalScriptContext>> globalScripts;
+    {
+        CAutoLock lock(&m_scriptLock);
+        globalScripts.swap(m_globalScripts);
+    }
+    globalScripts.clear();
+    m_builtInScriptContext = nullptr;
+    m_internalScriptContext = nullptr;
+}

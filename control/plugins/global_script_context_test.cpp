@@ -1,0 +1,98 @@
+#include "control/plugins/global_script_context.h"
+
+#include <gtest/gtest.h>
+
+#include "app/script_dll_property_bag_factory.h"
+#include "app/script_dll_property_bag_xml.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/com/com_ptr.h"
+
+namespace {
+
+// References held on `object`, seen through the count AddRef answers.
+ULONG References(IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+}
+
+ComPtr<CZorvicScriptDllPropertyBagXml> MakeBag() {
+    ComPtr<CZorvicScriptDllPropertyBagXml> bag;
+    EXPECT_EQ(haldor::app::CreatePropertyBag(bag.GetAddressOf()), S_OK);
+    return bag;
+}
+
+TEST(GlobalScriptContextTest, ANewContextIsEmptyWithItsWindowNotYetMade) {
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    EXPECT_EQ(context->PropertyBag(), nullptr);
+    EXPECT_EQ(context->SignerNameCheck(), 0);
+    EXPECT_TRUE(context->LibraryList().IsEmpty());
+    EXPECT_EQ(context->LoadedModuleCount(), 0u);
+    EXPECT_EQ(context->ScriptWindow().GetSafeHwnd(), nullptr);
+}
+
+TEST(GlobalScriptContextTest, TheFactoryReplacesWhatTheSlotHeldAndReleasesIt) {
+    ComPtr<CGlobalScriptContext> slot;
+    ASSERT_EQ(CreateGlobalScriptContext(slot.GetAddressOf()), S_OK);
+    ComPtr<CGlobalScriptContext> first = slot;
+    ASSERT_EQ(CreateGlobalScriptContext(slot.GetAddressOf()), S_OK);
+    EXPECT_NE(slot.Get(), first.Get());
+    EXPECT_EQ(first.Detach()->Release(), 0u);
+}
+
+TEST(GlobalScriptContextTest, HoldsItsBagWithAReferenceUntilReplacedOrDestroyed) {
+    const ComPtr<CZorvicScriptDllPropertyBagXml> bag = MakeBag();
+    const ComPtr<CZorvicScriptDllPropertyBagXml> other = MakeBag();
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+
+    context->SetPropertyBag(bag.Get());
+    EXPECT_EQ(References(bag.Get()), 2u);
+    context->SetPropertyBag(bag.Get());
+    EXPECT_EQ(References(bag.Get()), 2u);
+    context->SetPropertyBag(other.Get());
+    EXPECT_EQ(References(bag.Get()), 1u);
+    EXPECT_EQ(References(other.Get()), 2u);
+    EXPECT_EQ(context->PropertyBag().Get(), other.Get());
+
+    context = nullptr;
+    EXPECT_EQ(References(other.Get()), 1u);
+}
+
+struct LoadCase {
+    const WCHAR* list;
+    HRESULT result;
+};
+
+class GlobalScriptContextLoadTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(GlobalScriptContextLoadTest, NothingIsLoadedAndANamedLibraryIsReported) {
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    context->SetLibraryList(GetParam().list);
+    EXPECT_EQ(context->LoadPlugins(), GetParam().result);
+    EXPECT_EQ(context->LibraryList(), GetParam().list);
+    EXPECT_EQ(context->LoadedModuleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, GlobalScriptContextLoadTest,
+                         ::testing::Values(LoadCase{u"", S_OK}, LoadCase{u",,", S_OK},
+                                           LoadCase{u"a.dll", S_FALSE},
+                                           LoadCase{u",b.dll", S_FALSE},
+                                           LoadCase{u"C:\\x\\a.dll,b.dll", S_FALSE}));
+
+TEST(GlobalScriptContextTest, AHugeLibraryListIsWalkedOnce) {
+    // Two hundred thousand pieces, most of them empty: a walk that copied the rest of the list
+    // for every piece would not end in a test's time.
+    CString list;
+    for (int piece = 0; piece < 200000; ++piece) {
+        list += piece % 1000 == 0 ? u"plugin.dll," : u",";
+    }
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    context->SetLibraryList(list);
+    EXPECT_EQ(context->LoadPlugins(), S_FALSE);
+    EXPECT_EQ(context->LoadedModuleCount(), 0u);
+}
+
+}  // namespace
