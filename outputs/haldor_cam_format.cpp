@@ -26,11 +26,9 @@ CString CHaldorCamFormat::MutexName(const CString& channel) {
 }
 
 HRESULT CHaldorCamFormat::Start(const CString& channel) {
+    // The old accept thread ends first, so that none of its clients is counted for the new
+    // channel and none is served after the old channel's mutex went.
     Stop(0);
-    {
-        CAutoLock lock(&m_lock);
-        m_channel = channel;
-    }
     if (m_serverMutex != nullptr) {
         CloseHandle(m_serverMutex);
     }

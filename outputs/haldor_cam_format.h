@@ -38,8 +38,7 @@ private:
     void OnConnectionAdded(CJXPipesConn* connection) override;
 
     CCritSec m_lock;
-    CString m_channel;  // under the lock
-    CString m_source;   // under the lock
+    CString m_source;  // under the lock
     HANDLE m_serverMutex = nullptr;
     std::atomic<LONG> m_acceptedClients{0};  // counted on the accept thread
 };
