@@ -27,9 +27,14 @@
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
 #include "items/unit_random.h"
+#include "outputs/cameras_share.h"
+#include "outputs/haldor_cam_format.h"
+#include "outputs/haldor_cam_format_kernel.h"
 #include "outputs/output_entry.h"
+#include "outputs/virtual_camera_client.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/task_mem.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 #include "records/app_data_file.h"
@@ -425,6 +430,29 @@ public:
     void StopVirtualCameras() noexcept;
     // Teardown: the camera sharing service goes, with its thread, under its lock.
     void StopCameraSharing() noexcept;
+
+    // The media-graph graph of the virtual-camera output; none until that output is built.
+    // UI thread.
+    ComPtr<IJXMediaGraph> m_virtualCameraGraph;
+    // The frame server of the camera clients in other processes; the initialisation starts it
+    // on the virtual-camera channel name. Its own lock guards its source text.
+    CHaldorCamFormat m_camFormat;
+    // The driver-based virtual camera; its own lock guards its driver id and source text.
+    CHaldorCamFormatKernel m_camFormatKernel;
+    // The virtual-camera clients by name. UI thread (the client events run there).
+    std::map<CString, VirtualCameraClient> m_virtualCameraClients;
+    // Guards the camera sharing service, which exists only while sharing is on.
+    CCritSec m_camerasShareLock;
+    std::unique_ptr<CCamerasShare> m_camerasShare;  // under the camera sharing lock
+    // Each new output takes the next number. Under the outputs lock.
+    LONG m_outputSequence = 1;
+    // The picture kept for the scene-redo transition, from the COM allocator; none until one is
+    // saved, freed with the dialog. UI thread.
+    TaskMemBlock m_recoveryFrame;
+    // How many virtual-camera clients take pictures ("vcamconn"), and the streams connected
+    // ("streamsconnected"). UI thread.
+    INT m_virtualCameraConnected = 0;
+    INT m_streamsConnected = 0;
 
     // ---- game control, in-game overlay, hooks and raw input
     // (app/main_dialog_game_members.cpp). ----

@@ -1,7 +1,9 @@
 #include "platform/base/guid_text.h"
+#include "platform/base/guid_testing.h"
 
 #include <sys/random.h>
 
+#include <atomic>
 #include <cerrno>
 #include <type_traits>
 
@@ -181,9 +183,30 @@ HRESULT UuidFromStringW(const WCHAR* text, GUID* guid) {
     return S_OK;
 }
 
+namespace {
+
+std::atomic<int> g_failingGuids{0};
+
+// True when a test asked this request to fail; counts the request off.
+bool TakeScriptedFailure() {
+    int left = g_failingGuids.load();
+    while (left > 0 && !g_failingGuids.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
+}  // namespace
+
+void guid_testing::FailNextGuids(int count) {
+    g_failingGuids.store(count);
+}
+
 HRESULT CoCreateGuid(GUID* guid) {
     if (guid == nullptr) {
         return E_POINTER;
+    }
+    if (TakeScriptedFailure()) {
+        return E_FAIL;
     }
     BYTE bytes[sizeof(GUID)];
     size_t filled = 0;

@@ -1,4 +1,5 @@
 #include "platform/base/guid_text.h"
+#include "platform/base/guid_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,17 @@ TEST(GuidTextTest, FreshGuidsAreDistinctVersion4) {
     GUID guid;
     ASSERT_EQ(CoCreateGuid(&guid), S_OK);
     EXPECT_EQ(Braced(guid)[15], u'4');
+}
+
+TEST(GuidTextTest, AScriptedGeneratorFailureFailsExactlyTheRequestsAsked) {
+    guid_testing::FailNextGuids(2);
+    GUID guid{};
+    EXPECT_EQ(CoCreateGuid(&guid), E_FAIL);
+    EXPECT_EQ(UuidCreate(&guid), E_FAIL);
+    EXPECT_EQ(CoCreateGuid(&guid), S_OK);
+    guid_testing::FailNextGuids(1);
+    guid_testing::FailNextGuids(0);
+    EXPECT_EQ(UuidCreate(&guid), S_OK);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The task allocator: memory that one component allocates and another frees.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/types.h"
 
 // Null when out of memory. A zero size still gives a distinct block.
@@ -10,3 +12,9 @@ void* CoTaskMemAlloc(SIZE_T size);
 void* CoTaskMemRealloc(void* block, SIZE_T size);
 // A null block is allowed.
 void CoTaskMemFree(void* block);
+
+// A block of task memory owned alone, freed with CoTaskMemFree when it goes.
+struct TaskMemFree {
+    void operator()(void* block) const { CoTaskMemFree(block); }
+};
+using TaskMemBlock = std::unique_ptr<BYTE, TaskMemFree>;

@@ -1,0 +1,54 @@
+#include "outputs/haldor_cam_format.h"
+
+#include "platform/kernel/handles.h"
+#include "platform/kernel/named_mutex.h"
+
+CHaldorCamFormat::CHaldorCamFormat() : CJXPipesServer(0) {}
+
+CHaldorCamFormat::~CHaldorCamFormat() {
+    // The accept thread runs this object's overrides; it ends before this part goes.
+    Stop(0);
+    if (m_serverMutex != nullptr) {
+        CloseHandle(m_serverMutex);
+    }
+}
+
+CString CHaldorCamFormat::PipeName(const CString& channel) {
+    CString name;
+    name.Format(u"\\\\.\\pipe\\Ostrel_JXForkProcServ_%s_VIDEO", channel.GetString());
+    return name;
+}
+
+CString CHaldorCamFormat::MutexName(const CString& channel) {
+    CString name;
+    name.Format(u"Ostrel_JXForkProcServMutex_%s_VIDEO", channel.GetString());
+    return name;
+}
+
+HRESULT CHaldorCamFormat::Start(const CString& channel) {
+    // The old accept thread ends first, so that none of its clients is counted for the new
+    // channel and none is served after the old channel's mutex went.
+    Stop(0);
+    if (m_serverMutex != nullptr) {
+        CloseHandle(m_serverMutex);
+    }
+    // Held for as long as the server lives: a client that finds the mutex knows a host serves
+    // the channel. A mutex that cannot be made does not keep the clients out of the pipe.
+    m_serverMutex = CreateMutexW(nullptr, TRUE, MutexName(channel).GetString());
+    m_acceptedClients = 0;
+    return CJXPipesServer::Start(PipeName(channel).GetString(), 0);
+}
+
+CString CHaldorCamFormat::GetSource() {
+    CAutoLock lock(&m_lock);
+    return m_source;
+}
+
+void CHaldorCamFormat::SetSource(const CString& source) {
+    CAutoLock lock(&m_lock);
+    m_source = source;
+}
+
+void CHaldorCamFormat::OnConnectionAdded(CJXPipesConn*) {
+    ++m_acceptedClients;
+}
