@@ -327,3 +327,30 @@ TEST_F(AudioSystemSourceTest, WithoutAPlaybackDeviceTheSetUpFailsAndTheObjectIsS
 }
 
 }  // namespace
+
+namespace {
+
+// Notes when its last reference goes.
+class ReleaseWitness : public ComObject<IUnknown> {
+public:
+    explicit ReleaseWitness(bool& released) : m_released(released) {}
+    ~ReleaseWitness() override { m_released = true; }
+
+private:
+    bool& m_released;
+};
+
+TEST(PreloadedSourceEntryTest, StoppingTheHardwareEncoderLetsGoOfItsEventsOnly) {
+    bool released = false;
+    PreloadedSourceEntry entry;
+    entry.hwEncoderEvents = ComPtr<IUnknown>(new ReleaseWitness(released));
+    entry.readyState = 1;
+    entry.StopHwEncoder();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+    EXPECT_EQ(entry.readyState, 1);
+    entry.StopHwEncoder();  // nothing left to stop
+    EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+}
+
+}  // namespace
