@@ -15,6 +15,7 @@
 #include "app/host_context.h"
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
+#include "app/main_dialog_window_member_types.h"
 #include "app/option_word.h"
 #include "app/preloaded_sources.h"
 #include "app/settings.h"
@@ -549,6 +550,81 @@ public:
     void EmptyPresentationScenes() noexcept;
     // Teardown: the composition query is forgotten, the dialog icon destroyed.
     void ReleaseWindowMembers() noexcept;
+
+    // Units of work other threads hand to the window thread (message 1041); each dialog has its
+    // own queue, with its own locks. Closed and emptied, unrun, when the dialog goes.
+    static constexpr UINT kUiEventMessage = 1041;
+    CUIEventHandler m_uiEvents{m_hWnd, kUiEventMessage};
+
+    // The desktop-composition library and its query; the query is none where the system has no
+    // such library. The library is freed and the query forgotten at teardown.
+    using CompositionQuery = HRESULT (*)(BOOL* enabled);
+    HMODULE m_compositionLibrary = nullptr;
+    CompositionQuery m_isCompositionEnabled = nullptr;
+
+    // The brushes the native controls are painted with, made on demand from the skin colours;
+    // deleted at teardown.
+    HBRUSH m_skinBrushes[3] = {};
+
+    // The meter objects built at meter start-up, by id; under the meters lock.
+    std::map<CString, ComPtr<IZorvicAudioObject>> m_meterObjects;
+
+    // ---- Audio graphs and their workers; UI thread. ----
+
+    // Serves the audio proxy channel to other processes; started by the initialisation, stopped
+    // at teardown before the members it reaches go.
+    AudioProxyServer m_audioProxyServer;
+    // The audio proxy channel object where it renders (the input side is m_audioProxyInput).
+    ComPtr<IZorvicAudioProxy> m_audioProxyRender;
+    // The microphone and speaker mix entries, by device id ("audiodev").
+    std::map<CString, ComPtr<IZorvicAudioObject>> m_audioDeviceMix;
+    ComPtr<IZorvicAudioObject> m_applicationAudioInput;
+    ComPtr<CZorvicAudioEngineSourcesMix> m_audioSourcesMix;
+    ComPtr<IJXMediaGraph> m_microphoneGainGraph;
+    ComPtr<IJXMediaGraph> m_customAudioRenderGraph;
+    // Posts message 1045 while the meter graph signals new levels; not started at construction.
+    CHaldorEventThread m_meterEventThread;
+    // The meter objects whose levels the meter message reads, in the order they were added.
+    std::vector<ComPtr<IZorvicAudioObject>> m_meterWatchList;
+    ComPtr<IJXMediaGraph> m_microphoneGraph;
+    ComPtr<IJXMediaGraph> m_monitorGraph;
+    // Capture devices that came or went and wait to be handled, by device id.
+    std::map<CString, INT> m_deviceChanges;
+
+    // ---- Window-thread members; UI thread. ----
+
+    // The window the HTML interface hosts the main page's view UI in ("hosthwnd" attaches it);
+    // not created by the dialog.
+    CWnd m_mainUiHostWindow;
+    // The keyboard shortcuts' modifier state.
+    INT m_keyboardModifiers[3] = {};
+    // Modeless windows are disabled while this is below 0; interlocked, any thread.
+    volatile LONG m_modelessDisableCount = 0;
+    // FALSE disables the modeless windows, TRUE enables them again; calls nest. Only the first
+    // disable and the matching last enable tell the automation clients ("EnableModeless" with
+    // "0" or "1").
+    void EnableModelessCounted(BOOL enable);
+    CString m_channelListText;  // the channel menu's configuration
+    CString m_tooltipsText;     // "tooltips"
+    // The commands of the channel menu: the first, one past the last, and the checked one.
+    struct ChannelMenuCommands {
+        UINT first = 0;
+        UINT end = 0;
+        UINT selected = 0;
+    };
+    ChannelMenuCommands m_channelMenuCommands;
+    std::map<CString, CString> m_viewHtmlPages;  // "viewhtml:"
+    std::map<CString, CString> m_resourcePaths;  // "respath"
+    // "videoitemprop:" and "protectedprop:", each under its own lock.
+    LockedTextStore m_videoItemProperties;
+    LockedTextStore m_protectedProperties;
+    // The main page's script sinks for application events.
+    CHaldorEventHandlers m_eventHandlers;
+    // Set when a source graph must be rebuilt by the timer work.
+    INT m_sourceGraphsDirty = 0;
+    // The dialog's icon (resource 128), big and small; destroyed at teardown.
+    static constexpr WORD kDialogIconResource = 128;
+    HICON m_dialogIcon = nullptr;
 
     // ---- help, panels and list indices (app/main_dialog_panels.cpp). ----
 

@@ -89,6 +89,7 @@ void CHaldorDlg::ReleasePreloadedSources() noexcept {
     // One entry at a time from the first id, so that the graphs go in a known order.
     CAutoLock lock(&m_sourcesLock);
     while (!m_preloadedSources.empty()) {
+        m_preloadedSources.begin()->second.StopHwEncoder();
         m_preloadedSources.erase(m_preloadedSources.begin());
     }
 }

@@ -32,6 +32,12 @@ struct PreloadedSourceEntry {
 
     // The graph that carries the entry's sound and state.
     IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
+
+    // The events of the device's own video encoder, held while an output encodes with it.
+    ComPtr<IUnknown> hwEncoderEvents;
+    // Lets go of the encoder's events before the graph goes, so that no encoder event reaches
+    // an entry on its way out. Nothing without an encoder.
+    void StopHwEncoder() { hwEncoderEvents.Reset(); }
 };
 
 // Sharing id -> entry, ordered by the id's characters (letter case counts).

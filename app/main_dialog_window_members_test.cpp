@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/audio_system_source_factory.h"
+#include "app/enable_modeless_guard.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
+#include "control/automation/haldor_proxy.h"
+#include "control/automation/recording_event_sink_test_support.h"
+#include "devices/video_source_audio_system.h"
+#include "engines/render/render_engine_testing.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait.h"
+#include "platform/module/modules.h"
+#include "scenes/haldor_view.h"
+#include "scenes/render_thread_test_support.h"
+#include "scenes/scene_config.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+
+namespace {
+
+using haldor::ManualClock;
+using haldor::devices::EndpointEntry;
+using haldor::devices::EndpointFlow;
+using haldor::devices::kEndpointActive;
+using haldor::devices::kEndpointUnplugged;
+using haldor::devices::MixFormatEntry;
+using haldor::testing::RecordedCall;
+using haldor::testing::RecordingEventSink;
+using render_testing::RenderEngineHooks;
+
+using WindowMembersTest = MainDialogTest;
+
+TEST_F(WindowMembersTest, AFreshDialogStartsWithItsWindowMembersEmpty) {
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+
+    EXPECT_EQ(dialog->m_uiEvents.Message(), 1041u);
+    EXPECT_FALSE(dialog->m_uiEvents.IsClosing());
+    EXPECT_TRUE(dialog->m_uiEvents.IsIdle());
+    EXPECT_EQ(dialog->m_uiEvents.PopUIEvent(), nullptr);
+    // The system here has no desktop-composition library, so there is no query.
+    EXPECT_EQ(dialog->m_compositionLibrary, nullptr);
+    EXPECT_EQ(dialog->m_isCompositionEnabled, nullptr);
+    for (HBRUSH brush : dialog->m_skinBrushes) {
+        EXPECT_EQ(brush, nullptr);
+    }
+    EXPECT_TRUE(dialog->m_meterObjects.empty());
+    EXPECT_FALSE(dialog->m_meterEventThread.IsRunning());
+    EXPECT_EQ(dialog->m_audioProxyServer.threadHandle, nullptr);
+    EXPECT_EQ(dialog->m_audioProxyServer.waitHandle, nullptr);
+    EXPECT_EQ(dialog->m_audioProxyServer.server, nullptr);
+    EXPECT_EQ(dialog->m_mainUiHostWindow.m_hWnd, nullptr);
+    for (INT modifier : dialog->m_keyboardModifiers) {
+        EXPECT_EQ(modifier, 0);
+    }
+    EXPECT_EQ(dialog->m_modelessDisableCount, 0);
+    EXPECT_EQ(dialog->m_sourceGraphsDirty, 0);
+    EXPECT_TRUE(dialog->m_videoItemProperties.values.empty());
+    EXPECT_TRUE(dialog->m_protectedProperties.values.empty());
+    EXPECT_FALSE(dialog->m_eventHandlers.HasHandlers(u""));
+    // The test program has no icon resource 128.
+    EXPECT_EQ(dialog->m_dialogIcon, nullptr);
+}
+
+TEST_F(WindowMembersTest, AQueuedUiEventIsRefusedOnceTheQueueCloses) {
+    CHaldorDlg dialog;
+    ComPtr<CUIEvent> event(new CUIEvent());
+    dialog.m_uiEvents.Close();
+    EXPECT_EQ(dialog.m_uiEvents.PostUIEvent(event.Get()), E_ABORT);
+    EXPECT_EQ(dialog.m_uiEvents.PopUIEvent(), nullptr);
+}
+
+// Two dialogs in one process, as two automation clients make them: neither sees the other's
+// UI events or stored properties.
+TEST_F(WindowMembersTest, TwoDialogsShareNoUiEventsOrStores) {
+    CHaldorDlg first;
+    CHaldorDlg second;
+    ComPtr<CUIEvent> event(new CUIEvent());
+    first.m_uiEvents.PostUIEvent(event.Get());
+    {
+        CAutoLock lock(&first.m_videoItemProperties.lock);
+        first.m_videoItemProperties.values[u"colour"] = u"red";
+    }
+    {
+        CAutoLock lock(&first.m_protectedProperties.lock);
+        first.m_protectedProperties.values[u"key"] = u"secret";
+    }
+    EXPECT_EQ(second.m_uiEvents.PopUIEvent(), nullptr);
+    EXPECT_TRUE(second.m_videoItemProperties.values.empty());
+    EXPECT_TRUE(second.m_protectedProperties.values.empty());
+    EXPECT_EQ(first.m_uiEvents.PopUIEvent().Get(), event.Get());
+}
+
+// What the automation clients hear of modeless UI: the "EnableModeless" event texts.
+class ModelessTest : public WindowMembersTest {
+protected:
+    void SetUp() override {
+        WindowMembersTest::SetUp();
+        dialog.m_appEventQueue.RegisterAutomationObject(proxy.Get());
+        DWORD cookie = 0;
+        ASSERT_EQ(proxy->Advise(static_cast<IDispatch*>(sink.Get()), &cookie), S_OK);
+    }
+    void TearDown() override {
+        dialog.m_appEventQueue.RegisterAutomationObject(nullptr);
+        WindowMembersTest::TearDown();
+    }
+
+    // "0" or "1" for each EnableModeless event delivered so far.
+    std::vector<std::u16string> Heard() {
+        dialog.m_appEventQueue.Deliver();
+        std::vector<std::u16string> states;
+        for (const RecordedCall& call : sink->Calls()) {
+            // Arguments come last first: event name, state, third text.
+            EXPECT_EQ(call.arguments.at(2).text, u"EnableModeless");
+            states.push_back(call.arguments.at(1).text);
+        }
+        return states;
+    }
+
+    CHaldorDlg dialog;
+    ComPtr<CHaldorProxy> proxy{new CHaldorProxy()};
+    ComPtr<RecordingEventSink> sink{new RecordingEventSink()};
+};
+
+TEST_F(ModelessTest, NestedDisablesTellTheClientsOnceEachWay) {
+    dialog.EnableModelessCounted(FALSE);
+    dialog.EnableModelessCounted(FALSE);
+    EXPECT_EQ(dialog.m_modelessDisableCount, -2);
+    EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"0"}));
+    dialog.EnableModelessCounted(TRUE);
+    EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"0"}));
+    dialog.EnableModelessCounted(TRUE);
+    EXPECT_EQ(dialog.m_modelessDisableCount, 0);
+    EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"0", u"1"}));
+}
+
+TEST_F(ModelessTest, TheGuardDisablesForItsScopeAndRestores) {
+    {
+        CEnableModelessGuard outer(dialog);
+        EXPECT_EQ(dialog.m_modelessDisableCount, -1);
+        {
+            CEnableModelessGuard inner(dialog);
+            EXPECT_EQ(dialog.m_modelessDisableCount, -2);
+        }
+        EXPECT_EQ(dialog.m_modelessDisableCount, -1);
+        EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"0"}));
+    }
+    EXPECT_EQ(dialog.m_modelessDisableCount, 0);
+    EXPECT_EQ(Heard(), (std::vector<std::u16string>{u"0", u"1"}));
+}
+
+// A preview window that notes, as it goes, what the teardown has left of the scenes by then.
+class SceneWitness : public CVideoDlg {
+public:
+    struct Seen {
+        bool showedScene = true;
+        std::size_t listedScenes = 1;
+        std::size_t internalScenes = 1;
+    };
+    SceneWitness(CHaldorDlg* owner, CHaldorView* view, Seen& seen)
+        : CVideoDlg(owner, view), m_seen(seen) {}
+    ~SceneWitness() override {
+        m_seen.showedScene = m_shownScene.Get() != nullptr;
+        m_seen.listedScenes = m_owner->presentation.placements.size();
+        m_seen.internalScenes = m_owner->presentation.internalScenes.size();
+    }
+
+private:
+    Seen& m_seen;
+};
+
+// The views showed scenes while the render thread rendered them: by the time the views go, no
+// view shows a scene and the presentation holds none, and nothing of the engine is left.
+TEST_F(WindowMembersTest, TeardownLeavesNoSceneInAViewOrThePresentation) {
+    ManualClock clock(5000);
+    ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+    std::vector<SceneWitness::Seen> seen(dialog->m_views.size());
+    for (std::size_t i = 0; i < dialog->m_views.size(); ++i) {
+        CHaldorView& view = *dialog->m_views[i];
+        view.m_active = 1;
+        view.m_videoDlg = std::make_unique<SceneWitness>(dialog.get(), &view, seen[i]);
+    }
+    ASSERT_EQ(dialog->presentation.EnsureSceneCount(2), S_OK);
+    SceneRef internalRef;
+    ASSERT_EQ(dialog->presentation.ParseSceneRef(internalRef, u"iextra"), S_OK);
+    ComPtr<CVideoPlaceConfig> internal;
+    ASSERT_EQ(dialog->presentation.GetScene(internal, internalRef, true), S_OK);
+    internal.Reset();
+    ASSERT_EQ(dialog->m_videoThread->InitRenderEngine(nullptr), S_OK);
+    {
+        CAutoLock lock(&dialog->m_renderLock);
+        auto scene = dialog->presentation.placements.begin();
+        for (const auto& view : dialog->m_views) {
+            view->m_videoDlg->SetScene(scene->Get());
+            ++scene;
+        }
+    }
+    std::optional<RenderEngineHooks> hooks = RenderEngineHooks::Of(dialog->GetRenderEngine().Get());
+    ASSERT_TRUE(hooks);
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil(
+        [&] { return hooks->Journal().CountOf("RenderFrame") >= 3; }));
+    hooks.reset();
+
+    dialog.reset();
+    for (const SceneWitness::Seen& view : seen) {
+        EXPECT_FALSE(view.showedScene);
+        EXPECT_EQ(view.listedScenes, 0u);
+        EXPECT_EQ(view.internalScenes, 0u);
+    }
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+}
+
+TEST_F(WindowMembersTest, TeardownDeletesTheSkinBrushesAndTheHostWindow) {
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+    dialog->m_skinBrushes[0] = CreateSolidBrush(0x353535);
+    dialog->m_skinBrushes[2] = CreateSolidBrush(0xE6E6E6);
+    const HBRUSH made[2] = {dialog->m_skinBrushes[0], dialog->m_skinBrushes[2]};
+    dialog.reset();
+    for (HBRUSH brush : made) {
+        EXPECT_FALSE(DeleteObject(brush));  // gone already
+    }
+}
+
+// The audio proxy server's thread runs a message loop until it is told to quit; its wait handle
+// is signalled once it let go of the channel.
+TEST_F(WindowMembersTest, TeardownStopsTheAudioProxyServer) {
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    ASSERT_EQ(result, kUntouched);
+    HANDLE released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct Loop {
+        HANDLE released;
+        HANDLE started;
+        bool sawQuit = false;
+    } loop{released, started};
+    HANDLE waitHandle = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), released, GetCurrentProcess(), &waitHandle, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID parameter) -> DWORD {
+            auto& state = *static_cast<Loop*>(parameter);
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue exists
+            SetEvent(state.started);
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            }
+            state.sawQuit = msg.message == WM_QUIT;
+            SetEvent(state.released);
+            return 0;
+        },
+        &loop, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(started, INFINITE), WAIT_OBJECT_0);
+    HANDLE ownThread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &ownThread, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
+    dialog->m_audioProxyServer.threadHandle = thread;
+    dialog->m_audioProxyServer.waitHandle = waitHandle;
+    dialog->m_audioProxyServer.otherHandles[1] = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE other = dialog->m_audioProxyServer.otherHandles[1];
+
+    dialog.reset();
+    EXPECT_TRUE(loop.sawQuit);
+    EXPECT_FALSE(CloseHandle(other));  // closed by the stop
+    EXPECT_EQ(WaitForSingleObject(ownThread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(ownThread);
+    CloseHandle(released);
+    CloseHandle(started);
+}
+
+// The system-sound source captures what the default playback device plays.
+class AudioSystemSourceTest : public WindowMembersTest {
+protected:
+    void SetUp() override {
+        WindowMembersTest::SetUp();
+        RegisterCoreAudioClasses();
+    }
+
+    static EndpointEntry Speakers(DWORD state) {
+        EndpointEntry speakers;
+        speakers.id = u"{0.0.0.00000000}.{speakers}";
+        speakers.flow = EndpointFlow::Render;
+        speakers.state = state;
+        speakers.defaultFor = {true, true, true};
+        speakers.mixFormat = MixFormatEntry{};
+        return speakers;
+    }
+};
+
+TEST_F(AudioSystemSourceTest, TheDefaultPlaybackDeviceIsCapturedAndTheOldObjectReleased) {
+    haldor::devices::testing::CatalogueBuilder().Endpoint(Speakers(kEndpointActive)).Install();
+    ComPtr<CVideoSourceAudioSystem> old;
+    ASSERT_EQ(CreateAudioSystemSource(old.GetAddressOf()), S_OK);
+    CVideoSourceAudioSystem* slot = old.Get();
+    slot->AddRef();
+    ASSERT_EQ(CreateAudioSystemSource(&slot), S_OK);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot, old.Get());
+    EXPECT_NE(slot->m_playbackDevice, nullptr);
+    EXPECT_NE(slot->m_audioClient, nullptr);
+    // The slot's reference to the old object went; only the test's own is left.
+    old->AddRef();
+    EXPECT_EQ(old->Release(), 1u);
+    slot->Release();
+}
+
+TEST_F(AudioSystemSourceTest, WithoutAPlaybackDeviceTheSetUpFailsAndTheObjectIsStored) {
+    haldor::devices::testing::CatalogueBuilder().Endpoint(Speakers(kEndpointUnplugged)).Install();
+    CVideoSourceAudioSystem* slot = nullptr;
+    EXPECT_TRUE(FAILED(CreateAudioSystemSource(&slot)));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->m_audioClient, nullptr);
+    slot->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Notes when its last reference goes.
+class ReleaseWitness : public ComObject<IUnknown> {
+public:
+    explicit ReleaseWitness(bool& released) : m_released(released) {}
+    ~ReleaseWitness() override { m_released = true; }
+
+private:
+    bool& m_released;
+};
+
+TEST(PreloadedSourceEntryTest, StoppingTheHardwareEncoderLetsGoOfItsEventsOnly) {
+    bool released = false;
+    PreloadedSourceEntry entry;
+    entry.hwEncoderEvents = ComPtr<IUnknown>(new ReleaseWitness(released));
+    entry.readyState = 1;
+    entry.StopHwEncoder();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+    EXPECT_EQ(entry.readyState, 1);
+    entry.StopHwEncoder();  // nothing left to stop
+    EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "devices/video_source_audio_system.h"
+
+#include "platform/com/class_table.h"
+
+CVideoSourceAudioSystem::CVideoSourceAudioSystem(HRESULT* result) {
+    *result = SetUpCapture();
+}
+
+HRESULT CVideoSourceAudioSystem::SetUpCapture() {
+    HRESULT hr = CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                                  uuidof<IMMDeviceEnumerator>(),
+                                  reinterpret_cast<void**>(m_enumerator.GetAddressOf()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = m_enumerator->GetDefaultAudioEndpoint(eRender, eConsole, m_playbackDevice.GetAddressOf());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return m_playbackDevice->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
+                                      reinterpret_cast<void**>(m_audioClient.GetAddressOf()));
+}

@@ -1,0 +1,25 @@
+// A unit of work that another thread hands to a window's thread: the window's UI-event handler
+// (htmlui/ui_event_handler.h) queues it, the window procedure runs it, stores what Run answered
+// and signals the completion event. Subclasses override Run only.
+#pragma once
+
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+#include "platform/com/com_object.h"
+#include "platform/kernel/handles.h"
+
+class CUIEvent : public ComObject<IUnknown> {
+public:
+    CUIEvent();
+    ~CUIEvent() override;
+
+    // The work itself, on the window's thread. E_NOTIMPL here.
+    virtual HRESULT Run();
+
+    // What the subclass's Run switches on; 0 at creation.
+    INT Code = 0;
+    // Auto reset, not signalled: set once the event ran, so exactly one waiter takes it.
+    HANDLE CompletionEvent;
+    // E_FAIL until the event ran; then what Run answered.
+    HRESULT Result = E_FAIL;
+};

@@ -1,0 +1,59 @@
+// The queue of UI events of one window: any thread posts, the window's own thread pops and runs
+// them when the handler's message arrives (wParam and lParam 0; one message may find several
+// events or none). A plain part of the window class, without virtual operations.
+//
+// Locks: the queue lock guards the queue, the posting lock the posting count and the idle event;
+// the two are never held together, and neither while an event runs or a message is posted.
+#pragma once
+
+#include <deque>
+
+#include "htmlui/ui_event.h"
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/critical_section.h"
+
+class CUIEventHandler {
+public:
+    // `ownerWindow`: the owner's window handle, read at every post (the owner keeps it current;
+    // none while the window does not exist). `message`: what is posted to it.
+    CUIEventHandler(const HWND& ownerWindow, UINT message);
+    // Closes: new posts answer E_ABORT; waits until no caller is inside a post; the events still
+    // queued are released without running (their Result stays E_FAIL).
+    ~CUIEventHandler();
+    CUIEventHandler(const CUIEventHandler&) = delete;
+    CUIEventHandler& operator=(const CUIEventHandler&) = delete;
+
+    // Queues `event` with a reference of the queue's own and posts the message. E_POINTER for no
+    // event, E_ABORT once closing (nothing queued), E_FAIL when the message could not be posted
+    // (no window, or the system refused): the event stays queued for the next drain.
+    HRESULT PostUIEvent(CUIEvent* event);
+    // From now on every post answers E_ABORT; waits until no caller is inside a post. The
+    // destructor closes first.
+    void Close();
+    // The oldest queued event, its reference handed over; none when the queue is empty. The
+    // owner's window thread only.
+    ComPtr<CUIEvent> PopUIEvent();
+
+    UINT Message() const { return m_message; }
+    // Whether the handler refuses new events.
+    bool IsClosing() const;
+    // Whether no caller is inside a post at this moment.
+    bool IsIdle() const;
+
+private:
+    // Counts the caller as posting unless the handler is closing (false).
+    bool EnterPost();
+    void LeavePost();
+
+    const HWND& m_ownerWindow;
+    CCritSec m_queueLock;
+    std::deque<ComPtr<CUIEvent>> m_queue;  // under the queue lock
+    const UINT m_message;
+    CCritSec m_postingLock;
+    HANDLE m_closingEvent;    // manual reset, not signalled until the destructor
+    HANDLE m_idleEvent;       // manual reset, signalled while nobody posts; under the posting lock
+    LONG m_postingCount = 0;  // under the posting lock
+};

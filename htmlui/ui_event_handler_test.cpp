@@ -1,0 +1,172 @@
+#include "htmlui/ui_event_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/wait.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_functions.h"
+
+namespace {
+
+constexpr UINT kMessage = 1041;
+
+// An event that counts its runs, so a test sees whether a queued event ever ran.
+class CountingEvent : public CUIEvent {
+public:
+    explicit CountingEvent(std::atomic<int>& runs) : m_runs(runs) {}
+    HRESULT Run() override {
+        ++m_runs;
+        return S_OK;
+    }
+
+private:
+    std::atomic<int>& m_runs;
+};
+
+// How many references the object has besides the caller's own.
+ULONG OtherReferences(CUIEvent* event) {
+    event->AddRef();
+    return event->Release() - 1;
+}
+
+int TakeMessages(HWND window) {
+    int count = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, window, kMessage, kMessage, PM_REMOVE)) {
+        EXPECT_EQ(msg.wParam, 0u);
+        EXPECT_EQ(msg.lParam, 0);
+        ++count;
+    }
+    return count;
+}
+
+class UiEventHandlerTest : public haldor::ui::testing::UiTest {
+protected:
+    HWND window = haldor::ui::testing::CreateRecordingWindow();
+    std::atomic<int> runs{0};
+};
+
+TEST_F(UiEventHandlerTest, ANewHandlerIsOpenIdleAndEmpty) {
+    CUIEventHandler handler(window, kMessage);
+    EXPECT_EQ(handler.Message(), kMessage);
+    EXPECT_FALSE(handler.IsClosing());
+    EXPECT_TRUE(handler.IsIdle());
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+}
+
+TEST_F(UiEventHandlerTest, EventsComeOutInPostingOrderWithTheQueuesReference) {
+    CUIEventHandler handler(window, kMessage);
+    ComPtr<CountingEvent> first(new CountingEvent(runs));
+    ComPtr<CountingEvent> second(new CountingEvent(runs));
+    EXPECT_EQ(handler.PostUIEvent(first.Get()), S_OK);
+    EXPECT_EQ(handler.PostUIEvent(second.Get()), S_OK);
+    EXPECT_EQ(OtherReferences(first.Get()), 1u);
+    EXPECT_EQ(TakeMessages(window), 2);
+
+    ComPtr<CUIEvent> popped = handler.PopUIEvent();
+    EXPECT_EQ(popped.Get(), first.Get());
+    popped = handler.PopUIEvent();
+    EXPECT_EQ(popped.Get(), second.Get());
+    popped.Reset();
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_EQ(OtherReferences(first.Get()), 0u);
+    EXPECT_EQ(OtherReferences(second.Get()), 0u);
+    EXPECT_EQ(runs, 0);  // popping hands the event over; the window procedure runs it
+    EXPECT_TRUE(handler.IsIdle());
+}
+
+TEST_F(UiEventHandlerTest, WithoutAWindowThePostFailsButTheEventStaysQueued) {
+    HWND noWindow = nullptr;
+    CUIEventHandler handler(noWindow, kMessage);
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
+    // Not as a message to the posting thread itself.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, kMessage, kMessage, PM_REMOVE));
+    EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
+}
+
+TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
+    HWND current = nullptr;
+    CUIEventHandler handler(current, kMessage);
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
+    current = window;
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
+    EXPECT_EQ(TakeMessages(window), 1);
+}
+
+TEST_F(UiEventHandlerTest, ANullEventIsRefused) {
+    CUIEventHandler handler(window, kMessage);
+    EXPECT_EQ(handler.PostUIEvent(nullptr), E_POINTER);
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_EQ(TakeMessages(window), 0);
+}
+
+TEST_F(UiEventHandlerTest, OnceClosingNothingIsQueued) {
+    CUIEventHandler handler(window, kMessage);
+    handler.Close();
+    EXPECT_TRUE(handler.IsClosing());
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_ABORT);
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_EQ(TakeMessages(window), 0);
+    EXPECT_EQ(OtherReferences(event.Get()), 0u);
+}
+
+TEST_F(UiEventHandlerTest, EventsLeftQueuedAreReleasedUnrunWhenTheHandlerGoes) {
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    {
+        CUIEventHandler handler(window, kMessage);
+        EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
+    }
+    EXPECT_EQ(OtherReferences(event.Get()), 0u);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(event->Result, E_FAIL);
+    EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_TIMEOUT);
+}
+
+// Threads keep posting while the handler goes: each post is either queued (and then released
+// with the queue) or refused, and the handler waits for posts in progress before it goes.
+TEST_F(UiEventHandlerTest, PostsRacingTheHandlersEndAreQueuedOrRefused) {
+    constexpr int kThreads = 4;
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    auto handler = std::make_unique<CUIEventHandler>(window, kMessage);
+    std::atomic<int> accepted{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> posters;
+    for (int i = 0; i < kThreads; ++i) {
+        posters.emplace_back([&] {
+            for (;;) {
+                const HRESULT hr = handler->PostUIEvent(event.Get());
+                if (hr == E_ABORT) {
+                    ++refused;
+                    return;
+                }
+                // Queued; E_FAIL once the window's message queue is full.
+                EXPECT_TRUE(hr == S_OK || hr == E_FAIL);
+                ++accepted;
+            }
+        });
+    }
+    while (accepted < 100) {
+        std::this_thread::yield();
+    }
+    // The object outlives the posters' calls, as a window's part outlives the threads that post
+    // to it; its closing is what races them.
+    handler->Close();
+    for (std::thread& poster : posters) {
+        poster.join();
+    }
+    handler.reset();
+    EXPECT_EQ(refused, kThreads);
+    EXPECT_EQ(OtherReferences(event.Get()), 0u);
+    EXPECT_EQ(runs, 0);
+}
+
+}  // namespace
