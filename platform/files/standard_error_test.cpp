@@ -88,10 +88,16 @@ TEST(StandardErrorTest, WaitingForEarlierWritesEndsOnlyOnceTheyAreWritten) {
     }
     std::atomic<std::size_t> read{0};
     std::atomic<std::size_t> readWhenWaited{0};
+    std::atomic<bool> waiting{false};
     std::thread waiter([&] {
+        waiting = true;
         WaitForEarlierStandardErrorWrites();
         readWhenWaited = read.load();
     });
+    // Nothing is read before the wait begins, so the wait cannot end before the reader ran.
+    while (!waiting) {
+        std::this_thread::yield();
+    }
     std::vector<char> chunk(4096);
     while (read < line.size()) {
         const ssize_t got = ::read(pipe.reader(), chunk.data(), chunk.size());
