@@ -11,6 +11,7 @@
 #include "platform/environment/user_folder.h"
 #include "platform/files/debug_output.h"
 #include "platform/files/file_append.h"
+#include "platform/files/standard_error.h"
 #include "platform/ipc/named_pipes.h"
 #include "platform/ipc/overlapped_io.h"
 #include "platform/ipc/standard_error_pipe.h"
@@ -87,7 +88,13 @@ HRESULT CZorvicErrorLog::Start() {
 }
 
 void CZorvicErrorLog::Stop() {
-    haldor::ipc::RestoreStandardError(&m_savedStandardError);
+    if (m_savedStandardError.valid()) {
+        haldor::ipc::RestoreStandardError(&m_savedStandardError);
+        // New lines go to the restored descriptor now, but a thread that took the pipe before
+        // may still be blocked in its write until the I/O thread makes room; closing the pipe
+        // under it would lose its line.
+        WaitForEarlierStandardErrorWrites();
+    }
     // OnDisconnect reads what is still in the pipe before the I/O thread ends.
     Disconnect(0);
     m_adoptedPipe = nullptr;

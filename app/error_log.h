@@ -30,8 +30,9 @@ public:
     // Stops any capture, then creates a new pipe and makes its client end standard error.
     // S_OK, or the HRESULT of the step that failed; standard error then stays where it was.
     HRESULT Start();
-    // Puts standard error back, hands on what was written before (bytes that still wait in the
-    // pipe and the pending line), and closes the pipe. Nothing happens when not started.
+    // Puts standard error back, waits for the writes that took the pipe before to end, hands on
+    // what was written before (bytes that still wait in the pipe and the pending line), and
+    // closes the pipe. Nothing happens when not started.
     void Stop();
     // Opens the log file `name` (see LogFilePath) for appending, replacing the previous one, or
     // closes it when `name` is empty. A file that cannot be opened leaves no log file (the

@@ -1,18 +1,46 @@
-// The native scene panel of a view: its scene choice and sources list. Only the scene it shows
-// exists so far; the list and buttons come with the panel itself.
+// The native scene panel of a view: its scene choice and sources list. So far it holds the scene
+// it shows and its grid of scene buttons (captions and paging); the windows, the list and the
+// other buttons come with the panel itself.
 #pragma once
 
 #include "platform/text/cstring.h"
 #include "scenes/scene_ref.h"
 
+class CHaldorView;
+
 class CPropsDlg {
 public:
+    // Three buttons a row, four rows shown at a time.
+    static constexpr INT kSceneButtonColumns = 3;
+    static constexpr INT kSceneButtonRows = 4;
+    static constexpr INT kSceneButtonCount = kSceneButtonColumns * kSceneButtonRows;
+
     // Makes `ref` the scene the panel shows, under `name`; a reference of -1 with an empty name
     // shows none.
     void SwitchScene(const SceneRef& ref, const WCHAR* name);
 
+    // After the scene list changed: the grid pages over all listed scenes plus one free button,
+    // the first scene shown is pulled back so that no page past the end shows, and every button
+    // takes its scene's name, "+" for the first free one, or nothing and hidden after that. With
+    // `refreshCurrent` the panel first shows the view's current scene again. Nothing without a
+    // view that has an owner.
+    void RefreshSceneButtons(BOOL refreshCurrent);
+    // Makes `ref` the view's current scene and shows its name (empty for none); with `scroll`
+    // the grid scrolls by whole rows just far enough to show a listed scene's button.
+    void SetCurrentScene(const SceneRef& ref, BOOL scroll);
+
+    CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
+
     SceneRef m_shownSceneRef;
     CString m_shownSceneName;
+
+    // ---- scene buttons: button k shows the scene numbered m_firstShownScene + k ----
+    INT m_firstShownScene = 0;  // a multiple of the row length
+    BOOL m_scrollBarShown = 0;  // shown while the scenes need more rows than the grid has
+    INT m_scrollRowCount = 0;   // the scroll bar's range is 0 .. m_scrollRowCount - 1
+    CString m_sceneButtonCaptions[kSceneButtonCount];
+    BOOL m_sceneButtonShown[kSceneButtonCount] = {};
+    CString m_sceneNameText;  // the scene name field: the current scene's name
 
     // ---- upkeep: the transition the main dialog shows in the panel ----
     CString m_transitionLabel;

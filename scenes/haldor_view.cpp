@@ -12,6 +12,7 @@ CHaldorView::CHaldorView()
       m_transition(std::make_unique<CViewTransition>(this, nullptr)),
       m_scenePanel(std::make_unique<CPropsDlg>()),
       m_htmlPanel(std::make_unique<CControlHtmlDlg>()) {
+    m_scenePanel->m_view = this;
     m_videoDlg->m_scenePanel = m_scenePanel.get();
     m_videoDlg->m_viewHtmlWindow = m_htmlPanel.get();
 }

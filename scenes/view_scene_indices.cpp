@@ -42,6 +42,5 @@ INT CHaldorDlg::ClampViewSceneIndices() {
             }
         }
     }
-    // The scene panels refresh their scene buttons here once views have panels.
-    return 0;
+    return RefreshAllPropsPanels();
 }

@@ -26,6 +26,13 @@ DWORD RedirectStandardErrorToPipe(HANDLE pipe, kernel::UniqueFd* saved) {
     if (!previous.valid()) {
         return kernel::Win32ErrorFromErrno(errno);
     }
+    // Pipe ends do not block, for overlapped I/O; standard error must, as a console does: a
+    // writer (or a child) that finds the pipe full waits for the reader instead of losing its
+    // line. The descriptor shares the end's open file, so the end blocks from now on too.
+    const int flags = fcntl(end->socket(), F_GETFL);
+    if (flags < 0 || fcntl(end->socket(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        return kernel::Win32ErrorFromErrno(errno);
+    }
     // dup2 leaves descriptor 2 without close-on-exec: children inherit the capture.
     if (dup2(end->socket(), STDERR_FILENO) < 0) {
         return kernel::Win32ErrorFromErrno(errno);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "platform/files/standard_error.h"
 #include "platform/files/standard_error_testing.h"
@@ -37,6 +39,41 @@ TEST(StandardErrorPipeTest, StandardErrorReachesThePipeUntilRestored) {
     RestoreStandardError(&saved);  // nothing saved: nothing changes
     ASSERT_TRUE(WriteStandardError("still\n", 6));
     EXPECT_EQ(before.Captured(), "back\nstill\n");
+}
+
+TEST(StandardErrorPipeTest, AWriterWaitsForTheReaderWhileThePipeIsFull) {
+    StandardErrorCapture before;
+    ConnectedPair pair("stderr-full");
+    kernel::UniqueFd saved;
+    ASSERT_EQ(RedirectStandardErrorToPipe(pair.client, &saved), ERROR_SUCCESS);
+    // Far more than the pipe holds: the one write can only end once the reader took most of it.
+    std::string line(16 << 20, 'x');
+    line.back() = '\n';
+    std::atomic<bool> done{false};
+    bool written = false;
+    std::thread writer([&] {
+        written = WriteStandardError(line.data(), line.size());
+        done = true;
+    });
+    // Reads what arrives until the writer has given up or finished and nothing is left.
+    std::string received;
+    for (;;) {
+        const bool writerDone = done;
+        DWORD available = 0;
+        ASSERT_TRUE(PeekNamedPipe(pair.server, nullptr, 0, nullptr, &available, nullptr));
+        if (available > 0) {
+            received += ReadFromServer(pair.server, available);
+        } else if (writerDone) {
+            break;
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    writer.join();
+    RestoreStandardError(&saved);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(received == line);
+    EXPECT_EQ(before.Captured(), "");
 }
 
 TEST(StandardErrorPipeTest, RefusesHandlesThatAreNoClientEnd) {
