@@ -6,6 +6,7 @@
 PropValue::PropValue(PropValue&& other) noexcept
     : values(std::move(other.values)),
       index(std::move(other.index)),
+      indexDirty(std::exchange(other.indexDirty, 0)),
       hasValue(std::exchange(other.hasValue, 0)),
       value(std::exchange(other.value, nullptr)) {}
 
@@ -13,6 +14,7 @@ PropValue& PropValue::operator=(PropValue&& other) noexcept {
     if (this != &other) {
         values = std::move(other.values);
         index = std::move(other.index);
+        indexDirty = std::exchange(other.indexDirty, 0);
         hasValue = std::exchange(other.hasValue, 0);
         SysFreeString(std::exchange(value, std::exchange(other.value, nullptr)));
     }
@@ -50,4 +52,14 @@ void PropValue::SetValue(const CString& text) {
     }
     SysFreeString(std::exchange(value, replacement));
     hasValue = 1;
+}
+
+std::list<CString>::const_iterator RebuildListIndex(PropValue& record) {
+    record.index.resize(record.values.size());
+    auto entry = record.values.cbegin();
+    for (const CString*& slot : record.index) {
+        slot = &*entry++;
+    }
+    record.indexDirty = 0;
+    return entry;
 }

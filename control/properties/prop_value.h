@@ -25,10 +25,17 @@ struct PropValue {
     void SetUnsigned(UINT number);
 
     std::list<CString> values;  // entries of a list answer
-    std::vector<INT> index;     // the order of the entries
-    INT hasValue = 0;           // 1 once a value is stored
-    BSTR value = nullptr;       // owned
+    // The entries by position, for answers that address them by number; stale while
+    // `indexDirty` is set (a list edit sets it, RebuildListIndex clears it).
+    std::vector<const CString*> index;
+    INT indexDirty = 0;
+    INT hasValue = 0;      // 1 once a value is stored
+    BSTR value = nullptr;  // owned
 
 private:
     void SetValue(const CString& text);
 };
+
+// After the list was edited: the index holds every entry, in list order, and is clean again.
+// Answers the position after the last entry.
+std::list<CString>::const_iterator RebuildListIndex(PropValue& record);

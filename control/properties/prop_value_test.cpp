@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,3 +60,30 @@ TEST(PropValueTest, MovingHandsTheValueOver) {
 }
 
 }  // namespace
+
+// The index follows the list after edits: every entry once, in list order, whatever stood in the
+// index before, and the record is clean again.
+TEST(PropValueTest, RebuildingTheIndexFollowsTheEditedList) {
+    struct Case {
+        std::vector<const char16_t*> entries;
+        std::size_t staleIndexSize;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{}, 3}, Case{{u"a"}, 0}, Case{{u"b", u"a", u"c"}, 1},
+                          Case{{u"x", u"y"}, 5}}) {
+        PropValue record;
+        for (const char16_t* text : c.entries) {
+            record.values.emplace_back(text);
+        }
+        record.index.assign(c.staleIndexSize, nullptr);
+        record.indexDirty = 1;
+
+        const auto end = RebuildListIndex(record);
+        EXPECT_EQ(end, record.values.cend());
+        EXPECT_EQ(record.indexDirty, 0);
+        ASSERT_EQ(record.index.size(), c.entries.size());
+        auto entry = record.values.cbegin();
+        for (const CString* indexed : record.index) {
+            EXPECT_EQ(indexed, &*entry++) << "the index points into the list, in its order";
+        }
+    }
+}
