@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "platform/com/com_testing.h"
@@ -19,10 +20,7 @@ protected:
 
     // A preloaded entry with a graph of its own, or (with `shared`) only the shared holder's.
     ComPtr<IJXMediaGraph> AddEntry(const CString& sharingId, bool shared = false) {
-        ComPtr<IJXMediaGraph> graph;
-        EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
-                                   reinterpret_cast<void**>(graph.GetAddressOf())),
-                  S_OK);
+        ComPtr<IJXMediaGraph> graph = NewMediaGraph();
         PreloadedSourceEntry& entry = dialog.m_preloadedSources[sharingId];
         (shared ? entry.sharedGraph : entry.graph) = graph;
         return graph;

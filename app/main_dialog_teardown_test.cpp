@@ -98,14 +98,6 @@ private:
     std::vector<OutputEnd>& m_ends;
 };
 
-ComPtr<IJXMediaGraph> NewGraph() {
-    ComPtr<IJXMediaGraph> graph;
-    EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
-                               reinterpret_cast<void**>(graph.GetAddressOf())),
-              S_OK);
-    return graph;
-}
-
 // Outputs take their frames from the render thread: each is stopped once, in channel order,
 // while the thread still renders and before the preloaded sources are switched off; the sources
 // are switched off once the render thread ended, and no graph outlives the dialog.
@@ -118,7 +110,7 @@ TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAnd
     ASSERT_TRUE(dialog->m_videoThread->IsRunning());
 
     // Kept past the dialog so that its journal can be read afterwards.
-    ComPtr<IJXMediaGraph> sourceGraph = NewGraph();
+    ComPtr<IJXMediaGraph> sourceGraph = NewMediaGraph();
     ASSERT_TRUE(sourceGraph);
     dialog->m_preloadedSources[u"obj-moniker-cam"].graph = sourceGraph;
 
@@ -127,7 +119,7 @@ TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAnd
     for (const char16_t* channel : {u"stream-b", u"record-a", u"stream-c"}) {
         OutputEntry& output = dialog->m_outputs[channel];
         output.channelName = channel;
-        output.writerGraph = NewGraph();
+        output.writerGraph = NewMediaGraph();
         ASSERT_TRUE(output.writerGraph);
         std::string name(channel, channel + std::char_traits<char16_t>::length(channel));
         output.writerGraph->AttachObject(
@@ -161,7 +153,7 @@ TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAnd
 TEST_F(MainDialogTeardownTest, StoppingAnOutputStopsItsWriterGraphAndLetsItGo) {
     ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
     CHaldorDlg dialog;
-    ComPtr<IJXMediaGraph> writerGraph = NewGraph();
+    ComPtr<IJXMediaGraph> writerGraph = NewMediaGraph();
     ASSERT_TRUE(writerGraph);
     OutputEntry output;
     output.writerGraph = writerGraph;

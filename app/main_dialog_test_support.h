@@ -11,6 +11,9 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "engines/mediagraph/media_graph.h"
+#include "platform/com/class_table.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/com_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/environment/environment_test_support.h"
@@ -51,3 +54,13 @@ protected:
     haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR",
                                                           (folder_.path() / "run").string()};
 };
+
+// A graph of the media-graph engine, made through the class table as the dialog makes its
+// graphs (the engine's classes must be registered).
+inline ComPtr<IJXMediaGraph> NewMediaGraph() {
+    ComPtr<IJXMediaGraph> graph;
+    EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                               reinterpret_cast<void**>(graph.GetAddressOf())),
+              S_OK);
+    return graph;
+}

@@ -44,15 +44,18 @@ bool SourceDisabled(IJXMediaGraph* sourceGraph) {
     return MediaGraphHooks::Of(sourceGraph)->Journal().CountOf("SetInt") > 0;
 }
 
+// What had stopped by now.
+Seen SeenNow(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph) {
+    return {dialog->m_camFormat.IsRunning(), dialog->m_videoThread->IsRunning(),
+            SourceDisabled(sourceGraph)};
+}
+
 // Held by an output's writer graph: notes what had stopped when the output went.
 class OutputWitness : public ComObject<IUnknown> {
 public:
     OutputWitness(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph, Seen& seen)
         : m_dialog(dialog), m_sourceGraph(sourceGraph), m_seen(seen) {}
-    ~OutputWitness() override {
-        m_seen = {m_dialog->m_camFormat.IsRunning(), m_dialog->m_videoThread->IsRunning(),
-                  SourceDisabled(m_sourceGraph)};
-    }
+    ~OutputWitness() override { m_seen = SeenNow(m_dialog, m_sourceGraph); }
 
 private:
     CHaldorDlg* m_dialog;
@@ -65,24 +68,13 @@ class SharingWitness : public CCamerasShare {
 public:
     SharingWitness(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph, Seen& seen)
         : m_dialog(dialog), m_sourceGraph(sourceGraph), m_seen(seen) {}
-    ~SharingWitness() override {
-        m_seen = {m_dialog->m_camFormat.IsRunning(), m_dialog->m_videoThread->IsRunning(),
-                  SourceDisabled(m_sourceGraph)};
-    }
+    ~SharingWitness() override { m_seen = SeenNow(m_dialog, m_sourceGraph); }
 
 private:
     CHaldorDlg* m_dialog;
     IJXMediaGraph* m_sourceGraph;
     Seen& m_seen;
 };
-
-ComPtr<IJXMediaGraph> NewGraph() {
-    ComPtr<IJXMediaGraph> graph;
-    EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
-                               reinterpret_cast<void**>(graph.GetAddressOf())),
-              S_OK);
-    return graph;
-}
 
 // Starts `service` on the first port from 2000 it can listen on; that port, or 0.
 WORD StartOnAFreePort(CCamerasShare& service) {
@@ -146,7 +138,7 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
         OpenCameraClient(CHaldorCamFormat::PipeName(dialog->m_virtualCameraChannelName));
     ASSERT_NE(client, nullptr);
 
-    ComPtr<IJXMediaGraph> sourceGraph = NewGraph();
+    ComPtr<IJXMediaGraph> sourceGraph = NewMediaGraph();
     ASSERT_TRUE(sourceGraph);
     dialog->m_preloadedSources[u"obj-moniker-cam"].graph = sourceGraph;
 
@@ -154,7 +146,7 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
     {
         OutputEntry& output = dialog->m_outputs[u"stream"];
         output.channelName = u"stream";
-        output.writerGraph = NewGraph();
+        output.writerGraph = NewMediaGraph();
         ASSERT_TRUE(output.writerGraph);
         output.writerGraph->AttachObject(
             u"witness", 0, new OutputWitness(dialog.get(), sourceGraph.Get(), atOutput));

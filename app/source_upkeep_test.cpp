@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "scenes/scene_test_support.h"
@@ -32,10 +33,7 @@ protected:
 
     // An entry with a graph of its own, or with only a shared one.
     IJXMediaGraph* AddEntry(const WCHAR* id, bool shared = false) {
-        ComPtr<IJXMediaGraph> graph;
-        EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, 0x17, uuidof<IJXMediaGraph>(),
-                                   reinterpret_cast<void**>(graph.GetAddressOf())),
-                  S_OK);
+        ComPtr<IJXMediaGraph> graph = NewMediaGraph();
         PreloadedSourceEntry entry;
         (shared ? entry.sharedGraph : entry.graph) = graph;
         dialog.m_preloadedSources.emplace(CString(id), std::move(entry));
