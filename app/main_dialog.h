@@ -37,6 +37,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/task_mem.h"
 #include "platform/kernel/critical_section.h"
+#include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
 #include "records/app_data_file.h"
 #include "records/effect_lists.h"
@@ -55,7 +56,7 @@ class CVideoSource;
 class CVideoThread;
 struct IZorvicScriptDllPropertyBag;
 
-class CHaldorDlg {
+class CHaldorDlg : public CDialog {
 public:
     // `optionWord`: the start-up switches (app/option_word.h); with kOptionNoRegistry nothing is
     // read from or written to the registry. `registryPath` (none for the product's key) is where
@@ -188,9 +189,6 @@ public:
     // empty until the set-up made the engine.
     std::unique_ptr<CVideoThread> m_videoThread;
     ComPtr<IRenderEngine>& m_renderEngine;
-
-    // The dialog's window, once it exists.
-    HWND m_hWnd = nullptr;
 
     // Command dispatcher (control/commands/): runs the body of a command that passed the
     // dispatcher's checks, by the command's family. Virtual so that a test dialog can watch what

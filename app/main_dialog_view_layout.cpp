@@ -66,8 +66,8 @@ INT CHaldorDlg::LayoutView(CHaldorView& view) {
     ComputeViewRectangles(view, outputWidth, outputHeight);
     if (m_freeControlMode == 1) {
         const bool ownSize = view.m_previewWidth != 0 && view.m_previewHeight != 0;
-        SetWindowPos(preview, nullptr, 0, 0, ownSize ? view.m_previewWidth : outputWidth,
-                     ownSize ? view.m_previewHeight : outputHeight, kKeepZOrder | SWP_NOMOVE);
+        ::SetWindowPos(preview, nullptr, 0, 0, ownSize ? view.m_previewWidth : outputWidth,
+                       ownSize ? view.m_previewHeight : outputHeight, kKeepZOrder | SWP_NOMOVE);
         return 0;
     }
     SizeHostToTotal(host, view);

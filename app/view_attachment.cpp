@@ -59,7 +59,7 @@ bool CHaldorDlg::AttachViewToHtmlDialog(INT index, CControlHtmlDlg* htmlDialog) 
     }
     view->m_htmlHost = htmlDialog;
     const HWND preview = view->m_videoDlg != nullptr ? view->m_videoDlg->m_hWnd : nullptr;
-    SetParent(preview, htmlDialog->m_hWnd);
+    ::SetParent(preview, htmlDialog->m_hWnd);
     if (const RECT* rect = Lookup(htmlDialog->m_viewportRects, index)) {
         view->m_layoutRect = *rect;
     }
