@@ -5,9 +5,13 @@ void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters)
     m_pageParameters = parameters;
 }
 
-HRESULT CControlHtmlDlg::NavigateAndWait(DWORD) {
+HRESULT CControlHtmlDlg::NavigateAndWait(DWORD /*milliseconds*/) {
     if (m_page.IsEmpty()) {
         return E_UNEXPECTED;
     }
     return S_OK;
+}
+
+HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* /*script*/) {
+    return E_UNEXPECTED;
 }

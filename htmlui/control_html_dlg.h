@@ -5,8 +5,11 @@
 
 #include <map>
 
+#include "app/host_context.h"
+#include "engines/browser/browser_component.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
 #include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
 
@@ -28,8 +31,27 @@ public:
     // Browser options the page is created with.
     void SetExtraConfiguration(const CString& text) { m_extraConfiguration = text; }
     void SetPage(const CString& address, const CString& parameters);
-    // Loads the page set last: S_OK, or E_UNEXPECTED without a page.
-    HRESULT NavigateAndWait(DWORD flags);
+    // Loads the page set last in the dialog's browser (made by the first load) and waits up to
+    // `milliseconds`, dispatching window messages, for its load event; 0 starts loading without
+    // waiting. E_UNEXPECTED without a page.
+    HRESULT NavigateAndWait(DWORD milliseconds);
+
+    // ---- what start-up and the initialisation need of an HTML dialog ----
+
+    // The page's browser; none before the first load.
+    ICefBrowser* Browser() const { return m_browser.Get(); }
+    // Signalled once the page loaded last has loaded or failed to (manual reset; each load
+    // resets it). Owned by the dialog.
+    HANDLE PageLoadedEvent() const { return m_pageLoaded; }
+    // Runs `script` in the page's main frame. E_UNEXPECTED without a browser.
+    HRESULT ExecuteScript(const WCHAR* script);
+    // The functions of the shell page that pages and plug-ins call through the dialog.
+    void SetHostContext(IZorvicHostContext* context) { m_hostContext = context; }
+    ComPtr<IZorvicHostContext> m_hostContext;
+    // The shell: closing its window ends the program (posts the quit message), and closing
+    // does not ask the page first.
+    BOOL m_closeEndsProgram = FALSE;
+    BOOL m_closeWithoutAsking = FALSE;
 
     DWORD m_mode = 0;  // set before the window is made
     CString m_extraConfiguration;
@@ -40,4 +62,8 @@ public:
     // ---- upkeep: what the page says of the views it hosts, by view index ----
     std::map<INT, RECT> m_viewportRects;       // where each view goes
     std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
+
+private:
+    ComPtr<ICefBrowser> m_browser;
+    HANDLE m_pageLoaded = nullptr;
 };
