@@ -506,6 +506,8 @@ public:
     void CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptPropertyBag);
     // Teardown: the host context goes, under its lock.
     void ReleaseHostContext() noexcept;
+    // The shell page's host context, which pages and plug-ins call; none lets it go.
+    void SetHostContext(IZorvicHostContext* context);
     // Teardown: the global scripts and the two built-in plug-in contexts go.
     void ReleaseScriptContexts() noexcept;
 

@@ -37,6 +37,11 @@ void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptProperty
         executableFolder, u"ZorvicScriptPluginInternal.dll", FALSE, m_scriptPropertyBag.Get());
 }
 
+void CHaldorDlg::SetHostContext(IZorvicHostContext* context) {
+    CAutoLock lock(&m_hostContextLock);
+    m_hostContext = context;
+}
+
 void CHaldorDlg::ReleaseHostContext() noexcept {
     CAutoLock lock(&m_hostContextLock);
     m_hostContext = nullptr;
