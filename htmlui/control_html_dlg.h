@@ -52,6 +52,9 @@ public:
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
     BOOL m_closeWithoutAsking = FALSE;
+    // How long the window's creation waits for the page set before it to load, in
+    // milliseconds; 0 for the dialog's own 1000.
+    DWORD m_firstLoadTimeout = 0;
 
     DWORD m_mode = 0;  // set before the window is made
     CString m_extraConfiguration;
