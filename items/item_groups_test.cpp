@@ -7,6 +7,7 @@
 #include "items/item_from_source_text.h"
 #include "items/item_groups.h"
 #include "scenes/scene_test_support.h"
+#include "scenes/scene_use_ref.h"
 
 namespace {
 
@@ -227,6 +228,28 @@ TEST_F(ItemGroupsTest, AFailedCheckOrAClosedSceneChangesNothing) {
     EXPECT_FALSE(made);
     EXPECT_EQ(Order(*scene), (std::vector<const CVideoItem*>{a, group}));
     EXPECT_TRUE(group->source->nestedScene->items.empty());
+}
+
+TEST_F(ItemGroupsTest, AGroupMadeInAShownSceneRunsAndShowsItsItems) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* a = AddItem(*scene, u"logo.png", SOURCE_KIND_PICTURE);
+    CVideoPlaceConfig* nested = nullptr;
+    {
+        SceneUseRef view;
+        view.Assign(scene.Get(), 0);
+        ASSERT_EQ(a->active, 1);
+        ComPtr<CVideoItem> group;
+        ASSERT_EQ(CreateGroupItem(scene.Get(), ItemAddRequest{}, List({a}).GetString(), 0, &group),
+                  S_OK);
+        nested = group->source->nestedScene.Get();
+        EXPECT_EQ(group->active, 1);
+        EXPECT_EQ(group->holdHidden, 0);
+        EXPECT_EQ(group->source->sceneUse.Get(), nested) << "the group uses its nested scene";
+        EXPECT_GT(nested->shownUses + nested->hiddenUses, 0);
+        EXPECT_EQ(a->active, 1);
+    }
+    EXPECT_EQ(a->active, 0) << "the items stop with the scene";
+    EXPECT_EQ(nested->shownUses + nested->hiddenUses, 0);
 }
 
 TEST_F(ItemGroupsTest, CreateGroupMakesAGroupAndAddToGroupJoinsTheNamedOne) {

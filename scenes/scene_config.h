@@ -151,6 +151,9 @@ public:
     // item, or `group` has no nested scene; nothing changes then. Under the render lock
     // throughout, so the render thread never sees the item in neither scene or in both.
     HRESULT MoveItemIntoGroup(CVideoItem* group, CVideoItem* item);
+    // The scene's items by id, for looking up the ids of a list in one pass; of two items with
+    // the same id the first in list order. Not searched in groups.
+    std::unordered_map<GUID, CVideoItem*> MapItemsById() const;
     // Reads `list` (comma-separated item ids) for taking items out of a group: the first id
     // that names a group item of this scene (not searched in groups) is the group, and the
     // other ids name its members. With `all` the members are every item of the group, and any
@@ -158,9 +161,6 @@ public:
     // names an item without a source, when no group with a nested scene is named, or when an
     // id names no member; S_FALSE (with the group) when no id besides the group's is left;
     // S_LIST_COVERS_GROUP when the members are every item of the group; else S_OK.
-    // The scene's items by id, for looking up the ids of a list in one pass; of two items with
-    // the same id the first in list order. Not searched in groups.
-    std::unordered_map<GUID, CVideoItem*> MapItemsById() const;
     HRESULT ResolveGroupItemList(ComPtr<CVideoItem>& group,
                                  std::vector<ComPtr<CVideoItem>>& members, const WCHAR* list,
                                  INT all) const;
