@@ -136,17 +136,18 @@ HRESULT CreateGroupItem(CVideoPlaceConfig* scene, const ItemAddRequest& request,
     }
     // An item below the group enters the nested scene at the bottom and one above it on top:
     // those below go in from the highest down and those above from the lowest up, so the
-    // items keep their stacking order.
-    const INT groupPosition = target->zorder;
-    for (auto item = resolved.items.rbegin(); item != resolved.items.rend(); ++item) {
-        if ((*item)->zorder < groupPosition) {
-            scene->MoveItemIntoGroup(target.Get(), item->Get());
-        }
-    }
+    // items keep their stacking order. Which side each is on is settled first, since views
+    // that show the scene renumber its items after every move.
+    std::vector<CVideoItem*> below;
+    std::vector<CVideoItem*> above;
     for (const ComPtr<CVideoItem>& item : resolved.items) {
-        if (item->zorder > groupPosition) {
-            scene->MoveItemIntoGroup(target.Get(), item.Get());
-        }
+        (item->zorder < target->zorder ? below : above).push_back(item.Get());
+    }
+    for (auto item = below.rbegin(); item != below.rend(); ++item) {
+        scene->MoveItemIntoGroup(target.Get(), *item);
+    }
+    for (CVideoItem* item : above) {
+        scene->MoveItemIntoGroup(target.Get(), item);
     }
     if (group != nullptr) {
         *group = std::move(target);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "common/util/text_helpers.h"
 #include "items/item_from_source_text.h"
@@ -51,6 +52,40 @@ TEST_F(SceneGroupsShownTest, AFittedPictureKeepsTheBoxItShowedIn) {
     group->GetSceneSourceBounds(inGroup);
     ExpectRect(inGroup, shown);
     ExpectRect(group->GetEffectiveRectEx(), shown);
+}
+
+TEST_F(SceneGroupsShownTest, ItemsAboveAndBelowTheGroupKeepTheirOrderWhileTheViewRenumbers) {
+    CVideoPlaceConfig& scene = Scene(0);
+    CVideoItem* a = AddPicture(scene, kRed, RectF{0, 0, 0.5f, 0.5f});
+    CVideoItem* b = AddPicture(scene, kRed, RectF{0.5f, 0, 1, 0.5f});
+    CVideoItem* c = AddPicture(scene, kRed, RectF{0, 0.5f, 0.5f, 1});
+    CVideoItem* d = AddPicture(scene, kRed, RectF{0.5f, 0.5f, 1, 1});
+    View(0).m_currentSceneRef.number = 0;
+    {
+        CAutoLock lock(&dialog.m_renderLock);
+        ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
+    }
+    CString list;
+    for (const CVideoItem* item : {a, c, d}) {
+        CString id;
+        GuidToString(id, item->id);
+        list += list.IsEmpty() ? id : CString(u",") + id;
+    }
+    ItemAddRequest request;
+    request.listPosition = 1;  // the group goes after b, between a and c
+    ComPtr<CVideoItem> group;
+    ASSERT_EQ(CreateGroupItem(&scene, request, list.GetString(), 0, &group), S_OK);
+
+    std::vector<const CVideoItem*> outer;
+    for (const ComPtr<CVideoItem>& item : scene.items) {
+        outer.push_back(item.Get());
+    }
+    std::vector<const CVideoItem*> nested;
+    for (const ComPtr<CVideoItem>& item : group->source->nestedScene->items) {
+        nested.push_back(item.Get());
+    }
+    EXPECT_EQ(outer, (std::vector<const CVideoItem*>{b, group.Get()}));
+    EXPECT_EQ(nested, (std::vector<const CVideoItem*>{a, c, d}));
 }
 
 }  // namespace
