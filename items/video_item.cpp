@@ -7,6 +7,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
+#include "items/item_groups.h"
 #include "platform/base/guid_text.h"
 #include "sources/engine_object_id.h"
 
@@ -58,6 +59,16 @@ bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
         }
     }
     return exchanged && presetsExchanged;
+}
+
+HRESULT CVideoItem::CreateGroup(CVideoPlaceConfig* scene, const ItemAddRequest& request,
+                                const WCHAR* list, ComPtr<CVideoItem>* group) {
+    return CreateGroupItem(scene, request, list, 0, group);
+}
+
+HRESULT CVideoItem::AddToGroup(CVideoPlaceConfig* scene, const ItemAddRequest& request,
+                               const WCHAR* list, ComPtr<CVideoItem>* group) {
+    return CreateGroupItem(scene, request, list, 1, group);
 }
 
 void CVideoItem::SetSceneConfig(CVideoPlaceConfig* newScene) {

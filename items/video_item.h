@@ -35,6 +35,7 @@
 class CHaldorDlg;
 class CHaldorView;
 class CVideoItem;
+struct ItemAddRequest;
 
 // Told the item's placement text after every push of its render object, under the render lock.
 // An output that follows one item registers one (CVideoItem::frameCallbacks).
@@ -121,9 +122,22 @@ public:
     // Copies the twelve preset values, as stored, from `source` to `target`; none on either side
     // is the item's own values. Nothing when both are the same.
     void CopyPresetValues(CVideoItemPreset* target, CVideoItemPreset* source);
+    // Makes the values in use (those of the scene's current preset where linked) the item's
+    // own values and drops every preset, so the item keeps its look wherever it goes next. It
+    // shows its own values until its scene's current preset changes.
+    void FlattenPresets();
     // Called for each item of a scene before the scene switches to the preset `key`: makes the
     // item's preset for it, from the item's own values, when the item has none yet.
     void PrepareForPreset(REFGUID key);
+
+    // ---- Groups (items/item_groups.h) ----
+
+    // A new group item in `scene` holding the items of `list`, and the items of `list` added to
+    // the group item the list names. The group is handed out in `group` (may be null).
+    static HRESULT CreateGroup(CVideoPlaceConfig* scene, const ItemAddRequest& request,
+                               const WCHAR* list, ComPtr<CVideoItem>* group);
+    static HRESULT AddToGroup(CVideoPlaceConfig* scene, const ItemAddRequest& request,
+                              const WCHAR* list, ComPtr<CVideoItem>* group);
 
     // ---- The scene and the owner ----
 
@@ -407,6 +421,14 @@ public:
     // The inverse: the position whose effective rectangle is `rect`, into `destination`.
     void UnmapRectThroughSceneSource(RectF& destination, const RectF& rect, INT rotateX,
                                      INT rotateY, INT rotateZ, INT rotateCanvas) const;
+    // The nested scene of a group item; none for any other item.
+    CVideoPlaceConfig* GetGroupScene() const;
+    // For a group item, in place: a rectangle of the nested scene to where it shows on the canvas
+    // through the group's position in use, turn and mirrors, and back. Unlike the effective
+    // rectangle, this does not depend on the nested scene's bounds, so an item keeps its place
+    // on the canvas as it enters or leaves the group. Any other item: unchanged.
+    void GetSceneSourceBounds(RectF& rect);
+    void UpdateSceneSourceGeometry(RectF& rect);
     // Turn the item's own position and every preset's position into effective rectangles, each
     // with its own rotations, and back. A caller about to change a group's rotations updates
     // first and unmaps afterwards, so that the content stays where it was shown.
@@ -446,7 +468,7 @@ private:
     // A preset move's value by the rule of the animated getters (video_item_geometry.cpp).
     INT AnimateValue(INT linkFlag, INT transitionBit, INT start, INT target) const;
     // The nested scene's item bounds for a group item; false for any other item.
-    bool GetSceneSourceBounds(RectF& bounds) const;
+    bool GetNestedItemsBounds(RectF& bounds) const;
     // Calls `change`(position, rotate_x, rotate_y, rotate_z, rotate_canvas) on the item's own
     // stored position and on each preset's, for a group item only.
     template <class Change>

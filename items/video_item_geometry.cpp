@@ -110,22 +110,14 @@ float CVideoItem::GetEasedProgress(float progress) const {
 
 // ---- Group items: the nested scene's content inside the position ----
 
-bool CVideoItem::GetSceneSourceBounds(RectF& bounds) const {
-    if (!source || source->type != SOURCE_KIND_GROUP || !source->nestedScene) {
-        return false;
-    }
-    source->nestedScene->GetItemsBounds(bounds);  // (0, 0, 1, 1) for an empty scene
-    return true;
-}
+namespace {
 
-RectF CVideoItem::MapRectThroughSceneSource(const RectF& position, INT rotateX, INT rotateY,
-                                            INT rotateZ, INT rotateCanvas) const {
-    RectF bounds;
-    if (!GetSceneSourceBounds(bounds)) {
-        return position;
-    }
+// Where the part `nested` of a group's nested scene shows on the canvas: the group's position
+// holds the nested scene's whole unit square, which is then turned and mirrored on the canvas.
+RectF PlaceNestedRect(const RectF& nested, const RectF& position, INT rotateX, INT rotateY,
+                      INT rotateZ, INT rotateCanvas) {
     RectF shown = position;
-    MapRectFromUnit(shown, bounds, position);
+    MapRectFromUnit(shown, nested, position);
     RotateRectInPlace(shown, rotateCanvas);
     bool horizontal = false;
     bool vertical = false;
@@ -134,25 +126,73 @@ RectF CVideoItem::MapRectThroughSceneSource(const RectF& position, INT rotateX, 
     return shown;
 }
 
-void CVideoItem::UnmapRectThroughSceneSource(RectF& destination, const RectF& rect, INT rotateX,
-                                             INT rotateY, INT rotateZ, INT rotateCanvas) const {
-    RectF bounds;
-    if (!GetSceneSourceBounds(bounds)) {
-        destination = rect;
-        return;
-    }
+// A canvas rectangle with a group's mirror and turn undone: the inverse of PlaceNestedRect's
+// last two steps.
+RectF UnturnCanvasRect(const RectF& rect, INT rotateX, INT rotateY, INT rotateZ, INT rotateCanvas) {
     RectF shown = rect;
     bool horizontal = false;
     bool vertical = false;
     ComputeRotationFlip(horizontal, vertical, rotateX, rotateY, rotateZ);
     FlipRect(shown, horizontal, vertical);
     RotateRectInPlace(shown, 360 - rotateCanvas);
-    MapRectToOuter(destination, shown, bounds);
+    return shown;
+}
+
+}  // namespace
+
+CVideoPlaceConfig* CVideoItem::GetGroupScene() const {
+    return source && source->type == SOURCE_KIND_GROUP ? source->nestedScene.Get() : nullptr;
+}
+
+bool CVideoItem::GetNestedItemsBounds(RectF& bounds) const {
+    const CVideoPlaceConfig* nested = GetGroupScene();
+    if (nested == nullptr) {
+        return false;
+    }
+    nested->GetItemsBounds(bounds);  // (0, 0, 1, 1) for an empty scene
+    return true;
+}
+
+RectF CVideoItem::MapRectThroughSceneSource(const RectF& position, INT rotateX, INT rotateY,
+                                            INT rotateZ, INT rotateCanvas) const {
+    RectF bounds;
+    if (!GetNestedItemsBounds(bounds)) {
+        return position;
+    }
+    return PlaceNestedRect(bounds, position, rotateX, rotateY, rotateZ, rotateCanvas);
+}
+
+void CVideoItem::UnmapRectThroughSceneSource(RectF& destination, const RectF& rect, INT rotateX,
+                                             INT rotateY, INT rotateZ, INT rotateCanvas) const {
+    RectF bounds;
+    if (!GetNestedItemsBounds(bounds)) {
+        destination = rect;
+        return;
+    }
+    MapRectToOuter(destination, UnturnCanvasRect(rect, rotateX, rotateY, rotateZ, rotateCanvas),
+                   bounds);
+}
+
+void CVideoItem::GetSceneSourceBounds(RectF& rect) {
+    if (GetGroupScene() == nullptr) {
+        return;
+    }
+    rect = PlaceNestedRect(rect, GetPosRect().Get(), GetRotateX(), GetRotateY(), GetRotateZ(),
+                           GetRotateCanvas());
+}
+
+void CVideoItem::UpdateSceneSourceGeometry(RectF& rect) {
+    if (GetGroupScene() == nullptr) {
+        return;
+    }
+    const RectF unturned =
+        UnturnCanvasRect(rect, GetRotateX(), GetRotateY(), GetRotateZ(), GetRotateCanvas());
+    MapRectToUnit(rect, unturned, GetPosRect().Get());
 }
 
 void CVideoItem::MapRectFromNestedScene(RectF& rect) {
     RectF bounds;
-    if (!GetSceneSourceBounds(bounds)) {
+    if (!GetNestedItemsBounds(bounds)) {
         return;
     }
     MapRectToUnit(rect, rect, bounds);
@@ -166,7 +206,7 @@ void CVideoItem::MapRectFromNestedScene(RectF& rect) {
 
 void CVideoItem::MapRectToNestedScene(RectF& rect) {
     RectF bounds;
-    if (!GetSceneSourceBounds(bounds)) {
+    if (!GetNestedItemsBounds(bounds)) {
         return;
     }
     MapRectToUnit(rect, rect, contentRect);
@@ -196,7 +236,7 @@ void CVideoItem::SetEffectiveRect(const RectF& rect) {
 
 template <class Change>
 void CVideoItem::ChangeStoredPositions(Change change) {
-    if (RectF bounds; !GetSceneSourceBounds(bounds)) {
+    if (GetGroupScene() == nullptr) {
         return;  // the positions are the effective rectangles already
     }
     RectF own{pos_left, pos_top, pos_right, pos_bottom};

@@ -210,3 +210,19 @@ void CVideoItem::PrepareForPreset(REFGUID key) {
     ComPtr<CVideoItemPreset> preset;
     FindPreset(key, &preset);
 }
+
+void CVideoItem::FlattenPresets() {
+    // The values in use rather than the preset's stored ones: a value the item does not link to
+    // presets shows its own value, which must stay.
+    CVideoItemPresetConfig shown;
+    SnapshotLayout(shown);
+    {
+        CAutoLock hold(&m_presetLock);
+        presets.clear();
+        // Cached as "no preset for the current key", so that the getters show the own values
+        // without making the preset again; a later change of key makes presets as usual.
+        m_activePreset.Reset();
+        m_activePresetKey = scene != nullptr ? scene->preset_id : GUID_NULL;
+    }
+    WriteOwnValues(shown);
+}

@@ -204,8 +204,8 @@ protected:
                     case 2: {
                         ComPtr<CVideoItem> item;
                         EXPECT_EQ(CreateItemFromSpec(&scene, ItemAddRequest{u"stress"},
-                                                     pictures[number].c_str(), SOURCE_KIND_PICTURE,
-                                                     &item),
+                                                     pictures[number].c_str(), nullptr,
+                                                     SOURCE_KIND_PICTURE, &item),
                                   S_OK);
                         break;
                     }

@@ -23,6 +23,8 @@
 #pragma once
 
 #include <list>
+#include <unordered_map>
+#include <vector>
 
 #include "common/xml/serialize_node.h"
 #include "platform/base/guid.h"
@@ -139,6 +141,30 @@ public:
     HRESULT PasteFromClipboard(INT x, INT y, INT flags);
     HRESULT RefreshSourcesForOutput();
 
+    // ---- Groups (scene_groups.cpp) ----
+
+    // Moves `item` of this scene into the nested scene of `group`, another item of this scene
+    // that is a group: the item's current preset becomes its own layout (its presets go), and
+    // its position and quarter turn are converted so that it shows where and as it showed on
+    // the canvas. It enters the nested scene on top when it was above the group, else at the
+    // bottom. E_INVALIDARG when either is missing from this scene's list, they are the same
+    // item, or `group` has no nested scene; nothing changes then. Under the render lock
+    // throughout, so the render thread never sees the item in neither scene or in both.
+    HRESULT MoveItemIntoGroup(CVideoItem* group, CVideoItem* item);
+    // The scene's items by id, for looking up the ids of a list in one pass; of two items with
+    // the same id the first in list order. Not searched in groups.
+    std::unordered_map<GUID, CVideoItem*> MapItemsById() const;
+    // Reads `list` (comma-separated item ids) for taking items out of a group: the first id
+    // that names a group item of this scene (not searched in groups) is the group, and the
+    // other ids name its members. With `all` the members are every item of the group, and any
+    // other ids must name each of them once. Answers E_INVALIDARG when an id before the group
+    // names an item without a source, when no group with a nested scene is named, or when an
+    // id names no member; S_FALSE (with the group) when no id besides the group's is left;
+    // S_LIST_COVERS_GROUP when the members are every item of the group; else S_OK.
+    HRESULT ResolveGroupItemList(ComPtr<CVideoItem>& group,
+                                 std::vector<ComPtr<CVideoItem>>& members, const WCHAR* list,
+                                 INT all) const;
+
     // The owner's render lock; none without an owner (CAutoLock takes none as nothing to lock).
     CCritSec* GetRenderLock() const;
 
@@ -156,6 +182,13 @@ private:
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();
 };
+
+// The ids of a comma list of item ids: the text trimmed of white space at both ends and cut at
+// every comma, empty pieces kept. An empty text (or none) holds no ids.
+void SplitItemIdList(std::vector<CString>& ids, const WCHAR* list);
+
+// A success of ResolveGroupItemList: the list names every item of the group.
+inline constexpr HRESULT S_LIST_COVERS_GROUP = 0x00040103;
 
 // Builds or updates the scene's engine objects while it has users, else releases them.
 void UpdateSceneRenderObjects(CVideoPlaceConfig* scene);

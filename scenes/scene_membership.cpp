@@ -14,6 +14,7 @@
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"
+#include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
 #include "sources/source_own_group.h"
 #include "sources/source_pending_calls.h"
@@ -23,20 +24,6 @@ namespace {
 // Items that leave their scene belong to the presentation's default scene from then on.
 void BindToDefaultScene(CVideoItem& item, CHaldorDlg* owner) {
     item.SetSceneConfig(owner != nullptr ? owner->presentation.defaultScene.Get() : nullptr);
-}
-
-// Calls `visit` with the preview window of every active view that shows `scene`, itself or as
-// the nested scene of one of its group items.
-template <class Visit>
-void ForEachWindowShowing(CHaldorDlg* owner, const CVideoPlaceConfig& scene, Visit visit) {
-    if (owner == nullptr) {
-        return;
-    }
-    for (const std::unique_ptr<CHaldorView>& view : owner->m_views) {
-        if (view && view->m_active && view->m_videoDlg && view->ShowsScene(scene)) {
-            visit(*view->m_videoDlg);
-        }
-    }
 }
 
 CString BracedGuid(REFGUID guid) {

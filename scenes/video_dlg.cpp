@@ -257,7 +257,7 @@ void CVideoDlg::DrainPopupQueue() {
             m_popupQueue.pop_front();
         }
         if (m_view->m_currentSceneRef.number != SceneRef::kNone && m_shownScene) {
-            CreateItemFromSpec(m_shownScene.Get(), ItemAddRequest{u"html_popup"}, address,
+            CreateItemFromSpec(m_shownScene.Get(), ItemAddRequest{u"html_popup"}, address, nullptr,
                                SOURCE_KIND_WEB_PAGE, nullptr);
         }
     }
