@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,28 @@ TEST_F(HostContextTest, TheContextReleasesItsTargetAndPendingCallbacks) {
     context.Reset();
     first->AddRef();
     EXPECT_EQ(first->Release(), 1u);
+}
+
+// The page answers on the component's thread, while the caller may be calling again.
+TEST_F(HostContextTest, AnAnswerFromThePagesThreadCompletesTheCall) {
+    auto page = std::make_shared<browser_testing::TestPage>();
+    browser_testing::InstallPage(u"https://pages.test/shell.html", page);
+    BSTR address = SysAllocString(u"https://pages.test/shell.html");
+    ASSERT_EQ(browser->Navigate(address), S_OK);
+    SysFreeString(address);
+    ASSERT_TRUE(page->WaitIdle());
+    std::atomic<HRESULT> answered{E_PENDING};
+    IZorvicHostContext* shared = context.Get();
+    page->SetScriptHandler([&answered, shared](const std::u16string&, const std::u16string&) {
+        const WCHAR* value = u"42";
+        answered = CZorvicScriptDllCtx::CompleteCall(shared, 1, u"OnAsyncCallback", &value, 1);
+    });
+    ASSERT_EQ(context->Call(u"Answer", nullptr, 0, first.Get()), S_OK);
+    ASSERT_TRUE(page->WaitIdle());
+    EXPECT_EQ(answered.load(), S_FALSE);
+    ASSERT_EQ(first->answers.size(), 1u);
+    EXPECT_EQ(first->answers[0].values, std::vector<std::u16string>{u"42"});
+    page->SetScriptHandler(nullptr);
 }
 
 // Texts come from pages: a megabyte of characters that all need escaping goes through whole.
