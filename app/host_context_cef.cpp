@@ -6,6 +6,7 @@
 
 #include "common/util/text_escape.h"
 #include "htmlui/browser_script.h"
+#include "htmlui/script_dll_context.h"
 #include "platform/kernel/interlocked.h"
 #include "platform/text/cstring.h"
 
@@ -44,6 +45,10 @@ CString ArgumentText(const WCHAR* const* arguments, UINT count) {
 }
 
 }  // namespace
+
+CZorvicHostContextCef::CZorvicHostContextCef() = default;
+
+CZorvicHostContextCef::~CZorvicHostContextCef() = default;
 
 void CZorvicHostContextCef::SetTarget(ICefBrowser* target) {
     ComPtr<ICefBrowser> previous;

@@ -11,14 +11,15 @@
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
-#include "htmlui/script_dll_context.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 
 class CZorvicHostContextCef : public ComObject<IZorvicHostContext, IZorvicHostContextCompletion> {
 public:
-    CZorvicHostContextCef() = default;
+    CZorvicHostContextCef();
+    // Releases the pending calls' callbacks and the target.
+    ~CZorvicHostContextCef() override;
 
     // The browser whose page the calls run in; none stops calls (E_UNEXPECTED).
     void SetTarget(ICefBrowser* target);

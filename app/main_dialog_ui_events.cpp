@@ -1,9 +1,9 @@
 #include <new>
 #include <utility>
 
+#include "app/dialog_ui_event.h"
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_ui_event.h"
 #include "common/util/text_escape.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/ui/message_queue.h"
@@ -65,7 +65,7 @@ HRESULT OpenHtmlDialog(CHaldorDlg& dialog, const UIEvent& event) {
 
 }  // namespace
 
-HRESULT CHaldorDlg::CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
+HRESULT CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
     if (event == nullptr) {
         return E_POINTER;
     }
@@ -80,7 +80,7 @@ HRESULT CHaldorDlg::CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
     return S_OK;
 }
 
-HRESULT CHaldorDlg::CHaldorDlgUIEvent::Run() {
+HRESULT CHaldorDlgUIEvent::Run() {
     return m_owner != nullptr ? m_owner->ExecuteUIEvent(this) : E_UNEXPECTED;
 }
 

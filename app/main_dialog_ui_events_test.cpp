@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialog_ui_event.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
-#include "app/main_dialog_ui_event.h"
 #include "engines/browser/browser_component_testing.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/clock/test_watchdog.h"

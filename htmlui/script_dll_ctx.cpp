@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/host_context.h"
 #include "htmlui/script_dll_context.h"
 
 void CZorvicScriptDllCtx::SetBrowser(ICefBrowser* browser) {

@@ -3,12 +3,13 @@
 // page's browser through them.
 #pragma once
 
-#include "app/host_context.h"
 #include "engines/browser/browser_component.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
+
+struct IZorvicHostContext;
 
 class CZorvicScriptDllCtx : public ComObject<IUnknown> {
 public:

@@ -2,16 +2,18 @@
 // dialog's window thread. The producer makes it (Create), fills it, queues it on the owner's
 // m_uiEvents and lets its own reference go; the window thread runs it through
 // CHaldorDlg::ExecuteUIEvent. Filled before it is queued and read only by the window thread
-// afterwards, so it needs no lock.
+// afterwards, so it needs no lock. Made and run in app/main_dialog_ui_events.cpp.
 #pragma once
 
-#include "app/main_dialog.h"
 #include "htmlui/ui_event.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
-class CHaldorDlg::CHaldorDlgUIEvent : public CUIEvent {
+class CHaldorDlg;
+
+// The main dialog names it CHaldorDlg::CHaldorDlgUIEvent.
+class CHaldorDlgUIEvent : public CUIEvent {
 public:
     // What the event asks for; CUIEvent::Code holds it.
     enum Kind : INT {
