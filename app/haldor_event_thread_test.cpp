@@ -105,6 +105,42 @@ TEST_F(HaldorEventThreadTest, AnEventLeftSignalledIsPostedAgainEvery50Ms) {
     EXPECT_FALSE(thread.IsRunning());
 }
 
+// A pulse is posted once; the thread then goes back to waiting for the event, and the clock
+// moving on posts nothing more.
+TEST_F(HaldorEventThreadTest, AnEventSignalledOnceIsPostedOnce) {
+    CHaldorEventThread thread;
+    Follow(thread);
+    ASSERT_TRUE(thread.Start());
+    SetEvent(watched);
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return Take() == 1; }));
+    ResetEvent(watched);
+    ASSERT_TRUE(AdvanceWhenWaiting(50));
+    for (int wait = 0; wait < 3; ++wait) {
+        ASSERT_TRUE(AdvanceWhenWaiting(500));
+    }
+    EXPECT_EQ(Take(), 0);
+    // Still watching: the next pulse is posted again.
+    SetEvent(watched);
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] { return Take() == 1; }));
+    thread.Stop();
+}
+
+// The clock never moves: Stop ends the thread inside its idle wait, not by its time-out.
+TEST_F(HaldorEventThreadTest, StopEndsTheThreadDuringItsWait) {
+    CHaldorEventThread thread;
+    Follow(thread);
+    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(haldor::testing::WaitUntil([] { return ManualClock::PendingWaitCount() > 0; }));
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(Take(), 0);
+    // A stopped thread starts again.
+    ASSERT_TRUE(thread.Start());
+    SetEvent(watched);
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] { return Take() == 1; }));
+    thread.Stop();
+}
+
 TEST_F(HaldorEventThreadTest, AnUnknownCommandIsAnsweredAndTheThreadGoesOn) {
     CHaldorEventThread thread;
     Follow(thread);

@@ -16,3 +16,16 @@ struct IZorvicHostContext : IUnknown {
     virtual HRESULT Call(const WCHAR* function, const WCHAR* const* arguments, UINT count,
                          IZorvicScriptDllContext* callback) = 0;
 };
+
+// The answering side of a host context: the shell page's handler of the answer takes the call
+// out by its id and completes it (CZorvicScriptDllCtx::CompleteCall). Only the program's own host
+// contexts have it.
+struct IZorvicHostContextCompletion : IUnknown {
+    static constexpr InterfaceId<IZorvicHostContextCompletion> iid{
+        {0x3C1F7E52, 0x0B8D, 0x4E61, {0x9A, 0x47, 0x5D, 0x21, 0xC3, 0x8E, 0x70, 0x14}}};
+
+    // Takes the pending call `callId` out together with every older pending call, which an answer
+    // to a later call overtook and which are dropped unanswered. S_OK with the call's callback
+    // (none when the call had none) in `*callback`; E_INVALIDARG when no such call is pending.
+    virtual HRESULT TakePendingCall(INT callId, IZorvicScriptDllContext** callback) = 0;
+};

@@ -50,6 +50,7 @@ struct CommandCall;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
+class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
@@ -632,6 +633,20 @@ public:
     virtual void ShowHelp();
     // Refreshes the scene buttons of every view's scene panel. 0.
     INT RefreshAllPropsPanels();
+
+    // ---- bridge: the dialog UI events other threads hand to the window thread
+    // (app/main_dialog_ui_events.cpp). ----
+
+    // Opens an HTML dialog or reports a virtual-camera client (app/dialog_ui_event.h).
+    using CHaldorDlgUIEvent = ::CHaldorDlgUIEvent;
+    // Runs a dialog UI event by its kind, on the window thread: 1 opens an HTML dialog on the
+    // event's page and returns once it is closed; 2, 3 and 4 record that a virtual-camera client
+    // was added, removed or (de)activated and tell the shell page. E_POINTER without an event,
+    // E_INVALIDARG for another kind.
+    HRESULT ExecuteUIEvent(CHaldorDlgUIEvent* event);
+    // Message 1041: runs every UI event queued on m_uiEvents, also those queued meanwhile. The
+    // window procedure calls it. 0.
+    LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -1,17 +1,172 @@
 #include "htmlui/control_html_dlg.h"
 
+#include <new>
+
+#include "htmlui/browser_script.h"
+#include "htmlui/html_dialog_browser_configuration.h"
+#include "htmlui/html_dialog_page_callback.h"
+#include "htmlui/wait_with_message_pump.h"
+#include "platform/com/class_table.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/mfc/message_map.h"
+#include "platform/text/bstr.h"
+
+namespace {
+
+// How long a window's creation waits for its first page when the dialog names no time.
+constexpr DWORD kDefaultFirstLoadTimeoutMs = 1000;
+// The address markup text loads as when the dialog names none.
+constexpr const WCHAR* kDefaultMarkupAddress = u"http://localhost/";
+
+// A BSTR copy of `text` for one call; frees it afterwards.
+class CallText {
+public:
+    explicit CallText(const CString& text) : m_text(SysAllocString(text.GetString())) {}
+    ~CallText() { SysFreeString(m_text); }
+    CallText(const CallText&) = delete;
+    CallText& operator=(const CallText&) = delete;
+    BSTR Get() const { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser) {
+    ComPtr<ICefBrowserManager> manager;
+    HRESULT hr =
+        CoCreateInstance(CLSID_CefBrowserManager, nullptr, CLSCTX_ALL, uuidof<ICefBrowserManager>(),
+                         reinterpret_cast<void**>(manager.GetAddressOf()));
+    // Start-up configures the component; a dialog made before that (or without it) takes the
+    // component's defaults.
+    if (SUCCEEDED(hr) && manager->NeedsInitialize() != S_OK) {
+        hr = manager->Initialize(nullptr);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = manager->CreateBrowser(browser.ReleaseAndGetAddressOf());
+    }
+    return SUCCEEDED(hr) && !browser ? E_UNEXPECTED : hr;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CControlHtmlDlg, CDialog)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CControlHtmlDlg::CControlHtmlDlg()
+    : CDialog(kControlHtmlDlgTemplate), m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (m_pageLoaded == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+CControlHtmlDlg::~CControlHtmlDlg() {
+    ReleaseBrowser();
+    CloseHandle(m_pageLoaded);
+}
+
 void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters) {
     m_page = address;
     m_pageParameters = parameters;
 }
 
-HRESULT CControlHtmlDlg::NavigateAndWait(DWORD /*milliseconds*/) {
+HRESULT CControlHtmlDlg::EnsureBrowser() {
+    if (m_browser) {
+        return S_OK;
+    }
+    ComPtr<ICefBrowser> browser;
+    HRESULT hr = MakeBrowser(browser);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    ComPtr<CControlHtmlDlgPageCB> callback(new CControlHtmlDlgPageCB(m_pageLoaded));
+    BSTR defaults = nullptr;
+    hr = browser->GetConfiguration(&defaults);
+    if (SUCCEEDED(hr)) {
+        RECT client{};
+        if (m_hWnd != nullptr) {
+            GetClientRect(&client);
+        }
+        const CString configuration =
+            HtmlDialogBrowserConfiguration(CString(defaults), m_extraConfiguration, m_hWnd,
+                                           client.right - client.left, client.bottom - client.top);
+        hr = browser->SetCallback(callback.Get());
+        if (SUCCEEDED(hr)) {
+            hr = browser->Create(CallText(configuration).Get());
+        }
+    }
+    SysFreeString(defaults);
+    if (FAILED(hr)) {
+        callback->Detach();
+        browser->SetCallback(nullptr);
+        return hr;
+    }
+    m_browser = std::move(browser);
+    m_pageCallback = std::move(callback);
+    return S_OK;
+}
+
+void CControlHtmlDlg::ReleaseBrowser() {
+    if (m_pageCallback) {
+        m_pageCallback->Detach();
+        m_pageCallback.Reset();
+    }
+    if (m_browser) {
+        m_browser->SetCallback(nullptr);
+        // The last reference: releasing it closes the browser.
+        m_browser.Reset();
+    }
+}
+
+HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     if (m_page.IsEmpty()) {
         return E_UNEXPECTED;
+    }
+    ResetEvent(m_pageLoaded);
+    HRESULT hr = EnsureBrowser();
+    if (SUCCEEDED(hr)) {
+        if (m_page[0] == u'<') {
+            const CString address =
+                m_pageParameters.IsEmpty() ? CString(kDefaultMarkupAddress) : m_pageParameters;
+            hr = m_browser->LoadString(CallText(address).Get(), CallText(m_page).Get());
+        } else {
+            hr = m_browser->Navigate(CallText(m_page).Get());
+        }
+    }
+    if (FAILED(hr)) {
+        // Nobody waits for a load that never started.
+        SetEvent(m_pageLoaded);
+        return hr;
+    }
+    if (milliseconds != 0) {
+        WaitWithMessagePump(m_pageLoaded, milliseconds);
     }
     return S_OK;
 }
 
-HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* /*script*/) {
-    return E_UNEXPECTED;
+HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* script) {
+    return RunScriptInBrowser(m_browser.Get(), script);
+}
+
+BOOL CControlHtmlDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!m_page.IsEmpty()) {
+        NavigateAndWait(m_firstLoadTimeout != 0 ? m_firstLoadTimeout : kDefaultFirstLoadTimeoutMs);
+    }
+    return TRUE;
+}
+
+void CControlHtmlDlg::OnClose() {
+    if (m_closeEndsProgram) {
+        PostQuitMessage(0);
+        return;
+    }
+    CDialog::OnClose();
+}
+
+void CControlHtmlDlg::OnDestroy() {
+    ReleaseBrowser();
+    CDialog::OnDestroy();
 }

@@ -1,6 +1,7 @@
 // An HTML dialog of the interface host: a page in a dialog window, with the item it is attached
-// to. What exists so far is what a preview window needs of its item property page: the set-up
-// calls, kept as state until the browser host comes.
+// to. It makes its browser through the browser component on its first load, as a window inside
+// its own when it has one; the browser's page callback tells it when a load has ended, and the
+// browser goes with the window (or with the dialog, for one that never had a window).
 #pragma once
 
 #include <map>
@@ -24,16 +25,23 @@ public:
     INT m_active = 0;
 };
 
+class CControlHtmlDlgPageCB;
+
 class CControlHtmlDlg : public CDialog {
 public:
-    CControlHtmlDlg() : CDialog(kControlHtmlDlgTemplate) {}
+    CControlHtmlDlg();
+    ~CControlHtmlDlg() override;
+    CControlHtmlDlg(const CControlHtmlDlg&) = delete;
+    CControlHtmlDlg& operator=(const CControlHtmlDlg&) = delete;
 
     // Browser options the page is created with.
     void SetExtraConfiguration(const CString& text) { m_extraConfiguration = text; }
     void SetPage(const CString& address, const CString& parameters);
     // Loads the page set last in the dialog's browser (made by the first load) and waits up to
     // `milliseconds`, dispatching window messages, for its load event; 0 starts loading without
-    // waiting. E_UNEXPECTED without a page.
+    // waiting. E_UNEXPECTED without a page; else the failure to make the browser or to start the
+    // load (the load event is then signalled at once), or S_OK whether or not the load ended in
+    // time. Markup text (a page that starts with '<') loads with the parameters as its address.
     HRESULT NavigateAndWait(DWORD milliseconds);
 
     // ---- what start-up and the initialisation need of an HTML dialog ----
@@ -66,7 +74,23 @@ public:
     std::map<INT, RECT> m_viewportRects;       // where each view goes
     std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
 
+protected:
+    // With a page set, the browser is made and the page loaded, waiting up to the first-load
+    // time-out.
+    BOOL OnInitDialog() override;
+    // The shell ends the program; other dialogs close as dialogs do.
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // Makes, configures and creates the browser when there is none.
+    HRESULT EnsureBrowser();
+    // Detaches the page callback and lets the browser go.
+    void ReleaseBrowser();
+
     ComPtr<ICefBrowser> m_browser;
+    ComPtr<CControlHtmlDlgPageCB> m_pageCallback;
     HANDLE m_pageLoaded = nullptr;
 };

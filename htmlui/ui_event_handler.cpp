@@ -92,3 +92,10 @@ ComPtr<CUIEvent> CUIEventHandler::PopUIEvent() {
     m_queue.pop_front();
     return event;
 }
+
+void CUIEventHandler::RunQueuedEvents() {
+    while (ComPtr<CUIEvent> event = PopUIEvent()) {
+        event->Result = event->Run();
+        SetEvent(event->CompletionEvent);
+    }
+}

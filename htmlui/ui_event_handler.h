@@ -36,6 +36,10 @@ public:
     // The oldest queued event, its reference handed over; none when the queue is empty. The
     // owner's window thread only.
     ComPtr<CUIEvent> PopUIEvent();
+    // The owner's window thread, on the handler's message: pops and runs every queued event, also
+    // those queued while it runs; each gets what its Run answered as Result and then its
+    // completion event. No lock is held while an event runs.
+    void RunQueuedEvents();
 
     UINT Message() const { return m_message; }
     // Whether the handler refuses new events.

@@ -170,3 +170,49 @@ TEST_F(UiEventHandlerTest, PostsRacingTheHandlersEndAreQueuedOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Queues one more event the first time it runs, as an event may hand on work.
+class ChainingEvent : public CUIEvent {
+public:
+    ChainingEvent(CUIEventHandler& handler, std::vector<int>& order, int id)
+        : m_handler(handler), m_order(order), m_id(id) {}
+    HRESULT Run() override {
+        m_order.push_back(m_id);
+        if (m_id == 1) {
+            m_next = ComPtr<ChainingEvent>(new ChainingEvent(m_handler, m_order, 3));
+            m_handler.PostUIEvent(m_next.Get());
+        }
+        return m_id == 2 ? E_ACCESSDENIED : S_OK;
+    }
+    ComPtr<ChainingEvent> m_next;
+
+private:
+    CUIEventHandler& m_handler;
+    std::vector<int>& m_order;
+    int m_id;
+};
+
+TEST_F(UiEventHandlerTest, RunningTheQueueRunsEveryEventAlsoThoseQueuedMeanwhile) {
+    CUIEventHandler handler(window, kMessage);
+    std::vector<int> order;
+    ComPtr<ChainingEvent> first(new ChainingEvent(handler, order, 1));
+    ComPtr<ChainingEvent> second(new ChainingEvent(handler, order, 2));
+    ASSERT_EQ(handler.PostUIEvent(first.Get()), S_OK);
+    ASSERT_EQ(handler.PostUIEvent(second.Get()), S_OK);
+    handler.RunQueuedEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(first->Result, S_OK);
+    EXPECT_EQ(second->Result, E_ACCESSDENIED);
+    ASSERT_TRUE(first->m_next);
+    EXPECT_EQ(first->m_next->Result, S_OK);
+    for (CUIEvent* ran : {static_cast<CUIEvent*>(first.Get()), static_cast<CUIEvent*>(second.Get()),
+                          static_cast<CUIEvent*>(first->m_next.Get())}) {
+        EXPECT_EQ(WaitForSingleObject(ran->CompletionEvent, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(OtherReferences(ran), 0u);  // the queue let go of it
+    }
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <new>
+#include <utility>
+
+#include "app/dialog_ui_event.h"
+#include "app/enable_modeless_guard.h"
+#include "app/main_dialog.h"
+#include "common/util/text_escape.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_functions.h"
+
+namespace {
+
+using UIEvent = CHaldorDlg::CHaldorDlgUIEvent;
+
+// The text between single quotes in a page script.
+CString Quoted(const CString& text) {
+    CString escaped;
+    EscapeScriptString(escaped, text.GetString());
+    return escaped;
+}
+
+// Only a page that is there hears of the clients.
+void TellShellPage(CHaldorDlg& dialog, const CString& script) {
+    if (dialog.m_appEventQueue.IsPageAttached()) {
+        dialog.m_appEventQueue.RunPageScript(script);
+    }
+}
+
+// Runs a shown modeless dialog's messages until it is hidden. A quit message ends the loop and
+// is posted again for the thread's own loop.
+void RunUntilHidden(CControlHtmlDlg& htmlDialog) {
+    MSG msg;
+    while (htmlDialog.IsWindowVisible()) {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        if (!CWnd::WalkPreTranslateTree(htmlDialog.m_hWnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+// The HTML dialog for the event's page, over the dialog's window; modeless windows stay disabled
+// while it runs.
+HRESULT OpenHtmlDialog(CHaldorDlg& dialog, const UIEvent& event) {
+    CControlHtmlDlg htmlDialog;
+    htmlDialog.m_pParentWnd = dialog.m_hWnd != nullptr ? &dialog : nullptr;
+    htmlDialog.SetPage(event.m_text1, CString());
+    CEnableModelessGuard modelessDisabled(dialog);
+    if (event.m_value != 1) {
+        htmlDialog.DoModal();
+        return S_OK;
+    }
+    if (!htmlDialog.Create(kControlHtmlDlgTemplate, htmlDialog.m_pParentWnd)) {
+        return E_FAIL;
+    }
+    htmlDialog.ShowWindow(SW_SHOW);
+    RunUntilHidden(htmlDialog);
+    htmlDialog.DestroyWindow();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    CHaldorDlgUIEvent* made = new (std::nothrow) CHaldorDlgUIEvent();
+    if (made == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    made->AddRef();
+    if (CHaldorDlgUIEvent* previous = std::exchange(*event, made)) {
+        previous->Release();
+    }
+    return S_OK;
+}
+
+HRESULT CHaldorDlgUIEvent::Run() {
+    return m_owner != nullptr ? m_owner->ExecuteUIEvent(this) : E_UNEXPECTED;
+}
+
+HRESULT CHaldorDlg::ExecuteUIEvent(CHaldorDlgUIEvent* event) {
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    CString script;
+    switch (event->Code) {
+        case UIEvent::kOpenHtmlDialog:
+            return OpenHtmlDialog(*this, *event);
+        case UIEvent::kVirtualCameraClientAdded:
+            m_virtualCameraClients[event->m_text1] = VirtualCameraClient{0, event->m_number};
+            script.Format(u"OnVCamAdd('%s', %u);", Quoted(event->m_text1).GetString(),
+                          event->m_number);
+            break;
+        case UIEvent::kVirtualCameraClientRemoved:
+            m_virtualCameraClients.erase(event->m_text1);
+            script.Format(u"OnVCamRemove('%s');", Quoted(event->m_text1).GetString());
+            break;
+        case UIEvent::kVirtualCameraClientActivated:
+            if (auto found = m_virtualCameraClients.find(event->m_text1);
+                found != m_virtualCameraClients.end()) {
+                found->second.active = event->m_value;
+            }
+            script.Format(u"OnVCamActivate('%s', %u, %u, '%s');",
+                          Quoted(event->m_text1).GetString(), event->m_number,
+                          static_cast<UINT>(event->m_value), Quoted(event->m_text2).GetString());
+            break;
+        default:
+            return E_INVALIDARG;
+    }
+    TellShellPage(*this, script);
+    return S_OK;
+}
+
+LRESULT CHaldorDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    m_uiEvents.RunQueuedEvents();
+    return 0;
+}
