@@ -129,29 +129,33 @@ protected:
     BOOL created = FALSE;
 };
 
-std::vector<std::string> OperationsOf(const std::vector<JournalEntry>& entries) {
-    std::vector<std::string> operations;
+// The engine's own calls (not its objects'), as "operation(arguments)".
+std::vector<std::string> EngineCallsOf(const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> calls;
     for (const JournalEntry& entry : entries) {
         if (entry.object.empty()) {
-            operations.push_back(entry.operation);
+            calls.push_back(entry.operation + "(" + entry.arguments + ")");
         }
     }
-    return operations;
+    return calls;
 }
 
 TEST_F(InitialisationTest, SetsUpTheAudioEngineInOrderOnTheRenderClock) {
-    Start();
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_microphoneCaptureLatency = 250; });
     ASSERT_TRUE(created);
     AudioEngineHooks hooks = AudioHooks();
-    const std::vector<std::string> operations = OperationsOf(hooks.Journal().Entries());
-    const std::vector<std::string> setUp(
-        operations.begin(), operations.begin() + std::min<std::size_t>(5, operations.size()));
-    EXPECT_EQ(setUp, (std::vector<std::string>{"SetNotificationWindow", "AttachObject", "SetFormat",
-                                               "SetCaptureLatency", "Switch"}));
+    std::vector<std::string> calls = EngineCallsOf(hooks.Journal().Entries());
+    ASSERT_GE(calls.size(), 5u);
+    calls.resize(5);
+    EXPECT_EQ(calls[0], "SetNotificationWindow(window,1053,0)");
+    EXPECT_EQ(calls[1], "AttachObject(clock,0,object)");
+    EXPECT_EQ(calls[2].rfind("SetFormat(", 0), 0u);
+    EXPECT_EQ(calls[3],
+              "SetCaptureLatency(2500000,<Buffer Repeat=\"1000000\" Cache=\"300000\" />)");
+    EXPECT_EQ(calls[4], "Switch(1)");
     EXPECT_EQ(hooks.NamedObject(u"clock").Get(),
               static_cast<IUnknown*>(dialog->m_videoThread->m_clock.Get()));
-    EXPECT_EQ(hooks.CaptureLatency(), 100 * 10000);
-    EXPECT_EQ(hooks.CaptureLatencyOptions(), u"<Buffer Repeat=\"1000000\" Cache=\"300000\" />");
+    EXPECT_EQ(hooks.CaptureLatency(), 250 * 10000);
     EXPECT_TRUE(hooks.WorkerRunning());
 }
 
