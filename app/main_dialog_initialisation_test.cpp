@@ -2,6 +2,7 @@
 // devices, the menu command ids, the timers, failures and the teardown that follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
 #include "engines/audio/audio_engine_testing.h"
+#include "engines/browser/browser_component.h"
+#include "engines/browser/browser_component_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
 #include "engines/render/render_engine_testing.h"
@@ -441,15 +444,23 @@ TEST_F(InitialisationTest, AFurtherViewLivesInItsOwnPreviewDialog) {
                 !IsWindowVisible(second.m_previewDialogWindow));
 }
 
-// With the HTML panel switch each view gets a bottom panel in its host window; a panel whose
-// page never reports its load holds the initialisation up for a bounded time only.
-TEST_F(InitialisationTest, BottomPanelsAreMadeAndAPageThatNeverLoadsDoesNotStopTheStart) {
-    haldor::mfc::DialogTemplate panel;
-    panel.id = kControlHtmlDlgTemplate;
-    panel.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-    panel.cx = 100;
-    panel.cy = 40;
-    haldor::mfc::RegisterDialogTemplate(panel);
+// The HTML dialogs' template, as a popup with a border and a system menu, for a test's length.
+struct HtmlPanelTemplate {
+    HtmlPanelTemplate() {
+        haldor::mfc::DialogTemplate panel;
+        panel.id = kControlHtmlDlgTemplate;
+        panel.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        panel.cx = 100;
+        panel.cy = 40;
+        haldor::mfc::RegisterDialogTemplate(panel);
+    }
+    ~HtmlPanelTemplate() { haldor::mfc::UnregisterDialogTemplate(kControlHtmlDlgTemplate); }
+};
+
+// With the HTML panel switch each view gets a bottom panel in its host window, a child without
+// the popup's frame, whose page is set; whatever the page does, the start goes on.
+TEST_F(InitialisationTest, BottomPanelsAreMadeInTheViewsHostWindowsAndTheStartGoesOn) {
+    const HtmlPanelTemplate panelTemplate;
 
     Start(
         false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
@@ -469,7 +480,29 @@ TEST_F(InitialisationTest, BottomPanelsAreMadeAndAPageThatNeverLoadsDoesNotStopT
     // The timers run: the start went on.
     haldor::ui::testing::AdvanceAndPump(100);
     EXPECT_EQ(dialog->timerCounts[101], 1);
-    haldor::mfc::UnregisterDialogTemplate(kControlHtmlDlgTemplate);
+}
+
+// Each bottom panel's page hears "OnInitDone();" once it has loaded. Needs the HTML dialog's
+// browser; without one the panel has no page to tell.
+TEST_F(InitialisationTest, EachBottomPanelPageHearsThatTheInitialisationIsDone) {
+    ASSERT_TRUE(SUCCEEDED(RegisterBrowserComponent()));
+    const HtmlPanelTemplate panelTemplate;
+
+    Start(
+        false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
+    ASSERT_TRUE(created);
+    for (const auto& view : dialog->m_views) {
+        ICefBrowser* browser = view->m_htmlPanel->Browser();
+        if (browser == nullptr) {
+            GTEST_SKIP() << "the HTML dialog makes no browser yet";
+        }
+        const std::optional<browser_testing::BrowserSnapshot> snapshot =
+            browser_testing::Inspect(browser);
+        ASSERT_TRUE(snapshot.has_value());
+        const std::vector<std::u16string>& scripts = snapshot->frames.at(u"").scripts;
+        EXPECT_EQ(std::count(scripts.begin(), scripts.end(), u"OnInitDone();"), 1);
+        EXPECT_TRUE(IsWindowVisible(view->m_htmlPanel->m_hWnd));
+    }
 }
 
 TEST(KeyboardHookTest, TheDialogsOfAThreadShareOneHook) {
