@@ -13,6 +13,10 @@ void MakeHostedChildWindow(HWND window, DWORD removedStyles) {
     const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
     SetWindowLongW(window, GWL_STYLE,
                    static_cast<LONG>((style & ~removedStyles) | WS_CHILD | WS_CLIPSIBLINGS));
+    // A child needs its parent: the windows made inside it find their top-level owner through it.
+    if (const HWND container = GetWindow(window, GW_OWNER); container != nullptr) {
+        SetParent(window, container);
+    }
     SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(kExControlParent));
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -29,7 +29,9 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
+#include "platform/ui/window_position.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
 
@@ -442,6 +444,34 @@ TEST_F(InitialisationTest, AFurtherViewLivesInItsOwnPreviewDialog) {
     EXPECT_EQ(GetParent(second.m_videoDlg->m_hWnd), second.m_previewDialogWindow);
     EXPECT_TRUE(IsWindowVisible(second.m_videoDlg->m_hWnd) ||
                 !IsWindowVisible(second.m_previewDialogWindow));
+}
+
+// A dialog made for a client's container window becomes a child at the container's corner,
+// without menu bar or keyboard hook, and so do the further views' preview dialogs.
+TEST_F(InitialisationTest, AHostedDialogAndItsPreviewDialogsAreChildrenOfTheContainer) {
+    const HWND container = haldor::ui::testing::CreateRecordingWindow();
+    CWnd* containerWindow = CWnd::FromHandle(container);
+    result = kUntouched;
+    dialog = std::make_unique<ProbeDialog>(kInitialOptionWord, &result);
+    ASSERT_EQ(result, kUntouched);
+    dialog->m_hostedMode = 1;
+    ASSERT_TRUE(dialog->Create(kMainDialogTemplate, containerWindow));
+
+    for (const HWND window : {dialog->m_hWnd, dialog->m_views[1]->m_previewDialogWindow}) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+        EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), 0u);
+        EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS),
+                  static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS));
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 0x00010000u);
+        POINT corner{0, 0};
+        MapWindowPoints(window, container, &corner, 1);
+        EXPECT_EQ(corner.x, 0);
+        EXPECT_EQ(corner.y, 0);
+    }
+    EXPECT_EQ(dialog->m_menuBar, nullptr);
+    EXPECT_EQ(dialog->m_keyboardHook, nullptr);
+    dialog.reset();
+    DestroyWindow(container);
 }
 
 // The HTML dialogs' template, as a popup with a border and a system menu, for a test's length.
