@@ -645,9 +645,9 @@ public:
     // answered at once and nothing done before is undone: teardown copes with a partly
     // initialised dialog. The timers start last, so none runs against a half-made dialog.
     HRESULT InitializeDialog();
-    // A view's windows: its own preview dialog (views other than 0), the preview window and,
-    // with the HTML panel switch, the bottom panel, whose page starts loading. E_FAIL when a
-    // window cannot be made.
+    // A view's windows (app/main_dialog_view_windows.cpp): its own preview dialog (views other
+    // than 0), the preview window and, with the HTML panel switch, the bottom panel, whose page
+    // starts loading. E_FAIL when a window cannot be made.
     HRESULT CreateViewWindows(CHaldorView& view);
     // Waits, bounded, for the view's bottom panel page, shows the panel and tells its page that
     // the initialisation is done.
