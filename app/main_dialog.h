@@ -39,6 +39,7 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/hooks.h"
 #include "records/app_data_file.h"
 #include "records/effect_lists.h"
 #include "records/source_place.h"
@@ -647,6 +648,65 @@ public:
     // Message 1041: runs every UI event queued on m_uiEvents, also those queued meanwhile. The
     // window procedure calls it. 0.
     LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
+
+    // ---- initialisation: the dialog's start, its view windows, hooks and timers
+    // (app/main_dialog_initialisation.cpp and the files it names). ----
+
+    // Sets the icons, attaches the menu bar (or makes a hosted window a child), then runs
+    // InitializeDialog; on its failure tells the automation clients, ends the dialog with
+    // IDCANCEL and answers FALSE.
+    BOOL OnInitDialog() override;
+    // Brings the dialog from an empty window to a running studio, once. The failure of a step is
+    // answered at once and nothing done before is undone: teardown copes with a partly
+    // initialised dialog. The timers start last, so none runs against a half-made dialog.
+    HRESULT InitializeDialog();
+    // A view's windows (app/main_dialog_view_windows.cpp): its own preview dialog (views other
+    // than 0), the preview window and, with the HTML panel switch, the bottom panel, whose page
+    // starts loading. E_FAIL when a window cannot be made.
+    HRESULT CreateViewWindows(CHaldorView& view);
+    // Waits, bounded, for the view's bottom panel page, shows the panel and tells its page that
+    // the initialisation is done.
+    void FinishViewInitialization(CHaldorView& view);
+    // How long FinishViewInitialization waits for a bottom panel's page before it goes on.
+    static constexpr DWORD kBottomPanelLoadTimeoutMs = 30000;
+
+    // The audio engine made, connected to the window and the render clock, and started
+    // (app/main_dialog_startup_audio.cpp).
+    HRESULT StartAudioEngine();
+    // The microphone ("audiodev:0") and speakers ("audiodev:1") entries of the mix.
+    HRESULT WriteDefaultAudioDevices();
+    // The audio proxy channel and its server, when the proxy input or render object is missing.
+    HRESULT EnsureAudioProxyObjects();
+    // The two default devices appended to the settings' audio input mix devices.
+    void AppendDefaultAudioInputMixDevices();
+    // The data file's resolutions and frame rates and the transitions as menu commands, then the
+    // check marks (app/main_dialog_startup_menus.cpp).
+    void FillNativeMenus();
+    // The built-in four-scene presentation, then the cached one when there is one.
+    HRESULT LoadPresentation();
+
+    // The keyboard hook that turns the thread's keys into kKeyboardHookMessage to the dialog;
+    // none in hosted mode or before the initialisation. Removed at teardown.
+    static constexpr UINT kKeyboardHookMessage = 1037;
+    HHOOK m_keyboardHook = nullptr;
+    // Teardown: the keyboard hook is removed and the menu bar destroyed.
+    void ReleaseStartupHookAndMenu() noexcept;
+    // The timers of the running dialog, by id, with their periods in milliseconds.
+    struct TimerPeriod {
+        UINT_PTR id;
+        UINT milliseconds;
+    };
+    static constexpr TimerPeriod kTimers[8] = {{101, 100}, {102, 5000}, {103, 300}, {104, 2000},
+                                               {105, 500}, {106, 1000}, {107, 200}, {108, 300}};
+
+    // The colouring of the skinned dialogs (app/main_dialog_skin_colours.cpp): static text in
+    // the "Static" colour on "Bkgnd", and the control-background brush for buttons, statics and
+    // dialog backgrounds; other kinds keep `brush`.
+    HBRUSH SkinCtlColor(HBRUSH brush, CDC* dc, CWnd* window, UINT controlType);
+    // The cached solid brushes of the "Bkgnd" and "MainDlg" colours, made on first use; the
+    // dialog deletes them at teardown.
+    HBRUSH ControlBackgroundBrush();
+    HBRUSH DialogBackgroundBrush();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

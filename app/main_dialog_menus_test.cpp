@@ -58,7 +58,7 @@ protected:
                     u"Transition");
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), u"File");
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(output), u"Output");
-        dialog.m_menuBar = bar;
+        dialog.m_menuBar = bar;  // the dialog destroys its menu bar when it goes
 
         dialog.m_dataFile.resolution.resize(2);
         dialog.m_dataFile.resolution[0].width = 1280;
@@ -75,7 +75,6 @@ protected:
         AddTransition(u"fade", u"Fade", kFadeCommand);
         AddTransition(u"wipe", u"Wipe", kWipeCommand);
     }
-    ~MainDialogMenusTest() override { DestroyMenu(bar); }
 
     void AddTransition(const CString& id, const CString& name, UINT command) {
         CJXEffectTransition& effect = dialog.m_transitionsList.entries[id];

@@ -12,6 +12,7 @@
 CHaldorDlg::~CHaldorDlg() {
     QuietAudioForTeardown();
     RemoveForegroundHook();
+    ReleaseStartupHookAndMenu();
     ReleaseHostContext();
     StopVirtualCameras();
     StopAllOutputs();

@@ -1,6 +1,7 @@
 #include "scenes/haldor_view.h"
 
 #include "app/main_dialog.h"
+#include "app/preview_dlg.h"
 #include "common/util/text_escape.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
@@ -11,7 +12,8 @@ CHaldorView::CHaldorView()
     : m_videoDlg(std::make_unique<CVideoDlg>(nullptr, this)),
       m_transition(std::make_unique<CViewTransition>(this, nullptr)),
       m_scenePanel(std::make_unique<CPropsDlg>()),
-      m_htmlPanel(std::make_unique<CControlHtmlDlg>()) {
+      m_htmlPanel(std::make_unique<CControlHtmlDlg>()),
+      m_previewDialog(std::make_unique<CHaldorPreviewDlg>()) {
     m_scenePanel->m_view = this;
     m_videoDlg->m_scenePanel = m_scenePanel.get();
     m_videoDlg->m_viewHtmlWindow = m_htmlPanel.get();
@@ -27,6 +29,7 @@ CHaldorView::~CHaldorView() {
         m_videoDlg->m_viewHtmlWindow = nullptr;
     }
     m_videoDlg.reset();
+    m_previewDialog.reset();
     m_transition.reset();
 }
 
@@ -38,6 +41,9 @@ void CHaldorView::SetOwner(CHaldorDlg* owner, INT number) {
     }
     if (m_transition) {
         m_transition->m_owner = owner;
+    }
+    if (m_previewDialog) {
+        m_previewDialog->m_owner = owner;
     }
 }
 

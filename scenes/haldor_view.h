@@ -14,6 +14,7 @@
 
 class CControlHtmlDlg;
 class CHaldorDlg;
+class CHaldorPreviewDlg;
 class CPropsDlg;
 class CVideoDlg;
 class CViewTransition;
@@ -51,6 +52,9 @@ public:
     // The native scene panel, and the HTML host window of the view's page.
     std::unique_ptr<CPropsDlg> m_scenePanel;
     std::unique_ptr<CControlHtmlDlg> m_htmlPanel;
+    // The window that hosts the preview of a view other than view 0; its window is made by the
+    // dialog's initialisation, never for view 0.
+    std::unique_ptr<CHaldorPreviewDlg> m_previewDialog;
 
     HWND m_hostWindow = nullptr;           // view 0: the window hosting the program preview
     HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog

@@ -56,6 +56,31 @@ HWND GetParent(HWND hwnd) {
     return (window->style & WS_CHILD) ? window->parent : window->owner;
 }
 
+namespace {
+
+// The list the window is kept in: its parent's children while it is a child with a parent, the
+// top-level windows otherwise; as the window table adds and removes windows.
+std::vector<HWND>& WindowListLocked(const Window& window) {
+    if (Window* parent = FindWindowLocked(window.parent); parent && (window.style & WS_CHILD)) {
+        return parent->children;
+    }
+    return haldor::ui::TopLevelWindowsLocked();
+}
+
+// A window that becomes a child or stops being one moves to its new list, so that its removal
+// finds it there and no list keeps the handle of a window that is gone.
+void SetStyleLocked(Window& window, DWORD style) {
+    std::vector<HWND>& before = WindowListLocked(window);
+    window.style = style;
+    std::vector<HWND>& after = WindowListLocked(window);
+    if (&before != &after) {
+        before.erase(std::remove(before.begin(), before.end(), window.handle), before.end());
+        after.insert(after.begin(), window.handle);
+    }
+}
+
+}  // namespace
+
 HWND SetParent(HWND hwnd, HWND newParent) {
     auto lock = LockWindows();
     Window* window = FindOrFail(hwnd);
@@ -73,9 +98,8 @@ HWND SetParent(HWND hwnd, HWND newParent) {
         return nullptr;
     }
     const HWND previous = window->parent;
-    if (std::vector<HWND>* siblings = haldor::ui::SiblingsLocked(*window)) {
-        siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());
-    }
+    std::vector<HWND>& siblings = WindowListLocked(*window);
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     window->parent = newParent;
     parent->children.insert(parent->children.begin(), hwnd);
     return previous;
@@ -255,7 +279,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
             return previous;
         case GWL_STYLE:
             previous = static_cast<LONG>(window->style);
-            window->style = static_cast<DWORD>(value);
+            SetStyleLocked(*window, static_cast<DWORD>(value));
             return previous;
         case GWL_EXSTYLE:
             previous = static_cast<LONG>(window->exStyle);

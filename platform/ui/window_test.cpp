@@ -75,6 +75,36 @@ TEST_F(WindowTest, SetParentMovesAChildBetweenParents) {
     DestroyWindow(first);
 }
 
+// A window made as a popup, turned into a child and given a parent leaves the top-level windows
+// for its parent's children, and back with its style; destroying it then leaves no handle
+// behind in either list.
+TEST_F(WindowTest, AStyleChangeMovesAWindowBetweenTopLevelAndChildren) {
+    HWND parent = CreateRecordingWindow();
+    HWND other = CreateRecordingWindow();
+    HWND panel = CreateRecordingWindow(parent, WS_POPUP);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+
+    // A popup's parent is its owner: as a child without a parent it stays top-level until it
+    // is given one.
+    SetWindowLongW(panel, GWL_STYLE, WS_CHILD);
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+    SetParent(panel, other);
+    EXPECT_EQ(GetParent(panel), other);
+    EXPECT_EQ(GetWindow(other, GW_CHILD), panel);
+
+    SetWindowLongW(panel, GWL_STYLE, WS_POPUP);
+    EXPECT_EQ(GetWindow(other, GW_CHILD), nullptr);
+    SetWindowLongW(panel, GWL_STYLE, WS_CHILD);
+    EXPECT_EQ(GetWindow(other, GW_CHILD), panel);
+
+    DestroyWindow(panel);
+    EXPECT_EQ(GetWindow(other, GW_CHILD), nullptr);
+    // Destroying walks the top-level windows: none of them may be one that is gone.
+    DestroyWindow(other);
+    DestroyWindow(parent);
+    EXPECT_FALSE(IsWindow(parent));
+}
+
 TEST_F(WindowTest, TextIsCutToTheBuffer) {
     HWND hwnd = CreateRecordingWindow(nullptr, WS_OVERLAPPEDWINDOW, u"abcdef");
     WCHAR buffer[4] = {u'x', u'x', u'x', u'x'};

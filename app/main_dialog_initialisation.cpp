@@ -1,0 +1,149 @@
+// The dialog's initialisation: from an empty window to a running studio. Each step that can fail
+// answers its failure at once; teardown copes with what was made before it.
+#include "app/hosted_window_style.h"
+#include "app/keyboard_hook.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_templates.h"
+#include "common/util/debug_log.h"
+#include "items/item_pending_calls.h"
+#include "platform/picture/resources.h"
+#include "platform/ui/menu_resources.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
+#include "scenes/effect_list_shaders.h"
+#include "scenes/presentation_file.h"
+#include "scenes/video_thread.h"
+#include "special/haldor_skype.h"
+
+namespace {
+
+constexpr WPARAM kSmallIcon = 0;  // ICON_SMALL
+constexpr WPARAM kBigIcon = 1;    // ICON_BIG
+// Menu commands a top-level dialog does not offer.
+constexpr UINT kRemovedCommands[] = {32773, 32797, 32794};
+
+}  // namespace
+
+BOOL CHaldorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SendMessageW(m_hWnd, WM_SETICON, kBigIcon, reinterpret_cast<LPARAM>(m_dialogIcon));
+    SendMessageW(m_hWnd, WM_SETICON, kSmallIcon, reinterpret_cast<LPARAM>(m_dialogIcon));
+    if (m_hostedMode) {
+        MakeHostedChildWindow(m_hWnd, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
+    } else {
+        m_menuBar = LoadMenuW(nullptr, MAKEINTRESOURCEW(kMainMenuResource));
+        for (const UINT command : kRemovedCommands) {
+            RemoveMenu(m_menuBar, command, MF_BYCOMMAND);
+        }
+    }
+    const HRESULT hr = InitializeDialog();
+    if (SUCCEEDED(hr)) {
+        return TRUE;
+    }
+    WriteDebugLogF(u"The main dialog's initialisation failed: 0x%08X\n", static_cast<UINT>(hr));
+    if (m_automationProxy != nullptr) {
+        m_appEventQueue.QueueEntry(std::make_unique<AppEventQueueEntry>(
+            AppEventKind::Event, u"OnClose", u"", nullptr, 0, 0));
+    }
+    EndDialog(IDCANCEL);
+    return FALSE;
+}
+
+HRESULT CHaldorDlg::InitializeDialog() {
+    CString title;
+    title.Format(u"Haldor #%d", static_cast<int>(InstanceNumber()));
+    SetWindowTextW(m_hWnd, title.GetString());
+
+    LoadHaldorDataFile(m_dataFile, HaldorDataFilePath());
+
+    m_videoThread->m_owner = this;
+    HRESULT hr = m_videoThread->InitRenderEngine(m_hWnd);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = StartAudioEngine();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = WriteDefaultAudioDevices();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    for (const std::unique_ptr<CHaldorView>& view : m_views) {
+        hr = CreateViewWindows(*view);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    if (!m_builtInScriptContext || !m_internalScriptContext) {
+        return E_OUTOFMEMORY;
+    }
+    m_resourcePaths[u"respath"] = CString();
+    m_channelListText = u"<configuration />";
+    if (m_settings.m_interactSkype) {
+        m_skype = std::make_unique<CHaldorSkype>(*this);
+    } else if (m_skype) {
+        m_skype->Disconnect();
+        m_skype.reset();
+    }
+    if (!m_hostedMode) {
+        FillNativeMenus();
+    }
+    LayoutAllViews();
+    hr = EnsureAudioProxyObjects();
+    if (FAILED(hr)) {
+        return hr;
+    }
+
+    hr = presentation.InitialiseSceneList();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    ClampViewSceneIndices();
+    hr = LoadPresentation();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    AppendDefaultAudioInputMixDevices();
+
+    const ComPtr<IRenderEngine> engine = GetRenderEngine();
+    for (CJXEffectTransitionList* list : {&m_transitionsList, &m_edgeEffectsList, &m_effectsList}) {
+        RegisterWithEngine(*list, engine.Get());
+    }
+    for (const std::unique_ptr<CHaldorView>& view : m_views) {
+        FinishViewInitialization(*view);
+    }
+    SetTransitionForAllViews(CString(m_settings.m_currentTransition));
+    m_camFormat.Start(m_virtualCameraChannelName);
+    m_camFormatKernel.SetDriverId(m_settings.m_virtualCamKernel);
+
+    m_foregroundWindow = GetForegroundWindow();
+    SelectForegroundGameSource(*this);
+    InstallForegroundHook();
+    if (!m_hostedMode) {
+        m_keyboardHook = AcquireKeyboardHook();
+    }
+    for (const TimerPeriod& timer : kTimers) {
+        ::SetTimer(m_hWnd, timer.id, timer.milliseconds, nullptr);
+    }
+    return S_OK;
+}
+
+HRESULT CHaldorDlg::LoadPresentation() {
+    HRESULT hr = LoadPresentationFile(presentation, kBuiltInPresentation);
+    if (FAILED(hr) || m_settings.m_cachedPresentation.IsEmpty()) {
+        return hr;
+    }
+    return LoadPresentationFile(presentation, m_settings.m_cachedPresentation);
+}
+
+void CHaldorDlg::ReleaseStartupHookAndMenu() noexcept {
+    ReleaseKeyboardHook(m_keyboardHook);
+    m_keyboardHook = nullptr;
+    if (m_menuBar != nullptr) {
+        DestroyMenu(m_menuBar);
+        m_menuBar = nullptr;
+    }
+}

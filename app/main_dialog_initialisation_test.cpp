@@ -1,0 +1,550 @@
+// The dialog's initialisation on the stand-ins: the audio engine's set-up, the default audio
+// devices, the menu command ids, the timers, failures and the teardown that follows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/keyboard_hook.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_templates.h"
+#include "app/main_dialog_test_support.h"
+#include "app/preview_dlg.h"
+#include "common/globals/global_objects.h"
+#include "engines/audio/audio_engine_testing.h"
+#include "engines/browser/browser_component.h"
+#include "engines/browser/browser_component_testing.h"
+#include "engines/companions/companions.h"
+#include "engines/companions/companions_testing.h"
+#include "engines/render/render_engine_testing.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/files/file_test_support.h"
+#include "platform/mfc/dialog_template.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_position.h"
+#include "scenes/video_dlg.h"
+#include "scenes/video_thread.h"
+
+namespace {
+
+using audio_engine_testing::AudioEngineHooks;
+using haldor::ManualClock;
+
+// The dialog as start-up makes it, noting the timer messages its window receives. With
+// `initialiseOnly` its OnInitDialog runs InitializeDialog alone, notes its result and which
+// timers exist then, and keeps the window, so that a failing step can be looked at.
+class ProbeDialog : public CHaldorDlg {
+public:
+    ProbeDialog(DWORD optionWord, HRESULT* result)
+        : CHaldorDlg(nullptr, nullptr, optionWord, nullptr, result, nullptr) {}
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER) {
+            ++timerCounts[static_cast<UINT_PTR>(wParam)];
+        }
+        return CHaldorDlg::WindowProc(message, wParam, lParam);
+    }
+
+    BOOL OnInitDialog() override {
+        if (!initialiseOnly) {
+            return CHaldorDlg::OnInitDialog();
+        }
+        CDialog::OnInitDialog();
+        initialisation = InitializeDialog();
+        for (const TimerPeriod& timer : kTimers) {
+            if (::KillTimer(m_hWnd, timer.id)) {
+                timersRunning.push_back(timer.id);
+            }
+        }
+        return TRUE;
+    }
+
+    void EndDialog(int result) override {
+        endedWith = result;
+        CHaldorDlg::EndDialog(result);
+    }
+
+    bool initialiseOnly = false;
+    int endedWith = 0;
+    HRESULT initialisation = E_PENDING;
+    std::vector<UINT_PTR> timersRunning;
+    std::map<UINT_PTR, int> timerCounts;
+};
+
+class InitialisationTest : public MainDialogTest {
+protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        haldor::ui::testing::PumpUntilIdle();
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
+        ASSERT_TRUE(SUCCEEDED(RegisterCompanionClasses()));
+        RegisterPreviewDialogTemplates();
+        RegisterMainDialogResources();
+        companions_testing::Journal().Clear();
+    }
+
+    void TearDown() override {
+        dialog.reset();
+        haldor::ui::testing::PumpUntilIdle();
+        RegisterPreviewDialogTemplates();
+        MainDialogTest::TearDown();
+    }
+
+    // Constructs the dialog; `prepare` changes it before its window is made.
+    template <class Prepare>
+    void Start(bool initialiseOnly, Prepare prepare, DWORD optionWord = kInitialOptionWord) {
+        result = kUntouched;
+        dialog = std::make_unique<ProbeDialog>(optionWord, &result);
+        ASSERT_EQ(result, kUntouched);
+        dialog->initialiseOnly = initialiseOnly;
+        prepare(*dialog);
+        created = dialog->Create(kMainDialogTemplate, nullptr);
+    }
+    void Start(bool initialiseOnly = false) {
+        Start(initialiseOnly, [](ProbeDialog&) {});
+    }
+
+    AudioEngineHooks AudioHooks() {
+        std::optional<AudioEngineHooks> hooks = AudioEngineHooks::Of(dialog->m_audioEngine.Get());
+        EXPECT_TRUE(hooks.has_value());
+        return *hooks;
+    }
+
+    void WriteDataFile(const std::string& text) {
+        const std::filesystem::path folder = folder_.path() / "Haldor";
+        std::filesystem::create_directories(folder);
+        haldor::files::testing::ScratchFolder::Write(folder / "HaldorData.xml", text);
+    }
+
+    // The foreground hook map is the process's.
+    GlobalObjectsScope globals_;
+    ManualClock clock{10000};
+    std::unique_ptr<ProbeDialog> dialog;
+    BOOL created = FALSE;
+};
+
+// The engine's own calls (not its objects'), as "operation(arguments)".
+std::vector<std::string> EngineCallsOf(const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> calls;
+    for (const JournalEntry& entry : entries) {
+        if (entry.object.empty()) {
+            calls.push_back(entry.operation + "(" + entry.arguments + ")");
+        }
+    }
+    return calls;
+}
+
+TEST_F(InitialisationTest, SetsUpTheAudioEngineInOrderOnTheRenderClock) {
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_microphoneCaptureLatency = 250; });
+    ASSERT_TRUE(created);
+    AudioEngineHooks hooks = AudioHooks();
+    std::vector<std::string> calls = EngineCallsOf(hooks.Journal().Entries());
+    ASSERT_GE(calls.size(), 5u);
+    calls.resize(5);
+    EXPECT_EQ(calls[0], "SetNotificationWindow(window,1053,0)");
+    EXPECT_EQ(calls[1], "AttachObject(clock,0,object)");
+    EXPECT_EQ(calls[2].rfind("SetFormat(", 0), 0u);
+    EXPECT_EQ(calls[3],
+              "SetCaptureLatency(2500000,<Buffer Repeat=\"1000000\" Cache=\"300000\" />)");
+    EXPECT_EQ(calls[4], "Switch(1)");
+    EXPECT_EQ(hooks.NamedObject(u"clock").Get(),
+              static_cast<IUnknown*>(dialog->m_videoThread->m_clock.Get()));
+    EXPECT_EQ(hooks.CaptureLatency(), 250 * 10000);
+    EXPECT_TRUE(hooks.WorkerRunning());
+}
+
+TEST_F(InitialisationTest, TheMixFormatFollowsTheMicrophoneDevice) {
+    struct Case {
+        DWORD rate;
+        DWORD channels;
+        WORD expectedChannels;
+        DWORD expectedRate;
+        WORD expectedAlign;
+        DWORD expectedBytesPerSecond;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 44100, 8, 352800},
+        {48000, 1, 1, 48000, 4, 192000},
+        {0, 6, 6, 44100, 24, 1058400},
+    };
+    for (const Case& c : cases) {
+        Start(false, [&](ProbeDialog& d) {
+            d.m_settings.m_microphoneDevice = {c.rate, c.channels};
+        });
+        ASSERT_TRUE(created);
+        const WAVEFORMATEX format = AudioHooks().Format();
+        EXPECT_EQ(format.wFormatTag, 3);
+        EXPECT_EQ(format.wBitsPerSample, 32);
+        EXPECT_EQ(format.nChannels, c.expectedChannels) << c.rate << "/" << c.channels;
+        EXPECT_EQ(format.nSamplesPerSec, c.expectedRate);
+        EXPECT_EQ(format.nBlockAlign, c.expectedAlign);
+        EXPECT_EQ(format.nAvgBytesPerSec, c.expectedBytesPerSecond);
+        EXPECT_EQ(format.cbSize, 0);
+        dialog.reset();
+    }
+}
+
+TEST_F(InitialisationTest, WritesTheMicrophoneAndTheSpeakersUnlessTheEngineMixesThem) {
+    struct Case {
+        BOOL captureSpeakers;
+        DWORD audioEngineSwitch;
+        bool speakersWritten;
+    };
+    const Case cases[] = {{1, 0, true}, {0, 0, true}, {0, 0x01, true}, {1, 0x02, false}};
+    for (const Case& c : cases) {
+        Start(false, [&](ProbeDialog& d) {
+            d.m_settings.m_microphoneVolume = 50;
+            d.m_settings.m_speakersVolume = 125;
+            d.m_settings.m_captureSpeakers = c.captureSpeakers;
+            d.m_settings.m_experimental.audioengine = c.audioEngineSwitch;
+        });
+        ASSERT_TRUE(created);
+        AudioEngineHooks hooks = AudioHooks();
+        EXPECT_EQ(hooks.Value(u"source_0", u"source"), u"default:1");
+        EXPECT_EQ(hooks.Value(u"source_0", u"tag"), u"microphone");
+        EXPECT_EQ(hooks.Value(u"source_0", u"effect:meters\\config"), u"period:1000000");
+        EXPECT_EQ(hooks.Value(u"source_0", u"effect:volume\\config"), u"volume:0.500000&enable:1");
+        if (c.speakersWritten) {
+            EXPECT_EQ(hooks.Value(u"source_1", u"source"), u"default");
+            EXPECT_EQ(hooks.Value(u"source_1", u"tag"), u"speakers");
+            const std::u16string config =
+                c.captureSpeakers != 0 ? u"volume:1.250000&enable:1" : u"volume:1.250000&enable:0";
+            EXPECT_EQ(hooks.Value(u"source_1", u"effect:volume\\config"), config);
+        } else {
+            EXPECT_FALSE(hooks.Description(u"source_1").has_value());
+        }
+        // The input mix gains the two default devices with the same levels and switches.
+        const auto& devices = dialog->m_settings.m_audioInputMixDevices.devices;
+        ASSERT_EQ(devices.size(), 2u);
+        EXPECT_EQ(devices[0].id, u"default:1");
+        EXPECT_DOUBLE_EQ(devices[0].level, 0.5);
+        EXPECT_EQ(devices[1].id, u"default");
+        EXPECT_DOUBLE_EQ(devices[1].level, 1.25);
+        EXPECT_EQ(devices[1].enable, c.captureSpeakers);
+        dialog.reset();
+    }
+}
+
+TEST_F(InitialisationTest, StartsTheAudioProxyServerAndUsesItsChannelForBothEnds) {
+    Start();
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(dialog->m_audioProxyInput);
+    EXPECT_EQ(dialog->m_audioProxyInput.Get(), dialog->m_audioProxyRender.Get());
+    ASSERT_TRUE(dialog->m_audioProxyServer.server);
+    std::vector<std::string> serverCalls;
+    for (const JournalEntry& entry : companions_testing::Journal().Entries()) {
+        if (entry.operation == "SetName" || entry.operation == "SetValue" ||
+            entry.operation == "Start") {
+            serverCalls.push_back(entry.operation + "(" + entry.arguments + ")");
+        }
+    }
+    ASSERT_EQ(serverCalls.size(), 3u);
+    EXPECT_EQ(serverCalls[0].rfind("SetName(", 0), 0u);
+    EXPECT_NE(serverCalls[0].find("Zorvic_AudioProxy_"), std::string::npos);
+    EXPECT_EQ(serverCalls[1], "SetValue(-1)");
+    EXPECT_EQ(serverCalls[2], "Start()");
+}
+
+std::u16string MenuText(HMENU menu, int position) {
+    WCHAR text[128] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
+    return text;
+}
+
+TEST_F(InitialisationTest, MenuCommandsCountOnWithoutGapsAcrossTheThreeLists) {
+    struct Case {
+        std::string dataFile;
+        std::vector<UINT> resolutionIds;
+        std::vector<UINT> frameRateIds;
+        UINT firstTransitionId;
+    };
+    const Case cases[] = {
+        {"<configuration><framerate frametime=\"400000\"/></configuration>", {}, {32805}, 32806},
+        {"<configuration><resolution width=\"1280\" height=\"720\" desc=\"HD\"/>"
+         "<resolution width=\"640\" height=\"360\" desc=\"nHD\"/>"
+         "<framerate frametime=\"333333\"/></configuration>",
+         {32805, 32806},
+         {32807},
+         32808},
+    };
+    for (const Case& c : cases) {
+        WriteDataFile(c.dataFile);
+        Start(false, [](ProbeDialog& d) {
+            d.m_transitionsList.entries.clear();
+            d.m_transitionsList.entries[u"cut"].name = u"Fade & Cut";
+            d.m_transitionsList.entries[u"wipe"].name = u"Wipe";
+        });
+        ASSERT_TRUE(created);
+        const HMENU view = GetSubMenu(dialog->m_menuBar, 1);
+        const HMENU resolutions = GetSubMenu(view, 0);
+        const HMENU frameRates = GetSubMenu(view, 1);
+        const HMENU transitions = GetSubMenu(view, 2);
+        for (std::size_t i = 0; i < c.resolutionIds.size(); ++i) {
+            EXPECT_EQ(GetMenuItemID(resolutions, static_cast<int>(2 + i)), c.resolutionIds[i]);
+        }
+        EXPECT_EQ(GetMenuItemCount(resolutions), static_cast<int>(2 + c.resolutionIds.size()));
+        ASSERT_EQ(GetMenuItemCount(frameRates), static_cast<int>(2 + c.frameRateIds.size()));
+        EXPECT_EQ(GetMenuItemID(frameRates, 2), c.frameRateIds[0]);
+        // "Buy transitions" is gone from a top-level dialog's menu: the transitions follow
+        // "None" and the separator.
+        ASSERT_EQ(GetMenuItemCount(transitions), 4);
+        EXPECT_EQ(GetMenuItemID(transitions, 2), c.firstTransitionId);
+        EXPECT_EQ(MenuText(transitions, 2), u"Fade && Cut");
+        EXPECT_EQ(GetMenuItemID(transitions, 3), c.firstTransitionId + 1);
+        EXPECT_EQ(dialog->m_transitionsList.entries[u"cut"].command_id,
+                  static_cast<INT>(c.firstTransitionId));
+        // The channel menu starts empty right after the transitions.
+        EXPECT_EQ(dialog->m_channelMenuCommands.first, c.firstTransitionId + 2);
+        EXPECT_EQ(dialog->m_channelMenuCommands.end, c.firstTransitionId + 2);
+        dialog.reset();
+    }
+}
+
+TEST_F(InitialisationTest, MenuChecksFollowTheSettingsAndTheTopLevelCommandsAreRemoved) {
+    Start(false, [](ProbeDialog& d) {
+        d.m_settings.m_deviceOutput = 0;
+        d.m_settings.m_highlightSources = 1;
+        d.m_settings.m_interactSkype = 1;
+    });
+    ASSERT_TRUE(created);
+    const HMENU bar = dialog->m_menuBar;
+    EXPECT_EQ(GetMenuState(bar, 32783, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(bar, 32779, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_NE(GetMenuState(bar, 32785, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_TRUE(dialog->m_skype);
+    for (const UINT removed : {32773u, 32797u, 32794u}) {
+        EXPECT_EQ(GetMenuState(bar, removed, MF_BYCOMMAND), static_cast<UINT>(-1)) << removed;
+    }
+}
+
+TEST_F(InitialisationTest, RunsTheEightTimersAtTheirPeriods) {
+    Start();
+    ASSERT_TRUE(created);
+    WCHAR title[64] = {};
+    GetWindowTextW(dialog->m_hWnd, title, 64);
+    EXPECT_EQ(std::u16string(title), u"Haldor #1");
+    for (int step = 0; step < 60; ++step) {
+        haldor::ui::testing::AdvanceAndPump(100);
+    }
+    const std::map<UINT_PTR, int> expected{{101, 60}, {102, 1}, {103, 20}, {104, 3},
+                                           {105, 12}, {106, 6}, {107, 30}, {108, 20}};
+    EXPECT_EQ(dialog->timerCounts, expected);
+}
+
+TEST_F(InitialisationTest, LoadsTheBuiltInPresentationOrTheCachedOne) {
+    Start();
+    ASSERT_TRUE(created);
+    ASSERT_EQ(dialog->presentation.placements.size(), 4u);
+    EXPECT_EQ(dialog->presentation.placements.back()->name, u"Scene 4");
+    ASSERT_TRUE(dialog->presentation.defaultScene);
+    EXPECT_TRUE(dialog->presentation.defaultScene->placeholder);
+    dialog.reset();
+
+    Start(false, [](ProbeDialog& d) {
+        d.m_settings.m_cachedPresentation =
+            u"<configuration><placement name=\"Only\"/></configuration>";
+    });
+    ASSERT_TRUE(created);
+    ASSERT_EQ(dialog->presentation.placements.size(), 1u);
+    EXPECT_EQ(dialog->presentation.placements.front()->name, u"Only");
+}
+
+// A step that fails answers its failure, and nothing later runs: no timer starts.
+TEST_F(InitialisationTest, AFailingStepAnswersItsFailureAndStartsNoTimer) {
+    struct Case {
+        const char* what;
+        HRESULT expected;
+        void (*arrange)(ProbeDialog&);
+    };
+    const Case cases[] = {
+        {"render engine", REGDB_E_CLASSNOTREG,
+         [](ProbeDialog&) { com_testing::ResetComClassTable(); }},
+        {"audio engine", REGDB_E_CLASSNOTREG,
+         [](ProbeDialog&) {
+             com_testing::ResetComClassTable();
+             RegisterRenderEngineClass();
+         }},
+        {"a view's window", E_FAIL,
+         [](ProbeDialog&) { haldor::mfc::UnregisterDialogTemplate(kVideoDlgTemplate); }},
+        {"the cached presentation", E_INVALIDARG,
+         [](ProbeDialog& d) { d.m_settings.m_cachedPresentation = u"<notapresentation/>"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
+        ASSERT_TRUE(SUCCEEDED(RegisterCompanionClasses()));
+        RegisterPreviewDialogTemplates();
+        Start(true, c.arrange);
+        ASSERT_TRUE(created);
+        EXPECT_EQ(dialog->initialisation, c.expected);
+        EXPECT_TRUE(dialog->timersRunning.empty());
+        EXPECT_EQ(dialog->m_keyboardHook, nullptr);
+        dialog.reset();
+        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+        EXPECT_EQ(audio_engine_testing::LiveObjects().Count(), 0u);
+    }
+}
+
+// The dialog's own start ends the dialog when the initialisation fails.
+TEST_F(InitialisationTest, AFailedInitialisationEndsTheDialog) {
+    Start(false, [](ProbeDialog&) { com_testing::ResetComClassTable(); });
+    EXPECT_EQ(dialog->endedWith, IDCANCEL);
+    EXPECT_EQ(dialog->m_keyboardHook, nullptr);
+    dialog.reset();
+    ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+    ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
+    ASSERT_TRUE(SUCCEEDED(RegisterCompanionClasses()));
+    Start();
+    EXPECT_EQ(dialog->endedWith, 0);
+}
+
+TEST_F(InitialisationTest, TeardownAfterAFullStartLeavesNoHookThreadTimerOrEngineObject) {
+    Start();
+    ASSERT_TRUE(created);
+    const HHOOK keyboardHook = dialog->m_keyboardHook;
+    const HWINEVENTHOOK foregroundHook = dialog->m_foregroundHook;
+    ASSERT_NE(keyboardHook, nullptr);
+    ASSERT_NE(foregroundHook, nullptr);
+    EXPECT_EQ(CHaldorDlg::FindForegroundHookDialog(foregroundHook), dialog.get());
+    ASSERT_TRUE(dialog->m_videoThread->IsRunning());
+    haldor::ui::testing::AdvanceAndPump(1000);
+
+    dialog.reset();
+    EXPECT_FALSE(UnhookWindowsHookEx(keyboardHook));
+    EXPECT_EQ(CHaldorDlg::FindForegroundHookDialog(foregroundHook), nullptr);
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+    EXPECT_EQ(audio_engine_testing::LiveObjects().Count(), 0u);
+    EXPECT_EQ(companions_testing::LiveObjects().Count(), 0u);
+    // No timer message is left to reach a window that is gone.
+    haldor::ui::testing::AdvanceAndPump(6000);
+}
+
+// The further view gets its own preview dialog, in which its preview window lives.
+TEST_F(InitialisationTest, AFurtherViewLivesInItsOwnPreviewDialog) {
+    Start();
+    ASSERT_TRUE(created);
+    ASSERT_GE(dialog->m_views.size(), 2u);
+    CHaldorView& first = *dialog->m_views[0];
+    CHaldorView& second = *dialog->m_views[1];
+    EXPECT_EQ(GetParent(first.m_videoDlg->m_hWnd), dialog->m_hWnd);
+    ASSERT_NE(second.m_previewDialogWindow, nullptr);
+    EXPECT_EQ(second.GetHostWindow(), second.m_previewDialog->m_hWnd);
+    EXPECT_EQ(GetParent(second.m_videoDlg->m_hWnd), second.m_previewDialogWindow);
+    EXPECT_TRUE(IsWindowVisible(second.m_videoDlg->m_hWnd) ||
+                !IsWindowVisible(second.m_previewDialogWindow));
+}
+
+// A dialog made for a client's container window becomes a child at the container's corner,
+// without menu bar or keyboard hook, and so do the further views' preview dialogs.
+TEST_F(InitialisationTest, AHostedDialogAndItsPreviewDialogsAreChildrenOfTheContainer) {
+    const HWND container = haldor::ui::testing::CreateRecordingWindow();
+    CWnd* containerWindow = CWnd::FromHandle(container);
+    result = kUntouched;
+    dialog = std::make_unique<ProbeDialog>(kInitialOptionWord, &result);
+    ASSERT_EQ(result, kUntouched);
+    dialog->m_hostedMode = 1;
+    ASSERT_TRUE(dialog->Create(kMainDialogTemplate, containerWindow));
+
+    for (const HWND window : {dialog->m_hWnd, dialog->m_views[1]->m_previewDialogWindow}) {
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+        EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), 0u);
+        EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS),
+                  static_cast<DWORD>(WS_CHILD | WS_CLIPSIBLINGS));
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), 0x00010000u);
+        POINT corner{0, 0};
+        MapWindowPoints(window, container, &corner, 1);
+        EXPECT_EQ(corner.x, 0);
+        EXPECT_EQ(corner.y, 0);
+    }
+    EXPECT_EQ(dialog->m_menuBar, nullptr);
+    EXPECT_EQ(dialog->m_keyboardHook, nullptr);
+    dialog.reset();
+    DestroyWindow(container);
+}
+
+// The HTML dialogs' template, as a popup with a border and a system menu, for a test's length.
+struct HtmlPanelTemplate {
+    HtmlPanelTemplate() {
+        haldor::mfc::DialogTemplate panel;
+        panel.id = kControlHtmlDlgTemplate;
+        panel.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        panel.cx = 100;
+        panel.cy = 40;
+        haldor::mfc::RegisterDialogTemplate(panel);
+    }
+    ~HtmlPanelTemplate() { haldor::mfc::UnregisterDialogTemplate(kControlHtmlDlgTemplate); }
+};
+
+// With the HTML panel switch each view gets a bottom panel in its host window, a child without
+// the popup's frame, whose page is set; whatever the page does, the start goes on.
+TEST_F(InitialisationTest, BottomPanelsAreMadeInTheViewsHostWindowsAndTheStartGoesOn) {
+    const HtmlPanelTemplate panelTemplate;
+
+    Start(
+        false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
+    ASSERT_TRUE(created);
+    for (const auto& view : dialog->m_views) {
+        const HWND window = view->m_htmlPanel->m_hWnd;
+        ASSERT_NE(window, nullptr);
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+        EXPECT_EQ(style & (WS_POPUP | WS_BORDER | WS_SYSMENU), 0u);
+        EXPECT_NE(style & WS_CHILD, 0u);
+        EXPECT_EQ(GetParent(window),
+                  view->m_number == 0 ? dialog->m_hWnd : view->m_previewDialogWindow);
+        CString page;
+        page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view->m_number));
+        EXPECT_EQ(view->m_htmlPanel->m_page, page);
+    }
+    // The timers run: the start went on.
+    haldor::ui::testing::AdvanceAndPump(100);
+    EXPECT_EQ(dialog->timerCounts[101], 1);
+}
+
+// Each bottom panel's page hears "OnInitDone();" once it has loaded. Needs the HTML dialog's
+// browser; without one the panel has no page to tell.
+TEST_F(InitialisationTest, EachBottomPanelPageHearsThatTheInitialisationIsDone) {
+    ASSERT_TRUE(SUCCEEDED(RegisterBrowserComponent()));
+    const HtmlPanelTemplate panelTemplate;
+
+    Start(
+        false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
+    ASSERT_TRUE(created);
+    for (const auto& view : dialog->m_views) {
+        ICefBrowser* browser = view->m_htmlPanel->Browser();
+        if (browser == nullptr) {
+            GTEST_SKIP() << "the HTML dialog makes no browser yet";
+        }
+        const std::optional<browser_testing::BrowserSnapshot> snapshot =
+            browser_testing::Inspect(browser);
+        ASSERT_TRUE(snapshot.has_value());
+        const std::vector<std::u16string>& scripts = snapshot->frames.at(u"").scripts;
+        EXPECT_EQ(std::count(scripts.begin(), scripts.end(), u"OnInitDone();"), 1);
+        EXPECT_TRUE(IsWindowVisible(view->m_htmlPanel->m_hWnd));
+    }
+}
+
+TEST(KeyboardHookTest, TheDialogsOfAThreadShareOneHook) {
+    const HHOOK first = AcquireKeyboardHook();
+    const HHOOK second = AcquireKeyboardHook();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    ReleaseKeyboardHook(first);
+    EXPECT_EQ(AcquireKeyboardHook(), first);  // still installed
+    ReleaseKeyboardHook(first);
+    ReleaseKeyboardHook(second);
+    EXPECT_FALSE(UnhookWindowsHookEx(first));  // the last release removed it
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The menu bar's lists, filled once at start-up: the data file's resolutions and frame rates and
+// the transitions, with command ids counted on from kFirstListCommand without gaps; the channel
+// menu's range starts where they end, empty.
+#include "app/main_dialog.h"
+#include "platform/ui/menus.h"
+
+namespace {
+
+constexpr UINT kFirstListCommand = 32805;
+constexpr int kViewMenu = 1;
+constexpr int kResolutionSubmenu = 0;
+constexpr int kFrameRateSubmenu = 1;
+constexpr int kTransitionSubmenu = 2;
+// The fixed entries each list follows: the custom entry and a separator, or "None", "Buy
+// transitions" and a separator.
+constexpr UINT kResolutionFixedEntries = 2;
+constexpr UINT kFrameRateFixedEntries = 2;
+constexpr UINT kTransitionFixedEntries = 3;
+
+constexpr UINT kDeviceOutputCommand = 32783;
+constexpr UINT kHighlightSourcesCommand = 32779;
+constexpr UINT kInteractSkypeCommand = 32785;
+
+// A menu shows "&" as the mnemonic mark; "&&" is one ampersand.
+CString MenuLabel(const CString& name) {
+    CString label(name);
+    label.Replace(u"&", u"&&");
+    return label;
+}
+
+void InsertCommand(HMENU menu, UINT position, UINT command, const CString& text) {
+    InsertMenuW(menu, position, MF_BYPOSITION | MF_STRING, command, text.GetString());
+}
+
+void CheckCommand(HMENU menu, UINT command, BOOL checked) {
+    CheckMenuItem(menu, command, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+}  // namespace
+
+void CHaldorDlg::FillNativeMenus() {
+    const HMENU viewMenu = GetSubMenu(m_menuBar, kViewMenu);
+    UINT command = kFirstListCommand;
+
+    const HMENU resolutions = GetSubMenu(viewMenu, kResolutionSubmenu);
+    UINT index = 0;
+    for (CHaldorDataRes& entry : m_dataFile.resolution) {
+        entry.command_id = static_cast<INT>(command);
+        InsertCommand(resolutions, kResolutionFixedEntries + index++, command++, entry.MenuText());
+    }
+    const HMENU frameRates = GetSubMenu(viewMenu, kFrameRateSubmenu);
+    index = 0;
+    for (CHaldorDataFps& entry : m_dataFile.framerate) {
+        entry.command_id = static_cast<INT>(command);
+        InsertCommand(frameRates, kFrameRateFixedEntries + index++, command++, entry.MenuText());
+    }
+    const HMENU transitions = GetSubMenu(viewMenu, kTransitionSubmenu);
+    index = 0;
+    for (auto& [id, effect] : m_transitionsList.entries) {
+        effect.command_id = static_cast<INT>(command);
+        InsertCommand(transitions, kTransitionFixedEntries + index++, command++,
+                      MenuLabel(effect.name));
+    }
+    m_channelMenuCommands.first = command;
+    m_channelMenuCommands.end = command;
+
+    UpdateResolutionMenu();
+    UpdateFpsMenu();
+    CheckCommand(m_menuBar, kDeviceOutputCommand, m_settings.m_deviceOutput);
+    CheckCommand(m_menuBar, kHighlightSourcesCommand, m_settings.m_highlightSources);
+    CheckCommand(m_menuBar, kInteractSkypeCommand, m_settings.m_interactSkype);
+}

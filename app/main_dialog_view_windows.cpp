@@ -1,0 +1,111 @@
+// The windows of one view: made by the initialisation and again when views are added or
+// re-made, then finished once the view's bottom panel page is there.
+#include "app/hosted_window_style.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_templates.h"
+#include "app/preview_dlg.h"
+#include "common/util/debug_log.h"
+#include "htmlui/control_html_dlg.h"
+#include "htmlui/wait_with_message_pump.h"
+#include "items/item_pending_calls.h"
+#include "platform/kernel/wait.h"
+#include "platform/text/number_parse.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
+#include "scenes/video_dlg.h"
+
+namespace {
+
+constexpr DWORD kBottomPanelFlag = 0x1;
+constexpr DWORD kPropertyPageFlag = 0x2;
+// What a bottom panel keeps of its template's style: no WS_POPUP, WS_BORDER or WS_SYSMENU.
+constexpr DWORD kBottomPanelStyleMask = 0x3F77FFFF;
+
+// Bit 0 the bottom panel, bit 1 the item property page: from the switches, unless the view's
+// entry of the "viewhtml:" map (by the view's index) says otherwise.
+DWORD ViewPageFlags(DWORD optionWord, const std::map<CString, CString>& viewHtmlPages,
+                    INT viewIndex) {
+    CString key;
+    key.Format(u"%d", static_cast<int>(viewIndex));
+    if (const auto entry = viewHtmlPages.find(key); entry != viewHtmlPages.end()) {
+        return ParseULong(entry->second.GetString(), 10);
+    }
+    return ((optionWord & kOptionHtmlPanel) != 0 ? kBottomPanelFlag : 0) |
+           ((optionWord & kOptionHtmlProperties) != 0 ? kPropertyPageFlag : 0);
+}
+
+// The view's bottom panel in `parent`, its page loading without a wait.
+HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
+    CString name;
+    name.Format(u"bottompanel%u", static_cast<unsigned>(view.m_number));
+    CString page;
+    page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view.m_number));
+    const CString address = ResolveHtmlPageUrl(&dialog, name.GetString(), page);
+
+    CControlHtmlDlg& panel = *view.m_htmlPanel;
+    if (!panel.Create(kControlHtmlDlgTemplate, &parent)) {
+        return E_FAIL;
+    }
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(panel.m_hWnd, GWL_STYLE));
+    SetWindowLongW(panel.m_hWnd, GWL_STYLE,
+                   static_cast<LONG>((style & kBottomPanelStyleMask) | WS_CHILD));
+    SetParent(panel.m_hWnd, parent.m_hWnd);
+    panel.SetPage(address, CString());
+    panel.NavigateAndWait(0);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CHaldorDlg::CreateViewWindows(CHaldorView& view) {
+    // The preview window reads bit 1 when it is made.
+    view.m_flags = ViewPageFlags(m_optionWord, m_viewHtmlPages, view.m_number);
+
+    CWnd* parent = this;
+    if (view.m_number != 0) {
+        CHaldorPreviewDlg& preview = *view.m_previewDialog;
+        CWnd* container = m_hostedMode ? CWnd::FromHandle(::GetParent(m_hWnd)) : nullptr;
+        if (!preview.Create(kMainDialogTemplate, container)) {
+            return E_FAIL;
+        }
+        // The template's menu bar is the main dialog's alone: a dialog window here has none, so
+        // a top-level preview dialog needs nothing taken away.
+        if (m_hostedMode) {
+            MakeHostedChildWindow(preview.m_hWnd, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+        }
+        view.m_previewDialogWindow = preview.m_hWnd;
+        parent = &preview;
+    }
+    if (!view.m_videoDlg->Create(kVideoDlgTemplate, parent)) {
+        return E_FAIL;
+    }
+    if ((view.m_flags & kBottomPanelFlag) != 0) {
+        const HRESULT hr = CreateBottomPanel(*this, view, *parent);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    view.m_videoDlg->ShowWindow(SW_SHOW);
+    return S_OK;
+}
+
+void CHaldorDlg::FinishViewInitialization(CHaldorView& view) {
+    CControlHtmlDlg* panel = view.m_htmlPanel.get();
+    if (panel == nullptr || panel->m_hWnd == nullptr) {
+        return;
+    }
+    // Bounded: a page that never reports its load must not keep the timers from starting.
+    const HANDLE loaded = panel->PageLoadedEvent();
+    const bool pageLoaded = loaded != nullptr &&
+                            WaitWithMessagePump(loaded, kBottomPanelLoadTimeoutMs) == WAIT_OBJECT_0;
+    panel->ShowWindow(SW_SHOW);
+    if (!pageLoaded) {
+        WriteDebugLogF(u"Bottom panel %d: the page did not load within %u ms; going on\n",
+                       static_cast<int>(view.m_number),
+                       static_cast<UINT>(kBottomPanelLoadTimeoutMs));
+        return;
+    }
+    if (panel->Browser() != nullptr) {
+        panel->ExecuteScript(u"OnInitDone();");
+    }
+}
