@@ -107,7 +107,7 @@ CString BuildBrowserConfiguration(const BrowserConfigurationInputs& inputs,
     }
 
     BSTR xml = nullptr;
-    document.GetNodeXml(u"", true, &xml, u"");
+    document.GetXml(&xml);
     CString text(xml != nullptr ? xml : u"");
     SysFreeString(xml);
     return text;
