@@ -85,10 +85,12 @@ bool CHaldorApp::Fail(const WCHAR* message, HRESULT hr) {
 }
 
 CString CHaldorApp::CommandLineText() const {
+    // Switches come back with '-', which reads as the '/' they may have had; arguments with
+    // blanks are quoted so that they stay one argument.
     CString text = m_modulePath;
     for (const auto& token : m_commandLine.Tokens()) {
-        text += u" ";
-        text += token.text;
+        const CString argument = token.flag != 0 ? u"-" + token.text : token.text;
+        text += argument.Find(u' ') >= 0 ? u" \"" + argument + u"\"" : u" " + argument;
     }
     return text;
 }
