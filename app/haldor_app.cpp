@@ -109,7 +109,12 @@ void CHaldorApp::StartSystemLibraries() {
 }
 
 bool CHaldorApp::ReadConfigurationAndCommandLine() {
-    m_appConfigTexts = LoadAppConfigAtStartUp(m_appXml);
+    bool unusableConfiguration = false;
+    m_appConfigTexts = LoadAppConfigAtStartUp(m_appXml, &unusableConfiguration);
+    if (unusableConfiguration) {
+        // Running with every setting at its default would hide the user's mistake.
+        return Fail(u"the configuration file beside the program cannot be read or parsed");
+    }
     ParseCommandLine(m_commandLine);
     m_startup = StartupOptions{};
     m_startup.uiColors = m_appConfigTexts.uiColors;

@@ -98,15 +98,31 @@ TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
 }
 
 TEST_F(HaldorProgramTest, FailedStartEndsNonZeroWithAReason) {
-    // Without its runtime folder the main dialog cannot take its instance number.
-    std::filesystem::remove_all(Runtime());
-    const auto result = haldor::testing::RunProgram(
-        {Program(), "-no-htmlindex"},
-        haldor::testing::ChildProcessOptions{.mergeStandardError = true});
-    EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("haldor: start-up failed: the main dialog cannot be built"),
-              std::string::npos)
-        << result.output;
+    const struct {
+        const char* name;
+        const char* configuration;  // the file's whole text
+        bool withoutRuntimeFolder;
+        const char* reason;
+    } cases[] = {
+        {"unparsable configuration", "<configuration><appSettings>", false,
+         "the configuration file beside the program cannot be read or parsed"},
+        // Without its runtime folder the main dialog cannot take its instance number.
+        {"no runtime folder", "<configuration/>", true, "the main dialog cannot be built"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder_.path() / "haldor.config") << c.configuration;
+        if (c.withoutRuntimeFolder) {
+            std::filesystem::remove_all(Runtime());
+        }
+        const auto result = haldor::testing::RunProgram(
+            {Program(), "-no-htmlindex"},
+            haldor::testing::ChildProcessOptions{.mergeStandardError = true});
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_NE(result.output.find(std::string("haldor: start-up failed: ") + c.reason),
+                  std::string::npos)
+            << result.output;
+    }
 }
 
 }  // namespace
