@@ -324,14 +324,16 @@ void CHaldorApp::ConfigureMainDialog() {
 }
 
 bool CHaldorApp::ShowShell() {
-    CString value;
     CString lowerName = m_moduleFileName;
     lowerName.MakeLower();
+    CString registryKey;
+    m_appXml.Lookup((u"wp." + lowerName).GetString(), registryKey, u"");
+    if (registryKey.IsEmpty()) {
+        m_appXml.Lookup(u"registrywp", registryKey, u"");
+    }
     CTrackHtmlWindowList& placements = m_mainDialog->m_settings.m_trackedHtmlWindows;
-    if (m_appXml.Lookup((u"wp." + lowerName).GetString(), value, u""), !value.IsEmpty()) {
-        placements.UseRegistry(value);
-    } else if (m_appXml.Lookup(u"registrywp", value, u""), !value.IsEmpty()) {
-        placements.UseRegistry(value);
+    if (!registryKey.IsEmpty()) {
+        placements.UseRegistry(registryKey);
     } else {
         // Written by the program, so kept in the per-user folder rather than beside the
         // executable, whose folder its user may not write.

@@ -14,6 +14,7 @@
 #include "app/script_dll_property_bag_reg.h"
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node_testing.h"
+#include "htmlui/control_html_dlg.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/kernel/process_token_testing.h"
@@ -144,6 +145,41 @@ TEST_F(HaldorAppTest, NoRegistryMarkReachesTheDialogsOptionWord) {
     EXPECT_EQ(app_.GetMainWnd(), app_.m_mainDialog);
     EXPECT_TRUE(IsWindowVisible(app_.m_mainDialog->GetSafeHwnd()));
     app_.ExitInstance();
+}
+
+TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
+    const struct {
+        const char* initialSize;
+        LONG width, height;
+    } cases[] = {{"800,600", 800, 600}, {"0,5", 640, 360}, {"7", 640, 360}, {"1,2,3", 640, 360}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initialSize);
+        WriteConfiguration(Param("registry", "-") + Param("index_initsize", c.initialSize) +
+                           Param("startuphtml", "pages/start.html") +
+                           Param("index_timeout", "1500") + Param("index_title", "Studio"));
+        CHaldorApp app;
+        app.SetCommandLineArguments({});
+        // Whether the host context can be made is the shell page's own concern; everything
+        // before it is set either way.
+        app.InitInstance();
+        ASSERT_NE(app.m_shellDialog, nullptr);
+        EXPECT_EQ(app.GetMainWnd(), app.m_shellDialog);
+        EXPECT_TRUE(app.m_shellDialog->m_closeEndsProgram);
+        EXPECT_TRUE(app.m_shellDialog->m_closeWithoutAsking);
+        EXPECT_EQ(app.m_shellDialog->m_page, app.m_moduleFolder + u"\\pages/start.html");
+        EXPECT_EQ(app.m_shellDialog->m_firstLoadTimeout, 1500u);
+        ASSERT_NE(app.m_shellDialog->GetSafeHwnd(), nullptr);
+        CString title;
+        app.m_shellDialog->GetWindowText(title);
+        EXPECT_EQ(title, u"Studio");
+        RECT rect{};
+        app.m_shellDialog->GetWindowRect(&rect);
+        EXPECT_EQ(rect.right - rect.left, c.width);
+        EXPECT_EQ(rect.bottom - rect.top, c.height);
+        EXPECT_FALSE(IsWindowVisible(app.m_mainDialog->GetSafeHwnd()));
+        app.ExitInstance();
+        EXPECT_EQ(app.m_shellDialog, nullptr);
+    }
 }
 
 TEST_F(HaldorAppTest, SystemVersionSetsTheWindowsFlags) {
