@@ -39,19 +39,17 @@ protected:
             arguments, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
     }
 
-    // Reads the log until a line holds `text`; everything read goes to `log`.
+    // Reads the log until a line holds `text`; everything read goes to `log`. Every log line
+    // carries its time, so an empty line means the output ended (or the time limit passed).
     static bool ReadUntil(ChildProcess& child, const std::string& text, std::string& log) {
         for (;;) {
             const std::string line = child.ReadLine();
-            if (line.empty() && !child.started()) {
+            if (line.empty()) {
                 return false;
             }
             log += line + "\n";
             if (line.find(text) != std::string::npos) {
                 return true;
-            }
-            if (line.empty() && log.size() > 1 && log.ends_with("\n\n\n")) {
-                return false;  // the output has ended
             }
         }
     }
@@ -85,7 +83,10 @@ TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
         }
         FAIL() << log;
     }
-    EXPECT_TRUE(ReadUntil(*first, "OnInitDone();", log)) << log;
+    // The page hears of the finished initialisation during start-up or just after it.
+    if (log.find("OnInitDone();") == std::string::npos) {
+        EXPECT_TRUE(ReadUntil(*first, "OnInitDone();", log)) << log;
+    }
 
     const auto second = haldor::testing::RunProgram(
         {Program()}, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
