@@ -1,5 +1,7 @@
 #include "app/app_config_startup.h"
 
+#include "platform/files/file_exists.h"
+
 #include "app/text_file_read.h"
 #include "platform/module/executable_folder.h"
 #include "platform/picture/resources.h"
@@ -29,12 +31,21 @@ CString ResourceText() {
 
 }  // namespace
 
-AppConfigTexts LoadAppConfigAtStartUp(CHaldorAppXML& appXml) {
+AppConfigTexts LoadAppConfigAtStartUp(CHaldorAppXML& appXml, bool* unusableFile) {
+    if (unusableFile != nullptr) {
+        *unusableFile = false;
+    }
     const CString folder(GetExecutableFolder());
     const CString resourceText = ResourceText();
     if (!resourceText.IsEmpty()) {
         return appXml.Load(folder, resourceText, false);
     }
     const CString configPath = folder + u"/" + CString(GetExecutableFileName()) + u".config";
-    return appXml.Load(folder, configPath, true);
+    AppConfigTexts texts = appXml.Load(folder, configPath, true);
+    if (unusableFile != nullptr) {
+        *unusableFile = texts.configuration.IsEmpty() &&
+                        haldor::files::FileExists(std::u16string_view(
+                            configPath.GetString(), static_cast<size_t>(configPath.GetLength())));
+    }
+    return texts;
 }

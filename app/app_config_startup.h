@@ -10,4 +10,6 @@ constexpr WORD kAppConfigResourceId = 201;
 // folder. The text is that of the executable's data resource kAppConfigResourceId when it
 // decodes (DecodeTextBytes) to text that is not empty; otherwise the file named by the
 // executable's path with ".config" appended, beside the executable.
-AppConfigTexts LoadAppConfigAtStartUp(CHaldorAppXML& appXml);
+// `unusableFile` (may be null) tells whether the file was there but gave no configuration (not
+// readable, not well-formed, or without "configuration"), which a missing file is not.
+AppConfigTexts LoadAppConfigAtStartUp(CHaldorAppXML& appXml, bool* unusableFile = nullptr);

@@ -171,6 +171,12 @@ void ChildProcess::Kill() {
     }
 }
 
+void ChildProcess::Terminate() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+    }
+}
+
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ChildProcessOptions options,
                          std::chrono::milliseconds limit) {
     ChildProcess child(arguments, options);

@@ -56,6 +56,8 @@ public:
     int Wait(std::chrono::milliseconds limit = kRealTimeLimit);
     // Ends the child with SIGKILL and reaps it.
     void Kill();
+    // Asks the child to end with SIGTERM; Wait then tells how it ended.
+    void Terminate();
 
 private:
     // Reads what is there into buffered_, waiting until `deadline`; false at the end of the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/hresult.h"
 #include "platform/ui/shell_execute_testing.h"
 #include "platform/ui/window_position.h"
 
@@ -28,6 +29,37 @@ TEST(ShellExecuteTest, RecordsEachRequestAndOpensNothing) {
     EXPECT_EQ(requests[1].verb, u"");
     EXPECT_EQ(requests[1].file, u"second");
     EXPECT_EQ(requests[1].parameters, u"-x");
+    EXPECT_TRUE(TakeShellExecuteRequests().empty());
+}
+
+TEST(ShellExecuteTest, ExtendedRequestIsRecordedAndDeclinedUnlessATestLetsItStart) {
+    TakeShellExecuteRequests();
+    SHELLEXECUTEINFOW info;
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = u"runas";
+    info.lpFile = u"/opt/haldor/haldor";
+    info.lpParameters = u"waitpid:7:haldor x";
+    info.nShow = SW_SHOWNORMAL;
+    SetLastError(0);
+    EXPECT_FALSE(ShellExecuteExW(&info));
+    EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+
+    haldor::ui::testing::SetShellExecuteExStarts(true);
+    EXPECT_TRUE(ShellExecuteExW(&info));
+    EXPECT_GT(reinterpret_cast<INT_PTR>(info.hInstApp), 32);
+    haldor::ui::testing::SetShellExecuteExStarts(false);
+
+    const auto requests = TakeShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].verb, u"runas");
+    EXPECT_EQ(requests[1].file, u"/opt/haldor/haldor");
+    EXPECT_EQ(requests[1].parameters, u"waitpid:7:haldor x");
+
+    SHELLEXECUTEINFOW wrongSize;
+    wrongSize.cbSize = 0;
+    EXPECT_FALSE(ShellExecuteExW(&wrongSize));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(ShellExecuteExW(nullptr));
     EXPECT_TRUE(TakeShellExecuteRequests().empty());
 }
 

@@ -21,4 +21,7 @@ struct ShellExecuteRequest {
 // The requests made since the last call, oldest first.
 std::vector<ShellExecuteRequest> TakeShellExecuteRequests();
 
+// ShellExecuteExW answers success (`started`) or a declined request until changed again.
+void SetShellExecuteExStarts(bool started);
+
 }  // namespace haldor::ui::testing

@@ -54,6 +54,11 @@ void HandleTerminationSignals(ThreadQueue& queue) {
 
 }  // namespace haldor::ui
 
+void HoldTerminationSignals() {
+    sigset_t signals = TerminationSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 BOOL WatchTerminationSignals(HWND mainWindow) {
     haldor::ui::ThreadQueue& queue = haldor::ui::CurrentQueue();
     sigset_t signals = TerminationSignals();

@@ -16,3 +16,7 @@
 // starts afterwards inherit that, so call it before starting others. A null window stops
 // watching and unblocks them. FALSE when the signal descriptor cannot be made.
 BOOL WatchTerminationSignals(HWND mainWindow);
+// Blocks both signals in the calling thread, and so in the threads it starts afterwards, without
+// watching them yet: a program calls it first, before its start-up starts threads, and names the
+// window with WatchTerminationSignals once it exists. A signal that comes in between waits.
+void HoldTerminationSignals();

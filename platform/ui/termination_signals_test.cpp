@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <thread>
@@ -63,6 +64,21 @@ TEST_F(TerminationSignalsTest, InterruptWakesAWaitingLoopAndCloses) {
     raise(SIGINT);
     EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);
     EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+TEST_F(TerminationSignalsTest, HeldSignalWaitsForTheWindowNamedLater) {
+    HoldTerminationSignals();
+    // Sent to the process from a thread started after the hold, which inherits the block, so no
+    // thread takes the signal before the window is named.
+    std::thread started([] { kill(getpid(), SIGINT); });
+    started.join();
+    HWND main = CreateRecordingWindow();
+    ASSERT_TRUE(WatchTerminationSignals(main));
+    Journal::Get().Clear();
+    PumpUntilIdle();
+    auto close = Journal::Get().Of(WM_CLOSE);
+    ASSERT_EQ(close.size(), 1u);
+    EXPECT_EQ(close[0].hwnd, main);
 }
 
 }  // namespace

@@ -1,0 +1,474 @@
+#include "app/haldor_app.h"
+
+#include "app/app_config_startup.h"
+#include "app/automation_class_object.h"
+#include "app/browser_configuration.h"
+#include "app/error_log.h"
+#include "app/game_source_hook_library.h"
+#include "app/haldor_dialog_templates.h"
+#include "app/haldor_module.h"
+#include "app/host_context_cef.h"
+#include "app/main_dialog.h"
+#include "app/module_path.h"
+#include "app/relaunch_elevated.h"
+#include "app/script_dll_property_bag_reg.h"
+#include "app/script_dll_property_bag_xml.h"
+#include "app/shell_dialog_settings.h"
+#include "app/single_instance.h"
+#include "app/startup_pairs.h"
+#include "common/globals/global_objects.h"
+#include "common/util/debug_log.h"
+#include "control/properties/deny_lists.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/com/class_table.h"
+#include "platform/com/com_init.h"
+#include "platform/environment/user_folder.h"
+#include "platform/kernel/system_version.h"
+#include "platform/kernel/threads.h"
+#include "platform/module/optional_system_functions.h"
+#include "platform/picture/gdiplus.h"
+#include "platform/text/number_parse.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_position.h"
+
+namespace {
+
+// The error-log settings the start-up pairs carry, applied to the process's error log.
+class ErrorLogPairs : public StartupErrorLogControl {
+public:
+    explicit ErrorLogPairs(CZorvicErrorLog& log) : m_log(log) {}
+    void SetLogOutputFile(const CString& name) override { m_log.SetLogOutputFile(name); }
+    void SetDebugOutput(bool on) override { m_log.SetDebugOutput(on ? TRUE : FALSE); }
+
+private:
+    CZorvicErrorLog& m_log;
+};
+
+template <class Interface>
+ComPtr<Interface> CreateCompanion(REFCLSID clsid) {
+    ComPtr<Interface> object;
+    CoCreateInstance(clsid, nullptr, CLSCTX_ALL, uuidof<Interface>(),
+                     reinterpret_cast<void**>(object.GetAddressOf()));
+    return object;
+}
+
+CString StartupLogText(const WCHAR* step) {
+    CString text;
+    text.Format(u"start-up: %s", step);
+    return text;
+}
+
+void LogStep(const WCHAR* step) {
+    ToMultiByte(StartupLogText(step).GetString());
+}
+
+}  // namespace
+
+CHaldorApp::CHaldorApp() : CWinApp(u"haldor"), m_errorLog(std::make_unique<CZorvicErrorLog>()) {}
+
+CHaldorApp::~CHaldorApp() {
+    ReleaseSingleInstanceMutex(&m_singleInstanceMutex);
+    m_browserManager = nullptr;
+    m_processId = nullptr;
+    m_cameraConsumers = nullptr;
+}
+
+bool CHaldorApp::Fail(const WCHAR* message, HRESULT hr) {
+    m_outcome = StartupOutcome::Failed;
+    m_failureMessage = message;
+    if (FAILED(hr)) {
+        m_failureMessage.AppendFormat(u" (0x%08X)", static_cast<DWORD>(hr));
+    }
+    ToMultiByte(StartupLogText(m_failureMessage.GetString()).GetString());
+    return false;
+}
+
+CString CHaldorApp::CommandLineText() const {
+    // Switches come back with '-', which reads as the '/' they may have had; arguments with
+    // blanks are quoted so that they stay one argument.
+    CString text = m_modulePath;
+    for (const auto& token : m_commandLine.Tokens()) {
+        const CString argument = token.flag != 0 ? u"-" + token.text : token.text;
+        text += argument.Find(u' ') >= 0 ? u" \"" + argument + u"\"" : u" " + argument;
+    }
+    return text;
+}
+
+void CHaldorApp::StartSystemLibraries() {
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    CWinApp::InitInstance();
+    m_comInitialized = SUCCEEDED(CoInitialize(nullptr));
+    const auto startup = Globals().mediaFoundation.Get<MFStartupFunction>(0);
+    if (startup != nullptr) {
+        startup(MF_VERSION, MFSTARTUP_FULL);
+        m_mediaFoundationStarted = true;
+    }
+    Globals().winsock.Start();
+}
+
+bool CHaldorApp::ReadConfigurationAndCommandLine() {
+    bool unusableConfiguration = false;
+    m_appConfigTexts = LoadAppConfigAtStartUp(m_appXml, &unusableConfiguration);
+    if (unusableConfiguration) {
+        // Running with every setting at its default would hide the user's mistake.
+        return Fail(u"the configuration file beside the program cannot be read or parsed");
+    }
+    ParseCommandLine(m_commandLine);
+    m_startup = StartupOptions{};
+    m_startup.uiColors = m_appConfigTexts.uiColors;
+    for (const auto& property : m_appXml.GetProperties()) {
+        if (property.key == u"uicolors") {
+            m_startup.uiColors = property.value;
+        } else if (property.key == u"vcamchannel") {
+            m_startup.customChannelName = property.value;
+        } else {
+            m_startup.propertyPairs.push_back({property.key, property.value});
+        }
+    }
+    ApplyParameterGameSource();
+    if (!ApplyCommandLineTokens(m_commandLine.Tokens(), &m_startup)) {
+        m_outcome = StartupOutcome::Finished;
+        return false;
+    }
+    ErrorLogPairs errorLogPairs(*m_errorLog);
+    ProcessStartupPropertyPairs(&m_startup, errorLogPairs);
+    return true;
+}
+
+void CHaldorApp::ApplyParameterGameSource() {
+    CString value;
+    if (m_appXml.Lookup(u"gs", value, u"")) {
+        m_startup.gameSource = ParseLong(value.GetString(), 10) != 0 ? 1 : 0;
+    }
+}
+
+void CHaldorApp::StartGameSourceHook() {
+    GameSourceHookLibrary& hook = ProcessGameSourceHookLibrary();
+    if (m_startup.gameSource == 0 || !LoadGameSourceHookLibrary(hook, m_modulePath)) {
+        return;
+    }
+    hook.setMasterProcess(GetCurrentProcessId());
+    hook.initDirectX8(0);
+    hook.initDirectX9(0);
+    hook.initDirectX10(0);
+    hook.initDirectX12(0);
+    hook.uninstall();
+    hook.install();
+    m_hookInstalled = 1;
+}
+
+void CHaldorApp::CreateCompanions() {
+    m_processId = CreateCompanion<IZorvicProcessId>(CLSID_ZorvicProcessId);
+    if (m_processId) {
+        CString text;
+        text.Format(u"pid-%u", GetCurrentProcessId());
+        m_processId->SetProcessText(text.GetString());
+    }
+    m_cameraConsumers = CreateCompanion<IZorvicCameraConsumers>(CLSID_ZorvicCameraConsumers);
+    m_browserManager = CreateCompanion<ICefBrowserManager>(CLSID_CefBrowserManager);
+    if (m_browserManager) {
+        ConfigureBrowser();
+        m_shellBrowserParameters = m_appConfigTexts.browserParameters;
+    }
+}
+
+void CHaldorApp::ConfigureBrowser() {
+    BrowserConfigurationInputs inputs;
+    BSTR version = nullptr;
+    if (SUCCEEDED(m_browserManager->GetVersion(&version)) && version != nullptr) {
+        inputs.versionText = CString(version);
+    }
+    SysFreeString(version);
+    inputs.moduleFolder = m_moduleFolder;
+    inputs.appConfigText = m_appConfigTexts.configuration;
+    inputs.adapterLuid = m_startup.chosenAdapterLuid;
+    inputs.logging = m_startup.logging != 0;
+    const CString configuration = BuildBrowserConfiguration(inputs, m_appXml);
+    BSTR text = SysAllocString(configuration.GetString());
+    m_browserManager->Initialize(text);
+    SysFreeString(text);
+}
+
+bool CHaldorApp::RegisterServer() {
+    CCommandLineInfo standard;
+    ParseCommandLine(standard);
+    m_module = std::make_unique<CHaldorModule>(
+        std::u16string(m_modulePath.GetString()),
+        std::vector<ServerClassEntry>{AutomationClassEntry(GetAutomationClassObject)});
+    const HRESULT hr = m_module->RegisterClassObjects(CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE);
+    if (FAILED(hr)) {
+        return Fail(u"the automation class objects cannot be registered", hr);
+    }
+    if (standard.m_bRunEmbedded || standard.m_bRunAutomated) {
+        LogStep(u"started for automation clients");
+        m_outcome = StartupOutcome::Running;
+        return false;
+    }
+    if (standard.m_nShellCommand == CCommandLineInfo::AppUnregister) {
+        AppUnregister(*m_module);
+        m_outcome = StartupOutcome::Finished;
+        return false;
+    }
+    if (standard.m_nShellCommand == CCommandLineInfo::AppRegister) {
+        AppRegister(*m_module);
+        m_outcome = StartupOutcome::Finished;
+        return false;
+    }
+    return true;
+}
+
+bool CHaldorApp::KeepSingleInstance() {
+    CString name;
+    if (m_startup.shellMode == 0 || !m_appXml.Lookup(u"singleinstance", name, nullptr) ||
+        name.IsEmpty()) {
+        return true;
+    }
+    if (AcquireSingleInstanceMutex(&m_singleInstanceMutex, name.GetString()) != 1) {
+        return true;
+    }
+    CString title;
+    if (m_appXml.Lookup(u"index_title", title, u"")) {
+        const HWND other = FindWindowW(kShellWindowClass, title.GetString());
+        if (other != nullptr) {
+            ShowWindow(other, IsIconic(other) ? SW_RESTORE : SW_SHOW);
+            SetForegroundWindow(other);
+        }
+    }
+    m_outcome = StartupOutcome::AnotherInstance;
+    m_failureMessage = u"another instance is running";
+    LogStep(u"another instance is running");
+    return false;
+}
+
+bool CHaldorApp::OpenScriptPropertyBag(ComPtr<IZorvicScriptDllPropertyBag>& bag) {
+    CString value;
+    HRESULT hr = S_OK;
+    CScriptDllPropertyBagBase* base = nullptr;
+    if (m_appXml.Lookup(u"dllpropreg", value, nullptr)) {
+        CZorvicScriptDllPropertyBagReg* registryBag = nullptr;
+        hr = CreateScriptDllPropertyBagReg(&registryBag);
+        if (SUCCEEDED(hr)) {
+            base = registryBag;
+            hr = registryBag->Open(value.GetString());
+        }
+    } else {
+        CZorvicScriptDllPropertyBagXml* xmlBag = nullptr;
+        hr = CreateScriptDllPropertyBagXml(&xmlBag);
+        if (SUCCEEDED(hr)) {
+            base = xmlBag;
+            if (m_appXml.Lookup(u"dllpropxml", value, nullptr)) {
+                hr = xmlBag->Open(PathBelowFolder(m_moduleFolder, value).GetString());
+            }
+        }
+    }
+    if (base != nullptr) {
+        bag = base;
+        base->Release();  // the bag holds the reference its maker handed out
+    }
+    if (FAILED(hr)) {
+        return Fail(u"the script property bag cannot be opened", hr);
+    }
+    base->SetPaths(m_moduleFolder.GetString(), m_modulePath.GetString(),
+                   m_appConfigTexts.configuration.GetString());
+    return true;
+}
+
+bool CHaldorApp::StaysInThisProcess(IZorvicScriptDllPropertyBag* bag) {
+    BSTR value = nullptr;
+    const HRESULT hr = bag->Get(u"AlwaysRunAsAdmin", &value);
+    const bool wanted = hr == S_OK && value != nullptr && ParseLong(value, 10) != 0;
+    SysFreeString(value);
+    if (wanted && RelaunchElevated(m_modulePath, CommandLineText()) == 0) {
+        LogStep(u"an elevated copy takes over");
+        m_outcome = StartupOutcome::Finished;
+        return false;
+    }
+    return true;
+}
+
+bool CHaldorApp::BuildMainDialog(IZorvicScriptDllPropertyBag* bag) {
+    CString registryPath;
+    m_appXml.Lookup(u"registry", registryPath, nullptr);
+    if (registryPath == u"-") {
+        m_startup.optionWord |= kOptionNoRegistry;
+        registryPath.Empty();
+    }
+    HRESULT hr = S_OK;
+    m_mainDialog = new CHaldorDlg(
+        nullptr, registryPath.IsEmpty() ? nullptr : registryPath.GetString(), m_startup.optionWord,
+        m_startup.customChannelName.IsEmpty() ? nullptr : m_startup.customChannelName.GetString(),
+        &hr, bag);
+    if (FAILED(hr)) {
+        return Fail(u"the main dialog cannot be built", hr);
+    }
+    return true;
+}
+
+void CHaldorApp::ConfigureMainDialog() {
+    CSettings& settings = m_mainDialog->m_settings;
+    settings.m_graphControl.Format(
+        u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"%d\" />",
+        m_startup.stdsrc != 0 ? 1 : 0);
+    settings.m_streamGraphControl =
+        u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" denyall=\"1\" />";
+    settings.m_replayGraphControl =
+        u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" denyall=\"0\" />";
+    settings.m_audioGraphControl = u"<graphcontrol debuggraph=\"1\" log=\"1\" />";
+    for (const auto& pair : m_startup.propertyPairs) {
+        m_mainDialog->SetProperty(pair.key.GetString(), pair.value.GetString(), 255);
+    }
+    m_startup.propertyPairs.clear();
+    LoadDenyLists(*m_mainDialog, m_appXml);
+}
+
+bool CHaldorApp::ShowShell() {
+    CString lowerName = m_moduleFileName;
+    lowerName.MakeLower();
+    CString registryKey;
+    m_appXml.Lookup((u"wp." + lowerName).GetString(), registryKey, u"");
+    if (registryKey.IsEmpty()) {
+        m_appXml.Lookup(u"registrywp", registryKey, u"");
+    }
+    CTrackHtmlWindowList& placements = m_mainDialog->m_settings.m_trackedHtmlWindows;
+    if (!registryKey.IsEmpty()) {
+        placements.UseRegistry(registryKey);
+    } else {
+        // Written by the program, so kept in the per-user folder rather than beside the
+        // executable, whose folder its user may not write.
+        const CString userFolder(haldor::environment::UserFolderPath().c_str());
+        placements.UseFile(userFolder + u"\\" + m_moduleFileName + u".wp.config");
+    }
+
+    if (!m_mainDialog->Create(kMainDialogTemplate, nullptr)) {
+        return Fail(u"the main window cannot be created");
+    }
+    CString defaultTitle;
+    m_mainDialog->GetWindowText(defaultTitle);
+    const ShellDialogSettings shell =
+        ReadShellDialogSettings(m_appXml, m_moduleFolder, defaultTitle);
+    m_shellDialog->SetExtraConfiguration(m_shellBrowserParameters);
+    m_shellDialog->SetPage(shell.page, CString());
+    m_shellDialog->m_mode = shell.flags;
+    m_shellDialog->m_firstLoadTimeout = shell.firstLoadTimeout;
+
+    m_pMainWnd = m_shellDialog;
+    if (!RegisterShellWindowClass() || !m_shellDialog->Create(kShellDialogTemplate, m_mainDialog)) {
+        return Fail(u"the shell window cannot be created");
+    }
+    m_shellDialog->SetWindowText(shell.title.GetString());
+    m_shellDialog->SetWindowPos(nullptr, 0, 0, shell.initialSize.cx, shell.initialSize.cy,
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    ComPtr<IZorvicHostContext> context;
+    const HRESULT hr = CreateHostContext(m_shellDialog->Browser(), context.GetAddressOf());
+    if (FAILED(hr)) {
+        return Fail(u"the shell page's host context cannot be made", hr);
+    }
+    m_shellDialog->SetHostContext(context.Get());
+    m_mainDialog->SetHostContext(context.Get());
+    m_shellDialog->ShowWindow(m_startup.shellShowCommand);
+    return true;
+}
+
+bool CHaldorApp::ShowPlainDialog() {
+    m_pMainWnd = m_mainDialog;
+    if (!m_mainDialog->Create(kMainDialogTemplate, nullptr)) {
+        return Fail(u"the main window cannot be created");
+    }
+    m_mainDialog->ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+BOOL CHaldorApp::InitInstance() {
+    m_outcome = StartupOutcome::NotStarted;
+    m_modulePath = GetModuleFileNameString();
+    const ModulePathParts parts = SplitModulePath(m_modulePath);
+    m_moduleFolder = parts.folder;
+    m_moduleFileName = parts.fileName;
+    OSVERSIONINFOW version;
+    if (GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT) {
+        m_windows8 = version.dwMajorVersion > 6 ||
+                     (version.dwMajorVersion == 6 && version.dwMinorVersion >= 2);
+        m_windows10 = version.dwMajorVersion >= 10;
+    }
+    m_errorLog->Start();
+    LogStep(u"the error log captures standard error");
+    StartSystemLibraries();
+
+    if (!ReadConfigurationAndCommandLine()) {
+        return FALSE;
+    }
+    LogStep(u"configuration and command line read");
+    StartGameSourceHook();
+    CreateCompanions();
+    LogStep(u"companions created");
+    if (!RegisterServer()) {
+        return m_outcome == StartupOutcome::Running;
+    }
+    if (!KeepSingleInstance()) {
+        return FALSE;
+    }
+    ComPtr<IZorvicScriptDllPropertyBag> bag;
+    if (!OpenScriptPropertyBag(bag) || !StaysInThisProcess(bag.Get())) {
+        return FALSE;
+    }
+    if (!BuildMainDialog(bag.Get())) {
+        return FALSE;
+    }
+    LogStep(u"main dialog built");
+    ConfigureMainDialog();
+
+    m_shellDialog = new CControlHtmlDlg;
+    m_shellDialog->m_closeEndsProgram = TRUE;
+    m_shellDialog->m_closeWithoutAsking = TRUE;
+    RegisterHaldorDialogTemplates();
+    const bool shown = m_startup.shellMode != 0 ? ShowShell() : ShowPlainDialog();
+    if (!shown) {
+        return FALSE;
+    }
+    m_outcome = StartupOutcome::Running;
+    LogStep(u"running");
+    return TRUE;
+}
+
+BOOL CHaldorApp::PreTranslateMessage(MSG* msg) {
+    // A close posted to the main window (a termination signal, or the shell's own close) ends
+    // the program. The dialogs' own close handling hides them only.
+    if (msg->message == WM_CLOSE && m_pMainWnd != nullptr &&
+        msg->hwnd == m_pMainWnd->GetSafeHwnd()) {
+        PostQuitMessage(0);
+    }
+    return CWinApp::PreTranslateMessage(msg);
+}
+
+int CHaldorApp::ExitInstance() {
+    m_pMainWnd = nullptr;
+    delete std::exchange(m_shellDialog, nullptr);
+    delete std::exchange(m_mainDialog, nullptr);
+    if (m_hookInstalled != 0) {
+        ProcessGameSourceHookLibrary().uninstall();
+        m_hookInstalled = 0;
+    }
+    m_cameraConsumers = nullptr;
+    if (m_gdiplusToken != 0) {
+        Gdiplus::GdiplusShutdown(std::exchange(m_gdiplusToken, 0));
+    }
+    if (m_module) {
+        m_module->RevokeClassObjects();
+    }
+    m_processId = nullptr;
+    if (m_browserManager) {
+        m_browserManager->Shutdown();
+        m_browserManager = nullptr;
+    }
+    if (std::exchange(m_mediaFoundationStarted, false)) {
+        Globals().mediaFoundation.Get<MFShutdownFunction>(1)();
+    }
+    if (std::exchange(m_comInitialized, false)) {
+        CoUninitialize();
+    }
+    m_errorLog->Stop();
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,275 @@
+#include "app/haldor_app.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/companion_registration.h"
+#include "app/haldor_dialog_templates.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
+#include "app/script_dll_property_bag_reg.h"
+#include "common/globals/global_objects.h"
+#include "common/xml/serialize_node_testing.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/named_mutex.h"
+#include "platform/kernel/process_token_testing.h"
+#include "platform/kernel/system_version_testing.h"
+#include "platform/kernel/threads.h"
+#include "platform/module/executable_folder.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/shell_execute_testing.h"
+#include "platform/ui/window_position.h"
+
+namespace {
+
+// Start-up over a fresh per-user folder, runtime folder and executable folder, with the
+// configuration file beside the executable and the companions registered as the program does.
+class HaldorAppTest : public MainDialogTest {
+protected:
+    void SetUp() override {
+        MainDialogTest::SetUp();
+        std::string catalogueError;
+        ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK);
+        haldor::ui::testing::TakeShellExecuteRequests();
+    }
+    void TearDown() override {
+        haldor::kernel::testing::SetProcessAdministratorOverride(std::nullopt);
+        haldor::kernel::testing::ResetSystemVersion();
+        haldor::ui::testing::SetShellExecuteExStarts(false);
+        MainDialogTest::TearDown();
+    }
+
+    void WriteConfiguration(const std::string& parameters) {
+        const std::string name = Narrow(CString(GetExecutableFileName().c_str())) + ".config";
+        std::ofstream(folder_.path() / name)
+            << "<configuration><appSettings>" << parameters << "</appSettings></configuration>";
+    }
+
+    // Runs start-up with `arguments`; the shut-down is the caller's.
+    BOOL Start(std::vector<CString> arguments) {
+        app_.SetCommandLineArguments(std::move(arguments));
+        return app_.InitInstance();
+    }
+
+    GlobalObjectsScope globals_;
+    CHaldorApp app_;
+};
+
+std::string Param(const char* key, const char* value) {
+    return std::string("<param key=\"") + key + "\" value=\"" + value + "\"/>";
+}
+
+bool ClassesRootHas(const WCHAR* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+TEST_F(HaldorAppTest, EarlyEndsReportWhyAndShutDownCleanly) {
+    struct Case {
+        const char* name;
+        std::string parameters;
+        std::vector<CString> arguments;
+        BOOL result;
+        CHaldorApp::StartupOutcome outcome;
+        bool dialogMade;
+    };
+    using Outcome = CHaldorApp::StartupOutcome;
+    const Case cases[] = {
+        {"Embedding", "", {u"-Embedding"}, TRUE, Outcome::Running, false},
+        {"Regserver", "", {u"/Regserver"}, FALSE, Outcome::Finished, false},
+        {"Unregserver", "", {u"/Unregserver"}, FALSE, Outcome::Finished, false},
+        {"plain mode", Param("registry", "-"), {u"-no-htmlindex"}, TRUE, Outcome::Running, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConfiguration(c.parameters);
+        CHaldorApp app;
+        app.SetCommandLineArguments(c.arguments);
+        EXPECT_EQ(app.InitInstance(), c.result);
+        EXPECT_EQ(app.Outcome(), c.outcome);
+        EXPECT_EQ(app.m_mainDialog != nullptr, c.dialogMade);
+        if (c.outcome == Outcome::Failed) {
+            EXPECT_FALSE(app.FailureMessage().IsEmpty());
+        }
+        app.ExitInstance();
+        EXPECT_EQ(app.m_mainDialog, nullptr);
+        EXPECT_EQ(app.GetMainWnd(), nullptr);
+    }
+}
+
+TEST_F(HaldorAppTest, DialogThatCannotBeBuiltEndsStartUpAndIsDeletedAtShutDown) {
+    // Without its runtime folder the dialog cannot take its instance number.
+    std::filesystem::remove_all(RuntimeFolder());
+    WriteConfiguration(Param("registry", "-"));
+    EXPECT_FALSE(Start({u"-no-htmlindex"}));
+    EXPECT_EQ(app_.Outcome(), CHaldorApp::StartupOutcome::Failed);
+    EXPECT_NE(app_.FailureMessage().Find(u"main dialog"), -1);
+    EXPECT_NE(app_.m_mainDialog, nullptr);  // kept, so that the shut-down deletes it
+    EXPECT_EQ(app_.m_shellDialog, nullptr);
+    app_.ExitInstance();
+    EXPECT_EQ(app_.m_mainDialog, nullptr);
+}
+
+TEST_F(HaldorAppTest, RegistrationWritesAndRemovesTheServerKeys) {
+    WriteConfiguration("");
+    {
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"/Regserver"});
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+    }
+    EXPECT_TRUE(ClassesRootHas(u"AppID\\Haldor.EXE"));
+    {
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"/Unregserver"});
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+    }
+    EXPECT_FALSE(ClassesRootHas(u"AppID\\Haldor.EXE"));
+}
+
+TEST_F(HaldorAppTest, NoRegistryMarkReachesTheDialogsOptionWord) {
+    WriteConfiguration(Param("registry", "-"));
+    ASSERT_TRUE(Start({u"-no-htmlindex"}));
+    ASSERT_NE(app_.m_mainDialog, nullptr);
+    EXPECT_NE(app_.m_mainDialog->m_optionWord & kOptionNoRegistry, 0u);
+    EXPECT_EQ(app_.GetMainWnd(), app_.m_mainDialog);
+    EXPECT_TRUE(IsWindowVisible(app_.m_mainDialog->GetSafeHwnd()));
+    app_.ExitInstance();
+}
+
+TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
+    const struct {
+        const char* initialSize;
+        LONG width, height;
+    } cases[] = {{"800,600", 800, 600}, {"0,5", 640, 360}, {"7", 640, 360}, {"1,2,3", 640, 360}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initialSize);
+        WriteConfiguration(Param("registry", "-") + Param("index_initsize", c.initialSize) +
+                           Param("startuphtml", "pages/start.html") +
+                           Param("index_timeout", "1500") + Param("index_title", "Studio"));
+        CHaldorApp app;
+        app.SetCommandLineArguments({});
+        // Whether the host context can be made is the shell page's own concern; everything
+        // before it is set either way.
+        app.InitInstance();
+        ASSERT_NE(app.m_shellDialog, nullptr);
+        EXPECT_EQ(app.GetMainWnd(), app.m_shellDialog);
+        EXPECT_TRUE(app.m_shellDialog->m_closeEndsProgram);
+        EXPECT_TRUE(app.m_shellDialog->m_closeWithoutAsking);
+        EXPECT_EQ(app.m_shellDialog->m_page, app.m_moduleFolder + u"\\pages/start.html");
+        EXPECT_EQ(app.m_shellDialog->m_firstLoadTimeout, 1500u);
+        ASSERT_NE(app.m_shellDialog->GetSafeHwnd(), nullptr);
+        CString title;
+        app.m_shellDialog->GetWindowText(title);
+        EXPECT_EQ(title, u"Studio");
+        RECT rect{};
+        app.m_shellDialog->GetWindowRect(&rect);
+        EXPECT_EQ(rect.right - rect.left, c.width);
+        EXPECT_EQ(rect.bottom - rect.top, c.height);
+        EXPECT_FALSE(IsWindowVisible(app.m_mainDialog->GetSafeHwnd()));
+        app.ExitInstance();
+        EXPECT_EQ(app.m_shellDialog, nullptr);
+    }
+}
+
+TEST_F(HaldorAppTest, SystemVersionSetsTheWindowsFlags) {
+    const struct {
+        DWORD major, minor;
+        int windows8, windows10;
+    } cases[] = {{6, 1, 0, 0}, {6, 2, 1, 0}, {10, 0, 1, 1}};
+    WriteConfiguration("");
+    for (const auto& c : cases) {
+        haldor::kernel::testing::SetSystemVersion(c.major, c.minor, 2);
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"/Regserver"});
+        app.InitInstance();
+        EXPECT_EQ(app.m_windows8, c.windows8) << c.major << "." << c.minor;
+        EXPECT_EQ(app.m_windows10, c.windows10) << c.major << "." << c.minor;
+        app.ExitInstance();
+    }
+}
+
+TEST_F(HaldorAppTest, SecondInstanceIsRefusedAndActivatesTheFirstsWindow) {
+    HANDLE other = CreateMutexW(nullptr, TRUE, u"haldor-test-single");
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(RegisterShellWindowClass());
+    HWND first = CreateWindowExW(0, kShellWindowClass, u"Studio", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(IsWindowVisible(first));
+
+    WriteConfiguration(Param("singleinstance", "haldor-test-single") +
+                       Param("index_title", "Studio"));
+    EXPECT_FALSE(Start({}));
+    EXPECT_EQ(app_.Outcome(), CHaldorApp::StartupOutcome::AnotherInstance);
+    EXPECT_EQ(app_.m_mainDialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(first));
+    app_.ExitInstance();
+    DestroyWindow(first);
+    ReleaseMutex(other);
+    CloseHandle(other);
+}
+
+TEST_F(HaldorAppTest, EmptySingleInstanceNameChecksNothing) {
+    HANDLE other = CreateMutexW(nullptr, TRUE, u"");
+    WriteConfiguration(Param("singleinstance", "") + Param("registry", "-"));
+    EXPECT_TRUE(Start({u"-no-htmlindex"}));
+    EXPECT_EQ(app_.m_singleInstanceMutex, nullptr);
+    app_.ExitInstance();
+    if (other != nullptr) {
+        CloseHandle(other);
+    }
+}
+
+TEST_F(HaldorAppTest, AlwaysRunAsAdminRelaunchesOnlyWithoutRights) {
+    CZorvicScriptDllPropertyBagReg* bag = nullptr;
+    ASSERT_EQ(CreateScriptDllPropertyBagReg(&bag), S_OK);
+    ASSERT_EQ(bag->Open(u"Software\\HaldorTest\\Bag"), S_OK);
+    const struct {
+        const char* name;
+        const WCHAR* value;
+        bool administrator;
+        bool launcherStarts;
+        BOOL result;
+        size_t launches;
+    } cases[] = {
+        {"asked, no rights, copy started", u"1", false, true, FALSE, 1},
+        {"asked, no rights, declined", u"1", false, false, TRUE, 1},
+        {"asked, rights held", u"1", true, true, TRUE, 0},
+        {"not asked", u"0", false, true, TRUE, 0},
+    };
+    WriteConfiguration(Param("dllpropreg", "Software\\HaldorTest\\Bag") + Param("registry", "-"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(bag->Put(u"AlwaysRunAsAdmin", c.value), S_OK);
+        haldor::kernel::testing::SetProcessAdministratorOverride(c.administrator);
+        haldor::ui::testing::SetShellExecuteExStarts(c.launcherStarts);
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"-no-htmlindex"});
+        EXPECT_EQ(app.InitInstance(), c.result);
+        const auto launches = haldor::ui::testing::TakeShellExecuteRequests();
+        ASSERT_EQ(launches.size(), c.launches);
+        if (!launches.empty()) {
+            EXPECT_EQ(launches[0].verb, u"runas");
+            EXPECT_EQ(CString(launches[0].file.c_str()), app.m_modulePath);
+            CString expected;
+            expected.Format(u"waitpid:%u:%s -no-htmlindex", GetCurrentProcessId(),
+                            app.m_modulePath.GetString());
+            EXPECT_EQ(CString(launches[0].parameters.c_str()), expected);
+        }
+        app.ExitInstance();
+    }
+    bag->Release();
+}
+
+}  // namespace
