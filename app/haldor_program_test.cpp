@@ -73,7 +73,8 @@ TEST_F(HaldorProgramTest, PlainModeRunsUntilTerminatedAndEndsWithStatusZero) {
 
 TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
     WriteConfiguration("<param key=\"singleinstance\" value=\"haldor-program-test\"/>");
-    auto first = Launch({});
+    // As the run command starts it: every view with its HTML bottom panel.
+    auto first = Launch({"-htmlpanel"});
     ASSERT_TRUE(first->started()) << first->why();
     std::string log;
     if (!ReadUntil(*first, "start-up: running", log)) {
@@ -83,9 +84,11 @@ TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
         }
         FAIL() << log;
     }
-    // The page hears of the finished initialisation during start-up or just after it.
-    if (log.find("OnInitDone();") == std::string::npos) {
-        EXPECT_TRUE(ReadUntil(*first, "OnInitDone();", log)) << log;
+    // The page hears of the finished initialisation during start-up, and the render thread
+    // composes.
+    EXPECT_NE(log.find("OnInitDone();"), std::string::npos) << log;
+    if (log.find("render: the first frame is composed") == std::string::npos) {
+        EXPECT_TRUE(ReadUntil(*first, "render: the first frame is composed", log)) << log;
     }
 
     const auto second = haldor::testing::RunProgram(

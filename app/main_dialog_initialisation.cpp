@@ -1,9 +1,9 @@
 // The dialog's initialisation: from an empty window to a running studio. Each step that can fail
 // answers its failure at once; teardown copes with what was made before it.
+#include "app/haldor_dialog_templates.h"
 #include "app/hosted_window_style.h"
 #include "app/keyboard_hook.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_templates.h"
 #include "common/util/debug_log.h"
 #include "items/item_pending_calls.h"
 #include "platform/picture/resources.h"

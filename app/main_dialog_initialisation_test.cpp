@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/haldor_dialog_templates.h"
 #include "app/keyboard_hook.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_templates.h"
 #include "app/main_dialog_test_support.h"
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
         ASSERT_TRUE(SUCCEEDED(RegisterCompanionClasses()));
         RegisterPreviewDialogTemplates();
-        RegisterMainDialogResources();
+        RegisterHaldorDialogTemplates();
         companions_testing::Journal().Clear();
     }
 
@@ -531,7 +531,8 @@ TEST_F(InitialisationTest, EachBottomPanelPageHearsThatTheInitialisationIsDone) 
         ASSERT_TRUE(snapshot.has_value());
         const std::vector<std::u16string>& scripts = snapshot->frames.at(u"").scripts;
         EXPECT_EQ(std::count(scripts.begin(), scripts.end(), u"OnInitDone();"), 1);
-        EXPECT_TRUE(IsWindowVisible(view->m_htmlPanel->m_hWnd));
+        // Shown itself; the dialogs it sits in stay hidden here.
+        EXPECT_NE(GetWindowLongW(view->m_htmlPanel->m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
     }
 }
 

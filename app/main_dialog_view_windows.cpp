@@ -1,8 +1,8 @@
 // The windows of one view: made by the initialisation and again when views are added or
 // re-made, then finished once the view's bottom panel page is there.
+#include "app/haldor_dialog_templates.h"
 #include "app/hosted_window_style.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_templates.h"
 #include "app/preview_dlg.h"
 #include "common/util/debug_log.h"
 #include "htmlui/control_html_dlg.h"
@@ -106,6 +106,9 @@ void CHaldorDlg::FinishViewInitialization(CHaldorView& view) {
         return;
     }
     if (panel->Browser() != nullptr) {
-        panel->ExecuteScript(u"OnInitDone();");
+        // Logged, so that whoever watches a headless run sees the page told.
+        const HRESULT told = panel->ExecuteScript(u"OnInitDone();");
+        WriteDebugLogF(u"Bottom panel %d: OnInitDone(); (0x%08X)\n",
+                       static_cast<int>(view.m_number), static_cast<UINT>(told));
     }
 }

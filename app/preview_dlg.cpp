@@ -1,7 +1,7 @@
 #include "app/preview_dlg.h"
 
+#include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_templates.h"
 #include "platform/mfc/message_map.h"
 
 CHaldorPreviewDlg::CHaldorPreviewDlg(CWnd* parent) : CDialog(kMainDialogTemplate, parent) {}

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
-#include "app/main_dialog_templates.h"
 #include "app/main_dialog_test_support.h"
 #include "platform/gdi/gdi_drawing.h"
 #include "platform/gdi/gdi_test_canvas.h"
@@ -26,7 +26,7 @@ class PreviewDialogTest : public MainDialogTest {
 protected:
     void SetUp() override {
         MainDialogTest::SetUp();
-        RegisterMainDialogResources();
+        RegisterHaldorDialogTemplates();
         owner = Construct();
         ASSERT_EQ(result, kUntouched);
         preview.m_owner = owner.get();

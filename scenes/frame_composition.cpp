@@ -209,8 +209,9 @@ void CVideoThread::PresentFrame(LONGLONG due) {
     if (IsDeviceLoss(hr)) {
         WriteDebugLogF(u"ZHC - D3D RESET\n");
         m_engine->ResetDevice(m_resetWindow);
-    } else {
-        ++m_framesRendered;
+    } else if (++m_framesRendered == 1) {
+        // One line, so that a headless run shows that the studio composes.
+        WriteDebugLogF(u"render: the first frame is composed\n");
     }
 }
 
