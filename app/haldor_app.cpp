@@ -341,8 +341,8 @@ bool CHaldorApp::ShowShell() {
         placements.UseFile(userFolder + u"\\" + m_moduleFileName + u".wp.config");
     }
 
-    if (!m_mainDialog->Create(kMainDialogTemplate, nullptr)) {
-        return Fail(u"the main window cannot be created");
+    if (!CreateMainDialogWindow()) {
+        return false;
     }
     CString defaultTitle;
     m_mainDialog->GetWindowText(defaultTitle);
@@ -372,10 +372,22 @@ bool CHaldorApp::ShowShell() {
     return true;
 }
 
-bool CHaldorApp::ShowPlainDialog() {
-    m_pMainWnd = m_mainDialog;
+bool CHaldorApp::CreateMainDialogWindow() {
     if (!m_mainDialog->Create(kMainDialogTemplate, nullptr)) {
         return Fail(u"the main window cannot be created");
+    }
+    // A dialog whose initialisation failed ends itself but keeps its window; a start that went
+    // on with it would run without engines, so it ends here with the reason.
+    if (FAILED(m_mainDialog->m_initializationResult)) {
+        return Fail(u"the main dialog cannot be initialised", m_mainDialog->m_initializationResult);
+    }
+    return true;
+}
+
+bool CHaldorApp::ShowPlainDialog() {
+    m_pMainWnd = m_mainDialog;
+    if (!CreateMainDialogWindow()) {
+        return false;
     }
     m_mainDialog->ShowWindow(SW_SHOWNORMAL);
     return true;
@@ -395,6 +407,13 @@ BOOL CHaldorApp::InitInstance() {
     }
     m_errorLog->Start();
     LogStep(u"the error log captures standard error");
+    // The settings, the registry database and the window placements live in the per-user
+    // folder; a start without it would lose them silently, so it ends here instead.
+    std::string userFolder;
+    if (const DWORD error = haldor::environment::CreateUserFolder(&userFolder);
+        error != ERROR_SUCCESS) {
+        return Fail(u"the per-user folder cannot be made", HRESULT_FROM_WIN32(error));
+    }
     StartSystemLibraries();
 
     if (!ReadConfigurationAndCommandLine()) {

@@ -86,6 +86,8 @@ private:
     void ConfigureMainDialog();
     bool ShowShell();
     bool ShowPlainDialog();
+    // The main dialog's window, made and initialised; false (with the reason) otherwise.
+    bool CreateMainDialogWindow();
     // Records why start-up stops and answers false.
     bool Fail(const WCHAR* message, HRESULT hr = S_OK);
     // The program's own command line as one text, for a relaunch.

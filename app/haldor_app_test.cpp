@@ -14,6 +14,8 @@
 #include "app/script_dll_property_bag_reg.h"
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node_testing.h"
+#include "engines/render/render_engine.h"
+#include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
@@ -270,6 +272,32 @@ TEST_F(HaldorAppTest, AlwaysRunAsAdminRelaunchesOnlyWithoutRights) {
         app.ExitInstance();
     }
     bag->Release();
+}
+
+// A start that cannot have its per-user folder, or whose render engine is missing, ends with
+// the reason and shuts down what it made.
+TEST_F(HaldorAppTest, MissingPerUserFolderOrEngineEndsStartUpWithItsReason) {
+    {
+        const std::filesystem::path notAFolder = folder_.path() / "home-is-a-file";
+        std::ofstream(notAFolder) << "x";
+        haldor::environment::testing::ScopedVariable home{"HALDOR_HOME", notAFolder.string()};
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"-no-htmlindex"});
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.Outcome(), CHaldorApp::StartupOutcome::Failed);
+        EXPECT_NE(app.FailureMessage().Find(u"per-user folder"), -1)
+            << Narrow(app.FailureMessage());
+        EXPECT_EQ(app.m_mainDialog, nullptr);
+        app.ExitInstance();
+    }
+    ASSERT_TRUE(com_testing::RemoveComClass(CLSID_RenderEngine));
+    EXPECT_FALSE(Start({u"-no-htmlindex"}));
+    EXPECT_EQ(app_.Outcome(), CHaldorApp::StartupOutcome::Failed);
+    EXPECT_NE(app_.FailureMessage().Find(u"cannot be initialised"), -1)
+        << Narrow(app_.FailureMessage());
+    app_.ExitInstance();
+    EXPECT_EQ(app_.m_mainDialog, nullptr);
+    EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
 }
 
 }  // namespace

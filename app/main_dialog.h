@@ -660,6 +660,9 @@ public:
     // answered at once and nothing done before is undone: teardown copes with a partly
     // initialised dialog. The timers start last, so none runs against a half-made dialog.
     HRESULT InitializeDialog();
+    // What the initialisation answered; S_FALSE before it ran. A dialog whose initialisation
+    // failed keeps its window, hidden, so its maker reads this to know.
+    HRESULT m_initializationResult = S_FALSE;
     // A view's windows (app/main_dialog_view_windows.cpp): its own preview dialog (views other
     // than 0), the preview window and, with the HTML panel switch, the bottom panel, whose page
     // starts loading. E_FAIL when a window cannot be made.

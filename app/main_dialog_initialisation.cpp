@@ -39,6 +39,7 @@ BOOL CHaldorDlg::OnInitDialog() {
         }
     }
     const HRESULT hr = InitializeDialog();
+    m_initializationResult = hr;
     if (SUCCEEDED(hr)) {
         return TRUE;
     }
@@ -106,6 +107,8 @@ HRESULT CHaldorDlg::InitializeDialog() {
     if (FAILED(hr)) {
         return hr;
     }
+    // From now on the presentation is the user's: teardown keeps it for the next start.
+    m_initialised = 1;
     AppendDefaultAudioInputMixDevices();
 
     const ComPtr<IRenderEngine> engine = GetRenderEngine();
