@@ -48,14 +48,15 @@ void Unrotate(int quarterTurns, double u, double v, double& su, double& sv) {
 }
 
 std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-    // weight 0..256 towards b, per channel.
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t ca = (a >> shift) & 0xFF;
-        const std::uint32_t cb = (b >> shift) & 0xFF;
-        out |= ((ca * (256 - weight) + cb * weight + 128) >> 8) << shift;
-    }
-    return out;
+    // weight 0..256 towards b, per channel: (a * (256 - weight) + b * weight + 128) >> 8. Two
+    // channels go at once, each in a 16-bit lane, which the largest sum (65408) cannot overflow.
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t redBlue =
+        (((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight + 0x00800080) >> 8) & 0x00FF00FF;
+    const std::uint32_t alphaGreen =
+        (((a >> 8) & 0x00FF00FF) * keep + ((b >> 8) & 0x00FF00FF) * weight + 0x00800080) &
+        0xFF00FF00;
+    return redBlue | alphaGreen;
 }
 
 std::uint32_t SampleBilinear(const Picture& source, double x, double y) {
@@ -63,8 +64,9 @@ std::uint32_t SampleBilinear(const Picture& source, double x, double y) {
     const double fy = y - 0.5;
     const int x0 = static_cast<int>(std::floor(fx));
     const int y0 = static_cast<int>(std::floor(fy));
-    const auto wx = static_cast<std::uint32_t>(std::lround((fx - x0) * 256));
-    const auto wy = static_cast<std::uint32_t>(std::lround((fy - y0) * 256));
+    // The fractions lie in [0, 1), so adding a half and truncating rounds them to nearest.
+    const auto wx = static_cast<std::uint32_t>((fx - x0) * 256 + 0.5);
+    const auto wy = static_cast<std::uint32_t>((fy - y0) * 256 + 0.5);
     auto at = [&source](int px, int py) {
         return source.Row(
             std::clamp(py, 0, source.height - 1))[std::clamp(px, 0, source.width - 1)];
