@@ -6,44 +6,13 @@
 
 #include "items/item_from_source_text.h"
 #include "items/item_groups.h"
-#include "scenes/scene_test_support.h"
+#include "scenes/group_test_support.h"
 #include "scenes/scene_use_ref.h"
 
 namespace {
 
-void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
-
-class ItemGroupsTest : public SceneUsersTest {
+class ItemGroupsTest : public GroupTest {
 protected:
-    CVideoItem* AddPlaced(CVideoPlaceConfig& scene, const RectF& position, INT rotateCanvas = 0) {
-        CVideoItem* item = AddItem(scene);
-        item->GetPosRect() = position;
-        item->GetRotateCanvas() = rotateCanvas;
-        return item;
-    }
-
-    // Where an item shows on the canvas: through `group` when it is inside that group.
-    static RectF Shown(CVideoItem& item, CVideoItem* group) {
-        RectF rect = item.GetEffectiveRectEx();
-        if (group != nullptr) {
-            group->GetSceneSourceBounds(rect);
-        }
-        return rect;
-    }
-
-    static CString List(const std::vector<const CVideoItem*>& items) {
-        CString list;
-        for (const CVideoItem* item : items) {
-            list += list.IsEmpty() ? Braced(item->id) : CString(u",") + Braced(item->id);
-        }
-        return list;
-    }
-
     static std::vector<const CVideoItem*> Order(const CVideoPlaceConfig& scene) {
         std::vector<const CVideoItem*> order;
         for (const ComPtr<CVideoItem>& item : scene.items) {

@@ -5,46 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "scenes/scene_test_support.h"
+#include "scenes/group_test_support.h"
 
 namespace {
 
-void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
-
-class SceneGroupsTest : public SceneUsersTest {
-protected:
-    CVideoItem* AddPlaced(CVideoPlaceConfig& scene, const RectF& position, INT rotateCanvas = 0) {
-        CVideoItem* item = AddItem(scene);
-        item->GetPosRect() = position;
-        item->GetRotateCanvas() = rotateCanvas;
-        return item;
-    }
-
-    // Where an item shows on the canvas: through `group` when it is inside that group.
-    static RectF Shown(CVideoItem& item, CVideoItem* group) {
-        RectF rect = item.GetEffectiveRectEx();
-        if (group != nullptr) {
-            group->GetSceneSourceBounds(rect);
-        }
-        return rect;
-    }
-
-    static CString List(const std::vector<const CVideoItem*>& items, const WCHAR* extra = nullptr) {
-        CString list;
-        for (const CVideoItem* item : items) {
-            list += list.IsEmpty() ? Braced(item->id) : CString(u",") + Braced(item->id);
-        }
-        if (extra != nullptr) {
-            list += extra;
-        }
-        return list;
-    }
-};
+using SceneGroupsTest = GroupTest;
 
 TEST_F(SceneGroupsTest, MovingIntoAGroupKeepsTheLookOnTheCanvas) {
     struct Case {
