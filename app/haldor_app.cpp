@@ -316,6 +316,8 @@ void CHaldorApp::ConfigureMainDialog() {
     settings.m_replayGraphControl =
         u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" denyall=\"0\" />";
     settings.m_audioGraphControl = u"<graphcontrol debuggraph=\"1\" log=\"1\" />";
+    settings.m_soundDeviceConfigurations[0] =
+        u"<audio wasapi=\"default\" DirectSound=\"{00000000-0000-0000-0000-000000000000}\" />";
     for (const auto& pair : m_startup.propertyPairs) {
         m_mainDialog->SetProperty(pair.key.GetString(), pair.value.GetString(), 255);
     }

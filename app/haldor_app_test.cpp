@@ -146,6 +146,14 @@ TEST_F(HaldorAppTest, NoRegistryMarkReachesTheDialogsOptionWord) {
     EXPECT_NE(app_.m_mainDialog->m_optionWord & kOptionNoRegistry, 0u);
     EXPECT_EQ(app_.GetMainWnd(), app_.m_mainDialog);
     EXPECT_TRUE(IsWindowVisible(app_.m_mainDialog->GetSafeHwnd()));
+    // The graph controls and the default sound device the program starts with.
+    const CSettings& settings = app_.m_mainDialog->m_settings;
+    EXPECT_EQ(settings.m_graphControl,
+              u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" />");
+    EXPECT_EQ(settings.m_audioGraphControl, u"<graphcontrol debuggraph=\"1\" log=\"1\" />");
+    EXPECT_EQ(
+        settings.m_soundDeviceConfigurations[0],
+        u"<audio wasapi=\"default\" DirectSound=\"{00000000-0000-0000-0000-000000000000}\" />");
     app_.ExitInstance();
 }
 
