@@ -354,6 +354,13 @@ bool CHaldorApp::ShowShell() {
     m_shellDialog->SetPage(shell.page, CString());
     m_shellDialog->m_mode = shell.flags;
     m_shellDialog->m_firstLoadTimeout = shell.firstLoadTimeout;
+    m_shellDialog->m_windowName = shell.windowName;
+    m_shellDialog->m_trackPlacement = shell.trackPlacement ? TRUE : FALSE;
+    m_shellDialog->m_backgroundColour = shell.backgroundColour;
+    if (shell.minimumTrackSize) {
+        CAutoLock lock(&m_shellDialog->m_sizeLock);
+        m_shellDialog->m_minimumTrackSize = *shell.minimumTrackSize;
+    }
 
     m_pMainWnd = m_shellDialog;
     if (!RegisterShellWindowClass() || !m_shellDialog->Create(kShellDialogTemplate, m_mainDialog)) {

@@ -166,7 +166,9 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         SCOPED_TRACE(c.initialSize);
         WriteConfiguration(Param("registry", "-") + Param("index_initsize", c.initialSize) +
                            Param("startuphtml", "pages/start.html") +
-                           Param("index_timeout", "1500") + Param("index_title", "Studio"));
+                           Param("index_timeout", "1500") + Param("index_title", "Studio") +
+                           Param("index_minsize", c.initialSize) + Param("index_track", "1") +
+                           Param("index_bkgnd", "255"));
         CHaldorApp app;
         app.SetCommandLineArguments({});
         // Whether the host context can be made is the shell page's own concern; everything
@@ -178,6 +180,13 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         EXPECT_TRUE(app.m_shellDialog->m_closeWithoutAsking);
         EXPECT_EQ(app.m_shellDialog->m_page, app.m_moduleFolder + u"\\pages/start.html");
         EXPECT_EQ(app.m_shellDialog->m_firstLoadTimeout, 1500u);
+        EXPECT_EQ(app.m_shellDialog->m_windowName, u"index");
+        EXPECT_TRUE(app.m_shellDialog->m_trackPlacement);
+        EXPECT_EQ(app.m_shellDialog->m_backgroundColour, 255u);
+        // The minimum size follows the same reading as the initial size; none keeps 0 by 0.
+        const bool sized = c.width == 800;
+        EXPECT_EQ(app.m_shellDialog->m_minimumTrackSize.cx, sized ? 800 : 0);
+        EXPECT_EQ(app.m_shellDialog->m_minimumTrackSize.cy, sized ? 600 : 0);
         ASSERT_NE(app.m_shellDialog->GetSafeHwnd(), nullptr);
         CString title;
         app.m_shellDialog->GetWindowText(title);

@@ -11,6 +11,7 @@
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
 #include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
 
@@ -63,6 +64,14 @@ public:
     // How long the window's creation waits for the page set before it to load, in
     // milliseconds; 0 for the dialog's own 1000.
     DWORD m_firstLoadTimeout = 0;
+    // The key its placement is saved under, and whether the placement is tracked.
+    CString m_windowName;
+    BOOL m_trackPlacement = FALSE;
+    // The window's and the page's background colour.
+    COLORREF m_backgroundColour = 0;
+    // The smallest size the user may drag the window to; none when {0, 0}. Under the size lock.
+    CCritSec m_sizeLock;
+    SIZE m_minimumTrackSize{0, 0};
 
     DWORD m_mode = 0;  // set before the window is made
     CString m_extraConfiguration;
