@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engines/browser/browser_creation.h"
 #include "htmlui/browser_script.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_page_callback.h"
@@ -31,22 +32,6 @@ public:
 private:
     BSTR m_text;
 };
-
-HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser) {
-    ComPtr<ICefBrowserManager> manager;
-    HRESULT hr =
-        CoCreateInstance(CLSID_CefBrowserManager, nullptr, CLSCTX_ALL, uuidof<ICefBrowserManager>(),
-                         reinterpret_cast<void**>(manager.GetAddressOf()));
-    // Start-up configures the component; a dialog made before that (or without it) takes the
-    // component's defaults.
-    if (SUCCEEDED(hr) && manager->NeedsInitialize() != S_OK) {
-        hr = manager->Initialize(nullptr);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = manager->CreateBrowser(browser.ReleaseAndGetAddressOf());
-    }
-    return SUCCEEDED(hr) && !browser ? E_UNEXPECTED : hr;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engines/browser/browser_component.h"
+#include "engines/browser/browser_creation.h"
 #include "engines/render/browser_frame_receiver.h"
 #include "engines/render/render_object.h"
 #include "platform/com/class_table.h"
@@ -14,20 +15,6 @@ namespace {
 
 // Largest page side the object asks for; the browser refuses larger ones.
 constexpr LONG kMaxBrowserSide = 16384;
-
-HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser) {
-    ComPtr<ICefBrowserManager> manager;
-    HRESULT hr =
-        CoCreateInstance(CLSID_CefBrowserManager, nullptr, CLSCTX_ALL, uuidof<ICefBrowserManager>(),
-                         reinterpret_cast<void**>(manager.GetAddressOf()));
-    if (SUCCEEDED(hr) && manager->NeedsInitialize() != S_OK) {
-        hr = manager->Initialize(nullptr);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = manager->CreateBrowser(browser.ReleaseAndGetAddressOf());
-    }
-    return SUCCEEDED(hr) && !browser ? E_UNEXPECTED : hr;
-}
 
 std::u16string NumberText(LONG value) {
     const std::string digits = std::to_string(value);
