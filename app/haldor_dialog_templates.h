@@ -7,6 +7,12 @@
 
 constexpr UINT kMainDialogTemplate = 102;
 constexpr WORD kMainMenuResource = 148;
+// Where the menu bar's View menu stands, and its resolution, frame-rate and transition lists in
+// it.
+constexpr int kViewMenuPosition = 1;
+constexpr int kResolutionMenuPosition = 0;
+constexpr int kFrameRateMenuPosition = 1;
+constexpr int kTransitionMenuPosition = 2;
 constexpr UINT kShellDialogTemplate = 202;
 // The shell dialog's window class, so that a second copy of the program can find it.
 constexpr const WCHAR* kShellWindowClass = u"HaldorShellMain";

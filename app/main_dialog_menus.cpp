@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
 #include "app/transition_caption.h"
 #include "dialogs/props_dlg.h"
@@ -12,14 +13,8 @@
 
 namespace {
 
-// The submenus of the menu bar's second menu.
-constexpr int kOutputMenu = 1;
-constexpr int kResolutionSubmenu = 0;
-constexpr int kFrameRateSubmenu = 1;
-constexpr int kTransitionSubmenu = 2;
-
 HMENU OutputSubmenu(HMENU menuBar, int position) {
-    return GetSubMenu(GetSubMenu(menuBar, kOutputMenu), position);
+    return GetSubMenu(GetSubMenu(menuBar, kViewMenuPosition), position);
 }
 
 DWORD RoundUpToEven(DWORD value) {
@@ -47,7 +42,7 @@ void CHaldorDlg::UpdateResolutionMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kResolutionSubmenu);
+    const HMENU menu = OutputSubmenu(m_menuBar, kResolutionMenuPosition);
     UINT chosen = kCustomResolutionCommand;
     std::vector<INT> commands;
     for (const CHaldorDataRes& entry : m_dataFile.resolution) {
@@ -73,7 +68,7 @@ void CHaldorDlg::UpdateFpsMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kFrameRateSubmenu);
+    const HMENU menu = OutputSubmenu(m_menuBar, kFrameRateMenuPosition);
     UINT chosen = kCustomFrameRateCommand;
     std::vector<INT> commands;
     for (const CHaldorDataFps& entry : m_dataFile.framerate) {
@@ -110,7 +105,7 @@ void CHaldorDlg::UpdateTransitionMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kTransitionSubmenu);
+    const HMENU menu = OutputSubmenu(m_menuBar, kTransitionMenuPosition);
     UINT chosen = kNoTransitionCommand;
     std::vector<INT> commands{static_cast<INT>(kNoTransitionCommand)};
     for (const auto& [id, effect] : m_transitionsList.entries) {

@@ -1,16 +1,13 @@
 // The menu bar's lists, filled once at start-up: the data file's resolutions and frame rates and
 // the transitions, with command ids counted on from kFirstListCommand without gaps; the channel
 // menu's range starts where they end, empty.
+#include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
 #include "platform/ui/menus.h"
 
 namespace {
 
 constexpr UINT kFirstListCommand = 32805;
-constexpr int kViewMenu = 1;
-constexpr int kResolutionSubmenu = 0;
-constexpr int kFrameRateSubmenu = 1;
-constexpr int kTransitionSubmenu = 2;
 // The fixed entries each list follows: the custom entry and a separator, or "None", "Buy
 // transitions" and a separator.
 constexpr UINT kResolutionFixedEntries = 2;
@@ -39,22 +36,22 @@ void CheckCommand(HMENU menu, UINT command, BOOL checked) {
 }  // namespace
 
 void CHaldorDlg::FillNativeMenus() {
-    const HMENU viewMenu = GetSubMenu(m_menuBar, kViewMenu);
+    const HMENU viewMenu = GetSubMenu(m_menuBar, kViewMenuPosition);
     UINT command = kFirstListCommand;
 
-    const HMENU resolutions = GetSubMenu(viewMenu, kResolutionSubmenu);
+    const HMENU resolutions = GetSubMenu(viewMenu, kResolutionMenuPosition);
     UINT index = 0;
     for (CHaldorDataRes& entry : m_dataFile.resolution) {
         entry.command_id = static_cast<INT>(command);
         InsertCommand(resolutions, kResolutionFixedEntries + index++, command++, entry.MenuText());
     }
-    const HMENU frameRates = GetSubMenu(viewMenu, kFrameRateSubmenu);
+    const HMENU frameRates = GetSubMenu(viewMenu, kFrameRateMenuPosition);
     index = 0;
     for (CHaldorDataFps& entry : m_dataFile.framerate) {
         entry.command_id = static_cast<INT>(command);
         InsertCommand(frameRates, kFrameRateFixedEntries + index++, command++, entry.MenuText());
     }
-    const HMENU transitions = GetSubMenu(viewMenu, kTransitionSubmenu);
+    const HMENU transitions = GetSubMenu(viewMenu, kTransitionMenuPosition);
     index = 0;
     for (auto& [id, effect] : m_transitionsList.entries) {
         effect.command_id = static_cast<INT>(command);
