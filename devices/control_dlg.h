@@ -3,7 +3,11 @@
 // window itself exists so far; its controls come with the source configuration.
 #pragma once
 
+#include <map>
+
+#include "dialogs/tool_tip_target.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/tool_tip_ctrl.h"
 
 class CVideoDlg;
 
@@ -15,4 +19,8 @@ public:
     explicit CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
 
     CVideoDlg* m_owner;  // not counted: the preview window holds this dialog
+
+    // The controls that take a tooltip, by control id, and the tooltip control they register in.
+    std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the dialog's own controls
+    CToolTipCtrl m_toolTip;
 };

@@ -3,6 +3,10 @@
 // other buttons come with the panel itself.
 #pragma once
 
+#include <map>
+
+#include "dialogs/tool_tip_target.h"
+#include "platform/mfc/tool_tip_ctrl.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_ref.h"
 
@@ -46,4 +50,9 @@ public:
     CString m_transitionLabel;
     BOOL m_favouriteChecked = 0;  // the favourite button's check state
     BOOL m_notFavourite = 1;
+
+    // ---- control texts: the controls that take a tooltip, by control id, and the tooltip
+    // control they register in ----
+    std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the panel's own controls
+    CToolTipCtrl m_toolTip;
 };

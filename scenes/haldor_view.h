@@ -2,6 +2,7 @@
 // program view, whose scene goes to the outputs.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "items/event_handlers.h"
@@ -59,9 +60,12 @@ public:
     HWND m_hostWindow = nullptr;           // view 0: the window hosting the program preview
     HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog
     DWORD m_flags = 0;                     // bit 1: the view wants an item property page
-    BOOL m_displayed = 1;                  // "displayview"
-    BOOL m_composition = 1;                // "viewcomposition"
-    INT m_renderMode = 0;                  // "viewrendermode"
+    // The labels of the scene panel's add-source menu by key ("AddCamera", ...), as the page
+    // gave them; a key that is absent keeps the built-in label.
+    std::map<CString, CString> m_addSourceMenuTexts;
+    BOOL m_displayed = 1;    // "displayview"
+    BOOL m_composition = 1;  // "viewcomposition"
+    INT m_renderMode = 0;    // "viewrendermode"
     BOOL m_mipmaps = 0;
     CString m_previewText;    // "preview:"
     CString m_previewConfig;  // "previewconfig:"
