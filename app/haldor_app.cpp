@@ -8,6 +8,7 @@
 #include "app/haldor_dialog_templates.h"
 #include "app/haldor_module.h"
 #include "app/host_context_cef.h"
+#include "app/legacy_skin_settings.h"
 #include "app/main_dialog.h"
 #include "app/module_path.h"
 #include "app/relaunch_elevated.h"
@@ -446,6 +447,8 @@ BOOL CHaldorApp::InitInstance() {
         return FALSE;
     }
     LogStep(u"main dialog built");
+    // The colours are the host's choice; a text that is missing or not XML keeps the defaults.
+    LoadLegacySkinSettings(m_mainDialog->m_skinColours, m_startup.uiColors.GetString());
     ConfigureMainDialog();
 
     m_shellDialog = new CControlHtmlDlg;

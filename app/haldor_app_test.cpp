@@ -140,10 +140,14 @@ TEST_F(HaldorAppTest, RegistrationWritesAndRemovesTheServerKeys) {
 }
 
 TEST_F(HaldorAppTest, NoRegistryMarkReachesTheDialogsOptionWord) {
-    WriteConfiguration(Param("registry", "-"));
+    WriteConfiguration(Param("registry", "-") + "<uicolors MainDlg=\"255\" volch=\"7\"/>");
     ASSERT_TRUE(Start({u"-no-htmlindex"}));
     ASSERT_NE(app_.m_mainDialog, nullptr);
     EXPECT_NE(app_.m_mainDialog->m_optionWord & kOptionNoRegistry, 0u);
+    // The configuration's colours reach the skin; the others keep their defaults.
+    EXPECT_EQ(app_.m_mainDialog->m_skinColours.mainDialog, 0x0000FFu);
+    EXPECT_EQ(app_.m_mainDialog->m_skinColours.volumeChannel, 7u);
+    EXPECT_EQ(app_.m_mainDialog->m_skinColours.background, 0x353535u);
     EXPECT_EQ(app_.GetMainWnd(), app_.m_mainDialog);
     EXPECT_TRUE(IsWindowVisible(app_.m_mainDialog->GetSafeHwnd()));
     // The graph controls and the default sound device the program starts with.
