@@ -710,6 +710,30 @@ public:
     // dialog deletes them at teardown.
     HBRUSH ControlBackgroundBrush();
     HBRUSH DialogBackgroundBrush();
+    // ---- window procedure: the private messages and the menu commands
+    // (app/main_dialog_window_proc.cpp; numbers in app/main_dialog_messages.h). ----
+
+    // Hands each private message and menu command to its handler, then every message, handled or
+    // not, to the dialog's own procedure; only WM_CHANGEUISTATE and the previous-window system
+    // command are swallowed.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Sources and engines (app/main_dialog_source_messages.cpp).
+    void OnItemAddedMessage(WPARAM item);                   // 1034
+    void OnNotifyQueueMessage();                            // 1042
+    void OnMeterEvent(LPARAM failure);                      // 1045
+    void OnSourceGraphEvent(LPARAM source);                 // 1048
+    void OnSourceRenderState(WPARAM source, LPARAM state);  // 1049
+    void OnAudioEngineEvent();                              // 1053
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);        // WM_DPICHANGED
+    // Shared device graphs and outputs (app/main_dialog_output_messages.cpp).
+    void OnSharedGraphEvent(LPARAM cookie);                 // 1033
+    void OnSharedSourceState(WPARAM cookie, LPARAM state);  // 1035
+    void OnEncoderEvent(LPARAM eventId);                    // 1043
+    void OnVirtualCameraGraphEvent();                       // 1044
+    void OnOutputGraphEvent(LPARAM eventId);                // 1047
+    void OnReplayVideoEvent(WPARAM eventId, LPARAM state);  // 1052
+    // A command of the native menu (app/main_dialog_menu_commands.cpp).
+    void OnMenuCommand(UINT command);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item
