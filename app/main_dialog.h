@@ -734,6 +734,11 @@ public:
     void OnReplayVideoEvent(WPARAM eventId, LPARAM state);  // 1052
     // A command of the native menu (app/main_dialog_menu_commands.cpp).
     void OnMenuCommand(UINT command);
+
+    // ---- timers: the periodic work of timers 101 to 108 (app/main_dialog_timers.cpp). ----
+
+    // WM_TIMER: runs the work of the timer's id, then the default handling.
+    void OnTimer(UINT_PTR timerId);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item
