@@ -101,12 +101,22 @@ public:
         }
         const double width = m_placement.right - m_placement.left;
         const double height = m_placement.bottom - m_placement.top;
+        // Unturned bilinear scaling: the source columns and their weights are the same on every
+        // row, so they are worked out once.
+        const bool columnsOnce = m_placement.quarterTurns == 0 && m_placement.bilinear;
+        if (columnsOnce) {
+            PrepareColumns(x0, count, width, needsCoordinates);
+        }
         for (int y = y0; y < y1; ++y) {
             const double v = (y + 0.5 - m_placement.top) / height;
             const std::uint32_t* sourceRow = DirectRow(x0, y, count, v);
             if (sourceRow == nullptr) {
-                for (int i = 0; i < count; ++i) {
-                    SampleAt(i, (x0 + i + 0.5 - m_placement.left) / width, v, needsCoordinates);
+                if (columnsOnce) {
+                    SampleRowByColumns(count, v, needsCoordinates);
+                } else {
+                    for (int i = 0; i < count; ++i) {
+                        SampleAt(i, (x0 + i + 0.5 - m_placement.left) / width, v, needsCoordinates);
+                    }
                 }
                 sourceRow = m_row.data();
             }
@@ -154,6 +164,43 @@ private:
         if (needsCoordinates) {
             m_u[i] = static_cast<float>(sx / m_source.width);
             m_v[i] = static_cast<float>(sy / m_source.height);
+        }
+    }
+
+    // The two source columns and the weight of the right one for each of `count` target pixels
+    // from `x0`, as SampleBilinear would find them; with coordinates, their u as well.
+    void PrepareColumns(int x0, int count, double width, bool needsCoordinates) {
+        m_columns.resize(static_cast<std::size_t>(count));
+        const int last = m_source.width - 1;
+        for (int i = 0; i < count; ++i) {
+            const double u = (x0 + i + 0.5 - m_placement.left) / width;
+            const double sx = m_window.left + u * m_window.width;
+            const double fx = sx - 0.5;
+            const int left = static_cast<int>(std::floor(fx));
+            m_columns[i] = {std::clamp(left, 0, last), std::clamp(left + 1, 0, last),
+                            static_cast<std::uint32_t>((fx - left) * 256 + 0.5)};
+            if (needsCoordinates) {
+                m_u[i] = static_cast<float>(sx / m_source.width);
+            }
+        }
+    }
+
+    // One row of unturned bilinear samples at the picture's fraction `v`, from the columns.
+    void SampleRowByColumns(int count, double v, bool needsCoordinates) {
+        const double sy = m_window.top + v * m_window.height;
+        const double fy = sy - 0.5;
+        const int top = static_cast<int>(std::floor(fy));
+        const auto weight = static_cast<std::uint32_t>((fy - top) * 256 + 0.5);
+        const int last = m_source.height - 1;
+        const std::uint32_t* upper = m_source.Row(std::clamp(top, 0, last));
+        const std::uint32_t* lower = m_source.Row(std::clamp(top + 1, 0, last));
+        for (int i = 0; i < count; ++i) {
+            const Column& column = m_columns[i];
+            m_row[i] = Lerp(Lerp(upper[column.left], upper[column.right], column.weight),
+                            Lerp(lower[column.left], lower[column.right], column.weight), weight);
+        }
+        if (needsCoordinates) {
+            std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
         }
     }
 
@@ -206,6 +253,12 @@ private:
     const Placement& m_placement;
     SourceWindow m_window;
     bool m_oneToOne;
+    struct Column {
+        int left;
+        int right;
+        std::uint32_t weight;  // towards `right`, 0..256
+    };
+    std::vector<Column> m_columns;
     std::vector<std::uint32_t> m_row;
     std::vector<float> m_u;
     std::vector<float> m_v;

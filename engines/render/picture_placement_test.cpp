@@ -1,0 +1,111 @@
+#include "engines/render/picture_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace haldor::render {
+namespace {
+
+// An opaque picture whose every pixel differs from its neighbours in each channel.
+Picture Pattern(int width, int height) {
+    Picture picture;
+    picture.Resize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t b = (x * 53 + y * 7) & 0xFF;
+            const std::uint32_t g = (x * 11 + y * 97) & 0xFF;
+            const std::uint32_t r = (x * 191 + y * 29) & 0xFF;
+            picture.Row(y)[x] = 0xFF000000 | (r << 16) | (g << 8) | b;
+        }
+    }
+    return picture;
+}
+
+// One channel of a bilinear sample, pixel by pixel from its definition: the four texels around
+// the sample point, weighted in 256ths rounded to nearest, each blend rounded.
+std::uint32_t ReferenceChannel(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                               std::uint32_t wx, std::uint32_t wy, int shift) {
+    auto channel = [shift](std::uint32_t pixel) { return (pixel >> shift) & 0xFF; };
+    auto blend = [](std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+        return (p * (256 - w) + q * w + 128) >> 8;
+    };
+    return blend(blend(channel(a), channel(b), wx), blend(channel(c), channel(d), wx), wy);
+}
+
+std::uint32_t ReferenceSample(const Picture& source, double sx, double sy) {
+    const double fx = sx - 0.5;
+    const double fy = sy - 0.5;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const auto wx = static_cast<std::uint32_t>(std::lround((fx - x0) * 256));
+    const auto wy = static_cast<std::uint32_t>(std::lround((fy - y0) * 256));
+    auto at = [&source](int x, int y) {
+        return source.Row(std::clamp(y, 0, source.height - 1))[std::clamp(x, 0, source.width - 1)];
+    };
+    std::uint32_t result = 0;
+    for (int shift : {0, 8, 16, 24}) {
+        result |= ReferenceChannel(at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1),
+                                   wx, wy, shift)
+                  << shift;
+    }
+    return result;
+}
+
+TEST(PicturePlacementTest, BilinearScalingMatchesPerPixelSampling) {
+    const struct {
+        const char* name;
+        int sourceWidth, sourceHeight;
+        double left, top, right, bottom;
+        CropFractions crop;
+    } cases[] = {
+        {"enlarged at a fractional place", 5, 3, 1.3, 0.7, 18.6, 12.2, {}},
+        {"reduced", 40, 30, 2, 1, 15, 8, {}},
+        {"cropped", 20, 16, 0, 0, 23, 19, {0.1, 0.25, 0.2, 0.05}},
+        {"beyond the canvas on every side", 9, 7, -6.5, -4.25, 40.5, 33.75, {}},
+        {"one pixel wide", 1, 6, 3, 3, 4, 20, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Picture source = Pattern(c.sourceWidth, c.sourceHeight);
+        Picture target;
+        target.Resize(32, 24);
+        std::fill(target.pixels.begin(), target.pixels.end(), 0u);
+        Placement placement;
+        placement.left = c.left;
+        placement.top = c.top;
+        placement.right = c.right;
+        placement.bottom = c.bottom;
+        placement.crop = c.crop;
+        placement.bilinear = true;
+        DrawPicture(target, source, placement);
+
+        const double windowLeft = c.crop.left * source.width;
+        const double windowTop = c.crop.top * source.height;
+        const double windowWidth = (1 - c.crop.left - c.crop.right) * source.width;
+        const double windowHeight = (1 - c.crop.top - c.crop.bottom) * source.height;
+        int drawn = 0;
+        for (int y = 0; y < target.height; ++y) {
+            for (int x = 0; x < target.width; ++x) {
+                const bool inside =
+                    x + 0.5 > c.left && x + 0.5 < c.right && y + 0.5 > c.top && y + 0.5 < c.bottom;
+                if (!inside) {
+                    EXPECT_EQ(target.Row(y)[x], 0u) << x << "," << y;
+                    continue;
+                }
+                const double u = (x + 0.5 - c.left) / (c.right - c.left);
+                const double v = (y + 0.5 - c.top) / (c.bottom - c.top);
+                const std::uint32_t expected = ReferenceSample(source, windowLeft + u * windowWidth,
+                                                               windowTop + v * windowHeight);
+                ASSERT_EQ(target.Row(y)[x], expected) << x << "," << y;
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+}  // namespace
+}  // namespace haldor::render
