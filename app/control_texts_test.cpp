@@ -8,48 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/tool_tip_control_test_support.h"
 #include "platform/mfc/tool_tip_ctrl.h"
-#include "platform/ui/ui_test_support.h"
-#include "platform/ui/window_functions.h"
 
 namespace {
 
-// A control that keeps what it was told; the window gives it a caption to read back.
-class RecordingControl final : public IToolTipCtrl {
-public:
-    RecordingControl() : m_window(haldor::ui::testing::CreateRecordingWindow(nullptr, 0, u"old")) {}
-    ~RecordingControl() { DestroyWindow(m_window); }
-    RecordingControl(const RecordingControl&) = delete;
-    RecordingControl& operator=(const RecordingControl&) = delete;
-
-    int SetToolTip(CToolTipCtrl* tooltip, const WCHAR* text) override {
-        tips.push_back({tooltip, text != nullptr ? std::u16string(text) : std::u16string()});
-        return 0;
-    }
-    HWND GetHwnd() override { return m_window; }
-
-    std::u16string Caption() const {
-        WCHAR text[256] = {};
-        GetWindowTextW(m_window, text, 256);
-        return text;
-    }
-    // The last tip, "" when the last call removed it; "(none)" when never told.
-    std::u16string LastTip() const { return tips.empty() ? u"(none)" : tips.back().text; }
-
-    struct Tip {
-        CToolTipCtrl* tooltip;
-        std::u16string text;
-    };
-    std::vector<Tip> tips;
-
-private:
-    HWND m_window;
-};
-
 // One panel of controls 1035 and 1040 with its tooltip control.
 struct Panel {
-    RecordingControl settingsButton;
-    RecordingControl sourceList;
+    RecordingToolTipControl settingsButton;
+    RecordingToolTipControl sourceList;
     std::map<INT, IToolTipCtrl*> controls{{1035, &settingsButton}, {1040, &sourceList}};
     CToolTipCtrl toolTip;
 
@@ -100,7 +67,7 @@ TEST_F(ControlTextsTest, EveryTipIsClearedFirstAndAnEmptyTextRemovesOne) {
 
     // Each control of each control target heard "" before any entry was applied.
     for (Panel* panel : {&first, &second, &dialogControls}) {
-        for (RecordingControl* control : {&panel->settingsButton, &panel->sourceList}) {
+        for (RecordingToolTipControl* control : {&panel->settingsButton, &panel->sourceList}) {
             ASSERT_FALSE(control->tips.empty());
             EXPECT_EQ(control->tips.front().text, u"");
             EXPECT_EQ(control->tips.front().tooltip, &panel->toolTip);

@@ -8,6 +8,7 @@
 #include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "app/tool_tip_control_test_support.h"
 #include "common/globals/global_objects.h"
 #include "devices/control_dlg.h"
 #include "dialogs/props_dlg.h"
@@ -16,39 +17,11 @@
 #include "engines/render/render_engine.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/clock/clock_testing.h"
-#include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 #include "scenes/video_dlg.h"
 
 namespace {
-
-// A control that keeps the tips it was given; its window holds its caption.
-class RecordingControl final : public IToolTipCtrl {
-public:
-    RecordingControl() : m_window(haldor::ui::testing::CreateRecordingWindow(nullptr, 0, u"old")) {}
-    ~RecordingControl() { DestroyWindow(m_window); }
-    RecordingControl(const RecordingControl&) = delete;
-    RecordingControl& operator=(const RecordingControl&) = delete;
-
-    int SetToolTip(CToolTipCtrl*, const WCHAR* text) override {
-        lastTip = text != nullptr ? text : u"";
-        ++tipCalls;
-        return 0;
-    }
-    HWND GetHwnd() override { return m_window; }
-    std::u16string Caption() const {
-        WCHAR text[256] = {};
-        GetWindowTextW(m_window, text, 256);
-        return text;
-    }
-
-    std::u16string lastTip = u"(none)";
-    int tipCalls = 0;
-
-private:
-    HWND m_window;
-};
 
 class MainDialogTextsTest : public MainDialogTest {
 protected:
@@ -77,9 +50,10 @@ protected:
     // Gives every view's scene panel a control 1035 and its control dialog a control 2000.
     void AttachControls() {
         for (const auto& view : dialog->m_views) {
-            auto& button = panelButtons.emplace_back(std::make_unique<RecordingControl>());
+            auto& button = panelButtons.emplace_back(std::make_unique<RecordingToolTipControl>());
             view->m_scenePanel->m_toolTipControls[1035] = button.get();
-            auto& control = dialogControls.emplace_back(std::make_unique<RecordingControl>());
+            auto& control =
+                dialogControls.emplace_back(std::make_unique<RecordingToolTipControl>());
             ASSERT_NE(view->m_videoDlg->m_controlDlg, nullptr);
             view->m_videoDlg->m_controlDlg->m_toolTipControls[2000] = control.get();
         }
@@ -98,8 +72,8 @@ protected:
     GlobalObjectsScope globals_;
     haldor::ManualClock clock{10000};
     std::unique_ptr<CHaldorDlg> dialog;
-    std::vector<std::unique_ptr<RecordingControl>> panelButtons;
-    std::vector<std::unique_ptr<RecordingControl>> dialogControls;
+    std::vector<std::unique_ptr<RecordingToolTipControl>> panelButtons;
+    std::vector<std::unique_ptr<RecordingToolTipControl>> dialogControls;
 };
 
 TEST_F(MainDialogTextsTest, TheTextsReachEveryViewsPanelControlDialogAndMenu) {
@@ -114,9 +88,14 @@ TEST_F(MainDialogTextsTest, TheTextsReachEveryViewsPanelControlDialogAndMenu) {
     ASSERT_EQ(dialog->m_views.size(), 2u);
     for (size_t i = 0; i < dialog->m_views.size(); ++i) {
         EXPECT_EQ(panelButtons[i]->Caption(), u"Settings") << i;
-        EXPECT_EQ(panelButtons[i]->lastTip, u"Settings tip");
-        EXPECT_EQ(dialogControls[i]->lastTip, u"Camera tip");
+        EXPECT_EQ(panelButtons[i]->LastTip(), u"Settings tip");
+        EXPECT_EQ(dialogControls[i]->LastTip(), u"Camera tip");
         EXPECT_EQ(dialogControls[i]->Caption(), u"old");
+        // Each control registers in its own dialog's tooltip control.
+        const CHaldorView& view = *dialog->m_views[i];
+        EXPECT_EQ(panelButtons[i]->tips.back().tooltip, &view.m_scenePanel->m_toolTip);
+        EXPECT_EQ(dialogControls[i]->tips.back().tooltip,
+                  &view.m_videoDlg->m_controlDlg->m_toolTip);
         EXPECT_EQ(dialog->m_views[i]->m_addSourceMenuTexts,
                   (std::map<CString, CString>{{u"AddCamera", u"Webcam"}}));
     }
@@ -153,8 +132,8 @@ TEST_F(MainDialogTextsTest, TextThatIsNoXmlRemovesTheTipsAndChangesNothingElse) 
     dialog->m_tooltipsText = u"Settings, please";
     dialog->ApplyControlTexts();
     for (size_t i = 0; i < dialog->m_views.size(); ++i) {
-        EXPECT_EQ(panelButtons[i]->lastTip, u"");
-        EXPECT_EQ(dialogControls[i]->lastTip, u"");
+        EXPECT_EQ(panelButtons[i]->LastTip(), u"");
+        EXPECT_EQ(dialogControls[i]->LastTip(), u"");
         EXPECT_EQ(panelButtons[i]->Caption(), u"Settings");
         EXPECT_EQ(dialog->m_views[i]->m_addSourceMenuTexts.at(u"AddFile"), u"Media");
     }
