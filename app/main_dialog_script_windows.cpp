@@ -1,5 +1,9 @@
 // The global scripts' windows: each script's page runs in a hidden child of the main dialog, at
 // the trust level its parameters give it.
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "app/html_child_window.h"
 #include "app/html_page_address.h"
 #include "app/main_dialog.h"
