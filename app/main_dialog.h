@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/host_context.h"
+#include "app/html_page_address.h"
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
 #include "app/main_dialog_window_member_types.h"
@@ -739,6 +740,29 @@ public:
 
     // WM_TIMER: runs the work of the timer's id, then the default handling.
     void OnTimer(UINT_PTR timerId);
+
+    // ---- texts: control texts and tooltips, the global script windows and the pages they load
+    // (app/main_dialog_control_texts.cpp, app/main_dialog_script_windows.cpp,
+    // app/main_dialog_page_address.cpp). ----
+
+    // Applies the tooltips text ("tooltips") to every view's scene panel and control dialog,
+    // then makes its "menu_add" labels every view's add-source menu texts and its "settings" the
+    // resource path map, which always keeps "respath". A text that is not XML leaves every
+    // control without tooltip and changes nothing else. Nothing while the dialog has no window.
+    void ApplyControlTexts();
+    // The window of every global script, in name order; the map is copied under the script
+    // lock and each script set up outside it.
+    void SetupGlobalScriptWindows();
+    // Makes the script's hidden window under the dialog once the dialog has its window, with the
+    // trust level of its parameters, then (also for a window made before) loads its page. A
+    // null context does nothing.
+    void SetupScriptWindow(CGlobalScriptContext* context);
+    // The page for `name` (may be null): what the page stores hold for it, else `defaultFile`;
+    // a relative file lies in `folder` (the program's folder when null), and markup gets
+    // `defaultHost` (the loopback host when null) as its base address. Takes the HTML content
+    // lock.
+    HtmlPageAddress ResolveHtmlPageUrl(const WCHAR* name, const WCHAR* defaultFile,
+                                       const WCHAR* defaultHost, const WCHAR* folder);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

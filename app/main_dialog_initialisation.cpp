@@ -81,7 +81,9 @@ HRESULT CHaldorDlg::InitializeDialog() {
     if (!m_builtInScriptContext || !m_internalScriptContext) {
         return E_OUTOFMEMORY;
     }
+    SetupGlobalScriptWindows();
     m_resourcePaths[u"respath"] = CString();
+    ApplyControlTexts();
     m_channelListText = u"<configuration />";
     if (m_settings.m_interactSkype) {
         m_skype = std::make_unique<CHaldorSkype>(*this);

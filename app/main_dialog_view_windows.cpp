@@ -2,6 +2,7 @@
 // re-made, then finished once the view's bottom panel page is there.
 #include "app/haldor_dialog_templates.h"
 #include "app/hosted_window_style.h"
+#include "app/html_child_window.h"
 #include "app/main_dialog.h"
 #include "app/preview_dlg.h"
 #include "common/util/debug_log.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr DWORD kBottomPanelFlag = 0x1;
 constexpr DWORD kPropertyPageFlag = 0x2;
-// What a bottom panel keeps of its template's style: no WS_POPUP, WS_BORDER or WS_SYSMENU.
-constexpr DWORD kBottomPanelStyleMask = 0x3F77FFFF;
 
 // Bit 0 the bottom panel, bit 1 the item property page: from the switches, unless the view's
 // entry of the "viewhtml:" map (by the view's index) says otherwise.
@@ -43,13 +42,9 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     const CString address = ResolveHtmlPageUrl(&dialog, name.GetString(), page);
 
     CControlHtmlDlg& panel = *view.m_htmlPanel;
-    if (!panel.Create(kControlHtmlDlgTemplate, &parent)) {
+    if (!CreateHtmlChildWindow(panel, parent)) {
         return E_FAIL;
     }
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(panel.m_hWnd, GWL_STYLE));
-    SetWindowLongW(panel.m_hWnd, GWL_STYLE,
-                   static_cast<LONG>((style & kBottomPanelStyleMask) | WS_CHILD));
-    SetParent(panel.m_hWnd, parent.m_hWnd);
     panel.SetPage(address, CString());
     panel.NavigateAndWait(0);
     return S_OK;

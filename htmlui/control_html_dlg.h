@@ -73,6 +73,13 @@ public:
     CCritSec m_sizeLock;
     SIZE m_minimumTrackSize{0, 0};
 
+    // The script group a page belongs to: a global script's window carries the script's name,
+    // the trust level its page calls run at (while the name is set; 255 otherwise) and the
+    // script's parameter text as it was when the window was made.
+    CString m_groupName;
+    UINT m_trustLevel = 255;
+    CString m_parameterText;
+
     DWORD m_mode = 0;  // set before the window is made
     CString m_extraConfiguration;
     CString m_page;

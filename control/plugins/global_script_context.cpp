@@ -20,6 +20,16 @@ ComPtr<IZorvicScriptDllPropertyBag> CGlobalScriptContext::PropertyBag() const {
     return m_propertyBag;
 }
 
+void CGlobalScriptContext::SetConfiguration(const CString& text) {
+    CAutoLock lock(&m_textLock);
+    m_configuration = text;
+}
+
+CString CGlobalScriptContext::Configuration() {
+    CAutoLock lock(&m_textLock);
+    return m_configuration;
+}
+
 HRESULT CGlobalScriptContext::LoadPlugins() {
     CAutoLock lock(&m_tableLock);
     for (auto& [key, record] : m_modules) {

@@ -48,12 +48,19 @@ public:
     // The hidden window a global script's page runs in; not a window until the script is set up.
     CControlHtmlDlg& ScriptWindow() { return *m_scriptWindow; }
 
+    // The script's page: a page name, an address, or "html:" and the name of an HTML content
+    // entry. Under the text lock: a property write may change it while the window loads it.
+    void SetConfiguration(const CString& text);
+    CString Configuration();
+
 private:
     // One loaded plug-in library.
     struct ModuleRecord {
         BOOL inUse = 0;  // named by the library list at the last LoadPlugins
     };
 
+    CCritSec m_textLock;
+    CString m_configuration;  // under the text lock
     CString m_libraryList;
     BOOL m_signerNameCheck = 0;
     ComPtr<IZorvicScriptDllPropertyBag> m_propertyBag;

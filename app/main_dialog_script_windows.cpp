@@ -1,0 +1,81 @@
+// The global scripts' windows: each script's page runs in a hidden child of the main dialog, at
+// the trust level its parameters give it.
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "app/html_child_window.h"
+#include "app/html_page_address.h"
+#include "app/main_dialog.h"
+#include "common/xml/xml_parser.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/text/number_parse.h"
+
+namespace {
+
+constexpr WCHAR kContentPrefix[] = u"html:";
+constexpr LONG kHighestTrustLevel = 255;
+
+// The "permission" attribute of the parameters' root element, kept within the levels a call
+// can have: a negative or oversized level must never pass or fail every threshold by accident.
+std::optional<UINT> PermissionLevel(const CString& parameters) {
+    CJXXMLParser parser;
+    if (FAILED(parser.Load(parameters.GetString(), false))) {
+        return std::nullopt;
+    }
+    const haldor::xml::Node permission = parser.GetRootElement().Attribute(u"permission");
+    if (!permission) {
+        return std::nullopt;
+    }
+    const LONG level = ParseLong(permission.Text().GetString(), 10);
+    return static_cast<UINT>(std::clamp<LONG>(level, 0, kHighestTrustLevel));
+}
+
+}  // namespace
+
+void CHaldorDlg::SetupGlobalScriptWindows() {
+    std::map<CString, ComPtr<CGlobalScriptContext>> scripts;
+    {
+        CAutoLock lock(&m_scriptLock);
+        scripts = m_globalScripts;
+    }
+    for (const auto& [name, context] : scripts) {
+        SetupScriptWindow(context.Get());
+    }
+}
+
+void CHaldorDlg::SetupScriptWindow(CGlobalScriptContext* context) {
+    if (context == nullptr) {
+        return;
+    }
+    CControlHtmlDlg& window = context->ScriptWindow();
+    if (window.m_hWnd == nullptr && m_hWnd != nullptr) {
+        {
+            CAutoLock lock(&m_scriptLock);
+            const auto parameters = m_globalScriptParams.find(window.m_groupName);
+            window.m_parameterText =
+                parameters != m_globalScriptParams.end() ? parameters->second : CString();
+        }
+        if (const std::optional<UINT> level = PermissionLevel(window.m_parameterText)) {
+            window.m_trustLevel = *level;
+        }
+        // A window that cannot be made is tried again by the next set-up.
+        CreateHtmlChildWindow(window, *this);
+    }
+    if (window.m_hWnd == nullptr) {
+        return;
+    }
+    const CString configuration = context->Configuration();
+    if (configuration.IsEmpty()) {
+        return;
+    }
+    HtmlPageAddress page;
+    if (configuration.Left(static_cast<int>(std::size(kContentPrefix)) - 1) == kContentPrefix) {
+        const CString name = configuration.Mid(configuration.Find(u':') + 1);
+        page = ResolveHtmlPageUrl(name.GetString(), nullptr, kLoopbackHostAddress, nullptr);
+    } else {
+        page.address = configuration;
+    }
+    window.SetPage(page.address, page.baseAddress);
+    window.NavigateAndWait(0);
+}
