@@ -665,11 +665,12 @@ public:
     // failed keeps its window, hidden, so its maker reads this to know.
     HRESULT m_initializationResult = S_FALSE;
     // A view's windows (app/main_dialog_view_windows.cpp): its own preview dialog (views other
-    // than 0), the preview window and, with the HTML panel switch, the bottom panel, whose page
-    // starts loading. E_FAIL when a window cannot be made.
+    // than 0), the preview window, the scene panel (shown unless the bottom panel takes its
+    // place) with its volume controls and, with the HTML panel switch, the bottom panel, whose
+    // page starts loading. E_FAIL when a window cannot be made.
     HRESULT CreateViewWindows(CHaldorView& view);
     // Waits, bounded, for the view's bottom panel page, shows the panel and tells its page that
-    // the initialisation is done.
+    // the initialisation is done; then lets dropped files reach the view's windows.
     void FinishViewInitialization(CHaldorView& view);
     // How long FinishViewInitialization waits for a bottom panel's page before it goes on.
     static constexpr DWORD kBottomPanelLoadTimeoutMs = 30000;
@@ -763,6 +764,16 @@ public:
     // lock.
     HtmlPageAddress ResolveHtmlPageUrl(const WCHAR* name, const WCHAR* defaultFile,
                                        const WCHAR* defaultHost, const WCHAR* folder);
+
+    // ---- scene panel: a view's scene panel, its volume controls and the dropped files its
+    // windows take (app/main_dialog_volume_controls.cpp, app/main_dialog_dropped_files.cpp). ----
+
+    // The scene panel's microphone and speaker sliders and capture switches from the settings;
+    // a view other than view 0 takes view 0's current ones once view 0 has its windows.
+    void SetUpVolumeControls(CHaldorView& view);
+    // Where the system keeps messages of less trusted processes from the view's windows, lets
+    // dropped files through to them; nothing where it has no such filter.
+    void AllowDroppedFiles(CHaldorView& view);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -15,6 +15,7 @@
 #include "app/main_dialog_test_support.h"
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
+#include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
 #include "engines/browser/browser_component.h"
 #include "engines/browser/browser_component_testing.h"
@@ -26,6 +27,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/files/file_test_support.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/module/modules_testing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
@@ -377,6 +379,8 @@ TEST_F(InitialisationTest, AFailingStepAnswersItsFailureAndStartsNoTimer) {
          }},
         {"a view's window", E_FAIL,
          [](ProbeDialog&) { haldor::mfc::UnregisterDialogTemplate(kVideoDlgTemplate); }},
+        {"a view's scene panel", E_FAIL,
+         [](ProbeDialog&) { haldor::mfc::UnregisterDialogTemplate(kPropsDlgTemplate); }},
         {"the cached presentation", E_INVALIDARG,
          [](ProbeDialog& d) { d.m_settings.m_cachedPresentation = u"<notapresentation/>"; }},
     };
@@ -534,6 +538,140 @@ TEST_F(InitialisationTest, EachBottomPanelPageHearsThatTheInitialisationIsDone) 
         // Shown itself; the dialogs it sits in stay hidden here.
         EXPECT_NE(GetWindowLongW(view->m_htmlPanel->m_hWnd, GWL_STYLE) & WS_VISIBLE, 0);
     }
+}
+
+// Each view's scene panel sits in the view's host window beside the preview; the bottom panel's
+// page takes its place where there is one.
+TEST_F(InitialisationTest, TheScenePanelIsInTheHostWindowAndShownOnlyWithoutABottomPanel) {
+    const HtmlPanelTemplate panelTemplate;
+    for (const bool bottomPanel : {false, true}) {
+        SCOPED_TRACE(bottomPanel);
+        Start(
+            false, [](ProbeDialog&) {}, kInitialOptionWord | (bottomPanel ? kOptionHtmlPanel : 0));
+        ASSERT_TRUE(created);
+        for (const auto& view : dialog->m_views) {
+            const HWND panel = view->m_scenePanel->m_hWnd;
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(GetParent(panel), GetParent(view->m_videoDlg->m_hWnd));
+            EXPECT_EQ((GetWindowLongW(panel, GWL_STYLE) & WS_VISIBLE) != 0, !bottomPanel);
+            EXPECT_EQ(view->m_windowsCreated, 1);
+        }
+        dialog.reset();
+    }
+}
+
+// The volume controls as the settings leave them: each range from its own setting, the meter
+// of two channels up to 128, a right click and the mark at 100, the positions clamped.
+TEST_F(InitialisationTest, TheVolumeControlsFollowTheSettings) {
+    struct Case {
+        DWORD micRange;
+        DWORD micVolume;
+        BOOL captureMic;
+        DWORD speakersRange;
+        DWORD speakersVolume;
+        BOOL captureSpeakers;
+        int micPosition;
+        int speakersPosition;
+    };
+    const Case cases[] = {
+        {100, 100, 1, 100, 100, 1, 100, 100},
+        {150, 120, 0, 80, 90, 1, 120, 80},
+        {200, 0, 1, 300, 250, 0, 0, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.micRange << " " << c.speakersRange);
+        Start(false, [&c](ProbeDialog& d) {
+            d.m_settings.m_microphoneVolumeRange = c.micRange;
+            d.m_settings.m_microphoneVolume = c.micVolume;
+            d.m_settings.m_captureMicrophone = c.captureMic;
+            d.m_settings.m_speakersVolumeRange = c.speakersRange;
+            d.m_settings.m_speakersVolume = c.speakersVolume;
+            d.m_settings.m_captureSpeakers = c.captureSpeakers;
+        });
+        ASSERT_TRUE(created);
+        const CPropsDlg& panel = *dialog->m_views[0]->m_scenePanel;
+        const struct {
+            const CSliderVol& slider;
+            DWORD range;
+            int position;
+        } sliders[] = {{panel.m_micVolume, c.micRange, c.micPosition},
+                       {panel.m_speakerVolume, c.speakersRange, c.speakersPosition}};
+        for (const auto& s : sliders) {
+            EXPECT_EQ(s.slider.m_min, 0);
+            EXPECT_EQ(s.slider.m_max, static_cast<int>(s.range));
+            EXPECT_EQ(s.slider.GetPos(), s.position);
+            EXPECT_EQ(s.slider.m_levelMin, 0);
+            EXPECT_EQ(s.slider.m_levelMax, 128);
+            EXPECT_EQ(s.slider.Levels().size(), 2u);
+            EXPECT_EQ(s.slider.m_resetOnRightClick, 1);
+            EXPECT_EQ(s.slider.m_resetPos, 100);
+            EXPECT_EQ(s.slider.m_markEnabled, 1);
+            EXPECT_EQ(s.slider.m_markPos, 100);
+        }
+        EXPECT_EQ(panel.m_micButton.GetCheckState(), c.captureMic);
+        EXPECT_EQ(panel.m_speakerButton.GetCheckState(), c.captureSpeakers);
+        dialog.reset();
+    }
+}
+
+// A later view starts where view 0 stands now, not where the settings stood; before view 0 has
+// its windows it takes the settings.
+TEST_F(InitialisationTest, AFurtherViewTakesTheProgramViewsVolumeControls) {
+    Start();
+    ASSERT_TRUE(created);
+    ASSERT_GE(dialog->m_views.size(), 2u);
+    CHaldorView& program = *dialog->m_views[0];
+    CHaldorView& further = *dialog->m_views[1];
+    CPropsDlg& first = *program.m_scenePanel;
+    first.m_micVolume.SetPos(42);
+    first.m_speakerVolume.SetPos(7);
+    first.m_micButton.SetCheckState(0, FALSE);
+    first.m_speakerButton.SetCheckState(2, FALSE);
+
+    dialog->SetUpVolumeControls(further);
+    const CPropsDlg& second = *further.m_scenePanel;
+    EXPECT_EQ(second.m_micVolume.GetPos(), 42);
+    EXPECT_EQ(second.m_speakerVolume.GetPos(), 7);
+    EXPECT_EQ(second.m_micButton.GetCheckState(), 0);
+    EXPECT_EQ(second.m_speakerButton.GetCheckState(), 2);
+    // The rest stays the view's own set-up.
+    EXPECT_EQ(second.m_micVolume.m_resetPos, 100);
+
+    program.m_windowsCreated = 0;
+    dialog->SetUpVolumeControls(further);
+    EXPECT_EQ(second.m_micVolume.GetPos(), static_cast<int>(dialog->m_settings.m_microphoneVolume));
+    EXPECT_EQ(second.m_micButton.GetCheckState(), 1);
+}
+
+TEST_F(InitialisationTest, BothSlidersOfEveryScenePanelTakeTheSkinsFiveSliderColours) {
+    Start(false, [](ProbeDialog& d) {
+        d.m_skinColours.volumeChannel = 0x010203;
+        d.m_skinColours.volumeSelected = 0x040506;
+        d.m_skinColours.volumeSelectedAmp = 0x070809;
+        d.m_skinColours.volumeMeterChannel = 0x0A0B0C;
+        d.m_skinColours.volumeMeterAmp = 0x0D0E0F;
+    });
+    ASSERT_TRUE(created);
+    for (const auto& view : dialog->m_views) {
+        for (const CSliderVol* slider :
+             {&view->m_scenePanel->m_micVolume, &view->m_scenePanel->m_speakerVolume}) {
+            EXPECT_EQ(slider->m_restColour, 0x010203u);
+            EXPECT_EQ(slider->m_fillColour, 0x040506u);
+            EXPECT_EQ(slider->m_markFillColour, 0x070809u);
+            EXPECT_EQ(slider->m_meterBackColour, 0x0A0B0Cu);
+            EXPECT_EQ(slider->m_meterLineColour, 0x0D0E0Fu);
+        }
+    }
+}
+
+// The system library looked up for the dropped-files filter is let go again for every view.
+TEST_F(InitialisationTest, TheDroppedFilesLookupLeavesNoLibraryLoaded) {
+    const int loadsBefore = module_testing::SystemLibraryLoadCount(u"User32.dll");
+    Start();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(module_testing::SystemLibraryLoadCount(u"User32.dll"), loadsBefore);
+    dialog->FinishViewInitialization(*dialog->m_views[0]);
+    EXPECT_EQ(module_testing::SystemLibraryLoadCount(u"User32.dll"), loadsBefore);
 }
 
 TEST(KeyboardHookTest, TheDialogsOfAThreadShareOneHook) {

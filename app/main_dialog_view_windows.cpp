@@ -6,6 +6,7 @@
 #include "app/main_dialog.h"
 #include "app/preview_dlg.h"
 #include "common/util/debug_log.h"
+#include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "items/item_pending_calls.h"
@@ -50,6 +51,30 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     return S_OK;
 }
 
+// Waits, bounded, for the bottom panel's page (a page that never reports its load must not keep
+// the timers from starting), shows the panel and tells its page that the start is done.
+void ShowBottomPanelOnceLoaded(CHaldorView& view, DWORD timeoutMs) {
+    CControlHtmlDlg* panel = view.m_htmlPanel.get();
+    if (panel == nullptr || panel->m_hWnd == nullptr) {
+        return;
+    }
+    const HANDLE loaded = panel->PageLoadedEvent();
+    const bool pageLoaded =
+        loaded != nullptr && WaitWithMessagePump(loaded, timeoutMs) == WAIT_OBJECT_0;
+    panel->ShowWindow(SW_SHOW);
+    if (!pageLoaded) {
+        WriteDebugLogF(u"Bottom panel %d: the page did not load within %u ms; going on\n",
+                       static_cast<int>(view.m_number), static_cast<UINT>(timeoutMs));
+        return;
+    }
+    if (panel->Browser() != nullptr) {
+        // Logged, so that whoever watches a headless run sees the page told.
+        const HRESULT told = panel->ExecuteScript(u"OnInitDone();");
+        WriteDebugLogF(u"Bottom panel %d: OnInitDone(); (0x%08X)\n",
+                       static_cast<int>(view.m_number), static_cast<UINT>(told));
+    }
+}
+
 }  // namespace
 
 HRESULT CHaldorDlg::CreateViewWindows(CHaldorView& view) {
@@ -74,36 +99,27 @@ HRESULT CHaldorDlg::CreateViewWindows(CHaldorView& view) {
     if (!view.m_videoDlg->Create(kVideoDlgTemplate, parent)) {
         return E_FAIL;
     }
-    if ((view.m_flags & kBottomPanelFlag) != 0) {
+    if (!view.m_scenePanel->Create(kPropsDlgTemplate, parent)) {
+        return E_FAIL;
+    }
+    const bool hasBottomPanel = (view.m_flags & kBottomPanelFlag) != 0;
+    if (hasBottomPanel) {
         const HRESULT hr = CreateBottomPanel(*this, view, *parent);
         if (FAILED(hr)) {
             return hr;
         }
     }
     view.m_videoDlg->ShowWindow(SW_SHOW);
+    // The bottom panel's page takes the scene panel's place.
+    if (!hasBottomPanel) {
+        view.m_scenePanel->ShowWindow(SW_SHOW);
+    }
+    SetUpVolumeControls(view);
+    view.m_windowsCreated = 1;
     return S_OK;
 }
 
 void CHaldorDlg::FinishViewInitialization(CHaldorView& view) {
-    CControlHtmlDlg* panel = view.m_htmlPanel.get();
-    if (panel == nullptr || panel->m_hWnd == nullptr) {
-        return;
-    }
-    // Bounded: a page that never reports its load must not keep the timers from starting.
-    const HANDLE loaded = panel->PageLoadedEvent();
-    const bool pageLoaded = loaded != nullptr &&
-                            WaitWithMessagePump(loaded, kBottomPanelLoadTimeoutMs) == WAIT_OBJECT_0;
-    panel->ShowWindow(SW_SHOW);
-    if (!pageLoaded) {
-        WriteDebugLogF(u"Bottom panel %d: the page did not load within %u ms; going on\n",
-                       static_cast<int>(view.m_number),
-                       static_cast<UINT>(kBottomPanelLoadTimeoutMs));
-        return;
-    }
-    if (panel->Browser() != nullptr) {
-        // Logged, so that whoever watches a headless run sees the page told.
-        const HRESULT told = panel->ExecuteScript(u"OnInitDone();");
-        WriteDebugLogF(u"Bottom panel %d: OnInitDone(); (0x%08X)\n",
-                       static_cast<int>(view.m_number), static_cast<UINT>(told));
-    }
+    ShowBottomPanelOnceLoaded(view, kBottomPanelLoadTimeoutMs);
+    AllowDroppedFiles(view);
 }

@@ -1,6 +1,7 @@
 // The per-source control dialog of a preview window: the camera and source controls of the item
 // the user asked settings for. It lives inside the preview window, which is its owner. Only the
-// window itself exists so far; its controls come with the source configuration.
+// window and its tooltip control exist so far; its controls come with the source configuration,
+// and each then registers in m_toolTipControls.
 #pragma once
 
 #include <map>
@@ -17,6 +18,9 @@ constexpr UINT kControlDlgTemplate = 132;
 class CControlDlg : public CDialog {
 public:
     explicit CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
+
+    // Makes the tooltip control the dialog's controls register in.
+    BOOL OnInitDialog() override;
 
     CVideoDlg* m_owner;  // not counted: the preview window holds this dialog
 

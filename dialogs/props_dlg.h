@@ -1,19 +1,27 @@
-// The native scene panel of a view: its scene choice and sources list. So far it holds the scene
-// it shows and its grid of scene buttons (captions and paging); the windows, the list and the
-// other buttons come with the panel itself.
+// The native scene panel of a view: its scene choice and sources list. A child dialog of the
+// view's host window, with the scene it shows, its grid of scene buttons (captions and paging),
+// the microphone and speaker controls and the controls that take a tooltip.
 #pragma once
 
 #include <map>
 
+#include "dialogs/button_skin.h"
+#include "dialogs/props_dlg_template.h"
+#include "dialogs/slider_vol.h"
 #include "dialogs/tool_tip_target.h"
+#include "dialogs/tooltip_static_wrapper.h"
+#include "platform/mfc/dialog.h"
+#include "platform/mfc/static_ctrl.h"
 #include "platform/mfc/tool_tip_ctrl.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_ref.h"
 
 class CHaldorView;
 
-class CPropsDlg {
+class CPropsDlg : public CDialog {
 public:
+    CPropsDlg() : CDialog(kPropsDlgTemplate) {}
+
     // Three buttons a row, four rows shown at a time.
     static constexpr INT kSceneButtonColumns = 3;
     static constexpr INT kSceneButtonRows = 4;
@@ -55,4 +63,42 @@ public:
     // control they register in ----
     std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the panel's own controls
     CToolTipCtrl m_toolTip;
+
+    // ---- window: the panel's controls as the template makes them (dialogs/props_dlg_window.cpp)
+    // ----
+
+    // Binds the controls, lists those that take a tooltip, gives both volume sliders the main
+    // dialog's five slider colours and makes the tooltip control.
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+
+    CStatic m_sceneLabelStatic;
+    CStatic m_transitionLabelStatic;
+    CButtonSkin m_sceneButtons[kSceneButtonCount];
+    CButtonSkin m_moveUpButton;
+    CButtonSkin m_moveDownButton;
+    CButtonSkin m_addButton;
+    CButtonSkin m_settingsButton;
+    CButtonSkin m_removeButton;
+    CButtonSkin m_sceneListButton;
+    CButtonSkin m_presetFrame;
+    CButtonSkin m_presetButtons[4];
+    CButtonSkin m_presetListButton;
+    CSliderVol m_micVolume;
+    CButtonSkin m_micButton;  // captures the microphone while checked
+    CSliderVol m_speakerVolume;
+    CButtonSkin m_speakerButton;  // captures the speakers while checked
+    CButtonSkin m_panelSettingsButton;
+    CButtonSkin m_transitionButton;
+    CButtonSkin m_transitionListButton;
+    CButtonSkin m_favTransitionAddButton;
+    CButtonSkin m_favTransitionListButton;
+    CButtonSkin m_goLiveButton;
+    CButtonSkin m_goLiveListButton;
+    // The two labels stand among the tooltip targets for their texts only.
+    CTooltipStaticWrapper m_transitionLabelTip;
+    CTooltipStaticWrapper m_sceneLabelTip;
+
+private:
+    void RegisterToolTipControls();
 };

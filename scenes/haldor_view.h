@@ -60,6 +60,8 @@ public:
     HWND m_hostWindow = nullptr;           // view 0: the window hosting the program preview
     HWND m_previewDialogWindow = nullptr;  // other views: their own preview dialog
     DWORD m_flags = 0;                     // bit 1: the view wants an item property page
+    // Set once the dialog has made the view's windows (CHaldorDlg::CreateViewWindows).
+    BOOL m_windowsCreated = 0;
     // The labels of the scene panel's add-source menu by key ("AddCamera", ...), as the page
     // gave them; a key that is absent keeps the built-in label.
     std::map<CString, CString> m_addSourceMenuTexts;

@@ -313,4 +313,6 @@ void RegisterPreviewDialogTemplates() {
     control.cx = 200;
     control.cy = 120;
     haldor::mfc::RegisterDialogTemplate(control);
+
+    RegisterPropsDialogTemplate();
 }

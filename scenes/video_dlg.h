@@ -216,5 +216,6 @@ private:
     void DrainPopupQueue();
 };
 
-// Makes the preview window's and its control dialog's templates known, for the start-up.
+// Makes the templates of a view's windows known, for the start-up: the preview window, its
+// control dialog and the scene panel beside it.
 void RegisterPreviewDialogTemplates();
