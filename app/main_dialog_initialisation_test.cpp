@@ -27,6 +27,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/files/file_test_support.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/module/executable_folder.h"
 #include "platform/module/modules_testing.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_queue.h"
@@ -496,8 +497,15 @@ struct HtmlPanelTemplate {
 TEST_F(InitialisationTest, BottomPanelsAreMadeInTheViewsHostWindowsAndTheStartGoesOn) {
     const HtmlPanelTemplate panelTemplate;
 
+    // View 1's panel page and browser options as pages configured them; view 0's is the file
+    // beside the program.
     Start(
-        false, [](ProbeDialog&) {}, kInitialOptionWord | kOptionHtmlPanel);
+        false,
+        [](ProbeDialog& probe) {
+            probe.m_htmlContent[u"bottompanel1"] = u"https://pages.example/panel.html";
+            probe.m_htmlParameters[u"bottompanel1"] = u"<browser zoom=\"2\"/>";
+        },
+        kInitialOptionWord | kOptionHtmlPanel);
     ASSERT_TRUE(created);
     for (const auto& view : dialog->m_views) {
         const HWND window = view->m_htmlPanel->m_hWnd;
@@ -507,9 +515,14 @@ TEST_F(InitialisationTest, BottomPanelsAreMadeInTheViewsHostWindowsAndTheStartGo
         EXPECT_NE(style & WS_CHILD, 0u);
         EXPECT_EQ(GetParent(window),
                   view->m_number == 0 ? dialog->m_hWnd : view->m_previewDialogWindow);
-        CString page;
-        page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view->m_number));
-        EXPECT_EQ(view->m_htmlPanel->m_page, page);
+        if (view->m_number == 0) {
+            EXPECT_EQ(view->m_htmlPanel->m_page,
+                      CString(GetExecutableFolder().c_str()) + u"\\zorvicpanel0.html");
+            EXPECT_EQ(view->m_bottomPanelConfiguration, u"");
+        } else {
+            EXPECT_EQ(view->m_htmlPanel->m_page, u"https://pages.example/panel.html");
+            EXPECT_EQ(view->m_bottomPanelConfiguration, u"<browser zoom=\"2\"/>");
+        }
     }
     // The timers run: the start went on.
     haldor::ui::testing::AdvanceAndPump(100);

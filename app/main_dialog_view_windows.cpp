@@ -9,7 +9,6 @@
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/wait_with_message_pump.h"
-#include "items/item_pending_calls.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/window_functions.h"
@@ -40,13 +39,15 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     name.Format(u"bottompanel%u", static_cast<unsigned>(view.m_number));
     CString page;
     page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view.m_number));
-    const CString address = ResolveHtmlPageUrl(&dialog, name.GetString(), page);
+    const HtmlPageAddress resolved =
+        dialog.ResolveHtmlPageUrl(name.GetString(), page.GetString(), nullptr, nullptr);
+    view.m_bottomPanelConfiguration = resolved.extraConfiguration;
 
     CControlHtmlDlg& panel = *view.m_htmlPanel;
     if (!CreateHtmlChildWindow(panel, parent)) {
         return E_FAIL;
     }
-    panel.SetPage(address, CString());
+    panel.SetPage(resolved.address, resolved.baseAddress);
     panel.NavigateAndWait(0);
     return S_OK;
 }

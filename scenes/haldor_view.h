@@ -65,6 +65,8 @@ public:
     // The labels of the scene panel's add-source menu by key ("AddCamera", ...), as the page
     // gave them; a key that is absent keeps the built-in label.
     std::map<CString, CString> m_addSourceMenuTexts;
+    // The browser options the pages configured for the view's bottom panel ("htmlparams:").
+    CString m_bottomPanelConfiguration;
     BOOL m_displayed = 1;    // "displayview"
     BOOL m_composition = 1;  // "viewcomposition"
     INT m_renderMode = 0;    // "viewrendermode"
