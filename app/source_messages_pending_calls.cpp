@@ -89,6 +89,9 @@ CString SourceItemList(CVideoSource&) {
     return CString();
 }
 
+// No source hosts a Flash movie yet.
+void CallFlashFunction(CVideoSource&, const CString&) {}
+
 // The views have no level-meter controls yet.
 void ShowViewMeterLevels(CHaldorView&, bool, INT, INT) {}
 

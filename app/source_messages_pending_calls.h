@@ -25,6 +25,8 @@ INT EffectiveFinishAction(const CVideoSource& source);
 bool IsAlternativeFileGraph(IJXMediaGraph* graph);
 // The "itemlist" property of the source: the text that names its items.
 CString SourceItemList(CVideoSource& source);
+// Calls a function of the source's Flash movie; the answer is not wanted.
+void CallFlashFunction(CVideoSource& source, const CString& request);
 // A view's microphone or speakers level meter shows the pair.
 void ShowViewMeterLevels(CHaldorView& view, bool speakers, INT first, INT second);
 // A view's native scene panel hears of a changed display scale.
