@@ -4,9 +4,9 @@
 //
 // Sources are named by their event ids, never by address: a message may wait in the queue while
 // its source is released, and the id then finds nothing.
-#include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -54,18 +54,23 @@ void DrainGraphEvents(IJXMediaGraph* graph, Visit visit) {
     }
 }
 
-// The sources of a pass, each once, in the order their messages came.
+// The sources of a pass, each once, in the order their messages came. A burst may name
+// thousands of sources, so membership is a set look-up.
 class PendingSources {
 public:
     void Add(SourceEventId id) {
-        if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end()) {
+        if (m_seen.insert(id).second) {
             m_ids.push_back(id);
         }
     }
     bool Empty() const { return m_ids.empty(); }
-    std::vector<SourceEventId> Take() { return std::exchange(m_ids, {}); }
+    std::vector<SourceEventId> Take() {
+        m_seen.clear();
+        return std::exchange(m_ids, {});
+    }
 
 private:
+    std::unordered_set<SourceEventId> m_seen;
     std::vector<SourceEventId> m_ids;
 };
 

@@ -277,8 +277,11 @@ TEST_F(SourceMessagesTest, AFloodOfGraphEventsStarvesNeitherTheUiEventsNorATimer
     CVideoSource* first = PlayingSource();
     CVideoSource* second = PlayingSource();
     ComPtr<CUIEvent> uiEvent(new CUIEvent());
+    // Most notices name sources that never were, each a different one.
+    constexpr LPARAM kNeverGiven = LPARAM{1} << 40;
     for (int i = 0; i < 4000; ++i) {
-        ASSERT_TRUE(PostMessageW(window, msg::kSourceGraphEvent, 0, IdOf(i % 2 ? first : second)));
+        const LPARAM id = i % 4 == 0 ? IdOf(first) : i % 4 == 1 ? IdOf(second) : kNeverGiven + i;
+        ASSERT_TRUE(PostMessageW(window, msg::kSourceGraphEvent, 0, id));
         if (i == 2000) {
             ASSERT_EQ(dialog.m_uiEvents.PostUIEvent(uiEvent.Get()), S_OK);
         }
