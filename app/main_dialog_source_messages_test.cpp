@@ -342,6 +342,42 @@ TEST_F(SourceMessagesTest, AReadyRenderObjectIsAnnouncedToThePagesThatListen) {
               (std::vector<std::u16string>{u"AppOnSourceSizeChanged('');"}));
 }
 
+struct ReadySizeRow {
+    const char* name;
+    SourceKind kind;
+    INT captureMode;
+    SIZE nativeSize;
+};
+
+// A ready screen or game capture takes the size its render object reports; other kinds, and a
+// capture mode whose object does not know its size, keep theirs.
+TEST_F(SourceMessagesTest, AReadyCaptureTakesTheSizeItsRenderObjectReports) {
+    const ReadySizeRow rows[] = {
+        {"screen region", SOURCE_KIND_SCREEN, 1, {320, 240}},
+        {"screen, mode 8", SOURCE_KIND_SCREEN, 8, {320, 240}},
+        {"screen, mode 3", SOURCE_KIND_SCREEN, 3, {7, 5}},
+        {"screen, no mode", SOURCE_KIND_SCREEN, -1, {7, 5}},
+        {"picture", SOURCE_KIND_PICTURE, 1, {7, 5}},
+    };
+    for (const ReadySizeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CVideoItem* item = AddItem(*scene, u"<screen/>", row.kind);
+        CVideoSource& source = *item->source;
+        source.captureMode = row.captureMode;
+        source.nativeSize = SIZE{7, 5};
+        ASSERT_EQ(dialog.m_renderEngine->CreateObject(
+                      u"<object id=\"scr\" type=\"screen\"><data filename=\"&lt;screen "
+                      u"left=&quot;0&quot; top=&quot;0&quot; width=&quot;320&quot; "
+                      u"height=&quot;240&quot; /&gt;\"/></object>",
+                      nullptr, source.renderObject.GetAddressOf()),
+                  S_OK);
+        Send(msg::kSourceRenderState, IdOf(&source), 3);
+        EXPECT_EQ(source.nativeSize.cx, row.nativeSize.cx);
+        EXPECT_EQ(source.nativeSize.cy, row.nativeSize.cy);
+        scene->items.clear();
+    }
+}
+
 // A notice that names a released source finds nothing, even when a new source was made since;
 // the sanitizer build sees that no freed source is touched.
 TEST_F(SourceMessagesTest, NoticesOfAReleasedSourceOrItemTouchNothing) {
