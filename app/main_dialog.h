@@ -774,6 +774,17 @@ public:
     // Where the system keeps messages of less trusted processes from the view's windows, lets
     // dropped files through to them; nothing where it has no such filter.
     void AllowDroppedFiles(CHaldorView& view);
+    // ---- source-messages: what the messages of sources and engines read and call
+    // (app/main_dialog_source_messages.cpp, app/main_dialog_meter_messages.cpp,
+    // app/main_dialog_item_added.cpp). ----
+
+    // The sound-meter graph and the meter id of each of its meter parts (not counted: the graph
+    // holds them); the meter start-up fills both, message 1045 reads them.
+    ComPtr<IJXMediaGraph> m_meterGraph;
+    std::map<IUnknown*, INT> m_meterIds;
+    // A local media source reached its end or out point: what it does next, and `position`
+    // becomes where it goes on from (app/media_finished_pending.cpp).
+    void OnMediaFinished(CVideoSource* source, INT64& position);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -2,14 +2,13 @@
 // microphone and speakers, the audio proxy channel other processes send sound through, and the
 // default devices of the input mix.
 #include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
 #include "app/microphone_mix_format.h"
 #include "platform/com/class_table.h"
 #include "scenes/video_thread.h"
 
 namespace {
 
-// Where the audio engine announces its events; the window procedure drains them.
-constexpr UINT kAudioEngineMessage = 1053;
 // Bit of "experimental:audioengine": the speakers are not an object of the mix.
 constexpr DWORD kNoSpeakersObject = 0x02;
 
@@ -39,7 +38,7 @@ HRESULT CHaldorDlg::StartAudioEngine() {
     if (FAILED(hr)) {
         return hr;
     }
-    hr = m_audioEngine->SetNotificationWindow(m_hWnd, kAudioEngineMessage, 0);
+    hr = m_audioEngine->SetNotificationWindow(m_hWnd, main_dialog_message::kAudioEngineEvent, 0);
     if (FAILED(hr)) {
         return hr;
     }

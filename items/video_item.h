@@ -18,6 +18,7 @@
 #include "engines/render/render_engine.h"
 #include "items/color_matrix.h"
 #include "items/event_handlers.h"
+#include "items/item_event_ids.h"
 #include "items/item_transition_state.h"
 #include "items/shader_pass.h"
 #include "platform/base/guid.h"
@@ -489,6 +490,11 @@ private:
     // own threads.
     CCritSec m_itemLock;
     CString m_lastOverlayText;
+
+public:
+    // The id the messages about the item name it by (items/item_event_ids.h). It stays the last
+    // member, so that the item leaves the registry before anything else of it goes.
+    ItemEventRegistration m_eventRegistration{this};
 };
 
 // Releases what `item` held and stores a new item there with one reference. S_OK; E_OUTOFMEMORY

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/main_dialog_messages.h"
 #include "app/settings.h"
 #include "platform/text/number_parse.h"
 #include "records/source_place.h"
@@ -125,9 +126,10 @@ HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
     window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(eventWindow)));
     CString id;
     id.Format(u"%I64u", static_cast<UINT64>(eventId));
-    return WriteValues(description, {{u"event\\hWnd", window},
-                                     {u"event\\Msg", Decimal(kSourceStateMessage)},
-                                     {u"event\\wParam", id}});
+    return WriteValues(description,
+                       {{u"event\\hWnd", window},
+                        {u"event\\Msg", Decimal(main_dialog_message::kSourceRenderState)},
+                        {u"event\\wParam", id}});
 }
 
 CString PostProcessList(const CVideoSourcePlace& settings) {

@@ -20,10 +20,6 @@ class CVideoSourcePlace;
 
 namespace haldor::sources {
 
-// The message an engine object posts to the main dialog when its state changes; its wParam is
-// the source's event id (source_event_ids.h).
-inline constexpr UINT kSourceStateMessage = 1049;
-
 // A new description: the root `object` with its empty `bitmapinfoheader`, `params`, `audio`
 // and `tobii` children, in that order.
 HRESULT NewEngineDescription(CJXXMLParser2& description);
@@ -57,7 +53,8 @@ HRESULT WriteAudioKeys(CJXXMLParser2& description, const AudioRouting& routing, 
 // ---- Keys every described kind carries ----
 
 // `id` to `event\wParam` in their order: id, mip-maps, YUV conversion, eye tracker, zoom and the
-// event keys (window "%I64d", message 1049, the event id "%I64u").
+// event keys (window "%I64d", the dialog's source-state message, the source's event id
+// "%I64u" from source_event_ids.h).
 HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& settings,
                         const CString& objectId, bool usesMipmaps, HWND eventWindow,
                         std::uint64_t eventId);

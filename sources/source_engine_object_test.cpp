@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "items/video_item.h"
+#include "app/main_dialog_messages.h"
 #include "common/xml/serialize_node_testing.h"
 #include "common/xml/xml_tree_test_support.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine_testing.h"
+#include "items/video_item.h"
 #include "platform/com/com_testing.h"
 #include "platform/files/file_test_support.h"
 #include "platform/picture/picture_test_files.h"
@@ -526,8 +527,8 @@ TEST_F(SourceEngineObjectTest, ANoticeArrivingAfterTheSourceWentFindsNoSource) {
     source.Reset();
 
     MSG notice{};
-    ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, haldor::sources::kSourceStateMessage,
-                             haldor::sources::kSourceStateMessage, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, main_dialog_message::kSourceRenderState,
+                             main_dialog_message::kSourceRenderState, PM_REMOVE));
     EXPECT_EQ(notice.wParam, id);
     EXPECT_EQ(notice.lParam, 3);
     EXPECT_FALSE(FindSourceByEventId(notice.wParam));
@@ -537,8 +538,8 @@ TEST_F(SourceEngineObjectTest, ANoticeOfALiveSourceFindsIt) {
     ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
     ASSERT_TRUE(hooks->InjectObjectEvent(kObjectId, 2));
     MSG notice{};
-    ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, haldor::sources::kSourceStateMessage,
-                             haldor::sources::kSourceStateMessage, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, main_dialog_message::kSourceRenderState,
+                             main_dialog_message::kSourceRenderState, PM_REMOVE));
     EXPECT_EQ(FindSourceByEventId(notice.wParam).Get(), source.Get());
 }
 

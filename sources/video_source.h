@@ -90,6 +90,9 @@ public:
     HRESULT ReapplySettings();
     // Routes the source's sound to the monitoring device and the sources mix again.
     void ApplyVolume();
+    // Re-applies the rotation wrapper items draw while the source is rotated; also when the
+    // render object reports that it is ready.
+    void ApplyRotation();
     // 1 when the second availability flag is set already; otherwise sets it, pushes the items'
     // render objects, asks the owner to refresh their scenes and gives 0.
     INT RequestRedraw();
@@ -217,6 +220,14 @@ public:
     DWORD launcherProcessId = 0;
     HANDLE launcherHandle = nullptr;  // opened for waiting only
 
+    // ---- source-messages: what the render object last reported of itself (message 1049) ----
+    // Its state 0, 1 or 2 and the tick count of the last change; the watchdog reads them.
+    BYTE renderState = 0;
+    DWORD renderStateTick = 0;
+    // The render object could not capture the screen through a device context (state 257), or
+    // can again (256).
+    INT screenCaptureDcDisabled = 0;
+
 private:
     // Companion files and options read by Create (source_companions.cpp).
     void ReadCookieOptions();
@@ -230,7 +241,6 @@ private:
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
-    void ApplyRotation();
     void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/main_dialog_messages.h"
 #include "common/util/text_escape.h"
 #include "control/automation/haldor_proxy.h"
 #include "platform/ui/message_queue.h"
@@ -116,7 +117,7 @@ void AppEventQueue::AppendLocked(std::unique_ptr<AppEventQueueEntry> entry) {
 void AppEventQueue::WakeLocked() {
     // A failed post leaves the flag clear, so the next posting tries again.
     if (!m_posted && m_window != nullptr &&
-        PostMessageW(m_window, kAppEventWakeMessage, 0, 0) != FALSE) {
+        PostMessageW(m_window, main_dialog_message::kNotifyQueue, 0, 0) != FALSE) {
         m_posted = true;
     }
 }

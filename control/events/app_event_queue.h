@@ -1,7 +1,7 @@
 // The main dialog's notification queue. Each change is announced twice: at once to the shell
 // page, as a call of its "AppOn..." script function on the producer's thread, and later to the
 // automation clients, as an event of the registered automation object fired on the UI thread
-// when the dialog's window gets kAppEventWakeMessage. Producers may post from any thread and
+// when the dialog's window gets its wake message (1042). Producers may post from any thread and
 // never wait for an automation client.
 //
 // Ownership and threads:
@@ -38,9 +38,6 @@
 
 class CHaldorDlg;
 class CHaldorProxy;
-
-// WM_USER + 18: the dialog's window delivers the queued automation events.
-constexpr UINT kAppEventWakeMessage = WM_USER + 18;
 
 // The shell page as the queue reaches it: whether a page is loaded in a frame (the empty name is
 // the top frame), and running a script text there.
@@ -120,7 +117,7 @@ public:
     // when no automation object is registered.
     void QueueEntry(std::unique_ptr<AppEventQueueEntry> entry);
 
-    // Run on the UI thread for kAppEventWakeMessage: fires every queued entry in posting order,
+    // Run on the UI thread for the wake message: fires every queued entry in posting order,
     // also those posted while it runs; drops them all when no automation object is registered,
     // also when it stops being registered in the middle.
     void Deliver();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
 #include "platform/clock/test_watchdog.h"
@@ -95,11 +96,11 @@ struct WakeWindow {
     static inline int secondWakesWaiting = 0;
 
     static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == kAppEventWakeMessage) {
+        if (message == main_dialog_message::kNotifyQueue) {
             ++wakes;
             MSG waiting;
-            if (PeekMessageW(&waiting, hwnd, kAppEventWakeMessage, kAppEventWakeMessage,
-                             PM_NOREMOVE)) {
+            if (PeekMessageW(&waiting, hwnd, main_dialog_message::kNotifyQueue,
+                             main_dialog_message::kNotifyQueue, PM_NOREMOVE)) {
                 ++secondWakesWaiting;
             }
             reinterpret_cast<AppEventQueue*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))->Deliver();
