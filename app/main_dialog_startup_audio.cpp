@@ -3,6 +3,8 @@
 // default devices of the input mix.
 #include "app/main_dialog.h"
 #include "app/microphone_mix_format.h"
+#include "devices/audio_engine_sources_mix.h"
+#include "devices/video_source_audio_system.h"
 #include "platform/com/class_table.h"
 #include "scenes/video_thread.h"
 
@@ -65,6 +67,10 @@ HRESULT CHaldorDlg::StartAudioEngine() {
         return hr;
     }
     hr = CreateAudioSourcesMix(m_audioSourcesMix.GetAddressOf());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = CVideoSourceAudioSystem::StartPushSource(m_audioSourcesMix.Get(), m_audioEngine.Get());
     if (FAILED(hr)) {
         return hr;
     }
