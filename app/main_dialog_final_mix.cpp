@@ -25,12 +25,12 @@ HRESULT CHaldorDlg::BuildFinalMix() {
                 return hr;
             }
             childIds.push_back(id);
-            skeleton += u"<object level=\"1\" enable=\"1\" />";
+            skeleton += u"<object id=\"\" level=\"1\" enable=\"1\" />";
         }
     }
     if (m_audioSourcesMix) {
         childIds.push_back(m_audioSourcesMix->Id());
-        skeleton.AppendFormat(u"<object level=\"%f\" enable=\"%d\" />",
+        skeleton.AppendFormat(u"<object id=\"\" level=\"%f\" enable=\"%d\" />",
                               static_cast<double>(m_settings.m_speakersVolume) / 100.0,
                               static_cast<int>(m_settings.m_captureSpeakers));
     }

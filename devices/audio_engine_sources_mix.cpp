@@ -49,9 +49,9 @@ HRESULT CZorvicAudioEngineSourcesMix::BuildMixXml(CString& xml) const {
         id.Format(u"%s-pidcapture-%u", m_id.GetString(), static_cast<unsigned>(processId));
         childIds.push_back(id);
     }
-    CString skeleton = u"<object source=\"mix\" tag=\"speakers\">";
+    CString skeleton = u"<object id=\"\" source=\"mix\" tag=\"speakers\">";
     for (std::size_t i = 0; i < childIds.size(); ++i) {
-        skeleton += u"<object level=\"1\" enable=\"1\" />";
+        skeleton += u"<object id=\"\" level=\"1\" enable=\"1\" />";
     }
     skeleton +=
         u"<effect id=\"meters\" name=\"meters\" config=\"period:1000000\" />"
