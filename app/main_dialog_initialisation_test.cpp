@@ -57,6 +57,9 @@ public:
         if (message == WM_TIMER) {
             ++timerCounts[static_cast<UINT_PTR>(wParam)];
         }
+        if (message == kMeterMessage) {
+            meterMessageCodes.push_back(lParam);
+        }
         return CHaldorDlg::WindowProc(message, wParam, lParam);
     }
 
@@ -84,6 +87,7 @@ public:
     HRESULT initialisation = E_PENDING;
     std::vector<UINT_PTR> timersRunning;
     std::map<UINT_PTR, int> timerCounts;
+    std::vector<LPARAM> meterMessageCodes;
 };
 
 class InitialisationTest : public MainDialogTest {
@@ -777,6 +781,21 @@ TEST_F(AudioGraphInitialisationTest, TheApplicationTrackIsBuiltOnTheMicrophonesF
         }
         dialog.reset();
     }
+}
+
+TEST_F(AudioGraphInitialisationTest, AnInputMixThatDoesNotRunIsStoppedAndReportedAsAnAbort) {
+    media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Run", E_FAIL);
+    Start();
+    ASSERT_TRUE(created);
+    haldor::ui::testing::PumpUntilIdle();
+    ASSERT_TRUE(dialog->m_microphoneGraph);
+    BSTR state = nullptr;
+    ASSERT_EQ(dialog->m_microphoneGraph->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string(state, SysStringLen(state)), u"stopped");
+    SysFreeString(state);
+    EXPECT_NE(std::find(dialog->meterMessageCodes.begin(), dialog->meterMessageCodes.end(),
+                        static_cast<LPARAM>(E_FAIL)),
+              dialog->meterMessageCodes.end());
 }
 
 // In the audio engine mode the engine's objects mix the sound: no live graph is built.
