@@ -1,64 +1,53 @@
 // The final mix: the audio engine object that sums every audio object of the dialog, and the
 // sources' own sound at the speakers' level, for the outputs.
-#include <vector>
-
 #include "app/audio_object_text.h"
 #include "app/main_dialog.h"
-#include "common/xml/xml_parser.h"
 #include "devices/audio_engine_sources_mix.h"
+#include "devices/audio_mix_description.h"
 
 HRESULT CHaldorDlg::BuildFinalMix() {
     // An object is mixed unless its "custom\mixtrack" says 0; its own volume effect sets its
     // level, so each enters at full level.
-    std::vector<CString> childIds;
-    CString skeleton = u"<object id=\"finalmix\" source=\"mix\">";
-    for (const auto& [key, object] : m_audioObjects) {
+    AudioMixDescription description;
+    HRESULT hr = description.Start({{u"id", u"finalmix"}, {u"source", u"mix"}});
+    for (auto entry = m_audioObjects.begin(); SUCCEEDED(hr) && entry != m_audioObjects.end();
+         ++entry) {
+        IZorvicAudioObject* const object = entry->second.Get();
         LONG mixTrack = 0;
-        HRESULT hr = object->ReadFlag(u"custom\\mixtrack", &mixTrack);
-        if (FAILED(hr)) {
-            return hr;
+        hr = object->ReadFlag(u"custom\\mixtrack", &mixTrack);
+        if (FAILED(hr) || (hr == S_OK && mixTrack == 0)) {
+            continue;
         }
-        if (hr == S_FALSE || mixTrack != 0) {
-            CString id;
-            hr = ReadAudioObjectText(object.Get(), u"id", id);
-            if (FAILED(hr)) {
-                return hr;
-            }
-            childIds.push_back(id);
-            skeleton += u"<object id=\"\" level=\"1\" enable=\"1\" />";
+        CString id;
+        hr = ReadAudioObjectText(object, u"id", id);
+        if (SUCCEEDED(hr)) {
+            hr = description.Append(u"object",
+                                    {{u"id", id.str()}, {u"level", u"1"}, {u"enable", u"1"}});
         }
     }
-    if (m_audioSourcesMix) {
-        childIds.push_back(m_audioSourcesMix->Id());
-        skeleton.AppendFormat(u"<object id=\"\" level=\"%f\" enable=\"%d\" />",
-                              static_cast<double>(m_settings.m_speakersVolume) / 100.0,
-                              static_cast<int>(m_settings.m_captureSpeakers));
+    if (SUCCEEDED(hr) && m_audioSourcesMix) {
+        // The sources' own sound plays through the speakers.
+        CString level;
+        level.Format(u"%f", static_cast<double>(m_settings.m_speakersVolume) / 100.0);
+        CString enable;
+        enable.Format(u"%d", static_cast<int>(m_settings.m_captureSpeakers));
+        hr = description.Append(u"object", {{u"id", m_audioSourcesMix->Id().str()},
+                                            {u"level", level.str()},
+                                            {u"enable", enable.str()}});
     }
-    skeleton += u"</object>";
-
-    // The ids are the objects' own texts: the document writes them escaped.
-    CJXXMLParser document;
-    HRESULT hr = document.Load(skeleton.GetString(), false);
-    for (std::size_t i = 0; SUCCEEDED(hr) && i < childIds.size(); ++i) {
-        CString path;
-        path.Format(u"object %u\\id", static_cast<unsigned>(i));
-        hr = document.SetAttribute(path.GetString(), childIds[i].GetString());
-    }
-    BSTR xml = nullptr;
+    CString text;
     if (SUCCEEDED(hr)) {
-        hr = document.GetXml(&xml);
+        hr = description.GetText(text);
     }
-    const CString description(xml, static_cast<int>(SysStringLen(xml)));
-    SysFreeString(xml);
     if (FAILED(hr)) {
         return hr;
     }
     if (m_finalMix) {
-        return m_finalMix->Update(description.GetString(), nullptr);
+        return m_finalMix->Update(text.GetString(), nullptr);
     }
     if (!m_audioEngine) {
         return E_UNEXPECTED;
     }
-    return m_audioEngine->CreateObject(description.GetString(), nullptr,
+    return m_audioEngine->CreateObject(text.GetString(), nullptr,
                                        m_finalMix.ReleaseAndGetAddressOf());
 }

@@ -1,8 +1,6 @@
 #include "devices/audio_engine_sources_mix.h"
 
-#include <vector>
-
-#include "common/xml/xml_parser.h"
+#include "devices/audio_mix_description.h"
 #include "platform/base/guid_text.h"
 
 CZorvicAudioEngineSourcesMix::CZorvicAudioEngineSourcesMix(HRESULT* result) {
@@ -39,40 +37,27 @@ HRESULT CZorvicAudioEngineSourcesMix::AttachEngine(IZorvicAudioEngine* engine) {
 }
 
 HRESULT CZorvicAudioEngineSourcesMix::BuildMixXml(CString& xml) const {
-    // The children's ids come from the sources; the document writes them escaped.
-    std::vector<CString> childIds;
-    for (const auto& [objectId, count] : m_objectReferences) {
-        childIds.push_back(objectId);
+    AudioMixDescription description;
+    HRESULT hr =
+        description.Start({{u"id", m_id.str()}, {u"source", u"mix"}, {u"tag", u"speakers"}});
+    for (auto reference = m_objectReferences.begin();
+         SUCCEEDED(hr) && reference != m_objectReferences.end(); ++reference) {
+        hr = description.Append(
+            u"object", {{u"id", reference->first.str()}, {u"level", u"1"}, {u"enable", u"1"}});
     }
-    for (const auto& [processId, capture] : m_processes) {
+    for (auto process = m_processes.begin(); SUCCEEDED(hr) && process != m_processes.end();
+         ++process) {
         CString id;
-        id.Format(u"%s-pidcapture-%u", m_id.GetString(), static_cast<unsigned>(processId));
-        childIds.push_back(id);
-    }
-    CString skeleton = u"<object id=\"\" source=\"mix\" tag=\"speakers\">";
-    for (std::size_t i = 0; i < childIds.size(); ++i) {
-        skeleton += u"<object id=\"\" level=\"1\" enable=\"1\" />";
-    }
-    skeleton +=
-        u"<effect id=\"meters\" name=\"meters\" config=\"period:1000000\" />"
-        u"<custom name=\"All Stream Audio\" /></object>";
-    CJXXMLParser document;
-    HRESULT hr = document.Load(skeleton.GetString(), false);
-    if (SUCCEEDED(hr)) {
-        hr = document.SetAttribute(u"id", m_id.GetString());
-    }
-    for (std::size_t i = 0; SUCCEEDED(hr) && i < childIds.size(); ++i) {
-        CString path;
-        path.Format(u"object %u\\id", static_cast<unsigned>(i));
-        hr = document.SetAttribute(path.GetString(), childIds[i].GetString());
-    }
-    BSTR text = nullptr;
-    if (SUCCEEDED(hr)) {
-        hr = document.GetXml(&text);
+        id.Format(u"%s-pidcapture-%u", m_id.GetString(), static_cast<unsigned>(process->first));
+        hr =
+            description.Append(u"object", {{u"id", id.str()}, {u"level", u"1"}, {u"enable", u"1"}});
     }
     if (SUCCEEDED(hr)) {
-        xml = CString(text, static_cast<int>(SysStringLen(text)));
+        hr = description.Append(
+            u"effect", {{u"id", u"meters"}, {u"name", u"meters"}, {u"config", u"period:1000000"}});
     }
-    SysFreeString(text);
-    return hr;
+    if (SUCCEEDED(hr)) {
+        hr = description.Append(u"custom", {{u"name", u"All Stream Audio"}});
+    }
+    return FAILED(hr) ? hr : description.GetText(xml);
 }
