@@ -747,7 +747,8 @@ public:
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.
     HRESULT SetApplicationAudioSource();
-    // The pages' and panels' meters start again from nothing.
+    // The pages start their meters again: "OnMetersInit();" in view 0's panel page and through
+    // the page handlers of the unnamed event.
     void ResetMeters();
     // Hands each processing effect of the input mix graph its settings text.
     void ConfigureProcessingEffects();
