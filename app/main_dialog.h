@@ -685,7 +685,7 @@ public:
     // The two default devices appended to the settings' audio input mix devices.
     void AppendDefaultAudioInputMixDevices();
     // The data file's resolutions and frame rates and the transitions as menu commands, then the
-    // check marks (app/main_dialog_startup_menus.cpp).
+    // check marks and the outputs' objects (app/main_dialog_startup_menus.cpp).
     void FillNativeMenus();
     // The built-in four-scene presentation, then the cached one when there is one.
     HRESULT LoadPresentation();
@@ -785,6 +785,58 @@ public:
     // A local media source reached its end or out point: what it does next, and `position`
     // becomes where it goes on from (app/media_finished_pending.cpp).
     void OnMediaFinished(CVideoSource* source, INT64& position);
+
+    // ---- audio: the final mix, the live audio graphs and their meters, and the outputs'
+    // objects (app/main_dialog_final_mix.cpp, app/main_dialog_audio_graphs.cpp,
+    // app/main_dialog_meters.cpp, app/main_dialog_output_objects.cpp). UI thread. ----
+
+    // The audio engine object that sums every audio object for the outputs; none until the
+    // first BuildFinalMix, then only updated.
+    ComPtr<IZorvicAudioObject> m_finalMix;
+    // How many loopback-mix filters the input mix graph has and how many track graphs there
+    // are; 2 from the initialisation on, and it only grows.
+    LONG m_audioMixSlotCount = 0;
+    // The input mix graph is m_microphoneGraph, the virtual-microphone graph
+    // m_customAudioRenderGraph. With multi-track recording: one track graph per mix slot, and
+    // the active application's track.
+    std::vector<ComPtr<IJXMediaGraph>> m_audioTrackGraphs;
+    ComPtr<IJXMediaGraph> m_applicationTrackGraph;
+    // The meters of the input mix graph by their filter, with their ids: -3 the whole mix, -2
+    // after the processing chain, 0 and up each mix slot. Under the meters lock; emptied at
+    // every rebuild, so events of an older graph find nothing.
+    std::map<IBaseFilter*, LONG> m_meterTable;
+
+    // Tells the automation clients "audio:freeresources", rebuilds the audio graphs and their
+    // meters, then tells them "audio:ready"; the rebuild's result.
+    HRESULT RebuildAudioGraphs();
+    HRESULT OnAudioResources() { return RebuildAudioGraphs(); }
+    // Tears the input mix graph, the track graphs and the meters down and builds them anew; in
+    // the audio engine mode the engine's objects take their place and none is built. S_OK or the
+    // first failure of the graphs' construction.
+    HRESULT BuildAudioGraphs();
+    // Drops the application track graph and, while multi-track recording and the active
+    // application track are both on, builds it on the microphone's rate, channels and latency.
+    HRESULT BuildApplicationTrackGraph();
+    HRESULT BuildMicrophoneGraph() { return BuildApplicationTrackGraph(); }
+    // The application input object of the audio engine pointed at the active application (the
+    // default playback device, silenced, when there is none), and the application track named;
+    // E_UNEXPECTED without an application track graph, the object updated all the same.
+    HRESULT SetApplicationAudioSource();
+    // The pages start their meters again: "OnMetersInit();" in view 0's panel page and through
+    // the page handlers of the unnamed event.
+    void ResetMeters();
+    // Hands each processing effect of the input mix graph its settings text.
+    void ConfigureProcessingEffects();
+    // Fills the meter table from the input mix graph and starts the thread that turns the
+    // graph's events into meter messages.
+    void RegisterMeters();
+    // The meter message (1045); the graph's meter events and its end arrive through it.
+    static constexpr UINT kMeterMessage = 1045;
+
+    // Every scene's sources refreshed for the outputs, then every scene and every active view's
+    // window rebuilt for them, then the virtual camera's connection. S_OK, also without a render
+    // engine, where there is nothing to rebuild.
+    HRESULT UpdateOutputObjects();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

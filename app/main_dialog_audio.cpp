@@ -1,6 +1,7 @@
 // The main dialog's audio operations that the audio object keys call.
 #include <vector>
 
+#include "app/audio_object_text.h"
 #include "app/main_dialog.h"
 #include "common/util/text_split.h"
 #include "platform/text/number_parse.h"
@@ -19,25 +20,11 @@ DWORD VolumePercent(double volume) {
     return static_cast<DWORD>(percent);
 }
 
-HRESULT ReadObjectText(IZorvicAudioObject* object, const WCHAR* path, CString& text) {
-    BSTR value = nullptr;
-    HRESULT hr = object->ReadText(path, &value);
-    text = CString(value, static_cast<int>(SysStringLen(value)));
-    SysFreeString(value);
-    return hr;
-}
-
 }  // namespace
-
-HRESULT CHaldorDlg::BuildFinalMix() {
-    // The final mix object is made by the audio set-up of the initialisation, which does not
-    // exist yet; until it does there is no mix to rebuild.
-    return S_OK;
-}
 
 HRESULT CHaldorDlg::SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object) {
     CString tag;
-    HRESULT hr = ReadObjectText(object, u"tag", tag);
+    HRESULT hr = ReadAudioObjectText(object, u"tag", tag);
     if (FAILED(hr)) {
         return hr;
     }
@@ -46,7 +33,7 @@ HRESULT CHaldorDlg::SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObj
         return S_OK;
     }
     CString config;
-    hr = ReadObjectText(object, u"effect:volume\\config", config);
+    hr = ReadAudioObjectText(object, u"effect:volume\\config", config);
     if (FAILED(hr)) {
         return hr;
     }

@@ -111,7 +111,10 @@ HRESULT CHaldorDlg::InitializeDialog() {
     }
     // From now on the presentation is the user's: teardown keeps it for the next start.
     m_initialised = 1;
+    m_audioMixSlotCount = 2;
     AppendDefaultAudioInputMixDevices();
+    OnAudioResources();
+    BuildMicrophoneGraph();
 
     const ComPtr<IRenderEngine> engine = GetRenderEngine();
     for (CJXEffectTransitionList* list : {&m_transitionsList, &m_edgeEffectsList, &m_effectsList}) {

@@ -15,12 +15,17 @@
 #include "app/main_dialog_test_support.h"
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
+#include "control/automation/haldor_proxy.h"
+#include "control/automation/recording_event_sink_test_support.h"
+#include "devices/audio_engine_sources_mix.h"
+#include "devices/video_source_audio_system.h"
 #include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
 #include "engines/browser/browser_component.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/clock/clock.h"
@@ -55,6 +60,9 @@ public:
         if (message == WM_TIMER) {
             ++timerCounts[static_cast<UINT_PTR>(wParam)];
         }
+        if (message == kMeterMessage) {
+            meterMessageCodes.push_back(lParam);
+        }
         return CHaldorDlg::WindowProc(message, wParam, lParam);
     }
 
@@ -82,6 +90,7 @@ public:
     HRESULT initialisation = E_PENDING;
     std::vector<UINT_PTR> timersRunning;
     std::map<UINT_PTR, int> timerCounts;
+    std::vector<LPARAM> meterMessageCodes;
 };
 
 class InitialisationTest : public MainDialogTest {
@@ -257,6 +266,195 @@ TEST_F(InitialisationTest, StartsTheAudioProxyServerAndUsesItsChannelForBothEnds
     EXPECT_NE(serverCalls[0].find("Zorvic_AudioProxy_"), std::string::npos);
     EXPECT_EQ(serverCalls[1], "SetValue(-1)");
     EXPECT_EQ(serverCalls[2], "Start()");
+}
+
+// The engine objects the dialog made, as "id source" of each description it created.
+std::vector<std::string> CreatedObjectsOf(const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> created;
+    for (const JournalEntry& entry : entries) {
+        if (entry.object.empty() && entry.operation == "CreateObject") {
+            created.push_back(entry.arguments);
+        }
+    }
+    return created;
+}
+
+TEST_F(InitialisationTest, RegistersTheSourcesMixOnceAndMixesEveryObjectIntoTheFinalMix) {
+    Start(false, [](ProbeDialog& d) {
+        d.m_settings.m_speakersVolume = 50;
+        d.m_settings.m_captureSpeakers = 0;
+    });
+    ASSERT_TRUE(created);
+    AudioEngineHooks hooks = AudioHooks();
+    const std::u16string mixId = dialog->m_audioSourcesMix->Id().str();
+    ASSERT_EQ(hooks.Description(mixId),
+              u"<object id=\"" + mixId +
+                  u"\" source=\"mix\" tag=\"speakers\">"
+                  u"<effect id=\"meters\" name=\"meters\" config=\"period:1000000\"/>"
+                  u"<custom name=\"All Stream Audio\"/></object>");
+    // The final mix takes the microphone, the speakers and the sources' sound at the speakers'
+    // level and switch.
+    EXPECT_EQ(hooks.Description(u"finalmix"),
+              u"<object id=\"finalmix\" source=\"mix\">"
+              u"<object id=\"source_0\" level=\"1\" enable=\"1\"/>"
+              u"<object id=\"source_1\" level=\"1\" enable=\"1\"/>"
+              u"<object id=\"" +
+                  mixId + u"\" level=\"0.500000\" enable=\"0\"/></object>");
+
+    // A second registration changes nothing in the engine.
+    const std::size_t createdBefore = CreatedObjectsOf(hooks.Journal().Entries()).size();
+    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(dialog->m_audioSourcesMix.Get(),
+                                                       dialog->m_audioEngine.Get()),
+              S_FALSE);
+    EXPECT_EQ(CreatedObjectsOf(hooks.Journal().Entries()).size(), createdBefore);
+    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(nullptr, dialog->m_audioEngine.Get()),
+              E_POINTER);
+}
+
+TEST_F(InitialisationTest, TheFinalMixLeavesOutObjectsNotMixedAndKeepsItsTextOnAFailedRead) {
+    Start();
+    ASSERT_TRUE(created);
+    AudioEngineHooks hooks = AudioHooks();
+    const std::u16string mixChild = u"<object id=\"" +
+                                    std::u16string(dialog->m_audioSourcesMix->Id().str()) +
+                                    u"\" level=\"1.000000\" enable=\"1\"/>";
+    ComPtr<IZorvicAudioObject> speakers = dialog->m_audioObjects[u"1"];
+    ASSERT_TRUE(speakers);
+    ASSERT_EQ(speakers->SetText(u"custom\\mixtrack", u"0"), S_OK);
+    ASSERT_EQ(dialog->BuildFinalMix(), S_OK);
+    const std::u16string withoutSpeakers =
+        u"<object id=\"finalmix\" source=\"mix\">"
+        u"<object id=\"source_0\" level=\"1\" enable=\"1\"/>" +
+        mixChild + u"</object>";
+    EXPECT_EQ(hooks.Description(u"finalmix"), withoutSpeakers);
+
+    // Any other value mixes it again; a read that fails leaves the mix as it was.
+    ASSERT_EQ(speakers->SetText(u"custom\\mixtrack", u"2"), S_OK);
+    hooks.Failures().Add("ReadFlag", E_ACCESSDENIED, 1, "source_0");
+    EXPECT_EQ(dialog->BuildFinalMix(), E_ACCESSDENIED);
+    EXPECT_EQ(hooks.Description(u"finalmix"), withoutSpeakers);
+}
+
+// Registers an automation object with a recording sink on the dialog's queue for as long as it
+// lives.
+struct AutomationClient {
+    explicit AutomationClient(CHaldorDlg& d) : dialog(d) {
+        DWORD cookie = 0;
+        EXPECT_EQ(proxy->Advise(static_cast<IDispatch*>(sink.Get()), &cookie), S_OK);
+        dialog.m_appEventQueue.RegisterAutomationObject(proxy.Get());
+    }
+    ~AutomationClient() { dialog.m_appEventQueue.RegisterAutomationObject(nullptr); }
+
+    // The texts of the OnShowSettings events received (dispatch id 2).
+    std::vector<std::u16string> ShowSettings() {
+        std::vector<std::u16string> texts;
+        for (const haldor::testing::RecordedCall& call : sink->Calls()) {
+            if (call.id == 2) {
+                texts.push_back(call.arguments.back().text);
+            }
+        }
+        return texts;
+    }
+
+    CHaldorDlg& dialog;
+    ComPtr<CHaldorProxy> proxy{new CHaldorProxy()};
+    ComPtr<haldor::testing::RecordingEventSink> sink{new haldor::testing::RecordingEventSink()};
+};
+
+TEST_F(InitialisationTest, TheAutomationClientsHearTheAudioDevicesLetGoBeforeTheyAreReady) {
+    std::unique_ptr<AutomationClient> client;
+    Start(false, [&](ProbeDialog& d) { client = std::make_unique<AutomationClient>(d); });
+    ASSERT_TRUE(created);
+    dialog->m_appEventQueue.Deliver();
+    EXPECT_EQ(client->ShowSettings(),
+              (std::vector<std::u16string>{u"audio:freeresources", u"audio:ready"}));
+    client.reset();
+}
+
+class AudioGraphInitialisationTest : public InitialisationTest {
+protected:
+    void SetUp() override {
+        InitialisationTest::SetUp();
+        ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+        media_graph_testing::FilterJournal().Clear();
+    }
+
+    // The configuration `graph` was built from.
+    static std::string BuiltConfiguration(IJXMediaGraph* graph) {
+        std::optional<media_graph_testing::MediaGraphHooks> hooks =
+            media_graph_testing::MediaGraphHooks::Of(graph);
+        EXPECT_TRUE(hooks.has_value());
+        for (const JournalEntry& entry : hooks->Journal().Entries()) {
+            if (entry.operation == "Build") {
+                return entry.arguments;
+            }
+        }
+        return {};
+    }
+    void TearDown() override {
+        InitialisationTest::TearDown();
+        media_graph_testing::ResetMediaGraphHooks();
+        media_graph_testing::FilterJournal().Clear();
+    }
+};
+
+TEST_F(AudioGraphInitialisationTest, TheInputMixHasTwoSlotsTheProcessingChainAndItsMeters) {
+    Start(false, [](ProbeDialog& d) {
+        d.m_settings.m_audioGraphControl = u"<graphcontrol debuggraph=\"1\" log=\"1\" />";
+        d.m_settings.m_microphoneDevice = {48000, 1};
+        d.m_settings.m_microphoneCaptureLatency = 250;
+        d.m_settings.m_microphoneGainConfiguration = u"<gain />";
+        d.m_settings.m_soundDspConfiguration = u"<dsp />";
+    });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(dialog->m_audioMixSlotCount, 2);
+    ASSERT_TRUE(dialog->m_microphoneGraph);
+    std::optional<media_graph_testing::MediaGraphHooks> hooks =
+        media_graph_testing::MediaGraphHooks::Of(dialog->m_microphoneGraph.Get());
+    ASSERT_TRUE(hooks.has_value());
+    std::vector<std::string> calls;
+    for (const JournalEntry& entry : hooks->Journal().Entries()) {
+        if (entry.operation != "Part") {
+            calls.push_back(entry.object + " " + entry.operation + " " + entry.arguments);
+        }
+    }
+    // The microphone's slot comes first and runs through the processing chain before the
+    // speakers' slot is mixed in; the whole mix is metered last.
+    const std::string configuration =
+        "<configure><graphcontrol debuggraph=\"1\" log=\"1\"/>"
+        "<source type=\"live\" audioclsid=\"empty\" audioformat=\"48000/1\"/>"
+        "<target type=\"graphsplitter\"/><videostream native=\"0\"><params/></videostream>"
+        "<audiostream native=\"0\" capturelatency=\"250\">"
+        "<effect id=\"JXFilterLoopbackMix0\" clsid=\"JXFilterLoopbackMix\"/>"
+        "<effect id=\"JXAudioGain\" clsid=\"{B1367E5A-7B46-44F8-B8DD-AEA973561E75}\"/>"
+        "<effect id=\"JXAudioDSP\" clsid=\"{61B5180C-CF9D-40C1-9E86-2FEA84879481}\"/>"
+        "<effect id=\"JXVolumeMeterAfterDSP\" clsid=\"JXVolumeMeter\"/>"
+        "<effect id=\"JXFilterLoopbackMix1\" clsid=\"JXFilterLoopbackMix\"/>"
+        "<effect id=\"JXVolumeMeterOutput\" clsid=\"JXVolumeMeter\"/><params/></audiostream>"
+        "<params><event/></params></configure>";
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         " Load " + configuration,
+                         " AttachObject Graph:Clock",
+                         " Build " + configuration,
+                         "JXVolumeMeterOutput SetFlagBits 0x40000",
+                         "JXVolumeMeterAfterDSP SetFlagBits 0x40000",
+                         "JXFilterLoopbackMix0 SetFlagBits 0x40000",
+                         "JXFilterLoopbackMix1 SetFlagBits 0x40000",
+                         " SetText state\\state=running",
+                     }));
+    std::vector<std::string> configured;
+    for (const JournalEntry& entry : media_graph_testing::FilterJournal().Entries()) {
+        if (entry.operation == "Configure") {
+            configured.push_back(entry.object + " " + entry.arguments);
+        }
+    }
+    EXPECT_EQ(configured, (std::vector<std::string>{"JXAudioGain <gain />", "JXAudioDSP <dsp />"}));
+    std::vector<LONG> meterIds;
+    for (const auto& [filter, id] : dialog->m_meterTable) {
+        meterIds.push_back(id);
+    }
+    std::sort(meterIds.begin(), meterIds.end());
+    EXPECT_EQ(meterIds, (std::vector<LONG>{-3, -2, 0, 1}));
 }
 
 std::u16string MenuText(HMENU menu, int position) {
@@ -700,3 +898,103 @@ TEST(KeyboardHookTest, TheDialogsOfAThreadShareOneHook) {
 }
 
 }  // namespace
+
+TEST_F(AudioGraphInitialisationTest, TheApplicationTrackIsBuiltOnTheMicrophonesFormatAndLatency) {
+    struct Case {
+        DWORD multiTrack;
+        DWORD applicationTrack;
+        bool built;
+    };
+    const Case cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const Case& c : cases) {
+        Start(false, [&](ProbeDialog& d) {
+            d.m_settings.m_microphoneDevice = {44100, 2};
+            d.m_settings.m_microphoneCaptureLatency = 40;
+            d.m_settings.m_experimental.multitrackrec = c.multiTrack;
+            d.m_settings.m_activeAppAudioTracking = c.applicationTrack;
+        });
+        ASSERT_TRUE(created);
+        // One recording track per mix slot with multi-track recording.
+        EXPECT_EQ(dialog->m_audioTrackGraphs.size(), c.multiTrack != 0 ? 2u : 0u);
+        ASSERT_EQ(static_cast<bool>(dialog->m_applicationTrackGraph), c.built)
+            << c.multiTrack << c.applicationTrack;
+        if (c.built) {
+            EXPECT_EQ(BuiltConfiguration(dialog->m_applicationTrackGraph.Get()),
+                      "<configure><source type=\"live\" audioclsid=\"empty\" "
+                      "audioformat=\"44100/2\"/><target type=\"graphsplitter\"/>"
+                      "<videostream native=\"0\"><params/></videostream>"
+                      "<audiostream native=\"0\" capturelatency=\"40\">"
+                      "<effect id=\"JXFilterLoopbackMix\" clsid=\"JXFilterLoopbackMix\"/>"
+                      "<params/></audiostream><params><event enable=\"0\"/></params></configure>");
+            // No active application: the application input plays the silent default device.
+            EXPECT_EQ(AudioHooks().Value(u"appinput", u"source"), u"default");
+            EXPECT_EQ(AudioHooks().Value(u"appinput", u"custom\\name"), u"Application Audio");
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(AudioGraphInitialisationTest, AnInputMixThatDoesNotRunIsStoppedAndReportedAsAnAbort) {
+    media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Run", E_FAIL);
+    Start();
+    ASSERT_TRUE(created);
+    haldor::ui::testing::PumpUntilIdle();
+    ASSERT_TRUE(dialog->m_microphoneGraph);
+    BSTR state = nullptr;
+    ASSERT_EQ(dialog->m_microphoneGraph->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string(state, SysStringLen(state)), u"stopped");
+    SysFreeString(state);
+    EXPECT_NE(std::find(dialog->meterMessageCodes.begin(), dialog->meterMessageCodes.end(),
+                        static_cast<LPARAM>(E_FAIL)),
+              dialog->meterMessageCodes.end());
+}
+
+// In the audio engine mode the engine's objects mix the sound: no live graph is built.
+TEST_F(AudioGraphInitialisationTest, TheAudioEngineModeBuildsNoLiveGraph) {
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_experimental.audioengine = 1; });
+    ASSERT_TRUE(created);
+    EXPECT_FALSE(dialog->m_microphoneGraph);
+    EXPECT_TRUE(dialog->m_meterTable.empty());
+    EXPECT_TRUE(AudioHooks().Description(u"finalmix").has_value());
+}
+
+// The render engine's calls on the objects of `id`, as "operation".
+std::vector<std::string> RenderCallsOn(render_testing::RenderEngineHooks& hooks,
+                                       const std::string& id) {
+    std::vector<std::string> calls;
+    for (const JournalEntry& entry : hooks.Journal().Entries()) {
+        if (entry.object == id) {
+            calls.push_back(entry.operation);
+        }
+    }
+    return calls;
+}
+
+TEST_F(InitialisationTest, OutputObjectsRebuildEveryActiveViewAndNothingWithoutARenderEngine) {
+    Start();
+    ASSERT_TRUE(created);
+    ASSERT_EQ(dialog->m_views.size(), 2u);
+    std::optional<render_testing::RenderEngineHooks> hooks =
+        render_testing::RenderEngineHooks::Of(dialog->m_renderEngine.Get());
+    ASSERT_TRUE(hooks.has_value());
+    dialog->m_views[0]->m_active = 1;
+    dialog->m_views[1]->m_active = 0;
+
+    // Without an engine there is nothing to rebuild.
+    ComPtr<IRenderEngine> engine;
+    {
+        CAutoLock lock(&dialog->m_renderLock);
+        engine = std::move(dialog->m_renderEngine);
+    }
+    hooks->Journal().Clear();
+    EXPECT_EQ(dialog->UpdateOutputObjects(), S_OK);
+    EXPECT_TRUE(hooks->Journal().Entries().empty());
+    {
+        CAutoLock lock(&dialog->m_renderLock);
+        dialog->m_renderEngine = std::move(engine);
+    }
+
+    EXPECT_EQ(dialog->UpdateOutputObjects(), S_OK);
+    EXPECT_FALSE(RenderCallsOn(*hooks, "workspace-0").empty());
+    EXPECT_TRUE(RenderCallsOn(*hooks, "workspace-1").empty());
+}

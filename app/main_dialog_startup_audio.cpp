@@ -4,6 +4,8 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/microphone_mix_format.h"
+#include "devices/audio_engine_sources_mix.h"
+#include "devices/video_source_audio_system.h"
 #include "platform/com/class_table.h"
 #include "scenes/video_thread.h"
 
@@ -64,6 +66,10 @@ HRESULT CHaldorDlg::StartAudioEngine() {
         return hr;
     }
     hr = CreateAudioSourcesMix(m_audioSourcesMix.GetAddressOf());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = CVideoSourceAudioSystem::StartPushSource(m_audioSourcesMix.Get(), m_audioEngine.Get());
     if (FAILED(hr)) {
         return hr;
     }

@@ -66,4 +66,5 @@ void CHaldorDlg::FillNativeMenus() {
     CheckCommand(m_menuBar, kDeviceOutputCommand, m_settings.m_deviceOutput);
     CheckCommand(m_menuBar, kHighlightSourcesCommand, m_settings.m_highlightSources);
     CheckCommand(m_menuBar, kInteractSkypeCommand, m_settings.m_interactSkype);
+    UpdateOutputObjects();
 }

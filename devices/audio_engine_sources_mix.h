@@ -27,6 +27,15 @@ public:
     // The id of the mix object in the audio engine, fixed for the object's life.
     const CString& Id() const { return m_id; }
 
+    // Makes the mix object in `engine` (no custom source) and keeps the engine, once: S_FALSE
+    // while an engine is attached already. E_POINTER without an engine; the creation's failure
+    // keeps nothing.
+    HRESULT AttachEngine(IZorvicAudioEngine* engine);
+    // The mix object's description, tagged as the speakers: one child at full level for every
+    // object reference (in id order) and every captured process (in process order), then the
+    // meters and the name the mix shows. The caller holds the lock.
+    HRESULT BuildMixXml(CString& xml) const;
+
     // Everything below is guarded by the lock.
     CCritSec m_lock;
     ComPtr<IZorvicAudioEngine> m_audioEngine;  // set once, when attached

@@ -1,9 +1,18 @@
 #include "devices/video_source_audio_system.h"
 
+#include "devices/audio_engine_sources_mix.h"
 #include "platform/com/class_table.h"
 
 CVideoSourceAudioSystem::CVideoSourceAudioSystem(HRESULT* result) {
     *result = SetUpCapture();
+}
+
+HRESULT CVideoSourceAudioSystem::StartPushSource(CZorvicAudioEngineSourcesMix* sourcesMix,
+                                                 IZorvicAudioEngine* engine) {
+    if (sourcesMix == nullptr) {
+        return E_POINTER;
+    }
+    return sourcesMix->AttachEngine(engine);
 }
 
 HRESULT CVideoSourceAudioSystem::SetUpCapture() {

@@ -154,12 +154,19 @@ TEST_F(AudioKeysTest, WritingAllCarriesOverObjectsOfEqualIdsAndReleasesTheRest) 
     EXPECT_EQ(ObjectOf(u"keep"), kept);
     EXPECT_EQ(hooks->Value(u"source_keep", u"source"), std::u16string(u"pid:7"));
     EXPECT_EQ(hooks->Value(u"source_new", u"tag"), std::u16string(u"t"));
-    EXPECT_EQ(hooks->ObjectCount(), 2u);
+    // The two objects and the final mix, which takes them both.
+    EXPECT_EQ(hooks->ObjectCount(), 3u);
+    EXPECT_EQ(hooks->Description(u"finalmix"),
+              std::u16string(u"<object id=\"finalmix\" source=\"mix\">"
+                             u"<object id=\"source_keep\" level=\"1\" enable=\"1\"/>"
+                             u"<object id=\"source_new\" level=\"1\" enable=\"1\"/></object>"));
 
-    // A configuration without objects removes them all.
+    // A configuration without objects removes them all; the final mix stays, empty.
     EXPECT_EQ(Write(u"audiodev", u"<configuration><other/></configuration>"), S_OK);
     EXPECT_TRUE(dialog->m_audioObjects.empty());
-    EXPECT_EQ(hooks->ObjectCount(), 0u);
+    EXPECT_EQ(hooks->ObjectCount(), 1u);
+    EXPECT_EQ(hooks->Description(u"finalmix"),
+              std::u16string(u"<object id=\"finalmix\" source=\"mix\"/>"));
 }
 
 TEST_F(AudioKeysTest, AFailurePartWayThroughWritingAllKeepsTheOldObjects) {
@@ -191,8 +198,8 @@ TEST_F(AudioKeysTest, AFailurePartWayThroughWritingAllKeepsTheOldObjects) {
         EXPECT_EQ(Ids(), (std::vector<CString>{u"a", u"b"})) << c.name;
         EXPECT_EQ(ObjectOf(u"a"), a) << c.name;
         EXPECT_EQ(ObjectOf(u"b"), b) << c.name;
-        // What was made for the new set went with it.
-        EXPECT_EQ(hooks->ObjectCount(), 2u) << c.name;
+        // What was made for the new set went with it; the final mix stays.
+        EXPECT_EQ(hooks->ObjectCount(), 3u) << c.name;
         hooks->Failures().Clear();
     }
     // The refused description left that object as it was.
@@ -229,20 +236,25 @@ TEST_F(AudioKeysTest, OneObjectIsMadeReconfiguredAndRemovedByItsId) {
 
     EXPECT_EQ(Write(u"audiodev:mic", u""), S_OK);
     EXPECT_EQ(ObjectOf(u"mic"), nullptr);
-    EXPECT_EQ(hooks->ObjectCount(), 0u);
+    EXPECT_EQ(hooks->ObjectCount(), 1u);  // the final mix
 
     // A refused description removes the id.
     ASSERT_EQ(Write(u"audiodev:mic", Object(u"x", u"default:1")), S_OK);
     EXPECT_EQ(Write(u"audiodev:mic", u"<object"), E_INVALIDARG);
     EXPECT_EQ(ObjectOf(u"mic"), nullptr);
     EXPECT_EQ(Write(u"audiodev:mic", u"<object/>"), E_INVALIDARG);
-    EXPECT_EQ(hooks->ObjectCount(), 0u);
+    EXPECT_EQ(hooks->ObjectCount(), 1u);
 }
 
 TEST_F(AudioKeysTest, OnlyCustomObjectsTakeTheProxysPushSource) {
     ASSERT_EQ(Write(u"audiodev:pushed", Object(u"x", u"custom")), S_OK);
     ASSERT_EQ(Write(u"audiodev:captured", Object(u"x", u"default:1")), S_OK);
-    std::vector<JournalEntry> creations = hooks->Journal().EntriesOf("CreateObject");
+    std::vector<JournalEntry> creations;
+    for (const JournalEntry& entry : hooks->Journal().EntriesOf("CreateObject")) {
+        if (entry.arguments.find("finalmix") == std::string::npos) {
+            creations.push_back(entry);
+        }
+    }
     ASSERT_EQ(creations.size(), 2u);
     EXPECT_TRUE(creations[0].arguments.ends_with(" +custom"));
     EXPECT_FALSE(creations[1].arguments.ends_with(" +custom"));
@@ -279,7 +291,7 @@ TEST_F(AudioKeysTest, PropertiesOfOneObject) {
             << CStringA(key).GetString();
     }
     EXPECT_EQ(Write(u"audiodevprop:other:tag", u"x"), E_INVALIDARG);
-    EXPECT_EQ(hooks->ObjectCount(), 1u);
+    EXPECT_EQ(hooks->ObjectCount(), 2u);  // and the final mix
 }
 
 TEST_F(AudioKeysTest, MicrophoneAndSpeakersVolumesAreMirroredIntoTheSettings) {
@@ -353,7 +365,7 @@ TEST_F(AudioKeysTest, LargeConfigurationsAreHandledInOnePass) {
     EXPECT_EQ(Write(u"audiodev", CString(huge)), E_INVALIDARG);
     EXPECT_EQ(dialog->m_audioObjects.size(), static_cast<std::size_t>(kObjects));
     EXPECT_EQ(Write(u"audiodev", u"<configuration/>"), S_OK);
-    EXPECT_EQ(hooks->ObjectCount(), 0u);
+    EXPECT_EQ(hooks->ObjectCount(), 1u);  // the final mix
 }
 
 }  // namespace

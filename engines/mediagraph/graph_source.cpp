@@ -103,6 +103,10 @@ HRESULT CheckClass(const std::u16string& text) {
                             reinterpret_cast<void**>(probe.GetAddressOf()));
 }
 
+// The class text of a live stream that opens no device: its sound comes from the graph's own
+// effects (the input mix graph's loopback-mix filters).
+constexpr std::u16string_view kNoDeviceClass = u"empty";
+
 // Adds the stream of one live device, named by its catalogue name or only by a class.
 HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const GUID& majortype,
                   SourceResult& opened) {
@@ -110,7 +114,7 @@ HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const
         if (clsid.empty()) {
             return S_OK;
         }
-        HRESULT hr = CheckClass(clsid);
+        HRESULT hr = clsid == kNoDeviceClass ? S_OK : CheckClass(clsid);
         if (FAILED(hr)) {
             opened.error = "source class " + Utf16ToUtf8(clsid) + " is not registered";
             return hr;

@@ -23,6 +23,9 @@ constexpr EffectClass kEffectClasses[] = {
     {u"ZorvicBackgroundRemoval", u"{2E7418B3-06B0-4764-9A6C-361C4D4F220A}"},
     {u"JXClockSync", u"{D54AA1A0-6FBB-498F-BD79-627B5FBF16D9}"},
     {u"JXAudioGain", u"{B1367E5A-7B46-44F8-B8DD-AEA973561E75}"},
+    // The voice processing of the input mix graph.
+    {u"JXAudioDSP", u"{61B5180C-CF9D-40C1-9E86-2FEA84879481}"},
+    {u"JXAudioDSPSox", u"{A6ED2CE2-935B-4765-B45B-13318AFDFFF8}"},
     {u"JXAudioDelay", u"{C723ED1E-C0C8-4FE6-A5A4-493194303DB6}"},
 };
 

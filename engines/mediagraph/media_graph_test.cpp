@@ -101,6 +101,21 @@ TEST_F(MediaGraphLoad, WavIsAudioOnlyWithoutANativeSize) {
     EXPECT_EQ(graph->GetPair(u"target\\video\\native", &width, &height), E_FAIL);
 }
 
+// A live audio stream of the class "empty" opens no device: its sound comes from the graph's own
+// mixing effects, so nothing needs to be registered or in the catalogue.
+TEST_F(MediaGraphLoad, AnEmptyLiveAudioClassOpensAnAudioStreamWithoutADevice) {
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    ASSERT_EQ(graph->Load(u"<configure><source type=\"live\" audioclsid=\"empty\" />"
+                          u"<target type=\"graphsplitter\" /></configure>"),
+              S_OK);
+    LONG videoCount = -1;
+    LONG audioCount = -1;
+    graph->GetVideoStreamCount(&videoCount);
+    graph->GetAudioStreamCount(&audioCount);
+    EXPECT_EQ(videoCount, 0);
+    EXPECT_EQ(audioCount, 1);
+}
+
 struct BadConfiguration {
     const char* name;
     std::u16string text;

@@ -1,0 +1,15 @@
+// The `configure` texts of the dialog's live audio graphs: the input mix graph, which mixes every
+// input device through one loopback-mix filter each and runs the voice processing on the first,
+// and the track graph, which carries one device as a recording track of its own. Both start
+// from the audio graph control text and capture with the microphone's latency and format.
+#pragma once
+
+#include "app/settings.h"
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+// The input mix graph's text for `mixSlotCount` loopback-mix filters: the source opens no
+// capture device of its own ("empty"), so all sound enters through those filters.
+HRESULT InputMixGraphText(const CSettings& settings, LONG mixSlotCount, CString& text);
+// The text of a track graph and of the application track graph; its graph raises no events.
+HRESULT TrackGraphText(const CSettings& settings, CString& text);

@@ -1,0 +1,101 @@
+// The meters and the voice processing of the input mix graph: the pages start their meters
+// again, each processing effect gets its settings text, and the meter filters are registered so
+// that their events can be told apart and reach the dialog as meter messages.
+#include "app/main_dialog.h"
+#include "engines/mediagraph/media_graph.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/ui/message_queue.h"
+
+namespace {
+
+// The effect of `name` in the graph, asked for `Interface`; none when it is not there or does
+// not answer.
+template <class Interface>
+ComPtr<Interface> FindEffect(IJXMediaGraph& graph, const CString& name) {
+    CString partName;
+    partName.Format(u"Effect:%s", name.GetString());
+    ComPtr<IUnknown> part;
+    ComPtr<Interface> effect;
+    if (SUCCEEDED(graph.FindObject(partName.GetString(), 0, part.GetAddressOf())) && part) {
+        part.As(&effect);
+    }
+    return effect;
+}
+
+// The filter flag that makes a meter filter report its levels as graph events.
+constexpr ULONGLONG kMeterEventsFlag = 0x40000;
+
+// The meter filters by id: the whole mix, the first device after the processing chain, then one
+// per mix slot. Id -1 is never a meter.
+CString MeterFilterName(LONG id) {
+    if (id == -3) {
+        return u"JXVolumeMeterOutput";
+    }
+    if (id == -2) {
+        return u"JXVolumeMeterAfterDSP";
+    }
+    CString name;
+    name.Format(u"JXFilterLoopbackMix%d", static_cast<int>(id));
+    return name;
+}
+
+}  // namespace
+
+void CHaldorDlg::ResetMeters() {
+    static constexpr const WCHAR* kMetersInit = u"OnMetersInit();";
+    if (!m_views.empty() && m_views[0]->m_htmlPanel && m_views[0]->m_htmlPanel->Browser()) {
+        m_views[0]->m_htmlPanel->ExecuteScript(kMetersInit);
+    }
+    if (m_eventHandlers.HasHandlers(u"")) {
+        m_eventHandlers.RunScript(kMetersInit, u"");
+    }
+}
+
+void CHaldorDlg::ConfigureProcessingEffects() {
+    struct Effect {
+        const WCHAR* name;
+        const CString& settings;
+    };
+    const Effect effects[] = {
+        {u"JXAudioGain", m_settings.m_microphoneGainConfiguration},
+        {u"JXAudioDSP", m_settings.m_soundDspConfiguration},
+        {u"JXAudioDSPSox", m_settings.m_soundSoxDspConfiguration},
+    };
+    // An effect that is not in the chain is skipped; the effects' answers change nothing here.
+    for (const Effect& effect : effects) {
+        if (ComPtr<IJXEffectSettings> settings =
+                FindEffect<IJXEffectSettings>(*m_microphoneGraph.Get(), effect.name)) {
+            settings->Configure(effect.settings.GetString());
+        }
+    }
+}
+
+void CHaldorDlg::RegisterMeters() {
+    {
+        CAutoLock lock(&m_metersLock);
+        for (LONG id = -3; id < m_audioMixSlotCount; ++id) {
+            if (id == -1) {
+                continue;
+            }
+            const ComPtr<IBaseFilter> filter =
+                FindEffect<IBaseFilter>(*m_microphoneGraph.Get(), MeterFilterName(id));
+            if (!filter) {
+                continue;
+            }
+            m_meterTable[filter.Get()] = id;
+            ComPtr<IJXFilterProp> flags;
+            if (SUCCEEDED(filter.As(&flags))) {
+                flags->SetFlagBits(kMeterEventsFlag);
+            }
+        }
+    }
+    LONGLONG eventHandle = 0;
+    if (SUCCEEDED(m_microphoneGraph->GetInt64Property(u"params\\event\\handle", &eventHandle))) {
+        m_meterEventThread.m_watchedEvent = reinterpret_cast<HANDLE>(eventHandle);
+        m_meterEventThread.m_window = m_hWnd;
+        m_meterEventThread.m_message = kMeterMessage;
+        m_meterEventThread.m_wParam = 0;
+        m_meterEventThread.m_lParam = 0;
+        m_meterEventThread.Start();
+    }
+}
