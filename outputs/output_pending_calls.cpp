@@ -1,0 +1,3 @@
+#include "outputs/output_pending_calls.h"
+
+void UpdateOutputObjects(CHaldorDlg&) {}
