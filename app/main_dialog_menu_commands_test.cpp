@@ -196,7 +196,7 @@ TEST_F(MenuCommandsTest, ChannelsAndBroadcastTellTheAutomationClients) {
         std::u16string text;
     };
     const Case cases[] = {
-        {first + 1, kDispidOnLiveStreamSelected, u"<channel name=\"second\" />"},
+        {first + 1, kDispidOnLiveStreamSelected, u"<channel name=\"second\"/>"},
         // Inside the range but past the list: the empty channel.
         {first + 2, kDispidOnLiveStreamSelected, u"<channel />"},
         {first + 3, 0, u""},  // one past the range
