@@ -748,9 +748,9 @@ public:
     // shortcuts (app/main_dialog_shortcuts.cpp) and the menu commands
     // (app/main_dialog_menu_commands.cpp, app/main_dialog_generated_commands.cpp). ----
 
-    // A dialog an automation client holds is closed only through its client: Enter, Esc,
-    // WM_CLOSE and "Exit" tell the clients (OnClose) and hide it. Without one, Enter and Esc end
-    // it as a dialog, and WM_CLOSE ends the program.
+    // A dialog an automation client holds is closed only through its client: WM_CLOSE and
+    // "Exit" tell the clients (OnClose) and hide it, Enter and Esc do nothing. Without one, each
+    // ends the dialog and with it the program, which has no other window to go on with.
     void OnOK() override;
     void OnCancel() override;
     afx_msg void OnClose();

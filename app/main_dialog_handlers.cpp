@@ -36,12 +36,14 @@ void CHaldorDlg::FireCloseToAutomationClients() {
 void CHaldorDlg::OnOK() {
     if (m_automationProxy == nullptr) {
         CDialog::OnOK();
+        PostQuitMessage(0);
     }
 }
 
 void CHaldorDlg::OnCancel() {
     if (m_automationProxy == nullptr) {
         CDialog::OnCancel();
+        PostQuitMessage(0);
     }
 }
 
@@ -51,8 +53,7 @@ void CHaldorDlg::OnClose() {
         ShowWindow(SW_HIDE);
         return;
     }
-    // The one place a close of the main dialog ends the program; the shell dialog has its own.
-    PostQuitMessage(0);
+    // The dialog's default turns the close into Cancel, which ends the program.
     CDialog::OnClose();
 }
 

@@ -136,6 +136,7 @@ TEST_F(DialogHandlersTest, CloseEndsTheProgramUnlessAnAutomationClientHoldsTheDi
     SendMessageW(plain.m_hWnd, WM_CLOSE, 0, 0);
     ASSERT_TRUE(TakeQuit(exitCode));
     EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(IsWindowVisible(plain.m_hWnd));
 
     HandlerDialog& held = Make();
     const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
@@ -153,8 +154,11 @@ TEST_F(DialogHandlersTest, CloseEndsTheProgramUnlessAnAutomationClientHoldsTheDi
     held.m_automationProxy = nullptr;
 }
 
-TEST_F(DialogHandlersTest, EnterAndEscEndTheDialogOnlyWithoutAnAutomationClient) {
+// Without an automation client the dialog is the program's only window: ending it ends the
+// program.
+TEST_F(DialogHandlersTest, EnterAndEscEndTheProgramOnlyWithoutAnAutomationClient) {
     const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
+    int exitCode = -1;
     for (const int command : {IDOK, IDCANCEL}) {
         for (const bool held : {false, true}) {
             HandlerDialog& dialog = Make();
@@ -162,9 +166,16 @@ TEST_F(DialogHandlersTest, EnterAndEscEndTheDialogOnlyWithoutAnAutomationClient)
             dialog.ShowWindow(SW_SHOW);
             SendMessageW(dialog.m_hWnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
             EXPECT_EQ(IsWindowVisible(dialog.m_hWnd) != 0, held) << command << " " << held;
+            EXPECT_EQ(TakeQuit(exitCode), !held) << command << " " << held;
             dialog.m_automationProxy = nullptr;
         }
     }
+}
+
+TEST_F(DialogHandlersTest, TheDragIconIsTheDialogIcon) {
+    HandlerDialog& dialog = Make();
+    EXPECT_EQ(SendMessageW(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0),
+              reinterpret_cast<LRESULT>(dialog.m_dialogIcon));
 }
 
 TEST_F(DialogHandlersTest, ControlColoursFollowTheSkin) {

@@ -162,11 +162,11 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             }
             return;
         case cmd::kExit:
+            // As a close when an automation client holds the dialog, else as Enter.
             if (m_automationProxy != nullptr) {
-                FireCloseToAutomationClients();
-                ShowWindow(SW_HIDE);
+                OnClose();
             } else {
-                EndDialog(IDOK);
+                OnOK();
             }
             return;
         case cmd::kCustomResolution: {

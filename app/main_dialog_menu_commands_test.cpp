@@ -14,6 +14,7 @@
 #include "dialogs/text_prompt_dlg.h"
 #include "platform/module/executable_folder.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/shell_execute_testing.h"
 #include "platform/ui/window_functions.h"
 #include "special/haldor_skype.h"
@@ -230,11 +231,14 @@ TEST_F(MenuCommandsTest, ChannelsAndBroadcastTellTheAutomationClients) {
     dialog.m_appEventQueue.RegisterAutomationObject(nullptr);
 }
 
-TEST_F(MenuCommandsTest, ExitEndsTheDialogOrHidesItForTheAutomationClient) {
+TEST_F(MenuCommandsTest, ExitEndsTheProgramOrHidesTheDialogForTheAutomationClient) {
     HandlerDialog& plain = MakeWithMenus();
     plain.ShowWindow(SW_SHOW);
     Command(plain, cmd::kExit);
     EXPECT_FALSE(IsWindowVisible(plain.m_hWnd));
+    MSG quit;
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(quit.wParam, 0u);
 
     HandlerDialog& held = MakeWithMenus();
     const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
@@ -245,6 +249,7 @@ TEST_F(MenuCommandsTest, ExitEndsTheDialogOrHidesItForTheAutomationClient) {
     held.ShowWindow(SW_SHOW);
     Command(held, cmd::kExit);
     EXPECT_FALSE(IsWindowVisible(held.m_hWnd));
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     ASSERT_EQ(sink->Calls().size(), 1u);
     EXPECT_EQ(sink->Calls()[0].id, kDispidOnClose);
     held.m_automationProxy = nullptr;
