@@ -7,6 +7,7 @@
 
 #include "app/keyboard_hook.h"
 #include "app/main_dialog_handlers_test_support.h"
+#include "app/preview_dlg.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
 #include "dialogs/props_dlg.h"
@@ -388,15 +389,24 @@ TEST_F(DialogHandlersTest, HookMessagesOfAnotherWindowAreNoShortcuts) {
     DestroyWindow(foreign.hwnd);
 }
 
-TEST_F(DialogHandlersTest, ControlPLetsTheSecondViewRender) {
+TEST_F(DialogHandlersTest, ControlPLetsTheSecondViewRenderAndTogglesItsWindow) {
     HandlerDialog& dialog = Make();
     ASSERT_GE(dialog.m_views.size(), 2u);
-    dialog.m_views[1]->m_enabled = 0;
+    CHaldorView& view = *dialog.m_views[1];
+    ASSERT_TRUE(view.m_previewDialog->Create(kMainDialogTemplate, nullptr));
+    const HWND window = view.m_previewDialog->m_hWnd;
+    view.m_enabled = 0;
     HookKey(dialog, 'P', true);
-    EXPECT_EQ(dialog.m_views[1]->m_enabled, 0) << "P alone is no shortcut";
+    EXPECT_EQ(view.m_enabled, 0) << "P alone is no shortcut";
+    EXPECT_FALSE(IsWindowVisible(window));
+
     HookKey(dialog, VK_CONTROL, true);
     HookKey(dialog, 'P', true);
-    EXPECT_EQ(dialog.m_views[1]->m_enabled, 1);
+    EXPECT_EQ(view.m_enabled, 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+    HookKey(dialog, 'P', true);
+    EXPECT_EQ(view.m_enabled, 1);
+    EXPECT_FALSE(IsWindowVisible(window));
 }
 
 // In shell mode the application's main window is the shell dialog, which gives the hook's

@@ -87,6 +87,7 @@ TEST_F(MenuCommandsTest, TheCustomSizeIsClampedToTheSmallestOutputAndSaved) {
         {u"40", u"30", true, 80, 60},
         {u"1280", u"720", true, 1280, 720},
         {u"100", u"20", true, 100, 60},
+        {u"wide", u"", true, 80, 60},  // what does not read as a number is 0
         {u"1280", u"720", false, 320, 240},
     };
     for (const Case& c : cases) {
