@@ -232,6 +232,31 @@ TEST_F(MenuCommandsTest, ChannelsAndBroadcastTellTheAutomationClients) {
     dialog.m_appEventQueue.RegisterAutomationObject(nullptr);
 }
 
+// The channel texts come from the page: a long list is read once per command.
+TEST_F(MenuCommandsTest, AChannelFarDownALongListIsFound) {
+    HandlerDialog& dialog = MakeWithMenus();
+    const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
+    const ComPtr<RecordingEventSink> sink(new RecordingEventSink());
+    DWORD cookie = 0;
+    ASSERT_EQ(proxy->Advise(sink.Get(), &cookie), S_OK);
+    dialog.m_appEventQueue.RegisterAutomationObject(proxy.Get());
+    constexpr UINT kChannels = 20000;  // menu ids are 16 bits
+    std::u16string text = u"<configuration>";
+    for (UINT k = 0; k < kChannels; ++k) {
+        text += u"<channel name=\"c\"/>";
+    }
+    text += u"<channel name=\"last\"/></configuration>";
+    dialog.m_channelListText = text.c_str();
+    dialog.m_channelMenuCommands.first = 40000;
+    dialog.m_channelMenuCommands.end = 40000 + kChannels + 1;
+
+    Command(dialog, 40000 + kChannels);
+    dialog.m_appEventQueue.Deliver();
+    ASSERT_EQ(sink->CallCount(), 1u);
+    EXPECT_EQ(sink->Calls()[0].arguments[0].text, u"<channel name=\"last\"/>");
+    dialog.m_appEventQueue.RegisterAutomationObject(nullptr);
+}
+
 TEST_F(MenuCommandsTest, ExitEndsTheProgramOrHidesTheDialogForTheAutomationClient) {
     HandlerDialog& plain = MakeWithMenus();
     plain.ShowWindow(SW_SHOW);
