@@ -62,9 +62,10 @@ CPropsDlg* ProgramScenePanel(CHaldorDlg& dialog) {
     return dialog.m_views.empty() ? nullptr : dialog.m_views[0]->m_scenePanel.get();
 }
 
-// A switch's key written with the flipped value; the check mark follows what the key left.
-void ToggleSwitch(CHaldorDlg& dialog, const WCHAR* key, BOOL current) {
-    dialog.SetProperty(key, current ? u"0" : u"1", 255);
+// A switch's key written with the flipped value; the check mark shows what the key left.
+void ToggleSwitch(CHaldorDlg& dialog, UINT command, const WCHAR* key, const BOOL& setting) {
+    dialog.SetProperty(key, setting ? u"0" : u"1", 255);
+    dialog.CheckMenuCommand(command, setting);
 }
 
 void AddGameCaptureItem(CHaldorDlg& dialog, const WCHAR* name, const WCHAR* sourceText,
@@ -186,16 +187,13 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             return;
         }
         case cmd::kHighlightSources:
-            ToggleSwitch(*this, u"highlight", m_settings.m_highlightSources);
-            CheckMenuCommand(command, m_settings.m_highlightSources);
+            ToggleSwitch(*this, command, u"highlight", m_settings.m_highlightSources);
             return;
         case cmd::kDeviceOutput:
-            ToggleSwitch(*this, u"enableout", m_settings.m_deviceOutput);
-            CheckMenuCommand(command, m_settings.m_deviceOutput);
+            ToggleSwitch(*this, command, u"enableout", m_settings.m_deviceOutput);
             return;
         case cmd::kInteractSkype:
-            ToggleSwitch(*this, u"interactskype", m_settings.m_interactSkype);
-            CheckMenuCommand(command, m_settings.m_interactSkype);
+            ToggleSwitch(*this, command, u"interactskype", m_settings.m_interactSkype);
             return;
         case cmd::kNoTransition:
             SetTransitionForAllViews(CString());
