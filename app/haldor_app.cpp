@@ -464,16 +464,6 @@ BOOL CHaldorApp::InitInstance() {
     return TRUE;
 }
 
-BOOL CHaldorApp::PreTranslateMessage(MSG* msg) {
-    // A close posted to the main window (a termination signal, or the shell's own close) ends
-    // the program. The dialogs' own close handling hides them only.
-    if (msg->message == WM_CLOSE && m_pMainWnd != nullptr &&
-        msg->hwnd == m_pMainWnd->GetSafeHwnd()) {
-        PostQuitMessage(0);
-    }
-    return CWinApp::PreTranslateMessage(msg);
-}
-
 int CHaldorApp::ExitInstance() {
     m_pMainWnd = nullptr;
     delete std::exchange(m_shellDialog, nullptr);

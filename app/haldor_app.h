@@ -38,9 +38,6 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
-    // Posts the quit message when the main window (the shell dialog, or the main dialog in
-    // plain mode) is asked to close, so that a termination signal ends the loop.
-    BOOL PreTranslateMessage(MSG* msg) override;
 
     StartupOutcome Outcome() const { return m_outcome; }
     const CString& FailureMessage() const { return m_failureMessage; }

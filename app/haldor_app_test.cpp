@@ -280,8 +280,15 @@ TEST_F(HaldorAppTest, AlwaysRunAsAdminRelaunchesOnlyWithoutRights) {
         CHaldorApp app;
         app.SetCommandLineArguments({u"-no-htmlindex"});
         EXPECT_EQ(app.InitInstance(), c.result);
-        const auto launches = haldor::ui::testing::TakeShellExecuteRequests();
-        ASSERT_EQ(launches.size(), c.launches);
+        // The main dialog's first show also starts its source process; only the relaunches
+        // of the program itself count here.
+        std::vector<haldor::ui::testing::ShellExecuteRequest> launches;
+        for (auto& request : haldor::ui::testing::TakeShellExecuteRequests()) {
+            if (CString(request.file.c_str()) == app.m_modulePath) {
+                launches.push_back(std::move(request));
+            }
+        }
+        EXPECT_EQ(launches.size(), c.launches);
         if (!launches.empty()) {
             EXPECT_EQ(launches[0].verb, u"runas");
             EXPECT_EQ(CString(launches[0].file.c_str()), app.m_modulePath);

@@ -1,18 +1,21 @@
 #include "app/keyboard_hook.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/main_dialog.h"
-#include "platform/mfc/win_app.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
 
 thread_local HHOOK t_hook = nullptr;
-thread_local int t_users = 0;
+// One entry per acquisition, so a window acquired twice needs two releases.
+thread_local std::vector<HWND> t_targets;
 
 LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
-        if (CWnd* mainWindow = AfxGetMainWnd(); mainWindow != nullptr) {
-            PostMessageW(mainWindow->m_hWnd, CHaldorDlg::kKeyboardHookMessage, wParam, lParam);
+        for (const HWND target : t_targets) {
+            PostMessageW(target, CHaldorDlg::kKeyboardHookMessage, wParam, lParam);
         }
     }
     return CallNextHookEx(t_hook, code, wParam, lParam);
@@ -20,22 +23,27 @@ LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-HHOOK AcquireKeyboardHook() {
+HHOOK AcquireKeyboardHook(HWND dialogWindow) {
     if (t_hook == nullptr) {
         t_hook = SetWindowsHookExW(WH_KEYBOARD, KeyboardHookProc, nullptr, 0);
         if (t_hook == nullptr) {
             return nullptr;
         }
     }
-    ++t_users;
+    t_targets.push_back(dialogWindow);
     return t_hook;
 }
 
-void ReleaseKeyboardHook(HHOOK hook) noexcept {
+void ReleaseKeyboardHook(HHOOK hook, HWND dialogWindow) noexcept {
     if (hook == nullptr || hook != t_hook) {
         return;
     }
-    if (--t_users == 0) {
+    const auto target = std::find(t_targets.begin(), t_targets.end(), dialogWindow);
+    if (target == t_targets.end()) {
+        return;
+    }
+    t_targets.erase(target);
+    if (t_targets.empty()) {
         UnhookWindowsHookEx(t_hook);
         t_hook = nullptr;
     }

@@ -17,6 +17,7 @@
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
 #include "app/main_dialog_window_member_types.h"
+#include "app/main_menu_commands.h"
 #include "app/option_word.h"
 #include "app/preloaded_sources.h"
 #include "app/settings.h"
@@ -394,9 +395,9 @@ public:
     HMENU m_menuBar = nullptr;
     // The application data file's resolutions and frame rates, each with its menu command.
     CHaldorData m_dataFile;
-    static constexpr UINT kCustomResolutionCommand = 32778;
-    static constexpr UINT kCustomFrameRateCommand = 32781;
-    static constexpr UINT kNoTransitionCommand = 32796;
+    static constexpr UINT kCustomResolutionCommand = main_menu_command::kCustomResolution;
+    static constexpr UINT kCustomFrameRateCommand = main_menu_command::kCustomFrameRate;
+    static constexpr UINT kNoTransitionCommand = main_menu_command::kNoTransition;
     // Rounds the output size up to even, also when hosted; then checks the resolution entry of
     // that size, or the custom entry, which takes the size and shows it.
     void UpdateResolutionMenu();
@@ -694,6 +695,9 @@ public:
     // none in hosted mode or before the initialisation. Removed at teardown.
     static constexpr UINT kKeyboardHookMessage = 1037;
     HHOOK m_keyboardHook = nullptr;
+    // The window the hook posts to for this dialog; kept, as the window may be gone before the
+    // release.
+    HWND m_keyboardHookTarget = nullptr;
     // Teardown: the keyboard hook is removed and the menu bar destroyed.
     void ReleaseStartupHookAndMenu() noexcept;
     // The timers of the running dialog, by id, with their periods in milliseconds.
@@ -837,6 +841,55 @@ public:
     // window rebuilt for them, then the virtual camera's connection. S_OK, also without a render
     // engine, where there is nothing to rebuild.
     HRESULT UpdateOutputObjects();
+    // ---- handlers: the message map, OK and Cancel (app/main_dialog_handlers.cpp), the keyboard
+    // shortcuts (app/main_dialog_shortcuts.cpp) and the menu commands
+    // (app/main_dialog_menu_commands.cpp, app/main_dialog_generated_commands.cpp). ----
+
+    // A dialog an automation client holds is closed only through its client: WM_CLOSE and
+    // "Exit" tell the clients (OnClose) and hide it, Enter and Esc do nothing. Without one, each
+    // ends the dialog and with it the program, which has no other window to go on with.
+    void OnOK() override;
+    void OnCancel() override;
+    afx_msg void OnClose();
+    // Tells the automation clients that the dialog closes ("OnClose").
+    void FireCloseToAutomationClients();
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    // The first show starts the elevated source process, once: the flag
+    // m_virtualCameraRegistrationPending is cleared by it.
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType);
+    afx_msg void OnMove(int x, int y);
+    // The client area goes to the property dispatcher ("client"), which lays it out.
+    afx_msg void OnSize(UINT type, int cx, int cy);
+
+    // Keyboard-hook messages become shortcuts; every message then goes on to the dialog's own
+    // pre-translation.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // One key of the thread, as the hook saw it: `flags` bit 31 set for a key going up.
+    void OnHookedKey(WPARAM key, LPARAM flags);
+    // The modifier flags follow the keys the thread sees; a key let go while another program
+    // had the keyboard stays down here until it is pressed and let go again.
+    enum ModifierKey { kControlKey = 0, kShiftKey = 1, kAltKey = 2 };
+    // Page Up (-1) and Page Down (+1): view 0's scene panel switches to the numbered scene
+    // before or after the current one, round the list.
+    void StepProgramScene(INT step);
+    // Control+P: view 1 renders, and its preview window is shown or hidden.
+    void ToggleSecondViewPreview();
+    // 'B' with Control and/or Alt: a diagnostics dialog to start, stop or change a stream.
+    void RunStreamDiagnostics();
+
+    // The menu's switches: the check mark follows the switch's new value.
+    void CheckMenuCommand(UINT command, BOOL checked);
+    // A new output size, then what follows it: menu, outputs, layout and settings.
+    void ApplyOutputSize(DWORD width, DWORD height);
+    // A frame time chosen in the menu, applied as the "frametime" key applies it.
+    void ApplyMenuFrameTime(INT64 frameTime);
+    // The commands the initialisation generated (resolutions, frame rates, transitions,
+    // channels) and "Broadcast"; every list that holds `command` acts.
+    void OnGeneratedMenuCommand(UINT command);
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -22,7 +22,8 @@ namespace {
 constexpr WPARAM kSmallIcon = 0;  // ICON_SMALL
 constexpr WPARAM kBigIcon = 1;    // ICON_BIG
 // Menu commands a top-level dialog does not offer.
-constexpr UINT kRemovedCommands[] = {32773, 32797, 32794};
+constexpr UINT kRemovedCommands[] = {
+    main_menu_command::kAddBitmap, main_menu_command::kBuyTransitions, main_menu_command::kUpdate};
 
 }  // namespace
 
@@ -44,10 +45,7 @@ BOOL CHaldorDlg::OnInitDialog() {
         return TRUE;
     }
     WriteDebugLogF(u"The main dialog's initialisation failed: 0x%08X\n", static_cast<UINT>(hr));
-    if (m_automationProxy != nullptr) {
-        m_appEventQueue.QueueEntry(std::make_unique<AppEventQueueEntry>(
-            AppEventKind::Event, u"OnClose", u"", nullptr, 0, 0));
-    }
+    FireCloseToAutomationClients();
     EndDialog(IDCANCEL);
     return FALSE;
 }
@@ -131,7 +129,8 @@ HRESULT CHaldorDlg::InitializeDialog() {
     SelectForegroundGameSource(*this);
     InstallForegroundHook();
     if (!m_hostedMode) {
-        m_keyboardHook = AcquireKeyboardHook();
+        m_keyboardHookTarget = m_hWnd;
+        m_keyboardHook = AcquireKeyboardHook(m_keyboardHookTarget);
     }
     for (const TimerPeriod& timer : kTimers) {
         ::SetTimer(m_hWnd, timer.id, timer.milliseconds, nullptr);
@@ -148,8 +147,9 @@ HRESULT CHaldorDlg::LoadPresentation() {
 }
 
 void CHaldorDlg::ReleaseStartupHookAndMenu() noexcept {
-    ReleaseKeyboardHook(m_keyboardHook);
+    ReleaseKeyboardHook(m_keyboardHook, m_keyboardHookTarget);
     m_keyboardHook = nullptr;
+    m_keyboardHookTarget = nullptr;
     if (m_menuBar != nullptr) {
         DestroyMenu(m_menuBar);
         m_menuBar = nullptr;

@@ -886,14 +886,16 @@ TEST_F(InitialisationTest, TheDroppedFilesLookupLeavesNoLibraryLoaded) {
 }
 
 TEST(KeyboardHookTest, TheDialogsOfAThreadShareOneHook) {
-    const HHOOK first = AcquireKeyboardHook();
-    const HHOOK second = AcquireKeyboardHook();
+    const HWND a = reinterpret_cast<HWND>(0x10);
+    const HWND b = reinterpret_cast<HWND>(0x20);
+    const HHOOK first = AcquireKeyboardHook(a);
+    const HHOOK second = AcquireKeyboardHook(b);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
-    ReleaseKeyboardHook(first);
-    EXPECT_EQ(AcquireKeyboardHook(), first);  // still installed
-    ReleaseKeyboardHook(first);
-    ReleaseKeyboardHook(second);
+    ReleaseKeyboardHook(first, a);
+    EXPECT_EQ(AcquireKeyboardHook(a), first);  // still installed
+    ReleaseKeyboardHook(first, a);
+    ReleaseKeyboardHook(second, b);
     EXPECT_FALSE(UnhookWindowsHookEx(first));  // the last release removed it
 }
 

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr UINT kFirstListCommand = 32805;
+constexpr UINT kFirstListCommand = main_menu_command::kFirstGeneratedCommand;
 // The fixed entries each list follows: the custom entry and a separator, or "None", "Buy
 // transitions" and a separator.
 constexpr UINT kResolutionFixedEntries = 2;
 constexpr UINT kFrameRateFixedEntries = 2;
 constexpr UINT kTransitionFixedEntries = 3;
 
-constexpr UINT kDeviceOutputCommand = 32783;
-constexpr UINT kHighlightSourcesCommand = 32779;
-constexpr UINT kInteractSkypeCommand = 32785;
+constexpr UINT kDeviceOutputCommand = main_menu_command::kDeviceOutput;
+constexpr UINT kHighlightSourcesCommand = main_menu_command::kHighlightSources;
+constexpr UINT kInteractSkypeCommand = main_menu_command::kInteractSkype;
 
 // A menu shows "&" as the mnemonic mark; "&&" is one ampersand.
 CString MenuLabel(const CString& name) {

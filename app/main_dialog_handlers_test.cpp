@@ -1,0 +1,441 @@
+// The main dialog's own window messages, its keyboard shortcuts and the keyboard hook that
+// feeds them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/keyboard_hook.h"
+#include "app/main_dialog_handlers_test_support.h"
+#include "app/preview_dlg.h"
+#include "control/automation/haldor_proxy.h"
+#include "control/automation/recording_event_sink_test_support.h"
+#include "dialogs/props_dlg.h"
+#include "dialogs/text_prompt_dlg.h"
+#include "platform/controls/common_notifications.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/kernel/threads.h"
+#include "platform/mfc/win_app.h"
+#include "platform/module/executable_folder.h"
+#include "platform/ui/keyboard_input.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/shell_execute_testing.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
+#include "scenes/haldor_view.h"
+#include "scenes/presentation_file.h"
+
+namespace {
+
+using haldor::mfc::testing::PressButton;
+using haldor::mfc::testing::ScriptModalStep;
+using haldor::mfc::testing::TypeText;
+using haldor::ui::testing::TakeShellExecuteRequests;
+
+constexpr LPARAM kKeyUp = 0x80000000;
+
+// Takes every message waiting on the thread the way the program's loop does: each is first
+// offered to the pre-translation of its window and the windows above it.
+void PumpLikeTheProgramLoop() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!AfxPreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+bool TakeQuit(int& exitCode) {
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        return false;
+    }
+    exitCode = static_cast<int>(msg.wParam);
+    return true;
+}
+
+class DialogHandlersTest : public HandlersTest {
+protected:
+    // A key as the keyboard hook hands it to the dialog.
+    static void HookKey(HandlerDialog& dialog, WPARAM key, bool down) {
+        MSG msg{};
+        msg.hwnd = dialog.m_hWnd;
+        msg.message = CHaldorDlg::kKeyboardHookMessage;
+        msg.wParam = key;
+        msg.lParam = down ? 0 : kKeyUp;
+        dialog.PreTranslateMessage(&msg);
+    }
+};
+
+TEST_F(DialogHandlersTest, SizeGoesToTheClientKeyWithEmptySidesAsOne) {
+    HandlerDialog& dialog = Make();
+    struct Case {
+        WORD cx;
+        WORD cy;
+        std::u16string client;
+    };
+    const Case cases[] = {
+        {0, 0, u"1,1"}, {640, 360, u"640,360"}, {0, 200, u"1,200"}, {300, 0, u"300,1"}};
+    for (const Case& c : cases) {
+        dialog.clientValues.clear();
+        SendMessageW(dialog.m_hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.cx, c.cy));
+        ASSERT_EQ(dialog.clientValues.size(), 1u) << c.cx << "x" << c.cy;
+        EXPECT_EQ(dialog.clientValues[0], c.client);
+    }
+}
+
+TEST_F(DialogHandlersTest, TheFirstShowStartsTheElevatedSourceProcessOnce) {
+    TakeShellExecuteRequests();
+    HandlerDialog& first = Make();
+    HandlerDialog& second = Make();
+    ASSERT_EQ(first.InstanceNumber(), 1u);
+    ASSERT_EQ(second.InstanceNumber(), 2u);
+    for (HandlerDialog* dialog : {&first, &second}) {
+        dialog->ShowWindow(SW_SHOW);
+        dialog->ShowWindow(SW_HIDE);
+        dialog->ShowWindow(SW_SHOW);
+    }
+    const std::vector<haldor::ui::testing::ShellExecuteRequest> requests =
+        TakeShellExecuteRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::u16string folder = GetExecutableFolder();
+    CString pidText;
+    pidText.Format(u"%u", static_cast<unsigned>(GetCurrentProcessId()));
+    const std::u16string pid = pidText.GetString();
+    const HandlerDialog* dialogs[] = {&first, &second};
+    const std::u16string names[] = {u"\"Haldor\"", u"\"Haldor #2\""};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const HandlerDialog& dialog = *dialogs[k];
+        EXPECT_EQ(requests[k].window, dialog.m_hWnd);
+        EXPECT_EQ(requests[k].verb, u"runas");
+        EXPECT_EQ(requests[k].file, u"\"" + folder + u"\\HaldorSrc.exe\"");
+        EXPECT_EQ(requests[k].parameters,
+                  u"\"" + std::u16string(dialog.m_virtualCameraChannelName.GetString()) + u"\" " +
+                      names[k] + u" " + pid + u" \"" +
+                      std::u16string(dialog.m_instanceMutex.Name().GetString()) + u"\"");
+        EXPECT_EQ(requests[k].directory, u"");
+        EXPECT_EQ(requests[k].show, SW_HIDE);
+    }
+}
+
+TEST_F(DialogHandlersTest, ACustomChannelStartsNoSourceProcess) {
+    TakeShellExecuteRequests();
+    HandlerDialog& dialog = Make(kInitialOptionWord | kOptionNoRegistry, u"StudioChannel");
+    dialog.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(TakeShellExecuteRequests().empty());
+}
+
+TEST_F(DialogHandlersTest, CloseEndsTheProgramUnlessAnAutomationClientHoldsTheDialog) {
+    int exitCode = -1;
+    while (TakeQuit(exitCode)) {
+    }
+    HandlerDialog& plain = Make();
+    plain.ShowWindow(SW_SHOW);
+    SendMessageW(plain.m_hWnd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(TakeQuit(exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(IsWindowVisible(plain.m_hWnd));
+
+    HandlerDialog& held = Make();
+    const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
+    const ComPtr<haldor::testing::RecordingEventSink> sink(
+        new haldor::testing::RecordingEventSink());
+    DWORD cookie = 0;
+    ASSERT_EQ(proxy->Advise(sink.Get(), &cookie), S_OK);
+    held.m_automationProxy = proxy.Get();
+    held.ShowWindow(SW_SHOW);
+    SendMessageW(held.m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(TakeQuit(exitCode));
+    EXPECT_FALSE(IsWindowVisible(held.m_hWnd));
+    ASSERT_EQ(sink->Calls().size(), 1u);
+    EXPECT_EQ(sink->Calls()[0].id, kDispidOnClose);
+    held.m_automationProxy = nullptr;
+}
+
+// Without an automation client the dialog is the program's only window: ending it ends the
+// program.
+TEST_F(DialogHandlersTest, EnterAndEscEndTheProgramOnlyWithoutAnAutomationClient) {
+    const ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
+    int exitCode = -1;
+    for (const int command : {IDOK, IDCANCEL}) {
+        for (const bool held : {false, true}) {
+            HandlerDialog& dialog = Make();
+            dialog.m_automationProxy = held ? proxy.Get() : nullptr;
+            dialog.ShowWindow(SW_SHOW);
+            SendMessageW(dialog.m_hWnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+            EXPECT_EQ(IsWindowVisible(dialog.m_hWnd) != 0, held) << command << " " << held;
+            EXPECT_EQ(TakeQuit(exitCode), !held) << command << " " << held;
+            dialog.m_automationProxy = nullptr;
+        }
+    }
+}
+
+TEST_F(DialogHandlersTest, TheDragIconIsTheDialogIcon) {
+    HandlerDialog& dialog = Make();
+    EXPECT_EQ(SendMessageW(dialog.m_hWnd, WM_QUERYDRAGICON, 0, 0),
+              reinterpret_cast<LRESULT>(dialog.m_dialogIcon));
+}
+
+TEST_F(DialogHandlersTest, ControlColoursFollowTheSkin) {
+    HandlerDialog& dialog = Make();
+    dialog.m_skinColours.mainDialog = 0x102030;
+    dialog.m_skinColours.background = 0x405060;
+    const HDC dc = GetDC(dialog.m_hWnd);
+    struct Case {
+        UINT type;
+        COLORREF brush;
+    };
+    const Case cases[] = {
+        {CTLCOLOR_DLG, 0x102030}, {CTLCOLOR_STATIC, 0x405060}, {CTLCOLOR_BTN, 0x405060}};
+    for (const Case& c : cases) {
+        const LRESULT brush =
+            SendMessageW(dialog.m_hWnd, WM_CTLCOLORMSGBOX + c.type, reinterpret_cast<WPARAM>(dc),
+                         reinterpret_cast<LPARAM>(dialog.m_hWnd));
+        EXPECT_EQ(haldor::mfc::testing::BrushColour(reinterpret_cast<HBRUSH>(brush)), c.brush)
+            << c.type;
+    }
+    ReleaseDC(dialog.m_hWnd, dc);
+}
+
+TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) {
+    HandlerDialog& dialog = Make();
+    ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
+    ASSERT_EQ(LoadPresentationFile(
+                  dialog.presentation,
+                  u"<configuration><placement name=\"A\"/><placement name=\"B\"/>"
+                  u"<placement name=\"C\"/><placement name=\"D\"/><placement name=\"E\"/>"
+                  u"</configuration>"),
+              S_OK);
+    CHaldorView& view = *dialog.m_views[0];
+    CPropsDlg& panel = *view.m_scenePanel;
+    struct Case {
+        INT current;
+        WPARAM key;
+        INT shown;  // -2: no switch
+        const char16_t* name;
+    };
+    const Case cases[] = {{0, VK_PRIOR, 4, u"E"}, {4, VK_NEXT, 0, u"A"},  {2, VK_NEXT, 3, u"D"},
+                          {2, VK_PRIOR, 1, u"B"}, {-1, VK_NEXT, -2, u""}, {-1, VK_PRIOR, -2, u""}};
+    for (const Case& c : cases) {
+        panel.SwitchScene(SceneRef{-2, CString()}, u"");
+        view.m_currentSceneRef = SceneRef{c.current, CString()};
+        HookKey(dialog, c.key, true);
+        EXPECT_EQ(panel.m_shownSceneRef.number, c.shown) << c.current << " " << c.key;
+        EXPECT_EQ(panel.m_shownSceneName, CString(c.name));
+    }
+
+    // Not while the dialog is disabled (a modal dialog is up).
+    panel.SwitchScene(SceneRef{-2, CString()}, u"");
+    view.m_currentSceneRef = SceneRef{0, CString()};
+    EnableWindow(dialog.m_hWnd, FALSE);
+    HookKey(dialog, VK_NEXT, true);
+    EXPECT_EQ(panel.m_shownSceneRef.number, -2);
+}
+
+TEST_F(DialogHandlersTest, WithoutNumberedScenesPageDownDoesNothing) {
+    HandlerDialog& dialog = Make();
+    ASSERT_TRUE(dialog.presentation.placements.empty());
+    CPropsDlg& panel = *dialog.m_views[0]->m_scenePanel;
+    panel.SwitchScene(SceneRef{-2, CString()}, u"");
+    dialog.m_views[0]->m_currentSceneRef = SceneRef{0, CString()};
+    HookKey(dialog, VK_NEXT, true);
+    EXPECT_EQ(panel.m_shownSceneRef.number, -2);
+}
+
+// What the stream diagnostics run, for the keys pressed before 'B' and the user's answer.
+TEST_F(DialogHandlersTest, BOpensTheStreamDiagnosticsTheModifiersChoose) {
+    struct Key {
+        WPARAM key;
+        bool down;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        bool confirm;
+        const char16_t* typed;  // null: the text stays as offered
+        std::u16string caption;
+        std::u16string command;  // empty: nothing runs
+        bool hasArgument;
+        std::u16string argument;
+    };
+    const std::u16string sample =
+        u"<channel name=\"CustomRTMP\" rtmpUrl=\"\" streamName=\"\" file=\"D:\\test.mp4\" "
+        u"filetype=\"mp4\" extraConfig=\"opt_faststart:2\">\r\n"
+        u"  <configuration>\r\n"
+        u"    <video codec=\"libx264ext&amp;ex:fps:10000000/400000&amp;time_base:100/2500&amp;"
+        u"ex:preset:veryfast&amp;ex:crf:21\" width=\"1920\" height=\"1080\" "
+        u"biCompression=\"842094158\" frametime=\"400000\" frametimemode=\"0\" />\r\n"
+        u"    <audio multitrack=\"2\" codec=\"libw7aac&amp;b:128000\" format=\"44100/2\" "
+        u"format2=\"44100/2\" />\r\n"
+        u"  </configuration>\r\n"
+        u"</channel>\r\n";
+    const Case cases[] = {
+        {"control",
+         {{VK_CONTROL, true}},
+         true,
+         nullptr,
+         u"Start streaming",
+         u"startstream",
+         true,
+         sample},
+        // Control let go while another program had the keyboard: the flag stays set.
+        {"control stays down while shift goes",
+         {{VK_CONTROL, true}, {VK_SHIFT, true}, {VK_SHIFT, false}},
+         true,
+         nullptr,
+         u"Start streaming",
+         u"startstream",
+         true,
+         sample},
+        {"control cancelled",
+         {{VK_CONTROL, true}},
+         false,
+         nullptr,
+         u"Start streaming",
+         u"",
+         false,
+         u""},
+        {"control and alt",
+         {{VK_CONTROL, true}, {VK_MENU, true}},
+         true,
+         nullptr,
+         u"Stop streaming",
+         u"stopstream",
+         true,
+         u"CustomRTMP"},
+        {"stop without a channel",
+         {{VK_MENU, true}, {VK_CONTROL, true}},
+         true,
+         u"",
+         u"Stop streaming",
+         u"stopstream",
+         false,
+         u""},
+        {"alt",
+         {{VK_MENU, true}},
+         true,
+         nullptr,
+         u"Change streaming",
+         u"changestream",
+         true,
+         u"<configuration name=\"CustomRTMP\">\r\n</configuration>"},
+        {"alt typed",
+         {{VK_MENU, true}},
+         true,
+         u"<configuration name=\"X\" />",
+         u"Change streaming",
+         u"changestream",
+         true,
+         u"<configuration name=\"X\" />"},
+        {"control released",
+         {{VK_CONTROL, true}, {VK_CONTROL, false}},
+         true,
+         nullptr,
+         u"",
+         u"",
+         false,
+         u""},
+        {"shift only", {{VK_SHIFT, true}}, true, nullptr, u"", u"", false, u""},
+    };
+    for (const Case& c : cases) {
+        HandlerDialog& dialog = Make();
+        for (const Key& key : c.keys) {
+            HookKey(dialog, key.key, key.down);
+        }
+        std::u16string caption;
+        std::u16string offered;
+        ScriptModalStep([&](CDialog& running) {
+            CString text;
+            running.GetWindowText(text);
+            caption = text.GetString();
+            offered =
+                haldor::mfc::testing::ControlText(running.m_hWnd, CTextPromptDlg::kFirstFieldId);
+            if (c.typed != nullptr) {
+                TypeText(running.m_hWnd, CTextPromptDlg::kFirstFieldId, c.typed);
+            }
+            PressButton(running.m_hWnd, c.confirm ? IDOK : IDCANCEL);
+        });
+        HookKey(dialog, 'B', true);
+        EXPECT_EQ(caption, c.caption) << c.what;
+        if (c.caption.empty()) {
+            EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 1u) << c.what << ": no dialog";
+            haldor::mfc::testing::ClearModalSteps();
+        }
+        if (c.command.empty()) {
+            EXPECT_TRUE(dialog.calls.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(dialog.calls.size(), 1u) << c.what;
+        EXPECT_EQ(dialog.calls[0].name, c.command) << c.what;
+        EXPECT_EQ(dialog.calls[0].hasArgument, c.hasArgument) << c.what;
+        EXPECT_EQ(dialog.calls[0].argument, c.argument) << c.what;
+        EXPECT_EQ(dialog.calls[0].level, 255u) << c.what;
+    }
+}
+
+TEST_F(DialogHandlersTest, HookMessagesOfAnotherWindowAreNoShortcuts) {
+    HandlerDialog& dialog = Make();
+    HookKey(dialog, VK_CONTROL, true);
+    MSG foreign{};
+    foreign.hwnd = haldor::ui::testing::CreateRecordingWindow();
+    foreign.message = CHaldorDlg::kKeyboardHookMessage;
+    foreign.wParam = VK_MENU;
+    dialog.PreTranslateMessage(&foreign);
+    EXPECT_EQ(dialog.m_keyboardModifiers[CHaldorDlg::kAltKey], 0);
+    EXPECT_EQ(dialog.m_keyboardModifiers[CHaldorDlg::kControlKey], 1);
+    DestroyWindow(foreign.hwnd);
+}
+
+TEST_F(DialogHandlersTest, ControlPLetsTheSecondViewRenderAndTogglesItsWindow) {
+    HandlerDialog& dialog = Make();
+    ASSERT_GE(dialog.m_views.size(), 2u);
+    CHaldorView& view = *dialog.m_views[1];
+    ASSERT_TRUE(view.m_previewDialog->Create(kMainDialogTemplate, nullptr));
+    const HWND window = view.m_previewDialog->m_hWnd;
+    view.m_enabled = 0;
+    HookKey(dialog, 'P', true);
+    EXPECT_EQ(view.m_enabled, 0) << "P alone is no shortcut";
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    HookKey(dialog, VK_CONTROL, true);
+    HookKey(dialog, 'P', true);
+    EXPECT_EQ(view.m_enabled, 1);
+    EXPECT_TRUE(IsWindowVisible(window));
+    HookKey(dialog, 'P', true);
+    EXPECT_EQ(view.m_enabled, 1);
+    EXPECT_FALSE(IsWindowVisible(window));
+}
+
+// In shell mode the application's main window is the shell dialog, which gives the hook's
+// message number a meaning of its own; the keys must still reach the main dialog.
+TEST_F(DialogHandlersTest, TheHookPostsToTheDialogItselfWhateverTheMainWindow) {
+    HandlerDialog& dialog = Make();
+    ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
+    ASSERT_EQ(LoadPresentationFile(dialog.presentation,
+                                   u"<configuration><placement name=\"A\"/><placement "
+                                   u"name=\"B\"/></configuration>"),
+              S_OK);
+    dialog.m_views[0]->m_currentSceneRef = SceneRef{0, CString()};
+    CWinApp application;
+    CWnd shell;
+    shell.Attach(haldor::ui::testing::CreateRecordingWindow());
+    application.m_pMainWnd = &shell;
+    SetFocus(shell.m_hWnd);
+    haldor::ui::testing::Journal::Get().Clear();
+
+    const HHOOK hook = AcquireKeyboardHook(dialog.m_hWnd);
+    ASSERT_NE(hook, nullptr);
+    haldor::ui::testing::InjectKey(VK_NEXT, true);
+    PumpLikeTheProgramLoop();
+    ReleaseKeyboardHook(hook, dialog.m_hWnd);
+
+    EXPECT_EQ(dialog.m_views[0]->m_scenePanel->m_shownSceneRef.number, 1);
+    EXPECT_TRUE(haldor::ui::testing::Journal::Get().Of(CHaldorDlg::kKeyboardHookMessage).empty());
+    application.m_pMainWnd = nullptr;
+    DestroyWindow(shell.Detach());
+}
+
+}  // namespace
