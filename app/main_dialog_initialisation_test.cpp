@@ -12,6 +12,7 @@
 #include "app/haldor_dialog_templates.h"
 #include "app/keyboard_hook.h"
 #include "app/main_dialog.h"
+#include "platform/module/executable_folder.h"
 #include "app/main_dialog_test_support.h"
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
@@ -503,8 +504,10 @@ TEST_F(InitialisationTest, BottomPanelsAreMadeInTheViewsHostWindowsAndTheStartGo
         EXPECT_NE(style & WS_CHILD, 0u);
         EXPECT_EQ(GetParent(window),
                   view->m_number == 0 ? dialog->m_hWnd : view->m_previewDialogWindow);
+        // The panel's page resolves to the file in the program's folder.
         CString page;
-        page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view->m_number));
+        page.Format(u"%s\\zorvicpanel%u.html", CString(GetExecutableFolder()).GetString(),
+                    static_cast<unsigned>(view->m_number));
         EXPECT_EQ(view->m_htmlPanel->m_page, page);
     }
     // The timers run: the start went on.

@@ -40,7 +40,8 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     name.Format(u"bottompanel%u", static_cast<unsigned>(view.m_number));
     CString page;
     page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view.m_number));
-    const CString address = ResolveHtmlPageUrl(&dialog, name.GetString(), page);
+    const CHaldorDlg::HtmlPageAddress address =
+        dialog.ResolveHtmlPageUrl(name.GetString(), page.GetString());
 
     CControlHtmlDlg& panel = *view.m_htmlPanel;
     if (!panel.Create(kControlHtmlDlgTemplate, &parent)) {
@@ -50,7 +51,8 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     SetWindowLongW(panel.m_hWnd, GWL_STYLE,
                    static_cast<LONG>((style & kBottomPanelStyleMask) | WS_CHILD));
     SetParent(panel.m_hWnd, parent.m_hWnd);
-    panel.SetPage(address, CString());
+    panel.SetExtraConfiguration(address.extraConfiguration);
+    panel.SetPage(address.address, address.baseAddress);
     panel.NavigateAndWait(0);
     return S_OK;
 }
