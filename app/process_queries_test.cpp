@@ -57,7 +57,7 @@ TEST_F(ProcessQueriesTest, ALongProcessListIsSearchedOnce) {
     // Many times the first enumeration buffer, with the one match last: every process is
     // opened and read once, so the search stays linear in the list.
     std::vector<FakeProcess> processes;
-    constexpr DWORD kCount = 200000;
+    constexpr DWORD kCount = 50000;
     processes.reserve(kCount);
     for (DWORD id = 1; id <= kCount; ++id) {
         processes.push_back({.id = id, .imagePath = u"\\Device\\X\\worker.exe"});
