@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/host_context.h"
-#include "app/html_page_address.h"
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
 #include "app/main_dialog_window_member_types.h"
@@ -335,8 +334,9 @@ public:
     // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog
     // (scenes/switching_pending_calls.cpp until the parts that own these land). ----
 
-    // Runs one script statement in every global script window; nothing for a null statement.
-    // Virtual so that a test dialog can watch what scene loads tell the global scripts.
+    // Runs one script statement in every global script window whose page has a browser, under
+    // the script lock; nothing for a null statement (app/main_dialog_forwarding.cpp). Virtual so
+    // that a test dialog can watch what scene loads tell the global scripts.
     virtual void BroadcastToGlobalScripts(const WCHAR* statement);
     // Mutes the preloaded sources that the program view's scene does not use.
     void ApplySourceVolumes();
@@ -746,9 +746,8 @@ public:
     // WM_TIMER: runs the work of the timer's id, then the default handling.
     void OnTimer(UINT_PTR timerId);
 
-    // ---- texts: control texts and tooltips, the global script windows and the pages they load
-    // (app/main_dialog_control_texts.cpp, app/main_dialog_script_windows.cpp,
-    // app/main_dialog_page_address.cpp). ----
+    // ---- texts: control texts and tooltips, and the global script windows
+    // (app/main_dialog_control_texts.cpp, app/main_dialog_script_windows.cpp). ----
 
     // Applies the tooltips text ("tooltips") to every view's scene panel and control dialog,
     // then makes its "menu_add" labels every view's add-source menu texts and its "settings" the
@@ -762,12 +761,6 @@ public:
     // trust level of its parameters, then (also for a window made before) loads its page. A
     // null context does nothing.
     void SetupScriptWindow(CGlobalScriptContext* context);
-    // The page for `name` (may be null): what the page stores hold for it, else `defaultFile`;
-    // a relative file lies in `folder` (the program's folder when null), and markup gets
-    // `defaultHost` (the loopback host when null) as its base address. Takes the HTML content
-    // lock.
-    HtmlPageAddress ResolveHtmlPageUrl(const WCHAR* name, const WCHAR* defaultFile,
-                                       const WCHAR* defaultHost, const WCHAR* folder);
 
     // ---- scene panel: a view's scene panel, its volume controls and the dropped files its
     // windows take (app/main_dialog_volume_controls.cpp, app/main_dialog_dropped_files.cpp). ----
@@ -889,7 +882,80 @@ public:
     // channels) and "Broadcast"; every list that holds `command` acts.
     void OnGeneratedMenuCommand(UINT command);
 
+    // The map declares itself protected; what follows stays public.
     DECLARE_MESSAGE_MAP()
+public:
+
+    // ---- utilities: model look-ups, the view menus, the clipboard, pages and forwarding
+    // (app/main_dialog_lookups.cpp, app/main_dialog_menus.cpp, app/main_dialog_clipboard.cpp,
+    // app/main_dialog_pages.cpp, app/main_dialog_forwarding.cpp). The active view by index is
+    // GetViewRef. ----
+
+    // Whether the main page registered a script sink for `event`; the empty name asks for any.
+    BOOL HasHandlers(const WCHAR* event);
+    // Runs `script` in every sink the main page registered for `event`.
+    void RunHandlerScript(const WCHAR* script, const WCHAR* event);
+    // Whether `item` is an item of the current scene of an active view, the linked item of one,
+    // or a child item of one. False for none.
+    bool IsItemOnActiveView(const CVideoItem* item) const;
+    // Whether any scene (listed, internal, the default list) holds an item showing `source`,
+    // directly, through its linked item or through a child item. False for none.
+    bool IsSourceInScenes(const CVideoSource* source) const;
+    // The first item with that id, asking each scene without descending into nested ones, with a
+    // reference; none when no scene holds it.
+    ComPtr<CVideoItem> FindItemById(REFGUID id) const;
+    // The same for the braced text form of the id; none for a null text or another form.
+    ComPtr<CVideoItem> FindItemByIdString(const WCHAR* text) const;
+    // The window that hosts view `index`'s user interface (index 1 .. view count - 1; any other
+    // index means the dialog): while the HTML interface hosts the dialog, the view's (or the
+    // dialog's) UI host window; otherwise `fallback`, or without one the view's preview dialog
+    // (for the dialog: the dialog itself). Null when that window object does not exist.
+    CWnd* GetViewUiTarget(INT index, CWnd* fallback);
+    // Gives the preview window of active view `index` back from `htmlDialog`, which must be the
+    // HTML dialog that borrowed it: its host window takes it back, without a window region, and
+    // the view is laid out again. False otherwise (also for a null dialog).
+    bool DetachViewFromHtmlDialog(INT index, CControlHtmlDlg* htmlDialog);
+    // The "Resolution", "Frame rate" and "Transition" menus of the menu bar's "View" menu; null
+    // without a menu bar.
+    HMENU GetResolutionMenu() const;
+    HMENU GetFrameRateMenu() const;
+    HMENU GetTransitionMenu() const;
+
+    // The clipboard format texts are copied and pasted in: plain text when "copypastetext" is
+    // on, else the item format.
+    UINT ClipboardTextFormat() const;
+    // The clipboard's text in `format`, cut at its first NUL; empty when the clipboard cannot be
+    // opened or holds no such data.
+    CString GetClipboardText(UINT format);
+    CString GetClipboardTextDefault();
+    // The text in ClipboardTextFormat(), or when that gives nothing, the plain text.
+    CString GetClipboardTextWithFallback();
+    // Replaces the clipboard's data with `text` in `format`, owned by the dialog's window.
+    // Nothing for a null text. Whatever step fails, no memory is left behind.
+    HRESULT CopyTextToClipboard(const WCHAR* text, UINT format);
+    HRESULT CopyTextToClipboardDefault(const WCHAR* text);
+
+    // Where an HTML window loads the page `name` from ("html:" pages and their "htmlurl:" and
+    // "htmlparams:" entries), under the HTML content lock: the address, for inline markup the
+    // address it loads as (its base), and the extra browser configuration for the page.
+    // `defaultFile` is used without a stored page; relative files are taken from `folder` (the
+    // program's folder when none); inline markup is based on `defaultHost` (the loopback page
+    // address when none), unless the page names its own address.
+    struct HtmlPageAddress {
+        CString address;
+        CString baseAddress;
+        CString extraConfiguration;
+    };
+    HtmlPageAddress ResolveHtmlPageUrl(const WCHAR* name, const WCHAR* defaultFile,
+                                       const WCHAR* defaultHost = nullptr,
+                                       const WCHAR* folder = nullptr);
+    // The inline markup served at `address`: the page whose "htmlurl:" address it is exactly,
+    // when that page's content is markup (starts with '<'); empty otherwise.
+    CString GetHtmlContent(const CString& address);
+
+    // Hands a camera's message, named by its sharing id, to the camera sharing service, under
+    // its lock, and waits for the service to take it; nothing while sharing is off. 0.
+    INT SendToCamerasShare(const CString& name, IUnknown* message);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

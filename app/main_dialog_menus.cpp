@@ -13,10 +13,6 @@
 
 namespace {
 
-HMENU OutputSubmenu(HMENU menuBar, int position) {
-    return GetSubMenu(GetSubMenu(menuBar, kViewMenuPosition), position);
-}
-
 DWORD RoundUpToEven(DWORD value) {
     return (value + 1) & ~DWORD{1};
 }
@@ -34,7 +30,23 @@ void ShowCustomEntry(HMENU menu, UINT command, const CString& text, bool chosen)
     CheckMenuItem(menu, command, chosen ? MF_CHECKED : MF_UNCHECKED);
 }
 
+HMENU ViewSubmenu(HMENU menuBar, int position) {
+    return GetSubMenu(GetSubMenu(menuBar, kViewMenuPosition), position);
+}
+
 }  // namespace
+
+HMENU CHaldorDlg::GetResolutionMenu() const {
+    return ViewSubmenu(m_menuBar, kResolutionMenuPosition);
+}
+
+HMENU CHaldorDlg::GetFrameRateMenu() const {
+    return ViewSubmenu(m_menuBar, kFrameRateMenuPosition);
+}
+
+HMENU CHaldorDlg::GetTransitionMenu() const {
+    return ViewSubmenu(m_menuBar, kTransitionMenuPosition);
+}
 
 void CHaldorDlg::UpdateResolutionMenu() {
     m_settings.m_outputWidth = RoundUpToEven(m_settings.m_outputWidth);
@@ -42,7 +54,7 @@ void CHaldorDlg::UpdateResolutionMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kResolutionMenuPosition);
+    const HMENU menu = GetResolutionMenu();
     UINT chosen = kCustomResolutionCommand;
     std::vector<INT> commands;
     for (const CHaldorDataRes& entry : m_dataFile.resolution) {
@@ -68,7 +80,7 @@ void CHaldorDlg::UpdateFpsMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kFrameRateMenuPosition);
+    const HMENU menu = GetFrameRateMenu();
     UINT chosen = kCustomFrameRateCommand;
     std::vector<INT> commands;
     for (const CHaldorDataFps& entry : m_dataFile.framerate) {
@@ -105,7 +117,7 @@ void CHaldorDlg::UpdateTransitionMenu() {
     if (m_hostedMode) {
         return;
     }
-    const HMENU menu = OutputSubmenu(m_menuBar, kTransitionMenuPosition);
+    const HMENU menu = GetTransitionMenu();
     UINT chosen = kNoTransitionCommand;
     std::vector<INT> commands{static_cast<INT>(kNoTransitionCommand)};
     for (const auto& [id, effect] : m_transitionsList.entries) {

@@ -87,6 +87,17 @@ protected:
     CHaldorDlg dialog;
 };
 
+TEST_F(MainDialogMenusTest, TheViewMenusAreTheSecondMenusThreeSubmenus) {
+    const HMENU output = GetSubMenu(bar, 1);
+    EXPECT_EQ(dialog.GetResolutionMenu(), GetSubMenu(output, 0));
+    EXPECT_EQ(dialog.GetFrameRateMenu(), GetSubMenu(output, 1));
+    EXPECT_EQ(dialog.GetTransitionMenu(), GetSubMenu(output, 2));
+    EXPECT_EQ(GetMenuItemID(dialog.GetFrameRateMenu(), 0), k25FpsCommand);
+
+    CHaldorDlg withoutBar;
+    EXPECT_EQ(withoutBar.GetTransitionMenu(), nullptr);
+}
+
 TEST_F(MainDialogMenusTest, OddOutputSizeBecomesEvenAlsoWhenHosted) {
     for (const BOOL hosted : {0, 1}) {
         SCOPED_TRACE(hosted);

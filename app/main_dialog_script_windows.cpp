@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "app/html_child_window.h"
-#include "app/html_page_address.h"
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser.h"
 #include "htmlui/control_html_dlg.h"
@@ -69,10 +68,10 @@ void CHaldorDlg::SetupScriptWindow(CGlobalScriptContext* context) {
     if (configuration.IsEmpty()) {
         return;
     }
-    HtmlPageAddress page;
+    CHaldorDlg::HtmlPageAddress page;
     if (configuration.Left(static_cast<int>(std::size(kContentPrefix)) - 1) == kContentPrefix) {
         const CString name = configuration.Mid(configuration.Find(u':') + 1);
-        page = ResolveHtmlPageUrl(name.GetString(), nullptr, kLoopbackHostAddress, nullptr);
+        page = ResolveHtmlPageUrl(name.GetString(), nullptr, kLoopbackPageAddress);
     } else {
         page.address = configuration;
     }

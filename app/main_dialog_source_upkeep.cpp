@@ -8,14 +8,10 @@
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
 #include "items/video_item.h"
-#include "sources/item_source_kind.h"
+#include "records/object_id.h"
 #include "sources/video_source.h"
 
 namespace {
-
-CString SharingIdOf(const CVideoSource& source) {
-    return MakeSharingId(GetItemSourceKind(source.type, source.item), source.item);
-}
 
 // Appends `scene` unless it is listed already.
 void AddSceneOnce(std::vector<ComPtr<CVideoPlaceConfig>>& scenes, CVideoPlaceConfig* scene) {
@@ -34,7 +30,7 @@ void AddSceneOnce(std::vector<ComPtr<CVideoPlaceConfig>>& scenes, CVideoPlaceCon
 HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePlace& settings,
                                   INT& reload) {
     const CString kind = GetItemSourceKind(settings.type, settings.item);
-    const CString id = MakeSharingId(kind, settings.item);
+    const CString id = settings.BuildObjectId();
     if (id.IsEmpty() || map.count(id) != 0) {
         return E_INVALIDARG;
     }
@@ -66,7 +62,7 @@ void CHaldorDlg::ApplySourceVolumes() {
     const auto keepShown = [&unshown](const CVideoPlaceConfig& scene) {
         for (const ComPtr<CVideoItem>& item : scene.items) {
             if (item->source) {
-                unshown.erase(SharingIdOf(*item->source));
+                unshown.erase(item->source->BuildObjectId());
             }
         }
     };
@@ -95,7 +91,7 @@ INT CHaldorDlg::RestartChangedExtSources() {
             if (source == nullptr || source->sharedState == 0) {
                 continue;
             }
-            const auto entry = m_preloadedSources.find(SharingIdOf(*source));
+            const auto entry = m_preloadedSources.find(source->BuildObjectId());
             if (entry == m_preloadedSources.end() ||
                 !SourceNeedsRestart(entry->second.readyState, source->sharedState)) {
                 continue;
@@ -153,7 +149,7 @@ HRESULT RefreshScenesOfItems(CVideoSource* source) {
 bool FindPreloadedEntry(CHaldorDlg& owner, CVideoSource& source, BYTE& sharedState,
                         CString& externalSourcePage) {
     CAutoLock sourcesLock(&owner.m_sourcesLock);
-    const auto entry = owner.m_preloadedSources.find(SharingIdOf(source));
+    const auto entry = owner.m_preloadedSources.find(source.BuildObjectId());
     if (entry == owner.m_preloadedSources.end()) {
         return false;
     }

@@ -36,22 +36,21 @@ void CheckCommand(HMENU menu, UINT command, BOOL checked) {
 }  // namespace
 
 void CHaldorDlg::FillNativeMenus() {
-    const HMENU viewMenu = GetSubMenu(m_menuBar, kViewMenuPosition);
     UINT command = kFirstListCommand;
 
-    const HMENU resolutions = GetSubMenu(viewMenu, kResolutionMenuPosition);
+    const HMENU resolutions = GetResolutionMenu();
     UINT index = 0;
     for (CHaldorDataRes& entry : m_dataFile.resolution) {
         entry.command_id = static_cast<INT>(command);
         InsertCommand(resolutions, kResolutionFixedEntries + index++, command++, entry.MenuText());
     }
-    const HMENU frameRates = GetSubMenu(viewMenu, kFrameRateMenuPosition);
+    const HMENU frameRates = GetFrameRateMenu();
     index = 0;
     for (CHaldorDataFps& entry : m_dataFile.framerate) {
         entry.command_id = static_cast<INT>(command);
         InsertCommand(frameRates, kFrameRateFixedEntries + index++, command++, entry.MenuText());
     }
-    const HMENU transitions = GetSubMenu(viewMenu, kTransitionMenuPosition);
+    const HMENU transitions = GetTransitionMenu();
     index = 0;
     for (auto& [id, effect] : m_transitionsList.entries) {
         effect.command_id = static_cast<INT>(command);

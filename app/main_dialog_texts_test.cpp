@@ -243,7 +243,7 @@ TEST_F(MainDialogTextsTest, AContentNameLoadsTheStoredPage) {
     Open();
 
     EXPECT_EQ(markup->ScriptWindow().m_page, u"<html>ticker</html>");
-    EXPECT_EQ(markup->ScriptWindow().m_pageParameters, kLoopbackHostAddress);
+    EXPECT_EQ(markup->ScriptWindow().m_pageParameters, kLoopbackPageAddress);
     EXPECT_EQ(served->ScriptWindow().m_page, u"https://served.test/clock");
     EXPECT_TRUE(served->ScriptWindow().m_pageParameters.IsEmpty());
 }

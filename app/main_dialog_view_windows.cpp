@@ -39,8 +39,8 @@ HRESULT CreateBottomPanel(CHaldorDlg& dialog, CHaldorView& view, CWnd& parent) {
     name.Format(u"bottompanel%u", static_cast<unsigned>(view.m_number));
     CString page;
     page.Format(u"zorvicpanel%u.html", static_cast<unsigned>(view.m_number));
-    const HtmlPageAddress resolved =
-        dialog.ResolveHtmlPageUrl(name.GetString(), page.GetString(), nullptr, nullptr);
+    const CHaldorDlg::HtmlPageAddress resolved =
+        dialog.ResolveHtmlPageUrl(name.GetString(), page.GetString());
     view.m_bottomPanelConfiguration = resolved.extraConfiguration;
 
     CControlHtmlDlg& panel = *view.m_htmlPanel;

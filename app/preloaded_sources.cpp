@@ -1,16 +1,5 @@
 #include "app/preloaded_sources.h"
 
-CString MakeSharingId(const CString& sharingKind, const CString& sourceText) {
-    if (sharingKind.IsEmpty()) {
-        return CString();
-    }
-    CString id(u"obj-");
-    id += sharingKind;
-    id += u'-';
-    id += sourceText;
-    return id;
-}
-
 void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload) {
     if (buildResult == kPreloadBuildSkipped) {
         if (readyState != 1) {

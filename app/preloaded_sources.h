@@ -40,11 +40,8 @@ struct PreloadedSourceEntry {
     void StopHwEncoder() { hwEncoderEvents.Reset(); }
 };
 
-// Sharing id -> entry, ordered by the id's characters (letter case counts).
+// Sharing id (CVideoSourcePlace::BuildObjectId) -> entry, ordered by the id's characters.
 using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
-
-// "obj-<kind>-<text>"; empty for a source of no sharing kind.
-CString MakeSharingId(const CString& sharingKind, const CString& sourceText);
 
 // The outcome of building an entry's graph: the entry's ready state, and whether the source
 // that asked must reload (`reload` set to 1; left as it was otherwise).

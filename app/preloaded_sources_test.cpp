@@ -97,10 +97,11 @@ TEST(PreloadedSources, PreloadingTheSameDeviceTwiceKeepsTheFirstEntry) {
     EXPECT_EQ(dialog.m_preloadedSources[id].readyState, 1);
     EXPECT_EQ(reload, 0);
 
-    // Ids compare with letter case.
-    EXPECT_EQ(dialog.PreloadSource(dialog.m_preloadedSources, Device(u"CAM"), reload), S_OK);
-    EXPECT_EQ(reload, 1);
-    EXPECT_EQ(dialog.m_preloadedSources.size(), 2U);
+    // Device texts that differ only in letter case name the same device.
+    EXPECT_EQ(dialog.PreloadSource(dialog.m_preloadedSources, Device(u"CAM"), reload),
+              E_INVALIDARG);
+    EXPECT_EQ(dialog.builds, 1);
+    EXPECT_EQ(dialog.m_preloadedSources.size(), 1U);
 }
 
 TEST(PreloadedSources, ASourceOfNoSharingKindIsNotPreloaded) {
@@ -134,7 +135,7 @@ TEST(PreloadedSources, FindingAnEntryGivesTheSourceStateAndItsPage) {
     PreloadedSourceEntry entry;
     entry.externalSource.events.resize(1);
     entry.externalSource.events[0].nosignal = u"wait.html";
-    dialog.m_preloadedSources.emplace(CString(u"obj-extsrc-C:\\feeds\\studio.zhs"),
+    dialog.m_preloadedSources.emplace(CString(u"obj-extsrc-c:\\feeds\\studio.zhs"),
                                       std::move(entry));
     EXPECT_TRUE(FindPreloadedEntry(dialog, *source, state, page));
     EXPECT_EQ(state, 3);

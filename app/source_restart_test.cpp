@@ -6,6 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
+#include "records/object_id.h"
 #include "scenes/scene_test_support.h"
 #include "scenes/scene_use_ref.h"
 #include "sources/video_source.h"
@@ -28,7 +29,7 @@ protected:
             PreloadedSourceEntry entry;
             entry.readyState = static_cast<BYTE>(readyState);
             entry.sharingKind = u"moniker";
-            dialog.m_preloadedSources.emplace(MakeSharingId(u"moniker", device), std::move(entry));
+            dialog.m_preloadedSources.emplace(MakeObjectId(u"moniker", device), std::move(entry));
         }
         pending_.push_back({item->source.Get(), sourceState});
         return item->source.Get();

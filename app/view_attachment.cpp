@@ -1,8 +1,10 @@
 // Views handed out by index, and views that an HTML dialog hosts: the page takes the view's
-// preview window as its child and says where it goes and what holes it has.
+// preview window as its child and says where it goes and what holes it has, until it gives the
+// window back.
 #include "app/main_dialog.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/cut_window_region.h"
+#include "platform/ui/regions.h"
 #include "platform/ui/window_functions.h"
 #include "scenes/video_dlg.h"
 
@@ -66,5 +68,21 @@ bool CHaldorDlg::AttachViewToHtmlDialog(INT index, CControlHtmlDlg* htmlDialog) 
     LayoutView(*view);
     const CString* cutOut = Lookup(htmlDialog->m_viewportCutOuts, index);
     CutWindowRegion(preview, cutOut != nullptr ? *cutOut : CString());
+    return true;
+}
+
+bool CHaldorDlg::DetachViewFromHtmlDialog(INT index, CControlHtmlDlg* htmlDialog) {
+    CHaldorView* view = htmlDialog != nullptr ? ActiveView(index) : nullptr;
+    if (view == nullptr || view->m_htmlHost != htmlDialog) {
+        return false;
+    }
+    view->m_htmlHost = nullptr;
+    const HWND preview = view->m_videoDlg != nullptr ? view->m_videoDlg->m_hWnd : nullptr;
+    if (preview != nullptr) {
+        ::SetParent(preview, view->GetHostWindow());
+        // The holes the page cut belong to its layout, not to the view's own.
+        ::SetWindowRgn(preview, nullptr, FALSE);
+    }
+    LayoutView(*view);
     return true;
 }

@@ -289,4 +289,36 @@ TEST_F(ViewWindowsTest, AttachedViewTakesThePagesRectangleAndHoles) {
     DestroyWindow(second.Detach());
 }
 
+TEST_F(ViewWindowsTest, ADetachedViewGoesBackToItsHostWithoutTheHoles) {
+    CControlHtmlDlg borrower;
+    CControlHtmlDlg other;
+    borrower.Attach(haldor::ui::testing::CreateRecordingWindow());
+    borrower.m_viewportRects[0] = RECT{20, 30, 220, 130};
+    borrower.m_viewportCutOuts[0] = u"0,0,10,10";
+    const HWND preview = view().m_videoDlg->m_hWnd;
+    ASSERT_TRUE(dialog.AttachViewToHtmlDialog(0, &borrower));
+
+    // Only the dialog that borrowed the window gives it back, for an active view in range.
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(0, &other));
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(0, nullptr));
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(1, &borrower));
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(-1, &borrower));
+    view().m_active = 0;
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(0, &borrower));
+    view().m_active = 1;
+    EXPECT_EQ(GetParent(preview), borrower.m_hWnd);
+
+    EXPECT_TRUE(dialog.DetachViewFromHtmlDialog(0, &borrower));
+    EXPECT_EQ(view().m_htmlHost, nullptr);
+    EXPECT_EQ(GetParent(preview), host);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(preview, region), RGN_ERROR);
+    DeleteRgn(region);
+    // Laid out by the dialog again, at the top left of its host, in the size the page gave it.
+    EXPECT_TRUE(SameRect(PreviewRect(), RECT{0, 0, 200, 100})) << Describe(PreviewRect());
+    // Given back once only.
+    EXPECT_FALSE(dialog.DetachViewFromHtmlDialog(0, &borrower));
+    DestroyWindow(borrower.Detach());
+}
+
 }  // namespace

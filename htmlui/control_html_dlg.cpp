@@ -17,8 +17,6 @@ namespace {
 
 // How long a window's creation waits for its first page when the dialog names no time.
 constexpr DWORD kDefaultFirstLoadTimeoutMs = 1000;
-// The address markup text loads as when the dialog names none.
-constexpr const WCHAR* kDefaultMarkupAddress = u"http://localhost/";
 
 // A BSTR copy of `text` for one call; frees it afterwards.
 class CallText {
@@ -114,7 +112,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     if (SUCCEEDED(hr)) {
         if (m_page[0] == u'<') {
             const CString address =
-                m_pageParameters.IsEmpty() ? CString(kDefaultMarkupAddress) : m_pageParameters;
+                m_pageParameters.IsEmpty() ? CString(kLoopbackPageAddress) : m_pageParameters;
             hr = m_browser->LoadString(CallText(address).Get(), CallText(m_page).Get());
         } else {
             hr = m_browser->Navigate(CallText(m_page).Get());

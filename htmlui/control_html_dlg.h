@@ -17,6 +17,9 @@
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
+// The address markup text loads as when nothing names another: the loopback host, so that the
+// page's relative references stay on this machine.
+inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
 
 // The item an HTML dialog is attached to; so far only whether the attachment is in use.
 class CAttachedItemRef {

@@ -11,10 +11,6 @@ CString ResourceFolder(CHaldorDlg*) {
     return CString();
 }
 
-CString ResolveHtmlPageUrl(CHaldorDlg*, const WCHAR*, const CString& defaultFile) {
-    return defaultFile;
-}
-
 bool AreOutlinesHidden(const CHaldorDlg*) {
     return false;
 }

@@ -22,8 +22,6 @@ void UpdateItemMask(CVideoItem& item);
 // The folder of the program's own pages and pictures ("respath", else the program's folder);
 // neither is known yet, so names stay relative to the working folder.
 CString ResourceFolder(CHaldorDlg* owner);
-// The page the owner shows for `name`; `defaultFile` until the owner keeps its own page list.
-CString ResolveHtmlPageUrl(CHaldorDlg* owner, const WCHAR* name, const CString& defaultFile);
 // Whether the owner draws item outlines hidden; the owner has no such setting yet.
 bool AreOutlinesHidden(const CHaldorDlg* owner);
 void UpdateSourceGraphs(CHaldorDlg& owner);

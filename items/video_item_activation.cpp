@@ -5,7 +5,7 @@
 #include "app/main_dialog.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
-#include "sources/item_source_kind.h"
+#include "records/object_id.h"
 #include "sources/source_pending_calls.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "records/object_id.h"
 #include "scenes/video_dlg.h"
-#include "sources/item_source_kind.h"
 
 namespace {
 

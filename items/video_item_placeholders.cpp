@@ -6,7 +6,7 @@
 #include "items/placeholder_pages.h"
 #include "items/video_item.h"
 #include "platform/files/file_exists.h"
-#include "sources/item_source_kind.h"
+#include "records/object_id.h"
 #include "sources/source_text.h"
 
 const WCHAR* DevicePlaceholderPage(BYTE sharedState) {
@@ -41,7 +41,8 @@ namespace {
 CString PlaceholderPage(CHaldorDlg* owner, const WCHAR* name) {
     CString defaultFile;
     defaultFile.Format(u"%s\\%s.html", ResourceFolder(owner).GetString(), name);
-    return ResolveHtmlPageUrl(owner, name, defaultFile);
+    return owner != nullptr ? owner->ResolveHtmlPageUrl(name, defaultFile.GetString()).address
+                            : defaultFile;
 }
 
 bool ShowsPlaceholder(SourceKind kind, INT animated) {

@@ -70,6 +70,9 @@ public:
     // in source_place.cpp). Texts compare exactly, letter case included; the other settings
     // reach a running source without a new creation.
     bool DiffersFrom(const CVideoSourcePlace& other) const;
+    // The id this source's shared engine objects go by: MakeObjectId of its sharing kind and its
+    // text (records/object_id.h); empty for a source that is not shared.
+    CString BuildObjectId() const;
 
     // Reads or writes the fields as attributes of the item element, the presentation properties
     // as its "presproperty" children. A missing attribute, or an empty number, reads as the

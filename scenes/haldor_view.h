@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/mfc/cwnd.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_ref.h"
@@ -110,4 +111,7 @@ public:
     RECT m_panelRect{};
     // The HTML dialog whose page lays the view out; none while the view lays itself out.
     CControlHtmlDlg* m_htmlHost = nullptr;
+    // The window the HTML interface hosts this view's UI in; attached to a window only while
+    // the HTML interface hosts the dialog (CHaldorDlg::GetViewUiTarget), never created here.
+    CWnd m_uiHostWindow;
 };

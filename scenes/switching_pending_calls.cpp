@@ -10,9 +10,6 @@ void LayoutScenePanel(CHaldorView&) {}
 void ReplayDumpToFile(CVideoItem&) {}
 void ActivateItemReplay(CVideoItem&) {}
 
-// No global script window is opened yet.
-void CHaldorDlg::BroadcastToGlobalScripts(const WCHAR*) {}
-
 // No output runs yet and nothing takes the redo picture: nothing is sent and nothing grabbed.
 HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT) {
     return S_FALSE;

@@ -118,13 +118,14 @@ HRESULT CVideoDlg::CreatePropertyPage() {
 
     if ((m_view->m_flags & kViewWantsPropertyPage) != 0) {
         m_propertyPage = std::make_unique<CControlHtmlDlg>();
-        const CString page = ResolveHtmlPageUrl(m_owner, u"videoitemprop", u"zorvicprops.html");
-        m_propertyPage->SetExtraConfiguration(CString());
+        const CHaldorDlg::HtmlPageAddress page =
+            m_owner->ResolveHtmlPageUrl(u"videoitemprop", u"zorvicprops.html");
+        m_propertyPage->SetExtraConfiguration(page.extraConfiguration);
         m_propertyPage->m_mode = kPropertyPageMode;
         if (!m_propertyPage->Create(kControlHtmlDlgTemplate, this)) {
             return E_FAIL;
         }
-        m_propertyPage->SetPage(page, CString());
+        m_propertyPage->SetPage(page.address, page.baseAddress);
         m_propertyPage->NavigateAndWait(0);
         m_propertyPage->m_attachedItem.SetActive(1);
     }

@@ -96,7 +96,7 @@ HRESULT CVideoDlg::ShowTutorialOverlay() {
     item->zorder = -1;
     // Drawn into the preview window only, never into what outputs take.
     item->source->invisible = 1;
-    const CString page = ResolveHtmlPageUrl(m_owner, u"tutorial", u"tutorial.swf");
+    const CString page = m_owner->ResolveHtmlPageUrl(u"tutorial", u"tutorial.swf").address;
     CString text = page;
     if (!page.IsEmpty() && page[0] != u'<' && !m_tutorialConfig.IsEmpty()) {
         text += u"*";

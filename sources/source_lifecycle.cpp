@@ -3,8 +3,8 @@
 #include "items/video_item.h"
 #include "platform/clock/clock.h"
 #include "platform/dshow/filter_interfaces.h"
+#include "records/object_id.h"
 #include "sources/engine_object_id.h"
-#include "sources/item_source_kind.h"
 #include "sources/source_own_group.h"
 #include "sources/video_source.h"
 

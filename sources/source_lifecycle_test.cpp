@@ -8,7 +8,6 @@
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/files/file_test_support.h"
-#include "sources/item_source_kind.h"
 #include "sources/source_companions.h"
 #include "sources/video_source.h"
 
@@ -341,13 +340,6 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
     }
 }
 
-TEST(SourceSharing, KeyByKindAndExtension) {
-    EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_CAPTURE_DEVICE, CString()), CString(u"moniker"));
-    EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.ZhS")), CString(u"extsrc"));
-    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_PICTURE, CString(u"a.zhs")).IsEmpty());
-    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.mp4")).IsEmpty());
-}
-
 class CompanionTest : public ::testing::Test {
 protected:
     CString Path(const std::string& name) const {
@@ -452,4 +444,23 @@ TEST(SourceQueries, AnyItemHasHandlersAsksEveryItemForTheEmptyEventName) {
     page.Close();  // a closed page stops counting
     EXPECT_FALSE(source->AnyItemHasHandlers());
     source->items.clear();
+}
+
+TEST(SourceQueries, ALoopingPlaylistOfFewerThanTwoEntriesPlaysAgain) {
+    const struct {
+        BOOL loop;
+        std::size_t entries;
+        INT stored;
+        INT action;
+    } cases[] = {
+        {1, 0, 3, 2}, {1, 1, 3, 2}, {1, 2, 3, 3}, {0, 1, 3, 3}, {0, 0, 0, 0}, {1, 5, 1, 1},
+    };
+    for (const auto& c : cases) {
+        ComPtr<CVideoSource> source = NewSource();
+        source->playlistLoop = c.loop;
+        source->playlist.resize(c.entries);
+        source->OpWhenFinished = c.stored;
+        EXPECT_EQ(source->GetFinishAction(), c.action)
+            << c.loop << " " << c.entries << " " << c.stored;
+    }
 }

@@ -100,6 +100,10 @@ bool CVideoSource::AnyItemHasHandlers() const {
     return false;
 }
 
+INT CVideoSource::GetFinishAction() const {
+    return playlistLoop != 0 && playlist.size() < 2 ? 2 : OpWhenFinished;
+}
+
 void CVideoSource::CloseLauncher() {
     if (launcherHandle != nullptr) {
         CloseHandle(launcherHandle);

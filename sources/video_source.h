@@ -146,6 +146,9 @@ public:
     bool IsVisibleInCurrentScene() const;
     // Whether a page listens to any item that shows the source.
     bool AnyItemHasHandlers() const;
+    // What the source does once it has played to its end: its on-finish action ("opfin"), but 2
+    // for a looping playlist of fewer than two entries, which simply plays its file again.
+    INT GetFinishAction() const;
     // Turns `rect` (unit coordinates) a quarter turn on the output canvas about its centre.
     void AdjustRectToViewAspect(RectF& rect) const;
     void AdjustItemsToViewAspect();
@@ -174,6 +177,8 @@ public:
     // The items that show the source, in attach order; not counted (each item counts the
     // source). Item activation adds and removes them.
     std::list<CVideoItem*> items;
+    // The playlist starts again from its first entry after its last.
+    BOOL playlistLoop = 0;
     INT shownUsers = 0;       // items that show the source visibly
     INT heldHiddenUsers = 0;  // items that keep it running while hidden
 

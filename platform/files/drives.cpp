@@ -9,6 +9,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/files/drives_testing.h"
+#include "platform/kernel/root_volume.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using DriveTable = std::array<std::optional<std::vector<std::u16string>>, kLette
 
 DriveTable DefaultTable() {
     DriveTable table;
-    table[u'C' - u'A'] = std::vector<std::u16string>{u"\\Device\\HarddiskVolume1"};
+    table[u'C' - u'A'] = std::vector<std::u16string>{kRootVolumeDevice};
     return table;
 }
 

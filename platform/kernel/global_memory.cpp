@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/base/hresult.h"
+#include "platform/kernel/global_memory_testing.h"
 
 namespace {
 
@@ -119,3 +120,12 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
     }
     return nullptr;
 }
+
+namespace global_memory_testing {
+
+std::size_t LiveBlockCount() {
+    std::lock_guard lock(Table().mutex);
+    return Table().blocks.size();
+}
+
+}  // namespace global_memory_testing

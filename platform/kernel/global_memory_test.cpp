@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/hresult.h"
+#include "platform/kernel/global_memory_testing.h"
 
 namespace {
 
@@ -55,6 +56,16 @@ TEST(GlobalMemoryTest, StaleHandlesAndBadRequestsFailCleanly) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
     EXPECT_EQ(GlobalAlloc(0x8000, 1), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(GlobalMemoryTest, LiveBlocksAreCountedUntilFreed) {
+    const std::size_t before = global_memory_testing::LiveBlockCount();
+    HGLOBAL movable = GlobalAlloc(GMEM_MOVEABLE, 8);
+    HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 8);
+    EXPECT_EQ(global_memory_testing::LiveBlockCount(), before + 2);
+    EXPECT_EQ(GlobalFree(movable), nullptr);
+    EXPECT_EQ(GlobalFree(fixed), nullptr);
+    EXPECT_EQ(global_memory_testing::LiveBlockCount(), before);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Calls the dialog passes on: to the main page's script sinks, to the global script windows and
+// to the camera sharing service, each under the lock of what it reaches.
+#include "app/camera_sharing_pending_calls.h"
+#include "app/main_dialog.h"
+#include "htmlui/control_html_dlg.h"
+
+BOOL CHaldorDlg::HasHandlers(const WCHAR* event) {
+    return m_eventHandlers.HasHandlers(event);
+}
+
+void CHaldorDlg::RunHandlerScript(const WCHAR* script, const WCHAR* event) {
+    m_eventHandlers.RunScript(script, event);
+}
+
+void CHaldorDlg::BroadcastToGlobalScripts(const WCHAR* statement) {
+    if (statement == nullptr) {
+        return;
+    }
+    CAutoLock lock(&m_scriptLock);
+    for (const auto& [name, script] : m_globalScripts) {
+        // Each page is handed a copy of its own (the browser call copies the text).
+        if (script && script->ScriptWindow().Browser() != nullptr) {
+            script->ScriptWindow().ExecuteScript(statement);
+        }
+    }
+}
+
+INT CHaldorDlg::SendToCamerasShare(const CString& name, IUnknown* message) {
+    CAutoLock lock(&m_camerasShareLock);
+    if (m_camerasShare) {
+        SendCamerasShareCommand(*m_camerasShare, name, message);
+    }
+    return 0;
+}

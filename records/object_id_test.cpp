@@ -1,0 +1,76 @@
+#include "records/object_id.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ObjectIdTest, SharingKindByKindAndExtension) {
+    EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_CAPTURE_DEVICE, CString()), CString(u"moniker"));
+    EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.ZhS")), CString(u"extsrc"));
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_PICTURE, CString(u"a.zhs")).IsEmpty());
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.mp4")).IsEmpty());
+}
+
+TEST(ObjectIdTest, IdsAreLowerCaseAndNameOneCaptureCardOnce) {
+    const struct {
+        const char16_t* prefix;
+        const char16_t* id;
+        const char16_t* expected;
+    } cases[] = {
+        {u"moniker", u"@device:pnp:\\\\?\\USB#VID_046D&PID_0825#{65E8773D}\\global",
+         u"obj-moniker-@device:pnp:\\\\?\\usb#vid_046d&pid_0825#{65e8773d}\\global"},
+        // Every interface of one capture card gives the card's id, in any letter case.
+        {u"moniker", u"@device:pnp:\\\\?\\DeckLink#AVStream#card1{A799A800-A46D}\\capture",
+         u"obj-moniker-@device:pnp:\\\\?\\decklink#avstream#card1"},
+        {u"moniker", u"@device:pnp:\\\\?\\decklink#avstream#card1{B799}\\audio",
+         u"obj-moniker-@device:pnp:\\\\?\\decklink#avstream#card1"},
+        // A card moniker without an interface part stays whole.
+        {u"moniker", u"@device:pnp:\\\\?\\decklink#avstream#card2",
+         u"obj-moniker-@device:pnp:\\\\?\\decklink#avstream#card2"},
+        // Only the card's own prefix is cut; another device with a brace is not.
+        {u"moniker", u"@device:sw:{860BB310}\\decklink#avstream#x{1}",
+         u"obj-moniker-@device:sw:{860bb310}\\decklink#avstream#x{1}"},
+        {u"extsrc", u"C:\\Feeds\\Studio.ZHS", u"obj-extsrc-c:\\feeds\\studio.zhs"},
+        {u"moniker", u"", u"obj-moniker-"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MakeObjectId(CString(c.prefix), CString(c.id)), CString(c.expected))
+            << CStringA(CString(c.id)).GetString();
+    }
+}
+
+TEST(ObjectIdTest, ASourcesIdIsTheIdMadeFromItsSharingKindAndText) {
+    const struct {
+        SourceKind kind;
+        const char16_t* text;
+    } cases[] = {
+        {SOURCE_KIND_CAPTURE_DEVICE, u"@device:pnp:\\\\?\\DeckLink#AVStream#c{1}\\x"},
+        {SOURCE_KIND_CAPTURE_DEVICE, u"Cam One"},
+        {SOURCE_KIND_MEDIA_FILE, u"D:\\Shows\\Feed.Zhs"},
+    };
+    for (const auto& c : cases) {
+        CVideoSourcePlace settings;
+        settings.type = c.kind;
+        settings.item = c.text;
+        const CString expected =
+            MakeObjectId(GetItemSourceKind(c.kind, settings.item), settings.item);
+        EXPECT_EQ(settings.BuildObjectId(), expected) << CStringA(settings.item).GetString();
+    }
+    // The camera settings of a device are kept under the id the device's sources go by.
+    CVideoSourcePlace camera;
+    camera.type = SOURCE_KIND_CAPTURE_DEVICE;
+    camera.item = u"Cam One";
+    EXPECT_EQ(camera.BuildObjectId(), MakeObjectId(u"moniker", u"cam one"));
+}
+
+TEST(ObjectIdTest, SourcesThatAreNotSharedHaveNoId) {
+    CVideoSourcePlace settings;
+    settings.type = SOURCE_KIND_MEDIA_FILE;
+    settings.item = u"clip.mp4";
+    EXPECT_TRUE(settings.BuildObjectId().IsEmpty());
+    settings.type = SOURCE_KIND_PICTURE;
+    settings.item = u"a.zhs";
+    EXPECT_TRUE(settings.BuildObjectId().IsEmpty());
+}
+
+}  // namespace
