@@ -36,7 +36,7 @@ void AskClientsToConfigure(CHaldorProxy& proxy, CVideoItem& item, const CString&
 
 void CHaldorDlg::OnItemAddedMessage(WPARAM itemId) {
     const ComPtr<CVideoItem> item = FindItemByEventId(static_cast<ItemEventId>(itemId));
-    if (!item || !ItemIsOnAnActiveView(*this, item.Get())) {
+    if (!item || !IsItemOnActiveView(item.Get())) {
         return;
     }
     const CString channel = NewConnectionChannel(InstanceNumber());

@@ -9,6 +9,7 @@
 #include "app/source_messages_pending_calls.h"
 #include "common/util/text_escape.h"
 #include "devices/audio_engine_sources_mix.h"
+#include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/ui/message_queue.h"
 
@@ -30,7 +31,11 @@ CControlHtmlDlg* AttachedProgramPage(const CHaldorDlg& dialog) {
 void ShowOnActiveViews(CHaldorDlg& dialog, bool speakers, const MeterPair& levels) {
     for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
         if (view && view->m_active != 0) {
-            ShowViewMeterLevels(*view, speakers, levels.first, levels.second);
+            if (view->m_scenePanel) {
+                const int pair[2] = {levels.first, levels.second};
+                (speakers ? view->m_scenePanel->m_speakerVolume : view->m_scenePanel->m_micVolume)
+                    .SetLevels(pair);
+            }
         }
     }
 }

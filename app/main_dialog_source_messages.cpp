@@ -15,6 +15,7 @@
 #include "app/media_end_rules.h"
 #include "app/source_messages_pending_calls.h"
 #include "common/util/text_escape.h"
+#include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/message_queue.h"
@@ -121,7 +122,7 @@ void HandleSourceGraph(CHaldorDlg& dialog, SourceEventId id, std::map<SourceEven
         return;
     }
     FinishStingersOf(dialog, *source);
-    if (!source->graphObject || !SourceIsUsedByAScene(dialog, source.Get())) {
+    if (!source->graphObject || !dialog.IsSourceInScenes(source.Get())) {
         return;
     }
     if (!DrainSourceGraph(*source) || !HasOwnGroup(*source)) {
@@ -131,7 +132,7 @@ void HandleSourceGraph(CHaldorDlg& dialog, SourceEventId id, std::map<SourceEven
     if (!first) {
         ++count->second;
     }
-    if (!EndCallsForFinishAction(*source, EffectiveFinishAction(*source), count->second)) {
+    if (!EndCallsForFinishAction(*source, source->GetFinishAction(), count->second)) {
         return;
     }
     INT64 position = OwnGroupGraphTime(*source);
@@ -217,7 +218,7 @@ void CHaldorDlg::OnSourceGraphEvent(LPARAM sourceId) {
 
 void CHaldorDlg::OnSourceRenderState(WPARAM sourceId, LPARAM state) {
     const ComPtr<CVideoSource> source = FindSourceByEventId(static_cast<SourceEventId>(sourceId));
-    if (!source || !SourceIsUsedByAScene(*this, source.Get())) {
+    if (!source || !IsSourceInScenes(source.Get())) {
         return;
     }
     if (state >= 0 && state < kRenderObjectReady) {
@@ -239,7 +240,9 @@ void CHaldorDlg::OnSourceRenderState(WPARAM sourceId, LPARAM state) {
 void CHaldorDlg::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
     for (const std::unique_ptr<CHaldorView>& view : m_views) {
         if (view && view->m_active != 0) {
-            ForwardDpiChangeToScenePanel(*view, wParam, lParam);
+            if (view->m_scenePanel && view->m_scenePanel->m_hWnd != nullptr) {
+                ::SendMessageW(view->m_scenePanel->m_hWnd, WM_DPICHANGED, wParam, lParam);
+            }
         }
     }
 }
