@@ -725,7 +725,8 @@ public:
     void OnSourceRenderState(WPARAM source, LPARAM state);  // 1049
     void OnAudioEngineEvent();                              // 1053
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);        // WM_DPICHANGED
-    // Shared device graphs and outputs (app/main_dialog_output_messages.cpp).
+    // Shared device graphs (app/main_dialog_shared_graph_messages.cpp) and outputs
+    // (app/main_dialog_output_messages.cpp).
     void OnSharedGraphEvent(LPARAM cookie);                 // 1033
     void OnSharedSourceState(WPARAM cookie, LPARAM state);  // 1035
     void OnEncoderEvent(LPARAM eventId);                    // 1043
@@ -739,6 +740,17 @@ public:
 
     // WM_TIMER: runs the work of the timer's id, then the default handling.
     void OnTimer(UINT_PTR timerId);
+
+    // ---- shared device graph messages: the steps of 1033 and 1035
+    // (app/main_dialog_shared_graph_messages.cpp); the caller holds the sources lock. ----
+
+    // Drains the entry's capture graph; stops the entry when an event ended the capture or asked
+    // it to stop, restarts the graphs when an event asked for that.
+    void HandleCaptureGraphEvents(const CString& sharingId, PreloadedSourceEntry& entry);
+    // Drains the entry's processing graph; lets it go when it ended, rewinds it when asked.
+    void HandleProcessingGraphEvents(PreloadedSourceEntry& entry);
+    // The render object of the entry is ready: its picture size reaches the items that show it.
+    void ApplySharedSourceReady(const CString& sharingId, PreloadedSourceEntry& entry);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -13,10 +13,6 @@
 
 namespace {
 
-CString SharingIdOf(const CVideoSource& source) {
-    return MakeSharingId(GetItemSourceKind(source.type, source.item), source.item);
-}
-
 // Appends `scene` unless it is listed already.
 void AddSceneOnce(std::vector<ComPtr<CVideoPlaceConfig>>& scenes, CVideoPlaceConfig* scene) {
     if (scene == nullptr) {
@@ -34,11 +30,12 @@ void AddSceneOnce(std::vector<ComPtr<CVideoPlaceConfig>>& scenes, CVideoPlaceCon
 HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePlace& settings,
                                   INT& reload) {
     const CString kind = GetItemSourceKind(settings.type, settings.item);
-    const CString id = MakeSharingId(kind, settings.item);
+    const CString id = SharingIdOf(settings);
     if (id.IsEmpty() || map.count(id) != 0) {
         return E_INVALIDARG;
     }
     PreloadedSourceEntry entry;
+    entry.cookie = NewPreloadedEntryCookie();
     entry.sharingKind = kind;
     const HRESULT built = BuildPreloadedEntry(id, settings, entry);
     ApplyPreloadBuildResult(built, entry.readyState, reload);

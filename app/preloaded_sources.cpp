@@ -1,5 +1,22 @@
 #include "app/preloaded_sources.h"
 
+#include <algorithm>
+
+#include "common/util/text_helpers.h"
+#include "sources/item_source_kind.h"
+
+UINT_PTR NewPreloadedEntryCookie() {
+    return static_cast<UINT_PTR>(NextUniqueCounter());
+}
+
+PreloadedSourceMap::iterator FindPreloadedEntryByCookie(PreloadedSourceMap& map, UINT_PTR cookie) {
+    if (cookie == 0) {
+        return map.end();
+    }
+    return std::find_if(map.begin(), map.end(),
+                        [cookie](const auto& entry) { return entry.second.cookie == cookie; });
+}
+
 CString MakeSharingId(const CString& sharingKind, const CString& sourceText) {
     if (sharingKind.IsEmpty()) {
         return CString();
@@ -9,6 +26,10 @@ CString MakeSharingId(const CString& sharingKind, const CString& sourceText) {
     id += u'-';
     id += sourceText;
     return id;
+}
+
+CString SharingIdOf(const CVideoSourcePlace& settings) {
+    return MakeSharingId(GetItemSourceKind(settings.type, settings.item), settings.item);
 }
 
 void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload) {

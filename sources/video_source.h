@@ -90,6 +90,8 @@ public:
     HRESULT ReapplySettings();
     // Routes the source's sound to the monitoring device and the sources mix again.
     void ApplyVolume();
+    // Wraps the render object for the source's rotation again, after its size changed.
+    void ApplyRotation();
     // 1 when the second availability flag is set already; otherwise sets it, pushes the items'
     // render objects, asks the owner to refresh their scenes and gives 0.
     INT RequestRedraw();
@@ -230,7 +232,6 @@ private:
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
-    void ApplyRotation();
     void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);

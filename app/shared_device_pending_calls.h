@@ -1,0 +1,22 @@
+// What the shared device graphs' messages ask of capture-device handling and of the process
+// utilities that those parts do not answer yet. Each function does what the host can do today,
+// in one place, so that the day the owning part lands only this file changes.
+#pragma once
+
+#include "app/preloaded_sources.h"
+#include "engines/mediagraph/media_graph.h"
+#include "platform/text/cstring.h"
+
+class CHaldorDlg;
+
+// Routes the crossbar of a stopped entry's capture graph as the device's kept settings say, so
+// that the rebuilt graph starts on the same input. No crossbar settings are kept yet: nothing.
+void RouteStoppedEntryCrossbar(CHaldorDlg& owner, const CString& sharingId,
+                               PreloadedSourceEntry& entry);
+// Keeps the capture output format the device's video source now reports with the device's
+// crossbar settings. No crossbar settings are kept yet: nothing.
+void KeepCaptureOutputFormat(CHaldorDlg& owner, const CString& sharingId,
+                             IJXMediaGraph& captureGraph);
+// Whether a process of this image name ("app.exe") runs. The process list cannot be read yet:
+// false, as for a name that no process has.
+bool IsProcessRunningByImageName(const CString& imageName);
