@@ -65,4 +65,8 @@ std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
     return static_cast<std::size_t>(section.owner == std::thread::id() ? queued : queued - 1);
 }
 
+CRITICAL_SECTION& SectionOf(CCritSec& lock) {
+    return lock.section_;
+}
+
 }  // namespace haldor::kernel_testing

@@ -31,6 +31,11 @@ void EnterCriticalSection(CRITICAL_SECTION* section);
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 
+class CCritSec;
+namespace haldor::kernel_testing {
+CRITICAL_SECTION& SectionOf(CCritSec& lock);
+}
+
 // A critical section as an object.
 class CCritSec {
 public:
@@ -42,6 +47,7 @@ public:
     void Unlock() { LeaveCriticalSection(&section_); }
 
 private:
+    friend CRITICAL_SECTION& haldor::kernel_testing::SectionOf(CCritSec& lock);
     CRITICAL_SECTION section_;
 };
 
