@@ -141,8 +141,8 @@ protected:
 public:
     // The automation object's events reach `sink` from now on.
     void AdviseAutomation() {
-        proxy.Attach(new CHaldorProxy());
-        sink.Attach(new RecordingEventSink());
+        proxy = ComPtr<CHaldorProxy>(new CHaldorProxy());
+        sink = ComPtr<RecordingEventSink>(new RecordingEventSink());
         DWORD cookie = 0;
         ASSERT_EQ(proxy->Advise(static_cast<IDispatch*>(sink.Get()), &cookie), S_OK);
         dialog.m_automationProxy = proxy.Get();
