@@ -31,11 +31,6 @@ void EnterCriticalSection(CRITICAL_SECTION* section);
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 
-class CCritSec;
-namespace haldor::kernel_testing {
-CRITICAL_SECTION& SectionOf(CCritSec& lock);
-}
-
 // A critical section as an object.
 class CCritSec {
 public:
@@ -47,7 +42,6 @@ public:
     void Unlock() { LeaveCriticalSection(&section_); }
 
 private:
-    friend CRITICAL_SECTION& haldor::kernel_testing::SectionOf(CCritSec& lock);
     CRITICAL_SECTION section_;
 };
 
