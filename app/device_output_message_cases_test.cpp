@@ -12,6 +12,7 @@
 
 #include "app/engine_messages_test_support.h"
 #include "app/main_dialog_messages.h"
+#include "platform/com/snapshot_enumerator.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -30,6 +31,63 @@ const std::string kRunning = "state\\state=running";
 LONG_PTR Result(ULONG value) {
     return static_cast<LONG_PTR>(static_cast<HRESULT>(value));
 }
+
+// An output pin with a flag word, as the virtual camera's video source has.
+class FlaggedOutputPin final : public ComObject<IPin, IJXFilterProp> {
+public:
+    HRESULT ConnectionMediaType(AM_MEDIA_TYPE*) override { return VFW_E_NOT_CONNECTED; }
+    HRESULT QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
+    HRESULT QueryDirection(PIN_DIRECTION* direction) override {
+        *direction = PINDIR_OUTPUT;
+        return S_OK;
+    }
+    HRESULT QueryId(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
+
+    HRESULT GetFlags(ULONGLONG* value) override {
+        *value = flags;
+        return S_OK;
+    }
+    HRESULT SetFlags(ULONGLONG value) override {
+        flags = value;
+        return S_OK;
+    }
+    HRESULT SetFlagBits(ULONGLONG mask) override {
+        flags |= mask;
+        return S_OK;
+    }
+    HRESULT ClearFlagBits(ULONGLONG mask) override {
+        flags &= ~mask;
+        return S_OK;
+    }
+    HRESULT TestFlagBits(ULONGLONG mask) override {
+        return (flags & mask) == mask ? S_OK : S_FALSE;
+    }
+
+    ULONGLONG flags = 0x1;
+};
+
+// A filter whose only pin is `pin`.
+class OnePinFilter final : public ComObject<IBaseFilter> {
+public:
+    explicit OnePinFilter(IPin* pin) : m_pin(pin) {}
+
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT Stop() override { return S_OK; }
+    HRESULT Pause() override { return S_OK; }
+    HRESULT Run(REFERENCE_TIME) override { return S_OK; }
+    HRESULT GetState(DWORD, FILTER_STATE*) override { return E_NOTIMPL; }
+    HRESULT SetSyncSource(IReferenceClock*) override { return E_NOTIMPL; }
+    HRESULT GetSyncSource(IReferenceClock**) override { return E_NOTIMPL; }
+    HRESULT EnumPins(IEnumPins** pins) override {
+        return haldor::com::ReferenceEnumerator<IEnumPins, IPin>::Create({m_pin}, pins);
+    }
+    HRESULT FindPin(LPCWSTR, IPin**) override { return E_NOTIMPL; }
+    HRESULT QueryFilterInfo(FILTER_INFO*) override { return E_NOTIMPL; }
+
+private:
+    ComPtr<IPin> m_pin;
+};
 
 class DeviceOutputMessageCasesTest : public EngineMessagesTest {
 protected:
@@ -321,6 +379,48 @@ TEST_F(DeviceOutputMessageCasesTest, ProcessingGraphEventsEndOrRewindIt) {
     EXPECT_EQ(Entry(u"obj-moniker-cam1").readyState, 0);
     EXPECT_TRUE(Entry(u"obj-moniker-cam1").graph);
     EXPECT_EQ(dialog.m_sourceGraphsDirty, 1);
+}
+
+// The virtual camera's writer reports how many clients take pictures: the pages hear each value,
+// and the video source makes no pictures while there is none. Events of other parts are not the
+// writer's.
+TEST_F(DeviceOutputMessageCasesTest, VirtualCameraClientsSwitchTheVideoSourceFlag) {
+    constexpr ULONGLONG kNoClientFlag = 0x20000000000ULL;
+    dialog.m_virtualCameraGraph = NewMediaGraph();
+    IJXMediaGraph* graph = dialog.m_virtualCameraGraph.Get();
+    ComPtr<IBaseFilter> writer;
+    ASSERT_EQ(CoCreateInstance(CLSID_JXStreamSchedule, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
+                               reinterpret_cast<void**>(writer.GetAddressOf())),
+              S_OK);
+    const ComPtr<FlaggedOutputPin> pin(new FlaggedOutputPin());
+    const ComPtr<OnePinFilter> videoSource(new OnePinFilter(pin.Get()));
+    graph->AttachObject(u"FileWriter", 0, writer.Get());
+    graph->AttachObject(u"Live:VideoSource", 0, static_cast<IBaseFilter*>(videoSource.Get()));
+    const auto writerParam = reinterpret_cast<LONG_PTR>(writer.Get());
+
+    Inject(graph, 0x8001, 0, reinterpret_cast<LONG_PTR>(videoSource.Get()));
+    Send(msg::kVirtualCameraGraphEvent, 0, 0);
+    EXPECT_EQ(pin->flags, 0x1u);
+    EXPECT_TRUE(page.Scripts().empty());
+
+    Inject(graph, 0x8001, 3, writerParam);
+    Inject(graph, 0x8001, 0, writerParam);
+    Send(msg::kVirtualCameraGraphEvent, 0, 0);
+    EXPECT_EQ(dialog.m_virtualCameraConnected, 0);
+    EXPECT_EQ(pin->flags, 0x1u | kNoClientFlag);
+    EXPECT_EQ(page.Scripts(),
+              (std::vector<std::u16string>{u"AppOnEvent('propupdate', 'vcamconn', '3');",
+                                           u"AppOnEvent('propupdate', 'vcamconn', '0');"}));
+
+    Inject(graph, 0x8001, 1, writerParam);
+    Send(msg::kVirtualCameraGraphEvent, 0, 0);
+    EXPECT_EQ(dialog.m_virtualCameraConnected, 1);
+    EXPECT_EQ(pin->flags, 0x1u);
+
+    // Without the graph the message does nothing.
+    dialog.m_virtualCameraGraph.Reset();
+    Send(msg::kVirtualCameraGraphEvent, 0, 0);
+    EXPECT_EQ(dialog.m_virtualCameraConnected, 1);
 }
 
 // What a shared source's render object reports: only an external source keeps states 0 to 2;

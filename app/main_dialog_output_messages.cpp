@@ -139,10 +139,14 @@ void CHaldorDlg::OnEncoderEvent(LPARAM eventId) {
         if (!output.softwareEncoderGraph) {
             return false;
         }
-        DrainGraphEvents(*output.softwareEncoderGraph, [&](LONG code, LONG_PTR, LONG_PTR) {
+        // Copied and held: the page hears each event at once, and may stop the output.
+        const ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+        const CString channel = name;
+        const CString encoderShareId = output.encoderShareId;
+        DrainGraphEvents(*encoder, [&](LONG code, LONG_PTR, LONG_PTR) {
             if (code == EC_ERRORABORT) {
-                m_appEventQueue.PostAppOnEvent(u"streaming:sysmem_video_codec_error", name,
-                                               output.encoderShareId);
+                m_appEventQueue.PostAppOnEvent(u"streaming:sysmem_video_codec_error", channel,
+                                               encoderShareId);
             }
         });
         return true;
