@@ -127,6 +127,26 @@ protected:
     }
 };
 
+// Every preloaded entry gets a cookie of its own for its engine objects to post with; 0 names
+// none.
+TEST_F(DeviceOutputMessageCasesTest, PreloadedEntriesAreFoundByTheirOwnCookies) {
+    std::vector<UINT_PTR> cookies;
+    for (const char16_t* device : {u"camA", u"camB"}) {
+        CVideoSourcePlace settings;
+        settings.type = SOURCE_KIND_CAPTURE_DEVICE;
+        settings.item = device;
+        INT reload = 0;
+        ASSERT_EQ(dialog.PreloadSource(dialog.m_preloadedSources, settings, reload), S_OK);
+        cookies.push_back(Entry((u"obj-moniker-" + std::u16string(device)).c_str()).cookie);
+    }
+    EXPECT_NE(cookies[0], 0u);
+    EXPECT_NE(cookies[0], cookies[1]);
+    EXPECT_EQ(FindPreloadedEntryByCookie(dialog.m_preloadedSources, cookies[1])->first,
+              u"obj-moniker-camB");
+    EXPECT_EQ(FindPreloadedEntryByCookie(dialog.m_preloadedSources, 0),
+              dialog.m_preloadedSources.end());
+}
+
 // A message whose id names an entry or output that went before it was handled, or that is not
 // the one the message is for, finds nothing: the engine objects the test still holds keep their
 // events, and nothing is reported. Run under
@@ -350,6 +370,30 @@ TEST_F(DeviceOutputMessageCasesTest, CaptureEventsEndStopOrRestartTheSharedDevic
         dialog.m_sourceGraphsDirty = 0;
         page.Clear();
     }
+}
+
+// A capture device whose output format changed to an interleaved signal goes on with its graphs
+// restarted, where a progressive one stops the entry (the table above).
+TEST_F(DeviceOutputMessageCasesTest, AnInterleavedFormatChangeRestartsTheCapture) {
+    media_graph_testing::SetNetworkMedia(
+        u"rtsp://capture/interleaved",
+        R"({ "streams": [ { "video": { "subtype": "H264", "width": 720, "height": 576,
+            "frameTime": 400000 } } ], "interleaved": 1 })");
+    UINT_PTR cookie = 0;
+    const ComPtr<IJXMediaGraph> capture = AddCaptureEntry(cookie);
+    ASSERT_EQ(capture->Load(u"<configure><source type=\"file\" "
+                            u"videofile=\"rtsp://capture/interleaved*0\" /></configure>"),
+              S_OK);
+    LONG interleaved = 0;
+    ASSERT_EQ(capture->GetInt(u"source\\interleaved", &interleaved), S_OK);
+    ASSERT_EQ(interleaved, 1);
+    Inject(capture.Get(), 0x8FD9, 305);
+
+    Send(msg::kSharedGraphEvent, 0, static_cast<LPARAM>(cookie));
+    EXPECT_EQ(StateChanges(capture.Get()), (std::vector<std::string>{kStopped, kRunning}));
+    EXPECT_EQ(Entry(u"obj-moniker-cam1").graph, capture);
+    EXPECT_EQ(Entry(u"obj-moniker-cam1").readyState, 1);
+    EXPECT_EQ(Entry(u"obj-moniker-cam1").statusText, u"");
 }
 
 // The processing graph ends on its own (the entry becomes failed) or asks to start over (it is
