@@ -731,7 +731,8 @@ public:
     void OnSourceRenderState(WPARAM source, LPARAM state);  // 1049
     void OnAudioEngineEvent();                              // 1053
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);        // WM_DPICHANGED
-    // Shared device graphs and outputs (app/main_dialog_output_messages.cpp).
+    // Shared device graphs (app/main_dialog_shared_graph_messages.cpp) and outputs
+    // (app/main_dialog_output_messages.cpp).
     void OnSharedGraphEvent(LPARAM cookie);                 // 1033
     void OnSharedSourceState(WPARAM cookie, LPARAM state);  // 1035
     void OnEncoderEvent(LPARAM eventId);                    // 1043
@@ -885,7 +886,6 @@ public:
     // The map declares itself protected; what follows stays public.
     DECLARE_MESSAGE_MAP()
 public:
-
     // ---- utilities: model look-ups, the view menus, the clipboard, pages and forwarding
     // (app/main_dialog_lookups.cpp, app/main_dialog_menus.cpp, app/main_dialog_clipboard.cpp,
     // app/main_dialog_pages.cpp, app/main_dialog_forwarding.cpp). The active view by index is
@@ -956,6 +956,17 @@ public:
     // Hands a camera's message, named by its sharing id, to the camera sharing service, under
     // its lock, and waits for the service to take it; nothing while sharing is off. 0.
     INT SendToCamerasShare(const CString& name, IUnknown* message);
+
+    // ---- shared device graph messages: the steps of 1033 and 1035
+    // (app/main_dialog_shared_graph_messages.cpp); the caller holds the sources lock. ----
+
+    // Drains the entry's capture graph; stops the entry when an event ended the capture or asked
+    // it to stop, restarts the graphs when an event asked for that.
+    void HandleCaptureGraphEvents(const CString& sharingId, PreloadedSourceEntry& entry);
+    // Drains the entry's processing graph; lets it go when it ended, rewinds it when asked.
+    void HandleProcessingGraphEvents(PreloadedSourceEntry& entry);
+    // The render object of the entry is ready: its picture size reaches the items that show it.
+    void ApplySharedSourceReady(const CString& sharingId, PreloadedSourceEntry& entry);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -1,9 +1,265 @@
-// The messages shared device graphs and outputs post to the main dialog. Being written.
-#include "app/main_dialog.h"
+// The messages the outputs' engine objects post to the main dialog: encoder errors (1043), the
+// virtual-camera processing graph's events (1044), writer graph events (1047) and the replay
+// buffer's picture (1052). Each carries an id, never a pointer: the handler looks the output up
+// under the outputs lock, so a message for an output that stopped meanwhile does nothing.
+#include <set>
 
-void CHaldorDlg::OnSharedGraphEvent(LPARAM) {}
-void CHaldorDlg::OnSharedSourceState(WPARAM, LPARAM) {}
-void CHaldorDlg::OnEncoderEvent(LPARAM) {}
-void CHaldorDlg::OnVirtualCameraGraphEvent() {}
-void CHaldorDlg::OnOutputGraphEvent(LPARAM) {}
-void CHaldorDlg::OnReplayVideoEvent(WPARAM, LPARAM) {}
+#include "app/graph_event_drain.h"
+#include "app/main_dialog.h"
+#include "common/util/pin_lookup.h"
+#include "control/automation/haldor_proxy.h"
+#include "items/video_item.h"
+#include "sources/video_source.h"
+
+namespace {
+
+// Engine event codes of the writer graph and their first parameters.
+constexpr LONG kWriterErrorAbort = EC_ERRORABORT;
+constexpr LONG kWriterFormatEvent = 6;
+constexpr LONG kFrameRateModeReset = 0x8003;
+constexpr HRESULT kConnectionReset = static_cast<HRESULT>(0x80072775);
+constexpr HRESULT kUnsupportedVideoCodec = static_cast<HRESULT>(0x8004025D);
+constexpr HRESULT kUnsupportedAudioCodec = static_cast<HRESULT>(0x8004025C);
+constexpr HRESULT kFormatChangedNeedsNewFile = static_cast<HRESULT>(0x8004022B);
+
+// The virtual-camera processing graph reports a client's connection value with this code, the
+// writer as second parameter.
+constexpr LONG kConnectionEvent = 0x8001;
+// The flag of the video source's output pin that says no client takes pictures.
+constexpr ULONGLONG kNoClientFlag = 0x20000000000ULL;
+
+// The flags of the new-file event after a restart: a restart that had to start a new file says
+// so with 0x20000.
+constexpr LONG kNewFileAfterRestart = 1;
+constexpr LONG kNewFileAfterFormatChange = 0x20001;
+
+// What one drain of a writer graph's events asks for.
+struct WriterGraphEvents {
+    bool unsupportedVideo = false;
+    bool unsupportedAudio = false;
+    bool frameRateModeReset = false;
+    bool restart = false;
+    bool newFile = false;
+};
+
+WriterGraphEvents CollectWriterGraphEvents(IJXMediaGraph& graph) {
+    WriterGraphEvents seen;
+    DrainGraphEvents(graph, [&seen](LONG code, LONG_PTR param1, LONG_PTR) {
+        if (code == kWriterErrorAbort && ParamIsResult(param1, kConnectionReset)) {
+            seen.restart = true;
+        } else if (code == kWriterFormatEvent) {
+            if (ParamIsResult(param1, kUnsupportedVideoCodec)) {
+                seen.unsupportedVideo = true;
+            } else if (ParamIsResult(param1, kUnsupportedAudioCodec)) {
+                seen.unsupportedAudio = true;
+            } else if (ParamIsResult(param1, kFormatChangedNeedsNewFile)) {
+                seen.restart = true;
+                seen.newFile = true;
+            }
+        } else if (code == kFrameRateModeReset) {
+            seen.frameRateModeReset = true;
+        }
+    });
+    return seen;
+}
+
+// A text lent to automation sinks for one firing.
+class FiredText {
+public:
+    explicit FiredText(const CString& text) : m_text(SysAllocString(text.GetString())) {}
+    FiredText(const FiredText&) = delete;
+    FiredText& operator=(const FiredText&) = delete;
+    ~FiredText() { SysFreeString(m_text); }
+    BSTR Get() const { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+// The part of `graph` called `name` as a filter; none when the graph has no such part.
+ComPtr<IBaseFilter> FindFilterPart(IJXMediaGraph& graph, const WCHAR* name) {
+    ComPtr<IUnknown> part;
+    ComPtr<IBaseFilter> filter;
+    if (SUCCEEDED(graph.FindPart(name, 0, part.GetAddressOf())) && part) {
+        part.As(&filter);
+    }
+    return filter;
+}
+
+// Walks the outputs, then the virtual-camera outputs, until `visit(name, output)` answers true.
+// The caller holds the outputs lock.
+template <class Visit>
+void ForEachOutput(CHaldorDlg& dialog, Visit&& visit) {
+    for (OutputMap* outputs : {&dialog.m_outputs, &dialog.m_virtualCameraOutputs}) {
+        for (auto& [name, output] : *outputs) {
+            if (visit(name, output)) {
+                return;
+            }
+        }
+    }
+}
+
+// The first output, in walking order, with that graph event id that `fits`; null for none. No
+// output matches the id 0, which outputs hold until they register.
+struct FoundOutput {
+    const CString* name = nullptr;
+    OutputEntry* output = nullptr;
+};
+template <class Fits>
+FoundOutput FindOutputByGraphEventId(CHaldorDlg& dialog, LPARAM eventId, Fits&& fits) {
+    FoundOutput found;
+    if (eventId != 0) {
+        ForEachOutput(dialog, [&](const CString& name, OutputEntry& output) {
+            if (output.graphEventId == eventId && fits(output)) {
+                found = {&name, &output};
+            }
+            return found.output != nullptr;
+        });
+    }
+    return found;
+}
+
+}  // namespace
+
+void CHaldorDlg::OnEncoderEvent(LPARAM eventId) {
+    if (eventId == 0) {
+        return;
+    }
+    CAutoLock outputsLock(&m_outputsLock);
+    // An output whose encoder is not built yet lets the search go on to the next one.
+    ForEachOutput(*this, [&](const CString& name, OutputEntry& output) {
+        if (output.encoderEventId != eventId) {
+            return false;
+        }
+        if (output.hwEncoderEvents) {
+            m_appEventQueue.PostAppOnEvent(u"streaming:hardware_video_codec_error", name,
+                                           output.encoderShareId);
+            return true;
+        }
+        if (!output.softwareEncoderGraph) {
+            return false;
+        }
+        // Copied and held: the page hears each event at once, and may stop the output.
+        const ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+        const CString channel = name;
+        const CString encoderShareId = output.encoderShareId;
+        DrainGraphEvents(*encoder, [&](LONG code, LONG_PTR, LONG_PTR) {
+            if (code == EC_ERRORABORT) {
+                m_appEventQueue.PostAppOnEvent(u"streaming:sysmem_video_codec_error", channel,
+                                               encoderShareId);
+            }
+        });
+        return true;
+    });
+}
+
+void CHaldorDlg::OnVirtualCameraGraphEvent() {
+    if (!m_virtualCameraGraph) {
+        return;
+    }
+    // Held, so that a page that rebuilds the output from inside a notification cannot free it.
+    const ComPtr<IJXMediaGraph> graph = m_virtualCameraGraph;
+    const ComPtr<IBaseFilter> writer = FindFilterPart(*graph, u"FileWriter");
+    bool connectionChanged = false;
+    DrainGraphEvents(*graph, [&](LONG code, LONG_PTR param1, LONG_PTR param2) {
+        if (code != kConnectionEvent || !writer ||
+            param2 != reinterpret_cast<LONG_PTR>(writer.Get())) {
+            return;
+        }
+        m_virtualCameraConnected = static_cast<INT>(param1);
+        CString value;
+        value.Format(u"%d", m_virtualCameraConnected);
+        m_appEventQueue.PostAppOnEvent(u"propupdate", u"vcamconn", value);
+        connectionChanged = true;
+    });
+    if (!connectionChanged) {
+        return;
+    }
+    // Without a client the video source need not make pictures.
+    const ComPtr<IBaseFilter> videoSource = FindFilterPart(*graph, u"Live:VideoSource");
+    const ComPtr<IPin> pin = GetOutputPinOf(videoSource.Get(), 0);
+    ComPtr<IJXFilterProp> flags;
+    if (pin && SUCCEEDED(pin.As(&flags))) {
+        if (m_virtualCameraConnected == 0) {
+            flags->SetFlagBits(kNoClientFlag);
+        } else {
+            flags->ClearFlagBits(kNoClientFlag);
+        }
+    }
+}
+
+void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
+    CAutoLock outputsLock(&m_outputsLock);
+    const FoundOutput found = FindOutputByGraphEventId(
+        *this, eventId, [](const OutputEntry& output) { return bool(output.writerGraph); });
+    if (found.output == nullptr) {
+        return;
+    }
+    // Copied and held: the automation clients are called below, and may stop the output.
+    const ComPtr<IJXMediaGraph> writer = found.output->writerGraph;
+    const CString channel = *found.name;
+    const CString fileName = found.output->fileName;
+    const WriterGraphEvents seen = CollectWriterGraphEvents(*writer);
+    if (seen.unsupportedVideo) {
+        m_appEventQueue.PostAppOnEvent(u"streaming:unsupported_video_codec", channel, nullptr);
+    }
+    if (seen.unsupportedAudio) {
+        m_appEventQueue.PostAppOnEvent(u"streaming:unsupported_audio_codec", channel, nullptr);
+    }
+    if (seen.frameRateModeReset) {
+        m_appEventQueue.PostAppOnEvent(u"streaming:framerate_mode_reset", channel, nullptr);
+    }
+    if (!seen.restart) {
+        return;
+    }
+    // The clients hear of the restart at once, before the file it starts, not in turn with the
+    // queued notifications.
+    const FiredText channelText(channel);
+    if (m_automationProxy != nullptr) {
+        const FiredText restartText(u"streaming:restart");
+        m_automationProxy->Fire_OnEvent(restartText.Get(), channelText.Get(), nullptr);
+    }
+    StopGraph(*writer);
+    if (!fileName.IsEmpty() && m_automationProxy != nullptr) {
+        const FiredText fileText(fileName);
+        m_automationProxy->Fire_OnNewFile(
+            fileText.Get(), seen.newFile ? kNewFileAfterFormatChange : kNewFileAfterRestart, 0,
+            channelText.Get());
+    }
+    RunGraph(*writer);
+}
+
+void CHaldorDlg::OnReplayVideoEvent(WPARAM eventId, LPARAM state) {
+    // The replay buffer's picture became ready: the output viewers that show it take it up.
+    constexpr LPARAM kPictureReady = 3;
+    CAutoLock outputsLock(&m_outputsLock);
+    const FoundOutput found = FindOutputByGraphEventId(
+        *this, static_cast<LPARAM>(eventId), [](const OutputEntry& output) {
+            return output.videoObject && output.fileType == u"replay";
+        });
+    if (found.output == nullptr || state != kPictureReady) {
+        return;
+    }
+    const CString& channel = *found.name;
+    CAutoLock renderLock(&m_renderLock);
+    if (found.output->writerGraph) {
+        found.output->writerGraph->SetInt(u"target\\video\\update", 1);
+    }
+    std::set<CVideoSource*> seen;
+    std::vector<ComPtr<CVideoSource>> viewers;
+    presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            CVideoSource* source = item->source.Get();
+            if (source != nullptr && source->type == SOURCE_KIND_OUTPUT_VIEWER &&
+                source->item == channel && seen.insert(source).second) {
+                viewers.emplace_back(source);
+            }
+        }
+    });
+    for (const ComPtr<CVideoSource>& viewer : viewers) {
+        for (CVideoItem* item : viewer->items) {
+            item->UpdateRender();
+        }
+        RefreshScenesOfItems(viewer.Get());
+    }
+}

@@ -35,6 +35,7 @@ HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePla
         return E_INVALIDARG;
     }
     PreloadedSourceEntry entry;
+    entry.cookie = NewPreloadedEntryCookie();
     entry.sharingKind = kind;
     const HRESULT built = BuildPreloadedEntry(id, settings, entry);
     ApplyPreloadBuildResult(built, entry.readyState, reload);

@@ -1,5 +1,21 @@
 #include "app/preloaded_sources.h"
 
+#include <algorithm>
+
+#include "common/util/text_helpers.h"
+
+UINT_PTR NewPreloadedEntryCookie() {
+    return static_cast<UINT_PTR>(NextUniqueCounter());
+}
+
+PreloadedSourceMap::iterator FindPreloadedEntryByCookie(PreloadedSourceMap& map, UINT_PTR cookie) {
+    if (cookie == 0) {
+        return map.end();
+    }
+    return std::find_if(map.begin(), map.end(),
+                        [cookie](const auto& entry) { return entry.second.cookie == cookie; });
+}
+
 void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload) {
     if (buildResult == kPreloadBuildSkipped) {
         if (readyState != 1) {

@@ -6,10 +6,12 @@
 #include <map>
 
 #include "engines/mediagraph/media_graph.h"
+#include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 #include "records/external_source.h"
+#include "records/source_place.h"
 
 // What building an entry's graph answers when the graph was built only in part: the entry is
 // kept, not ready, and the source reloads.
@@ -18,11 +20,29 @@ constexpr HRESULT kPartialGraphBuild = static_cast<HRESULT>(0x00040267);
 constexpr HRESULT kPreloadBuildSkipped = 1;
 
 struct PreloadedSourceEntry {
+    // The number the entry's engine objects carry in their messages to the dialog (1033, 1035)
+    // in place of a pointer: the handlers look it up in the map, so a message that arrives after
+    // the entry went finds nothing. Unique for the process's life; 0 is never given.
+    UINT_PTR cookie = 0;
+    // The capture graph.
     ComPtr<IJXMediaGraph> graph;
     // The shared graph holder's graph; used where the entry has no graph of its own.
     ComPtr<IJXMediaGraph> sharedGraph;
-    // 0 failed, 1 ready, 2 partly ready.
+    // The graph that processes the captured picture before the render object takes it; none
+    // for most devices.
+    ComPtr<IJXMediaGraph> processingGraph;
+    // The render engine object that shows the entry's picture.
+    ComPtr<IRenderObject> renderObject;
+    // 0 failed, 1 ready, 2 partly ready; 3 and above report why the entry is not ready (3: it
+    // stopped without a signal, or the feed's application does not run).
     BYTE readyState = 0;
+    // A value kept with the ready state and reset with it when the entry stops.
+    INT readyStateValue = 0;
+    // Why the capture graph stopped ("devicelost", "complete:<code>", ...), and its details.
+    CString statusText;
+    CString detailText;
+    // The picture size an external source reports once it is ready.
+    SIZE nativeSize{0, 0};
     // "moniker" (capture device) or "extsrc" (external source).
     CString sharingKind;
     // Set when building took too long, so that it is not tried again on every start.
@@ -42,6 +62,12 @@ struct PreloadedSourceEntry {
 
 // Sharing id (CVideoSourcePlace::BuildObjectId) -> entry, ordered by the id's characters.
 using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
+
+// A new entry's cookie.
+UINT_PTR NewPreloadedEntryCookie();
+
+// The entry whose cookie is `cookie`; the map's end for none (and for 0).
+PreloadedSourceMap::iterator FindPreloadedEntryByCookie(PreloadedSourceMap& map, UINT_PTR cookie);
 
 // The outcome of building an entry's graph: the entry's ready state, and whether the source
 // that asked must reload (`reload` set to 1; left as it was otherwise).

@@ -19,6 +19,24 @@ struct OutputEntry {
     UINT64 startTick = 0;
     // The graph that encodes and writes the output; none until the output is built.
     ComPtr<IJXMediaGraph> writerGraph;
+
+    // What the window procedure reads when the output's engine objects report (messages 1043,
+    // 1047 and 1052). Plain fields for now: building an output fills them.
+    // The ids the output's encoder objects and its graphs post their events under; 0 while the
+    // output has registered for none, which no message matches.
+    LPARAM encoderEventId = 0;
+    LPARAM graphEventId = 0;
+    // The encoder: the device's hardware encoder reports through its event object, a software
+    // encoder runs in a graph of its own; an output has at most one of them.
+    ComPtr<IUnknown> hwEncoderEvents;
+    ComPtr<IJXMediaGraph> softwareEncoderGraph;
+    // The id of the encoder the output shares with others ("ctxshareid"); may be empty.
+    CString encoderShareId;
+    // The file the output writes, and its type ("replay" for the replay buffer).
+    CString fileName;
+    CString fileType;
+    // The video object that reads the writer graph's picture back for the replay buffer.
+    ComPtr<IUnknown> videoObject;
 };
 
 // Channel name -> output, ordered by the name's characters.

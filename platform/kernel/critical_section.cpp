@@ -2,6 +2,8 @@
 
 #include "platform/kernel/critical_section_testing.h"
 
+#include <type_traits>
+
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
 
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
@@ -63,6 +65,14 @@ std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
     std::lock_guard lock(section.state);
     const std::uint64_t queued = section.nextTicket - section.serving;
     return static_cast<std::size_t>(section.owner == std::thread::id() ? queued : queued - 1);
+}
+
+// A CCritSec is its section and nothing else (standard layout, one member), so the object and
+// its section share one address.
+static_assert(std::is_standard_layout_v<CCritSec> && sizeof(CCritSec) == sizeof(CRITICAL_SECTION));
+
+CRITICAL_SECTION& SectionOf(CCritSec& lock) {
+    return *reinterpret_cast<CRITICAL_SECTION*>(&lock);
 }
 
 }  // namespace haldor::kernel_testing

@@ -10,4 +10,7 @@ namespace haldor::kernel_testing {
 // Threads queued in EnterCriticalSection behind the owner.
 std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section);
 
+// The section a CCritSec wraps, so that tests can ask the questions above of an object's lock.
+CRITICAL_SECTION& SectionOf(CCritSec& lock);
+
 }  // namespace haldor::kernel_testing

@@ -1,0 +1,186 @@
+// For the tests of the messages engines post to the main dialog: a dialog with scenes, media
+// graphs whose events the tests inject, the shell page's calls and the automation events
+// recorded, and a watch on which of the dialog's locks a handler takes. Test code only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
+#include "control/automation/haldor_proxy.h"
+#include "control/automation/recording_event_sink_test_support.h"
+#include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/media_graph_testing.h"
+#include "platform/kernel/critical_section_testing.h"
+#include "scenes/scene_test_support.h"
+
+namespace haldor::testing {
+
+// The shell page: every script the notification queue runs there, in order.
+class RecordingPageHost final : public ShellPageHost {
+public:
+    bool IsPageReady(const CString&) override { return true; }
+    HRESULT RunScript(const CString&, const CString& script) override {
+        std::lock_guard lock(m_mutex);
+        m_scripts.emplace_back(script.GetString());
+        return S_OK;
+    }
+    std::vector<std::u16string> Scripts() {
+        std::lock_guard lock(m_mutex);
+        return m_scripts;
+    }
+    void Clear() {
+        std::lock_guard lock(m_mutex);
+        m_scripts.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::u16string> m_scripts;
+};
+
+// A render object that answers "NativeSize" with `nativeSize`, or fails with `sizeFailure`.
+class SizedRenderObject final : public ComObject<IRenderObject> {
+public:
+    HRESULT GetPair(const WCHAR* path, LONG* first, LONG* second) override {
+        if (std::u16string_view(path) != u"NativeSize" || FAILED(sizeFailure)) {
+            return FAILED(sizeFailure) ? sizeFailure : E_INVALIDARG;
+        }
+        *first = nativeSize.cx;
+        *second = nativeSize.cy;
+        return S_OK;
+    }
+    HRESULT GetInt(const WCHAR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetInt(const WCHAR*, LONG) override { return E_NOTIMPL; }
+    HRESULT SetUInt(const WCHAR*, ULONG) override { return E_NOTIMPL; }
+    HRESULT GetInt64(const WCHAR*, LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT SetInt64(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT GetText(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetText(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT SetCompanion(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT Update(const WCHAR*, const BYTE*) override { return E_NOTIMPL; }
+    HRESULT GrabPicture(BYTE**) override { return E_NOTIMPL; }
+    HRESULT SetObjectProperty(const WCHAR*, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT FindPart(const WCHAR*, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT AttachObject(const WCHAR*, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ShowPropertyPage(const WCHAR*, HWND, LONG) override { return E_NOTIMPL; }
+
+    SIZE nativeSize{0, 0};
+    HRESULT sizeFailure = S_OK;
+};
+
+// Which locks a handler took, seen from another thread.
+struct LockUse {
+    bool waitedFor = false;  // the handler came to wait for the watched lock
+    bool heldOuter = false;  // ... while it held the outer lock
+};
+
+// Runs `handle` on a thread of its own while this thread holds `watched`. A handler that takes
+// `watched` queues behind this thread, which sees it and, with an `outer` lock, tries that one:
+// held by the handler when it cannot be had; `whileWaiting` (may be empty) then looks at what
+// the handler did so far. Then `watched` is let go and the handler ends. No time is measured:
+// the handler either queues or finishes.
+inline LockUse WatchLock(CCritSec& watched, CCritSec* outer, const std::function<void()>& handle,
+                         const std::function<void()>& whileWaiting = {}) {
+    using haldor::kernel_testing::SectionOf;
+    using haldor::kernel_testing::ThreadsWaitingFor;
+    CRITICAL_SECTION& section = SectionOf(watched);
+    std::atomic<bool> done{false};
+    EnterCriticalSection(&section);
+    std::thread handler([&] {
+        handle();
+        done = true;
+    });
+    while (!done && ThreadsWaitingFor(section) == 0) {
+        std::this_thread::yield();
+    }
+    LockUse use;
+    use.waitedFor = ThreadsWaitingFor(section) != 0;
+    if (use.waitedFor && outer != nullptr) {
+        CRITICAL_SECTION& outerSection = SectionOf(*outer);
+        use.heldOuter = TryEnterCriticalSection(&outerSection) == FALSE;
+        if (!use.heldOuter) {
+            LeaveCriticalSection(&outerSection);
+        }
+    }
+    if (use.waitedFor && whileWaiting) {
+        whileWaiting();
+    }
+    LeaveCriticalSection(&section);
+    handler.join();
+    return use;
+}
+
+// A dialog with scenes (SceneUsersTest), the media-graph engine, a recording shell page and,
+// once AdviseAutomation ran, an automation object with a recording sink.
+class EngineMessagesTest : public SceneUsersTest {
+protected:
+    void SetUp() override {
+        SceneUsersTest::SetUp();
+        ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+        dialog.m_appEventQueue.SetPageHost(&page);
+    }
+    void TearDown() override {
+        dialog.m_appEventQueue.SetPageHost(nullptr);
+        dialog.m_automationProxy = nullptr;
+        dialog.m_outputs.clear();
+        dialog.m_virtualCameraOutputs.clear();
+        dialog.m_preloadedSources.clear();
+        dialog.m_virtualCameraGraph.Reset();
+        SceneUsersTest::TearDown();
+        media_graph_testing::ResetMediaGraphHooks();
+    }
+
+public:
+    // The automation object's events reach `sink` from now on.
+    void AdviseAutomation() {
+        proxy = ComPtr<CHaldorProxy>(new CHaldorProxy());
+        sink = ComPtr<RecordingEventSink>(new RecordingEventSink());
+        DWORD cookie = 0;
+        ASSERT_EQ(proxy->Advise(static_cast<IDispatch*>(sink.Get()), &cookie), S_OK);
+        dialog.m_automationProxy = proxy.Get();
+    }
+
+    static void Inject(IJXMediaGraph* graph, LONG code, LONG_PTR param1 = 0, LONG_PTR param2 = 0) {
+        media_graph_testing::MediaGraphHooks::Of(graph)->InjectEvent(code, param1, param2);
+    }
+    // The arguments of one operation the graph was asked, in order ("state\state=stopped").
+    static std::vector<std::string> Calls(IJXMediaGraph* graph, const char* operation) {
+        std::vector<std::string> calls;
+        for (const JournalEntry& entry :
+             media_graph_testing::MediaGraphHooks::Of(graph)->Journal().EntriesOf(operation)) {
+            calls.push_back(entry.arguments);
+        }
+        return calls;
+    }
+    static std::vector<std::string> StateChanges(IJXMediaGraph* graph) {
+        return Calls(graph, "SetText");
+    }
+    // Events still waiting in the graph.
+    static bool HasEvents(IJXMediaGraph* graph) {
+        LONG code = 0;
+        LONG_PTR param1 = 0;
+        LONG_PTR param2 = 0;
+        return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK;
+    }
+
+    // An item whose placed rectangle shows whether it was updated since.
+    static CVideoItem* MarkUnplaced(CVideoItem* item) {
+        item->placedRect = RectF{-5, -5, -5, -5};
+        return item;
+    }
+    static bool WasUpdated(const CVideoItem* item) { return item->placedRect.left != -5; }
+
+    RecordingPageHost page;
+    ComPtr<CHaldorProxy> proxy;
+    ComPtr<RecordingEventSink> sink;
+};
+
+}  // namespace haldor::testing
