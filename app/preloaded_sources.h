@@ -6,10 +6,12 @@
 #include <map>
 
 #include "engines/mediagraph/media_graph.h"
+#include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 #include "records/external_source.h"
+#include "records/source_place.h"
 
 // What building an entry's graph answers when the graph was built only in part: the entry is
 // kept, not ready, and the source reloads.
@@ -21,7 +23,7 @@ struct PreloadedSourceEntry {
     ComPtr<IJXMediaGraph> graph;
     // The shared graph holder's graph; used where the entry has no graph of its own.
     ComPtr<IJXMediaGraph> sharedGraph;
-    // 0 failed, 1 ready, 2 partly ready.
+    // 0 failed, 1 ready, 2 partly ready, kPreloadRestartPending released for a rebuild.
     BYTE readyState = 0;
     // "moniker" (capture device) or "extsrc" (external source).
     CString sharingKind;
@@ -33,6 +35,18 @@ struct PreloadedSourceEntry {
     // The graph that carries the entry's sound and state.
     IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
 
+    // ---- What the capture device health check reads and keeps. ----
+    // The render-engine objects of a device entry: the one that reports the frames the device
+    // delivered ("stats\frames") and the one that knows the picture size it shows
+    // ("target\video\native"). None until the device graph upkeep makes them.
+    ComPtr<IRenderObject> sourceObject;
+    ComPtr<IRenderObject> renderObject;
+    // Set by the device when its camera controls changed; none for a device without one. The
+    // device graph upkeep that makes it closes it.
+    HANDLE deviceEvent = nullptr;
+    // The camera roll the entry's items were last turned by.
+    LONG lastCameraRoll = 0;
+
     // The events of the device's own video encoder, held while an output encodes with it.
     ComPtr<IUnknown> hwEncoderEvents;
     // Lets go of the encoder's events before the graph goes, so that no encoder event reaches
@@ -40,11 +54,20 @@ struct PreloadedSourceEntry {
     void StopHwEncoder() { hwEncoderEvents.Reset(); }
 };
 
+// The ready state of an entry whose device was found broken and released: not ready, so the next
+// source graph upkeep builds it again.
+constexpr BYTE kPreloadRestartPending = 4;
+
 // Sharing id -> entry, ordered by the id's characters (letter case counts).
 using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
 
 // "obj-<kind>-<text>"; empty for a source of no sharing kind.
 CString MakeSharingId(const CString& sharingKind, const CString& sourceText);
+// The source text a sharing id of `sharingKind` was made from (the device's id for a capture
+// device); empty when the id is not of that kind.
+CString SharedSourceText(const CString& sharingId, const CString& sharingKind);
+// The sharing id of the source the settings describe; empty for a source that is not shared.
+CString SharingIdOf(const CVideoSourcePlace& settings);
 
 // The outcome of building an entry's graph: the entry's ready state, and whether the source
 // that asked must reload (`reload` set to 1; left as it was otherwise).
