@@ -778,13 +778,14 @@ public:
     // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
     void OnReplayStartTimer();
     // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): applies
-    // an output command document (virtual, so that a test dialog can watch the commands); the
-    // device checks of a camera's input size and signal, each 0 when the device must restart.
+    // an output command document; the device checks of a camera's input size and signal, each
+    // 0 when the device must restart. Virtual, so that a test dialog can watch the commands and
+    // answer for the device.
     virtual HRESULT ChangeStream(const CString& document, INT flags);
-    INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties, LONG width,
-                              LONG height);
-    INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
-                                  IKsPropertySet* properties);
+    virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
+                                      LONG width, LONG height);
+    virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
+                                          IKsPropertySet* properties);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -400,6 +400,23 @@ TEST_F(TimerTest, AnUnpluggedDeviceIsReleasedForTheNextRebuild) {
     }
 }
 
+TEST_F(TimerTest, AnItemThatKeepsItsSizeByHandStopsTheInputChecksOfItsDevice) {
+    const CString id = u"obj-moniker-cam1";
+    EXPECT_TRUE(dialog.InputChecksAllowed(id));  // no item shows the device
+
+    CVideoItem* automatic = AddItem(*shown, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
+    CVideoItem* otherDevice = AddItem(*shown, u"cam2", SOURCE_KIND_CAPTURE_DEVICE);
+    otherDevice->source->autoresdet = 0;
+    EXPECT_TRUE(dialog.InputChecksAllowed(id));
+
+    ComPtr<CVideoPlaceConfig> unlisted = NewScene(true);
+    CVideoItem* byHand = AddItem(*unlisted, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
+    byHand->source->autoresdet = 0;
+    EXPECT_FALSE(dialog.InputChecksAllowed(id));
+    EXPECT_TRUE(dialog.InputChecksAllowed(u"obj-moniker-cam3"));
+    EXPECT_EQ(automatic->source->autoresdet, 1);
+}
+
 // ---- Timer 108 and the dispatch ----
 
 TEST_F(TimerTest, TheRawInputTimerDropsKeyboardRegistrationsAndUnknownIdsDoNothing) {
