@@ -2,6 +2,7 @@
 // actions of the local media files the views show. Runs on the window thread without a dialog
 // lock; each item is held while it is used.
 #include <list>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -59,9 +60,8 @@ INT EffectiveFinishAction(const CVideoSource& source) {
 
 void CHaldorDlg::OnMediaTimer() {
     std::set<CVideoSource*> visited;
-    for (size_t index = 0; index < m_views.size(); ++index) {
-        CHaldorView* view = m_views[index].get();
-        if (view == nullptr || !view->m_videoDlg) {
+    for (const std::unique_ptr<CHaldorView>& view : m_views) {
+        if (!view || !view->m_videoDlg) {
             continue;
         }
         ComPtr<CVideoPlaceConfig> scene;
