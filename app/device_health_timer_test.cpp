@@ -79,12 +79,12 @@ protected:
         com_testing::ResetComClassTable();
     }
 
-    PreloadedSourceEntry& Entry() {
-        return dialog.m_preloadedSources[CString(u"obj-moniker-") + kCamera];
-    }
+    static CString SharingId() { return CString(u"obj-moniker-") + kCamera; }
+    PreloadedSourceEntry& Entry() { return dialog.m_preloadedSources[SharingId()]; }
+    // The presentation keeps a device's camera settings under its sharing id.
     void KeepCameraSettings() {
-        CVideoPlaceGlobalCam& camera = dialog.presentation.global.cameras[kCamera];
-        camera.id = kCamera;
+        CVideoPlaceGlobalCam& camera = dialog.presentation.global.cameras[SharingId()];
+        camera.id = SharingId();
     }
 
     DeviceWatchingDialog dialog;
@@ -98,7 +98,7 @@ TEST_F(DeviceHealthTimerTest, TheDeliveredSizeReachesTheDeviceCheckOfAKnownCamer
     dialog.OnTimer(kDeviceHealthTimer);
     ASSERT_EQ(dialog.sizes.size(), 1u);
     EXPECT_EQ(dialog.sizes[0], std::make_pair(LONG{640}, LONG{480}));
-    EXPECT_EQ(dialog.checkedCameras[0], kCamera);
+    EXPECT_EQ(dialog.checkedCameras[0], SharingId());
     EXPECT_EQ(dialog.signalPolls, 0);  // a camera without crossbar has no signal to poll
     EXPECT_TRUE(Entry().graph);
     EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);

@@ -767,9 +767,9 @@ public:
                           IJXMediaGraph& graph);
     // Whether no item of the device holds its input format against the input checks.
     bool InputChecksAllowed(const CString& sharingId);
-    // The presentation's camera settings for the device; none when it keeps none.
-    CVideoPlaceGlobalCam* FindCameraRecord(const CString& sharingId,
-                                           const PreloadedSourceEntry& entry);
+    // The presentation's camera settings for the device, kept under its sharing id; none when
+    // it keeps none.
+    CVideoPlaceGlobalCam* FindCameraRecord(const CString& sharingId);
     // Stops and lets go of the device's graph and marks the graphs for a rebuild.
     void ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEntry& entry);
     // Timer 106 (app/main_dialog_screen_timer.cpp): reloads the screen sources whose target

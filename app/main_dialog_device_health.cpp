@@ -115,7 +115,7 @@ bool CHaldorDlg::CheckSharedDevice(const CString& sharingId, PreloadedSourceEntr
         WaitForSingleObject(entry.deviceEvent, 0) == WAIT_OBJECT_0) {
         FollowCameraRoll(sharingId, entry, *graph);
     }
-    CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId, entry);
+    CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId);
     if (camera != nullptr && InputChecksAllowed(sharingId)) {
         const SIZE size = DeliveredSize(*graph, entry);
         const ComPtr<IKsPropertySet> properties =
@@ -149,7 +149,7 @@ void CHaldorDlg::FollowCameraRoll(const CString& sharingId, PreloadedSourceEntry
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
         for (const ComPtr<CVideoItem>& item : scene->items) {
             const ComPtr<CVideoSource> source = item->source;
-            if (source && SharingIdOf(*source) == sharingId && SetSourceRotation(*source, roll)) {
+            if (source && BuildObjectId(*source) == sharingId && SetSourceRotation(*source, roll)) {
                 turned.push_back(source);
             }
         }
@@ -170,7 +170,7 @@ bool CHaldorDlg::InputChecksAllowed(const CString& sharingId) {
     const auto allows = [&sharingId](const CVideoPlaceConfig& scene) {
         for (const ComPtr<CVideoItem>& item : scene.items) {
             const CVideoSource* source = item->source.Get();
-            if (source != nullptr && SharingIdOf(*source) == sharingId &&
+            if (source != nullptr && BuildObjectId(*source) == sharingId &&
                 (HasActiveAttachedPage(*item) || source->autoresdet == 0)) {
                 return false;
             }
@@ -193,10 +193,8 @@ bool CHaldorDlg::InputChecksAllowed(const CString& sharingId) {
     return allowed;
 }
 
-CVideoPlaceGlobalCam* CHaldorDlg::FindCameraRecord(const CString& sharingId,
-                                                   const PreloadedSourceEntry& entry) {
-    const CString deviceId = SharedSourceText(sharingId, entry.sharingKind);
-    const auto found = presentation.global.cameras.find(deviceId);
+CVideoPlaceGlobalCam* CHaldorDlg::FindCameraRecord(const CString& sharingId) {
+    const auto found = presentation.global.cameras.find(sharingId);
     return found == presentation.global.cameras.end() ? nullptr : &found->second;
 }
 
@@ -204,7 +202,7 @@ void CHaldorDlg::ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEn
     if (entry.graph) {
         entry.graph->SetText(u"state\\state", u"stopped");
     }
-    if (CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId, entry)) {
+    if (CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
         RouteSharedCrossbar(entry, *camera);
     }
     entry.StopHwEncoder();

@@ -12,7 +12,7 @@
 #include "sources/video_source.h"
 
 void CHaldorDlg::OnScreenTargetTimer() {
-    const ULONGLONG now = GetTickCount64();
+    const DWORD now = GetTickCount();
     std::set<CVideoSource*> visited;
     std::vector<ComPtr<CVideoSource>> reloaded;
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
@@ -26,7 +26,7 @@ void CHaldorDlg::OnScreenTargetTimer() {
             INT changed = 0;
             source->CheckScreenTarget(changed);
             const bool capturesNothing =
-                source->captureState == 0 && IsOverdue(source->captureStateTick, now);
+                source->renderState == 0 && IsOverdue(source->renderStateTick, now);
             if (changed != 0 || capturesNothing) {
                 source->Reload();
                 reloaded.push_back(source);

@@ -12,10 +12,18 @@
 #include "sources/item_source_kind.h"
 #include "sources/video_source.h"
 
+namespace {
+
+CString SharingIdOf(const CVideoSource& source) {
+    return MakeSharingId(GetItemSourceKind(source.type, source.item), source.item);
+}
+
+}  // namespace
+
 HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePlace& settings,
                                   INT& reload) {
     const CString kind = GetItemSourceKind(settings.type, settings.item);
-    const CString id = SharingIdOf(settings);
+    const CString id = MakeSharingId(kind, settings.item);
     if (id.IsEmpty() || map.count(id) != 0) {
         return E_INVALIDARG;
     }

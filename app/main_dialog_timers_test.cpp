@@ -110,7 +110,8 @@ protected:
         return source;
     }
 
-    haldor::ManualClock clock{100000};
+    // Near the 32-bit wrap, so that the screen checks count ticks across it.
+    haldor::ManualClock clock{0xFFFFF000ull};
     ComPtr<CVideoPlaceConfig> shown;
     std::vector<ComPtr<CVideoSource>> played;
 };
@@ -288,8 +289,8 @@ TEST_F(TimerTest, AScreenSourceWithoutPicturesIsReloadedOnlyAfterMoreThanTwoSeco
         CVideoItem* item = AddItem(*shown, u"desktop", SOURCE_KIND_SCREEN);
         CVideoSource* source = item->source.Get();
         ASSERT_EQ(source->type, SOURCE_KIND_SCREEN);
-        source->captureState = c.state;
-        source->captureStateTick = GetTickCount64();
+        source->renderState = c.state;
+        source->renderStateTick = GetTickCount();
         // A source with a user starts again when reloaded, and a start unloads first.
         source->heldHiddenUsers = 1;
         source->unloadTime = 1;

@@ -1,7 +1,5 @@
 #include "app/preloaded_sources.h"
 
-#include "sources/item_source_kind.h"
-
 CString MakeSharingId(const CString& sharingKind, const CString& sourceText) {
     if (sharingKind.IsEmpty()) {
         return CString();
@@ -11,18 +9,6 @@ CString MakeSharingId(const CString& sharingKind, const CString& sourceText) {
     id += u'-';
     id += sourceText;
     return id;
-}
-
-CString SharedSourceText(const CString& sharingId, const CString& sharingKind) {
-    const CString prefix = MakeSharingId(sharingKind, CString());
-    if (prefix.IsEmpty() || sharingId.Left(prefix.GetLength()) != prefix) {
-        return CString();
-    }
-    return sharingId.Mid(prefix.GetLength());
-}
-
-CString SharingIdOf(const CVideoSourcePlace& settings) {
-    return MakeSharingId(GetItemSourceKind(settings.type, settings.item), settings.item);
 }
 
 void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload) {

@@ -11,7 +11,6 @@
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 #include "records/external_source.h"
-#include "records/source_place.h"
 
 // What building an entry's graph answers when the graph was built only in part: the entry is
 // kept, not ready, and the source reloads.
@@ -63,11 +62,6 @@ using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
 
 // "obj-<kind>-<text>"; empty for a source of no sharing kind.
 CString MakeSharingId(const CString& sharingKind, const CString& sourceText);
-// The source text a sharing id of `sharingKind` was made from (the device's id for a capture
-// device); empty when the id is not of that kind.
-CString SharedSourceText(const CString& sharingId, const CString& sharingKind);
-// The sharing id of the source the settings describe; empty for a source that is not shared.
-CString SharingIdOf(const CVideoSourcePlace& settings);
 
 // The outcome of building an entry's graph: the entry's ready state, and whether the source
 // that asked must reload (`reload` set to 1; left as it was otherwise).

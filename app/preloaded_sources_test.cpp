@@ -48,19 +48,6 @@ TEST(PreloadedSources, SourceRestartsWhenItsStateNoLongerFollowsItsEntry) {
     }
 }
 
-TEST(PreloadedSources, TheDeviceTextComesBackOutOfItsSharingId) {
-    CVideoSourcePlace camera;
-    camera.type = SOURCE_KIND_CAPTURE_DEVICE;
-    camera.item = u"@device:pnp:\\\\?\\usb#cam-obj-moniker-";
-    const CString id = SharingIdOf(camera);
-    EXPECT_EQ(id, CString(u"obj-moniker-") + camera.item);
-    EXPECT_EQ(SharedSourceText(id, u"moniker"), camera.item);
-    // Another kind's id, or no kind at all, names no device.
-    EXPECT_EQ(SharedSourceText(id, u"extsrc"), u"");
-    EXPECT_EQ(SharedSourceText(id, u""), u"");
-    EXPECT_EQ(SharedSourceText(u"obj-mon", u"moniker"), u"");
-}
-
 TEST(PreloadedSources, ExternalSourcePageFollowsTheSourceState) {
     CHaldorExtSrcXML description;
     EXPECT_EQ(ExternalSourcePageForState(description, 3), CString());

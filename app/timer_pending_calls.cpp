@@ -1,7 +1,13 @@
 #include "app/timer_pending_calls.h"
 
 #include "app/main_dialog.h"
+#include "app/preloaded_sources.h"
 #include "items/video_item.h"
+#include "sources/item_source_kind.h"
+
+CString BuildObjectId(const CVideoSourcePlace& settings) {
+    return MakeSharingId(GetItemSourceKind(settings.type, settings.item), settings.item);
+}
 
 void UpdatePluginTimeText(CVideoItem&) {}
 

@@ -1,18 +1,24 @@
-// What the timer work asks of parts of the program that do not exist yet: the media time text
-// of plug-in items, item properties by key, a source's rotation by a camera's roll, the pages
-// attached to items and the crossbar routing of a shared device. Each does what the program
-// holds today, so that each caller keeps its one call and only this file changes as those
-// parts come.
+// What the timer work asks of parts of the program that do not exist yet: the sharing id of a
+// source, the media time text of plug-in items, item properties by key, a source's rotation by a
+// camera's roll, the pages attached to items and the crossbar routing of a shared device. Each does
+// what the program holds today, so that each caller keeps its one call and only this file changes
+// as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
+#include "platform/text/cstring.h"
 
 class CVideoItem;
 class CVideoPlaceGlobalCam;
+class CVideoSourcePlace;
 class CVideoSource;
 struct PreloadedSourceEntry;
 
+// The id of the shared engine objects the settings' source uses, as the preloaded sources map
+// keys them; empty for a source that is not shared. The settings record does not make its own
+// id yet, so it is made here as the source upkeep makes it.
+CString BuildObjectId(const CVideoSourcePlace& settings);
 // The media time text an item with a plug-in page shows; plug-in item pages do not exist yet.
 void UpdatePluginTimeText(CVideoItem& item);
 // Sets an item property by key at a trust level. Only "prop:visible" is known yet; other keys

@@ -5,9 +5,9 @@
 
 #include "platform/base/types.h"
 
-constexpr ULONGLONG kTimerOverdueMs = 2000;
+constexpr DWORD kTimerOverdueMs = 2000;
 
-// Ticks are the 64-bit millisecond count; a moment in the future is not overdue.
-constexpr bool IsOverdue(ULONGLONG since, ULONGLONG now) {
-    return now > since && now - since > kTimerOverdueMs;
+// Ticks are the 32-bit millisecond count, subtracted with its wrap-around.
+constexpr bool IsOverdue(DWORD since, DWORD now) {
+    return static_cast<DWORD>(now - since) > kTimerOverdueMs;
 }

@@ -206,11 +206,6 @@ public:
     // The group time the media timer last saw; the cue points between it and the next reading
     // are the ones crossed. 100 ns.
     INT64 lastGroupTime = 0;
-    // The capture state the render engine last reported (0 nothing captured, 1 capturing, 2)
-    // and the 64-bit tick count of that report; the screen and game checks reload a source that
-    // stays without pictures too long.
-    BYTE captureState = 0;
-    ULONGLONG captureStateTick = 0;
     INT audioOnly = 0;
     INT invisible = 0;
     SourceKind createdKind = 0;  // what the engine object was last built for
@@ -224,6 +219,11 @@ public:
     CZorvicGameSourceXML_src resolvedTarget;  // the game chosen by the last look-up
     DWORD launcherProcessId = 0;
     HANDLE launcherHandle = nullptr;  // opened for waiting only
+
+    // ---- source-messages: what the render object last reported of itself (message 1049) ----
+    // Its state 0, 1 or 2 and the tick count of the last change; the watchdog reads them.
+    BYTE renderState = 0;
+    DWORD renderStateTick = 0;
 
 private:
     // Companion files and options read by Create (source_companions.cpp).
