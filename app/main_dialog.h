@@ -760,13 +760,16 @@ public:
     void OnActiveGameTimer();
     // Timer 105 (app/main_dialog_device_health.cpp): checks each shared capture device.
     void OnDeviceHealthTimer();
-    // Under the sources lock: whether the device must be released and built again.
-    bool CheckSharedDevice(const CString& sharingId, PreloadedSourceEntry& entry);
+    // Under the sources lock: whether the device must be released and built again. The input
+    // size and signal are checked only when `inputChecksAllowed`.
+    bool CheckSharedDevice(const CString& sharingId, PreloadedSourceEntry& entry,
+                           bool inputChecksAllowed);
     // Turns the items of a device whose camera reports a new roll.
     void FollowCameraRoll(const CString& sharingId, PreloadedSourceEntry& entry,
                           IJXMediaGraph& graph);
-    // Whether no item of the device holds its input format against the input checks.
-    bool InputChecksAllowed(const CString& sharingId);
+    // The sharing ids of the devices an item holds the input format of (an attached page, or
+    // "autoresdet" off), in every scene and in the scene each view shows.
+    std::set<CString> DevicesWithHeldInput();
     // The presentation's camera settings for the device, kept under its sharing id; none when
     // it keeps none.
     CVideoPlaceGlobalCam* FindCameraRecord(const CString& sharingId);

@@ -2,7 +2,7 @@
 // lock each device graph is checked for sound drift, an unplugged device, a turned camera and a
 // changed input; a device found broken is released so that the source graph upkeep builds it
 // again, which runs after the lock is let go (it takes the lock itself).
-#include <algorithm>
+#include <set>
 #include <vector>
 
 #include "app/device_health_checks.h"
@@ -88,11 +88,12 @@ void CHaldorDlg::OnDeviceHealthTimer() {
     bool restarted = false;
     {
         CAutoLock sourcesLock(&m_sourcesLock);
+        const std::set<CString> heldInput = DevicesWithHeldInput();
         for (auto& [sharingId, entry] : m_preloadedSources) {
             if (entry.sharingKind != u"moniker") {
                 continue;
             }
-            if (CheckSharedDevice(sharingId, entry)) {
+            if (CheckSharedDevice(sharingId, entry, !heldInput.contains(sharingId))) {
                 ReleaseBrokenDevice(sharingId, entry);
                 restarted = true;
             }
@@ -104,7 +105,8 @@ void CHaldorDlg::OnDeviceHealthTimer() {
     }
 }
 
-bool CHaldorDlg::CheckSharedDevice(const CString& sharingId, PreloadedSourceEntry& entry) {
+bool CHaldorDlg::CheckSharedDevice(const CString& sharingId, PreloadedSourceEntry& entry,
+                                   bool inputChecksAllowed) {
     const ComPtr<IJXMediaGraph> graph = entry.graph;
     if (!graph) {
         return false;
@@ -116,7 +118,7 @@ bool CHaldorDlg::CheckSharedDevice(const CString& sharingId, PreloadedSourceEntr
         FollowCameraRoll(sharingId, entry, *graph);
     }
     CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId);
-    if (camera != nullptr && InputChecksAllowed(sharingId)) {
+    if (camera != nullptr && inputChecksAllowed) {
         const SIZE size = DeliveredSize(*graph, entry);
         const ComPtr<IKsPropertySet> properties =
             FindGraphPart<IKsPropertySet>(*graph, u"Live:VideoSource");
@@ -164,33 +166,35 @@ void CHaldorDlg::FollowCameraRoll(const CString& sharingId, PreloadedSourceEntry
     }
 }
 
-bool CHaldorDlg::InputChecksAllowed(const CString& sharingId) {
+std::set<CString> CHaldorDlg::DevicesWithHeldInput() {
     // A page attached to an item, or an item that keeps its size by hand, owns the input
-    // format: the check must not restart the device under it.
-    const auto allows = [&sharingId](const CVideoPlaceConfig& scene) {
+    // format: the checks must not restart the device under it. One walk for all devices, so
+    // that a presentation of many devices costs one pass per tick.
+    std::set<CString> held;
+    const auto collect = [&held](const CVideoPlaceConfig& scene) {
         for (const ComPtr<CVideoItem>& item : scene.items) {
             const CVideoSource* source = item->source.Get();
-            if (source != nullptr && BuildObjectId(*source) == sharingId &&
-                (HasActiveAttachedPage(*item) || source->autoresdet == 0)) {
-                return false;
+            if (source != nullptr && (HasActiveAttachedPage(*item) || source->autoresdet == 0)) {
+                const CString id = BuildObjectId(*source);
+                if (!id.IsEmpty()) {
+                    held.insert(id);
+                }
             }
         }
-        return true;
     };
-    bool allowed = true;
-    std::vector<CVideoPlaceConfig*> walked;
+    std::set<CVideoPlaceConfig*> walked;
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
-        walked.push_back(scene);
-        allowed = allowed && allows(*scene);
+        walked.insert(scene);
+        collect(*scene);
     });
     for (const std::unique_ptr<CHaldorView>& view : m_views) {
         ComPtr<CVideoPlaceConfig> shown;
-        if (allowed && view && SUCCEEDED(view->GetScene(shown, false)) && shown &&
-            std::find(walked.begin(), walked.end(), shown.Get()) == walked.end()) {
-            allowed = allows(*shown);
+        if (view && SUCCEEDED(view->GetScene(shown, false)) && shown &&
+            walked.insert(shown.Get()).second) {
+            collect(*shown);
         }
     }
-    return allowed;
+    return held;
 }
 
 CVideoPlaceGlobalCam* CHaldorDlg::FindCameraRecord(const CString& sharingId) {

@@ -3,6 +3,7 @@
 // check and the raw-input clean-up, each driven through the timer handler.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -401,21 +402,41 @@ TEST_F(TimerTest, AnUnpluggedDeviceIsReleasedForTheNextRebuild) {
     }
 }
 
-TEST_F(TimerTest, AnItemThatKeepsItsSizeByHandStopsTheInputChecksOfItsDevice) {
-    const CString id = u"obj-moniker-cam1";
-    EXPECT_TRUE(dialog.InputChecksAllowed(id));  // no item shows the device
+TEST_F(TimerTest, AnItemThatKeepsItsSizeByHandHoldsTheInputOfItsDevice) {
+    EXPECT_TRUE(dialog.DevicesWithHeldInput().empty());  // no item at all
 
-    CVideoItem* automatic = AddItem(*shown, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
+    AddItem(*shown, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
     CVideoItem* otherDevice = AddItem(*shown, u"cam2", SOURCE_KIND_CAPTURE_DEVICE);
     otherDevice->source->autoresdet = 0;
-    EXPECT_TRUE(dialog.InputChecksAllowed(id));
+    CVideoItem* file = AddItem(*shown, u"clip.mp4");
+    file->source->autoresdet = 0;  // not a shared source: no device to hold
+    EXPECT_EQ(dialog.DevicesWithHeldInput(), std::set<CString>{u"obj-moniker-cam2"});
 
-    ComPtr<CVideoPlaceConfig> unlisted = NewScene(true);
-    CVideoItem* byHand = AddItem(*unlisted, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
+    // Another item of cam1, in another scene, keeps its size by hand: cam1 is held too.
+    ComPtr<CVideoPlaceConfig> other = NewScene(true);
+    CVideoItem* byHand = AddItem(*other, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
     byHand->source->autoresdet = 0;
-    EXPECT_FALSE(dialog.InputChecksAllowed(id));
-    EXPECT_TRUE(dialog.InputChecksAllowed(u"obj-moniker-cam3"));
-    EXPECT_EQ(automatic->source->autoresdet, 1);
+    EXPECT_EQ(dialog.DevicesWithHeldInput(),
+              (std::set<CString>{u"obj-moniker-cam1", u"obj-moniker-cam2"}));
+}
+
+// A presentation file may name any number of devices; the walk for the input checks is made
+// once per tick, not once per device.
+TEST_F(TimerTest, TheHealthCheckOfManyDevicesWalksTheItemsOnce) {
+    constexpr int kDevices = 3000;
+    for (int index = 0; index < kDevices; ++index) {
+        CString text;
+        text.Format(u"cam%d", index);
+        AddItem(*shown, text.GetString(), SOURCE_KIND_CAPTURE_DEVICE)->source->autoresdet = 0;
+        PreloadedSourceEntry& entry = dialog.m_preloadedSources[u"obj-moniker-" + text];
+        entry.sharingKind = u"moniker";
+        entry.graph = NewMediaGraph();
+        dialog.presentation.global.cameras[u"obj-moniker-" + text].id = u"obj-moniker-" + text;
+    }
+    dialog.OnTimer(kDeviceHealthTimer);
+    EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
+    EXPECT_EQ(dialog.DevicesWithHeldInput().size(), static_cast<size_t>(kDevices));
+    dialog.presentation.global.cameras.clear();
 }
 
 // ---- Timer 108 and the dispatch ----
