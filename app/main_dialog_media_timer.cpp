@@ -35,7 +35,9 @@ void StartPlayback(CVideoSource& source) {
 
 // The playlist chose another file: the source opens it from its start. True when it did.
 bool OpenSelectedFile(CVideoSource& source) {
-    const ComPtr<CVideoSource> held(&source);
+    // The old file's engine objects stay alive until the new file is open.
+    const ComPtr<IJXMediaGraph> oldGraph = source.graphObject;
+    const ComPtr<IRenderObject> oldRenderObject = source.renderObject;
     source.Unload();
     source.LastPosition = 0;
     const CString text = source.item;
