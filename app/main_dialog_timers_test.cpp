@@ -278,6 +278,28 @@ TEST_F(TimerTest, APlaylistMovesOnToTheNextFileFromItsStart) {
     EXPECT_EQ(StateOf(oldGraph.Get()), "paused");
 }
 
+TEST_F(TimerTest, AtThePlaylistsEndARewindGoesBackToItsFirstFile) {
+    const struct {
+        INT action;
+        const WCHAR* fileAfter;
+        bool reopened;
+    } cases[] = {{1, u"one.mp4*0", true}, {4, u"one.mp4*0", true}, {0, u"two.mp4*0", false}};
+    for (const auto& c : cases) {
+        CVideoSource* source = PlayingFile(0, 30 * kSecond);
+        source->FilePlaylist = u"one.mp4*0*1*0*100*0*10000000*0**|two.mp4*0*1*0*100*0*20000000*0**";
+        source->RebuildPlaylist();
+        source->item = u"two.mp4*0";
+        source->InPoint = 2 * kSecond;
+        source->OpWhenFinished = c.action;
+
+        INT64 time = 30 * kSecond;
+        dialog.OnMediaFinished(source, time);
+        EXPECT_EQ(source->item, c.fileAfter) << c.action;
+        EXPECT_EQ(!source->graphObject, c.reopened) << c.action;  // the old graph went
+        EXPECT_EQ(time, c.reopened ? 1 * kSecond : 30 * kSecond) << c.action;
+    }
+}
+
 // ---- Timer 106: screen sources ----
 
 TEST_F(TimerTest, AScreenSourceWithoutPicturesIsReloadedOnlyAfterMoreThanTwoSeconds) {
