@@ -49,6 +49,8 @@
 #include "special/tobii_cb.h"
 
 struct CommandCall;
+struct IAMCrossbar;
+struct IKsPropertySet;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
@@ -780,9 +782,6 @@ public:
     // holds them); the meter start-up fills both, message 1045 reads them.
     ComPtr<IJXMediaGraph> m_meterGraph;
     std::map<IUnknown*, INT> m_meterIds;
-    // A local media source reached its end or out point: what it does next, and `position`
-    // becomes where it goes on from (app/media_finished_pending.cpp).
-    void OnMediaFinished(CVideoSource* source, INT64& position);
 
     // ---- audio: the final mix, the live audio graphs and their meters, and the outputs'
     // objects (app/main_dialog_final_mix.cpp, app/main_dialog_audio_graphs.cpp,
@@ -967,6 +966,54 @@ public:
     void HandleProcessingGraphEvents(PreloadedSourceEntry& entry);
     // The render object of the entry is ready: its picture size reaches the items that show it.
     void ApplySharedSourceReady(const CString& sharingId, PreloadedSourceEntry& entry);
+
+    // Timer 101 (app/main_dialog_media_timer.cpp): the plug-in items' time texts, then the cue
+    // points and out point of each local media file a view shows, once per source.
+    void OnMediaTimer();
+    // Acts on the cue points and out point `source` crossed since the last tick.
+    void FollowMediaPosition(CVideoSource& source);
+    // A local media file reached its out point: stops it, then the playlist's next file plays,
+    // or the finish action (0 stay, 1 rewind, 2 loop, 3 rewind and hide the items, 4 rewind and
+    // redraw) decides. `time` receives where the file continues from; it is left as it was when
+    // the file stays at its end.
+    void OnMediaFinished(CVideoSource* source, INT64& time);
+    // Timer 102: rebuilds the source graphs when one is marked for it.
+    void OnSourceGraphsTimer();
+    // Timers 103 and 104: the running-games list and the game sources' capture state, and the
+    // game that active-game tracking follows (app/game_source_timers_pending.cpp).
+    void OnGameSourceListTimer();
+    void OnActiveGameTimer();
+    // Timer 105 (app/main_dialog_device_health.cpp): checks each shared capture device.
+    void OnDeviceHealthTimer();
+    // Under the sources lock: whether the device must be released and built again. The input
+    // size and signal are checked only when `inputChecksAllowed`.
+    bool CheckSharedDevice(const CString& sharingId, PreloadedSourceEntry& entry,
+                           bool inputChecksAllowed);
+    // Turns the items of a device whose camera reports a new roll.
+    void FollowCameraRoll(const CString& sharingId, PreloadedSourceEntry& entry,
+                          IJXMediaGraph& graph);
+    // The sharing ids of the devices an item holds the input format of (an attached page, or
+    // "autoresdet" off), in every scene and in the scene each view shows.
+    std::set<CString> DevicesWithHeldInput();
+    // The presentation's camera settings for the device, kept under its sharing id; none when
+    // it keeps none.
+    CVideoPlaceGlobalCam* FindCameraRecord(const CString& sharingId);
+    // Stops and lets go of the device's graph and marks the graphs for a rebuild.
+    void ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEntry& entry);
+    // Timer 106 (app/main_dialog_screen_timer.cpp): reloads the screen sources whose target
+    // changed or that captured nothing for too long.
+    void OnScreenTargetTimer();
+    // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
+    void OnReplayStartTimer();
+    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): applies
+    // an output command document; the device checks of a camera's input size and signal, each
+    // 0 when the device must restart. Virtual, so that a test dialog can watch the commands and
+    // answer for the device.
+    virtual HRESULT ChangeStream(const CString& document, INT flags);
+    virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
+                                      LONG width, LONG height);
+    virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
+                                          IKsPropertySet* properties);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

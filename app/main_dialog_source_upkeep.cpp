@@ -7,25 +7,10 @@
 
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
+#include "app/scene_collection.h"
 #include "items/video_item.h"
 #include "records/object_id.h"
 #include "sources/video_source.h"
-
-namespace {
-
-// Appends `scene` unless it is listed already.
-void AddSceneOnce(std::vector<ComPtr<CVideoPlaceConfig>>& scenes, CVideoPlaceConfig* scene) {
-    if (scene == nullptr) {
-        return;
-    }
-    const bool listed = std::any_of(scenes.begin(), scenes.end(),
-                                    [scene](const auto& entry) { return entry.Get() == scene; });
-    if (!listed) {
-        scenes.emplace_back(scene);
-    }
-}
-
-}  // namespace
 
 HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePlace& settings,
                                   INT& reload) {
@@ -104,9 +89,7 @@ INT CHaldorDlg::RestartChangedExtSources() {
     });
     std::vector<ComPtr<CVideoPlaceConfig>> scenes;
     for (const ComPtr<CVideoSource>& source : restarted) {
-        for (CVideoItem* item : source->items) {
-            AddSceneOnce(scenes, item->scene);
-        }
+        AddScenesOfItems(scenes, *source);
     }
     for (const ComPtr<CVideoPlaceConfig>& scene : scenes) {
         scene->NotifyChanged();

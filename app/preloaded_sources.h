@@ -31,10 +31,9 @@ struct PreloadedSourceEntry {
     // The graph that processes the captured picture before the render object takes it; none
     // for most devices.
     ComPtr<IJXMediaGraph> processingGraph;
-    // The render engine object that shows the entry's picture.
-    ComPtr<IRenderObject> renderObject;
-    // 0 failed, 1 ready, 2 partly ready; 3 and above report why the entry is not ready (3: it
-    // stopped without a signal, or the feed's application does not run).
+    // 0 failed, 1 ready, 2 partly ready; 3 reports why the entry is not ready (it stopped without
+    // a signal, or the feed's application does not run); kPreloadRestartPending released for a
+    // rebuild.
     BYTE readyState = 0;
     // A value kept with the ready state and reset with it when the entry stops.
     INT readyStateValue = 0;
@@ -53,12 +52,28 @@ struct PreloadedSourceEntry {
     // The graph that carries the entry's sound and state.
     IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
 
+    // ---- What the capture device health check reads and keeps. ----
+    // The render-engine objects of a device entry: the one that reports the frames the device
+    // delivered ("stats\frames") and the one that knows the picture size it shows
+    // ("target\video\native"). None until the device graph upkeep makes them.
+    ComPtr<IRenderObject> sourceObject;
+    ComPtr<IRenderObject> renderObject;
+    // Set by the device when its camera controls changed; none for a device without one. The
+    // device graph upkeep that makes it closes it.
+    HANDLE deviceEvent = nullptr;
+    // The camera roll the entry's items were last turned by.
+    LONG lastCameraRoll = 0;
+
     // The events of the device's own video encoder, held while an output encodes with it.
     ComPtr<IUnknown> hwEncoderEvents;
     // Lets go of the encoder's events before the graph goes, so that no encoder event reaches
     // an entry on its way out. Nothing without an encoder.
     void StopHwEncoder() { hwEncoderEvents.Reset(); }
 };
+
+// The ready state of an entry whose device was found broken and released: not ready, so the next
+// source graph upkeep builds it again.
+constexpr BYTE kPreloadRestartPending = 4;
 
 // Sharing id (CVideoSourcePlace::BuildObjectId) -> entry, ordered by the id's characters.
 using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;

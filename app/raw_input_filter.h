@@ -17,7 +17,12 @@ public:
     // Adds a device class to the list, or replaces the entry of the same usage page and usage:
     // a class is removed once however often it was asked for. The caller holds the lock.
     void Add(const RAWINPUTDEVICE& device);
+    // Takes the lock and removes every registration of the process whose usage page and usage
+    // are on the list, one device class per call, whoever registered it: the program wants no
+    // component to take the keyboard's raw input from it. Registrations of other classes stay.
+    void RemoveRegistrations();
 
     CCritSec lock;
     std::vector<RAWINPUTDEVICE> removals;  // under the lock, in the order added
+    std::vector<RAWINPUTDEVICE> scratch;   // under the lock; the registrations last read
 };

@@ -16,6 +16,12 @@ INT64 OwnGroupGraphTime(CVideoSource& source) {
     return SUCCEEDED(source.graphObject->GetInt64(u"stats\\graphtime", &time)) ? time : 0;
 }
 
+INT64 OwnGroupDuration(CVideoSource& source) {
+    LONGLONG duration = 0;
+    return source.graphObject && SUCCEEDED(source.graphObject->GetDuration(&duration)) ? duration
+                                                                                       : 0;
+}
+
 bool OwnGroupIsRunning(CVideoSource& source) {
     if (!source.graphObject) {
         return false;

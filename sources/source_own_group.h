@@ -11,6 +11,8 @@ class CVideoSource;
 bool HasOwnGroup(const CVideoSource& source);
 // The graph's position after refreshing its statistics; 0 without a graph.
 INT64 OwnGroupGraphTime(CVideoSource& source);
+// The media length, 100 ns; 0 without a graph or when the graph cannot tell.
+INT64 OwnGroupDuration(CVideoSource& source);
 // Whether the graph's state reads "running"; a failed read counts as stopped.
 bool OwnGroupIsRunning(CVideoSource& source);
 void OwnGroupPause(CVideoSource& source);

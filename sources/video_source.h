@@ -211,6 +211,9 @@ public:
     INT animatedPicture = 0;  // a GIF played as a media file
     INT selfKeyed = 0;        // the source delivers its own transparency
     INT playable = 0;         // a local media file controlled through its sync group
+    // The group time the media timer last saw; the cue points between it and the next reading
+    // are the ones crossed. 100 ns.
+    INT64 lastGroupTime = 0;
     INT audioOnly = 0;
     INT invisible = 0;
     SourceKind createdKind = 0;  // what the engine object was last built for
