@@ -778,11 +778,6 @@ public:
     // (app/main_dialog_source_messages.cpp, app/main_dialog_meter_messages.cpp,
     // app/main_dialog_item_added.cpp). ----
 
-    // The sound-meter graph and the meter id of each of its meter parts (not counted: the graph
-    // holds them); the meter start-up fills both, message 1045 reads them.
-    ComPtr<IJXMediaGraph> m_meterGraph;
-    std::map<IUnknown*, INT> m_meterIds;
-
     // ---- audio: the final mix, the live audio graphs and their meters, and the outputs'
     // objects (app/main_dialog_final_mix.cpp, app/main_dialog_audio_graphs.cpp,
     // app/main_dialog_meters.cpp, app/main_dialog_output_objects.cpp). UI thread. ----

@@ -155,14 +155,14 @@ void HandleAudioEngineEvent(CHaldorDlg& dialog, const AudioEngineEvent& event) {
 }  // namespace
 
 void CHaldorDlg::OnMeterEvent(LPARAM failure) {
-    if (!m_meterGraph) {
+    if (!m_microphoneGraph) {
         return;
     }
     if (failure != 0) {
         m_appEventQueue.PostSoundInputAbort(static_cast<UINT>(failure), nullptr);
         return;
     }
-    const ComPtr<IJXMediaGraph> graph = m_meterGraph;
+    const ComPtr<IJXMediaGraph> graph = m_microphoneGraph;
     std::map<INT, DWORD> levels;  // by meter id, ascending as the pages get them
     bool stopped = false;
     std::optional<UINT> failureCode;
@@ -184,8 +184,15 @@ void CHaldorDlg::OnMeterEvent(LPARAM failure) {
                 SysFreeString(text);
             }
         } else if (code == EC_METER_LEVEL) {
-            const auto meter = m_meterIds.find(reinterpret_cast<IUnknown*>(param2));
-            if (meter == m_meterIds.end()) {
+            std::optional<LONG> meter;
+            {
+                CAutoLock lock(&m_metersLock);
+                if (const auto found = m_meterTable.find(reinterpret_cast<IBaseFilter*>(param2));
+                    found != m_meterTable.end()) {
+                    meter = found->second;
+                }
+            }
+            if (!meter) {
                 continue;
             }
             const DWORD word = static_cast<DWORD>(param1);
@@ -193,12 +200,12 @@ void CHaldorDlg::OnMeterEvent(LPARAM failure) {
                 CAutoLock lock(&m_metersLock);
                 if (m_metersWindow != 0 && m_metersMessage > 0) {
                     PostMessageW(reinterpret_cast<HWND>(static_cast<INT_PTR>(m_metersWindow)),
-                                 static_cast<UINT>(m_metersMessage),
-                                 static_cast<WPARAM>(meter->second), static_cast<LPARAM>(word));
+                                 static_cast<UINT>(m_metersMessage), static_cast<WPARAM>(*meter),
+                                 static_cast<LPARAM>(word));
                 }
             }
             if (haldor::meters::IsKeptLevelWord(word)) {
-                levels[meter->second] = word;
+                levels[*meter] = word;
             }
         }
     }

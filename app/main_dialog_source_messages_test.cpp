@@ -97,8 +97,8 @@ protected:
         dialog.m_appEventQueue.SetWindow(nullptr);
         dialog.m_automationProxy = nullptr;
         dialog.m_eventHandlers.RemoveSink(page.sink.Get());
-        dialog.m_meterGraph.Reset();
-        dialog.m_meterIds.clear();
+        dialog.m_microphoneGraph.Reset();
+        dialog.m_meterTable.clear();
         dialog.m_audioObjects.clear();
         dialog.m_audioEngine.Reset();
         dialog.UnsubclassWindow();
@@ -427,9 +427,9 @@ class MeterMessagesTest : public SourceMessagesTest {
 protected:
     void SetUp() override {
         SourceMessagesTest::SetUp();
-        dialog.m_meterGraph = NewMediaGraph();
-        dialog.m_meterIds[Part(microphone)] = 0;
-        dialog.m_meterIds[Part(speakers)] = 1;
+        dialog.m_microphoneGraph = NewMediaGraph();
+        dialog.m_meterTable[Part(microphone)] = 0;
+        dialog.m_meterTable[Part(speakers)] = 1;
         listener = haldor::ui::testing::CreateRecordingWindow();
         dialog.m_metersWindow = reinterpret_cast<INT_PTR>(listener);
         dialog.m_metersMessage = kListenerMessage;
@@ -442,9 +442,9 @@ protected:
     }
 
     // Stand-ins for the graph's meter parts: only their addresses count.
-    static IUnknown* Part(int& part) { return reinterpret_cast<IUnknown*>(&part); }
+    static IBaseFilter* Part(int& part) { return reinterpret_cast<IBaseFilter*>(&part); }
     void Meter(int& part, DWORD word) {
-        Inject(dialog.m_meterGraph.Get(), EC_METER_LEVEL, static_cast<LONG_PTR>(word),
+        Inject(dialog.m_microphoneGraph.Get(), EC_METER_LEVEL, static_cast<LONG_PTR>(word),
                reinterpret_cast<LONG_PTR>(Part(part)));
     }
     // What the listener window was posted, as (meter id, level word).
@@ -478,7 +478,7 @@ TEST_F(MeterMessagesTest, LevelWordsReachTheListenerAndThePagesByTheirMarks) {
                                           u"OnMetersUpdate2(0, '0.007813,-1.000000', 2);",
                                       }));
     EXPECT_TRUE(shell.scripts.empty());
-    EXPECT_TRUE(Calls(dialog.m_meterGraph.Get(), "SetText").empty());
+    EXPECT_TRUE(Calls(dialog.m_microphoneGraph.Get(), "SetText").empty());
 }
 
 struct MeterStopRow {
@@ -500,15 +500,15 @@ TEST_F(MeterMessagesTest, AMeterGraphThatStopsIsReportedAsAnAbortedSoundInput) {
     };
     for (const MeterStopRow& row : rows) {
         SCOPED_TRACE(row.name);
-        dialog.m_meterGraph = NewMediaGraph();
+        dialog.m_microphoneGraph = NewMediaGraph();
         shell.scripts.clear();
         if (row.runError != nullptr) {
-            dialog.m_meterGraph->SetText(u"state\\runerror", row.runError);
+            dialog.m_microphoneGraph->SetText(u"state\\runerror", row.runError);
         }
-        Inject(dialog.m_meterGraph.Get(), row.code, row.param1);
+        Inject(dialog.m_microphoneGraph.Get(), row.code, row.param1);
         Send(msg::kMeterEvent, 0, 0);
         EXPECT_EQ(shell.scripts, (std::vector<std::u16string>{row.abort}));
-        EXPECT_EQ(Calls(dialog.m_meterGraph.Get(), "SetText").back(), "state\\state=stopped");
+        EXPECT_EQ(Calls(dialog.m_microphoneGraph.Get(), "SetText").back(), "state\\state=stopped");
     }
 }
 
@@ -519,7 +519,7 @@ TEST_F(MeterMessagesTest, AFailureCarriedByTheMessageIsReportedWithoutReadingThe
     EXPECT_EQ(shell.scripts,
               (std::vector<std::u16string>{u"AppOnSoundInputAbort(2147500037, '');"}));
     EXPECT_TRUE(Heard().empty());
-    EXPECT_TRUE(HasWaitingEvent(dialog.m_meterGraph.Get()));
+    EXPECT_TRUE(HasWaitingEvent(dialog.m_microphoneGraph.Get()));
 }
 
 // ---- 1053: the audio engine ----
