@@ -774,6 +774,24 @@ public:
     // Where the system keeps messages of less trusted processes from the view's windows, lets
     // dropped files through to them; nothing where it has no such filter.
     void AllowDroppedFiles(CHaldorView& view);
+
+    // ---- graphs: source graph maintenance and the game-source timers
+    // (app/source_graph_maintenance.cpp, app/device_graph_rebuild.cpp). ----
+
+    // Brings the preloaded sources map in step with the items of every scene, under the sources
+    // lock: an entry for each shared source an item shows (built when missing, retried while not
+    // ready unless a page is attached to an item showing it), none for a source no item shows
+    // (its hardware encoder stopped first), and the presentation's camera records kept by the
+    // "remembercams" rule. Mode 1 also restarts the graphs of ready capture devices with a fresh
+    // configuration. Leaves m_sourceGraphsDirty set while something could not be built, so that
+    // the retry timer runs it again; then mutes what the program view does not show and restarts
+    // sources whose entry changed. 0.
+    INT UpdateSourceGraphs(INT mode);
+    // Restarts a ready device entry's graphs (and its split reader's) with a configuration made
+    // anew from the source's settings and camera record. A failure means the entry must be built
+    // afresh.
+    HRESULT RebuildDeviceGraph(PreloadedSourceEntry& entry, const CVideoSourcePlace& settings,
+                               const CVideoPlaceGlobalCam& camera);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

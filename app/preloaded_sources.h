@@ -21,6 +21,10 @@ struct PreloadedSourceEntry {
     ComPtr<IJXMediaGraph> graph;
     // The shared graph holder's graph; used where the entry has no graph of its own.
     ComPtr<IJXMediaGraph> sharedGraph;
+    // A split device: the second graph, which reads the main graph's frames through the
+    // frame-splitting channel of that name. None (and an empty name) for other entries.
+    ComPtr<IJXMediaGraph> splitReader;
+    CString splitChannelName;
     // 0 failed, 1 ready, 2 partly ready.
     BYTE readyState = 0;
     // "moniker" (capture device) or "extsrc" (external source).

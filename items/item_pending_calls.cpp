@@ -18,7 +18,6 @@ CString ResolveHtmlPageUrl(CHaldorDlg*, const WCHAR*, const CString& defaultFile
 bool AreOutlinesHidden(const CHaldorDlg*) {
     return false;
 }
-void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {
