@@ -776,7 +776,8 @@ public:
     void AllowDroppedFiles(CHaldorView& view);
 
     // ---- graphs: source graph maintenance and the game-source timers
-    // (app/source_graph_maintenance.cpp, app/device_graph_rebuild.cpp). ----
+    // (app/source_graph_maintenance.cpp, app/device_graph_rebuild.cpp,
+    // app/game_source_list_timer.cpp). ----
 
     // Brings the preloaded sources map in step with the items of every scene, under the sources
     // lock: an entry for each shared source an item shows (built when missing, retried while not
@@ -792,6 +793,22 @@ public:
     // afresh.
     HRESULT RebuildDeviceGraph(PreloadedSourceEntry& entry, const CVideoSourcePlace& settings,
                                const CVideoPlaceGlobalCam& camera);
+
+    // Timer 103 (app/game_source_list_timer.cpp): refreshes the running games, then watches every
+    // game capture (each source once): frames that come again bring the capture back into its
+    // items; a capture without new frames, or not capturing, for more than 2000 ms is looked for
+    // again and, when it stays lost, its items show their replacement pictures.
+    void OnGameSourceListTimer();
+    // The running-games list from the configuration supplier, which is made (and initialised
+    // with the game-source unique id) when there is none and let go when it fails, to be made
+    // again on the next tick. A text that does not load leaves the list as it was.
+    void RefreshRunningGames();
+    // Whether the game `source` describes runs among `games` (above 0: found). Virtual so that a
+    // test dialog can script the look-up.
+    virtual INT FindGameSourceTarget(CVideoSource& source, const CZorvicGameSourceXML& games);
+    // Tells the pages that the game source found its game again ("videoitem:<items>",
+    // "gsupdate").
+    void AnnounceGameSourceUpdate(CVideoSource& source);
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

@@ -217,6 +217,15 @@ public:
     DWORD launcherProcessId = 0;
     HANDLE launcherHandle = nullptr;  // opened for waiting only
 
+    // What the render engine last said of a game capture (0, 1 capturing, 2) and when, by the
+    // tick count in milliseconds; and what the game-source timer saw of its frame counter, so
+    // that a capture whose frames stop can be told from one that delivers. Window thread.
+    BYTE captureState = 0;
+    ULONGLONG captureStateTick = 0;
+    INT64 seenFrameCount = 0;
+    ULONGLONG seenFrameCountTick = 0;
+    INT framesFlowing = 0;
+
 private:
     // Companion files and options read by Create (source_companions.cpp).
     void ReadCookieOptions();

@@ -1,0 +1,19 @@
+// What the game-source timers ask of the game-source matching and the item properties, which are
+// still to come. Each does what the program holds today, so that the timers keep their one call
+// and only this file changes as that code comes.
+#pragma once
+
+#include "platform/text/cstring.h"
+#include "records/game_source_list.h"
+
+class CHaldorDlg;
+class CVideoSource;
+
+// A fresh copy of the running games; the dialog's own list, which the supplier refreshes, is the
+// only one there is.
+void RebuildGameSourceList(CHaldorDlg& owner, CZorvicGameSourceXML& list);
+// Whether the game (or game window) the source describes runs among `games`: above 0 when found.
+// There is no matching of game descriptions yet, so none is found.
+INT FindGameSourceTarget(const CVideoSource& source, const CZorvicGameSourceXML& games);
+// The text that names the source's items, as pages receive it: their ids, comma-separated.
+CString SourceItemListText(const CVideoSource& source);
