@@ -14,6 +14,18 @@ INT FindGameSourceTarget(const CVideoSource&, const CZorvicGameSourceXML&) {
     return 0;
 }
 
+bool GetProcessImagePath(DWORD, CString&) {
+    return false;
+}
+
+bool IsDescendantProcess(DWORD processId, DWORD ancestorId) {
+    return processId == ancestorId;
+}
+
+bool IsActiveTrackingExcepted(CHaldorDlg&, DWORD) {
+    return false;
+}
+
 CString SourceItemListText(const CVideoSource& source) {
     CString text;
     for (const CVideoItem* item : source.items) {

@@ -777,7 +777,7 @@ public:
 
     // ---- graphs: source graph maintenance and the game-source timers
     // (app/source_graph_maintenance.cpp, app/device_graph_rebuild.cpp,
-    // app/game_source_list_timer.cpp). ----
+    // app/game_source_list_timer.cpp, app/active_game_timer.cpp). ----
 
     // Brings the preloaded sources map in step with the items of every scene, under the sources
     // lock: an entry for each shared source an item shows (built when missing, retried while not
@@ -806,9 +806,15 @@ public:
     // Whether the game `source` describes runs among `games` (above 0: found). Virtual so that a
     // test dialog can script the look-up.
     virtual INT FindGameSourceTarget(CVideoSource& source, const CZorvicGameSourceXML& games);
-    // Tells the pages that the game source found its game again ("videoitem:<items>",
-    // "gsupdate").
+    // Tells the pages that the game source found its game again or follows another
+    // ("videoitem:<items>", "gsupdate").
     void AnnounceGameSourceUpdate(CVideoSource& source);
+    // Timer 104 (app/active_game_timer.cpp), only while active tracking is on ("enablegs"): the
+    // game sources in use that track the active game switch to the game of the foreground
+    // process (a full-screen one only, when they ask so; never one smaller than the minimum
+    // tracked size), and drop a game that went or shrank; a source that launched its game
+    // follows it into the processes it starts.
+    void OnActiveGameTimer();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

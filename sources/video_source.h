@@ -139,6 +139,8 @@ public:
     bool UsesMipmaps() const;
     // The launcher id of the last matched game while that launcher runs; 0 otherwise.
     DWORD GetUnsignalledState() const;
+    // Forgets the game process the source launched: its id, and its handle closed.
+    void CloseLauncher();
     bool IsUsedInCurrentScene() const;
     bool IsVisibleInCurrentScene() const;
     // Whether a page listens to any item that shows the source.
@@ -253,7 +255,6 @@ private:
     // Moves every item to a new source of the text and kind (ChangeSourceForAllItems;
     // source_users.cpp).
     void MoveItemsToNewSource(const WCHAR* text, SourceKind kind);
-    void CloseLauncher();
 
 public:
     // The id the engine's notices name the source by (source_event_ids.h). It stays the last

@@ -1,11 +1,13 @@
-// The game-source watch of timer 103: the running-games list from the configuration supplier,
-// and game captures whose frames stop or that stop capturing, under the manual clock.
+// The game-source timers: the running-games list from the configuration supplier, game captures
+// whose frames stop or that stop capturing (under the manual clock), and game sources that follow
+// the active game.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/xml/serialize_node.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
@@ -16,6 +18,8 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/com/com_testing.h"
 #include "platform/text/convert.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_focus.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -284,6 +288,133 @@ TEST_F(GameSourceWatchTest, ALongRunningGamesListIsReadWhole) {
     dialog.OnGameSourceListTimer();
     ASSERT_EQ(dialog.m_gameSourceList.sources.size(), std::size_t{kGames});
     EXPECT_EQ(dialog.m_gameSourceList.sources.back().pid, DWORD{kGames});
+}
+
+class ActiveGameTrackingTest : public GameSourceWatchTest {
+protected:
+    void SetUp() override {
+        GameSourceWatchTest::SetUp();
+        dialog.m_settings.m_gameSources = 1;
+        dialog.m_settings.m_gameTrackMinSize = {640, 480};
+        CZorvicGameSourceXML_src game;
+        game.pid = kGamePid;
+        game.handle = 9;
+        game.GapiType = u"D3D11";
+        game.width = 1920;
+        game.height = 1080;
+        dialog.m_gameSourceList.sources = {game};
+        item = AddItem();
+        source = item->source.Get();
+        source->SetSourceText(u"<src pid=\"7\" handle=\"3\" replace=\"away.png\" />",
+                              SOURCE_KIND_GAME);
+        source->GameCapTrackActive = 1;
+        source->shownUsers = 1;  // shown: only sources in use follow the game
+    }
+    void TearDown() override {
+        source->shownUsers = 0;
+        for (HWND window : windows) {
+            haldor::ui::testing::DestroyForeignWindow(window);
+        }
+        GameSourceWatchTest::TearDown();
+    }
+
+    // A game window of its own process in the foreground.
+    void ForegroundGame(RECT rect) {
+        HWND window = ForeignWindow(u"GameWindow", kGamePid, rect, nullptr);
+        SetForegroundWindow(window);
+    }
+    HWND ForeignWindow(const WCHAR* className, DWORD processId, RECT rect, HWND parent) {
+        haldor::ui::testing::ForeignWindow data;
+        data.className = className;
+        data.title = u"game";
+        data.processId = processId;
+        data.threadId = processId;
+        data.rect = rect;
+        data.parent = parent;
+        HWND window = haldor::ui::testing::CreateForeignWindow(data);
+        EXPECT_NE(window, nullptr);
+        windows.push_back(window);
+        return window;
+    }
+    // What the source's text names now.
+    struct Target {
+        DWORD pid = 0;
+        CString imageName;
+        CString replace;
+    };
+    Target CurrentTarget() const {
+        CXMLSerializeNode document(true, 0);
+        EXPECT_TRUE(document.LoadDocument(source->item, false));
+        CXMLSerializeNode src = document.GetChild(u"src", NODE_ELEMENT, false);
+        CZorvicGameSourceXML_src game;
+        game.ExchangeXml(src);
+        Target target;
+        target.pid = game.pid;
+        src.ExchangeField(u"imagename", NODE_ATTRIBUTE, target.imageName, CString());
+        src.ExchangeField(u"replace", NODE_ATTRIBUTE, target.replace, CString());
+        return target;
+    }
+
+    static constexpr DWORD kGamePid = 4242;
+    static constexpr RECT kFullScreen{0, 0, 1920, 1080};
+    static constexpr RECT kWindowed{100, 100, 900, 700};
+    CVideoItem* item = nullptr;
+    CVideoSource* source = nullptr;
+    std::vector<HWND> windows;
+};
+
+TEST_F(ActiveGameTrackingTest, FollowsTheForegroundGameAsTheSourceAsks) {
+    struct Case {
+        const char* name;
+        RECT window;
+        INT fullScreenOnly;
+        DWORD gameWidth;
+        INT hideInactive;
+        DWORD expectedPid;
+    };
+    const Case cases[] = {
+        {"full screen", kFullScreen, 1, 1920, 0, kGamePid},
+        {"windowed, full screen asked", kWindowed, 1, 1920, 0, 7},
+        {"windowed, any window", kWindowed, 0, 1920, 0, kGamePid},
+        {"smaller than the minimum", kFullScreen, 1, 320, 0, 7},
+        {"smaller, the old game gone and hidden", kFullScreen, 1, 320, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->SetSourceText(u"<src pid=\"7\" handle=\"3\" replace=\"away.png\" />",
+                              SOURCE_KIND_GAME);
+        source->GameCapTrackActiveFullscreen = c.fullScreenOnly;
+        source->GameCapHideInactive = c.hideInactive;
+        dialog.m_gameSourceList.sources[0].width = c.gameWidth;
+        page.scripts.clear();
+        ForegroundGame(c.window);
+
+        dialog.OnActiveGameTimer();
+        const Target target = CurrentTarget();
+        EXPECT_EQ(target.pid, c.expectedPid);
+        EXPECT_EQ(target.replace, CString(u"away.png"));  // the options travel with the game
+        const bool switched = c.expectedPid != 7;
+        EXPECT_EQ(target.imageName, CString(switched ? u"<unknown>" : u""));
+        EXPECT_EQ(page.scripts.size(), switched ? 1u : 0u);
+    }
+}
+
+TEST_F(ActiveGameTrackingTest, NothingWhileTrackingIsOff) {
+    dialog.m_settings.m_gameSources = 0;
+    ForegroundGame(kFullScreen);
+    dialog.OnActiveGameTimer();
+    EXPECT_EQ(CurrentTarget().pid, 7u);
+    EXPECT_TRUE(page.scripts.empty());
+}
+
+// A store application's frame belongs to a host process; the game is the process of the content
+// window inside it.
+TEST_F(ActiveGameTrackingTest, AnApplicationFrameIsOwnedByItsContentWindow) {
+    HWND frame = ForeignWindow(u"ApplicationFrameWindow", 99, kFullScreen, nullptr);
+    ForeignWindow(u"Windows.UI.Core.CoreWindow", kGamePid, RECT{0, 0, 1920, 1080}, frame);
+    SetForegroundWindow(frame);
+    dialog.OnActiveGameTimer();
+    EXPECT_EQ(CurrentTarget().pid, kGamePid);
 }
 
 }  // namespace
