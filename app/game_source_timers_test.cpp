@@ -17,6 +17,8 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/com_testing.h"
+#include "platform/kernel/processes.h"
+#include "platform/kernel/threads.h"
 #include "platform/text/convert.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
@@ -415,6 +417,26 @@ TEST_F(ActiveGameTrackingTest, AnApplicationFrameIsOwnedByItsContentWindow) {
     SetForegroundWindow(frame);
     dialog.OnActiveGameTimer();
     EXPECT_EQ(CurrentTarget().pid, kGamePid);
+}
+
+// A source that launched its game and does not track the active game follows its launcher into
+// the process it started, and keeps the launcher; a tracking switch forgets it.
+TEST_F(ActiveGameTrackingTest, ALaunchedGameIsFollowedIntoTheProcessItStarts) {
+    for (const INT trackActive : {0, 1}) {
+        SCOPED_TRACE(trackActive);
+        source->SetSourceText(u"<src pid=\"7\" handle=\"3\" />", SOURCE_KIND_GAME);
+        source->GameCapTrackActive = trackActive;
+        // A launcher that still runs: this process stands for it.
+        source->launcherHandle = OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId());
+        ASSERT_NE(source->launcherHandle, nullptr);
+        source->launcherProcessId = kGamePid;
+        ForegroundGame(kFullScreen);
+
+        dialog.OnActiveGameTimer();
+        EXPECT_EQ(CurrentTarget().pid, kGamePid);
+        EXPECT_EQ(source->launcherProcessId, trackActive != 0 ? 0u : kGamePid);
+        source->CloseLauncher();
+    }
 }
 
 }  // namespace
