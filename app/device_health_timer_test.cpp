@@ -11,6 +11,7 @@
 #include "app/main_dialog_test_support.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
+#include "items/video_item.h"
 #include "platform/com/com_testing.h"
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_catalogue.h"
@@ -18,6 +19,7 @@
 #include "platform/dshow/media_subtypes.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -38,6 +40,20 @@ public:
         ++signalPolls;
         return 1;
     }
+    // The source graph upkeep that follows a release rebuilds the entry: what it found.
+    HRESULT BuildPreloadedEntry(const CString&, const CVideoSourcePlace&,
+                                PreloadedSourceEntry& entry) override {
+        rebuilds.push_back(
+            {entry.readyState, entry.skipBuild, entry.graph != nullptr, m_sourceGraphsDirty});
+        return kPreloadBuildSkipped;
+    }
+    struct Rebuild {
+        BYTE readyState;
+        bool skipBuild;
+        bool hadGraph;
+        INT dirty;
+    };
+    std::vector<Rebuild> rebuilds;
 
     INT sizeAnswer = 1;
     std::vector<std::pair<LONG, LONG>> sizes;
@@ -73,6 +89,10 @@ protected:
         if (Entry().deviceEvent != nullptr) {
             CloseHandle(Entry().deviceEvent);
         }
+        {
+            // Out of the presentation before they go, as the dialog's teardown does.
+            const auto listed = std::move(dialog.presentation.placements);
+        }
         dialog.m_preloadedSources.clear();
         media_graph_testing::ResetMediaGraphHooks();
         haldor::devices::testing::ResetDeviceCatalogue();
@@ -104,17 +124,34 @@ TEST_F(DeviceHealthTimerTest, TheDeliveredSizeReachesTheDeviceCheckOfAKnownCamer
     EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
 }
 
-TEST_F(DeviceHealthTimerTest, AFailedInputCheckReleasesTheDevice) {
+TEST_F(DeviceHealthTimerTest, AFailedInputCheckReleasesTheDeviceForTheUpkeepToRebuild) {
     KeepCameraSettings();
+    // An item shows the camera, so the source graph upkeep that follows the release keeps the
+    // entry and builds it again.
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    scene->SetOwnerDialog(&dialog);
+    dialog.presentation.owner = &dialog;
+    dialog.presentation.placements.push_back(scene);
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    scene->items.push_back(item);
+    item->SetSceneConfig(scene.Get());
+    item->source->SetSourceText(kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+    item->source->items.push_back(item.Get());
+    ASSERT_EQ(item->source->BuildObjectId(), SharingId());
     dialog.sizeAnswer = 0;
     ComPtr<IJXMediaGraph> graph = Entry().graph;
     Entry().skipBuild = true;
 
     dialog.OnTimer(kDeviceHealthTimer);
+    // Released: not ready, no graph, allowed to build again, and the upkeep told so.
+    ASSERT_EQ(dialog.rebuilds.size(), 1u);
+    EXPECT_EQ(dialog.rebuilds[0].readyState, kPreloadRestartPending);
+    EXPECT_FALSE(dialog.rebuilds[0].skipBuild);
+    EXPECT_FALSE(dialog.rebuilds[0].hadGraph);
+    EXPECT_EQ(dialog.rebuilds[0].dirty, 1);
     EXPECT_FALSE(Entry().graph);
-    EXPECT_EQ(Entry().readyState, kPreloadRestartPending);
-    EXPECT_FALSE(Entry().skipBuild);
-    EXPECT_EQ(dialog.m_sourceGraphsDirty, 1);
     const auto sets =
         media_graph_testing::MediaGraphHooks::Of(graph.Get())->Journal().EntriesOf("SetText");
     ASSERT_EQ(sets.size(), 1u);

@@ -974,10 +974,8 @@ public:
     void OnMediaFinished(CVideoSource* source, INT64& time);
     // Timer 102: rebuilds the source graphs when one is marked for it.
     void OnSourceGraphsTimer();
-    // Timers 103 and 104: the running-games list and the game sources' capture state, and the
-    // game that active-game tracking follows (app/game_source_timers_pending.cpp).
-    void OnGameSourceListTimer();
-    void OnActiveGameTimer();
+    // Timers 103 and 104 (app/game_source_list_timer.cpp, app/active_game_timer.cpp) are
+    // OnGameSourceListTimer and OnActiveGameTimer, declared with the game-source work.
     // Timer 105 (app/main_dialog_device_health.cpp): checks each shared capture device.
     void OnDeviceHealthTimer();
     // Under the sources lock: whether the device must be released and built again. The input
@@ -1009,6 +1007,47 @@ public:
                                       LONG width, LONG height);
     virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
                                           IKsPropertySet* properties);
+
+    // ---- graphs: source graph maintenance and the game-source timers
+    // (app/source_graph_maintenance.cpp, app/device_graph_rebuild.cpp,
+    // app/game_source_list_timer.cpp, app/active_game_timer.cpp). ----
+
+    // Brings the preloaded sources map in step with the items of every scene, under the sources
+    // lock: an entry for each shared source an item shows (built when missing, retried while not
+    // ready unless a page is attached to an item showing it), none for a source no item shows
+    // (its hardware encoder stopped first), and the presentation's camera records kept by the
+    // "remembercams" rule. Mode 1 also restarts the graphs of ready capture devices with a fresh
+    // configuration. Leaves m_sourceGraphsDirty set while something could not be built, so that
+    // the retry timer runs it again; then mutes what the program view does not show and restarts
+    // sources whose entry changed. 0.
+    INT UpdateSourceGraphs(INT mode);
+    // Restarts a ready device entry's graphs (and its split reader's) with a configuration made
+    // anew from the source's settings and camera record. A failure means the entry must be built
+    // afresh.
+    HRESULT RebuildDeviceGraph(PreloadedSourceEntry& entry, const CVideoSourcePlace& settings,
+                               const CVideoPlaceGlobalCam& camera);
+
+    // Timer 103 (app/game_source_list_timer.cpp): refreshes the running games, then watches every
+    // game capture (each source once): frames that come again bring the capture back into its
+    // items; a capture without new frames, or not capturing, for more than 2000 ms is looked for
+    // again and, when it stays lost, its items show their replacement pictures.
+    void OnGameSourceListTimer();
+    // The running-games list from the configuration supplier, which is made (and initialised
+    // with the game-source unique id) when there is none and let go when it fails, to be made
+    // again on the next tick. A text that does not load leaves the list as it was.
+    void RefreshRunningGames();
+    // Whether the game `source` describes runs among `games` (above 0: found). Virtual so that a
+    // test dialog can script the look-up.
+    virtual INT FindGameSourceTarget(CVideoSource& source, const CZorvicGameSourceXML& games);
+    // Tells the pages that the game source found its game again or follows another
+    // ("videoitem:<items>", "gsupdate").
+    void AnnounceGameSourceUpdate(CVideoSource& source);
+    // Timer 104 (app/active_game_timer.cpp), only while active tracking is on ("enablegs"): the
+    // game sources in use that track the active game switch to the game of the foreground
+    // process (a full-screen one only, when they ask so; never one smaller than the minimum
+    // tracked size), and drop a game that went or shrank; a source that launched its game
+    // follows it into the processes it starts.
+    void OnActiveGameTimer();
 };
 
 // Notifies each distinct scene that holds an item of `source` once, ordered by the last item

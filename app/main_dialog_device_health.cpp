@@ -10,7 +10,6 @@
 #include "app/preloaded_sources.h"
 #include "app/scene_collection.h"
 #include "app/timer_pending_calls.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/ks_interfaces.h"
@@ -101,7 +100,7 @@ void CHaldorDlg::OnDeviceHealthTimer() {
     }
     if (restarted) {
         RestartChangedExtSources();
-        UpdateSourceGraphs(*this);
+        UpdateSourceGraphs(0);
     }
 }
 

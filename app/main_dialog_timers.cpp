@@ -2,7 +2,6 @@
 // a time, and every timer message then reaches the default handling, also for ids the dialog
 // does not know.
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 
 void CHaldorDlg::OnTimer(UINT_PTR timerId) {
     switch (timerId) {
@@ -38,6 +37,6 @@ void CHaldorDlg::OnTimer(UINT_PTR timerId) {
 
 void CHaldorDlg::OnSourceGraphsTimer() {
     if (m_sourceGraphsDirty != 0) {
-        UpdateSourceGraphs(*this);
+        UpdateSourceGraphs(0);
     }
 }

@@ -411,16 +411,21 @@ TEST_F(TimerTest, AnUnpluggedDeviceIsReleasedForTheNextRebuild) {
         entry.skipBuild = true;
 
         dialog.OnTimer(kDeviceHealthTimer);
-        EXPECT_EQ(!entry.graph, c.released) << Utf16ToUtf8(c.sharingKind);
-        EXPECT_EQ(dialog.m_sourceGraphsDirty, c.released ? 1 : 0) << Utf16ToUtf8(c.sharingKind);
-        EXPECT_EQ(entry.readyState, c.released ? kPreloadRestartPending : 1)
-            << Utf16ToUtf8(c.sharingKind);
-        EXPECT_EQ(entry.skipBuild, !c.released) << Utf16ToUtf8(c.sharingKind);
+        const auto kept = dialog.m_preloadedSources.find(u"obj-device");
         if (c.released) {
+            // Stopped and released; the source graph upkeep that follows drops the entry, as no
+            // item shows the device (what the upkeep is handed: DeviceHealthTimerTest).
             EXPECT_TRUE(state->asked);
             EXPECT_EQ(Calls(graph.Get(), "SetText"),
                       std::vector<std::string>{"state\\state=stopped"});
+            EXPECT_EQ(kept, dialog.m_preloadedSources.end());
+            continue;
         }
+        ASSERT_NE(kept, dialog.m_preloadedSources.end()) << Utf16ToUtf8(c.sharingKind);
+        EXPECT_EQ(kept->second.graph.Get(), graph.Get()) << Utf16ToUtf8(c.sharingKind);
+        EXPECT_EQ(kept->second.readyState, 1) << Utf16ToUtf8(c.sharingKind);
+        EXPECT_TRUE(kept->second.skipBuild) << Utf16ToUtf8(c.sharingKind);
+        EXPECT_EQ(dialog.m_sourceGraphsDirty, 0) << Utf16ToUtf8(c.sharingKind);
     }
 }
 

@@ -31,6 +31,10 @@ struct PreloadedSourceEntry {
     // The graph that processes the captured picture before the render object takes it; none
     // for most devices.
     ComPtr<IJXMediaGraph> processingGraph;
+    // A split device: the second graph, which reads the main graph's frames through the
+    // frame-splitting channel of that name. None (and an empty name) for other entries.
+    ComPtr<IJXMediaGraph> splitReader;
+    CString splitChannelName;
     // 0 failed, 1 ready, 2 partly ready; 3 reports why the entry is not ready (it stopped without
     // a signal, or the feed's application does not run); kPreloadRestartPending released for a
     // rebuild.

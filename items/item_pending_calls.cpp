@@ -14,7 +14,6 @@ CString ResourceFolder(CHaldorDlg*) {
 bool AreOutlinesHidden(const CHaldorDlg*) {
     return false;
 }
-void UpdateSourceGraphs(CHaldorDlg&) {}
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {

@@ -1,7 +1,7 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
-// panorama navigator, the owner's shared sources, device graphs, outline setting and the
-// clipboard, and the source setting appliers. Each does what the program holds today, so
-// that each caller keeps its one call and only this file changes as those parts come.
+// panorama navigator, the owner's game sources, outline setting and the clipboard, and the
+// source setting appliers. Each does what the program holds today, so that each caller keeps its
+// one call and only this file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -24,7 +24,6 @@ void UpdateItemMask(CVideoItem& item);
 CString ResourceFolder(CHaldorDlg* owner);
 // Whether the owner draws item outlines hidden; the owner has no such setting yet.
 bool AreOutlinesHidden(const CHaldorDlg* owner);
-void UpdateSourceGraphs(CHaldorDlg& owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 // Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
 // registers no item clipboard format yet (and items are not made from configuration text yet).

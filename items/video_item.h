@@ -189,6 +189,9 @@ public:
     std::list<ComPtr<CVideoItemPreset>> presets;  // counted, in list order; see the preset lock
     CVideoPlaceConfig* scene = nullptr;           // not counted: the scene holds the item
     std::atomic<CHaldorDlg*> owner{nullptr};      // not counted: the main dialog
+    // Raised by one for each HTML dialog that holds the item as its active attached item; while
+    // it is above 0 a page is working with the item and its device graph is left alone.
+    std::atomic<LONG> attachCount{0};
 
     // Run-time state (not persisted).
     std::vector<ComPtr<CVideoItem>> childItems;  // shown in the item's place

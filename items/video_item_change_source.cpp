@@ -80,7 +80,7 @@ void CVideoItem::FollowSourceChange(bool shared) {
         scene->NotifyChanged();
     }
     if (shared) {
-        UpdateSourceGraphs(*dialog);
+        dialog->UpdateSourceGraphs(0);
     }
     if (source) {
         InvalidateViewsShowing(*dialog, *source);
@@ -131,7 +131,7 @@ HRESULT CVideoItem::ChangeSource(const WCHAR* text, SourceKind kind) {
         source->Unload();
     }
     if ((oldShared || newShared) && dialog != nullptr) {
-        UpdateSourceGraphs(*dialog);
+        dialog->UpdateSourceGraphs(0);
     }
     source->LastPosition = 0;
     RefreshSource(*source);

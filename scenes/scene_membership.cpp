@@ -99,7 +99,7 @@ HRESULT CVideoPlacementXML::RemoveItemFromAllScenes(CVideoItem* item) {
         holder->DetachItem(item);
         ForEachWindowShowing(owner, *holder, [](CVideoDlg& window) { window.RefreshSourceList(); });
         if (owner != nullptr) {
-            UpdateSourceGraphs(*owner);
+            owner->UpdateSourceGraphs(0);
         }
     }
     item->ResetActivation();

@@ -142,6 +142,8 @@ public:
     bool UsesMipmaps() const;
     // The launcher id of the last matched game while that launcher runs; 0 otherwise.
     DWORD GetUnsignalledState() const;
+    // Forgets the game process the source launched: its id, and its handle closed.
+    void CloseLauncher();
     bool IsUsedInCurrentScene() const;
     bool IsVisibleInCurrentScene() const;
     // Whether a page listens to any item that shows the source.
@@ -235,6 +237,12 @@ public:
     // The render object could not capture the screen through a device context (state 257), or
     // can again (256).
     INT screenCaptureDcDisabled = 0;
+    // What the game-source timer saw of a game capture's frame counter and when (the 32-bit
+    // tick count), so that a capture whose frames stop can be told from one that delivers.
+    // Window thread.
+    INT64 seenFrameCount = 0;
+    DWORD seenFrameCountTick = 0;
+    INT framesFlowing = 0;
 
 private:
     // Companion files and options read by Create (source_companions.cpp).
@@ -262,7 +270,6 @@ private:
     // Moves every item to a new source of the text and kind (ChangeSourceForAllItems;
     // source_users.cpp).
     void MoveItemsToNewSource(const WCHAR* text, SourceKind kind);
-    void CloseLauncher();
 
 public:
     // The id the engine's notices name the source by (source_event_ids.h). It stays the last

@@ -83,7 +83,19 @@ MediaGraph::~MediaGraph() {
 }
 
 void MediaGraph::Record(std::string operation, std::string arguments, HRESULT result) {
+    {
+        std::lock_guard lock(m_mirrorLock);
+        if (m_mirror) {
+            m_mirror->Record(m_mirrorName, operation, arguments, result);
+        }
+    }
     m_journal->Record({}, std::move(operation), std::move(arguments), result);
+}
+
+void MediaGraph::MirrorJournal(std::shared_ptr<CallJournal> journal, std::string name) {
+    std::lock_guard lock(m_mirrorLock);
+    m_mirror = std::move(journal);
+    m_mirrorName = std::move(name);
 }
 
 void MediaGraph::Deliver(const std::vector<GraphEvent>& events) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "engines/engine_support/live_objects.h"
 #include "engines/mediagraph/graph_events.h"
@@ -63,6 +65,9 @@ public:
     void SetMeterLevel(const std::u16string& part, LONG level);
     void SetDuration(LONGLONG duration);
     GraphSummary Summary() const;
+    // From now on every journal entry is also recorded in `journal`, named `name`, so that a
+    // test reads the calls of several graphs in the order they came.
+    void MirrorJournal(std::shared_ptr<CallJournal> journal, std::string name);
     bool WorkerRunning() { return m_worker.IsRunning(); }
 
 private:
@@ -94,6 +99,9 @@ private:
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
+    std::mutex m_mirrorLock;
+    std::shared_ptr<CallJournal> m_mirror;  // under m_mirrorLock
+    std::string m_mirrorName;               // under m_mirrorLock
     GraphEventQueue m_events;
 
     mutable std::mutex m_lock;

@@ -57,6 +57,10 @@ CallJournal& MediaGraphHooks::Journal() {
     return *m_graph->Journal();
 }
 
+void MediaGraphHooks::MirrorJournal(std::shared_ptr<CallJournal> journal, std::string name) {
+    m_graph->MirrorJournal(std::move(journal), std::move(name));
+}
+
 void MediaGraphHooks::InjectEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
     m_graph->InjectEvent({code, param1, param2});
 }

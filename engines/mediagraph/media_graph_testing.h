@@ -4,6 +4,7 @@
 // per-class decoder lists, and removing the alternative classes. Never included by the host.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     static std::optional<MediaGraphHooks> Of(IJXMediaGraph* graph);
 
     CallJournal& Journal();
+    // Every later call is also recorded in `journal` under `name`: the calls of several graphs
+    // in one order.
+    void MirrorJournal(std::shared_ptr<CallJournal> journal, std::string name);
     void InjectEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
     // While the graph runs, each of its ticks queues a meter event with this level for the part.
     void SetMeterLevel(const std::u16string& part, LONG level);

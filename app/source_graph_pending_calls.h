@@ -1,0 +1,29 @@
+// What restarting a device graph asks of the capture-device and source code, which builds device
+// graphs and is still to come. Each does what the program holds today, so that the rebuild keeps
+// its one call and only this file changes as that code comes.
+#pragma once
+
+#include "engines/mediagraph/media_graph.h"
+#include "platform/base/hresult.h"
+#include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
+#include "records/presentation_camera.h"
+#include "records/source_place.h"
+
+class CHaldorDlg;
+
+// The configuration a device's graph loads, from the source's settings and the device's camera
+// record: for now a live source naming the device, without the format and routing choices.
+HRESULT BuildGraphConfiguration(CHaldorDlg& owner, const CVideoSourcePlace& settings,
+                                const CVideoPlaceGlobalCam& camera, CString& configuration);
+// Routes the graph's sound to the device the settings choose; the sound devices are not modelled
+// yet, so the graph keeps its own.
+HRESULT SetSourceAudioRenderer(CHaldorDlg& owner, IJXMediaGraph& graph,
+                               const CVideoSourcePlace& settings);
+// The clock object of the graph's preview; none yet, so the graph keeps its own clock.
+ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg& owner, IJXMediaGraph& graph);
+// The settings of live capture that follow a reload (delays, deinterlacing); none yet.
+void ApplyLiveSourceTweaks(IJXMediaGraph& graph, const CVideoSourcePlace& settings);
+// The vendor device properties and the smart camera and background removal effects the graph
+// holds ("Effect:TriDefSmartCam", "Effect:ZorvicBackgroundRemoval"); neither effect exists yet.
+void ConfigureDeviceEffects(IJXMediaGraph& graph, const CVideoSourcePlace& settings);
