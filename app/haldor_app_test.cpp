@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/script_dll_property_bag_reg.h"
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node_testing.h"
+#include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
@@ -200,6 +202,14 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         EXPECT_EQ(rect.right - rect.left, c.width);
         EXPECT_EQ(rect.bottom - rect.top, c.height);
         EXPECT_FALSE(IsWindowVisible(app.m_mainDialog->GetSafeHwnd()));
+        // The notification queue's page calls reach the shell page.
+        ICefBrowser* shellBrowser = app.m_shellDialog->Browser();
+        ASSERT_NE(shellBrowser, nullptr);
+        app.m_mainDialog->m_appEventQueue.PostAppOnEvent(u"started", u"x", nullptr);
+        const std::vector<std::u16string> scripts =
+            browser_testing::Inspect(shellBrowser)->frames[u""].scripts;
+        EXPECT_NE(std::find(scripts.begin(), scripts.end(), u"AppOnEvent('started', 'x', '');"),
+                  scripts.end());
         app.ExitInstance();
         EXPECT_EQ(app.m_shellDialog, nullptr);
     }

@@ -6,6 +6,7 @@
 #include "platform/base/types.h"
 #include "platform/com/unknown.h"
 
+class ShellPageHost;
 struct IZorvicScriptDllContext;
 
 struct IZorvicHostContext : IUnknown {
@@ -28,4 +29,7 @@ struct IZorvicHostContextCompletion : IUnknown {
     // to a later call overtook and which are dropped unanswered. S_OK with the call's callback
     // (none when the call had none) in `*callback`; E_INVALIDARG when no such call is pending.
     virtual HRESULT TakePendingCall(INT callId, IZorvicScriptDllContext** callback) = 0;
+    // The shell page itself, where the notification queue runs its page calls; valid while the
+    // context lives.
+    virtual ShellPageHost* ShellPage() = 0;
 };

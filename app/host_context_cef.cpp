@@ -90,6 +90,16 @@ HRESULT CZorvicHostContextCef::Call(const WCHAR* function, const WCHAR* const* a
     return RunScriptInBrowser(target.Get(), script.GetString());
 }
 
+bool CZorvicHostContextCef::IsPageReady(const CString&) {
+    CAutoLock lock(&m_lock);
+    return m_target != nullptr;
+}
+
+HRESULT CZorvicHostContextCef::RunScript(const CString& frame, const CString& script) {
+    CAutoLock lock(&m_lock);
+    return RunScriptInBrowser(m_target.Get(), script.GetString(), frame.GetString());
+}
+
 HRESULT CZorvicHostContextCef::TakePendingCall(INT callId, IZorvicScriptDllContext** callback) {
     if (callback == nullptr) {
         return E_POINTER;

@@ -10,12 +10,14 @@
 #include <deque>
 
 #include "app/host_context.h"
+#include "control/events/app_event_queue.h"
 #include "engines/browser/browser_component.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 
-class CZorvicHostContextCef : public ComObject<IZorvicHostContext, IZorvicHostContextCompletion> {
+class CZorvicHostContextCef : public ComObject<IZorvicHostContext, IZorvicHostContextCompletion>,
+                              private ShellPageHost {
 public:
     CZorvicHostContextCef();
     // Releases the pending calls' callbacks and the target.
@@ -32,8 +34,14 @@ public:
     HRESULT Call(const WCHAR* function, const WCHAR* const* arguments, UINT count,
                  IZorvicScriptDllContext* callback) override;
     HRESULT TakePendingCall(INT callId, IZorvicScriptDllContext** callback) override;
+    ShellPageHost* ShellPage() override { return this; }
 
 private:
+    // The shell page as the notification queue reaches it: ready while there is a target, whose
+    // frame runs the script (the empty name is the main frame).
+    bool IsPageReady(const CString& frame) override;
+    HRESULT RunScript(const CString& frame, const CString& script) override;
+
     struct PendingCall {
         INT id;
         ComPtr<IZorvicScriptDllContext> callback;

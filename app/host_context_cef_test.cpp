@@ -201,6 +201,27 @@ TEST_F(HostContextTest, AnAnswerFromThePagesThreadCompletesTheCall) {
     page->SetScriptHandler(nullptr);
 }
 
+// The notification queue reaches the shell page through the program's own context: its scripts run
+// in the named frame (the empty name: the main frame) while the context has a target; what the
+// browser answers, such as a frame the page does not have, comes back.
+TEST_F(HostContextTest, TheShellPageRunsTheQueuesScriptsInTheirFrame) {
+    ComPtr<IZorvicHostContextCompletion> own;
+    ASSERT_EQ(context->QueryInterface(uuidof<IZorvicHostContextCompletion>(),
+                                      reinterpret_cast<void**>(own.GetAddressOf())),
+              S_OK);
+    ShellPageHost* page = own->ShellPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsPageReady(CString()));
+    EXPECT_EQ(page->RunScript(CString(), u"AppOnEvent('a', '', '');"), S_OK);
+    EXPECT_EQ(page->RunScript(u"side", u"AppOnEvent('b', '', '');"), E_INVALIDARG);
+    EXPECT_EQ(Scripts(), std::vector<std::u16string>{u"AppOnEvent('a', '', '');"});
+
+    static_cast<CZorvicHostContextCef*>(context.Get())->SetTarget(nullptr);
+    EXPECT_FALSE(page->IsPageReady(CString()));
+    EXPECT_EQ(page->RunScript(CString(), u"AppOnEvent('c', '', '');"), E_UNEXPECTED);
+    EXPECT_EQ(Scripts().size(), 1u);
+}
+
 // Texts come from pages: a megabyte of characters that all need escaping goes through whole.
 TEST_F(HostContextTest, ALargeArgumentIsEscapedWhole) {
     const std::u16string large(1 << 20, u'\'');

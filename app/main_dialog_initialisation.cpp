@@ -39,6 +39,8 @@ BOOL CHaldorDlg::OnInitDialog() {
             RemoveMenu(m_menuBar, command, MF_BYCOMMAND);
         }
     }
+    // The notification queue wakes the window to deliver what it queued for automation clients.
+    m_appEventQueue.SetWindow(m_hWnd);
     const HRESULT hr = InitializeDialog();
     m_initializationResult = hr;
     if (SUCCEEDED(hr)) {

@@ -365,7 +365,9 @@ TEST_F(InitialisationTest, TheAutomationClientsHearTheAudioDevicesLetGoBeforeThe
     std::unique_ptr<AutomationClient> client;
     Start(false, [&](ProbeDialog& d) { client = std::make_unique<AutomationClient>(d); });
     ASSERT_TRUE(created);
-    dialog->m_appEventQueue.Deliver();
+    // The queue woke the dialog's window, whose messages deliver the events.
+    EXPECT_TRUE(client->ShowSettings().empty());
+    haldor::ui::testing::AdvanceAndPump(0);
     EXPECT_EQ(client->ShowSettings(),
               (std::vector<std::u16string>{u"audio:freeresources", u"audio:ready"}));
     client.reset();

@@ -38,11 +38,24 @@ void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptProperty
 }
 
 void CHaldorDlg::SetHostContext(IZorvicHostContext* context) {
+    // The program's own context over the shell page is also where the notification queue's page
+    // calls go; another context (an automation client's) has no page for them.
+    ShellPageHost* page = nullptr;
+    ComPtr<IZorvicHostContextCompletion> own;
+    if (context != nullptr &&
+        SUCCEEDED(context->QueryInterface(uuidof<IZorvicHostContextCompletion>(),
+                                          reinterpret_cast<void**>(own.GetAddressOf())))) {
+        page = own->ShellPage();
+    }
+    // The queue lets go of the old page before the context that holds it goes; its page lock is
+    // never taken with the host context lock.
+    m_appEventQueue.SetPageHost(page);
     CAutoLock lock(&m_hostContextLock);
     m_hostContext = context;
 }
 
 void CHaldorDlg::ReleaseHostContext() noexcept {
+    m_appEventQueue.SetPageHost(nullptr);
     CAutoLock lock(&m_hostContextLock);
     m_hostContext = nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/text/bstr.h"
 
-HRESULT RunScriptInBrowser(ICefBrowser* browser, const WCHAR* script) {
+HRESULT RunScriptInBrowser(ICefBrowser* browser, const WCHAR* script, const WCHAR* frame) {
     if (browser == nullptr) {
         return E_UNEXPECTED;
     }
@@ -13,7 +13,15 @@ HRESULT RunScriptInBrowser(ICefBrowser* browser, const WCHAR* script) {
     if (text == nullptr) {
         return E_OUTOFMEMORY;
     }
-    const HRESULT hr = browser->ExecuteScript(text);
+    if (frame == nullptr || *frame == 0) {
+        const HRESULT hr = browser->ExecuteScript(text);
+        SysFreeString(text);
+        return hr;
+    }
+    BSTR frameName = SysAllocString(frame);
+    const HRESULT hr =
+        frameName != nullptr ? browser->ExecuteScriptInFrame(text, frameName) : E_OUTOFMEMORY;
+    SysFreeString(frameName);
     SysFreeString(text);
     return hr;
 }
