@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
 #include "app/main_dialog_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
@@ -31,7 +32,7 @@ private:
     bool& m_meterRan;
 };
 
-constexpr UINT kMeterMessage = 1045;
+constexpr UINT kMeterMessage = main_dialog_message::kMeterEvent;
 
 class HaldorEventThreadTest : public MainDialogTest {
 protected:

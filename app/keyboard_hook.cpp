@@ -15,7 +15,7 @@ thread_local std::vector<HWND> t_targets;
 LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         for (const HWND target : t_targets) {
-            PostMessageW(target, CHaldorDlg::kKeyboardHookMessage, wParam, lParam);
+            PostMessageW(target, main_dialog_message::kKeyboardHook, wParam, lParam);
         }
     }
     return CallNextHookEx(t_hook, code, wParam, lParam);

@@ -1,5 +1,5 @@
 // The thread's keyboard hook: every key message the thread retrieves is posted as
-// CHaldorDlg::kKeyboardHookMessage (wParam the virtual key, lParam the keystroke flags) to the
+// main_dialog_message::kKeyboardHook (wParam the virtual key, lParam the keystroke flags) to the
 // windows of the dialogs that acquired it, where each turns it into shortcuts. It goes to the
 // dialog's own window, not to the application's main window: in shell mode that is the shell
 // dialog, which gives the message a meaning of its own.

@@ -15,6 +15,7 @@
 #include "app/host_context.h"
 #include "app/instance_identity.h"
 #include "app/main_dialog_game_members.h"
+#include "app/main_dialog_messages.h"
 #include "app/main_dialog_window_member_types.h"
 #include "app/main_menu_commands.h"
 #include "app/option_word.h"
@@ -559,8 +560,7 @@ public:
 
     // Units of work other threads hand to the window thread (message 1041); each dialog has its
     // own queue, with its own locks. Closed and emptied, unrun, when the dialog goes.
-    static constexpr UINT kUiEventMessage = 1041;
-    CUIEventHandler m_uiEvents{m_hWnd, kUiEventMessage};
+    CUIEventHandler m_uiEvents{m_hWnd, main_dialog_message::kUiEvent};
 
     // The desktop-composition library and its query; the query is none where the system has no
     // such library. The library is freed and the query forgotten at teardown.
@@ -693,9 +693,8 @@ public:
     // The built-in four-scene presentation, then the cached one when there is one.
     HRESULT LoadPresentation();
 
-    // The keyboard hook that turns the thread's keys into kKeyboardHookMessage to the dialog;
-    // none in hosted mode or before the initialisation. Removed at teardown.
-    static constexpr UINT kKeyboardHookMessage = 1037;
+    // The keyboard hook that turns the thread's keys into main_dialog_message::kKeyboardHook to
+    // the dialog; none in hosted mode or before the initialisation. Removed at teardown.
     HHOOK m_keyboardHook = nullptr;
     // The window the hook posts to for this dialog; kept, as the window may be gone before the
     // release.
@@ -822,8 +821,6 @@ public:
     // Fills the meter table from the input mix graph and starts the thread that turns the
     // graph's events into meter messages.
     void RegisterMeters();
-    // The meter message (1045); the graph's meter events and its end arrive through it.
-    static constexpr UINT kMeterMessage = 1045;
 
     // Every scene's sources refreshed for the outputs, then every scene and every active view's
     // window rebuilt for them, then the virtual camera's connection. S_OK, also without a render

@@ -105,7 +105,7 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
     if (!ReportsRunning(*m_microphoneGraph.Get())) {
         // Reported to the pages as an abort of the sound input.
         m_microphoneGraph->SetTextProperty(u"state\\state", u"stopped");
-        PostMessageW(m_hWnd, kMeterMessage, 0, static_cast<LPARAM>(E_FAIL));
+        PostMessageW(m_hWnd, main_dialog_message::kMeterEvent, 0, static_cast<LPARAM>(E_FAIL));
     }
     SetVirtualCameraConnected();
     return S_OK;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_messages_test_support.h"
 #include "app/keyboard_hook.h"
 #include "app/main_dialog_handlers_test_support.h"
 #include "app/preview_dlg.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_file.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
@@ -63,10 +65,25 @@ protected:
     static void HookKey(HandlerDialog& dialog, WPARAM key, bool down) {
         MSG msg{};
         msg.hwnd = dialog.m_hWnd;
-        msg.message = CHaldorDlg::kKeyboardHookMessage;
+        msg.message = main_dialog_message::kKeyboardHook;
         msg.wParam = key;
         msg.lParam = down ? 0 : kKeyUp;
         dialog.PreTranslateMessage(&msg);
+    }
+    // The scenes A to E.
+    static void LoadFiveScenes(HandlerDialog& dialog) {
+        ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
+        ASSERT_EQ(LoadPresentationFile(
+                      dialog.presentation,
+                      u"<configuration><placement name=\"A\"/><placement name=\"B\"/>"
+                      u"<placement name=\"C\"/><placement name=\"D\"/><placement name=\"E\"/>"
+                      u"</configuration>"),
+                  S_OK);
+    }
+    // A reference no switch records, so that a test sees whether one happened.
+    static void ForgetShownScene(CPropsDlg& panel) {
+        panel.m_shownSceneRef = SceneRef{-2, CString()};
+        panel.m_shownSceneName.Empty();
     }
 };
 
@@ -202,13 +219,7 @@ TEST_F(DialogHandlersTest, ControlColoursFollowTheSkin) {
 
 TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) {
     HandlerDialog& dialog = Make();
-    ASSERT_EQ(dialog.presentation.InitialiseSceneList(), S_OK);
-    ASSERT_EQ(LoadPresentationFile(
-                  dialog.presentation,
-                  u"<configuration><placement name=\"A\"/><placement name=\"B\"/>"
-                  u"<placement name=\"C\"/><placement name=\"D\"/><placement name=\"E\"/>"
-                  u"</configuration>"),
-              S_OK);
+    LoadFiveScenes(dialog);
     CHaldorView& view = *dialog.m_views[0];
     CPropsDlg& panel = *view.m_scenePanel;
     struct Case {
@@ -220,7 +231,7 @@ TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) 
     const Case cases[] = {{0, VK_PRIOR, 4, u"E"}, {4, VK_NEXT, 0, u"A"},  {2, VK_NEXT, 3, u"D"},
                           {2, VK_PRIOR, 1, u"B"}, {-1, VK_NEXT, -2, u""}, {-1, VK_PRIOR, -2, u""}};
     for (const Case& c : cases) {
-        panel.SwitchScene(SceneRef{-2, CString()}, u"");
+        ForgetShownScene(panel);
         view.m_currentSceneRef = SceneRef{c.current, CString()};
         HookKey(dialog, c.key, true);
         EXPECT_EQ(panel.m_shownSceneRef.number, c.shown) << c.current << " " << c.key;
@@ -228,18 +239,66 @@ TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) 
     }
 
     // Not while the dialog is disabled (a modal dialog is up).
-    panel.SwitchScene(SceneRef{-2, CString()}, u"");
+    ForgetShownScene(panel);
     view.m_currentSceneRef = SceneRef{0, CString()};
     EnableWindow(dialog.m_hWnd, FALSE);
     HookKey(dialog, VK_NEXT, true);
     EXPECT_EQ(panel.m_shownSceneRef.number, -2);
 }
 
+// Page Up switches the program view live: the view shows the scene before its own and the
+// pages hear of the change.
+TEST_F(DialogHandlersTest, PageUpMakesTheProgramViewShowThePreviousScene) {
+    HandlerDialog& dialog = Make();
+    LoadFiveScenes(dialog);
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+    CHaldorView& view = *dialog.m_views[0];
+    view.m_currentSceneRef = SceneRef{2, CString()};
+
+    HookKey(dialog, VK_PRIOR, true);
+    EXPECT_EQ(view.m_currentSceneRef.number, 1);
+    ASSERT_NE(view.m_videoDlg->m_shownScene, nullptr);
+    EXPECT_EQ(view.m_videoDlg->m_shownScene->name, CString(u"B"));
+    EXPECT_EQ(page.Scripts(), std::vector<std::u16string>{u"AppOnEvent('SceneChange', '0', '1');"});
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
+// A scene at or beyond the scene limit is refused: the view keeps its scene and the settings
+// page is told which one was refused.
+TEST_F(DialogHandlersTest, PageUpToASceneBeyondTheLimitIsRefused) {
+    HandlerDialog& dialog = Make();
+    LoadFiveScenes(dialog);
+    CHaldorView& view = *dialog.m_views[0];
+    CPropsDlg& panel = *view.m_scenePanel;
+    panel.SwitchScene(SceneRef{0, CString()}, -1, nullptr, 0);
+    ASSERT_NE(view.m_videoDlg->m_shownScene, nullptr);
+    CVideoPlaceConfig* shown = view.m_videoDlg->m_shownScene.Get();
+    dialog.m_settings.m_sceneMaxCount = 4;
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+
+    HookKey(dialog, VK_PRIOR, true);  // to scene 4, the fifth
+    EXPECT_EQ(view.m_currentSceneRef.number, 0);
+    EXPECT_EQ(panel.m_shownSceneRef.number, 0);
+    EXPECT_EQ(view.m_videoDlg->m_shownScene.Get(), shown);
+    EXPECT_EQ(page.Scripts(),
+              std::vector<std::u16string>{u"AppOnShowSettings('DisabledScene:0:4');"});
+
+    // Within the limit the same key goes on switching.
+    page.Clear();
+    view.m_currentSceneRef = SceneRef{1, CString()};
+    HookKey(dialog, VK_PRIOR, true);
+    EXPECT_EQ(view.m_currentSceneRef.number, 0);
+    EXPECT_EQ(page.Scripts(), std::vector<std::u16string>{u"AppOnEvent('SceneChange', '0', '0');"});
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
 TEST_F(DialogHandlersTest, WithoutNumberedScenesPageDownDoesNothing) {
     HandlerDialog& dialog = Make();
     ASSERT_TRUE(dialog.presentation.placements.empty());
     CPropsDlg& panel = *dialog.m_views[0]->m_scenePanel;
-    panel.SwitchScene(SceneRef{-2, CString()}, u"");
+    ForgetShownScene(panel);
     dialog.m_views[0]->m_currentSceneRef = SceneRef{0, CString()};
     HookKey(dialog, VK_NEXT, true);
     EXPECT_EQ(panel.m_shownSceneRef.number, -2);
@@ -381,7 +440,7 @@ TEST_F(DialogHandlersTest, HookMessagesOfAnotherWindowAreNoShortcuts) {
     HookKey(dialog, VK_CONTROL, true);
     MSG foreign{};
     foreign.hwnd = haldor::ui::testing::CreateRecordingWindow();
-    foreign.message = CHaldorDlg::kKeyboardHookMessage;
+    foreign.message = main_dialog_message::kKeyboardHook;
     foreign.wParam = VK_MENU;
     dialog.PreTranslateMessage(&foreign);
     EXPECT_EQ(dialog.m_keyboardModifiers[CHaldorDlg::kAltKey], 0);
@@ -433,7 +492,7 @@ TEST_F(DialogHandlersTest, TheHookPostsToTheDialogItselfWhateverTheMainWindow) {
     ReleaseKeyboardHook(hook, dialog.m_hWnd);
 
     EXPECT_EQ(dialog.m_views[0]->m_scenePanel->m_shownSceneRef.number, 1);
-    EXPECT_TRUE(haldor::ui::testing::Journal::Get().Of(CHaldorDlg::kKeyboardHookMessage).empty());
+    EXPECT_TRUE(haldor::ui::testing::Journal::Get().Of(main_dialog_message::kKeyboardHook).empty());
     application.m_pMainWnd = nullptr;
     DestroyWindow(shell.Detach());
 }

@@ -60,7 +60,7 @@ public:
         if (message == WM_TIMER) {
             ++timerCounts[static_cast<UINT_PTR>(wParam)];
         }
-        if (message == kMeterMessage) {
+        if (message == main_dialog_message::kMeterEvent) {
             meterMessageCodes.push_back(lParam);
         }
         return CHaldorDlg::WindowProc(message, wParam, lParam);

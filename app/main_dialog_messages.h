@@ -9,7 +9,6 @@
 #pragma once
 
 #include "platform/ui/ui_messages.h"
-#include "scenes/video_thread.h"
 
 namespace main_dialog_message {
 
@@ -26,7 +25,7 @@ constexpr UINT kOutputGraphEvent = WM_USER + 23;         // 1047: lParam the gra
 constexpr UINT kSourceGraphEvent = WM_USER + 24;         // 1048: lParam the source's event id
 constexpr UINT kSourceRenderState = WM_USER + 25;        // 1049: wParam the source's event id,
                                                          // lParam the state
-constexpr UINT kViewTransitionEnd = kViewTransitionDoneMessage;  // 1051: wParam the view index
+constexpr UINT kViewTransitionEnd = WM_USER + 27;        // 1051: wParam the view number
 constexpr UINT kReplayVideoEvent = WM_USER + 28;  // 1052: wParam graph event id, lParam state
 constexpr UINT kAudioEngineEvent = WM_USER + 29;  // 1053
 

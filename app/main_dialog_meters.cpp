@@ -93,7 +93,7 @@ void CHaldorDlg::RegisterMeters() {
     if (SUCCEEDED(m_microphoneGraph->GetInt64Property(u"params\\event\\handle", &eventHandle))) {
         m_meterEventThread.m_watchedEvent = reinterpret_cast<HANDLE>(eventHandle);
         m_meterEventThread.m_window = m_hWnd;
-        m_meterEventThread.m_message = kMeterMessage;
+        m_meterEventThread.m_message = main_dialog_message::kMeterEvent;
         m_meterEventThread.m_wParam = 0;
         m_meterEventThread.m_lParam = 0;
         m_meterEventThread.Start();

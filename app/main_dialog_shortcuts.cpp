@@ -56,7 +56,8 @@ bool IsShown(const CWnd* window) {
 
 BOOL CHaldorDlg::PreTranslateMessage(MSG* msg) {
     // Other windows of the program use the same number for messages of their own.
-    if (msg != nullptr && msg->message == kKeyboardHookMessage && msg->hwnd == m_hWnd) {
+    if (msg != nullptr && msg->message == main_dialog_message::kKeyboardHook &&
+        msg->hwnd == m_hWnd) {
         OnHookedKey(msg->wParam, msg->lParam);
     }
     return CDialog::PreTranslateMessage(msg);
@@ -112,9 +113,7 @@ void CHaldorDlg::StepProgramScene(INT step) {
         return;
     }
     const SceneRef next{(count + current + step) % count, CString()};
-    ComPtr<CVideoPlaceConfig> scene;
-    presentation.GetScene(scene, next);
-    view.m_scenePanel->SwitchScene(next, scene ? scene->name.GetString() : u"");
+    view.m_scenePanel->SwitchScene(next, -1, nullptr, 1);
 }
 
 void CHaldorDlg::ToggleSecondViewPreview() {

@@ -123,8 +123,8 @@ TEST_F(DialogUiEventTest, AnEventPostedFromAnotherThreadRunsOnTheWindowThread) {
     EXPECT_TRUE(page.scripts.empty());  // nothing runs before the window thread takes it
 
     MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, window, CHaldorDlg::kUiEventMessage, CHaldorDlg::kUiEventMessage,
-                             PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, window, main_dialog_message::kUiEvent,
+                             main_dialog_message::kUiEvent, PM_REMOVE));
     EXPECT_EQ(dialog->OnUIEventMessage(msg.wParam, msg.lParam), 0);
     EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_OBJECT_0);
     EXPECT_EQ(event->Result, S_OK);

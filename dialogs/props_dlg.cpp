@@ -1,13 +1,109 @@
 #include "dialogs/props_dlg.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 
 #include "app/main_dialog.h"
 #include "scenes/haldor_view.h"
 
-void CPropsDlg::SwitchScene(const SceneRef& ref, const WCHAR* name) {
+namespace {
+
+bool SameScene(const SceneRef& a, const SceneRef& b) {
+    return a.number == b.number && a.id == b.id;
+}
+
+// The first view other than `self` that shows `ref`; -1 when none does.
+INT ViewShowing(const CHaldorDlg& owner, const CHaldorView& self, const SceneRef& ref) {
+    for (const std::unique_ptr<CHaldorView>& view : owner.m_views) {
+        if (view.get() != &self && SameScene(view->m_currentSceneRef, ref)) {
+            return view->m_number;
+        }
+    }
+    return -1;
+}
+
+void PostSceneChange(CHaldorDlg& owner, INT viewNumber, INT sceneNumber) {
+    CString view;
+    view.Format(u"%u", static_cast<UINT>(viewNumber));
+    CString scene;
+    scene.Format(u"%d", sceneNumber);
+    owner.m_appEventQueue.PostAppOnEvent(u"SceneChange", view, scene);
+}
+
+}  // namespace
+
+void CPropsDlg::SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitionToken,
+                            INT transitionAllowed) {
+    CHaldorDlg* owner = m_view != nullptr ? m_view->m_owner : nullptr;
+    if (owner == nullptr) {
+        RecordShownScene(ref, nullptr);
+        return;
+    }
+    CHaldorView& view = *m_view;
+    // A disabled view takes no listed scene; no scene and the internal scenes it does.
+    if (!view.m_enabled && ref.number >= 0) {
+        return;
+    }
+    CVideoPlacementXML& presentation = owner->presentation;
+    if (!presentation.IsWithinSceneLimit(ref)) {
+        CString text;
+        text.Format(u"DisabledScene:%u:%d", static_cast<UINT>(view.m_number), ref.number);
+        owner->m_appEventQueue.PostShowSettings(text);
+        SetCurrentScene(view.m_currentSceneRef, FALSE);
+        return;
+    }
+    owner->SaveViewSourceStates(static_cast<UINT>(view.m_number), 0);
+    // Switching to no scene needs no scene: a fetch with creation would make an unlisted one.
+    ComPtr<CVideoPlaceConfig> scene;
+    if (ref.number != SceneRef::kNone) {
+        const HRESULT fetched = presentation.GetScene(scene, ref, true);
+        owner->RefreshAllPropsPanels();
+        if (FAILED(fetched)) {
+            SetCurrentScene(view.m_currentSceneRef, FALSE);
+            return;
+        }
+    }
+    const INT other = ref.number == SceneRef::kNone ? -1 : ViewShowing(*owner, view, ref);
+    // A click on the scene the view shows does nothing, and neither does the double click that
+    // follows the click which switched to it; a later double click loads the scene again.
+    const bool click = how == 0 || how == 1;
+    const bool repeated =
+        click && SameScene(ref, view.m_currentSceneRef) && (m_justSwitched != 0 || how == 0);
+    m_justSwitched = 0;
+    // No view takes the program view's scene.
+    if (repeated || other == 0) {
+        SetCurrentScene(view.m_currentSceneRef, FALSE);
+        return;
+    }
+
+    CHaldorView* otherView =
+        other > 0 ? owner->m_views[static_cast<std::size_t>(other)].get() : nullptr;
+    if (otherView != nullptr && otherView->m_scenePanel != nullptr) {
+        otherView->m_scenePanel->SetCurrentScene(view.m_currentSceneRef, TRUE);
+    }
+    SetCurrentScene(ref, TRUE);
+    RecordShownScene(ref, scene.Get());
+    if (otherView != nullptr) {
+        owner->SwapViewScenes(static_cast<UINT>(view.m_number), static_cast<UINT>(other),
+                              transitionToken, transitionAllowed);
+    } else {
+        owner->LoadSceneInView(static_cast<UINT>(view.m_number), 1, transitionToken,
+                               transitionAllowed);
+    }
+    PostSceneChange(*owner, view.m_number, ref.number);
+    if (otherView != nullptr) {
+        PostSceneChange(*owner, other, otherView->m_currentSceneRef.number);
+    }
+    owner->UpdateSceneConfig();
+    if (click) {
+        m_justSwitched = 1;
+    }
+}
+
+void CPropsDlg::RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene) {
     m_shownSceneRef = ref;
-    m_shownSceneName = name != nullptr ? name : u"";
+    m_shownSceneName = scene != nullptr ? scene->name : CString();
 }
 
 void CPropsDlg::RefreshSceneButtons(BOOL refreshCurrent) {

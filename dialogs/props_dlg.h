@@ -17,6 +17,7 @@
 #include "scenes/scene_ref.h"
 
 class CHaldorView;
+class CVideoPlaceConfig;
 
 class CPropsDlg : public CDialog {
 public:
@@ -27,9 +28,17 @@ public:
     static constexpr INT kSceneButtonRows = 4;
     static constexpr INT kSceneButtonCount = kSceneButtonColumns * kSceneButtonRows;
 
-    // Makes `ref` the scene the panel shows, under `name`; a reference of -1 with an empty name
-    // shows none.
-    void SwitchScene(const SceneRef& ref, const WCHAR* name);
+    // Switches the panel's view to `ref` (-1: no scene) and tells the pages ("SceneChange").
+    // Nothing for a disabled view and a listed scene; a scene at or beyond the scene limit is
+    // refused ("DisabledScene:<view>:<scene>" to the settings page) and the panel shows the
+    // current scene again. A scene another view shows is exchanged with it, except the program
+    // view's, which no other view takes. `how` is -1 when the program asks, 0 and 1 for a click
+    // and a double click of a scene button: a click on the view's scene, and the double click
+    // after the click that switched, do not switch again. `transitionToken` and
+    // `transitionAllowed` go to the dialog's scene loading unchanged. Without a view with an
+    // owner only the shown scene is recorded.
+    void SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitionToken,
+                     INT transitionAllowed);
 
     // After the scene list changed: the grid pages over all listed scenes plus one free button,
     // the first scene shown is pulled back so that no page past the end shows, and every button
@@ -43,8 +52,12 @@ public:
 
     CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
 
+    // The scene the panel last switched to, and its name.
     SceneRef m_shownSceneRef;
     CString m_shownSceneName;
+    // The last click on a scene button switched the view; the double click that follows it does
+    // not switch again.
+    BOOL m_justSwitched = 0;
 
     // ---- scene buttons: button k shows the scene numbered m_firstShownScene + k ----
     INT m_firstShownScene = 0;  // a multiple of the row length
@@ -101,4 +114,5 @@ public:
 
 private:
     void RegisterToolTipControls();
+    void RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene);
 };

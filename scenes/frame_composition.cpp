@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
 #include "common/util/debug_log.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
@@ -131,7 +132,8 @@ void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLON
         if (progress > 1) {
             // Posted once; a failed post is tried again next frame.
             if (transition->m_endPosted == 0 && m_owner->m_hWnd != nullptr &&
-                PostMessageW(m_owner->m_hWnd, kViewTransitionDoneMessage, number, 0) != FALSE) {
+                PostMessageW(m_owner->m_hWnd, main_dialog_message::kViewTransitionEnd, number, 0) !=
+                    FALSE) {
                 transition->m_endPosted = 1;
             }
         } else {

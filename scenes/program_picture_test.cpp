@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_dialog_messages.h"
 #include "scenes/running_dialog_test_support.h"
 #include "scenes/view_transition.h"
 
@@ -110,7 +111,7 @@ TEST_F(ProgramPictureTest, ATransitionFadesTheOldSceneOutUntilItsEnd) {
     // the transition and the next frames show the new scene alone.
     std::vector<WPARAM> ends;
     ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
-        for (WPARAM number : mainWindow.Take(kViewTransitionDoneMessage)) {
+        for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {
             ends.push_back(number);
         }
         return !ends.empty();
@@ -129,7 +130,7 @@ TEST_F(ProgramPictureTest, ATransitionFadesTheOldSceneOutUntilItsEnd) {
     EXPECT_EQ(ProgramPixel(32, 18), kRed);
     ASSERT_EQ(TransitionsDone().size(), 1u);
     EXPECT_NE(TransitionsDone()[0].find(u"view:0,tr:t1"), std::u16string::npos);
-    EXPECT_TRUE(mainWindow.Take(kViewTransitionDoneMessage).empty()) << "posted once";
+    EXPECT_TRUE(mainWindow.Take(main_dialog_message::kViewTransitionEnd).empty()) << "posted once";
 }
 
 }  // namespace

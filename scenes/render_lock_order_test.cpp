@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/main_dialog_messages.h"
 #include "common/util/text_helpers.h"
 #include "control/properties/property_call.h"
 #include "items/item_from_source_text.h"
@@ -148,7 +149,7 @@ protected:
 
     // The ends of transitions the render thread posted, finished as the UI thread does.
     void FinishEndedTransitions() {
-        for (WPARAM number : mainWindow.Take(kViewTransitionDoneMessage)) {
+        for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {
             OnUiThread([&] { dialog.OnViewTransitionDone(number); });
         }
     }

@@ -199,7 +199,7 @@ HRESULT CVideoDlg::EnableView() {
         return 0;
     }
     if (m_scenePanel != nullptr) {
-        m_scenePanel->SwitchScene(SceneRef{}, u"");
+        m_scenePanel->SwitchScene(SceneRef{}, -1, nullptr, 0);
     }
     CAutoLock lock(GetRenderLock());
     if (m_view->m_transition) {

@@ -21,8 +21,6 @@ class CHaldorView;
 
 // The command that ends the thread; every other command is answered with E_NOTIMPL.
 constexpr LONG kVideoThreadExitCommand = 1;
-// Posted to the main window when a view's transition is over; wParam is the view number.
-constexpr UINT kViewTransitionDoneMessage = 0x0400 + 27;  // 1051
 
 class CVideoThread : public CAMThread2 {
 public:

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <vector>
+
+#include "app/main_dialog_messages.h"
 #include "scenes/render_thread_test_support.h"
 
 #include "scenes/effect_list_shaders.h"
@@ -219,7 +221,7 @@ TEST_F(ViewTransitionTest, TheRenderThreadAdvancesProgressAndPostsTheEndOnce) {
     ComposeAt(start + kSecond + 2);
     ComposeAt(start + kSecond + 3);
     EXPECT_EQ(transition.m_endPosted, 1);
-    EXPECT_EQ(mainWindow.Take(kViewTransitionDoneMessage), std::vector<WPARAM>{0});
+    EXPECT_EQ(mainWindow.Take(main_dialog_message::kViewTransitionEnd), std::vector<WPARAM>{0});
 
     dialog.OnViewTransitionDone(0);
     EXPECT_EQ(transition.m_startTime, 0);
@@ -242,7 +244,7 @@ TEST_F(ViewTransitionTest, AFailedPostIsRetriedNextFrame) {
     EXPECT_EQ(transition.m_endPosted, 0);
     dialog.m_hWnd = mainWindow.hwnd;
     ComposeAt(transition.m_startTime + kSecond);
-    EXPECT_EQ(mainWindow.Take(kViewTransitionDoneMessage), std::vector<WPARAM>{0});
+    EXPECT_EQ(mainWindow.Take(main_dialog_message::kViewTransitionEnd), std::vector<WPARAM>{0});
 }
 
 TEST_F(ViewTransitionTest, AZeroTimeTransitionEndsWithoutDividingByZero) {
@@ -251,10 +253,10 @@ TEST_F(ViewTransitionTest, AZeroTimeTransitionEndsWithoutDividingByZero) {
     BeginFade(0, nullptr);
     ComposeAt(transition.m_startTime);
     EXPECT_EQ(transition.m_registers[3], 0.0f);
-    EXPECT_TRUE(mainWindow.Take(kViewTransitionDoneMessage).empty());
+    EXPECT_TRUE(mainWindow.Take(main_dialog_message::kViewTransitionEnd).empty());
     ComposeAt(transition.m_startTime + 2);
     EXPECT_EQ(transition.m_registers[3], 2.0f);
-    EXPECT_EQ(mainWindow.Take(kViewTransitionDoneMessage), std::vector<WPARAM>{0});
+    EXPECT_EQ(mainWindow.Take(main_dialog_message::kViewTransitionEnd), std::vector<WPARAM>{0});
 }
 
 // Items of the old and the new scene that fade with the transition.
