@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -76,45 +78,66 @@ public:
     HRESULT sizeFailure = S_OK;
 };
 
-// Which locks a handler took, seen from another thread.
+// Which of the watched locks a handler came to wait for, seen from another thread.
 struct LockUse {
-    bool waitedFor = false;  // the handler came to wait for the watched lock
-    bool heldOuter = false;  // ... while it held the outer lock
+    std::vector<bool> waitedFor;  // by the watched locks' order
+    bool heldOuter = false;       // the handler held the outer lock while it waited
+    bool WaitedForAny() const {
+        return std::find(waitedFor.begin(), waitedFor.end(), true) != waitedFor.end();
+    }
 };
 
-// Runs `handle` on a thread of its own while this thread holds `watched`. A handler that takes
-// `watched` queues behind this thread, which sees it and, with an `outer` lock, tries that one:
-// held by the handler when it cannot be had; `whileWaiting` (may be empty) then looks at what
-// the handler did so far. Then `watched` is let go and the handler ends. No time is measured:
-// the handler either queues or finishes.
-inline LockUse WatchLock(CCritSec& watched, CCritSec* outer, const std::function<void()>& handle,
-                         const std::function<void()>& whileWaiting = {}) {
+// Runs `handle` on this thread, the window thread, while a watcher thread holds every lock of
+// `watched`. A handler that takes one of them queues behind the watcher, which sees it and, with
+// an `outer` lock, tries that one: held by the handler when it cannot be had; `whileWaiting`
+// (may be empty) then looks, on the watcher's thread, at what the handler did so far. Then the
+// watcher lets its locks go and the handler ends. No time is measured: the handler either
+// queues or finishes.
+inline LockUse WatchLocks(const std::vector<CCritSec*>& watched, CCritSec* outer,
+                          const std::function<void()>& handle,
+                          const std::function<void()>& whileWaiting = {}) {
     using haldor::kernel_testing::SectionOf;
     using haldor::kernel_testing::ThreadsWaitingFor;
-    CRITICAL_SECTION& section = SectionOf(watched);
+    std::atomic<bool> holding{false};
     std::atomic<bool> done{false};
-    EnterCriticalSection(&section);
-    std::thread handler([&] {
-        handle();
-        done = true;
+    LockUse use;
+    use.waitedFor.assign(watched.size(), false);
+    std::thread watcher([&] {
+        for (CCritSec* lock : watched) {
+            EnterCriticalSection(&SectionOf(*lock));
+        }
+        holding = true;
+        const auto anyWaiting = [&] {
+            return std::any_of(watched.begin(), watched.end(), [](CCritSec* lock) {
+                return ThreadsWaitingFor(SectionOf(*lock)) != 0;
+            });
+        };
+        while (!done && !anyWaiting()) {
+            std::this_thread::yield();
+        }
+        for (std::size_t k = 0; k < watched.size(); ++k) {
+            use.waitedFor[k] = ThreadsWaitingFor(SectionOf(*watched[k])) != 0;
+        }
+        if (use.WaitedForAny() && outer != nullptr) {
+            CRITICAL_SECTION& outerSection = SectionOf(*outer);
+            use.heldOuter = TryEnterCriticalSection(&outerSection) == FALSE;
+            if (!use.heldOuter) {
+                LeaveCriticalSection(&outerSection);
+            }
+        }
+        if (use.WaitedForAny() && whileWaiting) {
+            whileWaiting();
+        }
+        for (auto lock = watched.rbegin(); lock != watched.rend(); ++lock) {
+            LeaveCriticalSection(&SectionOf(**lock));
+        }
     });
-    while (!done && ThreadsWaitingFor(section) == 0) {
+    while (!holding) {
         std::this_thread::yield();
     }
-    LockUse use;
-    use.waitedFor = ThreadsWaitingFor(section) != 0;
-    if (use.waitedFor && outer != nullptr) {
-        CRITICAL_SECTION& outerSection = SectionOf(*outer);
-        use.heldOuter = TryEnterCriticalSection(&outerSection) == FALSE;
-        if (!use.heldOuter) {
-            LeaveCriticalSection(&outerSection);
-        }
-    }
-    if (use.waitedFor && whileWaiting) {
-        whileWaiting();
-    }
-    LeaveCriticalSection(&section);
-    handler.join();
+    handle();
+    done = true;
+    watcher.join();
     return use;
 }
 

@@ -258,7 +258,7 @@ TEST_F(DialogHandlersTest, PageUpMakesTheProgramViewShowThePreviousScene) {
 
     HookKey(dialog, VK_PRIOR, true);
     EXPECT_EQ(view.m_currentSceneRef.number, 1);
-    ASSERT_NE(view.m_videoDlg->m_shownScene, nullptr);
+    ASSERT_NE(view.m_videoDlg->m_shownScene.Get(), nullptr);
     EXPECT_EQ(view.m_videoDlg->m_shownScene->name, CString(u"B"));
     EXPECT_EQ(page.Scripts(), std::vector<std::u16string>{u"AppOnEvent('SceneChange', '0', '1');"});
     dialog.m_appEventQueue.SetPageHost(nullptr);
@@ -272,7 +272,7 @@ TEST_F(DialogHandlersTest, PageUpToASceneBeyondTheLimitIsRefused) {
     CHaldorView& view = *dialog.m_views[0];
     CPropsDlg& panel = *view.m_scenePanel;
     panel.SwitchScene(SceneRef{0, CString()}, -1, nullptr, 0);
-    ASSERT_NE(view.m_videoDlg->m_shownScene, nullptr);
+    ASSERT_NE(view.m_videoDlg->m_shownScene.Get(), nullptr);
     CVideoPlaceConfig* shown = view.m_videoDlg->m_shownScene.Get();
     dialog.m_settings.m_sceneMaxCount = 4;
     haldor::testing::RecordingPageHost page;

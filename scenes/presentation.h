@@ -185,11 +185,14 @@ public:
     // (announced) and a new default scene, marked placeholder. The first failure is returned.
     HRESULT InitialiseSceneList();
 
+    // Whether a reference may be shown under the owner's maximum scene count ("scenemaxcount",
+    // below 1 for none): a listed scene at or beyond it may not; no scene and the scenes named by
+    // id always may.
+    bool IsWithinSceneLimit(const SceneRef& ref) const;
+
 private:
     // The one lookup behind GetScene and GetSceneSlot: the list entry or map entry that holds
     // the scene `ref` names; null for kNone and for an id no internal scene has. E_INVALIDARG
     // for a position at or beyond the count.
     HRESULT FindSceneSlot(const SceneRef& ref, const ComPtr<CVideoPlaceConfig>*& slot) const;
-    // Whether a reference may be shown under the owner's maximum scene count.
-    bool IsWithinSceneLimit(const SceneRef& ref) const;
 };
