@@ -294,6 +294,41 @@ TEST_F(DialogHandlersTest, PageUpToASceneBeyondTheLimitIsRefused) {
     dialog.m_appEventQueue.SetPageHost(nullptr);
 }
 
+// A scene another view shows is exchanged with it: both views change and the pages hear of
+// both. The program view's scene is never taken by another view.
+TEST_F(DialogHandlersTest, PageUpToASceneOfAnotherViewExchangesTheirScenes) {
+    HandlerDialog& dialog = Make();
+    LoadFiveScenes(dialog);
+    ASSERT_GE(dialog.m_views.size(), 2u);
+    CHaldorView& program = *dialog.m_views[0];
+    CHaldorView& second = *dialog.m_views[1];
+    second.m_enabled = 1;
+    program.m_currentSceneRef = SceneRef{3, CString()};
+    second.m_currentSceneRef = SceneRef{2, CString()};
+    ASSERT_EQ(dialog.LoadSceneInView(0, 0, nullptr, 0), S_OK);
+    ASSERT_EQ(dialog.LoadSceneInView(1, 0, nullptr, 0), S_OK);
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+
+    HookKey(dialog, VK_PRIOR, true);
+    EXPECT_EQ(program.m_currentSceneRef.number, 2);
+    EXPECT_EQ(second.m_currentSceneRef.number, 3);
+    EXPECT_EQ(program.m_videoDlg->m_shownScene->name, CString(u"C"));
+    EXPECT_EQ(second.m_videoDlg->m_shownScene->name, CString(u"D"));
+    EXPECT_EQ(page.Scripts(), (std::vector<std::u16string>{
+                                  u"AppOnEvent('SceneChange', '0', '2');",
+                                  u"AppOnEvent('SceneChange', '1', '3');",
+                              }));
+
+    page.Clear();
+    second.m_scenePanel->SwitchScene(SceneRef{2, CString()}, -1, nullptr, 1);
+    EXPECT_EQ(program.m_currentSceneRef.number, 2);
+    EXPECT_EQ(second.m_currentSceneRef.number, 3);
+    EXPECT_EQ(second.m_videoDlg->m_shownScene->name, CString(u"D"));
+    EXPECT_TRUE(page.Scripts().empty());
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
 TEST_F(DialogHandlersTest, WithoutNumberedScenesPageDownDoesNothing) {
     HandlerDialog& dialog = Make();
     ASSERT_TRUE(dialog.presentation.placements.empty());
