@@ -15,8 +15,10 @@
 #include "app/main_dialog_messages.h"
 #include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
+#include "htmlui/ui_event.h"
 #include "items/script_sink_test_support.h"
 #include "platform/com/com_testing.h"
+#include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
@@ -104,6 +106,8 @@ public:
         dialog.m_virtualCameraGraph.Reset();
         CHaldorView& view = *dialog.m_views[0];
         view.m_transition->m_mediaItem.Reset();
+        view.m_transition->m_startTime = 0;
+        view.m_transition->m_endPosted = 0;
         if (view.m_scenePanel && view.m_scenePanel->m_hWnd != nullptr) {
             DestroyWindow(view.m_scenePanel->Detach());
         }
@@ -565,6 +569,23 @@ const MessageRow kRows[] = {
                          }};
      }},
 
+    // ---- 1041: units of work other threads queued ----
+    {"1041: every queued UI event runs, with the result its work answered", Locks::kNone,
+     [](F& t) {
+         ComPtr<CUIEvent> first(new CUIEvent());
+         ComPtr<CUIEvent> second(new CUIEvent());
+         EXPECT_EQ(t.dialog.m_uiEvents.PostUIEvent(first.Get()), S_OK);
+         EXPECT_EQ(t.dialog.m_uiEvents.PostUIEvent(second.Get()), S_OK);
+         return Delivery{msg::kUiEvent, 0, 0, [&t, first, second] {
+                             for (const ComPtr<CUIEvent>& event : {first, second}) {
+                                 EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0),
+                                           WAIT_OBJECT_0);
+                                 EXPECT_EQ(event->Result, E_NOTIMPL);
+                             }
+                             EXPECT_EQ(t.dialog.m_uiEvents.PopUIEvent(), nullptr);
+                         }};
+     }},
+
     // ---- 1042: the notification queue wakes ----
     {"1042: the notification queue's wake-up delivers the queued events", Locks::kNone,
      [](F& t) {
@@ -683,6 +704,35 @@ const MessageRow kRows[] = {
     ReadySizeRow("1049: a ready screen without a mode keeps its size", SOURCE_KIND_SCREEN, -1,
                  {7, 5}),
     ReadySizeRow("1049: a ready picture keeps its size", SOURCE_KIND_PICTURE, 1, {7, 5}),
+
+    // ---- 1051: a view's transition is over ----
+    {"1051: the transition that posted the end finishes", Locks::kRender,
+     [](F& t) {
+         CViewTransition& transition = *t.dialog.m_views[0]->m_transition;
+         transition.m_startTime = 1234;
+         transition.m_endPosted = 1;
+         return Delivery{msg::kViewTransitionEnd, 0, 0, [&transition] {
+                             EXPECT_EQ(transition.m_startTime, 0);
+                             EXPECT_EQ(transition.m_endPosted, 0);
+                         }};
+     }},
+    // The transition was finished (or started again) since the end was posted.
+    {"1051: a stale end finishes nothing", Locks::kRender,
+     [](F& t) {
+         CViewTransition& transition = *t.dialog.m_views[0]->m_transition;
+         transition.m_startTime = 1234;
+         transition.m_endPosted = 0;
+         return Delivery{msg::kViewTransitionEnd, 0, 0,
+                         [&transition] { EXPECT_EQ(transition.m_startTime, 1234); }};
+     }},
+    {"1051: an end for a view that is not there is dropped", Locks::kNone,
+     [](F& t) {
+         CViewTransition& transition = *t.dialog.m_views[0]->m_transition;
+         transition.m_startTime = 1234;
+         transition.m_endPosted = 1;
+         return Delivery{msg::kViewTransitionEnd, 1, 0,
+                         [&transition] { EXPECT_EQ(transition.m_startTime, 1234); }};
+     }},
 
     // ---- 1053: the audio engine ----
     {"1053: audio engine events reach the pages with the object they name", Locks::kNone,
