@@ -329,6 +329,37 @@ TEST_F(DialogHandlersTest, PageUpToASceneOfAnotherViewExchangesTheirScenes) {
     dialog.m_appEventQueue.SetPageHost(nullptr);
 }
 
+// Clicks on the scene buttons: a click on the view's scene and the double click that follows
+// the switching click do not switch; a later double click loads the scene again.
+TEST_F(DialogHandlersTest, ClicksOnTheShownSceneSwitchOnlyOnALaterDoubleClick) {
+    HandlerDialog& dialog = Make();
+    LoadFiveScenes(dialog);
+    CPropsDlg& panel = *dialog.m_views[0]->m_scenePanel;
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+    const std::u16string switched = u"AppOnEvent('SceneChange', '0', '1');";
+    struct Step {
+        const char* what;
+        INT how;
+        bool switches;
+    };
+    const Step steps[] = {
+        {"click on another scene", 0, true},
+        {"the double click of that click", 1, false},
+        {"a click on the shown scene", 0, false},
+        {"a later double click", 1, true},
+    };
+    for (const Step& step : steps) {
+        page.Clear();
+        panel.SwitchScene(SceneRef{1, CString()}, step.how, nullptr, 1);
+        EXPECT_EQ(page.Scripts(), step.switches ? std::vector<std::u16string>{switched}
+                                                : std::vector<std::u16string>{})
+            << step.what;
+        EXPECT_EQ(dialog.m_views[0]->m_currentSceneRef.number, 1) << step.what;
+    }
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
 TEST_F(DialogHandlersTest, WithoutNumberedScenesPageDownDoesNothing) {
     HandlerDialog& dialog = Make();
     ASSERT_TRUE(dialog.presentation.placements.empty());
