@@ -29,7 +29,8 @@ constexpr UINT kViewTransitionEnd = WM_USER + 27;        // 1051: wParam the vie
 constexpr UINT kReplayVideoEvent = WM_USER + 28;  // 1052: wParam graph event id, lParam state
 constexpr UINT kAudioEngineEvent = WM_USER + 29;  // 1053
 
-static_assert(kNotifyQueue == 1042 && kSourceGraphEvent == 1048 && kSourceRenderState == 1049 &&
+static_assert(kKeyboardHook == 1037 && kUiEvent == 1041 && kNotifyQueue == 1042 &&
+              kMeterEvent == 1045 && kSourceGraphEvent == 1048 && kSourceRenderState == 1049 &&
               kViewTransitionEnd == 1051 && kAudioEngineEvent == 1053);
 
 }  // namespace main_dialog_message
