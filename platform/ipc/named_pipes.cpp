@@ -19,6 +19,7 @@
 #include "platform/ipc/pipe_end.h"
 #include "platform/ipc/pipe_listener.h"
 #include "platform/ipc/pipe_names.h"
+#include "platform/ipc/socket_file.h"
 #include "platform/ipc/trusted_uid.h"
 
 namespace haldor::ipc {
@@ -181,7 +182,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
         return FailHandle(haldor::ipc::ConnectError(errno));
     }
     DWORD serverPid = 0;
-    if (!haldor::ipc::IsTrustedPeer(socket.get(), "server", &serverPid)) {
+    if (!haldor::ipc::IsTrustedPeer(socket.get(), "pipe server", &serverPid)) {
         return FailHandle(ERROR_ACCESS_DENIED);
     }
     haldor::ipc::EnlargePipeBuffers(socket.get());
@@ -201,7 +202,7 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
     };
     auto served = [&] {
         struct stat st {};
-        return haldor::ipc::IsPipeServed(files) && socketStat(&st) && S_ISSOCK(st.st_mode);
+        return haldor::ipc::IsSocketFileServed(files) && socketStat(&st) && S_ISSOCK(st.st_mode);
     };
     struct stat st {};
     if (!served() && !socketStat(&st)) {

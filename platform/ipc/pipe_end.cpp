@@ -91,7 +91,7 @@ DWORD PipeEnd::Accept() {
             }
         }
         DWORD pid = 0;
-        if (IsTrustedPeer(peer.get(), "client", &pid)) {
+        if (IsTrustedPeer(peer.get(), "pipe client", &pid)) {
             EnlargePipeBuffers(peer.get());
             socket_ = std::move(peer);
             peerPid_ = pid;

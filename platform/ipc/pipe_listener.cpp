@@ -1,11 +1,7 @@
 #include "platform/ipc/pipe_listener.h"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,74 +28,6 @@ std::map<std::string, ipc_testing::RecordedPipeAccess>& AccessRecords() {
     return *records;
 }
 
-flock LockByte(short type) {
-    flock lock{};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 1;
-    return lock;
-}
-
-// Opens the name's lock file and write-locks it for this open; fails while another process
-// serves the name.
-DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
-    kernel::UniqueFd fd(openat(files.folder.fd(), files.lockName.c_str(),
-                               O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    struct stat st {};
-    if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != geteuid()) {
-        return ERROR_ACCESS_DENIED;
-    }
-    flock byte = LockByte(F_WRLCK);
-    if (fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
-        return ERROR_ACCESS_DENIED;  // another live process serves the name
-    }
-    *lock = std::move(fd);
-    return ERROR_SUCCESS;
-}
-
-// True when the name's socket takes connections.
-bool SomeoneListens(const PipeFiles& files) {
-    kernel::UniqueFd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    const sockaddr_un address = files.SocketAddress();
-    return probe.valid() && (connect(probe.get(), reinterpret_cast<const sockaddr*>(&address),
-                                     sizeof address) == 0 ||
-                             errno == EAGAIN);
-}
-
-// Binds and listens at the name's socket. A socket file left there is replaced only once a
-// connection to it failed, which proves its server is gone.
-DWORD BindListener(const PipeFiles& files, kernel::UniqueFd* listener, dev_t* device,
-                   ino_t* inode) {
-    kernel::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.valid()) {
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
-    const int folder = files.folder.fd();
-    const char* name = files.socketName.c_str();
-    const sockaddr_un address = files.SocketAddress();
-    const auto* generic = reinterpret_cast<const sockaddr*>(&address);
-    if (bind(fd.get(), generic, sizeof address) != 0) {
-        if (errno != EADDRINUSE || SomeoneListens(files) ||
-            (unlinkat(folder, name, 0) != 0 && errno != ENOENT) ||
-            bind(fd.get(), generic, sizeof address) != 0) {
-            return ERROR_ACCESS_DENIED;
-        }
-    }
-    struct stat st {};
-    // The folder already keeps other users out; 0600 keeps the socket so on its own as well.
-    if (fchmodat(folder, name, 0600, 0) != 0 ||
-        fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || listen(fd.get(), SOMAXCONN) != 0) {
-        unlinkat(folder, name, 0);
-        return ERROR_ACCESS_DENIED;
-    }
-    *device = st.st_dev;
-    *inode = st.st_ino;
-    *listener = std::move(fd);
-    return ERROR_SUCCESS;
-}
-
 }  // namespace
 
 PipeListenerTable& PipeListenerTable::Get() {
@@ -114,10 +42,7 @@ PipeListener* PipeListenerTable::Acquire(const PipeFiles& files, DWORD* error) {
     if (listener == nullptr) {
         auto created = std::make_unique<PipeListener>();
         created->files_ = files;
-        *error = LockName(files, &created->lock_);
-        if (*error == ERROR_SUCCESS) {
-            *error = BindListener(files, &created->socket_, &created->device_, &created->inode_);
-        }
+        *error = BindSocketFile(files, SOCK_STREAM, &created->bound_);
         if (*error != ERROR_SUCCESS) {
             Listeners().erase(key);
             return nullptr;
@@ -133,14 +58,9 @@ void PipeListenerTable::Release(PipeListener* listener) {
     if (--listener->instances_ > 0) {
         return;
     }
-    const PipeFiles& files = listener->files_;
-    struct stat st {};
-    if (fstatat(files.folder.fd(), files.socketName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-        st.st_dev == listener->device_ && st.st_ino == listener->inode_) {
-        unlinkat(files.folder.fd(), files.socketName.c_str(), 0);
-    }
+    RemoveSocketFile(listener->files_, listener->bound_);
     // Erasing closes the socket and then gives up the name's lock, after the socket is gone.
-    Listeners().erase(files.SocketPath());
+    Listeners().erase(listener->files_.SocketPath());
 }
 
 void PipeListenerTable::RecordAccess(const std::string& socketPath,
@@ -157,13 +77,6 @@ std::optional<ipc_testing::RecordedPipeAccess> PipeListenerTable::RecordedAccess
         return std::nullopt;
     }
     return it->second;
-}
-
-bool IsPipeServed(const PipeFiles& files) {
-    kernel::UniqueFd fd(
-        openat(files.folder.fd(), files.lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    flock byte = LockByte(F_WRLCK);
-    return fd.valid() && fcntl(fd.get(), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
 }
 
 }  // namespace haldor::ipc

@@ -2,29 +2,25 @@
 // Internal to platform/ipc.
 #pragma once
 
-#include <sys/types.h>
 #include <optional>
 #include <string>
 
 #include "platform/base/types.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/pipe_names.h"
-#include "platform/kernel/unique_fd.h"
+#include "platform/ipc/socket_file.h"
 
 namespace haldor::ipc {
 
 class PipeListener {
 public:
-    int fd() const { return socket_.get(); }
+    int fd() const { return bound_.socket.get(); }
 
 private:
     friend class PipeListenerTable;
 
     PipeFiles files_;
-    kernel::UniqueFd lock_;    // the name's lock file, write-locked while this process serves it
-    kernel::UniqueFd socket_;  // listening, non-blocking
-    dev_t device_ = 0;         // identity of the socket file we bound, so that only it is removed
-    ino_t inode_ = 0;
+    BoundSocketFile bound_;
     int instances_ = 0;
 };
 
@@ -46,8 +42,5 @@ public:
 private:
     PipeListenerTable() = default;
 };
-
-// True while some process serves the pipe of `files`.
-bool IsPipeServed(const PipeFiles& files);
 
 }  // namespace haldor::ipc

@@ -38,11 +38,11 @@ bool PeerCredentials(int socket, uid_t* uid, DWORD* pid) {
 bool IsTrustedPeer(int socket, const char* role, DWORD* pid) {
     uid_t uid = 0;
     if (!PeerCredentials(socket, &uid, pid)) {
-        std::fprintf(stderr, "haldor: refused a pipe %s whose credentials cannot be read\n", role);
+        std::fprintf(stderr, "haldor: refused the %s whose credentials cannot be read\n", role);
         return false;
     }
     if (uid != TrustedUid()) {
-        std::fprintf(stderr, "haldor: refused a pipe %s of user %u (process %u)\n", role,
+        std::fprintf(stderr, "haldor: refused the %s of user %u (process %u)\n", role,
                      static_cast<unsigned>(uid), static_cast<unsigned>(*pid));
         return false;
     }

@@ -1,4 +1,5 @@
-// Who may be at the other end of a pipe or own a section file. Internal to platform/ipc.
+// Who may be at the other end of a pipe or an automation socket, or own a section file.
+// Internal to platform/ipc.
 #pragma once
 
 #include <sys/types.h>
@@ -15,7 +16,7 @@ void SetTrustedUid(uid_t uid);
 bool PeerCredentials(int socket, uid_t* uid, DWORD* pid);
 
 // True when the peer of `socket` runs as the trusted user; otherwise writes why the peer is
-// refused to standard error (`role` names it: "client", "server").
+// refused to standard error (`role` names it: "pipe client", "automation server").
 bool IsTrustedPeer(int socket, const char* role, DWORD* pid);
 
 }  // namespace haldor::ipc
