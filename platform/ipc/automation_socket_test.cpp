@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -116,6 +118,41 @@ TEST(AutomationSocketTest, PeersOfAnotherUserAreRefusedOnBothSides) {
     AutomationConnection client;
     EXPECT_EQ(ConnectAutomation(instance, &client), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(client.IsConnected());
+    AutomationConnection server;
+    DWORD clientPid = 0;
+    EXPECT_EQ(listener->Accept(&server, &clientPid), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(server.IsConnected());
+}
+
+// A real client of another user. Its file access stays root's (fsuid), so only the peer check
+// can keep it out.
+TEST(AutomationSocketTest, AClientProcessOfAnotherUserIsRefused) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "changing user needs root";
+    }
+    const std::u16string instance = UniqueInstance();
+    std::unique_ptr<AutomationListener> listener;
+    ASSERT_EQ(AutomationListener::Open(instance, &listener), ERROR_SUCCESS);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketPathOf(instance);
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // setfsuid answers with the previous value, so the second call shows the first took.
+        const bool switched = setresuid(65534, 65534, 0) == 0 && (setfsuid(0), setfsuid(0) == 0);
+        const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        _exit(switched &&
+                      connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not connect";
     AutomationConnection server;
     DWORD clientPid = 0;
     EXPECT_EQ(listener->Accept(&server, &clientPid), ERROR_ACCESS_DENIED);
