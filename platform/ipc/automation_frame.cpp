@@ -14,9 +14,20 @@ namespace {
 //     text: null flag u8, then unless null a length u32 in UTF-16 units and the units;
 //     i4, ui4, object id: 4 bytes; ui8, r8: 8 bytes; bool: u8 0 or 1;
 //     text array: lower bound i32, element count u32, then each element as a text.
+
 // The fewest bytes one array element takes (a null flag), so a count can be checked against
 // the bytes left before anything is reserved for it.
 constexpr std::size_t kMinElementBytes = 1;
+
+// The wire tag of the alternative T: its index in AutomationValue.
+template <typename T, std::size_t Index = 0>
+constexpr std::uint8_t TagOf() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<Index, AutomationValue>, T>) {
+        return Index;
+    } else {
+        return TagOf<T, Index + 1>();
+    }
+}
 
 class Writer {
 public:
@@ -131,33 +142,33 @@ AutomationFrameError ReadValue(Reader* reader, std::uint8_t tag, DescriptorSourc
         return Error::kNone;
     };
     switch (tag) {
-        case 0:
+        case TagOf<AutomationEmpty>():
             *value = AutomationEmpty{};
             return Error::kNone;
-        case 1:
+        case TagOf<AutomationNull>():
             *value = AutomationNull{};
             return Error::kNone;
-        case 2: {
+        case TagOf<AutomationText>(): {
             AutomationText text;
             const Error error = reader->Text(&text);
             *value = std::move(text);
             return error;
         }
-        case 3:
+        case TagOf<std::int32_t>():
             return number(std::int32_t{0});
-        case 4:
+        case TagOf<std::uint32_t>():
             return number(std::uint32_t{0});
-        case 5:
+        case TagOf<std::uint64_t>():
             return number(std::uint64_t{0});
-        case 6: {
+        case TagOf<bool>(): {
             bool flag = false;
             const Error error = reader->Flag(&flag);
             *value = flag;
             return error;
         }
-        case 7:
+        case TagOf<double>():
             return number(0.0);
-        case 8: {
+        case TagOf<AutomationObjectId>(): {
             AutomationObjectId object;
             if (!reader->Number(&object.id)) {
                 return Error::kTruncated;
@@ -165,7 +176,7 @@ AutomationFrameError ReadValue(Reader* reader, std::uint8_t tag, DescriptorSourc
             *value = object;
             return Error::kNone;
         }
-        case 9: {
+        case TagOf<AutomationTextArray>(): {
             AutomationTextArray array;
             std::uint32_t count = 0;
             if (!reader->Number(&array.lowerBound) || !reader->Number(&count) ||
@@ -181,7 +192,7 @@ AutomationFrameError ReadValue(Reader* reader, std::uint8_t tag, DescriptorSourc
             *value = std::move(array);
             return Error::kNone;
         }
-        case 10:
+        case TagOf<AutomationDescriptor>():
             if (source->next >= source->descriptors->size()) {
                 return Error::kDescriptorMismatch;
             }
@@ -193,10 +204,10 @@ AutomationFrameError ReadValue(Reader* reader, std::uint8_t tag, DescriptorSourc
 }
 
 static_assert(std::variant_size_v<AutomationValue> == 11,
-              "a new alternative needs a tag in ReadValue and a layout in WriteValue");
+              "a new alternative needs a case in ReadValue and a layout in WriteValue");
 
 void WriteValue(Writer* writer, const AutomationValue& value, std::vector<int>* descriptors) {
-    writer->Number(static_cast<std::uint8_t>(value.index()));
+    writer->Number(static_cast<std::uint8_t>(value.index()));  // TagOf the alternative
     std::visit(
         [&](const auto& alternative) {
             using T = std::decay_t<decltype(alternative)>;
@@ -237,12 +248,9 @@ AutomationFrameError EncodeAutomationFrame(const AutomationFrame& frame,
     writer.Number(static_cast<std::uint16_t>(frame.arguments.size()));
     for (const AutomationValue& argument : frame.arguments) {
         WriteValue(&writer, argument, &encoded->descriptors);
-        // Checked as it grows, so an oversized text is not copied whole before it is refused.
-        if (encoded->bytes.size() > kMaxAutomationFrameBytes) {
-            return AutomationFrameError::kTooLarge;
-        }
     }
-    if (encoded->descriptors.size() > kMaxAutomationDescriptors) {
+    if (encoded->bytes.size() > kMaxAutomationFrameBytes ||
+        encoded->descriptors.size() > kMaxAutomationDescriptors) {
         return AutomationFrameError::kTooLarge;
     }
     return AutomationFrameError::kNone;
