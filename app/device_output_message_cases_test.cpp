@@ -25,8 +25,8 @@ using haldor::testing::RecordedCall;
 using haldor::testing::SizedRenderObject;
 using haldor::testing::TextArgument;
 
-const std::string kStopped = "state\\state=stopped";
-const std::string kRunning = "state\\state=running";
+using haldor::testing::kRunning;
+using haldor::testing::kStopped;
 
 LONG_PTR Result(ULONG value) {
     return static_cast<LONG_PTR>(static_cast<HRESULT>(value));

@@ -25,6 +25,10 @@
 
 namespace haldor::testing {
 
+// The state changes a graph records when a handler stops or runs it.
+inline const std::string kStopped = "state\\state=stopped";
+inline const std::string kRunning = "state\\state=running";
+
 // The shell page: every script the notification queue runs there, in order.
 class RecordingPageHost final : public ShellPageHost {
 public:

@@ -36,8 +36,8 @@ using haldor::testing::RecordedCall;
 using haldor::testing::SizedRenderObject;
 using haldor::testing::WatchLocks;
 
-const std::string kStopped = "state\\state=stopped";
-const std::string kRunning = "state\\state=running";
+using haldor::testing::kRunning;
+using haldor::testing::kStopped;
 
 std::vector<std::u16string> Scripts(const RecordingBrowser& browser) {
     std::vector<std::u16string> scripts;
