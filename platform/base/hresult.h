@@ -29,6 +29,10 @@ constexpr HRESULT CO_E_NOTINITIALIZED = MakeHresult(0x800401F0);
 constexpr HRESULT CO_E_CLASSSTRING = MakeHresult(0x800401F3);
 constexpr HRESULT RPC_E_CHANGED_MODE = MakeHresult(0x80010106);
 constexpr HRESULT RPC_E_DISCONNECTED = MakeHresult(0x80010108);
+constexpr HRESULT RPC_E_INVALIDMETHOD = MakeHresult(0x80010104);
+constexpr HRESULT RPC_E_TIMEOUT = MakeHresult(0x8001011F);
+constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = MakeHresult(0x80080005);
+constexpr HRESULT MK_E_UNAVAILABLE = MakeHresult(0x800401E3);
 
 // Connection points: a cookie that names no connection, a sink without the events interface.
 constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHresult(0x80040200);
