@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
@@ -67,6 +69,18 @@ std::shared_ptr<KernelObject> MakeEvent(bool manualReset, bool initialState) {
     return std::make_shared<EventObject>(std::move(fd), manualReset);
 }
 
+// An eventfd reads back as "anon_inode:[eventfd]"; nothing else may stand for an event, since
+// writing a counter into another kind of descriptor would corrupt what it carries.
+bool IsEventDescriptor(int fd) {
+    if (fd < 0) {
+        return false;
+    }
+    char target[64] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 && std::string_view(target, static_cast<std::size_t>(n)) == "anon_inode:[eventfd]";
+}
+
 bool IsEvent(const KernelObject& object) {
     return dynamic_cast<const EventObject*>(&object) != nullptr;
 }
@@ -102,4 +116,13 @@ BOOL SetEvent(HANDLE event) {
 
 BOOL ResetEvent(HANDLE event) {
     return haldor::kernel::ChangeEvent(event, [](auto& e) { e.Reset(); });
+}
+
+HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor) {
+    if (!haldor::kernel::IsEventDescriptor(descriptor.get())) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return haldor::kernel::AddHandle(
+        std::make_shared<haldor::kernel::EventObject>(std::move(descriptor), true));
 }

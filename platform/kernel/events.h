@@ -17,3 +17,12 @@ HANDLE CreateEventW(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initi
 // FALSE with ERROR_INVALID_HANDLE for a handle that is not an event.
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
+
+namespace haldor::kernel {
+class UniqueFd;
+}
+
+// A manual-reset event over an eventfd that another process passed (with an automation call):
+// setting it signals that process too. The handle owns the descriptor. Null with
+// ERROR_INVALID_HANDLE for a descriptor that is not an eventfd.
+HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor);

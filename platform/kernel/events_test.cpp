@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/named_mutex.h"
+#include "platform/kernel/unique_fd.h"
 #include "platform/kernel/wait.h"
 
 namespace {
@@ -160,6 +165,41 @@ TEST(NamedEventTest, ANameHeldByAnotherTypeIsRefused) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     CloseHandle(mutex);
     CloseHandle(event);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DescriptorEventTest, SettingReachesTheDescriptorsOtherHolderAndItsSignalsAreSeen) {
+    using haldor::kernel::UniqueFd;
+    UniqueFd peer(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    ASSERT_TRUE(peer.valid());
+    HANDLE event = CreateEventOnDescriptor(UniqueFd(dup(peer.get())));
+    ASSERT_NE(event, nullptr);
+
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(SetEvent(event));
+    std::uint64_t count = 0;
+    ASSERT_EQ(read(peer.get(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(count, 1u);
+
+    const std::uint64_t one = 1;
+    ASSERT_EQ(write(peer.get(), &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);  // manual reset: it stays set
+    EXPECT_TRUE(CloseHandle(event));
+}
+
+TEST(DescriptorEventTest, ADescriptorThatIsNoEventfdIsRefused) {
+    using haldor::kernel::UniqueFd;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    UniqueFd readEnd(ends[0]);
+    SetLastError(0);
+    EXPECT_EQ(CreateEventOnDescriptor(UniqueFd(ends[1])), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(CreateEventOnDescriptor(UniqueFd()), nullptr);
 }
 
 }  // namespace
