@@ -95,3 +95,18 @@ enum HaldorCustomSlot : DISPID {
     kSlotScriptDllIsValid = 2,
     kSlotHostCall = 1,
 };
+
+// The remote face of an engine object (the render engine, a view's render objects, an output's
+// graph objects): automation clients in other processes reach engine objects only through it,
+// by value paths and part names. It exists only as a dispatch interface of the type library.
+// {C0B5E1A2-7D44-4F0B-9B1E-52A7D3E6F481}
+inline constexpr IID IID_IHaldorEngineObject{
+    0xC0B5E1A2, 0x7D44, 0x4F0B, {0x9B, 0x1E, 0x52, 0xA7, 0xD3, 0xE6, 0xF4, 0x81}};
+
+enum HaldorEngineObjectDispid : DISPID {
+    kDispidEngineGetValue = 1,     // (path) -> text
+    kDispidEngineSetValue = 2,     // (path, text)
+    kDispidEngineFindPart = 3,     // (name) -> object
+    kDispidEngineGrabPicture = 4,  // () -> passed descriptor: a memory file holding the picture
+                                   // block (BITMAPINFOHEADER, then the pixels)
+};

@@ -8,8 +8,8 @@
 
 const TypeLibrary& HaldorTypeLibrary();
 
-const TypeLibraryInterface& HaldorInterfaceType();           // IHaldor
-const TypeLibraryInterface& HaldorEventsType();              // _IHaldorEvents
-const TypeLibraryInterface& HaldorVideoItemType();           // IHaldorVideoItem
-const TypeLibraryInterface& HaldorScriptDllContextType();    // IHaldorScriptDllContext
-const TypeLibraryInterface& HaldorHostContextType();         // IHaldorHostContext
+const TypeLibraryInterface& HaldorInterfaceType();         // IHaldor
+const TypeLibraryInterface& HaldorEventsType();            // _IHaldorEvents
+const TypeLibraryInterface& HaldorVideoItemType();         // IHaldorVideoItem
+const TypeLibraryInterface& HaldorScriptDllContextType();  // IHaldorScriptDllContext
+const TypeLibraryInterface& HaldorHostContextType();       // IHaldorHostContext
