@@ -108,7 +108,7 @@ public:
 
     // The running program's own main dialog becomes this object's dialog without being owned:
     // the object registers with its notification queue; release neither stops its outputs nor
-    // destroys it. Only for an object without a dialog.
+    // destroys it. An object that has or had a dialog stays as it is.
     void AttachToDialog(CHaldorDlg& dialog);
     // Unregisters from the attached dialog's queue and leaves the object without a dialog for
     // good: calls that need one answer E_UNEXPECTED and nothing is built. Call before the
