@@ -89,4 +89,9 @@ private:
     CString m_uiColors;
     CString m_channelName;
     ComPtr<IHaldorHostContext> m_hostContext;
+
+    // ---- script calls and the host context (haldor_proxy_script_calls.cpp) ----
+    // Their tests give the object a dialog directly, without the notification queue that
+    // attaching registers it with.
+    friend class HaldorProxyScriptCallsTest;
 };
