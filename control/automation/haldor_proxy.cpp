@@ -30,7 +30,3 @@ HRESULT CHaldorProxy::CallFunc(BSTR, BSTR) {
 HRESULT CHaldorProxy::EnsureDialog() {
     return E_NOTIMPL;
 }
-
-void CHaldorProxy::SetCurrentVideoItem(IUnknown* item) {
-    m_currentVideoItem = item;
-}
