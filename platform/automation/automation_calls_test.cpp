@@ -20,46 +20,7 @@ using haldor::ipc::AutomationObjectId;
 using haldor::ipc::AutomationText;
 using haldor::ipc::AutomationTextArray;
 
-template <class... Values>
-std::vector<AutomationValue> Args(Values&&... values) {
-    std::vector<AutomationValue> arguments;
-    (arguments.emplace_back(std::forward<Values>(values)), ...);
-    return arguments;
-}
-
-class AutomationCallsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(AutomationServer::StartWithoutSocket(TestOptions(), &server_), S_OK);
-        root_ = new TestObject;
-        ASSERT_EQ(haldor::automation::RegisterActiveObject(kTestClass,
-                                                           static_cast<ITestObject*>(root_.Get())),
-                  S_OK);
-    }
-    void TearDown() override {
-        haldor::automation::RevokeActiveObject(kTestClass);
-        server_.reset();
-        root_.Reset();
-        EXPECT_EQ(TestObject::Live(), 0);
-    }
-
-    AutomationConnection Connect() {
-        AutomationConnection ours;
-        AutomationConnection theirs;
-        EXPECT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
-        EXPECT_EQ(server_->Serve(std::move(ours)), S_OK);
-        return theirs;
-    }
-
-    static RemoteObject Root(AutomationClient& client) {
-        RemoteObject root = 0;
-        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
-        return root;
-    }
-
-    std::unique_ptr<AutomationServer> server_;
-    ComPtr<TestObject> root_;
-};
+using AutomationCallsTest = TransportTest;
 
 TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
     RunClient(Connect(), [](AutomationClient& client) {

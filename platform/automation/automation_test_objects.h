@@ -301,4 +301,51 @@ inline haldor::automation::LocalObject RecordingObject(
     };
 }
 
+// Call arguments, moved in (a value may own a descriptor, so it cannot be copied).
+template <class... Values>
+std::vector<AutomationValue> Args(Values&&... values) {
+    std::vector<AutomationValue> arguments;
+    (arguments.emplace_back(std::forward<Values>(values)), ...);
+    return arguments;
+}
+
+// A server without a socket on the test's thread, whose active object is a TestObject.
+class TransportTest : public ::testing::Test {
+protected:
+    virtual haldor::automation::ServerOptions Options() { return TestOptions(); }
+
+    void SetUp() override {
+        ASSERT_EQ(haldor::automation::AutomationServer::StartWithoutSocket(Options(), &server_),
+                  S_OK);
+        root_ = new TestObject;
+        ASSERT_EQ(haldor::automation::RegisterActiveObject(kTestClass,
+                                                           static_cast<ITestObject*>(root_.Get())),
+                  S_OK);
+    }
+    void TearDown() override {
+        haldor::automation::RevokeActiveObject(kTestClass);
+        server_.reset();
+        root_.Reset();
+        EXPECT_EQ(TestObject::Live(), 0);
+    }
+
+    // A new connection the server serves; the test gets the client's end.
+    haldor::ipc::AutomationConnection Connect() {
+        haldor::ipc::AutomationConnection ours;
+        haldor::ipc::AutomationConnection theirs;
+        EXPECT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+        EXPECT_EQ(server_->Serve(std::move(ours)), S_OK);
+        return theirs;
+    }
+
+    static haldor::automation::RemoteObject Root(haldor::automation::AutomationClient& client) {
+        haldor::automation::RemoteObject root = 0;
+        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
+        return root;
+    }
+
+    std::unique_ptr<haldor::automation::AutomationServer> server_;
+    ComPtr<TestObject> root_;
+};
+
 }  // namespace automation_test
