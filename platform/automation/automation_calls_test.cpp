@@ -200,5 +200,92 @@ TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescript
     EXPECT_EQ(count, 1u);
 }
 
+// The program's own face of a client callback, as ServerOptions::clientObjectAdapter builds it.
+struct ICallback : IUnknown {
+    static constexpr InterfaceId<ICallback> iid{
+        {0x5A0C7E23, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+    virtual HRESULT Run(const WCHAR* text, std::u16string* answer) = 0;
+};
+
+class CallbackAdapter final : public ComObject<ICallback> {
+public:
+    explicit CallbackAdapter(IDispatch* remote) : remote_(remote) {}
+    HRESULT Run(const WCHAR* text, std::u16string* answer) override {
+        VARIANT argument;
+        argument.vt = VT_BSTR;
+        argument.bstrVal = SysAllocString(text);
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT hr = remote_->Invoke(kRun, uuidof<ICallback>(), 0, DISPATCH_METHOD,
+                                           &parameters, &result, nullptr, nullptr);
+        if (SUCCEEDED(hr) && result.vt == VT_BSTR) {
+            *answer = result.bstrVal;
+        }
+        VariantClear(&argument);
+        VariantClear(&result);
+        return hr;
+    }
+
+private:
+    ComPtr<IDispatch> remote_;
+};
+
+class AutomationAdaptedObjectTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.clientObjectAdapter = [this](IDispatch* remote, REFIID iid, IUnknown** adapted) {
+            ++adapted_;
+            if (iid != uuidof<ICallback>()) {
+                return E_NOINTERFACE;
+            }
+            *adapted = static_cast<ICallback*>(new CallbackAdapter(remote));
+            (*adapted)->AddRef();
+            return S_OK;
+        };
+        return options;
+    }
+    int adapted_ = 0;
+};
+
+// {5A0C7E26-3D4B-4F6A-8E19-0B2C3D4E5F60}: an interface the client object does not answer.
+struct IOther : IUnknown {
+    static constexpr InterfaceId<IOther> iid{
+        {0x5A0C7E26, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+};
+
+TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThroughTheAdapter) {
+    std::vector<std::pair<DISPID, AutomationValue>> calls;
+    std::atomic<bool> kept{false};
+    std::atomic<bool> stop{false};
+    std::thread client([&, end = Connect()]() mutable {
+        AutomationClient automation(std::move(end));
+        const std::uint32_t callback =
+            automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
+        EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
+                                    Args(AutomationObjectId{callback}), nullptr),
+                  S_OK);
+        kept = true;
+        while (!stop) {
+            automation.ServeCalls(5);
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return kept.load(); }));
+    ComPtr<ICallback> callback;
+    ASSERT_EQ(root_->Kept().As(&callback), S_OK);
+    std::u16string answer;
+    EXPECT_EQ(callback->Run(u"cue", &answer), S_OK);
+    EXPECT_EQ(answer, u"cue!");
+
+    ComPtr<IOther> other;
+    EXPECT_EQ(root_->Kept().As(&other), E_NOINTERFACE);
+    EXPECT_EQ(adapted_, 1) << "the client was asked first and said no";
+    callback.Reset();
+    root_->Kept().Reset();
+    stop = true;
+    client.join();
+}
+
 }  // namespace
 }  // namespace automation_test
