@@ -1,10 +1,12 @@
 // Calls from a client to the program's objects and back, over a connected pair of ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
+#include "platform/automation/registry_form.h"
 
 namespace automation_test {
 namespace {
@@ -12,10 +14,13 @@ namespace {
 using haldor::automation::AutomationClient;
 using haldor::automation::AutomationServer;
 using haldor::automation::kClientObjectBit;
+using haldor::automation::Operation;
+using haldor::automation::RegistryForm;
 using haldor::automation::RemoteMember;
 using haldor::automation::RemoteObject;
 using haldor::ipc::AutomationConnection;
 using haldor::ipc::AutomationDescriptor;
+using haldor::ipc::AutomationFrame;
 using haldor::ipc::AutomationObjectId;
 using haldor::ipc::AutomationText;
 using haldor::ipc::AutomationTextArray;
@@ -198,6 +203,55 @@ TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescript
     std::uint64_t count = 0;
     ASSERT_EQ(read(event.get(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
     EXPECT_EQ(count, 1u);
+}
+
+// Reads the next frame the program sends, serving the program meanwhile.
+AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
+    EXPECT_TRUE(PumpUntil([&end] {
+        pollfd readable{end.fd(), POLLIN, 0};
+        return poll(&readable, 1, 0) == 1;
+    }));
+    AutomationFrame frame;
+    haldor::ipc::AutomationFrameError refused{};
+    EXPECT_EQ(end.Receive(&frame, &refused), ERROR_SUCCESS);
+    return frame;
+}
+
+// Sending a client object's id gives the program a reference, whether or not the call runs.
+TEST_F(AutomationCallsTest, AReferenceGivenWithARefusedCallIsGivenBack) {
+    AutomationConnection end = Connect();
+    const std::uint32_t callback = kClientObjectBit | 5;
+    struct Case {
+        const char* what;
+        std::uint32_t object;
+        std::int32_t id;
+    };
+    const Case cases[] = {{"a wrong argument type", 0, kAdd}, {"an unknown object", 777, kAdd}};
+    for (const Case& test : cases) {
+        AutomationFrame call{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1, 0,
+                             Args(AutomationText(RegistryForm(kTestClass)))};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        const std::uint32_t root =
+            std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments[1]).id;
+        call = AutomationFrame{
+            static_cast<std::uint16_t>(Operation::kInvoke), 2,
+            test.object == 0 ? root : test.object,
+            Args(AutomationText(RegistryForm(kObjectIid)), test.id, std::uint32_t{DISPATCH_METHOD},
+                 AutomationObjectId{callback}, std::int32_t{1})};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        // The answer and the release, in either order.
+        AutomationFrame reply = ReceiveWhileServing(end);
+        AutomationFrame release = ReceiveWhileServing(end);
+        if (reply.operation == static_cast<std::uint16_t>(Operation::kRelease)) {
+            std::swap(reply, release);
+        }
+        EXPECT_EQ(reply.operation, static_cast<std::uint16_t>(Operation::kReply)) << test.what;
+        EXPECT_EQ(reply.callId, 2u) << test.what;
+        ASSERT_FALSE(reply.arguments.empty()) << test.what;
+        EXPECT_EQ(std::get<std::int32_t>(reply.arguments[0]), E_INVALIDARG) << test.what;
+        EXPECT_EQ(release.operation, static_cast<std::uint16_t>(Operation::kRelease)) << test.what;
+        EXPECT_EQ(release.objectId, callback) << test.what;
+    }
 }
 
 // The program's own face of a client callback, as ServerOptions::clientObjectAdapter builds it.
