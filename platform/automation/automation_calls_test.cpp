@@ -7,6 +7,7 @@
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/registry_form.h"
+#include "platform/com/com_testing.h"
 
 namespace automation_test {
 namespace {
@@ -63,6 +64,52 @@ TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
             E_NOINTERFACE);
     });
     EXPECT_EQ(root_->Live(), 1);
+}
+
+class TestClassObject final : public ComObject<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        ComPtr<TestObject> made(new TestObject);
+        return made->QueryInterface(riid, out);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// {5A0C7E27-3D4B-4F6A-8E19-0B2C3D4E5F60}: a class only this process creates.
+constexpr CLSID kInProcessClass{
+    0x5A0C7E27, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
+TEST_F(AutomationCallsTest, AClientCreatesOnlyTheClassTheProgramServes) {
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    ASSERT_EQ(RegisterComClass(kInProcessClass,
+                               [](IUnknown*, REFIID riid, void** out) {
+                                   ComPtr<TestObject> made(new TestObject);
+                                   return made->QueryInterface(riid, out);
+                               }),
+              S_OK);
+    RunClient(Connect(), [](AutomationClient& client) {
+        RemoteObject made = 0;
+        ASSERT_EQ(client.CreateInstance(kTestClass, &made), S_OK);
+        EXPECT_NE(made, Root(client));
+        AutomationValue sum;
+        EXPECT_EQ(client.Invoke(made, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{2}), &sum),
+                  S_OK);
+        EXPECT_EQ(TestObject::Live(), 2);
+
+        RemoteObject refused = 1;
+        EXPECT_EQ(client.CreateInstance(kInProcessClass, &refused), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(refused, 0u);
+        EXPECT_EQ(TestObject::Live(), 2);
+    });
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_TRUE(com_testing::RemoveComClass(kInProcessClass));
 }
 
 TEST_F(AutomationCallsTest, TheTypeInformationDescribesTheInterfacesTheObjectAnswers) {

@@ -136,6 +136,11 @@ HRESULT ServerSession::RunCreateInstance(AutomationFrame& call,
     if (!GuidAt(call, 0, &clsid)) {
         return E_INVALIDARG;
     }
+    // Only the class this program serves: the class table would also make the in-process
+    // classes it knows, which were never meant for other programs.
+    if (clsid != options_->classId) {
+        return REGDB_E_CLASSNOTREG;
+    }
     ComPtr<IUnknown> object;
     const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
                                         reinterpret_cast<void**>(object.GetAddressOf()));
