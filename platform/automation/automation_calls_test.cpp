@@ -237,6 +237,31 @@ TEST_F(AutomationCallsTest, TheProgramCallsAClientObjectWhileTheClientWaitsForIt
     EXPECT_EQ(std::get<AutomationText>(calls[0].second), AutomationText(u"cue"));
 }
 
+// The program waits for the callback's answer and runs the calls the callback makes meanwhile.
+TEST_F(AutomationCallsTest, AClientObjectCallsTheProgramBeforeItAnswers) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        const std::uint32_t callback = client.AddLocalObject(
+            [&client, root](REFIID, DISPID, WORD, std::vector<AutomationValue>&,
+                            AutomationValue* result) {
+                AutomationValue sum;
+                const HRESULT hr = client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                                 Args(std::int32_t{40}, std::int32_t{2}), &sum);
+                if (SUCCEEDED(hr)) {
+                    const std::string digits = std::to_string(std::get<std::int32_t>(sum));
+                    *result = AutomationText(std::u16string(digits.begin(), digits.end()));
+                }
+                return hr;
+            },
+            {kCallbackIid});
+        AutomationValue answer;
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kRunCallback, DISPATCH_METHOD,
+                                Args(AutomationObjectId{callback}, AutomationText(u"x")), &answer),
+                  S_OK);
+        EXPECT_EQ(std::get<AutomationText>(answer), AutomationText(u"42"));
+    });
+}
+
 TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescriptor) {
     haldor::kernel::UniqueFd event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     ASSERT_TRUE(event.valid());
