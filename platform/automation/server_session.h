@@ -92,6 +92,10 @@ private:
     };
 
     void WriteFrames();
+    // Whether the socket takes a frame without blocking.
+    bool TakesFrameNow() const;
+    // Sends one frame; false when the connection failed (and the session ended).
+    bool Transmit(const ipc::AutomationFrame& frame);
     void SignalWake();
     HRESULT AwaitReply(std::uint32_t callId, ipc::AutomationFrame* reply);
 
@@ -127,6 +131,9 @@ private:
     std::map<std::uint32_t, std::optional<ipc::AutomationFrame>> awaited_;  // by call id
     std::deque<ipc::AutomationFrame> outgoing_;
     std::condition_variable outgoingReady_;
+    // Whether a frame is being sent: by the writer, or by the thread that queues when nothing
+    // waits. One at a time, so frames leave in the order queued.
+    bool sending_ = false;
     std::thread writer_;
 
     // UI thread only.
