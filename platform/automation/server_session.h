@@ -1,6 +1,7 @@
 // One client connection as the program serves it. Three threads share it: the server's socket
 // thread reads its frames (ReadOne) and queues the calls, its own writer thread sends what is
-// queued for it, and the UI thread runs the calls (RunNextCall), calls the client's objects
+// queued for it (a frame queued while nothing waits and the socket takes it at once leaves
+// straight away), and the UI thread runs the calls (RunNextCall), calls the client's objects
 // (CallClient) and finally releases what the client held (Close).
 //
 // Ownership: the server holds every live session; the remote stand-ins of the client's objects
