@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/automation/automation_protocol.h"
+#include "platform/automation/frame_arguments.h"
 #include "platform/automation/remote_object.h"
 #include "platform/automation/server_session.h"
 #include "platform/automation/type_description.h"
-#include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 
 namespace haldor::automation {
@@ -15,17 +15,6 @@ namespace {
 
 using ipc::AutomationFrame;
 using ipc::AutomationValue;
-
-template <class T>
-const T* ArgumentAt(const AutomationFrame& call, std::size_t index) {
-    return index < call.arguments.size() ? std::get_if<T>(&call.arguments[index]) : nullptr;
-}
-
-// A GUID argument in registry form; false for anything else.
-bool GuidAt(const AutomationFrame& call, std::size_t index, GUID* guid) {
-    const auto* text = ArgumentAt<ipc::AutomationText>(call, index);
-    return text != nullptr && *text && SUCCEEDED(IIDFromString((*text)->c_str(), guid));
-}
 
 // VARIANTs made from a call's arguments, cleared when they go.
 class ArgumentVariants {
