@@ -144,6 +144,11 @@ public:
         static std::atomic<int> live{0};
         return live;
     }
+    // Runs inside Child before it makes the child, when set.
+    static std::function<void()>& DuringChild() {
+        static std::function<void()> hook;
+        return hook;
+    }
     static std::atomic<int>& MemberCalls() {
         static std::atomic<int> calls{0};
         return calls;
@@ -207,6 +212,9 @@ public:
                 result->lVal = Argument(parameters, 0).lVal + Argument(parameters, 1).lVal;
                 return S_OK;
             case kChild:
+                if (DuringChild()) {
+                    DuringChild()();
+                }
                 result->vt = VT_UNKNOWN;
                 result->punkVal = static_cast<ITestObject*>(new TestObject);
                 result->punkVal->AddRef();
