@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/type_description.h"
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
 #include "platform/com/dispatch.h"
@@ -22,21 +23,6 @@
 namespace haldor::automation {
 
 using RemoteObject = std::uint32_t;  // an object of the program, by its id on this connection
-
-// One member of the program's interfaces, as kGetTypeInfo describes it.
-struct RemoteParam {
-    std::u16string name;
-    VARTYPE type = 0;
-    bool retval = false;
-};
-struct RemoteMember {
-    std::u16string interfaceName;
-    IID interfaceId{};
-    std::u16string name;
-    DISPID id = 0;
-    WORD access = 0;  // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
-    std::vector<RemoteParam> params;
-};
 
 // A call of the program on an object the client implements: the interface, the member, its
 // access, its in-arguments in declaration order; *result is its return value, if any.
@@ -67,8 +53,10 @@ public:
     HRESULT AddRef(RemoteObject object);
     HRESULT Release(RemoteObject object);
 
-    // Registers an object the client implements, answering the listed interfaces; its id (with
-    // kClientObjectBit) is what the client passes to the program.
+    // Registers an object the client implements, answering the listed interfaces (IUnknown and
+    // IDispatch too); its id (with kClientObjectBit) is what the client passes to the program.
+    // Each time the id goes out the program holds one more reference; once it has given back
+    // every one it held, the object is dropped and its id names nothing any more.
     std::uint32_t AddLocalObject(LocalObject object, std::vector<IID> interfaces);
     HRESULT Advise(RemoteObject object, REFIID eventsIid, std::uint32_t sink, DWORD* cookie);
     HRESULT Unadvise(RemoteObject object, REFIID eventsIid, DWORD cookie);

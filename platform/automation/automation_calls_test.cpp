@@ -1,0 +1,432 @@
+// Calls from a client to the program's objects and back, over a connected pair of ends.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+#include "platform/automation/automation_protocol.h"
+#include "platform/automation/automation_test_objects.h"
+#include "platform/automation/registry_form.h"
+#include "platform/com/com_testing.h"
+
+namespace automation_test {
+namespace {
+
+using haldor::automation::AutomationClient;
+using haldor::automation::AutomationServer;
+using haldor::automation::kClientObjectBit;
+using haldor::automation::Operation;
+using haldor::automation::RegistryForm;
+using haldor::automation::RemoteMember;
+using haldor::automation::RemoteObject;
+using haldor::ipc::AutomationConnection;
+using haldor::ipc::AutomationDescriptor;
+using haldor::ipc::AutomationFrame;
+using haldor::ipc::AutomationObjectId;
+using haldor::ipc::AutomationText;
+using haldor::ipc::AutomationTextArray;
+
+using AutomationCallsTest = TransportTest;
+
+TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        DISPID add = 0;
+        EXPECT_EQ(client.GetIDsOfNames(root, kObjectIid, u"aDD", &add), S_OK);
+        EXPECT_EQ(add, kAdd);
+        EXPECT_EQ(client.GetIDsOfNames(root, kObjectIid, u"Missing", &add), DISP_E_UNKNOWNNAME);
+
+        AutomationValue result;
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{2}, std::int32_t{40}), &result),
+                  S_OK);
+        EXPECT_EQ(std::get<std::int32_t>(result), 42);
+
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kName, DISPATCH_PROPERTYPUT,
+                                Args(AutomationText(u"studio")), nullptr),
+                  S_OK);
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kName, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+        EXPECT_EQ(std::get<AutomationText>(result), AutomationText(u"studio"));
+
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kTexts, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+        EXPECT_EQ(std::get<AutomationTextArray>(result),
+                  (AutomationTextArray{3, {AutomationText(u"one"), AutomationText()}}));
+
+        // A member the interface does not have, and an access the member does not offer.
+        EXPECT_EQ(client.Invoke(root, kObjectIid, 99, DISPATCH_METHOD, {}, nullptr),
+                  DISP_E_MEMBERNOTFOUND);
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kAdd, DISPATCH_PROPERTYPUT, Args(std::int32_t{1}),
+                                nullptr),
+                  DISP_E_MEMBERNOTFOUND);
+        // An interface the object does not answer.
+        EXPECT_EQ(
+            client.Invoke(root, kEventsIid, kTick, DISPATCH_METHOD, Args(std::int32_t{1}), nullptr),
+            E_NOINTERFACE);
+    });
+    EXPECT_EQ(root_->Live(), 1);
+}
+
+class TestClassObject final : public ComObject<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        ComPtr<TestObject> made(new TestObject);
+        return made->QueryInterface(riid, out);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// {5A0C7E27-3D4B-4F6A-8E19-0B2C3D4E5F60}: a class only this process creates.
+constexpr CLSID kInProcessClass{
+    0x5A0C7E27, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
+TEST_F(AutomationCallsTest, AClientCreatesOnlyTheClassTheProgramServes) {
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    ASSERT_EQ(RegisterComClass(kInProcessClass,
+                               [](IUnknown*, REFIID riid, void** out) {
+                                   ComPtr<TestObject> made(new TestObject);
+                                   return made->QueryInterface(riid, out);
+                               }),
+              S_OK);
+    RunClient(Connect(), [](AutomationClient& client) {
+        RemoteObject made = 0;
+        ASSERT_EQ(client.CreateInstance(kTestClass, &made), S_OK);
+        EXPECT_NE(made, Root(client));
+        AutomationValue sum;
+        EXPECT_EQ(client.Invoke(made, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{2}), &sum),
+                  S_OK);
+        EXPECT_EQ(TestObject::Live(), 2);
+
+        RemoteObject refused = 1;
+        EXPECT_EQ(client.CreateInstance(kInProcessClass, &refused), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(refused, 0u);
+        EXPECT_EQ(TestObject::Live(), 2);
+    });
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_TRUE(com_testing::RemoveComClass(kInProcessClass));
+}
+
+TEST_F(AutomationCallsTest, TheTypeInformationDescribesTheInterfacesTheObjectAnswers) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        std::vector<RemoteMember> members;
+        ASSERT_EQ(client.GetTypeInfo(Root(client), &members), S_OK);
+        ASSERT_EQ(members.size(), std::size(kObjectMembers));
+        const RemoteMember& add = members[2];
+        EXPECT_EQ(add.interfaceName, u"ITestObject");
+        EXPECT_EQ(add.interfaceId, kObjectIid);
+        EXPECT_EQ(add.name, u"Add");
+        EXPECT_EQ(add.id, kAdd);
+        EXPECT_EQ(add.access, DISPATCH_METHOD);
+        ASSERT_EQ(add.params.size(), 3u);
+        EXPECT_EQ(add.params[1].name, u"b");
+        EXPECT_EQ(add.params[1].type, VT_I4);
+        EXPECT_FALSE(add.params[1].retval);
+        EXPECT_TRUE(add.params[2].retval);
+    });
+}
+
+// Every refusal answers before the member runs.
+TEST_F(AutomationCallsTest, WrongArgumentsAndUnknownIdsAreRefusedWithNothingCalled) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        struct Case {
+            const char* what;
+            RemoteObject object;
+            DISPID id;
+            WORD access;
+            std::function<std::vector<AutomationValue>()> arguments;
+            HRESULT expected;
+        };
+        const Case cases[] = {
+            {"text for a number", root, kAdd, DISPATCH_METHOD,
+             [] { return Args(AutomationText(u"2"), std::int32_t{3}); }, E_INVALIDARG},
+            {"a number for a text", root, kName, DISPATCH_PROPERTYPUT,
+             [] { return Args(std::uint32_t{7}); }, E_INVALIDARG},
+            {"a number where a descriptor goes", root, kSignal, DISPATCH_METHOD,
+             [] { return Args(std::uint64_t{3}); }, E_INVALIDARG},
+            {"too few arguments", root, kAdd, DISPATCH_METHOD, [] { return Args(std::int32_t{3}); },
+             DISP_E_BADPARAMCOUNT},
+            {"an unknown object", 777, kAdd, DISPATCH_METHOD,
+             [] { return Args(std::int32_t{1}, std::int32_t{2}); }, E_INVALIDARG},
+            {"a client id as the object", kClientObjectBit | 1, kAdd, DISPATCH_METHOD,
+             [] { return Args(std::int32_t{1}, std::int32_t{2}); }, E_INVALIDARG},
+            {"an unknown object as an argument", root, kRunCallback, DISPATCH_METHOD,
+             [] { return Args(AutomationObjectId{777}, AutomationText(u"x")); }, E_INVALIDARG},
+        };
+        for (const Case& test : cases) {
+            const int before = TestObject::MemberCalls();
+            EXPECT_EQ(client.Invoke(test.object, kObjectIid, test.id, test.access, test.arguments(),
+                                    nullptr),
+                      test.expected)
+                << test.what;
+            EXPECT_EQ(TestObject::MemberCalls(), before) << test.what;
+        }
+        DISPID id = 0;
+        EXPECT_EQ(client.GetIDsOfNames(777, kObjectIid, u"Add", &id), E_INVALIDARG);
+        std::vector<RemoteMember> members;
+        EXPECT_EQ(client.GetTypeInfo(777, &members), E_INVALIDARG);
+    });
+}
+
+TEST_F(AutomationCallsTest, ObjectsHandedOutLiveUntilTheClientReleasesThem) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        AutomationValue first;
+        AutomationValue second;
+        ASSERT_EQ(client.Invoke(root, kObjectIid, kChild, DISPATCH_PROPERTYGET, {}, &first), S_OK);
+        ASSERT_EQ(client.Invoke(root, kObjectIid, kChild, DISPATCH_PROPERTYGET, {}, &second), S_OK);
+        const RemoteObject child = std::get<AutomationObjectId>(first).id;
+        EXPECT_NE(child, std::get<AutomationObjectId>(second).id);
+        EXPECT_EQ(TestObject::Live(), 3);
+
+        // The same object handed out twice keeps one id and needs two releases.
+        EXPECT_EQ(Root(client), root);
+        AutomationValue sum;
+        EXPECT_EQ(client.Release(root), S_OK);
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{1}), &sum),
+                  S_OK);
+        EXPECT_EQ(client.Release(root), S_OK);
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{1}), &sum),
+                  E_INVALIDARG);
+
+        EXPECT_EQ(client.AddRef(child), S_OK);
+        EXPECT_EQ(client.Release(child), S_OK);
+        EXPECT_EQ(client.Invoke(child, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{1}), &sum),
+                  S_OK);
+        EXPECT_EQ(client.Release(child), S_OK);
+        // A release is one-way; the next call runs after it.
+        EXPECT_EQ(client.Invoke(child, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{1}), &sum),
+                  E_INVALIDARG);
+        EXPECT_EQ(TestObject::Live(), 2);
+        // Ids are the connection's own: a release of an id it was never given changes nothing.
+        EXPECT_EQ(client.Release(child + 1000), S_OK);
+        EXPECT_NE(Root(client), 0u);
+        EXPECT_EQ(TestObject::Live(), 2);
+    });
+}
+
+TEST_F(AutomationCallsTest, TheProgramCallsAClientObjectWhileTheClientWaitsForItsOwnCall) {
+    std::vector<std::pair<DISPID, AutomationValue>> calls;
+    RunClient(Connect(), [&calls](AutomationClient& client) {
+        const std::uint32_t callback =
+            client.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
+        AutomationValue answer;
+        EXPECT_EQ(
+            client.Invoke(Root(client), kObjectIid, kRunCallback, DISPATCH_METHOD,
+                          Args(AutomationObjectId{callback}, AutomationText(u"cue")), &answer),
+            S_OK);
+        EXPECT_EQ(std::get<AutomationText>(answer), AutomationText(u"cue!"));
+        // An object that does not answer the callback interface is refused by the client.
+        const std::uint32_t other = client.AddLocalObject(RecordingObject(&calls), {});
+        EXPECT_EQ(client.Invoke(Root(client), kObjectIid, kRunCallback, DISPATCH_METHOD,
+                                Args(AutomationObjectId{other}, AutomationText(u"no")), &answer),
+                  E_NOINTERFACE);
+    });
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, kRun);
+    EXPECT_EQ(std::get<AutomationText>(calls[0].second), AutomationText(u"cue"));
+}
+
+// The program waits for the callback's answer and runs the calls the callback makes meanwhile.
+TEST_F(AutomationCallsTest, AClientObjectCallsTheProgramBeforeItAnswers) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        const std::uint32_t callback = client.AddLocalObject(
+            [&client, root](REFIID, DISPID, WORD, std::vector<AutomationValue>&,
+                            AutomationValue* result) {
+                AutomationValue sum;
+                const HRESULT hr = client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                                 Args(std::int32_t{40}, std::int32_t{2}), &sum);
+                if (SUCCEEDED(hr)) {
+                    const std::string digits = std::to_string(std::get<std::int32_t>(sum));
+                    *result = AutomationText(std::u16string(digits.begin(), digits.end()));
+                }
+                return hr;
+            },
+            {kCallbackIid});
+        AutomationValue answer;
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kRunCallback, DISPATCH_METHOD,
+                                Args(AutomationObjectId{callback}, AutomationText(u"x")), &answer),
+                  S_OK);
+        EXPECT_EQ(std::get<AutomationText>(answer), AutomationText(u"42"));
+    });
+}
+
+TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescriptor) {
+    haldor::kernel::UniqueFd event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    ASSERT_TRUE(event.valid());
+    RunClient(Connect(), [&event](AutomationClient& client) {
+        EXPECT_EQ(client.Invoke(Root(client), kObjectIid, kSignal, DISPATCH_METHOD,
+                                Args(AutomationDescriptor{haldor::kernel::UniqueFd(
+                                    fcntl(event.get(), F_DUPFD_CLOEXEC, 0))}),
+                                nullptr),
+                  S_OK);
+    });
+    std::uint64_t count = 0;
+    ASSERT_EQ(read(event.get(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(AutomationCallsTest, ADescriptorResultReachesTheClientAsADescriptor) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        AutomationValue waitable;
+        ASSERT_EQ(
+            client.Invoke(Root(client), kObjectIid, kWaitable, DISPATCH_PROPERTYGET, {}, &waitable),
+            S_OK);
+        const int fd = std::get<AutomationDescriptor>(waitable).fd.get();
+        const std::uint64_t one = 1;
+        EXPECT_EQ(write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    });
+    std::uint64_t count = 0;
+    ASSERT_EQ(read(root_->Waitable(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(count, 1u);
+}
+
+// Reads the next frame the program sends, serving the program meanwhile.
+AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
+    EXPECT_TRUE(PumpUntil([&end] {
+        pollfd readable{end.fd(), POLLIN, 0};
+        return poll(&readable, 1, 0) == 1;
+    }));
+    AutomationFrame frame;
+    haldor::ipc::AutomationFrameError refused{};
+    EXPECT_EQ(end.Receive(&frame, &refused), ERROR_SUCCESS);
+    return frame;
+}
+
+// Sending a client object's id gives the program a reference, whether or not the call runs.
+TEST_F(AutomationCallsTest, AReferenceGivenWithARefusedCallIsGivenBack) {
+    AutomationConnection end = Connect();
+    const std::uint32_t callback = kClientObjectBit | 5;
+    struct Case {
+        const char* what;
+        std::uint32_t object;
+        std::int32_t id;
+    };
+    const Case cases[] = {{"a wrong argument type", 0, kAdd}, {"an unknown object", 777, kAdd}};
+    for (const Case& test : cases) {
+        AutomationFrame call{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1, 0,
+                             Args(AutomationText(RegistryForm(kTestClass)))};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        const std::uint32_t root =
+            std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments[1]).id;
+        call = AutomationFrame{
+            static_cast<std::uint16_t>(Operation::kInvoke), 2,
+            test.object == 0 ? root : test.object,
+            Args(AutomationText(RegistryForm(kObjectIid)), test.id, std::uint32_t{DISPATCH_METHOD},
+                 AutomationObjectId{callback}, std::int32_t{1})};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        // The answer and the release, in either order.
+        AutomationFrame reply = ReceiveWhileServing(end);
+        AutomationFrame release = ReceiveWhileServing(end);
+        if (reply.operation == static_cast<std::uint16_t>(Operation::kRelease)) {
+            std::swap(reply, release);
+        }
+        EXPECT_EQ(reply.operation, static_cast<std::uint16_t>(Operation::kReply)) << test.what;
+        EXPECT_EQ(reply.callId, 2u) << test.what;
+        ASSERT_FALSE(reply.arguments.empty()) << test.what;
+        EXPECT_EQ(std::get<std::int32_t>(reply.arguments[0]), E_INVALIDARG) << test.what;
+        EXPECT_EQ(release.operation, static_cast<std::uint16_t>(Operation::kRelease)) << test.what;
+        EXPECT_EQ(release.objectId, callback) << test.what;
+    }
+}
+
+// The program's own face of a client callback, as ServerOptions::clientObjectAdapter builds it.
+struct ICallback : IUnknown {
+    static constexpr InterfaceId<ICallback> iid{
+        {0x5A0C7E23, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+    virtual HRESULT Run(const WCHAR* text, std::u16string* answer) = 0;
+};
+
+class CallbackAdapter final : public ComObject<ICallback> {
+public:
+    explicit CallbackAdapter(IDispatch* remote) : remote_(remote) {}
+    HRESULT Run(const WCHAR* text, std::u16string* answer) override {
+        VARIANT argument;
+        argument.vt = VT_BSTR;
+        argument.bstrVal = SysAllocString(text);
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT hr = remote_->Invoke(kRun, uuidof<ICallback>(), 0, DISPATCH_METHOD,
+                                           &parameters, &result, nullptr, nullptr);
+        if (SUCCEEDED(hr) && result.vt == VT_BSTR) {
+            *answer = result.bstrVal;
+        }
+        VariantClear(&argument);
+        VariantClear(&result);
+        return hr;
+    }
+
+private:
+    ComPtr<IDispatch> remote_;
+};
+
+class AutomationAdaptedObjectTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.clientObjectAdapter = [this](IDispatch* remote, REFIID iid, IUnknown** adapted) {
+            ++adapted_;
+            if (iid != uuidof<ICallback>()) {
+                return E_NOINTERFACE;
+            }
+            *adapted = static_cast<ICallback*>(new CallbackAdapter(remote));
+            (*adapted)->AddRef();
+            return S_OK;
+        };
+        return options;
+    }
+    int adapted_ = 0;
+};
+
+// {5A0C7E26-3D4B-4F6A-8E19-0B2C3D4E5F60}: an interface the client object does not answer.
+struct IOther : IUnknown {
+    static constexpr InterfaceId<IOther> iid{
+        {0x5A0C7E26, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+};
+
+TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThroughTheAdapter) {
+    std::vector<std::pair<DISPID, AutomationValue>> calls;
+    std::atomic<bool> kept{false};
+    std::atomic<bool> stop{false};
+    std::thread client([&, end = Connect()]() mutable {
+        AutomationClient automation(std::move(end));
+        const std::uint32_t callback =
+            automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
+        EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
+                                    Args(AutomationObjectId{callback}), nullptr),
+                  S_OK);
+        kept = true;
+        while (!stop) {
+            automation.ServeCalls(5);
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return kept.load(); }));
+    ComPtr<ICallback> callback;
+    ASSERT_EQ(root_->Kept().As(&callback), S_OK);
+    std::u16string answer;
+    EXPECT_EQ(callback->Run(u"cue", &answer), S_OK);
+    EXPECT_EQ(answer, u"cue!");
+
+    ComPtr<IOther> other;
+    EXPECT_EQ(root_->Kept().As(&other), E_NOINTERFACE);
+    EXPECT_EQ(adapted_, 1) << "the client was asked first and said no";
+    callback.Reset();
+    root_->Kept().Reset();
+    stop = true;
+    client.join();
+}
+
+}  // namespace
+}  // namespace automation_test
