@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/type_description.h"
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
 #include "platform/com/dispatch.h"
@@ -22,21 +23,6 @@
 namespace haldor::automation {
 
 using RemoteObject = std::uint32_t;  // an object of the program, by its id on this connection
-
-// One member of the program's interfaces, as kGetTypeInfo describes it.
-struct RemoteParam {
-    std::u16string name;
-    VARTYPE type = 0;
-    bool retval = false;
-};
-struct RemoteMember {
-    std::u16string interfaceName;
-    IID interfaceId{};
-    std::u16string name;
-    DISPID id = 0;
-    WORD access = 0;  // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
-    std::vector<RemoteParam> params;
-};
 
 // A call of the program on an object the client implements: the interface, the member, its
 // access, its in-arguments in declaration order; *result is its return value, if any.

@@ -16,8 +16,14 @@
 // - An object travels as an object id scoped to its connection; 0 is no object. Ids with
 //   kClientObjectBit set name objects the client implements; the others name objects of the
 //   program. Each end chooses the ids of its own objects.
-// - Handing an object to the other end gives that end one reference; kRelease gives one back.
-//   When the connection ends, every reference it carried is released.
+// - Sending an id of one's own object (in a call's arguments or in a reply) gives the other end
+//   one reference, which it gives back with kRelease. Sending back an id of the other end's
+//   object only names it: no reference moves. When the connection ends, every reference it
+//   carried is released.
+// - A call about an object id the receiving end does not know, or whose arguments name one,
+//   answers E_INVALIDARG and nothing is called; one-way frames about such ids are ignored.
+// - A frame that cannot be read ends the connection; so does a connection that lets more answers
+//   and events pile up than the program queues for it.
 //
 // Values (platform/ipc/automation_frame.h) stand for VARIANTs: text for VT_BSTR (a null text for
 // a null BSTR), i32 VT_I4, u32 VT_UI4, u64 VT_UI8, bool VT_BOOL, double VT_R8, object id

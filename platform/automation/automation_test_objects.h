@@ -1,0 +1,304 @@
+// Small objects of the tests' own for the automation transport: a type library table, an object
+// implementing IDispatch from it with an events connection point, and helpers that run a client
+// on its own thread while the test's thread serves as the program's UI thread. Test code only.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/automation/automation_client.h"
+#include "platform/automation/automation_server.h"
+#include "platform/automation/passed_descriptor.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/com/com_object.h"
+#include "platform/com/connection_points.h"
+#include "platform/com/type_library.h"
+#include "platform/com/variant.h"
+#include "platform/ui/ui_testing.h"
+
+namespace automation_test {
+
+using haldor::ipc::AutomationValue;
+
+struct ITestObject : IDispatch {
+    // {5A0C7E21-3D4B-4F6A-8E19-0B2C3D4E5F60}
+    static constexpr InterfaceId<ITestObject> iid{
+        {0x5A0C7E21, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+};
+inline constexpr const IID& kObjectIid = uuidof<ITestObject>();
+// {5A0C7E22-3D4B-4F6A-8E19-0B2C3D4E5F60}
+inline constexpr IID kEventsIid{
+    0x5A0C7E22, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+// {5A0C7E23-3D4B-4F6A-8E19-0B2C3D4E5F60}: what client callbacks answer.
+inline constexpr IID kCallbackIid{
+    0x5A0C7E23, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+// {5A0C7E24-3D4B-4F6A-8E19-0B2C3D4E5F60}
+inline constexpr CLSID kTestClass{
+    0x5A0C7E24, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
+enum TestDispid : DISPID {
+    kName = 1,         // BSTR property
+    kAdd = 2,          // (I4, I4) -> I4
+    kChild = 3,        // get: a new object
+    kRunCallback = 4,  // (callback object, BSTR) -> BSTR: calls the callback's Run with the text
+    kSignal = 5,       // (passed descriptor): adds 1 to the eventfd
+    kTexts = 6,        // get: BSTR array
+};
+enum EventDispid : DISPID { kTick = 1, kAsk = 2 };
+constexpr DISPID kRun = 1;  // the callback's only member
+
+inline constexpr TypeLibraryParam kNameOut[] = {{u"name", VT_BSTR, true}};
+inline constexpr TypeLibraryParam kNameIn[] = {{u"name", VT_BSTR}};
+inline constexpr TypeLibraryParam kAddParams[] = {
+    {u"a", VT_I4}, {u"b", VT_I4}, {u"sum", VT_I4, true}};
+inline constexpr TypeLibraryParam kChildOut[] = {{u"child", VT_UNKNOWN, true}};
+inline constexpr TypeLibraryParam kRunCallbackParams[] = {
+    {u"callback", VT_UNKNOWN}, {u"text", VT_BSTR}, {u"answer", VT_BSTR, true}};
+inline constexpr TypeLibraryParam kSignalParams[] = {{u"waitable", VT_UNKNOWN}};
+inline constexpr TypeLibraryParam kTextsOut[] = {{u"texts", VT_ARRAY | VT_BSTR, true}};
+inline constexpr TypeLibraryMember kObjectMembers[] = {
+    {u"Name", kName, DISPATCH_PROPERTYGET, kNameOut},
+    {u"Name", kName, DISPATCH_PROPERTYPUT, kNameIn},
+    {u"Add", kAdd, DISPATCH_METHOD, kAddParams},
+    {u"Child", kChild, DISPATCH_PROPERTYGET, kChildOut},
+    {u"RunCallback", kRunCallback, DISPATCH_METHOD, kRunCallbackParams},
+    {u"Signal", kSignal, DISPATCH_METHOD, kSignalParams},
+    {u"Texts", kTexts, DISPATCH_PROPERTYGET, kTextsOut},
+};
+inline constexpr TypeLibraryParam kTickParams[] = {{u"count", VT_I4}};
+inline constexpr TypeLibraryParam kAskParams[] = {{u"answer", VT_BSTR, true}};
+inline constexpr TypeLibraryMember kEventMembers[] = {
+    {u"Tick", kTick, DISPATCH_METHOD, kTickParams},
+    {u"Ask", kAsk, DISPATCH_METHOD, kAskParams},
+};
+inline constexpr TypeLibraryInterface kInterfaces[] = {
+    {u"ITestObject", kObjectIid, TypeLibraryInterfaceKind::kDual, u"", kObjectMembers},
+    {u"ITestEvents", kEventsIid, TypeLibraryInterfaceKind::kDispatch, u"", kEventMembers},
+};
+inline constexpr TypeLibrary kLibrary{u"TestLib", GUID_NULL, 1, 0, 0, kInterfaces, {}};
+
+// The events connection: sinks by cookie, fired in cookie order.
+class TestConnectionPoint final : public ComObject<IConnectionPoint> {
+public:
+    HRESULT GetConnectionInterface(IID* iid) override {
+        *iid = kEventsIid;
+        return S_OK;
+    }
+    HRESULT GetConnectionPointContainer(IConnectionPointContainer**) override { return E_NOTIMPL; }
+    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+        ComPtr<IDispatch> dispatch;
+        if (FAILED(sink->QueryInterface(IID_IDispatch,
+                                        reinterpret_cast<void**>(dispatch.GetAddressOf())))) {
+            return CONNECT_E_CANNOTCONNECT;
+        }
+        *cookie = ++lastCookie_;
+        sinks_[*cookie] = dispatch;
+        return S_OK;
+    }
+    HRESULT Unadvise(DWORD cookie) override {
+        return sinks_.erase(cookie) == 1 ? S_OK : CONNECT_E_NOCONNECTION;
+    }
+    std::size_t SinkCount() const { return sinks_.size(); }
+    // The last sink's answer; S_OK with no sinks. `text` receives a BSTR result, if any.
+    HRESULT Fire(DISPID id, std::vector<VARIANT> arguments, std::u16string* text = nullptr) {
+        HRESULT hr = S_OK;
+        const std::map<DWORD, ComPtr<IDispatch>> sinks = sinks_;
+        for (const auto& [cookie, sink] : sinks) {
+            DISPPARAMS parameters{arguments.data(), nullptr, static_cast<UINT>(arguments.size()),
+                                  0};
+            VARIANT result;
+            VariantInit(&result);
+            hr = sink->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &parameters, &result, nullptr,
+                              nullptr);
+            if (text != nullptr && result.vt == VT_BSTR && result.bstrVal != nullptr) {
+                *text = result.bstrVal;
+            }
+            VariantClear(&result);
+        }
+        return hr;
+    }
+
+private:
+    std::map<DWORD, ComPtr<IDispatch>> sinks_;
+    DWORD lastCookie_ = 0;
+};
+
+// The program object the tests call. Counts the live ones and the calls that reached a member.
+class TestObject final : public ComObject<ITestObject, IConnectionPointContainer> {
+public:
+    static std::atomic<int>& Live() {
+        static std::atomic<int> live{0};
+        return live;
+    }
+    static std::atomic<int>& MemberCalls() {
+        static std::atomic<int> calls{0};
+        return calls;
+    }
+
+    TestObject() : point_(new TestConnectionPoint) { ++Live(); }
+    ~TestObject() override { --Live(); }
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
+        if (riid == IID_IDispatch && out != nullptr) {
+            IDispatch* answer = static_cast<ITestObject*>(this);
+            answer->AddRef();
+            *out = answer;
+            return S_OK;
+        }
+        return ComObject::NonDelegatingQueryInterface(riid, out);
+    }
+
+    TestConnectionPoint& events() { return *point_.Get(); }
+
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
+        if (iid != kEventsIid) {
+            return CONNECT_E_NOCONNECTION;
+        }
+        *point = ComPtr<IConnectionPoint>(point_.Get()).Detach();
+        return S_OK;
+    }
+
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        return TableGetIDsOfNames(kInterfaces[0], names, count, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                   EXCEPINFO*, UINT* argumentError) override {
+        const TypeLibraryMember* member = nullptr;
+        HRESULT hr = FindMember(kInterfaces[0], id, flags, &member);
+        if (SUCCEEDED(hr)) {
+            hr = CheckArguments(*member, parameters, argumentError);
+        }
+        if (FAILED(hr)) {
+            return hr;
+        }
+        ++MemberCalls();
+        switch (id) {
+            case kName:
+                if (flags == DISPATCH_PROPERTYPUT) {
+                    BSTR text = ArgumentText(Argument(parameters, 0));
+                    name_ = text ? std::u16string(text, SysStringLen(text)) : u"";
+                    return S_OK;
+                }
+                result->vt = VT_BSTR;
+                result->bstrVal = SysAllocString(name_.c_str());
+                return S_OK;
+            case kAdd:
+                result->vt = VT_I4;
+                result->lVal = Argument(parameters, 0).lVal + Argument(parameters, 1).lVal;
+                return S_OK;
+            case kChild:
+                result->vt = VT_UNKNOWN;
+                result->punkVal = static_cast<ITestObject*>(new TestObject);
+                result->punkVal->AddRef();
+                return S_OK;
+            case kRunCallback:
+                return RunCallback(Argument(parameters, 0).punkVal,
+                                   ArgumentText(Argument(parameters, 1)), result);
+            case kSignal:
+                return Signal(Argument(parameters, 0).punkVal);
+            case kTexts: {
+                SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 3, 2);
+                const WCHAR* texts[] = {u"one", nullptr};
+                for (LONG i = 0; i < 2; ++i) {
+                    const LONG index = 3 + i;
+                    BSTR text = texts[i] ? SysAllocString(texts[i]) : nullptr;
+                    SafeArrayPutElement(array, &index, text);
+                    SysFreeString(text);
+                }
+                result->vt = VT_ARRAY | VT_BSTR;
+                result->parray = array;
+                return S_OK;
+            }
+        }
+        return DISP_E_MEMBERNOTFOUND;
+    }
+
+private:
+    static HRESULT RunCallback(IUnknown* callback, BSTR text, VARIANT* result) {
+        ComPtr<IDispatch> dispatch;
+        if (callback == nullptr ||
+            FAILED(callback->QueryInterface(IID_IDispatch,
+                                            reinterpret_cast<void**>(dispatch.GetAddressOf())))) {
+            return E_INVALIDARG;
+        }
+        VARIANT argument;
+        argument.vt = VT_BSTR;
+        argument.bstrVal = text;  // lent for the call
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        return dispatch->Invoke(kRun, kCallbackIid, 0, DISPATCH_METHOD, &parameters, result,
+                                nullptr, nullptr);
+    }
+    static HRESULT Signal(IUnknown* waitable) {
+        ComPtr<IPassedDescriptor> passed;
+        if (waitable == nullptr ||
+            FAILED(waitable->QueryInterface(uuidof<IPassedDescriptor>(),
+                                            reinterpret_cast<void**>(passed.GetAddressOf())))) {
+            return E_INVALIDARG;
+        }
+        const std::uint64_t one = 1;
+        return write(passed->Descriptor(), &one, sizeof one) == sizeof one ? S_OK : E_FAIL;
+    }
+
+    std::u16string name_;
+    ComPtr<TestConnectionPoint> point_;
+};
+
+inline haldor::automation::ServerOptions TestOptions() {
+    haldor::automation::ServerOptions options;
+    options.classId = kTestClass;
+    options.typeLibrary = &kLibrary;
+    options.synchronousEvents = {{kEventsIid, kAsk}};
+    options.callTimeoutMs = 1000;
+    return options;
+}
+
+// Pumps the calling (UI) thread's messages until `done`, within the real-time limit.
+template <class Predicate>
+bool PumpUntil(Predicate done) {
+    return haldor::testing::WaitUntil([&done] {
+        haldor::ui::testing::PumpUntilIdle();
+        return done();
+    });
+}
+
+// Runs `script` with a client on the connection end on its own thread, while the calling thread
+// serves the program's calls; answers when the script has ended.
+inline void RunClient(haldor::ipc::AutomationConnection end,
+                      std::function<void(haldor::automation::AutomationClient&)> script) {
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        haldor::automation::AutomationClient automation(std::move(end));
+        script(automation);
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    client.join();
+}
+
+// A client callback that records what it was called with and answers with the text and "!".
+inline haldor::automation::LocalObject RecordingObject(
+    std::vector<std::pair<DISPID, AutomationValue>>* calls, char16_t tag = u'!') {
+    return [calls, tag](REFIID, DISPID id, WORD, std::vector<AutomationValue>& arguments,
+                        AutomationValue* result) {
+        AutomationValue first = arguments.empty() ? AutomationValue() : std::move(arguments[0]);
+        if (const auto* text = std::get_if<haldor::ipc::AutomationText>(&first)) {
+            *result = haldor::ipc::AutomationText(**text + tag);
+        }
+        calls->emplace_back(id, std::move(first));
+        return S_OK;
+    };
+}
+
+}  // namespace automation_test

@@ -1,0 +1,147 @@
+#include "platform/automation/remote_object.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/automation/automation_protocol.h"
+#include "platform/automation/registry_form.h"
+#include "platform/automation/server_session.h"
+#include "platform/com/com_object.h"
+#include "platform/com/variant.h"
+
+namespace haldor::automation {
+
+namespace {
+
+using ipc::AutomationFrame;
+using ipc::AutomationValue;
+
+// Private to this file: how a stand-in is recognised when the program hands it back.
+struct IRemoteObject : IUnknown {
+    // {3F6B2D8E-91C4-4E57-A0B3-5C7E19D4F260}
+    static constexpr InterfaceId<IRemoteObject> iid{
+        {0x3F6B2D8E, 0x91C4, 0x4E57, {0xA0, 0xB3, 0x5C, 0x7E, 0x19, 0xD4, 0xF2, 0x60}}};
+    virtual const ServerSession* Session() const = 0;
+    virtual std::uint32_t ClientId() const = 0;
+};
+
+class RemoteObject final : public ComObject<IDispatch, IRemoteObject> {
+public:
+    RemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
+                 const IID* eventsIid)
+        : session_(std::move(session)), clientId_(clientId) {
+        if (eventsIid != nullptr) {
+            eventsIid_ = *eventsIid;
+        }
+    }
+    ~RemoteObject() override { session_->ReleaseClientObject(clientId_); }
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
+        const HRESULT hr = ComObject::NonDelegatingQueryInterface(riid, out);
+        if (hr != E_NOINTERFACE || eventsIid_ || !session_->options().clientObjectAdapter) {
+            return hr;
+        }
+        AutomationFrame ask{
+            static_cast<std::uint16_t>(Operation::kQueryInterface), 0, clientId_, {}};
+        ask.arguments.emplace_back(ipc::AutomationText(RegistryForm(riid)));
+        AutomationFrame reply;
+        if (FAILED(session_->CallClient(std::move(ask), &reply)) || FAILED(ReplyResult(reply))) {
+            return E_NOINTERFACE;
+        }
+        IUnknown* adapted = nullptr;
+        const HRESULT adaptedHr = session_->options().clientObjectAdapter(this, riid, &adapted);
+        if (FAILED(adaptedHr) || adapted == nullptr) {
+            return E_NOINTERFACE;
+        }
+        *out = adapted;
+        return S_OK;
+    }
+
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) {
+            return E_POINTER;
+        }
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+    HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* parameters,
+                   VARIANT* result, EXCEPINFO*, UINT*) override {
+        const IID iid = (eventsIid_ && riid == IID_NULL) ? *eventsIid_ : riid;
+        AutomationFrame call{static_cast<std::uint16_t>(Operation::kInvoke), 0, clientId_, {}};
+        call.arguments.emplace_back(ipc::AutomationText(RegistryForm(iid)));
+        call.arguments.emplace_back(static_cast<std::int32_t>(id));
+        call.arguments.emplace_back(static_cast<std::uint32_t>(flags));
+        const UINT count = parameters == nullptr ? 0 : parameters->cArgs;
+        for (UINT i = count; i-- > 0;) {
+            AutomationValue value;
+            const HRESULT hr = VariantToValue(parameters->rgvarg[i], *session_, &value);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            call.arguments.push_back(std::move(value));
+        }
+        if (eventsIid_ && !Synchronous(iid, id)) {
+            session_->Queue(std::move(call));
+            return S_OK;
+        }
+        AutomationFrame reply;
+        HRESULT hr = session_->CallClient(std::move(call), &reply);
+        if (FAILED(hr)) {
+            return eventsIid_ ? S_OK : hr;
+        }
+        hr = ReplyResult(reply);
+        if (SUCCEEDED(hr) && result != nullptr && reply.arguments.size() > 1) {
+            hr = ValueToVariant(reply.arguments[1], *session_, result);
+        }
+        return hr;
+    }
+
+    const ServerSession* Session() const override { return session_.get(); }
+    std::uint32_t ClientId() const override { return clientId_; }
+
+private:
+    bool Synchronous(REFIID iid, DISPID id) const {
+        const auto& listed = session_->options().synchronousEvents;
+        return std::find(listed.begin(), listed.end(), std::pair<IID, DISPID>(iid, id)) !=
+               listed.end();
+    }
+    static HRESULT ReplyResult(const AutomationFrame& reply) {
+        const auto* hr =
+            reply.arguments.empty() ? nullptr : std::get_if<std::int32_t>(&reply.arguments.front());
+        return hr == nullptr ? RPC_E_INVALIDMETHOD : static_cast<HRESULT>(*hr);
+    }
+
+    const std::shared_ptr<ServerSession> session_;
+    const std::uint32_t clientId_;
+    std::optional<IID> eventsIid_;
+};
+
+}  // namespace
+
+HRESULT MakeRemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
+                         const IID* eventsIid, IUnknown** object) {
+    auto* made = new (std::nothrow) RemoteObject(std::move(session), clientId, eventsIid);
+    if (made == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    return made->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+}
+
+bool IsRemoteObjectOf(IUnknown* object, const ServerSession* session, std::uint32_t* clientId) {
+    ComPtr<IRemoteObject> remote;
+    if (FAILED(object->QueryInterface(uuidof<IRemoteObject>(),
+                                      reinterpret_cast<void**>(remote.GetAddressOf()))) ||
+        remote->Session() != session) {
+        return false;
+    }
+    *clientId = remote->ClientId();
+    return true;
+}
+
+}  // namespace haldor::automation

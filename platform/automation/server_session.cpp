@@ -1,0 +1,302 @@
+#include "platform/automation/server_session.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/automation/automation_protocol.h"
+#include "platform/automation/remote_object.h"
+#include "platform/clock/timed_wait.h"
+
+namespace haldor::automation {
+
+using ipc::AutomationFrame;
+
+ServerSession::ServerSession(ipc::AutomationConnection connection,
+                             std::shared_ptr<const ServerOptions> options, Notices notices)
+    : connection_(std::move(connection)),
+      options_(std::move(options)),
+      notices_(std::move(notices)),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+ServerSession::~ServerSession() {
+    End();
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+}
+
+void ServerSession::StartWriter() {
+    writer_ = std::thread([this] { WriteFrames(); });
+}
+
+bool ServerSession::Saturated() const {
+    std::lock_guard lock(lock_);
+    return calls_.size() >= options_->pendingCallLimit;
+}
+
+void ServerSession::ReadOne() {
+    AutomationFrame frame;
+    ipc::AutomationFrameError refused = ipc::AutomationFrameError::kNone;
+    if (connection_.Receive(&frame, &refused) != ERROR_SUCCESS) {
+        // A peer that sends what cannot be read is not one to keep talking to.
+        End();
+        return;
+    }
+    {
+        std::lock_guard lock(lock_);
+        if (frame.operation == static_cast<std::uint16_t>(Operation::kReply)) {
+            // Only an answer somebody waits for is kept; anything else would pile up.
+            const auto awaited = awaited_.find(frame.callId);
+            if (awaited == awaited_.end() || awaited->second) {
+                return;
+            }
+            awaited->second = std::move(frame);
+        } else {
+            calls_.push_back(std::move(frame));
+        }
+    }
+    SignalWake();
+    notices_.callsWaiting();
+}
+
+void ServerSession::End() {
+    {
+        std::lock_guard lock(lock_);
+        if (ended_) {
+            return;
+        }
+        ended_ = true;
+    }
+    // Unblocks a writer stuck on a client that stopped reading, and tells the client at once.
+    if (connection_.IsConnected()) {
+        shutdown(connection_.fd(), SHUT_RDWR);
+    }
+    outgoingReady_.notify_all();
+    SignalWake();
+    notices_.callsWaiting();
+}
+
+bool ServerSession::Ended() const {
+    std::lock_guard lock(lock_);
+    return ended_;
+}
+
+bool ServerSession::Queue(AutomationFrame frame) {
+    {
+        std::lock_guard lock(lock_);
+        if (ended_) {
+            return false;
+        }
+        if (outgoing_.size() < options_->outgoingQueueLimit) {
+            outgoing_.push_back(std::move(frame));
+            outgoingReady_.notify_one();
+            return true;
+        }
+    }
+    End();
+    return false;
+}
+
+void ServerSession::WriteFrames() {
+    for (;;) {
+        AutomationFrame frame;
+        {
+            std::unique_lock lock(lock_);
+            outgoingReady_.wait(lock, [this] { return ended_ || !outgoing_.empty(); });
+            if (ended_) {
+                return;
+            }
+            frame = std::move(outgoing_.front());
+            outgoing_.pop_front();
+        }
+        const DWORD error = connection_.Send(frame);
+        if (error == ERROR_INVALID_DATA) {
+            // Too large to send: the call it answers fails instead of waiting for ever.
+            const std::int32_t failure = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+            if (frame.operation == static_cast<std::uint16_t>(Operation::kReply)) {
+                AutomationFrame answer{frame.operation, frame.callId, frame.objectId, {}};
+                answer.arguments.emplace_back(failure);
+                if (connection_.Send(answer) == ERROR_SUCCESS) {
+                    continue;
+                }
+            } else if (frame.callId != 0) {
+                {
+                    std::lock_guard lock(lock_);
+                    const auto awaited = awaited_.find(frame.callId);
+                    if (awaited != awaited_.end()) {
+                        awaited->second = AutomationFrame{
+                            static_cast<std::uint16_t>(Operation::kReply), frame.callId, 0, {}};
+                        awaited->second->arguments.emplace_back(failure);
+                    }
+                }
+                SignalWake();
+                continue;
+            } else {
+                continue;
+            }
+        }
+        if (error != ERROR_SUCCESS) {
+            End();
+            return;
+        }
+    }
+}
+
+void ServerSession::SignalWake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_.get(), &one, sizeof one);
+}
+
+bool ServerSession::RunNextCall() {
+    AutomationFrame call;
+    bool wasSaturated = false;
+    {
+        std::lock_guard lock(lock_);
+        if (ended_ || calls_.empty()) {
+            return false;
+        }
+        wasSaturated = calls_.size() >= options_->pendingCallLimit;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+    }
+    if (wasSaturated) {
+        notices_.roomToRead();
+    }
+    RunCall(call);
+    return true;
+}
+
+HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply) {
+    if (++lastCallId_ == 0) {
+        ++lastCallId_;
+    }
+    const std::uint32_t callId = lastCallId_;
+    frame.callId = callId;
+    {
+        std::lock_guard lock(lock_);
+        if (ended_) {
+            return RPC_E_DISCONNECTED;
+        }
+        awaited_[callId];
+    }
+    const HRESULT hr = Queue(std::move(frame)) ? AwaitReply(callId, reply) : RPC_E_DISCONNECTED;
+    std::lock_guard lock(lock_);
+    awaited_.erase(callId);
+    return hr;
+}
+
+HRESULT ServerSession::AwaitReply(std::uint32_t callId, AutomationFrame* reply) {
+    TimedWait timer(options_->callTimeoutMs);
+    for (;;) {
+        {
+            std::lock_guard lock(lock_);
+            std::optional<AutomationFrame>& answer = awaited_[callId];
+            if (answer) {
+                *reply = std::move(*answer);
+                return S_OK;
+            }
+            if (ended_) {
+                return RPC_E_DISCONNECTED;
+            }
+        }
+        // The client may call us before it answers (calls nest); serve it meanwhile.
+        if (RunNextCall()) {
+            continue;
+        }
+        if (timer.Expired()) {
+            return RPC_E_TIMEOUT;
+        }
+        pollfd waits[2] = {{wake_.get(), POLLIN, 0}, {timer.WakeFd(), POLLIN, 0}};
+        poll(waits, timer.WakeFd() < 0 ? 1 : 2, timer.PollTimeoutMs());
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wake_.get(), &count, sizeof count);
+        timer.ConsumeWake();
+    }
+}
+
+void ServerSession::ReleaseClientObject(std::uint32_t id) {
+    Queue(AutomationFrame{static_cast<std::uint16_t>(Operation::kRelease), 0, id, {}});
+}
+
+void ServerSession::Close() {
+    End();
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+    // Sinks first: withdrawing them releases the stand-ins, which only queue (and drop) frames.
+    std::vector<AdviseRecord> advises = std::move(advises_);
+    advises_.clear();
+    for (AdviseRecord& advise : advises) {
+        advise.point->Unadvise(advise.cookie);
+    }
+    advises.clear();
+    std::map<std::uint32_t, HeldObject> objects = std::move(objects_);
+    objects_.clear();
+    ids_.clear();
+    objects.clear();
+    std::lock_guard lock(lock_);
+    calls_.clear();
+    outgoing_.clear();
+}
+
+HRESULT ServerSession::ImportObject(std::uint32_t id, IUnknown** object) {
+    if ((id & kClientObjectBit) != 0) {
+        return MakeRemoteObject(shared_from_this(), id, nullptr, object);
+    }
+    IUnknown* found = FindObject(id);
+    if (found == nullptr) {
+        return E_INVALIDARG;
+    }
+    found->AddRef();
+    *object = found;
+    return S_OK;
+}
+
+std::uint32_t ServerSession::ExportObject(IUnknown* object) {
+    std::uint32_t clientId = 0;
+    if (IsRemoteObjectOf(object, this, &clientId)) {
+        return clientId;
+    }
+    ComPtr<IUnknown> identity;
+    if (FAILED(object->QueryInterface(IID_IUnknown,
+                                      reinterpret_cast<void**>(identity.GetAddressOf())))) {
+        identity = object;
+    }
+    const auto known = ids_.find(identity.Get());
+    if (known != ids_.end()) {
+        ++objects_[known->second].references;
+        return known->second;
+    }
+    const std::uint32_t id = ++lastObjectId_;
+    ids_[identity.Get()] = id;
+    objects_[id] = HeldObject{std::move(identity), 1};
+    return id;
+}
+
+IUnknown* ServerSession::FindObject(std::uint32_t id) const {
+    const auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : found->second.object.Get();
+}
+
+void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
+    const auto found = objects_.find(id);
+    if (found == objects_.end()) {
+        return;
+    }
+    if (add) {
+        ++found->second.references;
+        return;
+    }
+    if (--found->second.references == 0) {
+        ComPtr<IUnknown> released = std::move(found->second.object);
+        ids_.erase(released.Get());
+        objects_.erase(found);
+    }
+}
+
+}  // namespace haldor::automation

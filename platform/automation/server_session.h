@@ -1,0 +1,136 @@
+// One client connection as the program serves it. Three threads share it: the server's socket
+// thread reads its frames (ReadOne) and queues the calls, its own writer thread sends what is
+// queued for it, and the UI thread runs the calls (RunNextCall), calls the client's objects
+// (CallClient) and finally releases what the client held (Close).
+//
+// Ownership: the server holds every live session; the remote stand-ins of the client's objects
+// (remote_object.h) hold theirs too, so a stand-in the program keeps after the client went still
+// answers, at once, that the connection ended.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/automation_server.h"
+#include "platform/automation/variant_values.h"
+#include "platform/com/connection_points.h"
+#include "platform/ipc/automation_socket.h"
+#include "platform/kernel/unique_fd.h"
+
+namespace haldor::automation {
+
+class ServerSession final : public ObjectExchange,
+                            public std::enable_shared_from_this<ServerSession> {
+public:
+    // What the session tells its server, from any thread.
+    struct Notices {
+        std::function<void()> callsWaiting;  // calls to run, or the session ended
+        std::function<void()> roomToRead;    // a saturated session ran one of its calls
+    };
+    ServerSession(ipc::AutomationConnection connection,
+                  std::shared_ptr<const ServerOptions> options, Notices notices);
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+
+    void StartWriter();
+    const ServerOptions& options() const { return *options_; }
+
+    // Socket thread.
+    int fd() const { return connection_.fd(); }
+    // True while as many calls wait as the connection may queue: the socket thread stops
+    // reading it until the UI thread ran some.
+    bool Saturated() const;
+    // Reads the frame that is waiting; a frame that cannot be read, or a peer that left, ends
+    // the session.
+    void ReadOne();
+
+    // Any thread.
+    void End();
+    bool Ended() const;
+    // Hands a frame to the writer; false once the session ended. A queue beyond the limit ends
+    // the session: that client is not reading.
+    bool Queue(ipc::AutomationFrame frame);
+
+    // UI thread.
+    // Runs the oldest waiting call and answers it; false when none waits.
+    bool RunNextCall();
+    // Calls an object of the client and waits for the answer at most callTimeoutMs, running the
+    // calls this client makes meanwhile. RPC_E_DISCONNECTED when the connection ends first,
+    // RPC_E_TIMEOUT when the time runs out.
+    HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
+    // Gives back one reference the program held to a client object.
+    void ReleaseClientObject(std::uint32_t id);
+    // After End: withdraws the client's sinks and releases every object it held; joins the
+    // writer.
+    void Close();
+
+    HRESULT ImportObject(std::uint32_t id, IUnknown** object) override;
+    std::uint32_t ExportObject(IUnknown* object) override;
+
+private:
+    struct HeldObject {
+        ComPtr<IUnknown> object;
+        std::uint32_t references = 0;
+    };
+    struct AdviseRecord {
+        IID eventsIid;
+        DWORD cookie;
+        ComPtr<IConnectionPoint> point;
+    };
+
+    void WriteFrames();
+    void SignalWake();
+    HRESULT AwaitReply(std::uint32_t callId, ipc::AutomationFrame* reply);
+
+    // The operations (server_operations.cpp). Each answers the HRESULT of the reply and appends
+    // the results to `results`.
+    void RunCall(ipc::AutomationFrame& call);
+    HRESULT RunCreateInstance(ipc::AutomationFrame& call,
+                              std::vector<ipc::AutomationValue>* results);
+    HRESULT RunGetActiveObject(ipc::AutomationFrame& call,
+                               std::vector<ipc::AutomationValue>* results);
+    HRESULT RunInvoke(ipc::AutomationFrame& call, std::vector<ipc::AutomationValue>* results);
+    HRESULT RunGetIDsOfNames(ipc::AutomationFrame& call,
+                             std::vector<ipc::AutomationValue>* results);
+    HRESULT RunGetTypeInfo(ipc::AutomationFrame& call, std::vector<ipc::AutomationValue>* results);
+    HRESULT RunQueryInterface(ipc::AutomationFrame& call);
+    HRESULT RunAdvise(ipc::AutomationFrame& call, std::vector<ipc::AutomationValue>* results);
+    HRESULT RunUnadvise(ipc::AutomationFrame& call);
+    void ChangeReferences(std::uint32_t id, bool add);
+    // The program object the id names; null when the id names none.
+    IUnknown* FindObject(std::uint32_t id) const;
+    // Whether the object answers the interface, itself or through the dispatch adapter.
+    bool Answers(IUnknown* object, REFIID iid) const;
+
+    ipc::AutomationConnection connection_;
+    const std::shared_ptr<const ServerOptions> options_;
+    const Notices notices_;
+    kernel::UniqueFd wake_;  // an eventfd signalled whenever a call, an answer or the end arrives
+
+    mutable std::mutex lock_;  // guards the members down to the writer's
+    bool ended_ = false;
+    std::deque<ipc::AutomationFrame> calls_;
+    std::map<std::uint32_t, std::optional<ipc::AutomationFrame>> awaited_;  // by call id
+    std::deque<ipc::AutomationFrame> outgoing_;
+    std::condition_variable outgoingReady_;
+    std::thread writer_;
+
+    // UI thread only.
+    std::map<std::uint32_t, HeldObject> objects_;  // by id
+    std::map<IUnknown*, std::uint32_t> ids_;       // by the object's IUnknown identity
+    std::uint32_t lastObjectId_ = 0;
+    std::uint32_t lastCallId_ = 0;
+    std::vector<AdviseRecord> advises_;
+};
+
+}  // namespace haldor::automation
