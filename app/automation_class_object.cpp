@@ -10,14 +10,16 @@ namespace {
 
 class AutomationClassFactory : public ComObject<IClassFactory> {
 public:
+    // The object can be the inner object of an aggregate, whose maker must hold it by its own
+    // IUnknown.
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
-        if (outer != nullptr) {
+        if (outer != nullptr && riid != IID_IUnknown) {
             if (out != nullptr) {
                 *out = nullptr;
             }
             return CLASS_E_NOAGGREGATION;
         }
-        return CreateInstanceOf<CHaldorProxy>(nullptr, riid, out);
+        return CreateHaldorProxy(outer, riid, out);
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 };

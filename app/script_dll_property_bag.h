@@ -40,11 +40,11 @@ protected:
 
     CCritSec m_lock;
     int m_updateCount = 0;
-
-private:
-    HRESULT CopyOut(const CString& source, BSTR* text);
-
+    // Under the lock.
     CString m_folder;
     CString m_modulePath;
     CString m_appConfiguration;
+
+private:
+    HRESULT CopyOut(const CString& source, BSTR* text);
 };

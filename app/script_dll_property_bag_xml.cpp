@@ -32,49 +32,8 @@ HRESULT CZorvicScriptDllPropertyBagXml::Open(const WCHAR* filePath) {
     });
 }
 
-ULONG CZorvicScriptDllPropertyBagXml::BeginUpdate() {
-    CAutoLock lock(&m_lock);
-    return static_cast<ULONG>(++m_updateCount);
-}
-
-ULONG CZorvicScriptDllPropertyBagXml::EndUpdate() {
-    CAutoLock lock(&m_lock);
-    if (--m_updateCount == 0) {
-        (void)RunOnMultithreadedWorker([this] {
-            SaveOutsideUpdate();
-            return S_OK;
-        });
-    }
-    return static_cast<ULONG>(m_updateCount);
-}
-
-HRESULT CZorvicScriptDllPropertyBagXml::Get(const WCHAR* name, BSTR* value) {
-    if (value == nullptr || name == nullptr) {
-        return E_POINTER;
-    }
-    *value = nullptr;
-    CAutoLock lock(&m_lock);
-    BSTR read = nullptr;
-    const HRESULT hr =
-        RunOnMultithreadedWorker([&] { return m_document.GetAttribute(name, &read, u""); });
-    *value = read;
-    return hr;
-}
-
-HRESULT CZorvicScriptDllPropertyBagXml::Put(const WCHAR* name, const WCHAR* value) {
-    if (name == nullptr) {
-        return E_POINTER;
-    }
-    CAutoLock lock(&m_lock);
-    return RunOnMultithreadedWorker([&] {
-        const HRESULT set = m_document.SetAttribute(name, value);
-        SaveOutsideUpdate();
-        return set;
-    });
-}
-
-void CZorvicScriptDllPropertyBagXml::SaveOutsideUpdate() {
-    if (m_updateCount <= 0 && !m_filePath.IsEmpty()) {
+void CZorvicScriptDllPropertyBagXml::OnChangeCompleted() {
+    if (!m_filePath.IsEmpty()) {
         (void)m_document.SaveToFile(m_filePath);
     }
 }

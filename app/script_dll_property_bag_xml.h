@@ -1,14 +1,12 @@
-// The script property bag kept as attributes of an XML file: a name is a backslash path below
-// the root element "configuration" whose last component is the attribute. Every access to the
-// document runs on a short-lived thread in the multithreaded apartment that the caller waits
-// for under the bag's lock. The file is written after each Put outside an update bracket, once
-// when the outermost bracket closes, and at the last release when a bracket was left open.
+// The script property bag kept as attributes of an XML file (addressing and threads as in
+// script_dll_property_bag_document.h; the root element is "configuration"). The file is written
+// after each Put outside an update bracket, once when the outermost bracket closes, and at the
+// last release when a bracket was left open.
 #pragma once
 
-#include "app/script_dll_property_bag.h"
-#include "common/xml/xml_parser.h"
+#include "app/script_dll_property_bag_document.h"
 
-class CZorvicScriptDllPropertyBagXml : public CScriptDllPropertyBagBase {
+class CZorvicScriptDllPropertyBagXml : public CScriptDllPropertyBagDocument {
 public:
     ~CZorvicScriptDllPropertyBagXml() override;
 
@@ -18,20 +16,11 @@ public:
     // succeeded, else the result of making the new document.
     HRESULT Open(const WCHAR* filePath);
 
-    ULONG BeginUpdate() override;
-    // Closing the outermost bracket saves the file.
-    ULONG EndUpdate() override;
-    // S_OK with the value; S_FALSE with the empty text when the attribute does not exist.
-    HRESULT Get(const WCHAR* name, BSTR* value) override;
-    // The result of setting the attribute (its elements are made when missing). A failed save
-    // is not reported: the value stays in memory.
-    HRESULT Put(const WCHAR* name, const WCHAR* value) override;
-
 private:
-    // Writes the document to the file unless a bracket is open or the bag has no file.
-    void SaveOutsideUpdate();
+    // Writes the document to the file unless the bag has no file. A failed save is not
+    // reported: the value stays in memory.
+    void OnChangeCompleted() override;
 
-    CJXXMLParser m_document;
     CString m_filePath;
 };
 

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/automation_class_object.h"
+#include "control/automation/haldor_proxy.h"
+#include "control/automation/haldor_proxy_test_support.h"
+#include "control/automation/haldor_type_library.h"
+#include "control/automation/proxy_property_bag.h"
+#include "control/automation/recording_event_sink_test_support.h"
+#include "platform/automation/passed_descriptor.h"
+#include "platform/com/class_table.h"
+#include "platform/kernel/eventfd_testing.h"
+
+namespace {
+
+using haldor::kernel::UniqueFd;
+using haldor::kernel::testing::Duplicate;
+using haldor::kernel::testing::MakeEventfd;
+using haldor::kernel::testing::TakeSignalCount;
+using haldor::testing::AutomationObjectTest;
+using haldor::testing::NotingProxy;
+using haldor::testing::RecordingEventSink;
+using haldor::testing::TestBstr;
+
+// Arguments of one Invoke, given in declaration order and kept as IDispatch wants them (last
+// first).
+class Arguments {
+public:
+    Arguments& Text(const char16_t* text) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = text ? SysAllocString(text) : nullptr;
+        return Add(v);
+    }
+    Arguments& Number(LONG number) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = number;
+        return Add(v);
+    }
+    Arguments& Object(IUnknown* object) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_UNKNOWN;
+        v.punkVal = object;
+        if (object != nullptr) {
+            object->AddRef();
+        }
+        return Add(v);
+    }
+    ~Arguments() {
+        for (VARIANT& v : m_values) {
+            VariantClear(&v);
+        }
+    }
+    DISPPARAMS* Parameters() {
+        m_parameters = {m_values.data(), nullptr, static_cast<UINT>(m_values.size()), 0};
+        return &m_parameters;
+    }
+
+private:
+    Arguments& Add(const VARIANT& v) {
+        m_values.insert(m_values.begin(), v);
+        return *this;
+    }
+    std::vector<VARIANT> m_values;
+    DISPPARAMS m_parameters{};
+};
+
+class DispatchTest : public AutomationObjectTest {
+protected:
+    static HRESULT Invoke(IDispatch& object, DISPID id, WORD flags, Arguments& arguments,
+                          VARIANT* result = nullptr) {
+        UINT argumentError = 0;
+        return object.Invoke(id, IID_NULL, 0, flags, arguments.Parameters(), result, nullptr,
+                             &argumentError);
+    }
+};
+
+TEST_F(DispatchTest, NamesBindWithoutRegardToCase) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    TestBstr names[] = {u"property", u"CALLFUNC", u"Nothing"};
+    struct Case {
+        int name;
+        HRESULT hr;
+        DISPID id;
+    };
+    for (const Case c : {Case{0, S_OK, kDispidProperty}, Case{1, S_OK, kDispidCallFunc},
+                         Case{2, DISP_E_UNKNOWNNAME, DISPID_UNKNOWN}}) {
+        LPOLESTR name = names[c.name];
+        DISPID id = 0;
+        EXPECT_EQ(proxy->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), c.hr);
+        EXPECT_EQ(id, c.id);
+    }
+    UINT count = 7;
+    EXPECT_EQ(proxy->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 0u);
+}
+
+// Members run through Invoke with their results; a call whose arguments the member does not take
+// is refused before anything runs.
+TEST_F(DispatchTest, InvokeRunsCheckedCallsAndRefusesWrongTypesBeforeAnythingRuns) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    Arguments wrongValue;
+    wrongValue.Text(u"transitiontime").Number(5);
+    EXPECT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, wrongValue), E_INVALIDARG);
+    Arguments wrongKey;
+    wrongKey.Number(1).Text(u"1");
+    EXPECT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, wrongKey), E_INVALIDARG);
+    Arguments wrongCall;
+    wrongCall.Text(u"winapi:setpos").Number(1);
+    EXPECT_EQ(Invoke(*proxy, kDispidCallFunc, DISPATCH_METHOD, wrongCall), E_INVALIDARG);
+    Arguments tooFew;
+    tooFew.Text(u"visible");
+    EXPECT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, tooFew), DISP_E_BADPARAMCOUNT);
+    // An object is a value only for the change event.
+    ComPtr<RecordingEventSink> object(new RecordingEventSink());
+    Arguments objectValue;
+    objectValue.Text(u"transitiontime").Object(object.Get());
+    EXPECT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, objectValue), E_INVALIDARG);
+    Arguments unknownMember;
+    EXPECT_EQ(Invoke(*proxy, 99, DISPATCH_METHOD, unknownMember), DISP_E_MEMBERNOTFOUND);
+
+    Arguments put;
+    put.Text(u"visible").Text(u"0");
+    ASSERT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, put), S_OK);
+    ASSERT_NE(proxy->Noting(), nullptr);
+    EXPECT_TRUE(proxy->Noting()->sets.empty());  // nothing was kept from the refused writes
+    EXPECT_TRUE(proxy->Noting()->calls.empty());
+
+    Arguments get;
+    get.Text(u"Version");
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYGET, get, &result), S_OK);
+    ASSERT_EQ(result.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(result.bstrVal), u"answer");
+    VariantClear(&result);
+
+    Arguments call;
+    call.Text(u"ChangePreset").Text(nullptr);
+    EXPECT_EQ(Invoke(*proxy, kDispidCallFunc, DISPATCH_METHOD, call), S_OK);
+    ASSERT_EQ(proxy->Noting()->calls.size(), 1u);
+    EXPECT_EQ(proxy->Noting()->calls[0].value, std::u16string());
+}
+
+// The change event comes as a passed eventfd, and only "no event" may be written as text: a
+// raw handle number would name whatever this process holds under it.
+TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    ASSERT_EQ(Put(*proxy, u"appproperties", u"<configuration/>"), S_OK);
+    UniqueFd client = MakeEventfd();
+    ASSERT_TRUE(client.valid());
+    ComPtr<IPassedDescriptor> passed;
+    ASSERT_EQ(MakePassedDescriptor(Duplicate(client), passed.GetAddressOf()), S_OK);
+    Arguments event;
+    event.Text(u"AppPropertiesEvent").Object(passed.Get());
+    ASSERT_EQ(Invoke(*proxy, kDispidProperty, DISPATCH_PROPERTYPUT, event), S_OK);
+
+    // A plug-in's write through the dialog's bag sets the client's event.
+    ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
+    IZorvicScriptDllPropertyBag* bag = proxy->constructions.at(0).bag;
+    ASSERT_EQ(bag->Put(u"x", u"2"), S_OK);
+    EXPECT_EQ(TakeSignalCount(client), 1u);
+
+    for (const char16_t* number : {u"1234", u"-1", u"0x10", u"18446744073709551615"}) {
+        EXPECT_EQ(Put(*proxy, u"apppropertiesevent", number), E_INVALIDARG);
+    }
+    ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
+    EXPECT_EQ(TakeSignalCount(client), 1u);  // the refused numbers changed nothing
+
+    ComPtr<RecordingEventSink> notADescriptor(new RecordingEventSink());
+    EXPECT_EQ(proxy->PutAppPropertiesEvent(notADescriptor.Get()), E_INVALIDARG);
+    EXPECT_EQ(proxy->PutAppPropertiesEvent(nullptr), E_INVALIDARG);
+
+    for (const char16_t* none : {u"0", u"", static_cast<const char16_t*>(nullptr)}) {
+        ASSERT_EQ(Put(*proxy, u"apppropertiesevent", none), S_OK);
+        ASSERT_EQ(bag->Put(u"x", u"4"), S_OK);
+        EXPECT_EQ(TakeSignalCount(client), 0u);
+    }
+}
+
+// A new event replaces the previous one, which is closed: only the new holder hears changes.
+TEST_F(DispatchTest, ANewChangeEventReplacesThePreviousOne) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    ASSERT_EQ(Put(*proxy, u"appproperties", u"<configuration/>"), S_OK);
+    UniqueFd first = MakeEventfd();
+    UniqueFd second = MakeEventfd();
+    for (const UniqueFd* fd : {&first, &second}) {
+        ComPtr<IPassedDescriptor> passed;
+        ASSERT_EQ(MakePassedDescriptor(Duplicate(*fd), passed.GetAddressOf()), S_OK);
+        ASSERT_EQ(proxy->PutAppPropertiesEvent(passed.Get()), S_OK);
+        EXPECT_EQ(passed->Descriptor(), -1);  // taken over by the bag
+    }
+    ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
+    ASSERT_EQ(proxy->constructions.at(0).bag->Put(u"x", u"1"), S_OK);
+    EXPECT_EQ(TakeSignalCount(first), 0u);
+    EXPECT_EQ(TakeSignalCount(second), 1u);
+}
+
+TEST_F(DispatchTest, TheObjectAnswersExactlyItsFaces) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    IUnknown* unknown = static_cast<IHaldor*>(proxy.Get());
+    for (const IID& iid : {uuidof<IHaldor>(), IID_IDispatch, uuidof<ISupportErrorInfo>(),
+                           uuidof<IConnectionPointContainer>(), IID_IUnknown}) {
+        ComPtr<IUnknown> answer;
+        EXPECT_EQ(unknown->QueryInterface(iid, reinterpret_cast<void**>(answer.GetAddressOf())),
+                  S_OK);
+        EXPECT_TRUE(answer);
+    }
+    for (const IID& iid : {uuidof<IConnectionPoint>(), uuidof<IHaldorVideoItem>(),
+                           uuidof<IHaldorHostContext>(), DIID__IHaldorEvents}) {
+        void* answer = reinterpret_cast<void*>(0x1);
+        EXPECT_EQ(unknown->QueryInterface(iid, &answer), E_NOINTERFACE);
+        EXPECT_EQ(answer, nullptr);
+    }
+    EXPECT_EQ(proxy->InterfaceSupportsErrorInfo(uuidof<IHaldor>()), S_OK);
+    EXPECT_EQ(proxy->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+}
+
+TEST_F(DispatchTest, SinksAdviseAndUnadviseThroughTheEventsConnectionPoint) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(proxy->FindConnectionPoint(IID_IDispatch, point.GetAddressOf()),
+              CONNECT_E_NOCONNECTION);
+    ASSERT_EQ(proxy->FindConnectionPoint(DIID__IHaldorEvents, point.GetAddressOf()), S_OK);
+    IID iid{};
+    ASSERT_EQ(point->GetConnectionInterface(&iid), S_OK);
+    EXPECT_EQ(iid, DIID__IHaldorEvents);
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(point->GetConnectionPointContainer(container.GetAddressOf()), S_OK);
+    EXPECT_EQ(container.Get(), static_cast<IConnectionPointContainer*>(proxy.Get()));
+
+    const ComPtr<RecordingEventSink> sink(new RecordingEventSink());
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink.Get(), &cookie), S_OK);
+    proxy->Fire_OnItemRemoved(TestBstr(u"item"));
+    ASSERT_EQ(sink->CallCount(), 1u);
+    EXPECT_EQ(sink->Calls()[0].id, kDispidOnItemRemoved);
+    ASSERT_EQ(point->Unadvise(cookie), S_OK);
+    EXPECT_EQ(point->Unadvise(cookie), CONNECT_E_NOCONNECTION);
+    proxy->Fire_OnClose();
+    EXPECT_EQ(sink->CallCount(), 1u);
+}
+
+// An outer object that aggregates an automation object made by the program's class object.
+class Aggregate : public ComObject<IUnknown> {
+public:
+    Aggregate() {
+        ComPtr<IUnknown> classObject;
+        EXPECT_EQ(GetAutomationClassObject(classObject.GetAddressOf()), S_OK);
+        ComPtr<IClassFactory> factory;
+        EXPECT_EQ(classObject->QueryInterface(uuidof<IClassFactory>(),
+                                              reinterpret_cast<void**>(factory.GetAddressOf())),
+                  S_OK);
+        refusedForAnotherInterface = factory->CreateInstance(
+            GetOwner(), uuidof<IHaldor>(), reinterpret_cast<void**>(m_inner.GetAddressOf()));
+        created = factory->CreateInstance(GetOwner(), IID_IUnknown,
+                                          reinterpret_cast<void**>(m_inner.GetAddressOf()));
+    }
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
+        if (out != nullptr && riid == uuidof<IHaldor>() && m_inner) {
+            return m_inner->QueryInterface(riid, out);
+        }
+        return ComObject::NonDelegatingQueryInterface(riid, out);
+    }
+
+    HRESULT refusedForAnotherInterface = S_OK;
+    HRESULT created = E_FAIL;
+
+private:
+    ComPtr<IUnknown> m_inner;
+};
+
+TEST_F(DispatchTest, TheObjectCanBeTheInnerObjectOfAnAggregate) {
+    ComPtr<Aggregate> outer(new Aggregate());
+    EXPECT_EQ(outer->refusedForAnotherInterface, CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(outer->created, S_OK);
+    ComPtr<IHaldor> haldor;
+    ASSERT_EQ(
+        outer->QueryInterface(uuidof<IHaldor>(), reinterpret_cast<void**>(haldor.GetAddressOf())),
+        S_OK);
+    // The inner object's interfaces speak for the aggregate, which offers no error info.
+    void* errorInfo = nullptr;
+    EXPECT_EQ(haldor->QueryInterface(uuidof<ISupportErrorInfo>(), &errorInfo), E_NOINTERFACE);
+    TestBstr key(u"visible");
+    TestBstr value;
+    EXPECT_EQ(haldor->get_Property(key, value.Out()), S_OK);
+    EXPECT_EQ(value.Text(), u"0");
+}
+
+}  // namespace
