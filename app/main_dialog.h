@@ -517,6 +517,11 @@ public:
     void SetHostContext(IZorvicHostContext* context);
     // Teardown: the global scripts and the two built-in plug-in contexts go.
     void ReleaseScriptContexts() noexcept;
+    // The plug-in context a name stands for, with a reference; none when there is none. An
+    // empty or null name stands for the built-in context, or for the internal one when `create`
+    // is set; another name for the global script of that name (compared exactly), which
+    // `create` makes, with the script property bag, when there is none yet.
+    ComPtr<CGlobalScriptContext> FindScriptDllContext(const WCHAR* name, BOOL create);
 
     // The shell page's "Host" functions, set by the automation side and called by pages; none
     // until set.

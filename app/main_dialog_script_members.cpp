@@ -1,6 +1,7 @@
 // Script plug-ins, the eye tracker and the host context of the dialog.
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
+#include "htmlui/control_html_dlg.h"
 #include "platform/module/executable_folder.h"
 
 namespace {
@@ -35,6 +36,26 @@ void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptProperty
                                                       TRUE, m_scriptPropertyBag.Get());
     m_internalScriptContext = MakeBuiltInScriptContext(
         executableFolder, u"ZorvicScriptPluginInternal.dll", FALSE, m_scriptPropertyBag.Get());
+}
+
+ComPtr<CGlobalScriptContext> CHaldorDlg::FindScriptDllContext(const WCHAR* name, BOOL create) {
+    if (name == nullptr || name[0] == u'\0') {
+        return create != 0 ? m_internalScriptContext : m_builtInScriptContext;
+    }
+    CAutoLock lock(&m_scriptLock);
+    const auto found = m_globalScripts.find(CString(name));
+    if (found != m_globalScripts.end()) {
+        return found->second;
+    }
+    ComPtr<CGlobalScriptContext> context;
+    if (create == 0 || FAILED(CreateGlobalScriptContext(context.GetAddressOf()))) {
+        return nullptr;
+    }
+    context->SetPropertyBag(m_scriptPropertyBag.Get());
+    // The script's window carries its name; the window itself is made by SetupScriptWindow.
+    context->ScriptWindow().m_groupName = name;
+    m_globalScripts.emplace(CString(name), context);
+    return context;
 }
 
 void CHaldorDlg::SetHostContext(IZorvicHostContext* context) {

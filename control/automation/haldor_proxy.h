@@ -190,6 +190,11 @@ private:
     CString m_channelName;
     std::vector<PendingProperty> m_pendingProperties;  // in arrival order
     ComPtr<IHaldorHostContext> m_hostContext;
+
+    // ---- script calls and the host context (haldor_proxy_script_calls.cpp) ----
+    // Their tests give the object a dialog directly, without the notification queue that
+    // attaching registers it with.
+    friend class HaldorProxyScriptCallsTest;
 };
 
 // Makes an automation object (the inner object of an aggregate when `outer` is given) and

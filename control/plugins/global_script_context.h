@@ -15,9 +15,11 @@
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
+#include "platform/text/bstr.h"
 #include "platform/text/cstring.h"
 
 class CControlHtmlDlg;
+struct IZorvicScriptDllContext;
 struct IZorvicScriptDllPropertyBag;
 
 class CGlobalScriptContext : public ComObject<IUnknown> {
@@ -44,6 +46,14 @@ public:
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
     size_t LoadedModuleCount();
+
+    // Offers a call to the context's plug-ins in library order until one handles it: the
+    // handling plug-in's non-zero answer, or 0 when none handles it. `arguments` (null when
+    // `count` is 0) and `function` are passed on as they are; the handling plug-in may write
+    // `*result`, which the caller frees. `caller` (may be null) is the context plug-ins answer
+    // through. Virtual so that a test context can stand for loaded plug-ins.
+    virtual INT CallPlugins(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments,
+                            UINT count, BSTR* result);
 
     // The hidden window a global script's page runs in; not a window until the script is set up.
     CControlHtmlDlg& ScriptWindow() { return *m_scriptWindow; }

@@ -95,6 +95,11 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* type) {
     if (array == nullptr || type == nullptr) {
         return E_INVALIDARG;
     }
+    // This platform makes arrays of texts only, but a caller can hand over an array it laid out
+    // itself: its features, not the platform's habits, say what it holds.
+    if ((array->fFeatures & FADF_BSTR) == 0) {
+        return E_INVALIDARG;
+    }
     *type = VT_BSTR;
     return S_OK;
 }

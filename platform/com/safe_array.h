@@ -43,6 +43,8 @@ HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy);
 
 // 0 for null.
 UINT SafeArrayGetDim(SAFEARRAY* array);
+// VT_BSTR for an array of texts; E_INVALIDARG for one whose features name no element type this
+// platform knows (an array of numbers laid out by its caller).
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* type);
 // Bounds of dimension 1. E_INVALIDARG for null pointers, DISP_E_BADINDEX for another dimension.
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound);

@@ -58,6 +58,14 @@ TEST(SafeArray, AVectorOfTextsKeepsCopiesIndexedFromItsLowerBound) {
     EXPECT_EQ(SafeArrayDestroy(array), S_OK);
 }
 
+TEST(SafeArray, AnArrayOfNumbersLaidOutByItsCallerIsNotTakenForTexts) {
+    LONG numbers[] = {1, 2, 3};
+    SAFEARRAY array{1, 0, sizeof(LONG), 0, numbers, {{3, 0}}};
+    VARTYPE type = 0;
+    EXPECT_EQ(SafeArrayGetVartype(&array, &type), E_INVALIDARG);
+    EXPECT_EQ(type, 0);
+}
+
 TEST(SafeArray, IndicesOutsideTheBoundsAreRefused) {
     SAFEARRAY* array = MakeVector(1, {u"x", u"y"});
     ASSERT_NE(array, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/kernel/events.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -125,4 +126,18 @@ HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor) {
     }
     return haldor::kernel::AddHandle(
         std::make_shared<haldor::kernel::EventObject>(std::move(descriptor), true));
+}
+
+haldor::kernel::UniqueFd DuplicateEventDescriptor(HANDLE event) {
+    const std::shared_ptr<haldor::kernel::EventObject> object =
+        haldor::kernel::FindHandleAs<haldor::kernel::EventObject>(event);
+    if (object == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return haldor::kernel::UniqueFd();
+    }
+    haldor::kernel::UniqueFd copy(fcntl(object->PollFd(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.valid()) {
+        SetLastError(haldor::kernel::Win32ErrorFromErrno(errno));
+    }
+    return copy;
 }

@@ -26,3 +26,8 @@ class UniqueFd;
 // setting it signals that process too. The handle owns the descriptor. Null with
 // ERROR_INVALID_HANDLE for a descriptor that is not an eventfd.
 HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor);
+// A descriptor of its own for the eventfd under `event`, to pass to another process (with an
+// automation call), which makes an event of its own on it with CreateEventOnDescriptor: a set
+// on either side is seen on both. Meant for manual-reset events, whose waits leave the counter
+// alone. An invalid descriptor with ERROR_INVALID_HANDLE when `event` is no event.
+haldor::kernel::UniqueFd DuplicateEventDescriptor(HANDLE event);

@@ -202,4 +202,35 @@ TEST(DescriptorEventTest, ADescriptorThatIsNoEventfdIsRefused) {
     EXPECT_EQ(CreateEventOnDescriptor(UniqueFd()), nullptr);
 }
 
+TEST(DescriptorEventTest, AnEventsOwnDescriptorCarriesItsStateBothWays) {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    HANDLE other = CreateEventOnDescriptor(DuplicateEventDescriptor(event));
+    ASSERT_NE(other, nullptr);
+
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(SetEvent(event));
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+    ASSERT_TRUE(ResetEvent(other));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    ASSERT_TRUE(SetEvent(other));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+
+    // The copy outlives the handle it came from.
+    EXPECT_TRUE(CloseHandle(event));
+    EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(other));
+}
+
+TEST(DescriptorEventTest, OnlyAnEventGivesItsDescriptor) {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, nullptr);
+    ASSERT_NE(mutex, nullptr);
+    for (HANDLE handle : {mutex, static_cast<HANDLE>(nullptr)}) {
+        SetLastError(0);
+        EXPECT_FALSE(DuplicateEventDescriptor(handle).valid());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    }
+    EXPECT_TRUE(CloseHandle(mutex));
+}
+
 }  // namespace
