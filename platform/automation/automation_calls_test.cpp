@@ -1,10 +1,13 @@
 // Calls from a client to the program's objects and back, over a connected pair of ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/eventfd.h>
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
+#include "platform/automation/registry_form.h"
+#include "platform/com/com_testing.h"
 
 namespace automation_test {
 namespace {
@@ -12,54 +15,18 @@ namespace {
 using haldor::automation::AutomationClient;
 using haldor::automation::AutomationServer;
 using haldor::automation::kClientObjectBit;
+using haldor::automation::Operation;
+using haldor::automation::RegistryForm;
 using haldor::automation::RemoteMember;
 using haldor::automation::RemoteObject;
 using haldor::ipc::AutomationConnection;
 using haldor::ipc::AutomationDescriptor;
+using haldor::ipc::AutomationFrame;
 using haldor::ipc::AutomationObjectId;
 using haldor::ipc::AutomationText;
 using haldor::ipc::AutomationTextArray;
 
-template <class... Values>
-std::vector<AutomationValue> Args(Values&&... values) {
-    std::vector<AutomationValue> arguments;
-    (arguments.emplace_back(std::forward<Values>(values)), ...);
-    return arguments;
-}
-
-class AutomationCallsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(AutomationServer::StartWithoutSocket(TestOptions(), &server_), S_OK);
-        root_ = new TestObject;
-        ASSERT_EQ(haldor::automation::RegisterActiveObject(kTestClass,
-                                                           static_cast<ITestObject*>(root_.Get())),
-                  S_OK);
-    }
-    void TearDown() override {
-        haldor::automation::RevokeActiveObject(kTestClass);
-        server_.reset();
-        root_.Reset();
-        EXPECT_EQ(TestObject::Live(), 0);
-    }
-
-    AutomationConnection Connect() {
-        AutomationConnection ours;
-        AutomationConnection theirs;
-        EXPECT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
-        EXPECT_EQ(server_->Serve(std::move(ours)), S_OK);
-        return theirs;
-    }
-
-    static RemoteObject Root(AutomationClient& client) {
-        RemoteObject root = 0;
-        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
-        return root;
-    }
-
-    std::unique_ptr<AutomationServer> server_;
-    ComPtr<TestObject> root_;
-};
+using AutomationCallsTest = TransportTest;
 
 TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
     RunClient(Connect(), [](AutomationClient& client) {
@@ -97,6 +64,52 @@ TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
             E_NOINTERFACE);
     });
     EXPECT_EQ(root_->Live(), 1);
+}
+
+class TestClassObject final : public ComObject<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
+        if (outer != nullptr) {
+            return CLASS_E_NOAGGREGATION;
+        }
+        ComPtr<TestObject> made(new TestObject);
+        return made->QueryInterface(riid, out);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// {5A0C7E27-3D4B-4F6A-8E19-0B2C3D4E5F60}: a class only this process creates.
+constexpr CLSID kInProcessClass{
+    0x5A0C7E27, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
+TEST_F(AutomationCallsTest, AClientCreatesOnlyTheClassTheProgramServes) {
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    ASSERT_EQ(RegisterComClass(kInProcessClass,
+                               [](IUnknown*, REFIID riid, void** out) {
+                                   ComPtr<TestObject> made(new TestObject);
+                                   return made->QueryInterface(riid, out);
+                               }),
+              S_OK);
+    RunClient(Connect(), [](AutomationClient& client) {
+        RemoteObject made = 0;
+        ASSERT_EQ(client.CreateInstance(kTestClass, &made), S_OK);
+        EXPECT_NE(made, Root(client));
+        AutomationValue sum;
+        EXPECT_EQ(client.Invoke(made, kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{2}), &sum),
+                  S_OK);
+        EXPECT_EQ(TestObject::Live(), 2);
+
+        RemoteObject refused = 1;
+        EXPECT_EQ(client.CreateInstance(kInProcessClass, &refused), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(refused, 0u);
+        EXPECT_EQ(TestObject::Live(), 2);
+    });
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_TRUE(com_testing::RemoveComClass(kInProcessClass));
 }
 
 TEST_F(AutomationCallsTest, TheTypeInformationDescribesTheInterfacesTheObjectAnswers) {
@@ -224,6 +237,31 @@ TEST_F(AutomationCallsTest, TheProgramCallsAClientObjectWhileTheClientWaitsForIt
     EXPECT_EQ(std::get<AutomationText>(calls[0].second), AutomationText(u"cue"));
 }
 
+// The program waits for the callback's answer and runs the calls the callback makes meanwhile.
+TEST_F(AutomationCallsTest, AClientObjectCallsTheProgramBeforeItAnswers) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        const std::uint32_t callback = client.AddLocalObject(
+            [&client, root](REFIID, DISPID, WORD, std::vector<AutomationValue>&,
+                            AutomationValue* result) {
+                AutomationValue sum;
+                const HRESULT hr = client.Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                                                 Args(std::int32_t{40}, std::int32_t{2}), &sum);
+                if (SUCCEEDED(hr)) {
+                    const std::string digits = std::to_string(std::get<std::int32_t>(sum));
+                    *result = AutomationText(std::u16string(digits.begin(), digits.end()));
+                }
+                return hr;
+            },
+            {kCallbackIid});
+        AutomationValue answer;
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kRunCallback, DISPATCH_METHOD,
+                                Args(AutomationObjectId{callback}, AutomationText(u"x")), &answer),
+                  S_OK);
+        EXPECT_EQ(std::get<AutomationText>(answer), AutomationText(u"42"));
+    });
+}
+
 TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescriptor) {
     haldor::kernel::UniqueFd event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     ASSERT_TRUE(event.valid());
@@ -237,6 +275,142 @@ TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescript
     std::uint64_t count = 0;
     ASSERT_EQ(read(event.get(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
     EXPECT_EQ(count, 1u);
+}
+
+// Reads the next frame the program sends, serving the program meanwhile.
+AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
+    EXPECT_TRUE(PumpUntil([&end] {
+        pollfd readable{end.fd(), POLLIN, 0};
+        return poll(&readable, 1, 0) == 1;
+    }));
+    AutomationFrame frame;
+    haldor::ipc::AutomationFrameError refused{};
+    EXPECT_EQ(end.Receive(&frame, &refused), ERROR_SUCCESS);
+    return frame;
+}
+
+// Sending a client object's id gives the program a reference, whether or not the call runs.
+TEST_F(AutomationCallsTest, AReferenceGivenWithARefusedCallIsGivenBack) {
+    AutomationConnection end = Connect();
+    const std::uint32_t callback = kClientObjectBit | 5;
+    struct Case {
+        const char* what;
+        std::uint32_t object;
+        std::int32_t id;
+    };
+    const Case cases[] = {{"a wrong argument type", 0, kAdd}, {"an unknown object", 777, kAdd}};
+    for (const Case& test : cases) {
+        AutomationFrame call{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1, 0,
+                             Args(AutomationText(RegistryForm(kTestClass)))};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        const std::uint32_t root =
+            std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments[1]).id;
+        call = AutomationFrame{
+            static_cast<std::uint16_t>(Operation::kInvoke), 2,
+            test.object == 0 ? root : test.object,
+            Args(AutomationText(RegistryForm(kObjectIid)), test.id, std::uint32_t{DISPATCH_METHOD},
+                 AutomationObjectId{callback}, std::int32_t{1})};
+        ASSERT_EQ(end.Send(call), ERROR_SUCCESS);
+        // The answer and the release, in either order.
+        AutomationFrame reply = ReceiveWhileServing(end);
+        AutomationFrame release = ReceiveWhileServing(end);
+        if (reply.operation == static_cast<std::uint16_t>(Operation::kRelease)) {
+            std::swap(reply, release);
+        }
+        EXPECT_EQ(reply.operation, static_cast<std::uint16_t>(Operation::kReply)) << test.what;
+        EXPECT_EQ(reply.callId, 2u) << test.what;
+        ASSERT_FALSE(reply.arguments.empty()) << test.what;
+        EXPECT_EQ(std::get<std::int32_t>(reply.arguments[0]), E_INVALIDARG) << test.what;
+        EXPECT_EQ(release.operation, static_cast<std::uint16_t>(Operation::kRelease)) << test.what;
+        EXPECT_EQ(release.objectId, callback) << test.what;
+    }
+}
+
+// The program's own face of a client callback, as ServerOptions::clientObjectAdapter builds it.
+struct ICallback : IUnknown {
+    static constexpr InterfaceId<ICallback> iid{
+        {0x5A0C7E23, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+    virtual HRESULT Run(const WCHAR* text, std::u16string* answer) = 0;
+};
+
+class CallbackAdapter final : public ComObject<ICallback> {
+public:
+    explicit CallbackAdapter(IDispatch* remote) : remote_(remote) {}
+    HRESULT Run(const WCHAR* text, std::u16string* answer) override {
+        VARIANT argument;
+        argument.vt = VT_BSTR;
+        argument.bstrVal = SysAllocString(text);
+        DISPPARAMS parameters{&argument, nullptr, 1, 0};
+        VARIANT result;
+        VariantInit(&result);
+        const HRESULT hr = remote_->Invoke(kRun, uuidof<ICallback>(), 0, DISPATCH_METHOD,
+                                           &parameters, &result, nullptr, nullptr);
+        if (SUCCEEDED(hr) && result.vt == VT_BSTR) {
+            *answer = result.bstrVal;
+        }
+        VariantClear(&argument);
+        VariantClear(&result);
+        return hr;
+    }
+
+private:
+    ComPtr<IDispatch> remote_;
+};
+
+class AutomationAdaptedObjectTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.clientObjectAdapter = [this](IDispatch* remote, REFIID iid, IUnknown** adapted) {
+            ++adapted_;
+            if (iid != uuidof<ICallback>()) {
+                return E_NOINTERFACE;
+            }
+            *adapted = static_cast<ICallback*>(new CallbackAdapter(remote));
+            (*adapted)->AddRef();
+            return S_OK;
+        };
+        return options;
+    }
+    int adapted_ = 0;
+};
+
+// {5A0C7E26-3D4B-4F6A-8E19-0B2C3D4E5F60}: an interface the client object does not answer.
+struct IOther : IUnknown {
+    static constexpr InterfaceId<IOther> iid{
+        {0x5A0C7E26, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}}};
+};
+
+TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThroughTheAdapter) {
+    std::vector<std::pair<DISPID, AutomationValue>> calls;
+    std::atomic<bool> kept{false};
+    std::atomic<bool> stop{false};
+    std::thread client([&, end = Connect()]() mutable {
+        AutomationClient automation(std::move(end));
+        const std::uint32_t callback =
+            automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
+        EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
+                                    Args(AutomationObjectId{callback}), nullptr),
+                  S_OK);
+        kept = true;
+        while (!stop) {
+            automation.ServeCalls(5);
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return kept.load(); }));
+    ComPtr<ICallback> callback;
+    ASSERT_EQ(root_->Kept().As(&callback), S_OK);
+    std::u16string answer;
+    EXPECT_EQ(callback->Run(u"cue", &answer), S_OK);
+    EXPECT_EQ(answer, u"cue!");
+
+    ComPtr<IOther> other;
+    EXPECT_EQ(root_->Kept().As(&other), E_NOINTERFACE);
+    EXPECT_EQ(adapted_, 1) << "the client was asked first and said no";
+    callback.Reset();
+    root_->Kept().Reset();
+    stop = true;
+    client.join();
 }
 
 }  // namespace

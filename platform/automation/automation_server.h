@@ -8,7 +8,10 @@
 // client. Calls run on the thread that started the server, one at a time, when its message loop
 // dispatches; the answer is sent after the call ran. A client that overflows its outgoing queue,
 // or sends a frame that cannot be read, is dropped; a connection that ends releases every
-// reference it held.
+// reference it held and withdraws the sinks it advised, on the UI thread.
+//
+// kCreateInstance makes only ServerOptions::classId; any other class answers
+// REGDB_E_CLASSNOTREG, since the class table also makes classes meant for this process alone.
 #pragma once
 
 #include <cstddef>
@@ -69,7 +72,7 @@ public:
 
     // Serves one more connection end.
     HRESULT Serve(ipc::AutomationConnection connection);
-    // Connections being served.
+    // Connections being served: an ended one counts until the UI thread released what it held.
     std::size_t ConnectionCount() const;
 
 private:

@@ -50,6 +50,7 @@ enum TestDispid : DISPID {
     kRunCallback = 4,  // (callback object, BSTR) -> BSTR: calls the callback's Run with the text
     kSignal = 5,       // (passed descriptor): adds 1 to the eventfd
     kTexts = 6,        // get: BSTR array
+    kKeep = 7,         // (object): the object keeps it (Kept())
 };
 enum EventDispid : DISPID { kTick = 1, kAsk = 2 };
 constexpr DISPID kRun = 1;  // the callback's only member
@@ -63,6 +64,7 @@ inline constexpr TypeLibraryParam kRunCallbackParams[] = {
     {u"callback", VT_UNKNOWN}, {u"text", VT_BSTR}, {u"answer", VT_BSTR, true}};
 inline constexpr TypeLibraryParam kSignalParams[] = {{u"waitable", VT_UNKNOWN}};
 inline constexpr TypeLibraryParam kTextsOut[] = {{u"texts", VT_ARRAY | VT_BSTR, true}};
+inline constexpr TypeLibraryParam kKeepParams[] = {{u"object", VT_UNKNOWN}};
 inline constexpr TypeLibraryMember kObjectMembers[] = {
     {u"Name", kName, DISPATCH_PROPERTYGET, kNameOut},
     {u"Name", kName, DISPATCH_PROPERTYPUT, kNameIn},
@@ -71,6 +73,7 @@ inline constexpr TypeLibraryMember kObjectMembers[] = {
     {u"RunCallback", kRunCallback, DISPATCH_METHOD, kRunCallbackParams},
     {u"Signal", kSignal, DISPATCH_METHOD, kSignalParams},
     {u"Texts", kTexts, DISPATCH_PROPERTYGET, kTextsOut},
+    {u"Keep", kKeep, DISPATCH_METHOD, kKeepParams},
 };
 inline constexpr TypeLibraryParam kTickParams[] = {{u"count", VT_I4}};
 inline constexpr TypeLibraryParam kAskParams[] = {{u"answer", VT_BSTR, true}};
@@ -156,6 +159,7 @@ public:
     }
 
     TestConnectionPoint& events() { return *point_.Get(); }
+    ComPtr<IUnknown>& Kept() { return kept_; }
 
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
         if (iid != kEventsIid) {
@@ -208,6 +212,9 @@ public:
                                    ArgumentText(Argument(parameters, 1)), result);
             case kSignal:
                 return Signal(Argument(parameters, 0).punkVal);
+            case kKeep:
+                kept_ = Argument(parameters, 0).punkVal;
+                return S_OK;
             case kTexts: {
                 SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 3, 2);
                 const WCHAR* texts[] = {u"one", nullptr};
@@ -253,6 +260,7 @@ private:
 
     std::u16string name_;
     ComPtr<TestConnectionPoint> point_;
+    ComPtr<IUnknown> kept_;
 };
 
 inline haldor::automation::ServerOptions TestOptions() {
@@ -300,5 +308,52 @@ inline haldor::automation::LocalObject RecordingObject(
         return S_OK;
     };
 }
+
+// Call arguments, moved in (a value may own a descriptor, so it cannot be copied).
+template <class... Values>
+std::vector<AutomationValue> Args(Values&&... values) {
+    std::vector<AutomationValue> arguments;
+    (arguments.emplace_back(std::forward<Values>(values)), ...);
+    return arguments;
+}
+
+// A server without a socket on the test's thread, whose active object is a TestObject.
+class TransportTest : public ::testing::Test {
+protected:
+    virtual haldor::automation::ServerOptions Options() { return TestOptions(); }
+
+    void SetUp() override {
+        ASSERT_EQ(haldor::automation::AutomationServer::StartWithoutSocket(Options(), &server_),
+                  S_OK);
+        root_ = new TestObject;
+        ASSERT_EQ(haldor::automation::RegisterActiveObject(kTestClass,
+                                                           static_cast<ITestObject*>(root_.Get())),
+                  S_OK);
+    }
+    void TearDown() override {
+        haldor::automation::RevokeActiveObject(kTestClass);
+        server_.reset();
+        root_.Reset();
+        EXPECT_EQ(TestObject::Live(), 0);
+    }
+
+    // A new connection the server serves; the test gets the client's end.
+    haldor::ipc::AutomationConnection Connect() {
+        haldor::ipc::AutomationConnection ours;
+        haldor::ipc::AutomationConnection theirs;
+        EXPECT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+        EXPECT_EQ(server_->Serve(std::move(ours)), S_OK);
+        return theirs;
+    }
+
+    static haldor::automation::RemoteObject Root(haldor::automation::AutomationClient& client) {
+        haldor::automation::RemoteObject root = 0;
+        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
+        return root;
+    }
+
+    std::unique_ptr<haldor::automation::AutomationServer> server_;
+    ComPtr<TestObject> root_;
+};
 
 }  // namespace automation_test

@@ -26,17 +26,13 @@ struct IRemoteObject : IUnknown {
         {0x3F6B2D8E, 0x91C4, 0x4E57, {0xA0, 0xB3, 0x5C, 0x7E, 0x19, 0xD4, 0xF2, 0x60}}};
     virtual const ServerSession* Session() const = 0;
     virtual std::uint32_t ClientId() const = 0;
+    virtual void BecomeSink(REFIID eventsIid) = 0;
 };
 
 class RemoteObject final : public ComObject<IDispatch, IRemoteObject> {
 public:
-    RemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
-                 const IID* eventsIid)
-        : session_(std::move(session)), clientId_(clientId) {
-        if (eventsIid != nullptr) {
-            eventsIid_ = *eventsIid;
-        }
-    }
+    RemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId)
+        : session_(std::move(session)), clientId_(clientId) {}
     ~RemoteObject() override { session_->ReleaseClientObject(clientId_); }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
@@ -96,14 +92,22 @@ public:
             return eventsIid_ ? S_OK : hr;
         }
         hr = ReplyResult(reply);
-        if (SUCCEEDED(hr) && result != nullptr && reply.arguments.size() > 1) {
-            hr = ValueToVariant(reply.arguments[1], *session_, result);
+        if (SUCCEEDED(hr) && reply.arguments.size() > 1) {
+            // An object in the answer is a reference given; taking it and dropping it gives it
+            // back when the caller wants no result.
+            VARIANT unused;
+            VARIANT* answer = result != nullptr ? result : &unused;
+            hr = ValueToVariant(reply.arguments[1], *session_, answer);
+            if (answer == &unused) {
+                VariantClear(&unused);
+            }
         }
         return hr;
     }
 
     const ServerSession* Session() const override { return session_.get(); }
     std::uint32_t ClientId() const override { return clientId_; }
+    void BecomeSink(REFIID eventsIid) override { eventsIid_ = eventsIid; }
 
 private:
     bool Synchronous(REFIID iid, DISPID id) const {
@@ -125,12 +129,23 @@ private:
 }  // namespace
 
 HRESULT MakeRemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
-                         const IID* eventsIid, IUnknown** object) {
-    auto* made = new (std::nothrow) RemoteObject(std::move(session), clientId, eventsIid);
+                         IUnknown** object) {
+    auto* made = new (std::nothrow) RemoteObject(std::move(session), clientId);
     if (made == nullptr) {
         return E_OUTOFMEMORY;
     }
     return made->NonDelegatingQueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+}
+
+HRESULT MakeSink(IUnknown* standIn, REFIID eventsIid) {
+    ComPtr<IRemoteObject> remote;
+    if (standIn == nullptr ||
+        FAILED(standIn->QueryInterface(uuidof<IRemoteObject>(),
+                                       reinterpret_cast<void**>(remote.GetAddressOf())))) {
+        return E_INVALIDARG;
+    }
+    remote->BecomeSink(eventsIid);
+    return S_OK;
 }
 
 bool IsRemoteObjectOf(IUnknown* object, const ServerSession* session, std::uint32_t* clientId) {

@@ -22,9 +22,13 @@ namespace haldor::automation {
 
 class ServerSession;
 
-// `eventsIid` is null for an object that is not a sink. *object has one reference.
+// *object has one reference.
 HRESULT MakeRemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
-                         const IID* eventsIid, IUnknown** object);
+                         IUnknown** object);
+
+// Makes a stand-in a sink of `eventsIid`, before it is advised. E_INVALIDARG for an object that
+// is no stand-in.
+HRESULT MakeSink(IUnknown* standIn, REFIID eventsIid);
 
 // Whether `object` is a stand-in of `session`, and then the client's id for it.
 bool IsRemoteObjectOf(IUnknown* object, const ServerSession* session, std::uint32_t* clientId);

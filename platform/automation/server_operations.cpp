@@ -66,6 +66,21 @@ bool HasReturnValue(const TypeLibraryMember& member) {
 }  // namespace
 
 void ServerSession::RunCall(AutomationFrame& call) {
+    GivenObjects given;
+    for (const AutomationValue& argument : call.arguments) {
+        const auto* object = std::get_if<ipc::AutomationObjectId>(&argument);
+        ComPtr<IUnknown> standIn;
+        if (object != nullptr && (object->id & kClientObjectBit) != 0 &&
+            SUCCEEDED(MakeRemoteObject(shared_from_this(), object->id, standIn.GetAddressOf()))) {
+            given[object->id].push_back(std::move(standIn));
+        }
+    }
+    GivenObjects* const outer = std::exchange(givenObjects_, &given);
+    RunOperation(call);
+    givenObjects_ = outer;
+}
+
+void ServerSession::RunOperation(AutomationFrame& call) {
     std::vector<AutomationValue> results;
     HRESULT hr = RPC_E_INVALIDMETHOD;
     switch (static_cast<Operation>(call.operation)) {
@@ -120,6 +135,11 @@ HRESULT ServerSession::RunCreateInstance(AutomationFrame& call,
     CLSID clsid{};
     if (!GuidAt(call, 0, &clsid)) {
         return E_INVALIDARG;
+    }
+    // Only the class this program serves: the class table would also make the in-process
+    // classes it knows, which were never meant for other programs.
+    if (clsid != options_->classId) {
+        return REGDB_E_CLASSNOTREG;
     }
     ComPtr<IUnknown> object;
     const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
@@ -266,7 +286,10 @@ HRESULT ServerSession::RunAdvise(AutomationFrame& call, std::vector<AutomationVa
     }
     ComPtr<IUnknown> standIn;
     if (SUCCEEDED(hr)) {
-        hr = MakeRemoteObject(shared_from_this(), sink->id, &eventsIid, standIn.GetAddressOf());
+        hr = ImportObject(sink->id, standIn.GetAddressOf());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = MakeSink(standIn.Get(), eventsIid);
     }
     DWORD cookie = 0;
     if (SUCCEEDED(hr)) {

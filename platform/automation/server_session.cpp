@@ -246,7 +246,15 @@ void ServerSession::Close() {
 
 HRESULT ServerSession::ImportObject(std::uint32_t id, IUnknown** object) {
     if ((id & kClientObjectBit) != 0) {
-        return MakeRemoteObject(shared_from_this(), id, nullptr, object);
+        if (givenObjects_ != nullptr) {
+            std::vector<ComPtr<IUnknown>>& standIns = (*givenObjects_)[id];
+            if (!standIns.empty()) {
+                *object = standIns.back().Detach();
+                standIns.pop_back();
+                return S_OK;
+            }
+        }
+        return MakeRemoteObject(shared_from_this(), id, object);
     }
     IUnknown* found = FindObject(id);
     if (found == nullptr) {
@@ -269,8 +277,14 @@ std::uint32_t ServerSession::ExportObject(IUnknown* object) {
     }
     const auto known = ids_.find(identity.Get());
     if (known != ids_.end()) {
-        ++objects_[known->second].references;
+        HeldObject& held = objects_[known->second];
+        if (held.references != UINT32_MAX) {
+            ++held.references;
+        }
         return known->second;
+    }
+    if (lastObjectId_ + 1 == kClientObjectBit) {
+        return 0;  // the ids of this connection's objects are spent: it gets no object
     }
     const std::uint32_t id = ++lastObjectId_;
     ids_[identity.Get()] = id;
@@ -289,7 +303,10 @@ void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
         return;
     }
     if (add) {
-        ++found->second.references;
+        // A client that adds more references than a count holds keeps the object; no more.
+        if (found->second.references != UINT32_MAX) {
+            ++found->second.references;
+        }
         return;
     }
     if (--found->second.references == 0) {

@@ -82,6 +82,9 @@ private:
         ComPtr<IUnknown> object;
         std::uint32_t references = 0;
     };
+    // Stand-ins for the client objects a call's arguments name, by id: each id sent gave one
+    // reference, which its stand-in owns. Those the call does not take give theirs back.
+    using GivenObjects = std::map<std::uint32_t, std::vector<ComPtr<IUnknown>>>;
     struct AdviseRecord {
         IID eventsIid;
         DWORD cookie;
@@ -95,6 +98,7 @@ private:
     // The operations (server_operations.cpp). Each answers the HRESULT of the reply and appends
     // the results to `results`.
     void RunCall(ipc::AutomationFrame& call);
+    void RunOperation(ipc::AutomationFrame& call);
     HRESULT RunCreateInstance(ipc::AutomationFrame& call,
                               std::vector<ipc::AutomationValue>* results);
     HRESULT RunGetActiveObject(ipc::AutomationFrame& call,
@@ -131,6 +135,7 @@ private:
     std::uint32_t lastObjectId_ = 0;
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;
+    GivenObjects* givenObjects_ = nullptr;  // those of the call running now, innermost
 };
 
 }  // namespace haldor::automation

@@ -1,0 +1,172 @@
+// Clients that misbehave hurt only themselves: they are dropped, and what they held is released.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/automation/automation_protocol.h"
+#include "platform/automation/automation_test_objects.h"
+
+namespace automation_test {
+namespace {
+
+using haldor::automation::AutomationClient;
+using haldor::automation::Operation;
+using haldor::automation::RemoteObject;
+using haldor::ipc::AutomationConnection;
+using haldor::ipc::AutomationFrame;
+using haldor::ipc::AutomationObjectId;
+using haldor::ipc::AutomationText;
+
+constexpr std::size_t kOutgoingLimit = 16;
+
+class AutomationHostileTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.outgoingQueueLimit = kOutgoingLimit;
+        return options;
+    }
+};
+
+TEST_F(AutomationHostileTest, AClientThatDiesHoldingObjectsAndSinksReleasesThemAll) {
+    std::vector<std::pair<DISPID, AutomationValue>> calls;
+    RunClient(Connect(), [&calls](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        for (int i = 0; i < 3; ++i) {
+            AutomationValue child;
+            EXPECT_EQ(client.Invoke(root, kObjectIid, kChild, DISPATCH_PROPERTYGET, {}, &child),
+                      S_OK);
+        }
+        EXPECT_EQ(client.AddRef(root), S_OK);
+        DWORD cookie = 0;
+        EXPECT_EQ(
+            client.Advise(root, kEventsIid,
+                          client.AddLocalObject(RecordingObject(&calls), {kEventsIid}), &cookie),
+            S_OK);
+        EXPECT_EQ(TestObject::Live(), 4);
+    });
+    EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; }));
+    EXPECT_EQ(TestObject::Live(), 1);  // the active object, held by the test
+    EXPECT_EQ(root_->events().SinkCount(), 0u);
+}
+
+// Packets that are no frame, and one larger than any frame may be.
+TEST_F(AutomationHostileTest, AFrameThatCannotBeReadDropsTheClient) {
+    const std::vector<std::byte> cases[] = {
+        std::vector<std::byte>(7, std::byte{0xFF}),
+        std::vector<std::byte>(haldor::ipc::kMaxAutomationFrameBytes + 4096, std::byte{0}),
+    };
+    for (const std::vector<std::byte>& packet : cases) {
+        AutomationConnection end = Connect();
+        ASSERT_EQ(send(end.fd(), packet.data(), packet.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(packet.size()));
+        EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; })) << packet.size();
+        char byte = 0;
+        EXPECT_EQ(recv(end.fd(), &byte, 1, 0), 0) << "the program hung up";
+    }
+}
+
+// A client that keeps sending one-way calls (call id 0) as fast as the socket takes them: the
+// program stops reading it once its calls pile up, so the flood stays in the client's own socket,
+// and another client is served meanwhile.
+TEST_F(AutomationHostileTest, AFloodOfCallsIsHeldBackAndOtherClientsAreStillServed) {
+    AutomationConnection flooder = Connect();
+    AutomationFrame call{static_cast<std::uint16_t>(Operation::kGetActiveObject), 0, 0, {}};
+    call.arguments.emplace_back(AutomationText(u"{5A0C7E24-3D4B-4F6A-8E19-0B2C3D4E5F60}"));
+    haldor::ipc::EncodedAutomationFrame encoded;
+    ASSERT_EQ(haldor::ipc::EncodeAutomationFrame(call, &encoded),
+              haldor::ipc::AutomationFrameError::kNone);
+    constexpr int kAttempts = 1000000;
+    int sent = 0;
+    while (sent < kAttempts &&
+           send(flooder.fd(), encoded.bytes.data(), encoded.bytes.size(),
+                MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(encoded.bytes.size())) {
+        ++sent;
+    }
+    ASSERT_LT(sent, kAttempts) << "the program read without bound";
+    EXPECT_EQ(errno, EAGAIN);
+
+    RunClient(Connect(), [](AutomationClient& client) {
+        AutomationValue sum;
+        EXPECT_EQ(client.Invoke(Root(client), kObjectIid, kAdd, DISPATCH_METHOD,
+                                Args(std::int32_t{1}, std::int32_t{2}), &sum),
+                  S_OK);
+        EXPECT_EQ(std::get<std::int32_t>(sum), 3);
+    });
+    flooder = AutomationConnection();
+    EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; }));
+    EXPECT_EQ(TestObject::Live(), 1);
+}
+
+TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOthersKeepTheirs) {
+    std::vector<std::pair<DISPID, AutomationValue>> stalledCalls;
+    std::atomic<bool> resume{false};
+    std::atomic<HRESULT> stalledEnd{S_OK};
+    std::atomic<bool> stalledAdvised{false};
+    std::thread stalled([&, end = Connect()]() mutable {
+        AutomationClient client(std::move(end));
+        DWORD cookie = 0;
+        EXPECT_EQ(client.Advise(Root(client), kEventsIid,
+                                client.AddLocalObject(RecordingObject(&stalledCalls), {kEventsIid}),
+                                &cookie),
+                  S_OK);
+        stalledAdvised = true;
+        haldor::testing::WaitUntil([&resume] { return resume.load(); });
+        stalledEnd = client.ServeCalls(INFINITE);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return stalledAdvised.load(); }));
+
+    std::atomic<int> ticks{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> readerAdvised{false};
+    std::thread reader([&, end = Connect()]() mutable {
+        AutomationClient client(std::move(end));
+        DWORD cookie = 0;
+        EXPECT_EQ(client.Advise(Root(client), kEventsIid,
+                                client.AddLocalObject(
+                                    [&ticks](REFIID, DISPID, WORD, std::vector<AutomationValue>&,
+                                             AutomationValue*) {
+                                        ++ticks;
+                                        return S_OK;
+                                    },
+                                    {kEventsIid}),
+                                &cookie),
+                  S_OK);
+        readerAdvised = true;
+        while (!stop) {
+            client.ServeCalls(5);
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return readerAdvised.load(); }));
+    ASSERT_EQ(root_->events().SinkCount(), 2u);
+
+    VARIANT count;
+    count.vt = VT_I4;
+    int fired = 0;
+    // Each event waits for the reading client, so only the stalled one lets events pile up.
+    while (root_->events().SinkCount() == 2 && fired < 100000) {
+        count.lVal = ++fired;
+        root_->events().Fire(kTick, {count});
+        ASSERT_TRUE(haldor::testing::WaitUntil([&] { return ticks == fired; }));
+        haldor::ui::testing::PumpUntilIdle();
+    }
+    EXPECT_EQ(root_->events().SinkCount(), 1u) << "the stalled client was never dropped";
+    EXPECT_EQ(server_->ConnectionCount(), 1u);
+    count.lVal = ++fired;
+    root_->events().Fire(kTick, {count});
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] { return ticks == fired; }));
+
+    stop = true;
+    reader.join();
+    resume = true;
+    stalled.join();
+    // It read what reached it, then found the connection ended.
+    EXPECT_EQ(stalledEnd, RPC_E_DISCONNECTED);
+    EXPECT_FALSE(stalledCalls.empty());
+    EXPECT_LT(stalledCalls.size(), static_cast<std::size_t>(fired));
+}
+
+}  // namespace
+}  // namespace automation_test
