@@ -23,7 +23,7 @@ CString NewConnectionChannel(UINT instanceNumber) {
 
 // The automation clients configure the item while it is the current one.
 void AskClientsToConfigure(CHaldorProxy& proxy, CVideoItem& item, const CString& channel) {
-    proxy.SetCurrentVideoItem(static_cast<IUnknown*>(&item));
+    proxy.SetCurrentVideoItem(&item);
     BSTR text = SysAllocString(item.source ? item.source->item.GetString() : u"");
     BSTR connection = SysAllocString(channel.GetString());
     proxy.Fire_OnFlashConfig(text, connection);

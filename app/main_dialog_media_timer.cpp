@@ -9,6 +9,7 @@
 #include "app/main_dialog.h"
 #include "app/media_cue_walk.h"
 #include "app/timer_pending_calls.h"
+#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 #include "sources/source_own_group.h"
@@ -149,7 +150,8 @@ void CHaldorDlg::OnMediaFinished(CVideoSource* source, INT64& time) {
             break;
         case 3:
             for (const ComPtr<CVideoItem>& item : items) {
-                SetItemProperty(item.Get(), u"prop:visible", u"0", 255);
+                CString hidden(u"0");
+                AccessItemProperty(item.Get(), u"prop:visible", hidden, false, 255);
             }
             break;
         case 4:

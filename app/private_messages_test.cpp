@@ -13,6 +13,8 @@
 
 #include "app/engine_messages_test_support.h"
 #include "app/main_dialog_messages.h"
+#include "common/util/text_helpers.h"
+#include "control/automation/haldor_interfaces.h"
 #include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
 #include "htmlui/ui_event.h"
@@ -557,8 +559,21 @@ const MessageRow kRows[] = {
                              EXPECT_EQ(channel.rfind(u"Haldor_0_", 0), 0u)
                                  << std::string(channel.begin(), channel.end());
                              EXPECT_EQ(channel.size(), 9u + 36u);
-                             EXPECT_EQ(t.currentItemDuringCall.Get(),
-                                       static_cast<IUnknown*>(shown));
+                             // The current item was a scene item object over `shown`.
+                             ComPtr<IHaldorVideoItem> wrapped;
+                             ASSERT_TRUE(t.currentItemDuringCall);
+                             ASSERT_EQ(t.currentItemDuringCall->QueryInterface(
+                                           uuidof<IHaldorVideoItem>(),
+                                           reinterpret_cast<void**>(wrapped.GetAddressOf())),
+                                       S_OK);
+                             BSTR idName = SysAllocString(u"prop:id");
+                             BSTR idText = nullptr;
+                             EXPECT_EQ(wrapped->get_Property(idName, &idText), S_OK);
+                             CString shownId;
+                             GuidToString(shownId, shown->id);
+                             EXPECT_EQ(CString(idText), shownId);
+                             SysFreeString(idName);
+                             SysFreeString(idText);
                              EXPECT_FALSE(t.proxy->CurrentVideoItem());
 
                              // Each offer has a channel of its own.

@@ -6,18 +6,6 @@
 
 void UpdatePluginTimeText(CVideoItem&) {}
 
-HRESULT SetItemProperty(CVideoItem* item, const WCHAR* key, const WCHAR* value, INT) {
-    if (item == nullptr || key == nullptr || value == nullptr) {
-        return E_POINTER;
-    }
-    if (CString(key) != u"prop:visible") {
-        return E_NOTIMPL;
-    }
-    item->GetVisible() = CString(value) == u"0" ? 0 : 1;
-    item->UpdateHiddenState();
-    return S_OK;
-}
-
 bool SetSourceRotation(CVideoSource&, LONG) {
     return false;
 }

@@ -1,6 +1,6 @@
 // What the timer work asks of parts of the program that do not exist yet: the media time text
-// of plug-in items, item properties by key, a source's rotation by a camera's roll, the pages
-// attached to items and the crossbar routing of a shared device. Each does what the program
+// of plug-in items, a source's rotation by a camera's roll, the pages attached to items and the
+// crossbar routing of a shared device. Each does what the program
 // holds today, so that each caller keeps its one call and only this file changes as those parts
 // come.
 #pragma once
@@ -16,9 +16,6 @@ struct PreloadedSourceEntry;
 
 // The media time text an item with a plug-in page shows; plug-in item pages do not exist yet.
 void UpdatePluginTimeText(CVideoItem& item);
-// Sets an item property by key at a trust level. Only "prop:visible" is known yet; other keys
-// give E_NOTIMPL.
-HRESULT SetItemProperty(CVideoItem* item, const WCHAR* key, const WCHAR* value, INT level);
 // Turns the source by a camera's roll: true when its effective rotation changed. Camera roll
 // does not turn sources yet.
 bool SetSourceRotation(CVideoSource& source, LONG angle);

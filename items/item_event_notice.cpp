@@ -8,6 +8,6 @@
 void PostItemEvent(AppEventQueue& queue, CVideoItem* item) {
     auto entry = std::make_unique<AppEventQueueEntry>(AppEventKind::SetCurrentVideoItem, nullptr,
                                                       nullptr, nullptr, 0, 0);
-    entry->object = static_cast<IUnknown*>(item);
+    entry->item = item;
     queue.QueueEntry(std::move(entry));
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
 #include "platform/com/com_test_objects.h"
 
@@ -109,21 +108,6 @@ TEST(HaldorEventsProxy, ASinkAdvisedDuringAFiringGetsThatEventToo) {
     connection.events.Fire_OnShowSourceSettings();
     ASSERT_TRUE(late);
     EXPECT_EQ(late->CallCount(), 1u);
-}
-
-TEST(HaldorProxy, HoldsTheCurrentVideoItemByAReference) {
-    ComPtr<CHaldorProxy> proxy(new CHaldorProxy());
-    ComPtr<ICounter> item(new CounterObject());
-    ComPtr<ICounter> next(new CounterObject());
-    EXPECT_FALSE(proxy->CurrentVideoItem());
-    proxy->SetCurrentVideoItem(item.Get());
-    EXPECT_EQ(proxy->CurrentVideoItem().Get(), static_cast<IUnknown*>(item.Get()));
-    EXPECT_EQ(RefCount(item.Get()), 2u);
-    proxy->SetCurrentVideoItem(next.Get());
-    EXPECT_EQ(RefCount(item.Get()), 1u);
-    proxy->SetCurrentVideoItem(nullptr);
-    EXPECT_EQ(RefCount(next.Get()), 1u);
-    EXPECT_FALSE(proxy->CurrentVideoItem());
 }
 
 }  // namespace

@@ -203,10 +203,6 @@ void CHaldorProxy::DetachFromDialog() {
     m_detached = true;
 }
 
-void CHaldorProxy::SetCurrentVideoItem(IUnknown* item) {
-    m_currentVideoItem = item;
-}
-
 HRESULT CreateHaldorProxy(IUnknown* outer, REFIID riid, void** out) {
     if (out == nullptr) {
         return E_POINTER;

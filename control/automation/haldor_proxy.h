@@ -115,10 +115,13 @@ public:
     // attached dialog goes.
     void DetachFromDialog();
 
-    // The item becomes the current one, held by a reference; the previous one is released. Null
-    // leaves no current item.
-    void SetCurrentVideoItem(IUnknown* item);
+    // ---- Engine object access (haldor_proxy_engine_access.cpp) ----
+    // The current video item object is released; for an item, a new scene item object over it
+    // (haldor_video_item.h) becomes the current one. S_OK for none; the object's failure, with
+    // no current one, when it cannot be made.
+    HRESULT SetCurrentVideoItem(CVideoItem* item);
     ComPtr<IUnknown> CurrentVideoItem() const { return m_currentVideoItem; }
+    // ---- End of engine object access ----
 
     // The dialog this object drives; null before it is built.
     CHaldorDlg* Dialog() const { return m_dialog; }

@@ -74,9 +74,10 @@ constexpr std::array kEventMembers{
 };
 
 // ---- IHaldorVideoItem ----
+constexpr std::array kItemPropertyPut{P{u"prop", VT_BSTR}, P{u"value", VT_BSTR}};
 constexpr std::array kVideoItemMembers{
     M{u"Property", kDispidItemProperty, kGet, kPropertyGet},
-    M{u"Property", kDispidItemProperty, kPut, kCallFunc},  // (prop, value), both texts
+    M{u"Property", kDispidItemProperty, kPut, kItemPropertyPut},
     M{u"Interface", kDispidItemInterface, kGet, kIdObjectOut},
     M{u"Interface", kDispidItemInterface, kPut, kIdObjectIn},
 };
@@ -95,6 +96,18 @@ constexpr std::array kHostContextMembers{
     M{u"Call", kSlotHostCall, kMethod, kHostCall},
 };
 
+// ---- IHaldorEngineObject ----
+constexpr std::array kEngineGetValue{P{u"path", VT_BSTR}, P{u"value", VT_BSTR, true}};
+constexpr std::array kEngineSetValue{P{u"path", VT_BSTR}, P{u"value", VT_BSTR}};
+constexpr std::array kEngineFindPart{P{u"name", VT_BSTR}, P{u"part", VT_UNKNOWN, true}};
+constexpr std::array kEngineGrabPicture{P{u"picture", VT_UNKNOWN, true}};
+constexpr std::array kEngineObjectMembers{
+    M{u"GetValue", kDispidEngineGetValue, kMethod, kEngineGetValue},
+    M{u"SetValue", kDispidEngineSetValue, kMethod, kEngineSetValue},
+    M{u"FindPart", kDispidEngineFindPart, kMethod, kEngineFindPart},
+    M{u"GrabPicture", kDispidEngineGrabPicture, kMethod, kEngineGrabPicture},
+};
+
 using Kind = TypeLibraryInterfaceKind;
 constexpr std::array kInterfaces{
     TypeLibraryInterface{u"IHaldor", uuidof<IHaldor>(), Kind::kDual, u"IHaldor Interface",
@@ -107,6 +120,8 @@ constexpr std::array kInterfaces{
                          Kind::kCustom, u"", kScriptDllContextMembers},
     TypeLibraryInterface{u"IHaldorHostContext", uuidof<IHaldorHostContext>(), Kind::kCustom, u"",
                          kHostContextMembers},
+    TypeLibraryInterface{u"IHaldorEngineObject", IID_IHaldorEngineObject, Kind::kDispatch,
+                         u"IHaldorEngineObject Interface", kEngineObjectMembers},
 };
 
 constexpr std::array kClasses{
@@ -136,4 +151,7 @@ const TypeLibraryInterface& HaldorScriptDllContextType() {
 }
 const TypeLibraryInterface& HaldorHostContextType() {
     return kInterfaces[4];
+}
+const TypeLibraryInterface& HaldorEngineObjectType() {
+    return kInterfaces[5];
 }

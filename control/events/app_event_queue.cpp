@@ -5,6 +5,7 @@
 #include "app/main_dialog_messages.h"
 #include "common/util/text_escape.h"
 #include "control/automation/haldor_proxy.h"
+#include "items/video_item.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -270,8 +271,7 @@ HRESULT AppEventQueue::FireAutomationEvent(CHaldorProxy& proxy, const AppEventQu
         case AppEventKind::Event:
             return proxy.Fire_OnEvent(entry.text1, entry.text2, entry.text3);
         case AppEventKind::SetCurrentVideoItem:
-            proxy.SetCurrentVideoItem(entry.object.Get());
-            return S_OK;
+            return proxy.SetCurrentVideoItem(entry.item.Get());
     }
     return E_INVALIDARG;
 }

@@ -6,7 +6,7 @@
 //
 // Ownership and threads:
 //
-//   CHaldorDlg --owns--> AppEventQueue --owns--> entries --counted--> entry object (kind 12)
+//   CHaldorDlg --owns--> AppEventQueue --owns--> entries --counted--> entry item (kind 12)
 //                            |   |
 //                            |   +-- not counted --> CHaldorProxy (the registered object)
 //                            +------ not counted --> ShellPageHost
@@ -38,6 +38,7 @@
 
 class CHaldorDlg;
 class CHaldorProxy;
+class CVideoItem;
 
 // The shell page as the queue reaches it: whether a page is loaded in a frame (the empty name is
 // the top frame), and running a script text there.
@@ -64,7 +65,7 @@ enum class AppEventKind : INT {
     ItemAdded = 9,
     ItemRemoved = 10,
     Event = 11,
-    SetCurrentVideoItem = 12,  // no event: the automation object's current item becomes `object`
+    SetCurrentVideoItem = 12,  // no event: the automation object's current item becomes `item`
 };
 
 struct AppEventQueueEntry {
@@ -81,7 +82,7 @@ struct AppEventQueueEntry {
     BSTR text1 = nullptr;
     BSTR text2 = nullptr;
     BSTR text3 = nullptr;
-    ComPtr<IUnknown> object;  // kind SetCurrentVideoItem only
+    ComPtr<CVideoItem> item;  // kind SetCurrentVideoItem only
 };
 
 class AppEventQueue {

@@ -13,6 +13,7 @@
 #include "app/main_dialog_messages.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
+#include "items/video_item.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_test_objects.h"
 #include "platform/text/convert.h"
@@ -166,6 +167,14 @@ protected:
         return names;
     }
 
+    // A scene item of the dialog, as the items that post entries are.
+    ComPtr<CVideoItem> NewItem() {
+        ComPtr<CVideoItem> item;
+        EXPECT_EQ(CreateVideoItem(item), S_OK);
+        item->owner = &dialog;
+        return item;
+    }
+
     FakePageHost page;
     CHaldorDlg dialog;
     AppEventQueue& queue;
@@ -301,16 +310,25 @@ TEST_F(AppEventQueueTest, EachPostingCallsThePageAndFiresItsEvent) {
 
 // The two kinds other producers queue without a page call.
 TEST_F(AppEventQueueTest, QueuedEntriesFireFlashConfigAndSetTheCurrentVideoItem) {
-    ComPtr<ICounter> item(new CounterObject());
+    ComPtr<CVideoItem> item = NewItem();
     auto current = std::make_unique<AppEventQueueEntry>(AppEventKind::SetCurrentVideoItem, nullptr,
                                                         nullptr, nullptr, 0, 0);
-    current->object = item.Get();
+    current->item = item;
     queue.QueueEntry(std::move(current));
     queue.QueueEntry(std::make_unique<AppEventQueueEntry>(AppEventKind::FlashConfig, u"item",
                                                           u"rtmp://host", nullptr, 0, 0));
     EXPECT_EQ(window.Pump(), 1);
     EXPECT_TRUE(page.Scripts().empty());
-    EXPECT_EQ(proxy->CurrentVideoItem().Get(), static_cast<IUnknown*>(item.Get()));
+    // The current item object wraps the item the entry carried.
+    ComPtr<IHaldorVideoItem> wrapped;
+    ASSERT_TRUE(proxy->CurrentVideoItem());
+    ASSERT_EQ(proxy->CurrentVideoItem()->QueryInterface(
+                  uuidof<IHaldorVideoItem>(), reinterpret_cast<void**>(wrapped.GetAddressOf())),
+              S_OK);
+    EXPECT_EQ(RefCount(item.Get()), 2u);
+    wrapped.Reset();
+    proxy->SetCurrentVideoItem(nullptr);
+    EXPECT_EQ(RefCount(item.Get()), 1u);
     const std::vector<RecordedCall> calls = sink->Calls();
     ASSERT_EQ(calls.size(), 1u);  // setting the current item fires nothing
     EXPECT_EQ(calls[0].id, 7);
@@ -320,10 +338,10 @@ TEST_F(AppEventQueueTest, QueuedEntriesFireFlashConfigAndSetTheCurrentVideoItem)
 
 TEST_F(AppEventQueueTest, AQueuedEntryIsDroppedWithoutAnAutomationObject) {
     queue.RegisterAutomationObject(nullptr);
-    ComPtr<ICounter> item(new CounterObject());
+    ComPtr<CVideoItem> item = NewItem();
     auto current = std::make_unique<AppEventQueueEntry>(AppEventKind::SetCurrentVideoItem, nullptr,
                                                         nullptr, nullptr, 0, 0);
-    current->object = item.Get();
+    current->item = item;
     queue.QueueEntry(std::move(current));
     EXPECT_EQ(RefCount(item.Get()), 1u);
     EXPECT_EQ(window.Pump(), 0);
