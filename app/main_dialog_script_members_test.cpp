@@ -11,6 +11,7 @@
 #include "app/script_dll_property_bag_factory.h"
 #include "app/script_dll_property_bag_xml.h"
 #include "control/plugins/global_script_context.h"
+#include "htmlui/control_html_dlg.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "special/tobii_cb.h"
@@ -166,6 +167,32 @@ TEST_F(MainDialogScriptMembersTest, TwoDialogsHoldContextsAndCallbacksOfTheirOwn
     first->m_tobiiCallback->Callback(u"TobiiDeviceStateEvent", state, 1);
     EXPECT_EQ(first->m_eyeTracker.status, u"tracking");
     EXPECT_TRUE(second->m_eyeTracker.status.IsEmpty());
+}
+
+TEST_F(MainDialogScriptMembersTest, ANameFindsItsPluginContextAndOnlyCreateMakesAGlobalScript) {
+    const ComPtr<CZorvicScriptDllPropertyBagXml> bag = MakeBag();
+    std::unique_ptr<CHaldorDlg> dialog = ConstructWith(bag.Get());
+    for (const WCHAR* builtInName : {static_cast<const WCHAR*>(nullptr), u""}) {
+        EXPECT_EQ(dialog->FindScriptDllContext(builtInName, FALSE), dialog->m_builtInScriptContext);
+        EXPECT_EQ(dialog->FindScriptDllContext(builtInName, TRUE), dialog->m_internalScriptContext);
+    }
+    EXPECT_TRUE(dialog->m_globalScripts.empty());
+
+    ComPtr<CGlobalScriptContext> overlay;
+    ASSERT_EQ(CreateGlobalScriptContext(overlay.GetAddressOf()), S_OK);
+    dialog->m_globalScripts[u"overlay"] = overlay;
+    EXPECT_EQ(dialog->FindScriptDllContext(u"overlay", FALSE), overlay);
+    EXPECT_EQ(dialog->FindScriptDllContext(u"Overlay", FALSE), nullptr);  // names compare exactly
+    EXPECT_EQ(dialog->m_globalScripts.size(), 1u);
+
+    const ComPtr<CGlobalScriptContext> made = dialog->FindScriptDllContext(u"Overlay", TRUE);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, overlay);
+    EXPECT_EQ(dialog->m_globalScripts.at(u"Overlay"), made);
+    EXPECT_EQ(made->PropertyBag().Get(), bag.Get());
+    EXPECT_EQ(made->ScriptWindow().m_groupName, u"Overlay");
+    EXPECT_EQ(dialog->FindScriptDllContext(u"Overlay", TRUE), made);
+    EXPECT_EQ(dialog->m_globalScripts.size(), 2u);
 }
 
 TEST(MainDialogScriptMembersPlainTest, ADialogBuiltFromItsMembersOnlyHasNoneAndTearsDown) {
