@@ -10,9 +10,9 @@
 #include "app/server_registration.h"
 #include "control/automation/haldor_interfaces.h"
 #include "control/automation/haldor_type_library.h"
-#include "platform/files/file_read.h"
 #include "platform/files/file_replace.h"
 #include "platform/gdi/bitmap_layout.h"
+#include "platform/ipc/memory_file.h"
 #include "platform/picture/picture_limits.h"
 #include "platform/text/convert.h"
 
@@ -168,8 +168,8 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
         return {what, hr};
     }
     std::vector<BYTE> bytes;
-    hr = haldor::files::ReadWholeDescriptor(
-        memory->fd.get(), sizeof(BITMAPINFOHEADER) + haldor::picture::kMaxPictureBytes, &bytes);
+    hr = haldor::ipc::ReadSealedMemoryFile(
+        memory->fd.get(), sizeof(BITMAPINFOHEADER) + haldor::picture::kMaxPictureBytes, bytes);
     PngPicture picture;
     if (SUCCEEDED(hr)) {
         hr = PictureBlockToPng(bytes, &picture);

@@ -39,8 +39,7 @@ HRESULT OpenRegularFile(std::u16string_view path, kernel::UniqueFd* file, struct
     return S_OK;
 }
 
-// Reads from the start of the file (whatever its offset, which a passed descriptor shares with
-// its sender) until its end into `bytes`, which is sized as needed but never beyond
+// Reads until the end of the file into `bytes`, which is sized as needed but never beyond
 // `limit` bytes; false with errno set on a read error. Whether more than `limit` bytes were
 // there shows as a full buffer.
 template <typename Bytes>
@@ -53,8 +52,7 @@ bool ReadUpTo(int fd, std::size_t expected, std::size_t limit, Bytes* bytes) {
             // Doubling keeps the copying linear in the file's size.
             bytes->resize(std::min(limit, std::max(used * 2, kFirstGrowth)));
         }
-        const ssize_t got =
-            pread(fd, bytes->data() + used, bytes->size() - used, static_cast<off_t>(used));
+        const ssize_t got = read(fd, bytes->data() + used, bytes->size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -70,9 +68,14 @@ bool ReadUpTo(int fd, std::size_t expected, std::size_t limit, Bytes* bytes) {
     return true;
 }
 
-// Reads the opened regular file whose `status` was taken.
 template <typename Bytes>
-HRESULT ReadOpenedFile(int file, const struct stat& status, std::size_t maxBytes, Bytes* bytes) {
+HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes* bytes) {
+    bytes->clear();
+    kernel::UniqueFd file;
+    struct stat status {};
+    if (const HRESULT hr = OpenRegularFile(path, &file, &status); FAILED(hr)) {
+        return hr;
+    }
     const auto reported = static_cast<std::uint64_t>(status.st_size);
     if (reported > maxBytes) {
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
@@ -81,7 +84,7 @@ HRESULT ReadOpenedFile(int file, const struct stat& status, std::size_t maxBytes
         maxBytes == std::numeric_limits<std::size_t>::max() ? maxBytes : maxBytes + 1;
     HRESULT hr = S_OK;
     try {
-        if (!ReadUpTo(file, static_cast<std::size_t>(reported), limit, bytes)) {
+        if (!ReadUpTo(file.get(), static_cast<std::size_t>(reported), limit, bytes)) {
             hr = kernel::HresultFromErrno(errno);
         } else if (bytes->size() > maxBytes) {
             hr = HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
@@ -93,17 +96,6 @@ HRESULT ReadOpenedFile(int file, const struct stat& status, std::size_t maxBytes
         bytes->clear();
     }
     return hr;
-}
-
-template <typename Bytes>
-HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes* bytes) {
-    bytes->clear();
-    kernel::UniqueFd file;
-    struct stat status {};
-    if (const HRESULT hr = OpenRegularFile(path, &file, &status); FAILED(hr)) {
-        return hr;
-    }
-    return ReadOpenedFile(file.get(), status, maxBytes, bytes);
 }
 
 }  // namespace
@@ -119,18 +111,6 @@ HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::strin
 
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes) {
     return ReadWholeFileInto(path, maxBytes, bytes);
-}
-
-HRESULT ReadWholeDescriptor(int file, std::size_t maxBytes, std::vector<BYTE>* bytes) {
-    bytes->clear();
-    struct stat status {};
-    if (fstat(file, &status) != 0) {
-        return kernel::HresultFromErrno(errno);
-    }
-    if (const HRESULT hr = CheckRegularFile(status); FAILED(hr)) {
-        return hr;
-    }
-    return ReadOpenedFile(file, status, maxBytes, bytes);
 }
 
 }  // namespace haldor::files

@@ -30,9 +30,4 @@ HRESULT OpenRegularFileForReading(std::u16string_view path, kernel::UniqueFd* fi
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::string* bytes);
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes);
 
-// Reads the whole regular file behind a descriptor another process passed (a memory file that
-// carries a picture), from its start whatever its offset, with ReadWholeFile's cap and results.
-// The descriptor stays open; a descriptor that is not open gives HRESULT_FROM_WIN32 of its error.
-HRESULT ReadWholeDescriptor(int file, std::size_t maxBytes, std::vector<BYTE>* bytes);
-
 }  // namespace haldor::files

@@ -1,7 +1,6 @@
 #include "platform/files/file_read.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,30 +109,6 @@ TEST(FileReadTest, OnlyRegularFilesAreOpened) {
     kernel::UniqueFd file;
     EXPECT_EQ(OpenRegularFileForReading(base + u"\\file", &file), S_OK);
     EXPECT_TRUE(file.valid());
-}
-
-// What a peer passes: a memory file it wrote, so its offset is at the end.
-TEST(FileReadTest, PassedDescriptorIsReadWholeFromItsStartUpToTheCap) {
-    kernel::UniqueFd memory(memfd_create("passed", MFD_CLOEXEC));
-    ASSERT_TRUE(memory.valid());
-    const std::string content(100000, 'p');
-    ASSERT_EQ(write(memory.get(), content.data(), content.size()),
-              static_cast<ssize_t>(content.size()));
-    std::vector<BYTE> bytes;
-    ASSERT_EQ(ReadWholeDescriptor(memory.get(), content.size(), &bytes), S_OK);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
-    EXPECT_EQ(ReadWholeDescriptor(memory.get(), content.size() - 1, &bytes),
-              HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
-    EXPECT_TRUE(bytes.empty());
-
-    // A pipe would block or never end; a closed descriptor is no file.
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    kernel::UniqueFd reader(ends[0]);
-    kernel::UniqueFd writer(ends[1]);
-    EXPECT_EQ(ReadWholeDescriptor(reader.get(), 1 << 20, &bytes),
-              HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE));
-    EXPECT_EQ(ReadWholeDescriptor(-1, 1 << 20, &bytes), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
 }
 
 }  // namespace
