@@ -189,6 +189,9 @@ void CHaldorProxy::DeleteOwnedDialog(bool stopOutputs) noexcept {
 }
 
 void CHaldorProxy::AttachToDialog(CHaldorDlg& dialog) {
+    if (m_dialog != nullptr || m_detached) {
+        return;  // an object drives at most one dialog in its life
+    }
     m_dialog = &dialog;
     m_attached = true;
     dialog.m_appEventQueue.RegisterAutomationObject(this);

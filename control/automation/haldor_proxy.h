@@ -37,15 +37,15 @@
 #include "platform/com/connection_points.h"
 #include "platform/text/cstring.h"
 
-class CHaldorDlg;
-struct HWND__;
-using HWND = HWND__*;
-struct TypeLibraryMember;
 class CContainerDlg;
+class CHaldorDlg;
 class CHaldorProxyPropertyBag;
 class CVideoItem;
+struct HWND__;
+using HWND = HWND__*;
 struct IZorvicAudioProxy;
 struct IZorvicScriptDllPropertyBag;
+struct TypeLibraryMember;
 
 class CHaldorProxy : public ComObject<IHaldor, ISupportErrorInfo, IConnectionPointContainer>,
                      public CProxy_IHaldorEvents {
@@ -103,12 +103,13 @@ public:
 
     // "apppropertiesevent" with a waitable the caller passed: `passed` answers IPassedDescriptor
     // and holds an eventfd, which the shared bag takes (closing the previous event) and sets at
-    // each completed change. E_INVALIDARG for anything else, and nothing changes.
+    // each completed change. E_INVALIDARG for anything else, and nothing changes; E_UNEXPECTED
+    // for an object whose FinalConstruct never ran.
     HRESULT PutAppPropertiesEvent(IUnknown* passed);
 
     // The running program's own main dialog becomes this object's dialog without being owned:
     // the object registers with its notification queue; release neither stops its outputs nor
-    // destroys it. Only for an object without a dialog.
+    // destroys it. An object that has or had a dialog stays as it is.
     void AttachToDialog(CHaldorDlg& dialog);
     // Unregisters from the attached dialog's queue and leaves the object without a dialog for
     // good: calls that need one answer E_UNEXPECTED and nothing is built. Call before the
@@ -168,6 +169,9 @@ private:
     HRESULT ViewWindow(const CString& key, HWND* window) const;
     // Stores a start-up text: E_UNEXPECTED once a dialog exists.
     HRESULT PutStartupText(CString& stored, BSTR value) const;
+    // A property written with an object for its value: only the change event is written so (as
+    // a passed descriptor); E_INVALIDARG for every other key.
+    HRESULT PutPropertyObject(BSTR prop, IUnknown* value);
     // "apppropertiesevent" written as text: only the forms that mean "no event" are taken.
     HRESULT PutAppPropertiesEventText(BSTR value);
     // The member behind Invoke, once the member and its arguments were checked.

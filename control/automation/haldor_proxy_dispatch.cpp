@@ -2,6 +2,7 @@
 // (every call is checked against the member before anything runs), error info, and the events
 // connection point.
 #include "control/automation/haldor_proxy.h"
+
 #include "control/automation/haldor_type_library.h"
 #include "platform/com/type_library.h"
 
@@ -34,12 +35,6 @@ void GiveObject(VARIANT* result, IUnknown* object) {
 // An object argument, which a checked call gives as VT_UNKNOWN (possibly null).
 IUnknown* ObjectArgument(const DISPPARAMS* parameters, UINT index) {
     return Argument(parameters, index).punkVal;
-}
-
-bool IsAppPropertiesEventKey(BSTR prop) {
-    CString key(prop);
-    key.MakeLower();
-    return key == u"apppropertiesevent";
 }
 
 }  // namespace
@@ -99,9 +94,7 @@ HRESULT CHaldorProxy::InvokeMember(const TypeLibraryMember& member, DISPPARAMS* 
             }
             const VARIANT& value = Argument(parameters, 1);
             if (value.vt == VT_UNKNOWN) {
-                // Only the change event is written as an object: a passed descriptor.
-                return IsAppPropertiesEventKey(prop) ? PutAppPropertiesEvent(value.punkVal)
-                                                     : E_INVALIDARG;
+                return PutPropertyObject(prop, value.punkVal);
             }
             return put_Property(prop, ArgumentText(value));
         }

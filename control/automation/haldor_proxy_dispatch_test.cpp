@@ -10,13 +10,14 @@
 #include "control/automation/recording_event_sink_test_support.h"
 #include "platform/automation/passed_descriptor.h"
 #include "platform/com/class_table.h"
-#include "platform/kernel/eventfd_testing.h"
+#include "platform/kernel/descriptor_testing.h"
 
 namespace {
 
 using haldor::kernel::UniqueFd;
 using haldor::kernel::testing::Duplicate;
 using haldor::kernel::testing::MakeEventfd;
+using haldor::kernel::testing::MakePipeReadEnd;
 using haldor::kernel::testing::TakeSignalCount;
 using haldor::testing::AutomationObjectTest;
 using haldor::testing::NotingProxy;
@@ -175,6 +176,11 @@ TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
     ComPtr<RecordingEventSink> notADescriptor(new RecordingEventSink());
     EXPECT_EQ(proxy->PutAppPropertiesEvent(notADescriptor.Get()), E_INVALIDARG);
     EXPECT_EQ(proxy->PutAppPropertiesEvent(nullptr), E_INVALIDARG);
+    ComPtr<IPassedDescriptor> notAnEvent;
+    ASSERT_EQ(MakePassedDescriptor(MakePipeReadEnd(), notAnEvent.GetAddressOf()), S_OK);
+    EXPECT_EQ(proxy->PutAppPropertiesEvent(notAnEvent.Get()), E_INVALIDARG);
+    ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
+    EXPECT_EQ(TakeSignalCount(client), 1u);  // the event it had stays
 
     for (const char16_t* none : {u"0", u"", static_cast<const char16_t*>(nullptr)}) {
         ASSERT_EQ(Put(*proxy, u"apppropertiesevent", none), S_OK);

@@ -1,9 +1,10 @@
 // Property get and put: the object's own keys, compared in lower case, and everything else
 // forwarded to the dialog at full trust (queued while there is no dialog yet).
+#include "control/automation/haldor_proxy.h"
+
 #include <limits>
 
 #include "app/main_dialog.h"
-#include "control/automation/haldor_proxy.h"
 #include "control/automation/proxy_property_bag.h"
 #include "control/properties/property_call.h"
 #include "platform/automation/passed_descriptor.h"
@@ -192,6 +193,13 @@ HRESULT CHaldorProxy::put_Property(BSTR prop, BSTR value) {
     }
     m_pendingProperties.push_back({CString(prop), std::move(kept)});
     return S_FALSE;
+}
+
+HRESULT CHaldorProxy::PutPropertyObject(BSTR prop, IUnknown* value) {
+    if (prop == nullptr) {
+        return E_POINTER;
+    }
+    return LowerKey(prop) == u"apppropertiesevent" ? PutAppPropertiesEvent(value) : E_INVALIDARG;
 }
 
 // A raw handle number would name whatever object of this process has it, so the text form only

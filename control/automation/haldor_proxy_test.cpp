@@ -77,6 +77,15 @@ TEST_F(ProxyTest, StartupTextsChooseTheRegistryOptionWordAndChannel) {
     }
 }
 
+// The client's UI colours reach the dialog's native skin; colours it does not name keep theirs.
+TEST_F(ProxyTest, TheDialogIsBuiltWithTheClientsColours) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    ASSERT_EQ(Put(*proxy, u"uicolors", u"<uicolors MainDlg=\"255\"/>"), S_OK);
+    ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
+    EXPECT_EQ(proxy->Dialog()->m_skinColours.mainDialog, 0x0000FFu);
+    EXPECT_EQ(proxy->Dialog()->m_skinColours.background, 0x353535u);
+}
+
 TEST_F(ProxyTest, StartupTextsAreFrozenOnceTheDialogExists) {
     ComPtr<NotingProxy> proxy = MakeProxy();
     for (const char16_t* key : {u"registrykey", u"uicolors", u"vcamchannel"}) {
@@ -112,6 +121,9 @@ TEST_F(ProxyTest, ReadingVisibleBuildsNothingAndIndexesOnlyTheDialogsViews) {
         EXPECT_EQ(Get(*proxy, key).first, E_INVALIDARG);
         EXPECT_EQ(Put(*proxy, key, u"1"), E_INVALIDARG);
     }
+    // A client's key is outside input: a huge index is read once and refused.
+    const std::u16string huge = u"visible:" + std::u16string(1 << 20, u'9');
+    EXPECT_EQ(Get(*proxy, huge.c_str()).first, E_INVALIDARG);
     EXPECT_FALSE(IsWindowVisible(proxy->Dialog()->m_hWnd));
     EXPECT_EQ(Put(*proxy, u"visible", u"yes"), E_INVALIDARG);
     EXPECT_EQ(proxy->constructions.size(), 1u);
@@ -263,6 +275,13 @@ TEST_F(ProxyTest, AnAttachedObjectDrivesTheMainDialogWithoutOwningIt) {
     dialog.m_appEventQueue.Deliver();
     EXPECT_EQ(sink->CallCount(), 1u);
     EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+
+    // An object that built its own dialog keeps it.
+    ComPtr<NotingProxy> builder = MakeProxy();
+    ASSERT_EQ(Put(*builder, u"visible", u"0"), S_OK);
+    CHaldorDlg* own = builder->Dialog();
+    builder->AttachToDialog(dialog);
+    EXPECT_EQ(builder->Dialog(), own);
     dialog.DestroyWindow();
 }
 

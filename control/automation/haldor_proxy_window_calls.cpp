@@ -1,11 +1,12 @@
 // CallFunc: the window operations a client uses to place the dialog it had built inside its own
 // windows ("winapi:setparent", "winapi:setpos", "winapi:setsize"), which need no dialog, and every
 // other command forwarded to the dialog at full trust.
+#include "control/automation/haldor_proxy.h"
+
 #include <limits>
 #include <string_view>
 
 #include "app/main_dialog.h"
-#include "control/automation/haldor_proxy.h"
 #include "control/properties/property_call.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/window_functions.h"

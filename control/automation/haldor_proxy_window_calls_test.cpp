@@ -95,6 +95,11 @@ TEST_F(WindowCallsTest, ArgumentsThatDoNotReadAreRefused) {
         EXPECT_EQ(Call(*proxy, c.name, c.arguments.c_str()), E_INVALIDARG);
     }
     EXPECT_EQ(Call(*proxy, u"winapi:setpos", nullptr), E_INVALIDARG);
+    // Arguments are outside input: a huge text is read once and refused.
+    const std::u16string huge = window + u"," + std::u16string(1 << 20, u'1') + u",2";
+    EXPECT_EQ(Call(*proxy, u"winapi:setpos", huge.c_str()), E_INVALIDARG);
+    const std::u16string commas(1 << 20, u',');
+    EXPECT_EQ(Call(*proxy, u"winapi:setsize", (window + commas).c_str()), E_INVALIDARG);
     const RECT after = Rect();
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.right, before.right);

@@ -6,7 +6,7 @@
 
 #include "app/haldor_app.h"
 #include "platform/com/com_ptr.h"
-#include "platform/kernel/eventfd_testing.h"
+#include "platform/kernel/descriptor_testing.h"
 #include "platform/kernel/events.h"
 
 namespace {

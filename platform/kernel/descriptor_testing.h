@@ -1,5 +1,6 @@
-// For tests of code that takes an eventfd another process passed: a fresh eventfd, and how many
-// times it was signalled since it was last read. Test code only.
+// For tests of code that takes descriptors another process passed: a fresh eventfd, how many
+// times it was signalled since it was last read, and a descriptor of another kind. Test code
+// only.
 #pragma once
 
 #include <sys/eventfd.h>
@@ -13,6 +14,16 @@ namespace haldor::kernel::testing {
 
 inline UniqueFd MakeEventfd() {
     return UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
+
+// The read end of a new pipe (its write end is closed): a descriptor that is no eventfd.
+inline UniqueFd MakePipeReadEnd() {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return UniqueFd();
+    }
+    close(ends[1]);
+    return UniqueFd(ends[0]);
 }
 
 inline UniqueFd Duplicate(const UniqueFd& fd) {
