@@ -8,6 +8,7 @@
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/haldor_video_item.h"
 #include "engines/companions/companion_interfaces.h"
+#include "engines/mediagraph/media_graph.h"
 #include "scenes/haldor_watermark.h"
 #include "scenes/render_view_test_support.h"
 #include "scenes/scene_test_support.h"
@@ -169,6 +170,22 @@ TEST_F(DialogObjectIdsTest, ItemPathsFindItemsByIdOrPosition) {
     }
 }
 
+TEST_F(DialogObjectIdsTest, HugeIdsFromAClientAreRefusedInOnePass) {
+    AddItem(*scenes[0]);
+    const std::size_t size = std::size_t{1} << 20;
+    const std::u16string ids[] = {
+        u"videoitem:0:" + std::u16string(size, u':'),
+        u"videoitem:" + std::u16string(size, u'1') + u":0",
+        u"videoitem:0:" + std::u16string(size, u'9'),
+        u"videoitem:{" + std::u16string(size, u'A') + u"}",
+        u"workspace:" + std::u16string(size, u'7'),
+    };
+    for (const std::u16string& id : ids) {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(Get(id, object), E_INVALIDARG) << Narrow(id.substr(0, 16));
+    }
+}
+
 TEST_F(DialogObjectIdsTest, TheOverlayItemIsWrappedWhenViewZeroHasOne) {
     ComPtr<IUnknown> object;
     EXPECT_EQ(Get(u"htmloverlay", object), E_UNEXPECTED);
@@ -202,9 +219,18 @@ TEST_F(DialogObjectIdsTest, OutputObjectsAreAskedByTheChannelAsWritten) {
 TEST_F(DialogObjectIdsTest, AudioObjectsAndNewFiltersAndCopies) {
     ComPtr<IUnknown> object;
     // Every id that begins with the microphone graph's name, held as the dialog holds it.
-    EXPECT_EQ(Get(u"audiosourcegraph", object), S_OK);
-    EXPECT_EQ(Get(u"AudioSourceGraph:anything", object), S_OK);
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                               reinterpret_cast<void**>(dialog.m_microphoneGraph.GetAddressOf())),
+              S_OK);
+    for (const std::u16string id : {u"audiosourcegraph", u"AudioSourceGraph:anything"}) {
+        ASSERT_EQ(Get(id, object), S_OK) << Narrow(id);
+        EXPECT_EQ(object.Get(), static_cast<IUnknown*>(dialog.m_microphoneGraph.Get()));
+    }
     EXPECT_EQ(Get(u"audiosource", object), E_INVALIDARG);
+    dialog.m_microphoneGraph.Reset();
+    EXPECT_EQ(Get(u"audiosourcegraph", object), S_OK);
+    EXPECT_FALSE(object);
     EXPECT_EQ(Get(u"audioproxy:capture", object), S_OK);
     EXPECT_EQ(Get(u"audioproxy:other", object), E_INVALIDARG);
 
