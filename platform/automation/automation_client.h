@@ -53,8 +53,10 @@ public:
     HRESULT AddRef(RemoteObject object);
     HRESULT Release(RemoteObject object);
 
-    // Registers an object the client implements, answering the listed interfaces; its id (with
-    // kClientObjectBit) is what the client passes to the program.
+    // Registers an object the client implements, answering the listed interfaces (IUnknown and
+    // IDispatch too); its id (with kClientObjectBit) is what the client passes to the program.
+    // Each time the id goes out the program holds one more reference; once it has given back
+    // every one it held, the object is dropped and its id names nothing any more.
     std::uint32_t AddLocalObject(LocalObject object, std::vector<IID> interfaces);
     HRESULT Advise(RemoteObject object, REFIID eventsIid, std::uint32_t sink, DWORD* cookie);
     HRESULT Unadvise(RemoteObject object, REFIID eventsIid, DWORD cookie);

@@ -88,9 +88,27 @@ bool ServerSession::Ended() const {
 
 bool ServerSession::Queue(AutomationFrame frame) {
     {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
         if (ended_) {
             return false;
+        }
+        // With nothing waiting and nothing being sent, a frame the socket takes at once goes
+        // now, which spares the writer's wake-up on every answer; the writer takes over as soon
+        // as the client falls behind.
+        if (outgoing_.empty() && !sending_) {
+            sending_ = true;
+            lock.unlock();
+            const bool direct = TakesFrameNow();
+            const bool sent = direct && Transmit(frame);
+            lock.lock();
+            sending_ = false;
+            outgoingReady_.notify_one();
+            if (direct) {
+                return sent;
+            }
+            if (ended_) {
+                return false;
+            }
         }
         if (outgoing_.size() < options_->outgoingQueueLimit) {
             outgoing_.push_back(std::move(frame));
@@ -102,49 +120,65 @@ bool ServerSession::Queue(AutomationFrame frame) {
     return false;
 }
 
+bool ServerSession::TakesFrameNow() const {
+    pollfd writable{connection_.fd(), POLLOUT, 0};
+    return poll(&writable, 1, 0) == 1 && (writable.revents & POLLOUT) != 0;
+}
+
 void ServerSession::WriteFrames() {
     for (;;) {
         AutomationFrame frame;
         {
             std::unique_lock lock(lock_);
-            outgoingReady_.wait(lock, [this] { return ended_ || !outgoing_.empty(); });
+            outgoingReady_.wait(lock,
+                                [this] { return ended_ || (!outgoing_.empty() && !sending_); });
             if (ended_) {
                 return;
             }
             frame = std::move(outgoing_.front());
             outgoing_.pop_front();
+            sending_ = true;
         }
-        const DWORD error = connection_.Send(frame);
-        if (error == ERROR_INVALID_DATA) {
-            // Too large to send: the call it answers fails instead of waiting for ever.
-            const std::int32_t failure = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-            if (frame.operation == static_cast<std::uint16_t>(Operation::kReply)) {
-                AutomationFrame answer{frame.operation, frame.callId, frame.objectId, {}};
-                answer.arguments.emplace_back(failure);
-                if (connection_.Send(answer) == ERROR_SUCCESS) {
-                    continue;
-                }
-            } else if (frame.callId != 0) {
-                {
-                    std::lock_guard lock(lock_);
-                    const auto awaited = awaited_.find(frame.callId);
-                    if (awaited != awaited_.end()) {
-                        awaited->second = AutomationFrame{
-                            static_cast<std::uint16_t>(Operation::kReply), frame.callId, 0, {}};
-                        awaited->second->arguments.emplace_back(failure);
-                    }
-                }
-                SignalWake();
-                continue;
-            } else {
-                continue;
-            }
+        const bool sent = Transmit(frame);
+        {
+            std::lock_guard lock(lock_);
+            sending_ = false;
         }
-        if (error != ERROR_SUCCESS) {
-            End();
+        if (!sent) {
             return;
         }
     }
+}
+
+bool ServerSession::Transmit(const AutomationFrame& frame) {
+    const DWORD error = connection_.Send(frame);
+    if (error == ERROR_INVALID_DATA) {
+        // Too large to send: the call it answers fails instead of waiting for ever.
+        const std::int32_t failure = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+        if (frame.operation == static_cast<std::uint16_t>(Operation::kReply)) {
+            AutomationFrame answer{frame.operation, frame.callId, frame.objectId, {}};
+            answer.arguments.emplace_back(failure);
+            return Transmit(answer);
+        }
+        if (frame.callId != 0) {
+            {
+                std::lock_guard lock(lock_);
+                const auto awaited = awaited_.find(frame.callId);
+                if (awaited != awaited_.end()) {
+                    awaited->second = AutomationFrame{
+                        static_cast<std::uint16_t>(Operation::kReply), frame.callId, 0, {}};
+                    awaited->second->arguments.emplace_back(failure);
+                }
+            }
+            SignalWake();
+        }
+        return true;
+    }
+    if (error != ERROR_SUCCESS) {
+        End();
+        return false;
+    }
+    return true;
 }
 
 void ServerSession::SignalWake() {

@@ -1,6 +1,7 @@
 // One client connection as the program serves it. Three threads share it: the server's socket
 // thread reads its frames (ReadOne) and queues the calls, its own writer thread sends what is
-// queued for it, and the UI thread runs the calls (RunNextCall), calls the client's objects
+// queued for it (a frame queued while nothing waits and the socket takes it at once leaves
+// straight away), and the UI thread runs the calls (RunNextCall), calls the client's objects
 // (CallClient) and finally releases what the client held (Close).
 //
 // Ownership: the server holds every live session; the remote stand-ins of the client's objects
@@ -92,6 +93,10 @@ private:
     };
 
     void WriteFrames();
+    // Whether the socket takes a frame without blocking.
+    bool TakesFrameNow() const;
+    // Sends one frame; false when the connection failed (and the session ended).
+    bool Transmit(const ipc::AutomationFrame& frame);
     void SignalWake();
     HRESULT AwaitReply(std::uint32_t callId, ipc::AutomationFrame* reply);
 
@@ -127,6 +132,9 @@ private:
     std::map<std::uint32_t, std::optional<ipc::AutomationFrame>> awaited_;  // by call id
     std::deque<ipc::AutomationFrame> outgoing_;
     std::condition_variable outgoingReady_;
+    // Whether a frame is being sent: by the writer, or by the thread that queues when nothing
+    // waits. One at a time, so frames leave in the order queued.
+    bool sending_ = false;
     std::thread writer_;
 
     // UI thread only.
