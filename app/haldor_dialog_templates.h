@@ -1,6 +1,7 @@
 // The layouts of the program's windows: the main dialog with its menu bar (its template also
 // makes the further views' preview dialogs), the shell dialog (the HTML page that is the
-// program's visible window), the preview windows and the HTML dialogs.
+// program's visible window), the preview windows, the HTML dialogs and the empty container an
+// automation client's dialog is built in.
 #pragma once
 
 #include "platform/base/types.h"
