@@ -2,8 +2,8 @@
 // SOCK_SEQPACKET round trip between two processes measured in the same run. The get pays for
 // everything a client pays: the frame encoding and checks, the server's socket thread, the hop
 // to the UI thread's message loop, the type check of the call, the object's Invoke and the
-// reply through the connection's writer. The figure to watch is ratio_to_bare (target: 0.3 or
-// more).
+// reply. The figure to watch is the median of ratio_to_bare over the repetitions (target: 0.3 or
+// more); on a busy machine single repetitions scatter widely.
 //
 // In both, the process that measures is a child forked before the parent starts any thread of
 // its own; it times its calls and writes the nanoseconds to a pipe.
@@ -125,122 +125,117 @@ std::int64_t TimeInChild(Measure measure, Serve serve) {
     return nanoseconds;
 }
 
-double g_bareCallsPerSecond = 0;
-
-void Report(benchmark::State& state, std::int64_t nanoseconds, double* callsPerSecond) {
-    if (nanoseconds <= 0) {
-        state.SkipWithError("the measuring process failed");
-        return;
-    }
-    state.SetIterationTime(static_cast<double>(nanoseconds) / 1e9);
-    *callsPerSecond = kCallsPerRun * 1e9 / static_cast<double>(nanoseconds);
+double CallsPerSecond(std::int64_t nanoseconds) {
+    return kCallsPerRun * 1e9 / static_cast<double>(nanoseconds);
 }
 
-// The yardstick: one packet each way per call, through a SOCK_SEQPACKET pair, the parent
-// echoing.
-void BareSeqpacketRoundTrip(benchmark::State& state) {
-    for (auto _ : state) {
-        int ends[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-            state.SkipWithError("no socket pair");
-            break;
-        }
-        const std::int64_t nanoseconds = TimeInChild(
-            [&] {
-                close(ends[0]);
-                std::array<char, kBarePacketBytes> packet{};
-                const auto start = Clock::now();
-                for (int call = 0; call < kCallsPerRun; ++call) {
-                    if (send(ends[1], packet.data(), packet.size(), 0) !=
-                            static_cast<ssize_t>(packet.size()) ||
-                        recv(ends[1], packet.data(), packet.size(), 0) <= 0) {
-                        return std::int64_t{-1};
-                    }
-                }
-                return static_cast<std::int64_t>(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start)
-                        .count());
-            },
-            [&] {
-                close(ends[1]);
-                std::array<char, kBarePacketBytes> packet{};
-                for (ssize_t got; (got = recv(ends[0], packet.data(), packet.size(), 0)) > 0;) {
-                    send(ends[0], packet.data(), static_cast<std::size_t>(got), 0);
-                }
-                close(ends[0]);
-            });
-        double rate = 0;
-        Report(state, nanoseconds, &rate);
-        g_bareCallsPerSecond = rate;
+// One packet each way per call through a SOCK_SEQPACKET pair, the parent echoing; the child's
+// nanoseconds, or -1.
+std::int64_t MeasureBareRoundTrips() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        return -1;
     }
-    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
-}
-BENCHMARK(BareSeqpacketRoundTrip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Property gets from a client process through the server, the parent's thread serving as the
-// program's UI thread.
-void AutomationPropertyGet(benchmark::State& state) {
-    for (auto _ : state) {
-        haldor::ipc::AutomationConnection serverEnd;
-        haldor::ipc::AutomationConnection clientEnd;
-        if (haldor::ipc::MakeAutomationPair(&serverEnd, &clientEnd) != ERROR_SUCCESS) {
-            state.SkipWithError("no connection pair");
-            break;
-        }
-        const std::int64_t nanoseconds = TimeInChild(
-            [&] {
-                serverEnd = haldor::ipc::AutomationConnection();
-                haldor::automation::AutomationClient client(std::move(clientEnd));
-                haldor::automation::RemoteObject object = 0;
-                if (FAILED(client.GetActiveObject(kBenchClass, &object))) {
+    return TimeInChild(
+        [&] {
+            close(ends[0]);
+            std::array<char, kBarePacketBytes> packet{};
+            const auto start = Clock::now();
+            for (int call = 0; call < kCallsPerRun; ++call) {
+                if (send(ends[1], packet.data(), packet.size(), 0) !=
+                        static_cast<ssize_t>(packet.size()) ||
+                    recv(ends[1], packet.data(), packet.size(), 0) <= 0) {
                     return std::int64_t{-1};
                 }
-                const auto start = Clock::now();
-                for (int call = 0; call < kCallsPerRun; ++call) {
-                    std::vector<haldor::ipc::AutomationValue> key;
-                    key.emplace_back(haldor::ipc::AutomationText(u"version"));
-                    haldor::ipc::AutomationValue value;
-                    if (FAILED(client.Invoke(object, uuidof<IBenchObject>(), kProperty,
-                                             DISPATCH_PROPERTYGET, std::move(key), &value))) {
-                        return std::int64_t{-1};
-                    }
-                    benchmark::DoNotOptimize(value);
+            }
+            return static_cast<std::int64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+        },
+        [&] {
+            close(ends[1]);
+            std::array<char, kBarePacketBytes> packet{};
+            for (ssize_t got; (got = recv(ends[0], packet.data(), packet.size(), 0)) > 0;) {
+                send(ends[0], packet.data(), static_cast<std::size_t>(got), 0);
+            }
+            close(ends[0]);
+        });
+}
+
+// Property gets from a client process through the server, the parent's thread serving as the
+// program's UI thread; the child's nanoseconds, or -1.
+std::int64_t MeasurePropertyGets() {
+    haldor::ipc::AutomationConnection serverEnd;
+    haldor::ipc::AutomationConnection clientEnd;
+    if (haldor::ipc::MakeAutomationPair(&serverEnd, &clientEnd) != ERROR_SUCCESS) {
+        return -1;
+    }
+    return TimeInChild(
+        [&] {
+            serverEnd = haldor::ipc::AutomationConnection();
+            haldor::automation::AutomationClient client(std::move(clientEnd));
+            haldor::automation::RemoteObject object = 0;
+            if (FAILED(client.GetActiveObject(kBenchClass, &object))) {
+                return std::int64_t{-1};
+            }
+            const auto start = Clock::now();
+            for (int call = 0; call < kCallsPerRun; ++call) {
+                std::vector<haldor::ipc::AutomationValue> key;
+                key.emplace_back(haldor::ipc::AutomationText(u"version"));
+                haldor::ipc::AutomationValue value;
+                if (FAILED(client.Invoke(object, uuidof<IBenchObject>(), kProperty,
+                                         DISPATCH_PROPERTYGET, std::move(key), &value))) {
+                    return std::int64_t{-1};
                 }
-                const auto nanoseconds = static_cast<std::int64_t>(
-                    std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start)
-                        .count());
-                client.Invoke(object, uuidof<IBenchObject>(), kDone, DISPATCH_METHOD, {}, nullptr);
-                return nanoseconds;
-            },
-            [&] {
-                clientEnd = haldor::ipc::AutomationConnection();
-                haldor::automation::ServerOptions options;
-                options.classId = kBenchClass;
-                options.typeLibrary = &kLibrary;
-                std::unique_ptr<haldor::automation::AutomationServer> server;
-                const ComPtr<BenchObject> object(new BenchObject);
-                if (FAILED(haldor::automation::AutomationServer::StartWithoutSocket(
-                        std::move(options), &server)) ||
-                    FAILED(haldor::automation::RegisterActiveObject(
-                        kBenchClass, static_cast<IBenchObject*>(object.Get()))) ||
-                    FAILED(server->Serve(std::move(serverEnd)))) {
-                    serverEnd = haldor::ipc::AutomationConnection();  // the child's calls fail
-                    return;
-                }
-                MSG message{};
-                while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-                    DispatchMessageW(&message);
-                }
-                haldor::automation::RevokeActiveObject(kBenchClass);
-            });
-        double rate = 0;
-        Report(state, nanoseconds, &rate);
-        if (g_bareCallsPerSecond > 0) {
-            state.counters["ratio_to_bare"] = rate / g_bareCallsPerSecond;
+                benchmark::DoNotOptimize(value);
+            }
+            const auto nanoseconds = static_cast<std::int64_t>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
+            client.Invoke(object, uuidof<IBenchObject>(), kDone, DISPATCH_METHOD, {}, nullptr);
+            return nanoseconds;
+        },
+        [&] {
+            clientEnd = haldor::ipc::AutomationConnection();
+            haldor::automation::ServerOptions options;
+            options.classId = kBenchClass;
+            options.typeLibrary = &kLibrary;
+            std::unique_ptr<haldor::automation::AutomationServer> server;
+            const ComPtr<BenchObject> object(new BenchObject);
+            if (FAILED(haldor::automation::AutomationServer::StartWithoutSocket(std::move(options),
+                                                                                &server)) ||
+                FAILED(haldor::automation::RegisterActiveObject(
+                    kBenchClass, static_cast<IBenchObject*>(object.Get()))) ||
+                FAILED(server->Serve(std::move(serverEnd)))) {
+                serverEnd = haldor::ipc::AutomationConnection();  // the child's calls fail
+                return;
+            }
+            MSG message{};
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                DispatchMessageW(&message);
+            }
+            haldor::automation::RevokeActiveObject(kBenchClass);
+        });
+}
+
+// Each repetition measures the bare round trips and then the property gets, back to back, so
+// that the ratio compares figures taken under the same load.
+void AutomationPropertyGet(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::int64_t bare = MeasureBareRoundTrips();
+        const std::int64_t gets = MeasurePropertyGets();
+        if (bare <= 0 || gets <= 0) {
+            state.SkipWithError("a measuring process failed");
+            break;
         }
+        state.SetIterationTime(static_cast<double>(gets) / 1e9);
+        state.counters["bare_calls_per_second"] = CallsPerSecond(bare);
+        state.counters["ratio_to_bare"] = CallsPerSecond(gets) / CallsPerSecond(bare);
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerRun);
 }
-BENCHMARK(AutomationPropertyGet)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AutomationPropertyGet)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
