@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/server_registration.h"
 #include "app/settings.h"
-#include "control/automation/haldor_interfaces.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
-#include "platform/automation/automation_client.h"
-#include "platform/automation/registry_form.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/files/file_read.h"
@@ -80,6 +76,12 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     std::string log;
     ASSERT_TRUE(ReadUntil(studio, "start-up: running", log)) << log;
 
+    // The members the program describes.
+    const ProgramResult list = Ctl({"list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find("IHaldor.Property get(prop: BSTR): BSTR\n"), std::string::npos)
+        << list.output;
+
     // The version, as the program answers it to its own callers.
     const ProgramResult version = Ctl({"get", "version"});
     EXPECT_EQ(version.exitCode, 0) << version.output;
@@ -130,7 +132,7 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
 }
 
 // A start for automation alone serves while a client holds an object, and ends when the last
-// goes.
+// one goes.
 TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
     ChildProcess server({(folder_.path() / "haldor").string(), "-Embedding"},
                         ChildProcessOptions{.mergeStandardError = true});
@@ -138,25 +140,11 @@ TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
     std::string log;
     ASSERT_TRUE(ReadUntil(server, "start-up: started for automation clients", log)) << log;
 
-    haldor::ipc::AutomationConnection connection;
-    ASSERT_EQ(haldor::ipc::ConnectAutomation(
-                  haldor::automation::RegistryForm(haldor::app::kHaldorClassId), &connection),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    haldor::automation::AutomationClient client(std::move(connection));
-    haldor::automation::RemoteObject object = 0;
-    haldor::automation::RemoteObject active = 0;
-    // No studio is on screen: the client creates an object of its own.
-    EXPECT_EQ(client.GetActiveObject(haldor::app::kHaldorClassId, &active), MK_E_UNAVAILABLE);
-    ASSERT_EQ(client.CreateInstance(haldor::app::kHaldorClassId, &object), S_OK);
-    haldor::ipc::AutomationValue value;
-    std::vector<haldor::ipc::AutomationValue> key;
-    key.emplace_back(haldor::ipc::AutomationText(u"visible"));
-    EXPECT_EQ(client.Invoke(object, IHaldor::iid.value, kDispidProperty, DISPATCH_PROPERTYGET,
-                            std::move(key), &value),
-              S_OK);
-    EXPECT_EQ(std::get<haldor::ipc::AutomationText>(value), u"0");
-
-    EXPECT_EQ(client.Release(object), S_OK);
+    // No studio is on screen: the client makes an automation object of its own, which builds
+    // nothing for a read of "visible", and lets it go as it ends.
+    const ProgramResult visible = Ctl({"get", "visible"});
+    EXPECT_EQ(visible.exitCode, 0) << visible.output;
+    EXPECT_EQ(visible.output, "0\n");
     EXPECT_EQ(server.Wait(), 0) << log << server.ReadAll();
 }
 
