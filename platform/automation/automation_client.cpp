@@ -8,8 +8,8 @@
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/client_activation.h"
+#include "platform/automation/frame_arguments.h"
 #include "platform/automation/registry_form.h"
-#include "platform/base/guid_text.h"
 #include "platform/clock/timed_wait.h"
 
 namespace haldor::automation {
@@ -23,16 +23,6 @@ constexpr std::uint16_t Op(Operation operation) {
     return static_cast<std::uint16_t>(operation);
 }
 
-template <class T>
-const T* ArgumentAt(const AutomationFrame& frame, std::size_t index) {
-    return index < frame.arguments.size() ? std::get_if<T>(&frame.arguments[index]) : nullptr;
-}
-
-bool GuidAt(const AutomationFrame& frame, std::size_t index, GUID* guid) {
-    const auto* text = ArgumentAt<ipc::AutomationText>(frame, index);
-    return text != nullptr && *text && SUCCEEDED(IIDFromString((*text)->c_str(), guid));
-}
-
 // Call arguments, moved in (a value may own a descriptor, so it cannot be copied).
 template <class... Values>
 std::vector<AutomationValue> Arguments(Values&&... values) {
@@ -40,11 +30,6 @@ std::vector<AutomationValue> Arguments(Values&&... values) {
     arguments.reserve(sizeof...(values));
     (arguments.emplace_back(std::forward<Values>(values)), ...);
     return arguments;
-}
-
-HRESULT ReplyResult(const AutomationFrame& reply) {
-    const auto* hr = ArgumentAt<std::int32_t>(reply, 0);
-    return hr == nullptr ? RPC_E_INVALIDMETHOD : static_cast<HRESULT>(*hr);
 }
 
 }  // namespace

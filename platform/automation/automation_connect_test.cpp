@@ -8,6 +8,7 @@
 #include "platform/automation/registry_form.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/registry/registry.h"
+#include "platform/text/convert.h"
 
 namespace automation_test {
 namespace {
@@ -72,11 +73,11 @@ TEST_F(AutomationConnectTest, AClientOfAnotherUserIsRefused) {
 }
 
 // {5A0C7E25-3D4B-4F6A-8E19-0B2C3D4E5F60}: a class no live process serves.
-constexpr CLSID kUnservedClass{
+constexpr CLSID kActivatedClass{
     0x5A0C7E25, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 
 void RegisterServerCommand(const std::u16string& command) {
-    const std::u16string path = u"CLSID\\" + RegistryForm(kUnservedClass) + u"\\LocalServer32";
+    const std::u16string path = u"CLSID\\" + RegistryForm(kActivatedClass) + u"\\LocalServer32";
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
@@ -88,9 +89,33 @@ void RegisterServerCommand(const std::u16string& command) {
     RegCloseKey(key);
 }
 
-TEST(AutomationActivationTest, AClassWithoutARegisteredServerIsNotRegistered) {
+// The real-clock wait for the started program is the only long one here: it ends when the
+// program serves.
+TEST(AutomationActivationTest, AClientStartsTheRegisteredProgramAndCallsIt) {
+    RegisterServerCommand(Utf8ToUtf16(HALDOR_AUTOMATION_TEST_SERVER));
     std::unique_ptr<AutomationClient> client;
-    EXPECT_EQ(AutomationClient::Connect(kUnservedClass, 1000, &client), REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(AutomationClient::Connect(kActivatedClass, 20000, &client), S_OK);
+    haldor::automation::RemoteObject root = 0;
+    ASSERT_EQ(client->GetActiveObject(kActivatedClass, &root), S_OK);
+    AutomationValue sum;
+    EXPECT_EQ(client->Invoke(root, kObjectIid, kAdd, DISPATCH_METHOD,
+                             Args(std::int32_t{40}, std::int32_t{2}), &sum),
+              S_OK);
+    EXPECT_EQ(std::get<std::int32_t>(sum), 42);
+    // The program ends when its client goes; the next tests find no server.
+    client.reset();
+    EXPECT_TRUE(haldor::testing::WaitUntil([] {
+        haldor::ipc::AutomationConnection probe;
+        return haldor::ipc::ConnectAutomation(RegistryForm(kActivatedClass), &probe) ==
+               ERROR_FILE_NOT_FOUND;
+    }));
+}
+
+TEST(AutomationActivationTest, AClassWithoutARegisteredServerIsNotRegistered) {
+    const std::u16string path = u"CLSID\\" + RegistryForm(kActivatedClass);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
+    std::unique_ptr<AutomationClient> client;
+    EXPECT_EQ(AutomationClient::Connect(kActivatedClass, 1000, &client), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(client, nullptr);
 }
 
@@ -101,7 +126,7 @@ TEST(AutomationActivationTest, AServerThatDoesNotComeUpFailsTheConnect) {
     for (const std::u16string& command : commands) {
         RegisterServerCommand(command);
         std::unique_ptr<AutomationClient> client;
-        EXPECT_EQ(AutomationClient::Connect(kUnservedClass, INFINITE, &client),
+        EXPECT_EQ(AutomationClient::Connect(kActivatedClass, INFINITE, &client),
                   CO_E_SERVER_EXEC_FAILURE)
             << std::string(command.begin(), command.end());
         EXPECT_EQ(client, nullptr);

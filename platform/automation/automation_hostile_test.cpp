@@ -1,5 +1,6 @@
 // Clients that misbehave hurt only themselves: they are dropped, and what they held is released.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -7,12 +8,14 @@
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
+#include "platform/automation/registry_form.h"
 
 namespace automation_test {
 namespace {
 
 using haldor::automation::AutomationClient;
 using haldor::automation::Operation;
+using haldor::automation::RegistryForm;
 using haldor::automation::RemoteObject;
 using haldor::ipc::AutomationConnection;
 using haldor::ipc::AutomationFrame;
@@ -98,6 +101,46 @@ TEST_F(AutomationHostileTest, AFloodOfCallsIsHeldBackAndOtherClientsAreStillServ
     flooder = AutomationConnection();
     EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; }));
     EXPECT_EQ(TestObject::Live(), 1);
+}
+
+// A frame for the program, and its answer read while the program is served.
+AutomationFrame CallAndWait(AutomationConnection& end, AutomationFrame call) {
+    EXPECT_EQ(end.Send(call), ERROR_SUCCESS);
+    EXPECT_TRUE(PumpUntil([&end] {
+        pollfd readable{end.fd(), POLLIN, 0};
+        return poll(&readable, 1, 0) == 1;
+    }));
+    AutomationFrame reply;
+    haldor::ipc::AutomationFrameError refused{};
+    EXPECT_EQ(end.Receive(&reply, &refused), ERROR_SUCCESS);
+    return reply;
+}
+
+// The member runs a message loop (as a dialog would) in which the program closes the client's
+// connection and releases the object the call is about; the call still ends cleanly and leaves
+// nothing held.
+TEST_F(AutomationHostileTest, AConnectionClosedWhileOneOfItsCallsRunsLeavesNothingBehind) {
+    AutomationConnection end = Connect();
+    AutomationFrame reply =
+        CallAndWait(end, AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                         0, Args(AutomationText(RegistryForm(kTestClass)))});
+    const std::uint32_t root = std::get<AutomationObjectId>(reply.arguments.at(1)).id;
+    const auto childCall = [](std::uint32_t callId, std::uint32_t object) {
+        return AutomationFrame{static_cast<std::uint16_t>(Operation::kInvoke), callId, object,
+                               Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kChild},
+                                    std::uint32_t{DISPATCH_PROPERTYGET})};
+    };
+    reply = CallAndWait(end, childCall(2, root));
+    const std::uint32_t child = std::get<AutomationObjectId>(reply.arguments.at(1)).id;
+    ASSERT_EQ(TestObject::Live(), 2);
+
+    TestObject::DuringChild() = [this] {
+        EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; }));
+    };
+    ASSERT_EQ(end.Send(childCall(3, child)), ERROR_SUCCESS);
+    end = AutomationConnection();
+    EXPECT_TRUE(PumpUntil([] { return TestObject::Live() == 1; }));
+    TestObject::DuringChild() = nullptr;
 }
 
 TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOthersKeepTheirs) {

@@ -43,6 +43,10 @@ inline constexpr IID kCallbackIid{
 inline constexpr CLSID kTestClass{
     0x5A0C7E24, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
 
+// {5A0C7E25-3D4B-4F6A-8E19-0B2C3D4E5F60}: the class the activation tests start a program for.
+inline constexpr CLSID kActivatedClass{
+    0x5A0C7E25, 0x3D4B, 0x4F6A, {0x8E, 0x19, 0x0B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60}};
+
 enum TestDispid : DISPID {
     kName = 1,         // BSTR property
     kAdd = 2,          // (I4, I4) -> I4
@@ -140,6 +144,11 @@ public:
         static std::atomic<int> live{0};
         return live;
     }
+    // Runs inside Child before it makes the child, when set.
+    static std::function<void()>& DuringChild() {
+        static std::function<void()> hook;
+        return hook;
+    }
     static std::atomic<int>& MemberCalls() {
         static std::atomic<int> calls{0};
         return calls;
@@ -203,6 +212,9 @@ public:
                 result->lVal = Argument(parameters, 0).lVal + Argument(parameters, 1).lVal;
                 return S_OK;
             case kChild:
+                if (DuringChild()) {
+                    DuringChild()();
+                }
                 result->vt = VT_UNKNOWN;
                 result->punkVal = static_cast<ITestObject*>(new TestObject);
                 result->punkVal->AddRef();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/automation/automation_protocol.h"
+#include "platform/automation/frame_arguments.h"
 #include "platform/automation/registry_form.h"
 #include "platform/automation/server_session.h"
 #include "platform/com/com_object.h"
@@ -114,11 +115,6 @@ private:
         const auto& listed = session_->options().synchronousEvents;
         return std::find(listed.begin(), listed.end(), std::pair<IID, DISPID>(iid, id)) !=
                listed.end();
-    }
-    static HRESULT ReplyResult(const AutomationFrame& reply) {
-        const auto* hr =
-            reply.arguments.empty() ? nullptr : std::get_if<std::int32_t>(&reply.arguments.front());
-        return hr == nullptr ? RPC_E_INVALIDMETHOD : static_cast<HRESULT>(*hr);
     }
 
     const std::shared_ptr<ServerSession> session_;

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "platform/automation/automation_protocol.h"
+#include "platform/automation/frame_arguments.h"
 #include "platform/automation/remote_object.h"
 #include "platform/automation/server_session.h"
 #include "platform/automation/type_description.h"
-#include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 
 namespace haldor::automation {
@@ -15,17 +15,6 @@ namespace {
 
 using ipc::AutomationFrame;
 using ipc::AutomationValue;
-
-template <class T>
-const T* ArgumentAt(const AutomationFrame& call, std::size_t index) {
-    return index < call.arguments.size() ? std::get_if<T>(&call.arguments[index]) : nullptr;
-}
-
-// A GUID argument in registry form; false for anything else.
-bool GuidAt(const AutomationFrame& call, std::size_t index, GUID* guid) {
-    const auto* text = ArgumentAt<ipc::AutomationText>(call, index);
-    return text != nullptr && *text && SUCCEEDED(IIDFromString((*text)->c_str(), guid));
-}
 
 // VARIANTs made from a call's arguments, cleared when they go.
 class ArgumentVariants {
@@ -165,7 +154,7 @@ HRESULT ServerSession::RunGetActiveObject(AutomationFrame& call,
 }
 
 HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationValue>* results) {
-    IUnknown* object = FindObject(call.objectId);
+    const ComPtr<IUnknown> object = FindObject(call.objectId);
     IID iid{};
     const auto* id = ArgumentAt<std::int32_t>(call, 1);
     const auto* access = ArgumentAt<std::uint32_t>(call, 2);
@@ -175,7 +164,7 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
     }
     const TypeLibraryInterface* type =
         options_->typeLibrary ? FindInterface(*options_->typeLibrary, iid) : nullptr;
-    if (type == nullptr || !Answers(object, iid)) {
+    if (type == nullptr || !Answers(object.Get(), iid)) {
         return E_NOINTERFACE;
     }
     const TypeLibraryMember* member = nullptr;
@@ -187,7 +176,7 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
     if (FAILED(object->QueryInterface(IID_IDispatch,
                                       reinterpret_cast<void**>(dispatch.GetAddressOf()))) &&
         options_->dispatchAdapter) {
-        dispatch = options_->dispatchAdapter(object);
+        dispatch = options_->dispatchAdapter(object.Get());
     }
     if (!dispatch) {
         return E_NOINTERFACE;
@@ -218,7 +207,7 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
 
 HRESULT ServerSession::RunGetIDsOfNames(AutomationFrame& call,
                                         std::vector<AutomationValue>* results) {
-    IUnknown* object = FindObject(call.objectId);
+    const ComPtr<IUnknown> object = FindObject(call.objectId);
     IID iid{};
     const auto* name = ArgumentAt<ipc::AutomationText>(call, 1);
     if (object == nullptr || !GuidAt(call, 0, &iid) || name == nullptr || !*name) {
@@ -226,7 +215,7 @@ HRESULT ServerSession::RunGetIDsOfNames(AutomationFrame& call,
     }
     const TypeLibraryInterface* type =
         options_->typeLibrary ? FindInterface(*options_->typeLibrary, iid) : nullptr;
-    if (type == nullptr || !Answers(object, iid)) {
+    if (type == nullptr || !Answers(object.Get(), iid)) {
         return E_NOINTERFACE;
     }
     std::u16string text = **name;
@@ -241,14 +230,14 @@ HRESULT ServerSession::RunGetIDsOfNames(AutomationFrame& call,
 
 HRESULT ServerSession::RunGetTypeInfo(AutomationFrame& call,
                                       std::vector<AutomationValue>* results) {
-    IUnknown* object = FindObject(call.objectId);
+    const ComPtr<IUnknown> object = FindObject(call.objectId);
     if (object == nullptr) {
         return E_INVALIDARG;
     }
     ipc::AutomationTextArray described;
     if (options_->typeLibrary != nullptr) {
         for (const TypeLibraryInterface& type : options_->typeLibrary->interfaces) {
-            if (!Answers(object, type.iid)) {
+            if (!Answers(object.Get(), type.iid)) {
                 continue;
             }
             for (const TypeLibraryMember& member : type.members) {
@@ -261,16 +250,16 @@ HRESULT ServerSession::RunGetTypeInfo(AutomationFrame& call,
 }
 
 HRESULT ServerSession::RunQueryInterface(AutomationFrame& call) {
-    IUnknown* object = FindObject(call.objectId);
+    const ComPtr<IUnknown> object = FindObject(call.objectId);
     IID iid{};
     if (object == nullptr || !GuidAt(call, 0, &iid)) {
         return E_INVALIDARG;
     }
-    return Answers(object, iid) ? S_OK : E_NOINTERFACE;
+    return Answers(object.Get(), iid) ? S_OK : E_NOINTERFACE;
 }
 
 HRESULT ServerSession::RunAdvise(AutomationFrame& call, std::vector<AutomationValue>* results) {
-    IUnknown* object = FindObject(call.objectId);
+    const ComPtr<IUnknown> object = FindObject(call.objectId);
     IID eventsIid{};
     const auto* sink = ArgumentAt<ipc::AutomationObjectId>(call, 1);
     if (object == nullptr || !GuidAt(call, 0, &eventsIid) || sink == nullptr ||
@@ -294,6 +283,12 @@ HRESULT ServerSession::RunAdvise(AutomationFrame& call, std::vector<AutomationVa
     DWORD cookie = 0;
     if (SUCCEEDED(hr)) {
         hr = point->Advise(standIn.Get(), &cookie);
+    }
+    if (SUCCEEDED(hr) && closed_) {
+        // The connection was closed while the program ran (a nested message loop): nothing
+        // would withdraw this sink later.
+        point->Unadvise(cookie);
+        hr = RPC_E_DISCONNECTED;
     }
     if (SUCCEEDED(hr)) {
         advises_.push_back(AdviseRecord{eventsIid, cookie, std::move(point)});

@@ -258,6 +258,7 @@ void ServerSession::ReleaseClientObject(std::uint32_t id) {
 }
 
 void ServerSession::Close() {
+    closed_ = true;
     End();
     if (writer_.joinable()) {
         writer_.join();
@@ -303,6 +304,9 @@ std::uint32_t ServerSession::ExportObject(IUnknown* object) {
     std::uint32_t clientId = 0;
     if (IsRemoteObjectOf(object, this, &clientId)) {
         return clientId;
+    }
+    if (closed_) {
+        return 0;  // nothing would release what a closed connection takes
     }
     ComPtr<IUnknown> identity;
     if (FAILED(object->QueryInterface(IID_IUnknown,

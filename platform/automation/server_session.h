@@ -144,6 +144,9 @@ private:
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;
     GivenObjects* givenObjects_ = nullptr;  // those of the call running now, innermost
+    // Set by Close. A call still running then (the program ran a nested message loop that
+    // closed the connection) must not leave anything behind in the tables.
+    bool closed_ = false;
 };
 
 }  // namespace haldor::automation
