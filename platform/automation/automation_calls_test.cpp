@@ -277,6 +277,21 @@ TEST_F(AutomationCallsTest, ADescriptorArgumentReachesTheMemberAsAPassedDescript
     EXPECT_EQ(count, 1u);
 }
 
+TEST_F(AutomationCallsTest, ADescriptorResultReachesTheClientAsADescriptor) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        AutomationValue waitable;
+        ASSERT_EQ(
+            client.Invoke(Root(client), kObjectIid, kWaitable, DISPATCH_PROPERTYGET, {}, &waitable),
+            S_OK);
+        const int fd = std::get<AutomationDescriptor>(waitable).fd.get();
+        const std::uint64_t one = 1;
+        EXPECT_EQ(write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    });
+    std::uint64_t count = 0;
+    ASSERT_EQ(read(root_->Waitable(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    EXPECT_EQ(count, 1u);
+}
+
 // Reads the next frame the program sends, serving the program meanwhile.
 AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
     EXPECT_TRUE(PumpUntil([&end] {

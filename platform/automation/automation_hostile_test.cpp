@@ -143,6 +143,23 @@ TEST_F(AutomationHostileTest, AConnectionClosedWhileOneOfItsCallsRunsLeavesNothi
     TestObject::DuringChild() = nullptr;
 }
 
+TEST_F(AutomationHostileTest, AClientThatKeepsConnectingGetsNoMoreThanTheServerTakes) {
+    std::vector<AutomationConnection> ends;
+    for (int i = 0; i < 64; ++i) {
+        ends.push_back(Connect());
+    }
+    AutomationConnection ours;
+    AutomationConnection theirs;
+    ASSERT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+    EXPECT_EQ(server_->Serve(std::move(ours)), HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
+    char byte = 0;
+    EXPECT_EQ(recv(theirs.fd(), &byte, 1, 0), 0) << "the refused end is closed";
+
+    ends.pop_back();
+    ASSERT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 63; }));
+    RunClient(Connect(), [](AutomationClient& client) { EXPECT_NE(Root(client), 0u); });
+}
+
 TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOthersKeepTheirs) {
     std::vector<std::pair<DISPID, AutomationValue>> stalledCalls;
     std::atomic<bool> resume{false};

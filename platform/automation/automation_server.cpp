@@ -22,6 +22,9 @@ namespace {
 constexpr UINT kRunCallsMessage = WM_APP + 0x170;
 // Calls one drain runs before it lets the message loop serve other messages again.
 constexpr std::size_t kCallsPerDrain = 64;
+// Each connection costs a writer thread and its tables, so a client that keeps connecting must
+// not be able to take more; a handful is what a studio's tools use.
+constexpr std::size_t kMaxConnections = 64;
 constexpr char16_t kWindowClass[] = u"HaldorAutomationCalls";
 
 void Signal(int eventFd) {
@@ -87,6 +90,9 @@ public:
     HRESULT Serve(ipc::AutomationConnection connection) {
         if (!connection.IsConnected()) {
             return E_INVALIDARG;
+        }
+        if (ConnectionCount() >= kMaxConnections) {
+            return HRESULT_FROM_WIN32(ERROR_PIPE_BUSY);  // the end closes as it goes
         }
         auto session = std::make_shared<ServerSession>(
             std::move(connection), options_,

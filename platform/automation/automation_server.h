@@ -70,7 +70,8 @@ public:
     AutomationServer(const AutomationServer&) = delete;
     AutomationServer& operator=(const AutomationServer&) = delete;
 
-    // Serves one more connection end.
+    // Serves one more connection end. HRESULT_FROM_WIN32(ERROR_PIPE_BUSY), closing the end, while
+    // as many connections are served as the server takes (64).
     HRESULT Serve(ipc::AutomationConnection connection);
     // Connections being served: an ended one counts until the UI thread released what it held.
     std::size_t ConnectionCount() const;

@@ -3,7 +3,9 @@
 // on its own thread while the test's thread serves as the program's UI thread. Test code only.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,6 +57,7 @@ enum TestDispid : DISPID {
     kSignal = 5,       // (passed descriptor): adds 1 to the eventfd
     kTexts = 6,        // get: BSTR array
     kKeep = 7,         // (object): the object keeps it (Kept())
+    kWaitable = 8,     // get: a passed descriptor of the object's eventfd (Waitable())
 };
 enum EventDispid : DISPID { kTick = 1, kAsk = 2 };
 constexpr DISPID kRun = 1;  // the callback's only member
@@ -69,6 +72,7 @@ inline constexpr TypeLibraryParam kRunCallbackParams[] = {
 inline constexpr TypeLibraryParam kSignalParams[] = {{u"waitable", VT_UNKNOWN}};
 inline constexpr TypeLibraryParam kTextsOut[] = {{u"texts", VT_ARRAY | VT_BSTR, true}};
 inline constexpr TypeLibraryParam kKeepParams[] = {{u"object", VT_UNKNOWN}};
+inline constexpr TypeLibraryParam kWaitableOut[] = {{u"waitable", VT_UNKNOWN, true}};
 inline constexpr TypeLibraryMember kObjectMembers[] = {
     {u"Name", kName, DISPATCH_PROPERTYGET, kNameOut},
     {u"Name", kName, DISPATCH_PROPERTYPUT, kNameIn},
@@ -78,6 +82,7 @@ inline constexpr TypeLibraryMember kObjectMembers[] = {
     {u"Signal", kSignal, DISPATCH_METHOD, kSignalParams},
     {u"Texts", kTexts, DISPATCH_PROPERTYGET, kTextsOut},
     {u"Keep", kKeep, DISPATCH_METHOD, kKeepParams},
+    {u"Waitable", kWaitable, DISPATCH_PROPERTYGET, kWaitableOut},
 };
 inline constexpr TypeLibraryParam kTickParams[] = {{u"count", VT_I4}};
 inline constexpr TypeLibraryParam kAskParams[] = {{u"answer", VT_BSTR, true}};
@@ -169,6 +174,7 @@ public:
 
     TestConnectionPoint& events() { return *point_.Get(); }
     ComPtr<IUnknown>& Kept() { return kept_; }
+    int Waitable() const { return waitable_.get(); }
 
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
         if (iid != kEventsIid) {
@@ -224,6 +230,14 @@ public:
                                    ArgumentText(Argument(parameters, 1)), result);
             case kSignal:
                 return Signal(Argument(parameters, 0).punkVal);
+            case kWaitable: {
+                IPassedDescriptor* passed = nullptr;
+                const HRESULT made = MakePassedDescriptor(
+                    haldor::kernel::UniqueFd(fcntl(waitable_.get(), F_DUPFD_CLOEXEC, 0)), &passed);
+                result->vt = VT_UNKNOWN;
+                result->punkVal = passed;
+                return made;
+            }
             case kKeep:
                 kept_ = Argument(parameters, 0).punkVal;
                 return S_OK;
@@ -273,6 +287,7 @@ private:
     std::u16string name_;
     ComPtr<TestConnectionPoint> point_;
     ComPtr<IUnknown> kept_;
+    haldor::kernel::UniqueFd waitable_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
 inline haldor::automation::ServerOptions TestOptions() {

@@ -47,9 +47,10 @@ void ServerSession::ReadOne() {
         End();
         return;
     }
+    const bool answer = frame.operation == static_cast<std::uint16_t>(Operation::kReply);
     {
         std::lock_guard lock(lock_);
-        if (frame.operation == static_cast<std::uint16_t>(Operation::kReply)) {
+        if (answer) {
             // Only an answer somebody waits for is kept; anything else would pile up.
             const auto awaited = awaited_.find(frame.callId);
             if (awaited == awaited_.end() || awaited->second) {
@@ -60,8 +61,12 @@ void ServerSession::ReadOne() {
             calls_.push_back(std::move(frame));
         }
     }
+    // The UI thread waiting for an answer, or for the client's calls meanwhile, wakes on this;
+    // a call also needs the message loop when nobody waits.
     SignalWake();
-    notices_.callsWaiting();
+    if (!answer) {
+        notices_.callsWaiting();
+    }
 }
 
 void ServerSession::End() {
