@@ -1,7 +1,9 @@
 #include "app/haldor_app.h"
 
+#include "app/active_studio_object.h"
 #include "app/app_config_startup.h"
 #include "app/automation_class_object.h"
+#include "app/automation_serving.h"
 #include "app/browser_configuration.h"
 #include "app/error_log.h"
 #include "app/game_source_hook_library.h"
@@ -203,6 +205,11 @@ bool CHaldorApp::RegisterServer() {
         return Fail(u"the automation class objects cannot be registered", hr);
     }
     if (standard.m_bRunEmbedded || standard.m_bRunAutomated) {
+        if (!StartServing(true)) {
+            return false;
+        }
+        // The clients' objects hold the module lock; when the last goes, so does the process.
+        QuitWhenModuleReleased();
         LogStep(u"started for automation clients");
         m_outcome = StartupOutcome::Running;
         return false;
@@ -216,6 +223,20 @@ bool CHaldorApp::RegisterServer() {
         AppRegister(*m_module);
         m_outcome = StartupOutcome::Finished;
         return false;
+    }
+    return StartServing(false);
+}
+
+bool CHaldorApp::StartServing(bool forAutomationOnly) {
+    const HRESULT hr = StartAutomationServing(&m_automationServer);
+    if (hr == S_FALSE) {
+        LogStep(u"another instance serves the automation clients");
+    } else if (FAILED(hr)) {
+        if (forAutomationOnly) {
+            return Fail(u"the automation clients cannot be served", hr);
+        }
+        // The studio runs on without its automation clients rather than not at all.
+        LogStep(u"the automation clients cannot be served");
     }
     return true;
 }
@@ -459,6 +480,11 @@ BOOL CHaldorApp::InitInstance() {
     if (!shown) {
         return FALSE;
     }
+    // The studio on screen is what a client that connects drives.
+    m_activeStudio = std::make_unique<ActiveStudioObject>();
+    if (const HRESULT hr = m_activeStudio->Publish(*m_mainDialog); FAILED(hr)) {
+        return Fail(u"the studio cannot be offered to automation clients", hr);
+    }
     m_outcome = StartupOutcome::Running;
     LogStep(u"running");
     return TRUE;
@@ -466,6 +492,11 @@ BOOL CHaldorApp::InitInstance() {
 
 int CHaldorApp::ExitInstance() {
     m_pMainWnd = nullptr;
+    // Clients lose the studio before its dialog goes; ending their connections releases what
+    // they held while everything their objects use still exists.
+    m_activeStudio.reset();
+    m_automationServer.reset();
+    StopQuittingWhenModuleReleased();
     delete std::exchange(m_shellDialog, nullptr);
     delete std::exchange(m_mainDialog, nullptr);
     if (m_hookInstalled != 0) {

@@ -14,6 +14,10 @@
 #include "platform/mfc/win_app.h"
 #include "platform/text/cstring.h"
 
+namespace haldor::automation {
+class AutomationServer;
+}
+class ActiveStudioObject;
 class CControlHtmlDlg;
 class CHaldorDlg;
 class CHaldorModule;
@@ -76,6 +80,8 @@ private:
     void CreateCompanions();
     void ConfigureBrowser();
     bool RegisterServer();
+    // Serves automation clients from here on; a start for automation alone fails without it.
+    bool StartServing(bool forAutomationOnly);
     bool KeepSingleInstance();
     bool OpenScriptPropertyBag(ComPtr<IZorvicScriptDllPropertyBag>& bag);
     bool StaysInThisProcess(IZorvicScriptDllPropertyBag* bag);
@@ -92,6 +98,9 @@ private:
 
     std::unique_ptr<CZorvicErrorLog> m_errorLog;
     std::unique_ptr<CHaldorModule> m_module;
+    // Null while another instance serves the automation class, or before serving starts.
+    std::unique_ptr<haldor::automation::AutomationServer> m_automationServer;
+    std::unique_ptr<ActiveStudioObject> m_activeStudio;
     bool m_comInitialized = false;
     bool m_mediaFoundationStarted = false;
     StartupOutcome m_outcome = StartupOutcome::NotStarted;

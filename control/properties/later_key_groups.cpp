@@ -1,4 +1,5 @@
 #include "control/properties/key_groups.h"
+#include "control/properties/scene_key_pending_calls.h"
 
 HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
 HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
@@ -6,4 +7,6 @@ HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
 HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
 HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
 HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchSceneAndLaterKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchPendingSceneKeys(dialog, call);
+}

@@ -59,6 +59,12 @@ void HoldTerminationSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
+bool TakeHeldTerminationSignal() {
+    const sigset_t signals = TerminationSignals();
+    const timespec now{};
+    return sigtimedwait(&signals, nullptr, &now) > 0;
+}
+
 BOOL WatchTerminationSignals(HWND mainWindow) {
     haldor::ui::ThreadQueue& queue = haldor::ui::CurrentQueue();
     sigset_t signals = TerminationSignals();

@@ -20,3 +20,6 @@ BOOL WatchTerminationSignals(HWND mainWindow);
 // watching them yet: a program calls it first, before its start-up starts threads, and names the
 // window with WatchTerminationSignals once it exists. A signal that comes in between waits.
 void HoldTerminationSignals();
+// For a program without windows: whether SIGTERM or SIGINT came since the calling thread held
+// them (HoldTerminationSignals), taking it. It does not wait.
+bool TakeHeldTerminationSignal();

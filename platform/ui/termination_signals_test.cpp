@@ -81,5 +81,15 @@ TEST_F(TerminationSignalsTest, HeldSignalWaitsForTheWindowNamedLater) {
     EXPECT_EQ(close[0].hwnd, main);
 }
 
+TEST_F(TerminationSignalsTest, ProgramWithoutWindowsTakesAHeldSignalOnce) {
+    HoldTerminationSignals();
+    EXPECT_FALSE(TakeHeldTerminationSignal());
+    raise(SIGINT);
+    EXPECT_TRUE(TakeHeldTerminationSignal());
+    EXPECT_FALSE(TakeHeldTerminationSignal());
+    raise(SIGTERM);
+    EXPECT_TRUE(TakeHeldTerminationSignal());
+}
+
 }  // namespace
 }  // namespace haldor::ui::testing

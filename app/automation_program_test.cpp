@@ -1,0 +1,160 @@
+// haldorctl against the real program: the studio started as a user starts it (a copy of the
+// executable in a fresh folder, a fresh per-user and runtime folder), then driven by the real
+// command-line client as child processes, as a script would.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "control/properties/version_key.h"
+#include "dialogs/version_info.h"
+#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_read.h"
+#include "platform/module/child_process_test_support.h"
+#include "platform/picture/picture_decoders.h"
+#include "platform/text/convert.h"
+
+namespace {
+
+using haldor::testing::ChildProcess;
+using haldor::testing::ChildProcessOptions;
+using haldor::testing::ProgramResult;
+
+// How often the test causes an event while `haldorctl events` may still be advising its sink;
+// each try waits a moment for the line.
+constexpr int kEventTries = 50;
+constexpr std::chrono::milliseconds kEventWait{200};
+
+class AutomationProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(Runtime());
+        std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(HALDOR_EXECUTABLE, folder_.path() / "haldor");
+        std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
+    }
+
+    std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+
+    // Reads the program's log until a line holds `text`.
+    static bool ReadUntil(ChildProcess& child, const std::string& text, std::string& log) {
+        for (;;) {
+            const std::string line = child.ReadLine();
+            if (line.empty()) {
+                return false;
+            }
+            log += line + "\n";
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+
+    static ProgramResult Ctl(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
+        return haldor::testing::RunProgram(arguments,
+                                           ChildProcessOptions{.mergeStandardError = true});
+    }
+
+    haldor::testing::Watchdog watchdog_;
+    haldor::testing::TemporaryFolder folder_;
+    haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
+                                                       (folder_.path() / "home").string()};
+    haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
+};
+
+TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(ReadUntil(studio, "start-up: running", log)) << log;
+
+    // The members the program describes.
+    const ProgramResult list = Ctl({"list"});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_NE(list.output.find("IHaldor.Property get(prop: BSTR): BSTR\n"), std::string::npos)
+        << list.output;
+
+    // The version, as the program answers it to its own callers.
+    const ProgramResult version = Ctl({"get", "version"});
+    EXPECT_EQ(version.exitCode, 0) << version.output;
+    EXPECT_EQ(version.output,
+              Utf16ToUtf8(VersionKeyText(GetVersionInfoString(u"FileVersion")).GetString()) + "\n");
+
+    // An event followed while the scene of the program view switches back and forth.
+    ChildProcess events({HALDORCTL_EXECUTABLE, "events"});
+    ASSERT_TRUE(events.started()) << events.why();
+    std::string followed;
+    bool seen = false;
+    for (int attempt = 0; attempt < kEventTries && !seen; ++attempt) {
+        const std::string scene = attempt % 2 == 0 ? "1" : "0";
+        const ProgramResult set = Ctl({"set", "scene", scene});
+        ASSERT_EQ(set.exitCode, 0) << set.output;
+        const ProgramResult read = Ctl({"get", "scene"});
+        EXPECT_EQ(read.output, scene + "\n");
+        for (std::string line = events.ReadLine(kEventWait); !line.empty() && !seen;
+             line = events.ReadLine(kEventWait)) {
+            followed += line + "\n";
+            seen = line == "OnEvent SceneChange 0 " + scene;
+        }
+    }
+    EXPECT_TRUE(seen) << followed;
+    // Ctrl-C ends the follower cleanly.
+    ASSERT_EQ(kill(events.pid(), SIGINT), 0);
+    EXPECT_EQ(events.Wait(), 0);
+
+    // The program picture, saved as a PNG of the output frame's size.
+    const std::string png = (folder_.path() / "program.png").string();
+    const ProgramResult grab = Ctl({"grab", png});
+    EXPECT_EQ(grab.exitCode, 0) << grab.output;
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+    haldor::picture::DecodedPicture decoded;
+    ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+    const CSettings fresh;  // a fresh per-user folder keeps the default output size
+    EXPECT_EQ(static_cast<DWORD>(decoded.width), fresh.m_outputWidth);
+    EXPECT_EQ(static_cast<DWORD>(decoded.height), fresh.m_outputHeight);
+
+    // A failure names the command and the code, and the status says so.
+    const ProgramResult unknown = Ctl({"get", "no-such-key"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.output.rfind("haldorctl: get no-such-key: 0x", 0), 0u) << unknown.output;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A start for automation alone serves while a client holds an object, and ends when the last
+// one goes.
+TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
+    ChildProcess server({(folder_.path() / "haldor").string(), "-Embedding"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(server.started()) << server.why();
+    std::string log;
+    ASSERT_TRUE(ReadUntil(server, "start-up: started for automation clients", log)) << log;
+
+    // No studio is on screen: the client makes an automation object of its own, which builds
+    // nothing for a read of "visible", and lets it go as it ends.
+    const ProgramResult visible = Ctl({"get", "visible"});
+    EXPECT_EQ(visible.exitCode, 0) << visible.output;
+    EXPECT_EQ(visible.output, "0\n");
+    EXPECT_EQ(server.Wait(), 0) << log << server.ReadAll();
+}
+
+TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
+    const ProgramResult noCommand = Ctl({});
+    EXPECT_EQ(noCommand.exitCode, 2);
+    EXPECT_NE(noCommand.output.find("haldorctl: no command given"), std::string::npos);
+    const ProgramResult help = Ctl({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("usage: haldorctl", 0), 0u) << help.output;
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "app/haldorctl_arguments.h"
+
+#include <cstddef>
+
+#include "platform/text/convert.h"
+
+namespace haldorctl {
+namespace {
+
+struct CommandShape {
+    std::string_view word;
+    CommandKind kind;
+    std::size_t leastWords;  // after the command word
+    std::size_t mostWords;   // kAnyNumber for a call's arguments
+};
+
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+constexpr CommandShape kShapes[] = {
+    {"get", CommandKind::kGet, 1, 1},
+    {"set", CommandKind::kSet, 2, 2},
+    {"call", CommandKind::kCall, 1, kAnyNumber},
+    {"list", CommandKind::kList, 0, 0},
+    {"events", CommandKind::kEvents, 0, 0},
+    {"grab", CommandKind::kGrab, 1, 1},
+};
+
+ParsedArguments UsageError(std::string error) {
+    ParsedArguments parsed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+// UTF-16 of a word, or false for bytes that are not UTF-8 (a converted word that does not
+// convert back is such a word).
+bool ToText(std::string_view word, std::u16string* text) {
+    *text = Utf8ToUtf16(word);
+    return Utf16ToUtf8(*text) == word;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) {
+        return UsageError("no command given");
+    }
+    const std::string_view word = arguments[0];
+    if (word == "--help" || word == "-h") {
+        if (arguments.size() > 1) {
+            return UsageError("--help takes nothing after it");
+        }
+        ParsedArguments parsed;
+        parsed.ok = true;
+        return parsed;
+    }
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& candidate : kShapes) {
+        if (candidate.word == word) {
+            shape = &candidate;
+        }
+    }
+    if (shape == nullptr) {
+        return UsageError("unknown command \"" + Utf16ToUtf8(Utf8ToUtf16(word)) + "\"");
+    }
+    const std::size_t words = arguments.size() - 1;
+    if (words < shape->leastWords || words > shape->mostWords) {
+        return UsageError(std::string(word) + ": wrong number of arguments");
+    }
+    ParsedArguments parsed;
+    parsed.command.kind = shape->kind;
+    std::u16string text;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        if (!ToText(arguments[index], &text)) {
+            return UsageError(std::string(word) + ": an argument is not UTF-8 text");
+        }
+        if (index == 1) {
+            if (text.empty()) {
+                return UsageError(std::string(word) + ": the first argument is empty");
+            }
+            parsed.command.name = std::move(text);
+        } else if (shape->kind == CommandKind::kSet || index == 2) {
+            parsed.command.value = std::move(text);
+        } else {
+            parsed.command.value += u' ';
+            parsed.command.value += text;
+        }
+    }
+    parsed.ok = true;
+    return parsed;
+}
+
+std::string_view UsageText() {
+    return "usage: haldorctl COMMAND [ARGUMENTS...]\n"
+           "Drives the running haldor studio of this user (or starts one for automation).\n"
+           "\n"
+           "  get KEY                 print a property's value\n"
+           "  set KEY VALUE           write a property\n"
+           "  call FUNCTION [ARGS...] run a function; ARGS joined by blanks are its argument\n"
+           "  list                    print the members of the program's interfaces\n"
+           "  events                  print each event as a line until Ctrl-C or the program ends\n"
+           "  grab FILE.png           save the program picture as a PNG file\n"
+           "  --help                  print this text\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the program answers a failure, 2 for a usage "
+           "error.\n";
+}
+
+}  // namespace haldorctl

@@ -1,0 +1,44 @@
+// haldorctl's own command line: which command the user asked for, with its texts. The words come
+// from whoever runs the tool, so anything is read: the parse is linear in their length, takes
+// only valid UTF-8, and answers a usage error for everything it does not know.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace haldorctl {
+
+enum class CommandKind {
+    kHelp,    // --help, -h
+    kGet,     // get KEY
+    kSet,     // set KEY VALUE
+    kCall,    // call FUNCTION [ARGS...]
+    kList,    // list
+    kEvents,  // events
+    kGrab,    // grab FILE
+};
+
+struct Command {
+    CommandKind kind = CommandKind::kHelp;
+    // The key (get, set), the function (call) or the file (grab); empty otherwise.
+    std::u16string name;
+    // The value (set), or the function's one argument text (call): the words after the function
+    // joined with single blanks, so that `call f a b` and `call f "a b"` pass the same text and
+    // a call without words passes an empty text.
+    std::u16string value;
+};
+
+struct ParsedArguments {
+    bool ok = false;
+    Command command;
+    std::string error;  // why not, for a usage error
+};
+
+// The arguments after the program's name.
+ParsedArguments ParseArguments(std::span<const std::string_view> arguments);
+
+// The text --help prints, which also follows a usage error.
+std::string_view UsageText();
+
+}  // namespace haldorctl

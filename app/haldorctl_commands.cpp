@@ -1,0 +1,227 @@
+#include "app/haldorctl_commands.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/haldorctl_output.h"
+#include "app/haldorctl_picture.h"
+#include "app/server_registration.h"
+#include "control/automation/haldor_interfaces.h"
+#include "control/automation/haldor_type_library.h"
+#include "platform/files/file_replace.h"
+#include "platform/gdi/bitmap_layout.h"
+#include "platform/ipc/memory_file.h"
+#include "platform/picture/picture_limits.h"
+#include "platform/text/convert.h"
+
+namespace haldorctl {
+namespace {
+
+using haldor::automation::AutomationClient;
+using haldor::automation::RemoteMember;
+using haldor::automation::RemoteObject;
+using haldor::ipc::AutomationDescriptor;
+using haldor::ipc::AutomationObjectId;
+using haldor::ipc::AutomationText;
+using haldor::ipc::AutomationValue;
+
+// A failure of one step of a command, with what the error line calls it.
+struct Failure {
+    std::string what;
+    HRESULT hr = S_OK;
+};
+
+// Holds a reference to one of the program's objects and gives it back.
+class HeldObject {
+public:
+    HeldObject(AutomationClient& client, RemoteObject object) : client_(client), object_(object) {}
+    ~HeldObject() {
+        if (object_ != 0) {
+            client_.Release(object_);
+        }
+    }
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    RemoteObject get() const { return object_; }
+
+private:
+    AutomationClient& client_;
+    RemoteObject object_;
+};
+
+std::vector<AutomationValue> Texts(std::initializer_list<std::u16string_view> texts) {
+    std::vector<AutomationValue> values;
+    for (const std::u16string_view text : texts) {
+        values.emplace_back(AutomationText(std::u16string(text)));
+    }
+    return values;
+}
+
+// The studio on screen, or a new automation object when the program serves none as active.
+HRESULT FindStudio(AutomationClient& client, RemoteObject* studio) {
+    const HRESULT hr = client.GetActiveObject(haldor::app::kHaldorClassId, studio);
+    if (hr != MK_E_UNAVAILABLE) {
+        return hr;
+    }
+    return client.CreateInstance(haldor::app::kHaldorClassId, studio);
+}
+
+HRESULT InvokeStudio(AutomationClient& client, RemoteObject studio, DISPID id, WORD access,
+                     std::vector<AutomationValue> arguments, AutomationValue* result) {
+    return client.Invoke(studio, IHaldor::iid.value, id, access, std::move(arguments), result);
+}
+
+Failure RunGet(const Command& command, AutomationClient& client, RemoteObject studio,
+               const Console& console) {
+    AutomationValue value;
+    const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET,
+                                    Texts({command.name}), &value);
+    if (SUCCEEDED(hr)) {
+        console.out(ValueText(value) + "\n");
+    }
+    return {"get " + Utf16ToUtf8(command.name), hr};
+}
+
+Failure RunSet(const Command& command, AutomationClient& client, RemoteObject studio) {
+    return {"set " + Utf16ToUtf8(command.name),
+            InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYPUT,
+                         Texts({command.name, command.value}), nullptr)};
+}
+
+Failure RunCall(const Command& command, AutomationClient& client, RemoteObject studio) {
+    return {"call " + Utf16ToUtf8(command.name),
+            InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
+                         Texts({command.name, command.value}), nullptr)};
+}
+
+Failure RunList(AutomationClient& client, RemoteObject studio, const Console& console) {
+    std::vector<RemoteMember> members;
+    const HRESULT hr = client.GetTypeInfo(studio, &members);
+    if (SUCCEEDED(hr)) {
+        for (const RemoteMember& member : members) {
+            console.out(MemberLine(member));
+        }
+    }
+    return {"list", hr};
+}
+
+Failure RunEvents(AutomationClient& client, RemoteObject studio, const Console& console) {
+    // The names are the events interface's, from the program's own type library: the type
+    // information the program serves describes the interfaces its objects answer, and an
+    // events interface is one they call, not answer.
+    std::map<DISPID, std::u16string_view> names;
+    for (const TypeLibraryMember& member : HaldorEventsType().members) {
+        names.emplace(member.id, member.name);
+    }
+    const std::uint32_t sink = client.AddLocalObject(
+        [&](REFIID, DISPID id, WORD, std::vector<AutomationValue>& arguments, AutomationValue*) {
+            const auto name = names.find(id);
+            console.out(EventLine(name != names.end() ? std::u16string(name->second)
+                                                      : u"event:" + Utf8ToUtf16(std::to_string(id)),
+                                  arguments));
+            return S_OK;
+        },
+        {DIID__IHaldorEvents});
+    DWORD cookie = 0;
+    if (const HRESULT hr = client.Advise(studio, DIID__IHaldorEvents, sink, &cookie); FAILED(hr)) {
+        return {"events", hr};
+    }
+    for (;;) {
+        const HRESULT hr = client.ServeCalls(kEventPollMs);
+        if (hr == RPC_E_DISCONNECTED) {
+            return {"events", S_OK};  // the program ended
+        }
+        if (FAILED(hr)) {
+            return {"events", hr};
+        }
+        if (console.interrupted()) {
+            client.Unadvise(studio, DIID__IHaldorEvents, cookie);
+            return {"events", S_OK};
+        }
+    }
+}
+
+Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject studio,
+                const Console& console) {
+    const std::string what = "grab " + Utf16ToUtf8(command.name);
+    AutomationValue engine;
+    HRESULT hr = InvokeStudio(client, studio, kDispidInterface, DISPATCH_PROPERTYGET,
+                              Texts({kProgramPictureId}), &engine);
+    const auto* engineId = std::get_if<AutomationObjectId>(&engine);
+    if (SUCCEEDED(hr) && (engineId == nullptr || engineId->id == 0)) {
+        hr = E_UNEXPECTED;  // the program has no picture to give
+    }
+    if (FAILED(hr)) {
+        return {what, hr};
+    }
+    const HeldObject held(client, engineId->id);
+    AutomationValue block;
+    hr = client.Invoke(held.get(), IID_IHaldorEngineObject, kDispidEngineGrabPicture,
+                       DISPATCH_METHOD, {}, &block);
+    const auto* memory = std::get_if<AutomationDescriptor>(&block);
+    if (SUCCEEDED(hr) && memory == nullptr) {
+        hr = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    }
+    if (FAILED(hr)) {
+        return {what, hr};
+    }
+    std::vector<BYTE> bytes;
+    hr = haldor::ipc::ReadSealedMemoryFile(
+        memory->fd.get(), sizeof(BITMAPINFOHEADER) + haldor::picture::kMaxPictureBytes, bytes);
+    PngPicture picture;
+    if (SUCCEEDED(hr)) {
+        hr = PictureBlockToPng(bytes, &picture);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = haldor::files::ReplaceFileDurably(
+            command.name, std::string_view(reinterpret_cast<const char*>(picture.file.data()),
+                                           picture.file.size()));
+    }
+    if (SUCCEEDED(hr)) {
+        console.out(Utf16ToUtf8(command.name) + ": " + std::to_string(picture.width) + " x " +
+                    std::to_string(picture.height) + "\n");
+    }
+    return {what, hr};
+}
+
+Failure Run(const Command& command, AutomationClient& client, RemoteObject studio,
+            const Console& console) {
+    switch (command.kind) {
+        case CommandKind::kGet:
+            return RunGet(command, client, studio, console);
+        case CommandKind::kSet:
+            return RunSet(command, client, studio);
+        case CommandKind::kCall:
+            return RunCall(command, client, studio);
+        case CommandKind::kList:
+            return RunList(client, studio, console);
+        case CommandKind::kEvents:
+            return RunEvents(client, studio, console);
+        case CommandKind::kGrab:
+            return RunGrab(command, client, studio, console);
+        case CommandKind::kHelp:
+            break;
+    }
+    return {"help", E_UNEXPECTED};
+}
+
+}  // namespace
+
+int RunCommand(const Command& command, AutomationClient& client, const Console& console) {
+    RemoteObject found = 0;
+    if (const HRESULT hr = FindStudio(client, &found); FAILED(hr)) {
+        console.err(FailureLine("find the studio", hr));
+        return 1;
+    }
+    const HeldObject studio(client, found);
+    const Failure outcome = Run(command, client, studio.get(), console);
+    if (FAILED(outcome.hr)) {
+        console.err(FailureLine(outcome.what, outcome.hr));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace haldorctl

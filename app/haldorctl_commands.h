@@ -1,0 +1,34 @@
+// haldorctl's commands, run against the studio an automation client reaches: the studio on
+// screen when one is registered as the active object, else a new automation object of the
+// program the client connected to.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "app/haldorctl_arguments.h"
+#include "platform/automation/automation_client.h"
+
+namespace haldorctl {
+
+// Where a command's output goes. `out` gets whole lines of standard output (an event line as
+// soon as the event came), `err` the failure lines. `interrupted` answers whether the user asked
+// `events` to stop; it is asked between waits of at most kEventPollMs.
+struct Console {
+    std::function<void(std::string_view)> out;
+    std::function<void(std::string_view)> err;
+    std::function<bool()> interrupted;
+};
+
+inline constexpr DWORD kEventPollMs = 200;
+
+// The Id of IHaldor's Interface property that hands out the engine object drawing the program
+// picture: the output of view 0.
+inline constexpr std::u16string_view kProgramPictureId = u"workspace_wm:0";
+
+// Runs a command other than --help. The exit status: 0 on success, 1 after a failure, which
+// went to `err` as a line naming the command and the HRESULT.
+int RunCommand(const Command& command, haldor::automation::AutomationClient& client,
+               const Console& console);
+
+}  // namespace haldorctl

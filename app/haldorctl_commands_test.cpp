@@ -1,0 +1,282 @@
+#include "app/haldorctl_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/haldorctl_output.h"
+#include "app/server_registration.h"
+#include "control/automation/haldor_interfaces.h"
+#include "control/automation/haldor_type_library.h"
+#include "platform/automation/automation_server.h"
+#include "platform/automation/automation_test_objects.h"
+#include "platform/automation/passed_descriptor.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_read.h"
+#include "platform/gdi/bitmap_layout.h"
+#include "platform/ipc/memory_file.h"
+#include "platform/picture/picture_decoders.h"
+#include "platform/text/convert.h"
+
+namespace haldorctl {
+namespace {
+
+using haldor::automation::AutomationClient;
+using haldor::automation::AutomationServer;
+
+std::u16string Text(const VARIANT& argument) {
+    BSTR text = ArgumentText(argument);
+    return text != nullptr ? std::u16string(text, SysStringLen(text)) : u"";
+}
+
+// The program picture's engine object: hands out the block it was given in a sealed memory
+// file, as the engine access does.
+class FakeEngineObject final : public ComObject<IDispatch> {
+public:
+    explicit FakeEngineObject(std::vector<BYTE> block) : block_(std::move(block)) {}
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
+        if (riid == IID_IHaldorEngineObject && out != nullptr) {
+            IDispatch* answer = this;
+            answer->AddRef();
+            *out = answer;
+            return S_OK;
+        }
+        return ComObject::NonDelegatingQueryInterface(riid, out);
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                   UINT*) override {
+        if (id != kDispidEngineGrabPicture) {
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        haldor::kernel::UniqueFd file;
+        HRESULT hr = haldor::ipc::MakeSealedMemoryFile(block_, file);
+        IPassedDescriptor* passed = nullptr;
+        if (SUCCEEDED(hr)) {
+            hr = MakePassedDescriptor(std::move(file), &passed);
+        }
+        if (SUCCEEDED(hr)) {
+            result->vt = VT_UNKNOWN;
+            result->punkVal = passed;
+        }
+        return hr;
+    }
+
+private:
+    std::vector<BYTE> block_;
+};
+
+// The studio as clients see it: answers every key but "broken", notes writes and calls, and
+// hands out the program picture's engine object.
+class FakeStudio final : public ComObject<IHaldor> {
+public:
+    explicit FakeStudio(std::vector<BYTE> picture) : picture_(std::move(picture)) {}
+
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
+        if (riid == IID_IDispatch && out != nullptr) {
+            IDispatch* answer = this;
+            answer->AddRef();
+            *out = answer;
+            return S_OK;
+        }
+        return ComObject::NonDelegatingQueryInterface(riid, out);
+    }
+    HRESULT GetTypeInfoCount(UINT* count) override {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        return TableGetIDsOfNames(HaldorInterfaceType(), names, count, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
+                   EXCEPINFO*, UINT* argumentError) override {
+        const TypeLibraryMember* member = nullptr;
+        HRESULT hr = FindMember(HaldorInterfaceType(), id, flags, &member);
+        if (SUCCEEDED(hr)) {
+            hr = CheckArguments(*member, parameters, argumentError);
+        }
+        if (FAILED(hr)) {
+            return hr;
+        }
+        const std::u16string first = Text(Argument(parameters, 0));
+        if (id == kDispidProperty && flags == DISPATCH_PROPERTYGET) {
+            if (first == u"broken") {
+                return E_UNEXPECTED;
+            }
+            result->vt = VT_BSTR;
+            result->bstrVal =
+                SysAllocString((first == u"version" ? u"1.2.3" : u"has " + first).c_str());
+            return S_OK;
+        }
+        if (id == kDispidProperty || id == kDispidCallFunc) {
+            noted.emplace_back(first, Text(Argument(parameters, 1)));
+            return S_OK;
+        }
+        if (id == kDispidInterface && flags == DISPATCH_PROPERTYGET) {
+            if (first != kProgramPictureId) {
+                return E_INVALIDARG;
+            }
+            result->vt = VT_UNKNOWN;
+            result->punkVal = new FakeEngineObject(picture_);
+            result->punkVal->AddRef();
+            return S_OK;
+        }
+        return E_NOTIMPL;
+    }
+
+    HRESULT get_Property(BSTR, BSTR*) override { return E_NOTIMPL; }
+    HRESULT put_Property(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT CallFunc(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT get_VideoItem(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_VideoMixer(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT CreateWatermarkFilter(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_StreamDrops(BSTR, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_VideoMixerEngine(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT get_Interface(BSTR, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT put_Interface(BSTR, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT CallScriptDll(BSTR, VARIANT_BOOL, IUnknown*, BSTR, SAFEARRAY*, BSTR*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT get_HostContext(IHaldorHostContext**) override { return E_NOTIMPL; }
+    HRESULT put_HostContext(IHaldorHostContext*) override { return E_NOTIMPL; }
+
+    std::vector<std::pair<std::u16string, std::u16string>> noted;  // (key or function, value)
+
+private:
+    std::vector<BYTE> picture_;
+};
+
+// A top-down 3 x 2 picture block, as the engine grabs one.
+std::vector<BYTE> PictureBlock() {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 3;
+    header.biHeight = -2;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::vector<BYTE> block(sizeof header + 3 * 2 * 4, 0x40);
+    std::memcpy(block.data(), &header, sizeof header);
+    return block;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class HaldorctlCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        haldor::automation::ServerOptions options;
+        options.classId = haldor::app::kHaldorClassId;
+        options.typeLibrary = &HaldorTypeLibrary();
+        ASSERT_EQ(AutomationServer::StartWithoutSocket(std::move(options), &server_), S_OK);
+        ASSERT_EQ(haldor::automation::RegisterActiveObject(haldor::app::kHaldorClassId,
+                                                           static_cast<IHaldor*>(studio_.Get())),
+                  S_OK);
+    }
+    void TearDown() override {
+        haldor::automation::RevokeActiveObject(haldor::app::kHaldorClassId);
+        server_.reset();
+    }
+
+    // Runs the command as haldorctl does, with the client on its own thread while this one
+    // serves as the program's UI thread.
+    Outcome Run(std::vector<std::string> words) {
+        const std::vector<std::string_view> views(words.begin(), words.end());
+        const ParsedArguments parsed = ParseArguments(views);
+        EXPECT_TRUE(parsed.ok) << parsed.error;
+        haldor::ipc::AutomationConnection ours;
+        haldor::ipc::AutomationConnection theirs;
+        EXPECT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+        EXPECT_EQ(server_->Serve(std::move(ours)), S_OK);
+        Outcome outcome;
+        const Console console{[&](std::string_view text) { outcome.out += text; },
+                              [&](std::string_view text) { outcome.err += text; },
+                              [] { return true; }};
+        automation_test::RunClient(std::move(theirs), [&](AutomationClient& client) {
+            outcome.status = RunCommand(parsed.command, client, console);
+        });
+        return outcome;
+    }
+
+    std::unique_ptr<AutomationServer> server_;
+    ComPtr<FakeStudio> studio_{new FakeStudio(PictureBlock())};
+};
+
+TEST_F(HaldorctlCommandsTest, PropertiesAndCallsReachTheStudio) {
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"get", "version"}, 0, "1.2.3\n", ""},
+        {{"get", "two words"}, 0, "has two words\n", ""},
+        {{"get", "broken"}, 1, "", "haldorctl: get broken: 0x8000FFFF (unexpected failure)\n"},
+        {{"set", "scene", "2"}, 0, "", ""},
+        {{"call", "startstream", "a", "b"}, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        const Outcome outcome = Run(c.words);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+    using Noted = std::pair<std::u16string, std::u16string>;
+    EXPECT_EQ(studio_->noted, (std::vector<Noted>{{u"scene", u"2"}, {u"startstream", u"a b"}}));
+}
+
+TEST_F(HaldorctlCommandsTest, ListShowsEveryMemberTheStudioAnswers) {
+    const Outcome outcome = Run({"list"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::string expected;
+    for (const TypeLibraryMember& member : HaldorInterfaceType().members) {
+        haldor::automation::RemoteMember remote;
+        remote.interfaceName = HaldorInterfaceType().name;
+        remote.name = member.name;
+        remote.access = member.kind;
+        for (const TypeLibraryParam& param : member.params) {
+            remote.params.push_back({std::u16string(param.name), param.type, param.retval});
+        }
+        expected += MemberLine(remote);
+    }
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_NE(outcome.out.find("IHaldor.Property get(prop: BSTR): BSTR\n"), std::string::npos);
+}
+
+TEST_F(HaldorctlCommandsTest, GrabSavesTheProgramPictureAsPng) {
+    haldor::testing::TemporaryFolder folder;
+    const std::string path = (folder.path() / "program.png").string();
+    const Outcome outcome = Run({"grab", path});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, path + ": 3 x 2\n");
+    std::vector<BYTE> png;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(path), 1 << 20, &png), S_OK);
+    haldor::picture::DecodedPicture decoded;
+    ASSERT_EQ(haldor::picture::DecodePng(png.data(), png.size(), &decoded), S_OK);
+    EXPECT_EQ(decoded.width, 3);
+    EXPECT_EQ(decoded.height, 2);
+
+    // A folder that does not exist: the failure names the command.
+    const std::string nowhere = (folder.path() / "missing" / "p.png").string();
+    const Outcome failed = Run({"grab", nowhere});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "haldorctl: grab " + nowhere + ": 0x80070003 (path not found)\n");
+}
+
+}  // namespace
+}  // namespace haldorctl

@@ -1,0 +1,40 @@
+// What haldorctl prints: failures with their HRESULT, values, the members `list` shows and the
+// lines `events` writes. Every line the program sends through these is one line, whatever its
+// texts hold, so that a script can read the output line by line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/automation_client.h"
+#include "platform/base/hresult.h"
+#include "platform/ipc/automation_frame.h"
+
+namespace haldorctl {
+
+// "0x8000FFFF (unexpected failure)": the code in hex and what it means, "unknown failure" for a
+// code without a description here.
+std::string HresultText(HRESULT hr);
+
+// "haldorctl: get version: 0x8000FFFF (unexpected failure)\n".
+std::string FailureLine(std::string_view what, HRESULT hr);
+
+// A value as get prints it: a text as it is, other values in their word form.
+std::string ValueText(const haldor::ipc::AutomationValue& value);
+
+// A value as one word of an event line: a text without blanks, quotes, backslashes or control
+// characters as it is, any other text (and the empty one) in double quotes with C escapes;
+// numbers in decimal, booleans as true or false, objects as object:N.
+std::string ValueWord(const haldor::ipc::AutomationValue& value);
+
+// "Name arg1 arg2 ...\n".
+std::string EventLine(std::u16string_view name,
+                      const std::vector<haldor::ipc::AutomationValue>& arguments);
+
+// "IHaldor.Property get(prop: BSTR): BSTR\n", "IHaldor.CallFunc method(func: BSTR, args: BSTR)\n":
+// the interface, the member, its access, its in-parameters with their types, and its return
+// value's type when it has one.
+std::string MemberLine(const haldor::automation::RemoteMember& member);
+
+}  // namespace haldorctl

@@ -1,0 +1,121 @@
+#include "app/haldorctl_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace haldorctl {
+namespace {
+
+using namespace haldor::ipc;
+
+TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
+    EXPECT_EQ(FailureLine("get version", E_UNEXPECTED),
+              "haldorctl: get version: 0x8000FFFF (unexpected failure)\n");
+    const struct {
+        HRESULT hr;
+        const char* text;
+    } cases[] = {
+        {E_INVALIDARG, "0x80070057 (invalid argument)"},
+        {MK_E_UNAVAILABLE, "0x800401E3 (no such object is running)"},
+        {RPC_E_DISCONNECTED, "0x80010108 (the program went away)"},
+        {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "0x80070003 (path not found)"},
+        {static_cast<HRESULT>(0x80041234u), "0x80041234 (unknown failure)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HresultText(c.hr), c.text);
+    }
+}
+
+TEST(HaldorctlOutputTest, EachValueIsOneWord) {
+    const auto text = [](std::u16string value) { return AutomationValue(AutomationText(value)); };
+    const struct {
+        AutomationValue value;
+        const char* word;
+    } cases[] = {
+        {text(u"Scene2"), "Scene2"},
+        {text(u"h\u00E9"), "h\xC3\xA9"},
+        {text(u""), "\"\""},
+        {AutomationValue(AutomationText()), "\"\""},
+        {text(u"two words"), "\"two words\""},
+        {text(u"line\nbreak\r\ttab"), "\"line\\nbreak\\r\\ttab\""},
+        {text(u"say \"hi\" \\ bye"), "\"say \\\"hi\\\" \\\\ bye\""},
+        {text(std::u16string(u"a\x01z")), "\"a\\x01z\""},
+        {AutomationValue(std::int32_t{-5}), "-5"},
+        {AutomationValue(std::uint32_t{4000000000u}), "4000000000"},
+        {AutomationValue(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+        {AutomationValue(true), "true"},
+        {AutomationValue(false), "false"},
+        {AutomationValue(1.5), "1.5"},
+        {AutomationValue(AutomationObjectId{7}), "object:7"},
+        {AutomationValue(AutomationTextArray{0, {u"a", u"b c"}}), "[a \"b c\"]"},
+        {AutomationValue(AutomationEmpty{}), "(empty)"},
+        {AutomationValue(AutomationNull{}), "(null)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ValueWord(c.value), c.word);
+    }
+    // get prints a text as it is; other values as their word.
+    EXPECT_EQ(ValueText(text(u"two words")), "two words");
+    EXPECT_EQ(ValueText(AutomationValue(std::int32_t{3})), "3");
+}
+
+TEST(HaldorctlOutputTest, EventLinesNameTheEventAndItsArguments) {
+    EXPECT_EQ(EventLine(u"OnClose", {}), "OnClose\n");
+    std::vector<AutomationValue> arguments;
+    arguments.emplace_back(AutomationText(u"file.mp4"));
+    arguments.emplace_back(std::int32_t{2});
+    arguments.emplace_back(std::uint64_t{90});
+    arguments.emplace_back(AutomationText(u"rec 1"));
+    EXPECT_EQ(EventLine(u"OnNewFile", arguments), "OnNewFile file.mp4 2 90 \"rec 1\"\n");
+}
+
+TEST(HaldorctlOutputTest, MemberLinesShowAccessParametersAndReturnValue) {
+    using haldor::automation::RemoteMember;
+    using haldor::automation::RemoteParam;
+    const struct {
+        RemoteMember member;
+        const char* line;
+    } cases[] = {
+        {{u"IHaldor",
+          {},
+          u"Property",
+          5,
+          DISPATCH_PROPERTYGET,
+          {{u"prop", VT_BSTR, false}, {u"pVal", VT_BSTR, true}}},
+         "IHaldor.Property get(prop: BSTR): BSTR\n"},
+        {{u"IHaldor",
+          {},
+          u"CallFunc",
+          6,
+          DISPATCH_METHOD,
+          {{u"func", VT_BSTR, false}, {u"args", VT_BSTR, false}}},
+         "IHaldor.CallFunc method(func: BSTR, args: BSTR)\n"},
+        {{u"IHaldor",
+          {},
+          u"HostContext",
+          14,
+          DISPATCH_PROPERTYPUT,
+          {{u"value", VT_UNKNOWN, false}}},
+         "IHaldor.HostContext put(value: IUnknown)\n"},
+        {{u"IHaldor",
+          {},
+          u"CallScriptDll",
+          13,
+          DISPATCH_METHOD,
+          {{u"ScriptEx", VT_BOOL, false}, {u"Params", VT_ARRAY | VT_BSTR, false}}},
+         "IHaldor.CallScriptDll method(ScriptEx: BOOL, Params: BSTR[])\n"},
+        {{u"_IHaldorEvents", {}, u"OnClose", 1, DISPATCH_METHOD, {}},
+         "_IHaldorEvents.OnClose method()\n"},
+        // Names come from the program; one with a line break still makes one line.
+        {{u"I\nX", {}, u"M", 1, DISPATCH_METHOD, {}}, "\"I\\nX\".M method()\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MemberLine(c.member), c.line);
+    }
+}
+
+}  // namespace
+}  // namespace haldorctl
