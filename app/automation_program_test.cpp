@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/server_registration.h"
 #include "app/settings.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
+#include "platform/automation/registry_form.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/files/file_read.h"
+#include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
@@ -146,6 +149,25 @@ TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
     EXPECT_EQ(visible.exitCode, 0) << visible.output;
     EXPECT_EQ(visible.output, "0\n");
     EXPECT_EQ(server.Wait(), 0) << log << server.ReadAll();
+}
+
+// With the program registered and none running, the client starts it for automation, and it
+// ends again when the client lets go.
+TEST_F(AutomationProgramTest, AClientStartsTheRegisteredProgramWhenNoneRuns) {
+    const ProgramResult registered =
+        haldor::testing::RunProgram({(folder_.path() / "haldor").string(), "/Regserver"},
+                                    ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_EQ(registered.exitCode, 0) << registered.output;
+
+    const ProgramResult visible = Ctl({"get", "visible"});
+    EXPECT_EQ(visible.exitCode, 0) << visible.output;
+    EXPECT_EQ(visible.output, "0\n");
+    EXPECT_TRUE(haldor::testing::WaitUntil([] {
+        haldor::ipc::AutomationConnection probe;
+        return haldor::ipc::ConnectAutomation(
+                   haldor::automation::RegistryForm(haldor::app::kHaldorClassId), &probe) ==
+               ERROR_FILE_NOT_FOUND;
+    }));
 }
 
 TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {

@@ -23,8 +23,9 @@ struct Console {
 inline constexpr DWORD kEventPollMs = 200;
 
 // The Id of IHaldor's Interface property that hands out the engine object drawing the program
-// picture: the output of view 0.
-inline constexpr std::u16string_view kProgramPictureId = u"workspace_wm:0";
+// picture: view 0's workspace, composed on demand. (The watermark layer "workspace_wm:0" holds
+// the program only while an output draws it, so without one it shows a stale picture.)
+inline constexpr std::u16string_view kProgramPictureId = u"workspace:0";
 
 // Runs a command other than --help. The exit status: 0 on success, 1 after a failure, which
 // went to `err` as a line naming the command and the HRESULT.

@@ -91,8 +91,12 @@ void RegisterServerCommand(const std::u16string& command) {
 
 // The real-clock wait for the started program is the only long one here: it ends when the
 // program serves.
+// The registration names the program as the program writes its own path: its folder, '\', its
+// name.
 TEST(AutomationActivationTest, AClientStartsTheRegisteredProgramAndCallsIt) {
-    RegisterServerCommand(Utf8ToUtf16(HALDOR_AUTOMATION_TEST_SERVER));
+    std::u16string command = Utf8ToUtf16(HALDOR_AUTOMATION_TEST_SERVER);
+    command[command.rfind(u'/')] = u'\\';
+    RegisterServerCommand(command);
     std::unique_ptr<AutomationClient> client;
     ASSERT_EQ(AutomationClient::Connect(kActivatedClass, 20000, &client), S_OK);
     haldor::automation::RemoteObject root = 0;

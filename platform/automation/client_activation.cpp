@@ -1,5 +1,6 @@
 #include "platform/automation/client_activation.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include "platform/automation/registry_form.h"
 #include "platform/clock/timed_wait.h"
+#include "platform/files/native_path.h"
 #include "platform/registry/registry.h"
 #include "platform/text/convert.h"
 
@@ -54,15 +56,29 @@ HRESULT ReadServerPath(REFCLSID clsid, std::u16string* path) {
     return S_OK;
 }
 
-// The started program in its own session, so it outlives the client's terminal.
+// The started program in its own session, so it outlives the client's terminal. The registered
+// path is the program's own model path ("/opt/haldor\haldor"), so it is read as the files read
+// model paths.
 bool StartServer(const std::u16string& path, pid_t* pid) {
-    std::string file = Utf16ToUtf8(path);
+    std::string file;
+    if (FAILED(files::FileSystemPath(path, &file))) {
+        return false;
+    }
     std::string embedding = "-Embedding";
     char* arguments[] = {file.data(), embedding.data(), nullptr};
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const int error = posix_spawn(pid, file.c_str(), nullptr, &attributes, arguments, environ);
+    // The server is no part of the client's output: it writes its log where its own settings
+    // say, and its standard streams go nowhere.
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    for (int stream = 0; stream <= 2; ++stream) {
+        posix_spawn_file_actions_addopen(&streams, stream, "/dev/null",
+                                         stream == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+    const int error = posix_spawn(pid, file.c_str(), &streams, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&streams);
     posix_spawnattr_destroy(&attributes);
     return error == 0;
 }
