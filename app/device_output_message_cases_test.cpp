@@ -314,6 +314,31 @@ TEST_F(DeviceOutputMessageCasesTest, AWriterRestartTellsTheClientsOfTheNewFile) 
     }
 }
 
+// The studio on screen has no object that built it; the clients that drive it through the object
+// attached to it hear the events the dialog fires at once as well.
+TEST_F(DeviceOutputMessageCasesTest, TheClientsOfTheStudioOnScreenHearARestartToo) {
+    const ComPtr<CHaldorProxy> attached(new CHaldorProxy());
+    const ComPtr<haldor::testing::RecordingEventSink> clientSink(
+        new haldor::testing::RecordingEventSink());
+    DWORD cookie = 0;
+    ASSERT_EQ(attached->Advise(static_cast<IDispatch*>(clientSink.Get()), &cookie), S_OK);
+    attached->AttachToDialog(dialog);
+    ASSERT_EQ(dialog.m_automationProxy, nullptr);
+    OutputEntry& output = AddOutput(u"rec1");
+    output.graphEventId = 4;
+    output.fileName = u"c:\\rec\\a.mp4";
+    output.writerGraph = NewMediaGraph();
+    Inject(output.writerGraph.Get(), 3, Result(0x80072775));
+
+    Send(msg::kOutputGraphEvent, 0, 4);
+
+    const std::vector<RecordedCall> calls = clientSink->Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].id, kDispidOnEvent);
+    EXPECT_EQ(calls[1].id, kDispidOnNewFile);
+    attached->DetachFromDialog();
+}
+
 // The capture graph's events: the four that end the capture stop the entry in state 0 with their
 // status text; a stop request stops it in state 3; the others restart the graphs in place.
 TEST_F(DeviceOutputMessageCasesTest, CaptureEventsEndStopOrRestartTheSharedDevice) {

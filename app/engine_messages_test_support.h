@@ -156,6 +156,7 @@ protected:
     }
     void TearDown() override {
         dialog.m_appEventQueue.SetPageHost(nullptr);
+        dialog.m_appEventQueue.RegisterAutomationObject(nullptr);
         dialog.m_automationProxy = nullptr;
         dialog.m_outputs.clear();
         dialog.m_virtualCameraOutputs.clear();
@@ -166,13 +167,15 @@ protected:
     }
 
 public:
-    // The automation object's events reach `sink` from now on.
+    // The automation object's events reach `sink` from now on; the object holds the dialog as
+    // the object that built it would.
     void AdviseAutomation() {
         proxy = ComPtr<CHaldorProxy>(new CHaldorProxy());
         sink = ComPtr<RecordingEventSink>(new RecordingEventSink());
         DWORD cookie = 0;
         ASSERT_EQ(proxy->Advise(static_cast<IDispatch*>(sink.Get()), &cookie), S_OK);
         dialog.m_automationProxy = proxy.Get();
+        dialog.m_appEventQueue.RegisterAutomationObject(proxy.Get());
     }
 
     static void Inject(IJXMediaGraph* graph, LONG code, LONG_PTR param1 = 0, LONG_PTR param2 = 0) {

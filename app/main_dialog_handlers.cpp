@@ -28,8 +28,8 @@ ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 void CHaldorDlg::FireCloseToAutomationClients() {
-    if (m_automationProxy != nullptr) {
-        m_automationProxy->Fire_OnClose();
+    if (CHaldorProxy* clients = m_appEventQueue.RegisteredAutomationObject()) {
+        clients->Fire_OnClose();
     }
 }
 

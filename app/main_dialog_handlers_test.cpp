@@ -163,12 +163,14 @@ TEST_F(DialogHandlersTest, CloseEndsTheProgramUnlessAnAutomationClientHoldsTheDi
     DWORD cookie = 0;
     ASSERT_EQ(proxy->Advise(sink.Get(), &cookie), S_OK);
     held.m_automationProxy = proxy.Get();
+    held.m_appEventQueue.RegisterAutomationObject(proxy.Get());
     held.ShowWindow(SW_SHOW);
     SendMessageW(held.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(TakeQuit(exitCode));
     EXPECT_FALSE(IsWindowVisible(held.m_hWnd));
     ASSERT_EQ(sink->Calls().size(), 1u);
     EXPECT_EQ(sink->Calls()[0].id, kDispidOnClose);
+    held.m_appEventQueue.RegisterAutomationObject(nullptr);
     held.m_automationProxy = nullptr;
 }
 

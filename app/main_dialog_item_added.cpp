@@ -48,7 +48,7 @@ void CHaldorDlg::OnItemAddedMessage(WPARAM itemId) {
             channel.GetString());
         CallFlashFunction(*item->source, call);
     }
-    if (m_automationProxy != nullptr) {
-        AskClientsToConfigure(*m_automationProxy, *item, channel);
+    if (CHaldorProxy* clients = m_appEventQueue.RegisteredAutomationObject()) {
+        AskClientsToConfigure(*clients, *item, channel);
     }
 }

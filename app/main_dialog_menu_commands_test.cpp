@@ -272,12 +272,14 @@ TEST_F(MenuCommandsTest, ExitEndsTheProgramOrHidesTheDialogForTheAutomationClien
     DWORD cookie = 0;
     ASSERT_EQ(proxy->Advise(sink.Get(), &cookie), S_OK);
     held.m_automationProxy = proxy.Get();
+    held.m_appEventQueue.RegisterAutomationObject(proxy.Get());
     held.ShowWindow(SW_SHOW);
     Command(held, cmd::kExit);
     EXPECT_FALSE(IsWindowVisible(held.m_hWnd));
     EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     ASSERT_EQ(sink->Calls().size(), 1u);
     EXPECT_EQ(sink->Calls()[0].id, kDispidOnClose);
+    held.m_appEventQueue.RegisterAutomationObject(nullptr);
     held.m_automationProxy = nullptr;
 }
 

@@ -215,14 +215,15 @@ void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     // The clients hear of the restart at once, before the file it starts, not in turn with the
     // queued notifications.
     const FiredText channelText(channel);
-    if (m_automationProxy != nullptr) {
+    CHaldorProxy* const clients = m_appEventQueue.RegisteredAutomationObject();
+    if (clients != nullptr) {
         const FiredText restartText(u"streaming:restart");
-        m_automationProxy->Fire_OnEvent(restartText.Get(), channelText.Get(), nullptr);
+        clients->Fire_OnEvent(restartText.Get(), channelText.Get(), nullptr);
     }
     StopGraph(*writer);
-    if (!fileName.IsEmpty() && m_automationProxy != nullptr) {
+    if (!fileName.IsEmpty() && clients != nullptr) {
         const FiredText fileText(fileName);
-        m_automationProxy->Fire_OnNewFile(
+        clients->Fire_OnNewFile(
             fileText.Get(), seen.newFile ? kNewFileAfterFormatChange : kNewFileAfterRestart, 0,
             channelText.Get());
     }

@@ -74,6 +74,11 @@ void AppEventQueue::RegisterAutomationObject(CHaldorProxy* proxy) {
     m_automationObject = proxy;
 }
 
+CHaldorProxy* AppEventQueue::RegisteredAutomationObject() {
+    CAutoLock lock(&m_lock);
+    return m_automationObject;
+}
+
 bool AppEventQueue::IsPageAttached() {
     CAutoLock lock(&m_pageLock);
     return m_owner != nullptr && m_pageHost != nullptr && m_pageHost->IsPageReady(CString());

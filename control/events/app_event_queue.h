@@ -101,6 +101,11 @@ public:
     // The automation object whose clients get the events; null unregisters. Entries are queued
     // only while one is registered; see the ownership notes above.
     void RegisterAutomationObject(CHaldorProxy* proxy);
+    // The registered automation object, null for none: the target of the events the dialog fires
+    // at once rather than through the queue. For a dialog an automation object built it is that
+    // object; for the main dialog, the object attached to it for the clients of the studio on
+    // screen. UI thread.
+    CHaldorProxy* RegisteredAutomationObject();
 
     // The posting operations: the page call first (texts escaped for single-quoted script
     // strings, a null text as the empty text), then the entry for the automation clients. All
