@@ -47,11 +47,10 @@ public:
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                    UINT*) override {
@@ -90,21 +89,18 @@ public:
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         return TableGetIDsOfNames(HaldorInterfaceType(), names, count, ids);
     }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                    EXCEPINFO*, UINT* argumentError) override {
         const TypeLibraryMember* member = nullptr;
-        HRESULT hr = FindMember(HaldorInterfaceType(), id, flags, &member);
-        if (SUCCEEDED(hr)) {
-            hr = CheckArguments(*member, parameters, argumentError);
-        }
+        HRESULT hr =
+            FindCheckedMember(HaldorInterfaceType(), id, flags, parameters, argumentError, &member);
         if (FAILED(hr)) {
             return hr;
         }

@@ -8,6 +8,7 @@
 #include "control/automation/script_context_test_support.h"
 #include "control/automation/text_array_arguments.h"
 #include "platform/automation/passed_descriptor.h"
+#include "platform/com/type_library.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -40,7 +41,9 @@ struct ArrivedCall {
 class FakeRemoteObject : public ComObject<IDispatch> {
 public:
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
+    }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                    EXCEPINFO*, UINT*) override {

@@ -47,18 +47,11 @@ HRESULT CHaldorProxy::NonDelegatingQueryInterface(REFIID riid, void** out) {
 }
 
 HRESULT CHaldorProxy::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) {
-        return E_POINTER;
-    }
-    *count = 0;
-    return S_OK;
+    return TableTypeInfoCount(count);
 }
 
 HRESULT CHaldorProxy::GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) {
-    if (typeInfo != nullptr) {
-        *typeInfo = nullptr;
-    }
-    return DISP_E_BADINDEX;
+    return TableTypeInfo(typeInfo);
 }
 
 HRESULT CHaldorProxy::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -68,10 +61,8 @@ HRESULT CHaldorProxy::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, D
 HRESULT CHaldorProxy::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
                              VARIANT* result, EXCEPINFO*, UINT* argumentError) {
     const TypeLibraryMember* member = nullptr;
-    HRESULT hr = FindMember(HaldorInterfaceType(), id, flags, &member);
-    if (SUCCEEDED(hr)) {
-        hr = CheckArguments(*member, parameters, argumentError);
-    }
+    HRESULT hr =
+        FindCheckedMember(HaldorInterfaceType(), id, flags, parameters, argumentError, &member);
     if (FAILED(hr)) {
         return hr;
     }

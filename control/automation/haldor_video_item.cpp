@@ -94,15 +94,11 @@ ComPtr<IUnknown> CHaldorVideoItem::FindSourceObject(REFIID riid) {
 }
 
 HRESULT CHaldorVideoItem::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) {
-        return E_POINTER;
-    }
-    *count = 0;
-    return S_OK;
+    return TableTypeInfoCount(count);
 }
 
-HRESULT CHaldorVideoItem::GetTypeInfo(UINT, LCID, ITypeInfo**) {
-    return E_NOTIMPL;
+HRESULT CHaldorVideoItem::GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) {
+    return TableTypeInfo(typeInfo);
 }
 
 HRESULT CHaldorVideoItem::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -112,10 +108,8 @@ HRESULT CHaldorVideoItem::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCI
 HRESULT CHaldorVideoItem::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
                                  VARIANT* result, EXCEPINFO*, UINT* argumentError) {
     const TypeLibraryMember* member = nullptr;
-    HRESULT hr = FindMember(HaldorVideoItemType(), id, flags, &member);
-    if (SUCCEEDED(hr)) {
-        hr = CheckArguments(*member, parameters, argumentError);
-    }
+    HRESULT hr =
+        FindCheckedMember(HaldorVideoItemType(), id, flags, parameters, argumentError, &member);
     if (FAILED(hr)) {
         return hr;
     }

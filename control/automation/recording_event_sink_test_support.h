@@ -9,6 +9,7 @@
 
 #include "platform/com/com_object.h"
 #include "platform/com/dispatch.h"
+#include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 
 namespace haldor::testing {
@@ -55,11 +56,10 @@ public:
         return m_calls.size();
     }
 
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID reserved, LCID locale, WORD flags, DISPPARAMS* parameters,
                    VARIANT* result, EXCEPINFO*, UINT*) override {

@@ -120,24 +120,18 @@ public:
     }
 
     // ---- IDispatch, for clients in other processes ----
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) {
-            return E_POINTER;
-        }
-        *count = 0;  // the transport serves the type library's tables instead
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         return TableGetIDsOfNames(HaldorScriptDllContextType(), names, count, ids);
     }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                    EXCEPINFO*, UINT* argumentError) override {
         const TypeLibraryMember* member = nullptr;
-        HRESULT hr = FindMember(HaldorScriptDllContextType(), id, flags, &member);
-        if (SUCCEEDED(hr)) {
-            hr = CheckArguments(*member, parameters, argumentError);
-        }
+        HRESULT hr = FindCheckedMember(HaldorScriptDllContextType(), id, flags, parameters,
+                                       argumentError, &member);
         if (FAILED(hr)) {
             return hr;
         }

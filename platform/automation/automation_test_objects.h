@@ -184,21 +184,18 @@ public:
         return S_OK;
     }
 
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
         return TableGetIDsOfNames(kInterfaces[0], names, count, ids);
     }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
                    EXCEPINFO*, UINT* argumentError) override {
         const TypeLibraryMember* member = nullptr;
-        HRESULT hr = FindMember(kInterfaces[0], id, flags, &member);
-        if (SUCCEEDED(hr)) {
-            hr = CheckArguments(*member, parameters, argumentError);
-        }
+        HRESULT hr =
+            FindCheckedMember(kInterfaces[0], id, flags, parameters, argumentError, &member);
         if (FAILED(hr)) {
             return hr;
         }

@@ -11,6 +11,7 @@
 #include "platform/automation/registry_form.h"
 #include "platform/automation/server_session.h"
 #include "platform/com/com_object.h"
+#include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 
 namespace haldor::automation {
@@ -57,14 +58,10 @@ public:
         return S_OK;
     }
 
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) {
-            return E_POINTER;
-        }
-        *count = 0;
-        return S_OK;
+    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
+        return TableTypeInfo(typeInfo);
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
 
     HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* parameters,

@@ -102,6 +102,31 @@ HRESULT CheckArguments(const TypeLibraryMember& member, const DISPPARAMS* parame
     return S_OK;
 }
 
+HRESULT FindCheckedMember(const TypeLibraryInterface& type, DISPID id, WORD flags,
+                          const DISPPARAMS* parameters, UINT* argumentError,
+                          const TypeLibraryMember** member) {
+    HRESULT hr = FindMember(type, id, flags, member);
+    if (SUCCEEDED(hr)) {
+        hr = CheckArguments(**member, parameters, argumentError);
+    }
+    return hr;
+}
+
+HRESULT TableTypeInfoCount(UINT* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT TableTypeInfo(ITypeInfo** typeInfo) {
+    if (typeInfo != nullptr) {
+        *typeInfo = nullptr;
+    }
+    return DISP_E_BADINDEX;
+}
+
 const VARIANT& Argument(const DISPPARAMS* parameters, UINT index) {
     return parameters->rgvarg[parameters->cArgs - 1 - index];
 }

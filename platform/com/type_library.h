@@ -8,8 +8,8 @@
 //   HRESULT Object::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
 //                          VARIANT* result, EXCEPINFO*, UINT* argumentError) {
 //       const TypeLibraryMember* member = nullptr;
-//       HRESULT hr = FindMember(kObjectInterface, id, flags, &member);
-//       if (SUCCEEDED(hr)) hr = CheckArguments(*member, parameters, argumentError);
+//       HRESULT hr = FindCheckedMember(kObjectInterface, id, flags, parameters, argumentError,
+//                                      &member);
 //       if (FAILED(hr)) return hr;
 //       ... call the member with Argument(parameters, 0), Argument(parameters, 1), ...
 //   }
@@ -98,6 +98,17 @@ HRESULT FindMember(const TypeLibraryInterface& type, DISPID id, WORD flags,
 // member that takes arguments.
 HRESULT CheckArguments(const TypeLibraryMember& member, const DISPPARAMS* parameters,
                        UINT* argumentError);
+
+// FindMember, then CheckArguments: the member a call names, with its arguments checked.
+HRESULT FindCheckedMember(const TypeLibraryInterface& type, DISPID id, WORD flags,
+                          const DISPPARAMS* parameters, UINT* argumentError,
+                          const TypeLibraryMember** member);
+
+// IDispatch's type-information calls for an object described by a table: it offers no type
+// information objects (the automation transport serves the tables themselves). 0 and S_OK
+// (E_POINTER for a null count); DISP_E_BADINDEX with *typeInfo null.
+HRESULT TableTypeInfoCount(UINT* count);
+HRESULT TableTypeInfo(ITypeInfo** typeInfo);
 
 // In-argument `index` of a checked call, in declaration order (rgvarg holds them last first).
 const VARIANT& Argument(const DISPPARAMS* parameters, UINT index);

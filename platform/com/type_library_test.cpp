@@ -120,3 +120,35 @@ TEST(TypeLibraryTest, ArgumentsAreReadInDeclarationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypeLibraryTest, ACheckedMemberIsFoundAndItsArgumentsChecked) {
+    const TypeLibraryMember* member = nullptr;
+    Call good({Of(VT_I4), Of(VT_ARRAY | VT_BSTR)});
+    ASSERT_EQ(
+        FindCheckedMember(kInterfaces[0], 6, DISPATCH_METHOD, &good.parameters, nullptr, &member),
+        S_OK);
+    EXPECT_EQ(member->id, 6);
+    Call wrong({Of(VT_I4), Of(VT_BSTR)});
+    UINT argumentError = 99;
+    EXPECT_EQ(FindCheckedMember(kInterfaces[0], 6, DISPATCH_METHOD, &wrong.parameters,
+                                &argumentError, &member),
+              E_INVALIDARG);
+    EXPECT_EQ(argumentError, 0u);
+    EXPECT_EQ(
+        FindCheckedMember(kInterfaces[0], 9, DISPATCH_METHOD, &good.parameters, nullptr, &member),
+        DISP_E_MEMBERNOTFOUND);
+}
+
+TEST(TypeLibraryTest, TableObjectsOfferNoTypeInformationObjects) {
+    UINT count = 7;
+    EXPECT_EQ(TableTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(TableTypeInfoCount(nullptr), E_POINTER);
+    ITypeInfo* typeInfo = reinterpret_cast<ITypeInfo*>(0x1);
+    EXPECT_EQ(TableTypeInfo(&typeInfo), DISP_E_BADINDEX);
+    EXPECT_EQ(typeInfo, nullptr);
+}
+
+}  // namespace
