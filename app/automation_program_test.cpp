@@ -45,20 +45,6 @@ protected:
 
     std::filesystem::path Runtime() const { return folder_.path() / "run"; }
 
-    // Reads the program's log until a line holds `text`.
-    static bool ReadUntil(ChildProcess& child, const std::string& text, std::string& log) {
-        for (;;) {
-            const std::string line = child.ReadLine();
-            if (line.empty()) {
-                return false;
-            }
-            log += line + "\n";
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-
     static ProgramResult Ctl(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
         return haldor::testing::RunProgram(arguments,
@@ -77,7 +63,7 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
                         ChildProcessOptions{.mergeStandardError = true});
     ASSERT_TRUE(studio.started()) << studio.why();
     std::string log;
-    ASSERT_TRUE(ReadUntil(studio, "start-up: running", log)) << log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
 
     // The members the program describes.
     const ProgramResult list = Ctl({"list"});
@@ -141,7 +127,7 @@ TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
                         ChildProcessOptions{.mergeStandardError = true});
     ASSERT_TRUE(server.started()) << server.why();
     std::string log;
-    ASSERT_TRUE(ReadUntil(server, "start-up: started for automation clients", log)) << log;
+    ASSERT_TRUE(server.ReadUntil("start-up: started for automation clients", log)) << log;
 
     // No studio is on screen: the client makes an automation object of its own, which builds
     // nothing for a read of "visible", and lets it go as it ends.

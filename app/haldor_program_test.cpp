@@ -39,21 +39,6 @@ protected:
             arguments, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
     }
 
-    // Reads the log until a line holds `text`; everything read goes to `log`. Every log line
-    // carries its time, so an empty line means the output ended (or the time limit passed).
-    static bool ReadUntil(ChildProcess& child, const std::string& text, std::string& log) {
-        for (;;) {
-            const std::string line = child.ReadLine();
-            if (line.empty()) {
-                return false;
-            }
-            log += line + "\n";
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-
     haldor::testing::Watchdog watchdog_;
     haldor::testing::TemporaryFolder folder_;
     haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
@@ -65,7 +50,7 @@ TEST_F(HaldorProgramTest, PlainModeRunsUntilTerminatedAndEndsWithStatusZero) {
     auto child = Launch({"-no-htmlindex"});
     ASSERT_TRUE(child->started()) << child->why();
     std::string log;
-    ASSERT_TRUE(ReadUntil(*child, "start-up: running", log)) << log;
+    ASSERT_TRUE(child->ReadUntil("start-up: running", log)) << log;
     EXPECT_NE(log.find("start-up: main dialog built"), std::string::npos) << log;
     child->Terminate();
     EXPECT_EQ(child->Wait(), 0) << log << child->ReadAll();
@@ -77,7 +62,7 @@ TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
     auto first = Launch({"-htmlpanel"});
     ASSERT_TRUE(first->started()) << first->why();
     std::string log;
-    if (!ReadUntil(*first, "start-up: running", log)) {
+    if (!first->ReadUntil("start-up: running", log)) {
         if (log.find("host context cannot be made (0x80004001)") != std::string::npos) {
             first->Wait();
             GTEST_SKIP() << "the shell page's host context is not built yet";
@@ -88,7 +73,7 @@ TEST_F(HaldorProgramTest, ShellRunsItsPageAndRefusesASecondInstance) {
     // composes.
     EXPECT_NE(log.find("OnInitDone();"), std::string::npos) << log;
     if (log.find("render: the first frame is composed") == std::string::npos) {
-        EXPECT_TRUE(ReadUntil(*first, "render: the first frame is composed", log)) << log;
+        EXPECT_TRUE(first->ReadUntil("render: the first frame is composed", log)) << log;
     }
 
     const auto second = haldor::testing::RunProgram(

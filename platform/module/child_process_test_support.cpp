@@ -121,6 +121,19 @@ std::string ChildProcess::ReadLine(std::chrono::milliseconds limit) {
     return line;
 }
 
+bool ChildProcess::ReadUntil(std::string_view text, std::string& log) {
+    for (;;) {
+        const std::string line = ReadLine();
+        if (line.empty()) {
+            return false;
+        }
+        log += line + "\n";
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+}
+
 std::string ChildProcess::ReadAll(std::chrono::milliseconds limit) {
     const Clock::time_point deadline = Clock::now() + limit;
     while (ReadMore(deadline)) {

@@ -45,6 +45,9 @@ public:
     std::string ReadLine(std::chrono::milliseconds limit = kRealTimeLimit);
     // Everything the child prints until it closes its output (or the limit passes).
     std::string ReadAll(std::chrono::milliseconds limit = kRealTimeLimit);
+    // Reads lines until one holds `text`; every line read is added to `log`. False when the
+    // output ends first (or a line does not come in time).
+    bool ReadUntil(std::string_view text, std::string& log);
 
     // To the child's standard input (withInput only); false when it could not all be written.
     bool Write(std::string_view bytes);
