@@ -45,7 +45,8 @@ void RefreshSource(CVideoSource& source);
 // "prop:visible" (get and set: "1" or "0"), "prop:id" (get: the braced id), "remove" (set: the
 // item leaves every scene of its owner's presentation) and "refresh" (set: the item's source
 // reloads). E_UNEXPECTED without an item; E_INVALIDARG for the other access of these names;
-// HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for a name nobody knows.
+// HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for a name nobody knows. `level` is for the dispatchers'
+// per-name levels; the names known today are not checked against it yet.
 HRESULT AccessItemProperty(CVideoItem* item, const WCHAR* name, CString& value, bool get,
                            UINT level);
 // The names whose write re-creates or re-reads the item's source: "refresh" and a fixed set of
