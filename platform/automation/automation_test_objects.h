@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -160,7 +161,10 @@ public:
     }
 
     TestObject() : point_(new TestConnectionPoint) { ++Live(); }
-    ~TestObject() override { --Live(); }
+    ~TestObject() override {
+        *alive_ = false;
+        --Live();
+    }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
         if (riid == IID_IDispatch && out != nullptr) {
@@ -173,6 +177,14 @@ public:
     }
 
     TestConnectionPoint& events() { return *point_.Get(); }
+    // Fires kAsk as the program's own code does (a dialog its automation object owns), with
+    // no reference to itself; answers whether the object outlived the firing, as the code after
+    // a firing needs it to.
+    bool FireAskAndSurvive() {
+        const std::shared_ptr<const bool> alive = alive_;
+        events().Fire(kAsk, {});
+        return *alive;
+    }
     ComPtr<IUnknown>& Kept() { return kept_; }
     int Waitable() const { return waitable_.get(); }
 
@@ -285,6 +297,7 @@ private:
     ComPtr<TestConnectionPoint> point_;
     ComPtr<IUnknown> kept_;
     haldor::kernel::UniqueFd waitable_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline haldor::automation::ServerOptions TestOptions() {

@@ -223,7 +223,11 @@ HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply)
         }
         awaited_[callId];
     }
+    ++clientCallDepth_;
     const HRESULT hr = Queue(std::move(frame)) ? AwaitReply(callId, reply) : RPC_E_DISCONNECTED;
+    if (--clientCallDepth_ == 0 && !deferredReleases_.empty()) {
+        notices_.callsWaiting();  // the server releases them once this caller has returned
+    }
     std::lock_guard lock(lock_);
     awaited_.erase(callId);
     return hr;
@@ -262,6 +266,13 @@ void ServerSession::ReleaseClientObject(std::uint32_t id) {
     Queue(AutomationFrame{static_cast<std::uint16_t>(Operation::kRelease), 0, id, {}});
 }
 
+void ServerSession::ReleaseDeferred() {
+    if (clientCallDepth_ == 0) {
+        std::vector<ComPtr<IUnknown>> released = std::move(deferredReleases_);
+        deferredReleases_.clear();
+    }
+}
+
 void ServerSession::Close() {
     closed_ = true;
     End();
@@ -279,6 +290,9 @@ void ServerSession::Close() {
     objects_.clear();
     ids_.clear();
     objects.clear();
+    std::vector<ComPtr<IUnknown>> deferred = std::move(deferredReleases_);
+    deferredReleases_.clear();
+    deferred.clear();
     std::lock_guard lock(lock_);
     calls_.clear();
     outgoing_.clear();
@@ -356,6 +370,9 @@ void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
         ComPtr<IUnknown> released = std::move(found->second.object);
         ids_.erase(released.Get());
         objects_.erase(found);
+        if (clientCallDepth_ > 0) {
+            deferredReleases_.push_back(std::move(released));
+        }
     }
 }
 

@@ -71,6 +71,9 @@ public:
     HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
     // Gives back one reference the program held to a client object.
     void ReleaseClientObject(std::uint32_t id);
+    // Releases the objects whose last reference the client gave back while a call to it waited;
+    // does nothing while one still waits.
+    void ReleaseDeferred();
     // After End: withdraws the client's sinks and releases every object it held; joins the
     // writer.
     void Close();
@@ -144,6 +147,11 @@ private:
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;
     GivenObjects* givenObjects_ = nullptr;  // those of the call running now, innermost
+    // Calls to the client waiting on this thread, innermost last. While one waits, the code that
+    // made it (an event firing, perhaps of the very object a client lets go) is still running, so
+    // objects whose last reference goes meanwhile wait in deferredReleases_ until none does.
+    int clientCallDepth_ = 0;
+    std::vector<ComPtr<IUnknown>> deferredReleases_;
     // Set by Close. A call still running then (the program ran a nested message loop that
     // closed the connection) must not leave anything behind in the tables.
     bool closed_ = false;
