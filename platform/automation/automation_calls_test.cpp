@@ -7,11 +7,14 @@
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/registry_form.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/com_testing.h"
 
 namespace automation_test {
 namespace {
 
+using haldor::ManualClock;
 using haldor::automation::AutomationClient;
 using haldor::automation::AutomationServer;
 using haldor::automation::kClientObjectBit;
@@ -302,6 +305,86 @@ AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
     haldor::ipc::AutomationFrameError refused{};
     EXPECT_EQ(end.Receive(&frame, &refused), ERROR_SUCCESS);
     return frame;
+}
+
+// A client that answers each call of the program with a call that makes the program call it
+// again (and, so that a program without a bound comes back too, stops after kNestingClientCalls):
+// the program serves such calls only so deep, and the waits that run out unwind it.
+TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    constexpr int kNestingClientCalls = 40;
+    constexpr int kServedDepth = 16;  // calls to the client in whose wait the program serves it
+    constexpr auto kInvoke = static_cast<std::uint16_t>(Operation::kInvoke);
+    constexpr auto kReply = static_cast<std::uint16_t>(Operation::kReply);
+    constexpr std::uint32_t kCallback = kClientObjectBit | 1;
+    constexpr std::uint32_t kFirstCall = 2;
+    TestObject::DeepestCallbackNesting() = 0;
+    AutomationConnection end = Connect();
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const std::uint32_t root =
+        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const auto runCallback = [root](std::uint32_t callId) {
+        return AutomationFrame{kInvoke, callId, root,
+                               Args(AutomationText(RegistryForm(kObjectIid)),
+                                    std::int32_t{kRunCallback}, std::uint32_t{DISPATCH_METHOD},
+                                    AutomationObjectId{kCallback}, AutomationText(u"again"))};
+    };
+    const auto answer = [](std::uint32_t callId) {
+        return AutomationFrame{kReply, callId, kCallback,
+                               Args(std::int32_t{S_OK}, AutomationText(u"done"))};
+    };
+
+    std::atomic<int> nestedCalls{0};
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        std::map<std::uint32_t, std::uint32_t> madeDuring;  // our call id -> the program's call
+        std::uint32_t lastCallId = kFirstCall;
+        int programCalls = 0;
+        EXPECT_EQ(end.Send(runCallback(kFirstCall)), ERROR_SUCCESS);
+        AutomationFrame frame;
+        haldor::ipc::AutomationFrameError refused{};
+        while (end.Receive(&frame, &refused) == ERROR_SUCCESS &&
+               !(frame.operation == kReply && frame.callId == kFirstCall)) {
+            if (frame.operation == kInvoke && ++programCalls < kNestingClientCalls) {
+                madeDuring[++lastCallId] = frame.callId;
+                end.Send(runCallback(lastCallId));
+                ++nestedCalls;
+            } else if (frame.operation == kInvoke) {
+                end.Send(answer(frame.callId));
+            } else if (frame.operation == kReply) {
+                end.Send(answer(madeDuring[frame.callId]));
+            }
+        }
+        done = true;
+    });
+    // Once the program stops serving the nested calls, only the clock ends its waits.
+    std::thread clockHand([&] {
+        haldor::testing::WaitUntil([&] {
+            return done || (nestedCalls == kServedDepth + 1 &&
+                            ManualClock::TimedWaitCount() == kServedDepth + 1);
+        });
+        haldor::testing::StepTheClockUntil([&] { return done.load(); },
+                                           TestOptions().callTimeoutMs);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    clockHand.join();
+    client.join();
+    EXPECT_EQ(TestObject::DeepestCallbackNesting(), kServedDepth + 1);
+
+    ASSERT_EQ(end.Send(AutomationFrame{
+                  kInvoke, 9, root,
+                  Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kAdd},
+                       std::uint32_t{DISPATCH_METHOD}, std::int32_t{1}, std::int32_t{2})}),
+              ERROR_SUCCESS);
+    AutomationFrame sum = ReceiveWhileServing(end);
+    while (sum.operation != kReply || sum.callId != 9) {
+        sum = ReceiveWhileServing(end);  // late answers and releases of the nested calls
+    }
+    ASSERT_EQ(sum.arguments.size(), 2u);
+    EXPECT_EQ(std::get<std::int32_t>(sum.arguments[1]), 3) << "the program still serves";
 }
 
 // Sending a client object's id gives the program a reference, whether or not the call runs.

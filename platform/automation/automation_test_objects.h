@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -159,6 +160,11 @@ public:
         static std::atomic<int> calls{0};
         return calls;
     }
+    // The most RunCallback calls that were running at once on the UI thread.
+    static int& DeepestCallbackNesting() {
+        static int deepest = 0;
+        return deepest;
+    }
 
     TestObject() : point_(new TestConnectionPoint) { ++Live(); }
     ~TestObject() override {
@@ -279,8 +285,12 @@ private:
         argument.vt = VT_BSTR;
         argument.bstrVal = text;  // lent for the call
         DISPPARAMS parameters{&argument, nullptr, 1, 0};
-        return dispatch->Invoke(kRun, kCallbackIid, 0, DISPATCH_METHOD, &parameters, result,
-                                nullptr, nullptr);
+        static int running = 0;
+        DeepestCallbackNesting() = std::max(DeepestCallbackNesting(), ++running);
+        const HRESULT hr = dispatch->Invoke(kRun, kCallbackIid, 0, DISPATCH_METHOD, &parameters,
+                                            result, nullptr, nullptr);
+        --running;
+        return hr;
     }
     static HRESULT Signal(IUnknown* waitable) {
         ComPtr<IPassedDescriptor> passed;

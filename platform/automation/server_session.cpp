@@ -16,6 +16,15 @@ namespace haldor::automation {
 
 using ipc::AutomationFrame;
 
+namespace {
+
+// Calls to the client nested deeper than this only wait for their answer: a client that answers
+// every call with one that makes the program call it again would otherwise grow the UI thread's
+// stack without end.
+constexpr int kMaxServingDepth = 16;
+
+}  // namespace
+
 ServerSession::ServerSession(ipc::AutomationConnection connection,
                              std::shared_ptr<const ServerOptions> options, Notices notices)
     : connection_(std::move(connection)),
@@ -248,7 +257,7 @@ HRESULT ServerSession::AwaitReply(std::uint32_t callId, AutomationFrame* reply) 
             }
         }
         // The client may call us before it answers (calls nest); serve it meanwhile.
-        if (RunNextCall()) {
+        if (clientCallDepth_ <= kMaxServingDepth && RunNextCall()) {
             continue;
         }
         if (timer.Expired()) {

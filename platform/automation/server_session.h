@@ -66,8 +66,8 @@ public:
     // Runs the oldest waiting call and answers it; false when none waits.
     bool RunNextCall();
     // Calls an object of the client and waits for the answer at most callTimeoutMs, running the
-    // calls this client makes meanwhile. RPC_E_DISCONNECTED when the connection ends first,
-    // RPC_E_TIMEOUT when the time runs out.
+    // calls this client makes meanwhile (except 16 such calls down, where it only waits).
+    // RPC_E_DISCONNECTED when the connection ends first, RPC_E_TIMEOUT when the time runs out.
     HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
     // Gives back one reference the program held to a client object.
     void ReleaseClientObject(std::uint32_t id);
