@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <variant>
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/remote_object.h"
@@ -22,6 +24,26 @@ namespace {
 // every call with one that makes the program call it again would otherwise grow the UI thread's
 // stack without end.
 constexpr int kMaxServingDepth = 16;
+
+// What a frame waiting to be sent costs, roughly: its texts and arrays, which may be large, and a
+// fixed part for everything else.
+std::size_t EstimatedBytes(const AutomationFrame& frame) {
+    const auto textBytes = [](const ipc::AutomationText& text) {
+        return sizeof text + (text ? text->size() * sizeof(char16_t) : 0);
+    };
+    std::size_t bytes = sizeof frame;
+    for (const ipc::AutomationValue& value : frame.arguments) {
+        bytes += sizeof value;
+        if (const auto* text = std::get_if<ipc::AutomationText>(&value)) {
+            bytes += textBytes(*text);
+        } else if (const auto* array = std::get_if<ipc::AutomationTextArray>(&value)) {
+            for (const ipc::AutomationText& element : array->elements) {
+                bytes += textBytes(element);
+            }
+        }
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -101,6 +123,7 @@ bool ServerSession::Ended() const {
 }
 
 bool ServerSession::Queue(AutomationFrame frame) {
+    const std::size_t bytes = EstimatedBytes(frame);
     {
         std::unique_lock lock(lock_);
         if (ended_) {
@@ -124,7 +147,9 @@ bool ServerSession::Queue(AutomationFrame frame) {
                 return false;
             }
         }
-        if (outgoing_.size() < options_->outgoingQueueLimit) {
+        if (outgoing_.size() < options_->outgoingQueueLimit &&
+            outgoingBytes_ + bytes <= options_->outgoingByteLimit) {
+            outgoingBytes_ += bytes;
             outgoing_.push_back(std::move(frame));
             outgoingReady_.notify_one();
             return true;
@@ -151,6 +176,7 @@ void ServerSession::WriteFrames() {
             }
             frame = std::move(outgoing_.front());
             outgoing_.pop_front();
+            outgoingBytes_ -= EstimatedBytes(frame);
             sending_ = true;
         }
         const bool sent = Transmit(frame);
@@ -305,6 +331,7 @@ void ServerSession::Close() {
     std::lock_guard lock(lock_);
     calls_.clear();
     outgoing_.clear();
+    outgoingBytes_ = 0;
 }
 
 HRESULT ServerSession::ImportObject(std::uint32_t id, IUnknown** object) {

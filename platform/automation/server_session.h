@@ -58,8 +58,8 @@ public:
     // Any thread.
     void End();
     bool Ended() const;
-    // Hands a frame to the writer; false once the session ended. A queue beyond the limit ends
-    // the session: that client is not reading.
+    // Hands a frame to the writer; false once the session ended. A queue beyond the limits (of
+    // frames or of bytes) ends the session: that client is not reading.
     bool Queue(ipc::AutomationFrame frame);
 
     // UI thread.
@@ -134,6 +134,7 @@ private:
     std::deque<ipc::AutomationFrame> calls_;
     std::map<std::uint32_t, std::optional<ipc::AutomationFrame>> awaited_;  // by call id
     std::deque<ipc::AutomationFrame> outgoing_;
+    std::size_t outgoingBytes_ = 0;  // the estimated size of outgoing_
     std::condition_variable outgoingReady_;
     // Whether a frame is being sent: by the writer, or by the thread that queues when nothing
     // waits. One at a time, so frames leave in the order queued.
