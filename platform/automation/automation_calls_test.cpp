@@ -481,22 +481,35 @@ struct IOther : IUnknown {
 
 TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThroughTheAdapter) {
     std::vector<std::pair<DISPID, AutomationValue>> calls;
-    std::atomic<bool> kept{false};
+    std::atomic<int> kept{0};
+    std::atomic<bool> keepCallback{false};
     std::atomic<bool> stop{false};
     std::thread client([&, end = Connect()]() mutable {
         AutomationClient automation(std::move(end));
-        const std::uint32_t callback =
-            automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
-        EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
-                                    Args(AutomationObjectId{callback}), nullptr),
-                  S_OK);
-        kept = true;
+        const auto keep = [&automation](std::uint32_t object) {
+            EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
+                                        Args(AutomationObjectId{object}), nullptr),
+                      S_OK);
+        };
+        keep(automation.AddLocalObject(RecordingObject(&calls), {}));
+        kept = 1;
         while (!stop) {
+            if (keepCallback.exchange(false)) {
+                keep(automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid}));
+                kept = 2;
+            }
             automation.ServeCalls(5);
         }
     });
-    ASSERT_TRUE(PumpUntil([&] { return kept.load(); }));
+    // The program could speak ICallback to the first object, but the client says it does not
+    // answer it: the adapter built for the question goes again.
+    ASSERT_TRUE(PumpUntil([&] { return kept == 1; }));
     ComPtr<ICallback> callback;
+    EXPECT_EQ(root_->Kept().As(&callback), E_NOINTERFACE);
+    EXPECT_EQ(adapted_, 1);
+
+    keepCallback = true;
+    ASSERT_TRUE(PumpUntil([&] { return kept == 2; }));
     ASSERT_EQ(root_->Kept().As(&callback), S_OK);
     std::u16string answer;
     EXPECT_EQ(callback->Run(u"cue", &answer), S_OK);
@@ -504,11 +517,59 @@ TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThro
 
     ComPtr<IOther> other;
     EXPECT_EQ(root_->Kept().As(&other), E_NOINTERFACE);
-    EXPECT_EQ(adapted_, 1) << "the client was asked first and said no";
+    EXPECT_EQ(adapted_, 3);
     callback.Reset();
     root_->Kept().Reset();
     stop = true;
     client.join();
+}
+
+// Asking the client is a blocking round trip, so an interface the program cannot speak to a
+// client (one of its own private ones) is refused without a frame to the client.
+TEST_F(AutomationAdaptedObjectTest,
+       AnInterfaceTheAdapterDoesNotBuildIsRefusedWithoutAskingTheClient) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    AutomationConnection end = Connect();
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const std::uint32_t root =
+        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const auto kept = AutomationFrame{
+        static_cast<std::uint16_t>(Operation::kInvoke), 2, root,
+        Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kKeep},
+             std::uint32_t{DISPATCH_METHOD}, AutomationObjectId{kClientObjectBit | 1})};
+    ASSERT_EQ(end.Send(kept), ERROR_SUCCESS);
+    ASSERT_EQ(ReceiveWhileServing(end).callId, 2u);
+
+    for (const IID& iid : {uuidof<IOther>(), uuidof<IPassedDescriptor>()}) {
+        std::atomic<bool> answered{false};
+        // A question to the client would wait for the clock (the client here never answers).
+        std::thread clockHand([&answered] {
+            haldor::testing::WaitUntil(
+                [&answered] { return answered || ManualClock::PendingWaitCount() > 0; });
+            if (!answered) {
+                ManualClock::Advance(TestOptions().callTimeoutMs);
+            }
+        });
+        ComPtr<IUnknown> answer;
+        EXPECT_EQ(
+            root_->Kept()->QueryInterface(iid, reinterpret_cast<void**>(answer.GetAddressOf())),
+            E_NOINTERFACE);
+        answered = true;
+        clockHand.join();
+    }
+    EXPECT_EQ(adapted_, 2) << "the adapter was asked about each";
+
+    // The next frame the client gets answers its own call: no question came before it.
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 3,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const AutomationFrame next = ReceiveWhileServing(end);
+    EXPECT_EQ(next.operation, static_cast<std::uint16_t>(Operation::kReply));
+    EXPECT_EQ(next.callId, 3u);
+    root_->Kept().Reset();
 }
 
 }  // namespace
