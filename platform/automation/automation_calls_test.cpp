@@ -7,11 +7,14 @@
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/registry_form.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/com_testing.h"
 
 namespace automation_test {
 namespace {
 
+using haldor::ManualClock;
 using haldor::automation::AutomationClient;
 using haldor::automation::AutomationServer;
 using haldor::automation::kClientObjectBit;
@@ -304,6 +307,86 @@ AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
     return frame;
 }
 
+// A client that answers each call of the program with a call that makes the program call it
+// again (and, so that a program without a bound comes back too, stops after kNestingClientCalls):
+// the program serves such calls only so deep, and the waits that run out unwind it.
+TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    constexpr int kNestingClientCalls = 40;
+    constexpr int kServedDepth = 16;  // calls to the client in whose wait the program serves it
+    constexpr auto kInvoke = static_cast<std::uint16_t>(Operation::kInvoke);
+    constexpr auto kReply = static_cast<std::uint16_t>(Operation::kReply);
+    constexpr std::uint32_t kCallback = kClientObjectBit | 1;
+    constexpr std::uint32_t kFirstCall = 2;
+    TestObject::DeepestCallbackNesting() = 0;
+    AutomationConnection end = Connect();
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const std::uint32_t root =
+        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const auto runCallback = [root](std::uint32_t callId) {
+        return AutomationFrame{kInvoke, callId, root,
+                               Args(AutomationText(RegistryForm(kObjectIid)),
+                                    std::int32_t{kRunCallback}, std::uint32_t{DISPATCH_METHOD},
+                                    AutomationObjectId{kCallback}, AutomationText(u"again"))};
+    };
+    const auto answer = [](std::uint32_t callId) {
+        return AutomationFrame{kReply, callId, kCallback,
+                               Args(std::int32_t{S_OK}, AutomationText(u"done"))};
+    };
+
+    std::atomic<int> nestedCalls{0};
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        std::map<std::uint32_t, std::uint32_t> madeDuring;  // our call id -> the program's call
+        std::uint32_t lastCallId = kFirstCall;
+        int programCalls = 0;
+        EXPECT_EQ(end.Send(runCallback(kFirstCall)), ERROR_SUCCESS);
+        AutomationFrame frame;
+        haldor::ipc::AutomationFrameError refused{};
+        while (end.Receive(&frame, &refused) == ERROR_SUCCESS &&
+               !(frame.operation == kReply && frame.callId == kFirstCall)) {
+            if (frame.operation == kInvoke && ++programCalls < kNestingClientCalls) {
+                madeDuring[++lastCallId] = frame.callId;
+                end.Send(runCallback(lastCallId));
+                ++nestedCalls;
+            } else if (frame.operation == kInvoke) {
+                end.Send(answer(frame.callId));
+            } else if (frame.operation == kReply) {
+                end.Send(answer(madeDuring[frame.callId]));
+            }
+        }
+        done = true;
+    });
+    // Once the program stops serving the nested calls, only the clock ends its waits.
+    std::thread clockHand([&] {
+        haldor::testing::WaitUntil([&] {
+            return done || (nestedCalls == kServedDepth + 1 &&
+                            ManualClock::TimedWaitCount() == kServedDepth + 1);
+        });
+        haldor::testing::StepTheClockUntil([&] { return done.load(); },
+                                           TestOptions().callTimeoutMs);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    clockHand.join();
+    client.join();
+    EXPECT_EQ(TestObject::DeepestCallbackNesting(), kServedDepth + 1);
+
+    ASSERT_EQ(end.Send(AutomationFrame{
+                  kInvoke, 9, root,
+                  Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kAdd},
+                       std::uint32_t{DISPATCH_METHOD}, std::int32_t{1}, std::int32_t{2})}),
+              ERROR_SUCCESS);
+    AutomationFrame sum = ReceiveWhileServing(end);
+    while (sum.operation != kReply || sum.callId != 9) {
+        sum = ReceiveWhileServing(end);  // late answers and releases of the nested calls
+    }
+    ASSERT_EQ(sum.arguments.size(), 2u);
+    EXPECT_EQ(std::get<std::int32_t>(sum.arguments[1]), 3) << "the program still serves";
+}
+
 // Sending a client object's id gives the program a reference, whether or not the call runs.
 TEST_F(AutomationCallsTest, AReferenceGivenWithARefusedCallIsGivenBack) {
     AutomationConnection end = Connect();
@@ -398,22 +481,35 @@ struct IOther : IUnknown {
 
 TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThroughTheAdapter) {
     std::vector<std::pair<DISPID, AutomationValue>> calls;
-    std::atomic<bool> kept{false};
+    std::atomic<int> kept{0};
+    std::atomic<bool> keepCallback{false};
     std::atomic<bool> stop{false};
     std::thread client([&, end = Connect()]() mutable {
         AutomationClient automation(std::move(end));
-        const std::uint32_t callback =
-            automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid});
-        EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
-                                    Args(AutomationObjectId{callback}), nullptr),
-                  S_OK);
-        kept = true;
+        const auto keep = [&automation](std::uint32_t object) {
+            EXPECT_EQ(automation.Invoke(Root(automation), kObjectIid, kKeep, DISPATCH_METHOD,
+                                        Args(AutomationObjectId{object}), nullptr),
+                      S_OK);
+        };
+        keep(automation.AddLocalObject(RecordingObject(&calls), {}));
+        kept = 1;
         while (!stop) {
+            if (keepCallback.exchange(false)) {
+                keep(automation.AddLocalObject(RecordingObject(&calls), {kCallbackIid}));
+                kept = 2;
+            }
             automation.ServeCalls(5);
         }
     });
-    ASSERT_TRUE(PumpUntil([&] { return kept.load(); }));
+    // The program could speak ICallback to the first object, but the client says it does not
+    // answer it: the adapter built for the question goes again.
+    ASSERT_TRUE(PumpUntil([&] { return kept == 1; }));
     ComPtr<ICallback> callback;
+    EXPECT_EQ(root_->Kept().As(&callback), E_NOINTERFACE);
+    EXPECT_EQ(adapted_, 1);
+
+    keepCallback = true;
+    ASSERT_TRUE(PumpUntil([&] { return kept == 2; }));
     ASSERT_EQ(root_->Kept().As(&callback), S_OK);
     std::u16string answer;
     EXPECT_EQ(callback->Run(u"cue", &answer), S_OK);
@@ -421,11 +517,59 @@ TEST_F(AutomationAdaptedObjectTest, AClientObjectAnswersTheProgramsInterfaceThro
 
     ComPtr<IOther> other;
     EXPECT_EQ(root_->Kept().As(&other), E_NOINTERFACE);
-    EXPECT_EQ(adapted_, 1) << "the client was asked first and said no";
+    EXPECT_EQ(adapted_, 3);
     callback.Reset();
     root_->Kept().Reset();
     stop = true;
     client.join();
+}
+
+// Asking the client is a blocking round trip, so an interface the program cannot speak to a
+// client (one of its own private ones) is refused without a frame to the client.
+TEST_F(AutomationAdaptedObjectTest,
+       AnInterfaceTheAdapterDoesNotBuildIsRefusedWithoutAskingTheClient) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    AutomationConnection end = Connect();
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const std::uint32_t root =
+        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const auto kept = AutomationFrame{
+        static_cast<std::uint16_t>(Operation::kInvoke), 2, root,
+        Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kKeep},
+             std::uint32_t{DISPATCH_METHOD}, AutomationObjectId{kClientObjectBit | 1})};
+    ASSERT_EQ(end.Send(kept), ERROR_SUCCESS);
+    ASSERT_EQ(ReceiveWhileServing(end).callId, 2u);
+
+    for (const IID& iid : {uuidof<IOther>(), uuidof<IPassedDescriptor>()}) {
+        std::atomic<bool> answered{false};
+        // A question to the client would wait for the clock (the client here never answers).
+        std::thread clockHand([&answered] {
+            haldor::testing::WaitUntil(
+                [&answered] { return answered || ManualClock::PendingWaitCount() > 0; });
+            if (!answered) {
+                ManualClock::Advance(TestOptions().callTimeoutMs);
+            }
+        });
+        ComPtr<IUnknown> answer;
+        EXPECT_EQ(
+            root_->Kept()->QueryInterface(iid, reinterpret_cast<void**>(answer.GetAddressOf())),
+            E_NOINTERFACE);
+        answered = true;
+        clockHand.join();
+    }
+    EXPECT_EQ(adapted_, 2) << "the adapter was asked about each";
+
+    // The next frame the client gets answers its own call: no question came before it.
+    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 3,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    const AutomationFrame next = ReceiveWhileServing(end);
+    EXPECT_EQ(next.operation, static_cast<std::uint16_t>(Operation::kReply));
+    EXPECT_EQ(next.callId, 3u);
+    root_->Kept().Reset();
 }
 
 }  // namespace

@@ -186,5 +186,51 @@ TEST_F(AutomationEventsTest, ASynchronousFiringToASilentClientAnswersTheDefaultA
     wake = true;
 }
 
+// The program fires an event from its own code (not from a client's call) on an object only the
+// client holds, and the client lets go of that object before it answers: the object lives until
+// the firing code has returned, and goes afterwards.
+TEST_F(AutomationEventsTest, AnObjectReleasedDuringASynchronousFiringOutlivesTheFiringCode) {
+    auto* firing = new TestObject;
+    ComPtr<TestObject> held(firing);
+    ASSERT_EQ(
+        haldor::automation::RegisterActiveObject(kTestClass, static_cast<ITestObject*>(firing)),
+        S_FALSE);
+    std::atomic<bool> advised{false};
+    std::atomic<bool> stop{false};
+    std::atomic<HRESULT> afterRelease{S_OK};
+    std::thread client([&, end = Connect()]() mutable {
+        AutomationClient automation(std::move(end));
+        RemoteObject object = 0;
+        EXPECT_EQ(automation.GetActiveObject(kTestClass, &object), S_OK);
+        DWORD cookie = 0;
+        const auto sink = [&automation, &afterRelease, object](REFIID, DISPID, WORD,
+                                                               std::vector<AutomationValue>&,
+                                                               AutomationValue*) {
+            automation.Release(object);
+            // A round trip: the program has run the release before this answers.
+            DISPID id = 0;
+            afterRelease = automation.GetIDsOfNames(object, kObjectIid, u"Add", &id);
+            return S_OK;
+        };
+        EXPECT_EQ(automation.Advise(object, kEventsIid,
+                                    automation.AddLocalObject(sink, {kEventsIid}), &cookie),
+                  S_OK);
+        advised = true;
+        while (!stop) {
+            automation.ServeCalls(5);
+        }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return advised.load(); }));
+    ASSERT_EQ(haldor::automation::RevokeActiveObject(kTestClass), S_OK);
+    held.Reset();  // the client's is the only reference now
+    ASSERT_EQ(TestObject::Live(), 2);
+
+    EXPECT_TRUE(firing->FireAskAndSurvive());
+    EXPECT_EQ(afterRelease, E_INVALIDARG) << "the id was given back";
+    EXPECT_TRUE(PumpUntil([] { return TestObject::Live() == 1; }));
+    stop = true;
+    client.join();
+}
+
 }  // namespace
 }  // namespace automation_test

@@ -228,5 +228,61 @@ TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOth
     EXPECT_LT(stalledCalls.size(), static_cast<std::size_t>(fired));
 }
 
+class AutomationOutgoingBytesTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.outgoingByteLimit = 64 * 1024;
+        return options;
+    }
+};
+
+// A client that asks for large answers (the type information) and never reads them: what waits
+// for it is capped in bytes long before its frames would reach their count limit, and another
+// client is served meanwhile.
+TEST_F(AutomationOutgoingBytesTest, AClientThatDoesNotReadLargeAnswersIsDroppedUnderTheByteCap) {
+    AutomationConnection ours;
+    AutomationConnection reader;
+    ASSERT_EQ(haldor::ipc::MakeAutomationPair(&ours, &reader), ERROR_SUCCESS);
+    // The socket holds only a few answers itself, whatever the system's default: the rest waits
+    // in the program.
+    const int smallBuffer = 4096;
+    ASSERT_EQ(setsockopt(ours.fd(), SOL_SOCKET, SO_SNDBUF, &smallBuffer, sizeof smallBuffer), 0);
+    ASSERT_EQ(server_->Serve(std::move(ours)), S_OK);
+    const AutomationFrame reply =
+        CallAndWait(reader, AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject),
+                                            1, 0, Args(AutomationText(RegistryForm(kTestClass)))});
+    const std::uint32_t root = std::get<AutomationObjectId>(reply.arguments.at(1)).id;
+    haldor::ipc::EncodedAutomationFrame encoded;
+    ASSERT_EQ(haldor::ipc::EncodeAutomationFrame(
+                  AutomationFrame{static_cast<std::uint16_t>(Operation::kGetTypeInfo), 2, root, {}},
+                  &encoded),
+              haldor::ipc::AutomationFrameError::kNone);
+
+    // Half as many calls as the frames that may wait, each answered by a frame far over the
+    // byte cap's share of one.
+    const std::size_t calls = TestOptions().outgoingQueueLimit / 2;
+    std::size_t sent = 0;
+    while (sent < calls) {
+        if (send(reader.fd(), encoded.bytes.data(), encoded.bytes.size(),
+                 MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(encoded.bytes.size())) {
+            ++sent;
+        } else if (errno == EAGAIN) {
+            haldor::ui::testing::PumpUntilIdle();  // the program reads once it ran some
+        } else {
+            break;  // the program hung up
+        }
+    }
+    EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 0; }))
+        << sent << " calls were sent";
+
+    RunClient(Connect(), [](AutomationClient& client) {
+        std::vector<haldor::automation::RemoteMember> members;
+        EXPECT_EQ(client.GetTypeInfo(Root(client), &members), S_OK);
+        EXPECT_EQ(members.size(), std::size(kObjectMembers));
+    });
+    EXPECT_EQ(TestObject::Live(), 1);
+}
+
 }  // namespace
 }  // namespace automation_test

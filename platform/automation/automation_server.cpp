@@ -132,8 +132,9 @@ private:
 
     void WakeSocketThread() { Signal(socketWake_.get()); }
 
-    // UI thread: closes the sessions that ended, then runs waiting calls, taking one of each
-    // session in turn so that a flooding client does not starve the others.
+    // UI thread: closes the sessions that ended and releases what the others let go of while
+    // they were called, then runs waiting calls, taking one of each session in turn so that a
+    // flooding client does not starve the others.
     void RunCalls() {
         runCallsPosted_ = false;
         std::vector<std::shared_ptr<ServerSession>> sessions;
@@ -146,6 +147,8 @@ private:
                 session->Close();
                 std::lock_guard lock(lock_);
                 std::erase(sessions_, session);
+            } else {
+                session->ReleaseDeferred();
             }
         }
         std::size_t ran = 0;

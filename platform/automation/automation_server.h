@@ -45,6 +45,9 @@ struct ServerOptions {
     // Frames one connection may have waiting to be sent; a client that lets more pile up is
     // dropped.
     std::size_t outgoingQueueLimit = 1024;
+    // Bytes one connection may have waiting to be sent (as estimated from its frames' texts and
+    // arrays); a client that lets more pile up is dropped too, since frames may be large.
+    std::size_t outgoingByteLimit = 8 * 1024 * 1024;
     // Calls of one connection that may wait for the UI thread; beyond that, the connection is not
     // read until some of them ran.
     std::size_t pendingCallLimit = 64;

@@ -8,9 +8,11 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -158,9 +160,17 @@ public:
         static std::atomic<int> calls{0};
         return calls;
     }
+    // The most RunCallback calls that were running at once on the UI thread.
+    static int& DeepestCallbackNesting() {
+        static int deepest = 0;
+        return deepest;
+    }
 
     TestObject() : point_(new TestConnectionPoint) { ++Live(); }
-    ~TestObject() override { --Live(); }
+    ~TestObject() override {
+        *alive_ = false;
+        --Live();
+    }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
         if (riid == IID_IDispatch && out != nullptr) {
@@ -173,6 +183,14 @@ public:
     }
 
     TestConnectionPoint& events() { return *point_.Get(); }
+    // Fires kAsk as the program's own code does (a dialog its automation object owns), with
+    // no reference to itself; answers whether the object outlived the firing, as the code after
+    // a firing needs it to.
+    bool FireAskAndSurvive() {
+        const std::shared_ptr<const bool> alive = alive_;
+        events().Fire(kAsk, {});
+        return *alive;
+    }
     ComPtr<IUnknown>& Kept() { return kept_; }
     int Waitable() const { return waitable_.get(); }
 
@@ -267,8 +285,12 @@ private:
         argument.vt = VT_BSTR;
         argument.bstrVal = text;  // lent for the call
         DISPPARAMS parameters{&argument, nullptr, 1, 0};
-        return dispatch->Invoke(kRun, kCallbackIid, 0, DISPATCH_METHOD, &parameters, result,
-                                nullptr, nullptr);
+        static int running = 0;
+        DeepestCallbackNesting() = std::max(DeepestCallbackNesting(), ++running);
+        const HRESULT hr = dispatch->Invoke(kRun, kCallbackIid, 0, DISPATCH_METHOD, &parameters,
+                                            result, nullptr, nullptr);
+        --running;
+        return hr;
     }
     static HRESULT Signal(IUnknown* waitable) {
         ComPtr<IPassedDescriptor> passed;
@@ -285,6 +307,7 @@ private:
     ComPtr<TestConnectionPoint> point_;
     ComPtr<IUnknown> kept_;
     haldor::kernel::UniqueFd waitable_{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    const std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline haldor::automation::ServerOptions TestOptions() {

@@ -11,6 +11,7 @@
 #include "platform/automation/registry_form.h"
 #include "platform/automation/server_session.h"
 #include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 
@@ -42,6 +43,13 @@ public:
         if (hr != E_NOINTERFACE || eventsIid_ || !session_->options().clientObjectAdapter) {
             return hr;
         }
+        // The client is asked (a blocking round trip) only about an interface the program could
+        // speak to it; its own private interfaces are refused at once.
+        ComPtr<IUnknown> adapted;
+        if (FAILED(session_->options().clientObjectAdapter(this, riid, adapted.GetAddressOf())) ||
+            !adapted) {
+            return E_NOINTERFACE;
+        }
         AutomationFrame ask{
             static_cast<std::uint16_t>(Operation::kQueryInterface), 0, clientId_, {}};
         ask.arguments.emplace_back(ipc::AutomationText(RegistryForm(riid)));
@@ -49,12 +57,7 @@ public:
         if (FAILED(session_->CallClient(std::move(ask), &reply)) || FAILED(ReplyResult(reply))) {
             return E_NOINTERFACE;
         }
-        IUnknown* adapted = nullptr;
-        const HRESULT adaptedHr = session_->options().clientObjectAdapter(this, riid, &adapted);
-        if (FAILED(adaptedHr) || adapted == nullptr) {
-            return E_NOINTERFACE;
-        }
-        *out = adapted;
+        *out = adapted.Detach();
         return S_OK;
     }
 

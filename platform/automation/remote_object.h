@@ -7,8 +7,9 @@
 // server lists as synchronous, which wait at most callTimeoutMs for the client's answer; when no
 // answer comes, or the client is gone, a firing answers S_OK, the default every firing has. Any
 // other call of a client object waits as long, and answers RPC_E_TIMEOUT or RPC_E_DISCONNECTED.
-// Asked for an interface other than IDispatch, the stand-in asks the client whether its object
-// answers it and then lets ServerOptions::clientObjectAdapter build that interface over itself.
+// Asked for an interface other than IDispatch, the stand-in lets ServerOptions::clientObjectAdapter
+// build that interface over itself and, only when it could, asks the client whether its object
+// answers it.
 #pragma once
 
 #include <cstdint>

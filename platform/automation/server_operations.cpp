@@ -167,11 +167,6 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
     if (type == nullptr || !Answers(object.Get(), iid)) {
         return E_NOINTERFACE;
     }
-    const TypeLibraryMember* member = nullptr;
-    HRESULT hr = FindMember(*type, *id, static_cast<WORD>(*access), &member);
-    if (FAILED(hr)) {
-        return hr;
-    }
     ComPtr<IDispatch> dispatch;
     if (FAILED(object->QueryInterface(IID_IDispatch,
                                       reinterpret_cast<void**>(dispatch.GetAddressOf()))) &&
@@ -187,7 +182,9 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
         return E_INVALIDARG;
     }
     DISPPARAMS parameters = arguments.Parameters();
-    hr = CheckArguments(*member, &parameters, nullptr);
+    const TypeLibraryMember* member = nullptr;
+    HRESULT hr =
+        FindCheckedMember(*type, *id, static_cast<WORD>(*access), &parameters, nullptr, &member);
     if (FAILED(hr)) {
         return hr;
     }

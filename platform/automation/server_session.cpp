@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <variant>
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/remote_object.h"
@@ -15,6 +17,35 @@
 namespace haldor::automation {
 
 using ipc::AutomationFrame;
+
+namespace {
+
+// Calls to the client nested deeper than this only wait for their answer: a client that answers
+// every call with one that makes the program call it again would otherwise grow the UI thread's
+// stack without end.
+constexpr int kMaxServingDepth = 16;
+
+// What a frame waiting to be sent costs, roughly: its texts and arrays, which may be large, and a
+// fixed part for everything else.
+std::size_t EstimatedBytes(const AutomationFrame& frame) {
+    const auto textBytes = [](const ipc::AutomationText& text) {
+        return sizeof text + (text ? text->size() * sizeof(char16_t) : 0);
+    };
+    std::size_t bytes = sizeof frame;
+    for (const ipc::AutomationValue& value : frame.arguments) {
+        bytes += sizeof value;
+        if (const auto* text = std::get_if<ipc::AutomationText>(&value)) {
+            bytes += textBytes(*text);
+        } else if (const auto* array = std::get_if<ipc::AutomationTextArray>(&value)) {
+            for (const ipc::AutomationText& element : array->elements) {
+                bytes += textBytes(element);
+            }
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
 
 ServerSession::ServerSession(ipc::AutomationConnection connection,
                              std::shared_ptr<const ServerOptions> options, Notices notices)
@@ -92,6 +123,7 @@ bool ServerSession::Ended() const {
 }
 
 bool ServerSession::Queue(AutomationFrame frame) {
+    const std::size_t bytes = EstimatedBytes(frame);
     {
         std::unique_lock lock(lock_);
         if (ended_) {
@@ -115,7 +147,9 @@ bool ServerSession::Queue(AutomationFrame frame) {
                 return false;
             }
         }
-        if (outgoing_.size() < options_->outgoingQueueLimit) {
+        if (outgoing_.size() < options_->outgoingQueueLimit &&
+            outgoingBytes_ + bytes <= options_->outgoingByteLimit) {
+            outgoingBytes_ += bytes;
             outgoing_.push_back(std::move(frame));
             outgoingReady_.notify_one();
             return true;
@@ -142,6 +176,7 @@ void ServerSession::WriteFrames() {
             }
             frame = std::move(outgoing_.front());
             outgoing_.pop_front();
+            outgoingBytes_ -= EstimatedBytes(frame);
             sending_ = true;
         }
         const bool sent = Transmit(frame);
@@ -223,7 +258,11 @@ HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply)
         }
         awaited_[callId];
     }
+    ++clientCallDepth_;
     const HRESULT hr = Queue(std::move(frame)) ? AwaitReply(callId, reply) : RPC_E_DISCONNECTED;
+    if (--clientCallDepth_ == 0 && !deferredReleases_.empty()) {
+        notices_.callsWaiting();  // the server releases them once this caller has returned
+    }
     std::lock_guard lock(lock_);
     awaited_.erase(callId);
     return hr;
@@ -244,7 +283,7 @@ HRESULT ServerSession::AwaitReply(std::uint32_t callId, AutomationFrame* reply) 
             }
         }
         // The client may call us before it answers (calls nest); serve it meanwhile.
-        if (RunNextCall()) {
+        if (clientCallDepth_ <= kMaxServingDepth && RunNextCall()) {
             continue;
         }
         if (timer.Expired()) {
@@ -260,6 +299,13 @@ HRESULT ServerSession::AwaitReply(std::uint32_t callId, AutomationFrame* reply) 
 
 void ServerSession::ReleaseClientObject(std::uint32_t id) {
     Queue(AutomationFrame{static_cast<std::uint16_t>(Operation::kRelease), 0, id, {}});
+}
+
+void ServerSession::ReleaseDeferred() {
+    if (clientCallDepth_ == 0) {
+        std::vector<ComPtr<IUnknown>> released = std::move(deferredReleases_);
+        deferredReleases_.clear();
+    }
 }
 
 void ServerSession::Close() {
@@ -279,9 +325,13 @@ void ServerSession::Close() {
     objects_.clear();
     ids_.clear();
     objects.clear();
+    std::vector<ComPtr<IUnknown>> deferred = std::move(deferredReleases_);
+    deferredReleases_.clear();
+    deferred.clear();
     std::lock_guard lock(lock_);
     calls_.clear();
     outgoing_.clear();
+    outgoingBytes_ = 0;
 }
 
 HRESULT ServerSession::ImportObject(std::uint32_t id, IUnknown** object) {
@@ -356,6 +406,9 @@ void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
         ComPtr<IUnknown> released = std::move(found->second.object);
         ids_.erase(released.Get());
         objects_.erase(found);
+        if (clientCallDepth_ > 0) {
+            deferredReleases_.push_back(std::move(released));
+        }
     }
 }
 

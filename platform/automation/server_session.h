@@ -58,19 +58,22 @@ public:
     // Any thread.
     void End();
     bool Ended() const;
-    // Hands a frame to the writer; false once the session ended. A queue beyond the limit ends
-    // the session: that client is not reading.
+    // Hands a frame to the writer; false once the session ended. A queue beyond the limits (of
+    // frames or of bytes) ends the session: that client is not reading.
     bool Queue(ipc::AutomationFrame frame);
 
     // UI thread.
     // Runs the oldest waiting call and answers it; false when none waits.
     bool RunNextCall();
     // Calls an object of the client and waits for the answer at most callTimeoutMs, running the
-    // calls this client makes meanwhile. RPC_E_DISCONNECTED when the connection ends first,
-    // RPC_E_TIMEOUT when the time runs out.
+    // calls this client makes meanwhile (except 16 such calls down, where it only waits).
+    // RPC_E_DISCONNECTED when the connection ends first, RPC_E_TIMEOUT when the time runs out.
     HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
     // Gives back one reference the program held to a client object.
     void ReleaseClientObject(std::uint32_t id);
+    // Releases the objects whose last reference the client gave back while a call to it waited;
+    // does nothing while one still waits.
+    void ReleaseDeferred();
     // After End: withdraws the client's sinks and releases every object it held; joins the
     // writer.
     void Close();
@@ -131,6 +134,7 @@ private:
     std::deque<ipc::AutomationFrame> calls_;
     std::map<std::uint32_t, std::optional<ipc::AutomationFrame>> awaited_;  // by call id
     std::deque<ipc::AutomationFrame> outgoing_;
+    std::size_t outgoingBytes_ = 0;  // the estimated size of outgoing_
     std::condition_variable outgoingReady_;
     // Whether a frame is being sent: by the writer, or by the thread that queues when nothing
     // waits. One at a time, so frames leave in the order queued.
@@ -144,6 +148,11 @@ private:
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;
     GivenObjects* givenObjects_ = nullptr;  // those of the call running now, innermost
+    // Calls to the client waiting on this thread, innermost last. While one waits, the code that
+    // made it (an event firing, perhaps of the very object a client lets go) is still running, so
+    // objects whose last reference goes meanwhile wait in deferredReleases_ until none does.
+    int clientCallDepth_ = 0;
+    std::vector<ComPtr<IUnknown>> deferredReleases_;
     // Set by Close. A call still running then (the program ran a nested message loop that
     // closed the connection) must not leave anything behind in the tables.
     bool closed_ = false;
