@@ -339,6 +339,7 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
 
     std::atomic<int> nestedCalls{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> finished{false};  // the test has its last answer
     std::thread client([&] {
         std::map<std::uint32_t, std::uint32_t> madeDuring;  // our call id -> the program's call
         std::uint32_t lastCallId = kFirstCall;
@@ -360,17 +361,25 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
         }
         done = true;
     });
-    // Once the program stops serving the nested calls, only the clock ends its waits.
+    // Once the program stops serving the nested calls, only the clock ends its waits: also those
+    // of the client's calls the program serves after the client stopped answering.
     std::thread clockHand([&] {
         haldor::testing::WaitUntil([&] {
             return done || (nestedCalls == kServedDepth + 1 &&
                             ManualClock::TimedWaitCount() == kServedDepth + 1);
         });
-        haldor::testing::StepTheClockUntil([&] { return done.load(); },
+        haldor::testing::StepTheClockUntil([&] { return finished.load(); },
                                            TestOptions().callTimeoutMs);
     });
+    struct StopTheClockHand {
+        std::atomic<bool>& finished;
+        std::thread& hand;
+        ~StopTheClockHand() {
+            finished = true;
+            hand.join();
+        }
+    } stopTheClockHand{finished, clockHand};
     EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
-    clockHand.join();
     client.join();
     EXPECT_EQ(TestObject::DeepestCallbackNesting(), kServedDepth + 1);
 
