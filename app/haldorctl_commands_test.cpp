@@ -39,11 +39,8 @@ public:
     explicit FakeEngineObject(std::vector<BYTE> block) : block_(std::move(block)) {}
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IHaldorEngineObject && out != nullptr) {
-            IDispatch* answer = this;
-            answer->AddRef();
-            *out = answer;
-            return S_OK;
+        if (riid == IID_IHaldorEngineObject) {
+            return GetInterface(static_cast<IDispatch*>(this), out);
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }
@@ -81,11 +78,8 @@ public:
     explicit FakeStudio(std::vector<BYTE> picture) : picture_(std::move(picture)) {}
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IDispatch && out != nullptr) {
-            IDispatch* answer = this;
-            answer->AddRef();
-            *out = answer;
-            return S_OK;
+        if (riid == IID_IDispatch) {
+            return GetInterface(static_cast<IDispatch*>(this), out);
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }

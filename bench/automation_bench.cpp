@@ -56,11 +56,8 @@ constexpr TypeLibrary kLibrary{u"BenchLib", GUID_NULL, 1, 0, 0, kInterfaces, {}}
 class BenchObject final : public ComObject<IBenchObject> {
 public:
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IDispatch && out != nullptr) {
-            IDispatch* answer = this;
-            answer->AddRef();
-            *out = answer;
-            return S_OK;
+        if (riid == IID_IDispatch) {
+            return GetInterface(static_cast<IDispatch*>(this), out);
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }

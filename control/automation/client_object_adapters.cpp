@@ -158,10 +158,7 @@ HRESULT HandOut(IDispatch* remote, IUnknown** adapted) {
     if (made == nullptr) {
         return E_OUTOFMEMORY;
     }
-    Interface* answer = made;
-    answer->AddRef();
-    *adapted = answer;
-    return S_OK;
+    return GetInterface(static_cast<Interface*>(made), reinterpret_cast<void**>(adapted));
 }
 
 }  // namespace

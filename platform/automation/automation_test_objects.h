@@ -173,11 +173,8 @@ public:
     }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IDispatch && out != nullptr) {
-            IDispatch* answer = static_cast<ITestObject*>(this);
-            answer->AddRef();
-            *out = answer;
-            return S_OK;
+        if (riid == IID_IDispatch) {
+            return GetInterface(static_cast<IDispatch*>(static_cast<ITestObject*>(this)), out);
         }
         return ComObject::NonDelegatingQueryInterface(riid, out);
     }
