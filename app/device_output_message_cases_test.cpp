@@ -189,9 +189,9 @@ TEST_F(DeviceOutputMessageCasesTest, MessagesForGoneEntriesAndOutputsDoNothing) 
         {"1043, the output stopped",
          [&] {
              OutputEntry& output = AddOutput(u"rec1");
-             output.encoderEventId = 5;
-             output.softwareEncoderGraph = NewMediaGraph();
-             ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+             output.ownerSequence = 5;
+             output.encoderGraph = NewMediaGraph();
+             ComPtr<IJXMediaGraph> encoder = output.encoderGraph;
              Inject(encoder.Get(), EC_ERRORABORT);
              dialog.m_outputs.clear();
              return std::tuple{msg::kEncoderEvent, WPARAM{0}, LPARAM{5}, encoder};
@@ -199,17 +199,17 @@ TEST_F(DeviceOutputMessageCasesTest, MessagesForGoneEntriesAndOutputsDoNothing) 
         {"1043, id 0 of an output not registered yet",
          [&] {
              OutputEntry& output = AddOutput(u"rec1");
-             output.softwareEncoderGraph = NewMediaGraph();
-             ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+             output.encoderGraph = NewMediaGraph();
+             ComPtr<IJXMediaGraph> encoder = output.encoderGraph;
              Inject(encoder.Get(), EC_ERRORABORT);
              return std::tuple{msg::kEncoderEvent, WPARAM{0}, LPARAM{0}, encoder};
          }},
         {"1047, the output stopped",
          [&] {
              OutputEntry& output = AddOutput(u"rec1");
-             output.graphEventId = 6;
-             output.writerGraph = NewMediaGraph();
-             ComPtr<IJXMediaGraph> writer = output.writerGraph;
+             output.writer.sequenceNumber = 6;
+             output.writer.writerGraph = NewMediaGraph();
+             ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
              Inject(writer.Get(), 6, Result(0x8004025D));
              dialog.m_outputs.clear();
              return std::tuple{msg::kOutputGraphEvent, WPARAM{0}, LPARAM{6}, writer};
@@ -217,11 +217,11 @@ TEST_F(DeviceOutputMessageCasesTest, MessagesForGoneEntriesAndOutputsDoNothing) 
         {"1052, the output stopped",
          [&] {
              OutputEntry& output = AddOutput(u"replay1");
-             output.graphEventId = 7;
-             output.fileType = u"replay";
-             output.videoObject = ComPtr<IUnknown>(NewMediaGraph().Get());
-             output.writerGraph = NewMediaGraph();
-             ComPtr<IJXMediaGraph> writer = output.writerGraph;
+             output.writer.sequenceNumber = 7;
+             output.writer.targetType = u"replay";
+             output.writer.renderVideoObject = RenderObject();
+             output.writer.writerGraph = NewMediaGraph();
+             ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
              Inject(writer.Get(), EC_COMPLETE);
              dialog.m_outputs.clear();
              return std::tuple{msg::kReplayVideoEvent, WPARAM{7}, LPARAM{3}, writer};
@@ -229,12 +229,12 @@ TEST_F(DeviceOutputMessageCasesTest, MessagesForGoneEntriesAndOutputsDoNothing) 
         {"1052, an output that is not the replay buffer",
          [&] {
              OutputEntry& output = AddOutput(u"rec1");
-             output.graphEventId = 8;
-             output.fileType = u"mp4";
-             output.videoObject = ComPtr<IUnknown>(NewMediaGraph().Get());
-             output.writerGraph = NewMediaGraph();
-             Inject(output.writerGraph.Get(), EC_COMPLETE);
-             return std::tuple{msg::kReplayVideoEvent, WPARAM{8}, LPARAM{3}, output.writerGraph};
+             output.writer.sequenceNumber = 8;
+             output.writer.targetType = u"mp4";
+             output.writer.renderVideoObject = RenderObject();
+             output.writer.writerGraph = NewMediaGraph();
+             Inject(output.writer.writerGraph.Get(), EC_COMPLETE);
+             return std::tuple{msg::kReplayVideoEvent, WPARAM{8}, LPARAM{3}, output.writer.writerGraph};
          }},
     };
     for (const Row& row : rows) {
@@ -273,10 +273,10 @@ TEST_F(DeviceOutputMessageCasesTest, AWriterRestartTellsTheClientsOfTheNewFile) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         OutputEntry& output = AddOutput(u"rec1");
-        output.graphEventId = 4;
-        output.fileName = row.fileName;
-        output.writerGraph = NewMediaGraph();
-        const ComPtr<IJXMediaGraph> writer = output.writerGraph;
+        output.writer.sequenceNumber = 4;
+        output.writer.file = row.fileName;
+        output.writer.writerGraph = NewMediaGraph();
+        const ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
         Inject(writer.Get(), 6, Result(0x8004025D));
         for (const auto& [code, param] : row.events) {
             Inject(writer.Get(), code, param);
@@ -325,10 +325,10 @@ TEST_F(DeviceOutputMessageCasesTest, TheClientsOfTheStudioOnScreenHearARestartTo
     attached->AttachToDialog(dialog);
     ASSERT_EQ(dialog.m_automationProxy, nullptr);
     OutputEntry& output = AddOutput(u"rec1");
-    output.graphEventId = 4;
-    output.fileName = u"c:\\rec\\a.mp4";
-    output.writerGraph = NewMediaGraph();
-    Inject(output.writerGraph.Get(), 3, Result(0x80072775));
+    output.writer.sequenceNumber = 4;
+    output.writer.file = u"c:\\rec\\a.mp4";
+    output.writer.writerGraph = NewMediaGraph();
+    Inject(output.writer.writerGraph.Get(), 3, Result(0x80072775));
 
     Send(msg::kOutputGraphEvent, 0, 4);
 

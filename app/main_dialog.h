@@ -253,13 +253,59 @@ public:
 
     // ---- members: outputs, the preloaded sources' switch and the HTML content maps. ----
 
-    // Guards both outputs maps; taken before the render lock, never after it.
+    // Guards both outputs maps and every entry in them; re-entrant. Only the UI thread takes
+    // it, so the render lock may be taken inside it and it inside the render lock.
     CCritSec m_outputsLock;
-    OutputMap m_outputs;               // running outputs
+    OutputMap m_outputs;               // streams, recordings and replay outputs
     OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
-    // Stops an output's writer graph and lets it go (outputs/output_stop.cpp); the caller holds
-    // the outputs lock and removes the entry.
-    void StopOutputs(OutputEntry& output);
+
+    // The output manager (outputs/output_start.cpp, output_stop.cpp, output_run_state.cpp,
+    // output_metadata.cpp, output_objects.cpp). UI thread.
+    //
+    // Starts the output a channel text describes, in place of a running one of its name. A text
+    // that is not XML, has no name, names no known output type, gives absurd numbers or no
+    // target is refused before anything running is touched: the parse failure or E_INVALIDARG.
+    // A build failure leaves no output of that name; its result is returned.
+    HRESULT StartStream(const WCHAR* channelXml);
+    // Stops the output of that exact name, or every output of the outputs map for none (the
+    // virtual-camera outputs stay). S_OK, also when no output has the name.
+    HRESULT StopStream(const WCHAR* channelName);
+    // Lets one output go: its objects are released, a shared encoder goes on for the outputs
+    // still sharing it, replay viewers reload and a recording's file and transition points are
+    // told. The caller holds the outputs lock and removes the entry. S_OK.
+    HRESULT StopOutputs(OutputEntry& output);
+    // Puts the output's writer graph, the writer graphs of the file outputs sharing its encoder
+    // and the encoder graph into `run` (1 running, 2 paused, else stopped): the encoder pauses
+    // or stops first and runs last. The result of the last writer graph set.
+    HRESULT SetOutputRunState(OutputEntry& output, INT run);
+    // Reloads the output-viewer sources that show that channel, each once.
+    void RestartReplaySources(const CString& channelName);
+    // Hands a metadata text to the file writer of every output that has one. S_OK when at least
+    // one writer took it; else the last failure, or E_UNEXPECTED when no output could take it.
+    HRESULT SendMetadata(const WCHAR* metadata);
+    // An output's engine objects by exact channel name, with a reference: E_POINTER without a
+    // name or slot, E_INVALIDARG when the outputs map has no such output, E_UNEXPECTED when the
+    // output lacks the writer graph (statistics, graph) or the hardware encoder object.
+    HRESULT GetOutputStatsObject(const WCHAR* channelName, IUnknown** object);
+    HRESULT GetOutputGraphObject(const WCHAR* channelName, IUnknown** object);
+    HRESULT GetOutputHwEncoderObject(const WCHAR* channelName, IUnknown** object);
+    // Takes the encoder part of a running output with the entry's share id, or builds one, then
+    // builds the writer part and starts an encoder of its own. Under the outputs lock.
+    HRESULT ShareOrBuildEncoder(OutputEntry& entry);
+    // The encoder part of `entry` from its channel (outputs/encoder_graph.cpp): composition,
+    // hardware encoder object, frame-rate converter, software encoder graph. Under the outputs
+    // lock; objects made before a failure stay in the entry for the caller to release.
+    HRESULT BuildEncoderGraph(OutputEntry& entry);
+    // The writer part of `entry` (outputs/writer_graph.cpp): the graph that writes, streams,
+    // renders or keeps the replay, with its sound, its track graphs and the writer callback.
+    // Under the outputs lock; objects made before a failure stay in `writer`.
+    HRESULT BuildWriterGraph(OutputEntry& entry, OutputWriterPart& writer);
+    // Makes `*composition` hold a composition for `settings`: the first one of both maps whose
+    // settings are nearly equal, or a new one with its scene object (outputs/output_composition.cpp).
+    // E_POINTER without a slot; a failed creation or build's result, the slot holding what was
+    // made.
+    HRESULT UpdateOutputComposition(CompositionRef* composition,
+                                    const CZorvicStreamingOutputSet& settings);
     // Switches the engine graph of every preloaded source on when its sharing id is in the set,
     // off otherwise; takes the sources lock. 0.
     INT EnableSourcesByName(const std::set<CString>& enabledSharingIds);
@@ -318,7 +364,8 @@ public:
     // The random-noise shader values (constant, per-frame, unused, clock); the render thread
     // draws the second every frame. Under the render lock, as the map below.
     float m_randomNoiseValues[4] = {};
-    // The random-noise objects by name; each gets "obj-randomnoise-<name>" every frame.
+    // The scene objects of the outputs' noise compositions by composition id; each gets its
+    // "obj-randomnoise-<id>" registers every frame. Changed by the output manager.
     std::map<CString, ComPtr<IRenderObject>> m_randomNoiseObjects;
     // What the render engine set-up read of the device.
     LONG m_softwareGraphics = 0;
@@ -450,7 +497,8 @@ public:
     // Guards the camera sharing service, which exists only while sharing is on.
     CCritSec m_camerasShareLock;
     std::unique_ptr<CCamerasShare> m_camerasShare;  // under the camera sharing lock
-    // Each new output takes the next number. Under the outputs lock.
+    // Each start of an output takes the next number; a failed start gives it back. Under the
+    // outputs lock.
     LONG m_outputSequence = 1;
     // The picture kept for the scene-redo transition, from the COM allocator; none until one is
     // saved, freed with the dialog. UI thread.

@@ -2,13 +2,14 @@
 // virtual-camera processing graph's events (1044), writer graph events (1047) and the replay
 // buffer's picture (1052). Each carries an id, never a pointer: the handler looks the output up
 // under the outputs lock, so a message for an output that stopped meanwhile does nothing.
-#include <set>
-
 #include "app/graph_event_drain.h"
 #include "app/main_dialog.h"
 #include "common/util/pin_lookup.h"
+#include "control/automation/fired_text.h"
 #include "control/automation/haldor_proxy.h"
 #include "items/video_item.h"
+#include "outputs/output_viewers.h"
+#include "outputs/output_walk.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -63,19 +64,6 @@ WriterGraphEvents CollectWriterGraphEvents(IJXMediaGraph& graph) {
     return seen;
 }
 
-// A text lent to automation sinks for one firing.
-class FiredText {
-public:
-    explicit FiredText(const CString& text) : m_text(SysAllocString(text.GetString())) {}
-    FiredText(const FiredText&) = delete;
-    FiredText& operator=(const FiredText&) = delete;
-    ~FiredText() { SysFreeString(m_text); }
-    BSTR Get() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
-
 // The part of `graph` called `name` as a filter; none when the graph has no such part.
 ComPtr<IBaseFilter> FindFilterPart(IJXMediaGraph& graph, const WCHAR* name) {
     ComPtr<IUnknown> part;
@@ -84,19 +72,6 @@ ComPtr<IBaseFilter> FindFilterPart(IJXMediaGraph& graph, const WCHAR* name) {
         part.As(&filter);
     }
     return filter;
-}
-
-// Walks the outputs, then the virtual-camera outputs, until `visit(name, output)` answers true.
-// The caller holds the outputs lock.
-template <class Visit>
-void ForEachOutput(CHaldorDlg& dialog, Visit&& visit) {
-    for (OutputMap* outputs : {&dialog.m_outputs, &dialog.m_virtualCameraOutputs}) {
-        for (auto& [name, output] : *outputs) {
-            if (visit(name, output)) {
-                return;
-            }
-        }
-    }
 }
 
 // The first output, in walking order, with that graph event id that `fits`; null for none. No
@@ -110,7 +85,7 @@ FoundOutput FindOutputByGraphEventId(CHaldorDlg& dialog, LPARAM eventId, Fits&& 
     FoundOutput found;
     if (eventId != 0) {
         ForEachOutput(dialog, [&](const CString& name, OutputEntry& output) {
-            if (output.graphEventId == eventId && fits(output)) {
+            if (output.writer.sequenceNumber == eventId && fits(output)) {
                 found = {&name, &output};
             }
             return found.output != nullptr;
@@ -128,21 +103,21 @@ void CHaldorDlg::OnEncoderEvent(LPARAM eventId) {
     CAutoLock outputsLock(&m_outputsLock);
     // An output whose encoder is not built yet lets the search go on to the next one.
     ForEachOutput(*this, [&](const CString& name, OutputEntry& output) {
-        if (output.encoderEventId != eventId) {
+        if (output.ownerSequence != eventId) {
             return false;
         }
-        if (output.hwEncoderEvents) {
+        if (output.hwEncoderObject) {
             m_appEventQueue.PostAppOnEvent(u"streaming:hardware_video_codec_error", name,
-                                           output.encoderShareId);
+                                           output.ctxshareid);
             return true;
         }
-        if (!output.softwareEncoderGraph) {
+        if (!output.encoderGraph) {
             return false;
         }
         // Copied and held: the page hears each event at once, and may stop the output.
-        const ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+        const ComPtr<IJXMediaGraph> encoder = output.encoderGraph;
         const CString channel = name;
-        const CString encoderShareId = output.encoderShareId;
+        const CString encoderShareId = output.ctxshareid;
         DrainGraphEvents(*encoder, [&](LONG code, LONG_PTR, LONG_PTR) {
             if (code == EC_ERRORABORT) {
                 m_appEventQueue.PostAppOnEvent(u"streaming:sysmem_video_codec_error", channel,
@@ -191,14 +166,14 @@ void CHaldorDlg::OnVirtualCameraGraphEvent() {
 void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     CAutoLock outputsLock(&m_outputsLock);
     const FoundOutput found = FindOutputByGraphEventId(
-        *this, eventId, [](const OutputEntry& output) { return bool(output.writerGraph); });
+        *this, eventId, [](const OutputEntry& output) { return bool(output.writer.writerGraph); });
     if (found.output == nullptr) {
         return;
     }
     // Copied and held: the automation clients are called below, and may stop the output.
-    const ComPtr<IJXMediaGraph> writer = found.output->writerGraph;
+    const ComPtr<IJXMediaGraph> writer = found.output->writer.writerGraph;
     const CString channel = *found.name;
-    const CString fileName = found.output->fileName;
+    const CString fileName = found.output->writer.file;
     const WriterGraphEvents seen = CollectWriterGraphEvents(*writer);
     if (seen.unsupportedVideo) {
         m_appEventQueue.PostAppOnEvent(u"streaming:unsupported_video_codec", channel, nullptr);
@@ -236,28 +211,17 @@ void CHaldorDlg::OnReplayVideoEvent(WPARAM eventId, LPARAM state) {
     CAutoLock outputsLock(&m_outputsLock);
     const FoundOutput found = FindOutputByGraphEventId(
         *this, static_cast<LPARAM>(eventId), [](const OutputEntry& output) {
-            return output.videoObject && output.fileType == u"replay";
+            return output.writer.renderVideoObject && output.writer.targetType == u"replay";
         });
     if (found.output == nullptr || state != kPictureReady) {
         return;
     }
     const CString& channel = *found.name;
     CAutoLock renderLock(&m_renderLock);
-    if (found.output->writerGraph) {
-        found.output->writerGraph->SetInt(u"target\\video\\update", 1);
+    if (found.output->writer.writerGraph) {
+        found.output->writer.writerGraph->SetInt(u"target\\video\\update", 1);
     }
-    std::set<CVideoSource*> seen;
-    std::vector<ComPtr<CVideoSource>> viewers;
-    presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
-        for (const ComPtr<CVideoItem>& item : scene->items) {
-            CVideoSource* source = item->source.Get();
-            if (source != nullptr && source->type == SOURCE_KIND_OUTPUT_VIEWER &&
-                source->item == channel && seen.insert(source).second) {
-                viewers.emplace_back(source);
-            }
-        }
-    });
-    for (const ComPtr<CVideoSource>& viewer : viewers) {
+    for (const ComPtr<CVideoSource>& viewer : FindOutputViewers(*this, channel)) {
         for (CVideoItem* item : viewer->items) {
             item->UpdateRender();
         }

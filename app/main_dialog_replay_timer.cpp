@@ -13,8 +13,8 @@ void CHaldorDlg::OnReplayStartTimer() {
     const ULONGLONG now = GetTickCount64();
     std::vector<CString> due;
     for (const auto& [channel, output] : m_outputs) {
-        if (output.kind == u"replay" && output.started == 0 &&
-            IsReplayStartDue(output.startTick, output.startDelay, now)) {
+        if (output.writer.targetType == u"replay" && output.writer.scheduleEnabled == 0 &&
+            IsReplayStartDue(output.writer.startTime, output.writer.delay, now)) {
             due.push_back(channel);
         }
     }

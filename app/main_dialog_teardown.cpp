@@ -42,11 +42,7 @@ void CHaldorDlg::QuietAudioForTeardown() noexcept {
 void CHaldorDlg::StopAllOutputs() noexcept {
     // The outputs take their frames from the render thread, so they end while it still runs: no
     // output waits on a frame that will not come.
-    CAutoLock lock(&m_outputsLock);
-    while (!m_outputs.empty()) {
-        StopOutputs(m_outputs.begin()->second);
-        m_outputs.erase(m_outputs.begin());
-    }
+    StopStream(nullptr);
 }
 
 void CHaldorDlg::StopWorkers() noexcept {

@@ -119,12 +119,12 @@ TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAnd
     for (const char16_t* channel : {u"stream-b", u"record-a", u"stream-c"}) {
         OutputEntry& output = dialog->m_outputs[channel];
         output.channelName = channel;
-        output.writerGraph = NewMediaGraph();
-        ASSERT_TRUE(output.writerGraph);
+        output.writer.writerGraph = NewMediaGraph();
+        ASSERT_TRUE(output.writer.writerGraph);
         std::string name(channel, channel + std::char_traits<char16_t>::length(channel));
-        output.writerGraph->AttachObject(
+        output.writer.writerGraph->AttachObject(
             u"witness", 0, new OutputWitness(name, dialog.get(), sourceGraph.Get(), ends));
-        writerGraphs.push_back(output.writerGraph);
+        writerGraphs.push_back(output.writer.writerGraph);
     }
     // The test's references go, so each output's graph ends with its entry.
     writerGraphs.clear();
@@ -156,11 +156,11 @@ TEST_F(MainDialogTeardownTest, StoppingAnOutputStopsItsWriterGraphAndLetsItGo) {
     ComPtr<IJXMediaGraph> writerGraph = NewMediaGraph();
     ASSERT_TRUE(writerGraph);
     OutputEntry output;
-    output.writerGraph = writerGraph;
+    output.writer.writerGraph = writerGraph;
 
     dialog.StopOutputs(output);
 
-    EXPECT_FALSE(output.writerGraph);
+    EXPECT_FALSE(output.writer.writerGraph);
     const std::vector<JournalEntry> calls =
         MediaGraphHooks::Of(writerGraph.Get())->Journal().EntriesOf("SetText");
     ASSERT_EQ(calls.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(MainDialogTeardownTest, StoppingAnOutputStopsItsWriterGraphAndLetsItGo) {
 
     OutputEntry neverBuilt;
     dialog.StopOutputs(neverBuilt);
-    EXPECT_FALSE(neverBuilt.writerGraph);
+    EXPECT_FALSE(neverBuilt.writer.writerGraph);
 }
 
 // A preview window that notes, as it goes, whether a camera-control worker still runs.

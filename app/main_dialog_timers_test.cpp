@@ -496,7 +496,7 @@ public:
         commands.push_back({GetTickCount64(), document, flags});
         // The third command takes: the output marks itself started.
         if (commands.size() == 3) {
-            m_outputs[u"replay1"].started = 1;
+            m_outputs[u"replay1"].writer.scheduleEnabled = 1;
         }
         return S_OK;
     }
@@ -515,10 +515,10 @@ TEST(ReplayTimerTest, AReplayOutputGetsItsStartCommandFromTheFirstTickAfterItsDe
     const auto addOutput = [&](const WCHAR* channel, const WCHAR* kind, INT started) {
         OutputEntry& output = dialog.m_outputs[channel];
         output.channelName = channel;
-        output.kind = kind;
-        output.started = started;
-        output.startDelay = 3 * kSecond;
-        output.startTick = scheduled;
+        output.writer.targetType = kind;
+        output.writer.scheduleEnabled = started;
+        output.writer.delay = 3 * kSecond;
+        output.writer.startTime = scheduled;
     };
     addOutput(u"replay1", u"replay", 0);
     addOutput(u"stream", u"stream", 0);   // not a replay output

@@ -146,9 +146,9 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
     {
         OutputEntry& output = dialog->m_outputs[u"stream"];
         output.channelName = u"stream";
-        output.writerGraph = NewMediaGraph();
-        ASSERT_TRUE(output.writerGraph);
-        output.writerGraph->AttachObject(
+        output.writer.writerGraph = NewMediaGraph();
+        ASSERT_TRUE(output.writer.writerGraph);
+        output.writer.writerGraph->AttachObject(
             u"witness", 0, new OutputWitness(dialog.get(), sourceGraph.Get(), atOutput));
     }
     Seen atSharing;

@@ -434,9 +434,9 @@ const MessageRow kRows[] = {
      Locks::kOutputs,
      [](F& t) {
          OutputEntry& output = t.AddOutput(u"rec1");
-         output.encoderEventId = 7;
-         output.hwEncoderEvents = ComPtr<IUnknown>(NewMediaGraph().Get());
-         output.encoderShareId = u"ctx9";
+         output.ownerSequence = 7;
+         output.hwEncoderObject = F::RenderObject();
+         output.ctxshareid = u"ctx9";
          return Delivery{msg::kEncoderEvent, 0, 7, [&t] {
                              EXPECT_EQ(
                                  t.page.Scripts(),
@@ -448,11 +448,11 @@ const MessageRow kRows[] = {
      "is passed over",
      Locks::kOutputs,
      [](F& t) {
-         t.AddOutput(u"aaa").encoderEventId = 8;  // not built yet
+         t.AddOutput(u"aaa").ownerSequence = 8;  // not built yet
          OutputEntry& output = t.AddOutput(u"vcam1", true);
-         output.encoderEventId = 8;
-         output.softwareEncoderGraph = NewMediaGraph();
-         const ComPtr<IJXMediaGraph> encoder = output.softwareEncoderGraph;
+         output.ownerSequence = 8;
+         output.encoderGraph = NewMediaGraph();
+         const ComPtr<IJXMediaGraph> encoder = output.encoderGraph;
          F::Inject(encoder.Get(), EC_ERRORABORT, E_FAIL);
          F::Inject(encoder.Get(), EC_COMPLETE);
          F::Inject(encoder.Get(), EC_ERRORABORT, E_FAIL);
@@ -489,9 +489,9 @@ const MessageRow kRows[] = {
      Locks::kOutputs,
      [](F& t) {
          OutputEntry& output = t.AddOutput(u"rec1");
-         output.graphEventId = 11;
-         output.writerGraph = NewMediaGraph();
-         const ComPtr<IJXMediaGraph> writer = output.writerGraph;
+         output.writer.sequenceNumber = 11;
+         output.writer.writerGraph = NewMediaGraph();
+         const ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
          F::Inject(writer.Get(), 0x8003);
          F::Inject(writer.Get(), 6, static_cast<LONG_PTR>(static_cast<HRESULT>(0x8004025C)));
          F::Inject(writer.Get(), 6, static_cast<LONG_PTR>(static_cast<HRESULT>(0x8004025D)));
@@ -514,11 +514,11 @@ const MessageRow kRows[] = {
              F::MarkUnplaced(t.AddItem(*scene, u"replay1", SOURCE_KIND_OUTPUT_VIEWER));
          CVideoItem* other = F::MarkUnplaced(t.AddItem(*scene, u"rec2", SOURCE_KIND_OUTPUT_VIEWER));
          OutputEntry& output = t.AddOutput(u"replay1");
-         output.graphEventId = 12;
-         output.fileType = u"replay";
-         output.videoObject = ComPtr<IUnknown>(NewMediaGraph().Get());
-         output.writerGraph = NewMediaGraph();
-         const ComPtr<IJXMediaGraph> writer = output.writerGraph;
+         output.writer.sequenceNumber = 12;
+         output.writer.targetType = u"replay";
+         output.writer.renderVideoObject = F::RenderObject();
+         output.writer.writerGraph = NewMediaGraph();
+         const ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
          return Delivery{msg::kReplayVideoEvent, 12, 3,
                          [writer, first, second, other] {
                              EXPECT_EQ(F::Calls(writer.Get(), "SetInt"),

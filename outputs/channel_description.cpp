@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/xml/xml_parser2.h"
+#include "outputs/colour_matrix.h"
 #include "platform/text/number_parse.h"
 
 namespace {
@@ -122,39 +123,17 @@ public:
         return value;
     }
 
-    // Empty: no matrix. Otherwise exactly twelve comma-separated numbers, each read by its
-    // leading number. The pieces are counted while walking, so a long text costs one pass.
-    std::optional<ChannelColourMatrix> ColourMatrix(const WCHAR* path) {
-        const CString text = Text(path);
-        if (text.IsEmpty()) {
-            return std::nullopt;
-        }
-        ChannelColourMatrix matrix{};
-        const std::u16string_view rest = ViewOf(text);
-        size_t count = 0;
-        size_t start = 0;
-        while (true) {
-            const size_t comma = rest.find(u',', start);
-            if (count == matrix.size()) {
-                Refuse(path, u"holds more than twelve numbers");
-                return std::nullopt;
+    // A matrix text of twelve numbers must hold finite ones; any other text is no matrix.
+    CString ColourMatrixText(const WCHAR* path) {
+        CString text = Text(path);
+        if (const std::optional<ColourMatrix> numbers = ReadTwelveNumbers(text)) {
+            for (const float value : *numbers) {
+                if (!std::isfinite(value)) {
+                    Refuse(path, u"holds a number that is not finite");
+                }
             }
-            const float value = ParseFloat(rest.substr(start, comma - start));
-            if (!std::isfinite(value)) {
-                Refuse(path, u"holds a number that is not finite");
-                return std::nullopt;
-            }
-            matrix[count++] = value;
-            if (comma == std::u16string_view::npos) {
-                break;
-            }
-            start = comma + 1;
         }
-        if (count != matrix.size()) {
-            Refuse(path, u"holds fewer than twelve numbers");
-            return std::nullopt;
-        }
-        return matrix;
+        return text;
     }
 
     void Refuse(const WCHAR* path, const WCHAR* why) {
@@ -178,7 +157,14 @@ ChannelPictureSource ReadPictureSource(ChannelReader& reader) {
     };
     for (const auto& [path, kind] : kChoices) {
         if (std::optional<CString> text = reader.TextIfPresent(path)) {
-            return {kind, *text};
+            ChannelPictureSource source{kind, *text};
+            if (kind == Kind::kView) {
+                source.view = reader.Int(path, u"0");
+                if (source.view < 0) {
+                    reader.Refuse(path, u"is negative");
+                }
+            }
+            return source;
         }
     }
     return {};
@@ -211,11 +197,11 @@ ChannelVideoSettings ReadVideo(ChannelReader& reader) {
     video.convMethod = reader.UnsignedInt(u"configuration\\video\\ConvMethod", u"0");
     video.outArgb = reader.UnsignedInt(u"configuration\\video\\OutArgb", u"0");
     video.outPremul = reader.UnsignedInt(u"configuration\\video\\OutPremul", u"1");
-    video.rgbToYuv = reader.ColourMatrix(u"configuration\\video\\rgbtoyuv");
-    video.yuvToRgb = reader.ColourMatrix(u"configuration\\video\\yuvtorgb");
+    video.rgbToYuv = reader.ColourMatrixText(u"configuration\\video\\rgbtoyuv");
+    video.yuvToRgb = reader.ColourMatrixText(u"configuration\\video\\yuvtorgb");
     video.frameTime = reader.NonNegativeInt64(u"configuration\\video\\frametime");
     video.frameTimeMode = reader.Int(u"configuration\\video\\frametimemode", u"1");
-    video.frameTimeModeReset = reader.Int(u"configuration\\video\\frametimemodereset", u"0");
+    video.frameTimeModeReset = reader.Int64(u"configuration\\video\\frametimemodereset", u"0");
     video.frameTimeMaxInsertFrames =
         reader.Int(u"configuration\\video\\frametimemaxinsertframes", u"0");
     video.renderSubtype = reader.TextIfPresent(u"configuration\\video\\renderformat\\subtype");

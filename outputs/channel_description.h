@@ -8,7 +8,6 @@
 // ReadChannelDescription).
 #pragma once
 
-#include <array>
 #include <optional>
 
 #include "platform/base/hresult.h"
@@ -21,10 +20,9 @@ struct ChannelPictureSource {
     enum class Kind { kView, kVideoItem, kVideoItemSource, kScene };
     Kind kind = Kind::kView;
     CString text = u"0";
+    // The view's number for kView (never negative: a negative view is refused).
+    INT view = 0;
 };
-
-// A colour matrix of three rows (Y, U, V) of four (R, G, B, offset).
-using ChannelColourMatrix = std::array<float, 12>;
 
 struct ChannelVideoSettings {
     CString codec = u"libx264ext";
@@ -47,11 +45,12 @@ struct ChannelVideoSettings {
     UINT convMethod = 0;
     UINT outArgb = 0;
     UINT outPremul = 1;
-    std::optional<ChannelColourMatrix> rgbToYuv;
-    std::optional<ChannelColourMatrix> yuvToRgb;
+    // Matrix texts as given (outputs/colour_matrix.h reads them); empty when absent.
+    CString rgbToYuv;
+    CString yuvToRgb;
     INT64 frameTime = 0;  // 100 ns units
     INT frameTimeMode = 1;
-    INT frameTimeModeReset = 0;
+    INT64 frameTimeModeReset = 0;
     INT frameTimeMaxInsertFrames = 0;
     // The render format is copied to the writer target attribute by attribute, only those given.
     std::optional<CString> renderSubtype;
@@ -103,8 +102,9 @@ struct ChannelReadResult {
 // Refused: text that is not XML, an empty name, a file type that is neither one of the named
 // kinds ("flv", "replay", "renderdev", "renderclsid", "asf") nor a plain file extension (1 to 16
 // ASCII letters and digits), an integer whose leading number leaves its field's range, a negative
-// replay or frame time, an output side above kMaxChannelOutputSide, and a colour matrix that is
-// not twelve finite numbers.
+// replay or frame time, a negative view, an output side above kMaxChannelOutputSide, and a
+// colour matrix of twelve numbers of which one is not finite (a text of another count is no
+// matrix, and the output takes its default).
 ChannelReadResult ReadChannelDescription(const WCHAR* xml, ChannelDescription& channel);
 
 // The channel text as it may be shown in the log, on a page or in an event: the stream key is

@@ -1,5 +1,7 @@
 #include "outputs/channel_description.h"
 
+#include "outputs/colour_matrix.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,7 +53,7 @@ TEST(ChannelDescription, MinimalChannelTakesEveryDefault) {
     EXPECT_EQ(channel.video.padColour, 0xFF000000u);
     EXPECT_EQ(channel.video.outPremul, 1u);
     EXPECT_EQ(channel.video.frameTimeMode, 1);
-    EXPECT_FALSE(channel.video.rgbToYuv.has_value());
+    EXPECT_TRUE(channel.video.rgbToYuv.IsEmpty());
     EXPECT_FALSE(channel.video.renderCx.has_value());
     EXPECT_EQ(channel.audio.bitrate, 32000);
     EXPECT_FALSE(channel.audio.format.has_value());
@@ -107,15 +109,16 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
     }
 }
 
-TEST(ChannelDescription, ColourMatrixReadsTwelveNumbers) {
-    const ChannelDescription channel =
-        ReadOk(Video(u"rgbtoyuv=\"0.257,0.504,0.098,16, -0.148,-0.291,0.439,128,"
-                     u"0.439,-0.368,-0.071,128x\""));
-    ASSERT_TRUE(channel.video.rgbToYuv.has_value());
-    EXPECT_FLOAT_EQ((*channel.video.rgbToYuv)[0], 0.257f);
-    EXPECT_FLOAT_EQ((*channel.video.rgbToYuv)[4], -0.148f);
-    EXPECT_FLOAT_EQ((*channel.video.rgbToYuv)[11], 128.0f);
-    EXPECT_FALSE(channel.video.yuvToRgb.has_value());
+// A matrix text is kept as given; one of another count than twelve is no matrix, which the
+// output replaces by its default, so it is no reason to refuse the channel.
+TEST(ChannelDescription, ColourMatrixTextsAreKept) {
+    for (const WCHAR* text : {u"0.257,0.504,0.098,16, -0.148,-0.291,0.439,128,0.439,-0.368,-0.071,128x",
+                              u"1,2,3,4,5,6,7,8,9,10,11", u"1,2,3,4,5,6,7,8,9,10,11,12,"}) {
+        const ChannelDescription channel =
+            ReadOk(Video(u"rgbtoyuv=\"" + std::u16string(text) + u"\" yuvtorgb=\"" + text + u"\""));
+        EXPECT_EQ(channel.video.rgbToYuv, text);
+        EXPECT_EQ(channel.video.yuvToRgb, text);
+    }
 }
 
 TEST(ChannelDescription, FirstPresentPictureAttributeWins) {
@@ -128,6 +131,7 @@ TEST(ChannelDescription, FirstPresentPictureAttributeWins) {
     const Case cases[] = {
         {u"scene=\"s1\" videoitemsource=\"src\"", Kind::kVideoItemSource, u"src"},
         {u"scene=\"s1\" videoitem=\"it\" view=\"\"", Kind::kView, u""},
+        {u"view=\"2x\"", Kind::kView, u"2x"},
         {u"scene=\"s1\"", Kind::kScene, u"s1"},
         {u"videoitem=\"it\" scene=\"s1\"", Kind::kVideoItem, u"it"},
     };
@@ -189,8 +193,8 @@ TEST(ChannelDescription, RefusesBadChannels) {
         {Video(u"frametime=\"-400000\""), E_INVALIDARG, u"frametime"},
         {Video(u"width=\"16385\" height=\"720\""), E_INVALIDARG, u"width"},
         {Video(u"width=\"1280\" height=\"100000\""), E_INVALIDARG, u"height"},
-        {Video(u"rgbtoyuv=\"1,2,3,4,5,6,7,8,9,10,11\""), E_INVALIDARG, u"rgbtoyuv"},
-        {Video(u"yuvtorgb=\"1,2,3,4,5,6,7,8,9,10,11,12,\""), E_INVALIDARG, u"yuvtorgb"},
+        {Channel(u"view=\"-1\""), E_INVALIDARG, u"view"},
+        {Video(u"yuvtorgb=\"1,2,3,4,5,6,7,8,9,10,11,1e40\""), E_INVALIDARG, u"yuvtorgb"},
         {Video(u"rgbtoyuv=\"1e99,2,3,4,5,6,7,8,9,10,11,12\""), E_INVALIDARG, u"rgbtoyuv"},
         {Video(u"rgbtoyuv=\"nan,2,3,4,5,6,7,8,9,10,11,12\""), E_INVALIDARG, u"rgbtoyuv"},
     };
@@ -212,15 +216,15 @@ TEST(ChannelDescription, RefusalReasonNeverHoldsTheStreamKey) {
     EXPECT_FALSE(Contains(result.reason, u"secret"));
 }
 
-// Outside input: a long matrix text is refused after its thirteenth number, and long values
-// are read whole, in one pass each.
+// Outside input: a long matrix text is no matrix once past its thirteenth number, and long
+// values are read whole, in one pass each.
 TEST(ChannelDescription, LargeCraftedChannelTexts) {
     std::u16string commas(2'000'000, u',');
     ChannelDescription channel;
     ChannelReadResult result =
         ReadChannelDescription(Video(u"rgbtoyuv=\"" + commas + u"\""), channel);
-    EXPECT_EQ(result.hr, E_INVALIDARG);
-    EXPECT_TRUE(Contains(result.reason, u"more than twelve"));
+    EXPECT_EQ(result.hr, S_OK);
+    EXPECT_FALSE(ReadTwelveNumbers(channel.video.rgbToYuv).has_value());
 
     const std::u16string digits(1'000'000, u'9');
     result = ReadChannelDescription(Video(u"bitrate=\"" + digits + u"\""), channel);

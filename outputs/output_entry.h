@@ -1,42 +1,77 @@
-// A running output (a stream or a recording) as the dialog keeps it in its outputs maps, keyed by
-// channel name. The maps are only touched under the dialog's outputs lock.
+// A running output (a stream, a recording or the replay buffer) as the dialog keeps it in its
+// outputs maps, keyed by channel name: its encoder part, which outputs with one share id share,
+// and its writer part, its own. The maps and every entry in them are only touched under the
+// dialog's outputs lock; entries are copied by value into the maps.
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/multi_writer_callback.h"
+#include "engines/render/render_engine.h"
+#include "outputs/channel_description.h"
+#include "outputs/colour_matrix.h"
+#include "outputs/streaming_output.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 
-struct OutputEntry {
-    CString channelName;  // the map key
-    CString kind;         // "replay" for the replay buffer
-    // A scheduled output starts once `startDelay` (100 ns units) passed since `startTick`
-    // (milliseconds); set when the start command was taken.
-    INT started = 0;
-    INT64 startDelay = 0;
-    UINT64 startTick = 0;
-    // The graph that encodes and writes the output; none until the output is built.
-    ComPtr<IJXMediaGraph> writerGraph;
+// The target types a writer part keeps (OutputWriterPart::targetType).
+inline constexpr const WCHAR* kTargetFile = u"file";
+inline constexpr const WCHAR* kTargetRenderDevice = u"renderdev";
+inline constexpr const WCHAR* kTargetRenderClass = u"renderclsid";
+inline constexpr const WCHAR* kTargetReplay = u"replay";
 
-    // What the window procedure reads when the output's engine objects report (messages 1043,
-    // 1047 and 1052). Plain fields for now: building an output fills them.
-    // The ids the output's encoder objects and its graphs post their events under; 0 while the
-    // output has registered for none, which no message matches.
-    LPARAM encoderEventId = 0;
-    LPARAM graphEventId = 0;
-    // The encoder: the device's hardware encoder reports through its event object, a software
-    // encoder runs in a graph of its own; an output has at most one of them.
-    ComPtr<IUnknown> hwEncoderEvents;
-    ComPtr<IJXMediaGraph> softwareEncoderGraph;
-    // The id of the encoder the output shares with others ("ctxshareid"); may be empty.
-    CString encoderShareId;
-    // The file the output writes, and its type ("replay" for the replay buffer).
-    CString fileName;
-    CString fileType;
-    // The video object that reads the writer graph's picture back for the replay buffer.
-    ComPtr<IUnknown> videoObject;
+// A moment the output commands mark in a recording, reported when the recording stops.
+struct TransitionPoint {
+    INT64 timestamp = 0;
+    CString event;
+};
+
+// What writes, streams, renders or keeps the replay of one output (built by BuildWriterGraph).
+struct OutputWriterPart {
+    // The output sequence number this start took; what the writer graph's events carry.
+    LONG sequenceNumber = -1;
+    ComPtr<IJXMultiWriterCB> writerCallback;
+    ComPtr<IJXMediaGraph> writerGraph;
+    // One slot per recorded audio track; a slot may stay empty.
+    std::vector<ComPtr<IJXMediaGraph>> trackGraphs;
+    // The video object a replay writer delivers its pictures to, and its id.
+    CString renderVideoObjectId;
+    ComPtr<IRenderObject> renderVideoObject;
+    CString file;        // the channel's `file`
+    CString targetType;  // kTargetFile for every file-type target, else the other kinds
+    INT scheduleEnabled = 0;  // the stream-schedule filters were attached (replay)
+    INT64 delay = 0;          // replay delay, 100 ns
+    UINT64 startTime = 0;     // tick count (ms) when a non-file target was set running
+    INT64 scheduleOffset = 0; // 100 ns
+    std::vector<TransitionPoint> transitionPoints;
+};
+
+struct OutputEntry {
+    // ---- Encoder part: built by BuildEncoderGraph, or copied from an output sharing it. ----
+    CString ctxshareid;  // the channel's share id; empty when the encoder is not shared
+    CompositionRef composition;
+    ColourMatrix colourMatrix = kIdentityColourMatrix;
+    // The sequence number of the output whose start built the encoder objects; what their
+    // events carry.
+    LONG ownerSequence = -1;
+    CString hwcodec;
+    ComPtr<IRenderObject> hwEncoderObject;  // the render engine's "encode" object
+    ComPtr<IJXFrameRateConv> frameRateConverter;
+    ComPtr<IJXVideoEncoder> videoEncoderObject;
+    ComPtr<IJXMediaGraph> encoderGraph;
+    // What the writer graph attaches as its source: the encoder graph, the hardware encoder
+    // object or the composition's scene object.
+    ComPtr<IUnknown> writerSource;
+    INT encoderGraphBuilt = 0;  // this entry's start built its own encoder graph
+
+    OutputWriterPart writer;
+
+    CString channelName;
+    CString channelXml;          // the whole text the output was started from
+    ChannelDescription channel;  // that text, read
 };
 
 // Channel name -> output, ordered by the name's characters.

@@ -1,11 +1,101 @@
-// Ending an output: its writer graph stops before it is let go, so the file or stream it writes
-// is closed by the graph rather than cut off by its destruction.
+// Stopping outputs: by name, all of them, or one entry as its removal and the dialog's end do.
 #include "app/main_dialog.h"
-#include "outputs/output_entry.h"
+#include "control/automation/fired_text.h"
+#include "control/automation/haldor_proxy.h"
+#include "outputs/output_walk.h"
 
-void CHaldorDlg::StopOutputs(OutputEntry& output) {
-    if (output.writerGraph) {
-        output.writerGraph->SetText(u"state\\state", u"stopped");
+namespace {
+
+// "event=<event>,ts=<timestamp>" for each point in order, joined by "|".
+CString TransitionPointsText(const std::vector<TransitionPoint>& points) {
+    CString text;
+    for (const TransitionPoint& point : points) {
+        CString entry;
+        entry.Format(u"event=%s,ts=%I64d|", point.event.GetString(), point.timestamp);
+        text += entry;
     }
-    output.writerGraph.Reset();
+    text.Trim(u"|");
+    return text;
+}
+
+// A graph stops before it is let go, so that what it writes is closed by the graph rather than
+// cut off by its destruction.
+void StopAndRelease(ComPtr<IJXMediaGraph>& graph) {
+    if (graph) {
+        graph->SetText(u"state\\state", u"stopped");
+    }
+    graph.Reset();
+}
+
+}  // namespace
+
+HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
+    CAutoLock outputsLock(&m_outputsLock);
+    if (channelName == nullptr) {
+        while (!m_outputs.empty()) {
+            StopOutputs(m_outputs.begin()->second);
+            m_outputs.erase(m_outputs.begin());
+        }
+        return S_OK;
+    }
+    const auto found = m_outputs.find(CString(channelName));
+    if (found != m_outputs.end()) {
+        StopOutputs(found->second);
+        m_outputs.erase(found);
+    }
+    return S_OK;
+}
+
+HRESULT CHaldorDlg::StopOutputs(OutputEntry& output) {
+    CAutoLock outputsLock(&m_outputsLock);
+    CZorvicStreamingOutput* const composition = output.composition.Get();
+    if (composition != nullptr &&
+        !AnyOtherOutput(*this, output, [composition](const OutputEntry& other) {
+            return other.composition.Get() == composition;
+        })) {
+        CAutoLock renderLock(&m_renderLock);
+        m_randomNoiseObjects.erase(composition->Id());
+    }
+
+    OutputWriterPart& writer = output.writer;
+    output.channelXml.Empty();
+    StopAndRelease(writer.writerGraph);
+    for (ComPtr<IJXMediaGraph>& track : writer.trackGraphs) {
+        StopAndRelease(track);
+    }
+    writer.trackGraphs.clear();
+    writer.renderVideoObject.Reset();
+    writer.renderVideoObjectId.Empty();
+    writer.writerCallback.Reset();
+
+    // The last file output of a shared encoder leaves its encoder running for nobody to pause.
+    if (!output.ctxshareid.IsEmpty() && writer.targetType == kTargetFile &&
+        output.encoderGraph &&
+        !AnyOtherOutput(*this, output, [&output](const OutputEntry& other) {
+            return other.ctxshareid == output.ctxshareid &&
+                   other.writer.targetType == kTargetFile;
+        })) {
+        output.encoderGraph->SetText(u"state\\state", u"running");
+    }
+    output.encoderGraph.Reset();
+    output.composition.Reset();
+    output.hwEncoderObject.Reset();
+
+    if (writer.targetType == kTargetReplay) {
+        RestartReplaySources(output.channelName);
+    }
+    if (!writer.file.IsEmpty()) {
+        const CString file = writer.file;
+        writer.file.Empty();
+        if (CHaldorProxy* const clients = m_appEventQueue.RegisteredAutomationObject()) {
+            const FiredText fileText(file);
+            const FiredText channelText(output.channelName);
+            clients->Fire_OnNewFile(fileText.Get(), 0, 0, channelText.Get());
+        }
+        CString eventName;
+        eventName.Format(u"recording:transitionpoints:%s", output.channelName.GetString());
+        m_appEventQueue.PostAppOnEvent(eventName, file,
+                                       TransitionPointsText(writer.transitionPoints));
+    }
+    return S_OK;
 }

@@ -1,5 +1,7 @@
 #include "outputs/streaming_output.h"
 
+#include <utility>
+
 #include "app/member_factory.h"
 #include "common/util/text_helpers.h"
 #include "platform/base/guid_text.h"
@@ -19,3 +21,30 @@ CZorvicStreamingOutput::CZorvicStreamingOutput(HRESULT* result) {
 HRESULT CreateStreamingOutput(CZorvicStreamingOutput** slot) {
     return CreateMemberObject<CZorvicStreamingOutput>(slot);
 }
+
+void CompositionRef::Reset(CZorvicStreamingOutput* composition) {
+    // The new one is counted before the old one lets go, so holding what is held stays counted.
+    if (composition != nullptr) {
+        ++composition->m_shareCount;
+    }
+    const ComPtr<CZorvicStreamingOutput> previous = std::exchange(m_composition, composition);
+    if (previous && --previous->m_shareCount == 0) {
+        previous->OnLastHolderGone();
+    }
+}
+
+// ---- Placeholders until the composition is built. ----
+
+HRESULT CZorvicStreamingOutput::OnItemFrame(const CString&, CVideoItem*) {
+    return m_shareCount < 1 ? RPC_E_DISCONNECTED : S_OK;
+}
+
+HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString&, CVideoSource*) {
+    return m_shareCount < 1 ? RPC_E_DISCONNECTED : S_OK;
+}
+
+HRESULT CZorvicStreamingOutput::BuildCompositionObject(CHaldorDlg&, CString&) {
+    return E_NOTIMPL;
+}
+
+void CZorvicStreamingOutput::OnLastHolderGone() {}

@@ -1,15 +1,32 @@
-// The picture of an output: the composition its encoder takes frames from, shared by every output
-// record that asks for the same layout. Made by CreateStreamingOutput; each output record that
-// holds it counts itself in the share count. Its render-engine objects are built when the first
-// record takes it.
+// The picture of an output: a render-engine scene object that draws a view's workspace, one
+// scene item, the source of one item, a scene, or random noise into a frame of the output's own
+// size, padded and fitted as its settings say. Outputs whose settings are nearly equal share one
+// (CHaldorDlg::UpdateOutputComposition); each output record that holds it counts itself in the
+// share count through a CompositionRef.
+//
+// A composition that shows an item or a source follows it through that item's frame callbacks
+// or that source's duplication callbacks, which it registers at its first build. Its mutable
+// fields (what the item or source last reported, the engine objects, the registration) are
+// guarded by the owning dialog's render lock: the item and source call back under it, and every
+// build takes it.
 #pragma once
 
+#include <atomic>
+
+#include "engines/render/render_engine.h"
+#include "items/video_item.h"
+#include "outputs/streaming_output_set.h"
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
+#include "scenes/scene_use_ref.h"
+#include "sources/source_duplication_callback.h"
 
-class CZorvicStreamingOutput : public ComObject<IUnknown> {
+class CHaldorDlg;
+
+class CZorvicStreamingOutput : public ComObject<IVideoItemFrameCallback, IVideoSourceDuplicationCB>,
+                               public CZorvicStreamingOutputSet {
 public:
     // Takes the id "workspace-resize-<new GUID>-<process-wide counter>". Without a GUID the
     // id's GUID part stays empty and the generator's failure goes to `*result`.
@@ -17,11 +34,38 @@ public:
 
     const CString& Id() const { return m_id; }
 
-    // Output records holding this composition.
-    INT m_shareCount = 0;
+    // The item or source this composition registered with reports a change: the reported text
+    // is kept and, while the composition has a scene object and the reporter a dialog, the
+    // object's children are rebuilt. RPC_E_DISCONNECTED once no output record holds the
+    // composition (the reporter then drops the callback), else S_OK.
+    HRESULT OnItemFrame(const CString& placementText, CVideoItem* item) override;
+    HRESULT OnSourceDuplicated(const CString& objectId, CVideoSource* source) override;
+
+    // The scene object's description for the current settings; registers with the item, source
+    // or scene shown on the first call. The caller holds the dialog's render lock.
+    HRESULT BuildCompositionObject(CHaldorDlg& dialog, CString& description);
+
+    // The last output record let go (CompositionRef): the engine objects and the scene go, the
+    // registration stays until the item or source next reports.
+    void OnLastHolderGone();
+
+    // Output records holding this composition (CompositionRef).
+    std::atomic<INT> m_shareCount{0};
+    // The dialog whose render engine made the objects; set by UpdateOutputComposition. Not
+    // counted: the dialog stops every output before it goes.
+    CHaldorDlg* m_owner = nullptr;
     // The noise picture and the composition itself in the render engine; none until built.
-    ComPtr<IUnknown> m_noiseBitmap;
-    ComPtr<IUnknown> m_sceneObject;
+    ComPtr<IRenderObject> m_noiseBitmap;
+    ComPtr<IRenderObject> m_sceneObject;
+    // The scene shown, for a scene composition.
+    SceneUseRef m_sceneUse;
+    // 1 once attached to the item, source or scene shown.
+    INT m_registered = 0;
+    // What the item (its render-object description) or source (its object id) last reported.
+    CString m_itemDescription;
+    CString m_sourceIdText;
+    // Native size of the item's source or of the source; 0 when unknown.
+    SIZE m_nativeSize{0, 0};
 
 private:
     CString m_id;
@@ -31,3 +75,28 @@ private:
 // protocol of app/member_factory.h): E_OUTOFMEMORY with the slot empty, or the failure of the
 // GUID for its id with the composition stored.
 HRESULT CreateStreamingOutput(CZorvicStreamingOutput** slot);
+
+// A counted hold of a composition that also counts in its share count: every copy adds one and
+// every release subtracts one, so output records copied by value keep the count right. When the
+// last holder lets go, the composition drops its engine objects and its scene; the item or
+// source it registered with drops it at its next report.
+class CompositionRef {
+public:
+    CompositionRef() = default;
+    explicit CompositionRef(CZorvicStreamingOutput* composition) { Reset(composition); }
+    CompositionRef(const CompositionRef& other) { Reset(other.Get()); }
+    CompositionRef& operator=(const CompositionRef& other) {
+        Reset(other.Get());
+        return *this;
+    }
+    ~CompositionRef() { Reset(); }
+
+    // Holds `composition` in place of what was held (none: holds nothing).
+    void Reset(CZorvicStreamingOutput* composition = nullptr);
+    CZorvicStreamingOutput* Get() const { return m_composition.Get(); }
+    CZorvicStreamingOutput* operator->() const { return m_composition.Get(); }
+    explicit operator bool() const { return static_cast<bool>(m_composition); }
+
+private:
+    ComPtr<CZorvicStreamingOutput> m_composition;
+};

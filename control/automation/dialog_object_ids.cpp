@@ -10,7 +10,6 @@
 #include "control/automation/duplication_context.h"
 #include "control/automation/haldor_video_item.h"
 #include "items/video_item.h"
-#include "outputs/output_object_pending_calls.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
@@ -176,13 +175,13 @@ HRESULT GetDialogObjectById(CHaldorDlg& dialog, const WCHAR* id, IUnknown* autom
     // The output's channel keeps the letter case the client wrote.
     const CString channel = colon < 0 ? CString() : given.Mid(colon + 1);
     if (StartsWith(key, u"streamdrops:")) {
-        return GetOutputStatsObject(dialog, channel.GetString(), object);
+        return dialog.GetOutputStatsObject(channel.GetString(), object);
     }
     if (StartsWith(key, u"streamhwenc:")) {
-        return GetOutputHwEncoderObject(dialog, channel.GetString(), object);
+        return dialog.GetOutputHwEncoderObject(channel.GetString(), object);
     }
     if (StartsWith(key, u"streamgraph:")) {
-        return GetOutputGraphObject(dialog, channel.GetString(), object);
+        return dialog.GetOutputGraphObject(channel.GetString(), object);
     }
     if (StartsWith(key, u"audiosourcegraph")) {
         return HandOut(dialog.m_microphoneGraph.Get(), object);

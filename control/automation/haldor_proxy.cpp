@@ -11,7 +11,6 @@
 #include "control/properties/property_call.h"
 #include "dialogs/container_dlg.h"
 #include "engines/companions/companion_interfaces.h"
-#include "outputs/stream_pending_calls.h"
 #include "platform/com/module_lock.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/picture/gdiplus.h"
@@ -179,7 +178,7 @@ void CHaldorProxy::DeleteOwnedDialog(bool stopOutputs) noexcept {
     }
     m_dialog->m_appEventQueue.RegisterAutomationObject(nullptr);
     if (stopOutputs) {
-        (void)StopStream(*m_dialog, nullptr);
+        (void)m_dialog->StopStream(nullptr);
     }
     // The dialog's own teardown saves its scenes when it was initialised: saving here too
     // would write the same record twice.

@@ -7,7 +7,6 @@
 #include "control/automation/haldor_video_item.h"
 #include "engines/companions/companion_interfaces.h"
 #include "items/video_item.h"
-#include "outputs/output_object_pending_calls.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ HRESULT CHaldorProxy::get_StreamDrops(BSTR Channel, IUnknown** pVal) {
     if (Channel == nullptr || pVal == nullptr) {
         return E_POINTER;
     }
-    return m_dialog != nullptr ? GetOutputStatsObject(*m_dialog, Channel, pVal) : E_UNEXPECTED;
+    return m_dialog != nullptr ? m_dialog->GetOutputStatsObject(Channel, pVal) : E_UNEXPECTED;
 }
 
 HRESULT CHaldorProxy::get_VideoMixerEngine(IUnknown** pVal) {

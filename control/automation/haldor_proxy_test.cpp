@@ -185,7 +185,7 @@ TEST_F(ProxyTest, ReleaseStopsTheOutputsAndTheDialogSavesItsScenes) {
         dialog.m_initialised = 1;
         OutputEntry output;
         output.channelName = u"1";
-        output.writerGraph = writerGraph;
+        output.writer.writerGraph = writerGraph;
         dialog.m_outputs.emplace(output.channelName, output);
     }
     const auto stops =
