@@ -1,13 +1,20 @@
 #include "engines/mediagraph/file_writer.h"
 
+#include <algorithm>
+
 namespace haldor::mediagraph {
 namespace {
 
 constexpr REFERENCE_TIME kSecond = 10000000;
+constexpr LONG kSampleRate = 48000;
+constexpr LONG kChannels = 2;
 
-LONGLONG BytesFor(LONG bitsPerSecond, REFERENCE_TIME elapsed) {
-    // Bits per second over 100-ns units, in 128 bits so long recordings cannot overflow.
-    return static_cast<LONGLONG>(static_cast<__int128>(bitsPerSecond) * elapsed / (8 * kSecond));
+LONGLONG SamplePosition(REFERENCE_TIME time) {
+    return static_cast<LONGLONG>(static_cast<__int128>(time) * kSampleRate / kSecond);
+}
+
+REFERENCE_TIME SampleTime(LONGLONG position) {
+    return static_cast<REFERENCE_TIME>(static_cast<__int128>(position) * kSecond / kSampleRate);
 }
 
 }  // namespace
@@ -16,44 +23,118 @@ FileWriter::FileWriter(std::shared_ptr<CallJournal> journal, const WriterSetting
                        std::unique_ptr<WriterBackend> backend)
     : SimulatedFilter(u"FileWriter", GUID_NULL, std::move(journal)),
       m_settings(settings),
-      m_backend(std::move(backend)) {
-    m_backend->Configure("target", m_settings.target);
-    m_backend->Configure("filetype", m_settings.fileType);
+      m_pump(std::move(backend), [this](LONG code, HRESULT result) { Report(code, result); }) {}
+
+FileWriter::~FileWriter() = default;
+
+void FileWriter::SetEventSink(std::function<void(const GraphEvent&)> sink) {
+    std::lock_guard lock(m_lock);
+    m_eventSink = std::move(sink);
 }
 
-FileWriter::~FileWriter() {
-    if (!m_cancelled) {
-        m_backend->Close();
+void FileWriter::Report(LONG code, HRESULT result) {
+    std::lock_guard lock(m_lock);
+    if (m_eventSink) {
+        m_eventSink({code, static_cast<LONG_PTR>(result), 0});
     }
 }
 
-void FileWriter::Advance(REFERENCE_TIME graphTime) {
-    std::lock_guard lock(m_lock);
-    if (m_cancelled || graphTime <= m_lastTime) {
-        m_lastTime = std::min(m_lastTime, graphTime);
+void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position) {
+    std::lock_guard lock(m_recordLock);
+    m_cancelled = false;
+    OutputTarget target;
+    if (!ParseOutputTarget(m_settings.fileType, source.targetText, &target) ||
+        source.frameTime <= 0) {
+        m_recording.reset();
+        Report(EC_ERRORABORT, E_INVALIDARG);
         return;
     }
-    LONGLONG video = BytesFor(m_settings.videoBitrate, graphTime) -
-                     BytesFor(m_settings.videoBitrate, m_lastTime);
-    LONGLONG audio = BytesFor(m_settings.audioBitrate, graphTime) -
-                     BytesFor(m_settings.audioBitrate, m_lastTime);
-    m_lastTime = graphTime;
-    if (video > 0) {
-        m_backend->Write(WrittenStream::Video, video, graphTime);
+    EncodingSettings encoding;
+    encoding.videoCodec = target.videoCodec;
+    encoding.audioCodec = target.audioCodec;
+    encoding.videoBitrate = m_settings.videoBitrate;
+    encoding.audioBitrate = m_settings.audioBitrate;
+    encoding.keyFrameSeconds = m_settings.keyFrameSeconds;
+    // An encoder graph's settings are the output's: the writer encodes in its place.
+    if (source.feed.codecName) {
+        encoding.videoCodec = Utf16ToUtf8(*source.feed.codecName);
     }
-    if (audio > 0) {
-        m_backend->Write(WrittenStream::Audio, audio, graphTime);
+    if (source.feed.codecParameters) {
+        ReadCodecParameters(*source.feed.codecParameters, encoding);
     }
-    m_videoBytes += video;
-    m_audioBytes += audio;
-    m_outputBytes += video + audio;
+    MediaFormat format;
+    format.width = m_settings.width;
+    format.height = m_settings.height;
+    format.frameTime = source.frameTime;
+    format.sampleRate = kSampleRate;
+    format.channels = kChannels;
+    m_pump.Open(target, encoding, format);
+    m_nextPeriod = (position + source.frameTime - 1) / source.frameTime;
+    m_nextSample = SamplePosition(position);
+    m_recording = std::move(source);
+}
+
+void FileWriter::Advance(REFERENCE_TIME position) {
+    std::lock_guard lock(m_recordLock);
+    if (m_cancelled) {
+        m_recording.reset();
+    }
+    if (!m_recording) {
+        return;
+    }
+    OfferPictures(position);
+    OfferSound(position);
+}
+
+void FileWriter::OfferPictures(REFERENCE_TIME position) {
+    const REFERENCE_TIME frameTime = m_recording->frameTime;
+    const LONGLONG last = position / frameTime;
+    if (last < m_nextPeriod) {
+        return;
+    }
+    // After a stall only the newest periods can still be queued; the older ones are dropped.
+    const LONGLONG first =
+        std::max<LONGLONG>(m_nextPeriod, last - LONGLONG{WriterPump::kQueuedPictures} + 1);
+    m_pump.CountDropped(first - m_nextPeriod);
+    m_nextPeriod = last + 1;
+    IRenderObject* source = m_recording->feed.picture.Get();
+    if (source == nullptr || !GrabPicture(*source, m_picture, m_pictureWidth, m_pictureHeight)) {
+        // Nothing to take a picture from: black, at the stream's size.
+        m_pictureWidth = m_recording->width;
+        m_pictureHeight = m_recording->height;
+        m_picture.assign(static_cast<std::size_t>(m_pictureWidth) * m_pictureHeight * 4, 0);
+    }
+    for (LONGLONG period = first; period <= last; ++period) {
+        m_pump.OfferPicture(m_picture, m_pictureWidth, m_pictureHeight, period * frameTime);
+    }
+}
+
+void FileWriter::OfferSound(REFERENCE_TIME position) {
+    const LONGLONG end = SamplePosition(position);
+    // At most a second a tick: a longer stall leaves a gap the encoder fills.
+    const LONGLONG first = std::max(m_nextSample, end - kSampleRate);
+    m_nextSample = end;
+    if (end <= first) {
+        return;
+    }
+    m_pump.OfferSound(std::vector<float>(static_cast<std::size_t>(end - first) * kChannels, 0.0f),
+                      SampleTime(first));
+}
+
+void FileWriter::StopRecording() {
+    std::lock_guard lock(m_recordLock);
+    if (m_recording) {
+        m_recording.reset();
+        m_pump.Close();
+    }
 }
 
 void FileWriter::SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes, LONGLONG outputBytes) {
-    std::lock_guard lock(m_lock);
-    m_videoBytes = videoBytes;
-    m_audioBytes = audioBytes;
-    m_outputBytes = outputBytes;
+    WriterCounters counters = m_pump.Counters();
+    counters.videoBytes = videoBytes;
+    counters.audioBytes = audioBytes;
+    counters.outputBytes = outputBytes;
+    m_pump.SetCounters(counters);
 }
 
 HRESULT FileWriter::SetCallback(IUnknown* callback) {
@@ -64,37 +145,34 @@ HRESULT FileWriter::SetCallback(IUnknown* callback) {
 }
 
 HRESULT FileWriter::SendCommand(const WCHAR* channel, const WCHAR* invokeXml) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("SendCommand", TextOf(channel), TextOf(invokeXml));
+    return m_pump.Backend().Send("SendCommand", TextOf(channel), TextOf(invokeXml));
 }
 
 HRESULT FileWriter::ReserveAsync(const WCHAR* channel, LONG* reservation) {
     if (reservation == nullptr) {
         return E_POINTER;
     }
-    std::lock_guard lock(m_lock);
-    *reservation = m_nextReservation++;
-    return m_backend->Send("ReserveAsync", TextOf(channel), NumberText(*reservation));
+    {
+        std::lock_guard lock(m_lock);
+        *reservation = m_nextReservation++;
+    }
+    return m_pump.Backend().Send("ReserveAsync", TextOf(channel), NumberText(*reservation));
 }
 
 HRESULT FileWriter::SetExtraMetadata(const WCHAR* metaXml) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("SetExtraMetadata", {}, TextOf(metaXml));
+    return m_pump.Backend().Send("SetExtraMetadata", {}, TextOf(metaXml));
 }
 
 HRESULT FileWriter::PublishStream(const WCHAR* channel) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("PublishStream", TextOf(channel), {});
+    return m_pump.Backend().Send("PublishStream", TextOf(channel), {});
 }
 
 HRESULT FileWriter::SetStream(const WCHAR* channel, const WCHAR* configuration) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("SetStream", TextOf(channel), TextOf(configuration));
+    return m_pump.Backend().Send("SetStream", TextOf(channel), TextOf(configuration));
 }
 
 HRESULT FileWriter::Reconfigure(const WCHAR* configuration) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Configure("reconfigure", TextOf(configuration));
+    return m_pump.Backend().Configure("reconfigure", TextOf(configuration));
 }
 
 HRESULT FileWriter::GetRecordingStats(LONGLONG* videoBytes, LONGLONG* audioBytes,
@@ -102,47 +180,44 @@ HRESULT FileWriter::GetRecordingStats(LONGLONG* videoBytes, LONGLONG* audioBytes
     if (videoBytes == nullptr || audioBytes == nullptr || outputBytes == nullptr) {
         return E_POINTER;
     }
-    std::lock_guard lock(m_lock);
-    *videoBytes = m_videoBytes;
-    *audioBytes = m_audioBytes;
-    *outputBytes = m_outputBytes;
+    WriterCounters counters = m_pump.Counters();
+    *videoBytes = counters.videoBytes;
+    *audioBytes = counters.audioBytes;
+    *outputBytes = counters.outputBytes;
     return S_OK;
 }
 
 HRESULT FileWriter::TestBandwidth(const WCHAR* channel, ULONG value) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("TestBandwidth", TextOf(channel), NumberText(value));
+    return m_pump.Backend().Send("TestBandwidth", TextOf(channel), NumberText(value));
 }
 
 HRESULT FileWriter::GetStreamStats(BSTR* text, const WCHAR* operation) {
     if (text == nullptr) {
         return E_POINTER;
     }
-    std::lock_guard lock(m_lock);
-    std::u16string stats = u"<stats video=\"" + NumberText(m_videoBytes) + u"\" audio=\"" +
-                           NumberText(m_audioBytes) + u"\" output=\"" + NumberText(m_outputBytes) +
-                           u"\" />";
+    WriterCounters counters = m_pump.Counters();
+    std::u16string stats = u"<stats video=\"" + NumberText(counters.videoBytes) + u"\" audio=\"" +
+                           NumberText(counters.audioBytes) + u"\" output=\"" +
+                           NumberText(counters.outputBytes) + u"\" dropped=\"" +
+                           NumberText(counters.droppedFrames) + u"\" />";
     m_filter.Journal("GetStreamStats", Utf16ToUtf8(TextOf(operation)));
     return NewBstr(stats, text);
 }
 
 HRESULT FileWriter::CancelRecording() {
-    std::lock_guard lock(m_lock);
-    if (!m_cancelled) {
-        m_cancelled = true;
-        m_backend->Close();
+    if (!m_cancelled.exchange(true)) {
+        m_pump.Close();
     }
     return S_OK;
 }
 
 HRESULT FileWriter::SetTrackName(const WCHAR* name) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Configure("trackname", TextOf(name));
+    return m_pump.Backend().Configure("trackname", TextOf(name));
 }
 
 HRESULT FileWriter::RequestRecoveryFrame(LONG flags, LONGLONG time) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("RequestRecoveryFrame", {}, NumberText(flags) + u"@" + NumberText(time));
+    return m_pump.Backend().Send("RequestRecoveryFrame", {},
+                                 NumberText(flags) + u"@" + NumberText(time));
 }
 
 }  // namespace haldor::mediagraph

@@ -1,21 +1,38 @@
-// The graph's "FileWriter" part: the writer control of file and streaming targets. It counts the
-// bytes its bit rates produce while the graph runs and hands settings, commands and media to its
-// writer back end; no media bytes are written here.
+// The graph's "FileWriter" part: the writer control of file and streaming targets. While its
+// graph runs it records: on every tick of the graph's worker it offers the writer's thread
+// (writer_pump.h) one picture per frame period passed and the sound of the time passed, taken
+// from the graph's splitter feed. The sound is silence: the audio stand-in captures and mixes
+// no samples. Settings, commands and media go to its writer back end.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
+#include "engines/mediagraph/graph_events.h"
 #include "engines/mediagraph/simulated_filter.h"
-#include "engines/mediagraph/writer_backend.h"
+#include "engines/mediagraph/splitter_feed.h"
+#include "engines/mediagraph/writer_pump.h"
 
 namespace haldor::mediagraph {
 
 struct WriterSettings {
-    std::u16string target;    // target\file
     std::u16string fileType;  // target\filetype
     LONG videoBitrate = 0;    // bits per second
     LONG audioBitrate = 0;
+    LONG keyFrameSeconds = 0;
+    LONG width = 0;  // target\videocx; 0: the size of the pictures
+    LONG height = 0;
+};
+
+// What a recording is made of besides the writer's settings, as the graph finds it.
+struct RecordingSource {
+    std::u16string targetText;  // target\file now
+    SplitterFeed feed;
+    REFERENCE_TIME frameTime = 0;
+    LONG width = 0;  // the graph's video stream: the picture when the feed has none
+    LONG height = 0;
 };
 
 class FileWriter final : public SimulatedFilter<IJXWriterControl, IJXTrackName, IJXEncoderControl> {
@@ -24,9 +41,21 @@ public:
                std::unique_ptr<WriterBackend> backend);
     ~FileWriter() override;
 
-    // Writes what the bit rates produce from the last call up to `graphTime` (100 ns). A time
-    // before the last one (the graph was moved back) only moves the mark.
-    void Advance(REFERENCE_TIME graphTime);
+    // Where the writer's failures go as graph events; null drops them (the graph has gone).
+    void SetEventSink(std::function<void(const GraphEvent&)> sink);
+
+    // A recording starts at graph time `position`; a target the writer cannot read fails it
+    // with an error event. Advance calls into the feed's picture object: never call these three
+    // under a graph's lock.
+    void StartRecording(RecordingSource source, REFERENCE_TIME position);
+    // Offers what the graph made from the last call up to `position` (100 ns).
+    void Advance(REFERENCE_TIME position);
+    // Finishes the recording on the writer's thread.
+    void StopRecording();
+
+    WriterCounters Counters() const { return m_pump.Counters(); }
+    // Nothing waits to be written.
+    bool Idle() const { return m_pump.Idle(); }
     // Replaces the counters (tests stand in for a real encoder's figures).
     void SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes, LONGLONG outputBytes);
 
@@ -51,16 +80,27 @@ public:
     HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
 
 private:
-    std::mutex m_lock;
+    void Report(LONG code, HRESULT result);
+    void OfferPictures(REFERENCE_TIME position);
+    void OfferSound(REFERENCE_TIME position);
+
     const WriterSettings m_settings;
-    std::unique_ptr<WriterBackend> m_backend;
+
+    std::mutex m_lock;  // guards what follows
     ComPtr<IUnknown> m_callback;
-    REFERENCE_TIME m_lastTime = 0;
-    LONGLONG m_videoBytes = 0;
-    LONGLONG m_audioBytes = 0;
-    LONGLONG m_outputBytes = 0;
     LONG m_nextReservation = 1;
-    bool m_cancelled = false;
+    std::function<void(const GraphEvent&)> m_eventSink;
+    std::atomic<bool> m_cancelled{false};  // until the next recording starts
+
+    std::mutex m_recordLock;  // guards what follows; held while pictures are taken
+    std::optional<RecordingSource> m_recording;
+    LONGLONG m_nextPeriod = 0;  // the first frame period not offered yet
+    LONGLONG m_nextSample = 0;  // the first sample position not offered yet
+    std::vector<BYTE> m_picture;
+    LONG m_pictureWidth = 0;
+    LONG m_pictureHeight = 0;
+
+    WriterPump m_pump;  // last: its thread reports to the members above until it ends
 };
 
 }  // namespace haldor::mediagraph

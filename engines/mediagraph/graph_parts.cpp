@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/xml/xml_path.h"
+#include "engines/mediagraph/media_graph_module.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/device_filter.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr LONG kDefaultVideoBitrate = 400000;
 constexpr LONG kDefaultAudioBitrate = 128000;
+constexpr LONG kDefaultKeyFrameSeconds = 4;
 constexpr std::u16string_view kGrabEffect = u"JXVideoGrab";
 
 class PartsBuilder {
@@ -202,14 +204,17 @@ private:
         }
         if (type == u"file" || type == u"custom") {
             WriterSettings settings;
-            settings.target = m_configuration.targetFile;
             settings.fileType = AttributeText(u"target\\filetype");
             settings.videoBitrate =
-                Bitrate(u"videocompressor\\params\\bitrate", kDefaultVideoBitrate);
+                Positive(u"videocompressor\\params\\bitrate", kDefaultVideoBitrate);
             settings.audioBitrate =
-                Bitrate(u"audiocompressor\\params\\bitrate", kDefaultAudioBitrate);
-            m_built.writer = Make<FileWriter>(m_journal, settings,
-                                              CreateJournalWriterBackend(m_journal, "FileWriter"));
+                Positive(u"audiocompressor\\params\\bitrate", kDefaultAudioBitrate);
+            settings.keyFrameSeconds =
+                Positive(u"videocompressor\\params\\keyrate", kDefaultKeyFrameSeconds);
+            settings.width = m_configuration.targetWidth.value_or(0);
+            settings.height = m_configuration.targetHeight.value_or(0);
+            m_built.writer =
+                Make<FileWriter>(m_journal, settings, CreateWriterBackend(m_journal, "FileWriter"));
             if (!m_built.writer) {
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }
@@ -225,7 +230,7 @@ private:
         return attribute ? attribute.Text().str() : std::u16string();
     }
 
-    LONG Bitrate(std::u16string_view path, LONG fallback) const {
+    LONG Positive(std::u16string_view path, LONG fallback) const {
         LONGLONG value = LeadingNumber(AttributeText(path));
         return value > 0 ? static_cast<LONG>(value) : fallback;
     }

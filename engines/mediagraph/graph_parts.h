@@ -3,17 +3,15 @@
 // file writer and the isolation graph.
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "engines/engine_support/media_probe.h"
 #include "engines/mediagraph/file_writer.h"
 #include "engines/mediagraph/graph_configuration.h"
+#include "engines/mediagraph/named_objects.h"
 #include "engines/mediagraph/video_grab_filter.h"
 
 namespace haldor::mediagraph {
-
-using NamedObjects = std::map<std::u16string, ComPtr<IUnknown>>;
 
 struct BuiltParts {
     HRESULT result = S_OK;

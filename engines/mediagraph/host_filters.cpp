@@ -89,28 +89,25 @@ HRESULT FrameRateConverter::SetMaxInsertedFrames(LONG count) {
 }
 
 VideoEncoderFilter::VideoEncoderFilter()
-    : SimulatedFilter(u"VideoEncoder", CLSID_JXVideoEncoder, FilterJournal()),
-      m_backend(CreateJournalWriterBackend(FilterJournal(), "VideoEncoder")) {}
+    : SimulatedFilter(u"VideoEncoder", CLSID_JXVideoEncoder, FilterJournal()) {}
 
 HRESULT VideoEncoderFilter::SetCodecName(const WCHAR* name) {
     if (name == nullptr || *name == 0) {
         return E_INVALIDARG;
     }
-    std::lock_guard lock(m_lock);
-    return m_backend->Configure("codec", name);
+    return m_filter.SetValue("SetCodecName", u"codec", name);
 }
 
 HRESULT VideoEncoderFilter::SetCodecParameters(const WCHAR* parameters) {
     if (parameters == nullptr) {
         return E_POINTER;
     }
-    std::lock_guard lock(m_lock);
-    return m_backend->Configure("parameters", parameters);
+    return m_filter.SetValue("SetCodecParameters", u"parameters", parameters);
 }
 
 HRESULT VideoEncoderFilter::RequestRecoveryFrame(LONG flags, LONGLONG time) {
-    std::lock_guard lock(m_lock);
-    return m_backend->Send("RequestRecoveryFrame", {}, NumberText(flags) + u"@" + NumberText(time));
+    m_filter.Journal("RequestRecoveryFrame", std::to_string(flags) + "@" + std::to_string(time));
+    return S_OK;
 }
 
 StreamDelayFilter::StreamDelayFilter()

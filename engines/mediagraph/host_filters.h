@@ -4,12 +4,12 @@
 // renderer, the capture-channel source, and the effect and decoder filters configurations name
 // or the host only probes for. Each keeps its settings and journals them (FilterJournal).
 //
-// Simulated: none of them processes media. The outputs record the driver they were given; the
-// encoder hands its codec settings to a writer back end.
+// Simulated: none of them processes media. The outputs record the driver they were given. The
+// video encoder keeps its codec name and parameters as its "codec" and "parameters" settings,
+// which the writers reading its graph encode with (splitter_feed.h).
 #pragma once
 
 #include "engines/mediagraph/simulated_filter.h"
-#include "engines/mediagraph/writer_backend.h"
 
 namespace haldor::mediagraph {
 
@@ -30,10 +30,6 @@ public:
     HRESULT SetCodecName(const WCHAR* name) override;
     HRESULT SetCodecParameters(const WCHAR* parameters) override;
     HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
-
-private:
-    std::mutex m_lock;
-    std::unique_ptr<WriterBackend> m_backend;
 };
 
 class StreamDelayFilter final : public SimulatedFilter<IJXStreamDelayControl> {

@@ -1,5 +1,8 @@
 #include "engines/mediagraph/media_graph_module.h"
 
+#include <atomic>
+
+#include "engines/mediagraph/encoded_writer_backend.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/convert.h"
 
@@ -26,7 +29,24 @@ NetworkMediaTable& Network() {
     return table;
 }
 
+std::atomic<WriterOutput>& ChosenWriterOutput() {
+    static std::atomic<WriterOutput> output{WriterOutput::Encoded};
+    return output;
+}
+
 }  // namespace
+
+void SetWriterOutput(WriterOutput output) {
+    ChosenWriterOutput() = output;
+}
+
+std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
+                                                   std::string object) {
+    if (ChosenWriterOutput() == WriterOutput::Journal) {
+        return CreateJournalWriterBackend(std::move(journal), std::move(object));
+    }
+    return CreateEncodedWriterBackend();
+}
 
 LiveObjectRegistry& LiveObjects() {
     static LiveObjectRegistry registry;

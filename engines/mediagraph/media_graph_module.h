@@ -12,6 +12,7 @@
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/engine_support/scripted_failures.h"
+#include "engines/mediagraph/writer_backend.h"
 #include "platform/base/guid.h"
 
 namespace haldor::mediagraph {
@@ -23,6 +24,14 @@ std::shared_ptr<CallJournal> FilterJournal();
 ScriptedFailures& Failures();
 // The failure scripted for this operation of a graph of that class; S_OK when none.
 HRESULT ScriptedFailure(std::string_view operation, REFCLSID graphClass);
+
+// Which back end file writers write through: the encoder (the program's) or the journal (tests
+// that need no encoding). The one place the choice is made; it holds for writers built later.
+enum class WriterOutput { Encoded, Journal };
+void SetWriterOutput(WriterOutput output);
+// A back end of the chosen kind; the journal one records into `journal` under `object`.
+std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
+                                                   std::string object);
 
 // Network addresses ("rtsp://...", "jxffio:...") answer the simulated media text registered for
 // them (compared exactly); nothing when none is.

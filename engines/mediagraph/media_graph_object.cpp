@@ -78,6 +78,11 @@ MediaGraph::MediaGraph(const CLSID& graphClass)
 MediaGraph::~MediaGraph() {
     // The worker reads this graph until it has ended.
     m_worker.Shutdown();
+    if (m_writer) {
+        // A host that still holds the writer gets a finished recording and no more events.
+        m_writer->SetEventSink(nullptr);
+        m_writer->StopRecording();
+    }
     std::lock_guard lock(Graphs().lock);
     std::erase(Graphs().graphs, this);
 }
@@ -321,6 +326,8 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
     }
     m_parts.clear();
     if (m_writer) {
+        m_writer->SetEventSink(nullptr);
+        m_writer->StopRecording();
         retired.emplace_back(static_cast<IJXWriterControl*>(m_writer.Get()));
         m_writer = nullptr;
     }
@@ -391,6 +398,9 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     }
     m_parts = std::move(built.parts);
     m_writer = std::move(built.writer);
+    if (m_writer) {
+        m_writer->SetEventSink([this](const GraphEvent& event) { m_events.Push(event); });
+    }
     m_grab = std::move(built.grab);
     m_built = true;
     m_anchorMs = GetTickCount64();
@@ -643,6 +653,9 @@ HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
     if (*state == RunState::Running && m_state != RunState::Running) {
         m_startTime = static_cast<LONGLONG>(now) * kUnitsPerMs;
     }
+    if (*state == RunState::Running && m_state == RunState::Stopped) {
+        ++m_run;
+    }
     m_state = *state;
     return S_OK;
 }
@@ -665,24 +678,70 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     return source;
 }
 
+MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
+    WriterTick tick;
+    const bool records = m_state == RunState::Running && m_writer && m_configuration &&
+                         m_configuration->targetType == u"file";
+    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun;
+    tick.stop = m_recordingWriter != nullptr && (!records || !current);
+    tick.start = records && !current;
+    if (tick.stop || tick.start) {
+        tick.writer = m_writer;
+    }
+    if (tick.start) {
+        // The host moves a recording to a new file by changing "target\file" while stopped.
+        tick.source.targetText = ValueLocked(u"target\\file").value_or(std::u16string());
+        tick.source.frameTime = m_configuration->targetFrameTime.value_or(0);
+        const FrameSource frame = FrameSourceLocked();
+        tick.source.width = frame.width;
+        tick.source.height = frame.height;
+        tick.attached = m_attached;
+        tick.streamFrameTime = FrameTimeLocked();
+        tick.run = m_run;
+    }
+    return tick;
+}
+
+void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
+    if (tick.stop && m_recordingWriter != nullptr) {
+        // The writer recording now may have been replaced: it was stopped when it was retired.
+        if (tick.writer.Get() == m_recordingWriter) {
+            tick.writer->StopRecording();
+        }
+        m_recordingWriter = nullptr;
+    }
+    if (tick.start) {
+        tick.source.feed = FindSplitterFeed(tick.attached);
+        if (tick.source.frameTime <= 0) {
+            tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
+        }
+        tick.writer->StartRecording(std::move(tick.source), position);
+        m_recordingWriter = tick.writer.Get();
+        m_recordingRun = tick.run;
+    }
+}
+
 DWORD MediaGraph::Tick() {
     std::vector<GraphEvent> events;
     ComPtr<FileWriter> writer;
+    WriterTick writerTick;
     std::u16string watchedDevice;
     REFERENCE_TIME position;
     FrameSource frameSource;
     DWORD waitMs;
     {
         std::unique_lock lock(m_lock);
+        writerTick = WriterTickLocked();
+        position = PositionLocked(GetTickCount64());
         if (m_state != RunState::Running) {
             const bool stopped = m_state == RunState::Stopped;
             lock.unlock();
+            DriveWriter(writerTick, position);
             if (stopped) {
                 m_output.End();  // a paused graph keeps showing its last frame
             }
             return INFINITE;
         }
-        position = PositionLocked(GetTickCount64());
         LONGLONG duration = m_media.duration;
         if (duration > 0 && position >= duration && !m_complete) {
             m_complete = true;
@@ -712,7 +771,8 @@ DWORD MediaGraph::Tick() {
             events.push_back({EC_DEVICE_LOST, 0, 0});
         }
     }
-    if (writer) {
+    DriveWriter(writerTick, position);
+    if (writer && m_recordingWriter == writer.Get()) {
         writer->Advance(position);
     }
     m_output.Push(frameSource, position);

@@ -96,6 +96,19 @@ private:
     DWORD Tick();
     // Under the lock: what this tick's frame is made of.
     FrameSource FrameSourceLocked() const;
+    // What the worker must tell the file writer this tick, worked out under the lock.
+    struct WriterTick {
+        ComPtr<FileWriter> writer;
+        bool start = false;  // a new recording begins
+        bool stop = false;   // the recording ends
+        RecordingSource source;
+        NamedObjects attached;  // where the new recording's feed is found, outside the lock
+        REFERENCE_TIME streamFrameTime = 0;
+        ULONGLONG run = 0;
+    };
+    WriterTick WriterTickLocked();
+    // Outside the lock, on the worker thread.
+    void DriveWriter(WriterTick& tick, REFERENCE_TIME position);
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
@@ -121,6 +134,11 @@ private:
     LONGLONG m_startTime = 0;  // "state\run"
     bool m_complete = false;
     bool m_deviceLostSent = false;
+    // Counts the runs from stopped: each records anew, even when the worker saw no stop between.
+    ULONGLONG m_run = 0;
+    // The worker's: the writer and run it records now.
+    FileWriter* m_recordingWriter = nullptr;  // identity only
+    ULONGLONG m_recordingRun = 0;
 
     LiveObjectToken m_live;
     VideoFrameOutput m_output;  // the worker thread's alone

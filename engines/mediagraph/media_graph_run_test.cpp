@@ -184,23 +184,28 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
 
     graph->SetText(u"state\\state", u"running");
     AdvanceWhenWaiting(500);
+    // Thirteen frame periods of 40 ms (the last from 480 ms) and 500 ms of sound. The clock's
+    // jump leaves room for the newest eight pictures only: frames 1 to 4 are dropped, and the
+    // bytes of their time go with the next picture written.
     ASSERT_TRUE(WaitUntil([&] {
         LONGLONG video = 0, audio = 0, output = 0;
         writer->GetRecordingStats(&video, &audio, &output);
-        return video == 50000 && audio == 10000 && output == 60000;
+        return video == 52000 && audio == 10000 && output == 62000;
     }));
     graph->SetText(u"state\\state", u"stopped");
     EXPECT_EQ(writer->CancelRecording(), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
 
     const CallJournal& journal = Hooks(graph.Get()).Journal();
-    std::vector<JournalEntry> configured = journal.EntriesOf("Configure");
-    ASSERT_GE(configured.size(), 2u);
-    EXPECT_EQ(configured[0].arguments, "target=out.mp4");
-    EXPECT_EQ(configured[1].arguments, "filetype=unk\\mp4");
+    std::vector<JournalEntry> opened = journal.EntriesOf("Open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].arguments.starts_with("mp4 file out.mp4 ")) << opened[0].arguments;
+    EXPECT_TRUE(opened[0].arguments.ends_with(" video 800000 audio 160000")) << opened[0].arguments;
     ASSERT_EQ(journal.CountOf("SendCommand"), 1u);
     EXPECT_EQ(journal.EntriesOf("SendCommand")[0].arguments, "main|<invoke name=\"x\" />");
-    EXPECT_GT(journal.CountOf("Write"), 0u);
-    EXPECT_EQ(journal.CountOf("Close"), 1u);
+    EXPECT_EQ(journal.CountOf("Write"), 10u);
+    EXPECT_EQ(Hooks(graph.Get()).WriterCounters()->droppedFrames, 4);
+    EXPECT_GE(journal.CountOf("Close"), 1u);
 
     EXPECT_TRUE(Hooks(graph.Get()).SetRecordingStats(1, 2, 3));
     LONGLONG video = 0, audio = 0, output = 0;

@@ -39,7 +39,12 @@ void UnregisterAlternativeGraphClasses() {
     com_testing::RemoveComClass(CLSID_JXMediaGraphFileB);
 }
 
+void SetWriterOutput(mg::WriterOutput output) {
+    mg::SetWriterOutput(output);
+}
+
 void ResetMediaGraphHooks() {
+    mg::SetWriterOutput(mg::WriterOutput::Encoded);
     mg::Failures().Clear();
     mg::ClearNetworkMedia();
     mg::ClearDecoderLists();
@@ -81,23 +86,38 @@ bool MediaGraphHooks::WorkerRunning() {
     return m_graph->WorkerRunning();
 }
 
-bool MediaGraphHooks::SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes,
-                                        LONGLONG outputBytes) {
+mg::FileWriter* MediaGraphHooks::Writer() {
     ComPtr<IUnknown> part;
     if (FAILED(m_graph->FindPart(u"FileWriter", 0, part.GetAddressOf()))) {
-        return false;
+        return nullptr;
     }
     ComPtr<IJXWriterControl> control;
     if (FAILED(part->QueryInterface(uuidof<IJXWriterControl>(),
                                     reinterpret_cast<void**>(control.GetAddressOf())))) {
-        return false;
+        return nullptr;
     }
-    auto* writer = dynamic_cast<mg::FileWriter*>(control.Get());
+    // The graph holds the part, so it outlives the reference taken here.
+    return dynamic_cast<mg::FileWriter*>(control.Get());
+}
+
+bool MediaGraphHooks::SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes,
+                                        LONGLONG outputBytes) {
+    mg::FileWriter* writer = Writer();
     if (writer == nullptr) {
         return false;
     }
     writer->SetRecordingStats(videoBytes, audioBytes, outputBytes);
     return true;
+}
+
+std::optional<mg::WriterCounters> MediaGraphHooks::WriterCounters() {
+    mg::FileWriter* writer = Writer();
+    return writer != nullptr ? std::optional(writer->Counters()) : std::nullopt;
+}
+
+bool MediaGraphHooks::WriterIdle() {
+    mg::FileWriter* writer = Writer();
+    return writer == nullptr || writer->Idle();
 }
 
 }  // namespace media_graph_testing

@@ -1,7 +1,8 @@
 // Test hooks of the media-graph engine: live graphs and objects for leak checks, per-graph
 // journals and the journal of host-created filters, failures scripted by graph class and
 // operation, injected events, meter levels, duration and graph time, simulated network media,
-// per-class decoder lists, and removing the alternative classes. Never included by the host.
+// per-class decoder lists, removing the alternative classes, and the file writers' back end and
+// counters. Never included by the host.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/media_graph_module.h"
 #include "engines/mediagraph/media_graph_object.h"
 
 namespace media_graph_testing {
@@ -33,7 +35,9 @@ void SetNetworkMedia(std::u16string address, std::string descriptor);
 void SetDecoderLists(REFCLSID graphClass, std::u16string video, std::u16string audio);
 // Removes the two alternative file classes from the class table.
 void UnregisterAlternativeGraphClasses();
-// Clears scripted failures, network media and decoder lists.
+// File writers built from now on write through this back end.
+void SetWriterOutput(haldor::mediagraph::WriterOutput output);
+// Clears scripted failures, network media and decoder lists, and has writers encode again.
 void ResetMediaGraphHooks();
 
 class MediaGraphHooks {
@@ -54,8 +58,14 @@ public:
     bool WorkerRunning();
     // Replaces the "FileWriter" part's counters; false when the graph has none.
     bool SetRecordingStats(LONGLONG videoBytes, LONGLONG audioBytes, LONGLONG outputBytes);
+    // The "FileWriter" part's counters; nothing when the graph has none.
+    std::optional<haldor::mediagraph::WriterCounters> WriterCounters();
+    // Nothing waits to be written by the "FileWriter" part (true when there is none).
+    bool WriterIdle();
 
 private:
+    haldor::mediagraph::FileWriter* Writer();
+
     explicit MediaGraphHooks(haldor::mediagraph::MediaGraph* graph) : m_graph(graph) {}
     haldor::mediagraph::MediaGraph* m_graph;
 };

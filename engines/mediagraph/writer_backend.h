@@ -1,7 +1,11 @@
-// Where a writer's or an encoder's output goes. The graph's "FileWriter" part and the video
-// encoder filter hand everything they are asked to write to one back end: its settings, the
-// commands and metadata for its channel, and the media written. The back end made here records
-// it all in a journal instead of encoding and muxing.
+// Where a file writer's media goes. The graph's "FileWriter" part hands one back end the
+// recording's settings, the commands and metadata for its channel, and the pictures and sound
+// to write. Two back ends exist: the encoder of encoded_writer_backend.h, which encodes and
+// muxes for real, and a journal that records every call instead (for tests that need no
+// encoding). media_graph_module.h chooses between them.
+//
+// Open, WriteVideo, WriteAudio and Close come from the writer's own thread, one at a time;
+// Configure and Send may come from any thread at the same time.
 #pragma once
 
 #include <memory>
@@ -9,28 +13,64 @@
 #include <string_view>
 
 #include "engines/engine_support/call_journal.h"
+#include "engines/mediagraph/encoding_settings.h"
+#include "engines/mediagraph/output_target.h"
 #include "platform/dshow/media_type.h"
 
 namespace haldor::mediagraph {
 
-enum class WrittenStream { Video, Audio };
+// What a recording holds, fixed when it opens.
+struct MediaFormat {
+    LONG width = 0;
+    LONG height = 0;
+    REFERENCE_TIME frameTime = 0;  // 100 ns
+    LONG sampleRate = 48000;
+    LONG channels = 2;
+};
+
+// One picture: top-down BGRA rows of `stride` bytes, any size (the back end scales it to the
+// recording's), at graph time `time`.
+struct VideoPicture {
+    const BYTE* pixels = nullptr;
+    LONG width = 0;
+    LONG height = 0;
+    LONG stride = 0;
+    REFERENCE_TIME time = 0;
+};
+
+// Interleaved 32-bit float samples of the recording's channels, the first at graph time `time`.
+struct AudioSamples {
+    const float* samples = nullptr;
+    LONG frames = 0;
+    REFERENCE_TIME time = 0;
+};
+
+// A failure, or the bytes the call added to the recording's stream.
+struct WriteResult {
+    HRESULT result = S_OK;
+    LONGLONG bytes = 0;
+};
 
 class WriterBackend {
 public:
     virtual ~WriterBackend() = default;
-    // A setting of the output: its target, file type, codec, codec parameters, a stream's
-    // configuration.
+    // A setting of the output that is not part of the recording's format (a track name, a
+    // reconfiguration).
     virtual HRESULT Configure(std::string_view setting, std::u16string_view value) = 0;
     // A command, metadata or a publishing request for a channel.
     virtual HRESULT Send(std::string_view kind, std::u16string_view channel,
                          std::u16string_view payload) = 0;
-    // `bytes` of a stream, written up to `time` (100 ns).
-    virtual HRESULT Write(WrittenStream stream, LONGLONG bytes, REFERENCE_TIME time) = 0;
-    // The recording ends (cancelled, stopped or the writer released).
+    // Opens the destinations of a new recording. A failure is reported as the writer's error.
+    virtual HRESULT Open(const OutputTarget& target, const EncodingSettings& encoding,
+                         const MediaFormat& format) = 0;
+    virtual WriteResult WriteVideo(const VideoPicture& picture) = 0;
+    virtual WriteResult WriteAudio(const AudioSamples& samples) = 0;
+    // Finishes the open recording (its trailer, its index); nothing when none is open.
     virtual void Close() = 0;
 };
 
-// A back end that journals every call under `object`.
+// A back end that journals every call under `object`. A write counts the bytes its stream's
+// bit rate gives the time it adds to the stream (a picture its frame period).
 std::unique_ptr<WriterBackend> CreateJournalWriterBackend(std::shared_ptr<CallJournal> journal,
                                                           std::string object);
 

@@ -1,0 +1,110 @@
+#include "engines/mediagraph/splitter_feed.h"
+
+#include <cstring>
+
+#include "engines/mediagraph/value_text.h"
+#include "platform/com/task_mem.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+// Encoder graphs read render objects; a longer chain is a loop.
+constexpr int kMaxGraphDepth = 4;
+// Larger pictures than any output takes are not recorded.
+constexpr LONG kMaxPictureSide = 8192;
+
+template <class Interface>
+ComPtr<Interface> As(IUnknown* object) {
+    ComPtr<Interface> typed;
+    if (object != nullptr) {
+        object->QueryInterface(uuidof<Interface>(), reinterpret_cast<void**>(typed.GetAddressOf()));
+    }
+    return typed;
+}
+
+ComPtr<IUnknown> Part(IJXMediaGraph& graph, const WCHAR* name) {
+    ComPtr<IUnknown> part;
+    graph.FindPart(name, 0, part.GetAddressOf());
+    return part;
+}
+
+std::optional<std::u16string> SettingText(IUnknown* filter, const WCHAR* name) {
+    ComPtr<IJXEffectSettings> settings = As<IJXEffectSettings>(filter);
+    BSTR text = nullptr;
+    if (!settings || FAILED(settings->GetText(name, &text))) {
+        return std::nullopt;
+    }
+    std::u16string value = TextOf(text);
+    SysFreeString(text);
+    return value;
+}
+
+void TakeFrameTime(IUnknown* converter, SplitterFeed& feed) {
+    if (feed.frameTime) {
+        return;
+    }
+    if (std::optional<std::u16string> text = SettingText(converter, u"frametime")) {
+        if (LONGLONG frameTime = LeadingNumber(*text); frameTime > 0) {
+            feed.frameTime = frameTime;
+        }
+    }
+}
+
+void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
+    if (ComPtr<IRenderObject> picture = As<IRenderObject>(source)) {
+        feed.picture = std::move(picture);
+        return;
+    }
+    ComPtr<IJXMediaGraph> graph = As<IJXMediaGraph>(source);
+    if (!graph || depth >= kMaxGraphDepth) {
+        return;
+    }
+    ComPtr<IUnknown> encoder = Part(*graph, u"EffectUnk:VideoEncoder");
+    if (!feed.codecName) {
+        feed.codecName = SettingText(encoder.Get(), u"codec");
+        feed.codecParameters = SettingText(encoder.Get(), u"parameters");
+    }
+    TakeFrameTime(Part(*graph, u"EffectUnk:JXFrameRateConv").Get(), feed);
+    Follow(Part(*graph, u"Splitter:Source").Get(), depth + 1, feed);
+}
+
+}  // namespace
+
+SplitterFeed FindSplitterFeed(const NamedObjects& attached) {
+    SplitterFeed feed;
+    if (auto converter = attached.find(u"EffectUnk:JXFrameRateConv"); converter != attached.end()) {
+        TakeFrameTime(converter->second.Get(), feed);
+    }
+    if (auto source = attached.find(u"Splitter:Source"); source != attached.end()) {
+        Follow(source->second.Get(), 0, feed);
+    }
+    return feed;
+}
+
+bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+    BYTE* block = nullptr;
+    if (FAILED(object.GrabPicture(&block)) || block == nullptr) {
+        return false;
+    }
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block, sizeof(header));
+    const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const bool usable = header.biBitCount == 32 && header.biWidth > 0 && rows > 0 &&
+                        header.biWidth <= kMaxPictureSide && rows <= kMaxPictureSide;
+    if (usable) {
+        width = header.biWidth;
+        height = rows;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        pixels.resize(rowBytes * static_cast<std::size_t>(height));
+        const BYTE* first = block + sizeof(header);
+        for (LONG row = 0; row < height; ++row) {
+            // A bottom-up picture keeps its top row last.
+            const LONG from = header.biHeight < 0 ? row : height - 1 - row;
+            std::memcpy(pixels.data() + rowBytes * row, first + rowBytes * from, rowBytes);
+        }
+    }
+    CoTaskMemFree(block);
+    return usable;
+}
+
+}  // namespace haldor::mediagraph

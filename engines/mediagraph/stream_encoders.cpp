@@ -1,0 +1,273 @@
+#include "engines/mediagraph/stream_encoders.h"
+
+#include <algorithm>
+
+#include "engines/mediagraph/av_errors.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace haldor::mediagraph {
+namespace {
+
+constexpr int kUnitsPerSecond = 10000000;
+// The preset when the host names none: live output must encode in real time.
+constexpr const char* kDefaultPreset = "veryfast";
+// Options whose values this writer sets itself: the frame times come from the graph's clock.
+constexpr std::string_view kOwnContextOptions[] = {"time_base", "framerate", "width", "height",
+                                                   "pix_fmt"};
+
+HRESULT Result(int error) {
+    return error < 0 ? HresultFromAvError(error) : S_OK;
+}
+
+// Receives every packet the encoder has ready and hands it to the sink.
+HRESULT DrainEncoder(AVCodecContext* context, AVPacket* packet, const PacketSink& sink) {
+    for (;;) {
+        int error = avcodec_receive_packet(context, packet);
+        if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) {
+            return S_OK;
+        }
+        if (error < 0) {
+            return HresultFromAvError(error);
+        }
+        sink(*packet, context->time_base);
+        av_packet_unref(packet);
+    }
+}
+
+HRESULT OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary** options) {
+    HRESULT hr = Result(avcodec_open2(context, codec, options));
+    av_dict_free(options);
+    return hr;
+}
+
+}  // namespace
+
+// ---- Video ----
+
+VideoStreamEncoder::~VideoStreamEncoder() {
+    avcodec_free_context(&m_context);
+    sws_freeContext(m_scaler);
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+}
+
+HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFormat& format,
+                                 bool globalHeader) {
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr) {
+        return kUnsupportedVideoCodec;
+    }
+    m_context = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (m_context == nullptr || m_frame == nullptr || m_packet == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    // The host's options first, so that the values below win over them.
+    for (const auto& [name, value] : encoding.contextOptions) {
+        if (std::find(std::begin(kOwnContextOptions), std::end(kOwnContextOptions), name) ==
+            std::end(kOwnContextOptions)) {
+            av_opt_set(m_context, name.c_str(), value.c_str(), 0);
+        }
+    }
+    AVRational frameTime{};
+    av_reduce(&frameTime.num, &frameTime.den, format.frameTime, kUnitsPerSecond, INT32_MAX);
+    m_context->width = format.width;
+    m_context->height = format.height;
+    m_context->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_context->time_base = frameTime;
+    m_context->framerate = av_inv_q(frameTime);
+    m_context->bit_rate = encoding.videoBitrate;
+    // A steady rate, as a stream's server expects: at most the bit rate over any second.
+    m_context->rc_max_rate = encoding.videoBitrate;
+    m_context->rc_buffer_size = encoding.videoBitrate;
+    m_context->gop_size = std::max(
+        1, static_cast<int>(encoding.keyFrameSeconds * kUnitsPerSecond / format.frameTime));
+    if (globalHeader) {
+        m_context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "preset", kDefaultPreset, 0);
+    for (const auto& [name, value] : encoding.codecOptions) {
+        av_dict_set(&options, name.c_str(), value.c_str(), 0);
+    }
+    if (HRESULT hr = OpenEncoder(m_context, codec, &options); FAILED(hr)) {
+        return hr;
+    }
+    m_frame->format = m_context->pix_fmt;
+    m_frame->width = format.width;
+    m_frame->height = format.height;
+    return Result(av_frame_get_buffer(m_frame, 0));
+}
+
+HRESULT VideoStreamEncoder::Encode(const VideoPicture& picture, LONGLONG index, bool key,
+                                   const PacketSink& sink) {
+    m_scaler = sws_getCachedContext(m_scaler, picture.width, picture.height, AV_PIX_FMT_BGRA,
+                                    m_context->width, m_context->height, m_context->pix_fmt,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (m_scaler == nullptr) {
+        return E_INVALIDARG;
+    }
+    // The encoder may still hold the frame's last pictures.
+    if (HRESULT hr = Result(av_frame_make_writable(m_frame)); FAILED(hr)) {
+        return hr;
+    }
+    const uint8_t* rows[] = {picture.pixels};
+    const int strides[] = {picture.stride};
+    sws_scale(m_scaler, rows, strides, 0, picture.height, m_frame->data, m_frame->linesize);
+    m_frame->pts = index;
+    m_frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (HRESULT hr = Result(avcodec_send_frame(m_context, m_frame)); FAILED(hr)) {
+        return hr;
+    }
+    return Drain(sink);
+}
+
+void VideoStreamEncoder::Flush(const PacketSink& sink) {
+    if (m_context != nullptr && SUCCEEDED(Result(avcodec_send_frame(m_context, nullptr)))) {
+        Drain(sink);
+    }
+}
+
+HRESULT VideoStreamEncoder::Drain(const PacketSink& sink) {
+    return DrainEncoder(m_context, m_packet, sink);
+}
+
+// ---- Audio ----
+
+AudioStreamEncoder::~AudioStreamEncoder() {
+    avcodec_free_context(&m_context);
+    swr_free(&m_converter);
+    if (m_queue != nullptr) {
+        av_audio_fifo_free(m_queue);
+    }
+    av_frame_free(&m_frame);
+    av_packet_free(&m_packet);
+}
+
+HRESULT AudioStreamEncoder::Open(const EncodingSettings& encoding, const MediaFormat& format,
+                                 bool globalHeader) {
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (codec == nullptr) {
+        return kUnsupportedAudioCodec;
+    }
+    m_context = avcodec_alloc_context3(codec);
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (m_context == nullptr || m_frame == nullptr || m_packet == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    av_channel_layout_default(&m_context->ch_layout, format.channels);
+    m_context->sample_rate = format.sampleRate;
+    m_context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    m_context->time_base = {1, format.sampleRate};
+    m_context->bit_rate = encoding.audioBitrate;
+    if (globalHeader) {
+        m_context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    AVDictionary* options = nullptr;
+    if (HRESULT hr = OpenEncoder(m_context, codec, &options); FAILED(hr)) {
+        return hr;
+    }
+    int error = swr_alloc_set_opts2(&m_converter, &m_context->ch_layout, AV_SAMPLE_FMT_FLTP,
+                                    format.sampleRate, &m_context->ch_layout, AV_SAMPLE_FMT_FLT,
+                                    format.sampleRate, 0, nullptr);
+    if (error < 0 || (error = swr_init(m_converter)) < 0) {
+        return HresultFromAvError(error);
+    }
+    m_queue = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, format.channels, m_context->frame_size);
+    if (m_queue == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    m_frame->format = AV_SAMPLE_FMT_FLTP;
+    m_frame->nb_samples = m_context->frame_size;
+    m_frame->sample_rate = format.sampleRate;
+    if (int copied = av_channel_layout_copy(&m_frame->ch_layout, &m_context->ch_layout);
+        copied < 0) {
+        return HresultFromAvError(copied);
+    }
+    return Result(av_frame_get_buffer(m_frame, 0));
+}
+
+HRESULT AudioStreamEncoder::Queue(const float* samples, LONG frames) {
+    const int channels = m_context->ch_layout.nb_channels;
+    std::vector<float> planar(static_cast<std::size_t>(frames) * channels);
+    std::vector<uint8_t*> planes(channels);
+    for (int channel = 0; channel < channels; ++channel) {
+        planes[channel] = reinterpret_cast<uint8_t*>(planar.data() + channel * frames);
+    }
+    const uint8_t* input[] = {reinterpret_cast<const uint8_t*>(samples)};
+    int converted = swr_convert(m_converter, planes.data(), frames, input, frames);
+    if (converted < 0) {
+        return HresultFromAvError(converted);
+    }
+    int written = av_audio_fifo_write(m_queue, reinterpret_cast<void**>(planes.data()), converted);
+    return Result(written);
+}
+
+HRESULT AudioStreamEncoder::Encode(const AudioSamples& samples, LONGLONG position,
+                                   const PacketSink& sink) {
+    const int channels = m_context->ch_layout.nb_channels;
+    const float* first = samples.samples;
+    LONG frames = samples.frames;
+    if (m_queueStart < 0) {
+        m_queueStart = position;
+    }
+    const LONGLONG queuedEnd = m_queueStart + av_audio_fifo_size(m_queue);
+    if (position < queuedEnd) {
+        const LONGLONG overlap = std::min<LONGLONG>(queuedEnd - position, frames);
+        first += overlap * channels;
+        frames -= static_cast<LONG>(overlap);
+    } else if (position > queuedEnd) {
+        const LONG gap =
+            static_cast<LONG>(std::min<LONGLONG>(position - queuedEnd, m_context->sample_rate));
+        m_silence.assign(static_cast<std::size_t>(gap) * channels, 0.0f);
+        // A longer gap is closed over the next calls, a second at a time.
+        if (HRESULT hr = Queue(m_silence.data(), gap); FAILED(hr)) {
+            return hr;
+        }
+    }
+    if (frames > 0) {
+        if (HRESULT hr = Queue(first, frames); FAILED(hr)) {
+            return hr;
+        }
+    }
+    return EncodeQueued(sink);
+}
+
+HRESULT AudioStreamEncoder::EncodeQueued(const PacketSink& sink) {
+    const int frameSize = m_context->frame_size;
+    while (av_audio_fifo_size(m_queue) >= frameSize) {
+        if (HRESULT hr = Result(av_frame_make_writable(m_frame)); FAILED(hr)) {
+            return hr;
+        }
+        int read = av_audio_fifo_read(m_queue, reinterpret_cast<void**>(m_frame->data), frameSize);
+        if (read < frameSize) {
+            return E_UNEXPECTED;
+        }
+        m_frame->pts = m_queueStart;
+        m_queueStart += frameSize;
+        if (HRESULT hr = Result(avcodec_send_frame(m_context, m_frame)); FAILED(hr)) {
+            return hr;
+        }
+        if (HRESULT hr = Drain(sink); FAILED(hr)) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+void AudioStreamEncoder::Flush(const PacketSink& sink) {
+    if (m_context != nullptr && SUCCEEDED(Result(avcodec_send_frame(m_context, nullptr)))) {
+        Drain(sink);
+    }
+}
+
+HRESULT AudioStreamEncoder::Drain(const PacketSink& sink) {
+    return DrainEncoder(m_context, m_packet, sink);
+}
+
+}  // namespace haldor::mediagraph

@@ -1,0 +1,77 @@
+// The two encoders of a recording: pictures to H.264 through libx264 (scaled and converted from
+// BGRA to the encoder's YUV on the way), and interleaved float sound to AAC. Each hands its
+// packets, with times in its own time base, to a sink as they come out.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engines/mediagraph/writer_backend.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/audio_fifo.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace haldor::mediagraph {
+
+// Takes one encoded packet, times in `timeBase`. A failure ends nothing here; the sink decides.
+using PacketSink = std::function<void(const AVPacket& packet, AVRational timeBase)>;
+
+class VideoStreamEncoder {
+public:
+    VideoStreamEncoder() = default;
+    ~VideoStreamEncoder();
+    VideoStreamEncoder(const VideoStreamEncoder&) = delete;
+    VideoStreamEncoder& operator=(const VideoStreamEncoder&) = delete;
+
+    // `globalHeader`: the containers keep the codec's set-up apart from its packets.
+    HRESULT Open(const EncodingSettings& encoding, const MediaFormat& format, bool globalHeader);
+    // Encodes the picture as frame `index` of the recording (frame times are the format's).
+    // A key frame when `key`.
+    HRESULT Encode(const VideoPicture& picture, LONGLONG index, bool key, const PacketSink& sink);
+    // Hands out what the encoder still holds.
+    void Flush(const PacketSink& sink);
+    const AVCodecContext& Context() const { return *m_context; }
+
+private:
+    HRESULT Drain(const PacketSink& sink);
+
+    AVCodecContext* m_context = nullptr;
+    SwsContext* m_scaler = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+};
+
+class AudioStreamEncoder {
+public:
+    AudioStreamEncoder() = default;
+    ~AudioStreamEncoder();
+    AudioStreamEncoder(const AudioStreamEncoder&) = delete;
+    AudioStreamEncoder& operator=(const AudioStreamEncoder&) = delete;
+
+    HRESULT Open(const EncodingSettings& encoding, const MediaFormat& format, bool globalHeader);
+    // Encodes the samples, the first being sample `position` of the recording. A gap since the
+    // last samples is filled with silence (at most a second per call) and samples before the end
+    // of the last ones are left out, so the sound stays where the graph's clock puts it.
+    HRESULT Encode(const AudioSamples& samples, LONGLONG position, const PacketSink& sink);
+    void Flush(const PacketSink& sink);
+    const AVCodecContext& Context() const { return *m_context; }
+
+private:
+    HRESULT Queue(const float* samples, LONG frames);
+    HRESULT EncodeQueued(const PacketSink& sink);
+    HRESULT Drain(const PacketSink& sink);
+
+    AVCodecContext* m_context = nullptr;
+    SwrContext* m_converter = nullptr;
+    AVAudioFifo* m_queue = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    std::vector<float> m_silence;
+    LONGLONG m_queueStart = -1;  // the recording's sample position of the queue's first sample
+};
+
+}  // namespace haldor::mediagraph

@@ -1,0 +1,182 @@
+#include "engines/mediagraph/writer_pump.h"
+
+#include <utility>
+
+#include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/media_graph.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+constexpr LONG kFormatEvent = 6;
+
+}  // namespace
+
+WriterPump::WriterPump(std::unique_ptr<WriterBackend> backend, Report report)
+    : m_backend(std::move(backend)), m_report(std::move(report)), m_thread([this] { Loop(); }) {}
+
+WriterPump::~WriterPump() {
+    Close();
+    {
+        std::lock_guard lock(m_lock);
+        m_ending = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encoding,
+                      const MediaFormat& format) {
+    std::size_t unbounded = 0;
+    Offer(OpenRequest{target, encoding, format}, unbounded, SIZE_MAX);
+}
+
+bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
+                              REFERENCE_TIME time) {
+    std::lock_guard lock(m_lock);
+    if (m_waitingPictures >= kQueuedPictures) {
+        ++m_counters.droppedFrames;
+        return false;
+    }
+    ++m_waitingPictures;
+    m_work.emplace_back(Picture{std::move(pixels), width, height, time});
+    m_changed.notify_all();
+    return true;
+}
+
+bool WriterPump::OfferSound(std::vector<float> samples, REFERENCE_TIME time) {
+    return Offer(Sound{std::move(samples), time}, m_waitingSounds, kQueuedSounds);
+}
+
+void WriterPump::Close() {
+    std::size_t unbounded = 0;
+    Offer(CloseRequest{}, unbounded, SIZE_MAX);
+}
+
+void WriterPump::CountDropped(LONGLONG pictures) {
+    std::lock_guard lock(m_lock);
+    m_counters.droppedFrames += pictures;
+}
+
+bool WriterPump::Offer(Work work, std::size_t& waiting, std::size_t limit) {
+    {
+        std::lock_guard lock(m_lock);
+        if (waiting >= limit) {
+            return false;
+        }
+        ++waiting;
+        m_work.push_back(std::move(work));
+    }
+    m_changed.notify_all();
+    return true;
+}
+
+WriterCounters WriterPump::Counters() const {
+    std::lock_guard lock(m_lock);
+    return m_counters;
+}
+
+void WriterPump::SetCounters(const WriterCounters& counters) {
+    std::lock_guard lock(m_lock);
+    m_counters = counters;
+}
+
+bool WriterPump::Idle() const {
+    std::lock_guard lock(m_lock);
+    return m_work.empty() && !m_busy;
+}
+
+void WriterPump::Loop() {
+    for (;;) {
+        Work work;
+        {
+            std::unique_lock lock(m_lock);
+            m_busy = false;
+            m_changed.wait(lock, [this] { return !m_work.empty() || m_ending; });
+            if (m_work.empty()) {
+                return;
+            }
+            work = std::move(m_work.front());
+            m_work.pop_front();
+            if (std::holds_alternative<Picture>(work)) {
+                --m_waitingPictures;
+            } else if (std::holds_alternative<Sound>(work)) {
+                --m_waitingSounds;
+            }
+            m_busy = true;
+        }
+        std::visit([this](auto& item) { Do(item); }, work);
+    }
+}
+
+void WriterPump::Do(OpenRequest& request) {
+    if (std::exchange(m_recording, false)) {
+        m_backend->Close();
+    }
+    m_channels = request.format.channels;
+    m_pendingOpen = std::move(request);
+}
+
+void WriterPump::Do(Picture& picture) {
+    if (m_pendingOpen) {
+        OpenRequest request = std::move(*m_pendingOpen);
+        m_pendingOpen.reset();
+        MediaFormat& format = request.format;
+        format.width = format.width > 0 ? format.width : picture.width;
+        format.height = format.height > 0 ? format.height : picture.height;
+        HRESULT hr = m_backend->Open(request.target, request.encoding, format);
+        m_recording = SUCCEEDED(hr);
+        if (FAILED(hr)) {
+            Fail(hr);
+        }
+    }
+    if (!m_recording) {
+        return;
+    }
+    WriteResult result = m_backend->WriteVideo(
+        {picture.pixels.data(), picture.width, picture.height, picture.width * 4, picture.time});
+    if (Account(result, true)) {
+        std::lock_guard lock(m_lock);
+        ++m_counters.videoFrames;
+    }
+}
+
+void WriterPump::Do(Sound& sound) {
+    if (!m_recording || m_channels < 1) {
+        return;
+    }
+    const LONG frames =
+        static_cast<LONG>(sound.samples.size() / static_cast<std::size_t>(m_channels));
+    Account(m_backend->WriteAudio({sound.samples.data(), frames, sound.time}), false);
+}
+
+void WriterPump::Do(CloseRequest&) {
+    m_pendingOpen.reset();
+    if (std::exchange(m_recording, false)) {
+        m_backend->Close();
+    }
+}
+
+bool WriterPump::Account(const WriteResult& result, bool video) {
+    {
+        std::lock_guard lock(m_lock);
+        (video ? m_counters.videoBytes : m_counters.audioBytes) += result.bytes;
+        m_counters.outputBytes += result.bytes;
+    }
+    if (FAILED(result.result)) {
+        Fail(result.result);
+    }
+    // S_FALSE: no destination is left; the recording waits for the next Open.
+    if (result.result == S_FALSE) {
+        m_recording = false;
+        m_backend->Close();
+    }
+    return m_recording;
+}
+
+void WriterPump::Fail(HRESULT result) {
+    const bool codec = result == kUnsupportedVideoCodec || result == kUnsupportedAudioCodec;
+    m_report(codec ? kFormatEvent : EC_ERRORABORT, result);
+}
+
+}  // namespace haldor::mediagraph

@@ -1,0 +1,116 @@
+// The file writer's own thread: it takes the pictures and sound the running graph offers and
+// hands them to the writer back end, so encoding and writing never hold up the graph's worker,
+// the render thread or the caller of a state change. What waits is bounded: a picture or sound
+// offered while the queue is full is dropped and counted, so a slow target loses frames instead
+// of memory or time.
+//
+// A recording opens at its first picture, at that picture's size unless the format gives one.
+// Failures of the back end are reported through `report` as the graph events the host reads:
+// the codec failures as the format event (6), every other one as an error (3).
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "engines/mediagraph/writer_backend.h"
+
+namespace haldor::mediagraph {
+
+struct WriterCounters {
+    LONGLONG videoBytes = 0;
+    LONGLONG audioBytes = 0;
+    LONGLONG outputBytes = 0;
+    LONGLONG videoFrames = 0;    // pictures written
+    LONGLONG droppedFrames = 0;  // pictures dropped with a full queue
+};
+
+class WriterPump {
+public:
+    using Report = std::function<void(LONG code, HRESULT result)>;
+
+    // Pictures that may wait; the host asks its writers for eight source buffers.
+    static constexpr std::size_t kQueuedPictures = 8;
+    // Blocks of sound that may wait (the graph offers one per tick).
+    static constexpr std::size_t kQueuedSounds = 32;
+
+    WriterPump(std::unique_ptr<WriterBackend> backend, Report report);
+    // Writes what waits, closes the recording and ends the thread.
+    ~WriterPump();
+    WriterPump(const WriterPump&) = delete;
+    WriterPump& operator=(const WriterPump&) = delete;
+
+    // Settings and commands go to the back end at once (it takes them from any thread).
+    WriterBackend& Backend() { return *m_backend; }
+
+    // A new recording, opened at the next picture. A width or height of 0 takes the picture's.
+    void Open(const OutputTarget& target, const EncodingSettings& encoding,
+              const MediaFormat& format);
+    // False when dropped.
+    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time);
+    bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
+    // Ends the recording after what waits.
+    void Close();
+    // Pictures the caller left out because the queue could not have held them.
+    void CountDropped(LONGLONG pictures);
+
+    WriterCounters Counters() const;
+    void SetCounters(const WriterCounters& counters);
+    // Nothing waits and nothing is being written.
+    bool Idle() const;
+
+private:
+    struct OpenRequest {
+        OutputTarget target;
+        EncodingSettings encoding;
+        MediaFormat format;
+    };
+    struct Picture {
+        std::vector<BYTE> pixels;
+        LONG width;
+        LONG height;
+        REFERENCE_TIME time;
+    };
+    struct Sound {
+        std::vector<float> samples;
+        REFERENCE_TIME time;
+    };
+    struct CloseRequest {};
+    using Work = std::variant<OpenRequest, Picture, Sound, CloseRequest>;
+
+    bool Offer(Work work, std::size_t& waiting, std::size_t limit);
+    void Loop();
+    void Do(OpenRequest& request);
+    void Do(Picture& picture);
+    void Do(Sound& sound);
+    void Do(CloseRequest&);
+    // Counts a write's bytes, or reports its failure; false when the recording has ended.
+    bool Account(const WriteResult& result, bool video);
+    void Fail(HRESULT result);
+
+    const std::unique_ptr<WriterBackend> m_backend;
+    const Report m_report;
+
+    mutable std::mutex m_lock;  // guards what follows
+    std::condition_variable m_changed;
+    std::deque<Work> m_work;
+    std::size_t m_waitingPictures = 0;
+    std::size_t m_waitingSounds = 0;
+    bool m_busy = false;
+    bool m_ending = false;
+    WriterCounters m_counters;
+
+    // The thread's own.
+    std::optional<OpenRequest> m_pendingOpen;  // waits for the first picture
+    bool m_recording = false;
+    LONG m_channels = 2;
+
+    std::thread m_thread;  // last: it reads the members above
+};
+
+}  // namespace haldor::mediagraph
