@@ -1,6 +1,7 @@
 #include "engines/mediagraph/encoded_writer_backend.h"
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -186,6 +187,10 @@ private:
 }  // namespace
 
 std::unique_ptr<WriterBackend> CreateEncodedWriterBackend() {
+    // The libraries would print to the standard error, stream addresses with their keys among
+    // it; what went wrong reaches the host as the writer's events instead.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     return std::make_unique<EncodedWriterBackend>();
 }
 

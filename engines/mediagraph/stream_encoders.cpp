@@ -12,6 +12,7 @@ namespace haldor::mediagraph {
 namespace {
 
 constexpr int kUnitsPerSecond = 10000000;
+constexpr int kRateDenominator = 1001;
 // The preset when the host names none: live output must encode in real time.
 constexpr const char* kDefaultPreset = "veryfast";
 // Options whose values this writer sets itself: the frame times come from the graph's clock.
@@ -73,8 +74,10 @@ HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFo
             av_opt_set(m_context, name.c_str(), value.c_str(), 0);
         }
     }
-    AVRational frameTime{};
-    av_reduce(&frameTime.num, &frameTime.den, format.frameTime, kUnitsPerSecond, INT32_MAX);
+    // Frame times in whole 100-ns units stand for the usual rates: 333333 is 30 a second and
+    // 333667 is 30000/1001, as players expect them.
+    const AVRational frameTime =
+        av_inv_q(av_d2q(static_cast<double>(kUnitsPerSecond) / format.frameTime, kRateDenominator));
     m_context->width = format.width;
     m_context->height = format.height;
     m_context->pix_fmt = AV_PIX_FMT_YUV420P;

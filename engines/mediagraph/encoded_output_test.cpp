@@ -1,0 +1,141 @@
+// Recordings the writer really encodes: the graphs are configured as the host configures an
+// output's writer (and encoder) graph, run on the manual clock, and what they leave is read
+// back with ffprobe. Five seconds of media take a fraction of that in wall time, since the
+// clock only moves when the test moves it.
+#include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/encoded_output_test_support.h"
+
+namespace haldor::mediagraph::testing {
+namespace {
+
+class EncodedOutput : public EncodedOutputTest {};
+
+struct Container {
+    const char* name;
+    const char16_t* fileType;
+    const char* file;
+};
+
+TEST_F(EncodedOutput, FiveSecondsRecordedAsMp4AndFlvHoldOneH264AndOneAacStream) {
+    for (const Container& container :
+         {Container{"mp4", u"unk\\mp4", "five.mp4"}, Container{"flv", u"flash\\flv", "five.flv"}}) {
+        SCOPED_TRACE(container.name);
+        const std::string path = PathOf(container.file);
+        ComPtr<IJXMediaGraph> graph =
+            WriterGraph(container.fileType, Utf8ToUtf16(path) + u"\\\\vid:libx264ext");
+        RunAndRecord(graph.Get(), kThirtyFrames, 5000);
+        ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+        EXPECT_EQ(Hooks(graph.Get()).WriterCounters()->droppedFrames, 0);
+        graph.Reset();
+        ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 5.0);
+    }
+}
+
+TEST_F(EncodedOutput, StoppingFinishesTheFileAndRunningAgainRecordsTheNewTarget) {
+    const std::string first = PathOf("first.mp4");
+    const std::string second = PathOf("second.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(first));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
+    // Finished while the graph lives: the index (moov) is written on the stop.
+    ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
+
+    // The host moves a stopped recording to a new file, then runs it again.
+    ASSERT_EQ(graph->SetText(u"target\\file", Utf8ToUtf16(second).c_str()), S_OK);
+    RunAndRecord(graph.Get(), kThirtyFrames, 2000);
+    graph.Reset();
+    ExpectRecording(ProbeMedia(second), kProgramWidth, kProgramHeight, "30/1", 2.0);
+    ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
+}
+
+TEST_F(EncodedOutput, ReleasingARecordingGraphFinishesItsFile) {
+    // What the host does at shutdown: it releases its outputs' graphs while they record.
+    const std::string path = PathOf("released.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    graph.Reset();
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 1.0);
+}
+
+TEST_F(EncodedOutput, AnFlvFileIsReadableWhileItIsStillBeingWritten) {
+    // What a killed program leaves: everything written so far, without a trailer.
+    const std::string path = PathOf("unfinished.flv");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"flash\\flv", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 2000);
+    ProbedMedia media = ProbeMedia(path);
+    ASSERT_TRUE(media.readable) << media.output;
+    ASSERT_EQ(media.streams.size(), 2u) << media.output;
+    EXPECT_EQ(media.streams[0].codecName, "h264");
+    EXPECT_EQ(media.streams[1].codecName, "aac");
+}
+
+TEST_F(EncodedOutput, AWriterReadingAnEncoderGraphEncodesWithThatGraphsSettings) {
+    // The encoder graph of an output that shares its encoder: 25 frames a second, and the codec
+    // parameters the host composed from the channel.
+    ComPtr<IJXVideoEncoder> encoder;
+    ASSERT_EQ(CoCreateInstance(CLSID_JXVideoEncoder, nullptr, CLSCTX_ALL, uuidof<IJXVideoEncoder>(),
+                               reinterpret_cast<void**>(encoder.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(encoder->SetCodecName(u"libx264ext"), S_OK);
+    ASSERT_EQ(encoder->SetCodecParameters(u"ctx:b:300000&ctx:g:2&preset:ultrafast"), S_OK);
+    ComPtr<IJXMediaGraph> encoderGraph = NewGraph();
+    encoderGraph->AttachObject(u"Splitter:Source", 0, program.Get());
+    encoderGraph->AttachObject(u"EffectUnk:JXFrameRateConv", 0, FrameRateConverter(400000).Get());
+    encoderGraph->AttachObject(u"EffectUnk:VideoEncoder", 0, encoder.Get());
+    ASSERT_EQ(encoderGraph->Build(
+                  u"<configure><source type=\"graphsplitter\" /><target type=\"graphsplitter\" />"
+                  u"<videostream native=\"0\" nodec=\"1\"><params copysample=\"1\" "
+                  u"nonblocking=\"1\" srcbuffers=\"8\" /><effect id=\"JXFrameRateConv\" />"
+                  u"<effect id=\"VideoEncoder\" /></videostream><audiostream native=\"1\">"
+                  u"<params copysample=\"1\" /></audiostream><params><event /></params>"
+                  u"<videocompressor><params /></videocompressor><audiocompressor><params />"
+                  u"</audiocompressor></configure>"),
+              S_OK);
+
+    const std::string path = PathOf("shared.flv");
+    ComPtr<IJXMediaGraph> writer = NewGraph();
+    writer->AttachObject(u"Splitter:Source", 0, encoderGraph.Get());
+    ASSERT_EQ(writer->Build(WriterConfiguration(u"flash\\flv", Utf8ToUtf16(path), true).c_str()),
+              S_OK);
+    RunAndRecord(writer.Get(), 400000, 2000);
+    writer.Reset();
+    encoderGraph.Reset();
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "25/1", 2.0);
+}
+
+TEST_F(EncodedOutput, ATargetTheWriterCannotMakeGivesTheEventsTheHostReads) {
+    struct Case {
+        const char* name;
+        const char16_t* fileType;
+        std::u16string target;
+        LONG code;
+        HRESULT result;
+    };
+    const std::u16string file = Utf8ToUtf16(PathOf("x.mp4"));
+    const Case cases[] = {
+        {"video codec", u"unk\\mp4", file + u"\\\\vid:mpeg2video", 6, kUnsupportedVideoCodec},
+        {"audio codec", u"unk\\mp4", file + u"\\\\aud:opus", 6, kUnsupportedAudioCodec},
+        {"missing folder", u"unk\\mp4", Utf8ToUtf16(PathOf("none/x.mp4")), EC_ERRORABORT,
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+        {"unknown container", u"unk\\nosuchformat", file, EC_ERRORABORT, E_INVALIDARG},
+        {"no destination", u"flash\\rtmp", u"rtmp://nomaster", EC_ERRORABORT, E_INVALIDARG},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        ComPtr<IJXMediaGraph> graph = WriterGraph(bad.fileType, bad.target);
+        ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+        std::optional<GraphEvent> event = NextEvent(graph.Get());
+        ASSERT_TRUE(event.has_value());
+        EXPECT_EQ(event->code, bad.code);
+        EXPECT_EQ(event->param1, static_cast<LONG_PTR>(bad.result));
+        // The graph goes on running; it just writes nothing.
+        ManualClock::Advance(500);
+        ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
+        EXPECT_EQ(Hooks(graph.Get()).WriterCounters()->videoFrames, 0);
+        EXPECT_TRUE(Drain(graph.Get()).empty());
+    }
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph::testing

@@ -1,0 +1,69 @@
+// What ffprobe reads in a recording: its streams and its duration. Test code only; ffprobe is
+// installed by scripts/setup and run as a child process (no shell).
+#pragma once
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/module/child_process_test_support.h"
+
+namespace haldor::mediagraph::testing {
+
+struct ProbedStream {
+    std::string codecType;  // "video", "audio"
+    std::string codecName;  // "h264", "aac"
+    int width = 0;
+    int height = 0;
+    std::string frameRate;  // "30/1"
+};
+
+struct ProbedMedia {
+    bool readable = false;
+    std::string output;  // what ffprobe said, for failure messages
+    std::vector<ProbedStream> streams;
+    double duration = 0;  // seconds
+};
+
+inline std::map<std::string, std::string> ProbeFields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::istringstream parts(line);
+    std::string part;
+    while (std::getline(parts, part, '|')) {
+        if (std::size_t equals = part.find('='); equals != std::string::npos) {
+            fields[part.substr(0, equals)] = part.substr(equals + 1);
+        }
+    }
+    return fields;
+}
+
+inline ProbedMedia ProbeMedia(const std::string& path) {
+    ProbedMedia media;
+    haldor::testing::ProgramResult probed = haldor::testing::RunProgram(
+        {"ffprobe", "-v", "error", "-show_entries",
+         "stream=codec_type,codec_name,width,height,r_frame_rate:format=duration", "-of",
+         "compact=p=0", path},
+        {.mergeStandardError = true});
+    media.output = probed.output;
+    media.readable = probed.exitCode == 0;
+    std::istringstream lines(probed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::map<std::string, std::string> fields = ProbeFields(line);
+        if (fields.contains("codec_type")) {
+            ProbedStream stream;
+            stream.codecType = fields["codec_type"];
+            stream.codecName = fields["codec_name"];
+            stream.width = std::atoi(fields["width"].c_str());
+            stream.height = std::atoi(fields["height"].c_str());
+            stream.frameRate = fields["r_frame_rate"];
+            media.streams.push_back(stream);
+        } else if (fields.contains("duration")) {
+            media.duration = std::atof(fields["duration"].c_str());
+        }
+    }
+    return media;
+}
+
+}  // namespace haldor::mediagraph::testing
