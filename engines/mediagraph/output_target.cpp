@@ -33,15 +33,18 @@ void ReadOptions(std::string_view options, OutputTarget& target) {
     }
 }
 
-// "<url>+<stream name>[+<file>]".
+// "<url>+<stream name>[+<file>]", or "rtmp://nomaster[+<file>]".
 void ReadStreamAddress(const std::string& address, OutputTarget& target) {
     auto [url, rest] = SplitFirst(address, "+");
-    auto [streamName, file] = SplitFirst(rest, "+");
-    target.file = file;
-    if (url == kNoServer || streamName.empty()) {
+    if (url == kNoServer) {
+        target.file = rest;
         return;
     }
-    target.streamUrl = url + (url.ends_with('/') ? "" : "/") + streamName;
+    auto [streamName, file] = SplitFirst(rest, "+");
+    target.file = file;
+    if (!streamName.empty()) {
+        target.streamUrl = url + (url.ends_with('/') ? "" : "/") + streamName;
+    }
 }
 
 }  // namespace
