@@ -113,6 +113,14 @@ TEST_F(HostFilters, OutputsRecordTheirDriverAndTheEncoderItsCodec) {
     EXPECT_EQ(Entries("VideoEncoder"),
               (std::vector<std::string>{"SetCodecName codec=libx264ext",
                                         "SetCodecParameters parameters=ctx:b:400000&ctx:g:4"}));
+    // The writers reading the encoder's graph take its settings from here.
+    ComPtr<IJXEffectSettings> encoderSettings;
+    encoder->QueryInterface(uuidof<IJXEffectSettings>(),
+                            reinterpret_cast<void**>(encoderSettings.GetAddressOf()));
+    BSTR codec = nullptr;
+    ASSERT_EQ(encoderSettings->GetText(u"parameters", &codec), S_OK);
+    EXPECT_EQ(std::u16string(codec), u"ctx:b:400000&ctx:g:4");
+    SysFreeString(codec);
 }
 
 TEST_F(HostFilters, ProbedEffectClassesAreRegistered) {
