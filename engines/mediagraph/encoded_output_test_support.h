@@ -26,7 +26,7 @@ class EncodedOutputTest : public MediaGraphTest {
 protected:
     void SetUp() override {
         MediaGraphTest::SetUp();
-        media_graph_testing::SetWriterOutput(WriterOutput::Encoded);
+        SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
         ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
         ASSERT_EQ(
             CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,

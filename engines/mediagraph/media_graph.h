@@ -268,3 +268,9 @@ inline constexpr CLSID CLSID_JXCaptureChannelSource{
 // Adds the three graph classes and the host-created filter classes to the class table; part of
 // the program's start-up.
 HRESULT RegisterMediaGraphClasses();
+
+// Where the file writers of graphs built from now on put their media: encoded into real files
+// and streams, or only into the graph's journal. The journal is the default, so that tests that
+// need no encoding write no files and reach no servers; the program's start-up chooses Encoded.
+enum class MediaGraphWriterOutput { Journal, Encoded };
+void SetMediaGraphWriterOutput(MediaGraphWriterOutput output);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engines/mediagraph/encoded_writer_backend.h"
+#include "engines/mediagraph/media_graph.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/convert.h"
 
@@ -29,23 +30,19 @@ NetworkMediaTable& Network() {
     return table;
 }
 
-std::atomic<WriterOutput>& ChosenWriterOutput() {
-    static std::atomic<WriterOutput> output{WriterOutput::Encoded};
+std::atomic<MediaGraphWriterOutput>& ChosenWriterOutput() {
+    static std::atomic<MediaGraphWriterOutput> output{MediaGraphWriterOutput::Journal};
     return output;
 }
 
 }  // namespace
 
-void SetWriterOutput(WriterOutput output) {
-    ChosenWriterOutput() = output;
-}
-
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
                                                    std::string object) {
-    if (ChosenWriterOutput() == WriterOutput::Journal) {
-        return CreateJournalWriterBackend(std::move(journal), std::move(object));
+    if (ChosenWriterOutput() == MediaGraphWriterOutput::Encoded) {
+        return CreateEncodedWriterBackend();
     }
-    return CreateEncodedWriterBackend();
+    return CreateJournalWriterBackend(std::move(journal), std::move(object));
 }
 
 LiveObjectRegistry& LiveObjects() {
@@ -106,3 +103,7 @@ void ClearDecoderLists() {
 }
 
 }  // namespace haldor::mediagraph
+
+void SetMediaGraphWriterOutput(MediaGraphWriterOutput output) {
+    haldor::mediagraph::ChosenWriterOutput() = output;
+}

@@ -25,11 +25,8 @@ ScriptedFailures& Failures();
 // The failure scripted for this operation of a graph of that class; S_OK when none.
 HRESULT ScriptedFailure(std::string_view operation, REFCLSID graphClass);
 
-// Which back end file writers write through: the encoder (the program's) or the journal (tests
-// that need no encoding). The one place the choice is made; it holds for writers built later.
-enum class WriterOutput { Encoded, Journal };
-void SetWriterOutput(WriterOutput output);
-// A back end of the chosen kind; the journal one records into `journal` under `object`.
+// A writer back end of the kind SetMediaGraphWriterOutput chose, the one place that choice is
+// read; the journal one records into `journal` under `object`.
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
                                                    std::string object);
 

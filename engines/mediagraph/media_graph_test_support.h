@@ -39,8 +39,6 @@ class MediaGraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
-        // Encoding has tests of its own (encoded_output_test.cpp).
-        media_graph_testing::SetWriterOutput(WriterOutput::Journal);
         devices::testing::CatalogueBuilder()
             .Camera(kCamera, u"Webcam")
             .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 400000)

@@ -39,12 +39,8 @@ void UnregisterAlternativeGraphClasses() {
     com_testing::RemoveComClass(CLSID_JXMediaGraphFileB);
 }
 
-void SetWriterOutput(mg::WriterOutput output) {
-    mg::SetWriterOutput(output);
-}
-
 void ResetMediaGraphHooks() {
-    mg::SetWriterOutput(mg::WriterOutput::Encoded);
+    SetMediaGraphWriterOutput(MediaGraphWriterOutput::Journal);
     mg::Failures().Clear();
     mg::ClearNetworkMedia();
     mg::ClearDecoderLists();

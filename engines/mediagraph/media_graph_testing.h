@@ -1,8 +1,8 @@
 // Test hooks of the media-graph engine: live graphs and objects for leak checks, per-graph
 // journals and the journal of host-created filters, failures scripted by graph class and
 // operation, injected events, meter levels, duration and graph time, simulated network media,
-// per-class decoder lists, removing the alternative classes, and the file writers' back end and
-// counters. Never included by the host.
+// per-class decoder lists, removing the alternative classes, and the file writers' counters.
+// Never included by the host.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,6 @@
 #include "engines/engine_support/call_journal.h"
 #include "engines/engine_support/live_objects.h"
 #include "engines/mediagraph/media_graph.h"
-#include "engines/mediagraph/media_graph_module.h"
 #include "engines/mediagraph/media_graph_object.h"
 
 namespace media_graph_testing {
@@ -35,9 +34,7 @@ void SetNetworkMedia(std::u16string address, std::string descriptor);
 void SetDecoderLists(REFCLSID graphClass, std::u16string video, std::u16string audio);
 // Removes the two alternative file classes from the class table.
 void UnregisterAlternativeGraphClasses();
-// File writers built from now on write through this back end.
-void SetWriterOutput(haldor::mediagraph::WriterOutput output);
-// Clears scripted failures, network media and decoder lists, and has writers encode again.
+// Clears scripted failures, network media and decoder lists, and has writers journal again.
 void ResetMediaGraphHooks();
 
 class MediaGraphHooks {

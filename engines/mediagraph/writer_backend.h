@@ -2,7 +2,7 @@
 // recording's settings, the commands and metadata for its channel, and the pictures and sound
 // to write. Two back ends exist: the encoder of encoded_writer_backend.h, which encodes and
 // muxes for real, and a journal that records every call instead (for tests that need no
-// encoding). media_graph_module.h chooses between them.
+// encoding). SetMediaGraphWriterOutput (media_graph.h) chooses between them.
 //
 // Open, WriteVideo, WriteAudio and Close come from the writer's own thread, one at a time;
 // Configure and Send may come from any thread at the same time.
