@@ -104,6 +104,28 @@ TEST_F(EncodedOutput, AWriterReadingAnEncoderGraphEncodesWithThatGraphsSettings)
     ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "25/1", 2.0);
 }
 
+TEST_F(EncodedOutput, KeyFramesComeAtTheKeyFrameRateAndWhenARecoveryFrameIsAskedFor) {
+    const std::string path = PathOf("keys.flv");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"flash\\flv", Utf8ToUtf16(path));
+    ComPtr<IUnknown> part;
+    ASSERT_EQ(graph->FindPart(u"FileWriter", 0, part.GetAddressOf()), S_OK);
+    ComPtr<IJXEncoderControl> control;
+    ASSERT_EQ(part->QueryInterface(uuidof<IJXEncoderControl>(),
+                                   reinterpret_cast<void**>(control.GetAddressOf())),
+              S_OK);
+    // The configuration's key-frame rate is 4 s (120 frames), counted from the last key frame.
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    ASSERT_EQ(control->RequestRecoveryFrame(2, 0), S_OK);
+    RunAndRecord(graph.Get(), kThirtyFrames, 5000);
+    graph.Reset();
+    const std::vector<int> keyFrames = KeyFrames(path);
+    ASSERT_EQ(keyFrames.size(), 3u) << ::testing::PrintToString(keyFrames);
+    EXPECT_EQ(keyFrames[0], 0);
+    // The next picture after the request, at 1 s.
+    EXPECT_EQ(keyFrames[1], 31);
+    EXPECT_EQ(keyFrames[2], 31 + 120);
+}
+
 TEST_F(EncodedOutput, ATargetTheWriterCannotMakeGivesTheEventsTheHostReads) {
     struct Case {
         const char* name;

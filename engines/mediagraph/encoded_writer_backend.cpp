@@ -23,10 +23,11 @@ bool NeedsGlobalHeader(const std::string& container) {
 class EncodedWriterBackend final : public WriterBackend {
 public:
     ~EncodedWriterBackend() override {
-        // A release that comes while a network call waits ends it.
-        m_abort = true;
+        CancelWaits();
         Close();
     }
+
+    void CancelWaits() override { m_abort = true; }
 
     HRESULT Configure(std::string_view, std::u16string_view) override { return S_OK; }
 

@@ -40,8 +40,11 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
         return E_INVALIDARG;
     }
     AVFormatContext* context = destination->m_context;
-    context->interrupt_callback = {AbortRequested,
-                                   const_cast<void*>(static_cast<const void*>(&abort))};
+    if (network) {
+        // Files are left out: they must be finished whatever happens to the streams.
+        context->interrupt_callback = {AbortRequested,
+                                       const_cast<void*>(static_cast<const void*>(&abort))};
+    }
     // Without a program that keeps writing, what was written must already be in the file.
     context->flush_packets = 1;
     destination->m_copy = av_packet_alloc();

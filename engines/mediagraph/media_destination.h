@@ -20,7 +20,8 @@ namespace haldor::mediagraph {
 class MediaDestination {
 public:
     // Opens `address` (a file, or a network address when `network`) as `container` with one
-    // stream per encoder, in the order given. `abort` ends any waiting network call when set.
+    // stream per encoder, in the order given. Once `abort` is set, every network call fails at
+    // once; file writes go on.
     static HRESULT Open(const std::string& address, bool network, const std::string& container,
                         const AVCodecContext& video, const AVCodecContext& audio,
                         const std::atomic<bool>& abort, std::unique_ptr<MediaDestination>* out);

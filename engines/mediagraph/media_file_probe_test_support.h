@@ -1,5 +1,5 @@
-// What ffprobe reads in a recording: its streams and its duration. Test code only; ffprobe is
-// installed by scripts/setup and run as a child process (no shell).
+// What ffprobe reads in a recording: its streams, its duration and its key frames. Test code only;
+// ffprobe is installed by scripts/setup and run as a child process (no shell).
 #pragma once
 
 #include <map>
@@ -64,6 +64,27 @@ inline ProbedMedia ProbeMedia(const std::string& path) {
         }
     }
     return media;
+}
+
+// The frame numbers of the video stream's key frames, in order.
+inline std::vector<int> KeyFrames(const std::string& path) {
+    haldor::testing::ProgramResult probed =
+        haldor::testing::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v",
+                                     "-show_entries", "frame=key_frame", "-of", "csv=p=0", path});
+    std::vector<int> keyFrames;
+    std::istringstream lines(probed.output);
+    std::string line;
+    int frame = 0;
+    while (std::getline(lines, line)) {
+        // Side data comes on lines of its own.
+        if (line.starts_with("0") || line.starts_with("1")) {
+            if (line.starts_with("1")) {
+                keyFrames.push_back(frame);
+            }
+            ++frame;
+        }
+    }
+    return keyFrames;
 }
 
 }  // namespace haldor::mediagraph::testing

@@ -67,6 +67,9 @@ public:
     virtual WriteResult WriteAudio(const AudioSamples& samples) = 0;
     // Finishes the open recording (its trailer, its index); nothing when none is open.
     virtual void Close() = 0;
+    // From any thread: network calls waiting now or later fail at once (the writer is going
+    // away); files are still finished.
+    virtual void CancelWaits() {}
 };
 
 // A back end that journals every call under `object`. A write counts the bytes its stream's

@@ -4,25 +4,40 @@
 
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/media_graph.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/wait.h"
 
 namespace haldor::mediagraph {
 namespace {
 
 constexpr LONG kFormatEvent = 6;
+// How long a release waits for a stream's server before it stops waiting for it (platform
+// clock).
+constexpr DWORD kStreamGraceMs = 2000;
 
 }  // namespace
 
 WriterPump::WriterPump(std::unique_ptr<WriterBackend> backend, Report report)
-    : m_backend(std::move(backend)), m_report(std::move(report)), m_thread([this] { Loop(); }) {}
+    : m_backend(std::move(backend)),
+      m_report(std::move(report)),
+      m_idle(CreateEventW(nullptr, TRUE, TRUE, nullptr)),
+      m_thread([this] { Loop(); }) {}
 
 WriterPump::~WriterPump() {
     Close();
+    // What waits is written and the recording finished; a stream whose server stopped answering
+    // gets a grace period, then its waits are cut short so that the release cannot hang.
+    if (WaitForSingleObject(m_idle, kStreamGraceMs) != WAIT_OBJECT_0) {
+        m_backend->CancelWaits();
+    }
     {
         std::lock_guard lock(m_lock);
         m_ending = true;
     }
     m_changed.notify_all();
     m_thread.join();
+    CloseHandle(m_idle);
 }
 
 void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encoding,
@@ -40,6 +55,7 @@ bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
     }
     ++m_waitingPictures;
     m_work.emplace_back(Picture{std::move(pixels), width, height, time});
+    ResetEvent(m_idle);
     m_changed.notify_all();
     return true;
 }
@@ -66,6 +82,7 @@ bool WriterPump::Offer(Work work, std::size_t& waiting, std::size_t limit) {
         }
         ++waiting;
         m_work.push_back(std::move(work));
+        ResetEvent(m_idle);
     }
     m_changed.notify_all();
     return true;
@@ -82,8 +99,7 @@ void WriterPump::SetCounters(const WriterCounters& counters) {
 }
 
 bool WriterPump::Idle() const {
-    std::lock_guard lock(m_lock);
-    return m_work.empty() && !m_busy;
+    return WaitForSingleObject(m_idle, 0) == WAIT_OBJECT_0;
 }
 
 void WriterPump::Loop() {
@@ -91,7 +107,9 @@ void WriterPump::Loop() {
         Work work;
         {
             std::unique_lock lock(m_lock);
-            m_busy = false;
+            if (m_work.empty()) {
+                SetEvent(m_idle);
+            }
             m_changed.wait(lock, [this] { return !m_work.empty() || m_ending; });
             if (m_work.empty()) {
                 return;
@@ -103,7 +121,6 @@ void WriterPump::Loop() {
             } else if (std::holds_alternative<Sound>(work)) {
                 --m_waitingSounds;
             }
-            m_busy = true;
         }
         std::visit([this](auto& item) { Do(item); }, work);
     }

@@ -40,7 +40,8 @@ public:
     static constexpr std::size_t kQueuedSounds = 32;
 
     WriterPump(std::unique_ptr<WriterBackend> backend, Report report);
-    // Writes what waits, closes the recording and ends the thread.
+    // Writes what waits, closes the recording and ends the thread. A stream's server that does
+    // not answer within a grace period is no longer waited for.
     ~WriterPump();
     WriterPump(const WriterPump&) = delete;
     WriterPump& operator=(const WriterPump&) = delete;
@@ -95,13 +96,14 @@ private:
 
     const std::unique_ptr<WriterBackend> m_backend;
     const Report m_report;
+    // Set while nothing waits and nothing is being written (manual reset).
+    const HANDLE m_idle;
 
     mutable std::mutex m_lock;  // guards what follows
     std::condition_variable m_changed;
     std::deque<Work> m_work;
     std::size_t m_waitingPictures = 0;
     std::size_t m_waitingSounds = 0;
-    bool m_busy = false;
     bool m_ending = false;
     WriterCounters m_counters;
 
