@@ -42,22 +42,17 @@ WriterPump::~WriterPump() {
 
 void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encoding,
                       const MediaFormat& format) {
-    std::size_t unbounded = 0;
-    Offer(OpenRequest{target, encoding, format}, unbounded, SIZE_MAX);
+    OfferControl(OpenRequest{target, encoding, format});
 }
 
 bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
                               REFERENCE_TIME time) {
-    std::lock_guard lock(m_lock);
-    if (m_waitingPictures >= kQueuedPictures) {
-        ++m_counters.droppedFrames;
-        return false;
+    if (Offer(Picture{std::move(pixels), width, height, time}, m_waitingPictures,
+              kQueuedPictures)) {
+        return true;
     }
-    ++m_waitingPictures;
-    m_work.emplace_back(Picture{std::move(pixels), width, height, time});
-    ResetEvent(m_idle);
-    m_changed.notify_all();
-    return true;
+    CountDropped(1);
+    return false;
 }
 
 bool WriterPump::OfferSound(std::vector<float> samples, REFERENCE_TIME time) {
@@ -65,8 +60,26 @@ bool WriterPump::OfferSound(std::vector<float> samples, REFERENCE_TIME time) {
 }
 
 void WriterPump::Close() {
-    std::size_t unbounded = 0;
-    Offer(CloseRequest{}, unbounded, SIZE_MAX);
+    OfferControl(CloseRequest{});
+}
+
+void WriterPump::OfferControl(Work request) {
+    {
+        std::lock_guard lock(m_lock);
+        // An opening ends the recording before it as a closing does, so of requests that follow
+        // each other only the last counts: a caller that starts and stops over and over while
+        // the target hangs cannot make the queue grow.
+        const bool replaces =
+            !m_work.empty() && (std::holds_alternative<OpenRequest>(m_work.back()) ||
+                                std::holds_alternative<CloseRequest>(m_work.back()));
+        if (replaces) {
+            m_work.back() = std::move(request);
+        } else {
+            m_work.push_back(std::move(request));
+        }
+        ResetEvent(m_idle);
+    }
+    m_changed.notify_all();
 }
 
 void WriterPump::CountDropped(LONGLONG pictures) {
@@ -96,6 +109,11 @@ WriterCounters WriterPump::Counters() const {
 void WriterPump::SetCounters(const WriterCounters& counters) {
     std::lock_guard lock(m_lock);
     m_counters = counters;
+}
+
+std::size_t WriterPump::Waiting() const {
+    std::lock_guard lock(m_lock);
+    return m_work.size();
 }
 
 bool WriterPump::Idle() const {

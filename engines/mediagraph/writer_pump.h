@@ -64,6 +64,8 @@ public:
     void SetCounters(const WriterCounters& counters);
     // Nothing waits and nothing is being written.
     bool Idle() const;
+    // Requests, pictures and sounds waiting.
+    std::size_t Waiting() const;
 
 private:
     struct OpenRequest {
@@ -85,6 +87,7 @@ private:
     using Work = std::variant<OpenRequest, Picture, Sound, CloseRequest>;
 
     bool Offer(Work work, std::size_t& waiting, std::size_t limit);
+    void OfferControl(Work request);
     void Loop();
     void Do(OpenRequest& request);
     void Do(Picture& picture);

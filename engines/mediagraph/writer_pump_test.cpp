@@ -1,0 +1,166 @@
+// The writer's thread between a running graph and its back end: what waits is bounded, failures
+// become the events the host reads, and a back end that ends the recording is left alone.
+#include "engines/mediagraph/writer_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/media_graph.h"
+#include "platform/clock/test_watchdog.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+using haldor::testing::WaitUntil;
+
+// A back end that answers as a test says and can hold the writer's thread in a picture.
+class ScriptedBackend final : public WriterBackend {
+public:
+    struct Script {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool holdPictures = false;
+        int picturesEntered = 0;
+        HRESULT openResult = S_OK;
+        HRESULT writeResult = S_OK;
+        int opens = 0;
+        int pictures = 0;
+        int closes = 0;
+    };
+
+    explicit ScriptedBackend(std::shared_ptr<Script> script) : m_script(std::move(script)) {}
+
+    HRESULT Configure(std::string_view, std::u16string_view) override { return S_OK; }
+    HRESULT Send(std::string_view, std::u16string_view, std::u16string_view) override {
+        return S_OK;
+    }
+    HRESULT Open(const OutputTarget&, const EncodingSettings&, const MediaFormat&) override {
+        std::lock_guard lock(m_script->lock);
+        ++m_script->opens;
+        return m_script->openResult;
+    }
+    WriteResult WriteVideo(const VideoPicture&) override {
+        std::unique_lock lock(m_script->lock);
+        ++m_script->picturesEntered;
+        m_script->changed.notify_all();
+        m_script->changed.wait(lock, [this] { return !m_script->holdPictures; });
+        ++m_script->pictures;
+        return {m_script->writeResult, 100};
+    }
+    WriteResult WriteAudio(const AudioSamples&) override { return {S_OK, 10}; }
+    void Close() override {
+        std::lock_guard lock(m_script->lock);
+        ++m_script->closes;
+    }
+
+private:
+    std::shared_ptr<Script> m_script;
+};
+
+class WriterPumpTest : public ::testing::Test {
+protected:
+    void Hold(bool hold) {
+        {
+            std::lock_guard lock(script->lock);
+            script->holdPictures = hold;
+        }
+        script->changed.notify_all();
+    }
+
+    template <class Read>
+    auto Read(Read read) {
+        std::lock_guard lock(script->lock);
+        return read(*script);
+    }
+
+    void OfferPicture(REFERENCE_TIME time) { pump.OfferPicture(std::vector<BYTE>(16), 2, 2, time); }
+
+    std::shared_ptr<ScriptedBackend::Script> script = std::make_shared<ScriptedBackend::Script>();
+    std::mutex reportLock;
+    std::vector<std::pair<LONG, HRESULT>> reports;
+    WriterPump pump{std::make_unique<ScriptedBackend>(script), [this](LONG code, HRESULT result) {
+                        std::lock_guard lock(reportLock);
+                        reports.emplace_back(code, result);
+                    }};
+};
+
+TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
+    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    Hold(true);
+    OfferPicture(0);
+    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
+    for (int i = 1; i <= 20; ++i) {
+        OfferPicture(i * 400000);
+    }
+    EXPECT_EQ(pump.Counters().droppedFrames,
+              20 - static_cast<LONGLONG>(WriterPump::kQueuedPictures));
+    Hold(false);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    EXPECT_EQ(pump.Counters().videoFrames, 1 + static_cast<LONGLONG>(WriterPump::kQueuedPictures));
+    EXPECT_EQ(pump.Counters().videoBytes, 100 * pump.Counters().videoFrames);
+}
+
+TEST_F(WriterPumpTest, StartsAndStopsThatFollowEachOtherWaitAsOne) {
+    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    Hold(true);
+    OfferPicture(0);
+    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
+    for (int i = 0; i < 10000; ++i) {
+        pump.Close();
+        pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    }
+    EXPECT_EQ(pump.Waiting(), 1u);
+    Hold(false);
+    OfferPicture(400000);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    // The recording was closed once and opened again for the last picture.
+    EXPECT_EQ(Read([](auto& s) { return s.closes; }), 1);
+    EXPECT_EQ(Read([](auto& s) { return s.opens; }), 2);
+}
+
+TEST_F(WriterPumpTest, FailuresBecomeTheEventsTheHostReads) {
+    {
+        std::lock_guard lock(script->lock);
+        script->openResult = kUnsupportedVideoCodec;
+    }
+    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    OfferPicture(0);
+    OfferPicture(400000);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    // A recording that did not open writes nothing and fails once.
+    EXPECT_EQ(Read([](auto& s) { return s.pictures; }), 0);
+
+    {
+        std::lock_guard lock(script->lock);
+        script->openResult = S_OK;
+        script->writeResult = kConnectionReset;
+    }
+    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    OfferPicture(800000);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    std::lock_guard lock(reportLock);
+    EXPECT_EQ(reports, (std::vector<std::pair<LONG, HRESULT>>{{6, kUnsupportedVideoCodec},
+                                                              {EC_ERRORABORT, kConnectionReset}}));
+}
+
+TEST_F(WriterPumpTest, ABackEndWithNoDestinationLeftEndsTheRecording) {
+    {
+        std::lock_guard lock(script->lock);
+        script->writeResult = S_FALSE;
+    }
+    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    OfferPicture(0);
+    OfferPicture(400000);
+    OfferPicture(800000);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    EXPECT_EQ(Read([](auto& s) { return s.pictures; }), 1);
+    EXPECT_EQ(Read([](auto& s) { return s.closes; }), 1);
+    std::lock_guard lock(reportLock);
+    EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph
