@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
@@ -45,6 +46,9 @@ protected:
             .Microphone(kMicrophone, u"Microphone")
             .AudioFormat(2, 48000, 16)
             .Install();
+        // A sanitizer's runtime starts a thread of its own with the process's first thread and
+        // keeps it: one thread made and ended here gets it counted before the test's.
+        std::thread([] {}).join();
         threadsBefore = ThreadCount();
     }
 
