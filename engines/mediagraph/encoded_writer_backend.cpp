@@ -40,8 +40,12 @@ public:
     }
 
     HRESULT Open(const OutputTarget& target, const EncodingSettings& encoding,
-                 const MediaFormat& format) override {
+                 const MediaFormat& requested) override {
         Close();
+        // The encoder's colour planes are half the size each way: an odd side loses a line.
+        MediaFormat format = requested;
+        format.width = format.width > 1 ? format.width & ~1 : format.width;
+        format.height = format.height > 1 ? format.height & ~1 : format.height;
         if (!IsH264Codec(encoding.videoCodec)) {
             return kUnsupportedVideoCodec;
         }
@@ -49,7 +53,7 @@ public:
             return kUnsupportedAudioCodec;
         }
         if (av_guess_format(target.container.c_str(), nullptr, nullptr) == nullptr ||
-            format.width < 1 || format.height < 1 || format.frameTime < 1) {
+            format.width < 2 || format.height < 2 || format.frameTime < 1) {
             return E_INVALIDARG;
         }
         const bool globalHeader = NeedsGlobalHeader(target.container);
