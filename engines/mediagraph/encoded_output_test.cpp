@@ -49,6 +49,17 @@ TEST_F(EncodedOutput, StoppingFinishesTheFileAndRunningAgainRecordsTheNewTarget)
     ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
 }
 
+TEST_F(EncodedOutput, APausedRecordingGoesOnInTheSameFileWhereItPaused) {
+    const std::string path = PathOf("paused.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
+    ManualClock::Advance(5000);
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    graph.Reset();
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 2.0);
+}
+
 TEST_F(EncodedOutput, ReleasingARecordingGraphFinishesItsFile) {
     // What the host does at shutdown: it releases its outputs' graphs while they record.
     const std::string path = PathOf("released.mp4");

@@ -680,7 +680,8 @@ FrameSource MediaGraph::FrameSourceLocked() const {
 
 MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
     WriterTick tick;
-    const bool records = m_state == RunState::Running && m_writer && m_configuration &&
+    // A paused graph keeps its recording open: it goes on where it paused.
+    const bool records = m_state != RunState::Stopped && m_writer && m_configuration &&
                          m_configuration->targetType == u"file";
     const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun;
     tick.stop = m_recordingWriter != nullptr && (!records || !current);
