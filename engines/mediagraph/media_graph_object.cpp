@@ -330,6 +330,8 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
         m_writer->StopRecording();
         retired.emplace_back(static_cast<IJXWriterControl*>(m_writer.Get()));
         m_writer = nullptr;
+        // A writer built later at the same address is another writer with a recording of its own.
+        ++m_run;
     }
     if (m_grab) {
         retired.emplace_back(static_cast<IBaseFilter*>(m_grab.Get()));
@@ -653,7 +655,7 @@ HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
     if (*state == RunState::Running && m_state != RunState::Running) {
         m_startTime = static_cast<LONGLONG>(now) * kUnitsPerMs;
     }
-    if (*state == RunState::Running && m_state == RunState::Stopped) {
+    if (*state != RunState::Stopped && m_state == RunState::Stopped) {
         ++m_run;
     }
     m_state = *state;

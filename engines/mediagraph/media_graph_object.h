@@ -134,7 +134,8 @@ private:
     LONGLONG m_startTime = 0;  // "state\run"
     bool m_complete = false;
     bool m_deviceLostSent = false;
-    // Counts the runs from stopped: each records anew, even when the worker saw no stop between.
+    // Counts the starts from stopped and the writers retired: each start records anew, even
+    // when the worker saw no stop between.
     ULONGLONG m_run = 0;
     // The worker's: the writer and run it records now.
     FileWriter* m_recordingWriter = nullptr;  // identity only

@@ -213,6 +213,26 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
     EXPECT_EQ(output, 3);
 }
 
+TEST_F(MediaGraphRun, AStopAndARunInARowStartANewRecording) {
+    // The host restarts a stream whose server went away so, and the worker may see neither the
+    // stop nor the state between.
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(
+        FileConfiguration(WriteFile("clip.json", kSecondClip),
+                          u"<target type=\"file\" file=\"a.flv\" filetype=\"flash\\flv\" />"));
+    graph->SetText(u"state\\state", u"running");
+    const CallJournal& journal = Hooks(graph.Get()).Journal();
+    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Open") == 1; }));
+    graph->SetText(u"state\\state", u"stopped");
+    graph->SetText(u"target\\file", u"b.flv");
+    graph->SetText(u"state\\state", u"running");
+    AdvanceWhenWaiting(100);
+    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Open") == 2; }));
+    std::vector<JournalEntry> opened = journal.EntriesOf("Open");
+    EXPECT_TRUE(opened[0].arguments.starts_with("flv file a.flv ")) << opened[0].arguments;
+    EXPECT_TRUE(opened[1].arguments.starts_with("flv file b.flv ")) << opened[1].arguments;
+    EXPECT_EQ(journal.CountOf("Close"), 1u);
+}
+
 TEST_F(MediaGraphRun, ReleasingARunningGraphEndsItsThread) {
     ComPtr<IJXMediaGraph> graph =
         BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
