@@ -12,6 +12,7 @@
 #include "app/engine_messages_test_support.h"
 #include "app/option_word.h"
 #include "common/xml/serialize_node_testing.h"
+#include "devices/audio_engine_sources_mix.h"
 #include "outputs/file_writer_track_name.h"
 #include "outputs/streaming_writer_cb.h"
 #include "platform/clock/clock_testing.h"
@@ -135,7 +136,9 @@ public:
         value &= ~mask;
         return S_OK;
     }
-    HRESULT TestFlagBits(ULONGLONG mask) override { return (value & mask) == mask ? S_OK : S_FALSE; }
+    HRESULT TestFlagBits(ULONGLONG mask) override {
+        return (value & mask) == mask ? S_OK : S_FALSE;
+    }
 
     ULONGLONG value = 0;
 };
@@ -211,8 +214,7 @@ protected:
         EngineMessagesTest::SetUp();
         RegisterDirectShowClasses();
         InstallCompressors(1);
-        dialog.m_settings.m_soundDeviceConfigurations = {u"<audio wasapi=\"default\"/>", u"",
-                                                         u""};
+        dialog.m_settings.m_soundDeviceConfigurations = {u"<audio wasapi=\"default\"/>", u"", u""};
     }
     void TearDown() override {
         media_graph_testing::FilterJournal().Clear();
@@ -252,7 +254,8 @@ protected:
     HRESULT Build(OutputEntry& entry) { return dialog.BuildWriterGraph(entry, entry.writer); }
 
     // From now on every graph the dialog makes answers these parts in place of its own.
-    std::vector<ComPtr<PartSwapGraph>>& SwapParts(std::map<std::u16string, ComPtr<IUnknown>> parts) {
+    std::vector<ComPtr<PartSwapGraph>>& SwapParts(
+        std::map<std::u16string, ComPtr<IUnknown>> parts) {
         auto made = std::make_shared<std::vector<ComPtr<PartSwapGraph>>>();
         m_swapped = made;
         RegisterComClass(CLSID_JXMediaGraph, [parts, made](IUnknown*, REFIID riid, void** out) {
@@ -279,7 +282,8 @@ protected:
     // What the host-made filters were configured with, in order: "<filter> <text>".
     static std::vector<std::string> Configured() {
         std::vector<std::string> configured;
-        for (const JournalEntry& entry : media_graph_testing::FilterJournal().EntriesOf("Configure")) {
+        for (const JournalEntry& entry :
+             media_graph_testing::FilterJournal().EntriesOf("Configure")) {
             configured.push_back(entry.object + " " + entry.arguments);
         }
         return configured;
@@ -423,12 +427,14 @@ TEST_F(WriterGraphTest, ReplayRendersDelayedWithItsScheduleAndRunsAtOnce) {
     }
 }
 TEST_F(WriterGraphTest, ReplayTimeIsTheDelayAndADeviceRendererPlaysLate) {
-    OutputEntry replay = Entry(u"<channel name=\"r\" filetype=\"replay\" replaytime=\"50000000\"/>");
+    OutputEntry replay =
+        Entry(u"<channel name=\"r\" filetype=\"replay\" replaytime=\"50000000\"/>");
     ASSERT_EQ(Build(replay), S_OK);
     EXPECT_EQ(replay.writer.delay, 50000000);
 
     media_graph_testing::FilterJournal().Clear();
-    OutputEntry device = Entry(u"<channel name=\"d\" filetype=\"renderdev\" file=\"@device:sw:x\"/>");
+    OutputEntry device =
+        Entry(u"<channel name=\"d\" filetype=\"renderdev\" file=\"@device:sw:x\"/>");
     // The build's own result is the engine's to give: its stand-in asks a device renderer for
     // the video object only a replay has. The filters are made and attached before it.
     Build(device);
@@ -482,16 +488,179 @@ TEST_F(WriterGraphTest, FileTargetWithoutFileWriterFailsWithTheFindResult) {
 
 TEST_F(WriterGraphTest, FileWriterWithoutTheWriterControlRecordsWithoutCallback) {
     ComPtr<FakePin> audio(new FakePin(MEDIATYPE_Audio));
-    ComPtr<FakeFileWriter> writer(new FakeFileWriter(
-        {ComPtr<FakePin>(new FakePin(MEDIATYPE_Video)), audio,
-         ComPtr<FakePin>(new FakePin(GUID_NULL))}));
+    ComPtr<FakeFileWriter> writer(
+        new FakeFileWriter({ComPtr<FakePin>(new FakePin(MEDIATYPE_Video)), audio,
+                            ComPtr<FakePin>(new FakePin(GUID_NULL))}));
     SwapParts({{u"FileWriter", ComPtr<IUnknown>(static_cast<IBaseFilter*>(writer.Get()))}});
-    OutputEntry entry = Entry(
-        u"<channel name=\"rec\" file=\"C:\\a.flv\"><meta><title>x</title></meta></channel>");
+    OutputEntry entry =
+        Entry(u"<channel name=\"rec\" file=\"C:\\a.flv\"><meta><title>x</title></meta></channel>");
     EXPECT_EQ(Build(entry), S_OK);
     EXPECT_FALSE(entry.writer.writerCallback);
     // The main mix is the writer's first named track.
     EXPECT_EQ(audio->names, std::vector<std::u16string>{u"Mixed Audio"});
+}
+
+TEST_F(WriterGraphTest, MultitrackWithTheAudioEngineNamesEverySlot) {
+    dialog.m_settings.m_experimental.audioengine = 1;
+    dialog.m_settings.m_experimental.multitrackrec = 1;
+    dialog.m_settings.m_activeAppAudioTracking = 1;
+    ComPtr<FakeAudioObject> speakers(new FakeAudioObject(u"default"));
+    ComPtr<FakeAudioObject> microphone(new FakeAudioObject(u"default:1"));
+    ComPtr<FakeAudioObject> monitorOnly(new FakeAudioObject(u"default:1"));
+    monitorOnly->flags[u"custom\\track"] = 0;
+    ComPtr<FakeAudioObject> application(new FakeAudioObject(u"pid:77"));
+    ComPtr<FakeAudioObject> finalMix(new FakeAudioObject(u"mix"));
+    dialog.m_audioObjects = {
+        {u"a-speakers", speakers}, {u"b-monitor", monitorOnly}, {u"c-microphone", microphone}};
+    dialog.m_applicationAudioInput = application;
+    dialog.m_finalMix = finalMix;
+
+    ComPtr<FakePin> audio(new FakePin(MEDIATYPE_Audio));
+    ComPtr<FakeFileWriter> fileWriter(
+        new FakeFileWriter({ComPtr<FakePin>(new FakePin(MEDIATYPE_Video)), audio,
+                            ComPtr<FakePin>(new FakePin(GUID_NULL))}));
+    std::vector<ComPtr<PartSwapGraph>>& graphs =
+        SwapParts({{u"FileWriter", ComPtr<IUnknown>(static_cast<IBaseFilter*>(fileWriter.Get()))}});
+
+    OutputEntry entry = Entry(
+        u"<channel name=\"rec\" filetype=\"mp4\" file=\"C:\\rec.mp4\"><configuration>"
+        u"<audio multitrack=\"2\" bitrate=\"96000\"/></configuration></channel>");
+    ASSERT_EQ(Build(entry), S_OK);
+    EXPECT_EQ(audio->names, (std::vector<std::u16string>{u"Mixed Audio", u"Audio Playback #0",
+                                                         u"Audio Input #0", u"Application Audio",
+                                                         u"Mixed Audio (Duplicate Fix for WMP)"}));
+
+    // Four slots, each a graph of its own after the writer's, handing its source to the writer.
+    ASSERT_EQ(entry.writer.trackGraphs.size(), 4u);
+    ASSERT_EQ(graphs.size(), 5u);
+    const IUnknown* sources[] = {speakers.Get(), microphone.Get(), application.Get(),
+                                 finalMix.Get()};
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        PartSwapGraph* track = graphs[slot + 1].Get();
+        EXPECT_EQ(entry.writer.trackGraphs[slot].Get(), static_cast<IJXMediaGraph*>(track));
+        const std::vector<std::string> attached = Attached(track->inner.Get());
+        EXPECT_TRUE(Has(attached, "Render:CustomA")) << slot;
+        EXPECT_TRUE(Has(attached, "Splitter:SourceAudioGraph")) << slot;
+        EXPECT_EQ(TextOf(*track, u"target\\type"), u"custom");
+        EXPECT_EQ(TextOf(*track, u"audiocompressor\\params\\bitrate"), u"96000");
+        IUnknown* source = nullptr;
+        ASSERT_EQ(track->FindPart(u"Splitter:SourceAudioGraph", 0, &source), S_OK);
+        EXPECT_EQ(source, sources[slot]) << slot;
+        source->Release();
+    }
+}
+
+TEST_F(WriterGraphTest, TheSourcesMixIsATrackWhenTheEngineModeAsksForIt) {
+    dialog.m_settings.m_experimental.multitrackrec = 1;
+    ComPtr<FakeAudioObject> speakers(new FakeAudioObject(u"default"));
+    ComPtr<FakeAudioObject> sourcesMixObject(new FakeAudioObject(u"default"));
+    dialog.m_audioObjects = {{u"speakers", speakers}};
+    HRESULT made = S_OK;
+    dialog.m_audioSourcesMix =
+        ComPtr<CZorvicAudioEngineSourcesMix>(new CZorvicAudioEngineSourcesMix(&made));
+    ASSERT_EQ(made, S_OK);
+    dialog.m_audioSourcesMix->m_mixObject = sourcesMixObject;
+
+    ComPtr<FakePin> audio(new FakePin(MEDIATYPE_Audio));
+    ComPtr<FakeFileWriter> fileWriter(
+        new FakeFileWriter({ComPtr<FakePin>(new FakePin(MEDIATYPE_Video)), audio,
+                            ComPtr<FakePin>(new FakePin(GUID_NULL))}));
+    SwapParts({{u"FileWriter", ComPtr<IUnknown>(static_cast<IBaseFilter*>(fileWriter.Get()))}});
+    const struct {
+        DWORD mode;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {3, {u"Mixed Audio", u"Audio Playback #0", u"Audio Playback #1"}},
+        {1, {u"Mixed Audio", u"Audio Playback #0"}},
+    };
+    for (const auto& c : cases) {
+        dialog.m_settings.m_experimental.audioengine = c.mode;
+        audio->names.clear();
+        OutputEntry entry = Entry(
+            u"<channel name=\"rec\" file=\"C:\\rec.flv\"><configuration><audio multitrack=\"1\"/>"
+            u"</configuration></channel>");
+        ASSERT_EQ(Build(entry), S_OK);
+        EXPECT_EQ(entry.writer.trackGraphs.size(), c.names.size() - 1) << c.mode;
+        EXPECT_EQ(audio->names, c.names) << c.mode;
+    }
+    dialog.m_audioObjects.clear();
+    dialog.m_audioSourcesMix.Reset();
+}
+
+TEST_F(WriterGraphTest, MultitrackWithoutTheEngineTakesTheTrackGraphsAndTheirNames) {
+    dialog.m_settings.m_experimental.multitrackrec = 1;
+    dialog.m_settings.m_activeAppAudioTracking = 1;
+    const auto named = [](const WCHAR* name) {
+        ComPtr<IJXMediaGraph> graph = NewMediaGraph();
+        graph->SetTextProperty(u"custom\\name", name);
+        return graph;
+    };
+    dialog.m_audioTrackGraphs = {named(u"Desk mic"), nullptr, named(u"Speakers")};
+    dialog.m_applicationTrackGraph = named(u"Game");
+    dialog.m_microphoneGraph = named(u"the input mix");
+
+    ComPtr<FakePin> audio(new FakePin(MEDIATYPE_Audio));
+    ComPtr<FakeFileWriter> fileWriter(
+        new FakeFileWriter({ComPtr<FakePin>(new FakePin(MEDIATYPE_Video)), audio,
+                            ComPtr<FakePin>(new FakePin(GUID_NULL))}));
+    SwapParts({{u"FileWriter", ComPtr<IUnknown>(static_cast<IBaseFilter*>(fileWriter.Get()))}});
+
+    for (const auto& [multitrack, slots] : {std::pair{u"2", 5u}, {u"1", 4u}}) {
+        audio->names.clear();
+        OutputEntry entry = Entry(
+            u"<channel name=\"rec\" file=\"C:\\rec.flv\"><configuration><audio multitrack=\"" +
+            std::u16string(multitrack) + u"\"/></configuration></channel>");
+        ASSERT_EQ(Build(entry), S_OK);
+        ASSERT_EQ(entry.writer.trackGraphs.size(), slots);
+        EXPECT_FALSE(entry.writer.trackGraphs[1]);  // its source is gone: the slot stays empty
+        std::vector<std::u16string> expected{u"Mixed Audio", u"Desk mic", u"Speakers", u"Game"};
+        if (slots == 5u) {
+            expected.push_back(u"Mixed Audio (Duplicate Fix for WMP)");
+        }
+        EXPECT_EQ(audio->names, expected);
+    }
+    dialog.m_audioTrackGraphs.clear();
+    dialog.m_applicationTrackGraph.Reset();
+    dialog.m_microphoneGraph.Reset();
+}
+
+TEST_F(WriterGraphTest, TracksNeedMultitrackRecordingAndAChannelThatAsksForThem) {
+    dialog.m_audioTrackGraphs = {NewMediaGraph()};
+    const struct {
+        DWORD setting;
+        const char16_t* multitrack;
+        std::size_t slots;
+    } cases[] = {{1, u"1", 1}, {0, u"1", 0}, {1, u"0", 0}};
+    for (const auto& c : cases) {
+        dialog.m_settings.m_experimental.multitrackrec = c.setting;
+        OutputEntry entry = Entry(
+            u"<channel name=\"rec\" file=\"C:\\rec.flv\"><configuration><audio multitrack=\"" +
+            std::u16string(c.multitrack) + u"\"/></configuration></channel>");
+        ASSERT_EQ(Build(entry), S_OK);
+        EXPECT_EQ(entry.writer.trackGraphs.size(), c.slots);
+    }
+    // A replay never records tracks.
+    dialog.m_settings.m_experimental.multitrackrec = 1;
+    OutputEntry replay = Entry(
+        u"<channel name=\"r\" filetype=\"replay\"><configuration><audio multitrack=\"1\"/>"
+        u"</configuration></channel>");
+    ASSERT_EQ(Build(replay), S_OK);
+    EXPECT_TRUE(replay.writer.trackGraphs.empty());
+    dialog.m_audioTrackGraphs.clear();
+}
+
+TEST_F(WriterGraphTest, AnAudioObjectThatCannotSayWhetherItIsATrackFailsTheStart) {
+    dialog.m_settings.m_experimental.audioengine = 1;
+    dialog.m_settings.m_experimental.multitrackrec = 1;
+    ComPtr<FakeAudioObject> broken(new FakeAudioObject(u"default"));
+    broken->flagFailure = E_ACCESSDENIED;
+    dialog.m_audioObjects = {{u"a", broken}};
+    OutputEntry entry = Entry(
+        u"<channel name=\"rec\" file=\"C:\\rec.flv\"><configuration><audio multitrack=\"1\"/>"
+        u"</configuration></channel>");
+    EXPECT_EQ(Build(entry), E_ACCESSDENIED);
+    EXPECT_FALSE(entry.writer.writerCallback);
+    dialog.m_audioObjects.clear();
 }
 
 TEST(FileWriterTrackName, NamesThePinBeforeTheLastWhenItCarriesAudio) {
@@ -501,10 +670,10 @@ TEST(FileWriterTrackName, NamesThePinBeforeTheLastWhenItCarriesAudio) {
         std::vector<GUID> pins;
         int named;  // the pin that takes the name, -1 for none
     } cases[] = {
-        {{video, audio}, -1},                      // no input beyond the two a writer starts with
+        {{video, audio}, -1},  // no input beyond the two a writer starts with
         {{video, audio, GUID_NULL}, 1},
-        {{video, audio, audio, GUID_NULL}, 2},     // the newest audio input
-        {{video, audio, video, GUID_NULL}, -1},    // the newest input is no sound
+        {{video, audio, audio, GUID_NULL}, 2},   // the newest audio input
+        {{video, audio, video, GUID_NULL}, -1},  // the newest input is no sound
         {{}, -1},
     };
     for (const auto& c : cases) {
