@@ -56,7 +56,7 @@ HRESULT ListAudioEngineSources(CHaldorDlg& dialog, std::vector<TrackSource>& sou
             sources.push_back({object, nullptr});
         }
     }
-    if ((dialog.m_settings.m_experimental.audioengine & 0x2) != 0 && dialog.m_audioSourcesMix) {
+    if (dialog.AudioEngineMixesSources() && dialog.m_audioSourcesMix) {
         CZorvicAudioEngineSourcesMix& mix = *dialog.m_audioSourcesMix.Get();
         CAutoLock lock(&mix.m_lock);
         sources.push_back({mix.m_mixObject, nullptr});
