@@ -115,10 +115,9 @@ HRESULT AttachFileWriter(IJXMediaGraph& writerGraph, IJXMediaGraph& trackGraph) 
     if (FAILED(hr)) {
         return hr;
     }
-    // The holder comes with a reference of ours. Only its identity is handed on, and a COM
-    // interface begins with its IUnknown, so the declared-only graph interface needs no more.
-    ComPtr<IUnknown> holder;
-    holder.Attach(reinterpret_cast<IUnknown*>(info.pGraph));
+    // The holder comes with a reference of ours.
+    ComPtr<IFilterGraph> holder;
+    holder.Attach(info.pGraph);
     hr = trackGraph.AttachObject(u"Render:CustomA", 0, fileWriter.Get());
     if (SUCCEEDED(hr)) {
         hr = trackGraph.AttachObject(u"Graph", 0, holder.Get());
