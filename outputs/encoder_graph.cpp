@@ -68,6 +68,34 @@ HRESULT NewHardwareEncoderId(CString& id) {
     return S_OK;
 }
 
+// The render engine encodes the composition's frames itself and converts them to YUV with the
+// channel's matrix, which is the entry's from then on.
+HRESULT CreateHardwareEncoder(CHaldorDlg& dialog, OutputEntry& entry,
+                              const EncoderEventTarget& events) {
+    const ChannelVideoSettings& video = entry.channel.video;
+    ParseColorMatrix(entry.colourMatrix, video.rgbToYuv, video.yuvToRgb);
+    HardwareEncoderRequest request;
+    request.colourMatrix = entry.colourMatrix;
+    request.compositionId = entry.composition->Id();
+    request.hwcodec = entry.hwcodec;
+    request.frameTime = video.frameTime;
+    CString description;
+    HRESULT hr = NewHardwareEncoderId(request.objectId);
+    if (SUCCEEDED(hr)) {
+        hr = HardwareEncoderDescription(request, events, description);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    CAutoLock renderLock(&dialog.m_renderLock);
+    const ComPtr<IRenderEngine> engine = dialog.GetRenderEngine();
+    if (!engine) {
+        return E_UNEXPECTED;
+    }
+    return engine->CreateObject(description, nullptr,
+                                entry.hwEncoderObject.ReleaseAndGetAddressOf());
+}
+
 // Encodes the composition once for every output that shares the entry's encoder: the
 // composition's scene object feeds a splitter, the converter (when there is one) and the encoder
 // run as the graph's effects, and the writers take the encoded stream from the graph.
@@ -119,28 +147,7 @@ HRESULT CHaldorDlg::BuildEncoderGraph(OutputEntry& entry) {
     ComPtr<IUnknown> writerSource(entry.composition->m_sceneObject.Get());
 
     if (!entry.hwcodec.IsEmpty()) {
-        // The hardware encoder converts to YUV itself, with the channel's matrix.
-        ParseColorMatrix(entry.colourMatrix, video.rgbToYuv, video.yuvToRgb);
-        HardwareEncoderRequest request;
-        request.colourMatrix = entry.colourMatrix;
-        request.compositionId = entry.composition->Id();
-        request.hwcodec = entry.hwcodec;
-        request.frameTime = video.frameTime;
-        CString description;
-        hr = NewHardwareEncoderId(request.objectId);
-        if (SUCCEEDED(hr)) {
-            hr = HardwareEncoderDescription(request, events, description);
-        }
-        if (FAILED(hr)) {
-            return hr;
-        }
-        {
-            CAutoLock renderLock(&m_renderLock);
-            const ComPtr<IRenderEngine> engine = GetRenderEngine();
-            hr = engine ? engine->CreateObject(description, nullptr,
-                                               entry.hwEncoderObject.ReleaseAndGetAddressOf())
-                        : E_UNEXPECTED;
-        }
+        hr = CreateHardwareEncoder(*this, entry, events);
         if (FAILED(hr)) {
             return hr;
         }
