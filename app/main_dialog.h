@@ -301,9 +301,9 @@ public:
     // Under the outputs lock; objects made before a failure stay in `writer`.
     HRESULT BuildWriterGraph(OutputEntry& entry, OutputWriterPart& writer);
     // Makes `*composition` hold a composition for `settings`: the first one of both maps whose
-    // settings are nearly equal, or a new one with its scene object (outputs/output_composition.cpp).
-    // E_POINTER without a slot; a failed creation or build's result, the slot holding what was
-    // made.
+    // settings are nearly equal, or a new one with its scene object
+    // (outputs/output_composition.cpp). E_POINTER without a slot; a failed creation or build's
+    // result, the slot holding what was made.
     HRESULT UpdateOutputComposition(CompositionRef* composition,
                                     const CZorvicStreamingOutputSet& settings);
     // Switches the engine graph of every preloaded source on when its sharing id is in the set,

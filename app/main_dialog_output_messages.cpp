@@ -198,9 +198,9 @@ void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     StopGraph(*writer);
     if (!fileName.IsEmpty() && clients != nullptr) {
         const FiredText fileText(fileName);
-        clients->Fire_OnNewFile(
-            fileText.Get(), seen.newFile ? kNewFileAfterFormatChange : kNewFileAfterRestart, 0,
-            channelText.Get());
+        clients->Fire_OnNewFile(fileText.Get(),
+                                seen.newFile ? kNewFileAfterFormatChange : kNewFileAfterRestart, 0,
+                                channelText.Get());
     }
     RunGraph(*writer);
 }

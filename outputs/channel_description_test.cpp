@@ -112,8 +112,9 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
 // A matrix text is kept as given; one of another count than twelve is no matrix, which the
 // output replaces by its default, so it is no reason to refuse the channel.
 TEST(ChannelDescription, ColourMatrixTextsAreKept) {
-    for (const WCHAR* text : {u"0.257,0.504,0.098,16, -0.148,-0.291,0.439,128,0.439,-0.368,-0.071,128x",
-                              u"1,2,3,4,5,6,7,8,9,10,11", u"1,2,3,4,5,6,7,8,9,10,11,12,"}) {
+    for (const WCHAR* text :
+         {u"0.257,0.504,0.098,16, -0.148,-0.291,0.439,128,0.439,-0.368,-0.071,128x",
+          u"1,2,3,4,5,6,7,8,9,10,11", u"1,2,3,4,5,6,7,8,9,10,11,12,"}) {
         const ChannelDescription channel =
             ReadOk(Video(u"rgbtoyuv=\"" + std::u16string(text) + u"\" yuvtorgb=\"" + text + u"\""));
         EXPECT_EQ(channel.video.rgbToYuv, text);

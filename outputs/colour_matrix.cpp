@@ -6,9 +6,8 @@
 #include "platform/text/number_parse.h"
 
 const ColourMatrix kDefaultColourMatrix{
-    65.481f / 255,  128.553f / 255, 24.966f / 255,  16.0f / 255,
-    -37.797f / 255, -74.203f / 255, 112.0f / 255,   128.0f / 255,
-    112.0f / 255,   -93.786f / 255, -18.214f / 255, 128.0f / 255,
+    65.481f / 255, 128.553f / 255, 24.966f / 255, 16.0f / 255,    -37.797f / 255, -74.203f / 255,
+    112.0f / 255,  128.0f / 255,   112.0f / 255,  -93.786f / 255, -18.214f / 255, 128.0f / 255,
 };
 
 const ColourMatrix kIdentityColourMatrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -70,8 +69,7 @@ std::optional<ColourMatrix> InvertAffine(const ColourMatrix& m) {
 
 }  // namespace
 
-void ParseColorMatrix(ColourMatrix& destination, const CString& rgbToYuv,
-                      const CString& yuvToRgb) {
+void ParseColorMatrix(ColourMatrix& destination, const CString& rgbToYuv, const CString& yuvToRgb) {
     if (const std::optional<ColourMatrix> direct = ReadTwelveNumbers(rgbToYuv)) {
         destination = *direct;
         return;

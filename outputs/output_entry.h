@@ -40,12 +40,12 @@ struct OutputWriterPart {
     // The video object a replay writer delivers its pictures to, and its id.
     CString renderVideoObjectId;
     ComPtr<IRenderObject> renderVideoObject;
-    CString file;        // the channel's `file`
-    CString targetType;  // kTargetFile for every file-type target, else the other kinds
-    INT scheduleEnabled = 0;  // the stream-schedule filters were attached (replay)
-    INT64 delay = 0;          // replay delay, 100 ns
-    UINT64 startTime = 0;     // tick count (ms) when a non-file target was set running
-    INT64 scheduleOffset = 0; // 100 ns
+    CString file;              // the channel's `file`
+    CString targetType;        // kTargetFile for every file-type target, else the other kinds
+    INT scheduleEnabled = 0;   // the stream-schedule filters were attached (replay)
+    INT64 delay = 0;           // replay delay, 100 ns
+    UINT64 startTime = 0;      // tick count (ms) when a non-file target was set running
+    INT64 scheduleOffset = 0;  // 100 ns
     std::vector<TransitionPoint> transitionPoints;
 };
 

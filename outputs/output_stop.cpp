@@ -69,11 +69,9 @@ HRESULT CHaldorDlg::StopOutputs(OutputEntry& output) {
     writer.writerCallback.Reset();
 
     // The last file output of a shared encoder leaves its encoder running for nobody to pause.
-    if (!output.ctxshareid.IsEmpty() && writer.targetType == kTargetFile &&
-        output.encoderGraph &&
+    if (!output.ctxshareid.IsEmpty() && writer.targetType == kTargetFile && output.encoderGraph &&
         !AnyOtherOutput(*this, output, [&output](const OutputEntry& other) {
-            return other.ctxshareid == output.ctxshareid &&
-                   other.writer.targetType == kTargetFile;
+            return other.ctxshareid == output.ctxshareid && other.writer.targetType == kTargetFile;
         })) {
         output.encoderGraph->SetText(u"state\\state", u"running");
     }

@@ -194,7 +194,6 @@ HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pic
                                                 CString& pixelShaderXml, SIZE& sourceSize) {
     sourceSize =
         SIZE{static_cast<LONG>(dialog.OutputWidth()), static_cast<LONG>(dialog.OutputHeight())};
-    const bool nativeKnown = m_nativeSize.cx > 0 && m_nativeSize.cy > 0;
     switch (sourceKind) {
         case kOutputSourceItem: {
             const HRESULT hr = ReadItemPicture(m_itemDescription, pictureId, pixelShaderXml);
@@ -207,6 +206,7 @@ HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pic
             pictureId = m_sourceIdText;
             break;
         case kOutputSourceScene:
+            // Let go with the last output (OnLastHolderGone): nothing is left to draw.
             if (!m_sceneUse) {
                 return E_UNEXPECTED;
             }
@@ -216,7 +216,8 @@ HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pic
             pictureId = sourceId;
             return S_OK;
     }
-    if (nativeKnown) {
+    // An item or a source is drawn at its own size once that is known.
+    if (m_nativeSize.cx > 0 && m_nativeSize.cy > 0) {
         sourceSize = m_nativeSize;
     }
     return S_OK;

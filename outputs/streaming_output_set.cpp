@@ -16,9 +16,8 @@ bool LayoutsNearlyEqual(const CZorvicStreamingOutputSet& a, const CZorvicStreami
     }
     return a.sourceId == b.sourceId && a.sourceKind == b.sourceKind && a.mipmap == b.mipmap &&
            a.noise == b.noise && a.width == b.width && a.height == b.height &&
-           a.aspectMode == b.aspectMode && a.padColour == b.padColour &&
-           a.padLeft == b.padLeft && a.padTop == b.padTop && a.padRight == b.padRight &&
-           a.padBottom == b.padBottom && a.biCompression == b.biCompression &&
-           a.biBitCount == b.biBitCount && a.convMethod == b.convMethod &&
-           a.outArgb == b.outArgb && a.outPremul == b.outPremul;
+           a.aspectMode == b.aspectMode && a.padColour == b.padColour && a.padLeft == b.padLeft &&
+           a.padTop == b.padTop && a.padRight == b.padRight && a.padBottom == b.padBottom &&
+           a.biCompression == b.biCompression && a.biBitCount == b.biBitCount &&
+           a.convMethod == b.convMethod && a.outArgb == b.outArgb && a.outPremul == b.outPremul;
 }

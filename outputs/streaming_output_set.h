@@ -23,7 +23,7 @@ struct CZorvicStreamingOutputSet {
     INT noise = 0;  // non-zero: random noise in place of a picture
     INT width = 0;
     INT height = 0;
-    CString aspectMode;  // "smart", "letterbox", "crop", "pad"; anything else stretches
+    CString aspectMode;            // "smart", "letterbox", "crop", "pad"; anything else stretches
     UINT padColour = 0xFF000000u;  // 0xAARRGGBB
     INT padLeft = 0;
     INT padTop = 0;

@@ -7,6 +7,7 @@
 #include "control/commands/command_suffixes.h"
 #include "control/commands/command_table.h"
 #include "control/properties/deny_lists.h"
+#include "outputs/channel_description.h"
 
 namespace {
 
@@ -25,6 +26,20 @@ HRESULT CheckArgument(ArgumentRule rule, const CommandCall& call) {
     return S_OK;
 }
 
+// The argument as the pages and automation clients are told it: a channel text goes out with
+// its stream key masked. The command is what follows the last modifier, in any case.
+CString ShownArgument(const WCHAR* name, const WCHAR* argument) {
+    if (argument == nullptr) {
+        return CString();
+    }
+    CString command(name);
+    command = command.Mid(command.ReverseFind(u'|') + 1);
+    if (command.MakeLower() == u"startstream") {
+        return MaskChannelText(argument);
+    }
+    return argument;
+}
+
 }  // namespace
 
 HRESULT CHaldorDlg::CallFunction(const WCHAR* name, const WCHAR* argument, UINT level) {
@@ -32,7 +47,7 @@ HRESULT CHaldorDlg::CallFunction(const WCHAR* name, const WCHAR* argument, UINT 
     if (FAILED(hr)) {
         return hr;
     }
-    m_appEventQueue.PostAppOnEvent(u"OnCallFunction", name, argument);
+    m_appEventQueue.PostAppOnEvent(u"OnCallFunction", name, ShownArgument(name, argument));
     return hr;
 }
 
