@@ -48,9 +48,9 @@ TEST(EncoderGraphConfiguration, TemplateLaysOutTheGraphAndItsEffects) {
 
 TEST(EncoderGraphConfiguration, EventsGoToTheDialogWithTheOwnersSequence) {
     CString configuration;
-    ASSERT_EQ(EncoderGraphConfiguration(u"<graphcontrol denyall=\"1\" />", false, kEvents,
-                                        configuration),
-              S_OK);
+    ASSERT_EQ(
+        EncoderGraphConfiguration(u"<graphcontrol denyall=\"1\" />", false, kEvents, configuration),
+        S_OK);
     CJXXMLParser2 read;
     ASSERT_EQ(read.LoadXml(configuration), S_OK);
     EXPECT_EQ(read.GetValueString(u"params\\event\\window", nullptr), u"4660");
