@@ -1,6 +1,7 @@
 #include "outputs/video_codec_text.h"
 
-VideoCodecSetup ReadVideoCodecText(const CString& codecText, INT bitrate, INT keyFrameRate) {
+VideoCodecSetup ReadVideoCodecText(const CString& codecText, const CString& bitrate,
+                                   const CString& keyFrameRate) {
     CString marked = codecText;
     marked.Replace(u"&", u"&ctx:");
     marked.Replace(u"&ctx:ex:", u"&");
@@ -13,7 +14,7 @@ VideoCodecSetup ReadVideoCodecText(const CString& codecText, INT bitrate, INT ke
         setup.name = marked.Left(split);
         options = marked.Mid(split + 1);
     }
-    setup.parameters.Format(u"ctx:b:%d&ctx:g:%d%s%s", bitrate, keyFrameRate,
+    setup.parameters.Format(u"ctx:b:%s&ctx:g:%s%s%s", bitrate.GetString(), keyFrameRate.GetString(),
                             options.IsEmpty() ? u"" : u"&", options.GetString());
     return setup;
 }

@@ -14,4 +14,5 @@ struct VideoCodecSetup {
 // meant for the encoder's codec context ("ctx:" is put before it) unless it begins with "ex:",
 // which marks it as the encoder's own and is dropped. The parameters lead with the bit rate
 // ("ctx:b:") and the key-frame rate ("ctx:g:"). One pass over the text per rule.
-VideoCodecSetup ReadVideoCodecText(const CString& codecText, INT bitrate, INT keyFrameRate);
+VideoCodecSetup ReadVideoCodecText(const CString& codecText, const CString& bitrate,
+                                   const CString& keyFrameRate);

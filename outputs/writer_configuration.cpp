@@ -112,9 +112,9 @@ HRESULT SetStreamValues(const ChannelDescription& channel, const WriterConfigura
             document, {{u"params\\event\\window", Decimal(inputs.eventWindow)},
                        {u"params\\event\\message", Decimal(main_dialog_message::kOutputGraphEvent)},
                        {u"params\\event\\instdata", Decimal(inputs.sequenceNumber)},
-                       {u"videocompressor\\params\\bitrate", Decimal(channel.video.bitrate)},
-                       {u"videocompressor\\params\\keyrate", Decimal(channel.video.keyFrameRate)},
-                       {u"audiocompressor\\params\\bitrate", Decimal(channel.audio.bitrate)}});
+                       {u"videocompressor\\params\\bitrate", channel.video.bitrate},
+                       {u"videocompressor\\params\\keyrate", channel.video.keyFrameRate},
+                       {u"audiocompressor\\params\\bitrate", channel.audio.bitrate}});
     }
     const std::pair<const WCHAR*, const std::optional<CString>*> copies[] = {
         {u"audiocompressor\\format", &channel.audio.format},
@@ -271,7 +271,7 @@ HRESULT BuildTrackConfiguration(const CString& streamGraphControl,
     CJXXMLParser2 document;
     HRESULT hr = LoadSkeleton(kTrackSkeleton, streamGraphControl, document);
     if (SUCCEEDED(hr)) {
-        hr = document.SetValue(u"audiocompressor\\params\\bitrate", Decimal(audio.bitrate));
+        hr = document.SetValue(u"audiocompressor\\params\\bitrate", audio.bitrate);
     }
     if (SUCCEEDED(hr) && audio.format) {
         hr = document.SetValue(u"audiocompressor\\format", audio.format->GetString());

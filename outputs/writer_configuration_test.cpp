@@ -304,7 +304,7 @@ TEST(WriterConfiguration, LargeGraphControlIsCarriedWhole) {
 
 TEST(WriterConfiguration, TrackDocumentIsExact) {
     ChannelAudioSettings audio;
-    audio.bitrate = 96000;
+    audio.bitrate = u"96000";
     audio.format = u"pcm";
     CString text;
     ASSERT_EQ(BuildTrackConfiguration(u"<graphcontrol denyall=\"1\"/>", audio, text), S_OK);
