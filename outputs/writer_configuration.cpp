@@ -40,18 +40,6 @@ constexpr const WCHAR* kTrackSkeleton =
 // needs none.
 constexpr const WCHAR* kYv12DecoderClass = u"{A2C6D397-3EAE-4337-A083-B14C703C6028}";
 
-using Values = std::initializer_list<std::pair<const WCHAR*, CString>>;
-
-HRESULT SetValues(CJXXMLParser2& document, Values values) {
-    for (const auto& [path, value] : values) {
-        const HRESULT hr = document.SetValue(path, value.GetString());
-        if (FAILED(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
-}
-
 CString Decimal(INT64 value) {
     CString text;
     text.Format(u"%I64d", value);
@@ -100,21 +88,21 @@ HRESULT SetStreamValues(const ChannelDescription& channel, const WriterConfigura
         hr = AppendStreamEffect(document, u"videostream", u"JXFrameRateConv");
     }
     if (SUCCEEDED(hr) && inputs.encodedVideo) {
-        hr = SetValues(document, {{u"videostream\\native", u"1"},
-                                  {u"videostream\\params\\nonblocking", u"0"}});
+        hr = document.SetValues(
+            {{u"videostream\\native", u"1"}, {u"videostream\\params\\nonblocking", u"0"}});
     }
     if (SUCCEEDED(hr) && channel.priority) {
         hr = document.SetValue(u"videostream\\params\\threadpriority",
                                channel.priority->GetString());
     }
     if (SUCCEEDED(hr)) {
-        hr = SetValues(
-            document, {{u"params\\event\\window", Decimal(inputs.eventWindow)},
-                       {u"params\\event\\message", Decimal(main_dialog_message::kOutputGraphEvent)},
-                       {u"params\\event\\instdata", Decimal(inputs.sequenceNumber)},
-                       {u"videocompressor\\params\\bitrate", channel.video.bitrate},
-                       {u"videocompressor\\params\\keyrate", channel.video.keyFrameRate},
-                       {u"audiocompressor\\params\\bitrate", channel.audio.bitrate}});
+        hr = document.SetValues(
+            {{u"params\\event\\window", Decimal(inputs.eventWindow)},
+             {u"params\\event\\message", Decimal(main_dialog_message::kOutputGraphEvent)},
+             {u"params\\event\\instdata", Decimal(inputs.sequenceNumber)},
+             {u"videocompressor\\params\\bitrate", channel.video.bitrate},
+             {u"videocompressor\\params\\keyrate", channel.video.keyFrameRate},
+             {u"audiocompressor\\params\\bitrate", channel.audio.bitrate}});
     }
     const std::pair<const WCHAR*, const std::optional<CString>*> copies[] = {
         {u"audiocompressor\\format", &channel.audio.format},
@@ -133,9 +121,9 @@ HRESULT SetStreamValues(const ChannelDescription& channel, const WriterConfigura
 }
 
 HRESULT SetRenderDeviceTarget(const OutputTarget& target, CJXXMLParser2& document) {
-    HRESULT hr = SetValues(document, {{u"target\\type", u"renderdev"},
-                                      {u"target\\dev", target.text},
-                                      {u"audiostream\\native", u"0"}});
+    HRESULT hr = document.SetValues({{u"target\\type", u"renderdev"},
+                                     {u"target\\dev", target.text},
+                                     {u"audiostream\\native", u"0"}});
     if (SUCCEEDED(hr)) {
         hr = AppendStreamEffect(document, u"videostream", u"JXStreamDelayVideo");
     }
@@ -157,8 +145,7 @@ HRESULT SetRenderClassTarget(const OutputTarget& target, CJXXMLParser2& document
     const int bar = target.text.Find(u'|');
     const CString clsid = bar < 0 ? target.text : target.text.Left(bar);
     const CString file = bar < 0 ? CString() : target.text.Mid(bar + 1);
-    return SetValues(
-        document,
+    return document.SetValues(
         {{u"target\\type", u"renderclsid"}, {u"target\\clsid", clsid}, {u"target\\file", file}});
 }
 
@@ -172,8 +159,7 @@ const CString& ReplaySoundDevice(const std::array<CString, 3>& texts, INT number
 
 HRESULT SetReplayTarget(const ChannelDescription& channel, const WriterConfigurationInputs& inputs,
                         CJXXMLParser2& document) {
-    HRESULT hr = SetValues(
-        document,
+    HRESULT hr = document.SetValues(
         {{u"target\\type", u"render"}, {u"target\\video", u"1"}, {u"target\\audio", u"1"}});
     if (SUCCEEDED(hr)) {
         CString video;
@@ -195,7 +181,7 @@ HRESULT SetReplayTarget(const ChannelDescription& channel, const WriterConfigura
         hr = document.AppendXml(u"target", soundDevice.GetString());
     }
     if (SUCCEEDED(hr)) {
-        hr = SetValues(document, {{u"videostream\\native", u"0"}, {u"audiostream\\native", u"0"}});
+        hr = document.SetValues({{u"videostream\\native", u"0"}, {u"audiostream\\native", u"0"}});
     }
     if (SUCCEEDED(hr)) {
         hr = AppendEffects(document, u"videostream",
@@ -213,8 +199,7 @@ HRESULT SetReplayTarget(const ChannelDescription& channel, const WriterConfigura
 }
 
 HRESULT SetFileTarget(const OutputTarget& target, CJXXMLParser2& document) {
-    return SetValues(document,
-                     {{u"target\\filetype", target.type}, {u"target\\file", target.text}});
+    return document.SetValues({{u"target\\filetype", target.type}, {u"target\\file", target.text}});
 }
 
 }  // namespace
@@ -296,10 +281,10 @@ HRESULT BuildReplayVideoDescription(const CString& id, const ColourMatrix& colou
     CJXXMLParser2 document;
     HRESULT hr = document.LoadXml(text.GetString());
     if (SUCCEEDED(hr)) {
-        hr = SetValues(document, {{u"id", id},
-                                  {u"event\\hWnd", Decimal(eventWindow)},
-                                  {u"event\\Msg", Decimal(main_dialog_message::kReplayVideoEvent)},
-                                  {u"event\\wParam", Decimal(sequenceNumber)}});
+        hr = document.SetValues({{u"id", id},
+                                 {u"event\\hWnd", Decimal(eventWindow)},
+                                 {u"event\\Msg", Decimal(main_dialog_message::kReplayVideoEvent)},
+                                 {u"event\\wParam", Decimal(sequenceNumber)}});
     }
     if (SUCCEEDED(hr) && !channel.video.yuvToRgb.IsEmpty()) {
         hr = document.SetValue(u"params\\yuvtorgb", channel.video.yuvToRgb.GetString());
