@@ -876,8 +876,9 @@ public:
     void RegisterMeters();
 
     // Every scene's sources refreshed for the outputs, then every scene and every active view's
-    // window rebuilt for them, then the virtual camera's connection. S_OK, also without a render
-    // engine, where there is nothing to rebuild.
+    // window rebuilt for them, then the virtual camera's connection, then each output
+    // composition's scene object described anew. S_OK, also without a render engine, where there
+    // is nothing to rebuild.
     HRESULT UpdateOutputObjects();
     // ---- handlers: the message map, OK and Cancel (app/main_dialog_handlers.cpp), the keyboard
     // shortcuts (app/main_dialog_shortcuts.cpp) and the menu commands

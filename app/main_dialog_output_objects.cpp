@@ -1,6 +1,10 @@
 // After a view or output size change: every scene's sources refreshed for the outputs, every
-// active view's window rebuilt for them, and the virtual camera's graph brought in line.
+// active view's window rebuilt for them, the virtual camera's graph brought in line, and every
+// output's composition described anew.
+#include <set>
+
 #include "app/main_dialog.h"
+#include "outputs/output_walk.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 
@@ -24,5 +28,17 @@ HRESULT CHaldorDlg::UpdateOutputObjects() {
     // The outputs lock, which the virtual camera's connection takes, never comes after the
     // render lock: the render lock is left first.
     SetVirtualCameraConnected();
+    // Each composition once, however many outputs share it. Its build takes the render lock
+    // inside the outputs lock, the order every output build follows; a failed rebuild leaves
+    // the scene object as it was.
+    CAutoLock outputsLock(&m_outputsLock);
+    std::set<CZorvicStreamingOutput*> rebuilt;
+    ForEachOutput(*this, [&](const CString&, OutputEntry& output) {
+        CZorvicStreamingOutput* composition = output.composition.Get();
+        if (composition != nullptr && rebuilt.insert(composition).second) {
+            composition->RebuildSceneObject(*this);
+        }
+        return false;
+    });
     return S_OK;
 }

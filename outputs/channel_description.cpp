@@ -79,10 +79,10 @@ public:
         return static_cast<INT>(value);
     }
 
-    // Below 1 means "not given": the default takes its place.
-    INT PositiveIntOr(const WCHAR* path, INT fallback) {
-        const INT value = Int(path, u"0");
-        return value < 1 ? fallback : value;
+    // Below 1 means "not given": the default takes its place; otherwise the text stays as given.
+    CString PositiveTextOr(const WCHAR* path, const WCHAR* fallback) {
+        CString text = Text(path);
+        return Int(path, u"0") < 1 ? CString(fallback) : text;
     }
 
     // As the C runtime's unsigned conversion: a minus sign negates modulo 2^32.
@@ -174,8 +174,8 @@ ChannelVideoSettings ReadVideo(ChannelReader& reader) {
     ChannelVideoSettings video;
     video.codec = reader.Text(u"configuration\\video\\codec", u"libx264ext");
     video.hwcodec = reader.Text(u"configuration\\video\\hwcodec");
-    video.bitrate = reader.PositiveIntOr(u"configuration\\video\\bitrate", 400000);
-    video.keyFrameRate = reader.PositiveIntOr(u"configuration\\video\\keyfrrate", 4);
+    video.bitrate = reader.PositiveTextOr(u"configuration\\video\\bitrate", u"400000");
+    video.keyFrameRate = reader.PositiveTextOr(u"configuration\\video\\keyfrrate", u"4");
     video.width = reader.OutputSide(u"configuration\\video\\width");
     video.height = reader.OutputSide(u"configuration\\video\\height");
     if (video.width < 1 || video.height < 1) {
@@ -216,7 +216,7 @@ ChannelVideoSettings ReadVideo(ChannelReader& reader) {
 ChannelAudioSettings ReadAudio(ChannelReader& reader) {
     ChannelAudioSettings audio;
     audio.codec = reader.Text(u"configuration\\audio\\codec");
-    audio.bitrate = reader.PositiveIntOr(u"configuration\\audio\\bitrate", 32000);
+    audio.bitrate = reader.PositiveTextOr(u"configuration\\audio\\bitrate", u"32000");
     audio.format = reader.TextIfPresent(u"configuration\\audio\\format");
     audio.enable = reader.Int(u"configuration\\audio\\enable", u"0");
     audio.soundDevice = reader.Int(u"configuration\\audio\\sounddev", u"0");

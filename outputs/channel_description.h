@@ -27,8 +27,10 @@ struct ChannelPictureSource {
 struct ChannelVideoSettings {
     CString codec = u"libx264ext";
     CString hwcodec;
-    INT bitrate = 400000;
-    INT keyFrameRate = 4;
+    // Rates as the encoders are given them: the channel's text when its leading number is at
+    // least 1 ("2500k" stays "2500k"), else the default.
+    CString bitrate = u"400000";
+    CString keyFrameRate = u"4";
     // 0 when the dialog's output size is to be used (either side given below 1).
     INT width = 0;
     INT height = 0;
@@ -62,7 +64,7 @@ struct ChannelVideoSettings {
 
 struct ChannelAudioSettings {
     CString codec;
-    INT bitrate = 32000;
+    CString bitrate = u"32000";  // as the video rates
     std::optional<CString> format;
     INT enable = 0;
     INT soundDevice = 0;

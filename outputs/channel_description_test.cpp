@@ -47,16 +47,45 @@ TEST(ChannelDescription, MinimalChannelTakesEveryDefault) {
     EXPECT_FALSE(channel.graphControlXml.has_value());
     EXPECT_FALSE(channel.priority.has_value());
     EXPECT_EQ(channel.video.codec, u"libx264ext");
-    EXPECT_EQ(channel.video.bitrate, 400000);
-    EXPECT_EQ(channel.video.keyFrameRate, 4);
+    EXPECT_EQ(channel.video.bitrate, u"400000");
+    EXPECT_EQ(channel.video.keyFrameRate, u"4");
     EXPECT_EQ(channel.video.aspectMode, u"smart");
     EXPECT_EQ(channel.video.padColour, 0xFF000000u);
     EXPECT_EQ(channel.video.outPremul, 1u);
     EXPECT_EQ(channel.video.frameTimeMode, 1);
     EXPECT_TRUE(channel.video.rgbToYuv.IsEmpty());
     EXPECT_FALSE(channel.video.renderCx.has_value());
-    EXPECT_EQ(channel.audio.bitrate, 32000);
+    EXPECT_EQ(channel.audio.bitrate, u"32000");
     EXPECT_FALSE(channel.audio.format.has_value());
+}
+
+// A rate whose leading number is at least 1 goes to the encoders as written; any other text
+// gives the default.
+TEST(ChannelDescription, RatesKeepTheirTextOrTakeTheirDefault) {
+    struct Case {
+        CString xml;
+        std::function<CString(const ChannelDescription&)> field;
+        const WCHAR* expected;
+    };
+    const auto bitrate = [](const ChannelDescription& c) { return c.video.bitrate; };
+    const auto keyFrameRate = [](const ChannelDescription& c) { return c.video.keyFrameRate; };
+    const auto audioBitrate = [](const ChannelDescription& c) { return c.audio.bitrate; };
+    const Case cases[] = {
+        {Video(u"bitrate=\"12abc\""), bitrate, u"12abc"},
+        {Video(u"bitrate=\" 2500000\""), bitrate, u" 2500000"},
+        {Video(u"bitrate=\"\""), bitrate, u"400000"},
+        {Video(u"bitrate=\"0x10\""), bitrate, u"400000"},
+        {Video(u"bitrate=\"-5\""), bitrate, u"400000"},
+        {Video(u"keyfrrate=\"0\""), keyFrameRate, u"4"},
+        {Video(u"keyfrrate=\"2\""), keyFrameRate, u"2"},
+        {Audio(u"bitrate=\"-1\""), audioBitrate, u"32000"},
+        {Audio(u"bitrate=\"64000\""), audioBitrate, u"64000"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ChannelDescription channel;
+        ASSERT_EQ(ReadChannelDescription(cases[i].xml, channel).hr, S_OK) << "case " << i;
+        EXPECT_EQ(cases[i].field(channel), cases[i].expected) << "case " << i;
+    }
 }
 
 // Each number as read from the text, after its clamp.
@@ -66,19 +95,9 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
         std::function<INT64(const ChannelDescription&)> field;
         INT64 expected;
     };
-    const auto bitrate = [](const ChannelDescription& c) -> INT64 { return c.video.bitrate; };
     const auto width = [](const ChannelDescription& c) -> INT64 { return c.video.width; };
     const auto height = [](const ChannelDescription& c) -> INT64 { return c.video.height; };
     const Case cases[] = {
-        {Video(u"bitrate=\"12abc\""), bitrate, 12},
-        {Video(u"bitrate=\" 2500000\""), bitrate, 2500000},
-        {Video(u"bitrate=\"\""), bitrate, 400000},
-        {Video(u"bitrate=\"0x10\""), bitrate, 400000},
-        {Video(u"bitrate=\"-5\""), bitrate, 400000},
-        {Video(u"keyfrrate=\"0\""), [](const auto& c) -> INT64 { return c.video.keyFrameRate; }, 4},
-        {Audio(u"bitrate=\"-1\""), [](const auto& c) -> INT64 { return c.audio.bitrate; }, 32000},
-        {Audio(u"bitrate=\"64000\""), [](const auto& c) -> INT64 { return c.audio.bitrate; },
-         64000},
         {Video(u"width=\"1280\" height=\"720\""), height, 720},
         {Video(u"width=\"1280\" height=\"0\""), width, 0},
         {Video(u"width=\"-1\" height=\"720\""), height, 0},

@@ -2,9 +2,14 @@
 
 #include <utility>
 
+#include "app/main_dialog.h"
 #include "app/member_factory.h"
 #include "common/util/text_helpers.h"
+#include "outputs/composition_layout.h"
 #include "platform/base/guid_text.h"
+#include "platform/kernel/critical_section.h"
+#include "scenes/scene_config.h"
+#include "sources/video_source.h"
 
 CZorvicStreamingOutput::CZorvicStreamingOutput(HRESULT* result) {
     WCHAR guidText[GUID_STRING_BUFFER] = {};
@@ -33,18 +38,187 @@ void CompositionRef::Reset(CZorvicStreamingOutput* composition) {
     }
 }
 
-// ---- Placeholders until the composition is built. ----
+namespace {
 
-HRESULT CZorvicStreamingOutput::OnItemFrame(const CString&, CVideoItem*) {
-    return m_shareCount < 1 ? RPC_E_DISCONNECTED : S_OK;
+// What GetNativeSize knows of the source's picture; 0 by 0 without a source or a known size.
+SIZE NativeSizeOf(const CVideoSource* source) {
+    SIZE size{0, 0};
+    if (source == nullptr || !source->GetNativeSize(size, false)) {
+        return SIZE{0, 0};
+    }
+    return size;
 }
 
-HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString&, CVideoSource*) {
-    return m_shareCount < 1 ? RPC_E_DISCONNECTED : S_OK;
+}  // namespace
+
+HRESULT CZorvicStreamingOutput::OnItemFrame(const CString& placementText, CVideoItem* item) {
+    if (m_shareCount < 1) {
+        return RPC_E_DISCONNECTED;
+    }
+    m_itemDescription = placementText;
+    m_nativeSize = NativeSizeOf(item != nullptr ? item->source.Get() : nullptr);
+    if (CHaldorDlg* dialog = item != nullptr ? item->GetOwner() : nullptr) {
+        RebuildSceneObject(*dialog);
+    }
+    return S_OK;
 }
 
-HRESULT CZorvicStreamingOutput::BuildCompositionObject(CHaldorDlg&, CString&) {
-    return E_NOTIMPL;
+HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString& objectId, CVideoSource* source) {
+    if (m_shareCount < 1) {
+        return RPC_E_DISCONNECTED;
+    }
+    m_sourceIdText = objectId;
+    m_nativeSize = NativeSizeOf(source);
+    if (CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr) {
+        RebuildSceneObject(*dialog);
+    }
+    return S_OK;
 }
 
-void CZorvicStreamingOutput::OnLastHolderGone() {}
+HRESULT CZorvicStreamingOutput::BuildCompositionObject(CHaldorDlg& dialog, CString& description) {
+    CAutoLock renderLock(&dialog.m_renderLock);
+    HRESULT hr = Attach(dialog);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // The settings keep the size asked for, so that a later output asking the same odd size
+    // shares this composition; only the engine sees it rounded.
+    const SIZE frame{EvenFrameSize(width), EvenFrameSize(height)};
+    CString padList;
+    CString objectList;
+    if (noise != 0) {
+        objectList = FormatNoiseObject(m_id, dialog.m_randomNoiseValues);
+    } else {
+        CString pictureId;
+        CString pixelShaderXml;
+        SIZE sourceSize{0, 0};
+        hr = DescribePicture(dialog, pictureId, pixelShaderXml, sourceSize);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        const CompositionLayout layout = LayOutPicture(*this, frame, sourceSize);
+        padList = FormatPadBands(padColour, layout);
+        if (HasPicture(layout)) {
+            hr = FormatPictureObject(objectList, pictureId, mipmap, layout, pixelShaderXml);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+    }
+    description = FormatCompositionDescription(m_id, frame, *this, padList, objectList);
+    return S_OK;
+}
+
+HRESULT CZorvicStreamingOutput::RebuildSceneObject(CHaldorDlg& dialog) {
+    CAutoLock renderLock(&dialog.m_renderLock);
+    if (!m_sceneObject) {
+        return S_FALSE;
+    }
+    CString description;
+    const HRESULT hr = BuildCompositionObject(dialog, description);
+    if (hr != S_OK) {
+        return hr;
+    }
+    return m_sceneObject->SetText(u"objects", description);
+}
+
+void CZorvicStreamingOutput::OnLastHolderGone() {
+    CAutoLock renderLock(m_owner != nullptr ? &m_owner->m_renderLock : nullptr);
+    m_sceneObject.Reset();
+    m_noiseBitmap.Reset();
+    m_sceneUse.Assign(nullptr, 0);
+}
+
+HRESULT CZorvicStreamingOutput::Attach(CHaldorDlg& dialog) {
+    if (noise != 0) {
+        if (m_noiseBitmap) {
+            return S_OK;
+        }
+        const ComPtr<IRenderEngine> engine = dialog.GetRenderEngine();
+        if (!engine) {
+            return E_UNEXPECTED;
+        }
+        const HRESULT hr = engine->CreateObject(FormatNoiseBitmap(m_id, width, height), nullptr,
+                                                m_noiseBitmap.ReleaseAndGetAddressOf());
+        return FAILED(hr) ? hr : S_OK;
+    }
+    if (m_registered != 0) {
+        return S_OK;
+    }
+    switch (sourceKind) {
+        case kOutputSourceItem:
+        case kOutputSourceItemSource:
+            return AttachToItem(dialog);
+        case kOutputSourceScene:
+            return AttachToScene(dialog);
+        default:
+            return S_OK;
+    }
+}
+
+HRESULT CZorvicStreamingOutput::AttachToItem(CHaldorDlg& dialog) {
+    const ComPtr<CVideoItem> item = dialog.FindItemByIdString(sourceId);
+    if (!item || !item->source) {
+        return E_INVALIDARG;
+    }
+    CVideoSource& source = *item->source;
+    if (sourceKind == kOutputSourceItem) {
+        CAutoLock itemRenderLock(item->GetRenderLock());
+        m_itemDescription = item->placementText;
+        item->frameCallbacks.emplace_back(static_cast<IVideoItemFrameCallback*>(this));
+    } else {
+        m_sourceIdText = source.objectId;
+        source.duplicationCallbacks.emplace_back(static_cast<IVideoSourceDuplicationCB*>(this));
+    }
+    m_nativeSize = NativeSizeOf(&source);
+    m_registered = 1;
+    return S_OK;
+}
+
+HRESULT CZorvicStreamingOutput::AttachToScene(CHaldorDlg& dialog) {
+    ComPtr<CVideoPlaceConfig> scene;
+    const HRESULT hr = dialog.presentation.GetSceneByRef(scene, sourceId, false);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // A reference that names no scene ("-1") would leave nothing to draw.
+    if (!scene) {
+        return E_INVALIDARG;
+    }
+    m_sceneUse.Assign(scene.Get(), 1);
+    m_registered = 1;
+    return S_OK;
+}
+
+HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pictureId,
+                                                CString& pixelShaderXml, SIZE& sourceSize) {
+    sourceSize =
+        SIZE{static_cast<LONG>(dialog.OutputWidth()), static_cast<LONG>(dialog.OutputHeight())};
+    switch (sourceKind) {
+        case kOutputSourceItem: {
+            const HRESULT hr = ReadItemPicture(m_itemDescription, pictureId, pixelShaderXml);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            break;
+        }
+        case kOutputSourceItemSource:
+            pictureId = m_sourceIdText;
+            break;
+        case kOutputSourceScene:
+            // Let go with the last output (OnLastHolderGone): nothing is left to draw.
+            if (!m_sceneUse) {
+                return E_UNEXPECTED;
+            }
+            pictureId = m_sceneUse->GetEngineId();
+            return S_OK;
+        default:
+            pictureId = sourceId;
+            return S_OK;
+    }
+    // An item or a source is drawn at its own size once that is known.
+    if (m_nativeSize.cx > 0 && m_nativeSize.cy > 0) {
+        sourceSize = m_nativeSize;
+    }
+    return S_OK;
+}

@@ -35,18 +35,26 @@ public:
     const CString& Id() const { return m_id; }
 
     // The item or source this composition registered with reports a change: the reported text
-    // is kept and, while the composition has a scene object and the reporter a dialog, the
-    // object's children are rebuilt. RPC_E_DISCONNECTED once no output record holds the
-    // composition (the reporter then drops the callback), else S_OK.
+    // and the source's native size are kept and, while the composition has a scene object and
+    // the reporter a dialog, the object's children are rebuilt. RPC_E_DISCONNECTED once no
+    // output record holds the composition (the reporter then drops the callback), else S_OK.
+    // Called under the render lock.
     HRESULT OnItemFrame(const CString& placementText, CVideoItem* item) override;
     HRESULT OnSourceDuplicated(const CString& objectId, CVideoSource* source) override;
 
     // The scene object's description for the current settings; registers with the item, source
-    // or scene shown on the first call. The caller holds the dialog's render lock.
+    // or scene shown on the first call. Takes the dialog's render lock: the item and source it
+    // follows are read, and its engine objects made, under it. E_INVALIDARG when the item shown
+    // or its source is missing or the scene reference names none, E_FAIL when the item's
+    // description names no object, else the failure of the step that failed.
     HRESULT BuildCompositionObject(CHaldorDlg& dialog, CString& description);
+    // Rebuilds the description and makes it the scene object's children, under the render lock.
+    // S_FALSE without a scene object; a failed build leaves the object as it was and is returned.
+    HRESULT RebuildSceneObject(CHaldorDlg& dialog);
 
-    // The last output record let go (CompositionRef): the engine objects and the scene go, the
-    // registration stays until the item or source next reports.
+    // The last output record let go (CompositionRef): the engine objects and the scene go, under
+    // the owner's render lock. The item or source it registered with drops it at its next
+    // report, which the composition answers RPC_E_DISCONNECTED.
     void OnLastHolderGone();
 
     // Output records holding this composition (CompositionRef).
@@ -68,6 +76,15 @@ public:
     SIZE m_nativeSize{0, 0};
 
 private:
+    // The noise bitmap, or the registration with the item, source or scene shown.
+    HRESULT Attach(CHaldorDlg& dialog);
+    HRESULT AttachToItem(CHaldorDlg& dialog);
+    HRESULT AttachToScene(CHaldorDlg& dialog);
+    // The engine object the picture draws, the item's pixel-shader element and the source's size
+    // in pixels.
+    HRESULT DescribePicture(CHaldorDlg& dialog, CString& pictureId, CString& pixelShaderXml,
+                            SIZE& sourceSize);
+
     CString m_id;
 };
 

@@ -1,7 +1,8 @@
 #include "outputs/streaming_writer_cb.h"
 
-CZorvicStreamingWriterCB::CZorvicStreamingWriterCB(const CString& channelName)
-    : m_channelName(channelName) {}
+CZorvicStreamingWriterCB::CZorvicStreamingWriterCB(const CString& channelName,
+                                                   AppEventQueue& eventQueue)
+    : m_channelName(channelName), m_eventQueue(eventQueue) {}
 
 void CZorvicStreamingWriterCB::OnWriterState(LONG) {}
 

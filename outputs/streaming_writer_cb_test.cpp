@@ -4,13 +4,16 @@
 
 #include <climits>
 
+#include "control/events/app_event_queue.h"
 #include "platform/com/com_ptr.h"
 
 namespace {
 
 TEST(StreamingWriterCBTest, AnswersTheWriterInterfaceAndPassesTheWritersValuesThrough) {
-    ComPtr<CZorvicStreamingWriterCB> callback(new CZorvicStreamingWriterCB(u"stream1"));
+    AppEventQueue eventQueue(nullptr);
+    ComPtr<CZorvicStreamingWriterCB> callback(new CZorvicStreamingWriterCB(u"stream1", eventQueue));
     EXPECT_EQ(callback->ChannelName(), u"stream1");
+    EXPECT_EQ(&callback->EventQueue(), &eventQueue);
     ComPtr<IJXMultiWriterCB> writerFace;
     ASSERT_EQ(callback->QueryInterface(uuidof<IJXMultiWriterCB>(),
                                        reinterpret_cast<void**>(writerFace.GetAddressOf())),

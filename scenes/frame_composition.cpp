@@ -8,6 +8,7 @@
 #include "common/util/debug_log.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
+#include "outputs/composition_layout.h"
 #include "platform/ui/message_queue.h"
 #include "scenes/haldor_view.h"
 #include "scenes/scene_config.h"
@@ -95,17 +96,9 @@ void CVideoThread::UpdateRandomNoise() {
     if (m_owner->m_randomNoiseObjects.empty()) {
         return;
     }
-    CString registers;
-    registers.Format(u"0,%.9e,%.9e,%.9e,%.9e", values[0], values[1], values[2], values[3]);
     for (const auto& [name, object] : m_owner->m_randomNoiseObjects) {
-        CString text;
-        text.Format(
-            u"<object>\t<object id=\"obj-randomnoise-%s\" pos=\"9\" color=\"4294967295\" "
-            u"minfilter=\"1\" magfilter=\"1\">\r\n"
-            u"\t\t<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n"
-            u"\t\t<pixshader text=\"{shader_randomnoise}\" regs=\"%s\" />\r\n"
-            u"\t</object></object>",
-            name.GetString(), registers.GetString());
+        const CString text = u"<object>" + FormatNoiseObject(name, m_owner->m_randomNoiseValues) +
+                             u"</object>";
         object->SetTextProperty(u"objects", text);
     }
 }

@@ -13,18 +13,6 @@ namespace {
 
 constexpr int kDeinterlaceAsPostProcess = 3;
 
-// A list of writes in order; the first failure ends it.
-HRESULT WriteValues(CJXXMLParser2& description,
-                    std::initializer_list<std::pair<const WCHAR*, CString>> values) {
-    for (const auto& [path, value] : values) {
-        const HRESULT hr = description.SetValue(path, value);
-        if (FAILED(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
-}
-
 CString Decimal(int value) {
     CString text;
     text.Format(u"%d", value);
@@ -70,7 +58,7 @@ int DescribedAudioLevel(const CVideoSourcePlace& settings, bool audioEngine,
 
 HRESULT WriteAudioKeys(CJXXMLParser2& description, const AudioRouting& routing, int levelPercent) {
     if (!routing.soundControl) {
-        return WriteValues(description, {{u"audio\\wasapi", u"disable"}, {u"audio\\level", u"1"}});
+        return description.SetValues({{u"audio\\wasapi", u"disable"}, {u"audio\\level", u"1"}});
     }
     CJXXMLParser2 device;
     if (SUCCEEDED(device.LoadXml(routing.soundDeviceText))) {
@@ -102,19 +90,19 @@ HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
                         std::uint64_t eventId) {
     CString color;
     color.Format(u"%u", static_cast<unsigned>(settings.color));
-    HRESULT hr = WriteValues(description, {{u"id", objectId},
-                                           {u"params\\mipmaps", Switch(usesMipmaps ? 1 : 0)},
-                                           {u"params\\yuvtorgb", settings.yuvtorgb},
-                                           {u"tobii\\enable", Decimal(settings.tobii)},
-                                           {u"tobii\\decay", Fraction(settings.decay)},
-                                           {u"tobii\\strength", Fraction(settings.str)},
-                                           {u"tobii\\radius", Fraction(settings.rad)},
-                                           {u"tobii\\color", color},
-                                           {u"tobii\\fill", Decimal(settings.fill)},
-                                           {u"zoom\\left", Fraction(settings.zoom.left)},
-                                           {u"zoom\\top", Fraction(settings.zoom.top)},
-                                           {u"zoom\\right", Fraction(settings.zoom.right)},
-                                           {u"zoom\\bottom", Fraction(settings.zoom.bottom)}});
+    HRESULT hr = description.SetValues({{u"id", objectId},
+                                        {u"params\\mipmaps", Switch(usesMipmaps ? 1 : 0)},
+                                        {u"params\\yuvtorgb", settings.yuvtorgb},
+                                        {u"tobii\\enable", Decimal(settings.tobii)},
+                                        {u"tobii\\decay", Fraction(settings.decay)},
+                                        {u"tobii\\strength", Fraction(settings.str)},
+                                        {u"tobii\\radius", Fraction(settings.rad)},
+                                        {u"tobii\\color", color},
+                                        {u"tobii\\fill", Decimal(settings.fill)},
+                                        {u"zoom\\left", Fraction(settings.zoom.left)},
+                                        {u"zoom\\top", Fraction(settings.zoom.top)},
+                                        {u"zoom\\right", Fraction(settings.zoom.right)},
+                                        {u"zoom\\bottom", Fraction(settings.zoom.bottom)}});
     if (FAILED(hr)) {
         return hr;
     }
@@ -126,10 +114,9 @@ HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
     window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(eventWindow)));
     CString id;
     id.Format(u"%I64u", static_cast<UINT64>(eventId));
-    return WriteValues(description,
-                       {{u"event\\hWnd", window},
-                        {u"event\\Msg", Decimal(main_dialog_message::kSourceRenderState)},
-                        {u"event\\wParam", id}});
+    return description.SetValues({{u"event\\hWnd", window},
+                                  {u"event\\Msg", Decimal(main_dialog_message::kSourceRenderState)},
+                                  {u"event\\wParam", id}});
 }
 
 CString PostProcessList(const CVideoSourcePlace& settings) {
@@ -149,8 +136,8 @@ CString PostProcessList(const CVideoSourcePlace& settings) {
 HRESULT WritePostProcessing(CJXXMLParser2& description, const CVideoSourcePlace& settings) {
     const int deinterlace =
         settings.fdeinterlace == kDeinterlaceAsPostProcess ? 0 : settings.fdeinterlace;
-    return WriteValues(description, {{u"params\\deinterlace", Decimal(deinterlace)},
-                                     {u"params\\postproc", PostProcessList(settings)}});
+    return description.SetValues({{u"params\\deinterlace", Decimal(deinterlace)},
+                                  {u"params\\postproc", PostProcessList(settings)}});
 }
 
 int StartScreenCaptureMode(int requested, DWORD captureMethods) {
@@ -209,11 +196,11 @@ HRESULT WriteScreenKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
     if (FAILED(hr)) {
         return hr;
     }
-    return WriteValues(description, {{u"data\\filename", text},
-                                     {u"params\\showmouse", Switch(settings.ScrCapShowMouse)},
-                                     {u"params\\showclicks", Switch(settings.ScrCapShowClicks)},
-                                     {u"params\\scrcaplayered", Switch(settings.ScrCapLayered)},
-                                     {u"params\\scrcapwindowdc", Switch(windowDc ? 1 : 0)}});
+    return description.SetValues({{u"data\\filename", text},
+                                  {u"params\\showmouse", Switch(settings.ScrCapShowMouse)},
+                                  {u"params\\showclicks", Switch(settings.ScrCapShowClicks)},
+                                  {u"params\\scrcaplayered", Switch(settings.ScrCapLayered)},
+                                  {u"params\\scrcapwindowdc", Switch(windowDc ? 1 : 0)}});
 }
 
 HRESULT WriteGameKeys(CJXXMLParser2& description, const CVideoSourcePlace& settings,
@@ -232,30 +219,28 @@ HRESULT WriteGameKeys(CJXXMLParser2& description, const CVideoSourcePlace& setti
     CString format;
     format.Format(u"%u", static_cast<unsigned>(settings.GameCapFormat));
     const bool sharing = settings.GameCapSurfSharing != 0;
-    return WriteValues(description,
-                       {{u"data\\filename", keys.pipeName},
-                        {u"data\\value", handle},
-                        {u"params\\showmouse", Switch(settings.GameCapShowMouse)},
-                        {u"params\\surfacesharing", Switch(settings.GameCapSurfSharing)},
-                        {u"params\\gsencode", Switch(settings.GameCapEnc)},
-                        {u"params\\gsalpha", Switch(settings.GameCapAlpha)},
-                        {u"params\\gsftimefactor", u"0"},
-                        {u"params\\gsftimemode", Switch(settings.GameCapPlSmooth)},
-                        {u"params\\gsftimelimit", frameTimeLimit},
-                        {u"params\\idealwidth", Decimal(sharing ? keys.idealWidth : 0)},
-                        {u"params\\idealheight", Decimal(sharing ? keys.idealHeight : 0)},
-                        {u"params\\idealformat", format},
-                        {u"params\\gsrenderfix", Decimal(keys.renderfix)},
-                        {u"params\\gswndfilter", keys.windowFilter}});
+    return description.SetValues({{u"data\\filename", keys.pipeName},
+                                  {u"data\\value", handle},
+                                  {u"params\\showmouse", Switch(settings.GameCapShowMouse)},
+                                  {u"params\\surfacesharing", Switch(settings.GameCapSurfSharing)},
+                                  {u"params\\gsencode", Switch(settings.GameCapEnc)},
+                                  {u"params\\gsalpha", Switch(settings.GameCapAlpha)},
+                                  {u"params\\gsftimefactor", u"0"},
+                                  {u"params\\gsftimemode", Switch(settings.GameCapPlSmooth)},
+                                  {u"params\\gsftimelimit", frameTimeLimit},
+                                  {u"params\\idealwidth", Decimal(sharing ? keys.idealWidth : 0)},
+                                  {u"params\\idealheight", Decimal(sharing ? keys.idealHeight : 0)},
+                                  {u"params\\idealformat", format},
+                                  {u"params\\gsrenderfix", Decimal(keys.renderfix)},
+                                  {u"params\\gswndfilter", keys.windowFilter}});
 }
 
 HRESULT WritePictureHeader(CJXXMLParser2& description, int width, int height) {
-    return WriteValues(description,
-                       {{u"bitmapinfoheader\\biWidth", Decimal(width)},
-                        {u"bitmapinfoheader\\biHeight", Decimal(-height)},
-                        {u"bitmapinfoheader\\biBitCount", u"32"},
-                        {u"bitmapinfoheader\\biCompression", u"0"},
-                        {u"bitmapinfoheader\\biSizeImage", Decimal(width * height * 4)}});
+    return description.SetValues({{u"bitmapinfoheader\\biWidth", Decimal(width)},
+                                  {u"bitmapinfoheader\\biHeight", Decimal(-height)},
+                                  {u"bitmapinfoheader\\biBitCount", u"32"},
+                                  {u"bitmapinfoheader\\biCompression", u"0"},
+                                  {u"bitmapinfoheader\\biSizeImage", Decimal(width * height * 4)}});
 }
 
 }  // namespace haldor::sources

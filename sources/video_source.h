@@ -23,6 +23,7 @@
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_use_ref.h"
+#include "sources/source_duplication_callback.h"
 #include "sources/source_event_ids.h"
 
 class CHaldorDlg;
@@ -179,6 +180,9 @@ public:
     // The items that show the source, in attach order; not counted (each item counts the
     // source). Item activation adds and removes them.
     std::list<CVideoItem*> items;
+    // Those that draw the source's picture elsewhere (an output's composition), in registration
+    // order; counted, and let go with the source. One that answers RPC_E_DISCONNECTED is dropped.
+    std::list<ComPtr<IVideoSourceDuplicationCB>> duplicationCallbacks;
     // The playlist starts again from its first entry after its last.
     BOOL playlistLoop = 0;
     INT shownUsers = 0;       // items that show the source visibly

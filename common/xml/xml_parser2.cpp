@@ -74,6 +74,16 @@ HRESULT CJXXMLParser2::SetValueInt64(const WCHAR* path, INT64 value) {
     return SetValue(path, text);
 }
 
+HRESULT CJXXMLParser2::SetValues(std::initializer_list<std::pair<const WCHAR*, CString>> values) {
+    for (const auto& [path, value] : values) {
+        const HRESULT hr = SetValue(path, value);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
 HRESULT CJXXMLParser2::SetText(const WCHAR* path, const WCHAR* text) {
     return parser.SetText(path, text);
 }

@@ -2,6 +2,9 @@
 // passes its texts on (null stays a missing text) and converts the answer back.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "common/xml/xml_parser.h"
 #include "platform/text/cstring.h"
 
@@ -26,6 +29,8 @@ public:
     // SetValue with the number in plain decimal ("%d", "%I64d").
     HRESULT SetValueInt(const WCHAR* path, int value);
     HRESULT SetValueInt64(const WCHAR* path, INT64 value);
+    // SetValue for each (path, value) in order; the first failure ends the list and is returned.
+    HRESULT SetValues(std::initializer_list<std::pair<const WCHAR*, CString>> values);
     // parser.SetText, parser.EnsureElement, parser.CountElements, parser.AppendXml.
     HRESULT SetText(const WCHAR* path, const WCHAR* text);
     HRESULT EnsureElement(const WCHAR* path);

@@ -14,7 +14,14 @@ enum PIN_DIRECTION : int { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
 
 struct IBaseFilter;
-struct IFilterGraph;
+
+// The graph that holds a filter. Its operations are the engine's business; the host only hands
+// it on as the graph of the filter it found.
+struct IFilterGraph : IUnknown {
+    // {56A8689F-0AD4-11CE-B03A-0020AF0BA770}
+    static constexpr InterfaceId<IFilterGraph> iid{
+        {0x56A8689F, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}}};
+};
 
 constexpr int MAX_PIN_NAME = 128;
 constexpr int MAX_FILTER_NAME = 128;

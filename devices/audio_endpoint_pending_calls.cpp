@@ -1,0 +1,8 @@
+#include "devices/audio_endpoint_pending_calls.h"
+
+#include "records/audio_endpoint_records.h"
+
+HRESULT EnumerateAudioEndpoints(CEnumWASAPI& endpoints) {
+    endpoints.devices.clear();
+    return S_OK;
+}
