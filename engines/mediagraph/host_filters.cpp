@@ -95,14 +95,14 @@ HRESULT VideoEncoderFilter::SetCodecName(const WCHAR* name) {
     if (name == nullptr || *name == 0) {
         return E_INVALIDARG;
     }
-    return m_filter.SetValue("SetCodecName", u"codec", name);
+    return m_filter.SetValue("Configure", u"codec", name);
 }
 
 HRESULT VideoEncoderFilter::SetCodecParameters(const WCHAR* parameters) {
     if (parameters == nullptr) {
         return E_POINTER;
     }
-    return m_filter.SetValue("SetCodecParameters", u"parameters", parameters);
+    return m_filter.SetValue("Configure", u"parameters", parameters);
 }
 
 HRESULT VideoEncoderFilter::RequestRecoveryFrame(LONG flags, LONGLONG time) {

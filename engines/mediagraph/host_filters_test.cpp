@@ -111,8 +111,8 @@ TEST_F(HostFilters, OutputsRecordTheirDriverAndTheEncoderItsCodec) {
     EXPECT_EQ(encoder->SetCodecParameters(u"ctx:b:400000&ctx:g:4"), S_OK);
     EXPECT_EQ(encoder->SetCodecName(u""), E_INVALIDARG);
     EXPECT_EQ(Entries("VideoEncoder"),
-              (std::vector<std::string>{"SetCodecName codec=libx264ext",
-                                        "SetCodecParameters parameters=ctx:b:400000&ctx:g:4"}));
+              (std::vector<std::string>{"Configure codec=libx264ext",
+                                        "Configure parameters=ctx:b:400000&ctx:g:4"}));
     // The writers reading the encoder's graph take its settings from here.
     ComPtr<IJXEffectSettings> encoderSettings;
     encoder->QueryInterface(uuidof<IJXEffectSettings>(),
