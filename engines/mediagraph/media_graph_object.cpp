@@ -81,7 +81,7 @@ MediaGraph::~MediaGraph() {
     if (m_writer) {
         // A host that still holds the writer gets a finished recording and no more events.
         m_writer->SetEventSink(nullptr);
-        m_writer->StopRecording();
+        m_writer->CancelRecording();
     }
     std::lock_guard lock(Graphs().lock);
     std::erase(Graphs().graphs, this);
@@ -326,8 +326,10 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
     }
     m_parts.clear();
     if (m_writer) {
+        // Cancelled, not stopped: stopping waits for a picture being taken, which may wait for
+        // the render engine, and this runs under the graph's lock.
         m_writer->SetEventSink(nullptr);
-        m_writer->StopRecording();
+        m_writer->CancelRecording();
         retired.emplace_back(static_cast<IJXWriterControl*>(m_writer.Get()));
         m_writer = nullptr;
         // A writer built later at the same address is another writer with a recording of its own.
