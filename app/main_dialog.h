@@ -272,7 +272,8 @@ public:
     HRESULT StopStream(const WCHAR* channelName);
     // Lets one output go: its objects are released, a shared encoder goes on for the outputs
     // still sharing it, replay viewers reload and a recording's file and transition points are
-    // told. The caller holds the outputs lock and removes the entry. S_OK.
+    // told. The caller holds the outputs lock and has taken the entry out of its map, so that
+    // the pages and clients told of the end find neither it nor a freed entry. S_OK.
     HRESULT StopOutputs(OutputEntry& output);
     // Puts the output's writer graph, the writer graphs of the file outputs sharing its encoder
     // and the encoder graph into `run` (1 running, 2 paused, else stopped): the encoder pauses

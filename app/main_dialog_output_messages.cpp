@@ -107,8 +107,11 @@ void CHaldorDlg::OnEncoderEvent(LPARAM eventId) {
             return false;
         }
         if (output.hwEncoderObject) {
-            m_appEventQueue.PostAppOnEvent(u"streaming:hardware_video_codec_error", name,
-                                           output.ctxshareid);
+            // Copied: the page hears the event at once, and may stop the output.
+            const CString channel = name;
+            const CString encoderShareId = output.ctxshareid;
+            m_appEventQueue.PostAppOnEvent(u"streaming:hardware_video_codec_error", channel,
+                                           encoderShareId);
             return true;
         }
         if (!output.encoderGraph) {

@@ -123,6 +123,9 @@ public:
         return value;
     }
 
+    // Negative pads are none.
+    INT Pad(const WCHAR* path) { return std::max(OutputSide(path), 0); }
+
     // A matrix text of twelve numbers must hold finite ones; any other text is no matrix.
     CString ColourMatrixText(const WCHAR* path) {
         CString text = Text(path);
@@ -187,11 +190,10 @@ ChannelVideoSettings ReadVideo(ChannelReader& reader) {
     video.aspectMode = reader.Text(u"configuration\\video\\aspectmode", u"smart");
     video.padColour =
         static_cast<UINT>(reader.Int64(u"configuration\\video\\pad\\color", u"4278190080"));
-    const auto pad = [&reader](const WCHAR* path) { return std::max(reader.Int(path, u"0"), 0); };
-    video.padLeft = pad(u"configuration\\video\\pad\\left");
-    video.padTop = pad(u"configuration\\video\\pad\\top");
-    video.padRight = pad(u"configuration\\video\\pad\\right");
-    video.padBottom = pad(u"configuration\\video\\pad\\bottom");
+    video.padLeft = reader.Pad(u"configuration\\video\\pad\\left");
+    video.padTop = reader.Pad(u"configuration\\video\\pad\\top");
+    video.padRight = reader.Pad(u"configuration\\video\\pad\\right");
+    video.padBottom = reader.Pad(u"configuration\\video\\pad\\bottom");
     video.biCompression = reader.UnsignedInt(u"configuration\\video\\biCompression", u"0");
     video.biBitCount = reader.UnsignedInt(u"configuration\\video\\biBitCount", u"0");
     video.convMethod = reader.UnsignedInt(u"configuration\\video\\ConvMethod", u"0");
@@ -247,6 +249,9 @@ ChannelReadResult ReadChannelDescription(const WCHAR* xml, ChannelDescription& c
     }
     read.extraConfig = reader.Text(u"extraConfig");
     read.replayTime = reader.NonNegativeInt64(u"replaytime");
+    if (read.replayTime > kMaxChannelReplayTime) {
+        reader.Refuse(u"replaytime", u"is longer than a day");
+    }
     read.run = reader.Int(u"run", u"1");
     read.picture = ReadPictureSource(reader);
     read.metaXml = reader.ElementXmlIfPresent(u"meta");

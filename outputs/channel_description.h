@@ -89,8 +89,10 @@ struct ChannelDescription {
     ChannelAudioSettings audio;
 };
 
-// The largest output side in pixels; a wider or taller output is refused.
+// The largest output side in pixels; a wider or taller output, or a wider pad, is refused.
 inline constexpr INT kMaxChannelOutputSide = 16384;
+// The longest replay delay, 100 ns units: one day.
+inline constexpr INT64 kMaxChannelReplayTime = 864'000'000'000;
 
 struct ChannelReadResult {
     // S_OK; the parse failure's code for text that is not XML; E_INVALIDARG for every refusal.
@@ -104,7 +106,8 @@ struct ChannelReadResult {
 // Refused: text that is not XML, an empty name, a file type that is neither one of the named
 // kinds ("flv", "replay", "renderdev", "renderclsid", "asf") nor a plain file extension (1 to 16
 // ASCII letters and digits), an integer whose leading number leaves its field's range, a negative
-// replay or frame time, a negative view, an output side above kMaxChannelOutputSide, and a
+// replay or frame time, a replay time above kMaxChannelReplayTime, a negative view, an output
+// side or pad above kMaxChannelOutputSide, and a
 // colour matrix of twelve numbers of which one is not finite (a text of another count is no
 // matrix, and the output takes its default).
 ChannelReadResult ReadChannelDescription(const WCHAR* xml, ChannelDescription& channel);

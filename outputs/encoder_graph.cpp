@@ -114,7 +114,8 @@ HRESULT BuildSoftwareEncoderGraph(OutputEntry& entry, const CString& graphContro
     if (SUCCEEDED(hr)) {
         hr = graph->AttachObject(u"Splitter:Source", 0, entry.composition->m_sceneObject.Get());
     }
-    if (SUCCEEDED(hr) && entry.frameRateConverter) {
+    if (SUCCEEDED(hr)) {
+        // Without a converter the name is attached to none, as the writer graph does.
         hr = graph->AttachObject(u"EffectUnk:JXFrameRateConv", 0, entry.frameRateConverter.Get());
     }
     if (SUCCEEDED(hr)) {

@@ -141,7 +141,8 @@ TEST_F(EncoderGraphTest, WithoutAFrameTimeOnlyTheEncoderIsAnEffect) {
     ASSERT_EQ(dialog.BuildEncoderGraph(entry), S_OK);
     EXPECT_FALSE(entry.frameRateConverter);
     EXPECT_EQ(Calls(entry.encoderGraph.Get(), "AttachObject"),
-              (std::vector<std::string>{"Splitter:Source", "EffectUnk:VideoEncoder"}));
+              (std::vector<std::string>{"Splitter:Source", "EffectUnk:JXFrameRateConv (detached)",
+                                        "EffectUnk:VideoEncoder"}));
     const std::vector<std::string> builds = Calls(entry.encoderGraph.Get(), "Build");
     ASSERT_EQ(builds.size(), 1u);
     EXPECT_EQ(builds[0].find("JXFrameRateConv"), std::string::npos);

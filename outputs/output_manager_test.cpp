@@ -179,6 +179,34 @@ TEST_F(OutputManagerTest, TheNoiseEntryGoesWithTheLastHolderOfItsComposition) {
     EXPECT_EQ(dialog.m_randomNoiseObjects.count(composition->Id()), 0u);
 }
 
+// A client that stops the output whose end it hears, from inside that event, stops nothing
+// twice and skips none of the outputs after it.
+TEST_F(OutputManagerTest, AStopFromInsideTheEndEventLeavesTheOtherStopsWhole) {
+    AdviseAutomation();
+    std::vector<ComPtr<IJXMediaGraph>> writers;
+    for (const WCHAR* name : {u"a", u"b", u"c"}) {
+        OutputEntry& output = AddOutput(name, u"", kTargetFile);
+        output.writer.file = CString(name) + u".mp4";
+        writers.push_back(output.writer.writerGraph);
+    }
+    sink->onInvoke = [this](const RecordedCall& call) {
+        if (call.id == kDispidOnNewFile) {
+            EXPECT_EQ(dialog.StopStream(call.arguments[0].text.c_str()), S_OK);
+        }
+    };
+    EXPECT_EQ(dialog.StopStream(nullptr), S_OK);
+    sink->onInvoke = nullptr;
+    EXPECT_TRUE(dialog.m_outputs.empty());
+    for (const ComPtr<IJXMediaGraph>& writer : writers) {
+        EXPECT_EQ(StateChanges(writer.Get()), std::vector<std::string>{haldor::testing::kStopped});
+    }
+    std::size_t posted = 0;
+    for (const std::u16string& script : page.Scripts()) {
+        posted += script.find(u"recording:transitionpoints:") != std::u16string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(posted, 3u);
+}
+
 // An output without a file writer does not keep the metadata from the outputs after it, and
 // metadata nobody took is no success.
 TEST_F(OutputManagerTest, MetadataGoesToEveryFileWriterAndFailsWhenNoneTookIt) {

@@ -57,6 +57,8 @@ HRESULT CHaldorDlg::StartStream(const WCHAR* channelXml) {
         WriteDebugLogF(u"Output %s does not start: 0x%08X\n", entry.channelName.GetString(),
                        static_cast<UINT>(hr));
     } else {
+        // A page or client told of the old output's end may have started this name again.
+        StopStream(entry.channelName);
         m_outputs[entry.channelName] = entry;
         CZorvicStreamingOutput* const composition = entry.composition.Get();
         if (composition != nullptr && composition->noise != 0) {

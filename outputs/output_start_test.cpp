@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,11 @@ CString Channel(const std::u16string& attributes, const std::u16string& configur
             .c_str());
 }
 
-CString RtmpChannel(const WCHAR* name) {
+// A stream, recorded to `file` as well when one is given.
+CString RtmpChannel(const WCHAR* name, const std::u16string& file = u"") {
     return Channel(u"name=\"" + std::u16string(name) +
-                   u"\" rtmpUrl=\"rtmp://live.example/app\" streamName=\"" + kStreamKey + u"\"");
+                   u"\" rtmpUrl=\"rtmp://live.example/app\" streamName=\"" + kStreamKey +
+                   u"\" file=\"" + file + u"\"");
 }
 
 class OutputStartTest : public EngineMessagesTest {
@@ -108,7 +111,7 @@ TEST_F(OutputStartTest, ANoiseOutputsCompositionIsDrawnWhileItRuns) {
 TEST_F(OutputStartTest, TheStreamKeyIsShownNowhere) {
     AdviseAutomation();
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(dialog.CallFunction(u"StartStream", RtmpChannel(u"main"), 255), S_OK);
+    ASSERT_EQ(dialog.CallFunction(u"StartStream", RtmpChannel(u"main", u"rec.flv"), 255), S_OK);
     ASSERT_EQ(dialog.StartStream(Channel(u"name=\"bad\" streamName=\"" +
                                          std::u16string(kStreamKey) + u"\" filetype=\"a/b\"")),
               E_INVALIDARG);
@@ -122,6 +125,9 @@ TEST_F(OutputStartTest, TheStreamKeyIsShownNowhere) {
     ASSERT_FALSE(scripts.empty());
     EXPECT_NE(scripts[0].find(u"OnCallFunction"), std::u16string::npos);
     EXPECT_NE(scripts[0].find(u"****"), std::u16string::npos);
+    EXPECT_TRUE(std::any_of(scripts.begin(), scripts.end(), [](const std::u16string& script) {
+        return script.find(u"recording:transitionpoints:main") != std::u16string::npos;
+    }));
     for (const std::u16string& script : scripts) {
         EXPECT_EQ(script.find(u"sk_live"), std::u16string::npos);
     }
@@ -133,6 +139,29 @@ TEST_F(OutputStartTest, TheStreamKeyIsShownNowhere) {
         }
     }
     EXPECT_GT(texts, 0u);
+}
+
+// A client told that the old output's file ended starts the name again itself; the start that
+// was under way stops that output before it takes the name, so none runs unstopped.
+TEST_F(OutputStartTest, AnOutputStartedWhileTheOldOneStoppedIsStoppedInTurn) {
+    AdviseAutomation();
+    ASSERT_EQ(dialog.StartStream(RtmpChannel(u"main", u"first.flv")), S_OK);
+    ComPtr<IJXMediaGraph> inner;
+    bool startedInside = false;
+    sink->onInvoke = [&](const RecordedCall& call) {
+        if (call.id == kDispidOnNewFile && !startedInside) {
+            startedInside = true;
+            EXPECT_EQ(dialog.StartStream(RtmpChannel(u"main", u"inner.flv")), S_OK);
+            inner = Output(u"main")->writer.writerGraph;
+        }
+    };
+    ASSERT_EQ(dialog.StartStream(RtmpChannel(u"main", u"second.flv")), S_OK);
+    ASSERT_TRUE(startedInside);
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(StateChanges(inner.Get()).back(), kStopped);
+    EXPECT_NE(Output(u"main")->writer.writerGraph.Get(), inner.Get());
+    EXPECT_EQ(Output(u"main")->writer.file, u"second.flv");
+    sink->onInvoke = nullptr;
 }
 
 }  // namespace

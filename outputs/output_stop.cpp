@@ -27,21 +27,35 @@ void StopAndRelease(ComPtr<IJXMediaGraph>& graph) {
     graph.Reset();
 }
 
+// The file writer lets go of the output's callback: a client holding the writer graph may run
+// it again, and must not reach an output that is gone.
+void DetachWriterCallback(OutputWriterPart& writer) {
+    if (!writer.writerCallback || !writer.writerGraph) {
+        return;
+    }
+    ComPtr<IUnknown> fileWriter;
+    ComPtr<IJXWriterControl> control;
+    if (SUCCEEDED(writer.writerGraph->FindPart(u"FileWriter", 0, fileWriter.GetAddressOf())) &&
+        SUCCEEDED(fileWriter.As(&control))) {
+        control->SetCallback(nullptr);
+    }
+}
+
 }  // namespace
 
 HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
+    // Each output leaves the map before it stops: the pages and clients told of its end may
+    // start or stop outputs themselves, and must find neither it nor a freed entry.
     CAutoLock outputsLock(&m_outputsLock);
     if (channelName == nullptr) {
         while (!m_outputs.empty()) {
-            StopOutputs(m_outputs.begin()->second);
-            m_outputs.erase(m_outputs.begin());
+            OutputMap::node_type stopped = m_outputs.extract(m_outputs.begin());
+            StopOutputs(stopped.mapped());
         }
         return S_OK;
     }
-    const auto found = m_outputs.find(CString(channelName));
-    if (found != m_outputs.end()) {
-        StopOutputs(found->second);
-        m_outputs.erase(found);
+    if (OutputMap::node_type stopped = m_outputs.extract(CString(channelName))) {
+        StopOutputs(stopped.mapped());
     }
     return S_OK;
 }
@@ -59,6 +73,7 @@ HRESULT CHaldorDlg::StopOutputs(OutputEntry& output) {
 
     OutputWriterPart& writer = output.writer;
     output.channelXml.Empty();
+    DetachWriterCallback(writer);
     StopAndRelease(writer.writerGraph);
     for (ComPtr<IJXMediaGraph>& track : writer.trackGraphs) {
         StopAndRelease(track);

@@ -270,6 +270,8 @@ HRESULT CHaldorDlg::BuildWriterGraph(OutputEntry& entry, OutputWriterPart& write
         if (replay) {
             graph.SetBoolProperty(u"target\\audio\\volume", 0);
         }
+        // A renderer or replay that cannot run is no output: its start fails rather than
+        // reporting one that never plays.
         hr = graph.SetTextProperty(u"state\\state", u"running");
         if (FAILED(hr)) {
             return hr;
