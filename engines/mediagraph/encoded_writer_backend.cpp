@@ -8,6 +8,7 @@
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/media_destination.h"
 #include "engines/mediagraph/stream_encoders.h"
+#include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
 namespace {
@@ -29,7 +30,16 @@ public:
 
     void CancelWaits() override { m_abort = true; }
 
-    HRESULT Configure(std::string_view, std::u16string_view) override { return S_OK; }
+    // The track name names the sound of the recordings opened later; nothing else of the
+    // output can change while it is encoded.
+    HRESULT Configure(std::string_view setting, std::u16string_view value) override {
+        if (setting != "trackname") {
+            return E_NOTIMPL;
+        }
+        std::lock_guard lock(m_settingsLock);
+        m_soundName = Utf16ToUtf8(value);
+        return S_OK;
+    }
 
     HRESULT Send(std::string_view kind, std::u16string_view, std::u16string_view) override {
         if (kind == "RequestRecoveryFrame") {
@@ -128,9 +138,14 @@ public:
 
 private:
     HRESULT AddDestination(const std::string& address, bool network, const std::string& container) {
+        std::string soundName;
+        {
+            std::lock_guard lock(m_settingsLock);
+            soundName = m_soundName;
+        }
         std::unique_ptr<MediaDestination> destination;
         HRESULT hr = MediaDestination::Open(address, network, container, m_video->Context(),
-                                            m_audio->Context(), m_abort, &destination);
+                                            m_audio->Context(), soundName, m_abort, &destination);
         if (SUCCEEDED(hr)) {
             m_destinations.push_back(std::move(destination));
         }
@@ -177,6 +192,8 @@ private:
         m_pendingFailure = S_OK;
     }
 
+    std::mutex m_settingsLock;  // guards m_soundName, set from any thread
+    std::string m_soundName;
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_keyFrameWanted{false};
     MediaFormat m_format;

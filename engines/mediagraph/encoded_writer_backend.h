@@ -5,7 +5,7 @@
 //
 // Commands, metadata and publishing requests for a channel have no way into these containers:
 // Send answers E_NOTIMPL for them, except a recovery-frame request, which makes the next
-// picture a key frame.
+// picture a key frame. Of the settings, only the track name is taken (for the sound).
 #pragma once
 
 #include "engines/mediagraph/writer_backend.h"

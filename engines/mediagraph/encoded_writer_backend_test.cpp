@@ -1,4 +1,5 @@
-// The encoding back end on its own: what it makes of pictures whose size is not the recording's.
+// The encoding back end on its own: what it makes of pictures whose size is not the recording's,
+// and of the settings it is given.
 #include "engines/mediagraph/encoded_writer_backend.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,23 @@ TEST(EncodedWriterBackend, AnOddSizeLosesALineAndOtherPicturesAreScaledToIt) {
     EXPECT_EQ(media.streams[0].height, 90);
     EXPECT_EQ(media.streams[0].frameRate, "25/1");
     EXPECT_NEAR(media.duration, 1.0, 0.1);
+}
+
+TEST(EncodedWriterBackend, TheTrackNameNamesTheSoundAndOtherSettingsAreRefused) {
+    haldor::testing::TemporaryFolder folder;
+    OutputTarget target;
+    target.container = "mp4";
+    target.file = (folder.path() / "named.mp4").string();
+    std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+    EXPECT_EQ(backend->Configure("trackname", u"Mixed Audio"), S_OK);
+    EXPECT_EQ(backend->Configure("reconfigure", u"<configuration />"), E_NOTIMPL);
+    ASSERT_EQ(backend->Open(target, {}, {64, 36, 400000, 48000, 2}), S_OK);
+    const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
+    const std::vector<float> sound(4800 * 2, 0.0f);
+    ASSERT_EQ(backend->WriteVideo({pixels.data(), 64, 36, 64 * 4, 0}).result, S_OK);
+    ASSERT_EQ(backend->WriteAudio({sound.data(), 4800, 0}).result, S_OK);
+    backend->Close();
+    EXPECT_EQ(SoundTrackName(target.file), "Mixed Audio");
 }
 
 }  // namespace

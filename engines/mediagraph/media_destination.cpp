@@ -17,12 +17,17 @@ int AbortRequested(void* abort) {
     return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
 }
 
-HRESULT AddStream(AVFormatContext* context, const AVCodecContext& encoder) {
+HRESULT AddStream(AVFormatContext* context, const AVCodecContext& encoder,
+                  const std::string& name) {
     AVStream* stream = avformat_new_stream(context, nullptr);
     if (stream == nullptr) {
         return E_OUTOFMEMORY;
     }
     stream->time_base = encoder.time_base;
+    if (!name.empty()) {
+        // The name MP4 files show for a track.
+        av_dict_set(&stream->metadata, "handler_name", name.c_str(), 0);
+    }
     int error = avcodec_parameters_from_context(stream->codecpar, &encoder);
     return error < 0 ? HresultFromAvError(error) : S_OK;
 }
@@ -31,7 +36,8 @@ HRESULT AddStream(AVFormatContext* context, const AVCodecContext& encoder) {
 
 HRESULT MediaDestination::Open(const std::string& address, bool network,
                                const std::string& container, const AVCodecContext& video,
-                               const AVCodecContext& audio, const std::atomic<bool>& abort,
+                               const AVCodecContext& audio, const std::string& soundName,
+                               const std::atomic<bool>& abort,
                                std::unique_ptr<MediaDestination>* out) {
     std::unique_ptr<MediaDestination> destination(new MediaDestination());
     int error = avformat_alloc_output_context2(&destination->m_context, nullptr, container.c_str(),
@@ -51,10 +57,12 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     if (destination->m_copy == nullptr) {
         return E_OUTOFMEMORY;
     }
-    for (const AVCodecContext* encoder : {&video, &audio}) {
-        if (HRESULT hr = AddStream(context, *encoder); FAILED(hr)) {
-            return hr;
-        }
+    HRESULT hr = AddStream(context, video, {});
+    if (SUCCEEDED(hr)) {
+        hr = AddStream(context, audio, soundName);
+    }
+    if (FAILED(hr)) {
+        return hr;
     }
     AVDictionary* options = nullptr;
     if (network) {

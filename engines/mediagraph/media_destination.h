@@ -20,11 +20,13 @@ namespace haldor::mediagraph {
 class MediaDestination {
 public:
     // Opens `address` (a file, or a network address when `network`) as `container` with one
-    // stream per encoder, in the order given. Once `abort` is set, every network call fails at
+    // stream per encoder, in the order given, the sound named `soundName` where the container
+    // keeps track names (none when empty). Once `abort` is set, every network call fails at
     // once; file writes go on.
     static HRESULT Open(const std::string& address, bool network, const std::string& container,
                         const AVCodecContext& video, const AVCodecContext& audio,
-                        const std::atomic<bool>& abort, std::unique_ptr<MediaDestination>* out);
+                        const std::string& soundName, const std::atomic<bool>& abort,
+                        std::unique_ptr<MediaDestination>* out);
     // Finish().
     ~MediaDestination();
 

@@ -1,4 +1,5 @@
-// What ffprobe reads in a recording: its streams, its duration and its key frames. Test code only;
+// What ffprobe reads in a recording: its streams, its duration, its key frames and the name of
+// its sound track. Test code only;
 // ffprobe is installed by scripts/setup and run as a child process (no shell).
 #pragma once
 
@@ -64,6 +65,18 @@ inline ProbedMedia ProbeMedia(const std::string& path) {
         }
     }
     return media;
+}
+
+// The name a container keeps for its sound track; empty when none.
+inline std::string SoundTrackName(const std::string& path) {
+    haldor::testing::ProgramResult probed = haldor::testing::RunProgram(
+        {"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+         "stream_tags=handler_name", "-of", "csv=p=0", path});
+    std::string name = probed.output;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+        name.pop_back();
+    }
+    return name;
 }
 
 // The frame numbers of the video stream's key frames, in order.
