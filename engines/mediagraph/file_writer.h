@@ -1,8 +1,9 @@
 // The graph's "FileWriter" part: the writer control of file and streaming targets. While its
 // graph runs it records: on every tick of the graph's worker it offers the writer's thread
 // (writer_pump.h) one picture per frame period passed and the sound of the time passed, taken
-// from the graph's splitter feed. The sound is silence: the audio stand-in captures and mixes
-// no samples. Settings, commands and media go to its writer back end.
+// from the graph's splitter feed (a paused graph keeps its recording open). The sound is
+// silence: the audio stand-in captures and mixes no samples. Settings, commands and media go to
+// its writer back end.
 #pragma once
 
 #include <atomic>
