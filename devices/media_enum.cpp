@@ -116,7 +116,7 @@ CJXMediaEnumDev& CJXMediaEnum::GetAt(std::size_t index) {
 }
 
 std::size_t CJXMediaEnum::CountByName(const WCHAR* name) const {
-    if (name == nullptr) {
+    if (name == nullptr || *name == u'\0') {
         return devices.size();
     }
     const std::u16string_view wanted(name);
@@ -126,7 +126,8 @@ std::size_t CJXMediaEnum::CountByName(const WCHAR* name) const {
 }
 
 CJXMediaEnumDev& CJXMediaEnum::FindByMoniker(const WCHAR* displayName) {
-    if (displayName == nullptr) {
+    // No text finds nothing, so a device whose display name could not be read is never found.
+    if (displayName == nullptr || *displayName == u'\0') {
         return empty;
     }
     CString wanted(displayName);

@@ -42,9 +42,10 @@ public:
     // test the moniker, or the display name of entries added by name.
     // The entry at a zero-based index.
     CJXMediaEnumDev& GetAt(std::size_t index);
-    // The entries whose name equals `name` exactly; all entries for a null name.
+    // The entries whose name equals `name` exactly; all entries for no name (null or empty).
     std::size_t CountByName(const WCHAR* name) const;
-    // The first entry whose display name equals `displayName` without regard to case.
+    // The first entry whose display name equals `displayName` without regard to case; never one
+    // for no text (null or empty).
     CJXMediaEnumDev& FindByMoniker(const WCHAR* displayName);
     // The first entry whose property bag holds `propertyName` with the unsigned 32-bit `value`.
     CJXMediaEnumDev& FindByUIntProperty(const WCHAR* propertyName, DWORD value);

@@ -120,8 +120,10 @@ TEST_F(MediaEnumTest, AnEndlessEnumeratorStopsAtTheLargestList) {
     EXPECT_EQ(list.EnumerateMonikers(endless.Get()), S_OK);
     EXPECT_EQ(list.devices.size(), CJXMediaEnum::kMaxDevices);
     EXPECT_EQ(list.category, GUID_NULL);
-    // Unnamed devices are still listed.
+    // Unnamed devices are still listed; one without a display name can never be found.
     EXPECT_EQ(list.devices.front().name, u"");
+    EXPECT_TRUE(list.devices.front().disp.IsEmpty());
+    EXPECT_EQ(&list.FindByMoniker(u""), &list.empty);
     EXPECT_EQ(list.EnumerateMonikers(endless.Get()), E_UNEXPECTED);
     CJXMediaEnum unfilled;
     EXPECT_EQ(unfilled.EnumerateMonikers(nullptr), E_POINTER);
@@ -182,6 +184,7 @@ TEST_F(MediaEnumTest, DevicesSortByUpperCaseNameAsUnsignedUnitsKeepingSystemOrde
     EXPECT_EQ(cameras.CountByName(u"Zoom"), 1u);
     EXPECT_EQ(cameras.CountByName(u"Nothing"), 0u);
     EXPECT_EQ(cameras.CountByName(nullptr), 8u);
+    EXPECT_EQ(cameras.CountByName(u""), 8u) << "an empty text is no name";
 }
 
 TEST_F(MediaEnumTest, TwoDevicesOfOneNameAreBothListed) {

@@ -162,6 +162,45 @@ struct EndpointFacts {
     RoleDefaults captureDefaults;
 };
 
+CString FlowText(EDataFlow flow) {
+    if (flow == eRender) {
+        return CString(u"Render");
+    }
+    if (flow == eCapture) {
+        return CString(u"Capture");
+    }
+    CString text;
+    text.Format(u"%d", static_cast<int>(flow));
+    return text;
+}
+
+bool ReadFlow(IMMDevice& endpoint, EDataFlow& flow) {
+    ComPtr<IMMEndpoint> flowOf;
+    return SUCCEEDED(endpoint.QueryInterface(uuidof<IMMEndpoint>(),
+                                             reinterpret_cast<void**>(flowOf.GetAddressOf()))) &&
+           flowOf && SUCCEEDED(flowOf->GetDataFlow(&flow));
+}
+
+// The wave number and the default roles of a render or capture endpoint; ids compare without
+// regard to case.
+void MatchFlowFacts(const EndpointFacts& facts, bool capture, CEnumWASAPI_dev& record) {
+    const CString upperId = Upper(record.id);
+    const std::map<CString, UINT>& waveNumbers = capture ? facts.waveIn : facts.waveOut;
+    if (!record.id.IsEmpty()) {
+        if (auto found = waveNumbers.find(upperId); found != waveNumbers.end()) {
+            record.WaveId.Format(u"%u", found->second);
+        }
+    }
+    const RoleDefaults& defaults = capture ? facts.captureDefaults : facts.renderDefaults;
+    INT* const flags[] = {&record.DefaultConsole, &record.DefaultMultimedia,
+                          &record.DefaultCommunication};
+    for (std::size_t role = 0; role < defaults.size(); ++role) {
+        if (!defaults[role].IsEmpty() && defaults[role] == upperId) {
+            *flags[role] = 1;
+        }
+    }
+}
+
 CEnumWASAPI_dev ReadEndpoint(IMMDeviceEnumerator& enumerator, IMMDevice& endpoint,
                              const EndpointFacts& facts) {
     CEnumWASAPI_dev record;
@@ -172,36 +211,10 @@ CEnumWASAPI_dev ReadEndpoint(IMMDeviceEnumerator& enumerator, IMMDevice& endpoin
     if (DWORD state = 0; SUCCEEDED(endpoint.GetState(&state))) {
         record.State = FormatEndpointState(state);
     }
-    ComPtr<IMMEndpoint> flowOf;
-    EDataFlow flow = eRender;
-    if (SUCCEEDED(endpoint.QueryInterface(uuidof<IMMEndpoint>(),
-                                          reinterpret_cast<void**>(flowOf.GetAddressOf()))) &&
-        flowOf && SUCCEEDED(flowOf->GetDataFlow(&flow))) {
-        record.DataFlow = flow == eRender    ? CString(u"Render")
-                          : flow == eCapture ? CString(u"Capture")
-                                             : CString();
-        if (record.DataFlow.IsEmpty()) {
-            record.DataFlow.Format(u"%d", static_cast<int>(flow));
-        }
-        const CString upperId = Upper(record.id);
-        const std::map<CString, UINT>* waveNumbers = flow == eCapture  ? &facts.waveIn
-                                                     : flow == eRender ? &facts.waveOut
-                                                                       : nullptr;
-        if (!record.id.IsEmpty() && waveNumbers != nullptr) {
-            if (auto found = waveNumbers->find(upperId); found != waveNumbers->end()) {
-                record.WaveId.Format(u"%u", found->second);
-            }
-        }
+    if (EDataFlow flow = eRender; ReadFlow(endpoint, flow)) {
+        record.DataFlow = FlowText(flow);
         if (flow == eRender || flow == eCapture) {
-            const RoleDefaults& defaults =
-                flow == eRender ? facts.renderDefaults : facts.captureDefaults;
-            INT* flags[] = {&record.DefaultConsole, &record.DefaultMultimedia,
-                            &record.DefaultCommunication};
-            for (int role = 0; role < 3; ++role) {
-                if (!defaults[role].IsEmpty() && defaults[role] == upperId) {
-                    *flags[role] = 1;
-                }
-            }
+            MatchFlowFacts(facts, flow == eCapture, record);
         }
     }
     ReadProperties(enumerator, endpoint, record);

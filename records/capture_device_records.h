@@ -74,7 +74,7 @@ public:
     // IAMStreamConfig: one format per video capability whose block is a whole VIDEOINFOHEADER or
     // VIDEOINFOHEADER2, in the pin's order, duplicates kept; other capabilities (MPEG-2, audio,
     // short blocks) are skipped. S_FALSE without moniker or without such a pin; otherwise the
-    // first failing call's result or S_OK. At most kMaxFormats formats are taken.
+    // first failing call's result or S_OK. At most kMaxFormats capabilities are asked for.
     HRESULT EnumerateStreamCaps();
 
     // A driver that claims more capabilities than any device has is not believed beyond this.
