@@ -18,10 +18,14 @@ CString GetItemSourceKind(SourceKind kind, const CString& text) {
     return CString();
 }
 
-CString NormalizeDeckLinkMoniker(const CString& text) {
+bool IsDeckLinkMoniker(const CString& text) {
     const CString start(kDeckLinkMonikerStart);
-    if (text.GetLength() < start.GetLength() ||
-        text.Left(start.GetLength()).CompareNoCase(start) != 0) {
+    return text.GetLength() >= start.GetLength() &&
+           text.Left(start.GetLength()).CompareNoCase(start) == 0;
+}
+
+CString NormalizeDeckLinkMoniker(const CString& text) {
+    if (!IsDeckLinkMoniker(text)) {
         return text;
     }
     const int brace = text.Find(u'{');

@@ -12,6 +12,10 @@
 // empty: the source is not shared.
 CString GetItemSourceKind(SourceKind kind, const CString& text);
 
+// Whether the text names an interface of a capture card ("@device:pnp:\\?\decklink#avstream#",
+// compared without case).
+bool IsDeckLinkMoniker(const CString& text);
+
 // A capture card's interfaces ("@device:pnp:\\?\decklink#avstream#...{interface}...", compared
 // without case) all name one card: the text is cut before its first '{'. Other texts are
 // returned unchanged.
