@@ -149,7 +149,8 @@ HRESULT DescribeExternalSource(CJXXMLParser& description, const CString& file,
 // 1).
 HRESULT DescribeCaptureDevice(CJXXMLParser& description, const CVideoSourcePlace& settings) {
     HRESULT hr = description.SetAttribute(u"type", u"video");
-    if (SUCCEEDED(hr) && IsDeckLinkMoniker(settings.item) && settings.LiveSrcMode != 1) {
+    CString moniker = settings.item;
+    if (SUCCEEDED(hr) && NormalizeDeckLinkMoniker(moniker) && settings.LiveSrcMode != 1) {
         hr = description.SetAttribute(u"params\\alpha", u"0");
     }
     return hr;

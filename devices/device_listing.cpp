@@ -1,7 +1,5 @@
 #include "devices/device_listing.h"
 
-#include <algorithm>
-
 #include "devices/media_enum.h"
 
 bool CategoryListsDevice(REFGUID category, const CString& displayName) {
@@ -9,7 +7,5 @@ bool CategoryListsDevice(REFGUID category, const CString& displayName) {
     if (list.Enumerate(category) != S_OK) {
         return false;
     }
-    return std::any_of(list.devices.begin(), list.devices.end(), [&](const CJXMediaEnumDev& dev) {
-        return dev.disp.CompareNoCase(displayName) == 0;
-    });
+    return &list.FindByMoniker(displayName) != &list.empty;
 }
