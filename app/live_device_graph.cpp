@@ -16,9 +16,11 @@
 #include "devices/crossbar_routes.h"
 #include "devices/device_listing.h"
 #include "devices/live_graph_configuration.h"
+#include "devices/vid_cap_handler_ref.h"
 #include "engines/render/video_frame_sink.h"
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
+#include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/ks_interfaces.h"
 #include "platform/text/number_parse.h"
@@ -154,6 +156,40 @@ HRESULT DescribeCaptureDevice(CJXXMLParser& description, const CVideoSourcePlace
         hr = description.SetAttribute(u"params\\alpha", u"0");
     }
     return hr;
+}
+
+// A device that reports its camera roll is asked to signal the entry's capture handler when its
+// controls change, so that the health check turns its items with it.
+void EnableAutoUpdateEvent(PreloadedSourceEntry& entry) {
+    long roll = 0;
+    long flags = 0;
+    const ComPtr<IAMCameraControl> control =
+        FindGraphPart<IAMCameraControl>(*entry.graph, u"Live:VideoSource");
+    if (!control || FAILED(control->Get(CameraControl_Roll, &roll, &flags))) {
+        return;
+    }
+    if (!entry.captureHandler) {
+        ComPtr<CVideoSourceVidCapHandlerRef> made;
+        if (FAILED(CreateVidCapHandlerRef(made.GetAddressOf()))) {
+            return;
+        }
+        entry.captureHandler = made.Get();
+    }
+    // Only this function puts objects into the slot, so what it holds is always a handler.
+    auto& handler = *static_cast<CVideoSourceVidCapHandlerRef*>(entry.captureHandler.Get());
+    entry.deviceEvent = handler.m_signalEvent;
+    if (const ComPtr<IKsControl> ks =
+            FindGraphPart<IKsControl>(*entry.graph, u"Live:VideoSource")) {
+        KSEVENT event{KSEVENTSETID_VIDCAPTOSTI, KSEVENT_VIDCAP_AUTO_UPDATE, KSEVENT_TYPE_ENABLE};
+        KSEVENTDATA data{};
+        data.NotificationType = KSEVENTF_EVENT_HANDLE;
+        data.EventHandle.Event = handler.m_signalEvent;
+        ULONG returned = 0;
+        if (SUCCEEDED(ks->KsEvent(&event, sizeof event, &data, sizeof data, &returned))) {
+            handler.m_handler = ks;
+        }
+    }
+    entry.lastCameraRoll = 0;
 }
 
 }  // namespace
@@ -404,6 +440,7 @@ HRESULT CHaldorDlg::StartLiveDeviceGraph(const CVideoSourcePlace& settings,
         entry.decodeGraph.Reset();
     }
     ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, settings);
+    EnableAutoUpdateEvent(entry);
     if (entry.decodeGraph) {
         hr = SetGraphState(*entry.decodeGraph, u"running");
         if (FAILED(hr)) {

@@ -17,10 +17,13 @@
 #include "items/video_item.h"
 #include "platform/com/class_table.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/dshow_classes.h"
+#include "platform/dshow/ks_interfaces.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/kernel/wait.h"
 #include "platform/text/convert.h"
 #include "records/object_id.h"
 #include "scenes/running_dialog_test_support.h"
@@ -33,6 +36,8 @@ constexpr WCHAR kCamera[] =
     u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825&mi_00#cam#{65e8773d}\\global";
 constexpr WCHAR kH264Camera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222&mi_00#h264#{65e8773d}";
 constexpr WCHAR kCaptureCard[] = u"@device:pnp:\\\\?\\decklink#avstream#card1#{65e8773d}\\in";
+// A value the camera keeps, so that it answers kernel-streaming requests.
+constexpr GUID kVendorValueSet{0x5A1E0001, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
 constexpr WCHAR kMicrophone[] = u"@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\wave:mic";
 
 // The playback endpoint the system sound of a source is captured from.
@@ -57,6 +62,8 @@ protected:
             .Camera(kCamera, u"Webcam")
             .VideoFormat(MEDIASUBTYPE_YUY2, 64, 36, kPeriod)
             .Crossbar({{{1}, {2}}, {{1}}, {}, {0}})
+            .CameraControl({CameraControl_Roll, -180, 180, 90, 0, 3, 0, 1})
+            .KsValue({kVendorValueSet, 1, {}, {}, {0, 0, 0, 0}})
             .Camera(kH264Camera, u"Encoding camera")
             .VideoFormat(MEDIASUBTYPE_H264, 64, 36, kPeriod)
             .Camera(kCaptureCard, u"Capture card")
@@ -281,6 +288,23 @@ TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
         routed = routed || (call.operation == "Route" && call.detail == "0:0,1");
     }
     EXPECT_TRUE(routed);
+}
+
+TEST_F(LiveDeviceGraphTest, ACameraThatReportsItsRollSignalsItsEntryWhileTheEntryLives) {
+    const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    const HANDLE event = Entry(settings).deviceEvent;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+                                                          KSEVENT_VIDCAP_AUTO_UPDATE),
+              1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    // The entry's handler lets the device's notice go with it.
+    dialog.m_preloadedSources.clear();
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+                                                          KSEVENT_VIDCAP_AUTO_UPDATE),
+              0);
 }
 
 TEST_F(LiveDeviceGraphTest, EachSourceGetsItsOwnAudioObjectOnlyWhileTheAudioEngineMixes) {

@@ -82,8 +82,9 @@ struct PreloadedSourceEntry {
     ComPtr<IRenderObject> sourceObject;
     ComPtr<IRenderObject> renderObject;
     // Set by the device when its camera controls changed; none for a device without one. The
-    // device graph upkeep that makes it closes it.
+    // capture handler owns it, and disables the device's notification before it goes.
     HANDLE deviceEvent = nullptr;
+    ComPtr<IUnknown> captureHandler;
     // The camera roll the entry's items were last turned by.
     LONG lastCameraRoll = 0;
 
