@@ -253,6 +253,18 @@ TEST_F(LiveDeviceGraphTest, AHardwareDumpWaitsForItsStartAndAFailedDecodeGraphIs
     media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Build", E_FAIL);
     EXPECT_EQ(Build(settings), E_FAIL);
     EXPECT_FALSE(entry.decodeGraph);
+
+    // Once the dump runs, the decode graph reads it back and both graphs run.
+    media_graph_testing::SetNetworkMedia(
+        u"jxffio:dump1",
+        R"({ "streams": [ { "video": { "width": 64, "height": 36, "frameTime": 333333 } } ] })");
+    EXPECT_EQ(Build(settings), S_OK);
+    ASSERT_TRUE(entry.decodeGraph);
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"source\\videofile"), u"jxffio:dump1*0");
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"target\\video\\extcopy"), u"0");
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"state\\state"), u"running");
+    // The capture graph ran for it, and then took the source's low-power state.
+    EXPECT_EQ(GraphText(entry.graph.Get(), u"state\\state"), u"paused");
 }
 
 TEST_F(LiveDeviceGraphTest, AnExternalSourceMayNameOnlyThisMachine) {
