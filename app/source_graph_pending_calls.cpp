@@ -1,17 +1,34 @@
 #include "app/source_graph_pending_calls.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "common/xml/xml_parser.h"
 #include "platform/text/bstr.h"
 
 HRESULT BuildGraphConfiguration(CHaldorDlg&, const CVideoSourcePlace& settings,
-                                const CVideoPlaceGlobalCam&, CString& configuration) {
+                                const CVideoPlaceGlobalCam&, const GraphEventTarget& target,
+                                CString& configuration) {
     CJXXMLParser document;
     HRESULT hr = document.CreateNew(u"configure", nullptr);
-    if (SUCCEEDED(hr)) {
-        hr = document.SetAttribute(u"source\\type", u"live");
-    }
-    if (SUCCEEDED(hr)) {
-        hr = document.SetAttribute(u"source\\videodev", settings.item);
+    const bool audioDevice = (target.flags & kGraphFlagAudioDevice) != 0;
+    CString window;
+    window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(target.window)));
+    CString message;
+    message.Format(u"%u", target.message);
+    CString sourceNumber;
+    sourceNumber.Format(u"%I64u", static_cast<UINT64>(target.sourceNumber));
+    const std::pair<const WCHAR*, CString> values[] = {
+        {u"source\\type", u"live"},
+        {audioDevice ? u"source\\audiodev" : u"source\\videodev", settings.item},
+        {u"params\\event\\window", window},
+        {u"params\\event\\message", message},
+        {u"params\\event\\instdata", sourceNumber},
+    };
+    for (const auto& [path, value] : values) {
+        if (SUCCEEDED(hr)) {
+            hr = document.SetAttribute(path, value);
+        }
     }
     BSTR text = nullptr;
     if (SUCCEEDED(hr)) {
@@ -22,10 +39,6 @@ HRESULT BuildGraphConfiguration(CHaldorDlg&, const CVideoSourcePlace& settings,
     }
     SysFreeString(text);
     return hr;
-}
-
-HRESULT SetSourceAudioRenderer(CHaldorDlg&, IJXMediaGraph&, const CVideoSourcePlace&) {
-    return S_OK;
 }
 
 ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg&, IJXMediaGraph&) {
