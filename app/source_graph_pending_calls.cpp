@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "common/xml/xml_parser.h"
-#include "platform/text/bstr.h"
+#include "devices/live_graph_configuration.h"
 
 HRESULT BuildGraphConfiguration(CHaldorDlg&, const CVideoSourcePlace& settings,
                                 const CVideoPlaceGlobalCam&, const GraphEventTarget& target,
                                 CString& configuration) {
-    CJXXMLParser document;
-    HRESULT hr = document.CreateNew(u"configure", nullptr);
     const bool audioDevice = (target.flags & kGraphFlagAudioDevice) != 0;
     CString window;
     window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(target.window)));
@@ -18,27 +15,14 @@ HRESULT BuildGraphConfiguration(CHaldorDlg&, const CVideoSourcePlace& settings,
     message.Format(u"%u", target.message);
     CString sourceNumber;
     sourceNumber.Format(u"%I64u", static_cast<UINT64>(target.sourceNumber));
-    const std::pair<const WCHAR*, CString> values[] = {
-        {u"source\\type", u"live"},
-        {audioDevice ? u"source\\audiodev" : u"source\\videodev", settings.item},
-        {u"params\\event\\window", window},
-        {u"params\\event\\message", message},
-        {u"params\\event\\instdata", sourceNumber},
-    };
-    for (const auto& [path, value] : values) {
-        if (SUCCEEDED(hr)) {
-            hr = document.SetAttribute(path, value);
-        }
-    }
-    BSTR text = nullptr;
-    if (SUCCEEDED(hr)) {
-        hr = document.GetXml(&text);
-    }
-    if (SUCCEEDED(hr)) {
-        configuration = text;
-    }
-    SysFreeString(text);
-    return hr;
+    return PatchConfiguration(
+        u"<configure/>",
+        {{u"source\\type", u"live"},
+         {audioDevice ? u"source\\audiodev" : u"source\\videodev", settings.item},
+         {u"params\\event\\window", window},
+         {u"params\\event\\message", message},
+         {u"params\\event\\instdata", sourceNumber}},
+        configuration);
 }
 
 ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg&, IJXMediaGraph&) {
