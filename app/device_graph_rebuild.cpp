@@ -2,12 +2,10 @@
 // so that changed device settings take effect without dropping the items that show the device.
 #include <functional>
 #include <initializer_list>
-#include <utility>
 
 #include "app/main_dialog.h"
 #include "app/source_graph_pending_calls.h"
-#include "common/xml/xml_parser.h"
-#include "platform/text/bstr.h"
+#include "devices/live_graph_configuration.h"
 
 namespace {
 
@@ -15,36 +13,6 @@ constexpr const WCHAR* kStatePath = u"state\\state";
 
 HRESULT SetState(IJXMediaGraph& graph, const WCHAR* state) {
     return graph.SetText(kStatePath, state);
-}
-
-// The split reader's configuration: the device's own, but reading the main graph's frames and
-// sound from the frame-splitting channel instead of opening the device a second time.
-HRESULT DeriveSplitReaderConfiguration(const CString& deviceConfiguration,
-                                       const CString& channelName, CString& readerConfiguration) {
-    CJXXMLParser document;
-    HRESULT hr = document.Load(deviceConfiguration, false);
-    CString channelFile;
-    channelFile.Format(u"jxffio:%s*0", channelName.GetString());
-    const std::pair<const WCHAR*, const WCHAR*> values[] = {
-        {u"source\\type", u"file"},
-        {u"source\\videofile", channelFile},
-        {u"source\\audiofile", channelFile},
-        {u"source\\extreader", u"1"},
-    };
-    for (const auto& [path, value] : values) {
-        if (SUCCEEDED(hr)) {
-            hr = document.SetAttribute(path, value);
-        }
-    }
-    BSTR text = nullptr;
-    if (SUCCEEDED(hr)) {
-        hr = document.GetXml(&text);
-    }
-    if (SUCCEEDED(hr)) {
-        readerConfiguration = text;
-    }
-    SysFreeString(text);
-    return hr;
 }
 
 // Runs the steps in order and stops at the first that fails; its failure, else S_OK.
@@ -64,7 +32,8 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
                                        const CVideoPlaceGlobalCam& camera) {
     IJXMediaGraph& graph = *entry.graph.Get();
     CString configuration;
-    HRESULT hr = BuildGraphConfiguration(*this, settings, camera, configuration);
+    HRESULT hr = BuildGraphConfiguration(*this, settings, camera, LiveGraphEventTarget(entry),
+                                         configuration);
     if (FAILED(hr)) {
         return hr;
     }
@@ -72,9 +41,11 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
     if (entry.splitReader) {
         IJXMediaGraph& reader = *entry.splitReader.Get();
         effectsGraph = &reader;
+        // The reader takes the device's configuration, but reads the main graph's frames and
+        // sound from the frame-splitting channel instead of opening the device a second time.
         CString readerConfiguration;
-        hr = DeriveSplitReaderConfiguration(configuration, entry.splitChannelName,
-                                            readerConfiguration);
+        hr = PatchConfiguration(configuration, ChannelReaderPatches(entry.splitChannelName),
+                                readerConfiguration);
         if (FAILED(hr)) {
             return hr;
         }
@@ -85,7 +56,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
             [&] { return SetState(graph, u"stopped"); },
             [&] { return SetState(reader, u"stopped"); },
             [&] { return SetState(reader, u"running"); },
-            [&] { return SetSourceAudioRenderer(*this, reader, settings); },
+            [&] { return SetSourceAudioRenderer(&reader, entry.audioSystem); },
             [&] { return reader.ReloadConfiguration(readerConfiguration); },
             [&] { return SetState(reader, u"stopped"); },
             [&] { return SetState(graph, u"running"); },
@@ -94,7 +65,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
     } else {
         hr = RunUntilFailure({
             [&] { return SetState(graph, u"stopped"); },
-            [&] { return SetSourceAudioRenderer(*this, graph, settings); },
+            [&] { return SetSourceAudioRenderer(&graph, entry.audioSystem); },
             [&] { return graph.ReloadConfiguration(configuration); },
             [&] {
                 // Without a preview clock the graph runs on its own clock (flag 1).

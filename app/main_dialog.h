@@ -52,6 +52,9 @@
 struct CommandCall;
 struct IAMCrossbar;
 struct IKsPropertySet;
+struct IReferenceClock;
+struct IVideoFrameSink;
+struct GraphEventTarget;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
@@ -1079,6 +1082,51 @@ public:
     HRESULT RebuildDeviceGraph(PreloadedSourceEntry& entry, const CVideoSourcePlace& settings,
                                const CVideoPlaceGlobalCam& camera);
 
+    // ---- live device graphs: the engine objects of a preloaded capture device or external
+    // source (app/live_source_graph_guard.cpp, app/live_device_graph.cpp), and the sound and
+    // clock of every graph that feeds a source (app/source_graph_clock.cpp). UI thread. ----
+
+    // Builds the entry's live graph unless the device was slow to build and its wait after that
+    // has not passed; measures the build on the tick count. kPreloadBuildSkipped when skipped,
+    // else what BuildLiveDeviceGraph gave.
+    HRESULT BuildLiveSourceGraph(const CString& sharingId, const CVideoSourcePlace& settings,
+                                 PreloadedSourceEntry& entry);
+    // Makes what the entry lacks of its render object and capture graph, then starts it: S_OK
+    // when the device runs (or was left paused or stopped by its "LowPower" setting);
+    // kPreloadBuildSkipped for an external source, whose graph lives in its feeding
+    // application; kPartialGraphBuild while a hardware-encoding device has not started its
+    // dump; E_NOTIMPL for an entry of another kind; E_FAIL when the render object takes no
+    // frames or the started graph does not run; otherwise the first failure. Virtual so that a
+    // test dialog can script how long a build takes.
+    virtual HRESULT BuildLiveDeviceGraph(const CString& sharingId,
+                                         const CVideoSourcePlace& settings,
+                                         PreloadedSourceEntry& entry);
+    // Routes the crossbars of every preloaded device with a camera record as the record says,
+    // under the sources lock.
+    void RouteAllDeviceCrossbars();
+    // Attaches the graph's sound output as "Render:WASAPIDev": the source's own system-audio
+    // object (made and started in the mix format when missing) while the audio engine mixes the
+    // sources' sound, else the audio proxy's render device (the source's own object released).
+    // E_POINTER without a graph; else the failure of making the object, or the attach result.
+    HRESULT SetSourceAudioRenderer(IJXMediaGraph* graph, ComPtr<IUnknown>& audioSystem);
+    // The reference clock the graph of the source should use, with a reference, or none (S_OK);
+    // E_POINTER for a missing pointer.
+    HRESULT SelectGraphClock(const CVideoSourcePlace* settings, IJXMediaGraph* graph,
+                             IReferenceClock** clock);
+
+private:
+    GraphEventTarget LiveGraphEventTarget(const PreloadedSourceEntry& entry) const;
+    HRESULT CreateLiveRenderObject(const CString& sharingId, const CVideoSourcePlace& settings,
+                                   PreloadedSourceEntry& entry);
+    HRESULT BuildCaptureGraph(const CVideoSourcePlace& settings, CVideoPlaceGlobalCam& camera,
+                              const CString& configuration, IVideoFrameSink* sink,
+                              PreloadedSourceEntry& entry);
+    HRESULT BuildDumpDecodeGraph(const CString& configuration, IVideoFrameSink* sink,
+                                 PreloadedSourceEntry& entry);
+    HRESULT StartLiveDeviceGraph(const CVideoSourcePlace& settings, const CString& configuration,
+                                 IVideoFrameSink* sink, PreloadedSourceEntry& entry);
+
+public:
     // Timer 103 (app/game_source_list_timer.cpp): refreshes the running games, then watches every
     // game capture (each source once): frames that come again bring the capture back into its
     // items; a capture without new frames, or not capturing, for more than 2000 ms is looked for

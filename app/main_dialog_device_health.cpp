@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/device_health_checks.h"
+#include "app/graph_part_lookup.h"
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
 #include "app/scene_collection.h"
@@ -18,17 +19,6 @@
 #include "sources/video_source.h"
 
 namespace {
-
-// The graph part `name` as interface T; none when the part is missing or lacks the interface.
-template <class T>
-ComPtr<T> FindGraphPart(IJXMediaGraph& graph, const WCHAR* name) {
-    ComPtr<IUnknown> part;
-    ComPtr<T> face;
-    if (SUCCEEDED(graph.FindPart(name, 0, part.GetAddressOf())) && part) {
-        part->QueryInterface(uuidof<T>(), reinterpret_cast<void**>(face.GetAddressOf()));
-    }
-    return face;
-}
 
 // A drifting sound clock is brought back in step by running the graph anew.
 void RestartIfDrifting(IJXMediaGraph& graph) {
@@ -207,7 +197,7 @@ void CHaldorDlg::ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEn
         entry.graph->SetText(u"state\\state", u"stopped");
     }
     if (CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
-        RouteSharedCrossbar(entry, *camera);
+        entry.RouteCrossbar(*camera);
     }
     entry.StopHwEncoder();
     entry.graph.Reset();

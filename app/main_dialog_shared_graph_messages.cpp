@@ -129,7 +129,10 @@ void CHaldorDlg::HandleCaptureGraphEvents(const CString& entrySharingId,
     });
     if (seen.stoppedByEvent || seen.stopRequested) {
         StopGraph(*graph);
-        RouteStoppedEntryCrossbar(*this, sharingId, entry);
+        // The rebuilt graph starts on the input the device's camera record keeps.
+        if (const CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
+            entry.RouteCrossbar(*camera);
+        }
         entry.StopHwEncoder();
         entry.renderObject.Reset();
         entry.graph.Reset();

@@ -28,11 +28,9 @@ HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePla
     return S_OK;
 }
 
-// Device graphs and external-source connections are built by the device graph upkeep, which is
-// still to come: until then no entry gets a graph, and its sources report it as not ready.
-HRESULT CHaldorDlg::BuildPreloadedEntry(const CString&, const CVideoSourcePlace&,
-                                        PreloadedSourceEntry&) {
-    return kPreloadBuildSkipped;
+HRESULT CHaldorDlg::BuildPreloadedEntry(const CString& sharingId, const CVideoSourcePlace& settings,
+                                        PreloadedSourceEntry& entry) {
+    return BuildLiveSourceGraph(sharingId, settings, entry);
 }
 
 void CHaldorDlg::ApplySourceVolumes() {

@@ -3,6 +3,20 @@
 #include <algorithm>
 
 #include "common/util/text_helpers.h"
+#include "devices/crossbar_routes.h"
+
+void PreloadedSourceEntry::RouteCrossbar(const CVideoPlaceGlobalCam& camera) {
+    if (graph) {
+        RouteDeviceCrossbars(*graph, camera);
+    }
+}
+
+CVideoPlaceGlobalCam NewCameraRecord(const CString& sharingId) {
+    CVideoPlaceGlobalCam record;
+    record.id = sharingId;
+    record.frametime = -1;
+    return record;
+}
 
 UINT_PTR NewPreloadedEntryCookie() {
     return static_cast<UINT_PTR>(NextUniqueCounter());

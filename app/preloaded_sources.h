@@ -11,6 +11,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
 #include "records/external_source.h"
+#include "records/presentation_camera.h"
 #include "records/source_place.h"
 
 // What building an entry's graph answers when the graph was built only in part: the entry is
@@ -48,10 +49,28 @@ struct PreloadedSourceEntry {
     SIZE nativeSize{0, 0};
     // "moniker" (capture device) or "extsrc" (external source).
     CString sharingKind;
-    // Set when building took too long, so that it is not tried again on every start.
+    // Set when building took too long, so that it is not tried again on every start; it is
+    // tried again once the tick count reaches retryBuildTick. Each slow build doubles the wait
+    // (slowBuildWaitMs), so a device slow at start-up comes back without costing every re-check.
     bool skipBuild = false;
+    ULONGLONG retryBuildTick = 0;
+    ULONGLONG slowBuildWaitMs = 0;
     // The external source's description: the pages its items show while it is not ready.
     CHaldorExtSrcXML externalSource;
+
+    // ---- What building a device's live graph keeps. ----
+    // The device captures sound only: its graph has no picture.
+    bool audioOnly = false;
+    // The last capture graph whose build failed, kept for inspection.
+    ComPtr<IJXMediaGraph> failedGraph;
+    // A device that encodes in hardware: the graph that decodes its dump back into pictures,
+    // and the dump's name ("source\hwdump"); none and empty for other devices.
+    ComPtr<IJXMediaGraph> decodeGraph;
+    CString dumpText;
+    // The frame-grab effect of the graph that delivers the pictures.
+    ComPtr<IUnknown> grab;
+    // The source's own system-audio object while the audio engine mixes the sources' sound.
+    ComPtr<IUnknown> audioSystem;
 
     // The graph that carries the entry's sound and state.
     IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
@@ -63,8 +82,9 @@ struct PreloadedSourceEntry {
     ComPtr<IRenderObject> sourceObject;
     ComPtr<IRenderObject> renderObject;
     // Set by the device when its camera controls changed; none for a device without one. The
-    // device graph upkeep that makes it closes it.
+    // capture handler owns it, and disables the device's notification before it goes.
     HANDLE deviceEvent = nullptr;
+    ComPtr<IUnknown> captureHandler;
     // The camera roll the entry's items were last turned by.
     LONG lastCameraRoll = 0;
 
@@ -73,6 +93,10 @@ struct PreloadedSourceEntry {
     // Lets go of the encoder's events before the graph goes, so that no encoder event reaches
     // an entry on its way out. Nothing without an encoder.
     void StopHwEncoder() { hwEncoderEvents.Reset(); }
+
+    // Routes the capture graph's crossbars as the device's camera record says; nothing without
+    // a capture graph.
+    void RouteCrossbar(const CVideoPlaceGlobalCam& camera);
 };
 
 // The ready state of an entry whose device was found broken and released: not ready, so the next
@@ -81,6 +105,9 @@ constexpr BYTE kPreloadRestartPending = 4;
 
 // Sharing id (CVideoSourcePlace::BuildObjectId) -> entry, ordered by the id's characters.
 using PreloadedSourceMap = std::map<CString, PreloadedSourceEntry>;
+
+// The camera record a device gets when it is first met: nothing chosen yet for its format.
+CVideoPlaceGlobalCam NewCameraRecord(const CString& sharingId);
 
 // A new entry's cookie.
 UINT_PTR NewPreloadedEntryCookie();

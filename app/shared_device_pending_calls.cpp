@@ -1,5 +1,3 @@
 #include "app/shared_device_pending_calls.h"
 
-void RouteStoppedEntryCrossbar(CHaldorDlg&, const CString&, PreloadedSourceEntry&) {}
-
 void KeepCaptureOutputFormat(CHaldorDlg&, const CString&, IJXMediaGraph&) {}

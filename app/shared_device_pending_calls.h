@@ -9,10 +9,6 @@
 
 class CHaldorDlg;
 
-// Routes the crossbar of a stopped entry's capture graph as the device's kept settings say, so
-// that the rebuilt graph starts on the same input. No crossbar settings are kept yet: nothing.
-void RouteStoppedEntryCrossbar(CHaldorDlg& owner, const CString& sharingId,
-                               PreloadedSourceEntry& entry);
 // Keeps the capture output format the device's video source now reports with the device's
 // crossbar settings. No crossbar settings are kept yet: nothing.
 void KeepCaptureOutputFormat(CHaldorDlg& owner, const CString& sharingId,

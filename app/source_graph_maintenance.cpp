@@ -14,14 +14,6 @@ namespace {
 
 constexpr const WCHAR* kCaptureDeviceKind = u"moniker";
 
-// The camera record a device gets when it is first met: nothing chosen yet for its format.
-CVideoPlaceGlobalCam DefaultCameraRecord(const CString& sharingId) {
-    CVideoPlaceGlobalCam record;
-    record.id = sharingId;
-    record.frametime = -1;
-    return record;
-}
-
 // The sharing ids of the sources an HTML page works with through an item, in any scene or in
 // the scene a view shows; their device graphs must not be rebuilt under the page. One walk, so
 // that the run stays linear in the items however many entries wait to be built.
@@ -70,7 +62,7 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
         }
         const CVideoPlaceGlobalCam* camera = nullptr;
         if (kind == kCaptureDeviceKind) {
-            camera = &cameras.try_emplace(id, DefaultCameraRecord(id)).first->second;
+            camera = &cameras.try_emplace(id, NewCameraRecord(id)).first->second;
             if (!rememberCameras) {
                 camera = &camerasMet.try_emplace(id, *camera).first->second;
             }

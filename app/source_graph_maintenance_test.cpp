@@ -298,9 +298,11 @@ TEST_F(DeviceGraphRebuildTest, ModeOneRestartsASplitDeviceInOrder) {
     EXPECT_TRUE(Steps().empty());
 
     dialog.UpdateSourceGraphs(1);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"main stopped", "reader stopped", "reader running",
-                                                 "reader ReloadConfiguration", "reader stopped",
-                                                 "main running", "reader running"}));
+    // The reader's sound goes to the dialog's render device before it reloads.
+    EXPECT_EQ(Steps(),
+              (std::vector<std::string>{"main stopped", "reader stopped", "reader running",
+                                        "reader AttachObject", "reader ReloadConfiguration",
+                                        "reader stopped", "main running", "reader running"}));
     const std::vector<JournalEntry> loads = journal->EntriesOf("ReloadConfiguration");
     ASSERT_EQ(loads.size(), 1u);
     for (const char* expected :
@@ -315,9 +317,15 @@ TEST_F(DeviceGraphRebuildTest, ModeOneRestartsASplitDeviceInOrder) {
 TEST_F(DeviceGraphRebuildTest, ModeOneRestartsADeviceWithoutReaderOnItsOwnClock) {
     AddReadyDevice(false);
     dialog.UpdateSourceGraphs(1);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"main stopped", "main ReloadConfiguration",
-                                                 "main AttachObject", "main running"}));
-    EXPECT_EQ(journal->EntriesOf("AttachObject").front().arguments, "Graph:Clock (detached)");
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"main stopped", "main AttachObject",
+                                                 "main ReloadConfiguration", "main AttachObject",
+                                                 "main running"}));
+    const std::vector<JournalEntry> attached = journal->EntriesOf("AttachObject");
+    ASSERT_EQ(attached.size(), 2u);
+    // Without an audio proxy the sound goes nowhere; without a preview clock the graph keeps
+    // its own.
+    EXPECT_EQ(attached[0].arguments, "Render:WASAPIDev (detached)");
+    EXPECT_EQ(attached[1].arguments, "Graph:Clock (detached)");
 }
 
 // A device that cannot restart is built afresh in the same run.
@@ -328,8 +336,9 @@ TEST_F(DeviceGraphRebuildTest, AFailedRestartBuildsTheEntryAfresh) {
     dialog.results[u"obj-moniker-cam"] = {kPartialGraphBuild};
 
     dialog.UpdateSourceGraphs(1);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"main stopped", "reader stopped", "reader running",
-                                                 "reader ReloadConfiguration"}));
+    EXPECT_EQ(Steps(),
+              (std::vector<std::string>{"main stopped", "reader stopped", "reader running",
+                                        "reader AttachObject", "reader ReloadConfiguration"}));
     EXPECT_EQ(dialog.builds[u"obj-moniker-cam"], 1);
     ASSERT_NE(Entry(u"obj-moniker-cam"), nullptr);
     EXPECT_FALSE(Entry(u"obj-moniker-cam")->splitReader);

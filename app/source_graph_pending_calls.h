@@ -12,14 +12,23 @@
 
 class CHaldorDlg;
 
+// The feature flags a graph is configured with and where it reports its events: `message` to
+// `window` with the source number as lParam.
+struct GraphEventTarget {
+    DWORD flags = 0;  // kGraphFlagAudioDevice for an audio capture device
+    HWND window = nullptr;
+    UINT message = 0;
+    UINT_PTR sourceNumber = 0;
+};
+// The device is an audio capture device: the graph captures its sound only.
+constexpr DWORD kGraphFlagAudioDevice = 1u << 30;
+
 // The configuration a device's graph loads, from the source's settings and the device's camera
-// record: for now a live source naming the device, without the format and routing choices.
+// record: for now a live source naming the device (as its sound device when the flags say it
+// is one) and the graph's event target, without the format and routing choices.
 HRESULT BuildGraphConfiguration(CHaldorDlg& owner, const CVideoSourcePlace& settings,
-                                const CVideoPlaceGlobalCam& camera, CString& configuration);
-// Routes the graph's sound to the device the settings choose; the sound devices are not modelled
-// yet, so the graph keeps its own.
-HRESULT SetSourceAudioRenderer(CHaldorDlg& owner, IJXMediaGraph& graph,
-                               const CVideoSourcePlace& settings);
+                                const CVideoPlaceGlobalCam& camera, const GraphEventTarget& target,
+                                CString& configuration);
 // The clock object of the graph's preview; none yet, so the graph keeps its own clock.
 ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg& owner, IJXMediaGraph& graph);
 // The settings of live capture that follow a reload (delays, deinterlacing); none yet.

@@ -14,8 +14,6 @@ bool HasActiveAttachedPage(const CVideoItem&) {
     return false;
 }
 
-void RouteSharedCrossbar(PreloadedSourceEntry&, const CVideoPlaceGlobalCam&) {}
-
 // Output commands are applied by the outputs, which do not take command documents yet.
 HRESULT CHaldorDlg::ChangeStream(const CString&, INT) {
     return E_NOTIMPL;

@@ -1,8 +1,7 @@
 // What the timer work asks of parts of the program that do not exist yet: the media time text
-// of plug-in items, a source's rotation by a camera's roll, the pages attached to items and the
-// crossbar routing of a shared device. Each does what the program
-// holds today, so that each caller keeps its one call and only this file changes as those parts
-// come.
+// of plug-in items, a source's rotation by a camera's roll and the pages attached to items. Each
+// does what the program holds today, so that each caller keeps its one call and only this file
+// changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -10,9 +9,7 @@
 #include "platform/text/cstring.h"
 
 class CVideoItem;
-class CVideoPlaceGlobalCam;
 class CVideoSource;
-struct PreloadedSourceEntry;
 
 // The media time text an item with a plug-in page shows; plug-in item pages do not exist yet.
 void UpdatePluginTimeText(CVideoItem& item);
@@ -21,6 +18,3 @@ void UpdatePluginTimeText(CVideoItem& item);
 bool SetSourceRotation(CVideoSource& source, LONG angle);
 // Whether a page attached to the item takes its input; items carry no attached pages yet.
 bool HasActiveAttachedPage(const CVideoItem& item);
-// Routes the device's crossbar as the presentation's camera settings say; crossbar routing of
-// shared devices does not exist yet.
-void RouteSharedCrossbar(PreloadedSourceEntry& entry, const CVideoPlaceGlobalCam& camera);

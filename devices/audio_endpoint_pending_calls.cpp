@@ -3,6 +3,5 @@
 #include "records/audio_endpoint_records.h"
 
 HRESULT EnumerateAudioEndpoints(CEnumWASAPI& endpoints) {
-    endpoints.devices.clear();
-    return S_OK;
+    return endpoints.Enumerate();
 }

@@ -1,11 +1,11 @@
-// What the recording tracks ask of the audio endpoint enumeration, which does not exist yet. The
-// callers keep their one call and only this file changes when it comes.
+// The endpoint list as the recording tracks take it. The file keeps the name under which those
+// callers include it.
 #pragma once
 
 #include "platform/base/hresult.h"
 
 class CEnumWASAPI;
 
-// Lists the system's audio endpoints into `endpoints`. Until the enumeration exists the list
-// stays empty (S_OK), so an endpoint id names no known device.
+// Replaces `endpoints` with a fresh enumeration of the system's audio endpoints
+// (CEnumWASAPI::Enumerate), giving its result.
 HRESULT EnumerateAudioEndpoints(CEnumWASAPI& endpoints);

@@ -1,11 +1,16 @@
 #include "devices/media_enum.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
 
 namespace {
+
+std::u16string_view ViewOf(const CString& text) {
+    return {text.GetString(), static_cast<std::size_t>(text.GetLength())};
+}
 
 // An entry of one enumerated device: its friendly name (control characters blanked, so that a
 // name shows on one line) and display name. A device whose name cannot be read keeps an empty
@@ -14,7 +19,7 @@ CJXMediaEnumDev MakeEntry(IMoniker* moniker, const ComPtr<CJXMediaEnumCtx>& cont
     CJXMediaEnumDev entry;
     entry.moniker = moniker;
     entry.context = context;
-    if (SUCCEEDED(entry.ReadTextProperty(u"FriendlyName", entry.name))) {
+    if (SUCCEEDED(entry.ReadStringProperty(u"FriendlyName", entry.name))) {
         for (int i = 0; i < entry.name.GetLength(); ++i) {
             if (entry.name[i] >= 1 && entry.name[i] <= 31) {
                 entry.name.SetAt(i, u' ');
@@ -35,6 +40,13 @@ CJXMediaEnumDev MakeEntry(IMoniker* moniker, const ComPtr<CJXMediaEnumCtx>& cont
 }  // namespace
 
 CJXMediaEnum::CJXMediaEnum() : context(new CJXMediaEnumCtx) {}
+
+CJXMediaEnum::CJXMediaEnum(REFGUID wanted, HRESULT* result) : CJXMediaEnum() {
+    const HRESULT hr = Enumerate(wanted);
+    if (result != nullptr) {
+        *result = hr;
+    }
+}
 
 HRESULT CJXMediaEnum::Enumerate(REFGUID wanted) {
     if (filled) {
@@ -80,11 +92,14 @@ void CJXMediaEnum::Fill(IEnumMoniker& monikers) {
             devices.push_back(MakeEntry(moniker.Get(), context));
         }
     }
-    // Stable, so that devices of one name keep the system's order.
-    devices.sort([](const CJXMediaEnumDev& a, const CJXMediaEnumDev& b) {
-        return std::u16string_view(a.upperName.GetString(), a.upperName.GetLength()) <
-               std::u16string_view(b.upperName.GetString(), b.upperName.GetLength());
-    });
+    Sort();
+}
+
+void CJXMediaEnum::Sort() {
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const CJXMediaEnumDev& a, const CJXMediaEnumDev& b) {
+                         return ViewOf(a.upperName) < ViewOf(b.upperName);
+                     });
 }
 
 HRESULT CJXMediaEnum::AddDevice(const CString& name, const CString& displayName) {
@@ -96,9 +111,63 @@ HRESULT CJXMediaEnum::AddDevice(const CString& name, const CString& displayName)
     return S_OK;
 }
 
-CJXMediaEnumAEnc::CJXMediaEnumAEnc(HRESULT* result) {
-    const HRESULT hr = Enumerate(CLSID_AudioCompressorCategory);
-    if (result != nullptr) {
-        *result = hr;
-    }
+CJXMediaEnumDev& CJXMediaEnum::GetAt(std::size_t index) {
+    return index < devices.size() ? devices[index] : empty;
 }
+
+std::size_t CJXMediaEnum::CountByName(const WCHAR* name) const {
+    if (name == nullptr || *name == u'\0') {
+        return devices.size();
+    }
+    const std::u16string_view wanted(name);
+    return static_cast<std::size_t>(std::count_if(
+        devices.begin(), devices.end(),
+        [wanted](const CJXMediaEnumDev& entry) { return ViewOf(entry.name) == wanted; }));
+}
+
+CJXMediaEnumDev& CJXMediaEnum::FindByMoniker(const WCHAR* displayName) {
+    // No text finds nothing, so a device whose display name could not be read is never found.
+    if (displayName == nullptr || *displayName == u'\0') {
+        return empty;
+    }
+    CString wanted(displayName);
+    wanted.MakeUpper();
+    for (CJXMediaEnumDev& entry : devices) {
+        CString upper = entry.disp;
+        upper.MakeUpper();
+        if (upper == wanted) {
+            return entry;
+        }
+    }
+    return empty;
+}
+
+CJXMediaEnumDev& CJXMediaEnum::FindByUIntProperty(const WCHAR* propertyName, DWORD value) {
+    for (CJXMediaEnumDev& entry : devices) {
+        DWORD held = 0;
+        if (SUCCEEDED(entry.ReadUIntProperty(propertyName, held)) && held == value) {
+            return entry;
+        }
+    }
+    return empty;
+}
+
+bool CJXMediaEnum::WriteDeviceList(CXMLSerializeNode& node) {
+    if (node.loading) {
+        devices.clear();
+    }
+    return node.ExchangeList(u"dev", devices);
+}
+
+CJXMediaEnumVSrc::CJXMediaEnumVSrc(HRESULT* result)
+    : CJXMediaEnum(CLSID_VideoInputDeviceCategory, result) {}
+
+CJXMediaEnumASrc::CJXMediaEnumASrc(HRESULT* result)
+    : CJXMediaEnum(CLSID_AudioInputDeviceCategory, result) {}
+
+CJXMediaEnumDev& CJXMediaEnumASrc::FindByWaveInId(DWORD waveInId) {
+    return FindByUIntProperty(u"WaveInId", waveInId);
+}
+
+CJXMediaEnumAEnc::CJXMediaEnumAEnc(HRESULT* result)
+    : CJXMediaEnum(CLSID_AudioCompressorCategory, result) {}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/item_event_notice.h"
@@ -28,6 +29,7 @@ protected:
     }
 
     void TearDown() override {
+        dialog.m_preloadedSources.clear();  // a shared device's engine objects
         dialog.m_renderEngine.Reset();
         EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
             << ::testing::PrintToString(render_testing::LiveObjects().Describe());
@@ -53,6 +55,9 @@ protected:
         return item;
     }
 
+    // The program's globals, built before the dialog: a device source's graph reads the known
+    // capture filters.
+    GlobalObjectsScope globals;
     CHaldorDlg dialog;
     std::size_t engineOnly = 0;
 };

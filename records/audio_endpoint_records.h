@@ -46,8 +46,18 @@ public:
 // The list of endpoints, in the order they were found.
 class CEnumWASAPI : public CXMLSerializable {
 public:
+    // Replaces the list with every render and capture endpoint in every state, in Core Audio's
+    // order (audio_endpoint_enumeration.cpp). The failure of making the device enumerator or of
+    // listing the endpoints is returned, the list then empty; an endpoint whose properties,
+    // flow, topology or mix format cannot be read is listed with those fields empty. At most
+    // kMaxEndpoints endpoints are taken. S_OK otherwise.
+    HRESULT Enumerate();
+
     // One "dev" child of the list element per endpoint. Gives the list exchange's result.
     bool ExchangeXml(CXMLSerializeNode& node) override;
+
+    // More endpoints than any machine has are not believed.
+    static constexpr UINT kMaxEndpoints = 4096;
 
     std::vector<CEnumWASAPI_dev> devices;
 };

@@ -1,7 +1,16 @@
 #include "records/capture_device_records.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
+#include "platform/dshow/capture_controls.h"
+#include "platform/dshow/filter_interfaces.h"
+#include "platform/dshow/media_type.h"
 
 namespace {
 
@@ -47,9 +56,67 @@ void WriteUIntProperty(CXMLSerializeNode& node, const CJXMediaEnumDev& device,
 void WriteTextProperty(CXMLSerializeNode& node, const CJXMediaEnumDev& device,
                        const WCHAR* propertyName) {
     CString text;
-    if (SUCCEEDED(device.ReadTextProperty(propertyName, text))) {
+    if (SUCCEEDED(device.ReadStringProperty(propertyName, text))) {
         node.ExchangeField(propertyName, NODE_ATTRIBUTE, text, CString());
     }
+}
+
+// The stream configuration of the filter's first pin that has one: S_FALSE when no pin has,
+// the failure of EnumPins as such.
+HRESULT FindStreamConfig(IBaseFilter& filter, ComPtr<IAMStreamConfig>& config) {
+    ComPtr<IEnumPins> pins;
+    HRESULT hr = filter.EnumPins(pins.GetAddressOf());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!pins) {
+        return S_FALSE;
+    }
+    ComPtr<IPin> pin;
+    while (pins->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+        if (pin &&
+            SUCCEEDED(
+                pin->QueryInterface(uuidof<IAMStreamConfig>(),
+                                    reinterpret_cast<void**>(config.ReleaseAndGetAddressOf()))) &&
+            config) {
+            return S_OK;
+        }
+    }
+    return S_FALSE;
+}
+
+// The format a capability describes, when it is a video type with a whole VIDEOINFOHEADER or
+// VIDEOINFOHEADER2 block (MPEG headers, which extend these, are not taken).
+std::optional<CJXMediaEnumFormat> VideoFormatOf(const AM_MEDIA_TYPE& type) {
+    if (type.majortype != MEDIATYPE_Video) {
+        return std::nullopt;
+    }
+    CJXMediaEnumFormat format;
+    const BITMAPINFOHEADER* bitmap = nullptr;
+    if (type.formattype == FORMAT_VideoInfo) {
+        const VIDEOINFOHEADER* header = VideoInfoOf(type);
+        if (header == nullptr) {
+            return std::nullopt;
+        }
+        format.AvgTimePerFrame = header->AvgTimePerFrame;
+        bitmap = &header->bmiHeader;
+    } else if (type.formattype == FORMAT_VideoInfo2) {
+        const VIDEOINFOHEADER2* header = VideoInfo2Of(type);
+        if (header == nullptr) {
+            return std::nullopt;
+        }
+        format.AvgTimePerFrame = header->AvgTimePerFrame;
+        format.InterlaceFlags = header->dwInterlaceFlags;
+        bitmap = &header->bmiHeader;
+    } else {
+        return std::nullopt;
+    }
+    format.subtype = type.subtype;
+    // Bottom-up pictures have a negative height; the format keeps the size only. The absolute
+    // value is taken in 64 bits, so the most negative number stays positive.
+    format.Width = static_cast<INT>(std::min<LONGLONG>(std::llabs(bitmap->biWidth), INT_MAX));
+    format.Height = static_cast<INT>(std::min<LONGLONG>(std::llabs(bitmap->biHeight), INT_MAX));
+    return format;
 }
 
 }  // namespace
@@ -87,7 +154,7 @@ bool CJXMediaEnumDev::ExchangeXml(CXMLSerializeNode& node) {
             WriteTextProperty(node, *this, propertyName);
         }
         CString decklinkDevice;
-        if (SUCCEEDED(GetDecklinkDevice(decklinkDevice))) {
+        if (SUCCEEDED(GetDeckLinkDevice(decklinkDevice))) {
             node.ExchangeField(u"DecklinkDev", NODE_ATTRIBUTE, decklinkDevice, CString());
         }
     }
@@ -104,7 +171,7 @@ HRESULT CJXMediaEnumDev::ReadUIntProperty(const WCHAR* propertyName, DWORD& valu
     return hr;
 }
 
-HRESULT CJXMediaEnumDev::ReadTextProperty(const WCHAR* propertyName, CString& text) const {
+HRESULT CJXMediaEnumDev::ReadStringProperty(const WCHAR* propertyName, CString& text) const {
     VARIANT converted;
     const HRESULT hr = ReadConvertedProperty(moniker.Get(), propertyName, VT_BSTR, converted);
     if (SUCCEEDED(hr)) {
@@ -114,7 +181,7 @@ HRESULT CJXMediaEnumDev::ReadTextProperty(const WCHAR* propertyName, CString& te
     return hr;
 }
 
-HRESULT CJXMediaEnumDev::GetDecklinkDevice(CString& text) const {
+HRESULT CJXMediaEnumDev::GetDeckLinkDevice(CString& text) const {
     if (!context || !context->decklink) {
         return E_FAIL;
     }
@@ -128,5 +195,49 @@ HRESULT CJXMediaEnumDev::GetDecklinkDevice(CString& text) const {
     }
     text = deviceText;
     CoTaskMemFree(deviceText);
+    return S_OK;
+}
+
+HRESULT CJXMediaEnumDev::EnumerateStreamCaps() {
+    format.clear();
+    if (!moniker) {
+        return S_FALSE;
+    }
+    ComPtr<IBaseFilter> filter;
+    HRESULT hr = moniker->BindToObject(nullptr, nullptr, uuidof<IBaseFilter>(),
+                                       reinterpret_cast<void**>(filter.GetAddressOf()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!filter) {
+        return E_NOINTERFACE;
+    }
+    ComPtr<IAMStreamConfig> config;
+    hr = FindStreamConfig(*filter, config);
+    if (hr != S_OK) {
+        return hr;
+    }
+    int count = 0;
+    int capsSize = 0;
+    hr = config->GetNumberOfCapabilities(&count, &capsSize);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // The capability block is not read here, but the pin writes one.
+    std::vector<BYTE> caps(static_cast<std::size_t>(std::max(capsSize, 1)));
+    for (int index = 0; index < std::min(count, kMaxFormats); ++index) {
+        AM_MEDIA_TYPE* type = nullptr;
+        hr = config->GetStreamCaps(index, &type, caps.data());
+        if (FAILED(hr)) {
+            DeleteMediaType(type);
+            return hr;
+        }
+        if (type != nullptr) {
+            if (std::optional<CJXMediaEnumFormat> kept = VideoFormatOf(*type)) {
+                format.push_back(*kept);
+            }
+            DeleteMediaType(type);
+        }
+    }
     return S_OK;
 }

@@ -21,6 +21,9 @@ struct IDeckLinkCompanion : IUnknown {
     // The DeckLink device text of the device with this moniker display name, allocated with
     // CoTaskMemAlloc for the caller to free. Fails for a device that is not a DeckLink device.
     virtual HRESULT GetDeviceText(const WCHAR* displayName, WCHAR** deviceText) = 0;
+    // The playout devices: an object that answers IEnumMoniker over them. S_FALSE with none when
+    // there are none.
+    virtual HRESULT GetPlayoutDevices(IUnknown** collection) = 0;
 };
 
 // The enumeration context shared by the entries of one device list.
@@ -63,10 +66,19 @@ public:
     // S_OK with the output set; E_UNEXPECTED without moniker; E_POINTER for a null name;
     // otherwise the failure of binding, reading or converting, with the output untouched.
     HRESULT ReadUIntProperty(const WCHAR* propertyName, DWORD& value) const;
-    HRESULT ReadTextProperty(const WCHAR* propertyName, CString& text) const;
+    HRESULT ReadStringProperty(const WCHAR* propertyName, CString& text) const;
     // The DeckLink device text of this device's display name. E_FAIL without context or
     // companion, or when the companion answers no text; the companion's own failure otherwise.
-    HRESULT GetDecklinkDevice(CString& text) const;
+    HRESULT GetDeckLinkDevice(CString& text) const;
+    // Fills the format list from the first pin of the device's filter that answers
+    // IAMStreamConfig: one format per video capability whose block is a whole VIDEOINFOHEADER or
+    // VIDEOINFOHEADER2, in the pin's order, duplicates kept; other capabilities (MPEG-2, audio,
+    // short blocks) are skipped. S_FALSE without moniker or without such a pin; otherwise the
+    // first failing call's result or S_OK. At most kMaxFormats capabilities are asked for.
+    HRESULT EnumerateStreamCaps();
+
+    // A driver that claims more capabilities than any device has is not believed beyond this.
+    static constexpr int kMaxFormats = 4096;
 
     ComPtr<IMoniker> moniker;  // none for a device known by name only; not persisted
     CString name;              // friendly name

@@ -10,7 +10,11 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_testing.h"
 #include "platform/com/task_mem.h"
+#include "platform/dshow/capture_controls.h"
+#include "platform/dshow/device_enumeration.h"
+#include "platform/dshow/device_test_support.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/dshow/media_type_entries.h"
 
 namespace {
 
@@ -93,6 +97,11 @@ public:
         *deviceText = static_cast<WCHAR*>(CoTaskMemAlloc(bytes));
         std::copy_n(answer.GetString(), answer.GetLength() + 1, *deviceText);
         return S_OK;
+    }
+
+    HRESULT GetPlayoutDevices(IUnknown** collection) override {
+        *collection = nullptr;
+        return E_NOTIMPL;
     }
 
     static inline CString knownDisplayName = u"@device:pnp:\\\\?\\decklink#0";
@@ -295,7 +304,7 @@ TEST_F(CaptureDeviceRecordsTest, PropertyReadsConvertOrFailLeavingTheOutputAlone
         CString text = u"untouched";
         EXPECT_EQ(device.ReadUIntProperty(c.property, value), c.number) << Narrow(c.property);
         EXPECT_EQ(value, c.value) << Narrow(c.property);
-        EXPECT_EQ(device.ReadTextProperty(c.property, text), c.text) << Narrow(c.property);
+        EXPECT_EQ(device.ReadStringProperty(c.property, text), c.text) << Narrow(c.property);
         EXPECT_EQ(text, c.textValue) << Narrow(c.property);
     }
 }
@@ -316,7 +325,7 @@ TEST_F(CaptureDeviceRecordsTest, PropertyReadsNeedAMonikerANameAndABag) {
         DWORD value = 77;
         CString text = u"untouched";
         EXPECT_EQ(c.device.ReadUIntProperty(c.property, value), c.expected) << c.what;
-        EXPECT_EQ(c.device.ReadTextProperty(c.property, text), c.expected) << c.what;
+        EXPECT_EQ(c.device.ReadStringProperty(c.property, text), c.expected) << c.what;
         EXPECT_EQ(value, 77u) << c.what;
         EXPECT_EQ(text, u"untouched") << c.what;
     }
@@ -354,10 +363,154 @@ TEST_F(CaptureDeviceRecordsTest, DeckLinkLookupResults) {
             device.context = new CJXMediaEnumCtx;
         }
         CString text = u"untouched";
-        EXPECT_EQ(device.GetDecklinkDevice(text), c.expected) << c.what;
+        EXPECT_EQ(device.GetDeckLinkDevice(text), c.expected) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
         RegisterComClass(CLSID_DeckLinkCompanion, CreateInstanceOf<FakeCompanion>);
     }
+}
+
+// ---- Capture formats ----
+
+using haldor::devices::DeviceEntry;
+using haldor::devices::MakeAudioType;
+using haldor::devices::MakeVideoType;
+using haldor::devices::MediaTypeEntry;
+using haldor::devices::PinEntry;
+using haldor::devices::testing::CatalogueBuilder;
+
+class CaptureFormatsTest : public haldor::devices::testing::DeviceCatalogueTest {
+protected:
+    static constexpr char16_t kCamera[] = u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825#cam";
+
+    // The device as the system enumerator hands it out (the only video device installed).
+    static CJXMediaEnumDev Enumerated() {
+        ComPtr<ICreateDevEnum> systemDevices;
+        ComPtr<IEnumMoniker> monikers;
+        CJXMediaEnumDev device(u"Cam", kCamera);
+        EXPECT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                                   uuidof<ICreateDevEnum>(),
+                                   reinterpret_cast<void**>(systemDevices.GetAddressOf())),
+                  S_OK);
+        EXPECT_EQ(systemDevices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory,
+                                                       monikers.GetAddressOf(), 0),
+                  S_OK);
+        EXPECT_EQ(monikers->Next(1, device.moniker.GetAddressOf(), nullptr), S_OK);
+        return device;
+    }
+
+    static MediaTypeEntry Cut(MediaTypeEntry type, std::size_t bytes) {
+        type.format.resize(bytes);
+        return type;
+    }
+};
+
+TEST_F(CaptureFormatsTest, VideoCapabilitiesWithWholeHeadersAreKeptInPinOrder) {
+    MediaTypeEntry mpeg2 = MakeVideoType(MEDIASUBTYPE_H264, 1920, 1080, 333333, 2);
+    mpeg2.formattype = FORMAT_MPEG2Video;
+    mpeg2.format.resize(mpeg2.format.size() + 16);
+    MediaTypeEntry mpeg1 = MakeVideoType(MEDIASUBTYPE_MJPG, 352, 288, 400000);
+    mpeg1.formattype = FORMAT_MPEGVideo;
+    CatalogueBuilder()
+        .Camera(kCamera, u"Cam")
+        .VideoFormat(MEDIASUBTYPE_MJPG, 1920, 1080, 333333)
+        .MediaType(mpeg2)
+        .VideoFormat(MEDIASUBTYPE_MJPG, 1920, 1080, 333333)  // exact duplicates stay
+        .AudioFormat(2, 48000, 16)
+        .VideoFormat(MEDIASUBTYPE_YUY2, 640, -480, 666666, 2, 0x5)  // top-down
+        .MediaType(mpeg1)
+        .MediaType(Cut(MakeVideoType(MEDIASUBTYPE_NV12, 1280, 720, 333333), 87))
+        .MediaType(Cut(MakeVideoType(MEDIASUBTYPE_NV12, 1280, 720, 333333, 2), 111))
+        .VideoFormat(MEDIASUBTYPE_NV12, -1280, 720, 166833)
+        .Install();
+
+    CJXMediaEnumDev device = Enumerated();
+    device.format.resize(2);  // whatever was there goes
+    ASSERT_EQ(device.EnumerateStreamCaps(), S_OK);
+
+    struct Expected {
+        GUID subtype;
+        INT64 frameTime;
+        DWORD interlace;
+        INT width;
+        INT height;
+    };
+    const std::vector<Expected> expected{
+        {MEDIASUBTYPE_MJPG, 333333, 0, 1920, 1080},
+        {MEDIASUBTYPE_MJPG, 333333, 0, 1920, 1080},
+        {MEDIASUBTYPE_YUY2, 666666, 0x5, 640, 480},
+        {MEDIASUBTYPE_NV12, 166833, 0, 1280, 720},
+    };
+    ASSERT_EQ(device.format.size(), expected.size());
+    auto format = device.format.begin();
+    for (const Expected& e : expected) {
+        EXPECT_EQ(format->subtype, e.subtype);
+        EXPECT_EQ(format->AvgTimePerFrame, e.frameTime);
+        EXPECT_EQ(format->InterlaceFlags, e.interlace);
+        EXPECT_EQ(format->Width, e.width);
+        EXPECT_EQ(format->Height, e.height);
+        ++format;
+    }
+}
+
+TEST_F(CaptureFormatsTest, TheFirstPinWithAStreamConfigurationIsAsked) {
+    PinEntry preview;
+    preview.id = u"1";
+    preview.name = u"Still";
+    preview.mediaTypes.push_back(MakeVideoType(MEDIASUBTYPE_RGB24, 320, 240, 333333));
+    PinEntry capture = preview;
+    capture.id = u"0";
+    capture.streamConfig = true;
+    capture.mediaTypes = {MakeVideoType(MEDIASUBTYPE_YUY2, 800, 600, 333333)};
+    DeviceEntry camera;
+    camera.category = CLSID_VideoInputDeviceCategory;
+    camera.displayName = kCamera;
+    camera.pins = {preview, capture};
+    CatalogueBuilder().Device(camera).Install();
+
+    CJXMediaEnumDev device = Enumerated();
+    ASSERT_EQ(device.EnumerateStreamCaps(), S_OK);
+    ASSERT_EQ(device.format.size(), 1u);
+    EXPECT_EQ(device.format.front().subtype, MEDIASUBTYPE_YUY2);
+}
+
+TEST_F(CaptureFormatsTest, WithoutMonikerOrConfigurablePinThereAreNoFormats) {
+    PinEntry fixed;
+    fixed.id = u"0";
+    fixed.mediaTypes.push_back(MakeVideoType(MEDIASUBTYPE_RGB24, 320, 240, 333333));
+    DeviceEntry camera;
+    camera.category = CLSID_VideoInputDeviceCategory;
+    camera.displayName = kCamera;
+    camera.pins = {fixed};
+    CatalogueBuilder().Device(camera).Install();
+
+    CJXMediaEnumDev device = Enumerated();
+    device.format.resize(1);
+    EXPECT_EQ(device.EnumerateStreamCaps(), S_FALSE);
+    EXPECT_TRUE(device.format.empty());
+
+    CJXMediaEnumDev byName(u"Capture HD", u"clsid:{39F50F4C-99E1-464A-B6F9-D605B4FB5918}");
+    byName.format.resize(1);
+    EXPECT_EQ(byName.EnumerateStreamCaps(), S_FALSE);
+    EXPECT_TRUE(byName.format.empty());
+
+    // A device unplugged since it was listed.
+    ASSERT_EQ(haldor::devices::RemoveDevice(kCamera), S_OK);
+    EXPECT_EQ(device.EnumerateStreamCaps(), HRESULT_DEVICE_NOT_CONNECTED);
+    EXPECT_TRUE(device.format.empty());
+}
+
+TEST_F(CaptureFormatsTest, ADriverClaimingEndlessCapabilitiesGivesTheLargestList) {
+    CatalogueBuilder builder;
+    builder.Camera(kCamera, u"Cam");
+    for (int i = 0; i < CJXMediaEnumDev::kMaxFormats + 100; ++i) {
+        builder.VideoFormat(MEDIASUBTYPE_YUY2, 16 + i, 16, 333333);
+    }
+    builder.Install();
+
+    CJXMediaEnumDev device = Enumerated();
+    ASSERT_EQ(device.EnumerateStreamCaps(), S_OK);
+    ASSERT_EQ(device.format.size(), static_cast<std::size_t>(CJXMediaEnumDev::kMaxFormats));
+    EXPECT_EQ(device.format.back().Width, 16 + CJXMediaEnumDev::kMaxFormats - 1);
 }
 
 }  // namespace

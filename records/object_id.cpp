@@ -18,25 +18,32 @@ CString GetItemSourceKind(SourceKind kind, const CString& text) {
     return CString();
 }
 
-CString NormalizeDeckLinkMoniker(const CString& text) {
+CString ClassifyDeviceSource(const CVideoSourcePlace& source) {
+    return GetItemSourceKind(source.type, source.item);
+}
+
+bool NormalizeDeckLinkMoniker(CString& text) {
     const CString start(kDeckLinkMonikerStart);
     if (text.GetLength() < start.GetLength() ||
         text.Left(start.GetLength()).CompareNoCase(start) != 0) {
-        return text;
+        return false;
     }
-    const int brace = text.Find(u'{');
-    return brace < 0 ? text : text.Left(brace);
+    if (const int brace = text.Find(u'{'); brace >= 0) {
+        text.Truncate(brace);
+    }
+    return true;
 }
 
 CString MakeObjectId(const CString& prefix, const CString& id) {
     CString lower = id;
     lower.MakeLower();
+    NormalizeDeckLinkMoniker(lower);
     CString objectId;
-    objectId.Format(u"obj-%s-%s", prefix.GetString(), NormalizeDeckLinkMoniker(lower).GetString());
+    objectId.Format(u"obj-%s-%s", prefix.GetString(), lower.GetString());
     return objectId;
 }
 
 CString CVideoSourcePlace::BuildObjectId() const {
-    const CString kind = GetItemSourceKind(type, item);
+    const CString kind = ClassifyDeviceSource(*this);
     return kind.IsEmpty() ? CString() : MakeObjectId(kind, item);
 }

@@ -11,11 +11,14 @@
 // "extsrc" for a media file (kind 1) whose text ends with ".zhs" in any letter case, else
 // empty: the source is not shared.
 CString GetItemSourceKind(SourceKind kind, const CString& text);
+// The same for a source's settings: its device class text.
+CString ClassifyDeviceSource(const CVideoSourcePlace& source);
 
-// A capture card's interfaces ("@device:pnp:\\?\decklink#avstream#...{interface}...", compared
-// without case) all name one card: the text is cut before its first '{'. Other texts are
-// returned unchanged.
-CString NormalizeDeckLinkMoniker(const CString& text);
+// True when the text is a capture card's moniker ("@device:pnp:\\?\decklink#avstream#...",
+// compared without case). The card's interfaces all name one card, yet the tail from the first
+// '{' changes from one start of the system to the next, so that tail is cut off here (a card
+// moniker without '{' stays whole). Any other text is left as it is and gives false.
+bool NormalizeDeckLinkMoniker(CString& text);
 
 // "obj-<prefix>-<id>" with the id lower-cased and a capture card's moniker normalised.
 CString MakeObjectId(const CString& prefix, const CString& id);

@@ -11,6 +11,52 @@ TEST(ObjectIdTest, SharingKindByKindAndExtension) {
     EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.mp4")).IsEmpty());
 }
 
+TEST(ObjectIdTest, ADeviceSourcesClassComesFromItsKindAndText) {
+    const struct {
+        SourceKind kind;
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {SOURCE_KIND_CAPTURE_DEVICE, u"@device:pnp:cam", u"moniker"},
+        {SOURCE_KIND_MEDIA_FILE, u"C:\\Feeds\\Studio.zhs", u"extsrc"},
+        {SOURCE_KIND_MEDIA_FILE, u"C:\\Feeds\\Studio.zhs.bak", u""},
+        {SOURCE_KIND_SCREEN, u"Studio.zhs", u""},
+    };
+    for (const auto& c : cases) {
+        CVideoSourcePlace settings;
+        settings.type = c.kind;
+        settings.item = c.text;
+        EXPECT_EQ(ClassifyDeviceSource(settings), CString(c.expected))
+            << CStringA(settings.item).GetString();
+    }
+}
+
+TEST(ObjectIdTest, DeckLinkMonikersLoseTheirChangingTail) {
+    const struct {
+        const char16_t* text;
+        bool deckLink;
+        const char16_t* normalized;
+    } cases[] = {
+        {u"@device:pnp:\\\\?\\decklink#avstream#5&2f1c&0&0#"
+         u"{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\{9b365890-165f-11d0-a195-0020afd156e4}",
+         true, u"@device:pnp:\\\\?\\decklink#avstream#5&2f1c&0&0#"},
+        {u"@DEVICE:PNP:\\\\?\\DeckLink#AVStream#card{1}", true,
+         u"@DEVICE:PNP:\\\\?\\DeckLink#AVStream#card"},
+        {u"@device:pnp:\\\\?\\decklink#avstream#card", true,
+         u"@device:pnp:\\\\?\\decklink#avstream#card"},
+        {u"@device:pnp:\\\\?\\decklink#avstream#", true, u"@device:pnp:\\\\?\\decklink#avstream#"},
+        {u"@device:pnp:\\\\?\\decklink#avstrea", false, u"@device:pnp:\\\\?\\decklink#avstrea"},
+        {u"@device:pnp:\\\\?\\usb#vid_046d{1}", false, u"@device:pnp:\\\\?\\usb#vid_046d{1}"},
+        {u"", false, u""},
+    };
+    for (const auto& c : cases) {
+        CString text = c.text;
+        EXPECT_EQ(NormalizeDeckLinkMoniker(text), c.deckLink)
+            << CStringA(CString(c.text)).GetString();
+        EXPECT_EQ(text, CString(c.normalized)) << CStringA(CString(c.text)).GetString();
+    }
+}
+
 TEST(ObjectIdTest, IdsAreLowerCaseAndNameOneCaptureCardOnce) {
     const struct {
         const char16_t* prefix;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
 #include "engines/browser/browser_component_testing.h"
@@ -90,6 +91,9 @@ protected:
         return hooks->Description(std::u16string(id.GetString())).has_value();
     }
 
+    // The program's globals, built before the dialog: a device source's graph reads the known
+    // capture filters.
+    GlobalObjectsScope globals;
     CHaldorDlg dialog;
     std::optional<render_testing::RenderEngineHooks> hooks;
 };

@@ -253,9 +253,13 @@ private:
     void ReadCookieOptions();
     void ReadCompanionFiles();
     void ReadPluginContentEntries();
+    // A shared source (a capture device or an external source) takes the engine objects of the
+    // owner's preloaded entry, preloading it when missing: true with `result` set when it did,
+    // or when preloading failed; false when the source goes on with objects of its own
+    // (shared_source_lookup.cpp).
+    bool RunSharedLookup(HRESULT& result);
     // Steps of the life cycle that other parts of the program take over; each does what the
     // program holds today (source_pending_calls.cpp).
-    bool RunSharedLookup(HRESULT& result);
     HRESULT CreateOutputViewer();
     HRESULT RefreshScreenTarget();
     HRESULT FindGameScreenTarget();

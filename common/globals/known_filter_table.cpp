@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/util/text_helpers.h"
+
 namespace {
 
 enum class KeyForm { VideoInputMoniker, FilterClass };
@@ -80,4 +82,9 @@ void BuildKnownFilterTable(KnownFilterTable& table) {
     for (const KnownFilterRow& row : kKnownFilters) {
         table.emplace(KeyOf(row), KnownFilterEntry{CString(row.companionAudioClass), row.flags});
     }
+}
+
+bool TestKnownFilterFlag(const KnownFilterTable& table, const CString& text, int flag) {
+    const auto found = FindByKeyOrPrefix(table, text.GetString());
+    return found != table.end() && (found->second.flags & flag) == flag;
 }

@@ -37,3 +37,7 @@ using KnownFilterTable = std::map<CString, KnownFilterEntry>;
 
 // Fills the empty table with the 27 known filters. No failure but out of memory.
 void BuildKnownFilterTable(KnownFilterTable& table);
+
+// Whether the filter `text` names (upper-cased by the caller, found as the table's readers find
+// it) carries every bit of `flag`; false for a text the table does not know.
+bool TestKnownFilterFlag(const KnownFilterTable& table, const CString& text, int flag);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/util/text_helpers.h"
+#include "platform/text/convert.h"
 
 namespace {
 
@@ -86,6 +87,35 @@ TEST(KnownFilterTableTest, LooksUpByKeyOrByAKeyThatBeginsTheText) {
     EXPECT_EQ(FindByKeyOrPrefix(table, lowerCase), table.end());
     EXPECT_EQ(FindByKeyOrPrefix(table, u"CLSID:{00000000-0000-0000-0000-000000000000}"),
               table.end());
+}
+
+TEST(KnownFilterTableTest, AFlagHoldsOnlyWhenEveryBitIsSet) {
+    KnownFilterTable table;
+    table.emplace(CString(u"@DEVICE:PNP:CAM"), KnownFilterEntry{CString(), 3});
+    table.emplace(CString(u"@DEVICE:PNP:CAM#2"), KnownFilterEntry{CString(), 4});
+    struct Case {
+        const WCHAR* text;
+        int flag;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"@DEVICE:PNP:CAM", 1, true},
+        {u"@DEVICE:PNP:CAM", 3, true},
+        {u"@DEVICE:PNP:CAM", 5, false},  // bit 4 missing
+        // The exact key wins over a key that begins the text.
+        {u"@DEVICE:PNP:CAM#2", 4, true},
+        {u"@DEVICE:PNP:CAM#2", 1, false},
+        // A longer text is found by the key that begins it.
+        {u"@DEVICE:PNP:CAM\\GLOBAL", 2, true},
+        // The table's keys are upper case: the caller upper-cases.
+        {u"@device:pnp:cam", 1, false},
+        {u"@DEVICE:PNP:OTHER", 1, false},
+        {u"", 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TestKnownFilterFlag(table, CString(c.text), c.flag), c.expected)
+            << Utf16ToUtf8(c.text) << " flag " << c.flag;
+    }
 }
 
 }  // namespace

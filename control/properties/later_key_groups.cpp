@@ -1,12 +1,28 @@
+#include "control/properties/device_list_keys.h"
 #include "control/properties/key_groups.h"
 #include "control/properties/scene_key_pending_calls.h"
 
-HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
-HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) { return E_NOTIMPL; }
+HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
+HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
+HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
+HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
+HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
+HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) {
+    return E_NOTIMPL;
+}
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    if (IsDeviceListKey(call.key.str())) {
+        return DispatchDeviceListKeys(dialog, call);
+    }
     return DispatchPendingSceneKeys(dialog, call);
 }

@@ -14,7 +14,7 @@ class CaptureCardCompanion final : public ComObject<ICaptureCardCompanion> {
 public:
     explicit CaptureCardCompanion(IUnknown* outer = nullptr);
 
-    // The host asks for IDeckLinkCompanion, whose iid this interface shares.
+    // IDeckLinkCompanion, as the host declares it.
     HRESULT GetDeviceText(const WCHAR* displayName, WCHAR** deviceText) override;
     HRESULT GetPlayoutDevices(IUnknown** collection) override;
 

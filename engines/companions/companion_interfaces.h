@@ -105,16 +105,10 @@ struct IZorvicCameraConsumers : IUnknown {
     virtual HRESULT GetAssociatedAudioDevice(const WCHAR* videoDisplayName, BSTR* audio) = 0;
 };
 
-// The capture card companion (capture_card_companion.h).
-// The host's view (records/capture_device_records.h) declares the first operation; the second
-// follows it in the same interface.
-struct ICaptureCardCompanion : IDeckLinkCompanion {
-    static constexpr InterfaceId<ICaptureCardCompanion> iid{uuidof<IDeckLinkCompanion>()};
-
-    // The playout devices: an object that answers IEnumMoniker over the catalogue's devices of
-    // the playout category (CLSID_DeckLinkCompanion). S_FALSE with none when there are none.
-    virtual HRESULT GetPlayoutDevices(IUnknown** collection) = 0;
-};
+// The capture card companion (capture_card_companion.h) is the interface the host declares
+// (records/capture_device_records.h); its playout devices are the catalogue's devices of the
+// playout category (CLSID_DeckLinkCompanion).
+using ICaptureCardCompanion = IDeckLinkCompanion;
 
 // The configuration supplier (configuration_supplier.h).
 // {EE3CE4DC-3122-4B46-A1E9-91EF05F3B832}

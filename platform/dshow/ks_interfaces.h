@@ -14,6 +14,12 @@ constexpr ULONG KSPROPERTY_TYPE_BASICSUPPORT = 0x00000200;
 constexpr ULONG KSPROPERTY_TYPE_TOPOLOGY = 0x10000000;
 
 constexpr ULONG KSEVENTF_EVENT_HANDLE = 0x00000001;
+constexpr ULONG KSEVENT_TYPE_ENABLE = 0x00000001;
+
+// The capture device's own notice that its controls changed (a camera turned on its side).
+inline constexpr GUID KSEVENTSETID_VIDCAPTOSTI{
+    0xDB47DE20, 0xF628, 0x11D1, {0xBA, 0x41, 0x00, 0xA0, 0xC9, 0x0D, 0x2B, 0x05}};
+constexpr ULONG KSEVENT_VIDCAP_AUTO_UPDATE = 1;
 
 // The node type of vendor extension units.
 inline constexpr GUID KSNODETYPE_DEV_SPECIFIC{

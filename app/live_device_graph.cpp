@@ -1,0 +1,482 @@
+// The live graph of a shared capture device or external source: the render-engine object that
+// shows it, the capture graph that drives the device with its settings, the graph that decodes a
+// hardware-encoded dump, and the clock, sound, crossbars and effects around them. Built once per
+// preloaded entry on the UI thread; a second call only starts what exists again.
+#include <cstdint>
+
+#include "app/graph_part_lookup.h"
+#include "app/live_device_pending_calls.h"
+#include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
+#include "app/process_queries.h"
+#include "app/source_graph_pending_calls.h"
+#include "common/globals/global_objects.h"
+#include "common/xml/serialize_node.h"
+#include "common/xml/xml_parser.h"
+#include "devices/crossbar_routes.h"
+#include "devices/device_listing.h"
+#include "devices/live_graph_configuration.h"
+#include "devices/vid_cap_handler_ref.h"
+#include "engines/render/video_frame_sink.h"
+#include "platform/clock/clock.h"
+#include "platform/com/class_table.h"
+#include "platform/dshow/capture_controls.h"
+#include "platform/dshow/device_enumeration.h"
+#include "platform/dshow/ks_interfaces.h"
+#include "platform/text/number_parse.h"
+#include "records/object_id.h"
+
+namespace {
+
+constexpr const WCHAR* kCaptureDeviceKind = u"moniker";
+constexpr const WCHAR* kExternalSourceKind = u"extsrc";
+constexpr const WCHAR* kStatePath = u"state\\state";
+constexpr const WCHAR* kDumpPath = u"source\\hwdump";
+constexpr const WCHAR* kRenderObjectTemplate =
+    u"<object>\r\n\t<bitmapinfoheader />\r\n\t<event />\r\n</object>";
+
+// The ready states building sets on an external source: not connected yet, or its feeding
+// application does not run.
+constexpr BYTE kExternalNotConnected = 0;
+constexpr BYTE kExternalApplicationMissing = 3;
+
+// {34363248-0000-0010-8000-00AA00389B71}
+constexpr GUID kH264Subtype{
+    0x34363248, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+// Vendor property sets the capture filter and its hardware encoder are reset with, property 12
+// of each, with a zeroed block of the given size.
+constexpr GUID kVideoSourceResetSet{
+    0x0218F181, 0x0635, 0x466A, {0xBF, 0xBB, 0x44, 0xB8, 0x44, 0x76, 0x0D, 0xA6}};
+constexpr GUID kHwEncoderResetSet{
+    0xBAB32C5E, 0x78CA, 0x4F24, {0xA3, 0xC6, 0x50, 0xBB, 0xFC, 0x94, 0x08, 0xB7}};
+constexpr DWORD kVendorResetProperty = 12;
+
+HRESULT SetGraphState(IJXMediaGraph& graph, const WCHAR* state) {
+    return graph.SetText(kStatePath, state);
+}
+
+HRESULT ReadGraphText(IJXMediaGraph& graph, const WCHAR* path, CString& text) {
+    BSTR value = nullptr;
+    const HRESULT hr = graph.GetText(path, &value);
+    if (SUCCEEDED(hr)) {
+        text = value != nullptr ? value : u"";
+    }
+    SysFreeString(value);
+    return hr;
+}
+
+HRESULT CreateGraph(ComPtr<IJXMediaGraph>& graph) {
+    return CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                            reinterpret_cast<void**>(graph.ReleaseAndGetAddressOf()));
+}
+
+void ResetVendorProperty(IJXMediaGraph& graph, const WCHAR* part, REFGUID set, DWORD size) {
+    if (const ComPtr<IKsPropertySet> properties = FindGraphPart<IKsPropertySet>(graph, part)) {
+        BYTE zeroes[32] = {};
+        properties->Set(set, kVendorResetProperty, nullptr, 0, zeroes, size);
+    }
+}
+
+// The grab effect of the graph that delivers the pictures; none when the graph has none.
+ComPtr<IUnknown> FindGrab(IJXMediaGraph& graph) {
+    ComPtr<IUnknown> grab;
+    graph.FindPart(u"Effect:JXVideoGrab", 0, grab.GetAddressOf());
+    return grab;
+}
+
+// Whether output 0 of the prepared graph delivers H.264.
+bool FirstOutputIsH264(IJXMediaGraph& graph) {
+    LONG count = 0;
+    ComPtr<IPin> pin;
+    if (FAILED(graph.GetOutputStreamCount(&count)) || count < 1 ||
+        FAILED(graph.GetOutputStream(0, pin.GetAddressOf())) || !pin) {
+        return false;
+    }
+    AM_MEDIA_TYPE type{};
+    if (FAILED(pin->ConnectionMediaType(&type))) {
+        return false;
+    }
+    const bool h264 = type.subtype == kH264Subtype;
+    FreeMediaType(type);
+    return h264;
+}
+
+// The external source's description from its file: the `configuration` element. E_FAIL when the
+// file cannot be read or holds none, E_INVALIDARG when it names no feed.
+HRESULT ReadExternalSourceDescription(const CString& path, CHaldorExtSrcXML& description) {
+    description.Clear();
+    CXMLSerializeNode document(true, 0);
+    if (!document.LoadDocument(path, true)) {
+        return E_FAIL;
+    }
+    CXMLSerializeNode configuration = document.GetChild(u"configuration", NODE_ELEMENT, false);
+    if (!configuration.node) {
+        return E_FAIL;
+    }
+    description.ExchangeXml(configuration);
+    return description.id.IsEmpty() ? E_INVALIDARG : S_OK;
+}
+
+// The description keys of the render object an external source shows: its type, the no-signal
+// time-out of its events and the pipe its feed arrives on.
+HRESULT DescribeExternalSource(CJXXMLParser& description, const CString& file,
+                               PreloadedSourceEntry& entry) {
+    HRESULT hr = description.SetAttribute(u"type", u"external");
+    if (SUCCEEDED(hr)) {
+        hr = ReadExternalSourceDescription(file, entry.externalSource);
+    }
+    CString pipe;
+    if (SUCCEEDED(hr)) {
+        // The description is a file anyone may hand over: only a pipe of this machine is
+        // accepted, never a host the file names.
+        hr = FormatExternalSourcePipeName(entry.externalSource, pipe);
+    }
+    if (SUCCEEDED(hr)) {
+        const std::vector<CHaldorExtSrcXML_event>& events = entry.externalSource.events;
+        CString timeout;
+        timeout.Format(u"%d",
+                       events.empty() ? 0 : static_cast<int>(events.front().nosignaltimeout));
+        hr = description.SetAttribute(u"event\\lParam", timeout);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = description.EnsureElement(u"data");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = description.SetAttribute(u"data\\filename", pipe);
+    }
+    return hr;
+}
+
+// A capture card's picture is opaque unless its source asks for the card's key ("LiveSrcMode"
+// 1).
+HRESULT DescribeCaptureDevice(CJXXMLParser& description, const CVideoSourcePlace& settings) {
+    HRESULT hr = description.SetAttribute(u"type", u"video");
+    CString moniker = settings.item;
+    if (SUCCEEDED(hr) && NormalizeDeckLinkMoniker(moniker) && settings.LiveSrcMode != 1) {
+        hr = description.SetAttribute(u"params\\alpha", u"0");
+    }
+    return hr;
+}
+
+// A device that reports its camera roll is asked to signal the entry's capture handler when its
+// controls change, so that the health check turns its items with it.
+void EnableAutoUpdateEvent(PreloadedSourceEntry& entry) {
+    long roll = 0;
+    long flags = 0;
+    const ComPtr<IAMCameraControl> control =
+        FindGraphPart<IAMCameraControl>(*entry.graph, u"Live:VideoSource");
+    if (!control || FAILED(control->Get(CameraControl_Roll, &roll, &flags))) {
+        return;
+    }
+    if (!entry.captureHandler) {
+        ComPtr<CVideoSourceVidCapHandlerRef> made;
+        if (FAILED(CreateVidCapHandlerRef(made.GetAddressOf()))) {
+            return;
+        }
+        entry.captureHandler = made.Get();
+    }
+    // Only this function puts objects into the slot, so what it holds is always a handler.
+    auto& handler = *static_cast<CVideoSourceVidCapHandlerRef*>(entry.captureHandler.Get());
+    entry.deviceEvent = handler.m_signalEvent;
+    if (const ComPtr<IKsControl> ks =
+            FindGraphPart<IKsControl>(*entry.graph, u"Live:VideoSource")) {
+        KSEVENT event{KSEVENTSETID_VIDCAPTOSTI, KSEVENT_VIDCAP_AUTO_UPDATE, KSEVENT_TYPE_ENABLE};
+        KSEVENTDATA data{};
+        data.NotificationType = KSEVENTF_EVENT_HANDLE;
+        data.EventHandle.Event = handler.m_signalEvent;
+        ULONG returned = 0;
+        if (SUCCEEDED(ks->KsEvent(&event, sizeof event, &data, sizeof data, &returned))) {
+            handler.m_handler = ks;
+        }
+    }
+    entry.lastCameraRoll = 0;
+}
+
+}  // namespace
+
+GraphEventTarget CHaldorDlg::LiveGraphEventTarget(const PreloadedSourceEntry& entry) const {
+    GraphEventTarget target;
+    target.flags = m_featureWord | (entry.audioOnly ? kGraphFlagAudioDevice : 0);
+    target.window = m_hWnd;
+    target.message = main_dialog_message::kSharedGraphEvent;
+    target.sourceNumber = entry.cookie;
+    return target;
+}
+
+HRESULT CHaldorDlg::CreateLiveRenderObject(const CString& sharingId,
+                                           const CVideoSourcePlace& settings,
+                                           PreloadedSourceEntry& entry) {
+    const bool external = entry.sharingKind == kExternalSourceKind;
+    if (!external && entry.sharingKind != kCaptureDeviceKind) {
+        return E_NOTIMPL;
+    }
+    if (external) {
+        entry.readyState = kExternalNotConnected;
+    }
+    CString window;
+    window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(m_hWnd)));
+    CString message;
+    message.Format(u"%u", main_dialog_message::kSharedSourceState);
+    CString sourceNumber;
+    sourceNumber.Format(u"%I64u", static_cast<UINT64>(entry.cookie));
+    CJXXMLParser description;
+    HRESULT hr = description.Load(kRenderObjectTemplate, false);
+    const std::pair<const WCHAR*, CString> common[] = {
+        {u"id", sharingId},
+        {u"params\\mipmaps", settings.mipmaps != 0 ? u"1" : u"0"},
+        {u"event\\hWnd", window},
+        {u"event\\Msg", message},
+        {u"event\\wParam", sourceNumber},
+    };
+    for (const auto& [path, value] : common) {
+        if (SUCCEEDED(hr)) {
+            hr = description.SetAttribute(path, value);
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        hr = external ? DescribeExternalSource(description, settings.item, entry)
+                      : DescribeCaptureDevice(description, settings);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = description.SetAttribute(u"params\\yuvtorgb", settings.yuvtorgb);
+    }
+    BSTR xml = nullptr;
+    if (SUCCEEDED(hr)) {
+        hr = description.GetXml(&xml);
+    }
+    const ComPtr<IRenderEngine> engine = GetRenderEngine();
+    if (SUCCEEDED(hr) && !engine) {
+        hr = E_UNEXPECTED;
+    }
+    if (SUCCEEDED(hr)) {
+        hr = engine->CreateObject(xml, nullptr, entry.renderObject.ReleaseAndGetAddressOf());
+    }
+    SysFreeString(xml);
+    return hr;
+}
+
+HRESULT CHaldorDlg::BuildLiveDeviceGraph(const CString& sharingId,
+                                         const CVideoSourcePlace& settings,
+                                         PreloadedSourceEntry& entry) {
+    entry.audioOnly = settings.type == SOURCE_KIND_CAPTURE_DEVICE &&
+                      CategoryListsDevice(CLSID_AudioInputDeviceCategory, settings.item);
+    if (!entry.renderObject) {
+        const HRESULT hr = CreateLiveRenderObject(sharingId, settings, entry);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    if (entry.sharingKind == kExternalSourceKind) {
+        // The feed's graph lives in the application that feeds it; only whether that runs is
+        // known here.
+        const std::vector<CHaldorExtSrcXML_app>& apps = entry.externalSource.apps;
+        if ((entry.readyState == kExternalNotConnected ||
+             entry.readyState == kExternalApplicationMissing) &&
+            !apps.empty() && !apps.front().imagename.IsEmpty()) {
+            entry.readyState = IsProcessRunningByImageName(apps.front().imagename.GetString())
+                                   ? kExternalNotConnected
+                                   : kExternalApplicationMissing;
+        }
+        return kPreloadBuildSkipped;
+    }
+    CVideoPlaceGlobalCam& camera =
+        presentation.global.cameras.try_emplace(sharingId, NewCameraRecord(sharingId))
+            .first->second;
+    CString filterKey = settings.item;
+    filterKey.MakeUpper();
+    if (!entry.audioOnly && TestKnownFilterFlag(Globals().knownFilters, filterKey,
+                                                kKnownFilterCapturedInSeparateProcess)) {
+        const HRESULT hr = StartExternalCaptureProcess(settings);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    CString configuration;
+    HRESULT hr = BuildGraphConfiguration(*this, settings, camera, LiveGraphEventTarget(entry),
+                                         configuration);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    ComPtr<IVideoFrameSink> sink;
+    if (FAILED(entry.renderObject.As(&sink)) || !sink) {
+        return E_FAIL;
+    }
+    if (!entry.graph) {
+        hr = BuildCaptureGraph(settings, camera, configuration, sink.Get(), entry);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    return StartLiveDeviceGraph(settings, configuration, sink.Get(), entry);
+}
+
+HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
+                                      CVideoPlaceGlobalCam& camera, const CString& configuration,
+                                      IVideoFrameSink* sink, PreloadedSourceEntry& entry) {
+    entry.failedGraph.Reset();
+    entry.decodeGraph.Reset();
+    entry.grab.Reset();
+    entry.dumpText.Empty();
+    ComPtr<IJXMediaGraph> graph;
+    HRESULT hr = CreateGraph(graph);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!entry.audioOnly) {
+        hr = graph->AttachObject(u"Render:VMR9Allocator", 0, sink);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = SetSourceAudioRenderer(graph.Get(), entry.audioSystem);
+    }
+    CString text;
+    if (SUCCEEDED(hr)) {
+        hr = PatchConfiguration(configuration, CameraRecordPatches(camera), text);
+    }
+    if (SUCCEEDED(hr) && SUCCEEDED(graph->PrepareConfiguration(text)) &&
+        FirstOutputIsH264(*graph)) {
+        hr = PatchConfiguration(text, NativeH264Patches(), text);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = graph->BuildFromConfiguration(text);
+    }
+    if (SUCCEEDED(hr) && ApplyCaptureCardQuirk(*graph, camera) == S_OK) {
+        hr = graph->ReloadConfiguration(text);
+    }
+    // The device settings go to whatever parts exist, also after a failure, so that the device
+    // is left as the presentation wants it; their own results are the devices' business.
+    ResetVendorProperty(*graph, u"Live:VideoSource", kVideoSourceResetSet, 20);
+    ResetVendorProperty(*graph, u"Live:HwVideoEncoder", kHwEncoderResetSet, 32);
+    ApplyCaptureDeviceQuirks(*graph, settings, camera);
+    ComPtr<IReferenceClock> clock;
+    SelectGraphClock(&settings, graph.Get(), clock.GetAddressOf());
+    if (clock) {
+        // The graph takes a new clock only once it ran.
+        SetGraphState(*graph, u"running");
+        SetGraphState(*graph, u"stopped");
+        graph->AttachObject(u"Graph:Clock", 0, clock.Get());
+    }
+    RouteDeviceCrossbars(*graph, camera);
+    ApplyLiveSourceTweaks(*graph, settings);
+    if (FAILED(hr)) {
+        entry.failedGraph = graph;
+        entry.statusText.Format(u"graphinit:%d", static_cast<int>(hr));
+        return hr;
+    }
+    entry.graph = graph;
+    if (settings.LiveDetectSignal != 0) {
+        StartSignalDetection(*graph, camera);
+    }
+    graph->SetText(u"videostream\\params\\frametime", u"0");
+    if (FAILED(ReadGraphText(*graph, kDumpPath, entry.dumpText))) {
+        entry.dumpText.Empty();
+        if (const ComPtr<IUnknown> grab = FindGrab(*graph)) {
+            ComPtr<IJXEffectSettings> grabSettings;
+            if (SUCCEEDED(grab.As(&grabSettings))) {
+                grabSettings->SetInt(u"bitmapinfoheader\\biCompression", 0);
+                grabSettings->SetInt(u"bitmapinfoheader\\biBitCount", 24);
+            }
+            entry.grab = grab;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CHaldorDlg::BuildDumpDecodeGraph(const CString& configuration, IVideoFrameSink* sink,
+                                         PreloadedSourceEntry& entry) {
+    ConfigurationPatches patches = ChannelReaderPatches(entry.dumpText);
+    patches.emplace_back(u"target\\video\\extcopy", u"0");
+    CString text;
+    HRESULT hr = PatchConfiguration(configuration, patches, text);
+    ComPtr<IJXMediaGraph> decode;
+    if (SUCCEEDED(hr)) {
+        hr = CreateGraph(decode);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = decode->AttachObject(u"Render:VMR9Allocator", 0, sink);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = SetSourceAudioRenderer(decode.Get(), entry.audioSystem);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = SetGraphState(*entry.graph, u"running");
+    }
+    if (SUCCEEDED(hr)) {
+        // A decode graph that cannot be built is a failure of the entry, not a dump still to
+        // come: waiting would retry the same build for ever.
+        hr = decode->BuildFromConfiguration(text);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    entry.decodeGraph = decode;
+    entry.grab = FindGrab(*decode);
+    return S_OK;
+}
+
+HRESULT CHaldorDlg::StartLiveDeviceGraph(const CVideoSourcePlace& settings,
+                                         const CString& configuration, IVideoFrameSink* sink,
+                                         PreloadedSourceEntry& entry) {
+    IJXMediaGraph& graph = *entry.graph;
+    HRESULT hr = S_OK;
+    if (!entry.dumpText.IsEmpty()) {
+        CString dump;
+        if (FAILED(ReadGraphText(graph, kDumpPath, dump))) {
+            dump = u"0";
+        }
+        if (ParseInt64(dump.GetString(), 10) == 0) {
+            return kPartialGraphBuild;  // the device has not started its dump yet
+        }
+        if (!entry.decodeGraph) {
+            hr = BuildDumpDecodeGraph(configuration, sink, entry);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+    } else {
+        hr = SetGraphState(graph, u"running");
+        if (FAILED(hr)) {
+            return hr;
+        }
+        entry.decodeGraph.Reset();
+    }
+    ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, settings);
+    EnableAutoUpdateEvent(entry);
+    if (entry.decodeGraph) {
+        hr = SetGraphState(*entry.decodeGraph, u"running");
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    CString state;
+    hr = ReadGraphText(graph, kStatePath, state);
+    CString runError;
+    if (SUCCEEDED(hr)) {
+        hr = ReadGraphText(graph, u"state\\runerror", runError);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (!runError.IsEmpty()) {
+        entry.statusText.Format(u"graphrun:%s", runError.GetString());
+    }
+    if (state != u"running") {
+        return E_FAIL;
+    }
+    if (settings.LowPower != 0) {
+        hr = SetGraphState(graph, settings.LowPower == 2 ? u"paused" : u"stopped");
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    entry.detailText.Empty();
+    return S_OK;
+}
+
+void CHaldorDlg::RouteAllDeviceCrossbars() {
+    CAutoLock sourcesLock(&m_sourcesLock);
+    for (auto& [sharingId, entry] : m_preloadedSources) {
+        if (const CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
+            entry.RouteCrossbar(*camera);
+        }
+    }
+}

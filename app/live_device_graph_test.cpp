@@ -1,0 +1,468 @@
+// Building the live graph of a shared capture device or external source, on the render engine,
+// the media-graph engine and the device catalogue: what the graph and the render object are
+// given by device kind and camera record, how it starts, and how its failures are reported.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
+#include "control/automation/dialog_object_ids.h"
+#include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/media_graph_testing.h"
+#include "items/video_item.h"
+#include "platform/com/class_table.h"
+#include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/capture_controls.h"
+#include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_enumeration.h"
+#include "platform/dshow/dshow_classes.h"
+#include "platform/dshow/ks_interfaces.h"
+#include "platform/dshow/media_subtypes.h"
+#include "platform/kernel/wait.h"
+#include "platform/text/convert.h"
+#include "records/object_id.h"
+#include "scenes/running_dialog_test_support.h"
+
+namespace {
+
+using haldor::devices::testing::CatalogueBuilder;
+
+constexpr WCHAR kCamera[] =
+    u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825&mi_00#cam#{65e8773d}\\global";
+constexpr WCHAR kH264Camera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222&mi_00#h264#{65e8773d}";
+constexpr WCHAR kCaptureCard[] = u"@device:pnp:\\\\?\\decklink#avstream#card1#{65e8773d}\\in";
+// A value the camera keeps, so that it answers kernel-streaming requests.
+constexpr GUID kVendorValueSet{0x5A1E0001, 0x0001, 0x0001, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr WCHAR kMicrophone[] = u"@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\wave:mic";
+
+// The playback endpoint the system sound of a source is captured from.
+haldor::devices::EndpointEntry Speakers() {
+    haldor::devices::EndpointEntry speakers;
+    speakers.id = u"{0.0.0.00000000}.{speakers}";
+    speakers.friendlyName = u"Speakers";
+    speakers.flow = haldor::devices::EndpointFlow::Render;
+    speakers.defaultFor = {true, true, true};
+    speakers.mixFormat = haldor::devices::MixFormatEntry{};
+    return speakers;
+}
+
+class LiveDeviceGraphTest : public render_thread_testing::RunningDialogTest {
+protected:
+    void SetUp() override {
+        RunningDialogTest::SetUp();
+        RegisterDirectShowClasses();
+        RegisterCoreAudioClasses();
+        ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+        CatalogueBuilder()
+            .Camera(kCamera, u"Webcam")
+            .VideoFormat(MEDIASUBTYPE_YUY2, 64, 36, kPeriod)
+            .Crossbar({{{1}, {2}}, {{1}}, {}, {0}})
+            .CameraControl({CameraControl_Roll, -180, 180, 90, 0, 3, 0, 1})
+            .KsValue({kVendorValueSet, 1, {}, {}, {0, 0, 0, 0}})
+            .Camera(kH264Camera, u"Encoding camera")
+            .VideoFormat(MEDIASUBTYPE_H264, 64, 36, kPeriod)
+            .Camera(kCaptureCard, u"Capture card")
+            .VideoFormat(MEDIASUBTYPE_YUY2, 64, 36, kPeriod)
+            .Microphone(kMicrophone, u"Microphone")
+            .AudioFormat(2, 48000, 16)
+            .Endpoint(Speakers())
+            .Install();
+    }
+
+    void TearDown() override {
+        {
+            CAutoLock lock(&dialog.m_sourcesLock);
+            dialog.m_preloadedSources.clear();
+        }
+        RunningDialogTest::TearDown();
+        media_graph_testing::ResetMediaGraphHooks();
+        haldor::devices::testing::ResetDeviceCatalogue();
+    }
+
+    static CVideoSourcePlace Device(const WCHAR* item) {
+        CVideoSourcePlace settings;
+        settings.type = SOURCE_KIND_CAPTURE_DEVICE;
+        settings.item = item;
+        return settings;
+    }
+
+    // Builds the entry of `settings` in the dialog's map, as a first preload does.
+    HRESULT Build(const CVideoSourcePlace& settings) {
+        const CString id = settings.BuildObjectId();
+        PreloadedSourceEntry& entry = dialog.m_preloadedSources[id];
+        if (entry.cookie == 0) {
+            entry.cookie = NewPreloadedEntryCookie();
+            entry.sharingKind = GetItemSourceKind(settings.type, settings.item);
+        }
+        return dialog.BuildLiveSourceGraph(id, settings, entry);
+    }
+
+    PreloadedSourceEntry& Entry(const CVideoSourcePlace& settings) {
+        return dialog.m_preloadedSources.at(settings.BuildObjectId());
+    }
+
+    static std::optional<std::u16string> GraphText(IJXMediaGraph* graph, const WCHAR* path) {
+        BSTR text = nullptr;
+        if (graph == nullptr || FAILED(graph->GetText(path, &text))) {
+            return std::nullopt;
+        }
+        std::u16string value(text != nullptr ? text : u"");
+        SysFreeString(text);
+        return value;
+    }
+
+    static std::optional<std::u16string> ObjectText(IRenderObject* object, const WCHAR* path) {
+        BSTR text = nullptr;
+        if (object == nullptr || FAILED(object->GetText(path, &text))) {
+            return std::nullopt;
+        }
+        std::u16string value(text != nullptr ? text : u"");
+        SysFreeString(text);
+        return value;
+    }
+
+    static std::size_t CountCalls(IJXMediaGraph* graph, const std::string& operation,
+                                  const std::string& arguments) {
+        std::size_t count = 0;
+        for (const JournalEntry& call :
+             media_graph_testing::MediaGraphHooks::Of(graph)->Journal().EntriesOf(operation)) {
+            count += call.arguments.find(arguments) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    GlobalObjectsScope globals;
+};
+
+TEST_F(LiveDeviceGraphTest, ACameraRunsIntoItsRenderObjectAndEndsInItsLowPowerState) {
+    struct Case {
+        INT lowPower;
+        const WCHAR* state;
+    };
+    for (const Case& c : {Case{0, u"running"}, Case{1, u"stopped"}, Case{2, u"paused"}}) {
+        CVideoSourcePlace settings = Device(kCamera);
+        settings.LowPower = c.lowPower;
+        ASSERT_EQ(Build(settings), S_OK) << c.lowPower;
+        PreloadedSourceEntry& entry = Entry(settings);
+        ASSERT_TRUE(entry.graph);
+        ASSERT_TRUE(entry.renderObject);
+        EXPECT_FALSE(entry.audioOnly);
+        EXPECT_EQ(GraphText(entry.graph.Get(), u"state\\state"), c.state);
+        EXPECT_EQ(CountCalls(entry.graph.Get(), "AttachObject", "Render:VMR9Allocator"), 1u);
+        EXPECT_EQ(CountCalls(entry.graph.Get(), "AttachObject", "Render:WASAPIDev"), 1u);
+        EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"type"), u"video");
+        EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"id"), settings.BuildObjectId().str());
+        // A second call starts what exists; the graph is not built again.
+        const ComPtr<IJXMediaGraph> built = entry.graph;
+        EXPECT_EQ(Build(settings), S_OK);
+        EXPECT_EQ(entry.graph.Get(), built.Get());
+        dialog.m_preloadedSources.clear();
+    }
+}
+
+TEST_F(LiveDeviceGraphTest, AnAudioCaptureDeviceGetsNoPictureSink) {
+    const CVideoSourcePlace settings = Device(kMicrophone);
+    ASSERT_EQ(Build(settings), S_OK);
+    PreloadedSourceEntry& entry = Entry(settings);
+    EXPECT_TRUE(entry.audioOnly);
+    EXPECT_EQ(CountCalls(entry.graph.Get(), "AttachObject", "Render:VMR9Allocator"), 0u);
+    // Its configuration names it as the sound device.
+    EXPECT_EQ(CountCalls(entry.graph.Get(), "Build", "audiodev="), 1u);
+}
+
+TEST_F(LiveDeviceGraphTest, ACaptureCardIsOpaqueUnlessItsSourceAsksForItsKey) {
+    struct Case {
+        INT liveSrcMode;
+        std::optional<std::u16string> alpha;
+    };
+    for (const Case& c : {Case{0, u"0"}, Case{2, u"0"}, Case{1, std::nullopt}}) {
+        CVideoSourcePlace settings = Device(kCaptureCard);
+        settings.LiveSrcMode = c.liveSrcMode;
+        ASSERT_EQ(Build(settings), S_OK);
+        EXPECT_EQ(ObjectText(Entry(settings).renderObject.Get(), u"params\\alpha"), c.alpha)
+            << c.liveSrcMode;
+        dialog.m_preloadedSources.clear();
+    }
+    // A camera is never keyed by this rule.
+    ASSERT_EQ(Build(Device(kCamera)), S_OK);
+    EXPECT_EQ(ObjectText(Entry(Device(kCamera)).renderObject.Get(), u"params\\alpha"),
+              std::nullopt);
+}
+
+TEST_F(LiveDeviceGraphTest, ACameraDeliveringH264IsHandedOnNatively) {
+    struct Case {
+        const WCHAR* device;
+        std::optional<std::u16string> native;
+    };
+    for (const Case& c : {Case{kH264Camera, u"1"}, Case{kCamera, std::nullopt}}) {
+        ASSERT_EQ(Build(Device(c.device)), S_OK);
+        IJXMediaGraph* graph = Entry(Device(c.device)).graph.Get();
+        EXPECT_EQ(GraphText(graph, u"videostream\\native"), c.native);
+        for (const WCHAR* path : {u"target\\video\\trydirect", u"target\\video\\trydecoder",
+                                  u"target\\video\\extcopy"}) {
+            EXPECT_EQ(GraphText(graph, path), c.native) << Utf16ToUtf8(path);
+        }
+    }
+}
+
+TEST_F(LiveDeviceGraphTest, TheCameraRecordChoosesTheCaptureFormat) {
+    const CVideoSourcePlace settings = Device(kCamera);
+    CVideoPlaceGlobalCam& camera = dialog.presentation.global.cameras[settings.BuildObjectId()];
+    camera.id = settings.BuildObjectId();
+    camera.width = 0;
+    camera.height = 36;
+    ASSERT_EQ(Build(settings), S_OK);
+    IJXMediaGraph* graph = Entry(settings).graph.Get();
+    EXPECT_EQ(GraphText(graph, u"source\\videocx"), std::nullopt);
+    EXPECT_EQ(GraphText(graph, u"source\\videocy"), std::nullopt);
+    EXPECT_EQ(GraphText(graph, u"source\\videointerlaceflags"), u"0");
+    EXPECT_EQ(GraphText(graph, u"videostream\\params\\cantcue"), u"1");
+    // Once started, the graph takes the frame time of its source.
+    EXPECT_EQ(GraphText(graph, u"videostream\\params\\frametime"), u"0");
+}
+
+TEST_F(LiveDeviceGraphTest, AFailedBuildKeepsTheGraphForInspectionAndReportsTheFailure) {
+    const CVideoSourcePlace settings = Device(u"@device:pnp:\\\\?\\usb#gone");
+    const HRESULT hr = Build(settings);
+    ASSERT_TRUE(FAILED(hr));
+    PreloadedSourceEntry& entry = Entry(settings);
+    EXPECT_FALSE(entry.graph);
+    EXPECT_TRUE(entry.failedGraph);
+    CString expected;
+    expected.Format(u"graphinit:%d", static_cast<int>(hr));
+    EXPECT_EQ(entry.statusText, expected);
+    EXPECT_TRUE(entry.statusText.str().starts_with(u"graphinit:-"));
+}
+
+TEST_F(LiveDeviceGraphTest, AHardwareDumpWaitsForItsStartAndAFailedDecodeGraphIsAFailure) {
+    const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    PreloadedSourceEntry& entry = Entry(settings);
+    // The device dumps what it encodes: its graph reports the dump, "0" until it started.
+    entry.dumpText = u"dump1";
+    ASSERT_EQ(entry.graph->SetText(u"source\\hwdump", u"0"), S_OK);
+    EXPECT_EQ(Build(settings), kPartialGraphBuild);
+    EXPECT_FALSE(entry.decodeGraph);
+
+    ASSERT_EQ(entry.graph->SetText(u"source\\hwdump", u"7"), S_OK);
+    media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Build", E_FAIL);
+    EXPECT_EQ(Build(settings), E_FAIL);
+    EXPECT_FALSE(entry.decodeGraph);
+
+    // Once the dump runs, the decode graph reads it back and both graphs run.
+    media_graph_testing::SetNetworkMedia(
+        u"jxffio:dump1",
+        R"({ "streams": [ { "video": { "width": 64, "height": 36, "frameTime": 333333 } } ] })");
+    EXPECT_EQ(Build(settings), S_OK);
+    ASSERT_TRUE(entry.decodeGraph);
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"source\\videofile"), u"jxffio:dump1*0");
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"target\\video\\extcopy"), u"0");
+    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"state\\state"), u"running");
+    // The capture graph ran for it, and then took the source's low-power state.
+    EXPECT_EQ(GraphText(entry.graph.Get(), u"state\\state"), u"paused");
+}
+
+TEST_F(LiveDeviceGraphTest, AnExternalSourceMayNameOnlyThisMachine) {
+    struct Case {
+        const char* description;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {R"(<configuration id="feed" server="otherhost"/>)", HRESULT_FROM_WIN32(ERROR_BAD_NETPATH)},
+        {R"(<configuration server="."/>)", E_INVALIDARG},
+        {R"(<other/>)", E_FAIL},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const auto file = folder / ("feed" + std::to_string(++number) + ".zhs");
+        haldor::files::testing::ScratchFolder::Write(file, c.description);
+        CVideoSourcePlace settings;
+        settings.type = SOURCE_KIND_MEDIA_FILE;
+        settings.item = haldor::files::testing::ScratchFolder::ModelPath(file);
+        EXPECT_EQ(Build(settings), c.expected) << c.description;
+        EXPECT_FALSE(Entry(settings).renderObject) << c.description;
+    }
+}
+
+TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
+    const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    dialog.presentation.global.cameras[settings.BuildObjectId()].xbarroute1 = u"1";
+    haldor::devices::testing::ClearDeviceJournal();
+    dialog.RouteAllDeviceCrossbars();
+    bool routed = false;
+    for (const auto& call : haldor::devices::testing::DeviceJournal()) {
+        routed = routed || (call.operation == "Route" && call.detail == "0:0,1");
+    }
+    EXPECT_TRUE(routed);
+}
+
+TEST_F(LiveDeviceGraphTest, ACameraThatReportsItsRollSignalsItsEntryWhileTheEntryLives) {
+    const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    const HANDLE event = Entry(settings).deviceEvent;
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+                                                          KSEVENT_VIDCAP_AUTO_UPDATE),
+              1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    // The entry's handler lets the device's notice go with it.
+    dialog.m_preloadedSources.clear();
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+                                                          KSEVENT_VIDCAP_AUTO_UPDATE),
+              0);
+}
+
+TEST_F(LiveDeviceGraphTest, EachSourceGetsItsOwnAudioObjectOnlyWhileTheAudioEngineMixes) {
+    ComPtr<IJXMediaGraph> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                               reinterpret_cast<void**>(graph.GetAddressOf())),
+              S_OK);
+    ComPtr<IUnknown> audioSystem;
+    EXPECT_EQ(dialog.SetSourceAudioRenderer(nullptr, audioSystem), E_POINTER);
+
+    dialog.m_settings.m_experimental.audioengine = 2;
+    ASSERT_EQ(dialog.SetSourceAudioRenderer(graph.Get(), audioSystem), S_OK);
+    ASSERT_TRUE(audioSystem);
+    const ComPtr<IUnknown> first = audioSystem;
+    // A second graph of the source takes the same object.
+    ASSERT_EQ(dialog.SetSourceAudioRenderer(graph.Get(), audioSystem), S_OK);
+    EXPECT_EQ(audioSystem.Get(), first.Get());
+
+    dialog.m_settings.m_experimental.audioengine = 0;
+    ASSERT_EQ(dialog.SetSourceAudioRenderer(graph.Get(), audioSystem), S_OK);
+    EXPECT_FALSE(audioSystem);
+    EXPECT_EQ(CountCalls(graph.Get(), "AttachObject", "Render:WASAPIDev"), 3u);
+}
+
+// ---- End to end: a camera item in the program scene, read back from the render engine. ----
+
+class CameraInProgramTest : public LiveDeviceGraphTest {
+protected:
+    static constexpr COLORREF kGreen = 0x0000C000;             // as the device paints it
+    static constexpr std::uint32_t kGreenPixel = 0xFF00C000u;  // as the picture holds it
+
+    void SetUp() override {
+        LiveDeviceGraphTest::SetUp();
+        ASSERT_EQ(haldor::devices::WithDevice(kCamera,
+                                              [](haldor::devices::DeviceEntry& device) {
+                                                  device.testPatternColour = kGreen;
+                                                  return S_OK;
+                                              }),
+                  S_OK);
+    }
+
+    CVideoItem* AddCamera(CVideoPlaceConfig& scene) {
+        ComPtr<CVideoItem> item;
+        EXPECT_EQ(CreateVideoItem(item), S_OK);
+        scene.items.push_back(item);
+        item->SetSceneConfig(&scene);
+        item->GetPosRect() = RectF{0, 0, 1, 1};
+        item->keep_ar = 0;
+        item->source->SetSourceText(kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+        return item.Get();
+    }
+
+    void ShowFirstScene() {
+        LONGLONG due = 0;
+        {
+            CAutoLock lock(&dialog.m_renderLock);
+            View(0).m_currentSceneRef.number = 0;
+            ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
+            due = LastDue();
+        }
+        WaitForFrameAfter(due);
+    }
+
+    // The centre pixel of the program view's composition, as a client grabbing it reads it.
+    std::uint32_t ProgramCentre() {
+        ComPtr<IUnknown> workspace;
+        ComPtr<IRenderObject> object;
+        if (FAILED(
+                GetDialogObjectById(dialog, u"workspace:0", nullptr, workspace.GetAddressOf())) ||
+            FAILED(workspace.As(&object))) {
+            return 0;
+        }
+        BYTE* block = nullptr;
+        if (FAILED(object->GrabPicture(&block)) || block == nullptr) {
+            return 0;
+        }
+        BITMAPINFOHEADER header{};
+        std::memcpy(&header, block, sizeof(header));
+        std::uint32_t pixel = 0;
+        const std::size_t width = static_cast<std::size_t>(header.biWidth);
+        const std::size_t height = static_cast<std::size_t>(std::abs(header.biHeight));
+        const std::size_t at = sizeof(header) + ((height / 2) * width + width / 2) * 4;
+        std::memcpy(&pixel, block + at, sizeof(pixel));
+        CoTaskMemFree(block);
+        return pixel;
+    }
+
+    bool ProgramShows(std::uint32_t pixel) {
+        return render_thread_testing::RunFramesUntil([&] { return ProgramCentre() == pixel; });
+    }
+
+    // Hands the dialog what its engine objects posted to its window, as its message loop does.
+    void DeliverPostedMessages() {
+        MSG msg;
+        while (PeekMessageW(&msg, mainWindow.hwnd, 0, 0, PM_REMOVE)) {
+            dialog.WindowProc(msg.message, msg.wParam, msg.lParam);
+        }
+    }
+};
+
+TEST_F(CameraInProgramTest, TheProgramPictureShowsTheCamerasFrames) {
+    CVideoItem* camera = AddCamera(Scene(0));
+    ShowFirstScene();
+    EXPECT_TRUE(ProgramShows(kGreenPixel)) << std::hex << ProgramCentre();
+    const CString sharingId = camera->source->BuildObjectId();
+    CAutoLock lock(&dialog.m_sourcesLock);
+    ASSERT_EQ(dialog.m_preloadedSources.count(sharingId), 1u);
+    EXPECT_EQ(dialog.m_preloadedSources.at(sharingId).readyState, 1);
+    EXPECT_EQ(camera->source->sharedState, 1);
+}
+
+TEST_F(CameraInProgramTest, AnUnpluggedCameraStopsItsSourceAndComesBackWithTheDevice) {
+    CVideoItem* camera = AddCamera(Scene(0));
+    ShowFirstScene();
+    ASSERT_TRUE(ProgramShows(kGreenPixel));
+    const CString sharingId = camera->source->BuildObjectId();
+    const std::optional<haldor::devices::DeviceEntry> device = haldor::devices::FindDevice(kCamera);
+    ASSERT_TRUE(device.has_value());
+
+    // The catalogue's removal notice: the running graph reports the device lost.
+    ASSERT_EQ(haldor::devices::RemoveDevice(kCamera), S_OK);
+    ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
+        DeliverPostedMessages();
+        CAutoLock lock(&dialog.m_sourcesLock);
+        return !dialog.m_preloadedSources.at(sharingId).graph;
+    }));
+    {
+        CAutoLock lock(&dialog.m_sourcesLock);
+        const PreloadedSourceEntry& entry = dialog.m_preloadedSources.at(sharingId);
+        EXPECT_EQ(entry.statusText, u"devicelost");
+        EXPECT_EQ(entry.readyState, 0);
+        EXPECT_FALSE(entry.renderObject);
+    }
+    EXPECT_EQ(camera->source->sharedState, 2);  // the item reports the device missing
+    EXPECT_FALSE(camera->source->graphObject);
+
+    // While the device is gone the upkeep tries in vain and keeps trying.
+    dialog.OnSourceGraphsTimer();
+    EXPECT_EQ(dialog.m_sourceGraphsDirty, 1);
+    EXPECT_EQ(camera->source->sharedState, 2);
+
+    ASSERT_EQ(haldor::devices::AddDevice(*device), S_OK);
+    dialog.OnSourceGraphsTimer();
+    EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
+    EXPECT_EQ(camera->source->sharedState, 1);
+    EXPECT_TRUE(ProgramShows(kGreenPixel)) << std::hex << ProgramCentre();
+}
+
+}  // namespace

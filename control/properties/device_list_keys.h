@@ -1,0 +1,14 @@
+// The device list keys: "dshowenum:" + a category word and "wasapienum", read at every trust
+// level, never written. They sit in the group that answers after the scene keys.
+#pragma once
+
+#include <string_view>
+
+#include "control/properties/property_call.h"
+#include "platform/base/hresult.h"
+
+class CHaldorDlg;
+
+bool IsDeviceListKey(std::u16string_view key);
+// The list as XML (devices/device_list_xml.h); E_NOTIMPL for a write or another key.
+HRESULT DispatchDeviceListKeys(CHaldorDlg& dialog, PropertyCall& call);

@@ -1,0 +1,43 @@
+// Sources of one capture device or one external source share the engine objects of one
+// preloaded entry of the owner: the look-up finds (or preloads) the entry and takes its objects
+// while it is ready, or only its graph while it is not, so that the items report why.
+#include "app/main_dialog.h"
+#include "sources/video_source.h"
+
+bool CVideoSource::RunSharedLookup(HRESULT& result) {
+    if (owner == nullptr) {
+        return false;
+    }
+    CAutoLock sourcesLock(&owner->m_sourcesLock);
+    PreloadedSourceMap& map = owner->m_preloadedSources;
+    const CString id = BuildObjectId();
+    auto found = map.find(id);
+    if (found == map.end()) {
+        const HRESULT hr = owner->PreloadSource(map, *this, owner->m_sourceGraphsDirty);
+        if (FAILED(hr)) {
+            result = hr;
+            return true;
+        }
+        found = map.find(id);
+    }
+    if (found == map.end()) {
+        return false;
+    }
+    const PreloadedSourceEntry& entry = found->second;
+    graphObject = entry.graph;
+    if (entry.readyState == 1) {
+        sharedState = 1;
+        objectId = id;
+        renderObject = entry.renderObject;
+        nativeSize = entry.nativeSize;
+        audioOnly = entry.audioOnly ? 1 : 0;
+        // The source's own settings go to the shared objects it now shows.
+        ApplyVolume();
+        ApplyRotation();
+        ApplyRunState();
+    } else {
+        sharedState = entry.readyState == 0 ? 2 : static_cast<BYTE>(entry.readyState + 1);
+    }
+    result = S_OK;
+    return true;
+}
