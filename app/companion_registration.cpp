@@ -18,6 +18,9 @@ HRESULT RegisterCompanionComponents(std::string* catalogueError) {
     (void)haldor::devices::LoadStartupCatalogue(catalogueError);
     RegisterDirectShowClasses();
     RegisterCoreAudioClasses();
+    // The program's recordings and streams are real media; tests that register the engines
+    // themselves keep the journal.
+    SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
     for (HRESULT (*registerClasses)() :
          {RegisterRenderEngineClass, RegisterMediaGraphClasses, RegisterAudioEngineClasses,
           RegisterBrowserComponent, RegisterCompanionClasses}) {

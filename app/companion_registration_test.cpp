@@ -11,6 +11,7 @@
 #include "engines/browser/browser_component.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
@@ -32,6 +33,8 @@ protected:
     void TearDown() override {
         com_testing::ResetComClassTable();
         haldor::devices::testing::ResetDeviceCatalogue();
+        // The program's registration chose real encoding; later tests keep the journal.
+        media_graph_testing::ResetMediaGraphHooks();
     }
 
     haldor::testing::TemporaryFolder folder_;

@@ -16,6 +16,7 @@
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node_testing.h"
 #include "engines/browser/browser_component_testing.h"
+#include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
@@ -45,6 +46,8 @@ protected:
         haldor::kernel::testing::SetProcessAdministratorOverride(std::nullopt);
         haldor::kernel::testing::ResetSystemVersion();
         haldor::ui::testing::SetShellExecuteExStarts(false);
+        // The program's registration chose real encoding; later tests keep the journal.
+        media_graph_testing::ResetMediaGraphHooks();
         MainDialogTest::TearDown();
     }
 
