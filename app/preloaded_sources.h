@@ -73,9 +73,9 @@ struct PreloadedSourceEntry {
     CString dumpText;
     // The frame-grab effect of the graph that delivers the pictures.
     ComPtr<IUnknown> grab;
-    // The grab effect of `graph`, the graph that delivers the pictures, becomes the entry's: it
-    // takes uncompressed 24-bit frames and files them under the entry's cookie ("sourcenumber").
-    // None when the graph has no grab.
+    // The grab effect of `picturesGraph`, the graph that delivers the pictures, becomes the
+    // entry's: it takes uncompressed 24-bit frames and files them under the entry's cookie
+    // ("sourcenumber"). None when the graph has no grab.
     void KeepGrabOf(IJXMediaGraph& picturesGraph);
     // The source's own system-audio object while the audio engine mixes the sources' sound.
     ComPtr<IUnknown> audioSystem;
