@@ -79,7 +79,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
         });
     }
     if (SUCCEEDED(hr)) {
-        ConfigureDeviceEffects(*effectsGraph, settings);
+        ConfigureDeviceEffects(*effectsGraph, graph, settings);
     }
     return hr;
 }

@@ -23,6 +23,7 @@
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/ks_interfaces.h"
+#include "platform/kernel/wait.h"
 #include "platform/text/number_parse.h"
 #include "records/object_id.h"
 
@@ -77,11 +78,13 @@ void ResetVendorProperty(IJXMediaGraph& graph, const WCHAR* part, REFGUID set, D
     }
 }
 
-// The grab effect of the graph that delivers the pictures; none when the graph has none.
-ComPtr<IUnknown> FindGrab(IJXMediaGraph& graph) {
-    ComPtr<IUnknown> grab;
-    graph.FindPart(u"Effect:JXVideoGrab", 0, grab.GetAddressOf());
-    return grab;
+// A companion capture process that ended is of no use to a new build; the next build may
+// start another.
+void DropEndedExternalProcess(PreloadedSourceEntry& entry) {
+    if (entry.externalProcess &&
+        WaitForSingleObject(entry.externalProcess->m_process, 0) == WAIT_OBJECT_0) {
+        entry.externalProcess.Reset();
+    }
 }
 
 // Whether output 0 of the prepared graph delivers H.264.
@@ -113,7 +116,9 @@ HRESULT ReadExternalSourceDescription(const CString& path, CHaldorExtSrcXML& des
     if (!configuration.node) {
         return E_FAIL;
     }
-    description.ExchangeXml(configuration);
+    if (!description.ExchangeXml(configuration)) {
+        return E_FAIL;
+    }
     return description.id.IsEmpty() ? E_INVALIDARG : S_OK;
 }
 
@@ -180,14 +185,8 @@ void EnableAutoUpdateEvent(PreloadedSourceEntry& entry) {
     entry.deviceEvent = handler.m_signalEvent;
     if (const ComPtr<IKsControl> ks =
             FindGraphPart<IKsControl>(*entry.graph, u"Live:VideoSource")) {
-        KSEVENT event{KSEVENTSETID_VIDCAPTOSTI, KSEVENT_VIDCAP_AUTO_UPDATE, KSEVENT_TYPE_ENABLE};
-        KSEVENTDATA data{};
-        data.NotificationType = KSEVENTF_EVENT_HANDLE;
-        data.EventHandle.Event = handler.m_signalEvent;
-        ULONG returned = 0;
-        if (SUCCEEDED(ks->KsEvent(&event, sizeof event, &data, sizeof data, &returned))) {
-            handler.m_handler = ks;
-        }
+        // Every start passes here: the handler enables the notification only once per device.
+        handler.EnableNotification(ks);
     }
     entry.lastCameraRoll = 0;
 }
@@ -282,11 +281,13 @@ HRESULT CHaldorDlg::BuildLiveDeviceGraph(const CString& sharingId,
     CVideoPlaceGlobalCam& camera =
         presentation.global.cameras.try_emplace(sharingId, NewCameraRecord(sharingId))
             .first->second;
+    DropEndedExternalProcess(entry);
     CString filterKey = settings.item;
     filterKey.MakeUpper();
-    if (!entry.audioOnly && TestKnownFilterFlag(Globals().knownFilters, filterKey,
-                                                kKnownFilterCapturedInSeparateProcess)) {
-        const HRESULT hr = StartExternalCaptureProcess(settings);
+    if (!entry.audioOnly && !entry.externalProcess &&
+        TestKnownFilterFlag(Globals().knownFilters, filterKey,
+                            kKnownFilterCapturedInSeparateProcess)) {
+        const HRESULT hr = StartExternalCaptureProcess(settings, entry);
         if (FAILED(hr)) {
             return hr;
         }
@@ -332,6 +333,15 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     if (SUCCEEDED(hr)) {
         hr = PatchConfiguration(configuration, CameraRecordPatches(camera), text);
     }
+    if (SUCCEEDED(hr) && entry.externalProcess && !entry.audioOnly) {
+        // The companion process holds the device; the graph reads it through the process.
+        hr = PatchConfiguration(text, CompanionCaptureProcessPatches(entry.externalProcess->m_id),
+                                text);
+        if (SUCCEEDED(hr)) {
+            hr = graph->AttachObject(u"video_isolation_graph", 0,
+                                     entry.externalProcess->m_graph.Get());
+        }
+    }
     if (SUCCEEDED(hr) && SUCCEEDED(graph->PrepareConfiguration(text)) &&
         FirstOutputIsH264(*graph)) {
         hr = PatchConfiguration(text, NativeH264Patches(), text);
@@ -346,7 +356,7 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     // is left as the presentation wants it; their own results are the devices' business.
     ResetVendorProperty(*graph, u"Live:VideoSource", kVideoSourceResetSet, 20);
     ResetVendorProperty(*graph, u"Live:HwVideoEncoder", kHwEncoderResetSet, 32);
-    ApplyCaptureDeviceQuirks(*graph, settings, camera);
+    ApplyCaptureDeviceQuirks(*graph, settings, camera, entry);
     ComPtr<IReferenceClock> clock;
     SelectGraphClock(&settings, graph.Get(), clock.GetAddressOf());
     if (clock) {
@@ -356,6 +366,7 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
         graph->AttachObject(u"Graph:Clock", 0, clock.Get());
     }
     RouteDeviceCrossbars(*graph, camera);
+    ApplyCameraControlTexts(*graph, camera);
     ApplyLiveSourceTweaks(*graph, settings);
     if (FAILED(hr)) {
         entry.failedGraph = graph;
@@ -369,14 +380,7 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     graph->SetText(u"videostream\\params\\frametime", u"0");
     if (FAILED(ReadGraphText(*graph, kDumpPath, entry.dumpText))) {
         entry.dumpText.Empty();
-        if (const ComPtr<IUnknown> grab = FindGrab(*graph)) {
-            ComPtr<IJXEffectSettings> grabSettings;
-            if (SUCCEEDED(grab.As(&grabSettings))) {
-                grabSettings->SetInt(u"bitmapinfoheader\\biCompression", 0);
-                grabSettings->SetInt(u"bitmapinfoheader\\biBitCount", 24);
-            }
-            entry.grab = grab;
-        }
+        entry.KeepGrabOf(*graph);
     }
     return S_OK;
 }
@@ -409,7 +413,7 @@ HRESULT CHaldorDlg::BuildDumpDecodeGraph(const CString& configuration, IVideoFra
         return hr;
     }
     entry.decodeGraph = decode;
-    entry.grab = FindGrab(*decode);
+    entry.KeepGrabOf(*decode);
     return S_OK;
 }
 
@@ -439,7 +443,7 @@ HRESULT CHaldorDlg::StartLiveDeviceGraph(const CVideoSourcePlace& settings,
         }
         entry.decodeGraph.Reset();
     }
-    ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, settings);
+    ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, graph, settings);
     EnableAutoUpdateEvent(entry);
     if (entry.decodeGraph) {
         hr = SetGraphState(*entry.decodeGraph, u"running");

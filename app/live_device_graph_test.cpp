@@ -12,8 +12,10 @@
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
 #include "control/automation/dialog_object_ids.h"
+#include "devices/preloaded_source_isolate.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
+#include "engines/render/video_frame_sink.h"
 #include "items/video_item.h"
 #include "platform/com/class_table.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
@@ -23,6 +25,8 @@
 #include "platform/dshow/dshow_classes.h"
 #include "platform/dshow/ks_interfaces.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/process_table_testing.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/convert.h"
 #include "records/object_id.h"
@@ -82,6 +86,35 @@ protected:
         RunningDialogTest::TearDown();
         media_graph_testing::ResetMediaGraphHooks();
         haldor::devices::testing::ResetDeviceCatalogue();
+        process_testing::ResetProcesses();
+    }
+
+    // The camera encodes in hardware and reports its dump as `dump`; the dump, once started,
+    // reads back as a short clip.
+    static void MakeDumpingCamera(const WCHAR* dump) {
+        ASSERT_EQ(haldor::devices::WithDevice(kCamera,
+                                              [dump](haldor::devices::DeviceEntry& device) {
+                                                  device.hardwareDump = dump;
+                                                  return S_OK;
+                                              }),
+                  S_OK);
+        media_graph_testing::SetNetworkMedia(
+            u"jxffio:" + std::u16string(dump),
+            R"({ "streams": [ { "video": { "width": 64, "height": 36, "frameTime": 333333 } } ] })");
+    }
+
+    static ComPtr<IJXMediaGraph> NewGraph() {
+        ComPtr<IJXMediaGraph> graph;
+        EXPECT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                                   reinterpret_cast<void**>(graph.GetAddressOf())),
+                  S_OK);
+        return graph;
+    }
+
+    // How many notifications the camera signals when its controls change.
+    static int CameraNotifications() {
+        return haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+                                                           KSEVENT_VIDCAP_AUTO_UPDATE);
     }
 
     static CVideoSourcePlace Device(const WCHAR* item) {
@@ -240,31 +273,177 @@ TEST_F(LiveDeviceGraphTest, AFailedBuildKeepsTheGraphForInspectionAndReportsTheF
 }
 
 TEST_F(LiveDeviceGraphTest, AHardwareDumpWaitsForItsStartAndAFailedDecodeGraphIsAFailure) {
+    MakeDumpingCamera(u"0");
     const CVideoSourcePlace settings = Device(kCamera);
-    ASSERT_EQ(Build(settings), S_OK);
-    PreloadedSourceEntry& entry = Entry(settings);
-    // The device dumps what it encodes: its graph reports the dump, "0" until it started.
-    entry.dumpText = u"dump1";
-    ASSERT_EQ(entry.graph->SetText(u"source\\hwdump", u"0"), S_OK);
+    // The device reports its dump when its graph is built, "0" until the dump started.
     EXPECT_EQ(Build(settings), kPartialGraphBuild);
+    PreloadedSourceEntry& entry = Entry(settings);
+    ASSERT_TRUE(entry.graph);
+    EXPECT_EQ(entry.dumpText, u"0");
     EXPECT_FALSE(entry.decodeGraph);
+    EXPECT_FALSE(entry.grab);
 
+    // The dump started; a decode graph that cannot be built is a failure, not more waiting.
     ASSERT_EQ(entry.graph->SetText(u"source\\hwdump", u"7"), S_OK);
     media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Build", E_FAIL);
     EXPECT_EQ(Build(settings), E_FAIL);
     EXPECT_FALSE(entry.decodeGraph);
+}
 
-    // Once the dump runs, the decode graph reads it back and both graphs run.
-    media_graph_testing::SetNetworkMedia(
-        u"jxffio:dump1",
-        R"({ "streams": [ { "video": { "width": 64, "height": 36, "frameTime": 333333 } } ] })");
-    EXPECT_EQ(Build(settings), S_OK);
+TEST_F(LiveDeviceGraphTest, ARunningHardwareDumpIsReadBackByADecodeGraphBesideTheCaptureGraph) {
+    MakeDumpingCamera(u"5");
+    CVideoSourcePlace settings = Device(kCamera);
+    settings.LowPower = 0;
+    ASSERT_EQ(Build(settings), S_OK);
+    PreloadedSourceEntry& entry = Entry(settings);
     ASSERT_TRUE(entry.decodeGraph);
-    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"source\\videofile"), u"jxffio:dump1*0");
-    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"target\\video\\extcopy"), u"0");
-    EXPECT_EQ(GraphText(entry.decodeGraph.Get(), u"state\\state"), u"running");
-    // The capture graph ran for it, and then took the source's low-power state.
-    EXPECT_EQ(GraphText(entry.graph.Get(), u"state\\state"), u"paused");
+    EXPECT_EQ(entry.dumpText, u"5");
+    IJXMediaGraph* decode = entry.decodeGraph.Get();
+    EXPECT_EQ(GraphText(decode, u"source\\type"), u"file");
+    EXPECT_EQ(GraphText(decode, u"source\\videofile"), u"jxffio:5*0");
+    EXPECT_EQ(GraphText(decode, u"source\\audiofile"), u"jxffio:5*0");
+    EXPECT_EQ(GraphText(decode, u"target\\video\\extcopy"), u"0");
+    // The decode graph delivers the pictures and the sound; the capture graph only dumps.
+    EXPECT_EQ(CountCalls(decode, "AttachObject", "Render:VMR9Allocator"), 1u);
+    EXPECT_EQ(CountCalls(decode, "AttachObject", "Render:WASAPIDev"), 1u);
+    EXPECT_EQ(GraphText(decode, u"state\\state"), u"running");
+    EXPECT_EQ(GraphText(entry.graph.Get(), u"state\\state"), u"running");
+    // A second start builds nothing again.
+    EXPECT_EQ(Build(settings), S_OK);
+    EXPECT_EQ(entry.decodeGraph.Get(), decode);
+}
+
+TEST_F(LiveDeviceGraphTest, TheEntryGrabTakes24BitFramesFiledUnderItsSourceNumber) {
+    // The pictures go to a camera's render object; the graph's source is no device.
+    ASSERT_EQ(Build(Device(kCamera)), S_OK);
+    ComPtr<IVideoFrameSink> sink;
+    ASSERT_EQ(Entry(Device(kCamera)).renderObject.As(&sink), S_OK);
+    const ComPtr<IJXMediaGraph> graph = NewGraph();
+    ASSERT_EQ(graph->AttachObject(u"Render:VMR9Allocator", 0, sink.Get()), S_OK);
+    ASSERT_EQ(graph->Build(u"<configure><source type=\"live\" videoclsid=\"empty\" />"
+                           u"<videostream><effect id=\"JXVideoGrab\" /></videostream></configure>"),
+              S_OK);
+    PreloadedSourceEntry entry;
+    entry.cookie = NewPreloadedEntryCookie();
+    entry.KeepGrabOf(*graph);
+    ComPtr<IJXEffectSettings> grab;
+    ASSERT_TRUE(entry.grab);
+    ASSERT_EQ(entry.grab.As(&grab), S_OK);
+    LONG value = -1;
+    EXPECT_EQ(grab->GetInt(u"bitmapinfoheader\\biCompression", &value), S_OK);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(grab->GetInt(u"bitmapinfoheader\\biBitCount", &value), S_OK);
+    EXPECT_EQ(value, 24);
+    BSTR number = nullptr;
+    ASSERT_EQ(grab->GetText(u"sourcenumber", &number), S_OK);
+    EXPECT_EQ(std::u16string(number), Utf8ToUtf16(std::to_string(entry.cookie)));
+    SysFreeString(number);
+
+    // A graph without a grab leaves the entry none, not the grab of another graph.
+    entry.KeepGrabOf(*NewGraph());
+    EXPECT_FALSE(entry.grab);
+}
+
+// Both ways a device graph is torn down (found broken, or stopped by its own events) let go of
+// everything it was built with, and end the device's notification.
+TEST_F(LiveDeviceGraphTest, TearingADeviceDownLetsGoOfEveryGraphAndItsNotification) {
+    MakeDumpingCamera(u"5");
+    const CVideoSourcePlace settings = Device(kCamera);
+    for (const bool broken : {true, false}) {
+        SCOPED_TRACE(broken ? "found broken" : "device lost");
+        ASSERT_EQ(Build(settings), S_OK);
+        PreloadedSourceEntry& entry = Entry(settings);
+        ASSERT_TRUE(entry.decodeGraph);
+        ASSERT_TRUE(entry.captureHandler);
+        ASSERT_NE(entry.deviceEvent, nullptr);
+        entry.failedGraph = NewGraph();
+        entry.grab = entry.failedGraph;
+        entry.skipBuild = true;
+        entry.retryBuildTick = 90000;
+        entry.slowBuildWaitMs = 60000;
+        if (broken) {
+            dialog.ReleaseBrokenDevice(settings.BuildObjectId(), entry);
+            EXPECT_EQ(entry.readyState, kPreloadRestartPending);
+            // The next build starts at once and, when slow, waits the first wait again.
+            EXPECT_FALSE(entry.skipBuild);
+            EXPECT_EQ(entry.retryBuildTick, 0u);
+            EXPECT_EQ(entry.slowBuildWaitMs, 0u);
+        } else {
+            media_graph_testing::MediaGraphHooks::Of(entry.graph.Get())
+                ->InjectEvent(EC_DEVICE_LOST, 0, 0);
+            dialog.OnSharedGraphEvent(static_cast<LPARAM>(entry.cookie));
+            EXPECT_EQ(entry.readyState, 0);
+            EXPECT_EQ(entry.statusText, u"devicelost");
+        }
+        EXPECT_FALSE(entry.graph);
+        EXPECT_FALSE(entry.decodeGraph);
+        EXPECT_FALSE(entry.failedGraph);
+        EXPECT_FALSE(entry.grab);
+        EXPECT_FALSE(entry.renderObject);
+        EXPECT_FALSE(entry.captureHandler);
+        EXPECT_EQ(entry.deviceEvent, nullptr);
+        EXPECT_TRUE(entry.dumpText.IsEmpty());
+        EXPECT_EQ(CameraNotifications(), 0);
+        dialog.m_preloadedSources.clear();
+    }
+}
+
+// The decode graph announces its events only when its queue fills from empty: it is drained
+// with the capture graph's, and its end stops the device as the capture graph's does.
+TEST_F(LiveDeviceGraphTest, TheDecodeGraphsEventsAreDrainedAndItsEndStopsTheDevice) {
+    MakeDumpingCamera(u"5");
+    const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    PreloadedSourceEntry& entry = Entry(settings);
+    const ComPtr<IJXMediaGraph> decode = entry.decodeGraph;
+    ASSERT_TRUE(decode);
+    const auto cookie = static_cast<LPARAM>(entry.cookie);
+    auto hooks = media_graph_testing::MediaGraphHooks::Of(decode.Get());
+    ASSERT_TRUE(hooks.has_value());
+
+    hooks->InjectEvent(EC_ERROR_TEXT, 0, 0);
+    dialog.OnSharedGraphEvent(cookie);
+    LONG code = 0;
+    LONG_PTR param1 = 0;
+    LONG_PTR param2 = 0;
+    EXPECT_EQ(decode->GetNextEvent(&code, &param1, &param2, 0), E_ABORT);
+    EXPECT_EQ(entry.decodeGraph.Get(), decode.Get());
+
+    hooks->InjectEvent(EC_ERRORABORT, E_FAIL, 0);
+    dialog.OnSharedGraphEvent(cookie);
+    EXPECT_EQ(entry.statusText, u"errorabort:-2147467259");
+    EXPECT_FALSE(entry.decodeGraph);
+    EXPECT_FALSE(entry.graph);
+    EXPECT_EQ(entry.readyState, 0);
+}
+
+// The companion process captures the device: the graph opens the process's camera and reads
+// through the process's graph; a process that ended is dropped before the next build.
+TEST_F(LiveDeviceGraphTest, ADeviceCapturedInTheCompanionProcessIsOpenedThroughIt) {
+    constexpr WCHAR kProcessId[] = u"{5A1E0002-0001-0001-0102-030405060708}";
+    haldor::devices::DeviceEntry companionCamera = *haldor::devices::FindDevice(kCamera);
+    companionCamera.displayName = u"HaldorCamCap_" + std::u16string(kProcessId) + u"_VIDEO";
+    ASSERT_EQ(haldor::devices::AddDevice(companionCamera), S_OK);
+    const CVideoSourcePlace settings = Device(kCamera);
+    PreloadedSourceEntry& entry = dialog.m_preloadedSources[settings.BuildObjectId()];
+    entry.cookie = NewPreloadedEntryCookie();
+    entry.sharingKind = GetItemSourceKind(settings.type, settings.item);
+    entry.externalProcess = new CZorvicPreloadedSourceIsolate;
+    entry.externalProcess->m_id = kProcessId;
+    // The process runs while its handle is not signalled.
+    const HANDLE process = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    entry.externalProcess->m_process = process;
+    entry.externalProcess->m_graph = NewGraph();
+
+    EXPECT_EQ(Build(settings), S_OK);
+    IJXMediaGraph* graph = entry.graph.Get();
+    EXPECT_EQ(GraphText(graph, u"source\\videoclsid"), u"{65014ED9-3651-483A-94AA-0DDDE28B6154}");
+    EXPECT_EQ(GraphText(graph, u"source\\videodev"), companionCamera.displayName);
+    EXPECT_EQ(CountCalls(graph, "AttachObject", "video_isolation_graph"), 1u);
+
+    SetEvent(process);  // the process ends
+    EXPECT_EQ(Build(settings), S_OK);
+    EXPECT_FALSE(entry.externalProcess);
 }
 
 TEST_F(LiveDeviceGraphTest, AnExternalSourceMayNameOnlyThisMachine) {
@@ -289,6 +468,53 @@ TEST_F(LiveDeviceGraphTest, AnExternalSourceMayNameOnlyThisMachine) {
     }
 }
 
+TEST_F(LiveDeviceGraphTest, AnExternalSourceDescriptionThatCannotBeReadWholeIsAFailure) {
+    // More applications than a list reads: the description is refused, in one linear pass.
+    std::string description = R"(<configuration id="feed" server=".">)";
+    for (int app = 0; app <= 100000; ++app) {
+        description += R"(<app imagename="a.exe"/>)";
+    }
+    description += "</configuration>";
+    const auto file = folder / "crowded.zhs";
+    haldor::files::testing::ScratchFolder::Write(file, description);
+    CVideoSourcePlace settings;
+    settings.type = SOURCE_KIND_MEDIA_FILE;
+    settings.item = haldor::files::testing::ScratchFolder::ModelPath(file);
+    EXPECT_EQ(Build(settings), E_FAIL);
+    EXPECT_FALSE(Entry(settings).renderObject);
+}
+
+// A feed on this machine: the render object reads it from its pipe, nothing else is built, and
+// the entry tells whether the feeding application runs.
+TEST_F(LiveDeviceGraphTest, AnExternalSourceOnThisMachineReadsItsPipeAndWatchesItsApplication) {
+    process_testing::SetFakeProcesses(
+        {{.id = 10, .imagePath = u"\\Device\\HarddiskVolume1\\Apps\\feeder.exe"}});
+    struct Case {
+        const char* imageName;
+        BYTE readyState;
+    };
+    int number = 0;
+    for (const Case& c : {Case{"feeder.exe", 0}, Case{"absent.exe", 3}}) {
+        SCOPED_TRACE(c.imageName);
+        const auto file = folder / ("local" + std::to_string(++number) + ".zhs");
+        haldor::files::testing::ScratchFolder::Write(
+            file, std::string(R"(<configuration id="feed7" server="."><app imagename=")") +
+                      c.imageName + R"("/><event nosignaltimeout="4000"/></configuration>)");
+        CVideoSourcePlace settings;
+        settings.type = SOURCE_KIND_MEDIA_FILE;
+        settings.item = haldor::files::testing::ScratchFolder::ModelPath(file);
+        EXPECT_EQ(Build(settings), kPreloadBuildSkipped);
+        const PreloadedSourceEntry& entry = Entry(settings);
+        ASSERT_TRUE(entry.renderObject);
+        EXPECT_FALSE(entry.graph);
+        EXPECT_EQ(entry.readyState, c.readyState);
+        EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"type"), u"external");
+        EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"data\\filename"),
+                  u"\\\\.\\pipe\\Haldor_ext_feed7");
+        EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"event\\lParam"), u"4000");
+    }
+}
+
 TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
     const CVideoSourcePlace settings = Device(kCamera);
     ASSERT_EQ(Build(settings), S_OK);
@@ -304,6 +530,8 @@ TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
 
 TEST_F(LiveDeviceGraphTest, ACameraThatReportsItsRollSignalsItsEntryWhileTheEntryLives) {
     const CVideoSourcePlace settings = Device(kCamera);
+    ASSERT_EQ(Build(settings), S_OK);
+    // A second start does not stack a second notification on the device.
     ASSERT_EQ(Build(settings), S_OK);
     const HANDLE event = Entry(settings).deviceEvent;
     ASSERT_NE(event, nullptr);

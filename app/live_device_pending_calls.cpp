@@ -4,11 +4,14 @@ HRESULT ApplyCaptureCardQuirk(IJXMediaGraph&, CVideoPlaceGlobalCam&) {
     return S_FALSE;
 }
 
-void ApplyCaptureDeviceQuirks(IJXMediaGraph&, const CVideoSourcePlace&, CVideoPlaceGlobalCam&) {}
+void ApplyCaptureDeviceQuirks(IJXMediaGraph&, const CVideoSourcePlace&, CVideoPlaceGlobalCam&,
+                              PreloadedSourceEntry&) {}
+
+void ApplyCameraControlTexts(IJXMediaGraph&, const CVideoPlaceGlobalCam&) {}
 
 void StartSignalDetection(IJXMediaGraph&, CVideoPlaceGlobalCam&) {}
 
-HRESULT StartExternalCaptureProcess(const CVideoSourcePlace&) {
+HRESULT StartExternalCaptureProcess(const CVideoSourcePlace&, PreloadedSourceEntry&) {
     return S_FALSE;
 }
 

@@ -13,22 +13,27 @@
 #include "records/source_place.h"
 
 class CVideoSourceAudioSystem;
+struct PreloadedSourceEntry;
 
 // The capture card settings quirk on the built graph's video source: S_OK when it changed the
 // card, so that the graph must load its configuration again. The card settings are not read
 // yet: nothing changes (S_FALSE).
 HRESULT ApplyCaptureCardQuirk(IJXMediaGraph& graph, CVideoPlaceGlobalCam& camera);
-// The device settings applied to a graph whatever its build gave: the capture-box encoder
-// settings, the audio crossbar quirk and the camera control and video processing values of the
-// camera record. The capture box, the quirk table and the control workers are not built yet:
-// nothing is applied.
+// The device settings applied to a graph whatever its build gave, before its clock: the
+// capture-box encoder settings on "Live:HwVideoEncoder" (the entry records that they were
+// applied, so that they are restored when the entry lets go of the device) and the audio
+// crossbar quirk. The capture box and the quirk table are not built yet: nothing is applied.
 void ApplyCaptureDeviceQuirks(IJXMediaGraph& graph, const CVideoSourcePlace& settings,
-                              CVideoPlaceGlobalCam& camera);
+                              CVideoPlaceGlobalCam& camera, PreloadedSourceEntry& entry);
+// The camera record's camera-control and video-processing texts on the video source, once the
+// crossbars are routed and the clock is chosen. The control workers are not built yet: nothing.
+void ApplyCameraControlTexts(IJXMediaGraph& graph, const CVideoPlaceGlobalCam& camera);
 // Watches the started device for a signal. Signal detection is not built yet: nothing.
 void StartSignalDetection(IJXMediaGraph& graph, CVideoPlaceGlobalCam& camera);
-// A device known to be captured in the separate capture process would start that process here.
-// The process is not built yet: the device is captured in this process (S_FALSE).
-HRESULT StartExternalCaptureProcess(const CVideoSourcePlace& settings);
+// A device known to be captured in the companion process starts that process here and keeps it
+// as the entry's external process. The process is not started yet: the device is captured in
+// this process (S_FALSE, the entry keeps none).
+HRESULT StartExternalCaptureProcess(const CVideoSourcePlace& settings, PreloadedSourceEntry& entry);
 
 // Attaches the source's system-audio object to the audio engine and starts it with the mix
 // format. The system audio capture is not built yet: nothing is started (S_OK).

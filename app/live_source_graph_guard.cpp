@@ -18,12 +18,6 @@ constexpr ULONGLONG kSlowBuildMs = 5000;
 constexpr ULONGLONG kFirstSlowBuildWaitMs = 30000;
 constexpr ULONGLONG kLongestSlowBuildWaitMs = 600000;
 
-void ForgetSlowBuild(PreloadedSourceEntry& entry) {
-    entry.skipBuild = false;
-    entry.retryBuildTick = 0;
-    entry.slowBuildWaitMs = 0;
-}
-
 }  // namespace
 
 HRESULT CHaldorDlg::BuildLiveSourceGraph(const CString& sharingId,
@@ -32,7 +26,7 @@ HRESULT CHaldorDlg::BuildLiveSourceGraph(const CString& sharingId,
     const bool device = entry.sharingKind == kCaptureDeviceKind;
     if (device && !CategoryListsDevice(CLSID_VideoInputDeviceCategory, settings.item) &&
         !CategoryListsDevice(CLSID_AudioInputDeviceCategory, settings.item)) {
-        ForgetSlowBuild(entry);
+        entry.ForgetSlowBuild();
     }
     const ULONGLONG started = GetTickCount64();
     if (entry.skipBuild && started < entry.retryBuildTick) {
@@ -51,7 +45,7 @@ HRESULT CHaldorDlg::BuildLiveSourceGraph(const CString& sharingId,
         entry.skipBuild = true;
         entry.retryBuildTick = finished + entry.slowBuildWaitMs;
     } else {
-        ForgetSlowBuild(entry);
+        entry.ForgetSlowBuild();
     }
     return hr;
 }

@@ -1012,6 +1012,13 @@ public:
     // Drains the entry's capture graph; stops the entry when an event ended the capture or asked
     // it to stop, restarts the graphs when an event asked for that.
     void HandleCaptureGraphEvents(const CString& sharingId, PreloadedSourceEntry& entry);
+    // Drains the graph that decodes the entry's hardware dump; stops the entry when an event
+    // ended it, as for the capture graph.
+    void HandleDecodeGraphEvents(const CString& sharingId, PreloadedSourceEntry& entry);
+    // An event stopped the entry's device: its graphs go, and the entry waits in `readyState`
+    // for the source graph upkeep to build it again.
+    void ReleaseStoppedDevice(const CString& sharingId, PreloadedSourceEntry& entry,
+                              BYTE readyState);
     // Drains the entry's processing graph; lets it go when it ended, rewinds it when asked.
     void HandleProcessingGraphEvents(PreloadedSourceEntry& entry);
     // The render object of the entry is ready: its picture size reaches the items that show it.

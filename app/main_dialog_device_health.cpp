@@ -193,17 +193,9 @@ CVideoPlaceGlobalCam* CHaldorDlg::FindCameraRecord(const CString& sharingId) {
 }
 
 void CHaldorDlg::ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEntry& entry) {
-    if (entry.graph) {
-        entry.graph->SetText(u"state\\state", u"stopped");
-    }
-    if (CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
-        entry.RouteCrossbar(*camera);
-    }
-    entry.StopHwEncoder();
-    entry.graph.Reset();
-    entry.sourceObject.Reset();
-    entry.renderObject.Reset();
+    entry.ReleaseDeviceGraphs(FindCameraRecord(sharingId));
     entry.readyState = kPreloadRestartPending;
-    entry.skipBuild = false;
+    // A broken device is built again at once, whatever its earlier builds cost.
+    entry.ForgetSlowBuild();
     m_sourceGraphsDirty = 1;
 }

@@ -37,6 +37,21 @@ bool EndsGraph(LONG code) {
            code == EC_DEVICE_LOST;
 }
 
+// Keeps why a device graph ended in the entry's status; true for the codes that end it.
+bool NoteGraphEnd(LONG code, LONG_PTR param1, PreloadedSourceEntry& entry) {
+    if (code == EC_COMPLETE) {
+        entry.detailText.Empty();
+        entry.statusText.Format(u"complete:%d", static_cast<INT>(param1));
+    } else if (code == EC_USERABORT) {
+        entry.statusText = u"userabort";
+    } else if (code == EC_ERRORABORT) {
+        entry.statusText.Format(u"errorabort:%d", static_cast<INT>(param1));
+    } else if (code == EC_DEVICE_LOST) {
+        entry.statusText = u"devicelost";
+    }
+    return EndsGraph(code);
+}
+
 // What one drain of the capture graph's events asks for.
 struct CaptureGraphEvents {
     bool stoppedByEvent = false;
@@ -73,6 +88,12 @@ void CHaldorDlg::OnSharedGraphEvent(LPARAM cookie) {
         HandleCaptureGraphEvents(found->first, found->second);
     }
     // Restarting the changed sources may have changed the map: look again after each step.
+    // The decode graph posts only when its queue fills from empty, so it is drained each time
+    // too, or its events would never be posted again.
+    found = FindPreloadedEntryByCookie(m_preloadedSources, entryCookie);
+    if (found != m_preloadedSources.end() && found->second.decodeGraph) {
+        HandleDecodeGraphEvents(found->first, found->second);
+    }
     found = FindPreloadedEntryByCookie(m_preloadedSources, entryCookie);
     if (found != m_preloadedSources.end() && found->second.processingGraph) {
         HandleProcessingGraphEvents(found->second);
@@ -93,15 +114,8 @@ void CHaldorDlg::HandleCaptureGraphEvents(const CString& entrySharingId,
     const ComPtr<IJXMediaGraph> graph = entry.graph;
     CaptureGraphEvents seen;
     DrainGraphEvents(*graph, [&](LONG code, LONG_PTR param1, LONG_PTR) {
-        if (code == EC_COMPLETE) {
-            entry.detailText.Empty();
-            entry.statusText.Format(u"complete:%d", static_cast<INT>(param1));
-        } else if (code == EC_USERABORT) {
-            entry.statusText = u"userabort";
-        } else if (code == EC_ERRORABORT) {
-            entry.statusText.Format(u"errorabort:%d", static_cast<INT>(param1));
-        } else if (code == EC_DEVICE_LOST) {
-            entry.statusText = u"devicelost";
+        if (NoteGraphEnd(code, param1, entry)) {
+            seen.stoppedByEvent = true;
         } else if (code == kCaptureStopRequested) {
             seen.stopRequested = true;
         } else if (code == kCaptureDeviceNotification && param1 == kCaptureDelayChanged) {
@@ -125,22 +139,10 @@ void CHaldorDlg::HandleCaptureGraphEvents(const CString& entrySharingId,
             ToMultiByte(u"checkTS fix\n");
             seen.restart = true;
         }
-        seen.stoppedByEvent = seen.stoppedByEvent || EndsGraph(code);
     });
     if (seen.stoppedByEvent || seen.stopRequested) {
-        StopGraph(*graph);
-        // The rebuilt graph starts on the input the device's camera record keeps.
-        if (const CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId)) {
-            entry.RouteCrossbar(*camera);
-        }
-        entry.StopHwEncoder();
-        entry.renderObject.Reset();
-        entry.graph.Reset();
-        entry.processingGraph.Reset();
-        entry.readyState = seen.stoppedByEvent ? kStoppedByEvent : kStoppedWithoutSignal;
-        entry.readyStateValue = 0;
-        m_sourceGraphsDirty = 1;
-        RestartChangedExtSources();
+        ReleaseStoppedDevice(sharingId, entry,
+                             seen.stoppedByEvent ? kStoppedByEvent : kStoppedWithoutSignal);
     } else if (seen.restart) {
         StopGraph(*graph);
         RunGraph(*graph);
@@ -149,6 +151,30 @@ void CHaldorDlg::HandleCaptureGraphEvents(const CString& entrySharingId,
             RunGraph(*entry.processingGraph);
         }
     }
+}
+
+void CHaldorDlg::HandleDecodeGraphEvents(const CString& entrySharingId,
+                                         PreloadedSourceEntry& entry) {
+    // Copied and held: the entry lets go of its graphs below, and the map may change.
+    const CString sharingId = entrySharingId;
+    const ComPtr<IJXMediaGraph> graph = entry.decodeGraph;
+    bool ended = false;
+    DrainGraphEvents(*graph, [&](LONG code, LONG_PTR param1, LONG_PTR) {
+        ended = NoteGraphEnd(code, param1, entry) || ended;
+    });
+    if (ended) {
+        ReleaseStoppedDevice(sharingId, entry, kStoppedByEvent);
+    }
+}
+
+void CHaldorDlg::ReleaseStoppedDevice(const CString& sharingId, PreloadedSourceEntry& entry,
+                                      BYTE readyState) {
+    // The rebuilt graph starts on the input the device's camera record keeps.
+    entry.ReleaseDeviceGraphs(FindCameraRecord(sharingId));
+    entry.readyState = readyState;
+    entry.readyStateValue = 0;
+    m_sourceGraphsDirty = 1;
+    RestartChangedExtSources();
 }
 
 void CHaldorDlg::HandleProcessingGraphEvents(PreloadedSourceEntry& entry) {

@@ -11,6 +11,44 @@ void PreloadedSourceEntry::RouteCrossbar(const CVideoPlaceGlobalCam& camera) {
     }
 }
 
+void PreloadedSourceEntry::ForgetSlowBuild() {
+    skipBuild = false;
+    retryBuildTick = 0;
+    slowBuildWaitMs = 0;
+}
+
+void PreloadedSourceEntry::KeepGrabOf(IJXMediaGraph& picturesGraph) {
+    grab.Reset();
+    picturesGraph.FindPart(u"Effect:JXVideoGrab", 0, grab.GetAddressOf());
+    ComPtr<IJXEffectSettings> settings;
+    if (grab && SUCCEEDED(grab.As(&settings))) {
+        settings->SetInt(u"bitmapinfoheader\\biCompression", 0);
+        settings->SetInt(u"bitmapinfoheader\\biBitCount", 24);
+        settings->SetInt64(u"sourcenumber", static_cast<LONGLONG>(cookie));
+    }
+}
+
+void PreloadedSourceEntry::ReleaseDeviceGraphs(const CVideoPlaceGlobalCam* camera) {
+    if (graph) {
+        graph->SetText(u"state\\state", u"stopped");
+    }
+    if (camera != nullptr) {
+        RouteCrossbar(*camera);
+    }
+    StopHwEncoder();
+    // The handler disables the device's notification as it goes; the event goes with it.
+    captureHandler.Reset();
+    deviceEvent = nullptr;
+    grab.Reset();
+    decodeGraph.Reset();
+    dumpText.Empty();
+    failedGraph.Reset();
+    processingGraph.Reset();
+    graph.Reset();
+    sourceObject.Reset();
+    renderObject.Reset();
+}
+
 CVideoPlaceGlobalCam NewCameraRecord(const CString& sharingId) {
     CVideoPlaceGlobalCam record;
     record.id = sharingId;

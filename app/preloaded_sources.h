@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "devices/preloaded_source_isolate.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
@@ -55,6 +56,9 @@ struct PreloadedSourceEntry {
     bool skipBuild = false;
     ULONGLONG retryBuildTick = 0;
     ULONGLONG slowBuildWaitMs = 0;
+    // Forgets every slow build: the next build is tried at once, and a slow one waits the first
+    // wait again.
+    void ForgetSlowBuild();
     // The external source's description: the pages its items show while it is not ready.
     CHaldorExtSrcXML externalSource;
 
@@ -69,8 +73,15 @@ struct PreloadedSourceEntry {
     CString dumpText;
     // The frame-grab effect of the graph that delivers the pictures.
     ComPtr<IUnknown> grab;
+    // The grab effect of `picturesGraph`, the graph that delivers the pictures, becomes the
+    // entry's: it takes uncompressed 24-bit frames and files them under the entry's cookie
+    // ("sourcenumber"). None when the graph has no grab.
+    void KeepGrabOf(IJXMediaGraph& picturesGraph);
     // The source's own system-audio object while the audio engine mixes the sources' sound.
     ComPtr<IUnknown> audioSystem;
+    // The companion process the device is captured in, instead of in this process; none for
+    // most devices.
+    ComPtr<CZorvicPreloadedSourceIsolate> externalProcess;
 
     // The graph that carries the entry's sound and state.
     IJXMediaGraph* EffectiveGraph() const { return graph ? graph.Get() : sharedGraph.Get(); }
@@ -97,6 +108,12 @@ struct PreloadedSourceEntry {
     // Routes the capture graph's crossbars as the device's camera record says; nothing without
     // a capture graph.
     void RouteCrossbar(const CVideoPlaceGlobalCam& camera);
+
+    // Lets go of all the device's live graph holds, so that the next build starts afresh: the
+    // capture graph is stopped and its crossbars put back on the inputs of the camera record
+    // (when there is one), the encoder's events and the device's auto-update notification end,
+    // then the render objects and every graph go. The ready state is the caller's.
+    void ReleaseDeviceGraphs(const CVideoPlaceGlobalCam* camera);
 };
 
 // The ready state of an entry whose device was found broken and released: not ready, so the next

@@ -51,7 +51,8 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
     // it only the records of the devices met here survive the run.
     const bool rememberCameras = m_settings.m_rememberCameras != 0;
     std::map<CString, CVideoPlaceGlobalCam>& cameras = presentation.global.cameras;
-    std::map<CString, CVideoPlaceGlobalCam> camerasMet;
+    // The records are kept in place, not copied aside: building a device may change its record.
+    std::set<CString> camerasMet;
     const std::set<CString> attachedToPages = SharingIdsAttachedToPages(*this);
 
     const auto reconcile = [&](const CVideoSourcePlace& settings) {
@@ -63,9 +64,7 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
         const CVideoPlaceGlobalCam* camera = nullptr;
         if (kind == kCaptureDeviceKind) {
             camera = &cameras.try_emplace(id, NewCameraRecord(id)).first->second;
-            if (!rememberCameras) {
-                camera = &camerasMet.try_emplace(id, *camera).first->second;
-            }
+            camerasMet.insert(id);
         }
         if (kept.contains(id)) {
             return;
@@ -115,7 +114,9 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
     m_preloadedSources = std::move(kept);
     m_sourceGraphsDirty = dirty;
     if (!rememberCameras) {
-        cameras = std::move(camerasMet);
+        std::erase_if(cameras, [&camerasMet](const auto& record) {
+            return !camerasMet.contains(record.first);
+        });
     }
     ApplySourceVolumes();
     if (changed) {

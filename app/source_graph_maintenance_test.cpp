@@ -29,6 +29,11 @@ public:
     HRESULT BuildPreloadedEntry(const CString& sharingId, const CVideoSourcePlace&,
                                 PreloadedSourceEntry&) override {
         ++builds[sharingId];
+        // Building a device notes in its camera record what it found, as a real build may.
+        if (const auto record = presentation.global.cameras.find(sharingId);
+            record != presentation.global.cameras.end()) {
+            record->second.aux1 = builds[sharingId];
+        }
         std::deque<HRESULT>& script = results[sharingId];
         if (script.empty()) {
             return S_OK;
@@ -182,6 +187,27 @@ TEST_F(SourceGraphMaintenanceTest, EntriesNotReadyAreRetriedOnEveryRun) {
         EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
         dialog.UpdateSourceGraphs(0);
         EXPECT_EQ(dialog.builds[u"obj-moniker-cam"], 4);  // ready now: left alone
+    }
+}
+
+// What a build writes into the device's camera record stays, on the first build and on a retry,
+// also when the records of devices no item shows are dropped.
+TEST_F(SourceGraphMaintenanceTest, ABuildsChangesToTheCameraRecordAreKept) {
+    for (const DWORD rememberCameras : {0u, 1u}) {
+        SCOPED_TRACE(rememberCameras);
+        dialog.m_settings.m_rememberCameras = rememberCameras;
+        scene->items.clear();
+        dialog.presentation.global.cameras.clear();
+        dialog.m_preloadedSources.clear();
+        dialog.builds.clear();
+        AddItem(u"cam");
+        dialog.results[u"obj-moniker-cam"] = {E_FAIL, S_OK};
+        dialog.UpdateSourceGraphs(0);
+        ASSERT_EQ(dialog.presentation.global.cameras.count(u"obj-moniker-cam"), 1u);
+        EXPECT_EQ(dialog.presentation.global.cameras.at(u"obj-moniker-cam").aux1, 1);
+        dialog.UpdateSourceGraphs(0);  // the retry
+        ASSERT_EQ(dialog.builds[u"obj-moniker-cam"], 2);
+        EXPECT_EQ(dialog.presentation.global.cameras.at(u"obj-moniker-cam").aux1, 2);
     }
 }
 

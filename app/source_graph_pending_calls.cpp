@@ -31,4 +31,4 @@ ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg&, IJXMediaGraph&) {
 
 void ApplyLiveSourceTweaks(IJXMediaGraph&, const CVideoSourcePlace&) {}
 
-void ConfigureDeviceEffects(IJXMediaGraph&, const CVideoSourcePlace&) {}
+void ConfigureDeviceEffects(IJXMediaGraph&, IJXMediaGraph&, const CVideoSourcePlace&) {}

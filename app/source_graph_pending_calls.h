@@ -33,6 +33,9 @@ HRESULT BuildGraphConfiguration(CHaldorDlg& owner, const CVideoSourcePlace& sett
 ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg& owner, IJXMediaGraph& graph);
 // The settings of live capture that follow a reload (delays, deinterlacing); none yet.
 void ApplyLiveSourceTweaks(IJXMediaGraph& graph, const CVideoSourcePlace& settings);
-// The vendor device properties and the smart camera and background removal effects the graph
-// holds ("Effect:TriDefSmartCam", "Effect:ZorvicBackgroundRemoval"); neither effect exists yet.
-void ConfigureDeviceEffects(IJXMediaGraph& graph, const CVideoSourcePlace& settings);
+// The vendor device properties and the smart camera and background removal effects of the graph
+// that delivers the pictures ("Effect:TriDefSmartCam", "Effect:ZorvicBackgroundRemoval"), and
+// the source's device property list on the capture graph's video source; neither effect nor
+// the property list is applied yet.
+void ConfigureDeviceEffects(IJXMediaGraph& effectsGraph, IJXMediaGraph& captureGraph,
+                            const CVideoSourcePlace& settings);

@@ -70,6 +70,15 @@ ConfigurationPatches NativeH264Patches() {
     };
 }
 
+ConfigurationPatches CompanionCaptureProcessPatches(const CString& processId) {
+    CString device;
+    device.Format(u"HaldorCamCap_%s_VIDEO", processId.GetString());
+    return {
+        {u"source\\videoclsid", u"{65014ED9-3651-483A-94AA-0DDDE28B6154}"},
+        {u"source\\videodev", device},
+    };
+}
+
 ConfigurationPatches ChannelReaderPatches(const CString& channel) {
     CString file;
     file.Format(u"jxffio:%s*0", channel.GetString());

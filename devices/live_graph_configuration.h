@@ -28,6 +28,10 @@ ConfigurationPatches CameraRecordPatches(const CVideoPlaceGlobalCam& camera);
 // direct and copying paths on.
 ConfigurationPatches NativeH264Patches();
 
+// A device captured in the companion process: the graph opens, in place of the device, the
+// process's camera that `processId` names.
+ConfigurationPatches CompanionCaptureProcessPatches(const CString& processId);
+
 // A graph reading the frames and sound that another graph writes into the channel `channel`
 // ("jxffio:<channel>*0") in place of opening the device a second time.
 ConfigurationPatches ChannelReaderPatches(const CString& channel);

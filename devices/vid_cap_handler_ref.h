@@ -14,6 +14,13 @@ public:
     // Disables the notification, when one was enabled, then closes the event.
     ~CVideoSourceVidCapHandlerRef() override;
 
+    // Asks the device behind `control` to signal the event on each auto-update. Nothing when the
+    // notification already runs through that control; one enabled through another control is
+    // disabled first, so that a device never keeps signalling an event nobody waits for.
+    HRESULT EnableNotification(const ComPtr<IKsControl>& control);
+    // Disables the notification, when one was enabled, and lets go of its control.
+    void DisableNotification();
+
     HANDLE m_signalEvent;          // auto reset; owned
     ComPtr<IKsControl> m_handler;  // set once the notification is enabled through it
 };

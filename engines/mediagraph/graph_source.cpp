@@ -135,6 +135,7 @@ HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const
     }
     if (majortype == MEDIATYPE_Video) {
         opened.media.colour = device->testPatternColour;
+        opened.hardwareDump = device->hardwareDump;
     }
     return S_OK;
 }

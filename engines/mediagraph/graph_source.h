@@ -2,6 +2,9 @@
 // devices in the device catalogue, into the streams the graph reports.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engines/engine_support/media_probe.h"
 #include "engines/mediagraph/graph_configuration.h"
 
@@ -11,6 +14,8 @@ struct SourceResult {
     HRESULT result = S_OK;
     std::string error;
     MediaInfo media;
+    // The hardware dump the opened video device reports; none for other sources.
+    std::optional<std::u16string> hardwareDump;
 };
 
 // Files: a local path must exist and be probed; an address ("rtsp://...", "jxffio:...") answers

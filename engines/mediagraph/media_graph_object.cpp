@@ -378,6 +378,9 @@ HRESULT MediaGraph::LoadLocked(const std::u16string& text, std::vector<GraphEven
     m_values[u"audiostream\\decoders"] = audioDecoders;
     m_values[u"target\\audio\\volume"] = u"0";
     m_values[u"source\\mute"] = u"0";
+    if (source.hardwareDump) {
+        m_values[u"source\\hwdump"] = *source.hardwareDump;
+    }
     m_configuration = std::move(parsed);
     m_loadedText = text;
     return S_OK;

@@ -105,8 +105,9 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
         case ObjectType::kGame:
             return CapturedPicture(object, m_frame);
         default:
-            // No picture of their own: shaders, item groups (drawn by whoever refers to them)
-            // and the web-browser control, which draws nothing.
+            // No picture of their own: shaders, item groups (drawn by whoever refers to them),
+            // the web-browser control, which draws nothing, and external feeds, which nothing
+            // feeds here.
             return nullptr;
     }
 }

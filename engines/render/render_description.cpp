@@ -13,7 +13,7 @@ namespace {
 
 using haldor::xml::Node;
 
-constexpr std::array<std::pair<std::u16string_view, ObjectType>, 14> kTypeNames{{
+constexpr std::array<std::pair<std::u16string_view, ObjectType>, 15> kTypeNames{{
     {u"video", ObjectType::kVideo},
     {u"bitmap", ObjectType::kBitmap},
     {u"screen", ObjectType::kScreen},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<std::u16string_view, ObjectType>, 14> kTypeNames{
     {u"backbuffer", ObjectType::kBackBuffer},
     {u"pixshader", ObjectType::kPixShader},
     {u"encode", ObjectType::kEncode},
+    {u"external", ObjectType::kExternal},
 }};
 
 std::u16string AttributeText(const Node& element, std::u16string_view name) {
@@ -233,9 +234,10 @@ std::optional<ObjectType> ObjectTypeFromName(std::u16string_view name) {
 }
 
 std::string_view ObjectTypeName(ObjectType type) {
-    constexpr std::array<std::string_view, 14> kNames{
-        "video",   "bitmap", "screen", "screenw8",     "screenw10",  "game",      "cef",
-        "activex", "3ds",    "scene",  "sceneobjects", "backbuffer", "pixshader", "encode"};
+    constexpr std::array<std::string_view, 15> kNames{
+        "video",        "bitmap",     "screen",    "screenw8", "screenw10",
+        "game",         "cef",        "activex",   "3ds",      "scene",
+        "sceneobjects", "backbuffer", "pixshader", "encode",   "external"};
     return kNames[static_cast<std::size_t>(type)];
 }
 

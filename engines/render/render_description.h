@@ -32,6 +32,9 @@ enum class ObjectType {
     kBackBuffer,
     kPixShader,
     kEncode,
+    // A feed another application sends over a pipe ("data\filename"). No application feeds one
+    // here: it shows no picture.
+    kExternal,
 };
 
 std::optional<ObjectType> ObjectTypeFromName(std::u16string_view name);

@@ -113,6 +113,9 @@ struct DeviceEntry {
     std::u16string usbSpeedText;
     std::u16string associatedAudio;
     COLORREF testPatternColour = 0;
+    // A device that encodes in hardware and dumps what it encodes: the dump its capture graph
+    // reports ("source\hwdump"), "0" while the dump has not started. None for other devices.
+    std::optional<std::u16string> hardwareDump;
 };
 
 enum class EndpointFlow { Render = 0, Capture = 1 };
