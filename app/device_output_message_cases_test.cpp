@@ -12,6 +12,7 @@
 
 #include "app/engine_messages_test_support.h"
 #include "app/main_dialog_messages.h"
+#include "engines/mediagraph/flag_word_test_support.h"
 #include "platform/com/snapshot_enumerator.h"
 #include "sources/video_source.h"
 
@@ -33,8 +34,10 @@ LONG_PTR Result(ULONG value) {
 }
 
 // An output pin with a flag word, as the virtual camera's video source has.
-class FlaggedOutputPin final : public ComObject<IPin, IJXFilterProp> {
+class FlaggedOutputPin final : public haldor::testing::FlagWordObject<IPin, IJXFilterProp> {
 public:
+    FlaggedOutputPin() : FlagWordObject(0x1) {}
+
     HRESULT ConnectionMediaType(AM_MEDIA_TYPE*) override { return VFW_E_NOT_CONNECTED; }
     HRESULT QueryPinInfo(PIN_INFO*) override { return E_NOTIMPL; }
     HRESULT QueryDirection(PIN_DIRECTION* direction) override {
@@ -43,28 +46,6 @@ public:
     }
     HRESULT QueryId(LPWSTR*) override { return E_NOTIMPL; }
     HRESULT EnumMediaTypes(IEnumMediaTypes**) override { return E_NOTIMPL; }
-
-    HRESULT GetFlags(ULONGLONG* value) override {
-        *value = flags;
-        return S_OK;
-    }
-    HRESULT SetFlags(ULONGLONG value) override {
-        flags = value;
-        return S_OK;
-    }
-    HRESULT SetFlagBits(ULONGLONG mask) override {
-        flags |= mask;
-        return S_OK;
-    }
-    HRESULT ClearFlagBits(ULONGLONG mask) override {
-        flags &= ~mask;
-        return S_OK;
-    }
-    HRESULT TestFlagBits(ULONGLONG mask) override {
-        return (flags & mask) == mask ? S_OK : S_FALSE;
-    }
-
-    ULONGLONG flags = 0x1;
 };
 
 // A filter whose only pin is `pin`.
@@ -234,7 +215,8 @@ TEST_F(DeviceOutputMessageCasesTest, MessagesForGoneEntriesAndOutputsDoNothing) 
              output.writer.renderVideoObject = RenderObject();
              output.writer.writerGraph = NewMediaGraph();
              Inject(output.writer.writerGraph.Get(), EC_COMPLETE);
-             return std::tuple{msg::kReplayVideoEvent, WPARAM{8}, LPARAM{3}, output.writer.writerGraph};
+             return std::tuple{msg::kReplayVideoEvent, WPARAM{8}, LPARAM{3},
+                               output.writer.writerGraph};
          }},
     };
     for (const Row& row : rows) {

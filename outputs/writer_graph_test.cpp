@@ -13,6 +13,7 @@
 #include "app/option_word.h"
 #include "common/xml/serialize_node_testing.h"
 #include "devices/audio_engine_sources_mix.h"
+#include "engines/mediagraph/flag_word_test_support.h"
 #include "outputs/file_writer_track_name.h"
 #include "outputs/streaming_writer_cb.h"
 #include "platform/clock/clock_testing.h"
@@ -118,30 +119,7 @@ public:
 };
 
 // The flag word of a live source.
-class FakeFlags final : public ComObject<IJXFilterProp> {
-public:
-    HRESULT GetFlags(ULONGLONG* flags) override {
-        *flags = value;
-        return S_OK;
-    }
-    HRESULT SetFlags(ULONGLONG flags) override {
-        value = flags;
-        return S_OK;
-    }
-    HRESULT SetFlagBits(ULONGLONG mask) override {
-        value |= mask;
-        return S_OK;
-    }
-    HRESULT ClearFlagBits(ULONGLONG mask) override {
-        value &= ~mask;
-        return S_OK;
-    }
-    HRESULT TestFlagBits(ULONGLONG mask) override {
-        return (value & mask) == mask ? S_OK : S_FALSE;
-    }
-
-    ULONGLONG value = 0;
-};
+using FakeFlags = haldor::testing::FlagWordObject<IJXFilterProp>;
 
 // An engine graph whose named parts a test replaces: a part mapped to null is not found.
 class PartSwapGraph final : public ComObject<IJXMediaGraph> {
@@ -474,7 +452,7 @@ TEST_F(WriterGraphTest, OwnEncoderGraphIsMarkedOnTheLiveSource) {
         OutputEntry entry = Entry(u"<channel name=\"rec\" file=\"C:\\a.flv\"/>");
         entry.encoderGraphBuilt = built;
         ASSERT_EQ(Build(entry), S_OK);
-        EXPECT_EQ(flags->value, built != 0 ? 0x80000000000ULL : 0u);
+        EXPECT_EQ(flags->flags, built != 0 ? 0x80000000000ULL : 0u);
     }
 }
 
