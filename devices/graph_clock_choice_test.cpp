@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "engines/mediagraph/stub_media_graph_test_support.h"
 #include "platform/com/com_object.h"
 
 namespace {
@@ -18,7 +19,7 @@ public:
 };
 
 // A graph that only has named parts.
-class PartsGraph final : public ComObject<IJXMediaGraph> {
+class PartsGraph final : public haldor::testing::StubMediaGraph {
 public:
     HRESULT FindPart(const WCHAR* name, LONG, IUnknown** part) override {
         *part = nullptr;
@@ -30,26 +31,6 @@ public:
         (*part)->AddRef();
         return S_OK;
     }
-    HRESULT GetInt(const WCHAR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetInt(const WCHAR*, LONG) override { return E_NOTIMPL; }
-    HRESULT GetInt64(const WCHAR*, LONGLONG*) override { return E_NOTIMPL; }
-    HRESULT SetInt64(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT GetText(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetText(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT GetPair(const WCHAR*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT Load(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT Build(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT ReloadConfiguration(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT GetVideoStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetAudioStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetStream(LONG, AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
-    HRESULT GetOutputStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetOutputStream(LONG, IPin**) override { return E_NOTIMPL; }
-    HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
-    HRESULT AttachObject(const WCHAR*, LONG, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetNextEvent(LONG*, LONG_PTR*, LONG_PTR*, DWORD) override { return E_NOTIMPL; }
-    HRESULT GetEventHandle(HANDLE*) override { return E_NOTIMPL; }
-    HRESULT ShowFilterProperties(const WCHAR*, HWND, LONG) override { return E_NOTIMPL; }
 
     std::map<std::u16string, ComPtr<IUnknown>> parts;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "engines/mediagraph/stub_media_graph_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
@@ -30,7 +31,7 @@ public:
 };
 
 // A media graph as a playback group sees it: a run state, a position, and what it was told.
-class PlaybackGraph final : public ComObject<IJXMediaGraph> {
+class PlaybackGraph final : public haldor::testing::StubMediaGraph {
 public:
     HRESULT SetText(const WCHAR* path, const WCHAR* text) override {
         if (std::u16string_view(path) == u"state\\state") {
@@ -66,22 +67,6 @@ public:
         }
         return S_OK;
     }
-    HRESULT GetInt(const WCHAR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetPair(const WCHAR*, LONG*, LONG*) override { return E_NOTIMPL; }
-    HRESULT Load(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT Build(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT ReloadConfiguration(const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT GetVideoStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetAudioStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetStream(LONG, AM_MEDIA_TYPE**) override { return E_NOTIMPL; }
-    HRESULT GetOutputStreamCount(LONG*) override { return E_NOTIMPL; }
-    HRESULT GetOutputStream(LONG, IPin**) override { return E_NOTIMPL; }
-    HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
-    HRESULT FindPart(const WCHAR*, LONG, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT AttachObject(const WCHAR*, LONG, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT GetNextEvent(LONG*, LONG_PTR*, LONG_PTR*, DWORD) override { return E_NOTIMPL; }
-    HRESULT GetEventHandle(HANDLE*) override { return E_NOTIMPL; }
-    HRESULT ShowFilterProperties(const WCHAR*, HWND, LONG) override { return E_NOTIMPL; }
 
     bool running = false;
     LONGLONG position = 0;
