@@ -6,6 +6,7 @@
 #include "htmlui/browser_script.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_page_callback.h"
+#include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/com/class_table.h"
 #include "platform/kernel/events.h"
@@ -36,16 +37,20 @@ private:
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CDialog)
 ON_WM_CLOSE()
 ON_WM_DESTROY()
+ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 END_MESSAGE_MAP()
 
 CControlHtmlDlg::CControlHtmlDlg()
-    : CDialog(kControlHtmlDlgTemplate), m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    : CDialog(kControlHtmlDlgTemplate),
+      CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
+      m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (m_pageLoaded == nullptr) {
         throw std::bad_alloc();
     }
 }
 
 CControlHtmlDlg::~CControlHtmlDlg() {
+    m_destroyed = true;
     ReleaseBrowser();
     CloseHandle(m_pageLoaded);
 }
@@ -129,6 +134,33 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     return S_OK;
 }
 
+HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
+    if (m_destroyed) {
+        return E_FAIL;
+    }
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    event->Dialog = this;
+    return CUIEventHandler::PostUIEvent(event);
+}
+
+HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
+    if (m_destroyed) {
+        return E_FAIL;
+    }
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    event->Dialog = this;
+    return CUIEventHandler::SendUIEvent(event);
+}
+
+LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    RunQueuedEvents(m_stopDraining);
+    return 0;
+}
+
 HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* script) {
     return RunScriptInBrowser(m_browser.Get(), script);
 }
@@ -146,6 +178,7 @@ void CControlHtmlDlg::OnClose() {
         PostQuitMessage(0);
         return;
     }
+    StopDraining();
     CDialog::OnClose();
 }
 

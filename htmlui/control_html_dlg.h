@@ -4,10 +4,12 @@
 // browser goes with the window (or with the dialog, for one that never had a window).
 #pragma once
 
+#include <atomic>
 #include <map>
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
+#include "htmlui/ui_event_handler.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -17,6 +19,8 @@
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
+// What an HTML dialog's UI-event queue posts to its window: WM_USER + 17.
+constexpr UINT kHtmlDialogUIEventMessage = 1041;
 // The address markup text loads as when nothing names another: the loopback host, so that the
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
@@ -31,8 +35,12 @@ public:
 
 class CControlHtmlDlgPageCB;
 
-class CControlHtmlDlg : public CDialog {
+// The UI-event handler base is destroyed before the dialog base: the queue closes, and waits for
+// its posters, while the window object is still whole.
+class CControlHtmlDlg : public CDialog, public CUIEventHandler {
 public:
+    class CHtmlUIEvent;
+
     CControlHtmlDlg();
     ~CControlHtmlDlg() override;
     CControlHtmlDlg(const CControlHtmlDlg&) = delete;
@@ -57,6 +65,18 @@ public:
     HANDLE PageLoadedEvent() const { return m_pageLoaded; }
     // Runs `script` in the page's main frame. E_UNEXPECTED without a browser.
     HRESULT ExecuteScript(const WCHAR* script);
+
+    // ---- page requests, queued to the window's thread ----
+
+    // The handler's post or send with this dialog as the event's Dialog. E_FAIL once the dialog's
+    // destruction has begun; E_POINTER for no event.
+    HRESULT PostUIEvent(CHtmlUIEvent* event);
+    HRESULT SendUIEvent(CHtmlUIEvent* event);
+    // Runs one request on the window's thread.
+    HRESULT ExecuteUIEvent(CHtmlUIEvent* event);
+    // Ends the current run of the queue after the event that runs; the close operation raises
+    // it so that no further request runs on a page being closed.
+    void StopDraining() { m_stopDraining = true; }
     // The functions of the shell page that pages and plug-ins call through the dialog.
     void SetHostContext(IZorvicHostContext* context) { m_hostContext = context; }
     ComPtr<IZorvicHostContext> m_hostContext;
@@ -100,6 +120,7 @@ protected:
     // The shell ends the program; other dialogs close as dialogs do.
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -112,4 +133,7 @@ private:
     ComPtr<ICefBrowser> m_browser;
     ComPtr<CControlHtmlDlgPageCB> m_pageCallback;
     HANDLE m_pageLoaded = nullptr;
+    // Raised first thing in the destructor: the dialog takes no more requests.
+    std::atomic<bool> m_destroyed{false};
+    std::atomic<bool> m_stopDraining{false};
 };
