@@ -40,8 +40,8 @@ ON_WM_DESTROY()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 END_MESSAGE_MAP()
 
-CControlHtmlDlg::CControlHtmlDlg()
-    : CDialog(kControlHtmlDlgTemplate),
+CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
+    : CDialog(kControlHtmlDlgTemplate, parent),
       CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
       m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (m_pageLoaded == nullptr) {
@@ -163,6 +163,20 @@ LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) 
 
 HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* script) {
     return RunScriptInBrowser(m_browser.Get(), script);
+}
+
+HRESULT CControlHtmlDlg::ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame) {
+    return RunScriptInBrowser(m_browser.Get(), script, frame);
+}
+
+CString CControlHtmlDlg::DialogResult() const {
+    CAutoLock lock(&m_resultLock);
+    return m_dialogResult;
+}
+
+void CControlHtmlDlg::SetDialogResult(const CString& result) {
+    CAutoLock lock(&m_resultLock);
+    m_dialogResult = result;
 }
 
 BOOL CControlHtmlDlg::OnInitDialog() {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
@@ -34,6 +35,7 @@ public:
 };
 
 class CControlHtmlDlgPageCB;
+class CHaldorDlg;
 
 // The UI-event handler base is destroyed before the dialog base: the queue closes, and waits for
 // its posters, while the window object is still whole.
@@ -41,7 +43,9 @@ class CControlHtmlDlg : public CDialog, public CUIEventHandler {
 public:
     class CHtmlUIEvent;
 
-    CControlHtmlDlg();
+    // `parent`: the owner of a modal dialog or the parent of a child window; none for a
+    // top-level window.
+    explicit CControlHtmlDlg(CWnd* parent = nullptr);
     ~CControlHtmlDlg() override;
     CControlHtmlDlg(const CControlHtmlDlg&) = delete;
     CControlHtmlDlg& operator=(const CControlHtmlDlg&) = delete;
@@ -63,8 +67,30 @@ public:
     // Signalled once the page loaded last has loaded or failed to (manual reset; each load
     // resets it). Owned by the dialog.
     HANDLE PageLoadedEvent() const { return m_pageLoaded; }
-    // Runs `script` in the page's main frame. E_UNEXPECTED without a browser.
+    // Runs `script` in the page's main frame, or in the frame named `frame`. E_UNEXPECTED
+    // without a browser.
     HRESULT ExecuteScript(const WCHAR* script);
+    HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
+
+    // ---- the dialogs it opens ----
+
+    // The text the page left for its opener ("SetDialogResult"), under the result lock.
+    CString DialogResult() const;
+    void SetDialogResult(const CString& result);
+    // Modal loops (child dialogs, file dialogs, menus) running inside this dialog.
+    LONG BusyCount() const { return m_busyCount; }
+    void EnterModalChild() { ++m_busyCount; }
+    void LeaveModalChild() { --m_busyCount; }
+    // The main dialog most operations act through, and the view the dialog belongs to (-1 for
+    // none). Set by the creator before the window is made.
+    CHaldorDlg* m_mainDialog = nullptr;
+    INT m_viewIndex = -1;
+    // The dialog that opened this one as a modal child, and its request: the request's frame is
+    // the opener's frame that hears of this dialog's loads.
+    CControlHtmlDlg* m_opener = nullptr;
+    ComPtr<CHtmlUIEvent> m_openerRequest;
+    // The dialog opened last as a modal child; replaced by the next one, deleted with this one.
+    std::unique_ptr<CControlHtmlDlg> m_ownedDialog;
 
     // ---- page requests, queued to the window's thread ----
 
@@ -133,6 +159,9 @@ private:
     ComPtr<ICefBrowser> m_browser;
     ComPtr<CControlHtmlDlgPageCB> m_pageCallback;
     HANDLE m_pageLoaded = nullptr;
+    mutable CCritSec m_resultLock;
+    CString m_dialogResult;  // under the result lock
+    std::atomic<LONG> m_busyCount{0};
     // Raised first thing in the destructor: the dialog takes no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
