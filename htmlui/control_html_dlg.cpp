@@ -80,6 +80,11 @@ HRESULT CControlHtmlDlg::EnsureBrowser() {
         const CString configuration =
             HtmlDialogBrowserConfiguration(CString(defaults), m_extraConfiguration, m_hWnd,
                                            client.right - client.left, client.bottom - client.top);
+        if (m_opener != nullptr) {
+            const BSTR openerFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
+            callback->SetOpener(m_opener->Browser(),
+                                openerFrame != nullptr ? CString(openerFrame) : CString());
+        }
         hr = browser->SetCallback(callback.Get());
         if (SUCCEEDED(hr)) {
             hr = browser->Create(CallText(configuration).Get());

@@ -8,6 +8,7 @@
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/mfc/mfc_testing.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/message_queue.h"
@@ -15,9 +16,11 @@
 
 namespace {
 
+using browser_testing::Inspect;
 using haldor::mfc::testing::ScriptModalStep;
 
 constexpr const WCHAR* kChildPage = u"https://pages.test/child.html";
+constexpr const WCHAR* kOpenerPage = u"https://pages.test/opener.html";
 constexpr const WCHAR* kInvalidArgument = u"result:2147942487";
 constexpr const WCHAR* kBusy = u"result:2147942570";
 
@@ -116,6 +119,39 @@ TEST_F(NewDialog2Test, ARequestFromInsideTheChildsLoopIsRefusedWhileItRuns) {
     ScriptModalStep([](CDialog& dialog) { dialog.EndDialog(IDOK); });
     EXPECT_EQ(Open(), CString(u"dialog:"));
     EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 0u);
+}
+
+// The opener's frame that asked for the child hears of the child's navigation, loads and title,
+// each text one literal with its value, whatever the child's page puts in it.
+TEST_F(NewDialog2Test, TheOpenersFrameHearsOfTheChildsNavigationLoadsAndTitle) {
+    opener.DestroyWindow();
+    auto openerPage = std::make_shared<browser_testing::TestPage>();
+    openerPage->AddFrame(u"list", u"https://pages.test/list.html");
+    browser_testing::InstallPage(kOpenerPage, openerPage);
+    auto childPage = std::make_shared<browser_testing::TestPage>();
+    childPage->SetTitle(u"it's \"done\"\n");
+    browser_testing::InstallPage(kChildPage, childPage);
+    opener.SetPage(kOpenerPage, u"");
+    ASSERT_TRUE(opener.Create(kControlHtmlDlgTemplate));
+    ASSERT_NE(opener.Browser(), nullptr);
+    request->SetFrame(u"list", 0);
+
+    const std::vector<std::u16string> expected = {
+        u"OnDialogBeforeNavigation('https://pages.test/child.html');",
+        u"OnDialogLoadStart('https://pages.test/child.html');",
+        u"OnDialogLoadEnd('https://pages.test/child.html', 200);",
+        u"OnDialogTitleChange('it\\'s \"done\"\\n');",
+    };
+    std::vector<std::u16string> heard;
+    ScriptModalStep([&](CDialog& dialog) {
+        haldor::testing::WaitUntil([&] {
+            heard = Inspect(opener.Browser())->frames[u"list"].scripts;
+            return heard.size() >= expected.size();
+        });
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(Open(), CString(u"dialog:"));
+    EXPECT_EQ(heard, expected);
 }
 
 }  // namespace
