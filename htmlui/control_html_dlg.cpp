@@ -6,6 +6,7 @@
 #include "htmlui/browser_script.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_page_callback.h"
+#include "htmlui/html_dialog_window_flags.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/com/class_table.h"
@@ -182,6 +183,15 @@ CString CControlHtmlDlg::DialogResult() const {
 void CControlHtmlDlg::SetDialogResult(const CString& result) {
     CAutoLock lock(&m_resultLock);
     m_dialogResult = result;
+}
+
+void CControlHtmlDlg::PreSubclassWindow() {
+    if (m_mode != 0) {
+        const HtmlDialogStyleChange change = HtmlDialogStyleChangeForFlags(m_mode);
+        ModifyStyle(change.removeStyle, change.addStyle);
+        ModifyStyleEx(change.removeExStyle, change.addExStyle);
+    }
+    CDialog::PreSubclassWindow();
 }
 
 BOOL CControlHtmlDlg::OnInitDialog() {

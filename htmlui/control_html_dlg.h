@@ -129,7 +129,7 @@ public:
     UINT m_trustLevel = 255;
     CString m_parameterText;
 
-    DWORD m_mode = 0;  // set before the window is made
+    DWORD m_mode = 0;  // the window flag word, set before the window is made
     CString m_extraConfiguration;
     CString m_page;
     CString m_pageParameters;
@@ -140,6 +140,8 @@ public:
     std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
 
 protected:
+    // The window flag word (m_mode) shapes the window's styles.
+    void PreSubclassWindow() override;
     // With a page set, the browser is made and the page loaded, waiting up to the first-load
     // time-out.
     BOOL OnInitDialog() override;

@@ -221,4 +221,16 @@ TEST_F(HtmlDialogTest, TheBrowserIsReleasedWithTheDialog) {
     EXPECT_GT(browser_testing::LiveObjects().Count(), 0u);
 }
 
+// The flag word shapes the window before its first message reaches the dialog.
+TEST_F(HtmlDialogTest, TheFlagWordShapesTheWindowsStyles) {
+    CControlHtmlDlg shaped;
+    shaped.m_mode = 0x2 | 0x10 | 0x20;
+    ASSERT_TRUE(shaped.Create(kControlHtmlDlgTemplate));
+    const auto style = static_cast<DWORD>(GetWindowLongW(shaped.m_hWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(shaped.m_hWnd, GWL_EXSTYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_MAXIMIZEBOX), WS_CAPTION | WS_MAXIMIZEBOX);
+    EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0u);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0u);
+}
+
 }  // namespace
