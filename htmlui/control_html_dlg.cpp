@@ -7,12 +7,14 @@
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_page_callback.h"
 #include "htmlui/html_dialog_window_flags.h"
+#include "htmlui/html_page_address.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/com/class_table.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/mfc/message_map.h"
+#include "platform/module/executable_folder.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -57,7 +59,9 @@ CControlHtmlDlg::~CControlHtmlDlg() {
 }
 
 void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters) {
-    m_page = address;
+    const bool standsAlone =
+        address.IsEmpty() || IsMarkupPage(address) || IsAbsolutePageAddress(address);
+    m_page = standsAlone ? address : PageInFolder(CString(GetExecutableFolder()), address);
     m_pageParameters = parameters;
 }
 
@@ -121,7 +125,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     ResetEvent(m_pageLoaded);
     HRESULT hr = EnsureBrowser();
     if (SUCCEEDED(hr)) {
-        if (m_page[0] == u'<') {
+        if (IsMarkupPage(m_page)) {
             const CString address =
                 m_pageParameters.IsEmpty() ? CString(kLoopbackPageAddress) : m_pageParameters;
             hr = m_browser->LoadString(CallText(address).Get(), CallText(m_page).Get());

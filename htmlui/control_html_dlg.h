@@ -52,6 +52,8 @@ public:
 
     // Browser options the page is created with.
     void SetExtraConfiguration(const CString& text) { m_extraConfiguration = text; }
+    // The page that NavigateAndWait loads: markup and addresses that stand on their own
+    // (html_page_address.h) as given, a file name in the program's folder; none when empty.
     void SetPage(const CString& address, const CString& parameters);
     // Loads the page set last in the dialog's browser (made by the first load) and waits up to
     // `milliseconds`, dispatching window messages, for its load event; 0 starts loading without
