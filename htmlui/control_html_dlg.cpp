@@ -84,7 +84,8 @@ HRESULT CControlHtmlDlg::EnsureBrowser() {
         }
         const CString configuration =
             HtmlDialogBrowserConfiguration(CString(defaults), m_extraConfiguration, m_hWnd,
-                                           client.right - client.left, client.bottom - client.top);
+                                           client.right - client.left, client.bottom - client.top,
+                                           m_mode, m_backgroundColour);
         if (m_opener != nullptr) {
             const BSTR openerFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
             callback->SetOpener(m_opener->Browser(),
