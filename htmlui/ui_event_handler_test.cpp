@@ -8,6 +8,8 @@
 
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_test_support.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
@@ -322,6 +324,41 @@ TEST_F(UiEventSendTest, ClosingWhileASenderWaitsEndsTheSendBeforeTheCloseReturns
     EXPECT_EQ(handler.SendUIEvent(event.Get()), E_ABORT);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(event->Result, E_FAIL);
+}
+
+// Holds its runner until released, as an owner that stalls inside an event.
+class BlockingEvent : public CUIEvent {
+public:
+    BlockingEvent() : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~BlockingEvent() override { CloseHandle(m_release); }
+    HRESULT Run() override {
+        m_started = true;
+        WaitForSingleObject(m_release, INFINITE);
+        return S_OK;
+    }
+    void Unblock() { SetEvent(m_release); }
+    std::atomic<bool> m_started{false};
+
+private:
+    HANDLE m_release;
+};
+
+// The owner took the event and stalls in it: the sender stops waiting at its limit, and says
+// that the event is running rather than that it failed.
+TEST_F(UiEventSendTest, ASendWhoseEventTheOwnerIsRunningEndsAtItsLimitAsPending) {
+    // The owner's thread ends before its queue goes: no message of the queue is left to it.
+    HWND ownerWindow = nullptr;
+    CUIEventHandler ownerQueue(ownerWindow, kMessage);
+    haldor::ui::testing::WindowThread owner(u"UiEventDrainer");
+    ownerWindow = owner.hwnd();
+    SetWindowLongPtrW(ownerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
+    ComPtr<BlockingEvent> stalled(new BlockingEvent());
+    haldor::testing::WaitingCall send([&] { return ownerQueue.SendUIEvent(stalled.Get()); });
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return stalled->m_started.load(); }));
+    EXPECT_EQ(send.ResultSteppingTheClock(CUIEventHandler::kSendRepostMs), E_PENDING);
+    stalled->Unblock();
+    EXPECT_EQ(WaitForSingleObject(stalled->CompletionEvent, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(stalled->Result, S_OK);
 }
 
 }  // namespace
