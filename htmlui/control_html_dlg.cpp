@@ -82,10 +82,9 @@ HRESULT CControlHtmlDlg::EnsureBrowser() {
         if (m_hWnd != nullptr) {
             GetClientRect(&client);
         }
-        const CString configuration =
-            HtmlDialogBrowserConfiguration(CString(defaults), m_extraConfiguration, m_hWnd,
-                                           client.right - client.left, client.bottom - client.top,
-                                           m_mode, m_backgroundColour);
+        const CString configuration = HtmlDialogBrowserConfiguration(
+            CString(defaults), m_extraConfiguration, m_hWnd, client.right - client.left,
+            client.bottom - client.top, m_mode, m_backgroundColour);
         if (m_opener != nullptr) {
             const BSTR openerFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
             callback->SetOpener(m_opener->Browser(),
