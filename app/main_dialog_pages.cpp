@@ -3,27 +3,10 @@
 // at (GetHtmlContent answers the markup for it) and "htmlparams:" extra browser configuration.
 #include "app/main_dialog.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/html_page_address.h"
 #include "platform/module/executable_folder.h"
 
 namespace {
-
-// An address that stands on its own: a drive or a scheme (a ':' after the first character), a
-// network share, or a path from the file-system root, which is how the program's own folder is
-// written on this system.
-bool IsAbsoluteAddress(const CString& text) {
-    return text.Find(u':') >= 1 || text.Left(2) == CString(u"\\\\") ||
-           (!text.IsEmpty() && text[0] == u'/');
-}
-
-bool IsMarkup(const CString& text) {
-    return !text.IsEmpty() && text[0] == u'<';
-}
-
-CString InFolder(const CString& folder, const CString& file) {
-    CString path;
-    path.Format(u"%s\\%s", folder.GetString(), file.GetString());
-    return path;
-}
 
 const CString* Find(const std::map<CString, CString>& map, const CString& key) {
     const auto found = map.find(key);
@@ -48,7 +31,7 @@ CHaldorDlg::HtmlPageAddress CHaldorDlg::ResolveHtmlPageUrl(const WCHAR* name,
         if (const CString* stored = Find(m_htmlContent, lowerName)) {
             page = *stored;
             const CString* url = Find(m_htmlUrls, lowerName);
-            if (IsMarkup(page) && url != nullptr && !url->IsEmpty()) {
+            if (IsMarkupPage(page) && url != nullptr && !url->IsEmpty()) {
                 // Markup with an address of its own is served there (GetHtmlContent).
                 page = *url;
                 served = true;
@@ -56,17 +39,18 @@ CHaldorDlg::HtmlPageAddress CHaldorDlg::ResolveHtmlPageUrl(const WCHAR* name,
         }
     }
 
-    if (served || IsMarkup(page) || IsAbsoluteAddress(page)) {
+    if (served || IsMarkupPage(page) || IsAbsolutePageAddress(page)) {
         result.address = page;
-        if (IsMarkup(page) && !served) {
+        if (IsMarkupPage(page) && !served) {
             CString host(defaultHost != nullptr ? defaultHost : kLoopbackPageAddress);
             if (const CString* url = Find(m_htmlUrls, lowerName)) {
                 host = *url;
             }
-            result.baseAddress = IsAbsoluteAddress(host) ? host : InFolder(pageFolder, host);
+            result.baseAddress =
+                IsAbsolutePageAddress(host) ? host : PageInFolder(pageFolder, host);
         }
     } else if (!page.IsEmpty()) {
-        result.address = InFolder(pageFolder, page);
+        result.address = PageInFolder(pageFolder, page);
     }
 
     // The parameters are looked up by the name as the caller wrote it.
@@ -90,7 +74,7 @@ CString CHaldorDlg::GetHtmlContent(const CString& address) {
         CString lowerName = name;
         lowerName.MakeLower();
         const CString* content = Find(m_htmlContent, lowerName);
-        return content != nullptr && IsMarkup(*content) ? *content : CString();
+        return content != nullptr && IsMarkupPage(*content) ? *content : CString();
     }
     return CString();
 }

@@ -19,6 +19,7 @@
 #include "platform/kernel/threads.h"
 #include "platform/kernel/wait.h"
 #include "platform/module/modules.h"
+#include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/render_thread_test_support.h"
 #include "scenes/scene_config.h"
@@ -84,8 +85,11 @@ TEST_F(WindowMembersTest, AQueuedUiEventIsRefusedOnceTheQueueCloses) {
 TEST_F(WindowMembersTest, TwoDialogsShareNoUiEventsOrStores) {
     CHaldorDlg first;
     CHaldorDlg second;
+    // A window to post to: a post nobody could receive is taken back.
+    const HWND window = haldor::ui::testing::CreateRecordingWindow();
+    ASSERT_TRUE(first.Attach(window));
     ComPtr<CUIEvent> event(new CUIEvent());
-    first.m_uiEvents.PostUIEvent(event.Get());
+    EXPECT_EQ(first.m_uiEvents.PostUIEvent(event.Get()), S_OK);
     {
         CAutoLock lock(&first.m_videoItemProperties.lock);
         first.m_videoItemProperties.values[u"colour"] = u"red";
@@ -98,6 +102,8 @@ TEST_F(WindowMembersTest, TwoDialogsShareNoUiEventsOrStores) {
     EXPECT_TRUE(second.m_videoItemProperties.values.empty());
     EXPECT_TRUE(second.m_protectedProperties.values.empty());
     EXPECT_EQ(first.m_uiEvents.PopUIEvent().Get(), event.Get());
+    first.Detach();
+    DestroyWindow(window);
 }
 
 // What the automation clients hear of modeless UI: the "EnableModeless" event texts.

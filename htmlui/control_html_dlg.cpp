@@ -6,11 +6,15 @@
 #include "htmlui/browser_script.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_page_callback.h"
+#include "htmlui/html_dialog_window_flags.h"
+#include "htmlui/html_page_address.h"
+#include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/com/class_table.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/mfc/message_map.h"
+#include "platform/module/executable_folder.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -36,22 +40,28 @@ private:
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CDialog)
 ON_WM_CLOSE()
 ON_WM_DESTROY()
+ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 END_MESSAGE_MAP()
 
-CControlHtmlDlg::CControlHtmlDlg()
-    : CDialog(kControlHtmlDlgTemplate), m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
+    : CDialog(kControlHtmlDlgTemplate, parent),
+      CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
+      m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     if (m_pageLoaded == nullptr) {
         throw std::bad_alloc();
     }
 }
 
 CControlHtmlDlg::~CControlHtmlDlg() {
+    m_destroyed = true;
     ReleaseBrowser();
     CloseHandle(m_pageLoaded);
 }
 
 void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters) {
-    m_page = address;
+    const bool standsAlone =
+        address.IsEmpty() || IsMarkupPage(address) || IsAbsolutePageAddress(address);
+    m_page = standsAlone ? address : PageInFolder(CString(GetExecutableFolder()), address);
     m_pageParameters = parameters;
 }
 
@@ -72,9 +82,14 @@ HRESULT CControlHtmlDlg::EnsureBrowser() {
         if (m_hWnd != nullptr) {
             GetClientRect(&client);
         }
-        const CString configuration =
-            HtmlDialogBrowserConfiguration(CString(defaults), m_extraConfiguration, m_hWnd,
-                                           client.right - client.left, client.bottom - client.top);
+        const CString configuration = HtmlDialogBrowserConfiguration(
+            CString(defaults), m_extraConfiguration, m_hWnd, client.right - client.left,
+            client.bottom - client.top, m_mode, m_backgroundColour);
+        if (m_opener != nullptr) {
+            const BSTR openerFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
+            callback->SetOpener(m_opener->Browser(),
+                                openerFrame != nullptr ? CString(openerFrame) : CString());
+        }
         hr = browser->SetCallback(callback.Get());
         if (SUCCEEDED(hr)) {
             hr = browser->Create(CallText(configuration).Get());
@@ -110,7 +125,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     ResetEvent(m_pageLoaded);
     HRESULT hr = EnsureBrowser();
     if (SUCCEEDED(hr)) {
-        if (m_page[0] == u'<') {
+        if (IsMarkupPage(m_page)) {
             const CString address =
                 m_pageParameters.IsEmpty() ? CString(kLoopbackPageAddress) : m_pageParameters;
             hr = m_browser->LoadString(CallText(address).Get(), CallText(m_page).Get());
@@ -129,8 +144,58 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     return S_OK;
 }
 
+HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
+    if (m_destroyed) {
+        return E_FAIL;
+    }
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    event->Dialog = this;
+    return CUIEventHandler::PostUIEvent(event);
+}
+
+HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
+    if (m_destroyed) {
+        return E_FAIL;
+    }
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    event->Dialog = this;
+    return CUIEventHandler::SendUIEvent(event);
+}
+
+LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    RunQueuedEvents(m_stopDraining);
+    return 0;
+}
+
 HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* script) {
     return RunScriptInBrowser(m_browser.Get(), script);
+}
+
+HRESULT CControlHtmlDlg::ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame) {
+    return RunScriptInBrowser(m_browser.Get(), script, frame);
+}
+
+CString CControlHtmlDlg::DialogResult() const {
+    CAutoLock lock(&m_resultLock);
+    return m_dialogResult;
+}
+
+void CControlHtmlDlg::SetDialogResult(const CString& result) {
+    CAutoLock lock(&m_resultLock);
+    m_dialogResult = result;
+}
+
+void CControlHtmlDlg::PreSubclassWindow() {
+    if (m_mode != 0) {
+        const HtmlDialogStyleChange change = HtmlDialogStyleChangeForFlags(m_mode);
+        ModifyStyle(change.removeStyle, change.addStyle);
+        ModifyStyleEx(change.removeExStyle, change.addExStyle);
+    }
+    CDialog::PreSubclassWindow();
 }
 
 BOOL CControlHtmlDlg::OnInitDialog() {
@@ -146,6 +211,7 @@ void CControlHtmlDlg::OnClose() {
         PostQuitMessage(0);
         return;
     }
+    StopDraining();
     CDialog::OnClose();
 }
 

@@ -4,10 +4,13 @@
 // browser goes with the window (or with the dialog, for one that never had a window).
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
+#include "htmlui/ui_event_handler.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -17,6 +20,8 @@
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
+// What an HTML dialog's UI-event queue posts to its window: WM_USER + 17.
+constexpr UINT kHtmlDialogUIEventMessage = 1041;
 // The address markup text loads as when nothing names another: the loopback host, so that the
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
@@ -30,16 +35,25 @@ public:
 };
 
 class CControlHtmlDlgPageCB;
+class CHaldorDlg;
 
-class CControlHtmlDlg : public CDialog {
+// The UI-event handler base is destroyed before the dialog base: the queue closes, and waits for
+// its posters, while the window object is still whole.
+class CControlHtmlDlg : public CDialog, public CUIEventHandler {
 public:
-    CControlHtmlDlg();
+    class CHtmlUIEvent;
+
+    // `parent`: the owner of a modal dialog or the parent of a child window; none for a
+    // top-level window.
+    explicit CControlHtmlDlg(CWnd* parent = nullptr);
     ~CControlHtmlDlg() override;
     CControlHtmlDlg(const CControlHtmlDlg&) = delete;
     CControlHtmlDlg& operator=(const CControlHtmlDlg&) = delete;
 
     // Browser options the page is created with.
     void SetExtraConfiguration(const CString& text) { m_extraConfiguration = text; }
+    // The page that NavigateAndWait loads: markup and addresses that stand on their own
+    // (html_page_address.h) as given, a file name in the program's folder; none when empty.
     void SetPage(const CString& address, const CString& parameters);
     // Loads the page set last in the dialog's browser (made by the first load) and waits up to
     // `milliseconds`, dispatching window messages, for its load event; 0 starts loading without
@@ -55,8 +69,42 @@ public:
     // Signalled once the page loaded last has loaded or failed to (manual reset; each load
     // resets it). Owned by the dialog.
     HANDLE PageLoadedEvent() const { return m_pageLoaded; }
-    // Runs `script` in the page's main frame. E_UNEXPECTED without a browser.
+    // Runs `script` in the page's main frame, or in the frame named `frame`. E_UNEXPECTED
+    // without a browser.
     HRESULT ExecuteScript(const WCHAR* script);
+    HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
+
+    // ---- the dialogs it opens ----
+
+    // The text the page left for its opener ("SetDialogResult"), under the result lock.
+    CString DialogResult() const;
+    void SetDialogResult(const CString& result);
+    // Modal loops (child dialogs, file dialogs, menus) running inside this dialog.
+    LONG BusyCount() const { return m_busyCount; }
+    void EnterModalChild() { ++m_busyCount; }
+    void LeaveModalChild() { --m_busyCount; }
+    // The main dialog most operations act through, and the view the dialog belongs to (-1 for
+    // none). Set by the creator before the window is made.
+    CHaldorDlg* m_mainDialog = nullptr;
+    INT m_viewIndex = -1;
+    // The dialog that opened this one as a modal child, and its request: the request's frame is
+    // the opener's frame that hears of this dialog's loads.
+    CControlHtmlDlg* m_opener = nullptr;
+    ComPtr<CHtmlUIEvent> m_openerRequest;
+    // The dialog opened last as a modal child; replaced by the next one, deleted with this one.
+    std::unique_ptr<CControlHtmlDlg> m_ownedDialog;
+
+    // ---- page requests, queued to the window's thread ----
+
+    // The handler's post or send with this dialog as the event's Dialog. E_FAIL once the dialog's
+    // destruction has begun; E_POINTER for no event.
+    HRESULT PostUIEvent(CHtmlUIEvent* event);
+    HRESULT SendUIEvent(CHtmlUIEvent* event);
+    // Runs one request on the window's thread.
+    HRESULT ExecuteUIEvent(CHtmlUIEvent* event);
+    // Ends the current run of the queue after the event that runs; the close operation raises
+    // it so that no further request runs on a page being closed.
+    void StopDraining() { m_stopDraining = true; }
     // The functions of the shell page that pages and plug-ins call through the dialog.
     void SetHostContext(IZorvicHostContext* context) { m_hostContext = context; }
     ComPtr<IZorvicHostContext> m_hostContext;
@@ -83,7 +131,7 @@ public:
     UINT m_trustLevel = 255;
     CString m_parameterText;
 
-    DWORD m_mode = 0;  // set before the window is made
+    DWORD m_mode = 0;  // the window flag word, set before the window is made
     CString m_extraConfiguration;
     CString m_page;
     CString m_pageParameters;
@@ -94,12 +142,15 @@ public:
     std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
 
 protected:
+    // The window flag word (m_mode) shapes the window's styles.
+    void PreSubclassWindow() override;
     // With a page set, the browser is made and the page loaded, waiting up to the first-load
     // time-out.
     BOOL OnInitDialog() override;
     // The shell ends the program; other dialogs close as dialogs do.
     afx_msg void OnClose();
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -112,4 +163,10 @@ private:
     ComPtr<ICefBrowser> m_browser;
     ComPtr<CControlHtmlDlgPageCB> m_pageCallback;
     HANDLE m_pageLoaded = nullptr;
+    mutable CCritSec m_resultLock;
+    CString m_dialogResult;  // under the result lock
+    std::atomic<LONG> m_busyCount{0};
+    // Raised first thing in the destructor: the dialog takes no more requests.
+    std::atomic<bool> m_destroyed{false};
+    std::atomic<bool> m_stopDraining{false};
 };

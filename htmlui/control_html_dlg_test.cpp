@@ -11,6 +11,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/wait.h"
+#include "platform/module/executable_folder_testing.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
 
@@ -219,6 +220,43 @@ TEST_F(HtmlDialogTest, TheBrowserIsReleasedWithTheDialog) {
     windowless.SetPage(kAddress, u"");
     ASSERT_EQ(windowless.NavigateAndWait(0), S_OK);
     EXPECT_GT(browser_testing::LiveObjects().Count(), 0u);
+}
+
+// The flag word shapes the window before its first message reaches the dialog.
+TEST_F(HtmlDialogTest, TheFlagWordShapesTheWindowsStyles) {
+    CControlHtmlDlg shaped;
+    shaped.m_mode = 0x2 | 0x10 | 0x20;
+    ASSERT_TRUE(shaped.Create(kControlHtmlDlgTemplate));
+    const auto style = static_cast<DWORD>(GetWindowLongW(shaped.m_hWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(shaped.m_hWnd, GWL_EXSTYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_MAXIMIZEBOX), WS_CAPTION | WS_MAXIMIZEBOX);
+    EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0u);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0u);
+}
+
+TEST(HtmlDialogPageTest, AFileNameIsReadFromTheProgramsFolder) {
+    module_testing::SetExecutableFolder(u"/opt/haldor");
+    const struct {
+        const WCHAR* given;
+        const WCHAR* page;
+    } cases[] = {
+        {u"panel.html", u"/opt/haldor\\panel.html"},
+        {u"pages\\a b.html", u"/opt/haldor\\pages\\a b.html"},
+        {u":x", u"/opt/haldor\\:x"},  // its only colon is its first character
+        {u"C:\\x\\p.html", u"C:\\x\\p.html"},
+        {u"https://x/p.html", u"https://x/p.html"},
+        {u"\\\\srv\\share\\p.html", u"\\\\srv\\share\\p.html"},
+        {u"/srv/pages/p.html", u"/srv/pages/p.html"},
+        {u"<html>x</html>", u"<html>x</html>"},
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        CControlHtmlDlg dialog;
+        dialog.SetPage(c.given, u"base");
+        EXPECT_EQ(dialog.m_page, CString(c.page)) << "case " << (&c - cases);
+        EXPECT_EQ(dialog.m_pageParameters, CString(u"base"));
+    }
+    module_testing::ResetExecutableFolder();
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 namespace {
 
+constexpr DWORD kSixtyFramesFlag = 0x80000;
+constexpr DWORD kOwnZoomFlag = 0x1000000;
+
 constexpr const WCHAR* kCopiedExtraAttributes[] = {u"cookiepath", u"cookiepersist",
                                                    u"localrequestctx"};
 
@@ -17,7 +20,8 @@ CString NumberText(LONGLONG value) {
 }  // namespace
 
 CString HtmlDialogBrowserConfiguration(const CString& defaults, const CString& extra, HWND parent,
-                                       LONG width, LONG height) {
+                                       LONG width, LONG height, DWORD windowFlags,
+                                       COLORREF backgroundColour) {
     CJXXMLParser document;
     if (FAILED(document.Load(defaults, false))) {
         return defaults;
@@ -29,6 +33,15 @@ CString HtmlDialogBrowserConfiguration(const CString& defaults, const CString& e
         document.SetAttribute(u"window\\cx", NumberText(width).GetString());
         document.SetAttribute(u"window\\cy", NumberText(height).GetString());
     }
+    if ((windowFlags & kSixtyFramesFlag) != 0) {
+        document.SetAttribute(u"windowless_frame_rate", u"60");
+    }
+    if ((windowFlags & kOwnZoomFlag) != 0) {
+        document.SetAttribute(u"exclusivezoom", u"1");
+    }
+    CString colour;
+    colour.Format(u"%u", static_cast<UINT>(backgroundColour));
+    document.SetAttribute(u"background_color", colour.GetString());
     CJXXMLParser extraDocument;
     if (!extra.IsEmpty() && SUCCEEDED(extraDocument.Load(extra, false))) {
         for (const WCHAR* name : kCopiedExtraAttributes) {

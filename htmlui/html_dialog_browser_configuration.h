@@ -10,7 +10,10 @@
 // `defaults`: the browser's default configuration. `extra`: the dialog's extra configuration,
 // whose root attributes "cookiepath", "cookiepersist" and "localrequestctx" are copied when
 // present; an extra text that does not parse adds nothing. `parent` (none: the browser stays
-// windowless) gets a child window of `width` by `height`. The defaults unchanged when they do not
-// parse.
+// windowless) gets a child window of `width` by `height`. Of the window flag word, 0x80000 asks
+// for 60 windowless frames a second and 0x1000000 for a zoom of this browser's own; the
+// background colour is written as the unsigned decimal of its COLORREF. The defaults unchanged
+// when they do not parse.
 CString HtmlDialogBrowserConfiguration(const CString& defaults, const CString& extra, HWND parent,
-                                       LONG width, LONG height);
+                                       LONG width, LONG height, DWORD windowFlags,
+                                       COLORREF backgroundColour);

@@ -1,13 +1,39 @@
 #include "htmlui/html_dialog_page_callback.h"
 
 #include "common/util/debug_log.h"
+#include "htmlui/browser_script.h"
+#include "htmlui/html_dialog_opener_scripts.h"
 #include "platform/kernel/events.h"
 #include "platform/text/bstr.h"
 #include "platform/text/cstring.h"
 
 void CControlHtmlDlgPageCB::Detach() {
+    ComPtr<ICefBrowser> opener;
+    {
+        CAutoLock hold(&m_lock);
+        m_pageLoaded = nullptr;
+        opener = std::move(m_openerBrowser);
+    }
+}
+
+void CControlHtmlDlgPageCB::SetOpener(ICefBrowser* openerBrowser, const CString& openerFrame) {
     CAutoLock hold(&m_lock);
-    m_pageLoaded = nullptr;
+    m_openerBrowser = openerBrowser;
+    m_openerFrame = openerFrame;
+}
+
+void CControlHtmlDlgPageCB::TellOpener(const CString& script) {
+    ComPtr<ICefBrowser> opener;
+    CString frame;
+    {
+        CAutoLock hold(&m_lock);
+        opener = m_openerBrowser;
+        frame = m_openerFrame;
+    }
+    // Outside the lock: the opener's browser may call back into its own page.
+    if (opener) {
+        RunScriptInBrowser(opener.Get(), script.GetString(), frame.GetString());
+    }
 }
 
 void CControlHtmlDlgPageCB::SignalPageLoaded() {
@@ -33,12 +59,14 @@ HRESULT CControlHtmlDlgPageCB::OnNewWindow(BSTR, ICefBrowser*, BSTR, LONG, BSTR)
     return S_FALSE;
 }
 
-HRESULT CControlHtmlDlgPageCB::OnLoadStart(BSTR) {
+HRESULT CControlHtmlDlgPageCB::OnLoadStart(BSTR url) {
+    TellOpener(OpenerLoadStartScript(url));
     return S_OK;
 }
 
-HRESULT CControlHtmlDlgPageCB::OnLoadEnd(BSTR, LONG) {
+HRESULT CControlHtmlDlgPageCB::OnLoadEnd(BSTR url, LONG status) {
     SignalPageLoaded();
+    TellOpener(OpenerLoadEndScript(url, status));
     return S_OK;
 }
 
@@ -50,7 +78,8 @@ HRESULT CControlHtmlDlgPageCB::OnLoadError(BSTR url, LONG code, BSTR failedUrl, 
     return S_OK;
 }
 
-HRESULT CControlHtmlDlgPageCB::OnTitleChange(BSTR) {
+HRESULT CControlHtmlDlgPageCB::OnTitleChange(BSTR title) {
+    TellOpener(OpenerTitleChangeScript(title));
     return S_OK;
 }
 
@@ -58,7 +87,8 @@ HRESULT CControlHtmlDlgPageCB::OnResourceRequest(BSTR, BSTR*, BSTR*) {
     return E_NOTIMPL;
 }
 
-HRESULT CControlHtmlDlgPageCB::OnBeforeNavigation(BSTR) {
+HRESULT CControlHtmlDlgPageCB::OnBeforeNavigation(BSTR url) {
+    TellOpener(OpenerBeforeNavigationScript(url));
     return S_OK;
 }
 

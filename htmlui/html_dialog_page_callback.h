@@ -1,20 +1,27 @@
 // The page callback an HTML dialog gives its browser. The browser component calls it on its own
 // threads, and may still do so after the dialog has gone; so it holds no pointer to the dialog,
-// only the dialog's page-loaded event, which it signals when a load ends or fails, until the
-// dialog detaches it.
+// only the dialog's page-loaded event, which it signals when a load ends or fails, and the
+// browser of the dialog's opener, which it tells of the page's loads, title and navigations,
+// until the dialog detaches it.
 #pragma once
 
 #include "engines/browser/browser_component.h"
 #include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
+#include "platform/text/cstring.h"
 
 class CControlHtmlDlgPageCB : public ComObject<ICefBrowserCB> {
 public:
     // `pageLoaded`: the dialog's event, not owned; it must stay open until Detach.
     explicit CControlHtmlDlgPageCB(HANDLE pageLoaded) : m_pageLoaded(pageLoaded) {}
 
-    // From now on nothing is signalled; the dialog calls it before it closes its event.
+    // From now on nothing is signalled and the opener hears nothing; the dialog calls it before
+    // it closes its event.
     void Detach();
+    // The opener's browser and the opener's frame (the main frame when empty) that hear what
+    // happens in this page.
+    void SetOpener(ICefBrowser* openerBrowser, const CString& openerFrame);
 
     // The page may call no host function: the list is empty and every call is unknown (S_FALSE).
     HRESULT GetFunctionNames(BSTR* names) override;
@@ -36,7 +43,11 @@ public:
 
 private:
     void SignalPageLoaded();
+    // Runs `script` in the opener's frame, when there is an opener; its answer is not waited for.
+    void TellOpener(const CString& script);
 
     CCritSec m_lock;
-    HANDLE m_pageLoaded;  // under the lock; none once detached
+    HANDLE m_pageLoaded;                  // under the lock; none once detached
+    ComPtr<ICefBrowser> m_openerBrowser;  // under the lock
+    CString m_openerFrame;                // under the lock
 };

@@ -1,5 +1,6 @@
 #include "htmlui/ui_event.h"
 
+#include "htmlui/wait_with_message_pump.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 
@@ -11,6 +12,11 @@ CUIEvent::CUIEvent() : CompletionEvent(CreateEventW(nullptr, FALSE, FALSE, nullp
 
 CUIEvent::~CUIEvent() {
     CloseHandle(CompletionEvent);
+}
+
+DWORD CUIEvent::Wait(HANDLE extra, DWORD milliseconds) {
+    const HANDLE handles[] = {CompletionEvent, extra};
+    return WaitWithMessagePumpMulti(2, handles, FALSE, milliseconds);
 }
 
 HRESULT CUIEvent::Run() {

@@ -13,6 +13,11 @@ public:
     CUIEvent();
     ~CUIEvent() override;
 
+    // Waits up to `milliseconds` for the event to have run, dispatching the calling thread's
+    // messages meanwhile (so the owner's own thread runs it inside the wait): WAIT_OBJECT_0 once
+    // it ran, WAIT_OBJECT_0 + 1 when `extra` was signalled first, WAIT_TIMEOUT after the time,
+    // the failure of the system wait otherwise. Takes the completion signal.
+    DWORD Wait(HANDLE extra, DWORD milliseconds);
     // The work itself, on the window's thread. E_NOTIMPL here.
     virtual HRESULT Run();
 

@@ -1,7 +1,9 @@
 #include "htmlui/ui_event_handler.h"
 
+#include <algorithm>
 #include <new>
 
+#include "platform/clock/clock.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -65,6 +67,28 @@ void CUIEventHandler::LeavePost() {
     }
 }
 
+bool CUIEventHandler::QueueAndPost(CUIEvent* event) {
+    {
+        CAutoLock lock(&m_queueLock);
+        m_queue.emplace_back(event);
+    }
+    // A null window would make the post a message to the calling thread itself.
+    const HWND window = m_ownerWindow;
+    return window != nullptr && PostMessageW(window, m_message, 0, 0) != FALSE;
+}
+
+bool CUIEventHandler::Withdraw(CUIEvent* event) {
+    CAutoLock lock(&m_queueLock);
+    const auto queued =
+        std::find_if(m_queue.begin(), m_queue.end(),
+                     [event](const ComPtr<CUIEvent>& e) { return e.Get() == event; });
+    if (queued == m_queue.end()) {
+        return false;
+    }
+    m_queue.erase(queued);
+    return true;
+}
+
 HRESULT CUIEventHandler::PostUIEvent(CUIEvent* event) {
     if (event == nullptr) {
         return E_POINTER;
@@ -72,15 +96,48 @@ HRESULT CUIEventHandler::PostUIEvent(CUIEvent* event) {
     if (!EnterPost()) {
         return E_ABORT;
     }
-    {
-        CAutoLock lock(&m_queueLock);
-        m_queue.emplace_back(event);
-    }
-    // A null window would make the post a message to the calling thread itself.
-    const HWND window = m_ownerWindow;
-    const bool posted = window != nullptr && PostMessageW(window, m_message, 0, 0) != FALSE;
+    // A refused post leaves nobody to drain the event soon: a caller told of the failure must
+    // be able to rely on it never running.
+    const bool posted = QueueAndPost(event) || !Withdraw(event);
     LeavePost();
     return posted ? S_OK : E_FAIL;
+}
+
+HRESULT CUIEventHandler::SendUIEvent(CUIEvent* event) {
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    if (!EnterPost()) {
+        return E_ABORT;
+    }
+    // A refused post is retried with the next step: the owner window may appear meanwhile.
+    QueueAndPost(event);
+    const HRESULT result = WaitForSentEvent(event);
+    LeavePost();
+    return result;
+}
+
+HRESULT CUIEventHandler::WaitForSentEvent(CUIEvent* event) {
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        const DWORD woken = event->Wait(m_closingEvent, kSendRepostMs);
+        if (woken == WAIT_OBJECT_0) {
+            return S_OK;
+        }
+        if (woken != WAIT_TIMEOUT) {
+            return woken == WAIT_OBJECT_0 + 1 ? E_ABORT : E_FAIL;
+        }
+        if (IsClosing()) {
+            return E_ABORT;
+        }
+        if (GetTickCount64() - start >= kSendTimeLimitMs) {
+            return Withdraw(event) ? HRESULT_FROM_WIN32(ERROR_TIMEOUT) : E_PENDING;
+        }
+        const HWND window = m_ownerWindow;
+        if (window != nullptr) {
+            PostMessageW(window, m_message, 0, 0);
+        }
+    }
 }
 
 ComPtr<CUIEvent> CUIEventHandler::PopUIEvent() {
@@ -94,8 +151,18 @@ ComPtr<CUIEvent> CUIEventHandler::PopUIEvent() {
 }
 
 void CUIEventHandler::RunQueuedEvents() {
-    while (ComPtr<CUIEvent> event = PopUIEvent()) {
+    std::atomic<bool> never{false};
+    RunQueuedEvents(never);
+}
+
+void CUIEventHandler::RunQueuedEvents(std::atomic<bool>& stopDraining) {
+    while (!stopDraining) {
+        ComPtr<CUIEvent> event = PopUIEvent();
+        if (!event) {
+            break;
+        }
         event->Result = event->Run();
         SetEvent(event->CompletionEvent);
     }
+    stopDraining = false;
 }

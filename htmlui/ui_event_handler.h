@@ -6,6 +6,7 @@
 // the two are never held together, and neither while an event runs or a message is posted.
 #pragma once
 
+#include <atomic>
 #include <deque>
 
 #include "htmlui/ui_event.h"
@@ -28,8 +29,21 @@ public:
 
     // Queues `event` with a reference of the queue's own and posts the message. E_POINTER for no
     // event, E_ABORT once closing (nothing queued), E_FAIL when the message could not be posted
-    // (no window, or the system refused): the event stays queued for the next drain.
+    // (no window, or the system refused): the event is then taken out of the queue again, so a
+    // failure always means it never runs. When the owner took it meanwhile, it runs: S_OK.
     HRESULT PostUIEvent(CUIEvent* event);
+    // Queues `event` and waits until it ran, dispatching the calling thread's messages (so the
+    // owner's own thread runs it inside the wait); posts again every kSendRepostMs, for a drain
+    // that stopped early or a lost message. S_OK once it ran (the caller reads its Result);
+    // E_POINTER for no event; E_ABORT when the handler closes (before or during the wait) and
+    // E_FAIL when the wait fails, the event then run or not; after kSendTimeLimitMs of an owner
+    // that does not run it, HRESULT_FROM_WIN32(ERROR_TIMEOUT) with the event taken out of the
+    // queue unrun, or E_PENDING when the owner is running it at that moment (its completion
+    // event still tells when it ends). The sender counts as posting for the whole wait.
+    HRESULT SendUIEvent(CUIEvent* event);
+    static constexpr DWORD kSendRepostMs = 100;
+    // Long enough for any event the owner runs promptly, so only a stalled owner meets it.
+    static constexpr DWORD kSendTimeLimitMs = 30000;
     // From now on every post answers E_ABORT; waits until no caller is inside a post. The
     // destructor closes first.
     void Close();
@@ -40,6 +54,9 @@ public:
     // those queued while it runs; each gets what its Run answered as Result and then its
     // completion event. No lock is held while an event runs.
     void RunQueuedEvents();
+    // The same, but before each pop it stops when `stopDraining` is raised, and lowers it after
+    // the run: events left queued run on the next message (a sender posts one again).
+    void RunQueuedEvents(std::atomic<bool>& stopDraining);
 
     UINT Message() const { return m_message; }
     // Whether the handler refuses new events.
@@ -48,9 +65,16 @@ public:
     bool IsIdle() const;
 
 private:
-    // Counts the caller as posting unless the handler is closing (false).
+    // Counts the caller as posting unless the handler is closing (false); one step under the
+    // posting lock, so no post starts once the destructor has begun to wait.
     bool EnterPost();
     void LeavePost();
+    // Queues `event` and posts the message; false when the message could not be posted.
+    bool QueueAndPost(CUIEvent* event);
+    // Takes `event` out of the queue; false when it is not queued (the owner has taken it).
+    bool Withdraw(CUIEvent* event);
+    // The rest of a counted send: waits, re-posting, until the event ran or the send ends.
+    HRESULT WaitForSentEvent(CUIEvent* event);
 
     const HWND& m_ownerWindow;
     CCritSec m_queueLock;

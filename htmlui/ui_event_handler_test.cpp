@@ -6,6 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
@@ -80,15 +84,22 @@ TEST_F(UiEventHandlerTest, EventsComeOutInPostingOrderWithTheQueuesReference) {
     EXPECT_TRUE(handler.IsIdle());
 }
 
-TEST_F(UiEventHandlerTest, WithoutAWindowThePostFailsButTheEventStaysQueued) {
+// A failed post means the event never runs: a caller that retries does not run it twice.
+TEST_F(UiEventHandlerTest, ARefusedPostTakesTheEventOutOfTheQueue) {
     HWND noWindow = nullptr;
-    CUIEventHandler handler(noWindow, kMessage);
-    ComPtr<CountingEvent> event(new CountingEvent(runs));
-    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
-    // Not as a message to the posting thread itself.
-    MSG msg;
-    EXPECT_FALSE(PeekMessageW(&msg, nullptr, kMessage, kMessage, PM_REMOVE));
-    EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
+    HWND destroyed = haldor::ui::testing::CreateRecordingWindow();
+    DestroyWindow(destroyed);
+    for (const HWND& owner : {noWindow, destroyed}) {
+        CUIEventHandler handler(owner, kMessage);
+        ComPtr<CountingEvent> event(new CountingEvent(runs));
+        EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
+        // Not as a message to the posting thread itself.
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, nullptr, kMessage, kMessage, PM_REMOVE));
+        EXPECT_EQ(handler.PopUIEvent(), nullptr);
+        EXPECT_EQ(OtherReferences(event.Get()), 0u);
+        EXPECT_TRUE(handler.IsIdle());
+    }
 }
 
 TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
@@ -99,6 +110,8 @@ TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
     current = window;
     EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
     EXPECT_EQ(TakeMessages(window), 1);
+    EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
 }
 
 TEST_F(UiEventHandlerTest, ANullEventIsRefused) {
@@ -148,7 +161,7 @@ TEST_F(UiEventHandlerTest, PostsRacingTheHandlersEndAreQueuedOrRefused) {
                     ++refused;
                     return;
                 }
-                // Queued; E_FAIL once the window's message queue is full.
+                // Queued; E_FAIL (and not queued) once the window's message queue is full.
                 EXPECT_TRUE(hr == S_OK || hr == E_FAIL);
                 ++accepted;
             }
@@ -213,6 +226,139 @@ TEST_F(UiEventHandlerTest, RunningTheQueueRunsEveryEventAlsoThoseQueuedMeanwhile
         EXPECT_EQ(OtherReferences(ran), 0u);  // the queue let go of it
     }
     EXPECT_EQ(handler.PopUIEvent(), nullptr);
+}
+
+// A window that runs its handler's queue on the handler's message, as the owner windows do.
+LRESULT DrainingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMessage) {
+        auto* handler = reinterpret_cast<CUIEventHandler*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        handler->RunQueuedEvents();
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CreateDrainingWindow() {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DrainingProcedure;
+        windowClass.lpszClassName = u"UiEventDrainer";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExW(0, u"UiEventDrainer", u"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+class UiEventSendTest : public haldor::ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handler));
+    }
+    void TearDown() override { DestroyWindow(window); }
+
+    // Takes the next handler message out of this thread's queue, as a drain that stopped early
+    // or a lost message would; true once one was there.
+    bool LoseAMessage() {
+        return haldor::testing::WaitUntil([this] {
+            MSG msg;
+            return PeekMessageW(&msg, window, kMessage, kMessage, PM_REMOVE) != FALSE;
+        });
+    }
+
+    haldor::testing::Watchdog watchdog;
+    haldor::ManualClock clock{1000};
+    HWND window = CreateDrainingWindow();
+    CUIEventHandler handler{window, kMessage};
+    std::atomic<int> runs{0};
+    ComPtr<CountingEvent> event{new CountingEvent(runs)};
+};
+
+// The owner's own thread runs the event inside its wait: no dead-lock on itself.
+TEST_F(UiEventSendTest, ASendFromTheOwnersThreadRunsTheEventInsideTheWait) {
+    EXPECT_EQ(handler.SendUIEvent(event.Get()), S_OK);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(event->Result, S_OK);
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_TRUE(handler.IsIdle());
+    EXPECT_EQ(handler.SendUIEvent(nullptr), E_POINTER);
+}
+
+// The drain that should have run the event stopped early: the sender's next post runs it.
+TEST_F(UiEventSendTest, ASendWhoseMessageWasLostCompletesAfterTheRepost) {
+    haldor::testing::WaitingCall send([this] { return handler.SendUIEvent(event.Get()); });
+    ASSERT_TRUE(LoseAMessage());
+    EXPECT_FALSE(handler.IsIdle());  // the sender counts as posting while it waits
+    ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
+    haldor::ManualClock::Advance(CUIEventHandler::kSendRepostMs);
+    MSG msg;
+    ASSERT_TRUE(haldor::testing::WaitUntil(
+        [&] { return PeekMessageW(&msg, window, kMessage, kMessage, PM_REMOVE) != FALSE; }));
+    DispatchMessageW(&msg);
+    EXPECT_EQ(send.Result(), S_OK);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(handler.IsIdle());
+}
+
+// Nobody runs the owner's messages: the sender gives up after its limit, and the event it gave up
+// on never runs later.
+TEST_F(UiEventSendTest, ASendToAStalledOwnerEndsAtItsLimitAndTakesTheEventBack) {
+    haldor::testing::WaitingCall send([this] { return handler.SendUIEvent(event.Get()); });
+    ASSERT_TRUE(LoseAMessage());
+    EXPECT_EQ(send.ResultSteppingTheClock(CUIEventHandler::kSendRepostMs),
+              HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_EQ(OtherReferences(event.Get()), 0u);
+    EXPECT_GE(GetTickCount64() - 1000, CUIEventHandler::kSendTimeLimitMs);
+    EXPECT_TRUE(handler.IsIdle());
+    EXPECT_EQ(runs, 0);
+}
+
+// The handler closes while a sender waits: the sender leaves, and the closing waits for it.
+TEST_F(UiEventSendTest, ClosingWhileASenderWaitsEndsTheSendBeforeTheCloseReturns) {
+    haldor::testing::WaitingCall send([this] { return handler.SendUIEvent(event.Get()); });
+    ASSERT_TRUE(LoseAMessage());
+    handler.Close();
+    EXPECT_EQ(send.Result(), E_ABORT);
+    EXPECT_EQ(handler.SendUIEvent(event.Get()), E_ABORT);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(event->Result, E_FAIL);
+}
+
+// Holds its runner until released, as an owner that stalls inside an event.
+class BlockingEvent : public CUIEvent {
+public:
+    BlockingEvent() : m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~BlockingEvent() override { CloseHandle(m_release); }
+    HRESULT Run() override {
+        m_started = true;
+        WaitForSingleObject(m_release, INFINITE);
+        return S_OK;
+    }
+    void Unblock() { SetEvent(m_release); }
+    std::atomic<bool> m_started{false};
+
+private:
+    HANDLE m_release;
+};
+
+// The owner took the event and stalls in it: the sender stops waiting at its limit, and says
+// that the event is running rather than that it failed.
+TEST_F(UiEventSendTest, ASendWhoseEventTheOwnerIsRunningEndsAtItsLimitAsPending) {
+    // The owner's thread ends before its queue goes: no message of the queue is left to it.
+    HWND ownerWindow = nullptr;
+    CUIEventHandler ownerQueue(ownerWindow, kMessage);
+    haldor::ui::testing::WindowThread owner(u"UiEventDrainer");
+    ownerWindow = owner.hwnd();
+    SetWindowLongPtrW(ownerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
+    ComPtr<BlockingEvent> stalled(new BlockingEvent());
+    haldor::testing::WaitingCall send([&] { return ownerQueue.SendUIEvent(stalled.Get()); });
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return stalled->m_started.load(); }));
+    EXPECT_EQ(send.ResultSteppingTheClock(CUIEventHandler::kSendRepostMs), E_PENDING);
+    stalled->Unblock();
+    EXPECT_EQ(WaitForSingleObject(stalled->CompletionEvent, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(stalled->Result, S_OK);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "htmlui/wait_with_message_pump.h"
 
+#include <optional>
+
 #include "platform/clock/clock.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
@@ -9,6 +11,7 @@ namespace {
 
 constexpr DWORD kWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
 
+// What is left of `milliseconds` since `start`; 0 once they have passed.
 DWORD Remaining(ULONGLONG start, DWORD milliseconds) {
     if (milliseconds == INFINITE) {
         return INFINITE;
@@ -17,27 +20,54 @@ DWORD Remaining(ULONGLONG start, DWORD milliseconds) {
     return elapsed >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - elapsed);
 }
 
+// Re-posts a quit message taken out during a wait when the wait ends, whichever way it ends.
+class HeldQuit {
+public:
+    HeldQuit() = default;
+    ~HeldQuit() {
+        if (m_exitCode) {
+            PostQuitMessage(*m_exitCode);
+        }
+    }
+    HeldQuit(const HeldQuit&) = delete;
+    HeldQuit& operator=(const HeldQuit&) = delete;
+    void Hold(const MSG& quit) { m_exitCode = static_cast<int>(quit.wParam); }
+
+private:
+    std::optional<int> m_exitCode;
+};
+
 }  // namespace
 
 DWORD WaitWithMessagePump(HANDLE handle, DWORD milliseconds) {
+    return WaitWithMessagePumpMulti(1, &handle, FALSE, milliseconds);
+}
+
+DWORD WaitWithMessagePumpMulti(DWORD count, const HANDLE* handles, BOOL waitAll,
+                               DWORD milliseconds) {
     const ULONGLONG start = GetTickCount64();
+    const DWORD flags = MWMO_INPUTAVAILABLE | (waitAll ? MWMO_WAITALL : 0);
+    HeldQuit heldQuit;
     for (;;) {
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &handle, Remaining(start, milliseconds),
-                                                        kWakeMask, MWMO_INPUTAVAILABLE);
-        if (woken != WAIT_OBJECT_0 + 1) {
+        const DWORD woken = MsgWaitForMultipleObjectsEx(
+            count, handles, Remaining(start, milliseconds), kWakeMask, flags);
+        if (woken != WAIT_OBJECT_0 + count) {
             return woken;
         }
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(msg.wParam));
-                return WAIT_TIMEOUT;
+                heldQuit.Hold(msg);
+            } else {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
             }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-            const DWORD now = WaitForSingleObject(handle, 0);
+            const DWORD now = WaitForMultipleObjects(count, handles, waitAll, 0);
             if (now != WAIT_TIMEOUT) {
                 return now;
+            }
+            if (Remaining(start, milliseconds) == 0) {
+                return WAIT_TIMEOUT;
             }
         }
     }

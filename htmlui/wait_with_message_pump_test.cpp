@@ -52,14 +52,41 @@ TEST_F(WaitWithMessagePumpTest, TheWaitEndsAfterItsTime) {
     advancer.join();
 }
 
-// A quit message is not swallowed by the nested wait: the thread's own loop still gets it.
-TEST_F(WaitWithMessagePumpTest, AQuitMessageEndsTheWaitAndIsPostedAgain) {
+// A quit message is not swallowed by the nested wait, nor does it cut the wait short: the wait
+// goes on to its end and the thread's own loop still gets the quit afterwards.
+TEST_F(WaitWithMessagePumpTest, AQuitMessageIsHeldUntilTheWaitEndsAndPostedAgain) {
     ManualClock clock{1000};
     PostQuitMessage(7);
-    EXPECT_EQ(WaitWithMessagePump(event, INFINITE), WAIT_TIMEOUT);
+    std::thread advancer([] {
+        haldor::testing::WaitUntil([] { return ManualClock::PendingWaitCount() > 0; });
+        ManualClock::Advance(250);
+    });
+    EXPECT_EQ(WaitWithMessagePump(event, 250), WAIT_TIMEOUT);
+    advancer.join();
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WaitWithMessagePumpTest, ATimeOfZeroDispatchesOneMessageThenAnswers) {
+    ManualClock clock{1000};
+    ASSERT_TRUE(PostMessageW(window, haldor::ui::testing::kEchoMessage, 1, 0));
+    ASSERT_TRUE(PostMessageW(window, haldor::ui::testing::kEchoMessage, 2, 0));
+    EXPECT_EQ(WaitWithMessagePump(event, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(Journal::Get().Of(haldor::ui::testing::kEchoMessage).size(), 1u);
+}
+
+TEST_F(WaitWithMessagePumpTest, SeveralHandlesAnswerTheSignalledOneOrAllOfThem) {
+    HANDLE second = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    const HANDLE both[] = {event, second};
+    EXPECT_EQ(WaitWithMessagePumpMulti(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
+    ASSERT_TRUE(PostMessageW(window, haldor::ui::testing::kEchoMessage, 1, 0));
+    EXPECT_EQ(WaitWithMessagePumpMulti(2, both, TRUE, 0), WAIT_TIMEOUT);
+    SetEvent(event);
+    ASSERT_TRUE(PostMessageW(window, haldor::ui::testing::kEchoMessage, 2, 0));
+    EXPECT_EQ(WaitWithMessagePumpMulti(2, both, TRUE, 0), WAIT_OBJECT_0);
+    CloseHandle(second);
 }
 
 TEST_F(WaitWithMessagePumpTest, AHandleThatIsNoObjectFailsTheWait) {

@@ -1,0 +1,78 @@
+#include "htmlui/html_dialog_new_dialog2.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "app/enable_modeless_guard.h"
+#include "app/main_dialog.h"
+#include "htmlui/html_ui_event.h"
+
+namespace {
+
+constexpr DWORD kErrorBusy = 170;  // ERROR_BUSY
+
+CString ResultAnswer(HRESULT hr) {
+    CString answer;
+    answer.Format(u"result:%u", static_cast<UINT>(hr));
+    return answer;
+}
+
+const WCHAR* TextArgument(const std::vector<PageCallArgument>& arguments, std::size_t index) {
+    return index < arguments.size() ? arguments[index].Text() : nullptr;
+}
+
+// The child's modal loop counts as one running inside `dialog`, with the main dialog's modeless
+// windows disabled for as long.
+INT_PTR RunModalChild(CControlHtmlDlg& dialog, CControlHtmlDlg& child) {
+    dialog.EnterModalChild();
+    std::optional<CEnableModelessGuard> modeless;
+    if (dialog.m_mainDialog != nullptr) {
+        modeless.emplace(*dialog.m_mainDialog);
+    }
+    const INT_PTR result = child.DoModal();
+    modeless.reset();
+    dialog.LeaveModalChild();
+    return result;
+}
+
+}  // namespace
+
+CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgument>& arguments,
+                            CControlHtmlDlg::CHtmlUIEvent* request) {
+    const WCHAR* page = TextArgument(arguments, 0);
+    if (page == nullptr) {
+        return ResultAnswer(E_INVALIDARG);
+    }
+    if (dialog->m_ownedDialog && dialog->m_ownedDialog->IsModalLoopRunning()) {
+        return ResultAnswer(HRESULT_FROM_WIN32(kErrorBusy));
+    }
+    dialog->m_ownedDialog.reset();
+
+    CWnd* parent = dialog;
+    if (dialog->m_mainDialog != nullptr) {
+        parent = dialog->m_mainDialog->GetViewUiTarget(std::max(dialog->m_viewIndex, 0), dialog);
+    }
+    dialog->m_ownedDialog.reset(new (std::nothrow) CControlHtmlDlg(parent));
+    if (!dialog->m_ownedDialog) {
+        return ResultAnswer(E_OUTOFMEMORY);
+    }
+    CControlHtmlDlg& child = *dialog->m_ownedDialog;
+    child.m_mainDialog = dialog->m_mainDialog;
+    child.m_viewIndex = dialog->m_viewIndex;
+    child.m_opener = dialog;
+    child.m_openerRequest = request;
+    child.m_groupName = dialog->m_groupName;
+    child.m_trustLevel = dialog->m_trustLevel;
+    if (const WCHAR* extra = TextArgument(arguments, 4)) {
+        child.SetExtraConfiguration(extra);
+    }
+    const WCHAR* baseAddress = TextArgument(arguments, 1);
+    child.SetPage(page, baseAddress != nullptr ? baseAddress : u"");
+
+    RunModalChild(*dialog, child);
+    CString answer(u"dialog:");
+    answer += child.DialogResult();
+    return answer;
+}
