@@ -279,6 +279,18 @@ TEST_F(CefDialogTest, ResourceAnswersAndDownloadPathsGoBackToThePage) {
     EXPECT_NE(declined.path, u"/downloads/renamed.bin");
 }
 
+// A bare host takes nothing a page offers: no functions, no calls, no windows.
+TEST_F(CefDialogTest, TheBareDialogAnswersPagesAsAHostWithoutPageLogic) {
+    CreateShowingPage();
+    EXPECT_EQ(Inspect(dialog->Browser())->functionNames, u"");
+    EXPECT_EQ(Pump(page->CallHost(u"anything", {})).status, S_FALSE);
+    const auto opened = Pump(page->OpenWindow(u"https://pages.test/popup", u"popup"));
+    EXPECT_EQ(opened.status, S_FALSE);
+    EXPECT_FALSE(opened.adopted);
+    EXPECT_EQ(Pump(page->RaiseBeforeNavigation(u"https://pages.test/next")), S_OK);
+    EXPECT_EQ(Pump(page->RaiseTitle(u"title")), S_OK);
+}
+
 // The same DPI only moves the window; a new one re-zooms the page too.
 TEST_F(CefDialogTest, ADpiChangeMovesTheWindowAndZoomsOnlyWhenTheDpiDiffers) {
     dialog->m_perMonitorScale = TRUE;
