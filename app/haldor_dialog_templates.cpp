@@ -1,6 +1,7 @@
 #include "app/haldor_dialog_templates.h"
 
 #include "dialogs/container_dlg.h"
+#include "htmlui/border_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/base/hresult.h"
 #include "platform/mfc/dialog_template.h"
@@ -76,6 +77,7 @@ void RegisterHaldorDialogTemplates() {
     // The windows the dialog makes inside and beside itself.
     RegisterPreviewDialogTemplates();
     RegisterHtmlDialogTemplate();
+    RegisterBorderDialogTemplate();
 }
 
 bool RegisterShellWindowClass() {

@@ -4,8 +4,8 @@
 
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/owned_bstr.h"
-#include "engines/browser/shared_texture_table.h"
 #include "engines/browser/solid_frame.h"
+#include "platform/d3d/shared_texture_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engines/browser/browser_core.h"
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/browser_object.h"
-#include "engines/browser/shared_texture_table.h"
+#include "platform/d3d/shared_texture_table.h"
 
 BrowserHooks& Hooks() {
     // Never destroyed: a browser thread ending after the program's static destruction still

@@ -6,8 +6,8 @@
 #include "engines/browser/browser_object.h"
 #include "engines/browser/download_item.h"
 #include "engines/browser/owned_bstr.h"
-#include "engines/browser/shared_texture_table.h"
 #include "engines/browser/solid_frame.h"
+#include "platform/d3d/shared_texture_table.h"
 #include "platform/ui/window_functions.h"
 
 namespace browser_testing {

@@ -1,6 +1,7 @@
 #include "platform/module/built_in_libraries.h"
 
 #include "platform/com/com_init.h"
+#include "platform/d3d/dxgi_factory.h"
 #include "platform/module/optional_system_functions.h"
 
 namespace {
@@ -26,6 +27,10 @@ std::span<const BuiltInLibrary> BuiltInLibraries() {
         {"GetDpiForWindow", AsFarProc(&system_stand_ins::GetDpiForWindow)},
         {"IsImmersiveProcess", AsFarProc(&system_stand_ins::IsImmersiveProcess)},
     };
+    static const BuiltInFunction dxgi[] = {
+        {"CreateDXGIFactory1", AsFarProc(&system_stand_ins::CreateDXGIFactory1)},
+        {"CreateDXGIFactory2", AsFarProc(&system_stand_ins::CreateDXGIFactory2)},
+    };
     static const BuiltInFunction mediaFoundation[] = {
         {"MFStartup", AsFarProc(&system_stand_ins::MFStartup)},
         {"MFShutdown", AsFarProc(&system_stand_ins::MFShutdown)},
@@ -34,6 +39,7 @@ std::span<const BuiltInLibrary> BuiltInLibraries() {
         {u"ole32.dll", ole32},
         {u"Shcore.dll", shcore},
         {u"User32.dll", user32},
+        {u"dxgi.dll", dxgi},
         {u"mfplat.dll", mediaFoundation, /*presentByDefault=*/false},
     };
     return libraries;

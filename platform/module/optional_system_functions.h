@@ -5,8 +5,8 @@
 //
 // What this platform answers:
 // - The DPI queries answer 96, the DPI of the simulated desktop's default monitor. The monitors
-//   themselves live in the window layer, which the module table does not depend on, so a test
-//   that gives a monitor another DPI sees it through the window layer's own calls only.
+//   themselves live in the window layer, which these stand-ins do not consult, so a test that
+//   gives a monitor another DPI sees it through the window layer's own calls only.
 // - IsImmersiveProcess answers FALSE: no process here is an immersive (store) app.
 // - "mfplat.dll" is absent by default: nothing here decodes or captures through Media
 //   Foundation, so the program runs as on a system without it and skips the media start-up.

@@ -1,4 +1,4 @@
-#include "engines/browser/shared_texture_table.h"
+#include "platform/d3d/shared_texture_table.h"
 
 #include <utility>
 

@@ -37,5 +37,6 @@ private:
     UINT_PTR nextHandle_ = 0x5E000001;
 };
 
-// The component's table.
+// The table of the process: the browser component paints into it, the graphics device opens
+// from it.
 SharedTextureTable& SharedTextures();

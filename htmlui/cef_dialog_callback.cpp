@@ -1,0 +1,214 @@
+#include "htmlui/cef_dialog_callback.h"
+
+#include <new>
+
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/text/bstr.h"
+#include "platform/ui/message_wait.h"
+
+namespace {
+
+// The BSTR copy of `text` the caller takes over.
+HRESULT HandOut(const CString& text, BSTR* out) {
+    BSTR copy = SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()));
+    if (copy == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    *out = copy;
+    return S_OK;
+}
+
+// A BSTR as text; a BSTR may hold NULs, so its length counts, not its first NUL.
+CString TextOf(BSTR text) {
+    return text == nullptr ? CString() : CString(text, static_cast<int>(SysStringLen(text)));
+}
+
+}  // namespace
+
+class CCefDialog::CCefDialogCB::DialogCall {
+public:
+    explicit DialogCall(CCefDialogCB& callback) : m_callback(callback) {
+        std::lock_guard<std::mutex> hold(m_callback.m_lock);
+        dialog = m_callback.m_dialog;
+        if (dialog != nullptr && m_callback.m_callsUnderWay++ == 0) {
+            ResetEvent(m_callback.m_noCallsUnderWay);
+        }
+    }
+    ~DialogCall() {
+        std::lock_guard<std::mutex> hold(m_callback.m_lock);
+        if (dialog != nullptr && --m_callback.m_callsUnderWay == 0) {
+            SetEvent(m_callback.m_noCallsUnderWay);
+        }
+    }
+    DialogCall(const DialogCall&) = delete;
+    DialogCall& operator=(const DialogCall&) = delete;
+
+    CCefDialog* dialog;
+
+private:
+    CCefDialogCB& m_callback;
+};
+
+CCefDialog::CCefDialogCB::CCefDialogCB(CCefDialog* dialog)
+    : m_dialog(dialog), m_noCallsUnderWay(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
+    if (m_noCallsUnderWay == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+CCefDialog::CCefDialogCB::~CCefDialogCB() {
+    CloseHandle(m_noCallsUnderWay);
+}
+
+void CCefDialog::CCefDialogCB::Detach() {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_dialog = nullptr;
+    }
+    WaitForCalls();
+}
+
+void CCefDialog::CCefDialogCB::WaitForCalls() {
+    // No message ends the wait, but messages other threads send are served meanwhile.
+    MsgWaitForMultipleObjects(1, &m_noCallsUnderWay, FALSE, INFINITE, 0);
+}
+
+HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
+    if (names == nullptr) {
+        return E_POINTER;
+    }
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    if (dialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    CString list;
+    HRESULT hr = dialog->GetFunctionNames(list);
+    return hr == S_OK ? HandOut(list, names) : hr;
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
+                                             BSTR frameName, UINT64 frameId, VARIANT* result) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED
+                             : dialog->OnPageCall(TextOf(name), arguments, count, TextOf(frameName),
+                                                  frameId, result);
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName,
+                                              LONG ignored, BSTR openerFrame) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED
+                             : dialog->OnNewWindow(TextOf(url), newBrowser, TextOf(windowName),
+                                                   ignored, TextOf(openerFrame));
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnLoadStart(BSTR url) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadStart(TextOf(url));
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnLoadEnd(BSTR url, LONG status) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadEnd(TextOf(url), status);
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr
+               ? E_UNEXPECTED
+               : dialog->OnLoadError(TextOf(url), code, TextOf(failedUrl), TextOf(errorText));
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnTitleChange(BSTR title) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnTitleChange(TextOf(title));
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) {
+    if (url == nullptr || mimeType == nullptr || content == nullptr) {
+        return E_POINTER;
+    }
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    if (dialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    CString type;
+    CString body;
+    HRESULT hr = dialog->OnResourceRequest(TextOf(url), type, body);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    BSTR typeOut = nullptr;
+    hr = HandOut(type, &typeOut);
+    if (SUCCEEDED(hr)) {
+        hr = HandOut(body, content);
+    }
+    if (FAILED(hr)) {
+        SysFreeString(typeOut);
+        return hr;
+    }
+    *mimeType = typeOut;
+    return S_OK;
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnBeforeNavigation(BSTR url) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnBeforeNavigation(TextOf(url));
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    if (dialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    CString newPath = path != nullptr ? TextOf(*path) : CString();
+    HRESULT hr = dialog->OnDownloadBegin(item, newPath, flag);
+    if (hr == S_OK && path != nullptr) {
+        BSTR replacement = nullptr;
+        HRESULT copied = HandOut(newPath, &replacement);
+        if (FAILED(copied)) {
+            return copied;
+        }
+        SysFreeString(*path);
+        *path = replacement;
+    }
+    return hr;
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnDownloadUpdate(ICefDownloadItem* item, LONG reserved,
+                                                   LONG* flag) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnDownloadUpdate(item, reserved, flag);
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnSetCursor(LONG ignored, HCURSOR cursor) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnBrowserSetCursor(ignored, cursor);
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnPaint(const BYTE* pixels, LONG width, LONG height) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnPaintSoftware(pixels, width, height);
+}
+
+HRESULT CCefDialog::CCefDialogCB::OnAcceleratedPaint(HANDLE sharedHandle, LONG ignored, LONG width,
+                                                     LONG height) {
+    DialogCall call(*this);
+    CCefDialog* dialog = call.dialog;
+    return dialog == nullptr ? E_UNEXPECTED
+                             : dialog->OnPaintAccelerated(sharedHandle, ignored, width, height);
+}

@@ -1,0 +1,52 @@
+// The object a CCefDialog registers with its browser: both callback interfaces of the
+// component, each call handed to the dialog's virtual operation of the same meaning.
+//
+// The component calls it on its own threads and may still hold it, or be inside a call, when
+// the dialog lets the browser go. So it is counted, its link to the dialog is cut under a lock
+// when the dialog goes (a later call answers E_UNEXPECTED), and the dialog waits for the calls
+// under way before it lets the browser go; the wait serves messages sent to the waiting thread,
+// since a call may be sending to the dialog's window.
+#pragma once
+
+#include <mutex>
+
+#include "htmlui/cef_dialog.h"
+#include "platform/com/com_object.h"
+
+class CCefDialog::CCefDialogCB final : public ComObject<ICefBrowserCB, ICefBrowserRenderCB> {
+public:
+    explicit CCefDialogCB(CCefDialog* dialog);
+    ~CCefDialogCB() override;
+
+    // Waits for the calls under way; later calls answer E_UNEXPECTED.
+    void Detach();
+    // Waits for the calls under way.
+    void WaitForCalls();
+
+    HRESULT GetFunctionNames(BSTR* names) override;
+    HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
+                       VARIANT* result) override;
+    HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,
+                        BSTR openerFrame) override;
+    HRESULT OnLoadStart(BSTR url) override;
+    HRESULT OnLoadEnd(BSTR url, LONG status) override;
+    HRESULT OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) override;
+    HRESULT OnTitleChange(BSTR title) override;
+    HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override;
+    HRESULT OnBeforeNavigation(BSTR url) override;
+    HRESULT OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) override;
+    HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) override;
+    HRESULT OnSetCursor(LONG ignored, HCURSOR cursor) override;
+
+    HRESULT OnPaint(const BYTE* pixels, LONG width, LONG height) override;
+    HRESULT OnAcceleratedPaint(HANDLE sharedHandle, LONG ignored, LONG width, LONG height) override;
+
+private:
+    // One call into the dialog: the dialog (null once detached), counted while the call runs.
+    class DialogCall;
+
+    std::mutex m_lock;
+    CCefDialog* m_dialog;      // under m_lock
+    int m_callsUnderWay = 0;   // under m_lock
+    HANDLE m_noCallsUnderWay;  // manual reset, set while m_callsUnderWay is 0
+};
