@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "htmlui/script_dll_ctx.h"
@@ -198,6 +199,22 @@ TEST(ScriptDllCtxTest, AGonePageRefusesAnswersAndSignalsItsBreakEvent) {
     // A browser given again connects the context again.
     page.sink->SetBrowser(page.browser.Get());
     EXPECT_FALSE(IsSignalled(event));
+}
+
+TEST(ScriptDllCtxTest, ThePageMayGoWhileItsScriptRuns) {
+    // The page navigates away from another thread while its browser runs the answer: the
+    // context's lock is not held meanwhile, so the detach neither waits nor is lost.
+    OpenPage page;
+    page.browser->onScript = [&page](const ScriptRun&) {
+        std::thread navigation([&page] { page.Close(); });
+        navigation.join();
+    };
+    const ComPtr<CZorvicScriptDllCtx2> plugIn(new CZorvicScriptDllCtx2);
+    plugIn->SetTarget(page.sink.Get(), u"f");
+    EXPECT_EQ(plugIn->Callback(u"Done", nullptr, 0), S_OK);
+    EXPECT_EQ(page.sink->QueryConnection(), RPC_E_DISCONNECTED);
+    EXPECT_EQ(plugIn->Callback(u"Again", nullptr, 0), RPC_E_DISCONNECTED);
+    EXPECT_EQ(page.browser->runs.size(), 1u);
 }
 
 TEST(ScriptDllCtxTest, AContextWithoutTargetAnswersUnexpected) {
