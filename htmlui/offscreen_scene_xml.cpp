@@ -1,5 +1,7 @@
 #include "htmlui/offscreen_scene_xml.h"
 
+#include <utility>
+
 #include "common/xml/xml_dom.h"
 
 namespace {

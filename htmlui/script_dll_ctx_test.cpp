@@ -217,6 +217,15 @@ TEST(ScriptDllCtxTest, ThePageMayGoWhileItsScriptRuns) {
     EXPECT_EQ(page.browser->runs.size(), 1u);
 }
 
+TEST(ScriptDllCtxTest, TextsMissingForTheirCountRunNothing) {
+    OpenPage page;
+    const ComPtr<CZorvicScriptDllCtxCB> hostCall(new CZorvicScriptDllCtxCB);
+    hostCall->SetTarget(page.sink.Get(), nullptr, 1);
+    EXPECT_EQ(page.sink->Callback(u"Done", nullptr, 2), E_POINTER);
+    EXPECT_EQ(hostCall->Callback(u"OnAsyncCallback", nullptr, 1), E_POINTER);
+    EXPECT_TRUE(page.browser->scripts.empty());
+}
+
 TEST(ScriptDllCtxTest, AContextWithoutTargetAnswersUnexpected) {
     const ComPtr<CZorvicScriptDllCtx2> plugIn(new CZorvicScriptDllCtx2);
     const ComPtr<CZorvicScriptDllCtxCB> hostCall(new CZorvicScriptDllCtxCB);
