@@ -11,6 +11,7 @@
 #include "htmlui/script_dll_ctx.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/com_test_objects.h"
 #include "platform/text/bstr.h"
 
 struct ScriptRun {
@@ -69,3 +70,8 @@ struct OpenPage {
     // The page closes: its context no longer has a browser.
     void Close() { sink->SetBrowser(nullptr); }
 };
+
+// A page context answers two interfaces; its count is read through the one it answers pages with.
+inline ULONG RefCount(CZorvicScriptDllCtx* context) {
+    return RefCount(static_cast<IZorvicScriptDllContext*>(context));
+}

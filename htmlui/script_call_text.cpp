@@ -1,0 +1,37 @@
+#include "htmlui/script_call_text.h"
+
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include "common/util/text_escape.h"
+
+HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
+                        const WCHAR* const* texts, UINT count) {
+    if (texts == nullptr && count != 0) {
+        return E_POINTER;
+    }
+    try {
+        CString script = function;
+        script += u"(";
+        if (leadingId) {
+            script.AppendFormat(u"%d", *leadingId);
+        }
+        CString escaped;
+        for (UINT index = 0; index < count; ++index) {
+            EscapeScriptString(escaped, texts[index]);
+            script += (index == 0 && !leadingId) ? u"'" : u",'";
+            script += escaped;
+            script += u"'";
+        }
+        script += u");";
+        out = std::move(script);
+        return S_OK;
+    } catch (const std::invalid_argument&) {
+        return E_INVALIDARG;
+    } catch (const std::length_error&) {
+        return E_INVALIDARG;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
