@@ -380,8 +380,7 @@ bool CHaldorApp::ShowShell() {
     m_shellDialog->m_trackPlacement = shell.trackPlacement ? TRUE : FALSE;
     m_shellDialog->m_backgroundColour = shell.backgroundColour;
     if (shell.minimumTrackSize) {
-        CAutoLock lock(&m_shellDialog->m_sizeLock);
-        m_shellDialog->m_minimumTrackSize = *shell.minimumTrackSize;
+        m_shellDialog->m_minimumSize.Set(*shell.minimumTrackSize);
     }
 
     m_pMainWnd = m_shellDialog;

@@ -194,8 +194,8 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         EXPECT_EQ(app.m_shellDialog->m_backgroundColour, 255u);
         // The minimum size follows the same reading as the initial size; none keeps 0 by 0.
         const bool sized = c.width == 800;
-        EXPECT_EQ(app.m_shellDialog->m_minimumTrackSize.cx, sized ? 800 : 0);
-        EXPECT_EQ(app.m_shellDialog->m_minimumTrackSize.cy, sized ? 600 : 0);
+        EXPECT_EQ(app.m_shellDialog->m_minimumSize.Get().cx, sized ? 800 : 0);
+        EXPECT_EQ(app.m_shellDialog->m_minimumSize.Get().cy, sized ? 600 : 0);
         ASSERT_NE(app.m_shellDialog->GetSafeHwnd(), nullptr);
         CString title;
         app.m_shellDialog->GetWindowText(title);

@@ -10,6 +10,8 @@
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
+#include "htmlui/border_dlg.h"
+#include "htmlui/locked_ptr.h"
 #include "htmlui/ui_event_handler.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -106,8 +108,10 @@ public:
     // it so that no further request runs on a page being closed.
     void StopDraining() { m_stopDraining = true; }
     // The functions of the shell page that pages and plug-ins call through the dialog.
-    void SetHostContext(IZorvicHostContext* context) { m_hostContext = context; }
-    ComPtr<IZorvicHostContext> m_hostContext;
+    void SetHostContext(IZorvicHostContext* context) { m_hostContext.Set(context); }
+    // The held host context with a reference of its own; none when there is none.
+    ComPtr<IZorvicHostContext> GetHostContext() const { return m_hostContext.Get(); }
+    CLockedPtr<ComPtr<IZorvicHostContext>> m_hostContext;
     // The shell: closing its window ends the program (posts the quit message), and closing
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
@@ -120,9 +124,17 @@ public:
     BOOL m_trackPlacement = FALSE;
     // The window's and the page's background colour.
     COLORREF m_backgroundColour = 0;
-    // The smallest size the user may drag the window to; none when {0, 0}. Under the size lock.
-    CCritSec m_sizeLock;
-    SIZE m_minimumTrackSize{0, 0};
+    // The smallest size the user may drag the window to, in 96-DPI units; none when {0, 0}.
+    // Read by the window's size tracking and set by page calls from other threads.
+    CLockedPtr<SIZE> m_minimumSize;
+    // The client size OnInitDialog gives the window, in 96-DPI units; kept when either is 0.
+    SIZE m_initialSize{0, 0};
+    // The window text OnInitDialog sets; kept when empty.
+    CString m_title;
+    // Run in the page's main frame after each completed load; none when empty.
+    CString m_loadEndScript;
+    // The frame that lets the user resize a borderless window.
+    CBorderDlg m_border;
 
     // The script group a page belongs to: a global script's window carries the script's name,
     // the trust level its page calls run at (while the name is set; 255 otherwise) and the
