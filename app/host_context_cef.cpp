@@ -1,50 +1,13 @@
 #include "app/host_context_cef.h"
 
 #include <new>
-#include <stdexcept>
 #include <utility>
 
-#include "common/util/text_escape.h"
 #include "htmlui/browser_script.h"
+#include "htmlui/script_call_text.h"
 #include "htmlui/script_dll_context.h"
 #include "platform/kernel/interlocked.h"
 #include "platform/text/cstring.h"
-
-namespace {
-
-bool IsAsciiLetter(WCHAR c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// The name is written into the script as code, so only what a script identifier is made of may
-// pass: anything else could end the call and run script of its own in the shell page.
-bool IsScriptIdentifier(const WCHAR* name) {
-    if (*name == 0 || (*name >= u'0' && *name <= u'9')) {
-        return false;
-    }
-    for (const WCHAR* c = name; *c != 0; ++c) {
-        if (!IsAsciiLetter(*c) && !(*c >= u'0' && *c <= u'9') && *c != u'_' && *c != u'$') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// ",'<argument>'" for each argument, escaped for a single-quoted script literal. Throws
-// std::invalid_argument for a text too long to escape.
-CString ArgumentText(const WCHAR* const* arguments, UINT count) {
-    CString text;
-    CString escaped;
-    for (UINT index = 0; index < count; ++index) {
-        EscapeScriptString(escaped, arguments[index]);
-        text += u",'";
-        text += escaped;
-        text += u"'";
-    }
-    return text;
-}
-
-}  // namespace
 
 CZorvicHostContextCef::CZorvicHostContextCef() = default;
 
@@ -70,22 +33,23 @@ HRESULT CZorvicHostContextCef::Call(const WCHAR* function, const WCHAR* const* a
     if (!target) {
         return E_UNEXPECTED;
     }
+    // The function name goes into the script as code; the arguments are escaped for their
+    // single-quoted literals.
     if (!IsScriptIdentifier(function)) {
         return E_INVALIDARG;
     }
-    CString argumentText;
-    try {
-        argumentText = ArgumentText(arguments, count);
-    } catch (const std::invalid_argument&) {
-        return E_INVALIDARG;
-    }
     const INT id = InterlockedIncrement(&m_callCounter);
+    CString call;
+    if (HRESULT hr = BuildScriptCall(call, CString(u"Host") + function, id, arguments, count);
+        FAILED(hr)) {
+        return hr;
+    }
     CString script;
     script.Format(
-        u"try {\n\tvar ret = Host%s(%d%s);\n\tif (!Array.isArray(ret)) ret = [ret];\n"
+        u"try {\n\tvar ret = %s\n\tif (!Array.isArray(ret)) ret = [ret];\n"
         u"\twindow.external._resultHostCallback(%d, ...ret);\n} catch(err) {\n"
         u"\twindow.external._errorHostCallback(%d, err.message);\n}\n",
-        function, id, argumentText.GetString(), id, id);
+        call.GetString(), id, id);
     m_pendingCalls.push_back(PendingCall{id, ComPtr<IZorvicScriptDllContext>(callback)});
     return RunScriptInBrowser(target.Get(), script.GetString());
 }

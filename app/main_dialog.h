@@ -567,6 +567,8 @@ public:
     void ReleaseHostContext() noexcept;
     // The shell page's host context, which pages and plug-ins call; none lets it go.
     void SetHostContext(IZorvicHostContext* context);
+    // The host context held now, with a reference of the caller's own; none when unset.
+    ComPtr<IZorvicHostContext> GetHostContext();
     // Teardown: the global scripts and the two built-in plug-in contexts go.
     void ReleaseScriptContexts() noexcept;
     // The plug-in context a name stands for, with a reference; none when there is none. An

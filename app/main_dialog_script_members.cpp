@@ -75,6 +75,11 @@ void CHaldorDlg::SetHostContext(IZorvicHostContext* context) {
     m_hostContext = context;
 }
 
+ComPtr<IZorvicHostContext> CHaldorDlg::GetHostContext() {
+    CAutoLock lock(&m_hostContextLock);
+    return m_hostContext;
+}
+
 void CHaldorDlg::ReleaseHostContext() noexcept {
     m_appEventQueue.SetPageHost(nullptr);
     CAutoLock lock(&m_hostContextLock);

@@ -6,11 +6,8 @@
 
 HRESULT CallHostContext(CHaldorDlg& mainDialog, const WCHAR* function, const WCHAR* const* texts,
                         UINT count, IZorvicScriptDllContext* callback) {
-    ComPtr<IZorvicHostContext> context;
-    {
-        CAutoLock hold(&mainDialog.m_hostContextLock);
-        context = mainDialog.m_hostContext;
-    }
+    // Called without the lock: the call may run long and reach back into the main dialog.
+    const ComPtr<IZorvicHostContext> context = mainDialog.GetHostContext();
     if (!context) {
         return E_UNEXPECTED;
     }

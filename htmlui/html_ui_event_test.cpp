@@ -112,6 +112,16 @@ TEST_F(HtmlUiEventTest, AStoppedDrainLeavesTheRestForTheNextMessage) {
     EXPECT_EQ(WaitForSingleObject(second->CompletionEvent, 0), WAIT_OBJECT_0);
 }
 
+// A close that the page answers by keeping its window raises the stop outside any run of the
+// queue; a request posted after it must still run, without waiting for an unrelated post.
+TEST_F(HtmlUiEventTest, ARequestPostedAfterAStopOutsideARunStillRuns) {
+    dialog.StopDraining();
+    ComPtr<Event> event = NewEvent();
+    ASSERT_EQ(dialog.PostUIEvent(event.Get()), S_OK);
+    DispatchQueueMessages(dialog.m_hWnd);
+    EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_OBJECT_0);
+}
+
 // A child dialog made for a request that nobody took over goes with the request.
 TEST_F(HtmlUiEventTest, AChildDialogLeftInTheRequestGoesWithIt) {
     ComPtr<Event> event = NewEvent();

@@ -6,10 +6,37 @@
 
 #include "common/util/text_escape.h"
 
+namespace {
+
+bool IsAsciiLetter(WCHAR c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(WCHAR c) {
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+bool IsScriptIdentifier(const WCHAR* name) {
+    if (name == nullptr || *name == 0 || IsAsciiDigit(*name)) {
+        return false;
+    }
+    for (const WCHAR* c = name; *c != 0; ++c) {
+        if (!IsAsciiLetter(*c) && !IsAsciiDigit(*c) && *c != u'_' && *c != u'$') {
+            return false;
+        }
+    }
+    return true;
+}
+
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count) {
     if (texts == nullptr && count != 0) {
         return E_POINTER;
+    }
+    if (!IsScriptIdentifier(function.GetString())) {
+        return E_INVALIDARG;
     }
     try {
         CString script = function;

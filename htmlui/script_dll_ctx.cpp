@@ -1,5 +1,6 @@
 #include "htmlui/script_dll_ctx.h"
 
+#include <new>
 #include <utility>
 
 #include "app/host_context.h"
@@ -9,13 +10,16 @@
 #include "platform/kernel/handles.h"
 
 CZorvicScriptDllCtx::CZorvicScriptDllCtx()
-    : m_breakEvent(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {}
+    : m_breakEvent(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
+    // A plug-in waits on the break event: a context without one must not exist.
+    if (m_breakEvent == nullptr) {
+        throw std::bad_alloc();
+    }
+}
 
 CZorvicScriptDllCtx::~CZorvicScriptDllCtx() {
     SetBrowser(nullptr);
-    if (m_breakEvent != nullptr) {
-        CloseHandle(m_breakEvent);
-    }
+    CloseHandle(m_breakEvent);
 }
 
 void CZorvicScriptDllCtx::SetBrowser(ICefBrowser* browser) {

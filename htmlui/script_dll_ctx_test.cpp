@@ -226,6 +226,23 @@ TEST(ScriptDllCtxTest, TextsMissingForTheirCountRunNothing) {
     EXPECT_TRUE(page.browser->scripts.empty());
 }
 
+TEST(ScriptDllCtxTest, AFunctionNameThatIsNoIdentifierRunsNothing) {
+    // The name is written into the script as code: a plug-in or an automation client must not
+    // be able to end the call and run script of its own in the page.
+    const WCHAR* const kNames[] = {u"x();alert(1);//", u"Done(", u"a b", u"it's",
+                                   u"na\\u006de", u"line\u2028break"};
+    for (const WCHAR* name : kNames) {
+        SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
+        OpenPage page;
+        const ComPtr<CZorvicScriptDllCtxCB> hostCall(new CZorvicScriptDllCtxCB);
+        hostCall->SetTarget(page.sink.Get(), nullptr, 1);
+        const WCHAR* texts[] = {u"t"};
+        EXPECT_EQ(page.sink->Callback(name, texts, 1), E_INVALIDARG);
+        EXPECT_EQ(hostCall->Callback(name, texts, 1), E_INVALIDARG);
+        EXPECT_TRUE(page.browser->scripts.empty());
+    }
+}
+
 TEST(ScriptDllCtxTest, AContextWithoutTargetAnswersUnexpected) {
     const ComPtr<CZorvicScriptDllCtx2> plugIn(new CZorvicScriptDllCtx2);
     const ComPtr<CZorvicScriptDllCtxCB> hostCall(new CZorvicScriptDllCtxCB);

@@ -40,6 +40,9 @@ void CUIEventHandler::Close() {
         SetEvent(m_closingEvent);
     }
     WaitForSingleObject(m_idleEvent, INFINITE);
+    // The last poster signals idle while it still holds the posting lock; taking the lock once
+    // more waits until it has left it, so the owner may then free the handler.
+    CAutoLock lastPosterLeft(&m_postingLock);
 }
 
 bool CUIEventHandler::IsClosing() const {
@@ -124,8 +127,12 @@ HRESULT CUIEventHandler::WaitForSentEvent(CUIEvent* event) {
         if (woken == WAIT_OBJECT_0) {
             return S_OK;
         }
+        if (woken == WAIT_OBJECT_0 + 1) {
+            return E_ABORT;
+        }
         if (woken != WAIT_TIMEOUT) {
-            return woken == WAIT_OBJECT_0 + 1 ? E_ABORT : E_FAIL;
+            // A failure must mean the event never runs, as for a refused post.
+            return Withdraw(event) ? E_FAIL : E_PENDING;
         }
         if (IsClosing()) {
             return E_ABORT;
@@ -156,7 +163,12 @@ void CUIEventHandler::RunQueuedEvents() {
 }
 
 void CUIEventHandler::RunQueuedEvents(std::atomic<bool>& stopDraining) {
-    while (!stopDraining) {
+    bool stopped = false;
+    for (;;) {
+        if (stopDraining) {
+            stopped = true;
+            break;
+        }
         ComPtr<CUIEvent> event = PopUIEvent();
         if (!event) {
             break;
@@ -165,4 +177,17 @@ void CUIEventHandler::RunQueuedEvents(std::atomic<bool>& stopDraining) {
         SetEvent(event->CompletionEvent);
     }
     stopDraining = false;
+    if (stopped && HasQueuedEvents()) {
+        // Nobody else may post again soon: the events left run once this message has been
+        // handled, unless the window goes first.
+        const HWND window = m_ownerWindow;
+        if (window != nullptr) {
+            PostMessageW(window, m_message, 0, 0);
+        }
+    }
+}
+
+bool CUIEventHandler::HasQueuedEvents() {
+    CAutoLock lock(&m_queueLock);
+    return !m_queue.empty();
 }

@@ -35,8 +35,9 @@ public:
     // Queues `event` and waits until it ran, dispatching the calling thread's messages (so the
     // owner's own thread runs it inside the wait); posts again every kSendRepostMs, for a drain
     // that stopped early or a lost message. S_OK once it ran (the caller reads its Result);
-    // E_POINTER for no event; E_ABORT when the handler closes (before or during the wait) and
-    // E_FAIL when the wait fails, the event then run or not; after kSendTimeLimitMs of an owner
+    // E_POINTER for no event; E_ABORT when the handler closes (before or during the wait);
+    // when the wait fails, E_FAIL with the event taken out of the queue unrun, or E_PENDING when
+    // the owner is running it; after kSendTimeLimitMs of an owner
     // that does not run it, HRESULT_FROM_WIN32(ERROR_TIMEOUT) with the event taken out of the
     // queue unrun, or E_PENDING when the owner is running it at that moment (its completion
     // event still tells when it ends). The sender counts as posting for the whole wait.
@@ -55,7 +56,7 @@ public:
     // completion event. No lock is held while an event runs.
     void RunQueuedEvents();
     // The same, but before each pop it stops when `stopDraining` is raised, and lowers it after
-    // the run: events left queued run on the next message (a sender posts one again).
+    // the run: events left queued run on the next message, which it posts.
     void RunQueuedEvents(std::atomic<bool>& stopDraining);
 
     UINT Message() const { return m_message; }
@@ -71,6 +72,7 @@ private:
     void LeavePost();
     // Queues `event` and posts the message; false when the message could not be posted.
     bool QueueAndPost(CUIEvent* event);
+    bool HasQueuedEvents();
     // Takes `event` out of the queue; false when it is not queued (the owner has taken it).
     bool Withdraw(CUIEvent* event);
     // The rest of a counted send: waits, re-posting, until the event ran or the send ends.

@@ -320,6 +320,8 @@ TEST_F(UiEventSendTest, ClosingWhileASenderWaitsEndsTheSendBeforeTheCloseReturns
     haldor::testing::WaitingCall send([this] { return handler.SendUIEvent(event.Get()); });
     ASSERT_TRUE(LoseAMessage());
     handler.Close();
+    // Checked before the sending thread is joined: the close itself waited for it to leave.
+    EXPECT_TRUE(handler.IsIdle());
     EXPECT_EQ(send.Result(), E_ABORT);
     EXPECT_EQ(handler.SendUIEvent(event.Get()), E_ABORT);
     EXPECT_EQ(runs, 0);
