@@ -30,11 +30,11 @@ HRESULT NewGuidText(CString& out) {
 
 }  // namespace
 
-HRESULT HtmlDialogOffscreen::Create(DWORD windowFlags, bool hasBrowser, IRenderEngine* engine,
+HRESULT HtmlDialogOffscreen::Create(DWORD windowFlags, ICefBrowser* browser, IRenderEngine* engine,
                                     HWND window, const RECT& client) {
     const bool wanted = (windowFlags & kHtmlDialogOffscreenFlag) != 0 &&
                         (windowFlags & kHtmlDialogLayeredFlag) == 0;
-    if (!wanted || !hasBrowser) {
+    if (!wanted || browser == nullptr) {
         return S_FALSE;
     }
     if (engine == nullptr) {
@@ -47,10 +47,12 @@ HRESULT HtmlDialogOffscreen::Create(DWORD windowFlags, bool hasBrowser, IRenderE
     const CString browserObjectId = NewObjectId(u"cef", guidText);
     const CString sceneId = NewObjectId(u"mix", guidText);
 
-    // The scene names the new browser object from the start, so the page shows at once.
+    // The browser object shows the dialog's own browser, given as its data source. The scene
+    // names the new browser object from the start, so the page shows at once.
     ComPtr<IRenderObject> browserObject;
     if (HRESULT hr = engine->CreateObject(BuildOffscreenBrowserXml(browserObjectId, window),
-                                          nullptr, browserObject.GetAddressOf());
+                                          reinterpret_cast<const BYTE*>(browser),
+                                          browserObject.GetAddressOf());
         FAILED(hr)) {
         return hr;
     }
@@ -60,9 +62,9 @@ HRESULT HtmlDialogOffscreen::Create(DWORD windowFlags, bool hasBrowser, IRenderE
         FAILED(hr)) {
         return hr;
     }
-    ComPtr<ICefBrowser> browser;
-    if (FAILED(browserObject->QueryInterface(uuidof<ICefBrowser>(),
-                                             reinterpret_cast<void**>(browser.GetAddressOf())))) {
+    ComPtr<ICefBrowser> objectBrowser;
+    if (FAILED(browserObject->QueryInterface(
+            uuidof<ICefBrowser>(), reinterpret_cast<void**>(objectBrowser.GetAddressOf())))) {
         return E_NOINTERFACE;
     }
     m_browserObjectId = browserObjectId;
@@ -72,8 +74,13 @@ HRESULT HtmlDialogOffscreen::Create(DWORD windowFlags, bool hasBrowser, IRenderE
     return S_OK;
 }
 
-void HtmlDialogOffscreen::SetPagePart(bool after, const CString& xml) {
-    (after ? m_after : m_before) = xml;
+HRESULT HtmlDialogOffscreen::SetPagePart(bool after, const CString& xml) {
+    CString parsed;
+    if (HRESULT hr = ParsedSceneFragment(xml, parsed); FAILED(hr)) {
+        return hr;
+    }
+    (after ? m_after : m_before) = std::move(parsed);
+    return S_OK;
 }
 
 HRESULT HtmlDialogOffscreen::ApplyScene(HWND window, const RECT& client) {

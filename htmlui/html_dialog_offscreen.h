@@ -4,6 +4,7 @@
 // XML changes.
 #pragma once
 
+#include "engines/browser/browser_component.h"
 #include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -16,16 +17,18 @@ inline constexpr DWORD kHtmlDialogLayeredFlag = 0x40000;
 
 class HtmlDialogOffscreen {
 public:
-    // Makes the browser object and the scene for `window` (client rectangle `client`), under ids
-    // no other dialog uses, replacing those held. Only a dialog with a browser whose window flags
-    // hold the offscreen flag and not the layered one gets them: S_FALSE, with nothing made, for
-    // any other. E_FAIL without an engine; else the engine's failure, with nothing kept;
-    // E_NOINTERFACE, with nothing kept, when the engine's browser object is no browser.
-    HRESULT Create(DWORD windowFlags, bool hasBrowser, IRenderEngine* engine, HWND window,
+    // Makes the browser object showing `browser` (the dialog's) and the scene for `window`
+    // (client rectangle `client`), under ids no other dialog uses, replacing those held. Only a
+    // dialog with a browser whose window flags hold the offscreen flag and not the layered one
+    // gets them: S_FALSE, with nothing made, for any other. E_FAIL without an engine; else the
+    // engine's failure, with nothing kept; E_NOINTERFACE, with nothing kept, when the engine's
+    // browser object is no browser.
+    HRESULT Create(DWORD windowFlags, ICefBrowser* browser, IRenderEngine* engine, HWND window,
                    const RECT& client);
-    // The page's scene XML before (`after` false) or after the browser object. Kept as given; it
-    // is parsed whenever the scene is built.
-    void SetPagePart(bool after, const CString& xml);
+    // The page's scene XML before (`after` false) or after the browser object, kept as it
+    // parses (ParsedSceneFragment). E_INVALIDARG, with the part kept as it was, for text that is
+    // not a well-formed fragment.
+    HRESULT SetPagePart(bool after, const CString& xml);
     // Rebuilds the scene for the current client area. S_FALSE without a scene.
     HRESULT ApplyScene(HWND window, const RECT& client);
     // Lets both objects go; the ids are forgotten.

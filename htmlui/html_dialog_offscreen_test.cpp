@@ -8,6 +8,7 @@
 #include "common/xml/xml_dom.h"
 #include "engines/browser/browser_component.h"
 #include "engines/browser/browser_component_testing.h"
+#include "engines/browser/browser_creation.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_testing.h"
@@ -61,14 +62,17 @@ protected:
                              reinterpret_cast<void**>(program.GetAddressOf())),
             S_OK);
         engine = new RecordingEngine(program.Get());
+        ASSERT_EQ(MakeBrowser(browser), S_OK);
     }
     void TearDown() override {
+        browser = nullptr;
         engine = nullptr;
         browser_testing::ResetHooks();
         com_testing::ResetComClassTable();
     }
 
     ComPtr<RecordingEngine> engine;
+    ComPtr<ICefBrowser> browser;  // the dialog's
 };
 
 // The id the scene description gives its browser object.
@@ -94,17 +98,19 @@ TEST_F(HtmlDialogOffscreenTest, OnlyAnOffscreenWindowThatIsNotLayeredGetsObjects
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         HtmlDialogOffscreen offscreen;
-        EXPECT_EQ(offscreen.Create(c.flags, c.hasBrowser, engine.Get(), kWindow, kClient), S_FALSE);
+        EXPECT_EQ(offscreen.Create(c.flags, c.hasBrowser ? browser.Get() : nullptr, engine.Get(),
+                                   kWindow, kClient),
+                  S_FALSE);
         EXPECT_EQ(offscreen.Scene(), nullptr);
     }
     EXPECT_TRUE(engine->descriptions.empty());
     HtmlDialogOffscreen offscreen;
-    EXPECT_EQ(offscreen.Create(kOffscreen, true, nullptr, kWindow, kClient), E_FAIL);
+    EXPECT_EQ(offscreen.Create(kOffscreen, browser.Get(), nullptr, kWindow, kClient), E_FAIL);
 }
 
 TEST_F(HtmlDialogOffscreenTest, TheFirstSceneAlreadyShowsTheNewBrowserObject) {
     HtmlDialogOffscreen offscreen;
-    ASSERT_EQ(offscreen.Create(kOffscreen, true, engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
     ASSERT_NE(offscreen.BrowserObject(), nullptr);
     ASSERT_NE(offscreen.Scene(), nullptr);
     ASSERT_EQ(engine->descriptions.size(), 2u);
@@ -115,8 +121,8 @@ TEST_F(HtmlDialogOffscreenTest, TheFirstSceneAlreadyShowsTheNewBrowserObject) {
 TEST_F(HtmlDialogOffscreenTest, IdsDifferWithinADialogAndAcrossDialogs) {
     HtmlDialogOffscreen first;
     HtmlDialogOffscreen second;
-    ASSERT_EQ(first.Create(kOffscreen, true, engine.Get(), kWindow, kClient), S_OK);
-    ASSERT_EQ(second.Create(kOffscreen, true, engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(first.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(second.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
 
     const std::vector<CString> ids = {first.BrowserObjectId(), first.SceneId(),
                                       second.BrowserObjectId(), second.SceneId()};
@@ -146,7 +152,7 @@ TEST_F(HtmlDialogOffscreenTest, AFailedCreationKeepsNothing) {
         engine->descriptions.clear();
         engine->failingCreation = failing;
         HtmlDialogOffscreen offscreen;
-        EXPECT_EQ(offscreen.Create(kOffscreen, true, engine.Get(), kWindow, kClient),
+        EXPECT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient),
                   E_ACCESSDENIED);
         EXPECT_EQ(offscreen.BrowserObject(), nullptr);
         EXPECT_EQ(offscreen.Scene(), nullptr);
@@ -155,13 +161,27 @@ TEST_F(HtmlDialogOffscreenTest, AFailedCreationKeepsNothing) {
     }
 }
 
-TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheAppliedScene) {
+TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheSceneOnlyAsWellFormedFragments) {
     HtmlDialogOffscreen offscreen;
-    ASSERT_EQ(offscreen.Create(kOffscreen, true, engine.Get(), kWindow, kClient), S_OK);
-    offscreen.SetPagePart(false, u"<object id=\"under\" type=\"bitmap\"/>");
-    offscreen.SetPagePart(true, u"</object><object id=\"escape\" type=\"screen\">");
-    EXPECT_EQ(offscreen.ApplyScene(kWindow, RECT{0, 0, 640, 480}), S_OK);
+    EXPECT_EQ(offscreen.SetPagePart(false, u"<object id=\"under\" type=\"bitmap\"/>"), S_OK);
+    EXPECT_EQ(offscreen.SetPagePart(true, u"<object id=\"over\" type=\"bitmap\"/>"), S_OK);
+    // A part that would close the scene is refused, and the part set before stays.
+    EXPECT_EQ(offscreen.SetPagePart(true, u"</object><object id=\"escape\" type=\"screen\">"),
+              E_INVALIDARG);
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(engine->descriptions.size(), 2u);
+    const std::u16string& scene = engine->descriptions[1];
+    const std::size_t under = scene.find(u"\"under\"");
+    const std::size_t page = scene.find(offscreen.BrowserObjectId().str());
+    const std::size_t over = scene.find(u"\"over\"");
+    ASSERT_NE(under, std::u16string::npos);
+    ASSERT_NE(page, std::u16string::npos);
+    ASSERT_NE(over, std::u16string::npos);
+    EXPECT_LT(under, page);
+    EXPECT_LT(page, over);
+    EXPECT_EQ(scene.find(u"escape"), std::u16string::npos);
 
+    EXPECT_EQ(offscreen.ApplyScene(kWindow, RECT{0, 0, 640, 480}), S_OK);
     // The engine took the new scene: its size is the new client area's.
     LONG width = 0;
     EXPECT_EQ(offscreen.Scene()->GetInt(u"bitmapinfoheader\\biWidth", &width), S_OK);
@@ -169,6 +189,14 @@ TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheAppliedScene) {
     offscreen.Release();
     EXPECT_EQ(offscreen.Scene(), nullptr);
     EXPECT_TRUE(offscreen.BrowserObjectId().IsEmpty());
+}
+
+// The browser object shows the dialog's own browser: no second browser is made for it.
+TEST_F(HtmlDialogOffscreenTest, TheBrowserObjectShowsTheDialogsBrowser) {
+    const std::size_t made = browser_testing::Journal().CountOf("CreateBrowser");
+    HtmlDialogOffscreen offscreen;
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    EXPECT_EQ(browser_testing::Journal().CountOf("CreateBrowser"), made);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ bool IsScriptIdentifier(const WCHAR* name);
 // `out` becomes "<function>(" then `leadingId` in decimal when given, then each text as
 // "'<escaped>'" (preceded by a comma after the first argument), then ");". `texts` may be null
 // when `count` is 0 (E_POINTER when it is not); a null text counts as empty. E_INVALIDARG, with
-// `out` unchanged, when `function` is no script identifier or a text is too long to escape; E_OUTOFMEMORY when the script cannot be held.
+// `out` unchanged, when `function` is no script identifier or a text is too long to escape;
+// E_OUTOFMEMORY when the script cannot be held.
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count);

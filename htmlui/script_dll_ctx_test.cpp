@@ -229,8 +229,8 @@ TEST(ScriptDllCtxTest, TextsMissingForTheirCountRunNothing) {
 TEST(ScriptDllCtxTest, AFunctionNameThatIsNoIdentifierRunsNothing) {
     // The name is written into the script as code: a plug-in or an automation client must not
     // be able to end the call and run script of its own in the page.
-    const WCHAR* const kNames[] = {u"x();alert(1);//", u"Done(", u"a b", u"it's",
-                                   u"na\\u006de", u"line\u2028break"};
+    const WCHAR* const kNames[] = {u"x();alert(1);//", u"Done(",          u"a b", u"it's",
+                                   u"na\\u006de",      u"line\u2028break"};
     for (const WCHAR* name : kNames) {
         SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
         OpenPage page;

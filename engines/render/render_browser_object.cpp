@@ -23,9 +23,9 @@ std::u16string NumberText(LONG value) {
 
 }  // namespace
 
-HRESULT RenderObject::OpenBrowser() {
-    ComPtr<ICefBrowser> browser;
-    HRESULT hr = MakeBrowser(browser);
+HRESULT RenderObject::OpenBrowser(ICefBrowser* source) {
+    ComPtr<ICefBrowser> browser(source);
+    HRESULT hr = source != nullptr ? S_OK : MakeBrowser(browser);
     if (FAILED(hr)) {
         return hr;
     }
@@ -39,6 +39,7 @@ HRESULT RenderObject::OpenBrowser() {
     }
     m_browser = std::move(browser);
     m_frameReceiver = std::move(receiver);
+    m_browserIsSource = source != nullptr;
     return S_OK;
 }
 
@@ -48,8 +49,11 @@ void RenderObject::CloseBrowser() {
     }
     if (m_browser) {
         m_browser->SetRenderCallback(nullptr);
-        m_browser->SetCallback(nullptr);
-        // The last reference: releasing it closes the browser.
+        // A source browser's page callback is its owner's; an own browser goes with its last
+        // reference, which closes it.
+        if (!m_browserIsSource) {
+            m_browser->SetCallback(nullptr);
+        }
         m_browser.Reset();
     }
     m_frameReceiver.Reset();

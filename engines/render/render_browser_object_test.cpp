@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/xml/xml_parser.h"
+#include "engines/browser/browser_creation.h"
 #include "engines/browser/recording_host_test_support.h"
 #include "engines/render/object_events.h"
 #include "engines/render/render_test_support.h"
@@ -220,6 +221,34 @@ TEST_F(BrowserObjects, ReleasingTheObjectClosesItsBrowser) {
     EXPECT_EQ(browser_testing::LiveObjects().Count(), 0u);
     // A frame after the object went reaches nobody.
     EXPECT_NE(page->DeliverFrame(1, 1, Frame(1, 1, 0xFF000000)).get(), S_OK);
+}
+
+// The host hands its own browser as the object's data source: the object shows that browser's
+// frames, and letting the object go leaves the browser and its page callback to the host.
+TEST_F(BrowserObjects, AHostBrowserGivenAsSourceIsShownAndStaysTheHosts) {
+    ComPtr<ICefBrowser> own;
+    ASSERT_EQ(MakeBrowser(own), S_OK);
+    ComPtr<browser_testing::RecordingHost> host(new browser_testing::RecordingHost);
+    ASSERT_EQ(own->SetCallback(host.Get()), S_OK);
+    ShowPage(own.Get());
+    ASSERT_TRUE(page->WaitIdle());
+
+    ComPtr<IRenderObject> object;
+    ASSERT_EQ(engine->CreateObject(u"<object id=\"page\" type=\"cef\"><bitmapinfoheader/></object>",
+                                   reinterpret_cast<const BYTE*>(own.Get()), object.GetAddressOf()),
+              S_OK);
+    const std::size_t browsers = browser_testing::LiveObjects().Count();
+    ASSERT_EQ(page->DeliverFrame(2, 1, Frame(2, 1, 0xFF00FF00)).get(), S_OK);
+    std::optional<Picture> picture = hooks->Composed(u"page");
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(PixelAt(*picture, 1, 0), 0xFF00FF00u);
+
+    object.Reset();
+    EXPECT_EQ(browser_testing::LiveObjects().Count(), browsers);
+    EXPECT_FALSE(page->BrowserId().empty());
+    const std::size_t heard = host->Events().size();
+    EXPECT_EQ(page->RaiseTitle(u"still here").get(), S_OK);
+    EXPECT_GT(host->Events().size(), heard);
 }
 
 TEST_F(BrowserObjects, WithoutABrowserThereIsNoObject) {

@@ -92,8 +92,10 @@ struct IRenderEngine : IUnknown {
     virtual HRESULT Initialize(HWND window) = 0;
     // Slot 10. Builds an object from an `object` description. `data` is the pixels of a
     // "bitmap" object (32-bit rows as its bitmapinfoheader says; null gives a blank picture)
-    // and is ignored for other types. E_INVALIDARG for a description that is not an `object`
-    // element with a known type and a non-empty id, or a picture whose header is unusable.
+    // and, for a "cef" or "3ds" object, the host's `ICefBrowser` whose frames the object shows
+    // (null makes the object a browser of its own); other types ignore it. E_INVALIDARG for a
+    // description that is not an `object` element with a known type and a non-empty id, or a
+    // picture whose header is unusable.
     virtual HRESULT CreateObject(const WCHAR* xml, const BYTE* data, IRenderObject** object) = 0;
     // Slot 11. Recreates the device after a loss; RenderFrame works again afterwards.
     virtual HRESULT ResetDevice(HWND window) = 0;

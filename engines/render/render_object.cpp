@@ -151,7 +151,10 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     if (HasBrowser(objectType) || objectType == ObjectType::kActiveX) {
         // Outside the engine mutex: the browser component calls back on its own threads, and
         // making the web-browser control's window calls the thread's window hooks.
-        hr = HasBrowser(objectType) ? object->OpenBrowser() : object->OpenWebBrowser();
+        // A browser object's data source is the host's browser whose frames it shows.
+        hr = HasBrowser(objectType)
+                 ? object->OpenBrowser(reinterpret_cast<ICefBrowser*>(const_cast<BYTE*>(data)))
+                 : object->OpenWebBrowser();
         if (FAILED(hr)) {
             object->Release();
             guard.lock();

@@ -93,8 +93,9 @@ private:
     // Under the engine mutex: the frame becomes the object's picture; the first one makes the
     // object ready, and the notice to post after unlocking is returned.
     std::optional<ObjectNotice> ShowFrame(Picture& frame);
-    // "cef" and "3ds" objects: makes the offscreen browser and hooks its frames to the object.
-    HRESULT OpenBrowser();
+    // "cef" and "3ds" objects: hooks the frames of `source` (the host's browser, whose page
+    // callback stays the host's), or of an offscreen browser made for the object, to the object.
+    HRESULT OpenBrowser(ICefBrowser* source);
     // Unhooks and releases the browser; a frame being delivered is waited for.
     void CloseBrowser();
     // The object's size from its description, for the browser.
@@ -114,6 +115,7 @@ private:
     // the engine mutex; the mutex is never held while calling the browser.
     ComPtr<ICefBrowser> m_browser;
     ComPtr<BrowserFrameReceiver> m_frameReceiver;
+    bool m_browserIsSource = false;
     // "activex" objects: the web-browser control's own IUnknown. Set once before the object is
     // handed out; declared after m_data, which the control reads, so it goes first.
     ComPtr<IUnknown> m_webBrowser;
