@@ -10,7 +10,9 @@
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
+#include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
+#include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
 #include "htmlui/ui_event_handler.h"
 #include "platform/base/hresult.h"
@@ -27,14 +29,6 @@ constexpr UINT kHtmlDialogUIEventMessage = 1041;
 // The address markup text loads as when nothing names another: the loopback host, so that the
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
-
-// The item an HTML dialog is attached to; so far only whether the attachment is in use.
-class CAttachedItemRef {
-public:
-    void SetActive(INT active) { m_active = active; }
-
-    INT m_active = 0;
-};
 
 class CControlHtmlDlgPageCB;
 class CHaldorDlg;
@@ -147,7 +141,17 @@ public:
     CString m_extraConfiguration;
     CString m_page;
     CString m_pageParameters;
-    CAttachedItemRef m_attachedItem;
+    // The scene items the page works with, by slot.
+    CAttachedItemRef m_attachedItems[2];
+    // Gives both slots' items back, slot 0 first, with their raises; what the page wants of
+    // each slot stays.
+    void DetachVideoItems();
+    // The options the page gives the windows it opens, by window name and as defaults.
+    HtmlWindowOptions m_windowOptions;
+    // The steps after a modal loop run inside this dialog: an auto dialog takes the foreground
+    // and the pointer back, and closes when the user has left it meanwhile.
+    void ReclaimForeground();
+    void CloseIfDeactivated();
 
     // ---- upkeep: what the page says of the views it hosts, by view index ----
     std::map<INT, RECT> m_viewportRects;       // where each view goes

@@ -7,7 +7,9 @@
 
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
+#include "htmlui/apply_html_window_params.h"
 #include "htmlui/html_ui_event.h"
+#include "htmlui/html_window_params.h"
 
 namespace {
 
@@ -63,15 +65,32 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     child.m_viewIndex = dialog->m_viewIndex;
     child.m_opener = dialog;
     child.m_openerRequest = request;
+    child.m_attachedItems[0].Attach(dialog->m_attachedItems[0].GetItem().Get());
     child.m_groupName = dialog->m_groupName;
     child.m_trustLevel = dialog->m_trustLevel;
+    if (const WCHAR* options = TextArgument(arguments, 2)) {
+        CHtmlWindowParams params;
+        ParseHtmlWindowParams(params, options);
+        if (const WCHAR* title = TextArgument(arguments, 3)) {
+            params.title = title;
+        }
+        ApplyHtmlWindowParams(child, params);
+    }
     if (const WCHAR* extra = TextArgument(arguments, 4)) {
         child.SetExtraConfiguration(extra);
+    }
+    if (const WCHAR* loadEndScript = TextArgument(arguments, 5)) {
+        child.m_loadEndScript = loadEndScript;
     }
     const WCHAR* baseAddress = TextArgument(arguments, 1);
     child.SetPage(page, baseAddress != nullptr ? baseAddress : u"");
 
     RunModalChild(*dialog, child);
+    // The child's window is gone, but the child stays until the next request replaces it: its
+    // item goes back now, so the item's graph is not held for a page that no longer runs.
+    child.DetachVideoItems();
+    dialog->ReclaimForeground();
+    dialog->CloseIfDeactivated();
     CString answer(u"dialog:");
     answer += child.DialogResult();
     return answer;

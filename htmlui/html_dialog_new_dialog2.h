@@ -9,8 +9,10 @@
 #include "platform/text/cstring.h"
 
 // Arguments, each used only when it is a text: 0 the page (required), 1 its base address,
-// 4 extra browser configuration. The child runs in `dialog`'s
-// group at `dialog`'s level, so a page cannot raise its powers by opening another.
+// 2 the child's window options (html_window_params.h), 3 its title (only beside options),
+// 4 extra browser configuration, 5 a script run in the child's page after each load. The child
+// runs in `dialog`'s group at `dialog`'s level, so a page cannot raise its powers by opening
+// another, and works with the item of `dialog`'s first slot until its modal loop ends.
 //
 // Answers "dialog:" and the child's result text once the child has closed; "result:" and the
 // unsigned decimal of E_INVALIDARG without a page, of E_OUTOFMEMORY when the child cannot be

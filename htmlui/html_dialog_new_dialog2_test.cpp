@@ -8,6 +8,7 @@
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
+#include "items/video_item.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/mfc/mfc_testing.h"
 #include "platform/text/bstr.h"
@@ -101,6 +102,102 @@ TEST_F(NewDialog2Test, TheChildRunsModallyAndItsResultIsTheAnswer) {
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(opener.m_ownedDialog.get(), seen);  // kept, its window gone
     EXPECT_FALSE(IsWindow(seen->m_hWnd));
+}
+
+// With only a page, the child keeps what a new dialog starts with: a title given without
+// options, or options that are no text, are not used.
+TEST_F(NewDialog2Test, WithoutOptionTextTheChildKeepsItsOwnSettings) {
+    const std::vector<std::vector<PageCallArgument>> cases = {
+        {Text(kChildPage)},
+        {Text(kChildPage), Text(nullptr), Text(nullptr), Text(u"Ignored")},
+        {Text(kChildPage), Text(nullptr), Number(5), Text(u"Ignored"), Number(1), Number(2)},
+    };
+    for (const auto& given : cases) {
+        arguments = given;
+        ScriptModalStep([&](CDialog& dialog) {
+            auto& child = static_cast<CControlHtmlDlg&>(dialog);
+            const CControlHtmlDlg fresh;
+            EXPECT_EQ(child.m_title, CString());
+            EXPECT_EQ(child.m_initialSize.cx, 0);
+            EXPECT_EQ(child.m_initialSize.cy, 0);
+            EXPECT_EQ(child.m_mode, 0u);
+            EXPECT_EQ(child.m_border.m_minimumWidth, fresh.m_border.m_minimumWidth);
+            EXPECT_EQ(child.m_border.m_minimumHeight, fresh.m_border.m_minimumHeight);
+            EXPECT_EQ(child.m_loadEndScript, CString());
+            EXPECT_EQ(child.m_extraConfiguration, CString());
+            CHtmlWindowParams defaults;
+            EXPECT_FALSE(child.m_windowOptions.FindNewWindowParams(u"any", defaults));
+            dialog.EndDialog(IDOK);
+        });
+        EXPECT_EQ(Open(), CString(u"dialog:"));
+    }
+    EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 0u);
+}
+
+// Options, title, extra configuration and load-end script all reach the child before its window
+// is made; options asking for it become the child's defaults, not the opener's.
+TEST_F(NewDialog2Test, OptionsTitleAndLoadEndScriptReachTheChild) {
+    constexpr const WCHAR* kOptions =
+        u"cx:640&cy:480&min_cx:320&min_cy:200&track:1&flags:2&timeout:2500&bkgnd:16711680&"
+        u"setasdefaults:1&showcmd:3";
+    constexpr const WCHAR* kExtra = u"<configuration cookiepath=\"jar\"/>";
+    arguments = {Text(kChildPage), Text(u"https://pages.test/"),
+                 Text(kOptions),   Text(u"Picker"),
+                 Text(kExtra),     Text(u"loaded();")};
+    ScriptModalStep([&](CDialog& dialog) {
+        auto& child = static_cast<CControlHtmlDlg&>(dialog);
+        EXPECT_EQ(child.m_initialSize.cx, 640);
+        EXPECT_EQ(child.m_initialSize.cy, 480);
+        EXPECT_EQ(child.m_border.m_minimumWidth, 320);
+        EXPECT_EQ(child.m_border.m_minimumHeight, 200);
+        const SIZE minimum = child.m_minimumSize.Get();
+        EXPECT_EQ(minimum.cx, 320);
+        EXPECT_EQ(minimum.cy, 200);
+        EXPECT_EQ(child.m_title, CString(u"Picker"));
+        EXPECT_TRUE(child.m_trackPlacement);
+        EXPECT_EQ(child.m_mode, 2u);
+        EXPECT_EQ(child.m_firstLoadTimeout, 2500u);
+        EXPECT_EQ(child.m_backgroundColour, 0x00FF0000u);
+        EXPECT_EQ(child.m_extraConfiguration, CString(kExtra));
+        EXPECT_EQ(child.m_loadEndScript, CString(u"loaded();"));
+        EXPECT_EQ(child.m_pageParameters, CString(u"https://pages.test/"));
+
+        CHtmlWindowParams defaults;
+        ASSERT_TRUE(child.m_windowOptions.FindNewWindowParams(u"any", defaults));
+        CHtmlWindowParams expected;
+        ParseHtmlWindowParams(expected, kOptions);
+        expected.title = u"Picker";
+        expected.set = 1;
+        EXPECT_EQ(defaults, expected);
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(Open(), CString(u"dialog:"));
+    CHtmlWindowParams openerDefaults;
+    EXPECT_FALSE(opener.m_windowOptions.FindNewWindowParams(u"any", openerDefaults));
+}
+
+// The child works with the item of the opener's first slot while it runs and gives it back when
+// its loop ends, whatever it made of it; the opener keeps its own raise.
+TEST_F(NewDialog2Test, TheOpenersItemIsTheChildsUntilItsLoopEnds) {
+    ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
+    opener.m_attachedItems[0].SetActive(1);
+    opener.m_attachedItems[0].Attach(item.Get());
+    ASSERT_EQ(item->attachCount, 1);
+    ScriptModalStep([&](CDialog& dialog) {
+        auto& child = static_cast<CControlHtmlDlg&>(dialog);
+        EXPECT_EQ(child.m_attachedItems[0].GetItem(), item);
+        EXPECT_EQ(child.m_attachedItems[1].GetItem(), nullptr);
+        child.m_attachedItems[0].SetActive(1);
+        EXPECT_EQ(item->attachCount, 2);
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(Open(), CString(u"dialog:"));
+    ASSERT_NE(opener.m_ownedDialog, nullptr);
+    EXPECT_EQ(opener.m_ownedDialog->m_attachedItems[0].GetItem(), nullptr);
+    EXPECT_EQ(item->attachCount, 1);
+    EXPECT_EQ(opener.m_attachedItems[0].GetItem(), item);
+    opener.DetachVideoItems();
+    EXPECT_EQ(item->attachCount, 0);
 }
 
 // A second request run inside the first child's modal loop must not delete that child under

@@ -127,7 +127,7 @@ HRESULT CVideoDlg::CreatePropertyPage() {
         }
         m_propertyPage->SetPage(page.address, page.baseAddress);
         m_propertyPage->NavigateAndWait(0);
-        m_propertyPage->m_attachedItem.SetActive(1);
+        m_propertyPage->m_attachedItems[0].SetActive(1);
     }
 
     if (m_view->m_number == 0 || m_view->m_enabled) {
