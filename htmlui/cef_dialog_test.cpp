@@ -453,12 +453,28 @@ TEST_F(OffscreenCefDialogTest, AFrameFromThePageLandsRightWayUpInTheLayeredWindo
 }
 
 // The window's actual style decides the path, not the flag the dialog was made with.
+// Blitted into the window's top left, the rest of the window as it was.
 TEST_F(OffscreenCefDialogTest, AWindowThatIsNoLongerLayeredIsPaintedPlainly) {
     CreateShowingPage();
     dialog->ModifyStyleEx(WS_EX_LAYERED, 0);
     const std::vector<BYTE> frame = TwoByTwo();
     EXPECT_EQ(dialog->OnPaintSoftware(frame.data(), 2, 2), S_OK);
-    ExpectTwoByTwo(dialog->GetSafeHwnd());
+    haldor::ui::testing::WindowSurfaceSnapshot surface;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(dialog->GetSafeHwnd(), surface));
+    RECT window{};
+    dialog->GetWindowRect(&window);
+    ASSERT_EQ(surface.width, window.right - window.left);
+    ASSERT_EQ(surface.height, window.bottom - window.top);
+    const auto at = [&surface](int x, int y) {
+        return surface.pixels[static_cast<std::size_t>(y) * surface.width + x];
+    };
+    EXPECT_EQ(at(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(at(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(at(0, 1), 0xFFFF0000u);
+    EXPECT_EQ(at(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(2, 0), 0u);
+    EXPECT_EQ(at(0, 2), 0u);
+    EXPECT_EQ(surface.presents, 1u);
 }
 
 TEST_F(OffscreenCefDialogTest, AnEmptyFrameDrawsNothing) {
