@@ -1,7 +1,7 @@
 #include "platform/ui/regions.h"
 
-#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/base/hresult.h"
