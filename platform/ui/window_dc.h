@@ -1,6 +1,7 @@
 // Device contexts of windows: drawing into a window's surface (window_surface.h), the whole
 // window or its client area, clipped to a region. What is drawn reaches the surface when the DC
-// is released (ReleaseDC), only inside the clip; the surface grows to hold it.
+// is released (ReleaseDC), only inside the clip, and counts as one present of the surface; the
+// surface grows to hold it.
 #pragma once
 
 #include "platform/base/types.h"
