@@ -66,12 +66,12 @@ void CBorderDlg::Hide() {
 
 void CBorderDlg::UpdateFrameRegion(int width, int height) {
     HRGN frame = CreateRectRgn(0, 0, width, height);
-    // The inside is cut out only while there is one: a frame thicker than half the window
-    // covers all of it.
+    // The inside is taken away only while there is one: a frame thicker than half the window
+    // covers all of it, where the inside's corners would cross and cut a hole of their own.
     if (m_thickness * 2 < width && m_thickness * 2 < height) {
         HRGN inside =
             CreateRectRgn(m_thickness, m_thickness, width - m_thickness, height - m_thickness);
-        CombineRgn(frame, frame, inside, RGN_DIFF);
+        CombineRgn(frame, frame, inside, RGN_XOR);
         DeleteRgn(inside);
     }
     SetWindowRgn(m_hWnd, frame, TRUE);

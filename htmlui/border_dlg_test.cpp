@@ -72,6 +72,17 @@ TEST_F(BorderDlgTest, OnlyTheFrameBelongsToTheWindow) {
     EXPECT_EQ(frame.bottom, 600);
 }
 
+// The inside of a frame thicker than half the window would have crossed corners; the frame
+// then covers the window whole, with no hole cut where the corners cross.
+TEST_F(BorderDlgTest, AFrameThickerThanHalfTheWindowCoversAllOfIt) {
+    ASSERT_TRUE(border_.Show(target_.GetSafeHwnd(), 350));
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(border_.GetSafeHwnd(), region), SIMPLEREGION);
+    EXPECT_TRUE(PtInRegion(region, 400, 300));
+    EXPECT_TRUE(PtInRegion(region, 0, 0));
+    DeleteRgn(region);
+}
+
 TEST_F(BorderDlgTest, DraggingAnEdgeResizesTheTargetDownToItsMinimum) {
     const struct {
         const char* name;

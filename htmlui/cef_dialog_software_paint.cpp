@@ -5,6 +5,7 @@
 
 #include "htmlui/cef_dialog.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/window_dc.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_surface.h"
 
@@ -77,13 +78,6 @@ HRESULT CCefDialog::OnPaintSoftware(const BYTE* pixels, LONG width, LONG height)
     if (pixels == nullptr) {
         return E_POINTER;
     }
-    // The window's actual style decides: a derived dialog may have turned layering off.
-    if ((GetExStyle() & WS_EX_LAYERED) == 0) {
-        // The window layer has no window device contexts; what a blit to the window's top left
-        // would show is presented into its surface instead.
-        PresentToWindowSurface(m_hWnd, pixels, width, height, width * 4);
-        return S_OK;
-    }
     HDC screen = GetDC(nullptr);
     {
         FrameBitmap frame(screen, pixels, width, height);
@@ -91,11 +85,17 @@ HRESULT CCefDialog::OnPaintSoftware(const BYTE* pixels, LONG width, LONG height)
             ReleaseDC(nullptr, screen);
             return E_OUTOFMEMORY;
         }
-        SIZE size{width, height};
-        POINT origin{0, 0};
-        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        UpdateLayeredWindow(m_hWnd, screen, nullptr, &size, frame.Dc(), &origin, 0, &blend,
-                            ULW_ALPHA);
+        // The window's actual style decides: a derived dialog may have turned layering off.
+        if (GetExStyle() & WS_EX_LAYERED) {
+            SIZE size{width, height};
+            POINT origin{0, 0};
+            BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            UpdateLayeredWindow(m_hWnd, screen, nullptr, &size, frame.Dc(), &origin, 0, &blend,
+                                ULW_ALPHA);
+        } else if (HDC window = GetWindowDC(m_hWnd)) {
+            BitBlt(window, 0, 0, width, height, frame.Dc(), 0, 0, SRCCOPY);
+            ReleaseDC(m_hWnd, window);
+        }
     }
     ReleaseDC(nullptr, screen);
     return S_OK;

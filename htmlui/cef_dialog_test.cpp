@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "common/xml/xml_parser.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/cef_dialog_configuration.h"
+#include "platform/com/com_object.h"
 #include "platform/d3d/d3d_testing.h"
 #include "platform/d3d/shared_texture_table.h"
 #include "platform/mfc/dialog_template.h"
@@ -257,6 +259,98 @@ TEST_F(CefDialogTest, DestroyingTheWindowDetachesAndReleasesTheBrowser) {
     EXPECT_FALSE(Inspect(browser.Get())->hasCallback);
 }
 
+// A browser that keeps the callbacks it was given even after the host takes them back, as a
+// component with calls still on its threads would; everything else it declines.
+class KeepingBrowser : public ComObject<ICefBrowser> {
+public:
+    HRESULT Create(BSTR) override { return S_OK; }
+    HRESULT GetConfiguration(BSTR* configuration) override {
+        *configuration = SysAllocString(u"<configuration/>");
+        return S_OK;
+    }
+    HRESULT SetCallback(ICefBrowserCB* callback) override {
+        if (callback != nullptr) {
+            kept = callback;
+        }
+        return S_OK;
+    }
+    HRESULT SetRenderCallback(ICefBrowserRenderCB* callback) override {
+        if (callback != nullptr) {
+            keptRender = callback;
+        }
+        return S_OK;
+    }
+    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
+    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT Resize(LONG, LONG) override { return S_OK; }
+    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
+    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
+    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND* window) override {
+        *window = nullptr;
+        return S_OK;
+    }
+    HRESULT SetZoom(float) override { return S_OK; }
+    HRESULT GetZoom(float* zoom) override {
+        *zoom = 1.0f;
+        return S_OK;
+    }
+    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
+    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
+
+    ComPtr<ICefBrowserCB> kept;
+    ComPtr<ICefBrowserRenderCB> keptRender;
+};
+
+// Calls that arrive once the dialog is gone reach nothing of it (the sanitizers would see a
+// freed dialog touched) and answer E_UNEXPECTED, leaving what they were handed as it was.
+TEST_F(CefDialogTest, ACallbackAfterTheDialogIsGoneAnswersFailureAndTouchesNothing) {
+    ComPtr<KeepingBrowser> browser(new KeepingBrowser);
+    dialog->m_offscreen = TRUE;
+    dialog->m_layered = TRUE;
+    ASSERT_EQ(dialog->AttachBrowser(browser.Get()), S_OK);
+    ASSERT_TRUE(dialog->Create(kTestTemplate));
+    ASSERT_TRUE(browser->kept);
+    ASSERT_TRUE(browser->keptRender);
+    dialog.reset();
+
+    ICefBrowserCB* late = browser->kept.Get();
+    BSTR url = SysAllocString(u"https://pages.test/late");
+    BSTR names = nullptr;
+    BSTR mimeType = nullptr;
+    BSTR content = nullptr;
+    BSTR path = SysAllocString(u"/tmp/offered.bin");
+    VARIANT result{};
+    const std::vector<BYTE> pixels(2 * 2 * 4, 0xFF);
+    const std::pair<const char*, std::function<HRESULT()>> calls[] = {
+        {"function names", [&] { return late->GetFunctionNames(&names); }},
+        {"page call", [&] { return late->OnPageCall(url, nullptr, 0, url, 1, &result); }},
+        {"new window", [&] { return late->OnNewWindow(url, nullptr, url, 0, url); }},
+        {"load start", [&] { return late->OnLoadStart(url); }},
+        {"load end", [&] { return late->OnLoadEnd(url, 200); }},
+        {"load error", [&] { return late->OnLoadError(url, -105, url, url); }},
+        {"title", [&] { return late->OnTitleChange(url); }},
+        {"resource", [&] { return late->OnResourceRequest(url, &mimeType, &content); }},
+        {"before navigation", [&] { return late->OnBeforeNavigation(url); }},
+        {"download begin", [&] { return late->OnDownloadBegin(nullptr, &path, nullptr); }},
+        {"download update", [&] { return late->OnDownloadUpdate(nullptr, 0, nullptr); }},
+        {"cursor", [&] { return late->OnSetCursor(0, LoadCursorW(nullptr, IDC_ARROW)); }},
+        {"frame", [&] { return browser->keptRender->OnPaint(pixels.data(), 2, 2); }},
+        {"accelerated frame",
+         [&] { return browser->keptRender->OnAcceleratedPaint(nullptr, 0, 2, 2); }},
+    };
+    for (const auto& [name, call] : calls) {
+        EXPECT_EQ(call(), E_UNEXPECTED) << name;
+    }
+    EXPECT_EQ(names, nullptr);
+    EXPECT_EQ(mimeType, nullptr);
+    EXPECT_EQ(content, nullptr);
+    EXPECT_EQ(std::u16string(path), u"/tmp/offered.bin");
+    SysFreeString(url);
+    SysFreeString(path);
+}
+
 TEST_F(CefDialogTest, ResourceAnswersAndDownloadPathsGoBackToThePage) {
     CreateShowingPage();
     const auto served = Pump(page->RequestResource(u"html:panel"));
@@ -359,12 +453,28 @@ TEST_F(OffscreenCefDialogTest, AFrameFromThePageLandsRightWayUpInTheLayeredWindo
 }
 
 // The window's actual style decides the path, not the flag the dialog was made with.
+// Blitted into the window's top left, the rest of the window as it was.
 TEST_F(OffscreenCefDialogTest, AWindowThatIsNoLongerLayeredIsPaintedPlainly) {
     CreateShowingPage();
     dialog->ModifyStyleEx(WS_EX_LAYERED, 0);
     const std::vector<BYTE> frame = TwoByTwo();
     EXPECT_EQ(dialog->OnPaintSoftware(frame.data(), 2, 2), S_OK);
-    ExpectTwoByTwo(dialog->GetSafeHwnd());
+    haldor::ui::testing::WindowSurfaceSnapshot surface;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(dialog->GetSafeHwnd(), surface));
+    RECT window{};
+    dialog->GetWindowRect(&window);
+    ASSERT_EQ(surface.width, window.right - window.left);
+    ASSERT_EQ(surface.height, window.bottom - window.top);
+    const auto at = [&surface](int x, int y) {
+        return surface.pixels[static_cast<std::size_t>(y) * surface.width + x];
+    };
+    EXPECT_EQ(at(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(at(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(at(0, 1), 0xFFFF0000u);
+    EXPECT_EQ(at(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(2, 0), 0u);
+    EXPECT_EQ(at(0, 2), 0u);
+    EXPECT_EQ(surface.presents, 1u);
 }
 
 TEST_F(OffscreenCefDialogTest, AnEmptyFrameDrawsNothing) {

@@ -41,6 +41,8 @@ BEGIN_MESSAGE_MAP(CControlHtmlDlg, CDialog)
 ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
+ON_MESSAGE(WM_NCPAINT, &CControlHtmlDlg::OnNcPaintMessage)
+ON_MESSAGE(WM_NCACTIVATE, &CControlHtmlDlg::OnNcActivateMessage)
 END_MESSAGE_MAP()
 
 CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)

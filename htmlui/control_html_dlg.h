@@ -21,6 +21,7 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/regions.h"
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
@@ -156,6 +157,8 @@ public:
     // ---- upkeep: what the page says of the views it hosts, by view index ----
     std::map<INT, RECT> m_viewportRects;       // where each view goes
     std::map<INT, CString> m_viewportCutOuts;  // the holes cut into each view's preview
+    // Paints the non-client frame in the background colour (html_dialog_frame_paint.h).
+    void PaintFrame(HRGN region);
 
 protected:
     // The window flag word (m_mode) shapes the window's styles.
@@ -167,6 +170,9 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnDestroy();
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
+    // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
+    afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 

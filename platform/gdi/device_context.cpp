@@ -27,18 +27,29 @@ void Hold(std::shared_ptr<T>& slot, std::shared_ptr<T> object) {
     slot = std::move(object);
 }
 
-HDC NewDc(DcKind kind) {
+}  // namespace
+
+namespace gdi_impl {
+
+HDC NewDc(DcKind kind, std::shared_ptr<BitmapObject> bitmap,
+          std::function<void(const DibSurface&)> onRelease) {
     GdiLock lock = LockGdi();
     auto dc = std::make_shared<DcObject>();
     dc->dcKind = kind;
-    Hold(dc->bitmap, DefaultBitmap(lock));
+    dc->onRelease = std::move(onRelease);
+    Hold(dc->bitmap, bitmap ? std::move(bitmap) : DefaultBitmap(lock));
     Hold(dc->font, std::static_pointer_cast<FontObject>(StockObject(lock, SYSTEM_FONT)));
     Hold(dc->brush, std::static_pointer_cast<BrushObject>(StockObject(lock, WHITE_BRUSH)));
     Hold(dc->pen, std::static_pointer_cast<PenObject>(StockObject(lock, BLACK_PEN)));
     return static_cast<HDC>(InsertObject(lock, dc));
 }
 
-// Drops the DC's selections and its handle, when it is of one of the accepted kinds.
+}  // namespace gdi_impl
+
+namespace {
+
+// Drops the DC's selections and its handle, when it is of one of the accepted kinds; then hands
+// a surface DC's pixels back to its maker, outside the lock.
 BOOL RemoveDc(HDC hdc, bool acceptWindowDc) {
     GdiLock lock = LockGdi();
     std::shared_ptr<DcObject> dc = FindDc(lock, hdc);
@@ -54,6 +65,10 @@ BOOL RemoveDc(HDC hdc, bool acceptWindowDc) {
     --dc->brush->selections;
     --dc->pen->selections;
     RemoveObject(lock, hdc);
+    lock.unlock();
+    if (dc->onRelease && dc->bitmap->surface) {
+        dc->onRelease(*dc->bitmap->surface);
+    }
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +64,8 @@ struct DcObject : GdiObject {
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backgroundColor = RGB(255, 255, 255);
     int backgroundMode = OPAQUE;
+    // Called with the DC's pixels once ReleaseDC has taken the DC away (surface_dc.h).
+    std::function<void(const DibSurface&)> onRelease;
 };
 
 // What a drawing call needs of a DC, copied at one moment.
@@ -94,6 +97,11 @@ std::size_t LiveObjectCount(const GdiLock& lock);
 std::shared_ptr<GdiObject> StockObject(const GdiLock& lock, int index);
 // The 1 x 1 bitmap without pixels that a new DC holds.
 std::shared_ptr<BitmapObject> DefaultBitmap(const GdiLock& lock);
+
+// A new DC of `kind` holding `bitmap`, or the default bitmap without pixels when null;
+// `onRelease` gets its pixels once ReleaseDC has taken it away.
+HDC NewDc(DcKind kind, std::shared_ptr<BitmapObject> bitmap = nullptr,
+          std::function<void(const DibSurface&)> onRelease = nullptr);
 
 // The state of a DC for drawing; false (ERROR_INVALID_HANDLE) for a bad handle.
 bool ReadDcState(HDC hdc, DcState* state);

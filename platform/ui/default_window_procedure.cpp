@@ -29,21 +29,39 @@ void ApplySizeLimits(HWND hwnd, WINDOWPOS& position) {
                                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
 }
 
-// WM_MOVE and WM_SIZE after a change of place; sizes and positions as signed 16-bit words.
+// WM_MOVE and WM_SIZE after a change of place, for the client area within the frame; sizes and
+// positions as signed 16-bit words.
 void ReportPlacement(HWND hwnd, const WINDOWPOS& position) {
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    RECT frame{};
+    {
+        auto lock = LockWindows();
+        if (Window* window = FindWindowLocked(hwnd)) {
+            frame = window->frame;
+        }
+    }
     if (!(position.flags & SWP_NOMOVE)) {
         SendMessageW(hwnd, WM_MOVE, 0,
-                     static_cast<LPARAM>(
-                         MAKELONG(static_cast<WORD>(position.x), static_cast<WORD>(position.y))));
+                     static_cast<LPARAM>(MAKELONG(static_cast<WORD>(position.x + frame.left),
+                                                  static_cast<WORD>(position.y + frame.top))));
     }
     if (!(position.flags & SWP_NOSIZE)) {
         WPARAM kind = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                       : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                               : SIZE_RESTORED;
-        SendMessageW(hwnd, WM_SIZE, kind,
-                     static_cast<LPARAM>(
-                         MAKELONG(static_cast<WORD>(position.cx), static_cast<WORD>(position.cy))));
+        const int width = std::max<int>(position.cx - frame.left - frame.right, 0);
+        const int height = std::max<int>(position.cy - frame.top - frame.bottom, 0);
+        SendMessageW(
+            hwnd, WM_SIZE, kind,
+            static_cast<LPARAM>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height))));
+    }
+}
+
+// The system draws no frame here: its painting is counted, for tests to see that it ran.
+void NoteSystemFramePaint(HWND hwnd) {
+    auto lock = LockWindows();
+    if (Window* window = FindWindowLocked(hwnd)) {
+        ++window->systemFramePaints;
     }
 }
 
@@ -110,6 +128,15 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 haldor::ui::NoteCaptionDrag(hwnd, lParam);
             }
             return 0;
+        case WM_NCPAINT:
+            NoteSystemFramePaint(hwnd);
+            return 0;
+        case WM_NCACTIVATE:
+            // lParam -1 asks for the new state without repainting the frame.
+            if (lParam != -1) {
+                NoteSystemFramePaint(hwnd);
+            }
+            return TRUE;
         case WM_ERASEBKGND:
             return 1;  // the background counts as erased: there are no pixels to clear
         case WM_PAINT: {

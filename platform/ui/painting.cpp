@@ -18,10 +18,6 @@ bool IsEmpty(const RECT& rect) {
     return rect.right <= rect.left || rect.bottom <= rect.top;
 }
 
-RECT ClientArea(const Window& window) {
-    return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
-}
-
 // Changes the update region under the lock, then tells the window's queue whether it waits for
 // paint.
 template <class Change>
@@ -48,7 +44,7 @@ BOOL ChangeUpdate(HWND hwnd, Change change) {
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return ChangeUpdate(hwnd, [&](Window& window) {
-        RECT added = rect ? *rect : ClientArea(window);
+        RECT added = rect ? *rect : haldor::ui::ClientRectLocked(window);
         RECT& update = window.updateRect;
         if (IsEmpty(update)) {
             update = added;

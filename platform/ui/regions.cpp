@@ -1,7 +1,7 @@
 #include "platform/ui/regions.h"
 
-#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/base/hresult.h"
@@ -31,15 +31,11 @@ ULONG_PTR Key(HRGN region) {
     return reinterpret_cast<ULONG_PTR>(region);
 }
 
-HRGN AddRegion(LONG left, LONG top, LONG right, LONG bottom, bool ellipse) {
-    RegionShape shape{RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                           std::max(top, bottom)},
-                      ellipse,
-                      {}};
+HRGN AddRegion(RegionShape shape) {
     std::lock_guard lock(Table().mutex);
     auto handle = reinterpret_cast<HRGN>(Table().nextHandle);
     Table().nextHandle += 2;
-    Table().regions.emplace(Key(handle), shape);
+    Table().regions.emplace(Key(handle), std::move(shape));
     return handle;
 }
 
@@ -52,48 +48,29 @@ RegionShape* FindLocked(HRGN region) {
     return &found->second;
 }
 
-int KindOf(const RegionShape& shape) {
-    if (shape.IsEmpty()) {
-        return NULLREGION;
-    }
-    return shape.ellipse || !shape.holes.empty() ? COMPLEXREGION : SIMPLEREGION;
+// A rectangle cut out of a region without its own cuts, which CombineRgn keeps apart.
+bool IsPlainRectangle(const RegionShape& shape) {
+    return shape.parts.size() == 1 && shape.cuts.empty();
 }
 
 }  // namespace
 
 namespace haldor::ui {
 
-namespace {
-
-bool InRect(const RECT& rect, LONG x, LONG y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-}  // namespace
-
-bool RegionShape::Contains(LONG x, LONG y) const {
-    if (!InRect(bounds, x, y)) {
-        return false;
+std::optional<RegionShape> ReadRegionShape(HRGN region) {
+    std::lock_guard lock(Table().mutex);
+    RegionShape* shape = FindLocked(region);
+    if (!shape) {
+        return std::nullopt;
     }
-    for (const RECT& hole : holes) {
-        if (InRect(hole, x, y)) {
-            return false;
-        }
-    }
-    if (!ellipse) {
-        return true;
-    }
-    const double radiusX = (bounds.right - bounds.left) / 2.0;
-    const double radiusY = (bounds.bottom - bounds.top) / 2.0;
-    const double dx = (x + 0.5 - bounds.left - radiusX) / radiusX;
-    const double dy = (y + 0.5 - bounds.top - radiusY) / radiusY;
-    return dx * dx + dy * dy <= 1.0;
+    ApplyCuts(*shape);
+    return *shape;
 }
 
 }  // namespace haldor::ui
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
-    return AddRegion(left, top, right, bottom, false);
+    return AddRegion(haldor::ui::RectangleShape(RECT{left, top, right, bottom}));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {
@@ -105,7 +82,7 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    return AddRegion(left, top, right, bottom, true);
+    return AddRegion(haldor::ui::EllipseShape(RECT{left, top, right, bottom}));
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {
@@ -120,31 +97,35 @@ int GetRgnBox(HRGN region, RECT* box) {
     if (!shape || !box) {
         return RGN_ERROR;
     }
-    *box = shape->bounds;
-    return KindOf(*shape);
+    haldor::ui::ApplyCuts(*shape);
+    *box = haldor::ui::BoundsOfShape(*shape);
+    return haldor::ui::KindOfShape(*shape);
 }
 
 int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
-    std::lock_guard lock(Table().mutex);
-    RegionShape* target = FindLocked(destination);
-    const RegionShape* from = FindLocked(first);
-    const RegionShape* cut = FindLocked(second);
-    if (!target || !from || !cut) {
-        return RGN_ERROR;
-    }
-    if (mode != RGN_DIFF || cut->ellipse || !cut->holes.empty()) {
+    if (mode < RGN_AND || mode > RGN_COPY) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return RGN_ERROR;
     }
-    const RECT hole = cut->bounds;
-    // Cutting into the destination itself appends in place, so that many cuts stay linear.
-    if (target != from) {
-        *target = *from;
+    std::lock_guard lock(Table().mutex);
+    RegionShape* target = FindLocked(destination);
+    RegionShape* from = FindLocked(first);
+    RegionShape* other = mode == RGN_COPY ? from : FindLocked(second);
+    if (!target || !from || !other) {
+        return RGN_ERROR;
     }
-    if (!cut->IsEmpty()) {
-        target->holes.push_back(hole);
+    if (mode == RGN_DIFF && IsPlainRectangle(*other) && other != target) {
+        const RECT cut = other->parts.front();
+        if (target != from) {
+            *target = *from;
+        }
+        target->cuts.push_back(cut);
+        return haldor::ui::KindOfShape(*target);
     }
-    return KindOf(*target);
+    haldor::ui::ApplyCuts(*from);
+    haldor::ui::ApplyCuts(*other);
+    *target = haldor::ui::CombineShapes(*from, *other, mode);
+    return haldor::ui::KindOfShape(*target);
 }
 
 BOOL DeleteRgn(HRGN region) {
@@ -209,5 +190,5 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
         return RGN_ERROR;
     }
     *target = *shape;
-    return KindOf(*shape);
+    return haldor::ui::KindOfShape(*shape);
 }

@@ -1,6 +1,6 @@
-// Window regions: the shape a window takes on screen. A region here is one rectangle or the
-// ellipse inside one, which is what the program's windows use; WindowFromPoint sees through the
-// parts of a window its region leaves out.
+// Regions: sets of pixels made of rectangles (an ellipse is a rectangle a row, as on the
+// platform). Windows take them as their shape, where WindowFromPoint sees through the parts a
+// region leaves out, and device contexts draw through them.
 //
 // Regions live in a table of their own, apart from the GDI objects. SetWindowRgn hands the
 // region to the window, after which its handle is no longer valid.
@@ -25,12 +25,19 @@ HRGN CreateRectRgnIndirect(const RECT* rect);
 // The ellipse that fits the rectangle.
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 BOOL PtInRegion(HRGN region, int x, int y);
-// The bounding rectangle; answers the region kind.
+// The bounding rectangle (empty for an empty region); answers the region kind.
 int GetRgnBox(HRGN region, RECT* box);
-// RGN_DIFF: `destination` becomes `first` with the rectangle `second` cut out (the one mode
-// kept, for a plain rectangle `second`; RGN_ERROR with ERROR_INVALID_PARAMETER otherwise).
-// `destination` may be `first`. Answers the region kind.
+// CombineRgn modes.
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
 constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+// `destination` becomes `first` combined with `second` (ignored, and may be null, for
+// RGN_COPY); it may be either of them. Answers the kind of the result, RGN_ERROR with
+// ERROR_INVALID_PARAMETER for another mode. Cutting a plain rectangle out (RGN_DIFF) costs the
+// same however often it is done, as a page may cut thousands of holes; such a region answers
+// COMPLEXREGION until GetRgnBox or another combination reads it whole.
 int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
 // Frees a region the caller still owns; FALSE for a stale handle.
 BOOL DeleteRgn(HRGN region);

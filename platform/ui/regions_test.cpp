@@ -51,9 +51,8 @@ TEST_F(RegionsTest, CuttingRectanglesOutLeavesHoles) {
     EXPECT_TRUE(PtInRegion(region, 15, 15));  // the first region is untouched
 
     HRGN ellipse = CreateEllipticRgn(0, 0, 10, 10);
-    EXPECT_EQ(CombineRgn(region, region, ellipse, RGN_DIFF), RGN_ERROR);
+    EXPECT_EQ(CombineRgn(region, region, cut, 6), RGN_ERROR);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(CombineRgn(region, region, cut, 1), RGN_ERROR);
 
     // A page may cut many rectangles; cutting into the region itself stays linear.
     for (int i = 0; i < 100000; ++i) {
@@ -66,6 +65,91 @@ TEST_F(RegionsTest, CuttingRectanglesOutLeavesHoles) {
     for (HRGN r : {region, cut, other, ellipse}) {
         DeleteRgn(r);
     }
+}
+
+// Each mode on two overlapping squares, (0,0)-(20,20) and (10,10)-(30,30): a point only in
+// the first, one in both, one only in the second and one in neither.
+TEST_F(RegionsTest, CombiningOverlappingRectanglesFollowsTheSetOperation) {
+    struct Case {
+        int mode;
+        int kind;
+        BOOL onlyFirst, both, onlySecond, neither;
+        RECT box;
+    } cases[] = {
+        {RGN_AND, SIMPLEREGION, FALSE, TRUE, FALSE, FALSE, {10, 10, 20, 20}},
+        {RGN_OR, COMPLEXREGION, TRUE, TRUE, TRUE, FALSE, {0, 0, 30, 30}},
+        {RGN_XOR, COMPLEXREGION, TRUE, FALSE, TRUE, FALSE, {0, 0, 30, 30}},
+        {RGN_DIFF, COMPLEXREGION, TRUE, FALSE, FALSE, FALSE, {0, 0, 20, 20}},
+        {RGN_COPY, SIMPLEREGION, TRUE, TRUE, FALSE, FALSE, {0, 0, 20, 20}},
+    };
+    HRGN first = CreateRectRgn(0, 0, 20, 20);
+    HRGN second = CreateRectRgn(10, 10, 30, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        HRGN result = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(result, first, second, c.mode), c.kind);
+        EXPECT_EQ(PtInRegion(result, 5, 5), c.onlyFirst);
+        EXPECT_EQ(PtInRegion(result, 15, 15), c.both);
+        EXPECT_EQ(PtInRegion(result, 25, 25), c.onlySecond);
+        EXPECT_EQ(PtInRegion(result, 25, 5), c.neither);
+        RECT box{};
+        EXPECT_EQ(GetRgnBox(result, &box), c.kind);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+        DeleteRgn(result);
+    }
+    // The operands are left as they were.
+    EXPECT_TRUE(PtInRegion(first, 15, 15));
+    EXPECT_FALSE(PtInRegion(first, 25, 25));
+    DeleteRgn(first);
+    DeleteRgn(second);
+}
+
+TEST_F(RegionsTest, ARectangleXorItsInsideIsAFrameAndCombiningAgainReadsItWhole) {
+    HRGN frame = CreateRectRgn(0, 0, 100, 80);
+    HRGN inside = CreateRectRgn(4, 4, 96, 76);
+    ASSERT_EQ(CombineRgn(frame, frame, inside, RGN_XOR), COMPLEXREGION);
+    for (auto [x, y] : {std::pair{0, 0}, {3, 40}, {96, 40}, {50, 79}, {99, 3}}) {
+        EXPECT_TRUE(PtInRegion(frame, x, y)) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{4, 4}, {50, 40}, {95, 75}, {100, 40}}) {
+        EXPECT_FALSE(PtInRegion(frame, x, y)) << x << "," << y;
+    }
+    // Xor with the inside again fills the hole: the whole rectangle, one part.
+    EXPECT_EQ(CombineRgn(frame, frame, inside, RGN_XOR), SIMPLEREGION);
+    EXPECT_TRUE(PtInRegion(frame, 50, 40));
+
+    // Cuts kept apart are read whole by the next combination: the result is the exact set.
+    HRGN cut = CreateRectRgn(0, 0, 50, 80);
+    CombineRgn(frame, frame, cut, RGN_DIFF);
+    HRGN all = CreateRectRgn(0, 0, 100, 80);
+    EXPECT_EQ(CombineRgn(all, all, frame, RGN_AND), SIMPLEREGION);
+    RECT box{};
+    GetRgnBox(all, &box);
+    EXPECT_EQ(box.left, 50);
+    EXPECT_EQ(box.right, 100);
+    // An empty intersection is an empty region.
+    HRGN apart = CreateRectRgn(200, 200, 210, 210);
+    EXPECT_EQ(CombineRgn(apart, apart, frame, RGN_AND), NULLREGION);
+    for (HRGN r : {frame, inside, cut, all, apart}) {
+        DeleteRgn(r);
+    }
+}
+
+TEST_F(RegionsTest, AnEllipseCombinesRowByRow) {
+    HRGN ellipse = CreateEllipticRgn(0, 0, 100, 50);
+    HRGN box = CreateRectRgn(0, 0, 100, 50);
+    // The corners of the box are all that is left: the ellipse's pixels are gone exactly.
+    ASSERT_EQ(CombineRgn(box, box, ellipse, RGN_DIFF), COMPLEXREGION);
+    for (int y = 0; y < 50; y += 7) {
+        for (int x = 0; x < 100; x += 3) {
+            EXPECT_NE(PtInRegion(box, x, y), PtInRegion(ellipse, x, y)) << x << "," << y;
+        }
+    }
+    DeleteRgn(ellipse);
+    DeleteRgn(box);
 }
 
 TEST_F(RegionsTest, WindowFromPointSeesThroughARegionHole) {

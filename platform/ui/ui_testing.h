@@ -123,6 +123,14 @@ struct WindowSurfaceSnapshot {
 };
 bool ReadWindowSurface(HWND, WindowSurfaceSnapshot& out);
 
+// Gives the window a non-client frame of the thickness `frame` names at each side, as the system
+// would draw around a window of its styles; the client area moves in by it (WM_SIZE and WM_MOVE
+// report the new client area). False for a handle that names no window.
+bool SetNonClientFrame(HWND, const RECT& frame);
+// How often the system's own frame painting (the default WM_NCPAINT and WM_NCACTIVATE) ran for
+// the window; -1 for a handle that names no window.
+int CountSystemFramePaints(HWND);
+
 // Windows of other programs, as test data in the window table: enumeration, FindWindowExW,
 // WindowFromPoint, the queries and the foreground see them like our own. Messages to them are
 // accepted and go nowhere (no procedure of ours runs), so calls that change them change only

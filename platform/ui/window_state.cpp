@@ -406,8 +406,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
     if (!window || !rect) {
         return FALSE;
     }
-    *rect =
-        RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    *rect = haldor::ui::ClientRectLocked(*window);
     return TRUE;
 }
 

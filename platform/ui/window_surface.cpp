@@ -1,5 +1,6 @@
 #include "platform/ui/window_surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
+#include "platform/ui/window_surface_area.h"
 #include "platform/ui/window_table.h"
 
 namespace haldor::ui {
@@ -253,6 +255,65 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* position, SIZE* size, HDC source
     }
     return TRUE;
 }
+
+namespace haldor::ui {
+
+gdi::SurfacePicture ReadWindowSurfaceArea(HWND hwnd, const RECT& area) {
+    gdi::SurfacePicture picture{area.right - area.left, area.bottom - area.top, {}};
+    picture.pixels.assign(
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
+    auto surface = SurfaceOf(hwnd);
+    if (!surface) {
+        return picture;
+    }
+    std::lock_guard lock(surface->mutex);
+    const LONG right = std::min<LONG>(area.right, surface->width);
+    const LONG bottom = std::min<LONG>(area.bottom, surface->height);
+    for (LONG y = std::max<LONG>(area.top, 0); y < bottom; ++y) {
+        for (LONG x = std::max<LONG>(area.left, 0); x < right; ++x) {
+            picture
+                .pixels[static_cast<std::size_t>(y - area.top) * picture.width + (x - area.left)] =
+                surface->pixels[static_cast<std::size_t>(y) * surface->width + x];
+        }
+    }
+    return picture;
+}
+
+void WriteWindowSurfaceArea(HWND hwnd, const gdi::SurfacePicture& picture, POINT at,
+                            const std::vector<RECT>& clip) {
+    if (clip.empty()) {
+        return;
+    }
+    auto surface = SurfaceOf(hwnd);
+    if (!surface) {
+        return;
+    }
+    std::lock_guard lock(surface->mutex);
+    // The surface grows to hold the area; what it held stays where it was.
+    const int width = std::clamp<int>(at.x + picture.width, surface->width, kMaxSurfaceSide);
+    const int height = std::clamp<int>(at.y + picture.height, surface->height, kMaxSurfaceSide);
+    if (width != surface->width || height != surface->height) {
+        std::vector<uint32_t> grown(static_cast<std::size_t>(width) * height, 0);
+        for (int y = 0; y < surface->height; ++y) {
+            std::copy_n(surface->pixels.begin() + static_cast<std::ptrdiff_t>(y) * surface->width,
+                        surface->width, grown.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        }
+        surface->pixels.swap(grown);
+        surface->width = width;
+        surface->height = height;
+    }
+    for (const RECT& rect : clip) {
+        for (LONG y = rect.top; y < rect.bottom && at.y + y < height; ++y) {
+            for (LONG x = rect.left; x < rect.right && at.x + x < width; ++x) {
+                surface->pixels[static_cast<std::size_t>(at.y + y) * width + (at.x + x)] =
+                    picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+            }
+        }
+    }
+    surface->presents++;
+}
+
+}  // namespace haldor::ui
 
 namespace haldor::ui::testing {
 

@@ -99,20 +99,42 @@ void RemoveWindowLocked(HWND hwnd) {
     table.windows.erase(found);
 }
 
-POINT ScreenOriginLocked(const Window& window) {
+namespace {
+
+// The screen position of the window's top-left corner: a child's rectangle is in its parent's
+// client coordinates.
+POINT WindowOriginLocked(const Window& window) {
     POINT origin{window.rect.left, window.rect.top};
-    const Window* current = &window;
-    while ((current->style & WS_CHILD) && (current = FindWindowLocked(current->parent))) {
-        origin.x += current->rect.left;
-        origin.y += current->rect.top;
+    const Window* parent = (window.style & WS_CHILD) ? FindWindowLocked(window.parent) : nullptr;
+    if (parent) {
+        const POINT parentClient = ScreenOriginLocked(*parent);
+        origin.x += parentClient.x;
+        origin.y += parentClient.y;
     }
     return origin;
 }
 
+}  // namespace
+
+POINT ScreenOriginLocked(const Window& window) {
+    POINT origin = WindowOriginLocked(window);
+    origin.x += window.frame.left;
+    origin.y += window.frame.top;
+    return origin;
+}
+
 RECT ScreenRectLocked(const Window& window) {
-    POINT origin = ScreenOriginLocked(window);
+    POINT origin = WindowOriginLocked(window);
     return RECT{origin.x, origin.y, origin.x + window.rect.right - window.rect.left,
                 origin.y + window.rect.bottom - window.rect.top};
+}
+
+RECT ClientRectLocked(const Window& window) {
+    const LONG width =
+        window.rect.right - window.rect.left - window.frame.left - window.frame.right;
+    const LONG height =
+        window.rect.bottom - window.rect.top - window.frame.top - window.frame.bottom;
+    return RECT{0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
 }
 
 std::vector<HWND>& TopLevelWindowsLocked() {

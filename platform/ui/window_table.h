@@ -52,8 +52,14 @@ struct Window {
     UINT dialogDefaultId = 0;
     // The part of the window that is there (regions.h), in window coordinates; none: all of it.
     std::optional<RegionShape> region;
-    // The pixels the window shows (window_surface.h); made by the first present.
+    // The pixels the window shows (window_surface.h), from its top-left corner; made by the
+    // first present or window DC.
     std::shared_ptr<WindowSurface> surface;
+    // The non-client frame's thickness at each side. The system draws no frames here, so it is
+    // none unless a test gives the window one (ui_testing.h SetNonClientFrame).
+    RECT frame{};
+    // How often the system's own frame painting ran (the default WM_NCPAINT and WM_NCACTIVATE).
+    int systemFramePaints = 0;
     // Another program's window (test data, foreign_windows.h): its process, 0 for our own
     // windows, and what only such windows have here.
     DWORD processId = 0;
@@ -78,9 +84,12 @@ std::shared_ptr<Window> FindWindowShared(HWND hwnd);
 HWND AddWindowLocked(std::shared_ptr<Window> window);
 // Takes the window out of the table and of its parent's child list. Call with the lock held.
 void RemoveWindowLocked(HWND hwnd);
-// The screen position of the window's client origin (its rectangle's top-left corner, as
-// windows have no frame here). Call with the lock held.
+// The screen position of the window's client origin: its rectangle's top-left corner moved in
+// by the frame. Call with the lock held.
 POINT ScreenOriginLocked(const Window& window);
+// The client area in client coordinates: the window's size less the frame. Call with the lock
+// held.
+RECT ClientRectLocked(const Window& window);
 // The window's rectangle in screen coordinates. Call with the lock held.
 RECT ScreenRectLocked(const Window& window);
 // Top-level windows in z-order, topmost first. Call with the lock held.
