@@ -79,6 +79,7 @@ HRESULT CCefDialog::OnPaintSoftware(const BYTE* pixels, LONG width, LONG height)
         return E_POINTER;
     }
     HDC screen = GetDC(nullptr);
+    HRESULT painted = S_OK;
     {
         FrameBitmap frame(screen, pixels, width, height);
         if (!frame.IsReady()) {
@@ -93,10 +94,15 @@ HRESULT CCefDialog::OnPaintSoftware(const BYTE* pixels, LONG width, LONG height)
             UpdateLayeredWindow(m_hWnd, screen, nullptr, &size, frame.Dc(), &origin, 0, &blend,
                                 ULW_ALPHA);
         } else if (HDC window = GetWindowDC(m_hWnd)) {
-            BitBlt(window, 0, 0, width, height, frame.Dc(), 0, 0, SRCCOPY);
+            if (!BitBlt(window, 0, 0, width, height, frame.Dc(), 0, 0, SRCCOPY)) {
+                painted = E_FAIL;
+            }
             ReleaseDC(m_hWnd, window);
+        } else {
+            painted = E_FAIL;
         }
     }
     ReleaseDC(nullptr, screen);
-    return S_OK;
+    // A frame that reached no pixels is no success.
+    return painted;
 }

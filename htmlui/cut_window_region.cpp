@@ -9,6 +9,11 @@
 
 namespace {
 
+// The most holes a page may cut into one window. Each hole makes reading the region whole
+// dearer by the holes before it, so the page's text must not set their number freely; layouts
+// cut a few.
+constexpr std::size_t kMaxCutOutHoles = 1024;
+
 bool ReadRectangle(const CString& piece, RECT& rect) {
     std::vector<CString> numbers;
     SplitStringToVector(numbers, piece.GetString(), u',');
@@ -32,10 +37,14 @@ void CutWindowRegion(HWND window, const CString& cutOut) {
         SplitStringToVector(pieces, cutOut.GetString(), u'|');
     }
     HRGN region = nullptr;
+    std::size_t holes = 0;
     for (const CString& piece : pieces) {
         RECT rect{};
         if (!ReadRectangle(piece, rect)) {
             continue;
+        }
+        if (++holes > kMaxCutOutHoles) {
+            break;
         }
         if (region == nullptr) {
             region = CreateRectRgn(0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top);

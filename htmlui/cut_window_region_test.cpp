@@ -54,4 +54,28 @@ TEST_F(CutWindowRegionTest, ALargeCutOutTextIsReadInOnePass) {
     DestroyWindow(window);
 }
 
+// Separate holes make the region dearer to read whole with each one: a page's text gives at most
+// 1024 rectangles (here every other one empty, which cuts nothing).
+TEST_F(CutWindowRegionTest, APageCutsABoundedNumberOfHoles) {
+    HWND window = haldor::ui::testing::CreateRecordingWindow();  // 300 x 200
+    CString text;
+    for (int i = 0; i < 50000; ++i) {
+        text.AppendFormat(u"%d,%d,%d,%d|5,5,5,5|", i % 150 * 2, i / 150 % 200, i % 150 * 2 + 1,
+                          i / 150 % 200 + 1);
+    }
+    CutWindowRegion(window, text);
+    EXPECT_FALSE(Shows(window, 0, 0));
+    EXPECT_FALSE(Shows(window, 2 * (511 % 150), 511 / 150));  // the 1023rd rectangle
+    EXPECT_TRUE(Shows(window, 2 * (512 % 150), 512 / 150));   // the 1025th
+    EXPECT_TRUE(Shows(window, 1, 0));
+    EXPECT_TRUE(Shows(window, 298, 199));  // hole 30000 lies past the bound
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(window, region), RGN_ERROR);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+    EXPECT_EQ(box.right, 300);
+    DeleteRgn(region);
+    DestroyWindow(window);
+}
+
 }  // namespace

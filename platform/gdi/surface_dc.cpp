@@ -12,9 +12,12 @@ namespace haldor::gdi {
 
 namespace {
 
+static_assert(kMaxSurfaceDcSide == gdi_impl::kMaxDibDimension,
+              "a surface DC's picture is one DIB section");
+
 bool IsValid(const SurfacePicture& picture) {
-    return picture.width > 0 && picture.height > 0 && picture.width <= gdi_impl::kMaxDibDimension &&
-           picture.height <= gdi_impl::kMaxDibDimension &&
+    return picture.width > 0 && picture.height > 0 && picture.width <= kMaxSurfaceDcSide &&
+           picture.height <= kMaxSurfaceDcSide &&
            picture.pixels.size() ==
                static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
 }

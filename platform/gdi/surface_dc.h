@@ -20,7 +20,10 @@ struct SurfacePicture {
 
 using SurfaceDcRelease = std::function<void(SurfacePicture picture)>;
 
-// A DC whose drawing lands in a copy of `start` (each side 1 to 16384, the pixels
+// The largest side of a surface DC's picture.
+inline constexpr int kMaxSurfaceDcSide = 16384;
+
+// A DC whose drawing lands in a copy of `start` (each side 1 to kMaxSurfaceDcSide, the pixels
 // width x height of them) and that ReleaseDC ends, passing the picture as drawn to `onRelease`;
 // DeleteDC refuses it. Null with ERROR_INVALID_PARAMETER for a bad picture.
 HDC CreateSurfaceDc(const SurfacePicture& start, SurfaceDcRelease onRelease);

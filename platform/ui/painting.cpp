@@ -4,19 +4,17 @@
 
 #include "platform/base/hresult.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/rect_math.h"
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_table.h"
 
 using haldor::ui::FindWindowLocked;
+using haldor::ui::IsEmptyRect;
 using haldor::ui::LockWindows;
 using haldor::ui::Window;
 
 namespace {
-
-bool IsEmpty(const RECT& rect) {
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
 
 // Changes the update region under the lock, then tells the window's queue whether it waits for
 // paint.
@@ -46,9 +44,9 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return ChangeUpdate(hwnd, [&](Window& window) {
         RECT added = rect ? *rect : haldor::ui::ClientRectLocked(window);
         RECT& update = window.updateRect;
-        if (IsEmpty(update)) {
+        if (IsEmptyRect(update)) {
             update = added;
-        } else if (!IsEmpty(added)) {
+        } else if (!IsEmptyRect(added)) {
             update =
                 RECT{std::min(update.left, added.left), std::min(update.top, added.top),
                      std::max(update.right, added.right), std::max(update.bottom, added.bottom)};
@@ -82,7 +80,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
     if (rect) {
         *rect = window->updateRect;
     }
-    return IsEmpty(window->updateRect) ? FALSE : TRUE;
+    return IsEmptyRect(window->updateRect) ? FALSE : TRUE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {

@@ -5,23 +5,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/ui/rect_math.h"
 #include "platform/ui/regions.h"
 
 namespace haldor::ui {
 
 namespace {
 
-bool IsEmptyRect(const RECT& rect) {
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
-
 bool InRect(const RECT& rect, LONG x, LONG y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-RECT Intersection(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
 }
 
 // `from` minus `cut`, as up to four disjoint rectangles appended to `out`: the bands above and

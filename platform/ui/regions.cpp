@@ -114,12 +114,18 @@ int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
     if (!target || !from || !other) {
         return RGN_ERROR;
     }
-    if (mode == RGN_DIFF && IsPlainRectangle(*other) && other != target) {
-        const RECT cut = other->parts.front();
+    // Taking a rectangle (or nothing) away is kept as a cut, applied when the region is read
+    // whole: a window cut many times stays cheap to cut.
+    const bool cutsNothing = other->parts.empty() && other->cuts.empty();
+    if (mode == RGN_DIFF && (IsPlainRectangle(*other) || cutsNothing) && other != target) {
+        const std::optional<RECT> cut =
+            cutsNothing ? std::nullopt : std::optional<RECT>(other->parts.front());
         if (target != from) {
             *target = *from;
         }
-        target->cuts.push_back(cut);
+        if (cut) {
+            target->cuts.push_back(*cut);
+        }
         return haldor::ui::KindOfShape(*target);
     }
     haldor::ui::ApplyCuts(*from);

@@ -50,7 +50,6 @@ TEST_F(RegionsTest, CuttingRectanglesOutLeavesHoles) {
     EXPECT_TRUE(PtInRegion(other, 20, 15));
     EXPECT_TRUE(PtInRegion(region, 15, 15));  // the first region is untouched
 
-    HRGN ellipse = CreateEllipticRgn(0, 0, 10, 10);
     EXPECT_EQ(CombineRgn(region, region, cut, 6), RGN_ERROR);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
@@ -62,7 +61,7 @@ TEST_F(RegionsTest, CuttingRectanglesOutLeavesHoles) {
     }
     EXPECT_FALSE(PtInRegion(region, 99, 50));
     EXPECT_TRUE(PtInRegion(region, 99, 51));
-    for (HRGN r : {region, cut, other, ellipse}) {
+    for (HRGN r : {region, cut, other}) {
         DeleteRgn(r);
     }
 }

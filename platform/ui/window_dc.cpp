@@ -7,20 +7,15 @@
 
 #include "platform/base/hresult.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/ui/rect_math.h"
 #include "platform/ui/region_shape.h"
 #include "platform/ui/window_surface_area.h"
 #include "platform/ui/window_table.h"
 
 namespace {
 
-RECT Intersection(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const RECT& rect) {
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
+using haldor::ui::Intersection;
+using haldor::ui::IsEmptyRect;
 
 // The region's rectangles moved by `offset` and cut to `bounds`.
 std::vector<RECT> ClipRectangles(const haldor::ui::RegionShape& shape, POINT offset,
@@ -30,7 +25,7 @@ std::vector<RECT> ClipRectangles(const haldor::ui::RegionShape& shape, POINT off
         const RECT moved{part.left + offset.x, part.top + offset.y, part.right + offset.x,
                          part.bottom + offset.y};
         const RECT inside = Intersection(moved, bounds);
-        if (!IsEmpty(inside)) {
+        if (!IsEmptyRect(inside)) {
             clip.push_back(inside);
         }
     }
@@ -59,17 +54,24 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
         }
     }
     const RECT whole{0, 0, area.right - area.left, area.bottom - area.top};
+    // A DC's picture is a DIB: a window larger than the largest one gets no DC, before anything
+    // of that size is read.
+    if (whole.right > haldor::gdi::kMaxSurfaceDcSide ||
+        whole.bottom > haldor::gdi::kMaxSurfaceDcSide) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     std::vector<RECT> visible;
     if (flags & DCX_INTERSECTRGN) {
         if (std::optional<haldor::ui::RegionShape> shape = haldor::ui::ReadRegionShape(clip)) {
             const POINT toDc{-(screen.left + area.left), -(screen.top + area.top)};
             visible = ClipRectangles(*shape, toDc, whole);
         }
-    } else if (!IsEmpty(whole)) {
+    } else if (!IsEmptyRect(whole)) {
         visible.push_back(whole);
     }
     // An area of no size still gets a DC to draw on; nothing of it reaches the window.
-    const haldor::gdi::SurfacePicture start = IsEmpty(whole)
+    const haldor::gdi::SurfacePicture start = IsEmptyRect(whole)
                                                   ? haldor::gdi::SurfacePicture{1, 1, {0}}
                                                   : haldor::ui::ReadWindowSurfaceArea(hwnd, area);
     const POINT at{area.left, area.top};

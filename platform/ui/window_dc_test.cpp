@@ -139,6 +139,21 @@ TEST_F(WindowDcTest, AStaleWindowGetsNoDcAndTheRegionStaysTheCallers) {
     EXPECT_TRUE(DeleteRgn(region));
 }
 
+// A child may be larger than any picture a DC can hold: it gets no DC, and nothing of its size
+// is read first.
+TEST_F(WindowDcTest, AWindowLargerThanAnyDcGetsNone) {
+    HWND huge = CreateWindowExW(0, RecordingClass(), u"", WS_CHILD, 0, 0, 30000, 30000, hwnd,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(huge, nullptr);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(huge, &rect));
+    ASSERT_EQ(rect.right - rect.left, 30000);
+    EXPECT_EQ(GetDCEx(huge, nullptr, DCX_WINDOW), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindowDC(huge), nullptr);
+    DestroyWindow(huge);
+}
+
 TEST_F(WindowDcTest, TheSystemPaintsTheFrameUnlessActivationSaysNotTo) {
     EXPECT_EQ(SendMessageW(hwnd, WM_NCPAINT, 1, 0), 0);
     EXPECT_EQ(CountSystemFramePaints(hwnd), 1);
