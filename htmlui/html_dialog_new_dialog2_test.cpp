@@ -59,12 +59,15 @@ protected:
     void TearDown() override {
         haldor::mfc::testing::ClearModalSteps();
         opener.DestroyWindow();
+        openerDialog.reset();
         BrowserComponentTest::TearDown();
     }
 
     CString Open() { return NewDialog2Operation(&opener, arguments, request.Get()); }
 
-    CControlHtmlDlg opener;
+    // Gone before the fixture checks that the component's objects are.
+    std::unique_ptr<CControlHtmlDlg> openerDialog = std::make_unique<CControlHtmlDlg>();
+    CControlHtmlDlg& opener = *openerDialog;
     ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
     std::vector<PageCallArgument> arguments{Text(kChildPage)};
 };
@@ -134,6 +137,7 @@ TEST_F(NewDialog2Test, TheOpenersFrameHearsOfTheChildsNavigationLoadsAndTitle) {
     opener.SetPage(kOpenerPage, u"");
     ASSERT_TRUE(opener.Create(kControlHtmlDlgTemplate));
     ASSERT_NE(opener.Browser(), nullptr);
+    ASSERT_EQ(opener.NavigateAndWait(0), S_OK);
     request->SetFrame(u"list", 0);
 
     const std::vector<std::u16string> expected = {
