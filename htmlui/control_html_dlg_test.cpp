@@ -21,6 +21,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
+#include "platform/com/com_object.h"
 #include "platform/kernel/wait.h"
 #include "platform/module/executable_folder_testing.h"
 #include "platform/text/bstr.h"
@@ -371,6 +372,25 @@ TEST_F(HtmlDialogTest, AModelessWindowLoadsNothingByItself) {
     EXPECT_EQ(browser_testing::Journal().CountOf("Navigate"), 0u);
 }
 
+// An auto dialog watches the pointer every 100 ms from its window's creation; others do not.
+TEST_F(HtmlDialogTest, AnAutoDialogsWindowStartsItsPointerWatch) {
+    ManualClock clock{1000};
+    for (BOOL autoDialog : {TRUE, FALSE}) {
+        SCOPED_TRACE(autoDialog ? "auto dialog" : "plain dialog");
+        CControlHtmlDlg watched;
+        watched.m_isAutoDialog = autoDialog;
+        ASSERT_TRUE(watched.Create(kControlHtmlDlgTemplate));
+        MSG msg;
+        EXPECT_FALSE(PeekMessageW(&msg, watched.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE));
+        ManualClock::Advance(100);
+        const bool ticked = PeekMessageW(&msg, watched.m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE);
+        EXPECT_EQ(ticked, autoDialog != FALSE);
+        if (ticked) {
+            EXPECT_EQ(msg.wParam, 100u);
+        }
+    }
+}
+
 // The window gets the initial size in 96-DPI units scaled to its monitor, and the title.
 TEST_F(HtmlDialogTest, TheInitialSizeFollowsTheMonitorsDpi) {
     haldor::ui::testing::SetMonitors(
@@ -620,6 +640,44 @@ TEST_F(HtmlDialogWithMainDialogTest, TheDestructorGivesViewsAndSinksBack) {
     EXPECT_EQ(view().m_htmlHost, nullptr);
     EXPECT_EQ(GetParent(preview), host);
     EXPECT_FALSE(main.m_eventHandlers.HasHandlers(u"OnSceneChange"));
+}
+
+// A render engine that keeps every description it is asked for and makes nothing.
+class RefusingEngine : public ComObject<IRenderEngine> {
+public:
+    HRESULT CreateObject(const WCHAR* xml, const BYTE*, IRenderObject**) override {
+        descriptions.emplace_back(xml);
+        return E_ACCESSDENIED;
+    }
+    HRESULT GetIntProperty(const WCHAR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetBoolProperty(const WCHAR*, LONG) override { return E_NOTIMPL; }
+    HRESULT SetInt64Property(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT GetTextProperty(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetTextProperty(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT SetPairProperty(const WCHAR*, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT Initialize(HWND) override { return E_NOTIMPL; }
+    HRESULT ResetDevice(HWND) override { return E_NOTIMPL; }
+    HRESULT RenderFrame(REFERENCE_TIME) override { return E_NOTIMPL; }
+    HRESULT SetFrameTime(REFERENCE_TIME) override { return E_NOTIMPL; }
+
+    std::vector<std::u16string> descriptions;
+};
+
+// A windowless dialog's window asks the main dialog's render engine for its composition; a
+// windowed one asks nothing.
+TEST_F(HtmlDialogWithMainDialogTest, AWindowlessDialogComposesThroughTheMainDialogsEngine) {
+    const ComPtr<RefusingEngine> engine(new RefusingEngine);
+    main.m_renderEngine = engine;
+    for (DWORD flags : {0x0u, 0x10000u}) {
+        SCOPED_TRACE(flags);
+        engine->descriptions.clear();
+        CControlHtmlDlg html;
+        html.m_mainDialog = &main;
+        html.m_mode = flags;
+        ASSERT_TRUE(html.Create(kControlHtmlDlgTemplate));
+        EXPECT_EQ(engine->descriptions.empty(), flags == 0);
+    }
+    main.m_renderEngine.Reset();
 }
 
 // The dialog's own modal loop raises the modal flag and keeps the main dialog's modeless windows
