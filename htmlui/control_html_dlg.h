@@ -1,6 +1,6 @@
-// An HTML dialog of the interface host: a browser host dialog that shows one page, answers its
-// calls and tells the dialog that opened it what happens in it. Its browser is the base's: made
-// when the window is, let go with the window. Each page load gets a fresh script context.
+// An HTML dialog of the interface host: a browser host dialog that shows one page and tells the
+// dialog that opened it what happens in it. Its browser is the base's: made when the window is,
+// let go with the window. Each page load gets a fresh script context.
 #pragma once
 
 #include <atomic>
