@@ -8,7 +8,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -305,27 +304,147 @@ TEST_F(HtmlDialogTest, TheWindowsBrowserIsConfiguredByTheDialog) {
 }
 
 // The page is told every host function, in the one fixed order, with the registered deferred
-// function last; no name twice and no blanks.
+// function last, comma-separated without blanks; the browser asks for the list at each load.
 TEST_F(HtmlDialogTest, ThePageIsToldEveryHostFunction) {
+    const std::vector<std::u16string> expected = {
+        u"js_to_c",
+        u"GetGlobalProperty",
+        u"GetProtectedProperty",
+        u"GetLocalProperty",
+        u"GetLocalPropertyAsync",
+        u"SetLocalProperty",
+        u"SetLocalPropertyAsync",
+        u"AttachVideoItem",
+        u"SearchVideoItem",
+        u"DlgShow",
+        u"GetLocalProperty2",
+        u"GetLocalPropertyAsync2",
+        u"SetLocalProperty2",
+        u"SetLocalPropertyAsync2",
+        u"AttachVideoItem2",
+        u"SearchVideoItem2",
+        u"DlgShow2",
+        u"AttachView",
+        u"DetachView",
+        u"SetViewportRect",
+        u"SetViewportRectSub",
+        u"SourcesListOrder",
+        u"SourcesListOrderSave",
+        u"SourcesListHighlight",
+        u"SourcesListSelect",
+        u"SourcesListShowProps",
+        u"SourcesListSubscribeEvents",
+        u"SourcesListUnsubscribeEvents",
+        u"EncryptString",
+        u"DecryptString",
+        u"AppGetProperty",
+        u"AppGetPropertyAsync",
+        u"AppSetProperty",
+        u"AppSetPropertyAsync",
+        u"AppCallFunc",
+        u"AppCallFuncAsync",
+        u"GetFileContent",
+        u"GetWebContent",
+        u"GetViewId",
+        u"SetDialogSize",
+        u"SetDialogMinSize",
+        u"SetDialogIcon",
+        u"SetParentIcon",
+        u"SetDialogClippingRect",
+        u"SetPropsDialogSize",
+        u"SaveScenes",
+        u"MouseDownClient",
+        u"SetFocus",
+        u"SetCapture",
+        u"ResetCapture",
+        u"OpenFileDialog",
+        u"OpenFileDialogAsync",
+        u"SaveFileDialog",
+        u"SaveFileDialogAsync",
+        u"OpenFolderDialog",
+        u"OpenFolderDialogAsync",
+        u"TrackPopupMenu",
+        u"GetCursorPos",
+        u"GetWindowPos",
+        u"SetCursorPos",
+        u"GetScreenPixel",
+        u"NewDialog",
+        u"NewAutoDialog",
+        u"NewWindow",
+        u"SetWindowParams",
+        u"SetDefaultWindowParams",
+        u"CloseDialog",
+        u"Close",
+        u"SetCallbackOnClose",
+        u"CloseWindow",
+        u"SetDialogResult",
+        u"SetOffscreenConfig",
+        u"GetFrame",
+        u"GetFrame2",
+        u"GetAutoCrop",
+        u"PinDialog",
+        u"CallInner",
+        u"CallInner2",
+        u"CallHost",
+        u"CallHostFunc",
+        u"_resultHostCallback",
+        u"_errorHostCallback",
+        u"MaximizeWindow",
+        u"MinimizeWindow",
+        u"RestoreWindow",
+        u"MoveWindow",
+        u"GetWindowState",
+        u"EnableResizingBorder",
+        u"GetHWND",
+        u"SetWindowTitle",
+        u"SetWindowTitleHWND",
+        u"WindowSubscribeMsg",
+        u"WindowUnsubscribeMsg",
+        u"GetSwfSize",
+        u"GetVideoDuration",
+        u"CallDll",
+        u"CallDllEx",
+        u"CheckDllGrant",
+        u"LoadDll",
+        u"GetDllVersion",
+        u"GetCompositionEnabled",
+        u"OpenUrl",
+        u"CopyToClipboard",
+        u"PostMessageToParent",
+        u"SelScreenArea",
+        u"GetPresProperty",
+        u"SetPresProperty",
+        u"SetBrowserProperty",
+        u"AppGetConfig",
+        u"AppGetPath",
+        u"AppGetPathName",
+        u"AppRestartAsAdmin",
+        u"AppSubscribeEvents",
+        u"AppUnsubscribeEvents",
+        u"ItemSubscribeEvents",
+        u"ItemUnsubscribeEvents",
+        u"SceneActivate",
+        u"SceneDeactivate",
+        u"LockVideoItemsReset",
+        u"DeviceChangeSubscribe",
+        u"DeviceChangeUnsubscribe",
+        u"CheckEncoderAvailHW",
+        u"GetZorvicWindowType",
+        u"CookieSet",
+        u"CookieDelete",
+        u"DownloadCancel",
+        u"DownloadSetDetails",
+        u"DragDropWrapperEnable",
+        u"DragDropWrapperIsEnabled",
+        u"NewDialog2",
+    };
+    std::u16string list;
+    for (const std::u16string& name : expected) {
+        list += (list.empty() ? u"" : u",") + name;
+    }
     CString names;
     ASSERT_EQ(dialog->GetFunctionNames(names), S_OK);
-    const std::u16string list(names.GetString());
-    EXPECT_EQ(list.rfind(u"js_to_c,GetGlobalProperty,GetProtectedProperty,", 0), 0u);
-    const std::u16string tail = u",DragDropWrapperEnable,DragDropWrapperIsEnabled,NewDialog2";
-    ASSERT_GE(list.size(), tail.size());
-    EXPECT_EQ(list.substr(list.size() - tail.size()), tail);
-    EXPECT_EQ(list.find(u' '), std::u16string::npos);
-    std::set<std::u16string> seen;
-    std::size_t count = 0;
-    for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t comma = std::min(list.find(u',', start), list.size());
-        const std::u16string name = list.substr(start, comma - start);
-        EXPECT_FALSE(name.empty());
-        EXPECT_TRUE(seen.insert(name).second) << "twice";
-        ++count;
-        start = comma + 1;
-    }
-    EXPECT_EQ(count, 130u);
+    EXPECT_EQ(std::u16string(names.GetString()), list);
 
     page->HoldLoads(false);
     ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
