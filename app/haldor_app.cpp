@@ -474,6 +474,8 @@ BOOL CHaldorApp::InitInstance() {
     m_shellDialog = new CControlHtmlDlg;
     m_shellDialog->m_closeEndsProgram = TRUE;
     m_shellDialog->m_closeWithoutAsking = TRUE;
+    // The shell's window loads its page as it is made, waiting for it as a modal dialog does.
+    m_shellDialog->m_modal = TRUE;
     RegisterHaldorDialogTemplates();
     const bool shown = m_startup.shellMode != 0 ? ShowShell() : ShowPlainDialog();
     if (!shown) {

@@ -187,6 +187,7 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
         EXPECT_EQ(app.GetMainWnd(), app.m_shellDialog);
         EXPECT_TRUE(app.m_shellDialog->m_closeEndsProgram);
         EXPECT_TRUE(app.m_shellDialog->m_closeWithoutAsking);
+        EXPECT_TRUE(app.m_shellDialog->m_modal);
         EXPECT_EQ(app.m_shellDialog->m_page, app.m_moduleFolder + u"\\pages/start.html");
         EXPECT_EQ(app.m_shellDialog->m_firstLoadTimeout, 1500u);
         EXPECT_EQ(app.m_shellDialog->m_windowName, u"index");

@@ -9,6 +9,7 @@
 #include "control/plugins/global_script_context.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/html_dialog_template.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class GlobalScriptBroadcastTest : public browser_testing::BrowserComponentTest {
 protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
+        RegisterHtmlDialogTemplate();
         browser_testing::InstallPage(kScriptPage, std::make_shared<browser_testing::TestPage>());
     }
     void TearDown() override {
@@ -25,15 +27,17 @@ protected:
         BrowserComponentTest::TearDown();
     }
 
-    // A global script under `name`; its window loads its page when asked, which gives it a
-    // browser.
+    // A global script under `name`; a loaded one's window is made, which gives it a browser, and
+    // its page loaded.
     CControlHtmlDlg& AddScript(const WCHAR* name, bool loaded) {
         ComPtr<CGlobalScriptContext> script;
         EXPECT_EQ(CreateGlobalScriptContext(script.GetAddressOf()), S_OK);
         CControlHtmlDlg& window = script->ScriptWindow();
         if (loaded) {
+            EXPECT_TRUE(window.Create(kControlHtmlDlgTemplate));
             window.SetPage(kScriptPage, u"");
-            EXPECT_EQ(window.NavigateAndWait(0), S_OK);
+            // The wait dispatches the messages the load needs; only a broken load lasts it out.
+            EXPECT_EQ(window.NavigateAndWait(60000), S_OK);
         }
         CAutoLock lock(&dialog->m_scriptLock);
         dialog->m_globalScripts[name] = script;

@@ -176,7 +176,7 @@ TEST_F(MainDialogTextsTest, AScriptSetUpBeforeTheWindowGetsItsWindowFromTheIniti
     EXPECT_EQ(window.m_trustLevel, 20u);
     EXPECT_EQ(window.m_parameterText, u"<params permission=\"20\"/>");
     EXPECT_EQ(window.m_page, u"https://pages.test/a");
-    EXPECT_TRUE(window.m_pageParameters.IsEmpty());
+    EXPECT_TRUE(window.m_baseUrl.IsEmpty());
 }
 
 TEST_F(MainDialogTextsTest, ASecondSetUpOnlyReloadsThePage) {
@@ -243,9 +243,9 @@ TEST_F(MainDialogTextsTest, AContentNameLoadsTheStoredPage) {
     Open();
 
     EXPECT_EQ(markup->ScriptWindow().m_page, u"<html>ticker</html>");
-    EXPECT_EQ(markup->ScriptWindow().m_pageParameters, kLoopbackPageAddress);
+    EXPECT_EQ(markup->ScriptWindow().m_baseUrl, kLoopbackPageAddress);
     EXPECT_EQ(served->ScriptWindow().m_page, u"https://served.test/clock");
-    EXPECT_TRUE(served->ScriptWindow().m_pageParameters.IsEmpty());
+    EXPECT_TRUE(served->ScriptWindow().m_baseUrl.IsEmpty());
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ HRESULT OpenHtmlDialog(CHaldorDlg& dialog, const UIEvent& event) {
     if (!htmlDialog.Create(kControlHtmlDlgTemplate, htmlDialog.m_pParentWnd)) {
         return E_FAIL;
     }
+    // A modeless window loads nothing by itself; the loop below dispatches the load.
+    htmlDialog.NavigateAndWait(0);
     htmlDialog.ShowWindow(SW_SHOW);
     RunUntilHidden(htmlDialog);
     htmlDialog.DestroyWindow();

@@ -39,6 +39,11 @@ public:
     // Detaches the callbacks, lets the browser go and destroys the window.
     BOOL DestroyWindow() override;
 
+    // Runs `script` in the page's main frame, or in the frame named `frame` (the main frame for
+    // none). E_NOTIMPL without a browser; else what the browser answered.
+    HRESULT ExecuteScript(const WCHAR* script);
+    HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
+
     ICefBrowser* Browser() const { return HeldBrowser().Get(); }
     int Dpi() const { return m_dpi; }
 

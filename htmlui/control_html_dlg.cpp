@@ -1,31 +1,43 @@
 #include "htmlui/control_html_dlg.h"
 
 #include <new>
+#include <optional>
 
-#include "engines/browser/browser_creation.h"
-#include "htmlui/browser_script.h"
+#include "app/enable_modeless_guard.h"
+#include "app/main_dialog.h"
+#include "common/util/debug_log.h"
 #include "htmlui/html_dialog_browser_configuration.h"
-#include "htmlui/html_dialog_page_callback.h"
+#include "htmlui/html_dialog_function_names.h"
+#include "htmlui/html_dialog_opener_scripts.h"
 #include "htmlui/html_dialog_window_flags.h"
 #include "htmlui/html_page_address.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
-#include "platform/com/class_table.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/mfc/message_map.h"
 #include "platform/module/executable_folder.h"
+#include "platform/picture/mul_div.h"
 #include "platform/text/bstr.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/window_position.h"
 
 namespace {
 
-// How long a window's creation waits for its first page when the dialog names no time.
-constexpr DWORD kDefaultFirstLoadTimeoutMs = 1000;
+// How long a modal dialog waits for its page when it names no time.
+constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
+// The timer that watches the pointer for an auto dialog, and its period.
+constexpr UINT_PTR kAutoDialogTimer = 100;
+constexpr UINT kAutoDialogTimerPeriodMs = 100;
+// The window flag that makes the page zoom follow the dialog's own monitor.
+constexpr DWORD kPerMonitorScaleFlag = 0x2000000;
+constexpr int kDesignDpi = 96;
 
 // A BSTR copy of `text` for one call; frees it afterwards.
 class CallText {
 public:
-    explicit CallText(const CString& text) : m_text(SysAllocString(text.GetString())) {}
+    explicit CallText(const CString& text)
+        : m_text(SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()))) {}
     ~CallText() { SysFreeString(m_text); }
     CallText(const CallText&) = delete;
     CallText& operator=(const CallText&) = delete;
@@ -37,103 +49,67 @@ private:
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CControlHtmlDlg, CDialog)
+BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
 ON_WM_CLOSE()
-ON_WM_DESTROY()
+ON_WM_TIMER()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 ON_MESSAGE(WM_NCPAINT, &CControlHtmlDlg::OnNcPaintMessage)
 ON_MESSAGE(WM_NCACTIVATE, &CControlHtmlDlg::OnNcActivateMessage)
 END_MESSAGE_MAP()
 
 CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
-    : CDialog(kControlHtmlDlgTemplate, parent),
+    : CCefDialog(kControlHtmlDlgTemplate, parent),
       CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
-      m_pageLoaded(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      m_pageLoaded(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     if (m_pageLoaded == nullptr) {
         throw std::bad_alloc();
     }
+    // Page sizes are given in 96-DPI units, so the border's minimum is too.
+    m_border.m_scaleMinimumByDpi = TRUE;
 }
 
 CControlHtmlDlg::~CControlHtmlDlg() {
+    ReturnToMainDialog();
+    DetachVideoItems();
     m_destroyed = true;
-    ReleaseBrowser();
+    // Also lets go of a browser whose window went with its parent's.
+    CControlHtmlDlg::DestroyWindow();
     CloseHandle(m_pageLoaded);
 }
 
-void CControlHtmlDlg::SetPage(const CString& address, const CString& parameters) {
+void CControlHtmlDlg::ReturnToMainDialog() {
+    if (m_mainDialog == nullptr) {
+        return;
+    }
+    if (const ComPtr<CZorvicScriptDllCtx> sink = m_eventSink.Current()) {
+        m_mainDialog->m_eventHandlers.RemoveSink(sink.Get());
+    }
+    // Only the views this dialog borrowed go back; the main dialog checks that.
+    const INT viewCount = static_cast<INT>(m_mainDialog->m_views.size());
+    for (INT index = 0; index < viewCount; ++index) {
+        m_mainDialog->DetachViewFromHtmlDialog(index, this);
+    }
+}
+
+void CControlHtmlDlg::SetPage(const CString& address, const CString& baseUrl) {
     const bool standsAlone =
         address.IsEmpty() || IsMarkupPage(address) || IsAbsolutePageAddress(address);
     m_page = standsAlone ? address : PageInFolder(CString(GetExecutableFolder()), address);
-    m_pageParameters = parameters;
-}
-
-HRESULT CControlHtmlDlg::EnsureBrowser() {
-    if (m_browser) {
-        return S_OK;
-    }
-    ComPtr<ICefBrowser> browser;
-    HRESULT hr = MakeBrowser(browser);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    ComPtr<CControlHtmlDlgPageCB> callback(new CControlHtmlDlgPageCB(m_pageLoaded));
-    BSTR defaults = nullptr;
-    hr = browser->GetConfiguration(&defaults);
-    if (SUCCEEDED(hr)) {
-        RECT client{};
-        if (m_hWnd != nullptr) {
-            GetClientRect(&client);
-        }
-        const CString configuration = HtmlDialogBrowserConfiguration(
-            CString(defaults), m_extraConfiguration, m_hWnd, client.right - client.left,
-            client.bottom - client.top, m_mode, m_backgroundColour);
-        if (m_opener != nullptr) {
-            const BSTR openerFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
-            callback->SetOpener(m_opener->Browser(),
-                                openerFrame != nullptr ? CString(openerFrame) : CString());
-        }
-        hr = browser->SetCallback(callback.Get());
-        if (SUCCEEDED(hr)) {
-            hr = browser->Create(CallText(configuration).Get());
-        }
-    }
-    SysFreeString(defaults);
-    if (FAILED(hr)) {
-        callback->Detach();
-        browser->SetCallback(nullptr);
-        return hr;
-    }
-    m_browser = std::move(browser);
-    m_pageCallback = std::move(callback);
-    return S_OK;
-}
-
-void CControlHtmlDlg::ReleaseBrowser() {
-    if (m_pageCallback) {
-        m_pageCallback->Detach();
-        m_pageCallback.Reset();
-    }
-    if (m_browser) {
-        m_browser->SetCallback(nullptr);
-        // The last reference: releasing it closes the browser.
-        m_browser.Reset();
-    }
+    m_baseUrl = baseUrl;
 }
 
 HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
-    if (m_page.IsEmpty()) {
-        return E_UNEXPECTED;
-    }
     ResetEvent(m_pageLoaded);
-    HRESULT hr = EnsureBrowser();
-    if (SUCCEEDED(hr)) {
-        if (IsMarkupPage(m_page)) {
-            const CString address =
-                m_pageParameters.IsEmpty() ? CString(kLoopbackPageAddress) : m_pageParameters;
-            hr = m_browser->LoadString(CallText(address).Get(), CallText(m_page).Get());
-        } else {
-            hr = m_browser->Navigate(CallText(m_page).Get());
-        }
+    HRESULT hr = E_UNEXPECTED;
+    if (m_page.IsEmpty()) {
+        hr = E_UNEXPECTED;
+    } else if (IsMarkupPage(m_page)) {
+        const ComPtr<ICefBrowser> browser(Browser());
+        const CString address = m_baseUrl.IsEmpty() ? CString(kLoopbackPageAddress) : m_baseUrl;
+        hr = browser ? browser->LoadString(CallText(address).Get(), CallText(m_page).Get())
+                     : E_NOTIMPL;
+    } else {
+        hr = Navigate(m_page);
     }
     if (FAILED(hr)) {
         // Nobody waits for a load that never started.
@@ -144,6 +120,85 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
         WaitWithMessagePump(m_pageLoaded, milliseconds);
     }
     return S_OK;
+}
+
+INT_PTR CControlHtmlDlg::DoModal() {
+    m_modal = TRUE;
+    INT_PTR result = -1;
+    {
+        std::optional<CEnableModelessGuard> modeless;
+        if (m_mainDialog != nullptr) {
+            modeless.emplace(*m_mainDialog);
+        }
+        result = CCefDialog::DoModal();
+    }
+    m_modal = FALSE;
+    return result;
+}
+
+BOOL CControlHtmlDlg::DestroyWindow() {
+    if (m_trackPlacement && m_hWnd != nullptr) {
+        CaptureTrackedPlacement();
+    }
+    // Plug-ins still holding the page's context find it cut off from the browser.
+    m_eventSink.Detach();
+    return CCefDialog::DestroyWindow();
+}
+
+HRESULT CControlHtmlDlg::GetBrowserConfiguration(CString& configuration) {
+    configuration = HtmlDialogBrowserConfiguration(configuration, m_extraConfiguration, m_mode,
+                                                   m_backgroundColour);
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::GetFunctionNames(CString& names) {
+    names = HtmlDialogFunctionNames();
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnLoadStart(const CString& url) {
+    // Plug-in callbacks of the previous page end with its context.
+    m_eventSink.StartPage();
+    TellOpener(OpenerLoadStartScript(url.GetString()));
+    CCefDialog::OnLoadStart(url);
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnLoadEnd(const CString& url, LONG status) {
+    SetEvent(m_pageLoaded);
+    TellOpener(OpenerLoadEndScript(url.GetString(), status));
+    if (!m_loadEndScript.IsEmpty()) {
+        ExecuteScript(m_loadEndScript.GetString());
+    }
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnLoadError(const CString& url, LONG code, const CString& failedUrl,
+                                     const CString& errorText) {
+    WriteDebugLogF(u"html dialog OnLoadError, Url: %s, code: %d, furl: %s, err: %s\n",
+                   url.GetString(), static_cast<int>(code), failedUrl.GetString(),
+                   errorText.GetString());
+    SetEvent(m_pageLoaded);
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnTitleChange(const CString& title) {
+    TellOpener(OpenerTitleChangeScript(title.GetString()));
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnBeforeNavigation(const CString& url) {
+    TellOpener(OpenerBeforeNavigationScript(url.GetString()));
+    return S_OK;
+}
+
+void CControlHtmlDlg::TellOpener(const CString& script) {
+    if (m_opener == nullptr) {
+        return;
+    }
+    const BSTR requestFrame = m_openerRequest ? m_openerRequest->FrameName : nullptr;
+    const CString frame = requestFrame != nullptr ? CString(requestFrame) : CString();
+    m_opener->ExecuteScriptInFrame(script.GetString(), frame.GetString());
 }
 
 HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
@@ -173,14 +228,6 @@ LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) 
     return 0;
 }
 
-HRESULT CControlHtmlDlg::ExecuteScript(const WCHAR* script) {
-    return RunScriptInBrowser(m_browser.Get(), script);
-}
-
-HRESULT CControlHtmlDlg::ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame) {
-    return RunScriptInBrowser(m_browser.Get(), script, frame);
-}
-
 CString CControlHtmlDlg::DialogResult() const {
     CAutoLock lock(&m_resultLock);
     return m_dialogResult;
@@ -197,15 +244,48 @@ void CControlHtmlDlg::PreSubclassWindow() {
         ModifyStyle(change.removeStyle, change.addStyle);
         ModifyStyleEx(change.removeExStyle, change.addExStyle);
     }
-    CDialog::PreSubclassWindow();
+    CCefDialog::PreSubclassWindow();
 }
 
 BOOL CControlHtmlDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    if (!m_page.IsEmpty()) {
-        NavigateAndWait(m_firstLoadTimeout != 0 ? m_firstLoadTimeout : kDefaultFirstLoadTimeoutMs);
+    m_offscreen = (m_mode & kHtmlDialogOffscreenFlag) != 0;
+    m_layered = (m_mode & kHtmlDialogLayeredFlag) != 0;
+    m_perMonitorScale = (m_mode & kPerMonitorScaleFlag) != 0;
+    CCefDialog::OnInitDialog();
+
+    const ComPtr<IRenderEngine> engine =
+        m_mainDialog != nullptr ? m_mainDialog->GetRenderEngine() : ComPtr<IRenderEngine>();
+    RECT client{};
+    GetClientRect(&client);
+    m_offscreenComposition.Create(m_mode, Browser(), engine.Get(), m_hWnd, client);
+
+    ApplyInitialSize();
+    if (!m_title.IsEmpty()) {
+        SetWindowText(m_title.GetString());
     }
-    return TRUE;
+    m_eventSink.Attach(Browser());
+    ResetEvent(m_pageLoaded);
+    if (m_modal) {
+        NavigateAndWait(m_firstLoadTimeout != 0 ? m_firstLoadTimeout : kDefaultModalLoadTimeoutMs);
+    } else if (m_isAutoDialog) {
+        SetTimer(kAutoDialogTimer, kAutoDialogTimerPeriodMs);
+    }
+    return (GetStyle() & WS_CHILD) == 0;
+}
+
+void CControlHtmlDlg::ApplyInitialSize() {
+    if (m_initialSize.cx <= 0 || m_initialSize.cy <= 0) {
+        return;
+    }
+    int dpi = static_cast<int>(::GetDpiForWindow(m_hWnd));
+    if (dpi <= 0) {
+        dpi = kDesignDpi;
+    }
+    RECT frame{0, 0, MulDiv(m_initialSize.cx, dpi, kDesignDpi),
+               MulDiv(m_initialSize.cy, dpi, kDesignDpi)};
+    ::AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
+    SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
 }
 
 void CControlHtmlDlg::OnClose() {
@@ -214,10 +294,5 @@ void CControlHtmlDlg::OnClose() {
         return;
     }
     StopDraining();
-    CDialog::OnClose();
-}
-
-void CControlHtmlDlg::OnDestroy() {
-    ReleaseBrowser();
-    CDialog::OnDestroy();
+    CCefDialog::OnClose();
 }

@@ -1,7 +1,6 @@
-// An HTML dialog of the interface host: a page in a dialog window, with the item it is attached
-// to. It makes its browser through the browser component on its first load, as a window inside
-// its own when it has one; the browser's page callback tells it when a load has ended, and the
-// browser goes with the window (or with the dialog, for one that never had a window).
+// An HTML dialog of the interface host: a browser host dialog that shows one page and tells the
+// dialog that opened it what happens in it. Its browser is the base's: made when the window is,
+// let go with the window. Each page load gets a fresh script context.
 #pragma once
 
 #include <atomic>
@@ -12,6 +11,9 @@
 #include "engines/browser/browser_component.h"
 #include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
+#include "htmlui/cef_dialog.h"
+#include "htmlui/html_dialog_offscreen.h"
+#include "htmlui/html_dialog_script_slot.h"
 #include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
 #include "htmlui/ui_event_handler.h"
@@ -19,7 +21,6 @@
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
-#include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
 #include "platform/ui/regions.h"
 
@@ -31,12 +32,11 @@ constexpr UINT kHtmlDialogUIEventMessage = 1041;
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
 
-class CControlHtmlDlgPageCB;
 class CHaldorDlg;
 
-// The UI-event handler base is destroyed before the dialog base: the queue closes, and waits for
-// its posters, while the window object is still whole.
-class CControlHtmlDlg : public CDialog, public CUIEventHandler {
+// The UI-event handler base is destroyed before the browser host base: the queue closes, and
+// waits for its posters, while the window object is still whole.
+class CControlHtmlDlg : public CCefDialog, public CUIEventHandler {
 public:
     class CHtmlUIEvent;
 
@@ -47,29 +47,49 @@ public:
     CControlHtmlDlg(const CControlHtmlDlg&) = delete;
     CControlHtmlDlg& operator=(const CControlHtmlDlg&) = delete;
 
-    // Browser options the page is created with.
+    // Browser options the page is created with (XML; empty for none). Of its root only
+    // "cookiepath", "cookiepersist" and "localrequestctx" reach the browser.
     void SetExtraConfiguration(const CString& text) { m_extraConfiguration = text; }
     // The page that NavigateAndWait loads: markup and addresses that stand on their own
     // (html_page_address.h) as given, a file name in the program's folder; none when empty.
-    void SetPage(const CString& address, const CString& parameters);
-    // Loads the page set last in the dialog's browser (made by the first load) and waits up to
-    // `milliseconds`, dispatching window messages, for its load event; 0 starts loading without
-    // waiting. E_UNEXPECTED without a page; else the failure to make the browser or to start the
-    // load (the load event is then signalled at once), or S_OK whether or not the load ended in
-    // time. Markup text (a page that starts with '<') loads with the parameters as its address.
+    // `baseUrl`: the address markup loads as; the loopback address when empty.
+    void SetPage(const CString& address, const CString& baseUrl);
+    // Loads the page set last in the dialog's browser and waits up to `milliseconds`,
+    // dispatching window messages, for its load event; 0 starts loading without waiting.
+    // E_UNEXPECTED without a page, E_NOTIMPL without a browser (before the window is made), the
+    // browser's failure to start the load; in each case the load event is signalled at once.
+    // Else S_OK, whether or not the load ended in time.
     HRESULT NavigateAndWait(DWORD milliseconds);
+    // Runs the dialog's own modal loop: the modal flag is set and the main dialog's modeless
+    // windows are disabled for as long. The loop's result.
+    INT_PTR DoModal() override;
+    // Saves the placement of a tracked window, cuts the page's script context off and lets the
+    // browser and the window go.
+    BOOL DestroyWindow() override;
 
-    // ---- what start-up and the initialisation need of an HTML dialog ----
-
-    // The page's browser; none before the first load.
-    ICefBrowser* Browser() const { return m_browser.Get(); }
-    // Signalled once the page loaded last has loaded or failed to (manual reset; each load
-    // resets it). Owned by the dialog.
+    // Signalled once a page load has ended or failed; auto-reset, so one waiter takes each
+    // signal, and each load resets it when it starts. Owned by the dialog.
     HANDLE PageLoadedEvent() const { return m_pageLoaded; }
-    // Runs `script` in the page's main frame, or in the frame named `frame`. E_UNEXPECTED
-    // without a browser.
-    HRESULT ExecuteScript(const WCHAR* script);
-    HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
+    // The current page's script context, also the event sink views and items call the page
+    // through; none before the window is made and after it goes.
+    ComPtr<CZorvicScriptDllCtx> CurrentScriptContext() { return m_eventSink.Current(); }
+
+    // ---- what the browser asks of the dialog, and what it tells it ----
+
+    // The browser's configuration: local files readable and web security off (the program's
+    // own pages read the program's files), the frame rate and zoom the window flags ask for,
+    // the cookie settings of the extra configuration and the background colour.
+    HRESULT GetBrowserConfiguration(CString& configuration) override;
+    // Every host function the page may call, comma-separated.
+    HRESULT GetFunctionNames(CString& names) override;
+    // Each tells the opener, when there is one; none changes the dialog's own window text, and
+    // every one answers S_OK, so navigation always goes on.
+    HRESULT OnLoadStart(const CString& url) override;
+    HRESULT OnLoadEnd(const CString& url, LONG status) override;
+    HRESULT OnLoadError(const CString& url, LONG code, const CString& failedUrl,
+                        const CString& errorText) override;
+    HRESULT OnTitleChange(const CString& title) override;
+    HRESULT OnBeforeNavigation(const CString& url) override;
 
     // ---- the dialogs it opens ----
 
@@ -81,7 +101,7 @@ public:
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
-    // none). Set by the creator before the window is made.
+    // none). Set by the creator before the window is made; the main dialog outlives the dialog.
     CHaldorDlg* m_mainDialog = nullptr;
     INT m_viewIndex = -1;
     // The dialog that opened this one as a modal child, and its request: the request's frame is
@@ -94,7 +114,7 @@ public:
     // ---- page requests, queued to the window's thread ----
 
     // The handler's post or send with this dialog as the event's Dialog. E_FAIL once the dialog's
-    // destruction has begun; E_POINTER for no event.
+    // destruction has given its views and items back; E_POINTER for no event.
     HRESULT PostUIEvent(CHtmlUIEvent* event);
     HRESULT SendUIEvent(CHtmlUIEvent* event);
     // Runs one request on the window's thread.
@@ -107,17 +127,24 @@ public:
     // The held host context with a reference of its own; none when there is none.
     ComPtr<IZorvicHostContext> GetHostContext() const { return m_hostContext.Get(); }
     CLockedPtr<ComPtr<IZorvicHostContext>> m_hostContext;
+
+    // ---- set by the creator before the window is made ----
+
+    // The dialog runs its own modal loop (DoModal sets it); the shell's creator sets it too, so
+    // that the window's creation loads the page and waits for it.
+    BOOL m_modal = FALSE;
+    // The dialog closes itself when the user leaves it.
+    BOOL m_isAutoDialog = FALSE;
     // The shell: closing its window ends the program (posts the quit message), and closing
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
     BOOL m_closeWithoutAsking = FALSE;
-    // How long the window's creation waits for the page set before it to load, in
-    // milliseconds; 0 for the dialog's own 1000.
+    // How long a modal dialog's creation waits for its page, in milliseconds; 0 for 1000.
     DWORD m_firstLoadTimeout = 0;
     // The key its placement is saved under, and whether the placement is tracked.
     CString m_windowName;
     BOOL m_trackPlacement = FALSE;
-    // The window's and the page's background colour.
+    // The window's and the page's background colour (0x00BBGGRR).
     COLORREF m_backgroundColour = 0;
     // The smallest size the user may drag the window to, in 96-DPI units; none when {0, 0}.
     // Read by the window's size tracking and set by page calls from other threads.
@@ -128,7 +155,7 @@ public:
     CString m_title;
     // Run in the page's main frame after each completed load; none when empty.
     CString m_loadEndScript;
-    // The frame that lets the user resize a borderless window.
+    // The frame that lets the user resize a borderless window; its minimum follows the DPI.
     CBorderDlg m_border;
 
     // The script group a page belongs to: a global script's window carries the script's name,
@@ -141,7 +168,7 @@ public:
     DWORD m_mode = 0;  // the window flag word, set before the window is made
     CString m_extraConfiguration;
     CString m_page;
-    CString m_pageParameters;
+    CString m_baseUrl;
     // The scene items the page works with, by slot.
     CAttachedItemRef m_attachedItems[2];
     // Gives both slots' items back, slot 0 first, with their raises; what the page wants of
@@ -163,12 +190,13 @@ public:
 protected:
     // The window flag word (m_mode) shapes the window's styles.
     void PreSubclassWindow() override;
-    // With a page set, the browser is made and the page loaded, waiting up to the first-load
-    // time-out.
+    // Makes the browser and the offscreen composition, sizes and titles the window, gives the
+    // page its script context; a modal dialog then loads its page, an auto dialog starts
+    // watching the pointer. FALSE for a child window, which must not take the focus.
     BOOL OnInitDialog() override;
     // The shell ends the program; other dialogs close as dialogs do.
     afx_msg void OnClose();
-    afx_msg void OnDestroy();
+    afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
     // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
@@ -177,18 +205,24 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Makes, configures and creates the browser when there is none.
-    HRESULT EnsureBrowser();
-    // Detaches the page callback and lets the browser go.
-    void ReleaseBrowser();
+    // The client size asked for, scaled to the window's DPI and widened by its frame.
+    void ApplyInitialSize();
+    // Stores a tracked window's placement under its name.
+    void CaptureTrackedPlacement();
+    // Runs `script` in the opener's frame that asked for this dialog, when there is an opener.
+    void TellOpener(const CString& script);
+    // What the destructor gives back to the main dialog: the page's event sink and the views.
+    void ReturnToMainDialog();
 
-    ComPtr<ICefBrowser> m_browser;
-    ComPtr<CControlHtmlDlgPageCB> m_pageCallback;
+    // The window's and the page's composition in the render engine, for a windowless dialog.
+    HtmlDialogOffscreen m_offscreenComposition;
+    // The page's script context and the browser it runs scripts in.
+    HtmlDialogScriptSlot m_eventSink;
     HANDLE m_pageLoaded = nullptr;
     mutable CCritSec m_resultLock;
     CString m_dialogResult;  // under the result lock
     std::atomic<LONG> m_busyCount{0};
-    // Raised first thing in the destructor: the dialog takes no more requests.
+    // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
 };

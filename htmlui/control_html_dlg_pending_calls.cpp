@@ -1,12 +1,18 @@
-// The least forms of dialog operations that are built later.
+// The least forms of what the dialog's request executor, its window behaviour and its remembered
+// placements answer until they are built: no request code is known yet, an auto dialog neither
+// watches the pointer, reclaims the foreground nor closes when left, and no placement is stored.
 #include "htmlui/control_html_dlg.h"
 
-// The request executor: no request code is known yet.
 HRESULT CControlHtmlDlg::ExecuteUIEvent(CHtmlUIEvent* /*event*/) {
     return E_NOTIMPL;
 }
 
-// Only auto dialogs reclaim the foreground or close when left, and no dialog is one yet.
 void CControlHtmlDlg::ReclaimForeground() {}
 
 void CControlHtmlDlg::CloseIfDeactivated() {}
+
+void CControlHtmlDlg::OnTimer(UINT_PTR id) {
+    CCefDialog::OnTimer(id);
+}
+
+void CControlHtmlDlg::CaptureTrackedPlacement() {}

@@ -60,12 +60,15 @@ protected:
     void TearDown() override {
         haldor::mfc::testing::ClearModalSteps();
         opener.DestroyWindow();
+        openerDialog.reset();
         BrowserComponentTest::TearDown();
     }
 
     CString Open() { return NewDialog2Operation(&opener, arguments, request.Get()); }
 
-    CControlHtmlDlg opener;
+    // Gone before the fixture checks that the component's objects are.
+    std::unique_ptr<CControlHtmlDlg> openerDialog = std::make_unique<CControlHtmlDlg>();
+    CControlHtmlDlg& opener = *openerDialog;
     ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
     std::vector<PageCallArgument> arguments{Text(kChildPage)};
 };
@@ -160,7 +163,7 @@ TEST_F(NewDialog2Test, OptionsTitleAndLoadEndScriptReachTheChild) {
         EXPECT_EQ(child.m_backgroundColour, 0x00FF0000u);
         EXPECT_EQ(child.m_extraConfiguration, CString(kExtra));
         EXPECT_EQ(child.m_loadEndScript, CString(u"loaded();"));
-        EXPECT_EQ(child.m_pageParameters, CString(u"https://pages.test/"));
+        EXPECT_EQ(child.m_baseUrl, CString(u"https://pages.test/"));
 
         CHtmlWindowParams defaults;
         ASSERT_TRUE(child.m_windowOptions.FindNewWindowParams(u"any", defaults));
@@ -231,6 +234,7 @@ TEST_F(NewDialog2Test, TheOpenersFrameHearsOfTheChildsNavigationLoadsAndTitle) {
     opener.SetPage(kOpenerPage, u"");
     ASSERT_TRUE(opener.Create(kControlHtmlDlgTemplate));
     ASSERT_NE(opener.Browser(), nullptr);
+    ASSERT_EQ(opener.NavigateAndWait(0), S_OK);
     request->SetFrame(u"list", 0);
 
     const std::vector<std::u16string> expected = {

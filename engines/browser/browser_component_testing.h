@@ -85,7 +85,7 @@ struct BrowserSnapshot {
     LONG width = 0;
     LONG height = 0;
     bool hidden = false;
-    DWORD backgroundColor = 0xFFFFFFFF;  // ARGB
+    DWORD backgroundColor = 0xFFFFFFFF;  // ARGB, opaque: read from the COLORREF configured
     UINT frameRate = 0;                  // windowless frames a second; 0 for a windowed browser
     bool accelerated = false;
     unsigned framesPainted = 0;  // frames the component painted to the render callback

@@ -17,6 +17,15 @@ HRESULT LoadConfiguration(BSTR configuration, CJXXMLParser& document) {
     return S_OK;
 }
 
+// The host gives the page colour as a COLORREF (0x00BBGGRR); the page is painted opaque in it, as
+// ARGB. The COLORREF's top byte carries nothing.
+DWORD OpaqueArgbOfColorref(DWORD colorref) {
+    const DWORD red = colorref & 0xFF;
+    const DWORD green = (colorref >> 8) & 0xFF;
+    const DWORD blue = (colorref >> 16) & 0xFF;
+    return 0xFF000000 | (red << 16) | (green << 8) | blue;
+}
+
 std::u16string Attribute(CJXXMLParser& document, const WCHAR* path, const WCHAR* fallback) {
     OwnedBstr value;
     document.GetAttribute(path, value.Receive(), fallback);
@@ -30,7 +39,7 @@ std::u16string DefaultBrowserConfiguration() {
            u"web_security_disabled=\"0\" file_access_from_file_urls=\"0\" "
            u"file_access_from_file_urls_allowed=\"0\" universal_access_from_file_urls=\"0\" "
            u"windowless_frame_rate=\"30\" exclusivezoom=\"0\" cookiepath=\"\" "
-           u"cookiepersist=\"0\" localrequestctx=\"0\" background_color=\"4294967295\">"
+           u"cookiepersist=\"0\" localrequestctx=\"0\" background_color=\"16777215\">"
            u"<window type=\"offscreen\" parent=\"0\" transparent=\"0\" x=\"0\" y=\"0\" "
            u"cx=\"0\" cy=\"0\" stylerem=\"0\"/></configuration>";
 }
@@ -55,7 +64,8 @@ HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
     read.width = ParseLong(Attribute(document, u"window\\cx", u"0"), 10);
     read.height = ParseLong(Attribute(document, u"window\\cy", u"0"), 10);
     read.styleRemoved = ParseULong(Attribute(document, u"window\\stylerem", u"0"), 10);
-    read.backgroundColor = ParseULong(Attribute(document, u"background_color", u"4294967295"), 10);
+    read.backgroundColor =
+        OpaqueArgbOfColorref(ParseULong(Attribute(document, u"background_color", u"16777215"), 10));
     const LONG rate = ParseLong(Attribute(document, u"windowless_frame_rate", u"30"), 10);
     read.accelerated = ParseLong(Attribute(document, u"accelerated_compositing", u"0"), 10) != 0;
     if (read.width < 0 || read.height < 0 || read.width > kMaxPageSide ||

@@ -22,9 +22,10 @@ struct BrowserSettings {
     LONG width = 0;
     LONG height = 0;
     DWORD styleRemoved = 0;
-    DWORD backgroundColor = 0xFFFFFFFF;  // ARGB
-    UINT frameRate = 30;                 // windowless frames a second, 1 to 60
-    bool accelerated = false;            // windowless frames go through shared textures
+    // ARGB, always opaque: the configuration's "background_color" is a COLORREF.
+    DWORD backgroundColor = 0xFFFFFFFF;
+    UINT frameRate = 30;       // windowless frames a second, 1 to 60
+    bool accelerated = false;  // windowless frames go through shared textures
 };
 
 // Reads a configuration document (root `configuration`). E_INVALIDARG for an empty text, a text

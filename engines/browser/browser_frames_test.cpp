@@ -128,7 +128,7 @@ TEST_F(BrowserFramesTest, AHiddenBrowserPaintsNothingUntilShownAgain) {
 }
 
 TEST_F(BrowserFramesTest, FramesShowThePageColourAtThePageSize) {
-    Open(Offscreen(u" background_color=\"4294901760\"", 1, 1));  // opaque red
+    Open(Offscreen(u" background_color=\"255\"", 1, 1));  // red
     AdvanceToFrame(34);
     EXPECT_EQ(host_->LastFrame(), (std::vector<BYTE>{0x00, 0x00, 0xFF, 0xFF}));
 

@@ -63,7 +63,7 @@ TEST_F(BrowserObjectTest, CreateKeepsTheConfigurationAndRunsOnce) {
     ComPtr<ICefBrowser> browser = NewBrowser();
     const std::u16string configuration =
         ConfigurationWith(u"type=\"offscreen\" cx=\"320\" cy=\"240\"",
-                          u" background_color=\"4278190335\" web_security=\"0\"");
+                          u" background_color=\"16711680\" web_security=\"0\"");
     OwnedBstr text(configuration);
     ASSERT_EQ(browser->Create(text.Get()), S_OK);
     EXPECT_EQ(browser->Create(text.Get()), E_UNEXPECTED);
@@ -79,6 +79,27 @@ TEST_F(BrowserObjectTest, CreateKeepsTheConfigurationAndRunsOnce) {
     HWND window = reinterpret_cast<HWND>(1);
     EXPECT_EQ(browser->GetWindowHandle(&window), S_OK);
     EXPECT_EQ(window, nullptr);
+}
+
+// The page colour is the host's COLORREF (0x00BBGGRR), painted opaque; its top byte carries
+// nothing.
+TEST_F(BrowserObjectTest, ThePageColourIsReadAsAnOpaqueColorref) {
+    const struct {
+        const char16_t* attribute;
+        DWORD argb;
+    } cases[] = {
+        {u" background_color=\"255\"", 0xFFFF0000},         // red
+        {u" background_color=\"16711680\"", 0xFF0000FF},    // blue
+        {u" background_color=\"32768\"", 0xFF008000},       // green, half
+        {u" background_color=\"4278190335\"", 0xFFFF0000},  // 0xFF0000FF: still red
+        {u"", 0xFFFFFFFF},                                  // white when none
+    };
+    for (const auto& c : cases) {
+        ComPtr<ICefBrowser> browser = NewBrowser();
+        OwnedBstr text(ConfigurationWith(u"type=\"offscreen\" cx=\"1\" cy=\"1\"", c.attribute));
+        ASSERT_EQ(browser->Create(text.Get()), S_OK);
+        EXPECT_EQ(Inspect(browser.Get())->backgroundColor, c.argb) << Utf16ToUtf8(c.attribute);
+    }
 }
 
 TEST_F(BrowserObjectTest, NavigationsAndScriptsAreRecordedPerFrame) {

@@ -304,12 +304,12 @@ TEST_F(TestPageTest, FramesReachTheRenderCallbackOnlyWhileOneIsSet) {
 TEST_F(TestPageTest, BackgroundFramesUseTheConfiguredColour) {
     host_ = new RecordingHost();
     browser_ = NewCreatedBrowser(
-        u"<configuration background_color=\"2164195328\"><window type=\"offscreen\" cx=\"1\" "
-        u"cy=\"1\"/></configuration>");  // 0x80FF0000: half-transparent red
+        u"<configuration background_color=\"65280\"><window type=\"offscreen\" cx=\"1\" "
+        u"cy=\"1\"/></configuration>");  // 0x0000FF00: green
     ASSERT_EQ(browser_->SetRenderCallback(host_.Get()), S_OK);
     page_ = PageOf(browser_.Get());
     EXPECT_EQ(page_->DeliverBackgroundFrame().get(), S_OK);
-    EXPECT_EQ(host_->LastFrame(), (std::vector<BYTE>{0x00, 0x00, 0xFF, 0x80}));
+    EXPECT_EQ(host_->LastFrame(), (std::vector<BYTE>{0x00, 0xFF, 0x00, 0xFF}));
 }
 
 TEST_F(TestPageTest, ADetachedCallbackHearsNothingMore) {
