@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "htmlui/control_html_dlg.h"
@@ -122,6 +123,20 @@ TEST_F(AttachedItemRefTest, DetachVideoItemsRestoresTheCountersAndKeepsWhatThePa
     dialog.DetachVideoItems();
     otherDialogsSlot.Detach();
     EXPECT_EQ(a->attachCount, 0);
+}
+
+// A dialog that goes while it holds active items gives their raises back.
+TEST_F(AttachedItemRefTest, DeletingADialogRestoresItsItemsCounters) {
+    auto dialog = std::make_unique<CControlHtmlDlg>();
+    dialog->m_attachedItems[0].SetActive(1);
+    dialog->m_attachedItems[0].Attach(a.Get());
+    dialog->m_attachedItems[1].SetActive(1);
+    dialog->m_attachedItems[1].Attach(b.Get());
+    ASSERT_EQ(a->attachCount, 1);
+    ASSERT_EQ(b->attachCount, 1);
+    dialog.reset();
+    EXPECT_EQ(a->attachCount, 0);
+    EXPECT_EQ(b->attachCount, 0);
 }
 
 }  // namespace
