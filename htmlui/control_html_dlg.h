@@ -90,6 +90,10 @@ public:
                         const CString& errorText) override;
     HRESULT OnTitleChange(const CString& title) override;
     HRESULT OnBeforeNavigation(const CString& url) override;
+    // A window the page opens: adopted as a popup dialog of this one (S_OK), or left to the
+    // component (S_FALSE); see html_dialog_new_window.h.
+    HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser, const CString& windowName,
+                        LONG ignored, const CString& openerFrame) override;
 
     // ---- the dialogs it opens ----
 
@@ -110,6 +114,12 @@ public:
     ComPtr<CHtmlUIEvent> m_openerRequest;
     // The dialog opened last as a modal child; replaced by the next one, deleted with this one.
     std::unique_ptr<CControlHtmlDlg> m_ownedDialog;
+    // The popups the page opened by name, each replaced by the next of its name and deleted
+    // with this dialog. The window thread only.
+    std::map<CString, std::unique_ptr<CControlHtmlDlg>> m_namedWindows;
+    // For a popup: the dialog whose page opened it, and that page's frame.
+    CControlHtmlDlg* m_windowOpener = nullptr;
+    CString m_windowOpenerFrame;
 
     // ---- page requests, queued to the window's thread ----
 

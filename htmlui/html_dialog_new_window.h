@@ -1,0 +1,38 @@
+// What an HTML dialog does with a window its page opens: the browser component offers the new
+// browser and the target's name, and the name decides what becomes of it.
+#pragma once
+
+#include "engines/browser/browser_component.h"
+#include "htmlui/control_html_dlg.h"
+#include "platform/base/hresult.h"
+#include "platform/text/cstring.h"
+
+// The code of the request that shows a named popup on the opener's window thread.
+inline constexpr INT kNamedPopupRequestCode = 26;
+
+// S_OK when `dialog` adopted `newBrowser` (a popup dialog was prepared and queued to `dialog`'s
+// window thread, which shows it); S_FALSE when it did not and the component lets the browser
+// go. The window options of `windowName` (or the dialog's defaults) shape the popup.
+// - Names of the in-game overlay ("overlay", "overlaym", "layer_…", "layerm_…", "tovrel_…") are
+//   refused until the overlay is there.
+// - "_blank", the empty name and names whose options carry flag 0x20000 open "about:blank" as a
+//   popup; any other address goes to the desktop's browser, and only when it is an http or https
+//   address: a page must not make the host open files or start programs.
+// - Options with "nopopups" refuse the window.
+// E_FAIL when `dialog` is closing; the post's failure when the request cannot be queued.
+HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser* newBrowser,
+                       const CString& windowName, const CString& openerFrame);
+
+// The windows of the in-game overlay ("overlay", "overlaym", "layer_…", "layerm_…", "tovrel_…"):
+// S_OK when adopted, S_FALSE when refused.
+HRESULT OpenOverlayWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser* newBrowser,
+                          const CString& windowName);
+
+// Whether `url` is an http or https address (scheme compared without case).
+bool IsWebAddress(const CString& url);
+
+// The opener's window thread runs a popup request: the prepared dialog replaces the named window
+// of its name and gets its window, owned by the opener unless its flags say otherwise.
+// E_UNEXPECTED without a prepared dialog; else S_OK, also when the window cannot be made (the
+// dialog then goes).
+HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& request);
