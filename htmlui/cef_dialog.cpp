@@ -1,6 +1,7 @@
 #include "htmlui/cef_dialog.h"
 
 #include <cmath>
+#include <new>
 
 #include "common/util/text_escape.h"
 #include "htmlui/cef_dialog_callback.h"
@@ -28,20 +29,6 @@ constexpr LONG kAdoptedStyleKept = 0x2F30FFFF;
 constexpr UINT kMoveOnly = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE;
 
 constexpr int kDefaultDpi = 96;
-
-// A BSTR copy of `text` for one call; frees it afterwards.
-class CallText {
-public:
-    explicit CallText(const CString& text)
-        : m_text(SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()))) {}
-    ~CallText() { SysFreeString(m_text); }
-    CallText(const CallText&) = delete;
-    CallText& operator=(const CallText&) = delete;
-    BSTR Get() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
 
 // The screen's horizontal DPI; 0 when there is no screen device context.
 int ScreenLogPixelsX() {
@@ -71,12 +58,13 @@ ON_WM_SIZE()
 ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
-CCefDialog::CCefDialog(UINT templateId, CWnd* parent)
-    : CDialog(templateId, parent), m_callback(new CCefDialogCB(this)) {}
+CCefDialog::CCefDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
 
 CCefDialog::~CCefDialog() {
     // First, so that no call of the component reaches a dialog being torn down.
-    m_callback->Detach();
+    if (m_callback) {
+        m_callback->Detach();
+    }
     if (m_hWnd != nullptr) {
         CCefDialog::DestroyWindow();
     }
@@ -99,7 +87,7 @@ BOOL CCefDialog::OnInitDialog() {
         if (m_manager && m_manager->NeedsInitialize() != S_OK) {
             CString configuration;
             GetManagerConfiguration(configuration);
-            m_manager->Initialize(CallText(configuration).Get());
+            m_manager->Initialize(BstrCopy(configuration).Get());
         }
     }
     if (m_manager && !HeldBrowser()) {
@@ -128,6 +116,12 @@ HRESULT CCefDialog::AttachBrowser(ICefBrowser* browser) {
         return E_POINTER;
     }
     ReleaseBrowser();
+    // Each browser gets a callback object of its own, cut from the dialog when the browser goes.
+    try {
+        m_callback = new CCefDialogCB(this);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     ComPtr<ICefBrowser> held(browser);
     {
         std::lock_guard<std::mutex> hold(m_browserLock);
@@ -159,7 +153,7 @@ HRESULT CCefDialog::AttachBrowser(ICefBrowser* browser) {
     if (FAILED(hr)) {
         return hr;
     }
-    return held->Create(CallText(configuration).Get());
+    return held->Create(BstrCopy(configuration).Get());
 }
 
 HRESULT CCefDialog::Navigate(const CString& url) {
@@ -175,7 +169,7 @@ HRESULT CCefDialog::Navigate(const CString& url) {
             return E_OUTOFMEMORY;
         }
     }
-    return browser->Navigate(CallText(address).Get());
+    return browser->Navigate(BstrCopy(address).Get());
 }
 
 void CCefDialog::ScalePointByZoom(RECT& rect) const {
@@ -217,8 +211,12 @@ void CCefDialog::ReleaseBrowser() {
     if (released) {
         released->SetCallback(nullptr);
         released->SetRenderCallback(nullptr);
-        // A call under way may hold the browser too; ours must be the last reference.
-        m_callback->WaitForCalls();
+    }
+    // A call that took the callback just before it was unset must not reach the dialog either;
+    // a call under way may hold the browser too, and ours must be the last reference.
+    if (m_callback) {
+        m_callback->Detach();
+        m_callback.Reset();
     }
 }
 

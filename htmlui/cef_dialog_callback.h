@@ -18,10 +18,9 @@ public:
     explicit CCefDialogCB(CCefDialog* dialog);
     ~CCefDialogCB() override;
 
-    // Waits for the calls under way; later calls answer E_UNEXPECTED.
+    // Cuts the link to the dialog, then waits for the calls under way; later calls answer
+    // E_UNEXPECTED.
     void Detach();
-    // Waits for the calls under way.
-    void WaitForCalls();
 
     HRESULT GetFunctionNames(BSTR* names) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
@@ -42,6 +41,8 @@ public:
     HRESULT OnAcceleratedPaint(HANDLE sharedHandle, LONG ignored, LONG width, LONG height) override;
 
 private:
+    void WaitForCalls();
+
     // One call into the dialog: the dialog (null once detached), counted while the call runs.
     class DialogCall;
 

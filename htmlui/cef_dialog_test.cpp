@@ -351,6 +351,27 @@ TEST_F(CefDialogTest, ACallbackAfterTheDialogIsGoneAnswersFailureAndTouchesNothi
     SysFreeString(path);
 }
 
+// Letting the browser go cuts its callbacks from the dialog at once: a call the component took
+// just before, arriving later, no longer reaches the dialog, which lives on without a browser.
+TEST_F(CefDialogTest, ACallbackAfterTheBrowserWentNoLongerReachesTheDialog) {
+    ComPtr<KeepingBrowser> browser(new KeepingBrowser);
+    ASSERT_EQ(dialog->AttachBrowser(browser.Get()), S_OK);
+    ASSERT_TRUE(dialog->Create(kTestTemplate));
+    const ComPtr<ICefBrowserCB> late = browser->kept;
+    ASSERT_TRUE(late);
+    BSTR title = SysAllocString(u"late");
+    EXPECT_EQ(late->OnTitleChange(title), S_OK);
+    ASSERT_TRUE(dialog->DestroyWindow());
+    EXPECT_EQ(late->OnTitleChange(title), E_UNEXPECTED);
+    SysFreeString(title);
+
+    // A browser attached again gets a callback of its own.
+    ComPtr<KeepingBrowser> next(new KeepingBrowser);
+    ASSERT_EQ(dialog->AttachBrowser(next.Get()), S_OK);
+    ASSERT_TRUE(next->kept);
+    EXPECT_NE(next->kept.Get(), late.Get());
+}
+
 TEST_F(CefDialogTest, ResourceAnswersAndDownloadPathsGoBackToThePage) {
     CreateShowingPage();
     const auto served = Pump(page->RequestResource(u"html:panel"));

@@ -33,20 +33,6 @@ constexpr UINT kAutoDialogTimerPeriodMs = 100;
 constexpr DWORD kPerMonitorScaleFlag = 0x2000000;
 constexpr int kDesignDpi = 96;
 
-// A BSTR copy of `text` for one call; frees it afterwards.
-class CallText {
-public:
-    explicit CallText(const CString& text)
-        : m_text(SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()))) {}
-    ~CallText() { SysFreeString(m_text); }
-    CallText(const CallText&) = delete;
-    CallText& operator=(const CallText&) = delete;
-    BSTR Get() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
@@ -106,7 +92,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
     } else if (IsMarkupPage(m_page)) {
         const ComPtr<ICefBrowser> browser(Browser());
         const CString address = m_baseUrl.IsEmpty() ? CString(kLoopbackPageAddress) : m_baseUrl;
-        hr = browser ? browser->LoadString(CallText(address).Get(), CallText(m_page).Get())
+        hr = browser ? browser->LoadString(BstrCopy(address).Get(), BstrCopy(m_page).Get())
                      : E_NOTIMPL;
     } else {
         hr = Navigate(m_page);

@@ -33,3 +33,21 @@ constexpr ULONG NORM_IGNORECASE = 0x00000001;
 // Compares by code unit over the full lengths, a null BSTR equal to the empty one. NORM_IGNORECASE
 // folds A-Z first; the locale id is not used (text is compared the same way everywhere).
 HRESULT VarBstrCmp(BSTR left, BSTR right, LCID lcid, ULONG flags);
+
+// A BSTR copy of a text, owned for one scope: what a call that takes a BSTR is handed. Get() is
+// null when the copy could not be made.
+class BstrCopy {
+public:
+    BstrCopy(const WCHAR* text, UINT length) : m_text(SysAllocStringLen(text, length)) {}
+    // Any text with GetString() and GetLength(), such as a CString.
+    template <class Text>
+    explicit BstrCopy(const Text& text)
+        : BstrCopy(text.GetString(), static_cast<UINT>(text.GetLength())) {}
+    ~BstrCopy() { SysFreeString(m_text); }
+    BstrCopy(const BstrCopy&) = delete;
+    BstrCopy& operator=(const BstrCopy&) = delete;
+    BSTR Get() const { return m_text; }
+
+private:
+    BSTR m_text;
+};

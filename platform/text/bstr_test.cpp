@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 #include <string_view>
 
@@ -118,6 +120,26 @@ TEST(BstrTest, VarBstrCmpComparesExactlyWithNullAsEmpty) {
     for (BSTR bstr : {empty, a, upperA, b, ab, aNul}) {
         SysFreeString(bstr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A text type as CString offers it: the whole length counts, embedded NULs included.
+struct CountedText {
+    std::u16string text;
+    const WCHAR* GetString() const { return text.c_str(); }
+    int GetLength() const { return static_cast<int>(text.size()); }
+};
+
+TEST(BstrTest, ACopyForOneCallHoldsTheWholeText) {
+    const CountedText text{std::u16string(u"a\0b", 3)};
+    const BstrCopy copy(text);
+    ASSERT_NE(copy.Get(), nullptr);
+    EXPECT_EQ(SysStringLen(copy.Get()), 3u);
+    EXPECT_EQ(std::u16string(copy.Get(), 3), text.text);
+    EXPECT_NE(copy.Get(), text.GetString());
 }
 
 }  // namespace
