@@ -29,8 +29,6 @@ constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
 // The timer that watches the pointer for an auto dialog, and its period.
 constexpr UINT_PTR kAutoDialogTimer = 100;
 constexpr UINT kAutoDialogTimerPeriodMs = 100;
-// The window flag that makes the page zoom follow the dialog's own monitor.
-constexpr DWORD kPerMonitorScaleFlag = 0x2000000;
 constexpr int kDesignDpi = 96;
 
 }  // namespace
@@ -236,7 +234,7 @@ void CControlHtmlDlg::PreSubclassWindow() {
 BOOL CControlHtmlDlg::OnInitDialog() {
     m_offscreen = (m_mode & kHtmlDialogOffscreenFlag) != 0;
     m_layered = (m_mode & kHtmlDialogLayeredFlag) != 0;
-    m_perMonitorScale = (m_mode & kPerMonitorScaleFlag) != 0;
+    m_perMonitorScale = (m_mode & kHtmlDialogPerMonitorScaleFlag) != 0;
     CCefDialog::OnInitDialog();
 
     const ComPtr<IRenderEngine> engine =

@@ -1,12 +1,10 @@
 #include "htmlui/html_dialog_browser_configuration.h"
 
 #include "common/xml/xml_parser.h"
+#include "htmlui/html_dialog_window_flags.h"
 #include "platform/text/bstr.h"
 
 namespace {
-
-constexpr DWORD kSixtyFramesFlag = 0x80000;
-constexpr DWORD kOwnZoomFlag = 0x1000000;
 
 constexpr const WCHAR* kLocalFileAccess[][2] = {
     {u"file_access_from_file_urls_allowed", u"1"},
@@ -46,12 +44,12 @@ HRESULT WriteSettings(CJXXMLParser& document, const CString& extra, DWORD window
             return hr;
         }
     }
-    if ((windowFlags & kSixtyFramesFlag) != 0) {
+    if ((windowFlags & kHtmlDialogSixtyFramesFlag) != 0) {
         if (const HRESULT hr = document.SetAttribute(u"windowless_frame_rate", u"60"); FAILED(hr)) {
             return hr;
         }
     }
-    if ((windowFlags & kOwnZoomFlag) != 0) {
+    if ((windowFlags & kHtmlDialogOwnZoomFlag) != 0) {
         if (const HRESULT hr = document.SetAttribute(u"exclusivezoom", u"1"); FAILED(hr)) {
             return hr;
         }

@@ -2,12 +2,10 @@
 // system's frame, for windows whose flag word asks for it.
 #pragma once
 
+#include "htmlui/html_dialog_window_flags.h"
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/regions.h"
-
-// The window flag with which an HTML dialog paints its own frame.
-constexpr DWORD kHtmlDialogPaintsFrame = 0x4000000;
 
 // The region value that names the whole frame, as WM_NCPAINT's wParam 1 does.
 inline HRGN WholeFrameRegion() {

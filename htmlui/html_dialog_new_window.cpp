@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "common/util/text_helpers.h"
 #include "htmlui/apply_html_window_params.h"
+#include "htmlui/html_dialog_window_flags.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
 #include "platform/text/bstr.h"
@@ -13,9 +15,7 @@
 
 namespace {
 
-constexpr DWORD kPopupRuleFlag = 0x20000;
-constexpr DWORD kNoOwnerFlag = 0x100;
-constexpr DWORD kChildWindowFlag = 0x40;
+constexpr DWORD kErrorBusy = 170;  // ERROR_BUSY
 
 bool IsOverlayWindowName(const CString& name) {
     return name == u"overlay" || name == u"overlaym" || name.Find(u"layer_") == 0 ||
@@ -27,6 +27,36 @@ void OpenInDesktopBrowser(CControlHtmlDlg& dialog, const CString& url, INT showC
     if (IsWebAddress(url)) {
         ShellExecuteW(dialog.m_hWnd, u"open", url.GetString(), nullptr, nullptr, showCommand);
     }
+}
+
+// The request that has the opener's window thread make and show the popup.
+HRESULT QueuePopup(CControlHtmlDlg& dialog, ICefBrowser* newBrowser, const CString& windowName,
+                   const CString& openerFrame, std::optional<CHtmlWindowParams> params) {
+    ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
+    if (HRESULT hr = CControlHtmlDlg::CHtmlUIEvent::CreateInstance(&request); FAILED(hr)) {
+        return hr;
+    }
+    try {
+        request->Code = kNamedPopupRequestCode;
+        request->SetFrame(openerFrame.IsEmpty() ? nullptr : openerFrame.GetString(), 0);
+        request->Text2 =
+            SysAllocStringLen(windowName.GetString(), static_cast<UINT>(windowName.GetLength()));
+        if (request->Text2 == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        request->NewBrowser = newBrowser;
+        request->WindowParams = std::move(params);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return dialog.PostUIEvent(request.Get());
+}
+
+// Whether `popup` runs a loop of its own or of a child right now: it must not go before the loop
+// ends.
+bool IsBusy(CControlHtmlDlg& popup) {
+    return popup.BusyCount() > 0 || popup.IsModalLoopRunning() ||
+           (popup.m_ownedDialog && popup.m_ownedDialog->IsModalLoopRunning());
 }
 
 }  // namespace
@@ -46,8 +76,9 @@ HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser*
     }
     CHtmlWindowParams params;
     const bool found = dialog.m_windowOptions.FindNewWindowParams(windowName, params);
-    const bool popupRule = (found && (static_cast<DWORD>(params.flags) & kPopupRuleFlag) != 0) ||
-                           windowName.IsEmpty() || windowName == u"_blank";
+    const bool popupRule =
+        (found && (static_cast<DWORD>(params.flags) & kHtmlDialogPopupRuleFlag) != 0) ||
+        windowName.IsEmpty() || windowName == u"_blank";
     if (popupRule && url != u"about:blank") {
         OpenInDesktopBrowser(dialog, url, found ? params.showCommand : 1);
         return S_FALSE;
@@ -56,49 +87,46 @@ HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser*
     if (found && params.noPopups != 0) {
         return S_FALSE;
     }
-
-    ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
-    if (HRESULT hr = CControlHtmlDlg::CHtmlUIEvent::CreateInstance(&request); FAILED(hr)) {
-        return hr;
-    }
-    request->Code = kNamedPopupRequestCode;
-    request->SetFrame(openerFrame.IsEmpty() ? nullptr : openerFrame.GetString(), 0);
-    request->Text2 = SysAllocString(windowName.GetString());
-    if (request->Text2 == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    request->ChildDialog.reset(new (std::nothrow) CControlHtmlDlg(nullptr));
-    if (!request->ChildDialog) {
-        return E_OUTOFMEMORY;
-    }
-    CControlHtmlDlg& popup = *request->ChildDialog;
-    popup.m_mainDialog = dialog.m_mainDialog;
-    popup.m_windowOpener = &dialog;
-    popup.m_windowOpenerFrame = openerFrame;
-    popup.m_groupName = dialog.m_groupName;
-    popup.m_trustLevel = dialog.m_trustLevel;
-    popup.m_windowName = windowName;
-    if (found) {
-        ApplyHtmlWindowParams(popup, params);
-    }
-    popup.m_offscreen = (popup.m_mode & kHtmlDialogOffscreenFlag) != 0 ? TRUE : FALSE;
-    if (HRESULT hr = popup.AttachBrowser(newBrowser); FAILED(hr)) {
-        return hr;
-    }
-    return dialog.PostUIEvent(request.Get());
+    // Held by the request, the browser counts as adopted.
+    return QueuePopup(dialog, newBrowser, windowName, openerFrame,
+                      found ? std::optional<CHtmlWindowParams>(params) : std::nullopt);
 }
 
 HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& request) {
-    std::unique_ptr<CControlHtmlDlg> popup = std::move(request.ChildDialog);
-    if (!popup) {
+    const ComPtr<ICefBrowser> browser = std::move(request.NewBrowser);
+    if (!browser) {
         return E_UNEXPECTED;
     }
     const CString name(request.Text2 != nullptr ? request.Text2 : u"");
+    if (const auto old = opener.m_namedWindows.find(name);
+        old != opener.m_namedWindows.end() && IsBusy(*old->second)) {
+        // The window of that name stays; the new one's browser goes with the request.
+        return HRESULT_FROM_WIN32(kErrorBusy);
+    }
     opener.m_namedWindows.erase(name);
+
+    std::unique_ptr<CControlHtmlDlg> popup(new (std::nothrow) CControlHtmlDlg(nullptr));
+    if (!popup) {
+        return E_OUTOFMEMORY;
+    }
+    popup->m_mainDialog = opener.m_mainDialog;
     popup->m_viewIndex = opener.m_viewIndex;
+    popup->m_windowOpener = &opener;
+    popup->m_windowOpenerFrame = request.FrameName != nullptr ? request.FrameName : u"";
+    popup->m_groupName = opener.m_groupName;
+    popup->m_trustLevel = opener.m_trustLevel;
+    popup->m_windowName = name;
     popup->m_isAutoDialog = FALSE;
+    if (request.WindowParams) {
+        ApplyHtmlWindowParams(*popup, *request.WindowParams);
+    }
+    popup->m_offscreen = (popup->m_mode & kHtmlDialogOffscreenFlag) != 0 ? TRUE : FALSE;
+    if (HRESULT hr = popup->AttachBrowser(browser.Get()); FAILED(hr)) {
+        return hr;
+    }
     const DWORD flags = popup->m_mode;
-    const bool ownerless = (flags & kNoOwnerFlag) != 0 && (flags & kChildWindowFlag) == 0;
+    const bool ownerless =
+        (flags & kHtmlDialogNoOwnerFlag) != 0 && (flags & kHtmlDialogChildWindowFlag) == 0;
     if (!popup->Create(kControlHtmlDlgTemplate, ownerless ? nullptr : &opener)) {
         return S_OK;
     }

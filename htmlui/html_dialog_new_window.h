@@ -10,14 +10,15 @@
 // The code of the request that shows a named popup on the opener's window thread.
 inline constexpr INT kNamedPopupRequestCode = 26;
 
-// S_OK when `dialog` adopted `newBrowser` (a popup dialog was prepared and queued to `dialog`'s
-// window thread, which shows it); S_FALSE when it did not and the component lets the browser
-// go. The window options of `windowName` (or the dialog's defaults) shape the popup.
-// - Names of the in-game overlay ("overlay", "overlaym", "layer_…", "layerm_…", "tovrel_…") are
-//   refused until the overlay is there.
-// - "_blank", the empty name and names whose options carry flag 0x20000 open "about:blank" as a
-//   popup; any other address goes to the desktop's browser, and only when it is an http or https
-//   address: a page must not make the host open files or start programs.
+// What becomes of a window `dialog`'s page opens, decided on the component's thread that offers
+// it. S_OK when `dialog` adopted `newBrowser`: a request queued to `dialog`'s window thread holds
+// it, and there a popup dialog is made for it and shown; S_FALSE when the component lets the
+// browser go. The window options of `windowName` (or the dialog's defaults) shape the popup.
+// - Names of the in-game overlay ("overlay", "overlaym", "layer_…", "layerm_…", "tovrel_…") go to
+//   OpenOverlayWindow.
+// - "_blank", the empty name and names whose options carry the popup-rule flag open
+//   "about:blank" as a popup; any other address goes to the desktop's browser, and only when it
+//   is an http or https address: a page must not make the host open files or start programs.
 // - Options with "nopopups" refuse the window.
 // E_FAIL when `dialog` is closing; the post's failure when the request cannot be queued.
 HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser* newBrowser,
@@ -31,8 +32,10 @@ HRESULT OpenOverlayWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrows
 // Whether `url` is an http or https address (scheme compared without case).
 bool IsWebAddress(const CString& url);
 
-// The opener's window thread runs a popup request: the prepared dialog replaces the named window
-// of its name and gets its window, owned by the opener unless its flags say otherwise.
-// E_UNEXPECTED without a prepared dialog; else S_OK, also when the window cannot be made (the
-// dialog then goes).
+// The opener's window thread runs a popup request: a dialog in the opener's group, at its level,
+// with the request's options, hosts the adopted browser and replaces the named window of its
+// name, owned by the opener unless its flags say otherwise. E_UNEXPECTED without a browser;
+// HRESULT_FROM_WIN32(ERROR_BUSY), the named window kept, while that window runs a modal loop of
+// its own or of a child (deleting it then would pull it from under the loop); the failure to
+// host the browser; else S_OK, also when the window cannot be made (the dialog then goes).
 HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& request);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
+#include "platform/clock/test_watchdog.h"
+#include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/shell_execute_testing.h"
 #include "platform/ui/window_functions.h"
@@ -20,6 +24,20 @@ namespace {
 using haldor::ui::testing::TakeShellExecuteRequests;
 
 constexpr const WCHAR* kPage = u"https://pages.test/page.html";
+constexpr const WCHAR* kPopupPage = u"https://pages.test/popup.html";
+
+// Waits for `done` while this thread dispatches its messages, as the window thread does.
+template <class Predicate>
+bool PumpUntil(Predicate done) {
+    return haldor::testing::WaitUntil([&done] {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return done();
+    });
+}
 
 class NewWindowTest : public browser_testing::BrowserComponentTest {
 protected:
@@ -126,7 +144,7 @@ TEST_F(NewWindowTest, TheNameAndTheAddressDecideWhatOpens) {
 }
 
 // A popup opens as its options say, in the opener's group and at no more than its level, and
-// tells the opener's frame when it closes.
+// knows the opener's frame that opened it.
 TEST_F(NewWindowTest, APopupTakesItsOptionsAndTheOpenersGroup) {
     SetOptions(u"win", u"cx:300&cy:200&track:1&timeout:50&bkgnd:255");
     ASSERT_EQ(Open(kPage, u"win"), S_OK);
@@ -188,6 +206,56 @@ TEST_F(NewWindowTest, ANameOpenedAgainReplacesItsPopup) {
     EXPECT_FALSE(IsWindow(first));
 }
 
+// A popup whose page runs a modal loop (a child dialog, a file dialog, a menu) is not pulled from
+// under it: the window of that name stays until the loop ends.
+TEST_F(NewWindowTest, ANameOpenedAgainWhileItsPopupIsBusyKeepsThePopup) {
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    CControlHtmlDlg* first = Popup(u"win");
+    ASSERT_NE(first, nullptr);
+    first->EnterModalChild();
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    EXPECT_EQ(Popup(u"win"), first);
+    EXPECT_TRUE(IsWindow(first->m_hWnd));
+    first->LeaveModalChild();
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    EXPECT_NE(Popup(u"win"), first);
+}
+
+// The component offers the window on its own thread; the popup and its browser's window are
+// made on the opener's window thread, which serves them, so the popup shows and closes.
+TEST_F(NewWindowTest, AWindowOfferedOnTheComponentsThreadIsMadeOnTheWindowThread) {
+    const auto openerPage = std::make_shared<browser_testing::TestPage>();
+    browser_testing::InstallPage(kPage, openerPage);
+    const auto popupPage = std::make_shared<browser_testing::TestPage>();
+    browser_testing::InstallPage(kPopupPage, popupPage);
+    opener->SetPage(kPage, u"");
+    ASSERT_EQ(opener->NavigateAndWait(0), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return !openerPage->BrowserId().empty(); }));
+
+    std::future<browser_testing::NewWindowOutcome> offered =
+        openerPage->OpenWindow(kPopupPage, u"win");
+    ASSERT_TRUE(PumpUntil(
+        [&] { return offered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const browser_testing::NewWindowOutcome outcome = offered.get();
+    EXPECT_EQ(outcome.status, S_OK);
+    ASSERT_TRUE(outcome.adopted);
+
+    RunQueued();
+    CControlHtmlDlg* popup = Popup(u"win");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->Browser(), outcome.adopted.Get());
+    EXPECT_EQ(popup->m_windowOpener, opener.get());
+    HWND browserWindow = nullptr;
+    ASSERT_EQ(popup->Browser()->GetWindowHandle(&browserWindow), S_OK);
+    ASSERT_NE(browserWindow, nullptr);
+    EXPECT_EQ(GetWindowThreadProcessId(browserWindow, nullptr), GetCurrentThreadId());
+    EXPECT_TRUE(popup->DestroyWindow());
+    opener->m_namedWindows.clear();
+}
+
 // Without the main dialog, nothing opens.
 TEST_F(NewWindowTest, WithoutTheMainDialogNothingOpens) {
     opener->m_mainDialog = nullptr;
@@ -196,8 +264,8 @@ TEST_F(NewWindowTest, WithoutTheMainDialogNothingOpens) {
     EXPECT_TRUE(opener->m_namedWindows.empty());
 }
 
-// The executor shows only a prepared popup.
-TEST_F(NewWindowTest, APopupRequestWithoutADialogIsUnexpected) {
+// The executor shows only a popup with its browser.
+TEST_F(NewWindowTest, APopupRequestWithoutABrowserIsUnexpected) {
     ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
     ASSERT_EQ(CControlHtmlDlg::CHtmlUIEvent::CreateInstance(&request), S_OK);
     request->Code = kNamedPopupRequestCode;

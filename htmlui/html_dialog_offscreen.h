@@ -6,14 +6,11 @@
 
 #include "engines/browser/browser_component.h"
 #include "engines/render/render_engine.h"
+#include "htmlui/html_dialog_window_flags.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
-
-// Window flags of an HTML dialog that decide whether it has an offscreen composition.
-inline constexpr DWORD kHtmlDialogOffscreenFlag = 0x10000;
-inline constexpr DWORD kHtmlDialogLayeredFlag = 0x40000;
 
 class HtmlDialogOffscreen {
 public:

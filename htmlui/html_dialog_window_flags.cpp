@@ -33,7 +33,7 @@ HtmlDialogStyleChange HtmlDialogStyleChangeForFlags(DWORD flags) {
     if ((flags & (0x8 | 0x10 | 0x20)) != 0) {
         change.removeExStyle |= WS_EX_TOOLWINDOW;
     }
-    if ((flags & 0x40) != 0) {
+    if ((flags & kHtmlDialogChildWindowFlag) != 0) {
         change.removeStyle |= kNotAChild;
         change.addStyle |= WS_CHILD;
     }

@@ -4,6 +4,24 @@
 
 #include "platform/base/types.h"
 
+// Bits of the window flag word beyond the styles, each where it acts:
+// a named window made without an owner window (unless it is a child window);
+inline constexpr DWORD kHtmlDialogChildWindowFlag = 0x40;
+inline constexpr DWORD kHtmlDialogNoOwnerFlag = 0x100;
+// a windowless browser, whose frames the dialog (or its offscreen scene) paints;
+inline constexpr DWORD kHtmlDialogOffscreenFlag = 0x10000;
+// named windows go through the popup rule;
+inline constexpr DWORD kHtmlDialogPopupRuleFlag = 0x20000;
+// a layered window receiving the windowless browser's frames;
+inline constexpr DWORD kHtmlDialogLayeredFlag = 0x40000;
+// 60 windowless frames a second, and a page zoom of the browser's own;
+inline constexpr DWORD kHtmlDialogSixtyFramesFlag = 0x80000;
+inline constexpr DWORD kHtmlDialogOwnZoomFlag = 0x1000000;
+// the page zoom follows the dialog's own monitor;
+inline constexpr DWORD kHtmlDialogPerMonitorScaleFlag = 0x2000000;
+// the non-client frame is painted in the background colour.
+inline constexpr DWORD kHtmlDialogPaintsFrame = 0x4000000;
+
 struct HtmlDialogStyleChange {
     DWORD removeStyle = 0;
     DWORD addStyle = 0;

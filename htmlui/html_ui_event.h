@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engines/browser/browser_component.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/html_window_params.h"
 #include "htmlui/page_call_argument.h"
 #include "htmlui/ui_event.h"
 #include "platform/text/bstr.h"
@@ -42,8 +45,10 @@ public:
     HWND Window = nullptr;
     // The dialog whose queue runs the event, set when it is posted or sent through the dialog.
     CControlHtmlDlg* Dialog = nullptr;
-    // A dialog made for the request; the executor takes it over, else it goes with the event.
-    std::unique_ptr<CControlHtmlDlg> ChildDialog;
+    // A window the page opened: its browser, adopted for the dialog the executor makes on the
+    // window thread, and the options of its name (none when it has none).
+    ComPtr<ICefBrowser> NewBrowser;
+    std::optional<CHtmlWindowParams> WindowParams;
     std::vector<PageCallArgument> Arguments;
     DeferredOperation Operation;
     // The id the page's asynchronous answer carries.

@@ -122,14 +122,4 @@ TEST_F(HtmlUiEventTest, ARequestPostedAfterAStopOutsideARunStillRuns) {
     EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_OBJECT_0);
 }
 
-// A child dialog made for a request that nobody took over goes with the request.
-TEST_F(HtmlUiEventTest, AChildDialogLeftInTheRequestGoesWithIt) {
-    ComPtr<Event> event = NewEvent();
-    event->ChildDialog = std::make_unique<CControlHtmlDlg>();
-    ASSERT_TRUE(event->ChildDialog->Create(kControlHtmlDlgTemplate));
-    const HWND child = event->ChildDialog->m_hWnd;
-    event.Reset();
-    EXPECT_FALSE(IsWindow(child));
-}
-
 }  // namespace
