@@ -14,6 +14,7 @@
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser.h"
 #include "engines/browser/browser_component_test_support.h"
+#include "engines/render/stub_render_engine_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/script_call_test_support.h"
@@ -37,22 +38,9 @@ namespace {
 using browser_testing::Inspect;
 using browser_testing::TestPage;
 using haldor::ManualClock;
+using haldor::ui::testing::PumpUntil;
 
 constexpr const WCHAR* kAddress = u"https://pages.test/shell.html";
-
-// Waits for `done` while this thread dispatches its messages: the browser's callbacks place the
-// browser's window, which takes the window's thread.
-template <class Predicate>
-bool PumpUntil(Predicate done) {
-    return haldor::testing::WaitUntil([&done] {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        return done();
-    });
-}
 
 // The host's answer to a page event, dispatching messages until it comes.
 template <class T>
@@ -762,22 +750,12 @@ TEST_F(HtmlDialogWithMainDialogTest, TheDestructorGivesViewsAndSinksBack) {
 }
 
 // A render engine that keeps every description it is asked for and makes nothing.
-class RefusingEngine : public ComObject<IRenderEngine> {
+class RefusingEngine : public haldor::testing::StubRenderEngine {
 public:
     HRESULT CreateObject(const WCHAR* xml, const BYTE*, IRenderObject**) override {
         descriptions.emplace_back(xml);
         return E_ACCESSDENIED;
     }
-    HRESULT GetIntProperty(const WCHAR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetBoolProperty(const WCHAR*, LONG) override { return E_NOTIMPL; }
-    HRESULT SetInt64Property(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT GetTextProperty(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetTextProperty(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT SetPairProperty(const WCHAR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT Initialize(HWND) override { return E_NOTIMPL; }
-    HRESULT ResetDevice(HWND) override { return E_NOTIMPL; }
-    HRESULT RenderFrame(REFERENCE_TIME) override { return E_NOTIMPL; }
-    HRESULT SetFrameTime(REFERENCE_TIME) override { return E_NOTIMPL; }
 
     std::vector<std::u16string> descriptions;
 };

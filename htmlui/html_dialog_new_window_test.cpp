@@ -13,31 +13,19 @@
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
-#include "platform/clock/test_watchdog.h"
 #include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/shell_execute_testing.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_functions.h"
 
 namespace {
 
+using haldor::ui::testing::PumpUntil;
 using haldor::ui::testing::TakeShellExecuteRequests;
 
 constexpr const WCHAR* kPage = u"https://pages.test/page.html";
 constexpr const WCHAR* kPopupPage = u"https://pages.test/popup.html";
-
-// Waits for `done` while this thread dispatches its messages, as the window thread does.
-template <class Predicate>
-bool PumpUntil(Predicate done) {
-    return haldor::testing::WaitUntil([&done] {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        return done();
-    });
-}
 
 class NewWindowTest : public browser_testing::BrowserComponentTest {
 protected:

@@ -9,6 +9,7 @@
 #include "engines/browser/browser_component.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/browser/browser_creation.h"
+#include "engines/render/stub_render_engine_test_support.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_testing.h"
@@ -21,7 +22,7 @@ constexpr RECT kClient{0, 0, 320, 200};
 
 // The program's render engine, with every description it is given kept and the n-th creation
 // (from 1; 0 for none) refused.
-class RecordingEngine : public ComObject<IRenderEngine> {
+class RecordingEngine : public haldor::testing::StubRenderEngine {
 public:
     explicit RecordingEngine(IRenderEngine* engine) : m_engine(engine) {}
 
@@ -32,16 +33,6 @@ public:
         }
         return m_engine->CreateObject(xml, data, object);
     }
-    HRESULT GetIntProperty(const WCHAR*, LONG*) override { return E_NOTIMPL; }
-    HRESULT SetBoolProperty(const WCHAR*, LONG) override { return E_NOTIMPL; }
-    HRESULT SetInt64Property(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
-    HRESULT GetTextProperty(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetTextProperty(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
-    HRESULT SetPairProperty(const WCHAR*, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT Initialize(HWND) override { return E_NOTIMPL; }
-    HRESULT ResetDevice(HWND) override { return E_NOTIMPL; }
-    HRESULT RenderFrame(REFERENCE_TIME) override { return E_NOTIMPL; }
-    HRESULT SetFrameTime(REFERENCE_TIME) override { return E_NOTIMPL; }
 
     std::vector<std::u16string> descriptions;
     int failingCreation = 0;

@@ -25,6 +25,7 @@
 #include "platform/com/connection_points.h"
 #include "platform/com/type_library.h"
 #include "platform/com/variant.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
 
 namespace automation_test {
@@ -316,14 +317,7 @@ inline haldor::automation::ServerOptions TestOptions() {
     return options;
 }
 
-// Pumps the calling (UI) thread's messages until `done`, within the real-time limit.
-template <class Predicate>
-bool PumpUntil(Predicate done) {
-    return haldor::testing::WaitUntil([&done] {
-        haldor::ui::testing::PumpUntilIdle();
-        return done();
-    });
-}
+using haldor::ui::testing::PumpUntil;
 
 // Runs `script` with a client on the connection end on its own thread, while the calling thread
 // serves the program's calls; answers when the script has ended.

@@ -16,6 +16,15 @@
 
 namespace haldor::ui::testing {
 
+// Pumps the calling (UI) thread's messages until `done`, within the real-time limit.
+template <class Predicate>
+bool PumpUntil(Predicate done) {
+    return haldor::testing::WaitUntil([&done] {
+        PumpUntilIdle();
+        return done();
+    });
+}
+
 struct Received {
     HWND hwnd;
     UINT message;
