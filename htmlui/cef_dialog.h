@@ -21,6 +21,8 @@
 class CCefDialog : public CDialog {
 public:
     CCefDialog(UINT templateId, CWnd* parent);
+    // A derived dialog lets the browser go (DestroyWindow) in its own destructor: the component's
+    // threads call its overrides until then, and they must not meet a half-destroyed object.
     ~CCefDialog() override;
     CCefDialog(const CCefDialog&) = delete;
     CCefDialog& operator=(const CCefDialog&) = delete;

@@ -48,6 +48,9 @@ std::u16string AttributeOf(const CString& xml, const WCHAR* path) {
 class RecordingDialog : public CCefDialog {
 public:
     RecordingDialog() : CCefDialog(kTestTemplate, nullptr) {}
+    // The browser goes while this part is whole: a call of the component's threads may be
+    // dispatching to an override at that moment.
+    ~RecordingDialog() override { DestroyWindow(); }
 
     HRESULT GetBrowserConfiguration(CString& configuration) override {
         configuration.Replace(u"<configuration", u"<configuration extra=\"kept\"");

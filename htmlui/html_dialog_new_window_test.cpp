@@ -201,15 +201,18 @@ TEST_F(NewWindowTest, ANameOpenedAgainWhileItsPopupIsBusyKeepsThePopup) {
     RunQueued();
     CControlHtmlDlg* first = Popup(u"win");
     ASSERT_NE(first, nullptr);
+    const HWND firstWindow = first->m_hWnd;
     first->EnterModalChild();
     ASSERT_EQ(Open(kPage, u"win"), S_OK);
     RunQueued();
     EXPECT_EQ(Popup(u"win"), first);
-    EXPECT_TRUE(IsWindow(first->m_hWnd));
+    EXPECT_TRUE(IsWindow(firstWindow));
     first->LeaveModalChild();
     ASSERT_EQ(Open(kPage, u"win"), S_OK);
     RunQueued();
-    EXPECT_NE(Popup(u"win"), first);
+    // Replaced now: the first popup's window is gone (the new one may reuse its memory).
+    EXPECT_FALSE(IsWindow(firstWindow));
+    ASSERT_NE(Popup(u"win"), nullptr);
 }
 
 // The component offers the window on its own thread; the popup and its browser's window are

@@ -70,8 +70,8 @@ protected:
         script->changed.notify_all();
     }
 
-    template <class Read>
-    auto Read(Read read) {
+    template <class Reader>
+    auto Read(Reader read) {
         std::lock_guard lock(script->lock);
         return read(*script);
     }
