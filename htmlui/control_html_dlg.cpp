@@ -185,7 +185,7 @@ void CControlHtmlDlg::TellOpener(const CString& script) {
     m_opener->ExecuteScriptInFrame(script.GetString(), frame.GetString());
 }
 
-HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
+HRESULT CControlHtmlDlg::AddressUIEvent(CHtmlUIEvent* event) {
     if (m_destroyed) {
         return E_FAIL;
     }
@@ -193,18 +193,17 @@ HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
         return E_POINTER;
     }
     event->Dialog = this;
-    return CUIEventHandler::PostUIEvent(event);
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
+    const HRESULT hr = AddressUIEvent(event);
+    return FAILED(hr) ? hr : CUIEventHandler::PostUIEvent(event);
 }
 
 HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
-    if (m_destroyed) {
-        return E_FAIL;
-    }
-    if (event == nullptr) {
-        return E_POINTER;
-    }
-    event->Dialog = this;
-    return CUIEventHandler::SendUIEvent(event);
+    const HRESULT hr = AddressUIEvent(event);
+    return FAILED(hr) ? hr : CUIEventHandler::SendUIEvent(event);
 }
 
 LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {

@@ -102,6 +102,12 @@ public:
     void SetDialogResult(const CString& result);
     // Modal loops (child dialogs, file dialogs, menus) running inside this dialog.
     LONG BusyCount() const { return m_busyCount; }
+    // Whether a modal loop runs inside this dialog: its own, or one it opened (a child dialog, a
+    // file dialog, a menu). The dialog must not be deleted until the loop ends.
+    bool RunsAModalLoop() const {
+        return m_busyCount > 0 || IsModalLoopRunning() ||
+               (m_ownedDialog && m_ownedDialog->IsModalLoopRunning());
+    }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
@@ -215,6 +221,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Makes this dialog the event's Dialog: E_FAIL once destruction has begun, E_POINTER for no
+    // event.
+    HRESULT AddressUIEvent(CHtmlUIEvent* event);
     // The client size asked for, scaled to the window's DPI and widened by its frame.
     void ApplyInitialSize();
     // Stores a tracked window's placement under its name.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr DWORD kErrorBusy = 170;  // ERROR_BUSY
-
 CString ResultAnswer(HRESULT hr) {
     CString answer;
     answer.Format(u"result:%u", static_cast<UINT>(hr));
@@ -47,8 +45,8 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     if (page == nullptr) {
         return ResultAnswer(E_INVALIDARG);
     }
-    if (dialog->m_ownedDialog && dialog->m_ownedDialog->IsModalLoopRunning()) {
-        return ResultAnswer(HRESULT_FROM_WIN32(kErrorBusy));
+    if (dialog->m_ownedDialog && dialog->m_ownedDialog->RunsAModalLoop()) {
+        return ResultAnswer(HRESULT_FROM_WIN32(ERROR_BUSY));
     }
     dialog->m_ownedDialog.reset();
 

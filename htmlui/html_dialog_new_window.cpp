@@ -15,7 +15,11 @@
 
 namespace {
 
-constexpr DWORD kErrorBusy = 170;  // ERROR_BUSY
+// Whether `url` is an http or https address (scheme compared without case).
+bool IsWebAddress(const CString& url) {
+    return StartsWithNoCase(url.GetString(), u"http://") ||
+           StartsWithNoCase(url.GetString(), u"https://");
+}
 
 bool IsOverlayWindowName(const CString& name) {
     return name == u"overlay" || name == u"overlaym" || name.Find(u"layer_") == 0 ||
@@ -52,19 +56,7 @@ HRESULT QueuePopup(CControlHtmlDlg& dialog, ICefBrowser* newBrowser, const CStri
     return dialog.PostUIEvent(request.Get());
 }
 
-// Whether `popup` runs a loop of its own or of a child right now: it must not go before the loop
-// ends.
-bool IsBusy(CControlHtmlDlg& popup) {
-    return popup.BusyCount() > 0 || popup.IsModalLoopRunning() ||
-           (popup.m_ownedDialog && popup.m_ownedDialog->IsModalLoopRunning());
-}
-
 }  // namespace
-
-bool IsWebAddress(const CString& url) {
-    return StartsWithNoCase(url.GetString(), u"http://") ||
-           StartsWithNoCase(url.GetString(), u"https://");
-}
 
 HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser* newBrowser,
                        const CString& windowName, const CString& openerFrame) {
@@ -99,9 +91,9 @@ HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& r
     }
     const CString name(request.Text2 != nullptr ? request.Text2 : u"");
     if (const auto old = opener.m_namedWindows.find(name);
-        old != opener.m_namedWindows.end() && IsBusy(*old->second)) {
+        old != opener.m_namedWindows.end() && old->second->RunsAModalLoop()) {
         // The window of that name stays; the new one's browser goes with the request.
-        return HRESULT_FROM_WIN32(kErrorBusy);
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
     }
     opener.m_namedWindows.erase(name);
 

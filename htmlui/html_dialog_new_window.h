@@ -29,9 +29,6 @@ HRESULT OpenPageWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser*
 HRESULT OpenOverlayWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrowser* newBrowser,
                           const CString& windowName);
 
-// Whether `url` is an http or https address (scheme compared without case).
-bool IsWebAddress(const CString& url);
-
 // The opener's window thread runs a popup request: a dialog in the opener's group, at its level,
 // with the request's options, hosts the adopted browser and replaces the named window of its
 // name, owned by the opener unless its flags say otherwise. E_UNEXPECTED without a browser;
