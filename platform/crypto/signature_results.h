@@ -16,5 +16,7 @@ constexpr HRESULT CERT_E_UNTRUSTEDROOT = MakeHresult(0x800B0109);
 // The chain cannot be built or checked for another reason (a bad signature on a certificate, a
 // certificate authority that may not issue, ...).
 constexpr HRESULT CERT_E_CHAINING = MakeHresult(0x800B010A);
+// The signer is valid but not one the caller accepts.
+constexpr HRESULT TRUST_E_SUBJECT_NOT_TRUSTED = MakeHresult(0x800B0004);
 // The signer's certificate is not one for signing code.
 constexpr HRESULT CERT_E_WRONG_USAGE = MakeHresult(0x800B0110);
