@@ -41,6 +41,9 @@ TEST_F(LibraryFilesTest, LoadsAFileRunsItsExportAndFreesIt) {
 
     EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    // The library calls setenv, so the loader could find it through the library's dependencies.
+    EXPECT_EQ(GetProcAddress(module, "setenv"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     EXPECT_EQ(GetProcAddress(module, reinterpret_cast<const char*>(1)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
 

@@ -1,6 +1,7 @@
 #include "platform/module/loaded_library_files.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -42,6 +43,16 @@ bool LoaderStillHolds(const kernel::UniqueFd& descriptor) {
     }
     dlclose(held);
     return true;
+}
+
+// Whether `address` lies in the object behind `module`, rather than in one of its dependencies.
+bool DefinedIn(HMODULE module, void* address) {
+    link_map* own = nullptr;
+    link_map* found = nullptr;
+    Dl_info info{};
+    return dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 &&
+           dladdr1(address, &info, reinterpret_cast<void**>(&found), RTLD_DL_LINKMAP) != 0 &&
+           found == own;
 }
 
 LoadedFile* FindByHandle(LoadedFiles& loaded, HMODULE module) {
@@ -92,6 +103,10 @@ bool IsLoadedLibraryFile(HMODULE module) {
 
 FARPROC LibraryFileProcAddress(HMODULE module, const char* procName) {
     void* address = dlsym(module, procName);
+    // The loader also searches the libraries the library depends on; only its own exports count.
+    if (address != nullptr && !DefinedIn(module, address)) {
+        address = nullptr;
+    }
     if (address == nullptr) {
         dlerror();
         SetLastError(ERROR_PROC_NOT_FOUND);

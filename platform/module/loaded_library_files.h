@@ -23,7 +23,8 @@ HMODULE LoadLibraryFile(kernel::UniqueFd file);
 // Whether the handle is that of a loaded library file.
 bool IsLoadedLibraryFile(HMODULE module);
 
-// The exported function of a loaded library file, or null with ERROR_PROC_NOT_FOUND.
+// The exported function of a loaded library file, or null with ERROR_PROC_NOT_FOUND; functions
+// of the libraries it depends on are not its exports.
 FARPROC LibraryFileProcAddress(HMODULE module, const char* procName);
 
 // Undoes one load. False when the handle is no loaded library file's.

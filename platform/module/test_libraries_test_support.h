@@ -1,8 +1,11 @@
 // The real libraries the loading tests load (test_library_answer.cpp, built as
 // test_library_42 and test_library_7), copied into a scratch folder of the test's own so their
-// permissions and contents are the test's to set.
+// permissions and contents are the test's to set. The folder lies in the build tree, where the
+// test programs themselves run from: the temporary folder may be mounted without the right to
+// map files as code.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -10,10 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace haldor::module::testing {
@@ -27,13 +30,22 @@ using TestLibraryAnswer = int (*)();
 class ScratchLibraries {
 public:
     ScratchLibraries() {
+        std::string pattern = std::string(HALDOR_TEST_LIBRARY_SCRATCH) + "/scratch-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+        m_root = pattern;
         std::filesystem::create_directory(Folder());
         chmod(Folder().c_str(), 0755);
         ForgetRuns();
     }
+    ~ScratchLibraries() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    ScratchLibraries(const ScratchLibraries&) = delete;
+    ScratchLibraries& operator=(const ScratchLibraries&) = delete;
 
-    const std::filesystem::path& Root() const { return m_root.path(); }
-    std::filesystem::path Folder() const { return m_root.path() / "libraries"; }
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path Folder() const { return m_root / "libraries"; }
 
     static std::vector<BYTE> Read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -68,7 +80,7 @@ public:
     }
 
 private:
-    haldor::testing::TemporaryFolder m_root;
+    std::filesystem::path m_root;
 };
 
 }  // namespace haldor::module::testing
