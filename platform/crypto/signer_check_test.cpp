@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/crypto/appended_signature.h"
 #include "platform/crypto/library_signing.h"
+#include "platform/crypto/openssl_handles.h"
 #include "platform/crypto/signature_results.h"
 #include "platform/crypto/test_certificates_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -154,6 +156,51 @@ TEST_F(SignerCheckTest, RefusesEachKindOfBadSignature) {
         EXPECT_EQ(signer.issuer, u"kept") << c.what;
         EXPECT_EQ(signer.subject, u"kept") << c.what;
     }
+}
+
+// Signed data made here with OpenSSL directly, in shapes the signing program never makes.
+std::vector<BYTE> SignedWithOpenssl(const std::vector<const TestIdentity*>& signers,
+                                    unsigned int flags) {
+    std::vector<X509Ptr> certificates;
+    std::vector<EvpPkeyPtr> keys;
+    for (const TestIdentity* signer : signers) {
+        BioPtr certificateBio(BIO_new_mem_buf(signer->certificatePem.data(),
+                                              static_cast<int>(signer->certificatePem.size())));
+        BioPtr keyBio(
+            BIO_new_mem_buf(signer->keyPem.data(), static_cast<int>(signer->keyPem.size())));
+        certificates.emplace_back(
+            PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
+        keys.emplace_back(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    }
+    BioPtr content(BIO_new_mem_buf(Library().data(), static_cast<int>(Library().size())));
+    const unsigned int common = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL | flags;
+    CmsPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, common));
+    for (std::size_t i = 0; i < signers.size(); ++i) {
+        EXPECT_NE(
+            CMS_add1_signer(cms.get(), certificates[i].get(), keys[i].get(), EVP_sha256(), common),
+            nullptr);
+    }
+    EXPECT_EQ(CMS_final(cms.get(), content.get(), nullptr, common), 1);
+    std::vector<BYTE> der(static_cast<std::size_t>(i2d_CMS_ContentInfo(cms.get(), nullptr)));
+    unsigned char* out = der.data();
+    i2d_CMS_ContentInfo(cms.get(), &out);
+    return AppendSignature(Library(), der);
+}
+
+TEST_F(SignerCheckTest, RefusesSignaturesWithoutOneKnownSigner) {
+    const struct {
+        const char* what;
+        std::vector<BYTE> file;
+    } cases[] = {
+        {"signer's certificate left out", SignedWithOpenssl({&Ids().directSigner}, CMS_NOCERTS)},
+        {"two signers", SignedWithOpenssl({&Ids().directSigner, &Ids().signer}, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Check(c.file), TRUST_E_NO_SIGNER_CERT) << c.what;
+    }
+    // The same shape with its one signer's certificate passes, so the refusals above are about
+    // the signers alone.
+    EXPECT_EQ(Check(SignedWithOpenssl({&Ids().directSigner}, 0)), S_OK);
 }
 
 TEST_F(SignerCheckTest, TrustComesOnlyFromTheStoreFolder) {
