@@ -23,7 +23,6 @@
 namespace haldor::crypto {
 namespace {
 
-using testing::CertificateSpec;
 using testing::IssueCertificate;
 using testing::TestIdentity;
 

@@ -37,7 +37,7 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const char* value) {
 
 }  // namespace
 
-TestIdentity IssueCertificate(const CertificateSpec& spec, const TestIdentity* issuer) {
+TestIdentity IssueCertificate(const CertificateProfile& profile, const TestIdentity* issuer) {
     static std::atomic<long> nextSerial{1};
     EvpPkeyPtr key(EVP_EC_gen("P-256"));
     X509Ptr certificate(X509_new());
@@ -53,13 +53,13 @@ TestIdentity IssueCertificate(const CertificateSpec& spec, const TestIdentity* i
 
     X509_set_version(certificate.get(), X509_VERSION_3);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), nextSerial++);
-    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), spec.validFromDays * kSecondsPerDay);
-    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), spec.validUntilDays * kSecondsPerDay);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), profile.validFromDays * kSecondsPerDay);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), profile.validUntilDays * kSecondsPerDay);
     X509_set_pubkey(certificate.get(), key.get());
     X509_NAME* subject = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_NID(subject, NID_commonName, MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>(spec.commonName.c_str()), -1,
-                               -1, 0);
+                               reinterpret_cast<const unsigned char*>(profile.commonName.c_str()),
+                               -1, -1, 0);
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(signingCertificate));
     AddExtension(certificate.get(), signingCertificate, NID_subject_key_identifier, "hash");
     if (issuer) {
@@ -67,7 +67,7 @@ TestIdentity IssueCertificate(const CertificateSpec& spec, const TestIdentity* i
         AddExtension(certificate.get(), signingCertificate, NID_authority_key_identifier,
                      "keyid:always");
     }
-    if (spec.authority) {
+    if (profile.authority) {
         AddExtension(certificate.get(), signingCertificate, NID_basic_constraints,
                      "critical,CA:TRUE");
         AddExtension(certificate.get(), signingCertificate, NID_key_usage,
@@ -77,7 +77,7 @@ TestIdentity IssueCertificate(const CertificateSpec& spec, const TestIdentity* i
         AddExtension(certificate.get(), signingCertificate, NID_key_usage,
                      "critical,digitalSignature");
         AddExtension(certificate.get(), signingCertificate, NID_ext_key_usage,
-                     spec.codeSigning ? "codeSigning" : "emailProtection");
+                     profile.codeSigning ? "codeSigning" : "emailProtection");
     }
     EXPECT_GT(X509_sign(certificate.get(), signingKey, EVP_sha256()), 0);
 

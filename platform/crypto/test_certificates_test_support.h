@@ -12,7 +12,7 @@ struct TestIdentity {
     std::string certificatePem;
 };
 
-struct CertificateSpec {
+struct CertificateProfile {
     std::string commonName;
     // An authority may issue certificates; a signer is marked for signing code unless
     // `codeSigning` is false.
@@ -23,8 +23,9 @@ struct CertificateSpec {
     long validUntilDays = 30;
 };
 
-// A certificate of `spec` issued by `issuer`, or self-signed when `issuer` is null. A fresh key
+// A certificate of `profile` issued by `issuer`, or self-signed when `issuer` is null. A fresh key
 // each time. Fails the running test when OpenSSL refuses.
-TestIdentity IssueCertificate(const CertificateSpec& spec, const TestIdentity* issuer = nullptr);
+TestIdentity IssueCertificate(const CertificateProfile& profile,
+                              const TestIdentity* issuer = nullptr);
 
 }  // namespace haldor::crypto::testing
