@@ -9,26 +9,13 @@
 #include "platform/files/native_path.h"
 #include "platform/files/regular_file.h"
 #include "platform/kernel/errno_mapping.h"
+#include "platform/text/wide_chars.h"
 
 namespace haldor::module {
 namespace {
 
 constexpr std::u16string_view kWindowsLibrarySuffix = u".dll";
 constexpr std::u16string_view kLibrarySuffix = u".so";
-
-bool EndsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view suffix) {
-    if (text.size() < suffix.size()) {
-        return false;
-    }
-    const std::u16string_view end = text.substr(text.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char16_t c = end[i];
-        if ((c >= u'A' && c <= u'Z' ? c + 32 : c) != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Only the user and the system may change what the program loads.
 bool OnlyOwnerMayWrite(const struct stat& status) {
@@ -42,14 +29,15 @@ DWORD OpenFailure(int error) {
                                                                           : win32;
 }
 
-}  // namespace
-
+// The file-system path of the library `name` (see OpenLibraryFile).
 DWORD LibraryFileSystemPath(std::u16string_view name, std::string* native) {
     if (name.empty()) {
         return ERROR_MOD_NOT_FOUND;
     }
     std::u16string path(name);
-    if (EndsWithIgnoringAsciiCase(path, kWindowsLibrarySuffix)) {
+    if (path.size() >= kWindowsLibrarySuffix.size() &&
+        _wcsnicmp(path.c_str() + path.size() - kWindowsLibrarySuffix.size(),
+                  kWindowsLibrarySuffix.data(), kWindowsLibrarySuffix.size()) == 0) {
         path.replace(path.size() - kWindowsLibrarySuffix.size(), kWindowsLibrarySuffix.size(),
                      kLibrarySuffix);
     }
@@ -59,6 +47,8 @@ DWORD LibraryFileSystemPath(std::u16string_view name, std::string* native) {
     }
     return native->starts_with('/') ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND;
 }
+
+}  // namespace
 
 DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file) {
     file->Reset();

@@ -10,19 +10,17 @@
 
 namespace haldor::module {
 
-// The file-system path of a library named as on the platform the program was written for: a
-// name ending in ".dll" (any letter case) is looked for with ".so" in its place, in the same
-// folder. Only absolute paths name library files; the working folder is no place to take code
-// from. ERROR_SUCCESS, ERROR_MOD_NOT_FOUND for a relative or empty name, or the path failure of
-// the file seam (ERROR_PATH_NOT_FOUND for a drive form, ...).
-DWORD LibraryFileSystemPath(std::u16string_view name, std::string* native);
-
-// Opens the library for reading, once; the descriptor is what the signature check reads and the
-// loader maps, so the bytes checked are the bytes run. Refused with ERROR_ACCESS_DENIED when the
-// file or its folder may be written by the group or others, or is owned by someone other than
-// the user or the system, and when the file itself is a symbolic link (its folder would not be
-// the one checked). ERROR_SUCCESS; ERROR_MOD_NOT_FOUND when there is no such file or folder; the
-// failures of LibraryFileSystemPath; the refusals of the file seam for what is no regular file.
+// Opens the library file `name` for reading, once: the descriptor is what the signature check
+// reads and the loader maps, so the bytes checked are the bytes run.
+// - Only absolute paths name library files; the working folder is no place to take code from.
+// - A name ending in ".dll" (any letter case) is looked for with ".so" in its place, in the same
+//   folder, since the program's library names keep the suffix of the platform it was written for.
+// - Refused with ERROR_ACCESS_DENIED when the file or its folder may be written by the group or
+//   others, or is owned by someone other than the user or the system, and when the file itself
+//   is a symbolic link (its folder would not be the one checked).
+// ERROR_SUCCESS; ERROR_MOD_NOT_FOUND for a relative or empty name and when there is no such file
+// or folder; the path failures of the file seam (ERROR_PATH_NOT_FOUND for a drive form, ...);
+// its refusals of what is no regular file.
 DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file);
 
 }  // namespace haldor::module
