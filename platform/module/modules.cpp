@@ -4,7 +4,10 @@
 #include <mutex>
 #include <set>
 
+#include "platform/kernel/unique_fd.h"
 #include "platform/module/built_in_libraries.h"
+#include "platform/module/library_file_open.h"
+#include "platform/module/loaded_library_files.h"
 #include "platform/module/modules_testing.h"
 
 namespace {
@@ -115,6 +118,13 @@ HMODULE GetModuleHandleW(const WCHAR* moduleName) {
 
 FARPROC GetProcAddress(HMODULE module, const char* procName) {
     const BuiltInLibrary* library = LibraryOfHandle(module);
+    if (library == nullptr && haldor::module::IsLoadedLibraryFile(module)) {
+        if (IsOrdinal(procName)) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        return haldor::module::LibraryFileProcAddress(module, procName);
+    }
     if (library == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -129,6 +139,15 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
 }
 
 HMODULE LoadLibraryW(const WCHAR* fileName) {
+    if (fileName != nullptr && FindLibrary(fileName) == nullptr) {
+        haldor::kernel::UniqueFd file;
+        if (const DWORD error = haldor::module::OpenLibraryFile(fileName, &file);
+            error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return nullptr;
+        }
+        return haldor::module::LoadLibraryFile(std::move(file));
+    }
     HMODULE module = GetModuleHandleW(fileName);
     if (module != nullptr) {
         LoadCounts& loads = Loads();
@@ -139,6 +158,9 @@ HMODULE LoadLibraryW(const WCHAR* fileName) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+    if (haldor::module::FreeLibraryFile(module)) {
+        return TRUE;
+    }
     const BuiltInLibrary* library = LibraryOfHandle(module);
     LoadCounts& loads = Loads();
     std::lock_guard guard(loads.lock);

@@ -1,8 +1,11 @@
-// Modules: handles of the built-in system libraries and the addresses of their functions.
+// Modules: handles of libraries and the addresses of their functions.
 //
-// Only the system libraries listed in built_in_libraries.cpp exist so far; product libraries
-// loaded from files come with the loader. Library names compare ignoring ASCII case; function
-// names compare exactly, as exported names do. Failures set the last error.
+// Two kinds of library answer here. The system libraries listed in built_in_libraries.cpp are
+// part of the program and named without a folder ("ole32.dll"); names compare ignoring ASCII
+// case. Any other name is a library file given by its absolute path, loaded with the dynamic
+// loader from a file only the user or the system may change (library_file_open.h,
+// loaded_library_files.h); libraries that must be signed load through signed_libraries.h.
+// Function names compare exactly, as exported names do. Failures set the last error.
 //
 // A system library is part of the process whether loaded or not, so GetModuleHandleW finds a
 // present one without a load; LoadLibraryW and FreeLibrary keep its load count, which tests
@@ -25,8 +28,13 @@ FARPROC GetProcAddress(HMODULE module, const char* procName);
 
 // Counts a load of a present built-in library and gives its handle; null with
 // ERROR_MOD_NOT_FOUND for a library that is absent or unknown, ERROR_INVALID_PARAMETER for null.
+// Any other name is a library file ("/opt/x/plugin.dll" is looked for as "/opt/x/plugin.so"),
+// which is loaded with its code run and counted: the same file gives the same handle. Null then
+// with ERROR_MOD_NOT_FOUND for a missing file or a relative path, ERROR_ACCESS_DENIED for a file
+// or folder that others may write, ERROR_BAD_EXE_FORMAT for a file the loader refuses.
 HMODULE LoadLibraryW(const WCHAR* fileName);
 
-// Undoes one LoadLibraryW of the library. FALSE with ERROR_INVALID_HANDLE for a handle that is
-// no library's or a library with no load left to undo.
+// Undoes one LoadLibraryW of the library; a library file is unloaded when no load is left, as
+// far as the loader lets it. FALSE with ERROR_INVALID_HANDLE for a handle that is no library's
+// or a library with no load left to undo.
 BOOL FreeLibrary(HMODULE module);

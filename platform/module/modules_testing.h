@@ -2,6 +2,8 @@
 // a system that lacks it) or present. Both return false for a name not in the table.
 #pragma once
 
+#include <functional>
+
 #include "platform/module/modules.h"
 
 namespace module_testing {
@@ -16,6 +18,10 @@ void RestoreSystemLibraries();
 // The number of LoadLibraryW calls on the library not yet undone by FreeLibrary; -1 for a name
 // not in the table.
 int SystemLibraryLoadCount(const WCHAR* library);
+
+// Runs `hook` in LoadSignedLibraryW after the signature check and before the load, as a file
+// swapped in meanwhile would; an empty hook removes it.
+void SetBeforeCheckedLibraryLoad(std::function<void()> hook);
 
 // The calls that reached the media start-up stand-ins (optional_system_functions.h).
 struct MediaFoundationCalls {

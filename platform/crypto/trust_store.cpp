@@ -1,0 +1,59 @@
+#include "platform/crypto/trust_store.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/files/file_read.h"
+#include "platform/files/native_path.h"
+#include "platform/text/convert.h"
+
+namespace haldor::crypto {
+namespace {
+
+// A trust file holds a few certificates; a larger one is not ours.
+constexpr std::size_t kMaxTrustFileBytes = 1024 * 1024;
+
+void AddCertificatesOf(const std::string& pem, X509_STORE* store) {
+    BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) {
+        return;
+    }
+    while (X509Ptr certificate{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)}) {
+        // Adding a certificate the store already holds is not an error worth stopping for.
+        X509_STORE_add_cert(store, certificate.get());
+    }
+    ERR_clear_error();
+}
+
+}  // namespace
+
+HRESULT LoadTrustStore(std::u16string_view folder, X509StorePtr* store) {
+    std::string native;
+    if (const HRESULT hr = files::FileSystemPath(folder, &native); FAILED(hr)) {
+        return hr;
+    }
+    X509StorePtr loaded(X509_STORE_new());
+    if (!loaded) {
+        return E_OUTOFMEMORY;
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator entry(native, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (entry->path().extension() != ".pem") {
+            continue;
+        }
+        std::string pem;
+        if (SUCCEEDED(files::ReadWholeFile(Utf8ToUtf16(entry->path().string()), kMaxTrustFileBytes,
+                                           &pem))) {
+            AddCertificatesOf(pem, loaded.get());
+        }
+    }
+    *store = std::move(loaded);
+    return S_OK;
+}
+
+}  // namespace haldor::crypto

@@ -1,0 +1,26 @@
+// Opening a library file for loading. Whoever may write a library decides what code the program
+// runs, so only files that the program's user (or the system) alone can change are opened.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/hresult.h"
+#include "platform/kernel/unique_fd.h"
+
+namespace haldor::module {
+
+// Opens the library file `name` for reading, once: the descriptor is what the signature check
+// reads and the loader maps, so the bytes checked are the bytes run.
+// - Only absolute paths name library files; the working folder is no place to take code from.
+// - A name ending in ".dll" (any letter case) is looked for with ".so" in its place, in the same
+//   folder, since the program's library names keep the suffix of the platform it was written for.
+// - Refused with ERROR_ACCESS_DENIED when the file or its folder may be written by the group or
+//   others, or is owned by someone other than the user or the system, and when the file itself
+//   is a symbolic link (its folder would not be the one checked).
+// ERROR_SUCCESS; ERROR_MOD_NOT_FOUND for a relative or empty name and when there is no such file
+// or folder; the path failures of the file seam (ERROR_PATH_NOT_FOUND for a drive form, ...);
+// its refusals of what is no regular file.
+DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file);
+
+}  // namespace haldor::module

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/module/modules.h"
+#include "platform/module/test_libraries_test_support.h"
+
+namespace {
+
+using haldor::module::testing::kLibrary42;
+using haldor::module::testing::kLibrary7;
+using haldor::module::testing::ScratchLibraries;
+using haldor::module::testing::TestLibraryAnswer;
+
+int Answer(HMODULE module) {
+    auto answer = reinterpret_cast<TestLibraryAnswer>(GetProcAddress(module, "TestLibraryAnswer"));
+    return answer != nullptr ? answer() : -1;
+}
+
+std::size_t OpenDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                      std::filesystem::directory_iterator()));
+}
+
+class LibraryFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetLastError(ERROR_SUCCESS); }
+
+    ScratchLibraries m_libraries;
+};
+
+TEST_F(LibraryFilesTest, LoadsAFileRunsItsExportAndFreesIt) {
+    const std::u16string path = m_libraries.Place(kLibrary42, "answer.so");
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(ScratchLibraries::Ran(42));
+    EXPECT_EQ(Answer(module), 42);
+
+    EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    // The library calls setenv, so the loader could find it through the library's dependencies.
+    EXPECT_EQ(GetProcAddress(module, "setenv"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(GetProcAddress(module, reinterpret_cast<const char*>(1)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_FALSE(FreeLibrary(module));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetProcAddress(module, "TestLibraryAnswer"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(LibraryFilesTest, ADllNameIsLookedForWithTheSoSuffix) {
+    m_libraries.Place(kLibrary42, "plugin.so");
+    for (const std::u16string& name :
+         {ScratchLibraries::ModelPath(m_libraries.Folder() / "plugin.DLL"),
+          ScratchLibraries::ModelPath(m_libraries.Folder()) + u"\\plugin.dll"}) {
+        HMODULE module = LoadLibraryW(name.c_str());
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(Answer(module), 42);
+        EXPECT_TRUE(FreeLibrary(module));
+    }
+}
+
+TEST_F(LibraryFilesTest, OneFileGivesOneHandleAndEachFileItsOwn) {
+    const std::u16string first = m_libraries.Place(kLibrary42, "first.so");
+    const std::u16string second = m_libraries.Place(kLibrary7, "second.so");
+    HMODULE a = LoadLibraryW(first.c_str());
+    HMODULE again = LoadLibraryW(first.c_str());
+    // Loaded while the first is in memory: must not be taken for it.
+    HMODULE b = LoadLibraryW(second.c_str());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(again, a);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(Answer(a), 42);
+    EXPECT_EQ(Answer(b), 7);
+
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_EQ(Answer(again), 42) << "one load of two undone";
+    EXPECT_TRUE(FreeLibrary(again));
+    EXPECT_TRUE(FreeLibrary(b));
+}
+
+TEST_F(LibraryFilesTest, LoadsAndFreesInTurnKeepFilesApartAndLeaveNoDescriptors) {
+    const std::u16string first = m_libraries.Place(kLibrary42, "first.so");
+    const std::u16string second = m_libraries.Place(kLibrary7, "second.so");
+    const std::size_t before = OpenDescriptors();
+    for (int round = 0; round < 20; ++round) {
+        HMODULE a = LoadLibraryW(first.c_str());
+        ASSERT_EQ(Answer(a), 42);
+        ASSERT_TRUE(FreeLibrary(a));
+        HMODULE b = LoadLibraryW(second.c_str());
+        ASSERT_EQ(Answer(b), 7);
+        ASSERT_TRUE(FreeLibrary(b));
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
+    const std::filesystem::path open = m_libraries.Root() / "open";
+    std::filesystem::create_directory(open);
+    ScratchLibraries::Write(open / "in_open_folder.so", ScratchLibraries::Read(kLibrary7));
+    chmod(open.c_str(), 0777);
+    std::filesystem::create_symlink(m_libraries.Folder() / "safe.so",
+                                    m_libraries.Folder() / "link.so");
+    m_libraries.Place(kLibrary7, "safe.so");
+    ScratchLibraries::Write(m_libraries.Folder() / "text.so", {'n', 'o', 't', ' ', 'E', 'L', 'F'});
+
+    const struct {
+        const char* what;
+        std::u16string name;
+        DWORD error;
+    } cases[] = {
+        {"missing", ScratchLibraries::ModelPath(m_libraries.Folder() / "missing.so"),
+         ERROR_MOD_NOT_FOUND},
+        {"missing folder", ScratchLibraries::ModelPath(m_libraries.Root() / "none" / "x.so"),
+         ERROR_MOD_NOT_FOUND},
+        {"relative", u"libraries/safe.so", ERROR_MOD_NOT_FOUND},
+        {"empty", u"", ERROR_MOD_NOT_FOUND},
+        {"drive form", u"C:\\libraries\\safe.dll", ERROR_PATH_NOT_FOUND},
+        {"writable by all", m_libraries.Place(kLibrary7, "all.so", 0666), ERROR_ACCESS_DENIED},
+        {"writable by the group", m_libraries.Place(kLibrary7, "group.so", 0664),
+         ERROR_ACCESS_DENIED},
+        {"folder writable by all", ScratchLibraries::ModelPath(open / "in_open_folder.so"),
+         ERROR_ACCESS_DENIED},
+        {"symbolic link", ScratchLibraries::ModelPath(m_libraries.Folder() / "link.so"),
+         ERROR_ACCESS_DENIED},
+        {"a folder", ScratchLibraries::ModelPath(open), ERROR_ACCESS_DENIED},
+        {"no library", ScratchLibraries::ModelPath(m_libraries.Folder() / "text.so"),
+         ERROR_BAD_EXE_FORMAT},
+    };
+    for (const auto& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(LoadLibraryW(c.name.c_str()), nullptr) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+    }
+    EXPECT_FALSE(ScratchLibraries::Ran(7));
+}
+
+}  // namespace
