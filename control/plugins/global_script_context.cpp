@@ -71,6 +71,16 @@ void CGlobalScriptContext::SetLoadPolicy(BOOL allowUnsigned, const CString& plug
     m_pluginFolder = pluginFolder;
 }
 
+BOOL CGlobalScriptContext::AllowUnsigned() {
+    CAutoLock lock(&m_tableLock);
+    return m_allowUnsigned;
+}
+
+CString CGlobalScriptContext::PluginFolder() {
+    CAutoLock lock(&m_tableLock);
+    return m_pluginFolder;
+}
+
 HRESULT CGlobalScriptContext::LoadPlugins() {
     // Libraries let go here are unloaded after the lock is left: their destroy export may call
     // back into the host, and may wait for a thread that is calling this context.

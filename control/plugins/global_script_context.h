@@ -48,6 +48,8 @@ public:
     // The dialog's signature policy and plug-in folder, copied in on every lookup of the
     // context; they apply to the libraries the next LoadPlugins loads. Under the table lock.
     void SetLoadPolicy(BOOL allowUnsigned, const CString& pluginFolder);
+    BOOL AllowUnsigned();
+    CString PluginFolder();
 
     // Brings the loaded libraries in line with the library list: libraries it names that are
     // not loaded yet are checked, loaded and initialised (relative paths below the plug-in
