@@ -37,10 +37,6 @@ public:
     void SetLibraryList(const CString& list) { m_libraryList = list; }
     const CString& LibraryList() const { return m_libraryList; }
 
-    // A library list a page asked to load that waits for the script's grant.
-    void SetPendingLibraryList(const CString& list) { m_pendingLibraryList = list; }
-    const CString& PendingLibraryList() const { return m_pendingLibraryList; }
-
     // When set, a signed library must also be signed by the maker's own certificate.
     void SetSignerNameCheck(BOOL check) { m_signerNameCheck = check; }
     BOOL SignerNameCheck() const { return m_signerNameCheck; }
@@ -55,7 +51,7 @@ public:
     // not loaded yet are checked, loaded and initialised (relative paths below the plug-in
     // folder; one library named twice, in any letter case, is loaded once); those it no longer
     // names are let go, and destroyed when no other context has them. A library that fails is
-    // left out silently. Always 0.
+    // left out silently. Always S_OK.
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
     size_t LoadedModuleCount();
@@ -102,7 +98,6 @@ private:
     CString m_configuration;  // under the text lock
     CString m_grant;          // under the text lock
     CString m_libraryList;
-    CString m_pendingLibraryList;
     BOOL m_signerNameCheck = 0;
     BOOL m_allowUnsigned = 0;  // under the table lock
     CString m_pluginFolder;    // under the table lock
