@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/script_dll_property_bag_factory.h"
@@ -347,6 +348,27 @@ TEST_F(ScriptPluginsTest, APluginCallingBackIntoTheHostLeavesItConsistent) {
     EXPECT_EQ(Runs("alpha", "Destroy"), 1);
     EXPECT_EQ(context->LoadedModuleCount(), 1u);
     EXPECT_EQ(Call(*context, u"alpha"), 0);
+}
+
+TEST_F(ScriptPluginsTest, APluginWaitingForAnotherThreadThatUsesTheContextDoesNotDeadLock) {
+    const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
+    ComPtr<CGlobalScriptContext> context = Context(alpha + u"," + beta);
+    std::u16string fromThread;
+    // The plug-in's call waits for a thread that reloads the context and calls it: with a lock
+    // held across the call, that thread would wait for the call and the call for the thread.
+    ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
+        std::thread other([&] {
+            context->SetLibraryList(beta);
+            context->LoadPlugins();
+            Call(*context, u"name", {}, &fromThread);
+        });
+        other.join();
+    }));
+    EXPECT_EQ(Call(*context, u"callback", {}, nullptr, caller.Get()), 3);
+    EXPECT_EQ(fromThread, u"beta");
+    EXPECT_EQ(context->LoadedModuleCount(), 1u);
+    EXPECT_EQ(Runs("alpha", "Destroy"), 1);
 }
 
 }  // namespace
