@@ -49,7 +49,6 @@ std::shared_ptr<ScriptPluginModule> LoadScriptPluginDll(const CString& path,
         return nullptr;
     }
     std::shared_ptr<ScriptPluginModule> loaded(new ScriptPluginModule);
-    loaded->m_path = path;
     loaded->m_module = module;
     loaded->m_call = call;
     loaded->m_destroy = destroy;

@@ -37,17 +37,12 @@ public:
     INT Call(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments, UINT count,
              BSTR* result) const;
 
-    // The path the library was loaded from, in its own letter case.
-    const CString& Path() const { return m_path; }
-    HMODULE Module() const { return m_module; }
-
 private:
     friend std::shared_ptr<ScriptPluginModule> LoadScriptPluginDll(const CString&,
                                                                    const PluginLoadPolicy&,
                                                                    IZorvicScriptDllPropertyBag*);
     ScriptPluginModule() = default;
 
-    CString m_path;
     HMODULE m_module = nullptr;
     ZorvicScriptPluginCallFunction m_call = nullptr;
     ZorvicScriptPluginDestroyFunction m_destroy = nullptr;
