@@ -152,16 +152,20 @@ INT CGlobalScriptContext::CallPlugins(IZorvicScriptDllContext* caller, BSTR func
         }
     }
     for (const auto& plugin : plugins) {
-        const BSTR before = result != nullptr ? *result : nullptr;
-        const INT answer = plugin->Call(caller, function, arguments, count, result);
+        // Each plug-in writes into a slot of its own, so nothing it does to that slot can reach
+        // the caller's text: a result written by a plug-in that then answers 0 is freed, and the
+        // caller's text is replaced only by the handling plug-in's.
+        BSTR written = nullptr;
+        const INT answer = plugin->Call(caller, function, arguments, count,
+                                        result != nullptr ? &written : nullptr);
         if (answer != 0) {
+            if (written != nullptr) {
+                SysFreeString(*result);
+                *result = written;
+            }
             return answer;
         }
-        // The next plug-in is handed the same result; one this plug-in left behind would leak.
-        if (result != nullptr && *result != before) {
-            SysFreeString(*result);
-            *result = before;
-        }
+        SysFreeString(written);
     }
     return 0;
 }

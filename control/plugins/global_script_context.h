@@ -59,8 +59,9 @@ public:
     // Offers a call to the context's plug-ins in the order of their upper-cased paths until one
     // handles it: the handling plug-in's non-zero answer, or 0 when none handles it.
     // `arguments` (null when `count` is 0) and `function` are passed on as they are; the
-    // handling plug-in may write `*result`, which the caller frees. A result a plug-in writes
-    // but does not answer for is freed, and `*result` is given back as it was. `caller` (may
+    // handling plug-in's result, when it wrote one, replaces `*result` (the old text freed), and
+    // the caller frees it. Each plug-in writes into a slot of its own: one that answers 0 cannot
+    // touch `*result`, and what it wrote is freed. `caller` (may
     // be null) is the context plug-ins answer through.
     //
     // No lock is held while a plug-in runs: a plug-in may call back into the host, this context

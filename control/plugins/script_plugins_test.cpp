@@ -330,6 +330,20 @@ TEST_F(ScriptPluginsTest, AResultAPluginWritesButDoesNotAnswerForIsFreed) {
     SysFreeString(name);
 }
 
+// A plug-in that frees or replaces what it finds in the result slot touches only a slot of its
+// own: the caller's text stays whole and is freed once, by the caller.
+TEST_F(ScriptPluginsTest, APluginReplacingTheResultCannotFreeTheCallersText) {
+    ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    BSTR name = SysAllocString(u"replace");
+    BSTR callerResult = SysAllocString(u"the caller's");
+    BSTR result = callerResult;
+    EXPECT_EQ(context->CallPlugins(nullptr, name, nullptr, 0, &result), 0);
+    EXPECT_EQ(result, callerResult);
+    EXPECT_EQ(std::u16string(result), u"the caller's");
+    SysFreeString(callerResult);
+    SysFreeString(name);
+}
+
 TEST_F(ScriptPluginsTest, APluginCallingBackIntoTheHostLeavesItConsistent) {
     const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
     const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");

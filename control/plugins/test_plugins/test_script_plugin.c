@@ -9,6 +9,7 @@
  * Functions it handles:
  * - "name": the result is its name; answers 1.
  * - "abandon": writes a result, then answers 0 as if it had not handled the call.
+ * - "replace": replaces the text in the result slot (freeing what was there), then answers 0.
  * - "callback": hands its arguments to the caller's Callback; answers 3.
  * - "bag": the result is the bag's value "greeting", read through the bag it was initialised
  *   with; answers 4.
@@ -81,6 +82,11 @@ int32_t ZorvicScriptPluginCall(ZorvicScriptDllContext* caller, ZorvicBstr functi
     }
     if (Is(function, u"abandon")) {
         *result = SysAllocString(u"left behind by " WIDEN(PLUGIN_NAME));
+        return 0;
+    }
+    if (Is(function, u"replace")) {
+        SysFreeString(*result);
+        *result = SysAllocString(u"replaced by " WIDEN(PLUGIN_NAME));
         return 0;
     }
     if (Is(function, u"callback") && caller != NULL) {
