@@ -575,7 +575,27 @@ public:
     // empty or null name stands for the built-in context, or for the internal one when `create`
     // is set; another name for the global script of that name (compared exactly), which
     // `create` makes, with the script property bag, when there is none yet.
+    // Every lookup also copies the dialog's plug-in policy into the context (ApplyPluginPolicy).
     ComPtr<CGlobalScriptContext> FindScriptDllContext(const WCHAR* name, BOOL create);
+
+    // ---- script plug-in host operations (app/main_dialog_script_plugins.cpp). ----
+
+    // The allow-unsigned flag and the plug-in folder, read under the script lock, given to the
+    // context (outside that lock: the context's table lock is never taken inside it).
+    void ApplyPluginPolicy(CGlobalScriptContext& context);
+    // A free context for a browser source's page: the script property bag, window name
+    // "CustomDll", never entered in the map. None when it cannot be made.
+    ComPtr<CGlobalScriptContext> CreateCustomDllContext();
+    // Offers a call to the built-in plug-in context and, when that answers 0 and `tryInternal`
+    // is set, to the internal one: the last answer, 0 when there is no context to ask.
+    INT CallScriptPluginFunction(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments,
+                                 UINT count, BSTR* result, BOOL tryInternal);
+    // Whether the script's stored grant is its configuration's token: S_OK, S_FALSE, or
+    // E_UNEXPECTED for a script without configuration text.
+    HRESULT CheckDllGrant(CGlobalScriptContext& context);
+    // The version of a plug-in library, read from its file (relative names below the plug-in
+    // folder) without loading it: TRUE with the text, FALSE with "load error %u".
+    BOOL GetDllVersion(CString* text, const CString& library);
 
     // The shell page's "Host" functions, set by the automation side and called by pages; none
     // until set.

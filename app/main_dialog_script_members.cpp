@@ -39,22 +39,25 @@ void CHaldorDlg::CreateScriptMembers(IZorvicScriptDllPropertyBag* scriptProperty
 }
 
 ComPtr<CGlobalScriptContext> CHaldorDlg::FindScriptDllContext(const WCHAR* name, BOOL create) {
-    if (name == nullptr || name[0] == u'\0') {
-        return create != 0 ? m_internalScriptContext : m_builtInScriptContext;
-    }
-    CAutoLock lock(&m_scriptLock);
-    const auto found = m_globalScripts.find(CString(name));
-    if (found != m_globalScripts.end()) {
-        return found->second;
-    }
     ComPtr<CGlobalScriptContext> context;
-    if (create == 0 || FAILED(CreateGlobalScriptContext(context.GetAddressOf()))) {
-        return nullptr;
+    if (name == nullptr || name[0] == u'\0') {
+        context = create != 0 ? m_internalScriptContext : m_builtInScriptContext;
+    } else {
+        CAutoLock lock(&m_scriptLock);
+        const auto found = m_globalScripts.find(CString(name));
+        if (found != m_globalScripts.end()) {
+            context = found->second;
+        } else if (create != 0 && SUCCEEDED(CreateGlobalScriptContext(context.GetAddressOf()))) {
+            context->SetPropertyBag(m_scriptPropertyBag.Get());
+            // The script's window carries its name; the window itself is made by
+            // SetupScriptWindow.
+            context->ScriptWindow().m_groupName = name;
+            m_globalScripts.emplace(CString(name), context);
+        }
     }
-    context->SetPropertyBag(m_scriptPropertyBag.Get());
-    // The script's window carries its name; the window itself is made by SetupScriptWindow.
-    context->ScriptWindow().m_groupName = name;
-    m_globalScripts.emplace(CString(name), context);
+    if (context != nullptr) {
+        ApplyPluginPolicy(*context);
+    }
     return context;
 }
 

@@ -59,27 +59,17 @@ TEST(GlobalScriptContextTest, HoldsItsBagWithAReferenceUntilReplacedOrDestroyed)
     EXPECT_EQ(References(other.Get()), 1u);
 }
 
-struct LoadCase {
-    const WCHAR* list;
-    HRESULT result;
-};
-
-class GlobalScriptContextLoadTest : public ::testing::TestWithParam<LoadCase> {};
-
-TEST_P(GlobalScriptContextLoadTest, NothingIsLoadedAndANamedLibraryIsReported) {
-    ComPtr<CGlobalScriptContext> context;
-    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
-    context->SetLibraryList(GetParam().list);
-    EXPECT_EQ(context->LoadPlugins(), GetParam().result);
-    EXPECT_EQ(context->LibraryList(), GetParam().list);
-    EXPECT_EQ(context->LoadedModuleCount(), 0u);
+TEST(GlobalScriptContextTest, LibrariesThatCannotBeFoundLeaveTheTableEmpty) {
+    for (const WCHAR* list :
+         {u"", u",,", u"a.dll", u",b.dll", u"C:\\x\\a.dll,b.dll", u"/nonexistent/a.dll"}) {
+        ComPtr<CGlobalScriptContext> context;
+        ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+        context->SetLibraryList(list);
+        EXPECT_EQ(context->LoadPlugins(), S_OK);
+        EXPECT_EQ(context->LibraryList(), list);
+        EXPECT_EQ(context->LoadedModuleCount(), 0u);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Lists, GlobalScriptContextLoadTest,
-                         ::testing::Values(LoadCase{u"", S_OK}, LoadCase{u",,", S_OK},
-                                           LoadCase{u"a.dll", S_FALSE},
-                                           LoadCase{u",b.dll", S_FALSE},
-                                           LoadCase{u"C:\\x\\a.dll,b.dll", S_FALSE}));
 
 TEST(GlobalScriptContextTest, AHugeLibraryListIsWalkedOnce) {
     // Two hundred thousand pieces, most of them empty: a walk that copied the rest of the list
@@ -91,7 +81,7 @@ TEST(GlobalScriptContextTest, AHugeLibraryListIsWalkedOnce) {
     ComPtr<CGlobalScriptContext> context;
     ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
     context->SetLibraryList(list);
-    EXPECT_EQ(context->LoadPlugins(), S_FALSE);
+    EXPECT_EQ(context->LoadPlugins(), S_OK);
     EXPECT_EQ(context->LoadedModuleCount(), 0u);
 }
 

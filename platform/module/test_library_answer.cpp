@@ -2,6 +2,8 @@
 // which leaves a mark in the environment, so a test can tell whether any of its code ran.
 #include <cstdlib>
 
+#include "platform/module/library_version_note.h"
+
 namespace {
 
 #define HALDOR_STRINGIFY(x) #x
@@ -10,6 +12,11 @@ namespace {
 __attribute__((constructor)) void MarkLoaded() {
     setenv(HALDOR_MARK(TEST_LIBRARY_ANSWER), "1", 1);
 }
+
+// Only one of the two carries a version, so that tests see both kinds.
+#if TEST_LIBRARY_ANSWER == 42
+HALDOR_LIBRARY_VERSION_NOTE("4.2.0.1");
+#endif
 
 }  // namespace
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/text/wide_chars.h"
+#include <string>
 
 namespace {
 
@@ -44,13 +43,18 @@ BSTR AllocateUnits(const WCHAR* text, UINT length) {
     return bstr;
 }
 
+// Units before the NUL; a null text has none.
+std::size_t TextLength(const WCHAR* text) {
+    return text != nullptr ? std::char_traits<WCHAR>::length(text) : 0;
+}
+
 }  // namespace
 
 BSTR SysAllocString(const WCHAR* text) {
     if (text == nullptr) {
         return nullptr;
     }
-    const std::size_t length = wcslen(text);
+    const std::size_t length = TextLength(text);
     return length > UINT32_MAX ? nullptr : AllocateUnits(text, static_cast<UINT>(length));
 }
 
@@ -88,7 +92,7 @@ INT SysReAllocStringLen(BSTR* bstr, const WCHAR* text, UINT length) {
 }
 
 INT SysReAllocString(BSTR* bstr, const WCHAR* text) {
-    const std::size_t length = wcslen(text);
+    const std::size_t length = TextLength(text);
     if (length > UINT32_MAX) {
         return FALSE;
     }
@@ -112,22 +116,4 @@ UINT SysStringByteLen(BSTR bstr) {
 
 UINT SysStringLen(BSTR bstr) {
     return SysStringByteLen(bstr) / sizeof(WCHAR);
-}
-
-HRESULT VarBstrCmp(BSTR left, BSTR right, LCID, ULONG flags) {
-    const UINT leftLength = SysStringLen(left);
-    const UINT rightLength = SysStringLen(right);
-    const bool ignoreCase = (flags & NORM_IGNORECASE) != 0;
-    const UINT common = std::min(leftLength, rightLength);
-    for (UINT i = 0; i < common; ++i) {
-        const WCHAR a = ignoreCase ? towlower(left[i]) : left[i];
-        const WCHAR b = ignoreCase ? towlower(right[i]) : right[i];
-        if (a != b) {
-            return a < b ? VARCMP_LT : VARCMP_GT;
-        }
-    }
-    if (leftLength == rightLength) {
-        return VARCMP_EQ;
-    }
-    return leftLength < rightLength ? VARCMP_LT : VARCMP_GT;
 }

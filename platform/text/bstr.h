@@ -1,6 +1,9 @@
 // BSTR: counted UTF-16 text allocated by the system. Layout: a 4-byte byte length, the code
 // units, then a NUL unit; the BSTR points at the first unit. Embedded NULs are part of the text
 // and a null BSTR is the empty text. Lengths that do not fit the 32-bit byte count give null.
+//
+// The allocator is a shared library of its own with C names, which libraries loaded into the
+// program link as well: a text either side allocates, the other side can free.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -8,6 +11,8 @@
 
 using BSTR = WCHAR*;
 using LCID = DWORD;
+
+extern "C" {
 
 // Copy of a NUL-terminated text; null gives null.
 BSTR SysAllocString(const WCHAR* text);
@@ -23,6 +28,8 @@ INT SysReAllocStringLen(BSTR* bstr, const WCHAR* text, UINT length);
 void SysFreeString(BSTR bstr);  // null is fine
 UINT SysStringLen(BSTR bstr);   // units; null gives 0
 UINT SysStringByteLen(BSTR bstr);
+
+}  // extern "C"
 
 constexpr HRESULT VARCMP_LT = 0;
 constexpr HRESULT VARCMP_EQ = 1;

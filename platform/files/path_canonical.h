@@ -1,0 +1,20 @@
+// Paths as text: whether a model path is relative, and its shortest form, worked out from the
+// text alone (no file is looked at, so a link in the path is not followed). Both '\' and '/'
+// separate.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace haldor::files {
+
+// A path is absolute when it begins with a separator; any other path, the empty one included,
+// is relative.
+bool IsRelativePath(std::u16string_view path);
+
+// The path with "." and empty components dropped, each ".." taking away the component before
+// it, and '/' between components. A ".." with nothing before it is dropped at the root of an
+// absolute path and kept in a relative one. The root alone is "/".
+std::u16string CanonicalPath(std::u16string_view path);
+
+}  // namespace haldor::files
