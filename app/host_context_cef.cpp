@@ -6,29 +6,12 @@
 
 #include "common/util/text_escape.h"
 #include "htmlui/browser_script.h"
+#include "htmlui/script_call_text.h"
 #include "htmlui/script_dll_context.h"
 #include "platform/kernel/interlocked.h"
 #include "platform/text/cstring.h"
 
 namespace {
-
-bool IsAsciiLetter(WCHAR c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// The name is written into the script as code, so only what a script identifier is made of may
-// pass: anything else could end the call and run script of its own in the shell page.
-bool IsScriptIdentifier(const WCHAR* name) {
-    if (*name == 0 || (*name >= u'0' && *name <= u'9')) {
-        return false;
-    }
-    for (const WCHAR* c = name; *c != 0; ++c) {
-        if (!IsAsciiLetter(*c) && !(*c >= u'0' && *c <= u'9') && *c != u'_' && *c != u'$') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // ",'<argument>'" for each argument, escaped for a single-quoted script literal. Throws
 // std::invalid_argument for a text too long to escape.

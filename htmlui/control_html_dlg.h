@@ -7,6 +7,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
@@ -75,6 +76,11 @@ public:
     // without a browser.
     HRESULT ExecuteScript(const WCHAR* script);
     HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
+
+    // What the page keeps for its host to read by name (a global script's page properties),
+    // under the page-property lock: the page's requests write it while host callers read it.
+    std::optional<CString> PageProperty(const CString& name) const;
+    void SetPageProperty(const CString& name, const CString& value);
 
     // ---- the dialogs it opens ----
 
@@ -177,6 +183,8 @@ private:
     HANDLE m_pageLoaded = nullptr;
     mutable CCritSec m_resultLock;
     CString m_dialogResult;  // under the result lock
+    mutable CCritSec m_pagePropertyLock;
+    std::map<CString, CString> m_pageProperties;  // under the page-property lock
     std::atomic<LONG> m_busyCount{0};
     // Raised first thing in the destructor: the dialog takes no more requests.
     std::atomic<bool> m_destroyed{false};

@@ -6,6 +6,30 @@
 
 #include "common/util/text_escape.h"
 
+namespace {
+
+bool IsAsciiLetter(WCHAR c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(WCHAR c) {
+    return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
+bool IsScriptIdentifier(std::u16string_view name) {
+    if (name.empty() || IsAsciiDigit(name.front())) {
+        return false;
+    }
+    for (const WCHAR c : name) {
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u'_' && c != u'$') {
+            return false;
+        }
+    }
+    return true;
+}
+
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count) {
     if (texts == nullptr && count != 0) {

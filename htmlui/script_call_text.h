@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -14,3 +15,8 @@
 // `out` unchanged, when a text is too long to escape; E_OUTOFMEMORY when the script cannot be held.
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count);
+
+// A name that is written into a script as code must be a script identifier (an ASCII letter,
+// '_' or '$', then those or digits): anything else could end the statement and run script of
+// its own in the page.
+bool IsScriptIdentifier(std::u16string_view name);
