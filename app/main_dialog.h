@@ -842,6 +842,10 @@ public:
     // trust level of its parameters, then (also for a window made before) loads its page. A
     // null context does nothing.
     void SetupScriptWindow(CGlobalScriptContext* context);
+    // Takes the global script `name` (compared exactly) out of the map; its context, and with
+    // the last reference its window and plug-ins, goes after the script lock is released, since
+    // unloading plug-ins may call back into the dialog. An unknown name changes nothing.
+    void RemoveGlobalScript(const CString& name);
 
     // ---- scene panel: a view's scene panel, its volume controls and the dropped files its
     // windows take (app/main_dialog_volume_controls.cpp, app/main_dialog_dropped_files.cpp). ----

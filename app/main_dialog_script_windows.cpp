@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "app/html_child_window.h"
 #include "app/main_dialog.h"
@@ -77,4 +78,18 @@ void CHaldorDlg::SetupScriptWindow(CGlobalScriptContext* context) {
     }
     window.SetPage(page.address, page.baseAddress);
     window.NavigateAndWait(0);
+}
+
+void CHaldorDlg::RemoveGlobalScript(const CString& name) {
+    ComPtr<CGlobalScriptContext> removed;
+    {
+        CAutoLock lock(&m_scriptLock);
+        const auto found = m_globalScripts.find(name);
+        if (found == m_globalScripts.end()) {
+            return;
+        }
+        removed = std::move(found->second);
+        m_globalScripts.erase(found);
+    }
+    // `removed` lets go here, outside the lock.
 }

@@ -2,6 +2,7 @@
 // what a later run changes, and the pages the script windows load.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -246,6 +247,33 @@ TEST_F(MainDialogTextsTest, AContentNameLoadsTheStoredPage) {
     EXPECT_EQ(markup->ScriptWindow().m_baseUrl, kLoopbackPageAddress);
     EXPECT_EQ(served->ScriptWindow().m_page, u"https://served.test/clock");
     EXPECT_TRUE(served->ScriptWindow().m_baseUrl.IsEmpty());
+}
+
+// The keys reach a running script's window: its handle, and its removal, which takes the
+// window down with the script.
+TEST_F(MainDialogTextsTest, RemovingAScriptTakesItsWindowDown) {
+    Open();
+    ASSERT_EQ(dialog->SetProperty(u"globalscriptparams:Clock", u"<p permission=\"20\"/>", 255),
+              S_OK);
+    ASSERT_EQ(dialog->SetProperty(u"globalscript:Clock", u"https://pages.test/clock", 255), S_OK);
+    const HWND window = dialog->m_globalScripts.at(u"Clock")->ScriptWindow().GetSafeHwnd();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dialog->m_globalScripts.at(u"Clock")->ScriptWindow().m_trustLevel, 20u);
+    EXPECT_EQ(dialog->m_globalScripts.at(u"Clock")->ScriptWindow().m_page,
+              u"https://pages.test/clock");
+
+    BSTR handle = nullptr;
+    ASSERT_EQ(dialog->GetProperty(u"globalscriptwnd:Clock", &handle, 255), S_OK);
+    CString expected;
+    expected.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(window)));
+    EXPECT_EQ(CString(handle), expected);
+    SysFreeString(handle);
+
+    dialog->RemoveGlobalScript(u"clock");  // names compare exactly
+    EXPECT_TRUE(IsWindow(window));
+    dialog->RemoveGlobalScript(u"Clock");
+    EXPECT_TRUE(dialog->m_globalScripts.empty());
+    EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

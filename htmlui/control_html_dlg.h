@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/host_context.h"
 #include "engines/browser/browser_component.h"
@@ -94,6 +95,11 @@ public:
     // component (S_FALSE); see html_dialog_new_window.h.
     HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser, const CString& windowName,
                         LONG ignored, const CString& openerFrame) override;
+
+    // What the page keeps for its host to read by name (a global script's page properties),
+    // under the page-property lock: the page's requests write it while host callers read it.
+    std::optional<CString> PageProperty(const CString& name) const;
+    void SetPageProperty(const CString& name, const CString& value);
 
     // ---- the dialogs it opens ----
 
@@ -240,6 +246,8 @@ private:
     HANDLE m_pageLoaded = nullptr;
     mutable CCritSec m_resultLock;
     CString m_dialogResult;  // under the result lock
+    mutable CCritSec m_pagePropertyLock;
+    std::map<CString, CString> m_pageProperties;  // under the page-property lock
     std::atomic<LONG> m_busyCount{0};
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};

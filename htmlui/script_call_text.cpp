@@ -18,12 +18,12 @@ bool IsAsciiDigit(WCHAR c) {
 
 }  // namespace
 
-bool IsScriptIdentifier(const WCHAR* name) {
-    if (name == nullptr || *name == 0 || IsAsciiDigit(*name)) {
+bool IsScriptIdentifier(std::u16string_view name) {
+    if (name.empty() || IsAsciiDigit(name.front())) {
         return false;
     }
-    for (const WCHAR* c = name; *c != 0; ++c) {
-        if (!IsAsciiLetter(*c) && !IsAsciiDigit(*c) && *c != u'_' && *c != u'$') {
+    for (const WCHAR c : name) {
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u'_' && c != u'$') {
             return false;
         }
     }
@@ -35,7 +35,7 @@ HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT
     if (texts == nullptr && count != 0) {
         return E_POINTER;
     }
-    if (!IsScriptIdentifier(function.GetString())) {
+    if (!IsScriptIdentifier(std::u16string_view(function.GetString(), function.GetLength()))) {
         return E_INVALIDARG;
     }
     try {

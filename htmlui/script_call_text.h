@@ -3,15 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
-
-// Whether `name` may be written into a script as the name of a function: a script identifier of
-// ASCII letters, digits, '_' and '$', not starting with a digit. Anything else could end the call
-// and run script of its own in the page.
-bool IsScriptIdentifier(const WCHAR* name);
 
 // `out` becomes "<function>(" then `leadingId` in decimal when given, then each text as
 // "'<escaped>'" (preceded by a comma after the first argument), then ");". `texts` may be null
@@ -20,3 +16,8 @@ bool IsScriptIdentifier(const WCHAR* name);
 // E_OUTOFMEMORY when the script cannot be held.
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count);
+
+// Whether `name` may be written into a script as the name of a function: a script identifier of
+// ASCII letters, digits, '_' and '$', not starting with a digit. Anything else could end the call
+// and run script of its own in the page.
+bool IsScriptIdentifier(std::u16string_view name);

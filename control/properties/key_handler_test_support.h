@@ -1,5 +1,5 @@
-// Calls one key group's handler as the property chain does: the key lower-cased by the one rule,
-// no modifiers. Test code only.
+// Calls one key group's handler as the property chain does: the key lower-cased by the one rule
+// (and as written), no modifiers. Test code only.
 #pragma once
 
 #include "control/properties/key_groups.h"
@@ -10,13 +10,13 @@ using KeyGroupHandler = HRESULT (*)(CHaldorDlg&, PropertyCall&);
 inline HRESULT ReadKey(KeyGroupHandler handler, CHaldorDlg& dialog, CString key, CString& value,
                        UINT level = kTrustFull) {
     value.Empty();
-    PropertyCall call{key.MakeLower(), value, true, level, CString(), -1};
+    PropertyCall call{CString(key).MakeLower(), value, true, level, CString(), -1, false, key};
     return handler(dialog, call);
 }
 
 inline HRESULT WriteKey(KeyGroupHandler handler, CHaldorDlg& dialog, CString key, CString value,
                         UINT level = kTrustFull) {
-    PropertyCall call{key.MakeLower(), value, false, level, CString(), -1};
+    PropertyCall call{CString(key).MakeLower(), value, false, level, CString(), -1, false, key};
     return handler(dialog, call);
 }
 

@@ -1,4 +1,5 @@
 #include "control/properties/device_list_keys.h"
+#include "control/properties/global_script_keys.h"
 #include "control/properties/key_groups.h"
 #include "control/properties/scene_key_pending_calls.h"
 
@@ -23,6 +24,9 @@ HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) {
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (IsDeviceListKey(call.key.str())) {
         return DispatchDeviceListKeys(dialog, call);
+    }
+    if (IsGlobalScriptKey(call.key.str())) {
+        return DispatchGlobalScriptKeys(dialog, call);
     }
     return DispatchPendingSceneKeys(dialog, call);
 }

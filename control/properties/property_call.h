@@ -18,4 +18,7 @@ struct PropertyCall {
     INT sceneChange = -1;  // the "scenechange:" modifier's number, -1 when none
     // Set by a handler whose written value is a credential: it is never announced.
     bool secret = false;
+    // The key in the caller's letter case, leading modifiers removed: for the keys whose
+    // argument is a name the caller chose (a global script's, a page function's).
+    CString keyAsWritten;
 };

@@ -144,13 +144,16 @@ HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key, C
                  bool read, UINT level, bool& secret) {
     CString lowered(key);
     lowered.MakeLower();
-    PropertyCall call{CString(), value, read, level, CString()};
-    const Key name = Key(lowered.str()).substr(TakeModifiers(lowered.str(), call));
+    PropertyCall call{CString(), value, read, level, CString(), -1, false, CString()};
+    // Lower-casing keeps every character's place, so the modifiers end at the same place in both.
+    const std::size_t start = TakeModifiers(lowered.str(), call);
+    const Key name = Key(lowered.str()).substr(start);
     const std::vector<CString>& denyList = DenyListOf(dialog, read);
     if (IsDenied(denyList, name)) {
         return E_ACCESSDENIED;
     }
     call.key = CString(name);
+    call.keyAsWritten = CString(key.substr(start));
     for (const KeyGroup& group : chain) {
         if (!group.takes(name)) {
             continue;

@@ -39,6 +39,8 @@ public:
     CCritSec& operator=(const CCritSec&) = delete;
 
     void Lock() { EnterCriticalSection(&section_); }
+    // Enters only when no other thread holds the lock; each success is matched by Unlock.
+    BOOL TryLock() { return TryEnterCriticalSection(&section_); }
     void Unlock() { LeaveCriticalSection(&section_); }
 
 private:
