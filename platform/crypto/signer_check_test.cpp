@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,15 +67,22 @@ std::vector<BYTE> Sign(const TestIdentity& signer, const std::string& chain = {}
 
 class SignerCheckTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { InstallStore(); }
+
+    // The trust store as installed: the root authority, protected.
+    void InstallStore() {
         std::filesystem::create_directory(TrustFolder());
+        // Set, not left to the umask: a store others may change trusts nothing.
+        chmod(TrustFolder().c_str(), 0755);
         Write(TrustFolder() / "root.pem", Ids().root.certificatePem);
     }
 
     std::filesystem::path TrustFolder() const { return m_folder.path() / "trust"; }
 
-    static void Write(const std::filesystem::path& path, const std::string& bytes) {
+    static void Write(const std::filesystem::path& path, const std::string& bytes,
+                      mode_t mode = 0644) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        chmod(path.c_str(), mode);
     }
 
     HRESULT Check(const std::vector<BYTE>& file, LibrarySigner* signer) {
@@ -216,6 +225,52 @@ TEST_F(SignerCheckTest, TrustComesOnlyFromTheStoreFolder) {
 
     std::filesystem::remove_all(TrustFolder());
     EXPECT_EQ(Check(file), CERT_E_UNTRUSTEDROOT);
+}
+
+// Whoever may change the store or a file in it could make any library count as signed.
+TEST_F(SignerCheckTest, TrustComesOnlyFromAStoreNobodyElseMayChange) {
+    const std::vector<BYTE> file = Sign(Ids().directSigner);
+    const std::filesystem::path elsewhere = m_folder.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    chmod(elsewhere.c_str(), 0755);
+    Write(elsewhere / "root.pem", Ids().root.certificatePem);
+    const std::filesystem::path realTrust = m_folder.path() / "real_trust";
+
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"store folder writable by its group", [&] { chmod(TrustFolder().c_str(), 0775); }},
+        {"store folder writable by all", [&] { chmod(TrustFolder().c_str(), 0777); }},
+        {"store folder that is a link",
+         [&] {
+             std::filesystem::rename(TrustFolder(), realTrust);
+             std::filesystem::create_directory_symlink(realTrust, TrustFolder());
+         }},
+        {"certificate that is a link",
+         [&] {
+             std::filesystem::remove(TrustFolder() / "root.pem");
+             std::filesystem::create_symlink(elsewhere / "root.pem", TrustFolder() / "root.pem");
+         }},
+        {"certificate writable by all",
+         [&] { Write(TrustFolder() / "root.pem", Ids().root.certificatePem, 0666); }},
+        {"certificate writable by its group",
+         [&] { Write(TrustFolder() / "root.pem", Ids().root.certificatePem, 0664); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(TrustFolder());
+        std::filesystem::remove_all(realTrust);
+        InstallStore();
+        ASSERT_EQ(Check(file), S_OK) << c.what << ": the store as installed trusts the signer";
+        c.arrange();
+        EXPECT_EQ(Check(file), CERT_E_UNTRUSTEDROOT) << c.what;
+    }
+}
+
+// A trust file others may change is passed over; the protected ones beside it still count.
+TEST_F(SignerCheckTest, AnUnprotectedTrustFileDoesNotSpoilTheRest) {
+    Write(TrustFolder() / "other.pem", Ids().otherRoot.certificatePem, 0666);
+    EXPECT_EQ(Check(Sign(Ids().directSigner)), S_OK);
 }
 
 // Outside input: a library file can be anything. Each of these is refused after one pass over

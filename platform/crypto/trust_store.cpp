@@ -3,19 +3,20 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include "platform/files/file_read.h"
 #include "platform/files/native_path.h"
-#include "platform/text/convert.h"
+#include "platform/files/protected_files.h"
+#include "platform/kernel/unique_fd.h"
 
 namespace haldor::crypto {
 namespace {
 
 // A trust file holds a few certificates; a larger one is not ours.
 constexpr std::size_t kMaxTrustFileBytes = 1024 * 1024;
+constexpr std::string_view kTrustFileSuffix = ".pem";
 
 void AddCertificatesOf(const std::string& pem, X509_STORE* store) {
     BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
@@ -40,17 +41,19 @@ HRESULT LoadTrustStore(std::u16string_view folder, X509StorePtr* store) {
     if (!loaded) {
         return E_OUTOFMEMORY;
     }
-    std::error_code error;
-    std::filesystem::directory_iterator entry(native, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (entry->path().extension() != ".pem") {
-            continue;
-        }
-        std::string pem;
-        if (SUCCEEDED(files::ReadWholeFile(Utf8ToUtf16(entry->path().string()), kMaxTrustFileBytes,
-                                           &pem))) {
-            AddCertificatesOf(pem, loaded.get());
-        }
+    // Whoever may change the store decides which code counts as signed: a store others may
+    // change, or one that is not there, trusts nothing; so does a trust file others may change.
+    kernel::UniqueFd opened;
+    if (files::OpenProtectedFolder(native, &opened) == ERROR_SUCCESS) {
+        files::ForEachProtectedFolderEntry(opened, [&](const std::string& name) {
+            kernel::UniqueFd file;
+            std::string pem;
+            if (name.ends_with(kTrustFileSuffix) &&
+                files::OpenProtectedFile(opened, name, &file) == ERROR_SUCCESS &&
+                SUCCEEDED(files::ReadWholeOpenFile(file, kMaxTrustFileBytes, &pem))) {
+                AddCertificatesOf(pem, loaded.get());
+            }
+        });
     }
     *store = std::move(loaded);
     return S_OK;

@@ -69,13 +69,8 @@ bool ReadUpTo(int fd, std::size_t expected, std::size_t limit, Bytes* bytes) {
 }
 
 template <typename Bytes>
-HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes* bytes) {
-    bytes->clear();
-    kernel::UniqueFd file;
-    struct stat status {};
-    if (const HRESULT hr = OpenRegularFile(path, &file, &status); FAILED(hr)) {
-        return hr;
-    }
+HRESULT ReadOpenFileInto(const kernel::UniqueFd& file, const struct stat& status,
+                         std::size_t maxBytes, Bytes* bytes) {
     const auto reported = static_cast<std::uint64_t>(status.st_size);
     if (reported > maxBytes) {
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
@@ -98,6 +93,17 @@ HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes*
     return hr;
 }
 
+template <typename Bytes>
+HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes* bytes) {
+    bytes->clear();
+    kernel::UniqueFd file;
+    struct stat status {};
+    if (const HRESULT hr = OpenRegularFile(path, &file, &status); FAILED(hr)) {
+        return hr;
+    }
+    return ReadOpenFileInto(file, status, maxBytes, bytes);
+}
+
 }  // namespace
 
 HRESULT OpenRegularFileForReading(std::u16string_view path, kernel::UniqueFd* file) {
@@ -111,6 +117,18 @@ HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::strin
 
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes) {
     return ReadWholeFileInto(path, maxBytes, bytes);
+}
+
+HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes, std::string* bytes) {
+    bytes->clear();
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0) {
+        return kernel::HresultFromErrno(errno);
+    }
+    if (const HRESULT hr = CheckRegularFile(status); FAILED(hr)) {
+        return hr;
+    }
+    return ReadOpenFileInto(file, status, maxBytes, bytes);
 }
 
 }  // namespace haldor::files

@@ -15,9 +15,9 @@ namespace haldor::module {
 // - Only absolute paths name library files; the working folder is no place to take code from.
 // - A name ending in ".dll" (any letter case) is looked for with ".so" in its place, in the same
 //   folder, since the program's library names keep the suffix of the platform it was written for.
-// - Refused with ERROR_ACCESS_DENIED when the file or its folder may be written by the group or
-//   others, or is owned by someone other than the user or the system, and when the file itself
-//   is a symbolic link (its folder would not be the one checked).
+// - Refused with ERROR_ACCESS_DENIED when the file or its folder is not protected as
+//   protected_files.h says: a symbolic link, writable by the group or others, or owned by
+//   someone other than the user or the system.
 // ERROR_SUCCESS; ERROR_MOD_NOT_FOUND for a relative or empty name and when there is no such file
 // or folder; the path failures of the file seam (ERROR_PATH_NOT_FOUND for a drive form, ...);
 // its refusals of what is no regular file.

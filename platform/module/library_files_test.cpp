@@ -108,6 +108,8 @@ TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
     chmod(open.c_str(), 0777);
     std::filesystem::create_symlink(m_libraries.Folder() / "safe.so",
                                     m_libraries.Folder() / "link.so");
+    std::filesystem::create_directory_symlink(m_libraries.Folder(),
+                                              m_libraries.Root() / "linked_folder");
     m_libraries.Place(kLibrary7, "safe.so");
     ScratchLibraries::Write(m_libraries.Folder() / "text.so", {'n', 'o', 't', ' ', 'E', 'L', 'F'});
 
@@ -129,6 +131,9 @@ TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
         {"folder writable by all", ScratchLibraries::ModelPath(open / "in_open_folder.so"),
          ERROR_ACCESS_DENIED},
         {"symbolic link", ScratchLibraries::ModelPath(m_libraries.Folder() / "link.so"),
+         ERROR_ACCESS_DENIED},
+        {"folder that is a symbolic link",
+         ScratchLibraries::ModelPath(m_libraries.Root() / "linked_folder" / "safe.so"),
          ERROR_ACCESS_DENIED},
         {"a folder", ScratchLibraries::ModelPath(open), ERROR_ACCESS_DENIED},
         {"no library", ScratchLibraries::ModelPath(m_libraries.Folder() / "text.so"),

@@ -58,7 +58,9 @@ protected:
         module_testing::SetExecutableFolder(ScratchLibraries::ModelPath(m_libraries.Root()));
         const std::filesystem::path trust = m_libraries.Root() / "trusted_signers";
         std::filesystem::create_directory(trust);
+        chmod(trust.c_str(), 0755);
         std::ofstream(trust / "root.pem") << Ids().root.certificatePem;
+        chmod((trust / "root.pem").c_str(), 0644);
         SetLastError(ERROR_SUCCESS);
     }
     void TearDown() override {
@@ -181,6 +183,20 @@ TEST_F(SignedLibrariesTest, AFileSwappedInAfterTheCheckIsNotWhatRuns) {
     module_testing::SetBeforeCheckedLibraryLoad({});
     EXPECT_EQ(LoadSignedLibraryW(path.c_str(), {}), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(TRUST_E_NOSIGNATURE));
+}
+
+TEST_F(SignedLibrariesTest, ATrustStoreOthersMayChangeTrustsNoSigner) {
+    const std::u16string path = PlaceSigned(kLibrary7, "plugin.so", Ids().signer);
+    chmod((m_libraries.Root() / "trusted_signers").c_str(), 0775);
+    EXPECT_EQ(LoadSignedLibraryW(path.c_str(), {}), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(CERT_E_UNTRUSTEDROOT));
+    EXPECT_FALSE(ScratchLibraries::Ran(7));
+
+    chmod((m_libraries.Root() / "trusted_signers").c_str(), 0755);
+    HMODULE module = LoadSignedLibraryW(path.c_str(), {});
+    ASSERT_NE(module, nullptr) << std::hex << GetLastError();
+    EXPECT_EQ(Answer(module), 7);
+    EXPECT_TRUE(FreeLibrary(module));
 }
 
 TEST_F(SignedLibrariesTest, ASignedFileOthersMayWriteIsRefused) {
