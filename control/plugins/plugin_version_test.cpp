@@ -19,7 +19,7 @@ TEST(PluginVersionTest, TheVersionIsReadFromTheLibraryFile) {
         {CString(alpha.filename().string().c_str()), CString(alpha.parent_path().string().c_str()),
          TRUE, u"1.2.3.4"},
         // A library without a version note.
-        {CString(HALDOR_TEST_PLUGIN_beta), u"", FALSE, u"load error 1168"},
+        {CString(HALDOR_TEST_PLUGIN_beta), u"", FALSE, u"load error 126"},
         {u"missing.dll", CString(alpha.parent_path().string().c_str()), FALSE, u"load error 126"},
         {u"", u"", FALSE, u"load error 126"},
     };

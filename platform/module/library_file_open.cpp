@@ -1,7 +1,9 @@
 #include "platform/module/library_file_open.h"
 
+#include "platform/files/file_read.h"
 #include "platform/files/native_path.h"
 #include "platform/files/protected_files.h"
+#include "platform/text/convert.h"
 #include "platform/text/wide_chars.h"
 
 namespace haldor::module {
@@ -52,6 +54,16 @@ DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file) {
     }
     return NotFoundAsModule(
         files::OpenProtectedFile(folder, native.substr(lastSeparator + 1), file));
+}
+
+DWORD OpenLibraryFileForReading(std::u16string_view name, kernel::UniqueFd* file) {
+    file->Reset();
+    std::string native;
+    if (const DWORD error = LibraryFileSystemPath(name, &native); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return NotFoundAsModule(
+        HRESULT_CODE(files::OpenRegularFileForReading(Utf8ToUtf16(native), file)));
 }
 
 }  // namespace haldor::module

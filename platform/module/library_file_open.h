@@ -23,4 +23,9 @@ namespace haldor::module {
 // its refusals of what is no regular file.
 DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file);
 
+// Opens the library file `name`, found as OpenLibraryFile finds it, only to read its bytes (its
+// version): nothing of it runs, so whoever may write it does not matter. The open does not wait.
+// ERROR_SUCCESS; the failures of OpenLibraryFile other than the refusals of unprotected files.
+DWORD OpenLibraryFileForReading(std::u16string_view name, kernel::UniqueFd* file);
+
 }  // namespace haldor::module

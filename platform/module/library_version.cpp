@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/file_read.h"
 #include "platform/kernel/unique_fd.h"
+#include "platform/module/library_file_open.h"
 #include "platform/text/convert.h"
 
 namespace haldor::module {
@@ -16,9 +16,10 @@ namespace {
 constexpr std::size_t kElfHeaderSize = 64;
 constexpr std::size_t kProgramHeaderSize = 56;
 constexpr std::uint32_t kNoteSegment = 4;  // PT_NOTE
-// Note segments larger than this are not read: version notes are small, and other notes (build
-// ids, ABI tags) are too.
-constexpr std::uint64_t kMaxNoteSegmentBytes = 64 * 1024;
+// The note bytes read from one file, all segments together: version notes are small, and other
+// notes (build ids, ABI tags) are too. A segment that would go beyond it is not read, so a file
+// whose many program headers all name one large segment is not read again and again.
+constexpr std::uint64_t kMaxNoteBytes = 64 * 1024;
 
 template <typename Number>
 Number Read(const BYTE* bytes) {
@@ -77,13 +78,10 @@ bool FindVersionNote(const std::vector<BYTE>& notes, std::uint64_t alignment,
 
 }  // namespace
 
-DWORD ReadLibraryVersion(const std::u16string& path, std::u16string* version) {
+DWORD ReadLibraryVersion(const std::u16string& name, std::u16string* version) {
     kernel::UniqueFd file;
-    const HRESULT opened = files::OpenRegularFileForReading(path, &file);
-    if (FAILED(opened)) {
-        const DWORD error = HRESULT_CODE(opened);
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ERROR_MOD_NOT_FOUND
-                                                                              : error;
+    if (const DWORD error = OpenLibraryFileForReading(name, &file); error != ERROR_SUCCESS) {
+        return error;
     }
     std::vector<BYTE> header;
     if (!ReadAt(file.get(), 0, kElfHeaderSize, &header) ||
@@ -102,12 +100,14 @@ DWORD ReadLibraryVersion(const std::u16string& path, std::u16string* version) {
         return ERROR_BAD_EXE_FORMAT;
     }
     std::vector<BYTE> notes;
+    std::uint64_t noteBytesLeft = kMaxNoteBytes;
     for (std::size_t i = 0; i < programHeaderCount; ++i) {
         const BYTE* entry = &programHeaders[i * kProgramHeaderSize];
         const auto size = Read<std::uint64_t>(entry + 0x20);
-        if (Read<std::uint32_t>(entry) != kNoteSegment || size > kMaxNoteSegmentBytes) {
+        if (Read<std::uint32_t>(entry) != kNoteSegment || size > noteBytesLeft) {
             continue;
         }
+        noteBytesLeft -= size;
         if (!ReadAt(file.get(), Read<std::uint64_t>(entry + 8), size, &notes)) {
             return ERROR_BAD_EXE_FORMAT;
         }
@@ -116,7 +116,9 @@ DWORD ReadLibraryVersion(const std::u16string& path, std::u16string* version) {
             return ERROR_SUCCESS;
         }
     }
-    return ERROR_NOT_FOUND;
+    // A library without a version reads as one whose version module is not there, the code the
+    // program reports for it.
+    return ERROR_MOD_NOT_FOUND;
 }
 
 }  // namespace haldor::module

@@ -14,11 +14,13 @@ namespace haldor::module {
 // ELF file can name: sizes come from the file, and the work stays bounded.
 inline constexpr std::size_t kMaxLibraryVersionBytes = 256;
 
-// ERROR_SUCCESS with the text in `version` (UTF-8 in the file; a NUL ends it early); otherwise
-// `version` is unchanged and the result is ERROR_MOD_NOT_FOUND for a path that names no file,
-// another open failure (ERROR_ACCESS_DENIED, ...), ERROR_BAD_EXE_FORMAT for a file that is not a
-// 64-bit little-endian ELF file or whose headers point outside it, or ERROR_NOT_FOUND when no
-// version note is there.
-DWORD ReadLibraryVersion(const std::u16string& path, std::u16string* version);
+// The version of the library file `name`, found as the loader finds it ("/x/plugin.dll" is read
+// from "/x/plugin.so"; library_file_open.h). ERROR_SUCCESS with the text in `version` (UTF-8 in
+// the file; a NUL ends it early); otherwise `version` is unchanged and the result is
+// ERROR_MOD_NOT_FOUND for a name that leads to no file and for a file without a version note
+// (both are "load error 126" to the program's callers), another open failure
+// (ERROR_PATH_NOT_FOUND for a drive form, ERROR_ACCESS_DENIED, ...), or ERROR_BAD_EXE_FORMAT for a
+// file that is not a 64-bit little-endian ELF file or whose headers point outside it.
+DWORD ReadLibraryVersion(const std::u16string& name, std::u16string* version);
 
 }  // namespace haldor::module
