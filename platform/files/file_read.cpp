@@ -104,6 +104,19 @@ HRESULT ReadWholeFileInto(std::u16string_view path, std::size_t maxBytes, Bytes*
     return ReadOpenFileInto(file, status, maxBytes, bytes);
 }
 
+template <typename Bytes>
+HRESULT ReadWholeOpenFileInto(const kernel::UniqueFd& file, std::size_t maxBytes, Bytes* bytes) {
+    bytes->clear();
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0) {
+        return kernel::HresultFromErrno(errno);
+    }
+    if (const HRESULT hr = CheckRegularFile(status); FAILED(hr)) {
+        return hr;
+    }
+    return ReadOpenFileInto(file, status, maxBytes, bytes);
+}
+
 }  // namespace
 
 HRESULT OpenRegularFileForReading(std::u16string_view path, kernel::UniqueFd* file) {
@@ -120,15 +133,12 @@ HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vecto
 }
 
 HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes, std::string* bytes) {
-    bytes->clear();
-    struct stat status {};
-    if (fstat(file.get(), &status) != 0) {
-        return kernel::HresultFromErrno(errno);
-    }
-    if (const HRESULT hr = CheckRegularFile(status); FAILED(hr)) {
-        return hr;
-    }
-    return ReadOpenFileInto(file, status, maxBytes, bytes);
+    return ReadWholeOpenFileInto(file, maxBytes, bytes);
+}
+
+HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes,
+                          std::vector<BYTE>* bytes) {
+    return ReadWholeOpenFileInto(file, maxBytes, bytes);
 }
 
 }  // namespace haldor::files

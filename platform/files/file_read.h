@@ -33,5 +33,7 @@ HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vecto
 // ReadWholeFile of a file already open for reading, from where its position stands (its start
 // when freshly opened), with the same cap and failures.
 HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes, std::string* bytes);
+HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes,
+                          std::vector<BYTE>* bytes);
 
 }  // namespace haldor::files

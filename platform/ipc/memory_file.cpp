@@ -20,9 +20,10 @@ HRESULT LastError() {
 
 }  // namespace
 
-HRESULT MakeSealedMemoryFile(std::span<const BYTE> bytes, kernel::UniqueFd& file) {
+HRESULT MakeSealedMemoryFile(std::span<const BYTE> bytes, kernel::UniqueFd& file,
+                             const char* name) {
     file.Reset();
-    kernel::UniqueFd made(::memfd_create("haldor-memory-file", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    kernel::UniqueFd made(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!made.valid()) {
         return LastError();
     }

@@ -14,8 +14,10 @@
 namespace haldor::ipc {
 
 // A new memory file holding `bytes`, sealed against writing, growing and shrinking. The file's
-// descriptor is closed on exec. S_OK, or the system's failure as an HRESULT.
-HRESULT MakeSealedMemoryFile(std::span<const BYTE> bytes, kernel::UniqueFd& file);
+// descriptor is closed on exec. `name` is what the system shows for the file (in the process's
+// memory map, for one). S_OK, or the system's failure as an HRESULT.
+HRESULT MakeSealedMemoryFile(std::span<const BYTE> bytes, kernel::UniqueFd& file,
+                             const char* name = "haldor-memory-file");
 
 // The whole content of a sealed memory file, read from its start. E_INVALIDARG for a descriptor
 // that is not a memory file sealed against writing and shrinking (its content could change

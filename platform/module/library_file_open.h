@@ -2,16 +2,32 @@
 // runs, so only files that the program's user (or the system) alone can change are opened.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "platform/base/hresult.h"
+#include "platform/crypto/signer_check.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace haldor::module {
 
-// Opens the library file `name` for reading, once: the descriptor is what the signature check
-// reads and the loader maps, so the bytes checked are the bytes run.
+// Libraries larger than this are refused unread, as the signer check refuses them.
+inline constexpr std::size_t kMaxLibraryFileBytes = crypto::kMaxSignedLibraryBytes;
+
+// A library file opened for loading: its bytes, copied once into sealed memory that nobody can
+// change any more, and the identity of the file they came from.
+struct OpenedLibraryFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    kernel::UniqueFd bytes;
+};
+
+// Opens the library file `name` and copies its bytes: the copy is what the signature check reads
+// and the loader maps, so the bytes checked are the bytes run, even if the file's owner rewrites
+// the file in between.
 // - Only absolute paths name library files; the working folder is no place to take code from.
 // - A name ending in ".dll" (any letter case) is looked for with ".so" in its place, in the same
 //   folder, since the program's library names keep the suffix of the platform it was written for.
@@ -20,8 +36,9 @@ namespace haldor::module {
 //   someone other than the user or the system.
 // ERROR_SUCCESS; ERROR_MOD_NOT_FOUND for a relative or empty name and when there is no such file
 // or folder; the path failures of the file seam (ERROR_PATH_NOT_FOUND for a drive form, ...);
-// its refusals of what is no regular file.
-DWORD OpenLibraryFile(std::u16string_view name, kernel::UniqueFd* file);
+// its refusals of what is no regular file; ERROR_FILE_TOO_LARGE above kMaxLibraryFileBytes; the
+// system's failure to read or copy the file.
+DWORD OpenLibraryFile(std::u16string_view name, OpenedLibraryFile* library);
 
 // Opens the library file `name`, found as OpenLibraryFile finds it, only to read its bytes (its
 // version): nothing of it runs, so whoever may write it does not matter. The open does not wait.

@@ -1,11 +1,43 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
+#include "platform/module/library_file_open.h"
 #include "platform/module/modules.h"
 #include "platform/module/test_libraries_test_support.h"
+
+namespace {
+
+// What a test library does while it starts or stops (test_library_answer.cpp), given its answer.
+struct LibraryEvents {
+    std::function<void(int answer)> started;
+    std::function<void(int answer)> stopping;
+};
+
+LibraryEvents& Events() {
+    static auto* events = new LibraryEvents;
+    return *events;
+}
+
+}  // namespace
+
+// Called by the test libraries' constructors and destructors.
+extern "C" void HaldorTestLibraryStarted(int answer) {
+    if (Events().started) {
+        Events().started(answer);
+    }
+}
+
+extern "C" void HaldorTestLibraryStopping(int answer) {
+    if (Events().stopping) {
+        Events().stopping(answer);
+    }
+}
 
 namespace {
 
@@ -38,6 +70,12 @@ TEST_F(LibraryFilesTest, LoadsAFileRunsItsExportAndFreesIt) {
     ASSERT_NE(module, nullptr);
     EXPECT_TRUE(ScratchLibraries::Ran(42));
     EXPECT_EQ(Answer(module), 42);
+    // The code lies in a copy of the file, which names the library it came from.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(GetProcAddress(module, "TestLibraryAnswer")), &info),
+              0);
+    EXPECT_EQ(std::filesystem::read_symlink(info.dli_fname).string().rfind("/memfd:answer.so", 0),
+              0u);
 
     EXPECT_EQ(GetProcAddress(module, "NoSuchExport"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
@@ -101,6 +139,58 @@ TEST_F(LibraryFilesTest, LoadsAndFreesInTurnKeepFilesApartAndLeaveNoDescriptors)
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A library that loads another while it starts, and frees it while it stops, calls this layer
+// from inside the loader; neither may wait for the other.
+TEST_F(LibraryFilesTest, ALibraryMayLoadAndFreeLibrariesWhileItStartsAndStops) {
+    const std::u16string outer = m_libraries.Place(kLibrary42, "outer.so");
+    const std::u16string inner = m_libraries.Place(kLibrary7, "inner.so");
+    HMODULE innerModule = nullptr;
+    BOOL innerFreed = FALSE;
+    Events().started = [&](int answer) {
+        if (answer == 42) {
+            innerModule = LoadLibraryW(inner.c_str());
+        }
+    };
+    Events().stopping = [&](int answer) {
+        if (answer == 42) {
+            innerFreed = FreeLibrary(innerModule);
+        }
+    };
+
+    HMODULE outerModule = LoadLibraryW(outer.c_str());
+    ASSERT_NE(outerModule, nullptr);
+    ASSERT_NE(innerModule, nullptr);
+    EXPECT_EQ(Answer(innerModule), 7);
+    EXPECT_TRUE(FreeLibrary(outerModule));
+    Events() = {};
+    EXPECT_TRUE(innerFreed);
+    EXPECT_FALSE(FreeLibrary(innerModule)) << "its one load was undone by the outer library";
+}
+
+// What runs is the copy of the bytes taken when the file was opened; a file rewritten while it is
+// loaded cannot be loaded again until the old bytes are gone, as its handle would run them.
+TEST_F(LibraryFilesTest, AFileRewrittenWhileLoadedKeepsItsCodeAndIsRefusedUntilFreed) {
+    const std::u16string path = m_libraries.Place(kLibrary42, "answer.so");
+    HMODULE loaded = LoadLibraryW(path.c_str());
+    ASSERT_EQ(Answer(loaded), 42);
+    const std::vector<BYTE> other = ScratchLibraries::Read(kLibrary7);
+    // In place, the same file: no new name, no new inode.
+    std::ofstream(m_libraries.Folder() / "answer.so", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(other.data()),
+               static_cast<std::streamsize>(other.size()));
+
+    EXPECT_EQ(Answer(loaded), 42);
+    EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(ScratchLibraries::Ran(7));
+
+    EXPECT_TRUE(FreeLibrary(loaded));
+    HMODULE reloaded = LoadLibraryW(path.c_str());
+    ASSERT_NE(reloaded, nullptr) << GetLastError();
+    EXPECT_EQ(Answer(reloaded), 7);
+    EXPECT_TRUE(FreeLibrary(reloaded));
+}
+
 TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
     const std::filesystem::path open = m_libraries.Root() / "open";
     std::filesystem::create_directory(open);
@@ -112,6 +202,10 @@ TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
                                               m_libraries.Root() / "linked_folder");
     m_libraries.Place(kLibrary7, "safe.so");
     ScratchLibraries::Write(m_libraries.Folder() / "text.so", {'n', 'o', 't', ' ', 'E', 'L', 'F'});
+    // Sparse: the size is claimed without the disk space.
+    const std::filesystem::path huge = m_libraries.Folder() / "huge.so";
+    ScratchLibraries::Write(huge, {});
+    std::filesystem::resize_file(huge, haldor::module::kMaxLibraryFileBytes + 1);
 
     const struct {
         const char* what;
@@ -138,6 +232,7 @@ TEST_F(LibraryFilesTest, RefusesFilesThatAreMissingUnsafeOrNoLibrary) {
         {"a folder", ScratchLibraries::ModelPath(open), ERROR_ACCESS_DENIED},
         {"no library", ScratchLibraries::ModelPath(m_libraries.Folder() / "text.so"),
          ERROR_BAD_EXE_FORMAT},
+        {"larger than any library taken", ScratchLibraries::ModelPath(huge), ERROR_FILE_TOO_LARGE},
     };
     for (const auto& c : cases) {
         SetLastError(ERROR_SUCCESS);

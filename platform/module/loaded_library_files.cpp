@@ -2,8 +2,12 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,9 +19,13 @@ namespace {
 using FileId = std::pair<dev_t, ino_t>;
 
 struct LoadedFile {
-    kernel::UniqueFd descriptor;  // the one every load of the file goes through
+    kernel::UniqueFd bytes;  // the sealed copy every load of the file goes through
     void* handle = nullptr;
     int loads = 0;  // loads not yet undone; 0 while the loader still holds the object
+    // Loads, frees and checks of the file running outside the lock; the entry stays while any
+    // does. `started` counts them, so that a check can tell that another overtook it.
+    int running = 0;
+    std::uint64_t started = 0;
 };
 
 struct LoadedFiles {
@@ -34,9 +42,16 @@ std::string DescriptorPath(const kernel::UniqueFd& descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor.get());
 }
 
-// Whether the loader still holds an object that the descriptor's name or file reaches.
-bool LoaderStillHolds(const kernel::UniqueFd& descriptor) {
-    void* held = dlopen(DescriptorPath(descriptor).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+// Marks work on the file that runs outside the lock; the lock is held. Its descriptor's path.
+std::string StartOutsideLock(LoadedFile& file) {
+    ++file.running;
+    ++file.started;
+    return DescriptorPath(file.bytes);
+}
+
+// Whether the loader still holds an object that the path's name or file reaches.
+bool LoaderStillHolds(const std::string& path) {
+    void* held = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (held == nullptr) {
         dlerror();
         return false;
@@ -55,50 +70,118 @@ bool DefinedIn(HMODULE module, void* address) {
            found == own;
 }
 
-LoadedFile* FindByHandle(LoadedFiles& loaded, HMODULE module) {
-    for (auto& [id, file] : loaded.files) {
-        if (file.loads > 0 && file.handle == module) {
-            return &file;
+// The loaded file whose handle `module` is, or the end; the lock is held.
+std::map<FileId, LoadedFile>::iterator FindByHandle(LoadedFiles& loaded, HMODULE module) {
+    return std::find_if(loaded.files.begin(), loaded.files.end(), [&](const auto& entry) {
+        return module != nullptr && entry.second.loads > 0 && entry.second.handle == module;
+    });
+}
+
+// Whether two sealed copies hold the same bytes.
+bool SameBytes(const kernel::UniqueFd& a, const kernel::UniqueFd& b) {
+    struct stat statusA {};
+    struct stat statusB {};
+    if (fstat(a.get(), &statusA) != 0 || fstat(b.get(), &statusB) != 0 ||
+        statusA.st_size != statusB.st_size) {
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(statusA.st_size);
+    if (size == 0) {
+        return true;
+    }
+    void* bytesA = mmap(nullptr, size, PROT_READ, MAP_SHARED, a.get(), 0);
+    void* bytesB = mmap(nullptr, size, PROT_READ, MAP_SHARED, b.get(), 0);
+    const bool same =
+        bytesA != MAP_FAILED && bytesB != MAP_FAILED && std::memcmp(bytesA, bytesB, size) == 0;
+    for (void* mapped : {bytesA, bytesB}) {
+        if (mapped != MAP_FAILED) {
+            munmap(mapped, size);
         }
     }
-    return nullptr;
+    return same;
+}
+
+// Closes the file's copy once no load of it is left and the loader holds no object of it. The
+// check asks the loader, so it runs outside the lock; when other work on the file started
+// meanwhile, its answer may be stale and it is asked again.
+void ForgetIfUnloaded(const FileId& id) {
+    LoadedFiles& loaded = Loaded();
+    for (;;) {
+        std::string path;
+        std::uint64_t startedAtCheck = 0;
+        {
+            std::lock_guard guard(loaded.lock);
+            auto entry = loaded.files.find(id);
+            // Work still running on the file calls here itself when it ends.
+            if (entry == loaded.files.end() || entry->second.loads > 0 ||
+                entry->second.running > 0) {
+                return;
+            }
+            path = StartOutsideLock(entry->second);
+            startedAtCheck = entry->second.started;
+        }
+        // An object kept in memory (one marked never to unload) still answers to the copy's
+        // name, so the copy stays reserved for it.
+        const bool held = LoaderStillHolds(path);
+        std::lock_guard guard(loaded.lock);
+        auto entry = loaded.files.find(id);
+        LoadedFile& file = entry->second;
+        --file.running;
+        if (file.running > 0) {
+            return;  // that work checks again when it ends
+        }
+        if (file.started == startedAtCheck) {
+            if (!held && file.loads == 0) {
+                loaded.files.erase(entry);
+            }
+            return;
+        }
+        // Work that started and ended during the check left the check to it.
+    }
 }
 
 }  // namespace
 
-HMODULE LoadLibraryFile(kernel::UniqueFd file) {
-    struct stat status {};
-    if (fstat(file.get(), &status) != 0) {
-        SetLastError(ERROR_BAD_EXE_FORMAT);
-        return nullptr;
-    }
+HMODULE LoadLibraryFile(OpenedLibraryFile library) {
+    const FileId id{library.device, library.inode};
     LoadedFiles& loaded = Loaded();
-    std::lock_guard guard(loaded.lock);
-    const FileId id{status.st_dev, status.st_ino};
-    auto [entry, added] = loaded.files.try_emplace(id);
-    if (added) {
-        entry->second.descriptor = std::move(file);
+    std::string path;
+    {
+        std::lock_guard guard(loaded.lock);
+        auto [entry, added] = loaded.files.try_emplace(id);
+        if (added) {
+            entry->second.bytes = std::move(library.bytes);
+        } else if (!SameBytes(entry->second.bytes, library.bytes)) {
+            SetLastError(ERROR_SHARING_VIOLATION);
+            return nullptr;
+        }
+        // An earlier copy of the same file serves; this one closes on return.
+        path = StartOutsideLock(entry->second);
     }
-    // An earlier descriptor of the same file serves; this one closes on return.
-    LoadedFile& loadedFile = entry->second;
-    void* handle = dlopen(DescriptorPath(loadedFile.descriptor).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The library's constructors run here.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         dlerror();
-        if (loadedFile.loads == 0 && !LoaderStillHolds(loadedFile.descriptor)) {
-            loaded.files.erase(entry);
-        }
-        SetLastError(ERROR_BAD_EXE_FORMAT);
-        return nullptr;
     }
-    loadedFile.handle = handle;
-    ++loadedFile.loads;
-    return handle;
+    {
+        std::lock_guard guard(loaded.lock);
+        LoadedFile& file = loaded.files.at(id);
+        --file.running;
+        if (handle != nullptr) {
+            file.handle = handle;
+            ++file.loads;
+            return handle;
+        }
+    }
+    ForgetIfUnloaded(id);
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
 }
 
 bool IsLoadedLibraryFile(HMODULE module) {
     LoadedFiles& loaded = Loaded();
     std::lock_guard guard(loaded.lock);
-    return module != nullptr && FindByHandle(loaded, module) != nullptr;
+    return FindByHandle(loaded, module) != loaded.files.end();
 }
 
 FARPROC LibraryFileProcAddress(HMODULE module, const char* procName) {
@@ -117,20 +200,24 @@ FARPROC LibraryFileProcAddress(HMODULE module, const char* procName) {
 
 bool FreeLibraryFile(HMODULE module) {
     LoadedFiles& loaded = Loaded();
-    std::lock_guard guard(loaded.lock);
-    LoadedFile* file = module != nullptr ? FindByHandle(loaded, module) : nullptr;
-    if (file == nullptr) {
-        return false;
+    FileId id;
+    {
+        std::lock_guard guard(loaded.lock);
+        auto entry = FindByHandle(loaded, module);
+        if (entry == loaded.files.end()) {
+            return false;
+        }
+        --entry->second.loads;
+        StartOutsideLock(entry->second);
+        id = entry->first;
     }
+    // The library's destructors run here when this was the loader's last reference.
     dlclose(module);
-    if (--file->loads > 0) {
-        return true;
+    {
+        std::lock_guard guard(loaded.lock);
+        --loaded.files.at(id).running;
     }
-    // An object kept in memory (one marked never to unload) still answers to the descriptor's
-    // name, so the descriptor stays reserved for it.
-    if (!LoaderStillHolds(file->descriptor)) {
-        std::erase_if(loaded.files, [&](const auto& entry) { return &entry.second == file; });
-    }
+    ForgetIfUnloaded(id);
     return true;
 }
 

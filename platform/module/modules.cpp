@@ -4,7 +4,6 @@
 #include <mutex>
 #include <set>
 
-#include "platform/kernel/unique_fd.h"
 #include "platform/module/built_in_libraries.h"
 #include "platform/module/library_file_open.h"
 #include "platform/module/loaded_library_files.h"
@@ -140,13 +139,13 @@ FARPROC GetProcAddress(HMODULE module, const char* procName) {
 
 HMODULE LoadLibraryW(const WCHAR* fileName) {
     if (fileName != nullptr && FindLibrary(fileName) == nullptr) {
-        haldor::kernel::UniqueFd file;
-        if (const DWORD error = haldor::module::OpenLibraryFile(fileName, &file);
+        haldor::module::OpenedLibraryFile library;
+        if (const DWORD error = haldor::module::OpenLibraryFile(fileName, &library);
             error != ERROR_SUCCESS) {
             SetLastError(error);
             return nullptr;
         }
-        return haldor::module::LoadLibraryFile(std::move(file));
+        return haldor::module::LoadLibraryFile(std::move(library));
     }
     HMODULE module = GetModuleHandleW(fileName);
     if (module != nullptr) {

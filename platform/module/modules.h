@@ -31,7 +31,8 @@ FARPROC GetProcAddress(HMODULE module, const char* procName);
 // Any other name is a library file ("/opt/x/plugin.dll" is looked for as "/opt/x/plugin.so"),
 // which is loaded with its code run and counted: the same file gives the same handle. Null then
 // with ERROR_MOD_NOT_FOUND for a missing file or a relative path, ERROR_ACCESS_DENIED for a file
-// or folder that others may write, ERROR_BAD_EXE_FORMAT for a file the loader refuses.
+// or folder that others may write, ERROR_BAD_EXE_FORMAT for a file the loader refuses,
+// ERROR_SHARING_VIOLATION for a loaded file whose bytes have changed since it was loaded.
 HMODULE LoadLibraryW(const WCHAR* fileName);
 
 // Undoes one LoadLibraryW of the library; a library file is unloaded when no load is left, as

@@ -1,7 +1,6 @@
 #include "platform/module/signed_libraries.h"
 
 #include "platform/crypto/signature_results.h"
-#include "platform/kernel/unique_fd.h"
 #include "platform/module/executable_folder.h"
 #include "platform/module/library_file_open.h"
 #include "platform/module/loaded_library_files.h"
@@ -21,15 +20,15 @@ HMODULE LoadSignedLibraryW(const WCHAR* fileName, const AcceptLibrarySigner& acc
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    haldor::kernel::UniqueFd file;
-    if (const DWORD error = haldor::module::OpenLibraryFile(fileName, &file);
+    haldor::module::OpenedLibraryFile library;
+    if (const DWORD error = haldor::module::OpenLibraryFile(fileName, &library);
         error != ERROR_SUCCESS) {
         SetLastError(error);
         return nullptr;
     }
     haldor::crypto::LibrarySigner signer;
-    if (const HRESULT hr =
-            haldor::crypto::QueryLibrarySigner(file.get(), SignerTrustStoreFolder(), &signer);
+    if (const HRESULT hr = haldor::crypto::QueryLibrarySigner(library.bytes.get(),
+                                                              SignerTrustStoreFolder(), &signer);
         FAILED(hr)) {
         SetLastError(static_cast<DWORD>(hr));
         return nullptr;
@@ -41,7 +40,7 @@ HMODULE LoadSignedLibraryW(const WCHAR* fileName, const AcceptLibrarySigner& acc
     if (BeforeCheckedLoad()) {
         BeforeCheckedLoad()();
     }
-    return haldor::module::LoadLibraryFile(std::move(file));
+    return haldor::module::LoadLibraryFile(std::move(library));
 }
 
 std::u16string SignerTrustStoreFolder() {

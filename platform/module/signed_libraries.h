@@ -17,8 +17,9 @@
 using AcceptLibrarySigner = std::function<bool(const haldor::crypto::LibrarySigner& signer)>;
 
 // LoadLibraryW of a library file that must carry a valid signature (signer_check.h) checked
-// against the trust store, on the very descriptor that is then loaded: a file put in the
-// library's place after the check is not what runs. `acceptSigner` then tests the signer's
+// against the trust store, on the sealed copy of its bytes that is then loaded
+// (library_file_open.h): a file put in the library's place, or bytes written into it, after the
+// check are not what runs. `acceptSigner` then tests the signer's
 // names; an empty one accepts every trusted signer. Null on failure with the last error:
 // - the failures of LoadLibraryW for a file (ERROR_MOD_NOT_FOUND, ERROR_ACCESS_DENIED, ...);
 // - the signer check's result (TRUST_E_NOSIGNATURE, CERT_E_UNTRUSTEDROOT, CERT_E_EXPIRED, ...,

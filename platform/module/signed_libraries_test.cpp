@@ -47,6 +47,13 @@ std::vector<BYTE> Signed(const std::vector<BYTE>& library, const TestIdentity& s
     return signedLibrary;
 }
 
+// Rewrites the file through its own name and inode, as its owner may.
+void WriteInPlace(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 int Answer(HMODULE module) {
     auto answer = reinterpret_cast<TestLibraryAnswer>(GetProcAddress(module, "TestLibraryAnswer"));
     return answer != nullptr ? answer() : -1;
@@ -197,6 +204,43 @@ TEST_F(SignedLibrariesTest, ATrustStoreOthersMayChangeTrustsNoSigner) {
     ASSERT_NE(module, nullptr) << std::hex << GetLastError();
     EXPECT_EQ(Answer(module), 7);
     EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST_F(SignedLibrariesTest, BytesWrittenIntoTheFileAfterTheCheckAreNotWhatRuns) {
+    const std::u16string path = PlaceSigned(kLibrary42, "plugin.so", Ids().signer);
+    module_testing::SetBeforeCheckedLibraryLoad([&] {
+        // The owner rewrites the checked file in place: the same file, other bytes.
+        WriteInPlace(m_libraries.Folder() / "plugin.so", ScratchLibraries::Read(kLibrary7));
+    });
+
+    HMODULE module = LoadSignedLibraryW(path.c_str(), {});
+    ASSERT_NE(module, nullptr) << std::hex << GetLastError();
+    EXPECT_EQ(Answer(module), 42) << "the checked bytes are the bytes run";
+    EXPECT_FALSE(ScratchLibraries::Ran(7));
+    EXPECT_TRUE(FreeLibrary(module));
+
+    module_testing::SetBeforeCheckedLibraryLoad({});
+    EXPECT_EQ(LoadSignedLibraryW(path.c_str(), {}), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(TRUST_E_NOSIGNATURE));
+}
+
+// A library loaded without a signature, whose file then got a good one, is not handed out as a
+// signed load: the loaded object is the unsigned bytes.
+TEST_F(SignedLibrariesTest, AnUnsignedLoadIsNotPassedOffAsASignedOne) {
+    const std::u16string path = m_libraries.Place(kLibrary42, "plugin.so");
+    HMODULE unsignedModule = LoadLibraryW(path.c_str());
+    ASSERT_NE(unsignedModule, nullptr);
+    WriteInPlace(m_libraries.Folder() / "plugin.so",
+                 Signed(ScratchLibraries::Read(kLibrary42), Ids().signer));
+
+    EXPECT_EQ(LoadSignedLibraryW(path.c_str(), {}), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_TRUE(FreeLibrary(unsignedModule));
+
+    HMODULE signedModule = LoadSignedLibraryW(path.c_str(), {});
+    ASSERT_NE(signedModule, nullptr) << std::hex << GetLastError();
+    EXPECT_EQ(Answer(signedModule), 42);
+    EXPECT_TRUE(FreeLibrary(signedModule));
 }
 
 TEST_F(SignedLibrariesTest, ASignedFileOthersMayWriteIsRefused) {
