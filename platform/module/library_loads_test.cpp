@@ -70,6 +70,7 @@ TEST_F(LibraryLoadsTest, ALoadedLibraryCanBeFreedAfterItBecomesAbsent) {
     ASSERT_NE(shcore, nullptr);
     ASSERT_TRUE(module_testing::SetSystemLibraryAbsent(u"Shcore.dll", true));
     EXPECT_EQ(GetProcAddress(shcore, "GetDpiForMonitor"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     EXPECT_TRUE(FreeLibrary(shcore));
 }
 

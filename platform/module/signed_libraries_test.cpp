@@ -105,6 +105,39 @@ TEST_F(SignedLibrariesTest, ALibraryFromATrustedSignerLoadsAndRuns) {
     EXPECT_TRUE(FreeLibrary(module));
 }
 
+TEST_F(SignedLibrariesTest, ADllNameLoadsTheSignedSoFile) {
+    PlaceSigned(kLibrary42, "plugin.so", Ids().signer);
+    const std::u16string name = ScratchLibraries::ModelPath(m_libraries.Folder() / "plugin.DLL");
+    HMODULE module = LoadSignedLibraryW(name.c_str(), {});
+    ASSERT_NE(module, nullptr) << std::hex << GetLastError();
+    EXPECT_EQ(Answer(module), 42);
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST_F(SignedLibrariesTest, NamesThatLeadToNoFileAreRefusedBeforeAnyCheck) {
+    PlaceSigned(kLibrary42, "plugin.so", Ids().signer);
+    const std::u16string missing = ScratchLibraries::ModelPath(m_libraries.Folder() / "none.dll");
+    const struct {
+        const char* what;
+        const WCHAR* name;
+        DWORD error;
+    } cases[] = {
+        {"null", nullptr, ERROR_INVALID_PARAMETER},
+        {"missing", missing.c_str(), ERROR_MOD_NOT_FOUND},
+        {"relative", u"libraries/plugin.so", ERROR_MOD_NOT_FOUND},
+        {"drive form", u"C:\\libraries\\plugin.dll", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        bool asked = false;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(LoadSignedLibraryW(c.name, [&](const LibrarySigner&) { return asked = true; }),
+                  nullptr)
+            << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+        EXPECT_FALSE(asked) << c.what;
+    }
+}
+
 TEST_F(SignedLibrariesTest, RefusedLibrariesRunNoCode) {
     const Identities& ids = Ids();
     const std::vector<BYTE> library = ScratchLibraries::Read(kLibrary7);
@@ -157,6 +190,7 @@ TEST_F(SignedLibrariesTest, RefusedLibrariesRunNoCode) {
 TEST_F(SignedLibrariesTest, AnUnsignedLibraryLoadsOnlyWhereNoSignatureIsRequired) {
     const std::u16string path = m_libraries.Place(kLibrary7, "unsigned.so");
     EXPECT_EQ(LoadSignedLibraryW(path.c_str(), {}), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(TRUST_E_NOSIGNATURE));
     EXPECT_FALSE(ScratchLibraries::Ran(7));
 
     HMODULE module = LoadLibraryW(path.c_str());
