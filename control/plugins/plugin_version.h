@@ -6,5 +6,5 @@
 #include "platform/text/cstring.h"
 
 // `library` resolved as a library list names it (plugin_path.h). TRUE with the version text;
-// FALSE with "load error %u" and the reason (126 when no file is there).
+// FALSE with "load error %u" and the reason (126 when no file or no version is there).
 BOOL GetScriptPluginVersion(const CString& library, const CString& pluginFolder, CString* text);

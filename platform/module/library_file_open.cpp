@@ -68,10 +68,10 @@ DWORD OpenLibraryFile(std::u16string_view name, OpenedLibraryFile* library) {
         return NotFoundAsModule(error);
     }
     struct stat status {};
-    std::vector<BYTE> bytes;
     if (fstat(file.get(), &status) != 0) {
         return kernel::Win32ErrorFromErrno(errno);
     }
+    std::vector<BYTE> bytes;
     if (const HRESULT hr = files::ReadWholeOpenFile(file, kMaxLibraryFileBytes, &bytes);
         FAILED(hr)) {
         return HRESULT_CODE(hr);
