@@ -29,7 +29,7 @@ void CGlobalScriptContext::SetPropertyBag(IZorvicScriptDllPropertyBag* bag) {
     m_propertyBag.Swap(replaced);
 }
 
-ComPtr<IZorvicScriptDllPropertyBag> CGlobalScriptContext::PropertyBag() {
+ComPtr<IZorvicScriptDllPropertyBag> CGlobalScriptContext::PropertyBag() const {
     CAutoLock lock(&m_tableLock);
     return m_propertyBag;
 }
@@ -39,7 +39,7 @@ void CGlobalScriptContext::SetLibraryList(const CString& list) {
     m_libraryList = list;
 }
 
-CString CGlobalScriptContext::LibraryList() {
+CString CGlobalScriptContext::LibraryList() const {
     CAutoLock lock(&m_textLock);
     return m_libraryList;
 }
@@ -49,7 +49,7 @@ void CGlobalScriptContext::SetSignerNameCheck(BOOL check) {
     m_signerNameCheck = check;
 }
 
-BOOL CGlobalScriptContext::SignerNameCheck() {
+BOOL CGlobalScriptContext::SignerNameCheck() const {
     CAutoLock lock(&m_tableLock);
     return m_signerNameCheck;
 }
@@ -59,7 +59,7 @@ void CGlobalScriptContext::SetConfiguration(const CString& text) {
     m_configuration = text;
 }
 
-CString CGlobalScriptContext::Configuration() {
+CString CGlobalScriptContext::Configuration() const {
     CAutoLock lock(&m_textLock);
     return m_configuration;
 }
@@ -69,7 +69,7 @@ void CGlobalScriptContext::SetGrant(const CString& token) {
     m_grant = token;
 }
 
-CString CGlobalScriptContext::Grant() {
+CString CGlobalScriptContext::Grant() const {
     CAutoLock lock(&m_textLock);
     return m_grant;
 }
@@ -97,12 +97,12 @@ void CGlobalScriptContext::SetLoadPolicy(BOOL allowUnsigned, const CString& plug
     m_pluginFolder = pluginFolder;
 }
 
-BOOL CGlobalScriptContext::AllowUnsigned() {
+BOOL CGlobalScriptContext::AllowUnsigned() const {
     CAutoLock lock(&m_tableLock);
     return m_allowUnsigned;
 }
 
-CString CGlobalScriptContext::PluginFolder() {
+CString CGlobalScriptContext::PluginFolder() const {
     CAutoLock lock(&m_tableLock);
     return m_pluginFolder;
 }
@@ -185,7 +185,7 @@ void CGlobalScriptContext::LoadListedLibraries(std::set<CString>& failed, Module
     }
 }
 
-size_t CGlobalScriptContext::LoadedModuleCount() {
+size_t CGlobalScriptContext::LoadedModuleCount() const {
     CAutoLock lock(&m_tableLock);
     return m_modules.size();
 }

@@ -43,24 +43,24 @@ public:
     // The bag each plug-in's initialisation is given, held with a reference; null lets go.
     // Under the table lock.
     void SetPropertyBag(IZorvicScriptDllPropertyBag* bag);
-    ComPtr<IZorvicScriptDllPropertyBag> PropertyBag();
+    ComPtr<IZorvicScriptDllPropertyBag> PropertyBag() const;
 
     // Comma-separated library paths, relative ones against the plug-in folder. Takes effect
     // through LoadPlugins. Under the text lock, so a reload running on another thread reads
     // either the old list or the new one.
     void SetLibraryList(const CString& list);
-    CString LibraryList();
+    CString LibraryList() const;
 
     // When set, a signed library must also be signed by the maker's own certificate. Under the
     // table lock, with the rest of the load policy.
     void SetSignerNameCheck(BOOL check);
-    BOOL SignerNameCheck();
+    BOOL SignerNameCheck() const;
 
     // The dialog's signature policy and plug-in folder, copied in on every lookup of the
     // context; they apply to the libraries the next LoadPlugins loads. Under the table lock.
     void SetLoadPolicy(BOOL allowUnsigned, const CString& pluginFolder);
-    BOOL AllowUnsigned();
-    CString PluginFolder();
+    BOOL AllowUnsigned() const;
+    CString PluginFolder() const;
 
     // Brings the loaded libraries in line with the library list: libraries it names that are
     // not loaded yet are checked, loaded and initialised (relative paths below the plug-in
@@ -76,7 +76,7 @@ public:
     // this one has finished its pass, with the list as it is then.
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
-    size_t LoadedModuleCount();
+    size_t LoadedModuleCount() const;
 
     // Offers a call to the context's plug-ins in the order of their upper-cased paths until one
     // handles it: the handling plug-in's non-zero answer, or 0 when none handles it.
@@ -101,11 +101,11 @@ public:
     // The script's page: a page name, an address, or "html:" and the name of an HTML content
     // entry. Under the text lock: a property write may change it while the window loads it.
     void SetConfiguration(const CString& text);
-    CString Configuration();
+    CString Configuration() const;
 
     // The grant token last stored for the script (empty for none). Under the text lock.
     void SetGrant(const CString& token);
-    CString Grant();
+    CString Grant() const;
     // The grant token of the configuration (dll_grant_token.h): E_UNEXPECTED without one.
     HRESULT MakeGrantToken(CString* token);
     // S_OK when the stored grant is the configuration's token, S_FALSE when not (compared
@@ -129,7 +129,7 @@ private:
     void LoadListedLibraries(std::set<CString>& failed, Modules& dropped);
 
     // Guards the texts; nothing is called while it is held but the digest.
-    CCritSec m_textLock;
+    mutable CCritSec m_textLock;
     CString m_configuration;  // under the text lock
     CString m_grant;          // under the text lock
     CString m_libraryList;    // under the text lock
@@ -137,7 +137,7 @@ private:
     CCritSec m_callLock;
     // Guards the load policy, the bag, the module table and the reload state. Initialisations run
     // under it.
-    CCritSec m_tableLock;
+    mutable CCritSec m_tableLock;
     BOOL m_signerNameCheck = 0;                         // under the table lock
     BOOL m_allowUnsigned = 0;                           // under the table lock
     CString m_pluginFolder;                             // under the table lock
