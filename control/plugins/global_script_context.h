@@ -29,11 +29,11 @@ namespace haldor::plugins_testing {
 CCritSec& CallLockOf(CGlobalScriptContext& context);  // global_script_context_testing.h
 }
 
-// Locks, always taken in this order and never the other way round: the call lock, then the
-// table lock, then the text lock. The process-wide module lock (plugin_module_uses.h) is taken
-// inside the table lock. LoadPlugins and CallPlugins let go of plug-in libraries, and of the
-// reference they hold on the context meanwhile, only once they have left the locks they took:
-// what either destroys may call back into the host.
+// The context's locks nest in this order: the call lock, then the table lock, then the text lock.
+// The process-wide module lock (plugin_module_uses.h) is taken inside the table lock. LoadPlugins
+// and CallPlugins let go of plug-in libraries, and of the reference they hold on the context
+// meanwhile, only once they have left the locks they took: what either destroys may call back into
+// the host.
 class CGlobalScriptContext : public ComObject<IUnknown> {
 public:
     CGlobalScriptContext();
