@@ -426,15 +426,20 @@ TEST_F(ScriptPluginsTest, AResultAPluginWritesButDoesNotAnswerForIsFreed) {
     EXPECT_FALSE(LeaksFound()) << "an abandoned result was not freed";
 }
 
-// A caller that wants no result still hands the plug-ins a slot: the handling plug-in's text is
-// freed, not written through a null pointer.
-TEST_F(ScriptPluginsTest, AResultNobodyAskedForIsFreed) {
+// The handling plug-in's result replaces the caller's text, which is freed; a caller that wants
+// no result still hands the plug-ins a slot, and the handling plug-in's text is freed rather than
+// written through a null pointer.
+TEST_F(ScriptPluginsTest, AHandlingPluginsResultReplacesTheCallersTextOrIsFreed) {
     ASSERT_FALSE(LeaksFound()) << "leaks from before this test";
     ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
     BSTR name = SysAllocString(u"name");
+    BSTR result = SysAllocString(u"the caller's");
+    EXPECT_EQ(context->CallPlugins(nullptr, name, nullptr, 0, &result), 1);
+    EXPECT_EQ(std::u16string(result), u"alpha");
+    SysFreeString(result);
     EXPECT_EQ(context->CallPlugins(nullptr, name, nullptr, 0, nullptr), 1);
     SysFreeString(name);
-    EXPECT_FALSE(LeaksFound()) << "the handling plug-in's result was not freed";
+    EXPECT_FALSE(LeaksFound()) << "a result or the caller's old text was not freed";
 }
 
 // A plug-in that frees or replaces what it finds in the result slot touches only a slot of its
