@@ -9,6 +9,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "control/plugins/script_plugin_module.h"
 #include "platform/base/types.h"
@@ -19,53 +21,75 @@
 #include "platform/text/cstring.h"
 
 class CControlHtmlDlg;
+class CGlobalScriptContext;
 struct IZorvicScriptDllContext;
 struct IZorvicScriptDllPropertyBag;
 
+namespace haldor::plugins_testing {
+CCritSec& CallLockOf(CGlobalScriptContext& context);  // global_script_context_testing.h
+}
+
+// The context's locks nest in this order: the call lock, then the table lock, then the text lock.
+// The process-wide module lock (plugin_module_uses.h) is taken inside the table lock. LoadPlugins
+// and CallPlugins let go of plug-in libraries, and of the reference they hold on the context
+// meanwhile, only once they have left the locks they took: what either destroys may call back into
+// the host.
 class CGlobalScriptContext : public ComObject<IUnknown> {
 public:
     CGlobalScriptContext();
-    // Unloads every plug-in (LoadPlugins over an empty list) before the window and the bag go.
+    // Unloads every plug-in (a reload over an empty list) before the window and the bag go.
     ~CGlobalScriptContext() override;
 
     // The bag each plug-in's initialisation is given, held with a reference; null lets go.
+    // Under the table lock.
     void SetPropertyBag(IZorvicScriptDllPropertyBag* bag);
     ComPtr<IZorvicScriptDllPropertyBag> PropertyBag() const;
 
     // Comma-separated library paths, relative ones against the plug-in folder. Takes effect
-    // through LoadPlugins.
-    void SetLibraryList(const CString& list) { m_libraryList = list; }
-    const CString& LibraryList() const { return m_libraryList; }
+    // through LoadPlugins. Under the text lock, so a reload running on another thread reads
+    // either the old list or the new one.
+    void SetLibraryList(const CString& list);
+    CString LibraryList() const;
 
-    // When set, a signed library must also be signed by the maker's own certificate.
-    void SetSignerNameCheck(BOOL check) { m_signerNameCheck = check; }
-    BOOL SignerNameCheck() const { return m_signerNameCheck; }
+    // When set, a signed library must also be signed by the maker's own certificate. Under the
+    // table lock, with the rest of the load policy.
+    void SetSignerNameCheck(BOOL check);
+    BOOL SignerNameCheck() const;
 
     // The dialog's signature policy and plug-in folder, copied in on every lookup of the
     // context; they apply to the libraries the next LoadPlugins loads. Under the table lock.
     void SetLoadPolicy(BOOL allowUnsigned, const CString& pluginFolder);
-    BOOL AllowUnsigned();
-    CString PluginFolder();
+    BOOL AllowUnsigned() const;
+    CString PluginFolder() const;
 
     // Brings the loaded libraries in line with the library list: libraries it names that are
     // not loaded yet are checked, loaded and initialised (relative paths below the plug-in
     // folder; one library named twice, in any letter case, is loaded once); those it no longer
     // names are let go, and destroyed when no other context has them. A library that fails is
-    // left out silently. Always S_OK.
+    // left out silently, and is not tried again within the same call however often the list
+    // names it. Always S_OK.
+    //
+    // Runs under the table lock, so reloads of one context follow one another and calls wait for
+    // a running load to finish its table; it does not take the call lock, so a reload neither
+    // waits for running calls nor dead-locks behind one. A reload asked for while this one runs
+    // on the same thread (a plug-in's initialisation calling back into the host) is done once
+    // this one has finished its pass, with the list as it is then.
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
-    size_t LoadedModuleCount();
+    size_t LoadedModuleCount() const;
 
     // Offers a call to the context's plug-ins in the order of their upper-cased paths until one
     // handles it: the handling plug-in's non-zero answer, or 0 when none handles it.
     // `arguments` (null when `count` is 0) and `function` are passed on as they are; the
     // handling plug-in's result, when it wrote one, replaces `*result` (the old text freed), and
     // the caller frees it. Each plug-in writes into a slot of its own: one that answers 0 cannot
-    // touch `*result`, and what it wrote is freed. `caller` (may
-    // be null) is the context plug-ins answer through.
+    // touch `*result`, and what it wrote is freed, as is a handling plug-in's result when
+    // `result` is null. `caller` (may be null) is the context plug-ins answer through.
     //
-    // No lock is held while a plug-in runs: a plug-in may call back into the host, this context
-    // included, on its own thread or another, and a reload meanwhile unloads a dropped library
+    // One call at a time: the walk runs under the context's call lock, which plug-ins rely on.
+    // A plug-in that calls back into this context on its own thread enters again; one that waits
+    // for another thread calling this context would wait for ever (plug-ins must not). Reloads
+    // do not take the call lock: a reload meanwhile, from any thread, unloads a dropped library
     // only once its call has returned. Virtual so that a test context can stand for loaded
     // plug-ins.
     virtual INT CallPlugins(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments,
@@ -77,11 +101,11 @@ public:
     // The script's page: a page name, an address, or "html:" and the name of an HTML content
     // entry. Under the text lock: a property write may change it while the window loads it.
     void SetConfiguration(const CString& text);
-    CString Configuration();
+    CString Configuration() const;
 
     // The grant token last stored for the script (empty for none). Under the text lock.
     void SetGrant(const CString& token);
-    CString Grant();
+    CString Grant() const;
     // The grant token of the configuration (dll_grant_token.h): E_UNEXPECTED without one.
     HRESULT MakeGrantToken(CString* token);
     // S_OK when the stored grant is the configuration's token, S_FALSE when not (compared
@@ -90,23 +114,38 @@ public:
     HRESULT CheckGrant();
 
 private:
+    friend CCritSec& haldor::plugins_testing::CallLockOf(CGlobalScriptContext& context);
+
     struct ModuleRecord {
         std::shared_ptr<haldor::plugins::ScriptPluginModule> module;
-        BOOL inUse = 0;  // named by the library list at the last LoadPlugins
+        BOOL inUse = 0;  // named by the library list at the last pass
     };
+    using Modules = std::vector<std::shared_ptr<haldor::plugins::ScriptPluginModule>>;
 
-    CCritSec m_textLock;
+    // LoadPlugins without the reference it holds on the context, for the destructor.
+    void Reload();
+    // One pass over the library list. Libraries that fail are added to `failed` (by table key)
+    // and those let go to `dropped`, for the caller to release once the table lock is left.
+    void LoadListedLibraries(std::set<CString>& failed, Modules& dropped);
+
+    // Guards the texts; nothing is called while it is held but the digest.
+    mutable CCritSec m_textLock;
     CString m_configuration;  // under the text lock
     CString m_grant;          // under the text lock
-    CString m_libraryList;
-    BOOL m_signerNameCheck = 0;
-    BOOL m_allowUnsigned = 0;  // under the table lock
-    CString m_pluginFolder;    // under the table lock
-    ComPtr<IZorvicScriptDllPropertyBag> m_propertyBag;
-    // Guards the module table and every call into the plug-ins, which may come from any thread.
-    CCritSec m_tableLock;
+    CString m_libraryList;    // under the text lock
+    // Serialises the calls into the plug-ins: one context serves one call at a time.
+    CCritSec m_callLock;
+    // Guards the load policy, the bag, the module table and the reload state. Initialisations run
+    // under it.
+    mutable CCritSec m_tableLock;
+    BOOL m_signerNameCheck = 0;                         // under the table lock
+    BOOL m_allowUnsigned = 0;                           // under the table lock
+    CString m_pluginFolder;                             // under the table lock
+    ComPtr<IZorvicScriptDllPropertyBag> m_propertyBag;  // under the table lock
     // Keyed by the upper-cased resolved path, so one library is loaded once per context.
     std::map<CString, ModuleRecord> m_modules;  // under the table lock
+    bool m_loading = false;                     // under the table lock
+    bool m_reloadAsked = false;                 // under the table lock
     std::unique_ptr<CControlHtmlDlg> m_scriptWindow;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/script_dll_property_bag_factory.h"
 #include "app/script_dll_property_bag_xml.h"
 #include "htmlui/control_html_dlg.h"
@@ -83,6 +86,41 @@ TEST(GlobalScriptContextTest, AHugeLibraryListIsWalkedOnce) {
     context->SetLibraryList(list);
     EXPECT_EQ(context->LoadPlugins(), S_OK);
     EXPECT_EQ(context->LoadedModuleCount(), 0u);
+}
+
+// The property keys write the list and the bag while calls and reloads read them on other
+// threads: every read sees one whole value, and a bag the context lets go of is not taken up
+// again (each bag here is held by the context alone).
+TEST(GlobalScriptContextTest, TheListAndTheBagCanBeWrittenWhileAnotherThreadReadsThem) {
+    const CString shortList = u"a.so";
+    CString longList = u"/nonexistent/";
+    for (int piece = 0; piece < 20; ++piece) {
+        longList += u"some-plugin-library.so,";
+    }
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    context->SetLibraryList(shortList);
+    context->SetPropertyBag(MakeBag().Get());
+
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        for (int round = 0; round < 3000; ++round) {
+            context->SetLibraryList(round % 2 == 0 ? longList : shortList);
+            context->SetPropertyBag(MakeBag().Get());
+        }
+        written = true;
+    });
+    int tornReads = 0;
+    do {
+        const CString list = context->LibraryList();
+        const ComPtr<IZorvicScriptDllPropertyBag> bag = context->PropertyBag();
+        if ((list != shortList && list != longList) || bag == nullptr) {
+            ++tornReads;
+        }
+        context->LoadPlugins();
+    } while (!written);
+    writer.join();
+    EXPECT_EQ(tornReads, 0);
 }
 
 }  // namespace

@@ -105,7 +105,12 @@ typedef int32_t (*ZorvicScriptPluginInit2Function)(ZorvicScriptDllPropertyBag* b
 /* Offered every call made to a context that lists the library: the caller (may be null), the
  * function name, `count` arguments (null when 0) and the result the plug-in may set. Answer 0 when
  * the function is not this plug-in's; any other answer ends the offer and reaches the caller,
- * who frees the result. A result set with an answer of 0 is freed by the program. */
+ * who frees the result. A result set with an answer of 0 is freed by the program.
+ *
+ * A context offers one call at a time: calls made to it from other threads wait until the
+ * running one has returned. A plug-in may call back into the program on its own thread, this
+ * context included, but must not wait for another thread that calls the same context: that
+ * thread waits for the plug-in. */
 #define ZORVIC_SCRIPT_PLUGIN_CALL "ZorvicScriptPluginCall"
 typedef int32_t (*ZorvicScriptPluginCallFunction)(ZorvicScriptDllContext* caller,
                                                   ZorvicBstr function, ZorvicBstr* arguments,

@@ -2,6 +2,7 @@
 // test by certificate authorities the test makes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,15 +15,28 @@
 #include "app/script_dll_property_bag_factory.h"
 #include "app/script_dll_property_bag_xml.h"
 #include "control/plugins/global_script_context.h"
+#include "control/plugins/global_script_context_testing.h"
 #include "control/plugins/plugin_module_uses.h"
 #include "htmlui/script_dll_context.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/crypto/library_signing.h"
 #include "platform/crypto/test_certificates_test_support.h"
+#include "platform/kernel/critical_section_testing.h"
 #include "platform/module/executable_folder_testing.h"
 #include "platform/module/modules_testing.h"
 #include "platform/text/convert.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HALDOR_TEST_LEAK_CHECKER 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define HALDOR_TEST_LEAK_CHECKER 1
+#endif
+#ifdef HALDOR_TEST_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -55,10 +69,32 @@ const Identities& Ids() {
 const char* const kPluginNames[] = {"alpha", "beta", "gamma", "delta"};
 const char* const kExports[] = {"Init", "Init2", "Destroy"};
 
-// How often a test plug-in's export ran since the test began.
+std::string RunsVariable(const std::string& plugin, const std::string& exportName) {
+    return "HALDOR_TEST_PLUGIN_" + plugin + "_" + exportName;
+}
+
+// How often a test plug-in's export ran since the count was last reset.
 int Runs(const std::string& plugin, const std::string& exportName) {
-    const char* count = std::getenv(("HALDOR_TEST_PLUGIN_" + plugin + "_" + exportName).c_str());
+    const char* count = std::getenv(RunsVariable(plugin, exportName).c_str());
     return count != nullptr ? std::atoi(count) : 0;
+}
+
+void ResetRuns() {
+    for (const char* plugin : kPluginNames) {
+        for (const char* exportName : kExports) {
+            unsetenv(RunsVariable(plugin, exportName).c_str());
+        }
+    }
+}
+
+// Whether the leak checker finds memory that nothing points to any more; false in a build
+// without one.
+bool LeaksFound() {
+#ifdef HALDOR_TEST_LEAK_CHECKER
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
 }
 
 std::vector<BYTE> ReadFile(const fs::path& path) {
@@ -89,6 +125,32 @@ private:
     std::function<void(const WCHAR*)> m_onCallback;
 };
 
+// A property bag whose Put runs what the test gives it: the test plug-ins' second
+// initialisation puts "initialised", so this is a way back into the host from inside one.
+class CallbackBag : public ComObject<IZorvicScriptDllPropertyBag> {
+public:
+    explicit CallbackBag(std::function<void()> onInitialised)
+        : m_onInitialised(std::move(onInitialised)) {}
+    ULONG BeginUpdate() override { return 0; }
+    ULONG EndUpdate() override { return 0; }
+    HRESULT Get(const WCHAR*, BSTR* value) override {
+        *value = nullptr;
+        return E_INVALIDARG;
+    }
+    HRESULT Put(const WCHAR* name, const WCHAR*) override {
+        if (std::u16string_view(name) == u"initialised") {
+            m_onInitialised();
+        }
+        return S_OK;
+    }
+    HRESULT GetFolder(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetModulePath(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetAppConfiguration(BSTR*) override { return E_NOTIMPL; }
+
+private:
+    std::function<void()> m_onInitialised;
+};
+
 class ScriptPluginsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,11 +166,7 @@ protected:
         std::ofstream(m_root / "trusted_signers" / "root.pem") << Ids().root.certificatePem;
         std::ofstream(m_root / "trusted_signers" / "maker.pem") << Ids().makerRoot.certificatePem;
         module_testing::SetExecutableFolder(ModelPath(m_root));
-        for (const char* plugin : kPluginNames) {
-            for (const char* exportName : kExports) {
-                unsetenv((std::string("HALDOR_TEST_PLUGIN_") + plugin + "_" + exportName).c_str());
-            }
-        }
+        ResetRuns();
     }
     void TearDown() override {
         module_testing::SetBeforeCheckedLibraryLoad({});
@@ -204,15 +262,24 @@ TEST_F(ScriptPluginsTest, LibrariesWithoutATrustedSignatureAreRefusedUnlessUnsig
         {"signer of an untrusted authority with the maker's names", &ids.lookAlike},
         {"self-signed with the maker's names", &ids.lookAlikeRoot},
     };
+    // Listed beside a library the trust store accepts, so a refusal is seen to be this one
+    // library's, not a context that loads nothing.
+    const CString trusted = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const CString path = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so", c.signer);
+        const CString list = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so", c.signer) + u"," + trusted;
         const int started = Runs("alpha", "Init2");
         for (const BOOL nameCheck : {0, 1}) {
-            EXPECT_EQ(Context(path, 0, nameCheck)->LoadedModuleCount(), 0u);
+            ComPtr<CGlobalScriptContext> context = Context(list, 0, nameCheck);
+            EXPECT_EQ(Call(*context, u"alpha"), 0) << "refused";
+            // The maker's name check refuses the test signer's beta as well.
+            EXPECT_EQ(Call(*context, u"beta"), nameCheck != 0 ? 0 : 10);
         }
-        EXPECT_EQ(Runs("alpha", "Init2"), started);
-        EXPECT_EQ(Context(path, 1)->LoadedModuleCount(), 1u);
+        EXPECT_EQ(Runs("alpha", "Init2"), started) << "refused before any of its code ran";
+        ComPtr<CGlobalScriptContext> allowing = Context(list, 1);
+        EXPECT_EQ(Call(*allowing, u"alpha"), 10);
+        EXPECT_EQ(Call(*allowing, u"beta"), 10);
+        allowing = nullptr;
         EXPECT_EQ(Runs("alpha", "Init2"), started + 1);
         EXPECT_EQ(Runs("alpha", "Destroy"), started + 1);
     }
@@ -260,22 +327,49 @@ TEST_F(ScriptPluginsTest, TheSecondInitialisationIsPreferredAndGivenTheBag) {
 TEST_F(ScriptPluginsTest, LibrariesWithoutTheExportsOrWhoseInitialisationFailsAreLeftOut) {
     ComPtr<CGlobalScriptContext> context =
         Context(Place(HALDOR_TEST_PLUGIN_gamma, "gamma.so") + u"," +
-                Place(HALDOR_TEST_PLUGIN_delta, "delta.so") + u",," + u"missing.so");
-    EXPECT_EQ(context->LoadedModuleCount(), 0u);
-    EXPECT_EQ(Runs("delta", "Init2"), 1);
+                Place(HALDOR_TEST_PLUGIN_delta, "delta.so") + u",," + u"missing.so," +
+                Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    EXPECT_EQ(context->LoadedModuleCount(), 1u);
+    std::u16string result;
+    EXPECT_EQ(Call(*context, u"name", {}, &result), 1);
+    EXPECT_EQ(result, u"alpha") << "the one library that qualifies";
+    EXPECT_EQ(Call(*context, u"gamma"), 0) << "no initialisation export";
+    EXPECT_EQ(Call(*context, u"delta"), 0);
+    EXPECT_EQ(Runs("delta", "Init2"), 1) << "refused by its own initialisation";
     EXPECT_EQ(Runs("delta", "Destroy"), 0) << "a library that never started is not destroyed";
     EXPECT_EQ(Runs("gamma", "Destroy"), 0);
 }
 
+// Within one load a library that failed is not tried again, however often the list names it
+// and in whatever letter case: a crafted list of many names costs one attempt each.
+TEST_F(ScriptPluginsTest, ALibraryThatFailsIsTriedOncePerLoadHoweverOftenItIsListed) {
+    const CString delta = Place(HALDOR_TEST_PLUGIN_delta, "delta.so");
+    CString shouted = delta;
+    shouted.MakeUpper();
+    CString list = delta;
+    for (int repeat = 0; repeat < 20000; ++repeat) {
+        list += u",missing.so,";
+        list += repeat % 2 == 0 ? shouted : delta;
+    }
+    ComPtr<CGlobalScriptContext> context = Context(list);
+    EXPECT_EQ(context->LoadedModuleCount(), 0u);
+    EXPECT_EQ(Runs("delta", "Init2"), 1);
+    // The next load tries again: the library or the policy may have changed since.
+    context->LoadPlugins();
+    EXPECT_EQ(Runs("delta", "Init2"), 2);
+}
+
 TEST_F(ScriptPluginsTest, ALibraryListedTwiceOrInAnotherCaseIsLoadedOnce) {
-    const CString path = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
-    CString upper = path;
-    upper.MakeUpper();
-    // The folder holds only the lower-case file: the upper-case name is the same key and is
-    // not looked for again.
-    ComPtr<CGlobalScriptContext> context = Context(path + u"," + upper + u"," + path);
+    // Both names are real files, so a table that told the letter cases apart would load two
+    // libraries and initialise twice; relative to the plug-in folder, so the whole path is one
+    // name in the other case.
+    Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    Place(HALDOR_TEST_PLUGIN_alpha, "ALPHA.SO");
+    ComPtr<CGlobalScriptContext> context =
+        Context(u"alpha.so,ALPHA.SO,alpha.so", 0, 0, CString(ModelPath(Folder())));
     EXPECT_EQ(context->LoadedModuleCount(), 1u);
     EXPECT_EQ(Runs("alpha", "Init2"), 1);
+    EXPECT_EQ(Call(*context, u"name"), 1);
     context = nullptr;
     EXPECT_EQ(Runs("alpha", "Destroy"), 1);
 }
@@ -316,10 +410,11 @@ TEST_F(ScriptPluginsTest, PluginsAreOfferedTheCallInPathOrderAndTheFirstAnswerWi
 }
 
 TEST_F(ScriptPluginsTest, AResultAPluginWritesButDoesNotAnswerForIsFreed) {
+    ASSERT_FALSE(LeaksFound()) << "leaks from before this test";
     ComPtr<CGlobalScriptContext> context =
         Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so") + u"," +
                 Place(HALDOR_TEST_PLUGIN_beta, "beta.so"));
-    // Both plug-ins write a result and answer 0; the leak check sees any that is not freed.
+    // Both plug-ins write a result and answer 0.
     BSTR name = SysAllocString(u"abandon");
     BSTR callerResult = SysAllocString(u"the caller's");
     BSTR result = callerResult;
@@ -328,6 +423,23 @@ TEST_F(ScriptPluginsTest, AResultAPluginWritesButDoesNotAnswerForIsFreed) {
     EXPECT_EQ(std::u16string(result), u"the caller's");
     SysFreeString(callerResult);
     SysFreeString(name);
+    EXPECT_FALSE(LeaksFound()) << "an abandoned result was not freed";
+}
+
+// The handling plug-in's result replaces the caller's text, which is freed; a caller that wants
+// no result still hands the plug-ins a slot, and the handling plug-in's text is freed rather than
+// written through a null pointer.
+TEST_F(ScriptPluginsTest, AHandlingPluginsResultReplacesTheCallersTextOrIsFreed) {
+    ASSERT_FALSE(LeaksFound()) << "leaks from before this test";
+    ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    BSTR name = SysAllocString(u"name");
+    BSTR result = SysAllocString(u"the caller's");
+    EXPECT_EQ(context->CallPlugins(nullptr, name, nullptr, 0, &result), 1);
+    EXPECT_EQ(std::u16string(result), u"alpha");
+    SysFreeString(result);
+    EXPECT_EQ(context->CallPlugins(nullptr, name, nullptr, 0, nullptr), 1);
+    SysFreeString(name);
+    EXPECT_FALSE(LeaksFound()) << "a result or the caller's old text was not freed";
 }
 
 // A plug-in that frees or replaces what it finds in the result slot touches only a slot of its
@@ -364,24 +476,116 @@ TEST_F(ScriptPluginsTest, APluginCallingBackIntoTheHostLeavesItConsistent) {
     EXPECT_EQ(Call(*context, u"alpha"), 0);
 }
 
-TEST_F(ScriptPluginsTest, APluginWaitingForAnotherThreadThatUsesTheContextDoesNotDeadLock) {
+// One context serves one call at a time; a second caller waits for the first call to return.
+TEST_F(ScriptPluginsTest, CallsFromTwoThreadsIntoOneContextNeverOverlap) {
+    ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    CRITICAL_SECTION& callLock =
+        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
+    std::atomic<bool> otherReturned{false};
+    INT otherAnswer = 0;
+    std::thread other;
+    // Inside its call the plug-in starts a second caller and lets it run until it waits for the
+    // context or, were calls not kept apart, until its call went through beside the first.
+    ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
+        other = std::thread([&] {
+            otherAnswer = Call(*context, u"exclusive");
+            otherReturned = true;
+        });
+        while (!otherReturned && haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+            std::this_thread::yield();
+        }
+    }));
+    EXPECT_EQ(Call(*context, u"exclusive", {}, nullptr, caller.Get()), 5);
+    other.join();
+    EXPECT_EQ(otherAnswer, 5) << "the second call ran while the first was running";
+}
+
+// The plug-in waits for a thread that reloads its context and calls another context with the
+// same library: neither waits for the running call, so neither dead-locks. (Waiting for a thread
+// that calls the same context is what plug-ins are told not to do.)
+TEST_F(ScriptPluginsTest, APluginWaitingForAReloadOrAnotherContextOnAnotherThreadDoesNotDeadLock) {
     const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
     const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
     ComPtr<CGlobalScriptContext> context = Context(alpha + u"," + beta);
-    std::u16string fromThread;
-    // The plug-in's call waits for a thread that reloads the context and calls it: with a lock
-    // held across the call, that thread would wait for the call and the call for the thread.
+    ComPtr<CGlobalScriptContext> another = Context(alpha);
+    INT fromAnother = 0;
     ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
         std::thread other([&] {
             context->SetLibraryList(beta);
             context->LoadPlugins();
-            Call(*context, u"name", {}, &fromThread);
+            fromAnother = Call(*another, u"exclusive");
         });
         other.join();
+        EXPECT_EQ(Runs("alpha", "Destroy"), 0) << "unloaded under its running call";
     }));
-    EXPECT_EQ(Call(*context, u"callback", {}, nullptr, caller.Get()), 3);
-    EXPECT_EQ(fromThread, u"beta");
+    EXPECT_EQ(Call(*context, u"exclusive", {}, nullptr, caller.Get()), 5);
+    EXPECT_EQ(fromAnother, 6) << "another context's call runs beside this one";
     EXPECT_EQ(context->LoadedModuleCount(), 1u);
+    EXPECT_EQ(Call(*context, u"alpha"), 0);
+    EXPECT_EQ(Runs("alpha", "Destroy"), 0) << "the other context still lists it";
+    another = nullptr;
+    EXPECT_EQ(Runs("alpha", "Destroy"), 1);
+}
+
+// An initialisation that calls back into the host and reloads its own context: the reload is
+// done once the running one has finished, so the table ends as the last list says and each
+// library is initialised once.
+TEST_F(ScriptPluginsTest, AReloadAskedForByAnInitialisationIsDoneAfterIt) {
+    const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
+    const struct {
+        const char* what;
+        CString listWrittenByInit;
+        INT alphaAnswer;
+        int alphaDestroys;
+    } cases[] = {
+        {"drops itself for another", beta, 0, 1},
+        {"keeps itself and adds another", alpha + u"," + beta, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetRuns();
+        ComPtr<CGlobalScriptContext> context;
+        ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+        size_t loadedInsideInit = 0;
+        ComPtr<CallbackBag> bag(new CallbackBag([&] {
+            context->SetLibraryList(c.listWrittenByInit);
+            context->LoadPlugins();
+            loadedInsideInit = context->LoadedModuleCount();
+        }));
+        context->SetPropertyBag(bag.Get());
+        context->SetLibraryList(alpha);
+        context->LoadPlugins();
+        EXPECT_EQ(loadedInsideInit, 0u) << "the table changed under the running load";
+        EXPECT_EQ(Call(*context, u"alpha"), c.alphaAnswer);
+        EXPECT_EQ(Call(*context, u"beta"), 10);
+        EXPECT_EQ(Runs("alpha", "Init2"), 1);
+        EXPECT_EQ(Runs("beta", "Init"), 1);
+        EXPECT_EQ(Runs("alpha", "Destroy"), c.alphaDestroys);
+        context = nullptr;
+    }
+}
+
+// A plug-in may drop every other reference to its context while the context is using it (a
+// script removed from inside its own call or initialisation): the context goes once the call or
+// the load is over, outside its locks, and then lets go of the plug-in.
+TEST_F(ScriptPluginsTest, AContextWhoseLastReferenceGoesDuringItsOwnCallOutlivesTheCall) {
+    ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    CGlobalScriptContext* const borrowed = context.Get();
+    ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) { context = nullptr; }));
+    EXPECT_EQ(Call(*borrowed, u"exclusive", {}, nullptr, caller.Get()), 5);
+    EXPECT_EQ(Runs("alpha", "Destroy"), 1);
+}
+
+TEST_F(ScriptPluginsTest, AContextWhoseLastReferenceGoesDuringItsOwnLoadOutlivesTheLoad) {
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    CGlobalScriptContext* const borrowed = context.Get();
+    ComPtr<CallbackBag> bag(new CallbackBag([&] { context = nullptr; }));
+    borrowed->SetPropertyBag(bag.Get());
+    borrowed->SetLibraryList(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    EXPECT_EQ(borrowed->LoadPlugins(), S_OK);
+    EXPECT_EQ(Runs("alpha", "Init2"), 1);
     EXPECT_EQ(Runs("alpha", "Destroy"), 1);
 }
 

@@ -4,7 +4,9 @@
  * defined) is the version it carries.
  *
  * Every initialisation and destruction adds one to a count in the environment
- * ("HALDOR_TEST_PLUGIN_<name>_<export>"), which outlives the library being unloaded.
+ * ("HALDOR_TEST_PLUGIN_<name>_<export>"), which outlives the library being unloaded. The second
+ * initialisation also puts "initialised" = its name into the bag it is given, so that a test's
+ * bag can call back into the host from inside an initialisation.
  *
  * Functions it handles:
  * - "name": the result is its name; answers 1.
@@ -13,7 +15,10 @@
  * - "callback": hands its arguments to the caller's Callback; answers 3.
  * - "bag": the result is the bag's value "greeting", read through the bag it was initialised
  *   with; answers 4.
+ * - "exclusive": hands its arguments to the caller's Callback (when there is a caller) while it
+ *   counts itself running; answers 5, or 6 when another "exclusive" call was running already.
  * - "<name>": answers 10 plus the number of arguments, the result the first argument. */
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -27,6 +32,7 @@ HALDOR_LIBRARY_VERSION_NOTE(PLUGIN_VERSION);
 #define WIDEN(text) WIDEN_(text)
 
 static ZorvicScriptDllPropertyBag* g_bag;
+static atomic_int g_exclusiveRunning;
 
 static void Count(const char* what) {
     char name[128];
@@ -62,6 +68,9 @@ int32_t ZorvicScriptPluginInit2(ZorvicScriptDllPropertyBag* bag) {
         bag->functions->AddRef(bag);
     }
     g_bag = bag;
+    if (bag != NULL) {
+        bag->functions->Put(bag, u"initialised", WIDEN(PLUGIN_NAME));
+    }
     return PLUGIN_INIT_ANSWER;
 }
 #endif
@@ -93,6 +102,15 @@ int32_t ZorvicScriptPluginCall(ZorvicScriptDllContext* caller, ZorvicBstr functi
         caller->functions->Callback(caller, WIDEN(PLUGIN_NAME), (const ZorvicChar* const*)arguments,
                                     count);
         return 3;
+    }
+    if (Is(function, u"exclusive")) {
+        const int others = atomic_fetch_add(&g_exclusiveRunning, 1);
+        if (caller != NULL) {
+            caller->functions->Callback(caller, WIDEN(PLUGIN_NAME),
+                                        (const ZorvicChar* const*)arguments, count);
+        }
+        atomic_fetch_sub(&g_exclusiveRunning, 1);
+        return others == 0 ? 5 : 6;
     }
     if (Is(function, u"bag") && g_bag != NULL) {
         g_bag->functions->Get(g_bag, u"greeting", result);
