@@ -1,6 +1,7 @@
 // Calls into a plug-in page: the host names a page function, the page answers through the
 // source's plug-in call map.
 #include "common/util/text_escape.h"
+#include "htmlui/script_call_text.h"
 #include "platform/text/bstr.h"
 #include "sources/video_source.h"
 
@@ -21,13 +22,7 @@ HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
     } else {
         script.Format(u"%s();", name);
     }
-    BSTR text = SysAllocString(script.GetString());
-    if (text == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = browser->ExecuteScript(text);
-    SysFreeString(text);
-    if (FAILED(hr)) {
+    if (const HRESULT hr = RunPageScript(script); FAILED(hr)) {
         return hr;
     }
     // The browser returns nothing from a script; a page that answers stores its answer under
@@ -38,4 +33,25 @@ HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
         result = answer->second;
     }
     return S_OK;
+}
+
+HRESULT CVideoSource::SetPluginConfiguration(const CString& name, const CString& value) {
+    CString script;
+    if (const HRESULT hr = BuildSetterCall(script, name, value); FAILED(hr)) {
+        return hr;
+    }
+    return RunPageScript(script);
+}
+
+HRESULT CVideoSource::RunPageScript(const CString& script) {
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    BSTR text = SysAllocString(script.GetString());
+    if (text == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = browser->ExecuteScript(text);
+    SysFreeString(text);
+    return FAILED(hr) ? hr : S_OK;
 }
