@@ -1,6 +1,7 @@
 // Calls into a plug-in page: the host names a page function, the page answers through the
 // source's plug-in call map.
-#include "common/util/text_escape.h"
+#include <optional>
+
 #include "htmlui/script_call_text.h"
 #include "platform/text/bstr.h"
 #include "sources/video_source.h"
@@ -13,14 +14,13 @@ HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
     if (!browser) {
         return E_UNEXPECTED;
     }
+    // Names and arguments come from pages: the name must be a function name, and the argument
+    // is escaped in full, so that neither can run script of its own in this page.
     CString script;
-    if (argument != nullptr) {
-        // Arguments come from pages: escaped in full, so that no text leaves the literal.
-        CString escaped;
-        EscapeScriptString(escaped, argument);
-        script.Format(u"%s('%s');", name, escaped.GetString());
-    } else {
-        script.Format(u"%s();", name);
+    if (const HRESULT hr =
+            BuildScriptCall(script, name, std::nullopt, &argument, argument != nullptr ? 1 : 0);
+        FAILED(hr)) {
+        return hr;
     }
     if (const HRESULT hr = RunPageScript(script); FAILED(hr)) {
         return hr;

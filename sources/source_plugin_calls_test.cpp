@@ -69,13 +69,18 @@ TEST_F(PluginCallTest, AConfigurationValueGoesToThePagesSetterOfItsName) {
     EXPECT_EQ(source->SetPluginConfiguration(u"Theme", u"x"), S_OK);
 }
 
-TEST_F(PluginCallTest, AConfigurationNameMustBeAnIdentifier) {
+// A name is code in the page's script: only an identifier may stand there.
+TEST_F(PluginCallTest, FunctionAndConfigurationNamesMustBeIdentifiers) {
     source->browser = page;
-    for (const char16_t* name : {u"", u"x('');evil();//", u"a b", u"1st"}) {
+    CString result(u"kept");
+    for (const char16_t* name : {u"", u"x('');evil();//", u"evil()", u"a b", u"1st", u"a\u2028b"}) {
         SCOPED_TRACE(Utf16ToUtf8(name));
         EXPECT_EQ(source->SetPluginConfiguration(name, u"v"), E_INVALIDARG);
+        EXPECT_EQ(source->CallPluginFunction(result, name, nullptr), E_INVALIDARG);
+        EXPECT_EQ(source->CallPluginFunction(result, name, u"v"), E_INVALIDARG);
     }
     EXPECT_TRUE(page->scripts.empty());
+    EXPECT_EQ(result.str(), u"kept");
 }
 
 }  // namespace

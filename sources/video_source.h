@@ -161,7 +161,8 @@ public:
 
     // ---- Scene loads (source_plugin_calls.cpp, source_pending_calls.cpp) ----
     // Calls the function `name` of the source's plug-in page, with `argument` (none: without
-    // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page; the page's
+    // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page;
+    // E_INVALIDARG, with nothing run, for a name that is no script identifier; the page's
     // failure as it comes. On success a plug-in answer stored under the function's name becomes
     // `result`, which is left as it was otherwise.
     HRESULT CallPluginFunction(CString& result, const WCHAR* name, const WCHAR* argument);
