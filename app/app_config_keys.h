@@ -38,6 +38,12 @@ inline constexpr AppConfigKey kKeyBlacklistFunction{u"blacklist_appfunc", nullpt
 // name in lower case, then as kKeyWindowPlacementsFallback.
 inline constexpr const WCHAR* kKeyWindowPlacementsPrefix = u"wp.";
 inline constexpr AppConfigKey kKeyWindowPlacementsFallback{u"registrywp", nullptr};
+// The plug-in trust settings (app/plugin_trust_settings.h); missing: the built-in values stay.
+inline constexpr AppConfigKey kKeyPluginGrantTag{u"dllgranttag", nullptr};
+inline constexpr AppConfigKey kKeyPluginSignerAuthority{u"dllsigner_authority", nullptr};
+inline constexpr AppConfigKey kKeyPluginSignerAuthorityPrefix{u"dllsigner_authorityprefix",
+                                                              nullptr};
+inline constexpr AppConfigKey kKeyPluginSignerMaker{u"dllsigner_maker", nullptr};
 // Relative file names are taken below the executable's folder.
 inline constexpr AppConfigKey kKeyStartupHtml{u"startuphtml", u"zorvicindex.html"};
 // "width,height", both decimal and above 0.

@@ -13,6 +13,7 @@
 #include "app/legacy_skin_settings.h"
 #include "app/main_dialog.h"
 #include "app/module_path.h"
+#include "app/plugin_trust_settings.h"
 #include "app/relaunch_elevated.h"
 #include "app/script_dll_property_bag_reg.h"
 #include "app/script_dll_property_bag_xml.h"
@@ -117,6 +118,14 @@ bool CHaldorApp::ReadConfigurationAndCommandLine() {
     if (unusableConfiguration) {
         // Running with every setting at its default would hide the user's mistake.
         return Fail(u"the configuration file beside the program cannot be read or parsed");
+    }
+    // Before the main dialog: its built-in plug-in contexts check their libraries as it is built.
+    CString refusedKey;
+    if (FAILED(LoadPluginTrustSettings(m_appXml, refusedKey))) {
+        // Only the parameter is named: its value may be the grant tag, a secret.
+        CString message;
+        message.Format(u"the configuration's \"%s\" cannot be used", refusedKey.GetString());
+        return Fail(message.GetString());
     }
     ParseCommandLine(m_commandLine);
     m_startup = StartupOptions{};

@@ -15,6 +15,8 @@
 #include "app/script_dll_property_bag_reg.h"
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node_testing.h"
+#include "control/plugins/dll_grant_token.h"
+#include "control/plugins/plugin_signers.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine.h"
@@ -340,6 +342,42 @@ TEST_F(HaldorAppTest, MissingPerUserFolderOrEngineEndsStartUpWithItsReason) {
     app_.ExitInstance();
     EXPECT_EQ(app_.m_mainDialog, nullptr);
     EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+}
+
+// The plug-in trust settings come from the configuration before the dialog is built; one that
+// cannot be used ends start-up, naming its parameter but never its value.
+TEST_F(HaldorAppTest, PluginTrustSettingsComeFromTheConfiguration) {
+    // The settings are the process's: they go back to what they were whatever happens here.
+    struct Restore {
+        const CString tag = GetDllGrantTag();
+        const haldor::plugins::PluginSignerNames names = haldor::plugins::GetPluginSignerNames();
+        ~Restore() {
+            SetDllGrantTag(tag.GetString());
+            haldor::plugins::SetPluginSignerNames(names);
+        }
+    } restore;
+    {
+        WriteConfiguration(Param("registry", "-") + Param("dllgranttag", "secret, too short"));
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"-no-htmlindex"});
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.Outcome(), CHaldorApp::StartupOutcome::Failed);
+        EXPECT_NE(app.FailureMessage().Find(u"\"dllgranttag\""), -1)
+            << Narrow(app.FailureMessage());
+        EXPECT_EQ(app.FailureMessage().Find(u"secret"), -1) << Narrow(app.FailureMessage());
+        EXPECT_EQ(app.m_mainDialog, nullptr);
+        EXPECT_EQ(GetDllGrantTag(), restore.tag);
+        app.ExitInstance();
+    }
+    const char* const otherTag = "Another tag, 29 characters...";
+    WriteConfiguration(Param("registry", "-") + Param("dllgranttag", otherTag) +
+                       Param("dllsigner_maker", "Own Studio"));
+    EXPECT_TRUE(Start({u"-no-htmlindex"}));
+    EXPECT_NE(app_.m_mainDialog, nullptr);
+    EXPECT_EQ(GetDllGrantTag(), CString(otherTag));
+    EXPECT_EQ(haldor::plugins::GetPluginSignerNames().maker, u"Own Studio");
+    EXPECT_EQ(haldor::plugins::GetPluginSignerNames().authority, restore.names.authority);
+    app_.ExitInstance();
 }
 
 }  // namespace

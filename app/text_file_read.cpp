@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/files/file_read.h"
+#include "platform/files/path_canonical.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -66,10 +67,6 @@ bool StartsWith(const BYTE* bytes, int count, std::initializer_list<BYTE> mark) 
     return true;
 }
 
-bool IsRelativePath(const CString& path) {
-    return path.IsEmpty() || (path[0] != u'/' && path[0] != u'\\');
-}
-
 }  // namespace
 
 void DecodeTextBytes(CString& text, const BYTE* bytes, int count) {
@@ -99,7 +96,8 @@ void DecodeTextBytes(CString& text, const BYTE* bytes, int count) {
 }
 
 HRESULT ReadTextFile(const CString& baseFolder, CString& text, const CString& fileName) {
-    const CString path = IsRelativePath(fileName) ? baseFolder + u"\\" + fileName : fileName;
+    const CString path =
+        haldor::files::IsRelativePath(fileName.str()) ? baseFolder + u"\\" + fileName : fileName;
     std::string bytes;
     const HRESULT result = haldor::files::ReadWholeFile(path.str(), kMaxTextFileBytes, &bytes);
     if (result == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {

@@ -101,6 +101,10 @@ TEST_F(ReadTextFileTest, RelativeNamesAreTakenBelowTheBaseFolderAbsoluteOnesAreN
     CString text;
     EXPECT_EQ(ReadTextFile(Folder(), text, u"sub\\inner.txt"), S_OK);
     EXPECT_EQ(text, u"inner");
+    // Only '/' begins an absolute name: a leading backslash stays below the base folder.
+    text.Empty();
+    EXPECT_EQ(ReadTextFile(Folder(), text, u"\\sub\\inner.txt"), S_OK);
+    EXPECT_EQ(text, u"inner");
     EXPECT_EQ(ReadTextFile(u"/nonexistent-base", text, Folder() + u"/sub/inner.txt"), S_OK);
     EXPECT_EQ(text, u"inner");
 }

@@ -62,3 +62,11 @@ HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT
         return E_OUTOFMEMORY;
     }
 }
+
+HRESULT BuildSetterCall(CString& out, const CString& property, const CString& value) {
+    if (!IsScriptIdentifier(property.str())) {
+        return E_INVALIDARG;
+    }
+    const WCHAR* const texts[] = {value.GetString()};
+    return BuildScriptCall(out, u"Set" + property, std::nullopt, texts, 1);
+}

@@ -17,6 +17,11 @@
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count);
 
+// `out` becomes "Set<property>('<escaped value>');": a page's setter of a named property, called
+// with the value as one text. The property name is code there, so E_INVALIDARG, with `out`
+// unchanged, when it is no script identifier; otherwise as BuildScriptCall.
+HRESULT BuildSetterCall(CString& out, const CString& property, const CString& value);
+
 // Whether `name` may be written into a script as the name of a function: a script identifier of
 // ASCII letters, digits, '_' and '$', not starting with a digit. Anything else could end the call
 // and run script of its own in the page.

@@ -1,6 +1,8 @@
 // Calls into a plug-in page: the host names a page function, the page answers through the
 // source's plug-in call map.
-#include "common/util/text_escape.h"
+#include <optional>
+
+#include "htmlui/script_call_text.h"
 #include "platform/text/bstr.h"
 #include "sources/video_source.h"
 
@@ -12,22 +14,15 @@ HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
     if (!browser) {
         return E_UNEXPECTED;
     }
+    // Names and arguments come from pages: the name must be a function name, and the argument
+    // is escaped in full, so that neither can run script of its own in this page.
     CString script;
-    if (argument != nullptr) {
-        // Arguments come from pages: escaped in full, so that no text leaves the literal.
-        CString escaped;
-        EscapeScriptString(escaped, argument);
-        script.Format(u"%s('%s');", name, escaped.GetString());
-    } else {
-        script.Format(u"%s();", name);
+    if (const HRESULT hr =
+            BuildScriptCall(script, name, std::nullopt, &argument, argument != nullptr ? 1 : 0);
+        FAILED(hr)) {
+        return hr;
     }
-    BSTR text = SysAllocString(script.GetString());
-    if (text == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    const HRESULT hr = browser->ExecuteScript(text);
-    SysFreeString(text);
-    if (FAILED(hr)) {
+    if (const HRESULT hr = RunPageScript(script); FAILED(hr)) {
         return hr;
     }
     // The browser returns nothing from a script; a page that answers stores its answer under
@@ -38,4 +33,25 @@ HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
         result = answer->second;
     }
     return S_OK;
+}
+
+HRESULT CVideoSource::SetPluginConfiguration(const CString& name, const CString& value) {
+    CString script;
+    if (const HRESULT hr = BuildSetterCall(script, name, value); FAILED(hr)) {
+        return hr;
+    }
+    return RunPageScript(script);
+}
+
+HRESULT CVideoSource::RunPageScript(const CString& script) {
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    BSTR text = SysAllocString(script.GetString());
+    if (text == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = browser->ExecuteScript(text);
+    SysFreeString(text);
+    return FAILED(hr) ? hr : S_OK;
 }

@@ -5,6 +5,7 @@
 
 #include "items/script_sink_test_support.h"
 #include "platform/text/bstr.h"
+#include "platform/text/convert.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -49,6 +50,37 @@ TEST_F(PluginCallTest, ThePagesStoredAnswerBecomesTheResult) {
     result = u"before";
     EXPECT_EQ(source->CallPluginFunction(result, u"GetTitle", nullptr), E_ACCESSDENIED);
     EXPECT_EQ(result.str(), u"before");
+}
+
+// A named configuration value goes to the page's own setter; the page reports the value back
+// itself, so the call map keeps what the page last reported.
+TEST_F(PluginCallTest, AConfigurationValueGoesToThePagesSetterOfItsName) {
+    EXPECT_EQ(source->SetPluginConfiguration(u"Theme", u"dark"), E_UNEXPECTED);
+    source->browser = page;
+    source->pluginCallMap[CString(u"Theme")] = CString(u"light");
+
+    ASSERT_EQ(source->SetPluginConfiguration(u"Theme", u"It's \\ dark\n"), S_OK);
+    EXPECT_EQ(page->scripts, std::vector<std::u16string>{u"SetTheme('It\\'s \\\\ dark\\n');"});
+    EXPECT_EQ(source->pluginCallMap[CString(u"Theme")].str(), u"light");
+
+    page->answer = E_ACCESSDENIED;
+    EXPECT_EQ(source->SetPluginConfiguration(u"Theme", u"x"), E_ACCESSDENIED);
+    page->answer = S_FALSE;
+    EXPECT_EQ(source->SetPluginConfiguration(u"Theme", u"x"), S_OK);
+}
+
+// A name is code in the page's script: only an identifier may stand there.
+TEST_F(PluginCallTest, FunctionAndConfigurationNamesMustBeIdentifiers) {
+    source->browser = page;
+    CString result(u"kept");
+    for (const char16_t* name : {u"", u"x('');evil();//", u"evil()", u"a b", u"1st", u"a\u2028b"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        EXPECT_EQ(source->SetPluginConfiguration(name, u"v"), E_INVALIDARG);
+        EXPECT_EQ(source->CallPluginFunction(result, name, nullptr), E_INVALIDARG);
+        EXPECT_EQ(source->CallPluginFunction(result, name, u"v"), E_INVALIDARG);
+    }
+    EXPECT_TRUE(page->scripts.empty());
+    EXPECT_EQ(result.str(), u"kept");
 }
 
 }  // namespace

@@ -161,10 +161,16 @@ public:
 
     // ---- Scene loads (source_plugin_calls.cpp, source_pending_calls.cpp) ----
     // Calls the function `name` of the source's plug-in page, with `argument` (none: without
-    // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page; the page's
+    // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page;
+    // E_INVALIDARG, with nothing run, for a name that is no script identifier; the page's
     // failure as it comes. On success a plug-in answer stored under the function's name becomes
     // `result`, which is left as it was otherwise.
     HRESULT CallPluginFunction(CString& result, const WCHAR* name, const WCHAR* argument);
+    // Gives the plug-in page the value of its property `name` through the page's setter
+    // ("Set<name>('<value>');", BuildSetterCall). E_INVALIDARG, with nothing run, for a name that
+    // is no script identifier; E_UNEXPECTED for a source without a page; the page's failure as it
+    // comes. The plug-in call map is left as it is: the page reports its new value itself.
+    HRESULT SetPluginConfiguration(const CString& name, const CString& value);
     // Looks again for a screen source's window or region; `changed` is set when the target moved
     // or is gone and kept otherwise. E_UNEXPECTED, with nothing touched, for other kinds.
     HRESULT CheckScreenTarget(INT& changed);
@@ -268,6 +274,9 @@ private:
     void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);
+    // Runs `script` in the source's page: E_UNEXPECTED without one, the page's failure as it
+    // comes, else S_OK (source_plugin_calls.cpp).
+    HRESULT RunPageScript(const CString& script);
     void DetachCallbacks();
     void PushItemRenderObjects();
     void UpdateItemRenders();

@@ -3,6 +3,7 @@
 
 #include "platform/text/cstring.h"
 
-// A relative `path` is taken below `folder` and shortened ("." and ".." worked out from the
-// text); an absolute path, or any path when `folder` is empty, is used as it is.
+// A relative `path` (one that does not begin with '/', haldor::files::IsRelativePath) is taken
+// below `folder` and shortened ("." and ".." worked out from the text); an absolute path, or any
+// path when `folder` is empty, is used as it is.
 CString ResolvePluginPath(const CString& path, const CString& folder);

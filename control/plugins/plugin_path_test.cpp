@@ -14,6 +14,9 @@ TEST(PluginPathTest, RelativePathsLieBelowTheFolder) {
         {u"sub\\..\\.\\plugin.dll", u"/opt/haldor/plugins\\", u"/opt/haldor/plugins/plugin.dll"},
         {u"../../../../x.dll", u"/opt/haldor", u"/x.dll"},
         {u"/usr/lib/x.dll", u"/opt/haldor", u"/usr/lib/x.dll"},
+        // Only '/' begins an absolute path; a leading backslash stays below the folder.
+        {u"\\x.so", u"/opt/haldor/plugins", u"/opt/haldor/plugins/x.so"},
+        {u"\\\\host\\x.so", u"/opt/haldor", u"/opt/haldor/host/x.so"},
         // An absolute path and a path without a folder stay exactly as written.
         {u"/usr//lib/./x.dll", u"/opt/haldor", u"/usr//lib/./x.dll"},
         {u"sub/../x.dll", u"", u"sub/../x.dll"},

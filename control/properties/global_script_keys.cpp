@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/main_dialog.h"
-#include "control/properties/script_grant_pending_calls.h"
+#include "control/plugins/global_script_context.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/script_call_text.h"
+#include "items/video_item.h"
+#include "platform/files/path_canonical.h"
 #include "platform/module/executable_folder.h"
 #include "platform/text/number_parse.h"
+#include "scenes/scene_config.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -118,12 +123,12 @@ HRESULT AllowUnsignedKey(CHaldorDlg& dialog, PropertyCall& call, const CString&)
     return S_OK;
 }
 
-// A folder that does not begin at the root of the file system lies in the executable's folder;
-// the leading '\' a configuration written for the program's folder may carry is dropped, so
-// "\plugins" and "plugins" name the same folder.
+// A relative folder (haldor::files::IsRelativePath) lies in the executable's folder; the leading
+// '\' a configuration written for the program's folder may carry is dropped, so "\plugins" and
+// "plugins" name the same folder.
 CString PluginFolderFrom(const CString& value) {
     const std::u16string& text = value.str();
-    if (text.starts_with(u'/')) {
+    if (!haldor::files::IsRelativePath(text)) {
         return value;
     }
     const std::size_t start = text.find_first_not_of(u'\\');
@@ -159,16 +164,6 @@ HRESULT ScriptWindowKey(CHaldorDlg& dialog, PropertyCall& call, const CString& n
     return S_OK;
 }
 
-// "Set<property>('<value>');": the page's setter for the property, called with the value as a
-// script text. The property name is code, so only an identifier may stand there.
-HRESULT SetterStatement(const CString& property, const CString& value, CString& statement) {
-    if (!IsScriptIdentifier(property.str())) {
-        return E_INVALIDARG;
-    }
-    const WCHAR* const texts[] = {value.GetString()};
-    return BuildScriptCall(statement, u"Set" + property, std::nullopt, texts, 1);
-}
-
 // "globalscriptprop:<name>:<property>", split at every ':' of the key as written; pieces after
 // the property are ignored.
 HRESULT ScriptPagePropertyKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
@@ -198,13 +193,15 @@ HRESULT ScriptPagePropertyKey(CHaldorDlg& dialog, PropertyCall& call, const CStr
         return S_OK;
     }
     CString statement;
-    if (const HRESULT hr = SetterStatement(CString(property), call.value, statement); FAILED(hr)) {
+    if (const HRESULT hr = BuildSetterCall(statement, CString(property), call.value); FAILED(hr)) {
         return hr;
     }
     const HRESULT hr = window.ExecuteScript(statement.GetString());
     return FAILED(hr) ? hr : S_OK;
 }
 
+// "globalscriptdllgrant:": the grant stored for the script, as it was written; the empty text
+// clears it.
 HRESULT ScriptGrantKey(CHaldorDlg& dialog, PropertyCall& call, const CString& name) {
     ComPtr<CGlobalScriptContext> script;
     if (call.read) {
@@ -212,14 +209,14 @@ HRESULT ScriptGrantKey(CHaldorDlg& dialog, PropertyCall& call, const CString& na
         if (!script) {
             return E_INVALIDARG;
         }
-        call.value = StoredScriptGrant(*script);
+        call.value = script->Grant();
         return S_OK;
     }
     if (const HRESULT hr = ScriptMadeOnDemand(dialog, name, script); FAILED(hr)) {
         return hr;
     }
-    const HRESULT hr = StoreScriptGrant(*script, call.value);
-    return FAILED(hr) ? hr : S_OK;
+    script->SetGrant(call.value);
+    return S_OK;
 }
 
 // "globalscriptdlldogrant:": reads whether the script's grant holds; a non-zero write grants the
@@ -231,7 +228,7 @@ HRESULT ScriptDoGrantKey(CHaldorDlg& dialog, PropertyCall& call, const CString& 
         if (!script) {
             return E_INVALIDARG;
         }
-        const HRESULT hr = CheckScriptGrant(dialog, *script);
+        const HRESULT hr = dialog.CheckDllGrant(*script);
         if (FAILED(hr)) {
             return hr;
         }
@@ -243,24 +240,42 @@ HRESULT ScriptDoGrantKey(CHaldorDlg& dialog, PropertyCall& call, const CString& 
     }
     CString token;
     if (ParseLong(call.value.str(), 10) != 0) {
-        if (const HRESULT hr = MakeScriptGrantToken(dialog, *script, token); FAILED(hr)) {
+        if (const HRESULT hr = script->MakeGrantToken(&token); FAILED(hr)) {
             return hr;
         }
     }
-    const HRESULT hr = StoreScriptGrant(*script, token);
-    return FAILED(hr) ? hr : S_OK;
+    script->SetGrant(token);
+    return S_OK;
 }
 
-// "globalprop:": calls the property's setter in every global script's page.
+// Every item source of every scene (listed, internal and nested) in the order the scenes are
+// walked, one entry per item; held, so that a page the call reaches may change the scenes.
+std::vector<ComPtr<CVideoSource>> ItemSourcesOfEveryScene(const CHaldorDlg& dialog) {
+    std::vector<ComPtr<CVideoSource>> sources;
+    dialog.presentation.ForEachScene([&sources](const CVideoPlaceConfig* scene) {
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            if (item && item->source) {
+                sources.push_back(item->source);
+            }
+        }
+    });
+    return sources;
+}
+
+// "globalprop:": calls the property's setter in every global script's page, then in the
+// plug-in page of every item source; sources without a page, and failures, are passed over.
 HRESULT GlobalPropertyKey(CHaldorDlg& dialog, PropertyCall& call, const CString& name) {
     if (call.read) {
         return E_NOTIMPL;
     }
     CString statement;
-    if (const HRESULT hr = SetterStatement(name, call.value, statement); FAILED(hr)) {
+    if (const HRESULT hr = BuildSetterCall(statement, name, call.value); FAILED(hr)) {
         return hr;
     }
     dialog.BroadcastToGlobalScripts(statement.GetString());
+    for (const ComPtr<CVideoSource>& source : ItemSourcesOfEveryScene(dialog)) {
+        source->SetPluginConfiguration(name, call.value);
+    }
     return S_OK;
 }
 

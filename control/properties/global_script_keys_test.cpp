@@ -8,12 +8,17 @@
 #include <thread>
 #include <vector>
 
+#include "control/plugins/dll_grant_token.h"
 #include "control/properties/property_test_support.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/script_call_test_support.h"
+#include "items/script_sink_test_support.h"
+#include "items/video_item.h"
 #include "platform/module/executable_folder_testing.h"
+#include "scenes/scene_config.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -22,6 +27,14 @@ using browser_testing::Inspect;
 class GlobalScriptKeysTest : public browser_testing::BrowserComponentTest {
 protected:
     void TearDown() override {
+        // The scenes go first, their sources without their pages, as a source unloads then.
+        for (const ComPtr<CVideoSource>& source : itemSources) {
+            source->browser.Reset();
+        }
+        itemSources.clear();
+        dialog->presentation.placements.clear();
+        dialog->presentation.internalScenes.clear();
+        dialog->presentation.nestedScenes.clear();
         dialog.reset();
         module_testing::ResetExecutableFolder();
         BrowserComponentTest::TearDown();
@@ -52,6 +65,22 @@ protected:
         return window;
     }
 
+    // A scene of the dialog's presentation, not bound to it.
+    static ComPtr<CVideoPlaceConfig> NewScene() {
+        ComPtr<CVideoPlaceConfig> scene;
+        EXPECT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+        return scene;
+    }
+
+    // Appends an item to `scene` whose source shows `page` (none: a source without a page).
+    void AddItemWithPage(CVideoPlaceConfig& scene, RecordingBrowser* page) {
+        ComPtr<CVideoItem> item;
+        ASSERT_EQ(CreateVideoItem(item), S_OK);
+        item->source->browser = page;
+        scene.items.push_back(item);
+        itemSources.push_back(item->source);
+    }
+
     static std::vector<std::u16string> ScriptsRunIn(const CControlHtmlDlg& window) {
         const auto browser = Inspect(window.Browser());
         if (!browser || !browser->frames.contains(u"")) {
@@ -61,7 +90,12 @@ protected:
     }
 
     std::unique_ptr<CHaldorDlg> dialog = std::make_unique<CHaldorDlg>();
+    std::vector<ComPtr<CVideoSource>> itemSources;
 };
+
+// The token of "html:clock" under the built-in grant tag, made outside the program (MD5 over the
+// UTF-16LE bytes, by md5sum after iconv): what a grant stored by an earlier version holds.
+constexpr const char16_t* kStoredClockGrant = u"d3629ca58fdde48eda8123de4c771acb";
 
 // Values a caller controls, each of which would end the literal, the statement or the script
 // line if it were copied in as it is.
@@ -230,6 +264,9 @@ TEST_F(GlobalScriptKeysTest, AllowUnsignedIsAnyNonZeroNumber) {
         EXPECT_EQ(Write(u"globalscriptdllallownotsigned", c.value), S_OK);
         EXPECT_EQ(Read(u"globalscriptdllallownotsigned", kTrustBrowser).value, c.reads);
     }
+    // Anyone may see the policy; only full trust may change it.
+    EXPECT_EQ(Write(u"globalscriptdllallownotsigned", u"1", kTrustBrowser), E_ACCESSDENIED);
+    EXPECT_EQ(Read(u"globalscriptdllallownotsigned", kTrustBrowser).value, u"0");
 }
 
 TEST_F(GlobalScriptKeysTest, ARelativePluginFolderLiesInTheExecutablesFolder) {
@@ -272,6 +309,52 @@ TEST_F(GlobalScriptKeysTest, AScriptWithoutConfigurationHasNoGrantToCheck) {
     EXPECT_EQ(Read(u"globalscriptdllgrant:bare", kTrustBrowser).value, u"");
     // Taking a grant back needs no token.
     EXPECT_EQ(Write(u"globalscriptdlldogrant:bare", u"0"), S_OK);
+}
+
+// A grant holds for the configuration it was given for: a new configuration needs a new grant.
+TEST_F(GlobalScriptKeysTest, AGrantHoldsUntilTheConfigurationChanges) {
+    ASSERT_EQ(Write(u"globalscript:Clock", u"https://pages.test/clock"), S_OK);
+    EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock", kTrustBrowser).value, u"0");
+
+    ASSERT_EQ(Write(u"globalscriptdlldogrant:Clock", u"1"), S_OK);
+    EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock", kTrustBrowser).value, u"1");
+    const std::u16string token = Read(u"globalscriptdllgrant:Clock", kTrustBrowser).value;
+    EXPECT_EQ(token, MakeDllGrantToken(u"https://pages.test/clock").str());
+    ASSERT_EQ(Write(u"globalscript:Clock", u"https://pages.test/changed"), S_OK);
+    EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock").value, u"0");
+    // The stored grant itself stays as it was.
+    EXPECT_EQ(Read(u"globalscriptdllgrant:Clock").value, token);
+    // Written back for the old configuration, it holds again; zero takes it back.
+    ASSERT_EQ(Write(u"globalscript:Clock", u"https://pages.test/clock"), S_OK);
+    EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock").value, u"1");
+    ASSERT_EQ(Write(u"globalscriptdlldogrant:Clock", u"0"), S_OK);
+    EXPECT_EQ(Read(u"globalscriptdllgrant:Clock").value, u"");
+    EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock").value, u"0");
+}
+
+// A grant is compared exactly as stored: one written in the configuration of an earlier version
+// holds; the same token in upper case, or with anything around it, does not.
+TEST_F(GlobalScriptKeysTest, AStoredGrantMatchesOnlyAsTheTokenIsWritten) {
+    ASSERT_EQ(Write(u"globalscript:Clock", u"html:clock"), S_OK);
+    CString upper(kStoredClockGrant);
+    upper.MakeUpper();
+    struct Case {
+        CString grant;
+        const char16_t* holds;
+    };
+    const Case cases[] = {
+        {kStoredClockGrant, u"1"},
+        {upper, u"0"},
+        {CString(kStoredClockGrant) + u" ", u"0"},
+        {CString(kStoredClockGrant).Left(31), u"0"},
+        {u"", u"0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        ASSERT_EQ(Write(u"globalscriptdllgrant:Clock", c.grant.GetString()), S_OK);
+        EXPECT_EQ(Read(u"globalscriptdllgrant:Clock", kTrustBrowser).value, c.grant.str());
+        EXPECT_EQ(Read(u"globalscriptdlldogrant:Clock", kTrustBrowser).value, c.holds);
+    }
 }
 
 TEST_F(GlobalScriptKeysTest, GrantWritesMakeTheScript) {
@@ -325,7 +408,8 @@ TEST_F(GlobalScriptKeysTest, HostileValuesReachThePageAsTheyWere) {
     ASSERT_EQ(scripts.size(), 2 * std::size(kHostileValues));
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::optional<script_testing::ParsedCall> call = script_testing::ParseCall(scripts[i]);
+        const std::optional<script_testing::ParsedCall> call =
+            script_testing::ParseCall(scripts[i]);
         ASSERT_TRUE(call.has_value());
         EXPECT_EQ(call->function, u"SetCaption");
         EXPECT_EQ(call->text, kHostileValues[i / 2]);
@@ -384,6 +468,66 @@ TEST_F(GlobalScriptKeysTest, LargeKeysAndValuesAreHandledWhole) {
     const std::optional<script_testing::ParsedCall> call = script_testing::ParseCall(scripts[0]);
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->text, value);
+}
+
+// After the script pages, the plug-in page of every item source of every scene hears a global
+// property; a source without a page is passed over, and one page's failure stops no other.
+TEST_F(GlobalScriptKeysTest, AGlobalPropertyReachesThePluginPageOfEveryItemSource) {
+    CControlHtmlDlg& window = ScriptWithPage(u"s");
+    const ComPtr<CVideoPlaceConfig> listed = NewScene();
+    const ComPtr<CVideoPlaceConfig> internal = NewScene();
+    const ComPtr<CVideoPlaceConfig> nested = NewScene();
+    dialog->presentation.placements.push_back(listed);
+    dialog->presentation.internalScenes[u"{internal}"] = internal;
+    dialog->presentation.nestedScenes.push_back(nested);
+    const ComPtr<RecordingBrowser> failing{new RecordingBrowser};
+    const ComPtr<RecordingBrowser> listedPage{new RecordingBrowser};
+    const ComPtr<RecordingBrowser> internalPage{new RecordingBrowser};
+    const ComPtr<RecordingBrowser> nestedPage{new RecordingBrowser};
+    failing->answer = E_FAIL;
+    AddItemWithPage(*listed, failing.Get());
+    AddItemWithPage(*listed, nullptr);
+    AddItemWithPage(*listed, listedPage.Get());
+    AddItemWithPage(*internal, internalPage.Get());
+    AddItemWithPage(*nested, nestedPage.Get());
+    // A scene outside the presentation is not walked.
+    const ComPtr<RecordingBrowser> unlistedPage{new RecordingBrowser};
+    const ComPtr<CVideoPlaceConfig> unlisted = NewScene();
+    AddItemWithPage(*unlisted, unlistedPage.Get());
+
+    EXPECT_EQ(Write(u"globalprop:Theme", u"dark"), S_OK);
+
+    const std::vector<std::u16string> expected{u"SetTheme('dark');"};
+    EXPECT_EQ(ScriptsRunIn(window), expected);
+    for (const RecordingBrowser* page :
+         {failing.Get(), listedPage.Get(), internalPage.Get(), nestedPage.Get()}) {
+        EXPECT_EQ(page->scripts, expected);
+    }
+    EXPECT_TRUE(unlistedPage->scripts.empty());
+    unlisted->items.clear();
+}
+
+TEST_F(GlobalScriptKeysTest, HostileValuesStayInsideTheSourcePagesLiteral) {
+    const ComPtr<CVideoPlaceConfig> nested = NewScene();
+    dialog->presentation.nestedScenes.push_back(nested);
+    const ComPtr<RecordingBrowser> page{new RecordingBrowser};
+    AddItemWithPage(*nested, page.Get());
+    for (const std::u16string& value : kHostileValues) {
+        ASSERT_EQ(Write(u"globalprop:Caption", value.c_str()), S_OK);
+    }
+    // A name that is no identifier reaches no page at all.
+    EXPECT_EQ(Write(u"globalprop:x('');evil();//", u"v"), E_INVALIDARG);
+
+    ASSERT_EQ(page->scripts.size(), std::size(kHostileValues));
+    for (std::size_t i = 0; i < page->scripts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<script_testing::ParsedCall> call =
+            script_testing::ParseCall(page->scripts[i]);
+        ASSERT_TRUE(call.has_value());
+        EXPECT_EQ(call->function, u"SetCaption");
+        EXPECT_EQ(call->text, kHostileValues[i]);
+        EXPECT_EQ(call->rest, u");");
+    }
 }
 
 }  // namespace

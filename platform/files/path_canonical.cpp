@@ -12,7 +12,7 @@ bool IsSeparator(char16_t c) {
 }  // namespace
 
 bool IsRelativePath(std::u16string_view path) {
-    return path.empty() || !IsSeparator(path.front());
+    return !path.starts_with(u'/');
 }
 
 std::u16string CanonicalPath(std::u16string_view path) {

@@ -8,8 +8,9 @@
 
 namespace haldor::files {
 
-// A path is absolute when it begins with a separator; any other path, the empty one included,
-// is relative.
+// A path is absolute when it begins with '/', the root of this machine's file system; any other
+// path is relative: the empty one, a drive-letter path, and one that begins with '\', which
+// configurations written for the program's folder use for "below this folder".
 bool IsRelativePath(std::u16string_view path);
 
 // The path with "." and empty components dropped, each ".." taking away the component before

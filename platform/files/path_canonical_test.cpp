@@ -9,13 +9,23 @@ namespace {
 using haldor::files::CanonicalPath;
 using haldor::files::IsRelativePath;
 
-TEST(PathCanonicalTest, APathIsAbsoluteOnlyWhenItBeginsWithASeparator) {
+TEST(PathCanonicalTest, APathIsAbsoluteOnlyWhenItBeginsWithASlash) {
     const struct {
         std::u16string_view path;
         bool relative;
     } cases[] = {
-        {u"", true},        {u"plugin.dll", true}, {u"sub\\plugin.dll", true}, {u"./x", true},
-        {u"/opt/x", false}, {u"\\plugins", false}, {u"C:\\x.dll", true},
+        {u"", true},
+        {u"plugin.dll", true},
+        {u"sub\\plugin.dll", true},
+        {u"./x", true},
+        {u"/opt/x", false},
+        {u"/", false},
+        {u"//opt", false},
+        // A leading backslash names a place below a folder, not the root of this machine.
+        {u"\\plugins", true},
+        {u"\\\\server\\share", true},
+        {u"\\/opt", true},
+        {u"C:\\x.dll", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsRelativePath(c.path), c.relative) << Utf16ToUtf8(c.path);
@@ -34,7 +44,9 @@ TEST(PathCanonicalTest, DotsAndDoubledSeparatorsGoAway) {
         {u"/../../x.dll", u"/x.dll"},
         {u"/opt/haldor/", u"/opt/haldor"},
         {u"/", u"/"},
-        {u"\\", u"/"},
+        // A path led by a backslash is relative: nothing fixes it at the root.
+        {u"\\", u""},
+        {u"\\a\\..\\..\\x.dll", u"../x.dll"},
         {u"a/../../x.dll", u"../x.dll"},
         {u"../../x", u"../../x"},
         {u"", u""},
