@@ -162,9 +162,16 @@ protected:
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
         fs::permissions(Folder(), fs::status(m_root).permissions());
-        fs::create_directory(m_root / "trusted_signers");
-        std::ofstream(m_root / "trusted_signers" / "root.pem") << Ids().root.certificatePem;
-        std::ofstream(m_root / "trusted_signers" / "maker.pem") << Ids().makerRoot.certificatePem;
+        // The store is trusted only when nobody else may change it, whatever the umask.
+        const fs::path store = m_root / "trusted_signers";
+        fs::create_directory(store);
+        fs::permissions(store, fs::status(m_root).permissions());
+        std::ofstream(store / "root.pem") << Ids().root.certificatePem;
+        std::ofstream(store / "maker.pem") << Ids().makerRoot.certificatePem;
+        for (const char* name : {"root.pem", "maker.pem"}) {
+            fs::permissions(store / name, fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+        }
         module_testing::SetExecutableFolder(ModelPath(m_root));
         ResetRuns();
     }
