@@ -31,8 +31,16 @@ std::string Read(const std::filesystem::path& path) {
 class SignLibraryProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directory(Path("trust"));
+        // A store counts only when nobody else may change it, whatever the umask.
+        namespace fs = std::filesystem;
+        fs::create_directory(Path("trust"));
+        fs::permissions(Path("trust"), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
         Write(Path("trust") / "root.pem", m_root.certificatePem);
+        fs::permissions(Path("trust") / "root.pem", fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::group_read |
+                                                        fs::perms::others_read);
         Write(Path("key.pem"), m_signer.keyPem);
         Write(Path("signer.pem"), m_signer.certificatePem);
         Write(Path("chain.pem"), m_intermediate.certificatePem);
