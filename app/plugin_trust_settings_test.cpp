@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/app_config_test_support.h"
 #include "control/plugins/dll_grant_token.h"
 #include "control/plugins/plugin_signers.h"
 #include "platform/crypto/signer_check.h"
@@ -17,7 +18,7 @@ using haldor::crypto::LibrarySigner;
 using haldor::plugins::GetPluginSignerNames;
 using haldor::plugins::IsPluginMakerSigner;
 using haldor::plugins::PluginSignerNames;
-using Parameters = std::vector<std::pair<std::u16string, std::u16string>>;
+using Parameters = ConfigParameters;
 
 // The token of "html:clock" under the built-in tag, made outside the program (MD5 over the
 // UTF-16LE bytes, by md5sum after iconv): what a grant stored by an earlier version holds.
@@ -35,13 +36,8 @@ protected:
     }
 
     HRESULT Load(const Parameters& parameters) {
-        std::u16string xml = u"<configuration><appSettings>";
-        for (const auto& [key, value] : parameters) {
-            xml += u"<param key=\"" + key + u"\" value=\"" + value + u"\"/>";
-        }
-        xml += u"</appSettings></configuration>";
         CHaldorAppXML configuration;
-        configuration.Load(CString(), CString(xml), false);
+        LoadConfigParameters(configuration, parameters);
         return LoadPluginTrustSettings(configuration, refusedKey);
     }
 

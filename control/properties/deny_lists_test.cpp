@@ -7,22 +7,18 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/app_config_test_support.h"
 #include "control/properties/property_test_support.h"
 
 namespace {
 
-using Parameters = std::vector<std::pair<std::u16string, std::u16string>>;
+using Parameters = ConfigParameters;
 
 class DenyListsTest : public PropertyTest {
 protected:
     void Load(const Parameters& parameters) {
-        std::u16string xml = u"<configuration><appSettings>";
-        for (const auto& [key, value] : parameters) {
-            xml += u"<param key=\"" + key + u"\" value=\"" + value + u"\"/>";
-        }
-        xml += u"</appSettings></configuration>";
         CHaldorAppXML configuration;
-        configuration.Load(CString(), CString(xml), false);
+        LoadConfigParameters(configuration, parameters);
         LoadDenyLists(dialog, configuration);
     }
 };
