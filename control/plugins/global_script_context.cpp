@@ -116,10 +116,11 @@ HRESULT CGlobalScriptContext::LoadPlugins() {
 }
 
 void CGlobalScriptContext::Reload() {
-    // Declared before the lock, so the libraries let go are unloaded after it is left: their
+    // Declared before the locks, so the libraries let go are unloaded after they are left: their
     // destroy export may call back into the host, and may wait for a thread that uses this
     // context.
     Modules dropped;
+    CAutoLock callLock(&m_callLock);
     CAutoLock lock(&m_tableLock);
     if (m_loading) {
         // Only the loading thread gets here (it holds the table lock): a plug-in's

@@ -69,11 +69,13 @@ public:
     // left out silently, and is not tried again within the same call however often the list
     // names it. Always S_OK.
     //
-    // Runs under the table lock, so reloads of one context follow one another and calls wait for
-    // a running load to finish its table; it does not take the call lock, so a reload neither
-    // waits for running calls nor dead-locks behind one. A reload asked for while this one runs
-    // on the same thread (a plug-in's initialisation calling back into the host) is done once
-    // this one has finished its pass, with the list as it is then.
+    // Runs under the call lock and then the table lock, the order every path takes them in: a
+    // reload from another thread waits for a running call, and a plug-in's initialisation may
+    // call into this context on its own thread while another thread's call waits to reload it.
+    // A reload on the thread of a running call (a plug-in calling back into the host) enters
+    // again, and unloads a library it drops only once that library's call has returned. A reload
+    // asked for while this one runs on the same thread (a plug-in's initialisation calling back
+    // into the host) is done once this one has finished its pass, with the list as it is then.
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
     size_t LoadedModuleCount() const;
@@ -88,10 +90,8 @@ public:
     //
     // One call at a time: the walk runs under the context's call lock, which plug-ins rely on.
     // A plug-in that calls back into this context on its own thread enters again; one that waits
-    // for another thread calling this context would wait for ever (plug-ins must not). Reloads
-    // do not take the call lock: a reload meanwhile, from any thread, unloads a dropped library
-    // only once its call has returned. Virtual so that a test context can stand for loaded
-    // plug-ins.
+    // for another thread calling or reloading this context would wait for ever (plug-ins must
+    // not). Virtual so that a test context can stand for loaded plug-ins.
     virtual INT CallPlugins(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments,
                             UINT count, BSTR* result);
 

@@ -507,31 +507,74 @@ TEST_F(ScriptPluginsTest, CallsFromTwoThreadsIntoOneContextNeverOverlap) {
     EXPECT_EQ(otherAnswer, 5) << "the second call ran while the first was running";
 }
 
-// The plug-in waits for a thread that reloads its context and calls another context with the
-// same library: neither waits for the running call, so neither dead-locks. (Waiting for a thread
-// that calls the same context is what plug-ins are told not to do.)
-TEST_F(ScriptPluginsTest, APluginWaitingForAReloadOrAnotherContextOnAnotherThreadDoesNotDeadLock) {
+// A reload from another thread waits for the running call, so the library it drops is not
+// pulled from under that call; another context's call runs beside it. (Waiting for a thread that
+// calls or reloads the same context is what plug-ins are told not to do.)
+TEST_F(ScriptPluginsTest, AReloadFromAnotherThreadWaitsForTheRunningCall) {
     const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
     const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
     ComPtr<CGlobalScriptContext> context = Context(alpha + u"," + beta);
     ComPtr<CGlobalScriptContext> another = Context(alpha);
+    CRITICAL_SECTION& callLock =
+        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
     INT fromAnother = 0;
+    std::atomic<bool> reloaded{false};
+    std::thread reloader;
     ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
-        std::thread other([&] {
+        std::thread([&] { fromAnother = Call(*another, u"exclusive"); }).join();
+        reloader = std::thread([&] {
             context->SetLibraryList(beta);
             context->LoadPlugins();
-            fromAnother = Call(*another, u"exclusive");
+            reloaded = true;
         });
-        other.join();
+        while (!reloaded && haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+            std::this_thread::yield();
+        }
+        EXPECT_FALSE(reloaded) << "the reload did not wait for the running call";
         EXPECT_EQ(Runs("alpha", "Destroy"), 0) << "unloaded under its running call";
+        EXPECT_EQ(context->LoadedModuleCount(), 2u);
     }));
     EXPECT_EQ(Call(*context, u"exclusive", {}, nullptr, caller.Get()), 5);
+    reloader.join();
     EXPECT_EQ(fromAnother, 6) << "another context's call runs beside this one";
     EXPECT_EQ(context->LoadedModuleCount(), 1u);
     EXPECT_EQ(Call(*context, u"alpha"), 0);
     EXPECT_EQ(Runs("alpha", "Destroy"), 0) << "the other context still lists it";
     another = nullptr;
     EXPECT_EQ(Runs("alpha", "Destroy"), 1);
+}
+
+// Every path takes the call lock before the table lock. A call whose plug-in reloads the context
+// while another thread waits to reload it, and an initialisation that calls into its own context,
+// meet no lock taken the other way round: this would dead-lock were a reload to hold the table
+// lock while it waited for the call lock.
+TEST_F(ScriptPluginsTest, AnInitialisationCallingItsContextMeetsNoReloadWaitingTheOtherWay) {
+    const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    INT fromInitialisation = -1;
+    ComPtr<CallbackBag> bag(new CallbackBag([&] { fromInitialisation = Call(*context, u"beta"); }));
+    context->SetPropertyBag(bag.Get());
+    context->SetLibraryList(beta);
+    context->LoadPlugins();
+    CRITICAL_SECTION& callLock =
+        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
+    std::thread reloader;
+    ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
+        // The list names alpha, whose initialisation calls back into the context.
+        context->SetLibraryList(beta + u"," + alpha);
+        reloader = std::thread([&] { context->LoadPlugins(); });
+        while (haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+            std::this_thread::yield();
+        }
+        context->LoadPlugins();
+    }));
+    EXPECT_EQ(Call(*context, u"callback", {u"x"}, nullptr, caller.Get()), 3);
+    reloader.join();
+    EXPECT_EQ(fromInitialisation, 10);
+    EXPECT_EQ(Runs("alpha", "Init2"), 1);
+    EXPECT_EQ(context->LoadedModuleCount(), 2u);
 }
 
 // An initialisation that calls back into the host and reloads its own context: the reload is
