@@ -5,6 +5,7 @@
 
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
+#include "app/serve_html_resource.h"
 #include "common/util/debug_log.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_function_names.h"
@@ -26,9 +27,6 @@ namespace {
 
 // How long a modal dialog waits for its page when it names no time.
 constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
-// The timer that watches the pointer for an auto dialog, and its period.
-constexpr UINT_PTR kAutoDialogTimer = 100;
-constexpr UINT kAutoDialogTimerPeriodMs = 100;
 constexpr int kDesignDpi = 96;
 
 }  // namespace
@@ -174,6 +172,14 @@ HRESULT CControlHtmlDlg::OnTitleChange(const CString& title) {
 HRESULT CControlHtmlDlg::OnBeforeNavigation(const CString& url) {
     TellOpener(OpenerBeforeNavigationScript(url.GetString()));
     return S_OK;
+}
+
+HRESULT CControlHtmlDlg::OnResourceRequest(const CString& url, CString& mimeType,
+                                           CString& content) {
+    if (m_mainDialog == nullptr) {
+        return E_FAIL;
+    }
+    return ServeHtmlResourceText(*m_mainDialog, url, m_trustLevel, mimeType, content);
 }
 
 void CControlHtmlDlg::TellOpener(const CString& script) {

@@ -29,6 +29,9 @@
 constexpr UINT kControlHtmlDlgTemplate = 181;
 // What an HTML dialog's UI-event queue posts to its window: WM_USER + 17.
 constexpr UINT kHtmlDialogUIEventMessage = 1041;
+// The timer that watches the pointer for an auto dialog, and its period.
+constexpr UINT_PTR kAutoDialogTimer = 100;
+constexpr UINT kAutoDialogTimerPeriodMs = 100;
 // The address markup text loads as when nothing names another: the loopback host, so that the
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
@@ -91,6 +94,9 @@ public:
                         const CString& errorText) override;
     HRESULT OnTitleChange(const CString& title) override;
     HRESULT OnBeforeNavigation(const CString& url) override;
+    // The page's resource requests are served by the main dialog, at the page's trust level;
+    // E_FAIL without a main dialog.
+    HRESULT OnResourceRequest(const CString& url, CString& mimeType, CString& content) override;
     // A window the page opens: adopted as a popup dialog of this one (S_OK), or left to the
     // component (S_FALSE); see html_dialog_new_window.h.
     HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser, const CString& windowName,
@@ -157,6 +163,9 @@ public:
     BOOL m_modal = FALSE;
     // The dialog closes itself when the user leaves it.
     BOOL m_isAutoDialog = FALSE;
+    // The page pinned its auto dialog: it stays while the pointer is elsewhere, and the pointer
+    // is not pulled back into it. Set by page calls from other threads.
+    std::atomic<bool> m_pinned{false};
     // The shell: closing its window ends the program (posts the quit message), and closing
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
@@ -198,8 +207,9 @@ public:
     void DetachVideoItems();
     // The options the page gives the windows it opens, by window name and as defaults.
     HtmlWindowOptions m_windowOptions;
-    // The steps after a modal loop run inside this dialog: an auto dialog takes the foreground
-    // and the pointer back, and closes when the user has left it meanwhile.
+    // The steps after a modal loop run inside this dialog, in this order: an auto dialog that is
+    // not under the pointer takes the foreground, and, unless pinned, the pointer back 10 pixels
+    // inside its window; then it closes when the user deactivated it meanwhile.
     void ReclaimForeground();
     void CloseIfDeactivated();
 
@@ -210,6 +220,8 @@ public:
     void PaintFrame(HRGN region);
 
 protected:
+    // Activation is told to the page, and an auto dialog deactivated closes.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The window flag word (m_mode) shapes the window's styles.
     void PreSubclassWindow() override;
     // Makes the browser and the offscreen composition, sizes and titles the window, gives the
@@ -232,6 +244,22 @@ private:
     HRESULT AddressUIEvent(CHtmlUIEvent* event);
     // The client size asked for, scaled to the window's DPI and widened by its frame.
     void ApplyInitialSize();
+    // An auto dialog that may close itself now: visible and enabled, with no modal loop of its
+    // own or of a child.
+    bool MayCloseItself() const;
+    // Whether `window` is this dialog's window or one of its descendants.
+    bool IsOwnWindow(HWND window) const;
+    // Whether the pointer is over the dialog, or the dialog holds the mouse capture.
+    bool IsPointerInside() const;
+    // Every tick of the pointer watch: an auto dialog left for more than 300 ms closes itself.
+    void WatchPointer();
+    // What an auto dialog does when the user leaves it: tells the page, gives its items back and
+    // saves the scene configuration, and hides; its creator shows it again on the next use.
+    void CloseAutoDialog();
+    // WM_ACTIVATE with `state` (WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE): the active flag, an
+    // auto dialog's close when deactivated, then "OnActivate(state);" in the page and the same
+    // number to the page process.
+    void OnActivation(UINT state);
     // Stores a tracked window's placement under its name.
     void CaptureTrackedPlacement();
     // Runs `script` in the opener's frame that asked for this dialog, when there is an opener.
@@ -252,4 +280,9 @@ private:
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
+    // When the pointer watch first found the pointer outside; none while it is inside. The
+    // window thread only.
+    std::optional<DWORD> m_outsideSince;
+    // Whether the window is the active one, as WM_ACTIVATE last said. The window thread only.
+    bool m_active = false;
 };

@@ -1,0 +1,215 @@
+// An auto dialog closes itself when the user leaves it; after a modal loop it takes the
+// foreground and the pointer back. Activation is told to the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engines/browser/browser_component_test_support.h"
+#include "htmlui/control_html_dlg.h"
+#include "htmlui/html_dialog_template.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/ui/keyboard_input.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
+
+namespace {
+
+using browser_testing::Inspect;
+using browser_testing::TestPage;
+using haldor::ManualClock;
+
+constexpr const WCHAR* kAddress = u"https://pages.test/auto.html";
+// The dialog's window on the screen, and points inside and outside it.
+constexpr RECT kWindow{100, 100, 500, 400};
+constexpr POINT kInside{300, 250};
+constexpr POINT kOutside{900, 50};
+
+class AutoDialogTest : public browser_testing::BrowserComponentTest {
+protected:
+    void SetUp() override {
+        BrowserComponentTest::SetUp();
+        haldor::ui::testing::ResetInputState();
+        RegisterHtmlDialogTemplate();
+        page->HoldLoads(true);
+        browser_testing::InstallPage(kAddress, page);
+        dialog->SetPage(kAddress, u"");
+        dialog->m_isAutoDialog = TRUE;
+    }
+    void TearDown() override {
+        dialog.reset();
+        haldor::ui::testing::ResetInputState();
+        BrowserComponentTest::TearDown();
+    }
+
+    // Makes, places and shows the window, with the page shown in it.
+    void Show() {
+        ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+        ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
+        dialog->SetWindowPos(nullptr, kWindow.left, kWindow.top, kWindow.right - kWindow.left,
+                             kWindow.bottom - kWindow.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        dialog->ShowWindow(SW_SHOW);
+    }
+    static void PointAt(POINT point) { ASSERT_TRUE(SetCursorPos(point.x, point.y)); }
+    void Tick() { dialog->SendMessage(WM_TIMER, kAutoDialogTimer, 0); }
+    // The scripts run in the page's main frame that are exactly `script`.
+    long Count(const std::u16string& script) const {
+        const auto shown = Inspect(dialog->Browser());
+        if (!shown || shown->frames.count(u"") == 0) {
+            return 0;
+        }
+        const auto& scripts = shown->frames.at(u"").scripts;
+        return std::count(scripts.begin(), scripts.end(), script);
+    }
+    bool Visible() const { return IsWindowVisible(dialog->m_hWnd) != FALSE; }
+
+    ManualClock clock{1000};
+    std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
+    std::unique_ptr<CControlHtmlDlg> dialog = std::make_unique<CControlHtmlDlg>();
+};
+
+// The pointer watch: more than 300 ms away closes the dialog once, with "OnClose();", and hides
+// it; a return in time, a pin, a modal loop inside or the capture held keep it.
+TEST_F(AutoDialogTest, ThePointerAwayForMoreThan300MsClosesTheDialogOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(CControlHtmlDlg&)> arrange;
+        DWORD awayMs;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"away 350 ms", [](CControlHtmlDlg&) {}, 350, true},
+        {"away exactly 300 ms", [](CControlHtmlDlg&) {}, 300, false},
+        {"pinned", [](CControlHtmlDlg& d) { d.m_pinned = true; }, 1000, false},
+        {"a child's modal loop inside", [](CControlHtmlDlg& d) { d.EnterModalChild(); }, 1000,
+         false},
+        {"the dialog holds the capture", [](CControlHtmlDlg& d) { d.SetCapture(); }, 1000, false},
+        {"disabled", [](CControlHtmlDlg& d) { d.EnableWindow(FALSE); }, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        dialog->m_isAutoDialog = TRUE;
+        Show();
+        c.arrange(*dialog);
+        PointAt(kOutside);
+        Tick();
+        ManualClock::Advance(c.awayMs);
+        Tick();
+        EXPECT_EQ(Count(u"OnClose();"), c.closes ? 1 : 0);
+        EXPECT_EQ(Visible(), !c.closes);
+        if (c.closes) {
+            // A hidden dialog watches no more: it closes only once.
+            ManualClock::Advance(1000);
+            Tick();
+            EXPECT_EQ(Count(u"OnClose();"), 1);
+        }
+        ReleaseCapture();
+    }
+}
+
+// Coming back within 300 ms starts the count again: 250 ms away, back, 250 ms away again keeps
+// the dialog; over its own child window (the browser's) the pointer counts as inside.
+TEST_F(AutoDialogTest, ThePointerBackInTimeStartsTheCountAgain) {
+    Show();
+    PointAt(kOutside);
+    Tick();
+    ManualClock::Advance(250);
+    Tick();
+    PointAt(kInside);
+    ASSERT_NE(WindowFromPoint(kInside), dialog->m_hWnd);  // the browser's window is there
+    Tick();
+    PointAt(kOutside);
+    Tick();
+    ManualClock::Advance(250);
+    Tick();
+    EXPECT_EQ(Count(u"OnClose();"), 0);
+    EXPECT_TRUE(Visible());
+    ManualClock::Advance(51);
+    Tick();
+    EXPECT_EQ(Count(u"OnClose();"), 1);
+    EXPECT_FALSE(Visible());
+}
+
+// Activation is told to the page and its process; an auto dialog deactivated closes, unless a
+// modal loop runs inside it; a plain dialog never does.
+TEST_F(AutoDialogTest, DeactivationClosesAnAutoDialogAndIsToldToThePage) {
+    struct Case {
+        const char* name;
+        BOOL autoDialog;
+        bool busy;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"auto dialog", TRUE, false, true},
+        {"auto dialog with a modal loop inside", TRUE, true, false},
+        {"plain dialog", FALSE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        dialog->m_isAutoDialog = c.autoDialog;
+        Show();
+        if (c.busy) {
+            dialog->EnterModalChild();
+        }
+        dialog->SendMessage(WM_ACTIVATE, WA_CLICKACTIVE, 0);
+        dialog->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        EXPECT_EQ(Count(u"OnActivate(2);"), 1);
+        EXPECT_EQ(Count(u"OnActivate(0);"), 1);
+        EXPECT_EQ(Count(u"OnClose();"), c.closes ? 1 : 0);
+        EXPECT_EQ(Visible(), !c.closes);
+        const auto shown = Inspect(dialog->Browser());
+        ASSERT_TRUE(shown);
+        ASSERT_GE(shown->processMessages.size(), 2u);
+        const auto& last = shown->processMessages.back();
+        EXPECT_EQ(last.name, u"ipc_send");
+        EXPECT_EQ(last.subName, u"activate");
+        EXPECT_EQ(last.arguments, std::vector<std::u16string>{u"0"});
+    }
+}
+
+// After a modal loop an auto dialog that is not under the pointer takes the foreground and,
+// unless pinned, the pointer back 10 pixels inside its window; a plain dialog does neither.
+TEST_F(AutoDialogTest, AfterAModalLoopTheForegroundAndThePointerComeBack) {
+    struct Case {
+        const char* name;
+        BOOL autoDialog;
+        bool pinned;
+        POINT pointer;
+        bool takesForeground;
+        POINT pointerAfter;
+    };
+    const Case cases[] = {
+        {"above and right of the window", TRUE, false, kOutside, true, {490, 110}},
+        {"left of the window", TRUE, false, {20, 250}, true, {110, 250}},
+        {"below and left", TRUE, false, {0, 1000}, true, {110, 390}},
+        {"pinned", TRUE, true, kOutside, true, kOutside},
+        {"over the dialog", TRUE, false, kInside, false, kInside},
+        {"a plain dialog", FALSE, false, kOutside, false, kOutside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        dialog->m_isAutoDialog = c.autoDialog;
+        dialog->m_pinned = c.pinned;
+        Show();
+        haldor::ui::testing::ResetInputState();
+        PointAt(c.pointer);
+        dialog->ReclaimForeground();
+        EXPECT_EQ(GetForegroundWindow() == dialog->m_hWnd, c.takesForeground);
+        POINT now{};
+        ASSERT_TRUE(GetCursorPos(&now));
+        EXPECT_EQ(now.x, c.pointerAfter.x);
+        EXPECT_EQ(now.y, c.pointerAfter.y);
+    }
+}
+
+}  // namespace
