@@ -1,5 +1,6 @@
 #include "htmlui/control_html_dlg.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -27,6 +28,9 @@ namespace {
 
 // How long a modal dialog waits for its page when it names no time.
 constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
+// The longest a modal dialog's creation waits for its page, whatever time the page's options
+// name: a time of -1 would otherwise hang the window's creation on a page that never loads.
+constexpr DWORD kLongestModalLoadTimeoutMs = 60000;
 constexpr int kDesignDpi = 96;
 
 }  // namespace
@@ -255,7 +259,9 @@ BOOL CControlHtmlDlg::OnInitDialog() {
     m_eventSink.Attach(Browser());
     ResetEvent(m_pageLoaded);
     if (m_modal) {
-        NavigateAndWait(m_firstLoadTimeout != 0 ? m_firstLoadTimeout : kDefaultModalLoadTimeoutMs);
+        NavigateAndWait(m_firstLoadTimeout != 0
+                            ? std::min(m_firstLoadTimeout, kLongestModalLoadTimeoutMs)
+                            : kDefaultModalLoadTimeoutMs);
     } else if (m_isAutoDialog) {
         SetTimer(kAutoDialogTimer, kAutoDialogTimerPeriodMs);
     }
@@ -282,6 +288,5 @@ void CControlHtmlDlg::OnClose() {
         PostQuitMessage(0);
         return;
     }
-    StopDraining();
-    CCefDialog::OnClose();
+    RequestClose();
 }

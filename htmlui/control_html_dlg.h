@@ -17,6 +17,7 @@
 #include "htmlui/html_dialog_script_slot.h"
 #include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
+#include "htmlui/page_frame_set.h"
 #include "htmlui/ui_event_handler.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -147,6 +148,14 @@ public:
     HRESULT SendUIEvent(CHtmlUIEvent* event);
     // Runs one request on the window's thread.
     HRESULT ExecuteUIEvent(CHtmlUIEvent* event);
+    // Closes the dialog, its owned dialog first: no further request runs and its items go
+    // back; a modal loop ends with IDOK; a modeless window tells its page ("OnClose();") and its
+    // window opener ("OnCloseWindow('name');"), and hides (its owner deletes it later). The
+    // shell's close also ends the program.
+    void RequestClose();
+    // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
+    // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
+    PageFrameSet m_closeCallbackFrames;
     // Ends the current run of the queue after the event that runs; the close operation raises
     // it so that no further request runs on a page being closed.
     void StopDraining() { m_stopDraining = true; }
@@ -170,7 +179,8 @@ public:
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
     BOOL m_closeWithoutAsking = FALSE;
-    // How long a modal dialog's creation waits for its page, in milliseconds; 0 for 1000.
+    // How long a modal dialog's creation waits for its page, in milliseconds; 0 for 1000, and
+    // never more than a minute.
     DWORD m_firstLoadTimeout = 0;
     // The key its placement is saved under, and whether the placement is tracked.
     CString m_windowName;
@@ -220,7 +230,8 @@ public:
     void PaintFrame(HRGN region);
 
 protected:
-    // Activation is told to the page, and an auto dialog deactivated closes.
+    // Activation is told to the page, and an auto dialog deactivated closes; WM_CLOSE asks the
+    // close-callback frames first; the session's end is told to them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The window flag word (m_mode) shapes the window's styles.
     void PreSubclassWindow() override;
@@ -228,7 +239,7 @@ protected:
     // page its script context; a modal dialog then loads its page, an auto dialog starts
     // watching the pointer. FALSE for a child window, which must not take the focus.
     BOOL OnInitDialog() override;
-    // The shell ends the program; other dialogs close as dialogs do.
+    // The shell ends the program; other dialogs close (RequestClose).
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
@@ -260,6 +271,13 @@ private:
     // auto dialog's close when deactivated, then "OnActivate(state);" in the page and the same
     // number to the page process.
     void OnActivation(UINT state);
+    // Runs `script` in every close-callback frame; whether there were any.
+    bool TellCloseCallbackFrames(const CString& script);
+    // Asks the close-callback frames, unless the dialog closes without asking; whether any was
+    // asked, which leaves the decision to the page.
+    bool AskPageToClose();
+    // Tells the dialog whose page opened this one by name that it closed.
+    void TellWindowOpenerOfClose();
     // Stores a tracked window's placement under its name.
     void CaptureTrackedPlacement();
     // Runs `script` in the opener's frame that asked for this dialog, when there is an opener.

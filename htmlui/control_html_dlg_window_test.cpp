@@ -1,11 +1,13 @@
-// An auto dialog closes itself when the user leaves it; after a modal loop it takes the
-// foreground and the pointer back. Activation is told to the page.
+// The window behaviour of HTML dialogs: an auto dialog closes itself when the user leaves it and
+// after a modal loop takes the foreground and the pointer back; activation, the close protocol
+// and the session's end are told to the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
@@ -29,7 +31,7 @@ constexpr RECT kWindow{100, 100, 500, 400};
 constexpr POINT kInside{300, 250};
 constexpr POINT kOutside{900, 50};
 
-class AutoDialogTest : public browser_testing::BrowserComponentTest {
+class HtmlDialogWindowTest : public browser_testing::BrowserComponentTest {
 protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
@@ -66,6 +68,14 @@ protected:
         return std::count(scripts.begin(), scripts.end(), script);
     }
     bool Visible() const { return IsWindowVisible(dialog->m_hWnd) != FALSE; }
+    // The scripts run in frame `frame` of `shown`'s page.
+    static std::vector<std::u16string> Scripts(CControlHtmlDlg& shown, const WCHAR* frame) {
+        const auto snapshot = Inspect(shown.Browser());
+        if (!snapshot || snapshot->frames.count(frame) == 0) {
+            return {};
+        }
+        return snapshot->frames.at(frame).scripts;
+    }
 
     ManualClock clock{1000};
     std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
@@ -74,7 +84,7 @@ protected:
 
 // The pointer watch: more than 300 ms away closes the dialog once, with "OnClose();", and hides
 // it; a return in time, a pin, a modal loop inside or the capture held keep it.
-TEST_F(AutoDialogTest, ThePointerAwayForMoreThan300MsClosesTheDialogOnce) {
+TEST_F(HtmlDialogWindowTest, ThePointerAwayForMoreThan300MsClosesTheDialogOnce) {
     struct Case {
         const char* name;
         std::function<void(CControlHtmlDlg&)> arrange;
@@ -115,7 +125,7 @@ TEST_F(AutoDialogTest, ThePointerAwayForMoreThan300MsClosesTheDialogOnce) {
 
 // Coming back within 300 ms starts the count again: 250 ms away, back, 250 ms away again keeps
 // the dialog; over its own child window (the browser's) the pointer counts as inside.
-TEST_F(AutoDialogTest, ThePointerBackInTimeStartsTheCountAgain) {
+TEST_F(HtmlDialogWindowTest, ThePointerBackInTimeStartsTheCountAgain) {
     Show();
     PointAt(kOutside);
     Tick();
@@ -138,7 +148,7 @@ TEST_F(AutoDialogTest, ThePointerBackInTimeStartsTheCountAgain) {
 
 // Activation is told to the page and its process; an auto dialog deactivated closes, unless a
 // modal loop runs inside it; a plain dialog never does.
-TEST_F(AutoDialogTest, DeactivationClosesAnAutoDialogAndIsToldToThePage) {
+TEST_F(HtmlDialogWindowTest, DeactivationClosesAnAutoDialogAndIsToldToThePage) {
     struct Case {
         const char* name;
         BOOL autoDialog;
@@ -177,7 +187,7 @@ TEST_F(AutoDialogTest, DeactivationClosesAnAutoDialogAndIsToldToThePage) {
 
 // After a modal loop an auto dialog that is not under the pointer takes the foreground and,
 // unless pinned, the pointer back 10 pixels inside its window; a plain dialog does neither.
-TEST_F(AutoDialogTest, AfterAModalLoopTheForegroundAndThePointerComeBack) {
+TEST_F(HtmlDialogWindowTest, AfterAModalLoopTheForegroundAndThePointerComeBack) {
     struct Case {
         const char* name;
         BOOL autoDialog;
@@ -210,6 +220,79 @@ TEST_F(AutoDialogTest, AfterAModalLoopTheForegroundAndThePointerComeBack) {
         EXPECT_EQ(now.x, c.pointerAfter.x);
         EXPECT_EQ(now.y, c.pointerAfter.y);
     }
+}
+
+// Without close-callback frames, or for a dialog that closes without asking, WM_CLOSE closes
+// the dialog: the page hears "OnClose();" and the window hides, and stays for its owner.
+TEST_F(HtmlDialogWindowTest, WithoutAPageToAskWmCloseClosesTheDialog) {
+    for (bool withoutAsking : {false, true}) {
+        SCOPED_TRACE(withoutAsking ? "closes without asking" : "no close-callback frame");
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        page->AddFrame(u"side", u"https://pages.test/side.html");
+        dialog->m_closeWithoutAsking = withoutAsking;
+        if (withoutAsking) {
+            dialog->m_closeCallbackFrames.Add(u"side");
+        }
+        Show();
+        dialog->SendMessage(WM_CLOSE);
+        EXPECT_EQ(Count(u"OnClose();"), 1);
+        EXPECT_TRUE(Scripts(*dialog, u"side").empty());
+        EXPECT_FALSE(Visible());
+        EXPECT_TRUE(IsWindow(dialog->m_hWnd));
+    }
+}
+
+// With a close-callback frame WM_CLOSE only asks the page; the session's query is answered yes
+// and told to the frame, as is its end; from then on WM_CLOSE closes (for every dialog: the end
+// of the session is the process's).
+TEST_F(HtmlDialogWindowTest, AClosingCallbackFrameDecidesUntilTheSessionEnds) {
+    page->AddFrame(u"side", u"https://pages.test/side.html");
+    dialog->m_closeCallbackFrames.Add(u"side");
+    Show();
+    dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Scripts(*dialog, u"side"), std::vector<std::u16string>{u"OnCloseRequest();"});
+    EXPECT_EQ(Count(u"OnClose();"), 0);
+    EXPECT_TRUE(Visible());
+
+    EXPECT_EQ(dialog->SendMessage(WM_QUERYENDSESSION, 0, static_cast<LPARAM>(0x80000000u)), 1);
+    dialog->SendMessage(WM_ENDSESSION, 1, static_cast<LPARAM>(0x80000000u));
+    dialog->SendMessage(WM_CLOSE);
+    EXPECT_EQ(Scripts(*dialog, u"side"),
+              (std::vector<std::u16string>{u"OnCloseRequest();", u"OnQueryEndSession(2147483648);",
+                                           u"OnEndSession(1, 2147483648);", u"OnCloseRequest();"}));
+    EXPECT_EQ(Count(u"OnClose();"), 1);
+    EXPECT_FALSE(Visible());
+}
+
+// A popup opened by name that closes tells its window opener, in the opener's frame, with the
+// name escaped for the script; the dialog it owns closes first.
+TEST_F(HtmlDialogWindowTest, AClosingPopupTellsItsWindowOpener) {
+    page->AddFrame(u"side", u"https://pages.test/side.html");
+    Show();
+    const std::u16string popupAddress = u"https://pages.test/popup.html";
+    auto popupPage = std::make_shared<TestPage>();
+    popupPage->HoldLoads(true);
+    browser_testing::InstallPage(popupAddress, popupPage);
+    auto popup = std::make_unique<CControlHtmlDlg>();
+    CControlHtmlDlg* closing = popup.get();
+    closing->SetPage(popupAddress.c_str(), u"");
+    closing->m_windowOpener = dialog.get();
+    closing->m_windowOpenerFrame = u"side";
+    closing->m_ownedDialog = std::make_unique<CControlHtmlDlg>();
+    closing->m_ownedDialog->SetPage(popupAddress.c_str(), u"");
+    ASSERT_TRUE(closing->Create(kControlHtmlDlgTemplate));
+    ASSERT_TRUE(closing->m_ownedDialog->Create(kControlHtmlDlgTemplate));
+    closing->ShowWindow(SW_SHOW);
+    closing->m_ownedDialog->ShowWindow(SW_SHOW);
+    dialog->m_namedWindows[u"it's\\n"] = std::move(popup);
+
+    closing->RequestClose();
+    EXPECT_EQ(Scripts(*dialog, u"side"),
+              std::vector<std::u16string>{u"OnCloseWindow('it\\'s\\\\n');"});
+    EXPECT_FALSE(IsWindowVisible(closing->m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(closing->m_ownedDialog->m_hWnd));
+    EXPECT_TRUE(IsWindow(closing->m_hWnd));
 }
 
 }  // namespace
