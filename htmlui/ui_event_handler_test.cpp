@@ -103,11 +103,10 @@ TEST_F(UiEventHandlerTest, ARefusedPostTakesTheEventOutOfTheQueue) {
 }
 
 TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
-    HWND current = nullptr;
-    CUIEventHandler handler(current, kMessage);
+    CUIEventHandler handler(nullptr, kMessage);
     ComPtr<CountingEvent> event(new CountingEvent(runs));
     EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
-    current = window;
+    handler.SetOwnerWindow(window);
     EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
     EXPECT_EQ(TakeMessages(window), 1);
     EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
@@ -349,11 +348,10 @@ private:
 // that the event is running rather than that it failed.
 TEST_F(UiEventSendTest, ASendWhoseEventTheOwnerIsRunningEndsAtItsLimitAsPending) {
     // The owner's thread ends before its queue goes: no message of the queue is left to it.
-    HWND ownerWindow = nullptr;
-    CUIEventHandler ownerQueue(ownerWindow, kMessage);
+    CUIEventHandler ownerQueue(nullptr, kMessage);
     haldor::ui::testing::WindowThread owner(u"UiEventDrainer");
-    ownerWindow = owner.hwnd();
-    SetWindowLongPtrW(ownerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
+    ownerQueue.SetOwnerWindow(owner.hwnd());
+    SetWindowLongPtrW(owner.hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
     ComPtr<BlockingEvent> stalled(new BlockingEvent());
     haldor::testing::WaitingCall send([&] { return ownerQueue.SendUIEvent(stalled.Get()); });
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return stalled->m_started.load(); }));
