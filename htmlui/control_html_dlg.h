@@ -19,6 +19,7 @@
 #include "htmlui/locked_ptr.h"
 #include "htmlui/page_frame_set.h"
 #include "htmlui/ui_event_handler.h"
+#include "htmlui/window_message_subscriptions.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -156,6 +157,10 @@ public:
     // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
     // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
     PageFrameSet m_closeCallbackFrames;
+    // The frames told of device interfaces that arrive or go ("OnDeviceChange").
+    PageFrameSet m_deviceChangeFrames;
+    // The window messages frames asked to hear of ("OnWindowMessage").
+    WindowMessageSubscriptions m_windowMessageSubscriptions;
     // Ends the current run of the queue after the event that runs; the close operation raises
     // it so that no further request runs on a page being closed.
     void StopDraining() { m_stopDraining = true; }
@@ -230,8 +235,9 @@ public:
     void PaintFrame(HRGN region);
 
 protected:
-    // Activation is told to the page, and an auto dialog deactivated closes; WM_CLOSE asks the
-    // close-callback frames first; the session's end is told to them.
+    // Subscribed messages, mouse buttons, activation and device changes are told to the page,
+    // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
+    // session's end is told to them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The window flag word (m_mode) shapes the window's styles. The UI-event queue posts to the
     // window from here on, and no more once it has gone (PostNcDestroy).
@@ -273,6 +279,8 @@ private:
     // auto dialog's close when deactivated, then "OnActivate(state);" in the page and the same
     // number to the page process.
     void OnActivation(UINT state);
+    // "OnWindowMessage(message, 'wParam', 'lParam');" in each frame subscribed to `message`.
+    void TellSubscribedFrames(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs `script` in every close-callback frame; whether there were any.
     bool TellCloseCallbackFrames(const CString& script);
     // Asks the close-callback frames, unless the dialog closes without asking; whether any was

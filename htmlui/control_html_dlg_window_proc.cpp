@@ -1,13 +1,17 @@
-// What the dialog's window hears before its message map: activation, the close protocol and
-// the end of the session, each told to the page.
+// What the dialog's window hears before its message map, told to the page: subscribed messages,
+// mouse buttons, activation, the close protocol, the end of the session and device changes.
 #include <atomic>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/util/text_escape.h"
+#include "common/util/text_helpers.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/com/safe_array.h"
 #include "platform/text/bstr.h"
+#include "platform/ui/device_notices.h"
 #include "platform/ui/window_focus.h"
 
 namespace {
@@ -32,9 +36,64 @@ void SendToPageProcess(ICefBrowser& browser, const WCHAR* subName, const CString
     SafeArrayDestroy(arguments);
 }
 
+// The page's notification of a mouse message the dialog's own window gets; none for others.
+const WCHAR* MouseNotification(UINT message) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+            return u"OnMouseMove();";
+        case WM_LBUTTONDOWN:
+            return u"OnLButtonDown();";
+        case WM_LBUTTONUP:
+            return u"OnLButtonUp();";
+        case WM_LBUTTONDBLCLK:
+            return u"OnLButtonDblClk();";
+        case WM_RBUTTONDOWN:
+            return u"OnRButtonDown();";
+        case WM_RBUTTONUP:
+            return u"OnRButtonUp();";
+        case WM_RBUTTONDBLCLK:
+            return u"OnRButtonDblClk();";
+        case WM_MBUTTONDOWN:
+            return u"OnMButtonDown();";
+        case WM_MBUTTONUP:
+            return u"OnMButtonUp();";
+        case WM_MBUTTONDBLCLK:
+            return u"OnMButtonDblClk();";
+        default:
+            return nullptr;
+    }
+}
+
+// The page's script for a device interface that arrived or went; none for other broadcasts.
+// The record comes from outside: its name is read only within the size the record states.
+std::optional<CString> DeviceChangeScript(WPARAM event, LPARAM data) {
+    constexpr std::size_t kNameOffset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if ((event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) || header == nullptr ||
+        header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE || header->dbch_size < kNameOffset) {
+        return std::nullopt;
+    }
+    const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(data);
+    const std::u16string_view stated(record->dbcc_name,
+                                     (record->dbcc_size - kNameOffset) / sizeof(WCHAR));
+    const std::u16string_view name = stated.substr(0, stated.find(u'\0'));
+    CString classText;
+    GuidToString(classText, record->dbcc_classguid);
+    // Device names are full of backslashes: both texts are escaped for their literals.
+    CString escapedClass;
+    CString escapedName;
+    EscapeScriptString(escapedClass, classText.GetString());
+    EscapeScriptString(escapedName, name);
+    return u"OnDeviceChange('" + escapedClass + u"', '" + escapedName + u"');";
+}
+
 }  // namespace
 
 LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    TellSubscribedFrames(message, wParam, lParam);
+    if (const WCHAR* notification = MouseNotification(message)) {
+        ExecuteScript(notification);
+    }
     switch (message) {
         case WM_ACTIVATE:
             OnActivation(LOWORD(wParam));
@@ -59,10 +118,35 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             TellCloseCallbackFrames(script);
             break;
         }
+        case WM_DEVICECHANGE: {
+            const std::vector<CString> frames = m_deviceChangeFrames.Frames();
+            if (frames.empty()) {
+                break;
+            }
+            if (const std::optional<CString> script = DeviceChangeScript(wParam, lParam)) {
+                for (const CString& frame : frames) {
+                    ExecuteScriptInFrame(script->GetString(), frame.GetString());
+                }
+            }
+            return 0;
+        }
         default:
             break;
     }
     return CCefDialog::WindowProc(message, wParam, lParam);
+}
+
+void CControlHtmlDlg::TellSubscribedFrames(UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::vector<CString> frames = m_windowMessageSubscriptions.FramesFor(message);
+    if (frames.empty()) {
+        return;
+    }
+    CString script;
+    script.Format(u"OnWindowMessage(%u, '%llu', '%lld');", message,
+                  static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
+    for (const CString& frame : frames) {
+        ExecuteScriptInFrame(script.GetString(), frame.GetString());
+    }
 }
 
 void CControlHtmlDlg::OnActivation(UINT state) {
@@ -75,55 +159,5 @@ void CControlHtmlDlg::OnActivation(UINT state) {
     ExecuteScript((u"OnActivate(" + number + u");").GetString());
     if (const ComPtr<ICefBrowser> browser = Browser()) {
         SendToPageProcess(*browser.Get(), u"activate", number);
-    }
-}
-
-bool CControlHtmlDlg::TellCloseCallbackFrames(const CString& script) {
-    const std::vector<CString> frames = m_closeCallbackFrames.Frames();
-    for (const CString& frame : frames) {
-        ExecuteScriptInFrame(script.GetString(), frame.GetString());
-    }
-    return !frames.empty();
-}
-
-bool CControlHtmlDlg::AskPageToClose() {
-    return !m_closeWithoutAsking && TellCloseCallbackFrames(u"OnCloseRequest();");
-}
-
-void CControlHtmlDlg::RequestClose() {
-    if (m_ownedDialog) {
-        m_ownedDialog->RequestClose();
-    }
-    StopDraining();
-    DetachVideoItems();
-    if (IsModalLoopRunning()) {
-        EndDialog(IDOK);
-    } else {
-        ExecuteScript(u"OnClose();");
-        TellWindowOpenerOfClose();
-        if (m_hWnd != nullptr) {
-            ShowWindow(SW_HIDE);
-        }
-    }
-    if (m_closeEndsProgram) {
-        PostQuitMessage(0);
-    }
-}
-
-void CControlHtmlDlg::TellWindowOpenerOfClose() {
-    if (m_windowOpener == nullptr) {
-        return;
-    }
-    for (const auto& [name, window] : m_windowOpener->m_namedWindows) {
-        if (window.get() != this) {
-            continue;
-        }
-        CString escaped;
-        EscapeScriptString(
-            escaped,
-            std::u16string_view(name.GetString(), static_cast<std::size_t>(name.GetLength())));
-        m_windowOpener->ExecuteScriptInFrame((u"OnCloseWindow('" + escaped + u"');").GetString(),
-                                             m_windowOpenerFrame.GetString());
-        return;
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/ui/device_notices.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
@@ -293,6 +296,94 @@ TEST_F(HtmlDialogWindowTest, AClosingPopupTellsItsWindowOpener) {
     EXPECT_FALSE(IsWindowVisible(closing->m_hWnd));
     EXPECT_FALSE(IsWindowVisible(closing->m_ownedDialog->m_hWnd));
     EXPECT_TRUE(IsWindow(closing->m_hWnd));
+}
+
+// Frames hear of the messages they subscribed to, each once, with wParam unsigned and lParam
+// signed; an unsubscribed frame no more.
+TEST_F(HtmlDialogWindowTest, SubscribedFramesHearOfTheirWindowMessages) {
+    page->AddFrame(u"side", u"https://pages.test/side.html");
+    Show();
+    constexpr UINT kWatched = WM_USER + 5;
+    dialog->m_windowMessageSubscriptions.Subscribe(kWatched, u"side");
+    dialog->m_windowMessageSubscriptions.Subscribe(kWatched, u"side");
+    dialog->m_windowMessageSubscriptions.Subscribe(kWatched, u"");
+    dialog->SendMessage(kWatched, static_cast<WPARAM>(-1), -2);
+    dialog->SendMessage(WM_USER + 6, 0, 0);
+    const std::u16string told = u"OnWindowMessage(1029, '18446744073709551615', '-2');";
+    EXPECT_EQ(Scripts(*dialog, u"side"), std::vector<std::u16string>{told});
+    EXPECT_EQ(Count(told), 1);
+
+    dialog->m_windowMessageSubscriptions.Unsubscribe(kWatched, u"side");
+    dialog->SendMessage(kWatched, static_cast<WPARAM>(-1), -2);
+    EXPECT_EQ(Scripts(*dialog, u"side").size(), 1u);
+    EXPECT_EQ(Count(told), 2);
+}
+
+// Each mouse message the dialog's own window gets is told to the page by its name.
+TEST_F(HtmlDialogWindowTest, MouseMessagesAreToldToThePage) {
+    Show();
+    const struct {
+        UINT message;
+        const char16_t* script;
+    } cases[] = {
+        {WM_MOUSEMOVE, u"OnMouseMove();"},         {WM_LBUTTONDOWN, u"OnLButtonDown();"},
+        {WM_LBUTTONUP, u"OnLButtonUp();"},         {WM_LBUTTONDBLCLK, u"OnLButtonDblClk();"},
+        {WM_RBUTTONDOWN, u"OnRButtonDown();"},     {WM_RBUTTONUP, u"OnRButtonUp();"},
+        {WM_RBUTTONDBLCLK, u"OnRButtonDblClk();"}, {WM_MBUTTONDOWN, u"OnMButtonDown();"},
+        {WM_MBUTTONUP, u"OnMButtonUp();"},         {WM_MBUTTONDBLCLK, u"OnMButtonDblClk();"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.script, c.script + std::char_traits<char16_t>::length(c.script)));
+        dialog->SendMessage(c.message, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(Count(c.script), 1);
+    }
+}
+
+// A device interface record as the system broadcasts it: the name follows the header, and the
+// stated size counts it.
+class DeviceBroadcast {
+public:
+    DeviceBroadcast(const GUID& interfaceClass, const std::u16string& name, DWORD type) {
+        const std::size_t nameOffset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+        m_bytes.resize(nameOffset + (name.size() + 1) * sizeof(WCHAR));
+        auto* record = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(m_bytes.data());
+        record->dbcc_size = static_cast<DWORD>(m_bytes.size());
+        record->dbcc_devicetype = type;
+        record->dbcc_classguid = interfaceClass;
+        std::memcpy(m_bytes.data() + nameOffset, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+    }
+    LPARAM lParam() { return reinterpret_cast<LPARAM>(m_bytes.data()); }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+// Device arrivals and removals reach the frames that asked, the name escaped for its literal
+// (device names are full of backslashes), as a script that parses; other events and record
+// types, and a dialog whose page did not ask, are passed on.
+TEST_F(HtmlDialogWindowTest, DeviceChangesReachTheAskingFramesAsValidScripts) {
+    page->AddFrame(u"side", u"https://pages.test/side.html");
+    Show();
+    const GUID hidClass{
+        0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+    const std::u16string name = u"\\\\?\\HID#VID_1&PID_2'\"</script>\u2028x";
+    DeviceBroadcast arrival(hidClass, name, DBT_DEVTYP_DEVICEINTERFACE);
+    DeviceBroadcast otherType(hidClass, name, 3);
+
+    dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam());
+    EXPECT_TRUE(Scripts(*dialog, u"side").empty());
+
+    dialog->m_deviceChangeFrames.Add(u"side");
+    EXPECT_EQ(dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam()), 0);
+    dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, arrival.lParam());
+    dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, arrival.lParam());
+    dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, otherType.lParam());
+    const std::u16string expected =
+        u"OnDeviceChange('{4D1E55B2-F16F-11CF-88CB-001111000030}', "
+        u"'\\\\\\\\?\\\\HID#VID_1&PID_2\\'\"</script>\\u2028x');";
+    EXPECT_EQ(Scripts(*dialog, u"side"), (std::vector<std::u16string>{expected, expected}));
+    browser_testing::ExpectValidJavaScript(expected);
 }
 
 }  // namespace
