@@ -38,6 +38,7 @@ constexpr int kDesignDpi = 96;
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
 ON_WM_CLOSE()
 ON_WM_TIMER()
+ON_WM_GETMINMAXINFO()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 ON_MESSAGE(WM_NCPAINT, &CControlHtmlDlg::OnNcPaintMessage)
 ON_MESSAGE(WM_NCACTIVATE, &CControlHtmlDlg::OnNcActivateMessage)

@@ -25,7 +25,9 @@
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/regions.h"
+#include "platform/ui/window_position.h"
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
@@ -250,6 +252,9 @@ protected:
     // The shell ends the program; other dialogs close (RequestClose).
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
+    // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
+    // maximize flags, the maximized size and position.
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
     // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
@@ -281,6 +286,12 @@ private:
     void OnActivation(UINT state);
     // "OnWindowMessage(message, 'wParam', 'lParam');" in each frame subscribed to `message`.
     void TellSubscribedFrames(UINT message, WPARAM wParam, LPARAM lParam);
+    // With a maximize flag, the window rectangle that covers exactly the flag's area of
+    // `monitor`, sizing border outside and caption inside; none without a flag or monitor.
+    std::optional<RECT> MaximizedWindowRect(HMONITOR monitor) const;
+    // While maximized with a maximize flag, a move or resize of the window is turned into that
+    // rectangle on the monitor nearest to where it would go.
+    void KeepMaximizedPlacement(WINDOWPOS& position) const;
     // Runs `script` in every close-callback frame; whether there were any.
     bool TellCloseCallbackFrames(const CString& script);
     // Asks the close-callback frames, unless the dialog closes without asking; whether any was

@@ -13,6 +13,7 @@
 #include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
 #include "platform/ui/window_focus.h"
+#include "platform/ui/window_position.h"
 
 namespace {
 
@@ -118,6 +119,11 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             TellCloseCallbackFrames(script);
             break;
         }
+        case WM_WINDOWPOSCHANGING:
+            if (lParam != 0) {
+                KeepMaximizedPlacement(*reinterpret_cast<WINDOWPOS*>(lParam));
+            }
+            break;
         case WM_DEVICECHANGE: {
             const std::vector<CString> frames = m_deviceChangeFrames.Frames();
             if (frames.empty()) {

@@ -386,4 +386,87 @@ TEST_F(HtmlDialogWindowTest, DeviceChangesReachTheAskingFramesAsValidScripts) {
     browser_testing::ExpectValidJavaScript(expected);
 }
 
+// The minimum tracking size is the minimum in 96-DPI units scaled to the window's monitor, and
+// only when both sides are set.
+TEST_F(HtmlDialogWindowTest, TheMinimumTrackingSizeNeedsBothSidesAndFollowsTheDpi) {
+    const struct {
+        const char* name;
+        UINT dpi;
+        SIZE minimum;
+        POINT expected;
+    } cases[] = {
+        {"96 DPI", 96, {400, 300}, {400, 300}},
+        {"144 DPI", 144, {400, 300}, {600, 450}},
+        {"no width", 96, {0, 300}, {7, 7}},
+        {"no height", 144, {400, 0}, {7, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        haldor::ui::testing::SetMonitors(
+            {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, u"\\\\.\\DISPLAY1", c.dpi, true}});
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        dialog->m_minimumSize.Set(c.minimum);
+        Show();
+        MINMAXINFO info{};
+        info.ptMinTrackSize = {7, 7};
+        dialog->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, c.expected.x);
+        EXPECT_EQ(info.ptMinTrackSize.y, c.expected.y);
+    }
+    haldor::ui::testing::SetMonitors({});
+}
+
+// Maximized with 0x400000 the dialog covers its monitor's work area, with 0x800000 the whole
+// monitor (widened by the frame of its style without the caption; windows here have no frame);
+// positions are relative to the monitor, and a move while maximized keeps the window there.
+TEST_F(HtmlDialogWindowTest, AMaximizedDialogCoversTheAreaItsFlagNames) {
+    haldor::ui::testing::SetMonitors(
+        {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, u"\\\\.\\DISPLAY1", 96, true},
+         {{1920, 0, 3200, 1024}, {1920, 40, 3200, 1024}, u"\\\\.\\DISPLAY2", 96, false}});
+    const struct {
+        const char* name;
+        DWORD flags;
+        POINT origin;
+        RECT area;
+    } cases[] = {
+        {"work area", 0x400000, {100, 100}, {0, 0, 1920, 1040}},
+        {"whole monitor", 0x800000, {2000, 100}, {1920, 0, 3200, 1024}},
+        {"both: the work area", 0xC00000, {2000, 100}, {1920, 40, 3200, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->SetPage(kAddress, u"");
+        dialog->m_mode = c.flags;
+        ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+        dialog->SetWindowPos(nullptr, c.origin.x, c.origin.y, 400, 300,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT expected = c.area;
+        ASSERT_TRUE(AdjustWindowRectEx(&expected, dialog->GetStyle() & ~WS_DLGFRAME, FALSE,
+                                       dialog->GetExStyle()));
+
+        MINMAXINFO info{};
+        dialog->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        const RECT& monitor =
+            c.origin.x < 1920 ? RECT{0, 0, 1920, 1080} : RECT{1920, 0, 3200, 1024};
+        EXPECT_EQ(info.ptMaxSize.x, expected.right - expected.left);
+        EXPECT_EQ(info.ptMaxSize.y, expected.bottom - expected.top);
+        EXPECT_EQ(info.ptMaxPosition.x, expected.left - monitor.left);
+        EXPECT_EQ(info.ptMaxPosition.y, expected.top - monitor.top);
+
+        dialog->ShowWindow(SW_MAXIMIZE);
+        ASSERT_TRUE(IsZoomed(dialog->m_hWnd));
+        dialog->SetWindowPos(nullptr, c.origin.x + 5, c.origin.y + 5, 200, 100,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT window{};
+        ASSERT_TRUE(GetWindowRect(dialog->m_hWnd, &window));
+        EXPECT_EQ(window.left, expected.left);
+        EXPECT_EQ(window.top, expected.top);
+        EXPECT_EQ(window.right, expected.right);
+        EXPECT_EQ(window.bottom, expected.bottom);
+    }
+    haldor::ui::testing::SetMonitors({});
+}
+
 }  // namespace
