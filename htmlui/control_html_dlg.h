@@ -156,6 +156,9 @@ public:
     // window opener ("OnCloseWindow('name');"), and hides (its owner deletes it later). The
     // shell's close also ends the program.
     void RequestClose();
+    // Clips the window to `clip` (screen coordinates): it shows only where its client area and
+    // `clip` meet, nothing when they do not; an empty `clip` removes the clipping. Any thread.
+    void SetClippingRect(const RECT& clip);
     // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
     // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
     PageFrameSet m_closeCallbackFrames;
@@ -252,6 +255,9 @@ protected:
     // The shell ends the program; other dialogs close (RequestClose).
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
+    // The client rectangle follows the window, and the clipping with it.
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSize(UINT type, int cx, int cy);
     // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
     // maximize flags, the maximized size and position.
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -292,6 +298,8 @@ private:
     // While maximized with a maximize flag, a move or resize of the window is turned into that
     // rectangle on the monitor nearest to where it would go.
     void KeepMaximizedPlacement(WINDOWPOS& position) const;
+    // Sets the window's region from the clipping and client rectangles; with the clipping lock.
+    void ApplyClippingRect();
     // Runs `script` in every close-callback frame; whether there were any.
     bool TellCloseCallbackFrames(const CString& script);
     // Asks the close-callback frames, unless the dialog closes without asking; whether any was
@@ -322,6 +330,10 @@ private:
     // When the pointer watch first found the pointer outside; none while it is inside. The
     // window thread only.
     std::optional<DWORD> m_outsideSince;
+    // The clipping rectangle a page set and the client rectangle, both in screen coordinates.
+    mutable CCritSec m_clippingLock;
+    RECT m_clippingRect{};  // under the clipping lock; empty for none
+    RECT m_clientRect{};    // under the clipping lock
     // Whether the window is the active one, as WM_ACTIVATE last said. The window thread only.
     bool m_active = false;
 };

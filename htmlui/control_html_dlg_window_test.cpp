@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/ui/device_notices.h"
 #include "platform/ui/keyboard_input.h"
+#include "platform/ui/regions.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
@@ -467,6 +469,52 @@ TEST_F(HtmlDialogWindowTest, AMaximizedDialogCoversTheAreaItsFlagNames) {
         EXPECT_EQ(window.bottom, expected.bottom);
     }
     haldor::ui::testing::SetMonitors({});
+}
+
+// The window's region, as its bounding box; nullopt when it has none.
+std::optional<RECT> WindowRegionBox(HWND window) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    std::optional<RECT> box;
+    if (GetWindowRgn(window, region) != RGN_ERROR) {
+        box.emplace();
+        GetRgnBox(region, &*box);
+    }
+    DeleteRgn(region);
+    return box;
+}
+
+// A clipped dialog shows only where its client area meets the clipping rectangle, in window
+// coordinates, after every move too; apart, it shows nothing; an empty rectangle unclips it.
+TEST_F(HtmlDialogWindowTest, ClippingShowsWhereTheClientAreaMeetsTheRectangle) {
+    ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+    dialog->SetWindowPos(nullptr, 50, 50, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(WindowRegionBox(dialog->m_hWnd));
+
+    dialog->SetClippingRect({100, 100, 200, 200});
+    auto box = WindowRegionBox(dialog->m_hWnd);
+    ASSERT_TRUE(box);
+    EXPECT_EQ((std::vector<LONG>{box->left, box->top, box->right, box->bottom}),
+              (std::vector<LONG>{50, 50, 100, 100}));
+
+    dialog->SetWindowPos(nullptr, 120, 130, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    box = WindowRegionBox(dialog->m_hWnd);
+    ASSERT_TRUE(box);
+    EXPECT_EQ((std::vector<LONG>{box->left, box->top, box->right, box->bottom}),
+              (std::vector<LONG>{0, 0, 80, 70}));
+
+    dialog->SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+    box = WindowRegionBox(dialog->m_hWnd);
+    ASSERT_TRUE(box);
+    EXPECT_EQ((std::vector<LONG>{box->left, box->top, box->right, box->bottom}),
+              (std::vector<LONG>{0, 0, 80, 70}));
+
+    dialog->SetClippingRect({900, 900, 1000, 1000});
+    box = WindowRegionBox(dialog->m_hWnd);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->right - box->left, 0);
+
+    dialog->SetClippingRect({});
+    EXPECT_FALSE(WindowRegionBox(dialog->m_hWnd));
 }
 
 }  // namespace
