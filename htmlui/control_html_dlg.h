@@ -74,6 +74,8 @@ public:
     // Saves the placement of a tracked window, cuts the page's script context off and lets the
     // browser and the window go.
     BOOL DestroyWindow() override;
+    // A windowless page also gets the key messages of the dialog's other windows.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Signalled once a page load has ended or failed; auto-reset, so one waiter takes each
     // signal, and each load resets it when it starts. Owned by the dialog.

@@ -1,5 +1,6 @@
 // What the dialog's window hears before its message map, told to the page: subscribed messages,
-// mouse buttons, activation, the close protocol, the end of the session and device changes.
+// mouse buttons, activation, the close protocol, the end of the session and device changes; a
+// windowless page also gets every message and key as input.
 #include <atomic>
 #include <cstddef>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/com/safe_array.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
 
@@ -92,6 +94,14 @@ std::optional<CString> DeviceChangeScript(WPARAM event, LPARAM data) {
 
 LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     TellSubscribedFrames(message, wParam, lParam);
+    const ComPtr<ICefBrowser> browser = Browser();
+    // A windowless page has no window of its own: it hears of everything through the dialog's.
+    if (m_offscreen && browser) {
+        browser->SendInput(static_cast<DWORD>(::GetMessageTime()), message, wParam, lParam, 0);
+    }
+    if (message == WM_MOVE && browser) {
+        browser->SendInput(0, WM_MOVE, 0, 0, 0);
+    }
     if (const WCHAR* notification = MouseNotification(message)) {
         ExecuteScript(notification);
     }
@@ -153,6 +163,21 @@ void CControlHtmlDlg::TellSubscribedFrames(UINT message, WPARAM wParam, LPARAM l
     for (const CString& frame : frames) {
         ExecuteScriptInFrame(script.GetString(), frame.GetString());
     }
+}
+
+BOOL CControlHtmlDlg::PreTranslateMessage(MSG* msg) {
+    constexpr UINT kFirstKeyMessage = 0x100;
+    constexpr UINT kLastKeyMessage = 0x10F;
+    // Keys go to the focus window, never a windowless page: the page is handed those of the
+    // dialog's other windows here (the dialog's own reach it through WindowProc, once).
+    if (m_offscreen && msg->hwnd != m_hWnd && msg->message >= kFirstKeyMessage &&
+        msg->message <= kLastKeyMessage) {
+        if (const ComPtr<ICefBrowser> browser = Browser()) {
+            browser->SendInput(static_cast<DWORD>(msg->time), msg->message, msg->wParam,
+                               msg->lParam, 0);
+        }
+    }
+    return CCefDialog::PreTranslateMessage(msg);
 }
 
 void CControlHtmlDlg::OnActivation(UINT state) {

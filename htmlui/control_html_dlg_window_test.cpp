@@ -19,6 +19,7 @@
 #include "platform/ui/device_notices.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/regions.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
@@ -515,6 +516,45 @@ TEST_F(HtmlDialogWindowTest, ClippingShowsWhereTheClientAreaMeetsTheRectangle) {
 
     dialog->SetClippingRect({});
     EXPECT_FALSE(WindowRegionBox(dialog->m_hWnd));
+}
+
+// A windowless page hears of every message of the dialog's window, and of keys meant for the
+// dialog's other windows, each once; a windowed page only of moves.
+TEST_F(HtmlDialogWindowTest, AWindowlessPageGetsTheDialogsMessagesAsInput) {
+    constexpr UINT kAnyMessage = WM_USER + 7;
+    for (bool windowless : {true, false}) {
+        SCOPED_TRACE(windowless ? "windowless" : "windowed");
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->m_mode = windowless ? 0x10000 : 0;
+        ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+        const std::size_t before = Inspect(dialog->Browser())->inputs.size();
+        dialog->SendMessage(kAnyMessage, 1, 2);
+        dialog->SendMessage(WM_MOVE, 0, MAKELPARAM(30, 40));
+        MSG own{dialog->m_hWnd, WM_KEYDOWN, 'A', 1, 500, {}};
+        dialog->PreTranslateMessage(&own);
+        const HWND other = haldor::ui::testing::CreateRecordingWindow();
+        MSG child{other, WM_CHAR, 'b', 1, 600, {}};
+        dialog->PreTranslateMessage(&child);
+        DestroyWindow(other);
+
+        const auto inputs = Inspect(dialog->Browser())->inputs;
+        std::vector<std::vector<LONG_PTR>> received;
+        for (std::size_t i = before; i < inputs.size(); ++i) {
+            if (inputs[i].message != WM_GETDLGCODE) {  // the dialog manager's question
+                received.push_back({static_cast<LONG_PTR>(inputs[i].message),
+                                    static_cast<LONG_PTR>(inputs[i].wParam), inputs[i].lParam});
+            }
+        }
+        // The dialog's own key is dispatched to its window: it arrives through that, once.
+        const std::vector<std::vector<LONG_PTR>> expected =
+            windowless ? std::vector<std::vector<LONG_PTR>>{{kAnyMessage, 1, 2},
+                                                            {WM_MOVE, 0, MAKELPARAM(30, 40)},
+                                                            {WM_MOVE, 0, 0},
+                                                            {WM_KEYDOWN, 'A', 1},
+                                                            {WM_CHAR, 'b', 1}}
+                       : std::vector<std::vector<LONG_PTR>>{{WM_MOVE, 0, 0}};
+        EXPECT_EQ(received, expected);
+    }
 }
 
 }  // namespace
