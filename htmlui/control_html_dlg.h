@@ -260,6 +260,8 @@ protected:
     // The client rectangle follows the window, and the clipping with it.
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT type, int cx, int cy);
+    // The first show maximizes or minimizes the window as its flags ask.
+    afx_msg void OnShowWindow(BOOL show, UINT status);
     // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
     // maximize flags, the maximized size and position.
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
@@ -338,4 +340,6 @@ private:
     RECT m_clientRect{};    // under the clipping lock
     // Whether the window is the active one, as WM_ACTIVATE last said. The window thread only.
     bool m_active = false;
+    // The window has not been shown yet. The window thread only.
+    bool m_firstShowPending = true;
 };

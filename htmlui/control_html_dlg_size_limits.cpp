@@ -1,6 +1,6 @@
-// How small the user may make an HTML dialog, and what it covers when maximized: with the
-// maximize flags, exactly the monitor's work area or the whole monitor, its sizing border
-// outside that area and its caption inside.
+// How small the user may make an HTML dialog, whether it first shows maximized or minimized, and
+// what it covers when maximized: with the maximize flags, exactly the monitor's work area or the
+// whole monitor, its sizing border outside that area and its caption inside.
 #include <optional>
 
 #include "htmlui/control_html_dlg.h"
@@ -76,4 +76,18 @@ void CControlHtmlDlg::KeepMaximizedPlacement(WINDOWPOS& position) const {
     position.cx = area->right - area->left;
     position.cy = area->bottom - area->top;
     position.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void CControlHtmlDlg::OnShowWindow(BOOL show, UINT status) {
+    CCefDialog::OnShowWindow(show, status);
+    if (!show || !m_firstShowPending) {
+        return;
+    }
+    m_firstShowPending = false;
+    if ((m_mode & kHtmlDialogShowMaximizedFlag) != 0) {
+        ShowWindow(SW_MAXIMIZE);
+    }
+    if ((m_mode & kHtmlDialogShowMinimizedFlag) != 0) {
+        ShowWindow(SW_MINIMIZE);
+    }
 }

@@ -557,4 +557,32 @@ TEST_F(HtmlDialogWindowTest, AWindowlessPageGetsTheDialogsMessagesAsInput) {
     }
 }
 
+// The first show maximizes or minimizes the window as its flags ask; later shows leave it as
+// the user put it.
+TEST_F(HtmlDialogWindowTest, TheFirstShowMaximizesOrMinimizesAsTheFlagsAsk) {
+    const struct {
+        const char* name;
+        DWORD flags;
+        bool zoomed;
+        bool iconic;
+    } cases[] = {
+        {"no flag", 0, false, false},
+        {"maximized", 0x100000, true, false},
+        {"minimized", 0x200000, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog = std::make_unique<CControlHtmlDlg>();
+        dialog->m_mode = c.flags;
+        ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+        dialog->ShowWindow(SW_SHOW);
+        EXPECT_EQ(IsZoomed(dialog->m_hWnd) != FALSE, c.zoomed);
+        EXPECT_EQ(IsIconic(dialog->m_hWnd) != FALSE, c.iconic);
+        dialog->ShowWindow(SW_HIDE);
+        dialog->ShowWindow(SW_SHOWNORMAL);
+        EXPECT_FALSE(IsZoomed(dialog->m_hWnd));
+        EXPECT_FALSE(IsIconic(dialog->m_hWnd));
+    }
+}
+
 }  // namespace
