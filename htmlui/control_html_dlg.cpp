@@ -221,7 +221,9 @@ HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
 }
 
 LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    ++m_drainDepth;
     RunQueuedEvents(m_stopDraining);
+    --m_drainDepth;
     return 0;
 }
 

@@ -126,6 +126,9 @@ public:
         return m_busyCount > 0 || IsModalLoopRunning() ||
                (m_ownedDialog && m_ownedDialog->IsModalLoopRunning());
     }
+    // Whether the window's UI-event queue is running an event now: the dialog must not be
+    // deleted until that run has returned.
+    bool IsDraining() const { return m_drainDepth > 0; }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
@@ -331,6 +334,9 @@ private:
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
+    // Runs of the UI-event queue under way, nested when an event pumps messages. The window
+    // thread only.
+    int m_drainDepth = 0;
     // When the pointer watch first found the pointer outside; none while it is inside. The
     // window thread only.
     std::optional<DWORD> m_outsideSince;
