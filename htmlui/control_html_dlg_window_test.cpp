@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/regions.h"
@@ -583,6 +587,44 @@ TEST_F(HtmlDialogWindowTest, TheFirstShowMaximizesOrMinimizesAsTheFlagsAsk) {
         EXPECT_FALSE(IsZoomed(dialog->m_hWnd));
         EXPECT_FALSE(IsIconic(dialog->m_hWnd));
     }
+}
+
+// A main dialog that answers every property read, recording the key and the level.
+class RecordingMainDialog : public CHaldorDlg {
+public:
+    HRESULT GetProperty(const WCHAR* key, BSTR* value, UINT level) override {
+        askedKey = key;
+        askedLevel = level;
+        *value = SysAllocString(u"<p>panel</p>");
+        return S_OK;
+    }
+    CString askedKey;
+    UINT askedLevel = 0;
+};
+
+// The page's resource requests are served by the main dialog at the page's own trust level; a
+// dialog without a main dialog serves nothing.
+TEST_F(HtmlDialogWindowTest, ThePagesResourceRequestsAreServedAtItsOwnLevel) {
+    Show();
+    const auto request = [this] {
+        auto outcome = page->RequestResource(u"html:panel");
+        haldor::ui::testing::PumpUntil([&outcome] {
+            return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        return outcome.get();
+    };
+    EXPECT_TRUE(FAILED(request().status));
+
+    RecordingMainDialog main;
+    dialog->m_mainDialog = &main;
+    dialog->m_trustLevel = 20;
+    const auto served = request();
+    EXPECT_EQ(served.status, S_OK);
+    EXPECT_EQ(served.mimeType, u"text/html");
+    EXPECT_EQ(served.content, u"<p>panel</p>");
+    EXPECT_EQ(main.askedKey, CString(u"html:panel"));
+    EXPECT_EQ(main.askedLevel, 20u);
+    dialog.reset();
 }
 
 }  // namespace
