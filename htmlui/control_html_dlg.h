@@ -249,10 +249,8 @@ protected:
     // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
     // session's end is told to them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The window flag word (m_mode) shapes the window's styles. The UI-event queue posts to the
-    // window from here on, and no more once it has gone (PostNcDestroy).
+    // The window flag word (m_mode) shapes the window's styles.
     void PreSubclassWindow() override;
-    void PostNcDestroy() override;
     // Makes the browser and the offscreen composition, sizes and titles the window, gives the
     // page its script context; a modal dialog then loads its page, an auto dialog starts
     // watching the pointer. FALSE for a child window, which must not take the focus.

@@ -9,7 +9,7 @@
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
 
-CUIEventHandler::CUIEventHandler(HWND ownerWindow, UINT message)
+CUIEventHandler::CUIEventHandler(const HWND& ownerWindow, UINT message)
     : m_ownerWindow(ownerWindow),
       m_message(message),
       m_closingEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),

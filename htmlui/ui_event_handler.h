@@ -18,9 +18,9 @@
 
 class CUIEventHandler {
 public:
-    // `ownerWindow`: the owner's window handle, read at every post; none while the window does
-    // not exist. `message`: what is posted to it.
-    CUIEventHandler(HWND ownerWindow, UINT message);
+    // `ownerWindow`: the owner's window handle, read at every post (the owner keeps it current;
+    // none while the window does not exist). `message`: what is posted to it.
+    CUIEventHandler(const HWND& ownerWindow, UINT message);
     // Closes: new posts answer E_ABORT; waits until no caller is inside a post; the events still
     // queued are released without running (their Result stays E_FAIL).
     ~CUIEventHandler();
@@ -60,9 +60,6 @@ public:
     void RunQueuedEvents(std::atomic<bool>& stopDraining);
 
     UINT Message() const { return m_message; }
-    // The owner's window thread, when its window is made or has gone: posts from any thread
-    // read the handle, so the handler keeps its own copy rather than the window object's.
-    void SetOwnerWindow(HWND window) { m_ownerWindow = window; }
     // Whether the handler refuses new events.
     bool IsClosing() const;
     // Whether no caller is inside a post at this moment.
@@ -81,7 +78,7 @@ private:
     // The rest of a counted send: waits, re-posting, until the event ran or the send ends.
     HRESULT WaitForSentEvent(CUIEvent* event);
 
-    std::atomic<HWND> m_ownerWindow;
+    const HWND& m_ownerWindow;
     CCritSec m_queueLock;
     std::deque<ComPtr<CUIEvent>> m_queue;  // under the queue lock
     const UINT m_message;

@@ -103,10 +103,11 @@ TEST_F(UiEventHandlerTest, ARefusedPostTakesTheEventOutOfTheQueue) {
 }
 
 TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
-    CUIEventHandler handler(nullptr, kMessage);
+    HWND current = nullptr;
+    CUIEventHandler handler(current, kMessage);
     ComPtr<CountingEvent> event(new CountingEvent(runs));
     EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
-    handler.SetOwnerWindow(window);
+    current = window;
     EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
     EXPECT_EQ(TakeMessages(window), 1);
     EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
@@ -348,10 +349,11 @@ private:
 // that the event is running rather than that it failed.
 TEST_F(UiEventSendTest, ASendWhoseEventTheOwnerIsRunningEndsAtItsLimitAsPending) {
     // The owner's thread ends before its queue goes: no message of the queue is left to it.
-    CUIEventHandler ownerQueue(nullptr, kMessage);
+    HWND ownerWindow = nullptr;
+    CUIEventHandler ownerQueue(ownerWindow, kMessage);
     haldor::ui::testing::WindowThread owner(u"UiEventDrainer");
-    ownerQueue.SetOwnerWindow(owner.hwnd());
-    SetWindowLongPtrW(owner.hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
+    ownerWindow = owner.hwnd();
+    SetWindowLongPtrW(ownerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
     ComPtr<BlockingEvent> stalled(new BlockingEvent());
     haldor::testing::WaitingCall send([&] { return ownerQueue.SendUIEvent(stalled.Get()); });
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return stalled->m_started.load(); }));
