@@ -1,10 +1,12 @@
 #include "htmlui/control_html_dlg.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
+#include "app/serve_html_resource.h"
 #include "common/util/debug_log.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_function_names.h"
@@ -26,9 +28,9 @@ namespace {
 
 // How long a modal dialog waits for its page when it names no time.
 constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
-// The timer that watches the pointer for an auto dialog, and its period.
-constexpr UINT_PTR kAutoDialogTimer = 100;
-constexpr UINT kAutoDialogTimerPeriodMs = 100;
+// The longest a modal dialog's creation waits for its page, whatever time the page's options
+// name: a time of -1 would otherwise hang the window's creation on a page that never loads.
+constexpr DWORD kLongestModalLoadTimeoutMs = 60000;
 constexpr int kDesignDpi = 96;
 
 }  // namespace
@@ -36,6 +38,10 @@ constexpr int kDesignDpi = 96;
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
 ON_WM_CLOSE()
 ON_WM_TIMER()
+ON_WM_GETMINMAXINFO()
+ON_WM_MOVE()
+ON_WM_SIZE()
+ON_WM_SHOWWINDOW()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 ON_MESSAGE(WM_NCPAINT, &CControlHtmlDlg::OnNcPaintMessage)
 ON_MESSAGE(WM_NCACTIVATE, &CControlHtmlDlg::OnNcActivateMessage)
@@ -176,6 +182,14 @@ HRESULT CControlHtmlDlg::OnBeforeNavigation(const CString& url) {
     return S_OK;
 }
 
+HRESULT CControlHtmlDlg::OnResourceRequest(const CString& url, CString& mimeType,
+                                           CString& content) {
+    if (m_mainDialog == nullptr) {
+        return E_FAIL;
+    }
+    return ServeHtmlResourceText(*m_mainDialog, url, m_trustLevel, mimeType, content);
+}
+
 void CControlHtmlDlg::TellOpener(const CString& script) {
     if (m_opener == nullptr) {
         return;
@@ -207,7 +221,9 @@ HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
 }
 
 LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    ++m_drainDepth;
     RunQueuedEvents(m_stopDraining);
+    --m_drainDepth;
     return 0;
 }
 
@@ -249,7 +265,9 @@ BOOL CControlHtmlDlg::OnInitDialog() {
     m_eventSink.Attach(Browser());
     ResetEvent(m_pageLoaded);
     if (m_modal) {
-        NavigateAndWait(m_firstLoadTimeout != 0 ? m_firstLoadTimeout : kDefaultModalLoadTimeoutMs);
+        NavigateAndWait(m_firstLoadTimeout != 0
+                            ? std::min(m_firstLoadTimeout, kLongestModalLoadTimeoutMs)
+                            : kDefaultModalLoadTimeoutMs);
     } else if (m_isAutoDialog) {
         SetTimer(kAutoDialogTimer, kAutoDialogTimerPeriodMs);
     }
@@ -276,6 +294,5 @@ void CControlHtmlDlg::OnClose() {
         PostQuitMessage(0);
         return;
     }
-    StopDraining();
-    CCefDialog::OnClose();
+    RequestClose();
 }

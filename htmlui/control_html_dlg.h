@@ -17,18 +17,25 @@
 #include "htmlui/html_dialog_script_slot.h"
 #include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
+#include "htmlui/page_frame_set.h"
 #include "htmlui/ui_event_handler.h"
+#include "htmlui/window_message_subscriptions.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/regions.h"
+#include "platform/ui/window_position.h"
 
 // The dialog template of HTML dialogs.
 constexpr UINT kControlHtmlDlgTemplate = 181;
 // What an HTML dialog's UI-event queue posts to its window: WM_USER + 17.
 constexpr UINT kHtmlDialogUIEventMessage = 1041;
+// The timer that watches the pointer for an auto dialog, and its period.
+constexpr UINT_PTR kAutoDialogTimer = 100;
+constexpr UINT kAutoDialogTimerPeriodMs = 100;
 // The address markup text loads as when nothing names another: the loopback host, so that the
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
@@ -67,6 +74,8 @@ public:
     // Saves the placement of a tracked window, cuts the page's script context off and lets the
     // browser and the window go.
     BOOL DestroyWindow() override;
+    // A windowless page also gets the key messages of the dialog's other windows.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Signalled once a page load has ended or failed; auto-reset, so one waiter takes each
     // signal, and each load resets it when it starts. Owned by the dialog.
@@ -91,6 +100,9 @@ public:
                         const CString& errorText) override;
     HRESULT OnTitleChange(const CString& title) override;
     HRESULT OnBeforeNavigation(const CString& url) override;
+    // The page's resource requests are served by the main dialog, at the page's trust level;
+    // E_FAIL without a main dialog.
+    HRESULT OnResourceRequest(const CString& url, CString& mimeType, CString& content) override;
     // A window the page opens: adopted as a popup dialog of this one (S_OK), or left to the
     // component (S_FALSE); see html_dialog_new_window.h.
     HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser, const CString& windowName,
@@ -114,6 +126,9 @@ public:
         return m_busyCount > 0 || IsModalLoopRunning() ||
                (m_ownedDialog && m_ownedDialog->IsModalLoopRunning());
     }
+    // Whether the window's UI-event queue is running an event now: the dialog must not be
+    // deleted until that run has returned.
+    bool IsDraining() const { return m_drainDepth > 0; }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
@@ -141,6 +156,21 @@ public:
     HRESULT SendUIEvent(CHtmlUIEvent* event);
     // Runs one request on the window's thread.
     HRESULT ExecuteUIEvent(CHtmlUIEvent* event);
+    // Closes the dialog, its owned dialog first: no further request runs and its items go
+    // back; a modal loop ends with IDOK; a modeless window tells its page ("OnClose();") and its
+    // window opener ("OnCloseWindow('name');"), and hides (its owner deletes it later). The
+    // shell's close also ends the program.
+    void RequestClose();
+    // Clips the window to `clip` (screen coordinates): it shows only where its client area and
+    // `clip` meet, nothing when they do not; an empty `clip` removes the clipping. Any thread.
+    void SetClippingRect(const RECT& clip);
+    // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
+    // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
+    PageFrameSet m_closeCallbackFrames;
+    // The frames told of device interfaces that arrive or go ("OnDeviceChange").
+    PageFrameSet m_deviceChangeFrames;
+    // The window messages frames asked to hear of ("OnWindowMessage").
+    WindowMessageSubscriptions m_windowMessageSubscriptions;
     // Ends the current run of the queue after the event that runs; the close operation raises
     // it so that no further request runs on a page being closed.
     void StopDraining() { m_stopDraining = true; }
@@ -157,11 +187,15 @@ public:
     BOOL m_modal = FALSE;
     // The dialog closes itself when the user leaves it.
     BOOL m_isAutoDialog = FALSE;
+    // The page pinned its auto dialog: it stays while the pointer is elsewhere, and the pointer
+    // is not pulled back into it. Set by page calls from other threads.
+    std::atomic<bool> m_pinned{false};
     // The shell: closing its window ends the program (posts the quit message), and closing
     // does not ask the page first.
     BOOL m_closeEndsProgram = FALSE;
     BOOL m_closeWithoutAsking = FALSE;
-    // How long a modal dialog's creation waits for its page, in milliseconds; 0 for 1000.
+    // How long a modal dialog's creation waits for its page, in milliseconds; 0 for 1000, and
+    // never more than a minute.
     DWORD m_firstLoadTimeout = 0;
     // The key its placement is saved under, and whether the placement is tracked.
     CString m_windowName;
@@ -198,8 +232,9 @@ public:
     void DetachVideoItems();
     // The options the page gives the windows it opens, by window name and as defaults.
     HtmlWindowOptions m_windowOptions;
-    // The steps after a modal loop run inside this dialog: an auto dialog takes the foreground
-    // and the pointer back, and closes when the user has left it meanwhile.
+    // The steps after a modal loop run inside this dialog, in this order: an auto dialog that is
+    // not under the pointer takes the foreground, and, unless pinned, the pointer back 10 pixels
+    // inside its window; then it closes when the user deactivated it meanwhile.
     void ReclaimForeground();
     void CloseIfDeactivated();
 
@@ -210,15 +245,27 @@ public:
     void PaintFrame(HRGN region);
 
 protected:
+    // Subscribed messages, mouse buttons, activation and device changes are told to the page,
+    // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
+    // session's end is told to them.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The window flag word (m_mode) shapes the window's styles.
     void PreSubclassWindow() override;
     // Makes the browser and the offscreen composition, sizes and titles the window, gives the
     // page its script context; a modal dialog then loads its page, an auto dialog starts
     // watching the pointer. FALSE for a child window, which must not take the focus.
     BOOL OnInitDialog() override;
-    // The shell ends the program; other dialogs close as dialogs do.
+    // The shell ends the program; other dialogs close (RequestClose).
     afx_msg void OnClose();
     afx_msg void OnTimer(UINT_PTR id);
+    // The client rectangle follows the window, and the clipping with it.
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    // The first show maximizes or minimizes the window as its flags ask.
+    afx_msg void OnShowWindow(BOOL show, UINT status);
+    // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
+    // maximize flags, the maximized size and position.
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
     // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
@@ -232,6 +279,39 @@ private:
     HRESULT AddressUIEvent(CHtmlUIEvent* event);
     // The client size asked for, scaled to the window's DPI and widened by its frame.
     void ApplyInitialSize();
+    // An auto dialog that may close itself now: visible and enabled, with no modal loop of its
+    // own or of a child.
+    bool MayCloseItself() const;
+    // Whether `window` is this dialog's window or one of its descendants.
+    bool IsOwnWindow(HWND window) const;
+    // Whether the pointer is over the dialog, or the dialog holds the mouse capture.
+    bool IsPointerInside() const;
+    // Every tick of the pointer watch: an auto dialog left for more than 300 ms closes itself.
+    void WatchPointer();
+    // What an auto dialog does when the user leaves it: tells the page, gives its items back and
+    // saves the scene configuration, and hides; its creator shows it again on the next use.
+    void CloseAutoDialog();
+    // WM_ACTIVATE with `state` (WA_INACTIVE, WA_ACTIVE or WA_CLICKACTIVE): the active flag, an
+    // auto dialog's close when deactivated, then "OnActivate(state);" in the page and the same
+    // number to the page process.
+    void OnActivation(UINT state);
+    // "OnWindowMessage(message, 'wParam', 'lParam');" in each frame subscribed to `message`.
+    void TellSubscribedFrames(UINT message, WPARAM wParam, LPARAM lParam);
+    // With a maximize flag, the window rectangle that covers exactly the flag's area of
+    // `monitor`, sizing border outside and caption inside; none without a flag or monitor.
+    std::optional<RECT> MaximizedWindowRect(HMONITOR monitor) const;
+    // While maximized with a maximize flag, a move or resize of the window is turned into that
+    // rectangle on the monitor nearest to where it would go.
+    void KeepMaximizedPlacement(WINDOWPOS& position) const;
+    // Sets the window's region from the clipping and client rectangles; with the clipping lock.
+    void ApplyClippingRect();
+    // Runs `script` in every close-callback frame; whether there were any.
+    bool TellCloseCallbackFrames(const CString& script);
+    // Asks the close-callback frames, unless the dialog closes without asking; whether any was
+    // asked, which leaves the decision to the page.
+    bool AskPageToClose();
+    // Tells the dialog whose page opened this one by name that it closed.
+    void TellWindowOpenerOfClose();
     // Stores a tracked window's placement under its name.
     void CaptureTrackedPlacement();
     // Runs `script` in the opener's frame that asked for this dialog, when there is an opener.
@@ -252,4 +332,18 @@ private:
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
+    // Runs of the UI-event queue under way, nested when an event pumps messages. The window
+    // thread only.
+    int m_drainDepth = 0;
+    // When the pointer watch first found the pointer outside; none while it is inside. The
+    // window thread only.
+    std::optional<DWORD> m_outsideSince;
+    // The clipping rectangle a page set and the client rectangle, both in screen coordinates.
+    mutable CCritSec m_clippingLock;
+    RECT m_clippingRect{};  // under the clipping lock; empty for none
+    RECT m_clientRect{};    // under the clipping lock
+    // Whether the window is the active one, as WM_ACTIVATE last said. The window thread only.
+    bool m_active = false;
+    // The window has not been shown yet. The window thread only.
+    bool m_firstShowPending = true;
 };

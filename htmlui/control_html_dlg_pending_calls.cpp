@@ -1,7 +1,6 @@
-// The least forms of what the dialog's request executor, its window behaviour, its remembered
-// placements and the in-game overlay answer until they are built: only the request that shows a
-// page's popup is known, the overlay's windows are refused, an auto dialog neither
-// watches the pointer, reclaims the foreground nor closes when left, and no placement is stored.
+// The least forms of what the dialog's request executor, its remembered placements and the
+// in-game overlay answer until they are built: only the request that shows a page's popup is
+// known, the overlay's windows are refused, and no placement is stored.
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_new_window.h"
 #include "htmlui/html_ui_event.h"
@@ -16,14 +15,6 @@ HRESULT CControlHtmlDlg::ExecuteUIEvent(CHtmlUIEvent* event) {
 HRESULT OpenOverlayWindow(CControlHtmlDlg& /*dialog*/, const CString& /*url*/,
                           ICefBrowser* /*newBrowser*/, const CString& /*windowName*/) {
     return S_FALSE;
-}
-
-void CControlHtmlDlg::ReclaimForeground() {}
-
-void CControlHtmlDlg::CloseIfDeactivated() {}
-
-void CControlHtmlDlg::OnTimer(UINT_PTR id) {
-    CCefDialog::OnTimer(id);
 }
 
 void CControlHtmlDlg::CaptureTrackedPlacement() {}

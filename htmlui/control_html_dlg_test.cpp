@@ -442,7 +442,7 @@ TEST_F(HtmlDialogTest, ThePageIsToldEveryHostFunction) {
 }
 
 // A modal dialog's window loads its page as it is made and waits its time for it, 1000 ms when
-// it names none; a navigation that fails at once is not waited for.
+// it names none and never more than a minute; a navigation that fails at once is not waited for.
 TEST_F(HtmlDialogTest, AModalDialogWaitsItsTimeForItsPage) {
     const struct {
         const char* name;
@@ -452,6 +452,7 @@ TEST_F(HtmlDialogTest, AModalDialogWaitsItsTimeForItsPage) {
     } cases[] = {
         {"no time named", 0, S_OK, 1000},
         {"its own time", 300, S_OK, 300},
+        {"an endless time (\"timeout:-1\") is bounded", 0xFFFFFFFFu, S_OK, 60000},
         {"navigation failed", 0, E_ACCESSDENIED, 0},
     };
     for (const auto& c : cases) {

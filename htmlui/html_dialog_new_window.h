@@ -33,6 +33,7 @@ HRESULT OpenOverlayWindow(CControlHtmlDlg& dialog, const CString& url, ICefBrows
 // with the request's options, hosts the adopted browser and replaces the named window of its
 // name, owned by the opener unless its flags say otherwise. E_UNEXPECTED without a browser;
 // HRESULT_FROM_WIN32(ERROR_BUSY), the named window kept, while that window runs a modal loop of
-// its own or of a child (deleting it then would pull it from under the loop); the failure to
+// its own or of a child, or an event of its own queue (deleting it then would pull it from under
+// the loop or the event); the failure to
 // host the browser; else S_OK, also when the window cannot be made (the dialog then goes).
 HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& request);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -13,6 +15,7 @@
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
+#include "htmlui/ui_event.h"
 #include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/shell_execute_testing.h"
@@ -213,6 +216,48 @@ TEST_F(NewWindowTest, ANameOpenedAgainWhileItsPopupIsBusyKeepsThePopup) {
     // Replaced now: the first popup's window is gone (the new one may reuse its memory).
     EXPECT_FALSE(IsWindow(firstWindow));
     ASSERT_NE(Popup(u"win"), nullptr);
+}
+
+// Runs `action` when its queue runs it.
+class ActionEvent : public CUIEvent {
+public:
+    explicit ActionEvent(std::function<void()> action) : m_action(std::move(action)) {}
+    HRESULT Run() override {
+        m_action();
+        return S_OK;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+// An event of the popup's own queue that has the opener replace the popup (its page opens the
+// name again, and the opener's queue runs while the event pumps messages) finds the popup kept:
+// it is not deleted under its own running event.
+TEST_F(NewWindowTest, APopupIsNotReplacedWhileItsOwnQueueRunsAnEvent) {
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    CControlHtmlDlg* first = Popup(u"win");
+    ASSERT_NE(first, nullptr);
+    const HWND firstWindow = first->m_hWnd;
+    bool keptDuringTheEvent = false;
+    ComPtr<ActionEvent> replacing(new ActionEvent([&] {
+        EXPECT_EQ(Open(kPage, u"win"), S_OK);
+        RunQueued();
+        keptDuringTheEvent = Popup(u"win") == first && IsWindow(firstWindow);
+    }));
+    ASSERT_EQ(static_cast<CUIEventHandler&>(*first).PostUIEvent(replacing.Get()), S_OK);
+    MSG msg;
+    while (PeekMessageW(&msg, firstWindow, kHtmlDialogUIEventMessage, kHtmlDialogUIEventMessage,
+                        PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
+    EXPECT_TRUE(keptDuringTheEvent);
+    // Once the event has returned, the name can be opened again.
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    EXPECT_FALSE(IsWindow(firstWindow));
+    EXPECT_NE(Popup(u"win"), nullptr);
 }
 
 // The component offers the window on its own thread; the popup and its browser's window are

@@ -17,6 +17,12 @@ inline constexpr DWORD kHtmlDialogLayeredFlag = 0x40000;
 // 60 windowless frames a second, and a page zoom of the browser's own;
 inline constexpr DWORD kHtmlDialogSixtyFramesFlag = 0x80000;
 inline constexpr DWORD kHtmlDialogOwnZoomFlag = 0x1000000;
+// the window is maximized, or minimized, when it is first shown;
+inline constexpr DWORD kHtmlDialogShowMaximizedFlag = 0x100000;
+inline constexpr DWORD kHtmlDialogShowMinimizedFlag = 0x200000;
+// maximized, the window covers its monitor's work area, or (without that bit) the whole monitor;
+inline constexpr DWORD kHtmlDialogMaximizeToWorkAreaFlag = 0x400000;
+inline constexpr DWORD kHtmlDialogMaximizeToMonitorFlag = 0x800000;
 // the page zoom follows the dialog's own monitor;
 inline constexpr DWORD kHtmlDialogPerMonitorScaleFlag = 0x2000000;
 // the non-client frame is painted in the background colour.
