@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/host_context.h"
+#include "app/locked_text_store.h"
 #include "engines/browser/browser_component.h"
 #include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
@@ -83,6 +84,10 @@ public:
     HRESULT GetBrowserConfiguration(CString& configuration) override;
     // Every host function the page may call, comma-separated.
     HRESULT GetFunctionNames(CString& names) override;
+    // One call of the page's (control_html_dlg_page_call.cpp); S_FALSE for a name the dialog
+    // does not handle, with the result untouched.
+    HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
+                       const CString& frameName, UINT64 frameId, VARIANT* result) override;
     // Each tells the opener, when there is one; none changes the dialog's own window text, and
     // every one answers S_OK, so navigation always goes on.
     HRESULT OnLoadStart(const CString& url) override;
@@ -100,6 +105,9 @@ public:
     // under the page-property lock: the page's requests write it while host callers read it.
     std::optional<CString> PageProperty(const CString& name) const;
     void SetPageProperty(const CString& name, const CString& value);
+
+    // The texts the page keeps with "SetBrowserProperty", by key.
+    LockedTextStore m_browserProperties;
 
     // ---- the dialogs it opens ----
 
