@@ -9,12 +9,12 @@ namespace {
 constexpr UINT kStoreLevel = 255;
 
 HRESULT ReadStore(PageCall& call, LockedTextStore CHaldorDlg::*store, bool lowerCaseName) {
-    if (!call.HasExactTexts(1)) {
-        return E_INVALIDARG;
-    }
     CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
+    }
+    if (!call.HasExactTexts(1)) {
+        return E_INVALIDARG;
     }
     if (call.TrustLevel() < kStoreLevel) {
         return E_ACCESSDENIED;

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
+#include "engines/browser/browser_component_test_support.h"
+#include "htmlui/control_html_dlg.h"
+#include "htmlui/html_dialog_template.h"
+#include "htmlui/page_call_answer.h"
+#include "htmlui/page_function_call.h"
+#include "platform/text/bstr.h"
+#include "platform/ui/ui_test_support.h"
+
+namespace {
+
+using browser_testing::Inspect;
+using browser_testing::PageCallOutcome;
+using browser_testing::PageValue;
+using browser_testing::TestPage;
+using haldor::ui::testing::PumpUntil;
+
+constexpr const WCHAR* kAddress = u"https://pages.test/bridge.html";
+constexpr const WCHAR* kFrame = u"side";
+const PageValue kTrue{VT_BOOL, -1, {}, false};
+
+// A main dialog whose properties and commands record how they were asked and answer what the
+// test sets.
+class RecordingMainDialog : public CHaldorDlg {
+public:
+    struct Request {
+        std::u16string what;  // "get", "set" or "call"
+        std::u16string key;
+        std::optional<std::u16string> value;  // none for a null argument
+        UINT level;
+    };
+
+    HRESULT GetProperty(const WCHAR* key, BSTR* value, UINT level) override {
+        requests.push_back({u"get", key, std::nullopt, level});
+        if (FAILED(status)) {
+            return status;
+        }
+        *value = SysAllocString(propertyValue.c_str());
+        return status;
+    }
+    HRESULT SetProperty(const WCHAR* key, const WCHAR* value, UINT level) override {
+        requests.push_back({u"set", key, value, level});
+        return status;
+    }
+    HRESULT CallFunction(const WCHAR* name, const WCHAR* argument, UINT level) override {
+        requests.push_back(
+            {u"call", name,
+             argument != nullptr ? std::optional<std::u16string>(argument) : std::nullopt, level});
+        return status;
+    }
+
+    std::vector<Request> requests;
+    HRESULT status = S_OK;
+    std::u16string propertyValue = u"value";
+};
+
+class PageCallTest : public browser_testing::BrowserComponentTest {
+protected:
+    void SetUp() override {
+        BrowserComponentTest::SetUp();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        RegisterHtmlDialogTemplate();
+        page->AddFrame(kFrame, u"https://pages.test/side.html");
+        browser_testing::InstallPage(kAddress, page);
+        dialog->SetPage(kAddress, u"");
+        dialog->m_mainDialog = &main;
+        ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+        ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
+    }
+    void TearDown() override {
+        dialog.reset();
+        BrowserComponentTest::TearDown();
+    }
+
+    PageCallOutcome Call(const std::u16string& name, std::vector<PageValue> arguments = {}) {
+        return page->CallHostHere(name, std::move(arguments), kFrame);
+    }
+    // The scripts the calling frame was given so far.
+    std::vector<std::u16string> FrameScripts() const {
+        const auto shown = Inspect(dialog->Browser());
+        const auto frame = shown->frames.find(kFrame);
+        return frame != shown->frames.end() ? frame->second.scripts : std::vector<std::u16string>{};
+    }
+    // Runs the window's queue until the frame has been given `count` scripts.
+    bool AnsweredTimes(std::size_t count) {
+        return PumpUntil([&] { return FrameScripts().size() >= count; });
+    }
+    void JoinGroup(UINT level) {
+        dialog->m_groupName = u"group";
+        dialog->m_trustLevel = level;
+    }
+
+    std::vector<std::vector<PageValue>> registeredCalls;
+    GlobalObjectsScope globals{{.newDialog2 = [this](CControlHtmlDlg&, PageFunctionCall& call) {
+        std::vector<PageValue> seen;
+        for (const PageCallArgument& argument : call.arguments) {
+            seen.push_back(argument.Text() != nullptr ? PageValue::Text(argument.Text())
+                                                      : PageValue::Number(argument.Value().lVal));
+        }
+        registeredCalls.push_back(std::move(seen));
+        return CString(u"it's </script>\n");
+    }}};
+    RecordingMainDialog main;
+    std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
+    std::unique_ptr<CControlHtmlDlg> dialog = std::make_unique<CControlHtmlDlg>();
+};
+
+// Names are compared exactly; a name the dialog does not serve, in any spelling, leaves the
+// result as it was.
+TEST_F(PageCallTest, NamesTheDialogDoesNotServeAreNotHandled) {
+    for (const std::u16string name :
+         {u"getglobalproperty", u"GETGLOBALPROPERTY", u"GetGlobalProperty ", u"newdialog2",
+          u"Unknown", u"", u"CookieSet", u"DownloadCancel", u"SetDialogSize"}) {
+        SCOPED_TRACE(std::string(Utf16ToUtf8(name)));
+        const PageCallOutcome outcome = Call(name, {PageValue::Text(u"x")});
+        EXPECT_EQ(outcome.status, S_FALSE);
+        EXPECT_EQ(outcome.result, PageValue::Empty());
+    }
+    EXPECT_TRUE(main.requests.empty());
+}
+
+// "NewDialog2" is the registered table's: queued with copies of its arguments, numbered, and
+// answered in the calling frame with its text as a literal.
+TEST_F(PageCallTest, ARegisteredFunctionIsQueuedAndAnsweredInTheCallingFrame) {
+    const std::size_t before = FrameScripts().size();
+    const PageCallOutcome first =
+        Call(u"NewDialog2", {PageValue::Text(u"child.html"), PageValue::Number(5)});
+    ASSERT_EQ(first.status, S_OK);
+    ASSERT_EQ(first.result.type, VT_I4);
+    EXPECT_TRUE(registeredCalls.empty()) << "runs on the window's queue, not in the call";
+    ASSERT_TRUE(AnsweredTimes(before + 1));
+    ASSERT_EQ(registeredCalls.size(), 1u);
+    EXPECT_EQ(registeredCalls[0],
+              (std::vector<PageValue>{PageValue::Text(u"child.html"), PageValue::Number(5)}));
+    const std::u16string answer = FrameScripts().back();
+    EXPECT_EQ(answer, LiteralAnswer(first.result.number, u"it's </script>\n").str());
+    browser_testing::ExpectValidJavaScript(answer);
+
+    const PageCallOutcome second = Call(u"NewDialog2", {PageValue::Text(u"child.html")});
+    EXPECT_EQ(second.result.number, first.result.number + 1);
+}
+
+// A queued call takes its number even when it cannot be queued, and is then never answered.
+TEST_F(PageCallTest, AQueuedCallThatCannotBeQueuedFailsAndUsesUpItsNumber) {
+    const PageCallOutcome first = Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")});
+    ASSERT_EQ(first.status, S_OK);
+    ASSERT_TRUE(AnsweredTimes(1));
+
+    CControlHtmlDlg windowless;  // its queue has no window to post to
+    windowless.m_mainDialog = &main;
+    VARIANT argument;
+    argument.vt = VT_BSTR;
+    argument.bstrVal = SysAllocString(u"k");
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, &result), E_FAIL);
+    EXPECT_EQ(result.vt, VT_EMPTY);
+    VariantClear(&argument);
+
+    const PageCallOutcome third = Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")});
+    EXPECT_EQ(third.result.number, first.result.number + 2);
+    ASSERT_TRUE(AnsweredTimes(2));
+
+    static_cast<CUIEventHandler&>(*dialog).Close();
+    const std::size_t requests = main.requests.size();
+    const PageCallOutcome closed = Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")});
+    EXPECT_EQ(closed.status, E_ABORT);
+    EXPECT_EQ(closed.result, PageValue::Empty());
+    const PageCallOutcome sent = Call(u"AppGetProperty", {PageValue::Text(u"k")});
+    EXPECT_EQ(sent.status, E_ABORT);
+    haldor::ui::testing::PumpUntilIdle();
+    EXPECT_EQ(main.requests.size(), requests);
+    EXPECT_EQ(FrameScripts().size(), 2u);
+}
+
+// The main dialog's properties and commands run at the dialog's script group's level, or at 255
+// for a dialog of no group; the sent forms give their outcome as the call's result.
+TEST_F(PageCallTest, PropertiesAndCommandsRunAtTheDialogsLevel) {
+    struct Case {
+        bool inGroup;
+        UINT expectedLevel;
+    };
+    for (const Case& c : {Case{false, 255}, Case{true, 20}}) {
+        SCOPED_TRACE(c.expectedLevel);
+        main.requests.clear();
+        if (c.inGroup) {
+            JoinGroup(20);
+        }
+        EXPECT_EQ(Call(u"AppGetProperty", {PageValue::Text(u"Key")}).result,
+                  PageValue::Text(u"value"));
+        main.status = 1;  // a success other than S_OK reaches the page as it is
+        EXPECT_EQ(Call(u"AppSetProperty", {PageValue::Text(u"Key"), PageValue::Text(u"v")}).result,
+                  PageValue::Number(1));
+        main.status = S_OK;
+        EXPECT_EQ(Call(u"AppCallFunc", {PageValue::Text(u"cmd"), PageValue::Number(3)}).result,
+                  PageValue::Number(S_OK));
+        ASSERT_EQ(main.requests.size(), 3u);
+        EXPECT_EQ(main.requests[0].key, u"Key");
+        EXPECT_EQ(main.requests[1].value, u"v");
+        EXPECT_EQ(main.requests[2].key, u"cmd");
+        EXPECT_EQ(main.requests[2].value, u"") << "an argument that is no text is the empty one";
+        for (const auto& request : main.requests) {
+            EXPECT_EQ(request.level, c.expectedLevel);
+        }
+    }
+}
+
+TEST_F(PageCallTest, AFailedPropertyReadIsANullTextAndAFailedCommandItsCode) {
+    main.status = E_ACCESSDENIED;
+    EXPECT_EQ(Call(u"AppGetProperty", {PageValue::Text(u"Key")}).result, PageValue::NullText());
+    EXPECT_EQ(Call(u"AppCallFunc", {PageValue::Text(u"cmd")}).result,
+              PageValue::Number(E_ACCESSDENIED));
+}
+
+// Each asynchronous form answers in the calling frame: a value URL-escaped, a failure as null,
+// a status as a number.
+TEST_F(PageCallTest, AsynchronousFormsAnswerInTheCallingFrame) {
+    main.propertyValue = u"a \"b\" </script>%";
+    struct Case {
+        const char16_t* name;
+        std::vector<PageValue> arguments;
+        HRESULT status;
+        CString (*expected)(INT id, const RecordingMainDialog& main);
+    };
+    const Case cases[] = {
+        {u"AppGetPropertyAsync",
+         {PageValue::Text(u"k")},
+         S_OK,
+         [](INT id, const RecordingMainDialog& m) {
+             return UrlTextAnswer(id, m.propertyValue.c_str());
+         }},
+        {u"AppGetPropertyAsync",
+         {PageValue::Text(u"k")},
+         E_ACCESSDENIED,
+         [](INT id, const RecordingMainDialog&) { return NullAnswer(id); }},
+        {u"AppSetPropertyAsync",
+         {PageValue::Text(u"k"), PageValue::Text(u"v")},
+         E_INVALIDARG,
+         [](INT id, const RecordingMainDialog&) { return NumberAnswer(id, E_INVALIDARG); }},
+        {u"AppCallFuncAsync",
+         {PageValue::Text(u"cmd")},
+         1,
+         [](INT id, const RecordingMainDialog&) { return NumberAnswer(id, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        main.status = c.status;
+        const std::size_t before = FrameScripts().size();
+        const PageCallOutcome outcome = Call(c.name, c.arguments);
+        ASSERT_EQ(outcome.status, S_OK);
+        ASSERT_EQ(outcome.result.type, VT_I4);
+        ASSERT_TRUE(AnsweredTimes(before + 1));
+        EXPECT_EQ(FrameScripts().back(), c.expected(outcome.result.number, main).str());
+    }
+}
+
+// Without a main dialog the functions that need one fail before their arguments are looked at;
+// with one, wrong arguments are refused without any work.
+TEST_F(PageCallTest, ArgumentsAreCheckedAfterTheMainDialog) {
+    struct Case {
+        const char16_t* name;
+        std::vector<PageValue> arguments;
+    };
+    const Case wrong[] = {
+        {u"GetGlobalProperty", {}},
+        {u"GetGlobalProperty", {PageValue::Text(u"a"), PageValue::Text(u"b")}},
+        {u"GetProtectedProperty", {PageValue::NullText()}},
+        {u"AppGetProperty", {PageValue::Number(1)}},
+        {u"AppGetPropertyAsync", {}},
+        {u"AppSetProperty", {PageValue::Text(u"k")}},
+        {u"AppSetPropertyAsync", {PageValue::Text(u"k"), PageValue::Empty()}},
+        {u"AppCallFunc", {PageValue::Number(1)}},
+        {u"AppCallFuncAsync", {}},
+        {u"CallHost", {}},
+        {u"CallHost", {PageValue::Text(u"a"), PageValue::Text(u"b"), PageValue::Text(u"c")}},
+        {u"SetBrowserProperty", {PageValue::Text(u"k")}},
+    };
+    for (const Case& c : wrong) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        const PageCallOutcome refused = Call(c.name, c.arguments);
+        EXPECT_EQ(refused.status, E_INVALIDARG);
+        EXPECT_EQ(refused.result, PageValue::Empty());
+        dialog->m_mainDialog = nullptr;
+        EXPECT_EQ(Call(c.name, c.arguments).status, E_UNEXPECTED);
+        dialog->m_mainDialog = &main;
+    }
+    haldor::ui::testing::PumpUntilIdle();
+    EXPECT_TRUE(main.requests.empty());
+}
+
+// The two stores: the global one by the lower-cased name, the protected one by the name as
+// given; an absent name reads empty; only a dialog at level 255 reads either.
+TEST_F(PageCallTest, TheTextStoresAreReadOnlyAtTheLevelTheirKeysNeed) {
+    main.m_videoItemProperties.values[u"colour"] = u"red";
+    main.m_protectedProperties.values[u"Secret"] = u"42";
+    EXPECT_EQ(Call(u"GetGlobalProperty", {PageValue::Text(u"COLOUR")}).result,
+              PageValue::Text(u"red"));
+    EXPECT_EQ(Call(u"GetProtectedProperty", {PageValue::Text(u"Secret")}).result,
+              PageValue::Text(u"42"));
+    EXPECT_EQ(Call(u"GetProtectedProperty", {PageValue::Text(u"secret")}).result,
+              PageValue::Text(u""));
+
+    JoinGroup(254);
+    for (const char16_t* name : {u"GetGlobalProperty", u"GetProtectedProperty"}) {
+        const PageCallOutcome refused = Call(name, {PageValue::Text(u"colour")});
+        EXPECT_EQ(refused.status, E_ACCESSDENIED);
+        EXPECT_EQ(refused.result, PageValue::Empty());
+    }
+    JoinGroup(255);
+    EXPECT_EQ(Call(u"GetGlobalProperty", {PageValue::Text(u"colour")}).result,
+              PageValue::Text(u"red"));
+}
+
+// "js_to_c" logs its text; only "mousedownclient" followed by a comma and more asks for a
+// caption drag.
+TEST_F(PageCallTest, DebugTextAsksForACaptionDragOnlyWithItsWord) {
+    struct Case {
+        PageValue argument;
+        HRESULT status;
+        PageValue result;
+    };
+    const Case cases[] = {
+        {PageValue::Text(u"mousedownclient,10,20"), S_OK, PageValue::Number(1)},
+        {PageValue::Text(u"mousedownclient,"), S_OK, PageValue::Number(1)},
+        {PageValue::Text(u"mousedownclient"), S_FALSE, PageValue::Empty()},
+        {PageValue::Text(u",mousedownclient"), S_FALSE, PageValue::Empty()},
+        {PageValue::Text(u"MouseDownClient,1"), S_FALSE, PageValue::Empty()},
+        {PageValue::Text(u"just a line"), S_FALSE, PageValue::Empty()},
+        {PageValue::NullText(), S_FALSE, PageValue::Empty()},
+        {PageValue::Number(1), S_FALSE, PageValue::Empty()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.argument.text));
+        const PageCallOutcome outcome = Call(u"js_to_c", {c.argument});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.result, c.result);
+    }
+}
+
+TEST_F(PageCallTest, BrowserPropertiesAreKeptByKeyAndReplaced) {
+    EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"Key"), PageValue::Text(u"1")}).result,
+              kTrue);
+    Call(u"SetBrowserProperty", {PageValue::Text(u"Key"), PageValue::Text(u"2")});
+    CAutoLock lock(&dialog->m_browserProperties.lock);
+    EXPECT_EQ(dialog->m_browserProperties.values.size(), 1u);
+    EXPECT_EQ(dialog->m_browserProperties.values[u"Key"], CString(u"2"));
+}
+
+TEST_F(PageCallTest, CallHostTakesOneOrTwoTexts) {
+    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a")}).result, kTrue);
+    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status, S_OK);
+    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Number(2)}).status,
+              E_INVALIDARG);
+}
+
+}  // namespace
