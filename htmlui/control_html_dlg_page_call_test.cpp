@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/script_dll_property_bag.h"
 #include "common/globals/global_objects.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
@@ -360,6 +361,38 @@ TEST_F(PageCallTest, CallHostTakesOneOrTwoTexts) {
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status, S_OK);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Number(2)}).status,
               E_INVALIDARG);
+}
+
+// A script property bag that answers only its start texts.
+class StartTextsBag : public CScriptDllPropertyBagBase {
+public:
+    StartTextsBag() { SetPaths(u"/opt/studio", u"/opt/studio/studio", u"<configuration/>"); }
+    ULONG BeginUpdate() override { return 1; }
+    ULONG EndUpdate() override { return 0; }
+    HRESULT Get(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT Put(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
+};
+
+// The start texts come from the main dialog's script bag, or are empty where neither a bag nor
+// an application is there; the configuration text only for a page at level 255.
+TEST_F(PageCallTest, StartTextsComeFromTheBagAndTheConfigurationOnlyAtLevel255) {
+    EXPECT_EQ(Call(u"AppGetConfig").result, PageValue::Text(u""));
+    EXPECT_EQ(Call(u"AppGetPath").result, PageValue::Text(u""));
+
+    main.m_scriptPropertyBag = new StartTextsBag();
+    EXPECT_EQ(Call(u"AppGetConfig").result, PageValue::Text(u"<configuration/>"));
+    EXPECT_EQ(Call(u"AppGetPath").result, PageValue::Text(u"/opt/studio"));
+    EXPECT_EQ(Call(u"AppGetPathName").result, PageValue::Text(u"/opt/studio/studio"));
+
+    JoinGroup(254);
+    for (const char16_t* name : {u"AppGetConfig", u"AppRestartAsAdmin"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        const PageCallOutcome refused = Call(name);
+        EXPECT_EQ(refused.status, E_ACCESSDENIED);
+        EXPECT_EQ(refused.result, PageValue::Empty());
+    }
+    EXPECT_EQ(Call(u"AppGetPath").result, PageValue::Text(u"/opt/studio"));
+    main.m_scriptPropertyBag.Reset();
 }
 
 }  // namespace

@@ -36,3 +36,10 @@ HRESULT AppCallFunctionAsync(PageCall& call);
 HRESULT CallHost(PageCall& call);
 // "SetBrowserProperty": keeps a named text in the dialog's browser property map.
 HRESULT SetBrowserProperty(PageCall& call);
+
+// ---- paths, configuration and restart (page_call_paths.cpp) ----
+// "AppGetConfig" and "AppRestartAsAdmin" need level 255.
+HRESULT AppGetConfig(PageCall& call);
+HRESULT AppGetPath(PageCall& call);
+HRESULT AppGetPathName(PageCall& call);
+HRESULT AppRestartAsAdmin(PageCall& call);

@@ -24,6 +24,10 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
     NamedPageFunction{u"CallHost", CallHost},
     NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
+    NamedPageFunction{u"AppGetConfig", AppGetConfig},
+    NamedPageFunction{u"AppGetPath", AppGetPath},
+    NamedPageFunction{u"AppGetPathName", AppGetPathName},
+    NamedPageFunction{u"AppRestartAsAdmin", AppRestartAsAdmin},
 };
 
 }  // namespace
