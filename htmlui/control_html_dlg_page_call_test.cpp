@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
 #include "common/globals/global_objects.h"
+#include "control/events/app_event_queue.h"
+#include "control/plugins/global_script_context.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
@@ -62,6 +65,22 @@ public:
     std::u16string propertyValue = u"value";
 };
 
+// The shell page the main dialog's application events reach.
+class RecordingShellPage : public ShellPageHost {
+public:
+    bool IsPageReady(const CString&) override { return true; }
+    HRESULT RunScript(const CString&, const CString& script) override {
+        scripts.push_back(script.str());
+        return S_OK;
+    }
+    std::size_t Count(std::u16string_view word) const {
+        return std::count_if(scripts.begin(), scripts.end(), [word](const std::u16string& text) {
+            return text.find(word) != std::u16string::npos;
+        });
+    }
+    std::vector<std::u16string> scripts;
+};
+
 class PageCallTest : public browser_testing::BrowserComponentTest {
 protected:
     void SetUp() override {
@@ -74,6 +93,7 @@ protected:
         browser_testing::InstallPage(kAddress, page);
         dialog->SetPage(kAddress, u"");
         dialog->m_mainDialog = &main;
+        main.m_appEventQueue.SetPageHost(&shell);
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
     }
@@ -110,6 +130,7 @@ protected:
         registeredCalls.push_back(std::move(seen));
         return CString(u"it's </script>\n");
     }}};
+    RecordingShellPage shell;
     RecordingMainDialog main;
     std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
     std::unique_ptr<CControlHtmlDlg> dialog = std::make_unique<CControlHtmlDlg>();
@@ -357,6 +378,9 @@ TEST_F(PageCallTest, BrowserPropertiesAreKeptByKeyAndReplaced) {
 }
 
 TEST_F(PageCallTest, CallHostTakesOneOrTwoTexts) {
+    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"ping")}).status, S_OK);
+    EXPECT_EQ(shell.Count(u"htmlcall"), 1u);
+    EXPECT_EQ(shell.Count(u"ping"), 1u);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a")}).result, kTrue);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status, S_OK);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Number(2)}).status,
@@ -393,6 +417,112 @@ TEST_F(PageCallTest, StartTextsComeFromTheBagAndTheConfigurationOnlyAtLevel255) 
     }
     EXPECT_EQ(Call(u"AppGetPath").result, PageValue::Text(u"/opt/studio"));
     main.m_scriptPropertyBag.Reset();
+}
+
+// A plug-in context that stands for loaded plug-ins: it records the calls offered to it and
+// handles them when told to.
+class RecordingPluginContext : public CGlobalScriptContext {
+public:
+    struct Offer {
+        std::u16string function;
+        std::vector<std::optional<std::u16string>> arguments;
+    };
+    INT CallPlugins(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments, UINT count,
+                    BSTR* result) override {
+        EXPECT_NE(caller, nullptr);
+        Offer offer{function, {}};
+        for (UINT index = 0; index < count; ++index) {
+            offer.arguments.push_back(arguments[index] != nullptr
+                                          ? std::optional<std::u16string>(arguments[index])
+                                          : std::nullopt);
+        }
+        offers.push_back(std::move(offer));
+        if (answer != 0) {
+            *result = SysAllocString(u"done");
+        }
+        return answer;
+    }
+    std::vector<Offer> offers;
+    INT answer = 0;
+};
+
+class PluginPageCallTest : public PageCallTest {
+protected:
+    void SetUp() override {
+        PageCallTest::SetUp();
+        main.m_builtInScriptContext = builtIn;
+        main.m_internalScriptContext = internal;
+        script->SetConfiguration(u"script.html");
+    }
+    void AddScript() { main.m_globalScripts[u"group"] = script; }
+    void Grant() {
+        CString token;
+        ASSERT_EQ(script->MakeGrantToken(&token), S_OK);
+        script->SetGrant(token);
+    }
+
+    ComPtr<RecordingPluginContext> builtIn = new RecordingPluginContext();
+    ComPtr<RecordingPluginContext> internal = new RecordingPluginContext();
+    ComPtr<RecordingPluginContext> script = new RecordingPluginContext();
+};
+
+// The built-in plug-ins answer a page at level 255; below it only a script holding its grant (or
+// with every script granted) reaches them, and a script without it asks for it.
+TEST_F(PluginPageCallTest, PluginCallsNeedLevel255OrTheScriptsGrant) {
+    builtIn->answer = 1;
+    const std::vector<PageValue> arguments{PageValue::Text(u"Fn"), PageValue::Text(u"a"),
+                                           PageValue::Empty()};
+    EXPECT_EQ(Call(u"CallDll", arguments).result, PageValue::Text(u"done"));
+    ASSERT_EQ(builtIn->offers.size(), 1u);
+    EXPECT_EQ(builtIn->offers[0].function, u"Fn");
+    EXPECT_EQ(builtIn->offers[0].arguments,
+              (std::vector<std::optional<std::u16string>>{u"a", std::nullopt}));
+    EXPECT_EQ(Call(u"CallDll", {PageValue::Text(u"Fn"), PageValue::Number(1)}).status, S_FALSE);
+
+    JoinGroup(20);
+    EXPECT_EQ(Call(u"CallDll", arguments).status, E_ACCESSDENIED) << "no script context";
+    AddScript();
+    const PageCallOutcome refused = Call(u"CallDll", arguments);
+    EXPECT_EQ(refused.status, E_ACCESSDENIED);
+    EXPECT_EQ(refused.result, PageValue::Empty());
+    EXPECT_EQ(shell.Count(u"OnDllGrantRequestForScript"), 1u);
+    EXPECT_EQ(builtIn->offers.size(), 1u);
+
+    main.m_settings.m_pluginGrantAll = 1;
+    EXPECT_EQ(Call(u"CallDll", arguments).status, S_OK);
+    main.m_settings.m_pluginGrantAll = 0;
+    Grant();
+    EXPECT_EQ(Call(u"CallDll", arguments).status, S_OK);
+    EXPECT_EQ(builtIn->offers.size(), 3u);
+    builtIn->answer = 0;
+    EXPECT_EQ(Call(u"CallDll", arguments).status, S_FALSE) << "no plug-in handled it";
+}
+
+// A script's library list waits for its grant; until then its plug-ins and the internal ones
+// are out of reach, and once granted the waiting list is loaded before the script's plug-ins
+// are offered the call.
+TEST_F(PluginPageCallTest, LibrariesWaitForTheScriptsGrant) {
+    EXPECT_EQ(Call(u"LoadDll", {PageValue::Text(u"a.so")}).status, E_FAIL) << "no script";
+    EXPECT_EQ(Call(u"CheckDllGrant").status, E_FAIL);
+    JoinGroup(255);
+    AddScript();
+    EXPECT_EQ(Call(u"CheckDllGrant").result, PageValue::Text(u"0"));
+    EXPECT_EQ(Call(u"LoadDll", {PageValue::Text(u"a.so")}).status, E_ACCESSDENIED);
+    EXPECT_EQ(shell.Count(u"OnDllGrantRequestForScript"), 1u);
+    EXPECT_EQ(script->LibraryList(), CString(u""));
+    EXPECT_EQ(Call(u"CallDllEx", {PageValue::Text(u"Fn")}).status, E_ACCESSDENIED);
+    EXPECT_TRUE(internal->offers.empty());
+    EXPECT_TRUE(script->offers.empty());
+
+    Grant();
+    EXPECT_EQ(Call(u"CheckDllGrant").result, PageValue::Text(u"1"));
+    script->answer = 1;
+    EXPECT_EQ(Call(u"CallDllEx", {PageValue::Text(u"Fn")}).result, PageValue::Text(u"done"));
+    EXPECT_EQ(internal->offers.size(), 1u) << "the internal plug-ins are asked first";
+    EXPECT_EQ(script->offers.size(), 1u);
+    EXPECT_EQ(script->LibraryList(), CString(u"a.so"));
+    EXPECT_EQ(Call(u"LoadDll", {PageValue::Text(u"b.so")}).result, kTrue);
+    EXPECT_EQ(script->LibraryList(), CString(u"b.so"));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     CControlHtmlDlg& dialog;
 
     LONG Count() const { return m_count; }
+    // The frame that called, where its answers go; empty for the main frame.
+    const CString& FrameName() const { return m_frameName; }
     // The argument at `index`; none past the last.
     const VARIANT* Argument(LONG index) const;
     // The text at `index`: a text argument whose pointer is not null; none otherwise.

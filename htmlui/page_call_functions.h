@@ -43,3 +43,10 @@ HRESULT AppGetConfig(PageCall& call);
 HRESULT AppGetPath(PageCall& call);
 HRESULT AppGetPathName(PageCall& call);
 HRESULT AppRestartAsAdmin(PageCall& call);
+
+// ---- script plug-ins (page_call_plugins.cpp) ----
+HRESULT CallDll(PageCall& call);
+HRESULT CallDllEx(PageCall& call);
+HRESULT CheckDllGrant(PageCall& call);
+HRESULT LoadDll(PageCall& call);
+HRESULT GetDllVersion(PageCall& call);
