@@ -14,6 +14,7 @@
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_cipher.h"
 #include "htmlui/page_function_call.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_test_support.h"
@@ -417,6 +418,47 @@ TEST_F(PageCallTest, StartTextsComeFromTheBagAndTheConfigurationOnlyAtLevel255) 
     }
     EXPECT_EQ(Call(u"AppGetPath").result, PageValue::Text(u"/opt/studio"));
     main.m_scriptPropertyBag.Reset();
+}
+
+// A page's text comes back from decryption as it went in, under the same script name and tag
+// only; with encryption off the call fails instead of answering the text in the clear.
+TEST_F(PageCallTest, EncryptionRoundTripsUnderTheScriptNameAndTagOnly) {
+    const std::u16string secret = u"secret \u00e9 text";
+    JoinGroup(255);
+    const PageCallOutcome encrypted = Call(u"EncryptString", {PageValue::Text(secret)});
+    ASSERT_EQ(encrypted.status, S_OK);
+    ASSERT_EQ(encrypted.result.type, VT_BSTR);
+    EXPECT_NE(encrypted.result.text, secret);
+    EXPECT_EQ(encrypted.result.text.size(), secret.size());
+    EXPECT_EQ(Call(u"DecryptString", {encrypted.result}).result, PageValue::Text(secret));
+
+    dialog->m_groupName = u"other";
+    EXPECT_NE(Call(u"DecryptString", {encrypted.result}).result, PageValue::Text(secret));
+    dialog->m_groupName = u"group";
+    const CString builtInTag = GetHtmlDialogCipherTag();
+    ASSERT_EQ(SetHtmlDialogCipherTag(u"an installation's own tag!"), S_OK);
+    EXPECT_NE(Call(u"EncryptString", {PageValue::Text(secret)}).result, encrypted.result);
+    ASSERT_EQ(SetHtmlDialogCipherTag(builtInTag.GetString()), S_OK);
+    EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(secret)}).result, encrypted.result);
+
+    main.m_settings.m_encryption = 0;
+    for (const char16_t* name : {u"EncryptString", u"DecryptString"}) {
+        const PageCallOutcome refused = Call(name, {PageValue::Text(secret)});
+        EXPECT_EQ(refused.status, E_FAIL);
+        EXPECT_EQ(refused.result, PageValue::Empty());
+    }
+    main.m_settings.m_encryption = 1;
+    EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status,
+              E_INVALIDARG);
+}
+
+TEST(HtmlDialogCipherTagTest, OnlyATagOfItsLengthInAsciiIsTaken) {
+    const CString before = GetHtmlDialogCipherTag();
+    EXPECT_EQ(before.GetLength(), kHtmlDialogCipherTagLength);
+    EXPECT_EQ(SetHtmlDialogCipherTag(nullptr), E_POINTER);
+    EXPECT_EQ(SetHtmlDialogCipherTag(u"short"), E_INVALIDARG);
+    EXPECT_EQ(SetHtmlDialogCipherTag(u"twenty-six but not ascii \u00e9"), E_INVALIDARG);
+    EXPECT_EQ(GetHtmlDialogCipherTag(), before);
 }
 
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and

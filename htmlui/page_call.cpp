@@ -34,9 +34,13 @@ LONG PageCall::NumberAt(LONG index) const {
 void PageCall::SetText(const WCHAR* text) const {
     BSTR copy = nullptr;
     SetRequestText(copy, text);
+    TakeText(copy);
+}
+
+void PageCall::TakeText(BSTR text) const {
     VariantClear(m_result);
     m_result->vt = VT_BSTR;
-    m_result->bstrVal = copy;
+    m_result->bstrVal = text;
 }
 
 void PageCall::SetNullText() const {

@@ -41,6 +41,8 @@ public:
     // The result forms. The result is left untouched until one is set; each replaces it.
     void SetText(const WCHAR* text) const;
     void SetNullText() const;
+    // Makes `text` the result as it is, zero units included, and takes it over.
+    void TakeText(BSTR text) const;
     void SetInteger(LONG value) const;
     void SetBoolean(bool value) const;
     void SetNull() const;

@@ -50,3 +50,8 @@ HRESULT CallDllEx(PageCall& call);
 HRESULT CheckDllGrant(PageCall& call);
 HRESULT LoadDll(PageCall& call);
 HRESULT GetDllVersion(PageCall& call);
+
+// ---- text encryption (page_call_cipher.cpp) ----
+// Fail while encryption is off or the cipher cannot work, rather than answer the text as it is.
+HRESULT EncryptString(PageCall& call);
+HRESULT DecryptString(PageCall& call);

@@ -16,6 +16,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"js_to_c", WritePageDebugText},
     NamedPageFunction{u"GetGlobalProperty", GetGlobalProperty},
     NamedPageFunction{u"GetProtectedProperty", GetProtectedProperty},
+    NamedPageFunction{u"EncryptString", EncryptString},
+    NamedPageFunction{u"DecryptString", DecryptString},
     NamedPageFunction{u"AppGetProperty", AppGetProperty},
     NamedPageFunction{u"AppGetPropertyAsync", AppGetPropertyAsync},
     NamedPageFunction{u"AppSetProperty", AppSetProperty},
