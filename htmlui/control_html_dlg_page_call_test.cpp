@@ -461,6 +461,51 @@ TEST(HtmlDialogCipherTagTest, OnlyATagOfItsLengthInAsciiIsTaken) {
     EXPECT_EQ(GetHtmlDialogCipherTag(), before);
 }
 
+// A host call takes its number only once its arguments are good; without a host context it
+// answers null, and an answer from the shell page then completes nothing.
+TEST_F(PageCallTest, HostCallsCheckTheirArgumentsBeforeTakingANumber) {
+    const INT before = Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")}).result.number;
+    EXPECT_EQ(Call(u"CallHostFunc", {PageValue::Number(1)}).status, E_INVALIDARG);
+    const PageCallOutcome refused =
+        Call(u"CallHostFunc", {PageValue::Text(u"Fn"), PageValue::Number(1)});
+    EXPECT_EQ(refused.status, S_FALSE);
+    EXPECT_EQ(refused.result, PageValue::Empty());
+    EXPECT_EQ(Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")}).result.number, before + 1);
+
+    const PageCallOutcome unanswered =
+        Call(u"CallHostFunc", {PageValue::Text(u"Fn"), PageValue::Text(u"a"), PageValue::Empty()});
+    EXPECT_EQ(unanswered.status, S_OK);
+    EXPECT_EQ(unanswered.result.type, VT_NULL);
+    EXPECT_EQ(Call(u"AppGetPropertyAsync", {PageValue::Text(u"k")}).result.number, before + 3);
+
+    for (const char16_t* name : {u"_resultHostCallback", u"_errorHostCallback"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        EXPECT_EQ(Call(name, {PageValue::Text(u"1")}).status, E_INVALIDARG);
+        EXPECT_EQ(Call(name, {PageValue::Number(1), PageValue::Number(2)}).status, S_FALSE);
+        EXPECT_EQ(Call(name, {PageValue::Number(1), PageValue::Text(u"r")}).result,
+                  PageValue::Number(E_FAIL));
+    }
+}
+
+// A page subscribes its calling frame to the events it names, or to every event and the meter
+// updates, and unsubscribes the same way.
+TEST_F(PageCallTest, SubscriptionsFollowTheNamedEventsOrAll) {
+    CHaldorEventHandlers& handlers = main.m_eventHandlers;
+    EXPECT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA,OnB")}).result, kTrue);
+    EXPECT_TRUE(handlers.HasHandlers(u"OnB"));
+    EXPECT_FALSE(handlers.HasHandlers(u"meters-update"));
+    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kTrue);
+    EXPECT_TRUE(handlers.HasHandlers(u"meters-update"));
+    EXPECT_TRUE(handlers.HasHandlers(u""));
+
+    Call(u"AppUnsubscribeEvents", {PageValue::Text(u"OnB")});
+    EXPECT_FALSE(handlers.HasHandlers(u"OnB"));
+    EXPECT_TRUE(handlers.HasHandlers(u"OnA"));
+    Call(u"AppUnsubscribeEvents");
+    EXPECT_FALSE(handlers.HasHandlers(u"meters-update"));
+    EXPECT_FALSE(handlers.HasHandlers(u""));
+}
+
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and
 // handles them when told to.
 class RecordingPluginContext : public CGlobalScriptContext {

@@ -55,3 +55,12 @@ HRESULT GetDllVersion(PageCall& call);
 // Fail while encryption is off or the cipher cannot work, rather than answer the text as it is.
 HRESULT EncryptString(PageCall& call);
 HRESULT DecryptString(PageCall& call);
+
+// ---- host functions of the shell page and event subscriptions (page_call_host.cpp) ----
+// "CallHostFunc": a call of the shell page's host functions, answered later in the calling frame.
+HRESULT CallHostFunction(PageCall& call);
+// "_resultHostCallback", "_errorHostCallback": the shell page answers such a call.
+HRESULT ResultHostCallback(PageCall& call);
+HRESULT ErrorHostCallback(PageCall& call);
+HRESULT AppSubscribeEvents(PageCall& call);
+HRESULT AppUnsubscribeEvents(PageCall& call);

@@ -25,6 +25,9 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppCallFunc", AppCallFunction},
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
     NamedPageFunction{u"CallHost", CallHost},
+    NamedPageFunction{u"CallHostFunc", CallHostFunction},
+    NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
+    NamedPageFunction{u"_errorHostCallback", ErrorHostCallback},
     NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
     NamedPageFunction{u"CallDll", CallDll},
     NamedPageFunction{u"CallDllEx", CallDllEx},
@@ -35,6 +38,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppGetPath", AppGetPath},
     NamedPageFunction{u"AppGetPathName", AppGetPathName},
     NamedPageFunction{u"AppRestartAsAdmin", AppRestartAsAdmin},
+    NamedPageFunction{u"AppSubscribeEvents", AppSubscribeEvents},
+    NamedPageFunction{u"AppUnsubscribeEvents", AppUnsubscribeEvents},
 };
 
 }  // namespace
