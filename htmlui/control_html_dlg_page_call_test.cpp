@@ -16,6 +16,9 @@
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_cipher.h"
 #include "htmlui/page_function_call.h"
+#include "items/item_pending_calls.h"
+#include "items/video_item.h"
+#include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_test_support.h"
 
@@ -97,6 +100,9 @@ protected:
         main.m_appEventQueue.SetPageHost(&shell);
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
+        // A load that starts later would give the page a new script context.
+        ASSERT_TRUE(PumpUntil(
+            [this] { return WaitForSingleObject(dialog->PageLoadedEvent(), 0) == WAIT_OBJECT_0; }));
     }
     void TearDown() override {
         dialog.reset();
@@ -504,6 +510,78 @@ TEST_F(PageCallTest, SubscriptionsFollowTheNamedEventsOrAll) {
     Call(u"AppUnsubscribeEvents");
     EXPECT_FALSE(handlers.HasHandlers(u"meters-update"));
     EXPECT_FALSE(handlers.HasHandlers(u""));
+}
+
+// "lockupdate" is the slot's own and answers without an item; other names need the slot's item,
+// read and written at the attached-item level, and each slot is its own.
+TEST_F(PageCallTest, LocalPropertiesWorkOnTheirSlotsItem) {
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"lockupdate")}).result,
+              PageValue::Text(u"0"));
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"prop:visible")}).result,
+              PageValue::NullText());
+    EXPECT_EQ(
+        Call(u"SetLocalProperty", {PageValue::Text(u"lockupdate"), PageValue::Text(u" 7x")}).result,
+        kTrue);
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"lockupdate")}).result,
+              PageValue::Text(u"1"));
+    EXPECT_EQ(Call(u"GetLocalProperty2", {PageValue::Text(u"lockupdate")}).result,
+              PageValue::Text(u"0"));
+
+    ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
+    dialog->m_attachedItems[0].Attach(item.Get());
+    EXPECT_EQ(item->attachCount, 1) << "the slot is wanted active";
+    EXPECT_EQ(
+        Call(u"SetLocalProperty", {PageValue::Text(u"prop:visible"), PageValue::Text(u"0")}).result,
+        kTrue);
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"prop:visible")}).result,
+              PageValue::Text(u"0"));
+    EXPECT_EQ(Call(u"GetLocalProperty2", {PageValue::Text(u"prop:visible")}).result,
+              PageValue::NullText());
+    EXPECT_EQ(
+        Call(u"SetLocalProperty", {PageValue::Text(u"no such"), PageValue::Text(u"1")}).result,
+        PageValue(PageValue{VT_BOOL, 0, {}, false}));
+
+    EXPECT_EQ(
+        Call(u"SetLocalProperty", {PageValue::Text(u"lockupdate"), PageValue::Text(u"no")}).result,
+        kTrue);
+    EXPECT_EQ(item->attachCount, 0);
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"lockupdate")}).result,
+              PageValue::Text(u"0"));
+    EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Number(1)}).status, E_INVALIDARG);
+    EXPECT_EQ(Call(u"SetLocalProperty", {PageValue::Text(u"lockupdate")}).status, E_INVALIDARG);
+    dialog->DetachVideoItems();
+}
+
+// A write of a name that restarts the item's source sees the counter lowered, and the raise is
+// given back afterwards.
+TEST_F(PageCallTest, ARefreshWriteLowersTheCounterWhileItRuns) {
+    ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
+    dialog->m_attachedItems[1].SetActive(1);
+    dialog->m_attachedItems[1].Attach(item.Get());
+    ASSERT_EQ(item->attachCount, 1);
+    ASSERT_TRUE(IsRefreshPropertyName(u"refresh"));
+    Call(u"SetLocalProperty2", {PageValue::Text(u"refresh"), PageValue::Text(u"")});
+    EXPECT_EQ(item->attachCount, 1);
+    dialog->DetachVideoItems();
+    EXPECT_EQ(item->attachCount, 0);
+}
+
+// The asynchronous forms answer the value URL-escaped, or null, and a write's status.
+TEST_F(PageCallTest, AsynchronousLocalPropertiesAnswerInTheCallingFrame) {
+    ComPtr<CVideoItem> item = new CVideoItem(nullptr, nullptr);
+    dialog->m_attachedItems[0].Attach(item.Get());
+    const PageCallOutcome read = Call(u"GetLocalPropertyAsync", {PageValue::Text(u"prop:visible")});
+    ASSERT_TRUE(AnsweredTimes(1));
+    EXPECT_EQ(FrameScripts().back(), UrlTextAnswer(read.result.number, u"1").str());
+    const PageCallOutcome missing =
+        Call(u"GetLocalPropertyAsync2", {PageValue::Text(u"prop:visible")});
+    ASSERT_TRUE(AnsweredTimes(2));
+    EXPECT_EQ(FrameScripts().back(), NullAnswer(missing.result.number).str());
+    const PageCallOutcome write =
+        Call(u"SetLocalPropertyAsync", {PageValue::Text(u"prop:id"), PageValue::Text(u"x")});
+    ASSERT_TRUE(AnsweredTimes(3));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(write.result.number, E_INVALIDARG).str());
+    dialog->DetachVideoItems();
 }
 
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and

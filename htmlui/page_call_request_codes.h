@@ -7,6 +7,10 @@
 
 enum PageCallRequestCode : INT {
     kRegisteredFunctionRequest = 1,
+    kGetLocalPropertyRequest = 2,
+    kGetLocalPropertyAsyncRequest = 3,
+    kSetLocalPropertyRequest = 4,
+    kSetLocalPropertyAsyncRequest = 5,
     kAppGetPropertyRequest = 10,
     kAppGetPropertyAsyncRequest = 11,
     kAppSetPropertyRequest = 12,

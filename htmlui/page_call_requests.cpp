@@ -5,6 +5,7 @@
 #include "app/main_dialog.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_request_codes.h"
 #include "platform/text/bstr.h"
 
@@ -74,6 +75,11 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
     switch (request.Code) {
         case kRegisteredFunctionRequest:
             return RunRegisteredFunction(dialog, request);
+        case kGetLocalPropertyRequest:
+        case kGetLocalPropertyAsyncRequest:
+        case kSetLocalPropertyRequest:
+        case kSetLocalPropertyAsyncRequest:
+            return RunLocalPropertyRequest(dialog, request);
         case kAppGetPropertyRequest:
         case kAppGetPropertyAsyncRequest:
         case kAppSetPropertyRequest:

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "htmlui/page_call_functions.h"
+#include "htmlui/page_call_local_properties.h"
 
 namespace {
 
@@ -11,11 +12,25 @@ struct NamedPageFunction {
     PageFunction function;
 };
 
+// A slot's form of a function on the attached items.
+template <HRESULT (*Function)(PageCall&, INT), INT Slot>
+HRESULT InSlot(PageCall& call) {
+    return Function(call, Slot);
+}
+
 // In the order the dialog announces them; the lookup compares names exactly.
 constexpr std::array kPageFunctions{
     NamedPageFunction{u"js_to_c", WritePageDebugText},
     NamedPageFunction{u"GetGlobalProperty", GetGlobalProperty},
     NamedPageFunction{u"GetProtectedProperty", GetProtectedProperty},
+    NamedPageFunction{u"GetLocalProperty", InSlot<GetLocalProperty, 0>},
+    NamedPageFunction{u"GetLocalPropertyAsync", InSlot<GetLocalPropertyAsync, 0>},
+    NamedPageFunction{u"SetLocalProperty", InSlot<SetLocalProperty, 0>},
+    NamedPageFunction{u"SetLocalPropertyAsync", InSlot<SetLocalPropertyAsync, 0>},
+    NamedPageFunction{u"GetLocalProperty2", InSlot<GetLocalProperty, 1>},
+    NamedPageFunction{u"GetLocalPropertyAsync2", InSlot<GetLocalPropertyAsync, 1>},
+    NamedPageFunction{u"SetLocalProperty2", InSlot<SetLocalProperty, 1>},
+    NamedPageFunction{u"SetLocalPropertyAsync2", InSlot<SetLocalPropertyAsync, 1>},
     NamedPageFunction{u"EncryptString", EncryptString},
     NamedPageFunction{u"DecryptString", DecryptString},
     NamedPageFunction{u"AppGetProperty", AppGetProperty},
