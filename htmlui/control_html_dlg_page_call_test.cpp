@@ -8,6 +8,7 @@
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
 #include "common/globals/global_objects.h"
+#include "common/util/text_helpers.h"
 #include "control/events/app_event_queue.h"
 #include "control/plugins/global_script_context.h"
 #include "engines/browser/browser_component_test_support.h"
@@ -21,6 +22,8 @@
 #include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_test_support.h"
+#include "scenes/haldor_view.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
@@ -582,6 +585,84 @@ TEST_F(PageCallTest, AsynchronousLocalPropertiesAnswerInTheCallingFrame) {
     ASSERT_TRUE(AnsweredTimes(3));
     EXPECT_EQ(FrameScripts().back(), NumberAnswer(write.result.number, E_INVALIDARG).str());
     dialog->DetachVideoItems();
+}
+
+// One view showing a scene with one item, and a listed scene of the presentation with another.
+class AttachPageCallTest : public PageCallTest {
+protected:
+    void SetUp() override {
+        PageCallTest::SetUp();
+        auto view = std::make_unique<CHaldorView>();
+        view->m_videoDlg = std::make_unique<CVideoDlg>(&main, view.get());
+        view->m_videoDlg->m_shownScene.Assign(shownScene.Get(), 0);
+        main.m_views.push_back(std::move(view));
+        shown->id = {0x1A2B3C4D, 1, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+        listed->id = {0x1A2B3C4D, 2, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+        shownScene->items.push_back(shown);
+        listedScene->items.push_back(listed);
+        main.presentation.placements.push_back(listedScene);
+    }
+    void TearDown() override {
+        dialog->DetachVideoItems();
+        main.m_views.front()->m_videoDlg->m_shownScene.Assign(nullptr, 0);
+        main.m_views.clear();
+        shownScene->items.clear();
+        listedScene->items.clear();
+        main.presentation.placements.clear();
+        PageCallTest::TearDown();
+    }
+    static std::u16string IdText(const CVideoItem& item) {
+        CString text;
+        GuidToString(text, item.id);
+        return text.str();
+    }
+    // Posts the call and runs the window's queue until it has run.
+    PageCallOutcome Posted(const std::u16string& name, std::vector<PageValue> arguments) {
+        PageCallOutcome outcome = Call(name, std::move(arguments));
+        haldor::ui::testing::PumpUntilIdle();
+        return outcome;
+    }
+
+    ComPtr<CVideoPlaceConfig> shownScene = new CVideoPlaceConfig();
+    ComPtr<CVideoPlaceConfig> listedScene = new CVideoPlaceConfig();
+    ComPtr<CVideoItem> shown = new CVideoItem(nullptr, nullptr);
+    ComPtr<CVideoItem> listed = new CVideoItem(nullptr, nullptr);
+};
+
+// Attaching looks in the scene of the dialog's view or of the view named; a view that does not
+// exist leaves the slot as it was, an id no item has empties it.
+TEST_F(AttachPageCallTest, AttachingFindsTheItemInTheViewsScene) {
+    EXPECT_EQ(
+        Posted(u"AttachVideoItem", {PageValue::Text(IdText(*shown)), PageValue::Text(u"0")}).result,
+        kTrue);
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem().Get(), shown.Get());
+    Posted(u"AttachVideoItem", {PageValue::Text(IdText(*listed)), PageValue::Text(u"9")});
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem().Get(), shown.Get()) << "no view 9";
+    Posted(u"AttachVideoItem", {PageValue::Text(IdText(*shown))});
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem().Get(), shown.Get()) << "the dialog has no view";
+    dialog->m_viewIndex = 0;
+    Posted(u"AttachVideoItem", {PageValue::Text(IdText(*listed))});
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem(), nullptr) << "not in the view's scene";
+    Posted(u"AttachVideoItem2", {PageValue::Text(IdText(*shown))});
+    EXPECT_EQ(dialog->m_attachedItems[1].GetItem().Get(), shown.Get());
+    EXPECT_EQ(Call(u"AttachVideoItem", {PageValue::Number(1)}).status, E_INVALIDARG);
+}
+
+// Searching looks through the presentation's scenes; a text that is no id empties the slot.
+TEST_F(AttachPageCallTest, SearchingFindsTheItemInThePresentation) {
+    Posted(u"SearchVideoItem2", {PageValue::Text(IdText(*listed))});
+    EXPECT_EQ(dialog->m_attachedItems[1].GetItem().Get(), listed.Get());
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem(), nullptr);
+    Posted(u"SearchVideoItem2", {PageValue::Text(u"not an id")});
+    EXPECT_EQ(dialog->m_attachedItems[1].GetItem(), nullptr);
+}
+
+// An inner call needs the slot's item; without one the page gets null.
+TEST_F(AttachPageCallTest, AnInnerCallWithoutAnItemIsNull) {
+    EXPECT_EQ(Call(u"CallInner", {PageValue::Text(u"Fn")}).result.type, VT_NULL);
+    EXPECT_EQ(Call(u"CallInner2", {}).status, E_INVALIDARG);
+    EXPECT_EQ(Call(u"CallInner", {PageValue::Text(u"Fn"), PageValue::Number(1)}).status,
+              E_INVALIDARG);
 }
 
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and

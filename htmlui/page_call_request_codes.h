@@ -11,11 +11,13 @@ enum PageCallRequestCode : INT {
     kGetLocalPropertyAsyncRequest = 3,
     kSetLocalPropertyRequest = 4,
     kSetLocalPropertyAsyncRequest = 5,
+    kAttachItemRequest = 6,
     kAppGetPropertyRequest = 10,
     kAppGetPropertyAsyncRequest = 11,
     kAppSetPropertyRequest = 12,
     kAppSetPropertyAsyncRequest = 13,
     kAppCallFunctionRequest = 14,
     kAppCallFunctionAsyncRequest = 15,
+    kCallInnerRequest = 37,
     kMouseDownClientRequest = 41,
 };

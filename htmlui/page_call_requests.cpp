@@ -5,6 +5,7 @@
 #include "app/main_dialog.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_attached_items.h"
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_request_codes.h"
 #include "platform/text/bstr.h"
@@ -80,6 +81,9 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
         case kSetLocalPropertyRequest:
         case kSetLocalPropertyAsyncRequest:
             return RunLocalPropertyRequest(dialog, request);
+        case kAttachItemRequest:
+        case kCallInnerRequest:
+            return RunAttachedItemRequest(dialog, request);
         case kAppGetPropertyRequest:
         case kAppGetPropertyAsyncRequest:
         case kAppSetPropertyRequest:

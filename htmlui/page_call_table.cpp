@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "htmlui/page_call_attached_items.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_local_properties.h"
 
@@ -18,6 +19,11 @@ HRESULT InSlot(PageCall& call) {
     return Function(call, Slot);
 }
 
+template <INT Slot, bool Search>
+HRESULT AttachInSlot(PageCall& call) {
+    return AttachVideoItem(call, Slot, Search);
+}
+
 // In the order the dialog announces them; the lookup compares names exactly.
 constexpr std::array kPageFunctions{
     NamedPageFunction{u"js_to_c", WritePageDebugText},
@@ -27,10 +33,14 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"GetLocalPropertyAsync", InSlot<GetLocalPropertyAsync, 0>},
     NamedPageFunction{u"SetLocalProperty", InSlot<SetLocalProperty, 0>},
     NamedPageFunction{u"SetLocalPropertyAsync", InSlot<SetLocalPropertyAsync, 0>},
+    NamedPageFunction{u"AttachVideoItem", AttachInSlot<0, false>},
+    NamedPageFunction{u"SearchVideoItem", AttachInSlot<0, true>},
     NamedPageFunction{u"GetLocalProperty2", InSlot<GetLocalProperty, 1>},
     NamedPageFunction{u"GetLocalPropertyAsync2", InSlot<GetLocalPropertyAsync, 1>},
     NamedPageFunction{u"SetLocalProperty2", InSlot<SetLocalProperty, 1>},
     NamedPageFunction{u"SetLocalPropertyAsync2", InSlot<SetLocalPropertyAsync, 1>},
+    NamedPageFunction{u"AttachVideoItem2", AttachInSlot<1, false>},
+    NamedPageFunction{u"SearchVideoItem2", AttachInSlot<1, true>},
     NamedPageFunction{u"EncryptString", EncryptString},
     NamedPageFunction{u"DecryptString", DecryptString},
     NamedPageFunction{u"AppGetProperty", AppGetProperty},
@@ -39,6 +49,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppSetPropertyAsync", AppSetPropertyAsync},
     NamedPageFunction{u"AppCallFunc", AppCallFunction},
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
+    NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
+    NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
     NamedPageFunction{u"CallHost", CallHost},
     NamedPageFunction{u"CallHostFunc", CallHostFunction},
     NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
