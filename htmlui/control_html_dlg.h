@@ -201,6 +201,10 @@ public:
     CString m_baseUrl;
     // The scene items the page works with, by slot.
     CAttachedItemRef m_attachedItems[2];
+    // While set, an auto dialog that hides keeps its items and marks the reset as pending; the
+    // page clears it ("LockVideoItemsReset") and the pending reset then happens. Window thread.
+    bool m_lockItemsOnReset = false;
+    bool m_resetPending = false;
     // Gives both slots' items back, slot 0 first, with their raises; what the page wants of
     // each slot stays.
     void DetachVideoItems();

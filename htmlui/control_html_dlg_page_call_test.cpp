@@ -665,6 +665,59 @@ TEST_F(AttachPageCallTest, AnInnerCallWithoutAnItemIsNull) {
               E_INVALIDARG);
 }
 
+// A page hears of one item's events in its calling frame once it subscribed to them.
+TEST_F(AttachPageCallTest, ItemSubscriptionsAnswerWhetherTheItemWasThere) {
+    const PageCallOutcome subscribed =
+        Call(u"ItemSubscribeEvents", {PageValue::Text(IdText(*listed))});
+    ASSERT_EQ(subscribed.status, S_OK);
+    ASSERT_TRUE(AnsweredTimes(1));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(subscribed.result.number, 1).str());
+    EXPECT_TRUE(listed->HasHandlers(u""));
+
+    const PageCallOutcome unknown = Call(u"ItemSubscribeEvents", {PageValue::Text(u"{nothing}")});
+    ASSERT_TRUE(AnsweredTimes(2));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(unknown.result.number, 0).str());
+
+    Call(u"ItemUnsubscribeEvents", {PageValue::Text(IdText(*listed))});
+    ASSERT_TRUE(AnsweredTimes(3));
+    EXPECT_FALSE(listed->HasHandlers(u""));
+    EXPECT_EQ(Call(u"ItemSubscribeEvents", {PageValue::Number(1)}).status, S_FALSE);
+}
+
+// Clearing the lock lets a reset that waited meanwhile happen: the items go.
+TEST_F(AttachPageCallTest, ClearingTheItemLockRunsAPendingReset) {
+    dialog->m_attachedItems[0].Attach(shown.Get());
+    const PageCallOutcome locked = Call(u"LockVideoItemsReset", {PageValue::Text(u"1")});
+    ASSERT_TRUE(AnsweredTimes(1));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(locked.result.number, 1).str());
+    EXPECT_TRUE(dialog->m_lockItemsOnReset);
+    dialog->m_resetPending = true;
+
+    const PageCallOutcome cleared = Call(u"LockVideoItemsReset", {PageValue::Text(u"0")});
+    ASSERT_TRUE(AnsweredTimes(2));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(cleared.result.number, 0).str());
+    EXPECT_FALSE(dialog->m_lockItemsOnReset);
+    EXPECT_FALSE(dialog->m_resetPending);
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem(), nullptr);
+}
+
+// Presentation properties belong to a script group: a dialog of none is answered null and 0, and
+// so is a key the presentation does not keep.
+TEST_F(PageCallTest, PresentationPropertiesNeedAScriptGroup) {
+    const PageCallOutcome read = Call(u"GetPresProperty", {PageValue::Text(u"name")});
+    ASSERT_EQ(read.status, S_OK);
+    ASSERT_TRUE(AnsweredTimes(1));
+    EXPECT_EQ(FrameScripts().back(), NullAnswer(read.result.number).str());
+    const PageCallOutcome write =
+        Call(u"SetPresProperty", {PageValue::Text(u"name"), PageValue::Text(u"v")});
+    ASSERT_TRUE(AnsweredTimes(2));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(write.result.number, 0).str());
+    EXPECT_EQ(Call(u"SetPresProperty", {PageValue::Text(u"name")}).status, S_FALSE);
+    dialog->m_mainDialog = nullptr;
+    EXPECT_EQ(Call(u"GetPresProperty", {}).status, E_UNEXPECTED);
+    dialog->m_mainDialog = &main;
+}
+
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and
 // handles them when told to.
 class RecordingPluginContext : public CGlobalScriptContext {

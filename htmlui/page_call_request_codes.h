@@ -20,4 +20,9 @@ enum PageCallRequestCode : INT {
     kAppCallFunctionAsyncRequest = 15,
     kCallInnerRequest = 37,
     kMouseDownClientRequest = 41,
+    kGetPresPropertyRequest = 47,
+    kSetPresPropertyRequest = 48,
+    kItemSubscribeRequest = 49,
+    kItemUnsubscribeRequest = 50,
+    kLockItemsOnResetRequest = 53,
 };

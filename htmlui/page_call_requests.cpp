@@ -7,6 +7,7 @@
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_attached_items.h"
 #include "htmlui/page_call_local_properties.h"
+#include "htmlui/page_call_presentation.h"
 #include "htmlui/page_call_request_codes.h"
 #include "platform/text/bstr.h"
 
@@ -84,6 +85,12 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
         case kAttachItemRequest:
         case kCallInnerRequest:
             return RunAttachedItemRequest(dialog, request);
+        case kGetPresPropertyRequest:
+        case kSetPresPropertyRequest:
+        case kItemSubscribeRequest:
+        case kItemUnsubscribeRequest:
+        case kLockItemsOnResetRequest:
+            return RunPresentationRequest(dialog, request);
         case kAppGetPropertyRequest:
         case kAppGetPropertyAsyncRequest:
         case kAppSetPropertyRequest:

@@ -5,6 +5,7 @@
 #include "htmlui/page_call_attached_items.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_local_properties.h"
+#include "htmlui/page_call_presentation.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"CallHostFunc", CallHostFunction},
     NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
     NamedPageFunction{u"_errorHostCallback", ErrorHostCallback},
+    NamedPageFunction{u"GetPresProperty", GetPresProperty},
+    NamedPageFunction{u"SetPresProperty", SetPresProperty},
     NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
     NamedPageFunction{u"CallDll", CallDll},
     NamedPageFunction{u"CallDllEx", CallDllEx},
@@ -67,6 +70,9 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppRestartAsAdmin", AppRestartAsAdmin},
     NamedPageFunction{u"AppSubscribeEvents", AppSubscribeEvents},
     NamedPageFunction{u"AppUnsubscribeEvents", AppUnsubscribeEvents},
+    NamedPageFunction{u"ItemSubscribeEvents", ItemSubscribeEvents},
+    NamedPageFunction{u"ItemUnsubscribeEvents", ItemUnsubscribeEvents},
+    NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
 };
 
 }  // namespace
