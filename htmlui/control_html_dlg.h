@@ -35,6 +35,7 @@ constexpr UINT kHtmlDialogUIEventMessage = 1041;
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
 
 class CHaldorDlg;
+struct PageSceneActivations;
 
 // The UI-event handler base is destroyed before the browser host base: the queue closes, and
 // waits for its posters, while the window object is still whole.
@@ -205,6 +206,9 @@ public:
     // page clears it ("LockVideoItemsReset") and the pending reset then happens. Window thread.
     bool m_lockItemsOnReset = false;
     bool m_resetPending = false;
+    // The scenes the page keeps active (page_call_scene_activation.h); made on the first.
+    // Window thread.
+    std::shared_ptr<PageSceneActivations> m_sceneActivations;
     // Gives both slots' items back, slot 0 first, with their raises; what the page wants of
     // each slot stays.
     void DetachVideoItems();

@@ -17,6 +17,7 @@
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_cipher.h"
 #include "htmlui/page_function_call.h"
+#include "htmlui/page_scene_activations.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
@@ -716,6 +717,36 @@ TEST_F(PageCallTest, PresentationPropertiesNeedAScriptGroup) {
     dialog->m_mainDialog = nullptr;
     EXPECT_EQ(Call(u"GetPresProperty", {}).status, E_UNEXPECTED);
     dialog->m_mainDialog = &main;
+}
+
+// An activation keeps a listed scene in use until its token ends it; a reference to no scene and
+// an unknown token are answered with the failure.
+TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
+    const PageCallOutcome activated = Call(u"SceneActivate", {PageValue::Text(u"0")});
+    ASSERT_EQ(activated.status, S_OK);
+    ASSERT_TRUE(AnsweredTimes(1));
+    ASSERT_NE(dialog->m_sceneActivations, nullptr);
+    const auto& activations = dialog->m_sceneActivations->byToken;
+    ASSERT_EQ(activations.size(), 1u);
+    const auto& [token, activation] = *activations.begin();
+    EXPECT_EQ(activation->Scene(), listedScene.Get());
+    EXPECT_EQ(FrameScripts().back(),
+              PlainTextAnswer(activated.result.number, (u"token:" + token).GetString()).str());
+    const CString ended = token;
+
+    const PageCallOutcome missing = Call(u"SceneActivate", {PageValue::Text(u"{no scene}")});
+    ASSERT_TRUE(AnsweredTimes(2));
+    EXPECT_NE(FrameScripts().back().find(u"result:"), std::u16string::npos);
+    EXPECT_EQ(activations.size(), 1u);
+
+    const PageCallOutcome deactivated = Call(u"SceneDeactivate", {PageValue::Text(ended.str())});
+    ASSERT_TRUE(AnsweredTimes(3));
+    EXPECT_EQ(FrameScripts().back(), PlainTextAnswer(deactivated.result.number, u"result:0").str());
+    EXPECT_TRUE(activations.empty());
+    const PageCallOutcome again = Call(u"SceneDeactivate", {PageValue::Text(ended.str())});
+    ASSERT_TRUE(AnsweredTimes(4));
+    EXPECT_EQ(FrameScripts().back(),
+              PlainTextAnswer(again.result.number, u"result:2147942487").str());
 }
 
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and

@@ -24,5 +24,7 @@ enum PageCallRequestCode : INT {
     kSetPresPropertyRequest = 48,
     kItemSubscribeRequest = 49,
     kItemUnsubscribeRequest = 50,
+    kSceneActivateRequest = 51,
+    kSceneDeactivateRequest = 52,
     kLockItemsOnResetRequest = 53,
 };

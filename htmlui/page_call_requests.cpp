@@ -9,6 +9,7 @@
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
 #include "htmlui/page_call_request_codes.h"
+#include "htmlui/page_call_scene_activation.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -91,6 +92,9 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
         case kItemUnsubscribeRequest:
         case kLockItemsOnResetRequest:
             return RunPresentationRequest(dialog, request);
+        case kSceneActivateRequest:
+        case kSceneDeactivateRequest:
+            return RunSceneActivationRequest(dialog, request);
         case kAppGetPropertyRequest:
         case kAppGetPropertyAsyncRequest:
         case kAppSetPropertyRequest:

@@ -6,6 +6,7 @@
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
+#include "htmlui/page_call_scene_activation.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ HRESULT InSlot(PageCall& call) {
 template <INT Slot, bool Search>
 HRESULT AttachInSlot(PageCall& call) {
     return AttachVideoItem(call, Slot, Search);
+}
+
+template <bool Activate>
+HRESULT ChangeSceneActivation(PageCall& call) {
+    return SceneActivate(call, Activate);
 }
 
 // In the order the dialog announces them; the lookup compares names exactly.
@@ -72,6 +78,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppUnsubscribeEvents", AppUnsubscribeEvents},
     NamedPageFunction{u"ItemSubscribeEvents", ItemSubscribeEvents},
     NamedPageFunction{u"ItemUnsubscribeEvents", ItemUnsubscribeEvents},
+    NamedPageFunction{u"SceneActivate", ChangeSceneActivation<true>},
+    NamedPageFunction{u"SceneDeactivate", ChangeSceneActivation<false>},
     NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
 };
 
