@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engines/browser/browser_component_test_support.h"
 
@@ -26,24 +27,49 @@ std::string CodeUnits(std::u16string_view text) {
     return out;
 }
 
-// Runs `script` in a page stand-in with Node.js, where OnAsyncCallback records its arguments,
-// and gives "<id>|<code units of the value>", after `decode` ran on the value ("" for none).
-std::string Evaluate(const CString& script, const char* decode) {
+struct Evaluation {
+    CString script;
+    const char* decode;  // what the page does with the value it receives
+};
+
+// Runs each script in one page stand-in with Node.js, where OnAsyncCallback records its
+// arguments, and gives for each "<id>|<code units of the value>", after its `decode` ran on the
+// value. One run for all, so the table costs one program start.
+std::vector<std::string> Evaluate(const std::vector<Evaluation>& evaluations) {
     const haldor::testing::TemporaryFolder folder;
-    const std::filesystem::path file = folder.path() / "answer.js";
+    const std::filesystem::path file = folder.path() / "answers.js";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "let seen = null;\n"
                "function OnAsyncCallback(id, value) { seen = [id, value]; }\n"
-            << Utf16ToUtf8(script.str()) << "\n"
-            << "const value = " << decode << "(seen[1]);\n"
-            << "process.stdout.write(seen[0] + '|' + Array.from(value, c => "
-               "c.split('').map(u => u.charCodeAt(0).toString(16)).join(' ')).join(' '));\n";
+               "function report(value) { process.stdout.write(seen[0] + '|' + Array.from(value, "
+               "c => c.split('').map(u => u.charCodeAt(0).toString(16)).join(' ')).join(' ') + "
+               "'\\n'); }\n";
+        for (const Evaluation& evaluation : evaluations) {
+            out << Utf16ToUtf8(evaluation.script.str()) << "\nreport(" << evaluation.decode
+                << "(seen[1]));\n";
+        }
     }
     const haldor::testing::ProgramResult run =
         haldor::testing::RunProgram({"node", file.string()}, {.mergeStandardError = true});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    return run.output;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(run.output.substr(start, end - start));
+    }
+    return lines;
+}
+
+// Checks every script with the browser stand-in's syntax check at once: each is a whole
+// statement, so the lines parse together exactly when each parses alone.
+void ExpectValidScripts(const std::vector<Evaluation>& evaluations) {
+    std::u16string all;
+    for (const Evaluation& evaluation : evaluations) {
+        all += evaluation.script.str() + u"\n";
+    }
+    browser_testing::ExpectValidJavaScript(all);
 }
 
 // Whether the script could close a script element it is placed in.
@@ -57,7 +83,7 @@ bool ClosesScriptElement(const CString& script) {
 struct AnswerForm {
     const char* name;
     std::function<CString(INT, const WCHAR*)> make;
-    const char* decode;  // what the page does with the value it receives
+    const char* decode;
 };
 
 const AnswerForm kTextForms[] = {
@@ -84,14 +110,22 @@ TEST(PageCallAnswerTest, EveryFormCarriesHostileTextIntactAndAsValidScript) {
     if (!browser_testing::NodeAvailable()) {
         GTEST_SKIP() << "Node.js is not installed; answers not evaluated";
     }
+    std::vector<Evaluation> evaluations;
+    std::vector<std::string> expected;
     for (const AnswerForm& form : kTextForms) {
         for (const std::u16string& text : kHostileTexts) {
-            SCOPED_TRACE(std::string(form.name) + ": " + Utf16ToUtf8(text));
             const CString script = form.make(42, text.c_str());
-            browser_testing::ExpectValidJavaScript(script.str());
             EXPECT_FALSE(ClosesScriptElement(script)) << Utf16ToUtf8(script.str());
-            EXPECT_EQ(Evaluate(script, form.decode), "42|" + CodeUnits(text));
+            evaluations.push_back({script, form.decode});
+            expected.push_back(std::string(form.name) + ": 42|" + CodeUnits(text));
         }
+    }
+    ExpectValidScripts(evaluations);
+    const std::vector<std::string> seen = Evaluate(evaluations);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+        const std::string& want = expected[index];
+        EXPECT_EQ(seen[index], want.substr(want.find(": ") + 2)) << want;
     }
 }
 
@@ -99,15 +133,17 @@ TEST(PageCallAnswerTest, QuotedTextIsAnExpressionOfTheSameValueInEitherQuote) {
     if (!browser_testing::NodeAvailable()) {
         GTEST_SKIP() << "Node.js is not installed; literals not evaluated";
     }
+    std::vector<Evaluation> evaluations;
+    std::vector<std::string> expected;
     for (const WCHAR quote : {u'\'', u'"'}) {
         for (const std::u16string& text : kHostileTexts) {
-            SCOPED_TRACE(Utf16ToUtf8(text));
             const CString literal = QuotedScriptText(text.c_str(), quote);
             EXPECT_EQ(literal[0], quote);
-            const CString script = u"OnAsyncCallback(7, " + literal + u");";
-            EXPECT_EQ(Evaluate(script, "String"), "7|" + CodeUnits(text));
+            evaluations.push_back({u"OnAsyncCallback(7, " + literal + u");", "String"});
+            expected.push_back("7|" + CodeUnits(text));
         }
     }
+    EXPECT_EQ(Evaluate(evaluations), expected);
 }
 
 TEST(PageCallAnswerTest, NumbersAndNullAreWrittenAsTheyAre) {
