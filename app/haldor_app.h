@@ -45,6 +45,8 @@ public:
 
     StartupOutcome Outcome() const { return m_outcome; }
     const CString& FailureMessage() const { return m_failureMessage; }
+    // The program's own command line as one text, for a relaunch (start-up's, or a page's).
+    CString CommandLineText() const;
 
     // Where the executable is; see module_path.h.
     CString m_modulePath;
@@ -93,9 +95,6 @@ private:
     bool CreateMainDialogWindow();
     // Records why start-up stops and answers false.
     bool Fail(const WCHAR* message, HRESULT hr = S_OK);
-    // The program's own command line as one text, for a relaunch.
-    CString CommandLineText() const;
-
     std::unique_ptr<CZorvicErrorLog> m_errorLog;
     std::unique_ptr<CHaldorModule> m_module;
     // Null while another instance serves the automation class, or before serving starts.

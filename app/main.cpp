@@ -8,6 +8,7 @@
 #include "app/companion_registration.h"
 #include "app/haldor_app.h"
 #include "common/globals/global_objects.h"
+#include "htmlui/page_function_call.h"
 #include "platform/files/standard_error.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/ui/termination_signals.h"
@@ -37,7 +38,7 @@ int ExitStatusOf(const CHaldorApp& app) {
 int main(int argc, char** argv) {
     // Before any thread exists, so that a signal during start-up waits for the loop.
     HoldTerminationSignals();
-    GlobalObjectsScope globals;
+    GlobalObjectsScope globals({.newDialog2 = RunNewDialog2});
     std::string catalogueError;
     const HRESULT registered = RegisterCompanionComponents(&catalogueError);
     if (!catalogueError.empty()) {

@@ -35,6 +35,25 @@ ComPtr<CVideoItem> CAttachedItemRef::GetItem() const {
     return m_item;
 }
 
+INT CAttachedItemRef::WantsActive() const {
+    CAutoLock lock(&m_lock);
+    return m_wantActive;
+}
+
+ComPtr<CVideoItem> CAttachedItemRef::SuspendItem() {
+    CAutoLock lock(&m_lock);
+    if (m_item && m_applied != 0) {
+        --m_item->attachCount;
+        m_applied = 0;
+    }
+    return m_item;
+}
+
+void CAttachedItemRef::Resume() {
+    CAutoLock lock(&m_lock);
+    ApplyActive();
+}
+
 void CAttachedItemRef::ApplyActive() {
     if (!m_item) {
         m_applied = 0;

@@ -31,6 +31,12 @@ public:
     void Detach();
     // The held item with a reference of its own; none while the reference is empty.
     ComPtr<CVideoItem> GetItem() const;
+    // What the page wants: 1 for an active attachment, else 0.
+    INT WantsActive() const;
+    // The held item, its raise taken back first: a write that restarts the item's source must
+    // see the counter as a newly attached item does. Resume gives the raise back as wanted.
+    ComPtr<CVideoItem> SuspendItem();
+    void Resume();
 
 private:
     // Brings the item's counter and the applied flag in line with the wanted flag. The caller

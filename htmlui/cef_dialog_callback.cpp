@@ -90,6 +90,9 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
                                              BSTR frameName, UINT64 frameId, VARIANT* result) {
+    if (name == nullptr) {
+        return E_POINTER;
+    }
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
     return dialog == nullptr ? E_UNEXPECTED

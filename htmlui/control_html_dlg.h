@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/host_context.h"
+#include "app/locked_text_store.h"
 #include "engines/browser/browser_component.h"
 #include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
@@ -41,6 +42,7 @@ constexpr UINT kAutoDialogTimerPeriodMs = 100;
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
 
 class CHaldorDlg;
+struct PageSceneActivations;
 
 // The UI-event handler base is destroyed before the browser host base: the queue closes, and
 // waits for its posters, while the window object is still whole.
@@ -92,6 +94,10 @@ public:
     HRESULT GetBrowserConfiguration(CString& configuration) override;
     // Every host function the page may call, comma-separated.
     HRESULT GetFunctionNames(CString& names) override;
+    // One call of the page's (control_html_dlg_page_call.cpp); S_FALSE for a name the dialog
+    // does not handle, with the result untouched.
+    HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
+                       const CString& frameName, UINT64 frameId, VARIANT* result) override;
     // Each tells the opener, when there is one; none changes the dialog's own window text, and
     // every one answers S_OK, so navigation always goes on.
     HRESULT OnLoadStart(const CString& url) override;
@@ -112,6 +118,9 @@ public:
     // under the page-property lock: the page's requests write it while host callers read it.
     std::optional<CString> PageProperty(const CString& name) const;
     void SetPageProperty(const CString& name, const CString& value);
+
+    // The texts the page keeps with "SetBrowserProperty", by key.
+    LockedTextStore m_browserProperties;
 
     // ---- the dialogs it opens ----
 
@@ -227,6 +236,13 @@ public:
     CString m_baseUrl;
     // The scene items the page works with, by slot.
     CAttachedItemRef m_attachedItems[2];
+    // While set, an auto dialog that hides keeps its items and marks the reset as pending; the
+    // page clears it ("LockVideoItemsReset") and the pending reset then happens. Window thread.
+    bool m_lockItemsOnReset = false;
+    bool m_resetPending = false;
+    // The scenes the page keeps active (page_call_scene_activation.h); made on the first.
+    // Window thread.
+    std::shared_ptr<PageSceneActivations> m_sceneActivations;
     // Gives both slots' items back, slot 0 first, with their raises; what the page wants of
     // each slot stays.
     void DetachVideoItems();

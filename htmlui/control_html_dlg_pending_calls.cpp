@@ -1,15 +1,23 @@
-// The least forms of what the dialog's request executor, its remembered placements and the
-// in-game overlay answer until they are built: only the request that shows a page's popup is
-// known, the overlay's windows are refused, and no placement is stored.
+// The least forms of what the dialog's request executor, its remembered placements, the page
+// functions of windows, files and the system and the in-game overlay answer until they are
+// built: only the requests of a page's popup and of the page-call bridge are known, those page
+// functions are names the dialog does not handle, the overlay's windows are refused, and no
+// placement is stored.
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_new_window.h"
 #include "htmlui/html_ui_event.h"
+#include "htmlui/page_call_functions.h"
+#include "htmlui/page_call_requests.h"
 
 HRESULT CControlHtmlDlg::ExecuteUIEvent(CHtmlUIEvent* event) {
     if (event->Code == kNamedPopupRequestCode) {
         return ShowNamedPopup(*this, *event);
     }
-    return E_NOTIMPL;
+    return RunPageCallRequest(*this, *event);
+}
+
+HRESULT RunUnservedPageFunction(const CString& /*name*/, PageCall& /*call*/) {
+    return S_FALSE;
 }
 
 HRESULT OpenOverlayWindow(CControlHtmlDlg& /*dialog*/, const CString& /*url*/,

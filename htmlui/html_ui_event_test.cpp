@@ -66,14 +66,14 @@ TEST_F(HtmlUiEventTest, TheFrameIsReplacedOrCleared) {
 }
 
 // A request posted through the dialog names the dialog, and its window runs it on the queue's
-// message; the executor knows no code yet.
+// message; the executor answers a code nobody uses (0) as an invalid argument.
 TEST_F(HtmlUiEventTest, ARequestPostedThroughTheDialogRunsOnItsWindow) {
     ComPtr<Event> event = NewEvent();
     ASSERT_EQ(dialog.PostUIEvent(event.Get()), S_OK);
     EXPECT_EQ(event->Dialog, &dialog);
     DispatchQueueMessages(dialog.m_hWnd);
     EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(event->Result, E_NOTIMPL);
+    EXPECT_EQ(event->Result, E_INVALIDARG);
     EXPECT_EQ(dialog.PostUIEvent(nullptr), E_POINTER);
     EXPECT_EQ(dialog.SendUIEvent(nullptr), E_POINTER);
 }

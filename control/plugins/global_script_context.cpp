@@ -39,6 +39,18 @@ void CGlobalScriptContext::SetLibraryList(const CString& list) {
     m_libraryList = list;
 }
 
+void CGlobalScriptContext::SetPendingLibraryList(const CString& list) {
+    CAutoLock lock(&m_textLock);
+    m_pendingLibraryList = list;
+}
+
+CString CGlobalScriptContext::TakePendingLibraryList() {
+    CAutoLock lock(&m_textLock);
+    CString list = std::move(m_pendingLibraryList);
+    m_pendingLibraryList.Empty();
+    return list;
+}
+
 CString CGlobalScriptContext::LibraryList() const {
     CAutoLock lock(&m_textLock);
     return m_libraryList;

@@ -50,6 +50,10 @@ public:
     // either the old list or the new one.
     void SetLibraryList(const CString& list);
     CString LibraryList() const;
+    // A library list a page asked for before the script had its grant: it waits here until the
+    // grant is there. Under the text lock; taking it leaves it empty.
+    void SetPendingLibraryList(const CString& list);
+    CString TakePendingLibraryList();
 
     // When set, a signed library must also be signed by the maker's own certificate. Under the
     // table lock, with the rest of the load policy.
@@ -130,9 +134,10 @@ private:
 
     // Guards the texts; nothing is called while it is held but the digest.
     mutable CCritSec m_textLock;
-    CString m_configuration;  // under the text lock
-    CString m_grant;          // under the text lock
-    CString m_libraryList;    // under the text lock
+    CString m_configuration;       // under the text lock
+    CString m_grant;               // under the text lock
+    CString m_libraryList;         // under the text lock
+    CString m_pendingLibraryList;  // under the text lock
     // Serialises the calls into the plug-ins: one context serves one call at a time.
     CCritSec m_callLock;
     // Guards the load policy, the bag, the module table and the reload state. Initialisations run

@@ -1,0 +1,76 @@
+// One call of a page into its HTML dialog as the browser delivers it, with the argument rules
+// every page function shares, the result forms, and the three ways a call reaches the dialog's
+// window thread (posted, sent, asynchronous).
+#pragma once
+
+#include "htmlui/control_html_dlg.h"
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/variant.h"
+#include "platform/text/cstring.h"
+
+class PageCall {
+public:
+    PageCall(CControlHtmlDlg& dialog, VARIANT* arguments, LONG count, const CString& frameName,
+             UINT64 frameId, VARIANT* result)
+        : dialog(dialog),
+          m_arguments(arguments),
+          m_count(arguments != nullptr && count > 0 ? count : 0),
+          m_frameName(frameName),
+          m_frameId(frameId),
+          m_result(result) {}
+
+    CControlHtmlDlg& dialog;
+
+    LONG Count() const { return m_count; }
+    // The frame that called, where its answers go; empty for the main frame.
+    const CString& FrameName() const { return m_frameName; }
+    // The argument at `index`; none past the last.
+    const VARIANT* Argument(LONG index) const;
+    // The text at `index`: a text argument whose pointer is not null; none otherwise.
+    const WCHAR* Text(LONG index) const;
+    // At least `count` arguments, the first `count` of them texts.
+    bool HasTexts(LONG count) const;
+    // Exactly `count` arguments, all texts.
+    bool HasExactTexts(LONG count) const { return m_count == count && HasTexts(count); }
+    // The text at `index` read as a decimal number (leading blanks and a sign accepted, reading
+    // stops at the first other character, no digits read 0); 0 when there is no text.
+    LONG NumberAt(LONG index) const;
+
+    // The result forms. The result is left untouched until one is set; each replaces it.
+    void SetText(const WCHAR* text) const;
+    void SetNullText() const;
+    // Makes `text` the result as it is, zero units included, and takes it over.
+    void TakeText(BSTR text) const;
+    void SetInteger(LONG value) const;
+    void SetBoolean(bool value) const;
+    void SetNull() const;
+
+    // The dialog's trust level for the main dialog's properties and commands: its own while it
+    // belongs to a script group, 255 otherwise.
+    UINT TrustLevel() const;
+
+    // A request for this call with `code` and the calling frame; E_OUTOFMEMORY when none can be
+    // made.
+    HRESULT MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const;
+    // Queues the request to run later on the window thread: E_FAIL once the dialog closes,
+    // E_ABORT once its queue closes, E_FAIL when the queue's message cannot be posted.
+    HRESULT Post(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Queues the request and waits until it ran; S_OK then, the request holding its outcome.
+    HRESULT Send(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Gives the request the next call number and posts it; on success the number is the result.
+    // The number is used up whether or not the post succeeds.
+    HRESULT PostAsynchronous(CControlHtmlDlg::CHtmlUIEvent& request) const;
+
+private:
+    VARIANT* m_arguments;
+    LONG m_count;
+    const CString& m_frameName;
+    UINT64 m_frameId;
+    VARIANT* m_result;
+};
+
+// Replaces the request text in `slot` with a copy of `text` (none for null). Throws
+// std::bad_alloc when the copy cannot be made.
+void SetRequestText(BSTR& slot, const WCHAR* text);

@@ -1,0 +1,90 @@
+// "EncryptString" and "DecryptString", and the tag they use. A page asking to encrypt must get
+// either ciphertext or a failure: handing its secret back in the clear as if encrypted would let
+// it store the secret unprotected.
+#include "htmlui/page_call_cipher.h"
+
+#include <string>
+
+#include "app/main_dialog.h"
+#include "common/util/hash_with_tag.h"
+#include "common/util/string_cipher.h"
+#include "htmlui/page_call_functions.h"
+#include "platform/kernel/critical_section.h"
+
+namespace {
+
+struct CipherTagSetting {
+    CCritSec lock;
+    CString tag = u"Zorvic HTML dialog cipher1";
+};
+
+CipherTagSetting& Setting() {
+    static CipherTagSetting* setting = new CipherTagSetting;
+    return *setting;
+}
+
+HRESULT RunCipher(PageCall& call, bool encrypt) {
+    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
+    if (mainDialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!call.HasExactTexts(1)) {
+        return E_INVALIDARG;
+    }
+    if (mainDialog->m_settings.m_encryption == 0) {
+        return E_FAIL;
+    }
+    // The setting holds ASCII only, so each character is its 8-bit self.
+    const CString tagText = GetHtmlDialogCipherTag();
+    std::string tag;
+    for (const WCHAR ch : tagText.str()) {
+        tag += static_cast<char>(ch);
+    }
+    const CString callerPart = HashWithTag(call.dialog.m_groupName, tag.c_str());
+    StringCipher cipher;
+    BSTR text = const_cast<BSTR>(call.Text(0));
+    BSTR out = nullptr;
+    const HRESULT hr = encrypt ? cipher.Encrypt(text, callerPart.GetString(), &out)
+                               : cipher.Decrypt(text, callerPart.GetString(), &out);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // Ciphertext may hold zero units: the result is the cipher's own text, whole.
+    call.TakeText(out);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT SetHtmlDialogCipherTag(const WCHAR* tag) {
+    if (tag == nullptr) {
+        return E_POINTER;
+    }
+    const CString text(tag);
+    if (text.GetLength() != kHtmlDialogCipherTagLength) {
+        return E_INVALIDARG;
+    }
+    for (const WCHAR ch : text.str()) {
+        if (ch >= 0x80) {
+            return E_INVALIDARG;
+        }
+    }
+    CipherTagSetting& setting = Setting();
+    CAutoLock lock(&setting.lock);
+    setting.tag = text;
+    return S_OK;
+}
+
+CString GetHtmlDialogCipherTag() {
+    CipherTagSetting& setting = Setting();
+    CAutoLock lock(&setting.lock);
+    return setting.tag;
+}
+
+HRESULT EncryptString(PageCall& call) {
+    return RunCipher(call, true);
+}
+
+HRESULT DecryptString(PageCall& call) {
+    return RunCipher(call, false);
+}

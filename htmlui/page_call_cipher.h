@@ -1,0 +1,16 @@
+// The tag HTML dialog pages' encryption mixes into the pass phrase with the page's script name
+// (hash_with_tag.h): a setting, so that an installation can keep its own, with the program's
+// built-in value until set. Every party that exchanges such texts must use the same one.
+#pragma once
+
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+#include "platform/text/cstring.h"
+
+inline constexpr int kHtmlDialogCipherTagLength = 26;
+
+// Takes exactly kHtmlDialogCipherTagLength ASCII characters: E_POINTER for null, E_INVALIDARG
+// for another length or a character beyond ASCII (the setting is then unchanged). A secret:
+// never log it.
+HRESULT SetHtmlDialogCipherTag(const WCHAR* tag);
+CString GetHtmlDialogCipherTag();

@@ -1,0 +1,119 @@
+// The shell page's host functions that pages call and answer, and the pages' subscriptions to
+// the main dialog's events.
+#include <vector>
+
+#include "app/main_dialog.h"
+#include "htmlui/call_host_context.h"
+#include "htmlui/page_call_functions.h"
+#include "htmlui/page_call_id.h"
+#include "htmlui/script_dll_ctx.h"
+#include "htmlui/script_dll_ctx_callback.h"
+#include "platform/text/bstr.h"
+
+namespace {
+
+// The arguments after the first, each a text or empty (a null text); false for any other.
+bool TakeTexts(const PageCall& call, std::vector<const WCHAR*>& texts) {
+    for (LONG index = 1; index < call.Count(); ++index) {
+        const VARIANT& argument = *call.Argument(index);
+        if (argument.vt != VT_BSTR && argument.vt != VT_EMPTY) {
+            return false;
+        }
+        texts.push_back(argument.vt == VT_BSTR ? argument.bstrVal : nullptr);
+    }
+    return true;
+}
+
+HRESULT CompleteHostCall(PageCall& call, const WCHAR* answerFunction) {
+    const VARIANT* id = call.Argument(0);
+    if (id == nullptr || id->vt != VT_I4) {
+        return E_INVALIDARG;
+    }
+    std::vector<const WCHAR*> texts;
+    if (!TakeTexts(call, texts)) {
+        return S_FALSE;
+    }
+    const ComPtr<IZorvicHostContext> host = call.dialog.GetHostContext();
+    if (host == nullptr) {
+        call.SetInteger(E_FAIL);
+        return S_OK;
+    }
+    call.SetInteger(CZorvicScriptDllCtx::CompleteCall(host.Get(), id->lVal, answerFunction,
+                                                      texts.empty() ? nullptr : texts.data(),
+                                                      static_cast<UINT>(texts.size())));
+    return S_OK;
+}
+
+// Registers or removes the calling frame of the page for the events named by the first text,
+// or, without one, for every event and the meter updates.
+HRESULT ChangeSubscriptions(PageCall& call, bool subscribe) {
+    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
+    if (mainDialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    const ComPtr<CZorvicScriptDllCtx> sink = call.dialog.CurrentScriptContext();
+    if (sink != nullptr) {
+        BSTR frame = SysAllocString(call.FrameName().GetString());
+        const auto change = [&](const WCHAR* events) {
+            if (subscribe) {
+                mainDialog->m_eventHandlers.AddHandler(sink.Get(), frame, events);
+            } else {
+                mainDialog->m_eventHandlers.RemoveHandler(sink.Get(), frame, events);
+            }
+        };
+        if (const WCHAR* events = call.Text(0)) {
+            change(events);
+        } else {
+            change(u"");
+            change(u"meters-update");
+        }
+        SysFreeString(frame);
+    }
+    call.SetBoolean(true);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CallHostFunction(PageCall& call) {
+    const VARIANT* function = call.Argument(0);
+    if (function == nullptr || function->vt != VT_BSTR) {
+        return E_INVALIDARG;
+    }
+    std::vector<const WCHAR*> texts;
+    if (!TakeTexts(call, texts)) {
+        return S_FALSE;
+    }
+    ComPtr<CZorvicScriptDllCtxCB> callback = new CZorvicScriptDllCtxCB();
+    const INT callId = NextPageCallId();
+    callback->SetTarget(call.dialog.CurrentScriptContext().Get(), call.FrameName().GetString(),
+                        callId);
+    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
+    const HRESULT hr = mainDialog == nullptr
+                           ? E_UNEXPECTED
+                           : CallHostContext(*mainDialog, function->bstrVal,
+                                             texts.empty() ? nullptr : texts.data(),
+                                             static_cast<UINT>(texts.size()), callback.Get());
+    if (SUCCEEDED(hr)) {
+        call.SetInteger(callId);
+    } else {
+        call.SetNull();
+    }
+    return S_OK;
+}
+
+HRESULT ResultHostCallback(PageCall& call) {
+    return CompleteHostCall(call, u"OnAsyncCallback");
+}
+
+HRESULT ErrorHostCallback(PageCall& call) {
+    return CompleteHostCall(call, u"OnAsyncCallError");
+}
+
+HRESULT AppSubscribeEvents(PageCall& call) {
+    return ChangeSubscriptions(call, true);
+}
+
+HRESULT AppUnsubscribeEvents(PageCall& call) {
+    return ChangeSubscriptions(call, false);
+}

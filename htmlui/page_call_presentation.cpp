@@ -1,0 +1,146 @@
+// What pages keep with the presentation and hear of its items: the script group's presentation
+// properties, the events of one item, and whether hiding the dialog lets its items go.
+#include "htmlui/page_call_presentation.h"
+
+#include "app/main_dialog.h"
+#include "htmlui/html_ui_event.h"
+#include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_request_codes.h"
+#include "htmlui/script_dll_ctx.h"
+#include "items/video_item.h"
+#include "platform/text/number_parse.h"
+
+namespace {
+
+using Request = CControlHtmlDlg::CHtmlUIEvent;
+
+// The presentation properties are the script group's own store, kept by the dispatcher at 255;
+// the key names the dialog's group, so a page reaches no other group's.
+constexpr UINT kPresentationPropertyLevel = 255;
+
+void Answer(CControlHtmlDlg& dialog, const Request& request, const CString& script) {
+    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
+}
+
+CString PresentationKey(const CControlHtmlDlg& dialog, const WCHAR* name) {
+    CString key;
+    key.Format(u"presproperty:%s:%s", dialog.m_groupName.GetString(), name);
+    return key;
+}
+
+HRESULT ReadPresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
+                                 const Request& request) {
+    if (dialog.m_groupName.IsEmpty()) {
+        Answer(dialog, request, NullAnswer(request.CallId));
+        return E_UNEXPECTED;
+    }
+    CString value;
+    const HRESULT hr = mainDialog.DispatchProperty(PresentationKey(dialog, request.Text1), value,
+                                                   true, kPresentationPropertyLevel);
+    Answer(dialog, request,
+           SUCCEEDED(hr) ? UrlTextAnswer(request.CallId, value.GetString())
+                         : NullAnswer(request.CallId));
+    return hr;
+}
+
+HRESULT WritePresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
+                                  const Request& request) {
+    HRESULT hr = E_UNEXPECTED;
+    if (!dialog.m_groupName.IsEmpty()) {
+        CString value(request.Text2);
+        hr = mainDialog.DispatchProperty(PresentationKey(dialog, request.Text1), value, false,
+                                         kPresentationPropertyLevel);
+    }
+    Answer(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
+    return hr;
+}
+
+HRESULT ChangeItemSubscription(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
+                               const Request& request) {
+    const ComPtr<CVideoItem> item = mainDialog.FindItemByIdString(request.Text1);
+    const ComPtr<CZorvicScriptDllCtx> sink = dialog.CurrentScriptContext();
+    const bool done = item != nullptr && sink != nullptr;
+    if (done) {
+        if (request.Code == kItemSubscribeRequest) {
+            item->AddHandler(sink.Get(), request.FrameName, u"");
+        } else {
+            item->RemoveHandler(sink.Get(), request.FrameName, u"");
+        }
+    }
+    Answer(dialog, request, NumberAnswer(request.CallId, done ? 1 : 0));
+    return done ? S_OK : E_INVALIDARG;
+}
+
+HRESULT LockItemsOnReset(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog, const Request& request) {
+    const INT value = request.Number2;
+    dialog.m_lockItemsOnReset = value != 0;
+    if (value == 0 && dialog.m_resetPending) {
+        dialog.DetachVideoItems();
+        mainDialog.UpdateSceneConfig();
+        dialog.m_resetPending = false;
+    }
+    Answer(dialog, request, NumberAnswer(request.CallId, value));
+    return S_OK;
+}
+
+// A request of this file's, queued: the main dialog is needed, then `texts` texts.
+HRESULT PostPresentationRequest(PageCall& call, INT code, LONG texts) {
+    if (call.dialog.m_mainDialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (!call.HasTexts(texts)) {
+        return S_FALSE;
+    }
+    ComPtr<Request> request;
+    if (const HRESULT hr = call.MakeRequest(code, request); FAILED(hr)) {
+        return hr;
+    }
+    SetRequestText(request->Text1, call.Text(0));
+    if (texts > 1) {
+        SetRequestText(request->Text2, call.Text(1));
+    }
+    request->Number2 = call.NumberAt(0);
+    return call.PostAsynchronous(*request);
+}
+
+}  // namespace
+
+HRESULT GetPresProperty(PageCall& call) {
+    return PostPresentationRequest(call, kGetPresPropertyRequest, 1);
+}
+
+HRESULT SetPresProperty(PageCall& call) {
+    return PostPresentationRequest(call, kSetPresPropertyRequest, 2);
+}
+
+HRESULT ItemSubscribeEvents(PageCall& call) {
+    return PostPresentationRequest(call, kItemSubscribeRequest, 1);
+}
+
+HRESULT ItemUnsubscribeEvents(PageCall& call) {
+    return PostPresentationRequest(call, kItemUnsubscribeRequest, 1);
+}
+
+HRESULT LockVideoItemsReset(PageCall& call) {
+    return PostPresentationRequest(call, kLockItemsOnResetRequest, 1);
+}
+
+HRESULT RunPresentationRequest(CControlHtmlDlg& dialog, Request& request) {
+    CHaldorDlg* mainDialog = dialog.m_mainDialog;
+    if (mainDialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    switch (request.Code) {
+        case kGetPresPropertyRequest:
+            return ReadPresentationProperty(dialog, *mainDialog, request);
+        case kSetPresPropertyRequest:
+            return WritePresentationProperty(dialog, *mainDialog, request);
+        case kItemSubscribeRequest:
+        case kItemUnsubscribeRequest:
+            return ChangeItemSubscription(dialog, *mainDialog, request);
+        case kLockItemsOnResetRequest:
+            return LockItemsOnReset(dialog, *mainDialog, request);
+        default:
+            return E_INVALIDARG;
+    }
+}

@@ -1,0 +1,110 @@
+#include "htmlui/page_call_requests.h"
+
+#include <new>
+
+#include "app/main_dialog.h"
+#include "htmlui/html_ui_event.h"
+#include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_attached_items.h"
+#include "htmlui/page_call_local_properties.h"
+#include "htmlui/page_call_presentation.h"
+#include "htmlui/page_call_request_codes.h"
+#include "htmlui/page_call_scene_activation.h"
+#include "platform/text/bstr.h"
+
+namespace {
+
+using Request = CControlHtmlDlg::CHtmlUIEvent;
+
+void Answer(CControlHtmlDlg& dialog, const Request& request, const CString& script) {
+    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
+}
+
+HRESULT RunRegisteredFunction(CControlHtmlDlg& dialog, Request& request) {
+    const CString text = request.Operation(&dialog, request.Arguments, &request);
+    Answer(dialog, request, LiteralAnswer(request.CallId, text.GetString()));
+    return S_OK;
+}
+
+// Reads the property into the request's second text; the dispatcher's status.
+HRESULT GetAppProperty(CHaldorDlg& mainDialog, Request& request) {
+    BSTR value = nullptr;
+    const HRESULT hr = mainDialog.GetProperty(request.Text1, &value, request.Number1);
+    SysFreeString(request.Text2);
+    request.Text2 = SUCCEEDED(hr) ? value : nullptr;
+    if (FAILED(hr)) {
+        SysFreeString(value);
+    }
+    return hr;
+}
+
+HRESULT RunAppRequest(CControlHtmlDlg& dialog, Request& request) {
+    CHaldorDlg* mainDialog = dialog.m_mainDialog;
+    if (mainDialog == nullptr) {
+        return E_UNEXPECTED;
+    }
+    switch (request.Code) {
+        case kAppGetPropertyRequest:
+            return GetAppProperty(*mainDialog, request);
+        case kAppGetPropertyAsyncRequest: {
+            const HRESULT hr = GetAppProperty(*mainDialog, request);
+            Answer(dialog, request,
+                   SUCCEEDED(hr) ? UrlTextAnswer(request.CallId,
+                                                 request.Text2 != nullptr ? request.Text2 : u"")
+                                 : NullAnswer(request.CallId));
+            return hr;
+        }
+        case kAppSetPropertyRequest:
+            return mainDialog->SetProperty(request.Text1, request.Text2, request.Number1);
+        case kAppCallFunctionRequest:
+            return mainDialog->CallFunction(request.Text1, request.Text2, request.Number1);
+        case kAppSetPropertyAsyncRequest:
+        case kAppCallFunctionAsyncRequest: {
+            const HRESULT hr =
+                request.Code == kAppSetPropertyAsyncRequest
+                    ? mainDialog->SetProperty(request.Text1, request.Text2, request.Number1)
+                    : mainDialog->CallFunction(request.Text1, request.Text2, request.Number1);
+            Answer(dialog, request, NumberAnswer(request.CallId, hr));
+            return hr;
+        }
+        default:
+            return E_INVALIDARG;
+    }
+}
+
+}  // namespace
+
+HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
+    switch (request.Code) {
+        case kRegisteredFunctionRequest:
+            return RunRegisteredFunction(dialog, request);
+        case kGetLocalPropertyRequest:
+        case kGetLocalPropertyAsyncRequest:
+        case kSetLocalPropertyRequest:
+        case kSetLocalPropertyAsyncRequest:
+            return RunLocalPropertyRequest(dialog, request);
+        case kAttachItemRequest:
+        case kCallInnerRequest:
+            return RunAttachedItemRequest(dialog, request);
+        case kGetPresPropertyRequest:
+        case kSetPresPropertyRequest:
+        case kItemSubscribeRequest:
+        case kItemUnsubscribeRequest:
+        case kLockItemsOnResetRequest:
+            return RunPresentationRequest(dialog, request);
+        case kSceneActivateRequest:
+        case kSceneDeactivateRequest:
+            return RunSceneActivationRequest(dialog, request);
+        case kAppGetPropertyRequest:
+        case kAppGetPropertyAsyncRequest:
+        case kAppSetPropertyRequest:
+        case kAppSetPropertyAsyncRequest:
+        case kAppCallFunctionRequest:
+        case kAppCallFunctionAsyncRequest:
+            return RunAppRequest(dialog, request);
+        default:
+            return E_INVALIDARG;
+    }
+} catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+}

@@ -1,0 +1,10 @@
+// The window-thread half of a page's queued calls: the work of each request code the page-call
+// bridge uses, and the answer scripts run in the calling frame afterwards.
+#pragma once
+
+#include "htmlui/control_html_dlg.h"
+#include "platform/base/hresult.h"
+
+// Runs `request` for `dialog`: what its work answered, E_INVALIDARG for a code the bridge does
+// not use.
+HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, CControlHtmlDlg::CHtmlUIEvent& request);

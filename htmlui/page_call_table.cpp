@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "htmlui/page_call_attached_items.h"
+#include "htmlui/page_call_functions.h"
+#include "htmlui/page_call_local_properties.h"
+#include "htmlui/page_call_presentation.h"
+#include "htmlui/page_call_scene_activation.h"
+
+namespace {
+
+struct NamedPageFunction {
+    std::u16string_view name;
+    PageFunction function;
+};
+
+// A slot's form of a function on the attached items.
+template <HRESULT (*Function)(PageCall&, INT), INT Slot>
+HRESULT InSlot(PageCall& call) {
+    return Function(call, Slot);
+}
+
+template <INT Slot, bool Search>
+HRESULT AttachInSlot(PageCall& call) {
+    return AttachVideoItem(call, Slot, Search);
+}
+
+template <bool Activate>
+HRESULT ChangeSceneActivation(PageCall& call) {
+    return SceneActivate(call, Activate);
+}
+
+// In the order the dialog announces them; the lookup compares names exactly.
+constexpr std::array kPageFunctions{
+    NamedPageFunction{u"js_to_c", WritePageDebugText},
+    NamedPageFunction{u"GetGlobalProperty", GetGlobalProperty},
+    NamedPageFunction{u"GetProtectedProperty", GetProtectedProperty},
+    NamedPageFunction{u"GetLocalProperty", InSlot<GetLocalProperty, 0>},
+    NamedPageFunction{u"GetLocalPropertyAsync", InSlot<GetLocalPropertyAsync, 0>},
+    NamedPageFunction{u"SetLocalProperty", InSlot<SetLocalProperty, 0>},
+    NamedPageFunction{u"SetLocalPropertyAsync", InSlot<SetLocalPropertyAsync, 0>},
+    NamedPageFunction{u"AttachVideoItem", AttachInSlot<0, false>},
+    NamedPageFunction{u"SearchVideoItem", AttachInSlot<0, true>},
+    NamedPageFunction{u"GetLocalProperty2", InSlot<GetLocalProperty, 1>},
+    NamedPageFunction{u"GetLocalPropertyAsync2", InSlot<GetLocalPropertyAsync, 1>},
+    NamedPageFunction{u"SetLocalProperty2", InSlot<SetLocalProperty, 1>},
+    NamedPageFunction{u"SetLocalPropertyAsync2", InSlot<SetLocalPropertyAsync, 1>},
+    NamedPageFunction{u"AttachVideoItem2", AttachInSlot<1, false>},
+    NamedPageFunction{u"SearchVideoItem2", AttachInSlot<1, true>},
+    NamedPageFunction{u"EncryptString", EncryptString},
+    NamedPageFunction{u"DecryptString", DecryptString},
+    NamedPageFunction{u"AppGetProperty", AppGetProperty},
+    NamedPageFunction{u"AppGetPropertyAsync", AppGetPropertyAsync},
+    NamedPageFunction{u"AppSetProperty", AppSetProperty},
+    NamedPageFunction{u"AppSetPropertyAsync", AppSetPropertyAsync},
+    NamedPageFunction{u"AppCallFunc", AppCallFunction},
+    NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
+    NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
+    NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
+    NamedPageFunction{u"CallHost", CallHost},
+    NamedPageFunction{u"CallHostFunc", CallHostFunction},
+    NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
+    NamedPageFunction{u"_errorHostCallback", ErrorHostCallback},
+    NamedPageFunction{u"GetPresProperty", GetPresProperty},
+    NamedPageFunction{u"SetPresProperty", SetPresProperty},
+    NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
+    NamedPageFunction{u"CallDll", CallDll},
+    NamedPageFunction{u"CallDllEx", CallDllEx},
+    NamedPageFunction{u"CheckDllGrant", CheckDllGrant},
+    NamedPageFunction{u"LoadDll", LoadDll},
+    NamedPageFunction{u"GetDllVersion", GetDllVersion},
+    NamedPageFunction{u"AppGetConfig", AppGetConfig},
+    NamedPageFunction{u"AppGetPath", AppGetPath},
+    NamedPageFunction{u"AppGetPathName", AppGetPathName},
+    NamedPageFunction{u"AppRestartAsAdmin", AppRestartAsAdmin},
+    NamedPageFunction{u"AppSubscribeEvents", AppSubscribeEvents},
+    NamedPageFunction{u"AppUnsubscribeEvents", AppUnsubscribeEvents},
+    NamedPageFunction{u"ItemSubscribeEvents", ItemSubscribeEvents},
+    NamedPageFunction{u"ItemUnsubscribeEvents", ItemUnsubscribeEvents},
+    NamedPageFunction{u"SceneActivate", ChangeSceneActivation<true>},
+    NamedPageFunction{u"SceneDeactivate", ChangeSceneActivation<false>},
+    NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
+};
+
+}  // namespace
+
+PageFunction FindPageFunction(const CString& name) {
+    const std::u16string_view wanted(name.GetString(), name.GetLength());
+    const auto found =
+        std::find_if(kPageFunctions.begin(), kPageFunctions.end(),
+                     [wanted](const NamedPageFunction& entry) { return entry.name == wanted; });
+    return found != kPageFunctions.end() ? found->function : nullptr;
+}
