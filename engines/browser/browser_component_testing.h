@@ -130,7 +130,9 @@ struct ResourceOutcome {
     std::u16string content;
 };
 
-// The state a test gives a download; the download item answers from it.
+// The state a test gives a download; the download item answers from it. Each of the item's
+// getters asks the scripted failures first, by its operation name ("GetId", "IsComplete", ...)
+// and by the object id "download-<id>" or the type "download".
 struct DownloadState {
     bool valid = true;
     bool inProgress = true;
@@ -198,6 +200,7 @@ public:
     std::future<NewWindowOutcome> OpenWindow(std::u16string url, std::u16string windowName,
                                              std::u16string openerFrame = {});
     std::future<ResourceOutcome> RequestResource(std::u16string url);
+    // A download the host declines (S_FALSE) is over, as one it cancels: UpdateDownload refuses it.
     std::future<DownloadOutcome> StartDownload(DownloadState state);
     // Progress of a download this page started; `canceled` in the outcome when the host answered 1.
     std::future<DownloadOutcome> UpdateDownload(UINT id, DownloadState state);
@@ -253,6 +256,8 @@ private:
     std::future<T> Raise(std::function<T(ICefBrowserCB*, ICefBrowserRenderCB*)> ask, T gone);
     // Raise for the page callback; E_UNEXPECTED when the browser holds none.
     std::future<HRESULT> RaiseWithCallback(std::function<HRESULT(ICefBrowserCB*)> ask);
+    // A declined or cancelled download is over.
+    void ForgetDownload(UINT id);
 
     mutable std::mutex lock_;
     std::weak_ptr<BrowserCore> browser_;

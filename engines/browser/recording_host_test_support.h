@@ -32,6 +32,7 @@ public:
     std::u16string resourceMimeType = u"text/html";
     std::u16string resourceContent;  // empty: the request fails
     std::u16string downloadFolder;   // not empty: replaces the download's folder
+    HRESULT downloadBeginAnswer = S_OK;
     HRESULT downloadUpdateAnswer = S_OK;
     std::function<void(ICefDownloadItem*)> inspectDownload;  // called as a download begins
 
@@ -119,7 +120,7 @@ public:
             SysReAllocString(path, replaced.c_str());
         }
         *flag = 7;
-        return S_OK;
+        return downloadBeginAnswer;
     }
     HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG, LONG*) override {
         UINT id = 0;

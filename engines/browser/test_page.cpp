@@ -411,8 +411,10 @@ std::future<DownloadOutcome> TestPage::StartDownload(DownloadState state) {
         downloads_[id] = item;
     }
     std::u16string path = state.fullPath.empty() ? state.suggestedFileName : state.fullPath;
+    std::weak_ptr<TestPage> weakPage = weak_from_this();
     return Raise<DownloadOutcome>(
-        [item, id, path = std::move(path)](ICefBrowserCB* callback, ICefBrowserRenderCB*) {
+        [item, id, path = std::move(path), weakPage](ICefBrowserCB* callback,
+                                                     ICefBrowserRenderCB*) {
             DownloadOutcome outcome;
             outcome.id = id;
             if (callback == nullptr) {
@@ -421,6 +423,11 @@ std::future<DownloadOutcome> TestPage::StartDownload(DownloadState state) {
             OwnedBstr target(path);
             outcome.status = callback->OnDownloadBegin(item.Get(), target.InOut(), &outcome.flag);
             outcome.path = TextOf(target.Get());
+            if (outcome.status == S_FALSE) {
+                if (auto page = weakPage.lock()) {
+                    page->ForgetDownload(id);
+                }
+            }
             return outcome;
         },
         DownloadFailure(E_UNEXPECTED, id));
@@ -457,13 +464,17 @@ std::future<DownloadOutcome> TestPage::UpdateDownload(UINT id, DownloadState sta
                 canceled.inProgress = false;
                 UpdateDownloadItem(item.Get(), canceled);
                 if (auto page = weakPage.lock()) {
-                    std::lock_guard<std::mutex> hold(page->lock_);
-                    page->downloads_.erase(id);
+                    page->ForgetDownload(id);
                 }
             }
             return outcome;
         },
         DownloadFailure(E_UNEXPECTED, id));
+}
+
+void TestPage::ForgetDownload(UINT id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    downloads_.erase(id);
 }
 
 std::future<HRESULT> TestPage::SetCursor(HCURSOR cursor) {

@@ -213,6 +213,40 @@ TEST_F(TestPageTest, DownloadsBeginProgressAndCancelWhenTheHostAsks) {
     EXPECT_EQ(host_->Names().back(), "DownloadUpdate 1 complete=0");
 }
 
+TEST_F(TestPageTest, ADeclinedDownloadIsOver) {
+    Open(u"https://a.test/");
+    host_->downloadBeginAnswer = S_FALSE;
+    DownloadState state;
+    state.suggestedFileName = u"a.bin";
+    const DownloadOutcome declined = page_->StartDownload(state).get();
+    EXPECT_EQ(declined.status, S_FALSE);
+    EXPECT_EQ(page_->UpdateDownload(declined.id, state).get().status, E_INVALIDARG);
+    EXPECT_EQ(host_->Names().back(), "DownloadBegin 1 a.bin");
+}
+
+// Each getter fails as scripted for its item or for every item, and answers again after.
+TEST_F(TestPageTest, DownloadGettersFailAsScripted) {
+    Open(u"https://a.test/");
+    // The recording host reads the id first and takes one of the two failures.
+    Failures().Add("GetId", E_ACCESSDENIED, 2, "download-1");
+    Failures().Add("IsComplete", E_FAIL, 1, "download");
+    Failures().Add("GetUrl", E_OUTOFMEMORY, 1, "download");
+    std::vector<HRESULT> answers;
+    host_->inspectDownload = [&](ICefDownloadItem* item) {
+        UINT id = 0;
+        LONG complete = 0;
+        OwnedBstr url;
+        answers.push_back(item->GetId(&id));
+        answers.push_back(item->IsComplete(&complete));
+        answers.push_back(item->GetUrl(url.Receive()));
+        EXPECT_EQ(url.Get(), nullptr);
+        answers.push_back(item->GetId(&id));
+        EXPECT_EQ(id, 1u);
+    };
+    ASSERT_EQ(page_->StartDownload(DownloadState{}).get().status, S_OK);
+    EXPECT_EQ(answers, (std::vector<HRESULT>{E_ACCESSDENIED, E_FAIL, E_OUTOFMEMORY, S_OK}));
+}
+
 TEST_F(TestPageTest, DownloadItemsAnswerFromTheStateThePageGave) {
     Open(u"https://a.test/");
     DownloadState state;
