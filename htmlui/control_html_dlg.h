@@ -13,6 +13,7 @@
 #include "engines/browser/browser_component.h"
 #include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
+#include "htmlui/browser_downloads.h"
 #include "htmlui/cef_dialog.h"
 #include "htmlui/html_dialog_offscreen.h"
 #include "htmlui/html_dialog_script_slot.h"
@@ -113,6 +114,18 @@ public:
     // component (S_FALSE); see html_dialog_new_window.h.
     HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser, const CString& windowName,
                         LONG ignored, const CString& openerFrame) override;
+    // The page's browser downloads (control_html_dlg_downloads.cpp), told to the page's main
+    // frame as "OnDownloadBegin", "OnDownloadUpdate" and "OnDownloadCancel" with their state.
+    // Begin: S_FALSE declines a download the page does not take (see BrowserDownloads::Begin),
+    // S_OK takes it at `path`. Update: S_FALSE asks the component to cancel a download the page
+    // cancelled. Both answer E_POINTER without a download and a failure to read its id.
+    HRESULT OnDownloadBegin(ICefDownloadItem* item, CString& path, LONG* flag) override;
+    HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) override;
+    // The page cancels its download `id`: true when the dialog knows it; the next update of it
+    // cancels it.
+    bool CancelDownload(UINT id) { return m_browserDownloads.Cancel(id); }
+    // Where the page wants its downloads, and whether it takes them ("DownloadSetDetails").
+    BrowserDownloads m_browserDownloads;
 
     // What the page keeps for its host to read by name (a global script's page properties),
     // under the page-property lock: the page's requests write it while host callers read it.

@@ -31,6 +31,14 @@ LONG PageCall::NumberAt(LONG index) const {
     return ParseLong(Text(index), 10);
 }
 
+LONG PageCall::TextOrIntegerAt(LONG index, LONG otherwise) const {
+    if (Text(index) != nullptr) {
+        return NumberAt(index);
+    }
+    const VARIANT* argument = Argument(index);
+    return argument != nullptr && argument->vt == VT_I4 ? argument->lVal : otherwise;
+}
+
 void PageCall::SetText(const WCHAR* text) const {
     BSTR copy = nullptr;
     SetRequestText(copy, text);

@@ -37,6 +37,9 @@ public:
     // The text at `index` read as a decimal number (leading blanks and a sign accepted, reading
     // stops at the first other character, no digits read 0); 0 when there is no text.
     LONG NumberAt(LONG index) const;
+    // The argument at `index` as a number: a text read as NumberAt reads it, an integer
+    // (VT_I4) as it is, `otherwise` for any other argument and past the last.
+    LONG TextOrIntegerAt(LONG index, LONG otherwise) const;
 
     // The result forms. The result is left untouched until one is set; each replaces it.
     void SetText(const WCHAR* text) const;

@@ -13,7 +13,7 @@ using PageFunction = HRESULT (*)(PageCall& call);
 PageFunction FindPageFunction(const CString& name);
 
 // The page functions of dialogs, windows and views, files, the screen, media and the system, and
-// of the "Cookie", "Download" and "DragDropWrapper" families: until they are served each
+// of the "Cookie" and "DragDropWrapper" families: until they are served each
 // answers as a name the dialog does not handle, S_FALSE with the result untouched.
 HRESULT RunUnservedPageFunction(const CString& name, PageCall& call);
 

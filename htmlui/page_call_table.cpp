@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "htmlui/page_call_attached_items.h"
+#include "htmlui/page_call_downloads.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
@@ -81,6 +82,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"SceneActivate", ChangeSceneActivation<true>},
     NamedPageFunction{u"SceneDeactivate", ChangeSceneActivation<false>},
     NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
+    NamedPageFunction{u"DownloadCancel", DownloadCancel},
+    NamedPageFunction{u"DownloadSetDetails", DownloadSetDetails},
 };
 
 }  // namespace
