@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "htmlui/page_call_answer.h"
 #include "htmlui/script_call_text.h"

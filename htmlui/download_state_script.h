@@ -5,6 +5,8 @@
 // script line.
 #pragma once
 
+#include <string>
+
 #include "engines/browser/browser_component.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
