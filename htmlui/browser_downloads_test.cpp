@@ -61,7 +61,7 @@ TEST_F(BrowserDownloadsTest, TheFolderLosesItsTrailingBackslashes) {
 }
 
 // Without a folder, or for an empty path, the component's path stays.
-TEST_F(BrowserDownloadsTest, APathMovesOnlyIntoAFolderTheSetPageGave) {
+TEST_F(BrowserDownloadsTest, APathMovesOnlyIntoAFolderThePageSet) {
     downloads.SetDetails(u"", 0, 1);
     EXPECT_EQ(Begin(1, u"C:\\tmp\\a.bin"), CString(u"C:\\tmp\\a.bin"));
     downloads.SetDetails(u"D:\\dl", 0, 1);
