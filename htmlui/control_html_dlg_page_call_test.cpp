@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -719,6 +720,37 @@ TEST_F(PageCallTest, PresentationPropertiesNeedAScriptGroup) {
     dialog->m_mainDialog = &main;
 }
 
+// A page keeps its texts in its script group's presentation properties: a value written comes
+// back URL-escaped, the empty value removes it, and another group's page does not see it.
+TEST_F(PageCallTest, PresentationPropertiesAreTheScriptGroupsOwn) {
+    JoinGroup(20);
+    const auto answered = [this](const std::u16string& name, std::vector<PageValue> arguments) {
+        const std::size_t before = FrameScripts().size();
+        const PageCallOutcome outcome = Call(name, std::move(arguments));
+        EXPECT_EQ(outcome.status, S_OK);
+        EXPECT_TRUE(AnsweredTimes(before + 1));
+        return std::pair{outcome.result.number, FrameScripts().back()};
+    };
+    const auto [written, writeAnswer] =
+        answered(u"SetPresProperty", {PageValue::Text(u"Title"), PageValue::Text(u"a \"b\" 100%")});
+    EXPECT_EQ(writeAnswer, NumberAnswer(written, 1).str());
+    EXPECT_EQ(main.presentation.scriptproperty[u"group"].presproperty[u"Title"],
+              CString(u"a \"b\" 100%"));
+    const auto [read, readAnswer] = answered(u"GetPresProperty", {PageValue::Text(u"Title")});
+    EXPECT_EQ(readAnswer, UrlTextAnswer(read, u"a \"b\" 100%").str());
+
+    dialog->m_groupName = u"other";
+    const auto [elsewhere, elsewhereAnswer] =
+        answered(u"GetPresProperty", {PageValue::Text(u"Title")});
+    EXPECT_EQ(elsewhereAnswer, UrlTextAnswer(elsewhere, u"").str());
+
+    dialog->m_groupName = u"group";
+    const auto [removed, removeAnswer] =
+        answered(u"SetPresProperty", {PageValue::Text(u"Title"), PageValue::Text(u"")});
+    EXPECT_EQ(removeAnswer, NumberAnswer(removed, 1).str());
+    EXPECT_TRUE(main.presentation.scriptproperty.empty());
+}
+
 // An activation keeps a listed scene in use until its token ends it; a reference to no scene and
 // an unknown token are answered with the failure.
 TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
@@ -730,6 +762,10 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
     ASSERT_EQ(activations.size(), 1u);
     const auto& [token, activation] = *activations.begin();
     EXPECT_EQ(activation->Scene(), listedScene.Get());
+    // Held as a shown scene is, so its items run; its full engine object is not asked for.
+    EXPECT_EQ(listedScene->shownUses, 1);
+    EXPECT_EQ(listedScene->hiddenUses, 0);
+    EXPECT_EQ(listedScene->objectHolders, 0);
     EXPECT_EQ(FrameScripts().back(),
               PlainTextAnswer(activated.result.number, (u"token:" + token).GetString()).str());
     const CString ended = token;
@@ -743,6 +779,7 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
     ASSERT_TRUE(AnsweredTimes(3));
     EXPECT_EQ(FrameScripts().back(), PlainTextAnswer(deactivated.result.number, u"result:0").str());
     EXPECT_TRUE(activations.empty());
+    EXPECT_EQ(listedScene->shownUses, 0);
     const PageCallOutcome again = Call(u"SceneDeactivate", {PageValue::Text(ended.str())});
     ASSERT_TRUE(AnsweredTimes(4));
     EXPECT_EQ(FrameScripts().back(),
