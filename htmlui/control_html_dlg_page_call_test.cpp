@@ -9,6 +9,7 @@
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
 #include "common/globals/global_objects.h"
+#include "common/util/string_cipher_testing.h"
 #include "common/util/text_helpers.h"
 #include "control/events/app_event_queue.h"
 #include "control/plugins/global_script_context.h"
@@ -461,6 +462,21 @@ TEST_F(PageCallTest, EncryptionRoundTripsUnderTheScriptNameAndTagOnly) {
     main.m_settings.m_encryption = 1;
     EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status,
               E_INVALIDARG);
+}
+
+// Without the cipher provider the call fails, rather than answer a null text as if that were
+// the page's text encrypted.
+TEST_F(PageCallTest, EncryptionWithoutTheCipherProviderFails) {
+    JoinGroup(255);
+    SetStringCipherProviderAvailableForTesting(false);
+    for (const char16_t* name : {u"EncryptString", u"DecryptString"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        const PageCallOutcome refused = Call(name, {PageValue::Text(u"secret")});
+        EXPECT_TRUE(FAILED(refused.status));
+        EXPECT_EQ(refused.result, PageValue::Empty());
+    }
+    SetStringCipherProviderAvailableForTesting(true);
+    EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"secret")}).status, S_OK);
 }
 
 TEST(HtmlDialogCipherTagTest, OnlyATagOfItsLengthInAsciiIsTaken) {

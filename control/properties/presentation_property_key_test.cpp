@@ -71,4 +71,31 @@ TEST_F(PresentationPropertyKeyTest, BelowFullTrustTheStoreIsNeitherReadNorWritte
     EXPECT_EQ(Stored(), (Groups{{u"g", {{u"a", u"kept"}}}}));
 }
 
+// A page writes its group's properties: however many it writes and however long, the group stays
+// within its bounds, and what it held stays as it was.
+TEST_F(PresentationPropertyKeyTest, AGroupKeepsWithinItsBounds) {
+    constexpr int kNames = 1024;
+    for (int index = 0; index < kNames; ++index) {
+        CString key;
+        key.Format(u"presproperty:g:n%d", index);
+        ASSERT_EQ(Write(key.GetString(), u"v"), S_OK) << index;
+    }
+    const HRESULT full = HRESULT_FROM_WIN32(1816);
+    EXPECT_EQ(Write(u"presproperty:g:one more", u"v"), full);
+    EXPECT_EQ(Write(u"presproperty:g:n7", u"replaced"), S_OK) << "a name held is replaced";
+    EXPECT_EQ(Write(u"presproperty:other:n", u"v"), S_OK) << "each group has its own bounds";
+
+    const std::u16string longName(16384, u'x');
+    const std::u16string longValue(1 << 20, u'\'');
+    EXPECT_EQ(Write((u"presproperty:h:" + longName).c_str(), u"v"), full);
+    EXPECT_EQ(Write(u"presproperty:h:n", longValue.c_str()), full);
+    EXPECT_EQ(Write(u"presproperty:h:n", longValue.substr(0, 16383).c_str()), S_OK);
+    EXPECT_EQ(Read((u"presproperty:h:" + longName).c_str()).value, u"");
+
+    const Groups stored = Stored();
+    EXPECT_EQ(stored.at(u"g").size(), static_cast<std::size_t>(kNames));
+    EXPECT_EQ(stored.at(u"g").at(u"n7"), u"replaced");
+    EXPECT_EQ(stored.at(u"h").size(), 1u);
+}
+
 }  // namespace
