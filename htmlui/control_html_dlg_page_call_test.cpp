@@ -20,10 +20,12 @@
 #include "htmlui/page_call_cipher.h"
 #include "htmlui/page_function_call.h"
 #include "htmlui/page_scene_activations.h"
+#include "htmlui/page_text_store_bounds.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"
+#include "platform/text/convert.h"
 #include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
@@ -379,6 +381,31 @@ TEST_F(PageCallTest, DebugTextAsksForACaptionDragOnlyWithItsWord) {
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.result, c.result);
     }
+}
+
+// However many properties a page sets and however long, the map stays within the bounds of a
+// store pages write; the entries it holds can still be replaced.
+TEST_F(PageCallTest, BrowserPropertiesStayWithinBounds) {
+    for (std::size_t index = 0; index < kMaxPageStoreNames; ++index) {
+        const PageCallOutcome set = Call(
+            u"SetBrowserProperty",
+            {PageValue::Text(u"k" + Utf8ToUtf16(std::to_string(index))), PageValue::Text(u"v")});
+        ASSERT_EQ(set.status, S_OK) << index;
+    }
+    const PageCallOutcome full =
+        Call(u"SetBrowserProperty", {PageValue::Text(u"one more"), PageValue::Text(u"v")});
+    EXPECT_EQ(full.status, kPageStoreFull);
+    EXPECT_EQ(full.result, PageValue::Empty());
+    EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"k7"), PageValue::Text(u"new")}).result,
+              kTrue);
+    const std::u16string longValue(1 << 20, u'x');
+    EXPECT_EQ(
+        Call(u"SetBrowserProperty", {PageValue::Text(u"k8"), PageValue::Text(longValue)}).status,
+        kPageStoreFull);
+    CAutoLock lock(&dialog->m_browserProperties.lock);
+    EXPECT_EQ(dialog->m_browserProperties.values.size(), kMaxPageStoreNames);
+    EXPECT_EQ(dialog->m_browserProperties.values[u"k7"], CString(u"new"));
+    EXPECT_EQ(dialog->m_browserProperties.values[u"k8"], CString(u"v"));
 }
 
 TEST_F(PageCallTest, BrowserPropertiesAreKeptByKeyAndReplaced) {

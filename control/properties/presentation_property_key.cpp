@@ -1,19 +1,11 @@
 #include "control/properties/presentation_property_key.h"
 
-#include <map>
-
 #include "app/main_dialog.h"
+#include "htmlui/page_text_store_bounds.h"
 
 namespace {
 
 constexpr std::u16string_view kPrefix = u"presproperty:";
-
-// Pages write their group's properties: bounds far above what a page keeps, so that no page can
-// grow the presentation, and the settings it is cached in, without end.
-constexpr std::size_t kMaxNamesPerGroup = 1024;
-constexpr std::size_t kMaxPropertyLength = 16384;  // name and value together, in characters
-// Refuses a write past the bounds: ERROR_NOT_ENOUGH_QUOTA.
-constexpr HRESULT kGroupFull = HRESULT_FROM_WIN32(1816);
 
 }  // namespace
 
@@ -51,16 +43,14 @@ HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) 
         return S_OK;
     }
     if (!call.value.IsEmpty()) {
-        if (static_cast<std::size_t>(name.GetLength()) +
-                static_cast<std::size_t>(call.value.GetLength()) >
-            kMaxPropertyLength) {
-            return kGroupFull;
+        // Pages write their group's properties: the group must not grow without end.
+        const bool fits = found != groups.end()
+                              ? FitsPageStoreBounds(found->second.presproperty, name, call.value)
+                              : FitsPageStoreBounds({}, name, call.value);
+        if (!fits) {
+            return kPageStoreFull;
         }
-        std::map<CString, CString>& properties = groups[group].presproperty;
-        if (properties.size() >= kMaxNamesPerGroup && !properties.contains(name)) {
-            return kGroupFull;
-        }
-        properties[name] = call.value;
+        groups[group].presproperty[name] = call.value;
         return S_OK;
     }
     if (found != groups.end()) {

@@ -15,8 +15,9 @@ bool IsPresentationPropertyKey(std::u16string_view key);
 // Full trust in both directions. A read gives the stored text, empty when the group or the name
 // is absent; a write of a non-empty text stores it, creating the group; a write of the empty
 // text removes the name, and the group with its last name, so no empty group is ever saved.
-// A group holds at most 1024 names, and a name and its value together at most 16384 characters:
-// a write past either gives HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) and changes nothing.
+// Pages write their group's properties, so a group keeps within the bounds of a store pages
+// write (htmlui/page_text_store_bounds.h): a write past them gives kPageStoreFull and changes
+// nothing.
 // E_INVALIDARG when the key names no group (no ':' after the group, or an empty group);
 // E_ACCESSDENIED below full trust; E_NOTIMPL for another key.
 HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "control/properties/property_test_support.h"
+#include "htmlui/page_text_store_bounds.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -74,26 +75,27 @@ TEST_F(PresentationPropertyKeyTest, BelowFullTrustTheStoreIsNeitherReadNorWritte
 // A page writes its group's properties: however many it writes and however long, the group stays
 // within its bounds, and what it held stays as it was.
 TEST_F(PresentationPropertyKeyTest, AGroupKeepsWithinItsBounds) {
-    constexpr int kNames = 1024;
-    for (int index = 0; index < kNames; ++index) {
+    for (std::size_t index = 0; index < kMaxPageStoreNames; ++index) {
         CString key;
-        key.Format(u"presproperty:g:n%d", index);
+        key.Format(u"presproperty:g:n%d", static_cast<int>(index));
         ASSERT_EQ(Write(key.GetString(), u"v"), S_OK) << index;
     }
-    const HRESULT full = HRESULT_FROM_WIN32(1816);
+    const HRESULT full = kPageStoreFull;
     EXPECT_EQ(Write(u"presproperty:g:one more", u"v"), full);
     EXPECT_EQ(Write(u"presproperty:g:n7", u"replaced"), S_OK) << "a name held is replaced";
     EXPECT_EQ(Write(u"presproperty:other:n", u"v"), S_OK) << "each group has its own bounds";
 
-    const std::u16string longName(16384, u'x');
+    const std::u16string longName(kMaxPageStoreEntryLength, u'x');
     const std::u16string longValue(1 << 20, u'\'');
     EXPECT_EQ(Write((u"presproperty:h:" + longName).c_str(), u"v"), full);
     EXPECT_EQ(Write(u"presproperty:h:n", longValue.c_str()), full);
-    EXPECT_EQ(Write(u"presproperty:h:n", longValue.substr(0, 16383).c_str()), S_OK);
+    EXPECT_EQ(Stored().count(u"h"), 0u) << "a refused write leaves no empty group";
+    EXPECT_EQ(Write(u"presproperty:h:n", longValue.substr(0, kMaxPageStoreEntryLength - 1).c_str()),
+              S_OK);
     EXPECT_EQ(Read((u"presproperty:h:" + longName).c_str()).value, u"");
 
     const Groups stored = Stored();
-    EXPECT_EQ(stored.at(u"g").size(), static_cast<std::size_t>(kNames));
+    EXPECT_EQ(stored.at(u"g").size(), kMaxPageStoreNames);
     EXPECT_EQ(stored.at(u"g").at(u"n7"), u"replaced");
     EXPECT_EQ(stored.at(u"h").size(), 1u);
 }
