@@ -44,6 +44,9 @@ inline constexpr AppConfigKey kKeyPluginSignerAuthority{u"dllsigner_authority", 
 inline constexpr AppConfigKey kKeyPluginSignerAuthorityPrefix{u"dllsigner_authorityprefix",
                                                               nullptr};
 inline constexpr AppConfigKey kKeyPluginSignerMaker{u"dllsigner_maker", nullptr};
+// The cipher settings (app/cipher_settings.h); missing: the built-in values stay.
+inline constexpr AppConfigKey kKeyCipherKeyPiece{u"cryptkeypiece", nullptr};
+inline constexpr AppConfigKey kKeyHtmlDialogCipherTag{u"htmlcrypttag", nullptr};
 // Relative file names are taken below the executable's folder.
 inline constexpr AppConfigKey kKeyStartupHtml{u"startuphtml", u"zorvicindex.html"};
 // "width,height", both decimal and above 0.

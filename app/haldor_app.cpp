@@ -5,6 +5,7 @@
 #include "app/automation_class_object.h"
 #include "app/automation_serving.h"
 #include "app/browser_configuration.h"
+#include "app/cipher_settings.h"
 #include "app/error_log.h"
 #include "app/game_source_hook_library.h"
 #include "app/haldor_dialog_templates.h"
@@ -121,8 +122,9 @@ bool CHaldorApp::ReadConfigurationAndCommandLine() {
     }
     // Before the main dialog: its built-in plug-in contexts check their libraries as it is built.
     CString refusedKey;
-    if (FAILED(LoadPluginTrustSettings(m_appXml, refusedKey))) {
-        // Only the parameter is named: its value may be the grant tag, a secret.
+    if (FAILED(LoadPluginTrustSettings(m_appXml, refusedKey)) ||
+        FAILED(LoadCipherSettings(m_appXml, refusedKey))) {
+        // Only the parameter is named: its value may be the grant tag or a cipher key, secrets.
         CString message;
         message.Format(u"the configuration's \"%s\" cannot be used", refusedKey.GetString());
         return Fail(message.GetString());

@@ -14,6 +14,7 @@
 #include "app/main_dialog_test_support.h"
 #include "app/script_dll_property_bag_reg.h"
 #include "common/globals/global_objects.h"
+#include "common/util/string_cipher.h"
 #include "common/xml/serialize_node_testing.h"
 #include "control/plugins/dll_grant_token.h"
 #include "control/plugins/plugin_signers.h"
@@ -22,6 +23,7 @@
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/page_call_cipher.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 #include "platform/kernel/process_token_testing.h"
@@ -377,6 +379,39 @@ TEST_F(HaldorAppTest, PluginTrustSettingsComeFromTheConfiguration) {
     EXPECT_EQ(GetDllGrantTag(), CString(otherTag));
     EXPECT_EQ(haldor::plugins::GetPluginSignerNames().maker, u"Own Studio");
     EXPECT_EQ(haldor::plugins::GetPluginSignerNames().authority, restore.names.authority);
+    app_.ExitInstance();
+}
+
+// The cipher settings come from the configuration too, and one that cannot be used ends
+// start-up the same way.
+TEST_F(HaldorAppTest, CipherSettingsComeFromTheConfiguration) {
+    struct Restore {
+        const CString keyPiece = GetStringCipherKeyPiece();
+        const CString tag = GetHtmlDialogCipherTag();
+        ~Restore() {
+            SetStringCipherKeyPiece(keyPiece.GetString());
+            SetHtmlDialogCipherTag(tag.GetString());
+        }
+    } restore;
+    {
+        WriteConfiguration(Param("registry", "-") + Param("htmlcrypttag", "secret, too short"));
+        CHaldorApp app;
+        app.SetCommandLineArguments({u"-no-htmlindex"});
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(app.Outcome(), CHaldorApp::StartupOutcome::Failed);
+        EXPECT_NE(app.FailureMessage().Find(u"\"htmlcrypttag\""), -1)
+            << Narrow(app.FailureMessage());
+        EXPECT_EQ(app.FailureMessage().Find(u"secret"), -1) << Narrow(app.FailureMessage());
+        EXPECT_EQ(GetHtmlDialogCipherTag(), restore.tag);
+        app.ExitInstance();
+    }
+    const char* const keyPiece = "an installation's own key";
+    const char* const tag = "an installation's own tag!";
+    WriteConfiguration(Param("registry", "-") + Param("cryptkeypiece", keyPiece) +
+                       Param("htmlcrypttag", tag));
+    EXPECT_TRUE(Start({u"-no-htmlindex"}));
+    EXPECT_EQ(GetStringCipherKeyPiece(), CString(keyPiece));
+    EXPECT_EQ(GetHtmlDialogCipherTag(), CString(tag));
     app_.ExitInstance();
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "app/script_dll_property_bag.h"
 #include "common/globals/global_objects.h"
+#include "common/util/string_cipher_testing.h"
 #include "common/util/text_helpers.h"
 #include "control/events/app_event_queue.h"
 #include "control/plugins/global_script_context.h"
@@ -18,10 +20,12 @@
 #include "htmlui/page_call_cipher.h"
 #include "htmlui/page_function_call.h"
 #include "htmlui/page_scene_activations.h"
+#include "htmlui/page_text_store_bounds.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"
+#include "platform/text/convert.h"
 #include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
@@ -379,6 +383,31 @@ TEST_F(PageCallTest, DebugTextAsksForACaptionDragOnlyWithItsWord) {
     }
 }
 
+// However many properties a page sets and however long, the map stays within the bounds of a
+// store pages write; the entries it holds can still be replaced.
+TEST_F(PageCallTest, BrowserPropertiesStayWithinBounds) {
+    for (std::size_t index = 0; index < kMaxPageStoreNames; ++index) {
+        const PageCallOutcome set = Call(
+            u"SetBrowserProperty",
+            {PageValue::Text(u"k" + Utf8ToUtf16(std::to_string(index))), PageValue::Text(u"v")});
+        ASSERT_EQ(set.status, S_OK) << index;
+    }
+    const PageCallOutcome full =
+        Call(u"SetBrowserProperty", {PageValue::Text(u"one more"), PageValue::Text(u"v")});
+    EXPECT_EQ(full.status, kPageStoreFull);
+    EXPECT_EQ(full.result, PageValue::Empty());
+    EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"k7"), PageValue::Text(u"new")}).result,
+              kTrue);
+    const std::u16string longValue(1 << 20, u'x');
+    EXPECT_EQ(
+        Call(u"SetBrowserProperty", {PageValue::Text(u"k8"), PageValue::Text(longValue)}).status,
+        kPageStoreFull);
+    CAutoLock lock(&dialog->m_browserProperties.lock);
+    EXPECT_EQ(dialog->m_browserProperties.values.size(), kMaxPageStoreNames);
+    EXPECT_EQ(dialog->m_browserProperties.values[u"k7"], CString(u"new"));
+    EXPECT_EQ(dialog->m_browserProperties.values[u"k8"], CString(u"v"));
+}
+
 TEST_F(PageCallTest, BrowserPropertiesAreKeptByKeyAndReplaced) {
     EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"Key"), PageValue::Text(u"1")}).result,
               kTrue);
@@ -460,6 +489,21 @@ TEST_F(PageCallTest, EncryptionRoundTripsUnderTheScriptNameAndTagOnly) {
     main.m_settings.m_encryption = 1;
     EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status,
               E_INVALIDARG);
+}
+
+// Without the cipher provider the call fails, rather than answer a null text as if that were
+// the page's text encrypted.
+TEST_F(PageCallTest, EncryptionWithoutTheCipherProviderFails) {
+    JoinGroup(255);
+    SetStringCipherProviderAvailableForTesting(false);
+    for (const char16_t* name : {u"EncryptString", u"DecryptString"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        const PageCallOutcome refused = Call(name, {PageValue::Text(u"secret")});
+        EXPECT_TRUE(FAILED(refused.status));
+        EXPECT_EQ(refused.result, PageValue::Empty());
+    }
+    SetStringCipherProviderAvailableForTesting(true);
+    EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"secret")}).status, S_OK);
 }
 
 TEST(HtmlDialogCipherTagTest, OnlyATagOfItsLengthInAsciiIsTaken) {
@@ -719,6 +763,37 @@ TEST_F(PageCallTest, PresentationPropertiesNeedAScriptGroup) {
     dialog->m_mainDialog = &main;
 }
 
+// A page keeps its texts in its script group's presentation properties: a value written comes
+// back URL-escaped, the empty value removes it, and another group's page does not see it.
+TEST_F(PageCallTest, PresentationPropertiesAreTheScriptGroupsOwn) {
+    JoinGroup(20);
+    const auto answered = [this](const std::u16string& name, std::vector<PageValue> arguments) {
+        const std::size_t before = FrameScripts().size();
+        const PageCallOutcome outcome = Call(name, std::move(arguments));
+        EXPECT_EQ(outcome.status, S_OK);
+        EXPECT_TRUE(AnsweredTimes(before + 1));
+        return std::pair{outcome.result.number, FrameScripts().back()};
+    };
+    const auto [written, writeAnswer] =
+        answered(u"SetPresProperty", {PageValue::Text(u"Title"), PageValue::Text(u"a \"b\" 100%")});
+    EXPECT_EQ(writeAnswer, NumberAnswer(written, 1).str());
+    EXPECT_EQ(main.presentation.scriptproperty[u"group"].presproperty[u"Title"],
+              CString(u"a \"b\" 100%"));
+    const auto [read, readAnswer] = answered(u"GetPresProperty", {PageValue::Text(u"Title")});
+    EXPECT_EQ(readAnswer, UrlTextAnswer(read, u"a \"b\" 100%").str());
+
+    dialog->m_groupName = u"other";
+    const auto [elsewhere, elsewhereAnswer] =
+        answered(u"GetPresProperty", {PageValue::Text(u"Title")});
+    EXPECT_EQ(elsewhereAnswer, UrlTextAnswer(elsewhere, u"").str());
+
+    dialog->m_groupName = u"group";
+    const auto [removed, removeAnswer] =
+        answered(u"SetPresProperty", {PageValue::Text(u"Title"), PageValue::Text(u"")});
+    EXPECT_EQ(removeAnswer, NumberAnswer(removed, 1).str());
+    EXPECT_TRUE(main.presentation.scriptproperty.empty());
+}
+
 // An activation keeps a listed scene in use until its token ends it; a reference to no scene and
 // an unknown token are answered with the failure.
 TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
@@ -730,6 +805,10 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
     ASSERT_EQ(activations.size(), 1u);
     const auto& [token, activation] = *activations.begin();
     EXPECT_EQ(activation->Scene(), listedScene.Get());
+    // Held as a shown scene is, so its items run; its full engine object is not asked for.
+    EXPECT_EQ(listedScene->shownUses, 1);
+    EXPECT_EQ(listedScene->hiddenUses, 0);
+    EXPECT_EQ(listedScene->objectHolders, 0);
     EXPECT_EQ(FrameScripts().back(),
               PlainTextAnswer(activated.result.number, (u"token:" + token).GetString()).str());
     const CString ended = token;
@@ -743,6 +822,7 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
     ASSERT_TRUE(AnsweredTimes(3));
     EXPECT_EQ(FrameScripts().back(), PlainTextAnswer(deactivated.result.number, u"result:0").str());
     EXPECT_TRUE(activations.empty());
+    EXPECT_EQ(listedScene->shownUses, 0);
     const PageCallOutcome again = Call(u"SceneDeactivate", {PageValue::Text(ended.str())});
     ASSERT_TRUE(AnsweredTimes(4));
     EXPECT_EQ(FrameScripts().back(),

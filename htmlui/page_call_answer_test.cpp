@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engines/browser/browser_component_test_support.h"
+#include "htmlui/script_call_text.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ std::vector<std::string> Evaluate(const std::vector<Evaluation>& evaluations) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "let seen = null;\n"
                "function OnAsyncCallback(id, value) { seen = [id, value]; }\n"
+               "function OnAsyncCallError(id, value) { seen = [id, value]; }\n"
                "function report(value) { process.stdout.write(seen[0] + '|' + Array.from(value, "
                "c => c.split('').map(u => u.charCodeAt(0).toString(16)).join(' ')).join(' ') + "
                "'\\n'); }\n";
@@ -86,10 +88,25 @@ struct AnswerForm {
     const char* decode;
 };
 
+// How a host call's answer reaches the page that made it: the function named, with the call's
+// id and the answer's text.
+CString HostCallAnswer(const WCHAR* function, INT callId, const WCHAR* text) {
+    CString script;
+    const WCHAR* const texts[] = {text};
+    EXPECT_EQ(BuildScriptCall(script, function, callId, texts, 1), S_OK);
+    return script;
+}
+
 const AnswerForm kTextForms[] = {
     {"single-quoted literal", LiteralAnswer, "String"},
     {"double-quoted literal", PlainTextAnswer, "String"},
     {"URL-escaped", UrlTextAnswer, "decodeURIComponent"},
+    {"host call result",
+     [](INT id, const WCHAR* text) { return HostCallAnswer(u"OnAsyncCallback", id, text); },
+     "String"},
+    {"host call error",
+     [](INT id, const WCHAR* text) { return HostCallAnswer(u"OnAsyncCallError", id, text); },
+     "String"},
 };
 
 // Texts that end a literal, a script line or a script element when copied as they are.

@@ -4,6 +4,7 @@
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_request_codes.h"
+#include "htmlui/page_text_store_bounds.h"
 
 namespace {
 
@@ -119,8 +120,13 @@ HRESULT SetBrowserProperty(PageCall& call) {
     }
     {
         LockedTextStore& properties = call.dialog.m_browserProperties;
+        const CString key(call.Text(0));
+        const CString value(call.Text(1));
         CAutoLock lock(&properties.lock);
-        properties.values[CString(call.Text(0))] = CString(call.Text(1));
+        if (!FitsPageStoreBounds(properties.values, key, value)) {
+            return kPageStoreFull;
+        }
+        properties.values[key] = value;
     }
     call.SetBoolean(true);
     return S_OK;

@@ -1,6 +1,7 @@
 // The tag HTML dialog pages' encryption mixes into the pass phrase with the page's script name
-// (hash_with_tag.h): a setting, so that an installation can keep its own, with the program's
-// built-in value until set. Every party that exchanges such texts must use the same one.
+// (hash_with_tag.h): a setting, so that an installation can keep its own (the configuration's
+// "htmlcrypttag", app/cipher_settings.h), with the program's built-in value until set. Every
+// party that exchanges such texts must use the same one.
 #pragma once
 
 #include "platform/base/hresult.h"

@@ -34,7 +34,8 @@ HRESULT AppCallFunction(PageCall& call);
 HRESULT AppCallFunctionAsync(PageCall& call);
 // "CallHost": raises the application event "htmlcall" with one or two texts.
 HRESULT CallHost(PageCall& call);
-// "SetBrowserProperty": keeps a named text in the dialog's browser property map.
+// "SetBrowserProperty": keeps a named text in the dialog's browser property map, within the
+// bounds of a store pages write (page_text_store_bounds.h).
 HRESULT SetBrowserProperty(PageCall& call);
 
 // ---- paths, configuration and restart (page_call_paths.cpp) ----

@@ -1,6 +1,11 @@
 // The properties of the scene items a page has attached, by slot: the plain names work on the
 // first slot, the names ending in "2" on the second. Items attached by a page are used at level
 // 20. "lockupdate" is the slot's own: whether the page keeps the item's attach counter raised.
+//
+// The item is taken from its slot under the slot's lock, and its property is accessed after that
+// lock is let go, on the window thread as every other item property access. Like those, the
+// access holds no lock of the item: the item's own lock guards only the text last sent to its
+// overlay page and is always taken last, while a property access may take the render lock.
 #include "htmlui/page_call_local_properties.h"
 
 #include "htmlui/html_ui_event.h"

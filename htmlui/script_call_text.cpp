@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/util/text_escape.h"
+#include "htmlui/page_call_answer.h"
 
 namespace {
 
@@ -44,12 +44,11 @@ HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT
         if (leadingId) {
             script.AppendFormat(u"%d", *leadingId);
         }
-        CString escaped;
         for (UINT index = 0; index < count; ++index) {
-            EscapeScriptString(escaped, texts[index]);
-            script += (index == 0 && !leadingId) ? u"'" : u",'";
-            script += escaped;
-            script += u"'";
+            if (index != 0 || leadingId) {
+                script += u",";
+            }
+            script += QuotedScriptText(texts[index], u'\'');
         }
         script += u");";
         out = std::move(script);

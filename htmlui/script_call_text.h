@@ -1,5 +1,6 @@
 // The script call through which a context answers a page: one function called with texts, each
-// escaped for a single-quoted script literal, so that no answer can break out of its argument.
+// a single-quoted script literal (QuotedScriptText), so that no answer can break out of its
+// argument or close a script element around it.
 #pragma once
 
 #include <optional>
@@ -9,10 +10,10 @@
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
-// `out` becomes "<function>(" then `leadingId` in decimal when given, then each text as
-// "'<escaped>'" (preceded by a comma after the first argument), then ");". `texts` may be null
-// when `count` is 0 (E_POINTER when it is not); a null text counts as empty. E_INVALIDARG, with
-// `out` unchanged, when `function` is no script identifier or a text is too long to escape;
+// `out` becomes "<function>(" then `leadingId` in decimal when given, then each text as a
+// single-quoted literal (preceded by a comma after the first argument), then ");". `texts` may be
+// null when `count` is 0 (E_POINTER when it is not); a null text counts as empty. E_INVALIDARG,
+// with `out` unchanged, when `function` is no script identifier or a text is too long to escape;
 // E_OUTOFMEMORY when the script cannot be held.
 HRESULT BuildScriptCall(CString& out, const CString& function, std::optional<INT> leadingId,
                         const WCHAR* const* texts, UINT count);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/util/md5.h"
+#include "common/util/md5_text.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ void Digest(const BYTE* bytes, std::size_t length, BYTE digest[kMd5DigestSize]) 
 
 CString HashWithTag(const CString& text, const char* tag) {
     BYTE digests[2 * kMd5DigestSize] = {};
-    Md5Context context;
-    Md5Init(&context);
-    for (const WCHAR unit : text.str()) {
-        const BYTE bytes[2] = {static_cast<BYTE>(unit & 0xFF), static_cast<BYTE>(unit >> 8)};
-        Md5Update(&context, bytes, sizeof bytes);
-    }
-    Md5Final(&context, digests);
+    Md5OfText(text, digests);
     if (tag != nullptr) {
         Digest(reinterpret_cast<const BYTE*>(tag), std::strlen(tag), digests + kMd5DigestSize);
     }

@@ -161,6 +161,9 @@ const TrustRow kTrustTable[] = {
     {u"globalprop:title", W, kTrustFull, u"x"},
     {u"dllgrantall", R, kTrustFull, nullptr},
     {u"dllgrantall", W, kTrustFull, u"1"},
+    // The presentation's script properties.
+    {u"presproperty:g:n", R, kTrustFull, nullptr},
+    {u"presproperty:g:n", W, kTrustFull, u"v"},
     // Commands: the dispatcher's gate, before a command's own work.
     {u"newpresets", C, kTrustScenes, u"1,2"},
     {u"loadpresets", C, kTrustScenes, u"1,2"},
