@@ -6,7 +6,6 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/threads.h"
 #include "platform/kernel/wait.h"
-#include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/message_wait.h"
 #include "platform/ui/window_focus.h"
