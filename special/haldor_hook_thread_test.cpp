@@ -197,6 +197,44 @@ TEST_F(HaldorHookThreadTest, KeysCarryTheModifiersHeldBeforeThemAndTheirText) {
     EXPECT_EQ(calls[5], Notified(WM_CHAR, u'\u00e9', 0));
 }
 
+// Each modifier key sets its bit while it is down, the side-less keys as well as either side's,
+// and its release clears it again.
+TEST_F(HaldorHookThreadTest, EachModifierKeyCountsUntilItIsReleased) {
+    struct Case {
+        BYTE key;
+        BYTE bit;
+    };
+    const Case cases[] = {
+        {VK_SHIFT, CHaldorHookThr::kShiftBit},   {VK_CONTROL, CHaldorHookThr::kCtrlBit},
+        {VK_MENU, CHaldorHookThr::kAltBit},      {VK_LSHIFT, CHaldorHookThr::kShiftBit},
+        {VK_RSHIFT, CHaldorHookThr::kShiftBit},  {VK_LCONTROL, CHaldorHookThr::kCtrlBit},
+        {VK_RCONTROL, CHaldorHookThr::kCtrlBit}, {VK_LMENU, CHaldorHookThr::kAltBit},
+        {VK_RMENU, CHaldorHookThr::kAltBit},
+    };
+    ASSERT_EQ(hook_.Start(), S_OK);
+    // The modifiers the handler was given for the last key down.
+    const auto lastKeyModifiers = [this] {
+        BYTE modifiers = 0xFF;
+        for (const Call& call : hook_.Take()) {
+            if (call.what == "key") {
+                modifiers = call.modifiers;
+            }
+        }
+        return modifiers;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        InjectKey(c.key, true);
+        InjectKey('Q', true);
+        InjectKey('Q', false);
+        EXPECT_EQ(lastKeyModifiers(), c.bit);
+        InjectKey(c.key, false);
+        InjectKey('Q', true);
+        InjectKey('Q', false);
+        EXPECT_EQ(lastKeyModifiers(), 0);
+    }
+}
+
 TEST_F(HaldorHookThreadTest, AKeyTheHandlerSwallowsReachesNoWindowButIsStillNotified) {
     hook_.swallowedKey = 'X';
     ASSERT_EQ(hook_.Start(), S_OK);
