@@ -23,6 +23,7 @@
 #include "platform/text/bstr.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_position.h"
+#include "special/control_html_dlg_hook.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ END_MESSAGE_MAP()
 CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
     : CCefDialog(kControlHtmlDlgTemplate, parent),
       CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
-      m_pageLoaded(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+      m_pageLoaded(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+      m_eyedropperHook(std::make_unique<CControlHtmlDlgHook>()) {
     if (m_pageLoaded == nullptr) {
         throw std::bad_alloc();
     }
@@ -132,6 +134,7 @@ BOOL CControlHtmlDlg::DestroyWindow() {
     }
     // Plug-ins still holding the page's context find it cut off from the browser.
     m_eventSink.Detach();
+    m_eyedropperHook->Stop();
     return CCefDialog::DestroyWindow();
 }
 
@@ -263,6 +266,7 @@ BOOL CControlHtmlDlg::OnInitDialog() {
         SetWindowText(m_title.GetString());
     }
     m_eventSink.Attach(Browser());
+    m_eyedropperHook->SetTargetWindow(m_hWnd);
     ResetEvent(m_pageLoaded);
     if (m_modal) {
         NavigateAndWait(m_firstLoadTimeout != 0

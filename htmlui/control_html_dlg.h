@@ -42,6 +42,7 @@ constexpr UINT kAutoDialogTimerPeriodMs = 100;
 // page's relative references stay on this machine.
 inline constexpr const WCHAR* kLoopbackPageAddress = u"http://localhost/";
 
+class CControlHtmlDlgHook;
 class CHaldorDlg;
 struct PageSceneActivations;
 
@@ -273,6 +274,14 @@ public:
     // Paints the non-client frame in the background colour (html_dialog_frame_paint.h).
     void PaintFrame(HRGN region);
 
+    // ---- the eyedropper (control_html_dlg_eyedropper.cpp) ----
+
+    // Starts the eyedropper for `frame`, which hears of the pointer's moves, the pick and the
+    // cancel; a frame that had it running is told it was cancelled. Any thread.
+    void StartEyedropper(const CString& frame);
+    // Ends the eyedropper without telling the page. Any thread.
+    void StopEyedropper();
+
 protected:
     // Subscribed messages, mouse buttons, activation and device changes are told to the page,
     // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
@@ -334,6 +343,8 @@ private:
     void KeepMaximizedPlacement(WINDOWPOS& position) const;
     // Sets the window's region from the clipping and client rectangles; with the clipping lock.
     void ApplyClippingRect();
+    // What the eyedropper's hook posted (WM_EYEDROPPER), told to the eyedropper's frame.
+    void OnEyedropperEvent(WPARAM event, LPARAM point);
     // Runs `script` in every close-callback frame; whether there were any.
     bool TellCloseCallbackFrames(const CString& script);
     // Asks the close-callback frames, unless the dialog closes without asking; whether any was
@@ -375,4 +386,8 @@ private:
     bool m_active = false;
     // The window has not been shown yet. The window thread only.
     bool m_firstShowPending = true;
+    // The eyedropper's hook, and the frame that started it, under the hook's lock. The hook
+    // stops with the window: its thread never posts to a window that has gone.
+    std::unique_ptr<CControlHtmlDlgHook> m_eyedropperHook;
+    CString m_eyedropperFrame;
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
+#include "special/control_html_dlg_hook.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             return 0;
         }
+        case WM_EYEDROPPER:
+            OnEyedropperEvent(wParam, lParam);
+            break;
         default:
             break;
     }

@@ -52,6 +52,11 @@ HRESULT CheckDllGrant(PageCall& call);
 HRESULT LoadDll(PageCall& call);
 HRESULT GetDllVersion(PageCall& call);
 
+// ---- the eyedropper (page_call_eyedropper.cpp) ----
+// "SetCapture": starts the eyedropper for the calling frame; "ResetCapture": ends it.
+HRESULT StartEyedropper(PageCall& call);
+HRESULT StopEyedropper(PageCall& call);
+
 // ---- text encryption (page_call_cipher.cpp) ----
 // Fail while encryption is off or the cipher cannot work, rather than answer the text as it is.
 HRESULT EncryptString(PageCall& call);

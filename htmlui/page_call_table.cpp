@@ -57,6 +57,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppSetPropertyAsync", AppSetPropertyAsync},
     NamedPageFunction{u"AppCallFunc", AppCallFunction},
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
+    NamedPageFunction{u"SetCapture", StartEyedropper},
+    NamedPageFunction{u"ResetCapture", StopEyedropper},
     NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
     NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
     NamedPageFunction{u"CallHost", CallHost},

@@ -1,18 +1,16 @@
 #include "special/game_hook_thread.h"
 
-#include <cstdint>
-
 #include "common/globals/global_objects.h"
 #include "platform/base/hresult.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/threads.h"
 #include "platform/kernel/wait.h"
-#include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/message_wait.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
+#include "special/hook_input_packing.h"
 
 namespace {
 
@@ -23,41 +21,6 @@ constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
 bool IsKeyMessage(WPARAM message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
            message == WM_SYSKEYUP;
-}
-
-// Repeat count 1, the scan code's low byte in bits 16-23, the flags' low byte in bits 24-31;
-// taken as a signed 32-bit value, as a key message's lParam is.
-LPARAM KeyLParam(const KBDLLHOOKSTRUCT& event) {
-    const DWORD packed = 1u | ((event.scanCode & 0xFFu) << 16) | ((event.flags & 0xFFu) << 24);
-    return static_cast<LPARAM>(static_cast<std::int32_t>(packed));
-}
-
-// The screen point as a mouse message's lParam: y in the high half, x in the low half.
-LPARAM MouseLParam(const MSLLHOOKSTRUCT& event) {
-    const DWORD packed = ((static_cast<DWORD>(event.pt.y) & 0xFFFFu) << 16) |
-                         (static_cast<DWORD>(event.pt.x) & 0xFFFFu);
-    return static_cast<LPARAM>(static_cast<std::int32_t>(packed));
-}
-
-// The mouse message key bits of the keys and buttons held now, with the wheel delta or X button
-// number of the event in the high word. The hook thread retrieves no input of its own, so the
-// state is read as it is now, not as of its last retrieved message.
-WPARAM MouseWParam(const MSLLHOOKSTRUCT& event) {
-    struct KeyBit {
-        int virtualKey;
-        WPARAM bit;
-    };
-    static constexpr KeyBit kKeyBits[] = {
-        {VK_LBUTTON, 0x01}, {VK_RBUTTON, 0x02},    {VK_SHIFT, 0x04},      {VK_CONTROL, 0x08},
-        {VK_MBUTTON, 0x10}, {0x05 /* X1 */, 0x20}, {0x06 /* X2 */, 0x40},
-    };
-    WPARAM bits = 0;
-    for (const KeyBit& key : kKeyBits) {
-        if ((static_cast<USHORT>(GetAsyncKeyState(key.virtualKey)) & 0x8000u) != 0) {
-            bits |= key.bit;
-        }
-    }
-    return bits | (event.mouseData & 0xFFFF0000u);
 }
 
 }  // namespace
@@ -131,14 +94,15 @@ void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam
 void CZorvicVesmarHookThr::OnKeyEvent(WPARAM message, const KBDLLHOOKSTRUCT& event) {
     PostToTargets(kForegroundWindowCode, reinterpret_cast<WPARAM>(GetForegroundWindow()), 0);
     if (IsKeyMessage(message)) {
-        PostToTargets(static_cast<UINT>(message), event.vkCode, KeyLParam(event));
+        PostToTargets(static_cast<UINT>(message), event.vkCode, PackKeyLParam(event));
     }
 }
 
 void CZorvicVesmarHookThr::OnMouseEvent(WPARAM message, const MSLLHOOKSTRUCT& event) {
     PostToTargets(kWindowUnderCursorCode, reinterpret_cast<WPARAM>(WindowFromPoint(event.pt)), 0);
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-        PostToTargets(static_cast<UINT>(message), MouseWParam(event), MouseLParam(event));
+        PostToTargets(static_cast<UINT>(message), PackMouseWParam(event),
+                      PackScreenPoint(event.pt));
     }
 }
 

@@ -43,8 +43,10 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
             return reinterpret_cast<HCURSOR>(kSystemCursorBase + id);
         }
     }
-    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-    return nullptr;
+    // Nothing is drawn, so the cursor is its resource: the handle names the compiled-in entry,
+    // which lives as long as the program.
+    return reinterpret_cast<HCURSOR>(
+        FindResourceW(static_cast<HMODULE>(instance), name, RT_CURSOR));
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -21,8 +21,12 @@ inline const LPCWSTR IDC_NO = MAKEINTRESOURCEW(32648);
 inline const LPCWSTR IDC_HAND = MAKEINTRESOURCEW(32649);
 inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCEW(32650);
 
-// A system cursor (null instance, one of the IDC_* ids): the same handle each time. Null with
-// ERROR_RESOURCE_NAME_NOT_FOUND for anything else, as the program has no cursor resources.
+// The resource type of the program's cursors: the cursor's picture, under the cursor's id.
+inline const LPCWSTR RT_CURSOR = MAKEINTRESOURCEW(1);
+
+// A system cursor (null instance, one of the IDC_* ids), or a cursor resource of the program's
+// module (a null instance, platform/picture/resources.h): the same handle each time, never
+// destroyed. Null with FindResourceW's error for anything else.
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Makes `cursor` the current cursor (null hides it) and answers the one before.
 HCURSOR SetCursor(HCURSOR cursor);

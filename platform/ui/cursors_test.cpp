@@ -22,6 +22,7 @@ TEST_F(CursorsTest, SystemCursorsAreStableHandlesAndSetCursorSwapsThem) {
     EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(LoadCursorW(nullptr, u"arrow"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
 
     EXPECT_EQ(SetCursor(arrow), nullptr);
     EXPECT_EQ(SetCursor(hand), arrow);
@@ -31,6 +32,24 @@ TEST_F(CursorsTest, SystemCursorsAreStableHandlesAndSetCursorSwapsThem) {
     ASSERT_TRUE(GetCursorPos(&at));
     EXPECT_EQ(at.x, 40);
     EXPECT_EQ(at.y, 50);
+}
+
+// The program's own cursors are its compiled-in resources of type RT_CURSOR (this test carries
+// cursor 7); they keep their handle, and no system cursor shares it.
+TEST_F(CursorsTest, ProgramCursorsAreItsResources) {
+    HCURSOR own = LoadCursorW(nullptr, MAKEINTRESOURCEW(7));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(7)), own);
+    EXPECT_NE(own, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(SetCursor(own), nullptr);
+    EXPECT_EQ(GetCursor(), own);
+    SetCursor(nullptr);
+
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(8)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    // Only the program's own module has resources.
+    EXPECT_EQ(LoadCursorW(reinterpret_cast<HINSTANCE>(0x1000), MAKEINTRESOURCEW(7)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
 }
 
 // A visible window at (10, 20), 300 x 200, and a child of it at its (0, 0), 50 x 50.

@@ -1,0 +1,259 @@
+#include "special/haldor_hook_thread.h"
+
+#include "common/globals/global_objects.h"
+#include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/threads.h"
+#include "platform/kernel/wait.h"
+#include "platform/ui/keyboard_input.h"
+#include "platform/ui/keyboard_layout.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/message_wait.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
+#include "special/hook_input_packing.h"
+
+namespace {
+
+// The loop wakes at least this often, even when no input comes, to look at the silent hooks.
+constexpr DWORD kIdleWakeMs = 100;
+constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
+// The longest text one key types.
+constexpr int kKeyTextUnits = 16;
+
+bool IsKeyDown(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+}
+
+bool IsKeyUp(UINT message) {
+    return message == WM_KEYUP || message == WM_SYSKEYUP;
+}
+
+// What `virtualKey` types with the keyboard as it is, in the layout of the foreground window's
+// thread: the number of units written, negative for a dead key, 0 when the keyboard cannot be
+// read.
+int TranslateKey(const KBDLLHOOKSTRUCT& event, WCHAR (&text)[kKeyTextUnits]) {
+    BYTE keyboard[256]{};
+    if (!GetKeyboardState(keyboard)) {
+        return 0;
+    }
+    const HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(GetForegroundWindow(), nullptr));
+    return ToUnicodeEx(event.vkCode, TranslationScanValue(event), keyboard, text, kKeyTextUnits, 0,
+                       layout);
+}
+
+}  // namespace
+
+CHaldorHookThr::CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled)
+    : CAMThread2(0, 0),
+      m_keyboardEnabled(keyboardEnabled),
+      m_mouseEnabled(mouseEnabled),
+      m_readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CHaldorHookThr::~CHaldorHookThr() {
+    Stop();
+    CloseHandle(m_stopEvent);
+    CloseHandle(m_readyEvent);
+}
+
+HRESULT CHaldorHookThr::Start() {
+    CAutoLock lock(&m_accessLock);
+    ResetEvent(m_readyEvent);
+    ResetEvent(m_stopEvent);
+    if (!StartLocked()) {
+        return E_FAIL;
+    }
+    HANDLE waits[] = {m_readyEvent, m_thread.load()};
+    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    return S_OK;
+}
+
+void CHaldorHookThr::Stop() {
+    if (const DWORD threadId = m_threadId.load(); threadId != 0) {
+        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    }
+    // A full queue refuses the quit message; the event ends the loop whatever the queue holds.
+    SetEvent(m_stopEvent);
+    CAMThread2::Stop(0);
+}
+
+BOOL CHaldorHookThr::OnMouse(UINT, WPARAM, LPARAM, const MSLLHOOKSTRUCT&) {
+    return 0;
+}
+
+BOOL CHaldorHookThr::OnKey(UINT, DWORD, LPARAM, const KBDLLHOOKSTRUCT&, BYTE, const WCHAR*, int) {
+    return 0;
+}
+
+void CHaldorHookThr::OnNotify(UINT, WPARAM, LPARAM) {}
+
+LRESULT CHaldorHookThr::HandleKey(UINT message, const KBDLLHOOKSTRUCT& event) {
+    const LPARAM keyLParam = PackKeyLParam(event);
+    BOOL swallow = 0;
+    if (IsKeyDown(message)) {
+        WCHAR text[kKeyTextUnits]{};
+        const int count = TranslateKey(event, text);
+        swallow = OnKey(message, event.vkCode, keyLParam, event, Modifiers(), text, count);
+        UpdateModifiers(event.vkCode, true);
+        OnNotify(message, event.vkCode, keyLParam);
+        for (int unit = 0; unit < count; ++unit) {
+            OnNotify(WM_CHAR, text[unit], reinterpret_cast<LPARAM>(&event));
+        }
+    } else if (IsKeyUp(message)) {
+        UpdateModifiers(event.vkCode, false);
+        OnNotify(message, event.vkCode, keyLParam);
+    }
+    m_lastKeyTick = GetTickCount();
+    return swallow;
+}
+
+LRESULT CHaldorHookThr::HandleMouse(UINT message, const MSLLHOOKSTRUCT& event) {
+    const WPARAM mouseWParam = PackMouseWParam(event);
+    const LPARAM mouseLParam = PackScreenPoint(event.pt);
+    const BOOL swallow = OnMouse(message, mouseWParam, mouseLParam, event);
+    OnNotify(message, mouseWParam, mouseLParam);
+    m_lastMouseTick = GetTickCount();
+    return swallow;
+}
+
+void CHaldorHookThr::UpdateModifiers(DWORD virtualKey, bool down) {
+    struct ModifierKey {
+        DWORD virtualKey;
+        BYTE CHaldorHookThr::*byte;
+        BYTE bit;
+    };
+    static constexpr ModifierKey kModifierKeys[] = {
+        {VK_SHIFT, &CHaldorHookThr::m_genericModifiers, kShiftBit},
+        {VK_CONTROL, &CHaldorHookThr::m_genericModifiers, kCtrlBit},
+        {VK_MENU, &CHaldorHookThr::m_genericModifiers, kAltBit},
+        {VK_LSHIFT, &CHaldorHookThr::m_leftModifiers, kShiftBit},
+        {VK_RSHIFT, &CHaldorHookThr::m_rightModifiers, kShiftBit},
+        {VK_LCONTROL, &CHaldorHookThr::m_leftModifiers, kCtrlBit},
+        {VK_RCONTROL, &CHaldorHookThr::m_rightModifiers, kCtrlBit},
+        {VK_LMENU, &CHaldorHookThr::m_leftModifiers, kAltBit},
+        {VK_RMENU, &CHaldorHookThr::m_rightModifiers, kAltBit},
+    };
+    for (const ModifierKey& key : kModifierKeys) {
+        if (key.virtualKey == virtualKey) {
+            BYTE& bits = this->*key.byte;
+            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
+            return;
+        }
+    }
+}
+
+CHaldorHookThr* CHaldorHookThr::ObjectOfCurrentThread() {
+    GlobalObjects& globals = Globals();
+    CAutoLock lock(&globals.htmlHookThreadsLock);
+    const auto found = globals.htmlHookThreads.find(GetCurrentThreadId());
+    return found != globals.htmlHookThreads.end() ? found->second : nullptr;
+}
+
+LRESULT CHaldorHookThr::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+    CHaldorHookThr* self = code == HC_ACTION && lParam != 0 ? ObjectOfCurrentThread() : nullptr;
+    if (self != nullptr &&
+        self->HandleKey(static_cast<UINT>(wParam),
+                        *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)) != 0) {
+        return 1;
+    }
+    return CallNextHookEx(self != nullptr ? self->m_keyboardHook : nullptr, code, wParam, lParam);
+}
+
+LRESULT CHaldorHookThr::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    CHaldorHookThr* self = code == HC_ACTION && lParam != 0 ? ObjectOfCurrentThread() : nullptr;
+    if (self != nullptr &&
+        self->HandleMouse(static_cast<UINT>(wParam),
+                          *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)) != 0) {
+        return 1;
+    }
+    return CallNextHookEx(self != nullptr ? self->m_mouseHook : nullptr, code, wParam, lParam);
+}
+
+void CHaldorHookThr::InstallMouseHook() {
+    m_lastMouseTick = GetTickCount();
+    m_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
+}
+
+void CHaldorHookThr::InstallKeyboardHook() {
+    m_lastKeyTick = GetTickCount();
+    m_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
+}
+
+void CHaldorHookThr::ReinstallSilentHooks() {
+    const DWORD now = GetTickCount();
+    // Unsigned differences: the tick count's wrap does not matter.
+    if (m_mouseEnabled != 0 && now - m_lastMouseTick >= kReinstallAfterMs) {
+        if (m_mouseHook != nullptr) {
+            UnhookWindowsHookEx(m_mouseHook);
+        }
+        InstallMouseHook();
+    }
+    if (m_keyboardEnabled != 0 && now - m_lastKeyTick >= kReinstallAfterMs) {
+        if (m_keyboardHook != nullptr) {
+            UnhookWindowsHookEx(m_keyboardHook);
+        }
+        InstallKeyboardHook();
+    }
+}
+
+void CHaldorHookThr::RemoveHooks() {
+    if (m_mouseHook != nullptr) {
+        UnhookWindowsHookEx(m_mouseHook);
+        m_mouseHook = nullptr;
+    }
+    if (m_keyboardHook != nullptr) {
+        UnhookWindowsHookEx(m_keyboardHook);
+        m_keyboardHook = nullptr;
+    }
+}
+
+void CHaldorHookThr::RunMessageLoop() {
+    bool quit = false;
+    while (!quit) {
+        // The hook procedures run inside this wait and the retrieval below.
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_stopEvent, kIdleWakeMs, kWakeMask,
+                                                        MWMO_INPUTAVAILABLE);
+        quit = woken == WAIT_OBJECT_0;
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+            } else {
+                DispatchMessageW(&message);
+            }
+        }
+        if (!quit) {
+            ReinstallSilentHooks();
+        }
+    }
+}
+
+DWORD CHaldorHookThr::ThreadProc() {
+    const DWORD threadId = GetCurrentThreadId();
+    GlobalObjects& globals = Globals();
+    {
+        CAutoLock lock(&globals.htmlHookThreadsLock);
+        globals.htmlHookThreads[threadId] = this;
+    }
+    // A key held when the thread last ended may have gone up unseen.
+    m_genericModifiers = m_leftModifiers = m_rightModifiers = 0;
+    if (m_mouseEnabled != 0) {
+        InstallMouseHook();
+    }
+    if (m_keyboardEnabled != 0) {
+        InstallKeyboardHook();
+    }
+    SetEvent(m_readyEvent);
+
+    RunMessageLoop();
+
+    RemoveHooks();
+    {
+        CAutoLock lock(&globals.htmlHookThreadsLock);
+        globals.htmlHookThreads.erase(threadId);
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+// CHaldorHookThr: the base of the hook threads that watch the whole desktop's mouse and keyboard
+// through low-level hooks. Each runs a thread of its own that installs the hooks, so that the
+// system calls them there, and turns every event into calls of three overridable operations; a
+// derived class decides whether an event is swallowed.
+//
+// The hook procedures find their object through the process-wide registry of these threads
+// (keyed by thread id): the thread adds itself at its start and removes itself at its end, so a
+// procedure never reaches an object whose thread has ended. The thread wakes at least every
+// 100 ms and installs a hook again that has seen nothing for 5000 ms, since the system drops a
+// hook it finds too slow without telling its owner, and a hook installed again is called first.
+//
+// A derived class stops the thread in its own destructor: the thread calls its overrides.
+#pragma once
+
+#include "common/threads/worker_thread.h"
+#include "platform/base/types.h"
+#include "platform/ui/hooks.h"
+
+class CHaldorHookThr : public CAMThread2 {
+public:
+    // The modifier bits, in each of the generic, left and right bytes.
+    static constexpr BYTE kShiftBit = 1;
+    static constexpr BYTE kCtrlBit = 2;
+    static constexpr BYTE kAltBit = 4;
+    // A hook silent for this long is installed again.
+    static constexpr DWORD kReinstallAfterMs = 5000;
+
+    // Non-zero flags ask for the low-level keyboard and mouse hooks.
+    CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled);
+    ~CHaldorHookThr() override;
+
+    // Starts the hook thread and returns once its hooks are installed, so that input from then
+    // on is seen. E_FAIL when a thread runs already (nothing changes) or none could be made.
+    HRESULT Start();
+    // Ends the thread and waits for it; its hooks are gone when this returns. Nothing happens
+    // without a thread. Never from the hook thread itself.
+    void Stop();
+
+    DWORD ThreadProc() override;
+
+protected:
+    // Each runs on the hook thread for one event; non-zero swallows it. `mouseWParam` and
+    // `mouseLParam` are packed as a mouse message's (hook_input_packing.h).
+    virtual BOOL OnMouse(UINT message, WPARAM mouseWParam, LPARAM mouseLParam,
+                         const MSLLHOOKSTRUCT& event);
+    // For key down and system key down, with the modifiers as they were before this key and the
+    // text the key types (`textCount` units; negative for a dead key).
+    virtual BOOL OnKey(UINT message, DWORD virtualKey, LPARAM keyLParam,
+                       const KBDLLHOOKSTRUCT& event, BYTE modifiers, const WCHAR* text,
+                       int textCount);
+    // Told after the handlers: each mouse and key message, and WM_CHAR once per unit of the text
+    // a key down types (lParam: the event record).
+    virtual void OnNotify(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    LRESULT HandleKey(UINT message, const KBDLLHOOKSTRUCT& event);
+    LRESULT HandleMouse(UINT message, const MSLLHOOKSTRUCT& event);
+    // Sets or clears the key's bit in the generic, left or right byte; other keys change none.
+    void UpdateModifiers(DWORD virtualKey, bool down);
+    BYTE Modifiers() const { return m_genericModifiers | m_leftModifiers | m_rightModifiers; }
+    void InstallMouseHook();
+    void InstallKeyboardHook();
+    // A hook that has seen nothing for kReinstallAfterMs is installed again.
+    void ReinstallSilentHooks();
+    void RemoveHooks();
+    // The loop: wakes for input, the stop event or every 100 ms, until WM_QUIT or Stop.
+    void RunMessageLoop();
+
+    static CHaldorHookThr* ObjectOfCurrentThread();
+    static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT MouseProc(int code, WPARAM wParam, LPARAM lParam);
+
+    const INT m_keyboardEnabled;
+    const INT m_mouseEnabled;
+    // Set by the thread once its hooks are installed; Start waits for it.
+    HANDLE m_readyEvent;
+    // Set by Stop besides its WM_QUIT: ends the loop even when the quit message is not seen.
+    HANDLE m_stopEvent;
+    // Used by the hook thread only.
+    BYTE m_genericModifiers = 0;
+    BYTE m_leftModifiers = 0;
+    BYTE m_rightModifiers = 0;
+    DWORD m_lastMouseTick = 0;
+    DWORD m_lastKeyTick = 0;
+    HHOOK m_mouseHook = nullptr;
+    HHOOK m_keyboardHook = nullptr;
+};
