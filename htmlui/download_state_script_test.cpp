@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engines/browser/browser_component_test_support.h"
-#include "engines/browser/download_item.h"
+#include "engines/browser/browser_component_testing.h"
 #include "htmlui/script_call_test_support.h"
 #include "platform/text/convert.h"
 

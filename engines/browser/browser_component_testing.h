@@ -159,6 +159,14 @@ struct DownloadOutcome {
     bool canceled = false;  // the host asked the component to cancel
 };
 
+}  // namespace browser_testing
+
+// A download item answering from `state`, as the component hands one to the host's download
+// callbacks; for tests of the host's handling of a single item.
+ComPtr<ICefDownloadItem> MakeDownloadItem(UINT id, const browser_testing::DownloadState& state);
+
+namespace browser_testing {
+
 // The page's side of a browser. Install one for an address and every browser that loads that
 // address shows it; a browser that loads an address without one shows a blank page of its own
 // (PageOf). Events go to the host through the browser's component thread, in the order they

@@ -1,9 +1,8 @@
-// The download item the component hands to the host's download callbacks; it answers from the
-// state a test page gave it.
+// The download item the component hands to the host's download callbacks (made by the test hook
+// MakeDownloadItem); it answers from the state a test page gave it.
 #pragma once
 
 #include "engines/browser/browser_component_testing.h"
 
-ComPtr<ICefDownloadItem> MakeDownloadItem(UINT id, const browser_testing::DownloadState& state);
 // Replaces the state of an item made by MakeDownloadItem; false for any other object.
 bool UpdateDownloadItem(ICefDownloadItem* item, const browser_testing::DownloadState& state);
