@@ -1,7 +1,6 @@
 // What the dialog's window hears before its message map, told to the page: subscribed messages,
 // mouse buttons, activation, the close protocol, the end of the session and device changes; a
 // windowless page also gets every message and key as input.
-#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "common/util/text_escape.h"
 #include "common/util/text_helpers.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/session_ending.h"
 #include "platform/com/safe_array.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
@@ -19,10 +19,6 @@
 #include "special/control_html_dlg_hook.h"
 
 namespace {
-
-// Raised by WM_ENDSESSION in any HTML dialog and never lowered: while the session ends, a
-// window closes without asking its page.
-std::atomic<bool> g_sessionEnding{false};
 
 // Hands the page process one message "ipc_send" of sub-name `subName` with one text.
 void SendToPageProcess(ICefBrowser& browser, const WCHAR* subName, const CString& text) {
@@ -112,7 +108,7 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_CLOSE:
             // The page decides: it calls "Close" when it agrees.
-            if (AskPageToClose() && !g_sessionEnding) {
+            if (AskPageToClose() && !IsSessionEnding()) {
                 return 0;
             }
             break;
@@ -123,7 +119,7 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             return TRUE;
         }
         case WM_ENDSESSION: {
-            g_sessionEnding = true;
+            MarkSessionEnding();
             CString script;
             script.Format(u"OnEndSession(%llu, %lld);", static_cast<unsigned long long>(wParam),
                           static_cast<long long>(lParam));

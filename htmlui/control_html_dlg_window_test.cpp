@@ -18,6 +18,7 @@
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
+#include "htmlui/session_ending_testing.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
@@ -46,6 +47,7 @@ protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
         haldor::ui::testing::ResetInputState();
+        haldor::htmlui_testing::ResetSessionEnding();
         RegisterHtmlDialogTemplate();
         page->HoldLoads(true);
         browser_testing::InstallPage(kAddress, page);
