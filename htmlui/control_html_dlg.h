@@ -14,6 +14,7 @@
 #include "htmlui/attached_item_ref.h"
 #include "htmlui/border_dlg.h"
 #include "htmlui/cef_dialog.h"
+#include "htmlui/device_change_subscriptions.h"
 #include "htmlui/html_dialog_offscreen.h"
 #include "htmlui/html_dialog_script_slot.h"
 #include "htmlui/html_window_options.h"
@@ -173,11 +174,18 @@ public:
     // Clips the window to `clip` (screen coordinates): it shows only where its client area and
     // `clip` meet, nothing when they do not; an empty `clip` removes the clipping. Any thread.
     void SetClippingRect(const RECT& clip);
+    // Runs "UpdateControls();" in the page, which reads its settings again, and counts the
+    // pointer as back inside an auto dialog. S_OK.
+    HRESULT RunUpdateControls();
+    // Describes the offscreen composition's scene for the current client area again.
+    void UpdateOffscreenScene();
     // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
     // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
     PageFrameSet m_closeCallbackFrames;
-    // The frames told of device interfaces that arrive or go ("OnDeviceChange").
-    PageFrameSet m_deviceChangeFrames;
+    // The frames told of device interfaces that arrive or go ("OnDeviceChange"), with the
+    // window's registration for those notices; it ends when the last frame leaves or the window
+    // goes.
+    DeviceChangeSubscriptions m_deviceChangeFrames;
     // The window messages frames asked to hear of ("OnWindowMessage").
     WindowMessageSubscriptions m_windowMessageSubscriptions;
     // Ends the current run of the queue after the event that runs; the close operation raises
@@ -265,8 +273,11 @@ protected:
     // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
     // session's end is told to them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The window flag word (m_mode) shapes the window's styles.
+    // The window flag word (m_mode) shapes the window's styles, and the UI-event queue posts to
+    // the window from here on; no more once it has gone (PostNcDestroy), which also ends its
+    // registration for device notices.
     void PreSubclassWindow() override;
+    void PostNcDestroy() override;
     // Makes the browser and the offscreen composition, sizes and titles the window, gives the
     // page its script context; a modal dialog then loads its page, an auto dialog starts
     // watching the pointer. FALSE for a child window, which must not take the focus.

@@ -7,6 +7,7 @@
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
 #include "htmlui/page_call_scene_activation.h"
+#include "htmlui/page_call_window_state.h"
 
 namespace {
 
@@ -56,12 +57,17 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppSetPropertyAsync", AppSetPropertyAsync},
     NamedPageFunction{u"AppCallFunc", AppCallFunction},
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
+    NamedPageFunction{u"SetDialogClippingRect", SetDialogClippingRect},
+    NamedPageFunction{u"SetCallbackOnClose", SetCallbackOnClose},
+    NamedPageFunction{u"PinDialog", PinDialog},
     NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
     NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
     NamedPageFunction{u"CallHost", CallHost},
     NamedPageFunction{u"CallHostFunc", CallHostFunction},
     NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
     NamedPageFunction{u"_errorHostCallback", ErrorHostCallback},
+    NamedPageFunction{u"WindowSubscribeMsg", WindowSubscribeMsg},
+    NamedPageFunction{u"WindowUnsubscribeMsg", WindowUnsubscribeMsg},
     NamedPageFunction{u"GetPresProperty", GetPresProperty},
     NamedPageFunction{u"SetPresProperty", SetPresProperty},
     NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
@@ -81,6 +87,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"SceneActivate", ChangeSceneActivation<true>},
     NamedPageFunction{u"SceneDeactivate", ChangeSceneActivation<false>},
     NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
+    NamedPageFunction{u"DeviceChangeSubscribe", DeviceChangeSubscribe},
+    NamedPageFunction{u"DeviceChangeUnsubscribe", DeviceChangeUnsubscribe},
 };
 
 }  // namespace
