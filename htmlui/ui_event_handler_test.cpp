@@ -132,6 +132,7 @@ TEST_F(UiEventHandlerTest, PostsGoToTheWindowBoundAtTheTime) {
 TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) {
     CUIEventHandler handler(kMessage);
     std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0};
     std::atomic<int> accepted{0};
     std::thread poster([&] {
         while (!stop) {
@@ -139,16 +140,22 @@ TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) 
             const HRESULT hr = handler.PostUIEvent(event.Get());
             EXPECT_TRUE(hr == S_OK || hr == E_FAIL) << hr;
             accepted += hr == S_OK ? 1 : 0;
+            ++attempts;
         }
     });
-    for (int round = 0; round < 200; ++round) {
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return attempts.load() > 0; }));
+    for (int round = 0; round < 20; ++round) {
         const HWND made = haldor::ui::testing::CreateRecordingWindow();
-        handler.BindWindow(made);
-        handler.UnbindWindow();
+        // Flips for as long as the poster takes for a few posts, so that posts meet it.
+        for (const int seen = attempts.load(); attempts.load() < seen + 10;) {
+            handler.BindWindow(made);
+            handler.UnbindWindow();
+        }
         DestroyWindow(made);
     }
     handler.BindWindow(window);
-    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return accepted.load() > 0; }));
+    const int before = accepted.load();
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return accepted.load() > before; }));
     stop = true;
     poster.join();
     int queued = 0;
