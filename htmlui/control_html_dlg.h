@@ -288,7 +288,8 @@ protected:
     // The client rectangle follows the window, and the clipping with it.
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    // The first show maximizes or minimizes the window as its flags ask.
+    // The first show gives a tracked window its kept placement, then maximizes or minimizes the
+    // window as its flags ask.
     afx_msg void OnShowWindow(BOOL show, UINT status);
     // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
     // maximize flags, the maximized size and position.
