@@ -639,7 +639,7 @@ public:
 
     // Units of work other threads hand to the window thread (message 1041); each dialog has its
     // own queue, with its own locks. Closed and emptied, unrun, when the dialog goes.
-    CUIEventHandler m_uiEvents{m_hWnd, main_dialog_message::kUiEvent};
+    CUIEventHandler m_uiEvents{main_dialog_message::kUiEvent};
 
     // The desktop-composition library and its query; the query is none where the system has no
     // such library. The library is freed and the query forgotten at teardown.
@@ -731,6 +731,9 @@ public:
     // Message 1041: runs every UI event queued on m_uiEvents, also those queued meanwhile. The
     // window procedure calls it. 0.
     LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
+    // m_uiEvents posts to the window from when it is made (or subclassed) until it has gone.
+    void PreSubclassWindow() override;
+    void PostNcDestroy() override;
 
     // ---- initialisation: the dialog's start, its view windows, hooks and timers
     // (app/main_dialog_initialisation.cpp and the files it names). ----

@@ -123,3 +123,13 @@ LRESULT CHaldorDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
     m_uiEvents.RunQueuedEvents();
     return 0;
 }
+
+void CHaldorDlg::PreSubclassWindow() {
+    m_uiEvents.BindWindow(m_hWnd);
+    CDialog::PreSubclassWindow();
+}
+
+void CHaldorDlg::PostNcDestroy() {
+    m_uiEvents.UnbindWindow();
+    CDialog::PostNcDestroy();
+}

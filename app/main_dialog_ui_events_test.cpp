@@ -114,7 +114,9 @@ TEST_F(DialogUiEventTest, WithoutAShellPageClientsAreStillRecorded) {
 // A producer thread queues the event; the window thread runs it on message 1041 and the producer
 // sees its result through the completion event.
 TEST_F(DialogUiEventTest, AnEventPostedFromAnotherThreadRunsOnTheWindowThread) {
+    // A bare Attach does not bind the queue: only a made or subclassed window does.
     ASSERT_TRUE(dialog->Attach(window));
+    dialog->m_uiEvents.BindWindow(window);
     ComPtr<UIEvent> event = NewEvent(2, u"cam", 9);
     HRESULT posted = E_FAIL;
     std::thread producer([&] { posted = dialog->m_uiEvents.PostUIEvent(event.Get()); });

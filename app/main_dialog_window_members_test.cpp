@@ -80,6 +80,24 @@ TEST_F(WindowMembersTest, AQueuedUiEventIsRefusedOnceTheQueueCloses) {
     EXPECT_EQ(dialog.m_uiEvents.PopUIEvent(), nullptr);
 }
 
+// The queue posts to the dialog's window from when it is subclassed (as a made window is) until
+// the window has gone; a bare Attach binds nothing.
+TEST_F(WindowMembersTest, TheUiEventQueuePostsToTheWindowWhileItExists) {
+    CHaldorDlg dialog;
+    ComPtr<CUIEvent> event(new CUIEvent());
+    const HWND window = haldor::ui::testing::CreateRecordingWindow();
+    ASSERT_TRUE(dialog.Attach(window));
+    EXPECT_EQ(dialog.m_uiEvents.PostUIEvent(event.Get()), E_FAIL);
+    dialog.Detach();
+    ASSERT_TRUE(dialog.SubclassWindow(window));
+    EXPECT_EQ(dialog.m_uiEvents.PostUIEvent(event.Get()), S_OK);
+    DestroyWindow(window);
+    EXPECT_EQ(dialog.m_uiEvents.BoundWindow(), nullptr);
+    EXPECT_EQ(dialog.m_uiEvents.PostUIEvent(event.Get()), E_FAIL);
+    EXPECT_EQ(dialog.m_uiEvents.PopUIEvent().Get(), event.Get());
+    EXPECT_EQ(dialog.m_uiEvents.PopUIEvent(), nullptr);
+}
+
 // Two dialogs in one process, as two automation clients make them: neither sees the other's
 // UI events or stored properties.
 TEST_F(WindowMembersTest, TwoDialogsShareNoUiEventsOrStores) {
@@ -88,6 +106,7 @@ TEST_F(WindowMembersTest, TwoDialogsShareNoUiEventsOrStores) {
     // A window to post to: a post nobody could receive is taken back.
     const HWND window = haldor::ui::testing::CreateRecordingWindow();
     ASSERT_TRUE(first.Attach(window));
+    first.m_uiEvents.BindWindow(window);
     ComPtr<CUIEvent> event(new CUIEvent());
     EXPECT_EQ(first.m_uiEvents.PostUIEvent(event.Get()), S_OK);
     {

@@ -50,7 +50,7 @@ END_MESSAGE_MAP()
 
 CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
     : CCefDialog(kControlHtmlDlgTemplate, parent),
-      CUIEventHandler(m_hWnd, kHtmlDialogUIEventMessage),
+      CUIEventHandler(kHtmlDialogUIEventMessage),
       m_pageLoaded(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       m_eyedropperHook(std::make_unique<CControlHtmlDlgHook>()) {
     if (m_pageLoaded == nullptr) {
@@ -241,12 +241,19 @@ void CControlHtmlDlg::SetDialogResult(const CString& result) {
 }
 
 void CControlHtmlDlg::PreSubclassWindow() {
+    BindWindow(m_hWnd);
     if (m_mode != 0) {
         const HtmlDialogStyleChange change = HtmlDialogStyleChangeForFlags(m_mode);
         ModifyStyle(change.removeStyle, change.addStyle);
         ModifyStyleEx(change.removeExStyle, change.addExStyle);
     }
     CCefDialog::PreSubclassWindow();
+}
+
+void CControlHtmlDlg::PostNcDestroy() {
+    UnbindWindow();
+    m_deviceChangeFrames.EndRegistration();
+    CCefDialog::PostNcDestroy();
 }
 
 BOOL CControlHtmlDlg::OnInitDialog() {

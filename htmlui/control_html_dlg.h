@@ -15,6 +15,7 @@
 #include "htmlui/border_dlg.h"
 #include "htmlui/browser_downloads.h"
 #include "htmlui/cef_dialog.h"
+#include "htmlui/device_change_subscriptions.h"
 #include "htmlui/html_dialog_offscreen.h"
 #include "htmlui/html_dialog_script_slot.h"
 #include "htmlui/html_window_options.h"
@@ -187,11 +188,18 @@ public:
     // Clips the window to `clip` (screen coordinates): it shows only where its client area and
     // `clip` meet, nothing when they do not; an empty `clip` removes the clipping. Any thread.
     void SetClippingRect(const RECT& clip);
+    // Runs "UpdateControls();" in the page, which reads its settings again, and counts the
+    // pointer as back inside an auto dialog. S_OK.
+    HRESULT RunUpdateControls();
+    // Describes the offscreen composition's scene for the current client area again.
+    void UpdateOffscreenScene();
     // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
     // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
     PageFrameSet m_closeCallbackFrames;
-    // The frames told of device interfaces that arrive or go ("OnDeviceChange").
-    PageFrameSet m_deviceChangeFrames;
+    // The frames told of device interfaces that arrive or go ("OnDeviceChange"), with the
+    // window's registration for those notices; it ends when the last frame leaves or the window
+    // goes.
+    DeviceChangeSubscriptions m_deviceChangeFrames;
     // The window messages frames asked to hear of ("OnWindowMessage").
     WindowMessageSubscriptions m_windowMessageSubscriptions;
     // Ends the current run of the queue after the event that runs; the close operation raises
@@ -287,8 +295,11 @@ protected:
     // and an auto dialog deactivated closes; WM_CLOSE asks the close-callback frames first; the
     // session's end is told to them.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // The window flag word (m_mode) shapes the window's styles.
+    // The window flag word (m_mode) shapes the window's styles, and the UI-event queue posts to
+    // the window from here on; no more once it has gone (PostNcDestroy), which also ends its
+    // registration for device notices.
     void PreSubclassWindow() override;
+    void PostNcDestroy() override;
     // Makes the browser and the offscreen composition, sizes and titles the window, gives the
     // page its script context; a modal dialog then loads its page, an auto dialog starts
     // watching the pointer. FALSE for a child window, which must not take the focus.
@@ -299,7 +310,8 @@ protected:
     // The client rectangle follows the window, and the clipping with it.
     afx_msg void OnMove(int x, int y);
     afx_msg void OnSize(UINT type, int cx, int cy);
-    // The first show maximizes or minimizes the window as its flags ask.
+    // The first show gives a tracked window its kept placement, then maximizes or minimizes the
+    // window as its flags ask.
     afx_msg void OnShowWindow(BOOL show, UINT status);
     // The minimum size (when both sides are set, scaled to the window's DPI) and, with the
     // maximize flags, the maximized size and position.

@@ -1,5 +1,6 @@
 // A page may clip its dialog to a rectangle of the screen: the window shows only where its
-// client area and that rectangle meet. The client rectangle follows every move and resize.
+// client area and that rectangle meet. The client rectangle follows every move and resize, and a
+// resize describes the offscreen scene again.
 #include <algorithm>
 
 #include "htmlui/control_html_dlg.h"
@@ -12,12 +13,14 @@ void CControlHtmlDlg::SetClippingRect(const RECT& clip) {
 }
 
 void CControlHtmlDlg::ApplyClippingRect() {
-    if (m_hWnd == nullptr) {
+    // Page calls clip from the browser's threads: the window is read as the queue knows it.
+    const HWND window = BoundWindow();
+    if (window == nullptr) {
         return;
     }
     if (m_clippingRect.left >= m_clippingRect.right ||
         m_clippingRect.top >= m_clippingRect.bottom) {
-        ::SetWindowRgn(m_hWnd, nullptr, FALSE);
+        ::SetWindowRgn(window, nullptr, FALSE);
         return;
     }
     RECT shown{std::max(m_clientRect.left, m_clippingRect.left),
@@ -30,7 +33,7 @@ void CControlHtmlDlg::ApplyClippingRect() {
         shown = {shown.left - m_clientRect.left, shown.top - m_clientRect.top,
                  shown.right - m_clientRect.left, shown.bottom - m_clientRect.top};
     }
-    ::SetWindowRgn(m_hWnd, ::CreateRectRgnIndirect(&shown), FALSE);
+    ::SetWindowRgn(window, ::CreateRectRgnIndirect(&shown), FALSE);
 }
 
 void CControlHtmlDlg::OnMove(int x, int y) {
@@ -43,8 +46,11 @@ void CControlHtmlDlg::OnMove(int x, int y) {
 
 void CControlHtmlDlg::OnSize(UINT type, int cx, int cy) {
     CCefDialog::OnSize(type, cx, cy);
-    CAutoLock lock(&m_clippingLock);
-    m_clientRect.right = m_clientRect.left + cx;
-    m_clientRect.bottom = m_clientRect.top + cy;
-    ApplyClippingRect();
+    {
+        CAutoLock lock(&m_clippingLock);
+        m_clientRect.right = m_clientRect.left + cx;
+        m_clientRect.bottom = m_clientRect.top + cy;
+        ApplyClippingRect();
+    }
+    UpdateOffscreenScene();
 }

@@ -1,8 +1,7 @@
-// The least forms of what the dialog's request executor, its remembered placements, the page
-// functions of windows, files and the system and the in-game overlay answer until they are
-// built: only the requests of a page's popup and of the page-call bridge are known, those page
-// functions are names the dialog does not handle, the overlay's windows are refused, and no
-// placement is stored.
+// The least forms of what the dialog's request executor, the page functions of windows, files
+// and the system and the in-game overlay answer until they are built: only the requests of a
+// page's popup and of the page-call bridge are known, those page functions are names the dialog
+// does not handle, and the overlay's windows are refused.
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_new_window.h"
 #include "htmlui/html_ui_event.h"
@@ -24,5 +23,3 @@ HRESULT OpenOverlayWindow(CControlHtmlDlg& /*dialog*/, const CString& /*url*/,
                           ICefBrowser* /*newBrowser*/, const CString& /*windowName*/) {
     return S_FALSE;
 }
-
-void CControlHtmlDlg::CaptureTrackedPlacement() {}

@@ -1,8 +1,9 @@
-// How small the user may make an HTML dialog, whether it first shows maximized or minimized, and
-// what it covers when maximized: with the maximize flags, exactly the monitor's work area or the
-// whole monitor, its sizing border outside that area and its caption inside.
+// How small the user may make an HTML dialog, and what it covers when maximized: with the
+// maximize flags, exactly the monitor's work area or the whole monitor, its sizing border outside
+// that area and its caption inside.
 #include <optional>
 
+#include "common/util/window_dpi.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_window_flags.h"
 #include "platform/picture/mul_div.h"
@@ -36,9 +37,13 @@ std::optional<RECT> CControlHtmlDlg::MaximizedWindowRect(HMONITOR monitor) const
 void CControlHtmlDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
     const SIZE minimum = m_minimumSize.Get();
     if (minimum.cx > 0 && minimum.cy > 0) {
-        const int dpi = m_hWnd != nullptr ? static_cast<int>(::GetDpiForWindow(m_hWnd)) : 0;
-        info->ptMinTrackSize.x = dpi > 0 ? MulDiv(minimum.cx, dpi, kDesignDpi) : minimum.cx;
-        info->ptMinTrackSize.y = dpi > 0 ? MulDiv(minimum.cy, dpi, kDesignDpi) : minimum.cy;
+        UINT dpiX = 0;
+        UINT dpiY = 0;
+        const bool scaled = GetWindowDpi(m_hWnd, &dpiX, &dpiY, MONITOR_DEFAULTTONEAREST);
+        info->ptMinTrackSize.x =
+            scaled ? MulDiv(minimum.cx, static_cast<int>(dpiX), kDesignDpi) : minimum.cx;
+        info->ptMinTrackSize.y =
+            scaled ? MulDiv(minimum.cy, static_cast<int>(dpiY), kDesignDpi) : minimum.cy;
     }
     const HMONITOR monitor = ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
     if (const std::optional<RECT> area = MaximizedWindowRect(monitor)) {
@@ -76,18 +81,4 @@ void CControlHtmlDlg::KeepMaximizedPlacement(WINDOWPOS& position) const {
     position.cx = area->right - area->left;
     position.cy = area->bottom - area->top;
     position.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
-}
-
-void CControlHtmlDlg::OnShowWindow(BOOL show, UINT status) {
-    CCefDialog::OnShowWindow(show, status);
-    if (!show || !m_firstShowPending) {
-        return;
-    }
-    m_firstShowPending = false;
-    if ((m_mode & kHtmlDialogShowMaximizedFlag) != 0) {
-        ShowWindow(SW_MAXIMIZE);
-    }
-    if ((m_mode & kHtmlDialogShowMinimizedFlag) != 0) {
-        ShowWindow(SW_MINIMIZE);
-    }
 }

@@ -14,6 +14,8 @@
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser.h"
 #include "engines/browser/browser_component_test_support.h"
+#include "engines/render/render_engine.h"
+#include "engines/render/render_engine_testing.h"
 #include "engines/render/stub_render_engine_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
@@ -22,6 +24,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
+#include "platform/com/com_testing.h"
 #include "platform/kernel/wait.h"
 #include "platform/module/executable_folder_testing.h"
 #include "platform/text/bstr.h"
@@ -776,6 +779,35 @@ TEST_F(HtmlDialogWithMainDialogTest, AWindowlessDialogComposesThroughTheMainDial
         EXPECT_EQ(engine->descriptions.empty(), flags == 0);
     }
     main.m_renderEngine.Reset();
+}
+
+// A windowless dialog describes its scene again for every new client size.
+TEST_F(HtmlDialogWithMainDialogTest, AWindowlessDialogsSceneFollowsItsClientSize) {
+    ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+    ComPtr<IRenderEngine> engine;
+    ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                               reinterpret_cast<void**>(engine.GetAddressOf())),
+              S_OK);
+    auto hooks = render_testing::RenderEngineHooks::Of(engine.Get());
+    ASSERT_TRUE(hooks);
+    main.m_renderEngine = engine;
+    {
+        CControlHtmlDlg html;
+        html.m_mainDialog = &main;
+        html.m_mode = 0x10000;
+        ASSERT_TRUE(html.Create(kControlHtmlDlgTemplate));
+        const std::size_t before = hooks->Journal().CountOf("Update");
+        html.SetWindowPos(nullptr, 0, 0, 432, 321, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        const auto updates = hooks->Journal().EntriesOf("Update");
+        ASSERT_EQ(updates.size(), before + 1);
+        EXPECT_NE(updates.back().arguments.find("biWidth=\"432\" biHeight=\"321\""),
+                  std::string::npos)
+            << updates.back().arguments;
+        EXPECT_EQ(updates.back().result, S_OK);
+    }
+    main.m_renderEngine.Reset();
+    engine = nullptr;
+    com_testing::ResetComClassTable();
 }
 
 // The dialog's own modal loop raises the modal flag and keeps the main dialog's modeless windows

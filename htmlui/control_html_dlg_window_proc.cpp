@@ -132,12 +132,12 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             }
             break;
         case WM_DEVICECHANGE: {
-            const std::vector<CString> frames = m_deviceChangeFrames.Frames();
-            if (frames.empty()) {
+            // Only a window that registered takes the notices; any other passes them on.
+            if (!m_deviceChangeFrames.IsRegistered()) {
                 break;
             }
             if (const std::optional<CString> script = DeviceChangeScript(wParam, lParam)) {
-                for (const CString& frame : frames) {
+                for (const CString& frame : m_deviceChangeFrames.FramesToTell()) {
                     ExecuteScriptInFrame(script->GetString(), frame.GetString());
                 }
             }

@@ -29,6 +29,7 @@
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
+#include "records/tracked_window_list.h"
 
 namespace {
 
@@ -383,7 +384,7 @@ TEST_F(HtmlDialogWindowTest, DeviceChangesReachTheAskingFramesAsValidScripts) {
     dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam());
     EXPECT_TRUE(Scripts(*dialog, u"side").empty());
 
-    dialog->m_deviceChangeFrames.Add(u"side");
+    ASSERT_TRUE(dialog->m_deviceChangeFrames.Subscribe(dialog->m_hWnd, u"side"));
     EXPECT_EQ(dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEARRIVAL, arrival.lParam()), 0);
     dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, arrival.lParam());
     dialog->SendMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, arrival.lParam());
@@ -589,6 +590,74 @@ TEST_F(HtmlDialogWindowTest, TheFirstShowMaximizesOrMinimizesAsTheFlagsAsk) {
         EXPECT_FALSE(IsZoomed(dialog->m_hWnd));
         EXPECT_FALSE(IsIconic(dialog->m_hWnd));
     }
+}
+
+// A tracked dialog keeps its placement, in 96-DPI units, when its window goes; the next dialog
+// of that name gets it at its first show, scaled to its monitor's DPI and no smaller than its
+// minimum, and later shows leave the window where the user put it.
+TEST_F(HtmlDialogWindowTest, ATrackedDialogIsShownWhereItWasLeft) {
+    CHaldorDlg main;
+    const auto monitorAt = [](UINT dpi) {
+        haldor::ui::testing::SetMonitors(
+            {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, u"\\\\.\\DISPLAY1", dpi, true}});
+    };
+    const auto tracked = [&main] {
+        auto made = std::make_unique<CControlHtmlDlg>();
+        made->m_mainDialog = &main;
+        made->m_trackPlacement = TRUE;
+        made->m_windowName = u"props";
+        return made;
+    };
+    monitorAt(144);
+    dialog = tracked();
+    ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+    dialog->SetWindowPos(nullptr, 300, 200, 900, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    dialog->DestroyWindow();
+    const CTrackHtmlWindowList& kept = main.m_settings.m_trackedHtmlWindows;
+    ASSERT_EQ(kept.windows.count(u"props"), 1u);
+    const RECT normal = kept.windows.at(u"props").placement.rcNormalPosition;
+    EXPECT_EQ((std::vector<LONG>{normal.left, normal.top, normal.right, normal.bottom}),
+              (std::vector<LONG>{300, 200, 900, 600}));
+
+    monitorAt(96);
+    dialog = tracked();
+    dialog->m_minimumSize.Set(SIZE{700, 300});
+    ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+    dialog->ShowWindow(SW_SHOW);
+    RECT shown{};
+    dialog->GetWindowRect(&shown);
+    EXPECT_EQ((std::vector<LONG>{shown.left, shown.top, shown.right, shown.bottom}),
+              (std::vector<LONG>{300, 200, 1000, 600}));
+
+    dialog->ShowWindow(SW_HIDE);
+    dialog->SetWindowPos(nullptr, 20, 30, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    dialog->ShowWindow(SW_SHOW);
+    dialog->GetWindowRect(&shown);
+    EXPECT_EQ(shown.left, 20);
+    EXPECT_EQ(shown.top, 30);
+    dialog.reset();
+    haldor::ui::testing::SetMonitors({});
+}
+
+// The view's settings page asks its page to read its settings again, and the pointer watch of
+// an auto dialog starts anew from there.
+TEST_F(HtmlDialogWindowTest, UpdatingTheControlsTellsThePageAndRestartsThePointerWatch) {
+    Show();
+    PointAt(kOutside);
+    Tick();
+    ManualClock::Advance(250);
+    EXPECT_EQ(dialog->RunUpdateControls(), S_OK);
+    EXPECT_EQ(Count(u"UpdateControls();"), 1);
+    Tick();
+    ManualClock::Advance(250);
+    Tick();
+    EXPECT_TRUE(Visible()) << "500 ms outside, but only 250 since the update";
+    ManualClock::Advance(100);
+    Tick();
+    EXPECT_FALSE(Visible());
+
+    CControlHtmlDlg unmade;
+    EXPECT_EQ(unmade.RunUpdateControls(), S_OK) << "without a browser nothing runs";
 }
 
 // A main dialog that answers every property read, recording the key and the level.

@@ -18,6 +18,7 @@ enum PageCallRequestCode : INT {
     kAppSetPropertyAsyncRequest = 13,
     kAppCallFunctionRequest = 14,
     kAppCallFunctionAsyncRequest = 15,
+    kClipNamedWindowRequest = 16,
     kCallInnerRequest = 37,
     kMouseDownClientRequest = 41,
     kGetPresPropertyRequest = 47,

@@ -10,6 +10,7 @@
 #include "htmlui/page_call_presentation.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_call_scene_activation.h"
+#include "htmlui/page_call_window_state.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -95,6 +96,8 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
         case kSceneActivateRequest:
         case kSceneDeactivateRequest:
             return RunSceneActivationRequest(dialog, request);
+        case kClipNamedWindowRequest:
+            return ClipNamedWindow(dialog, request);
         case kAppGetPropertyRequest:
         case kAppGetPropertyAsyncRequest:
         case kAppSetPropertyRequest:

@@ -8,6 +8,7 @@
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
 #include "htmlui/page_call_scene_activation.h"
+#include "htmlui/page_call_window_state.h"
 
 namespace {
 
@@ -59,12 +60,17 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"AppCallFuncAsync", AppCallFunctionAsync},
     NamedPageFunction{u"SetCapture", StartEyedropper},
     NamedPageFunction{u"ResetCapture", StopEyedropper},
+    NamedPageFunction{u"SetDialogClippingRect", SetDialogClippingRect},
+    NamedPageFunction{u"SetCallbackOnClose", SetCallbackOnClose},
+    NamedPageFunction{u"PinDialog", PinDialog},
     NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
     NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
     NamedPageFunction{u"CallHost", CallHost},
     NamedPageFunction{u"CallHostFunc", CallHostFunction},
     NamedPageFunction{u"_resultHostCallback", ResultHostCallback},
     NamedPageFunction{u"_errorHostCallback", ErrorHostCallback},
+    NamedPageFunction{u"WindowSubscribeMsg", WindowSubscribeMsg},
+    NamedPageFunction{u"WindowUnsubscribeMsg", WindowUnsubscribeMsg},
     NamedPageFunction{u"GetPresProperty", GetPresProperty},
     NamedPageFunction{u"SetPresProperty", SetPresProperty},
     NamedPageFunction{u"SetBrowserProperty", SetBrowserProperty},
@@ -86,6 +92,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
     NamedPageFunction{u"DownloadCancel", DownloadCancel},
     NamedPageFunction{u"DownloadSetDetails", DownloadSetDetails},
+    NamedPageFunction{u"DeviceChangeSubscribe", DeviceChangeSubscribe},
+    NamedPageFunction{u"DeviceChangeUnsubscribe", DeviceChangeUnsubscribe},
 };
 
 }  // namespace

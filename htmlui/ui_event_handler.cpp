@@ -9,9 +9,8 @@
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
 
-CUIEventHandler::CUIEventHandler(const HWND& ownerWindow, UINT message)
-    : m_ownerWindow(ownerWindow),
-      m_message(message),
+CUIEventHandler::CUIEventHandler(UINT message)
+    : m_message(message),
       m_closingEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       m_idleEvent(CreateEventW(nullptr, TRUE, TRUE, nullptr)) {
     if (m_closingEvent == nullptr || m_idleEvent == nullptr) {

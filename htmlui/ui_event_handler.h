@@ -18,9 +18,8 @@
 
 class CUIEventHandler {
 public:
-    // `ownerWindow`: the owner's window handle, read at every post (the owner keeps it current;
-    // none while the window does not exist). `message`: what is posted to it.
-    CUIEventHandler(const HWND& ownerWindow, UINT message);
+    // `message`: what is posted to the owner's window once it is bound (BindWindow).
+    explicit CUIEventHandler(UINT message);
     // Closes: new posts answer E_ABORT; waits until no caller is inside a post; the events still
     // queued are released without running (their Result stays E_FAIL).
     ~CUIEventHandler();
@@ -60,6 +59,14 @@ public:
     void RunQueuedEvents(std::atomic<bool>& stopDraining);
 
     UINT Message() const { return m_message; }
+    // The owner's window thread: posts go to `window` from now on, none after UnbindWindow.
+    // The owner binds its window once it exists and unbinds it once it has gone (posts to a
+    // window that has gone fail meanwhile). Posting threads read this copy, never the window
+    // object's own handle, which only the window's thread may touch.
+    void BindWindow(HWND window) { m_ownerWindow.store(window); }
+    void UnbindWindow() { m_ownerWindow.store(nullptr); }
+    // The bound window, for any thread; none while unbound.
+    HWND BoundWindow() const { return m_ownerWindow.load(); }
     // Whether the handler refuses new events.
     bool IsClosing() const;
     // Whether no caller is inside a post at this moment.
@@ -78,7 +85,7 @@ private:
     // The rest of a counted send: waits, re-posting, until the event ran or the send ends.
     HRESULT WaitForSentEvent(CUIEvent* event);
 
-    const HWND& m_ownerWindow;
+    std::atomic<HWND> m_ownerWindow{nullptr};
     CCritSec m_queueLock;
     std::deque<ComPtr<CUIEvent>> m_queue;  // under the queue lock
     const UINT m_message;

@@ -38,6 +38,12 @@ ULONG OtherReferences(CUIEvent* event) {
     return event->Release() - 1;
 }
 
+// A handler bound to `window` from the start, as an owner binds its queue once its window exists.
+class BoundHandler : public CUIEventHandler {
+public:
+    BoundHandler(HWND window, UINT message) : CUIEventHandler(message) { BindWindow(window); }
+};
+
 int TakeMessages(HWND window) {
     int count = 0;
     MSG msg;
@@ -56,7 +62,7 @@ protected:
 };
 
 TEST_F(UiEventHandlerTest, ANewHandlerIsOpenIdleAndEmpty) {
-    CUIEventHandler handler(window, kMessage);
+    BoundHandler handler(window, kMessage);
     EXPECT_EQ(handler.Message(), kMessage);
     EXPECT_FALSE(handler.IsClosing());
     EXPECT_TRUE(handler.IsIdle());
@@ -64,7 +70,7 @@ TEST_F(UiEventHandlerTest, ANewHandlerIsOpenIdleAndEmpty) {
 }
 
 TEST_F(UiEventHandlerTest, EventsComeOutInPostingOrderWithTheQueuesReference) {
-    CUIEventHandler handler(window, kMessage);
+    BoundHandler handler(window, kMessage);
     ComPtr<CountingEvent> first(new CountingEvent(runs));
     ComPtr<CountingEvent> second(new CountingEvent(runs));
     EXPECT_EQ(handler.PostUIEvent(first.Get()), S_OK);
@@ -90,7 +96,7 @@ TEST_F(UiEventHandlerTest, ARefusedPostTakesTheEventOutOfTheQueue) {
     HWND destroyed = haldor::ui::testing::CreateRecordingWindow();
     DestroyWindow(destroyed);
     for (const HWND& owner : {noWindow, destroyed}) {
-        CUIEventHandler handler(owner, kMessage);
+        BoundHandler handler(owner, kMessage);
         ComPtr<CountingEvent> event(new CountingEvent(runs));
         EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
         // Not as a message to the posting thread itself.
@@ -102,27 +108,73 @@ TEST_F(UiEventHandlerTest, ARefusedPostTakesTheEventOutOfTheQueue) {
     }
 }
 
-TEST_F(UiEventHandlerTest, TheWindowHandleIsReadAtEachPost) {
-    HWND current = nullptr;
-    CUIEventHandler handler(current, kMessage);
+// Posts go to the window bound at the time: none before the owner binds it, none after it
+// unbinds it.
+TEST_F(UiEventHandlerTest, PostsGoToTheWindowBoundAtTheTime) {
+    CUIEventHandler handler(kMessage);
     ComPtr<CountingEvent> event(new CountingEvent(runs));
     EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
-    current = window;
+    handler.BindWindow(window);
+    EXPECT_EQ(handler.BoundWindow(), window);
     EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
     EXPECT_EQ(TakeMessages(window), 1);
     EXPECT_EQ(handler.PopUIEvent().Get(), event.Get());
+    handler.UnbindWindow();
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_FAIL);
+    EXPECT_EQ(TakeMessages(window), 0);
     EXPECT_EQ(handler.PopUIEvent(), nullptr);
 }
 
+// The owner's window thread makes and destroys its window while another thread posts, as a
+// page's calls do from the browser's threads: each post reaches a window that was bound or is
+// refused, and what was refused never ran or stayed queued. (Run under ThreadSanitizer, this
+// also shows that posting reads no handle the window thread writes unguarded.)
+TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) {
+    CUIEventHandler handler(kMessage);
+    std::atomic<bool> stop{false};
+    std::atomic<int> attempts{0};
+    std::atomic<int> accepted{0};
+    std::thread poster([&] {
+        while (!stop) {
+            ComPtr<CountingEvent> event(new CountingEvent(runs));
+            const HRESULT hr = handler.PostUIEvent(event.Get());
+            EXPECT_TRUE(hr == S_OK || hr == E_FAIL) << hr;
+            accepted += hr == S_OK ? 1 : 0;
+            ++attempts;
+        }
+    });
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return attempts.load() > 0; }));
+    for (int round = 0; round < 20; ++round) {
+        const HWND made = haldor::ui::testing::CreateRecordingWindow();
+        // Flips for as long as the poster takes for a few posts, so that posts meet it.
+        for (const int seen = attempts.load(); attempts.load() < seen + 10;) {
+            handler.BindWindow(made);
+            handler.UnbindWindow();
+        }
+        DestroyWindow(made);
+    }
+    handler.BindWindow(window);
+    const int before = accepted.load();
+    ASSERT_TRUE(haldor::testing::WaitUntil([&] { return accepted.load() > before; }));
+    stop = true;
+    poster.join();
+    int queued = 0;
+    while (handler.PopUIEvent()) {
+        ++queued;
+    }
+    EXPECT_EQ(queued, accepted.load());
+    EXPECT_EQ(runs, 0);
+}
+
 TEST_F(UiEventHandlerTest, ANullEventIsRefused) {
-    CUIEventHandler handler(window, kMessage);
+    BoundHandler handler(window, kMessage);
     EXPECT_EQ(handler.PostUIEvent(nullptr), E_POINTER);
     EXPECT_EQ(handler.PopUIEvent(), nullptr);
     EXPECT_EQ(TakeMessages(window), 0);
 }
 
 TEST_F(UiEventHandlerTest, OnceClosingNothingIsQueued) {
-    CUIEventHandler handler(window, kMessage);
+    BoundHandler handler(window, kMessage);
     handler.Close();
     EXPECT_TRUE(handler.IsClosing());
     ComPtr<CountingEvent> event(new CountingEvent(runs));
@@ -135,7 +187,7 @@ TEST_F(UiEventHandlerTest, OnceClosingNothingIsQueued) {
 TEST_F(UiEventHandlerTest, EventsLeftQueuedAreReleasedUnrunWhenTheHandlerGoes) {
     ComPtr<CountingEvent> event(new CountingEvent(runs));
     {
-        CUIEventHandler handler(window, kMessage);
+        BoundHandler handler(window, kMessage);
         EXPECT_EQ(handler.PostUIEvent(event.Get()), S_OK);
     }
     EXPECT_EQ(OtherReferences(event.Get()), 0u);
@@ -149,7 +201,7 @@ TEST_F(UiEventHandlerTest, EventsLeftQueuedAreReleasedUnrunWhenTheHandlerGoes) {
 TEST_F(UiEventHandlerTest, PostsRacingTheHandlersEndAreQueuedOrRefused) {
     constexpr int kThreads = 4;
     ComPtr<CountingEvent> event(new CountingEvent(runs));
-    auto handler = std::make_unique<CUIEventHandler>(window, kMessage);
+    auto handler = std::make_unique<BoundHandler>(window, kMessage);
     std::atomic<int> accepted{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> posters;
@@ -208,7 +260,7 @@ private:
 };
 
 TEST_F(UiEventHandlerTest, RunningTheQueueRunsEveryEventAlsoThoseQueuedMeanwhile) {
-    CUIEventHandler handler(window, kMessage);
+    BoundHandler handler(window, kMessage);
     std::vector<int> order;
     ComPtr<ChainingEvent> first(new ChainingEvent(handler, order, 1));
     ComPtr<ChainingEvent> second(new ChainingEvent(handler, order, 2));
@@ -254,7 +306,8 @@ class UiEventSendTest : public haldor::ui::testing::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handler));
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(static_cast<CUIEventHandler*>(&handler)));
     }
     void TearDown() override { DestroyWindow(window); }
 
@@ -270,7 +323,7 @@ protected:
     haldor::testing::Watchdog watchdog;
     haldor::ManualClock clock{1000};
     HWND window = CreateDrainingWindow();
-    CUIEventHandler handler{window, kMessage};
+    BoundHandler handler{window, kMessage};
     std::atomic<int> runs{0};
     ComPtr<CountingEvent> event{new CountingEvent(runs)};
 };
@@ -349,11 +402,10 @@ private:
 // that the event is running rather than that it failed.
 TEST_F(UiEventSendTest, ASendWhoseEventTheOwnerIsRunningEndsAtItsLimitAsPending) {
     // The owner's thread ends before its queue goes: no message of the queue is left to it.
-    HWND ownerWindow = nullptr;
-    CUIEventHandler ownerQueue(ownerWindow, kMessage);
+    CUIEventHandler ownerQueue(kMessage);
     haldor::ui::testing::WindowThread owner(u"UiEventDrainer");
-    ownerWindow = owner.hwnd();
-    SetWindowLongPtrW(ownerWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
+    ownerQueue.BindWindow(owner.hwnd());
+    SetWindowLongPtrW(owner.hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&ownerQueue));
     ComPtr<BlockingEvent> stalled(new BlockingEvent());
     haldor::testing::WaitingCall send([&] { return ownerQueue.SendUIEvent(stalled.Get()); });
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return stalled->m_started.load(); }));

@@ -11,6 +11,7 @@
 #include "common/xml/serialize_node.h"
 #include "platform/base/hresult.h"
 #include "platform/base/window_placement.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 
@@ -26,6 +27,12 @@ public:
 
     WINDOWPLACEMENT placement{};
 };
+
+// Gives `window` the placement with its normal size scaled from 96 DPI to the window's DPI,
+// then, when the system took it, makes it at least `minimumSize` (96-DPI units added as they
+// are, when both sides are above 0), no larger than the window's monitor (the primary one when
+// none holds it) and inside it: moved in when it overlaps the monitor, centred on it when not.
+void ApplyTrackedPlacement(const WINDOWPLACEMENT& placement, HWND window, SIZE minimumSize);
 
 class CTrackHtmlWindowList : public CXMLSerializable {
 public:
@@ -43,6 +50,14 @@ public:
     // Writes the whole list to each store it has, under the lock. S_FALSE without a store;
     // otherwise S_OK or why the file or the registry value could not be written.
     HRESULT Save();
+
+    // Keeps the window's placement under `name`, its normal size in 96-DPI units when the
+    // window's DPI is known, and saves the list. Nothing when the placement cannot be read.
+    void Capture(const CString& name, HWND window);
+    // Gives the window the placement kept under `name` (ApplyTrackedPlacement), if there is one.
+    // The placement is copied under the lock and applied after it: moving the window sends it
+    // messages, and their handlers may reach the list.
+    void Restore(const CString& name, HWND window, SIZE minimumSize);
 
     std::map<CString, CTrackHtmlWindow> windows;
     // Guards everything here. It may be entered again by its holder, so a window's owner can

@@ -3,10 +3,11 @@
 #include <atomic>
 
 #include "platform/module/modules_testing.h"
+#include "platform/ui/monitor_dpi.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/window_functions.h"
 
 namespace {
-
-constexpr UINT kDefaultDpi = 96;
 
 std::atomic<int> mediaStartups{0};
 std::atomic<int> mediaShutdowns{0};
@@ -18,16 +19,17 @@ namespace system_stand_ins {
 HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* dpiX, UINT* dpiY) {
     const bool knownType =
         type == MDT_EFFECTIVE_DPI || type == MDT_ANGULAR_DPI || type == MDT_RAW_DPI;
-    if (monitor == nullptr || !knownType || dpiX == nullptr || dpiY == nullptr) {
+    const UINT dpi = haldor::ui::DpiOfMonitor(monitor);
+    if (dpi == 0 || !knownType || dpiX == nullptr || dpiY == nullptr) {
         return E_INVALIDARG;
     }
-    *dpiX = kDefaultDpi;
-    *dpiY = kDefaultDpi;
+    *dpiX = dpi;
+    *dpiY = dpi;
     return S_OK;
 }
 
 UINT GetDpiForWindow(HWND window) {
-    return window != nullptr ? kDefaultDpi : 0;
+    return IsWindow(window) ? ::GetDpiForWindow(window) : 0;
 }
 
 BOOL IsImmersiveProcess(HANDLE process) {

@@ -4,9 +4,8 @@
 // function types below.
 //
 // What this platform answers:
-// - The DPI queries answer 96, the DPI of the simulated desktop's default monitor. The monitors
-//   themselves live in the window layer, which these stand-ins do not consult, so a test that
-//   gives a monitor another DPI sees it through the window layer's own calls only.
+// - The DPI queries answer the DPI of the window layer's simulated monitors (ui_testing.h), as
+//   the window layer's own calls do.
 // - IsImmersiveProcess answers FALSE: no process here is an immersive (store) app.
 // - "mfplat.dll" is absent by default: nothing here decodes or captures through Media
 //   Foundation, so the program runs as on a system without it and skips the media start-up.
@@ -50,9 +49,11 @@ constexpr HRESULT MF_E_BAD_STARTUP_VERSION = MakeHresult(0xC00D36E3);
 // GetProcAddress only, as it would on a system that may lack them.
 namespace system_stand_ins {
 
-// 96 × 96; E_INVALIDARG for a null monitor or output, or a type outside the three.
+// The monitor's DPI on both axes; E_INVALIDARG for a handle that names no monitor, a null
+// output or a type outside the three.
 HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* dpiX, UINT* dpiY);
-// 96 for any window; 0 (the failure answer) for a null one.
+// The DPI of the monitor that holds most of the window; 0 (the failure answer) for a null
+// handle or one that names no window.
 UINT GetDpiForWindow(HWND window);
 // FALSE; with ERROR_INVALID_HANDLE as the last error for a null handle.
 BOOL IsImmersiveProcess(HANDLE process);

@@ -4,6 +4,11 @@
 
 #include "platform/module/modules.h"
 #include "platform/module/modules_testing.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_functions.h"
+#include "platform/ui/window_position.h"
 
 namespace {
 
@@ -21,32 +26,41 @@ Function Find(const WCHAR* library, const char* name) {
     return reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(library), name));
 }
 
-HMONITOR SomeMonitor() {
-    static int monitor;
-    return reinterpret_cast<HMONITOR>(&monitor);
+// Two monitors of different DPI, side by side.
+void SetTwoMonitors() {
+    haldor::ui::testing::SetMonitors(
+        {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, u"\\\\.\\DISPLAY1", 96, true},
+         {{1920, 0, 3840, 1080}, {1920, 0, 3840, 1080}, u"\\\\.\\DISPLAY2", 144, false}});
 }
 
-TEST_F(OptionalSystemFunctionsTest, DpiForMonitorAnswers96) {
+// The queries report what the window layer's monitors are set to.
+TEST_F(OptionalSystemFunctionsTest, DpiForMonitorAnswersTheMonitorsDpi) {
     auto getDpi = Find<GetDpiForMonitorFunction>(u"Shcore.dll", "GetDpiForMonitor");
     ASSERT_NE(getDpi, nullptr);
+    SetTwoMonitors();
+    const HMONITOR second = MonitorFromPoint(POINT{2000, 10}, MONITOR_DEFAULTTONULL);
     for (MONITOR_DPI_TYPE type : {MDT_EFFECTIVE_DPI, MDT_ANGULAR_DPI, MDT_RAW_DPI}) {
         UINT x = 0;
         UINT y = 0;
-        EXPECT_EQ(getDpi(SomeMonitor(), type, &x, &y), S_OK);
-        EXPECT_EQ(x, 96u);
-        EXPECT_EQ(y, 96u);
+        EXPECT_EQ(getDpi(second, type, &x, &y), S_OK);
+        EXPECT_EQ(x, 144u);
+        EXPECT_EQ(y, 144u);
     }
+    haldor::ui::testing::SetMonitors({});
 }
 
 TEST_F(OptionalSystemFunctionsTest, DpiForMonitorRefusesBadArguments) {
     auto getDpi = Find<GetDpiForMonitorFunction>(u"Shcore.dll", "GetDpiForMonitor");
     ASSERT_NE(getDpi, nullptr);
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    static int notAMonitor;
     UINT x = 7;
     UINT y = 7;
     EXPECT_EQ(getDpi(nullptr, MDT_DEFAULT, &x, &y), E_INVALIDARG);
-    EXPECT_EQ(getDpi(SomeMonitor(), static_cast<MONITOR_DPI_TYPE>(3), &x, &y), E_INVALIDARG);
-    EXPECT_EQ(getDpi(SomeMonitor(), MDT_DEFAULT, nullptr, &y), E_INVALIDARG);
-    EXPECT_EQ(getDpi(SomeMonitor(), MDT_DEFAULT, &x, nullptr), E_INVALIDARG);
+    EXPECT_EQ(getDpi(reinterpret_cast<HMONITOR>(&notAMonitor), MDT_DEFAULT, &x, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(primary, static_cast<MONITOR_DPI_TYPE>(3), &x, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(primary, MDT_DEFAULT, nullptr, &y), E_INVALIDARG);
+    EXPECT_EQ(getDpi(primary, MDT_DEFAULT, &x, nullptr), E_INVALIDARG);
     EXPECT_EQ(x, 7u);
     EXPECT_EQ(y, 7u);
 }
@@ -56,11 +70,18 @@ TEST_F(OptionalSystemFunctionsTest, WindowDpiAndImmersiveTest) {
     auto isImmersive = Find<IsImmersiveProcessFunction>(u"User32.dll", "IsImmersiveProcess");
     ASSERT_NE(getDpi, nullptr);
     ASSERT_NE(isImmersive, nullptr);
-    int window = 0;
-    EXPECT_EQ(getDpi(reinterpret_cast<HWND>(&window)), 96u);
+    SetTwoMonitors();
+    const HWND window = haldor::ui::testing::CreateRecordingWindow();
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 2000, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(getDpi(window), 144u);
+    DestroyWindow(window);
+    EXPECT_EQ(getDpi(window), 0u);
     EXPECT_EQ(getDpi(nullptr), 0u);
+    haldor::ui::testing::SetMonitors({});
 
-    EXPECT_EQ(isImmersive(reinterpret_cast<HANDLE>(&window)), FALSE);
+    int process = 0;
+    EXPECT_EQ(isImmersive(reinterpret_cast<HANDLE>(&process)), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     EXPECT_EQ(isImmersive(nullptr), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);

@@ -6,6 +6,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/painting.h"
+#include "platform/ui/system_commands.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 #include "platform/ui/window_table.h"
@@ -119,6 +120,22 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            // The low four bits are the system's own; other commands have nothing to do here.
+            switch (wParam & ~static_cast<WPARAM>(0xF)) {
+                case SC_MAXIMIZE:
+                    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+                    break;
+                case SC_MINIMIZE:
+                    ShowWindow(hwnd, SW_MINIMIZE);
+                    break;
+                case SC_RESTORE:
+                    ShowWindow(hwnd, SW_RESTORE);
+                    break;
+                default:
+                    break;
+            }
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;  // a window that does not object lets the session end

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/ui/monitor_dpi.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 
@@ -185,6 +186,12 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
         extended->szDevice[count] = 0;
     }
     return TRUE;
+}
+
+UINT haldor::ui::DpiOfMonitor(HMONITOR monitor) {
+    auto monitors = Snapshot();
+    std::ptrdiff_t index = IndexOf(monitor, monitors.size());
+    return index < 0 ? 0 : monitors[static_cast<std::size_t>(index)].dpi;
 }
 
 UINT GetDpiForWindow(HWND hwnd) {
