@@ -353,7 +353,9 @@ private:
     // While maximized with a maximize flag, a move or resize of the window is turned into that
     // rectangle on the monitor nearest to where it would go.
     void KeepMaximizedPlacement(WINDOWPOS& position) const;
-    // Sets the window's region from the clipping and client rectangles; with the clipping lock.
+    // Sets the window's region from the clipping and client rectangles. Called without the
+    // clipping lock: setting a region may send the window messages, and the window thread takes
+    // that lock on moves and resizes.
     void ApplyClippingRect();
     // What the eyedropper's hook posted (WM_EYEDROPPER), told to the eyedropper's frame.
     void OnEyedropperEvent(WPARAM event, LPARAM point);
@@ -394,6 +396,9 @@ private:
     mutable CCritSec m_clippingLock;
     RECT m_clippingRect{};  // under the clipping lock; empty for none
     RECT m_clientRect{};    // under the clipping lock
+    // Counts the changes of either rectangle, so that a region set from an older pair is set
+    // again from the newest. Under the clipping lock.
+    unsigned m_clippingChanges = 0;
     // Whether the window is the active one, as WM_ACTIVATE last said. The window thread only.
     bool m_active = false;
     // The window has not been shown yet. The window thread only.

@@ -64,9 +64,14 @@ void CControlHtmlDlg::WatchPointer() {
 void CControlHtmlDlg::CloseAutoDialog() {
     m_outsideSince.reset();
     ExecuteScript(u"OnClose();");
-    DetachVideoItems();
-    if (m_mainDialog != nullptr) {
-        m_mainDialog->UpdateSceneConfig();
+    if (m_lockItemsOnReset) {
+        // The page keeps its items until it lifts the lock ("LockVideoItemsReset").
+        m_resetPending = true;
+    } else {
+        DetachVideoItems();
+        if (m_mainDialog != nullptr) {
+            m_mainDialog->UpdateSceneConfig();
+        }
     }
     ShowWindow(SW_HIDE);
 }

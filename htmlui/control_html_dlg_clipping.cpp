@@ -2,13 +2,36 @@
 // client area and that rectangle meet. The client rectangle follows every move and resize, and a
 // resize describes the offscreen scene again.
 #include <algorithm>
+#include <optional>
 
 #include "htmlui/control_html_dlg.h"
 #include "platform/ui/regions.h"
 
+namespace {
+
+// The window's region for a client rectangle and a clipping rectangle in screen coordinates, in
+// client coordinates; none when nothing is clipped.
+std::optional<RECT> ClippedRegion(const RECT& client, const RECT& clip) {
+    if (clip.left >= clip.right || clip.top >= clip.bottom) {
+        return std::nullopt;
+    }
+    const RECT shown{std::max(client.left, clip.left), std::max(client.top, clip.top),
+                     std::min(client.right, clip.right), std::min(client.bottom, clip.bottom)};
+    if (shown.left >= shown.right || shown.top >= shown.bottom) {
+        return RECT{};
+    }
+    return RECT{shown.left - client.left, shown.top - client.top, shown.right - client.left,
+                shown.bottom - client.top};
+}
+
+}  // namespace
+
 void CControlHtmlDlg::SetClippingRect(const RECT& clip) {
-    CAutoLock lock(&m_clippingLock);
-    m_clippingRect = clip;
+    {
+        CAutoLock lock(&m_clippingLock);
+        m_clippingRect = clip;
+        ++m_clippingChanges;
+    }
     ApplyClippingRect();
 }
 
@@ -18,29 +41,32 @@ void CControlHtmlDlg::ApplyClippingRect() {
     if (window == nullptr) {
         return;
     }
-    if (m_clippingRect.left >= m_clippingRect.right ||
-        m_clippingRect.top >= m_clippingRect.bottom) {
-        ::SetWindowRgn(window, nullptr, FALSE);
-        return;
+    // A region computed from an older pair of rectangles is set again from the newest, so the
+    // last change wins whichever thread sets its region last.
+    for (;;) {
+        std::optional<RECT> region;
+        unsigned changes = 0;
+        {
+            CAutoLock lock(&m_clippingLock);
+            region = ClippedRegion(m_clientRect, m_clippingRect);
+            changes = m_clippingChanges;
+        }
+        ::SetWindowRgn(window, region ? ::CreateRectRgnIndirect(&*region) : nullptr, FALSE);
+        CAutoLock lock(&m_clippingLock);
+        if (changes == m_clippingChanges) {
+            return;
+        }
     }
-    RECT shown{std::max(m_clientRect.left, m_clippingRect.left),
-               std::max(m_clientRect.top, m_clippingRect.top),
-               std::min(m_clientRect.right, m_clippingRect.right),
-               std::min(m_clientRect.bottom, m_clippingRect.bottom)};
-    if (shown.left >= shown.right || shown.top >= shown.bottom) {
-        shown = RECT{};
-    } else {
-        shown = {shown.left - m_clientRect.left, shown.top - m_clientRect.top,
-                 shown.right - m_clientRect.left, shown.bottom - m_clientRect.top};
-    }
-    ::SetWindowRgn(window, ::CreateRectRgnIndirect(&shown), FALSE);
 }
 
 void CControlHtmlDlg::OnMove(int x, int y) {
     CCefDialog::OnMove(x, y);
-    CAutoLock lock(&m_clippingLock);
-    m_clientRect = {x, y, x + (m_clientRect.right - m_clientRect.left),
-                    y + (m_clientRect.bottom - m_clientRect.top)};
+    {
+        CAutoLock lock(&m_clippingLock);
+        m_clientRect = {x, y, x + (m_clientRect.right - m_clientRect.left),
+                        y + (m_clientRect.bottom - m_clientRect.top)};
+        ++m_clippingChanges;
+    }
     ApplyClippingRect();
 }
 
@@ -50,7 +76,8 @@ void CControlHtmlDlg::OnSize(UINT type, int cx, int cy) {
         CAutoLock lock(&m_clippingLock);
         m_clientRect.right = m_clientRect.left + cx;
         m_clientRect.bottom = m_clientRect.top + cy;
-        ApplyClippingRect();
+        ++m_clippingChanges;
     }
+    ApplyClippingRect();
     UpdateOffscreenScene();
 }

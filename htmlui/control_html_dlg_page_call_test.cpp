@@ -736,7 +736,13 @@ TEST_F(AttachPageCallTest, ClearingTheItemLockRunsAPendingReset) {
     ASSERT_TRUE(AnsweredTimes(1));
     EXPECT_EQ(FrameScripts().back(), NumberAnswer(locked.result.number, 1).str());
     EXPECT_TRUE(dialog->m_lockItemsOnReset);
-    dialog->m_resetPending = true;
+    // An auto dialog left while the lock holds keeps its item and marks the reset as pending.
+    dialog->m_isAutoDialog = TRUE;
+    dialog->ShowWindow(SW_SHOWNA);
+    dialog->CloseIfDeactivated();
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_TRUE(dialog->m_resetPending);
+    EXPECT_EQ(dialog->m_attachedItems[0].GetItem(), shown.Get());
 
     const PageCallOutcome cleared = Call(u"LockVideoItemsReset", {PageValue::Text(u"0")});
     ASSERT_TRUE(AnsweredTimes(2));
@@ -786,6 +792,15 @@ TEST_F(PageCallTest, PresentationPropertiesAreTheScriptGroupsOwn) {
     const auto [elsewhere, elsewhereAnswer] =
         answered(u"GetPresProperty", {PageValue::Text(u"Title")});
     EXPECT_EQ(elsewhereAnswer, UrlTextAnswer(elsewhere, u"").str());
+
+    // A group whose name holds ':' would name the group before it: it has no store.
+    dialog->m_groupName = u"group:Ti";
+    const auto [reached, reachAnswer] = answered(u"GetPresProperty", {PageValue::Text(u"tle")});
+    EXPECT_EQ(reachAnswer, NullAnswer(reached).str());
+    const auto [planted, plantAnswer] =
+        answered(u"SetPresProperty", {PageValue::Text(u"x"), PageValue::Text(u"v")});
+    EXPECT_EQ(plantAnswer, NumberAnswer(planted, 0).str());
+    EXPECT_EQ(main.presentation.scriptproperty[u"group"].presproperty.size(), 1u);
 
     dialog->m_groupName = u"group";
     const auto [removed, removeAnswer] =

@@ -1,5 +1,7 @@
 #include "htmlui/page_call_answer.h"
 
+#include <stdexcept>
+
 #include "common/util/text_escape.h"
 
 namespace {
@@ -27,6 +29,16 @@ CString AnswerWith(INT callId, const CString& argument) {
     CString script;
     script.Format(u"%s(%d, %s);", kAsyncAnswerFunction, callId, argument.GetString());
     return script;
+}
+
+// The answer with `text` as a literal in `quote`; the null answer for a text too long to escape,
+// so that no answer ends the page's call without one.
+CString QuotedAnswer(INT callId, const WCHAR* text, WCHAR quote) {
+    try {
+        return AnswerWith(callId, QuotedScriptText(text, quote));
+    } catch (const std::invalid_argument&) {
+        return AnswerWith(callId, u"null");
+    }
 }
 
 }  // namespace
@@ -57,13 +69,13 @@ CString UrlTextAnswer(INT callId, const WCHAR* value) {
     }
     // URL escaping leaves only letters, digits, '%' and marks that mean nothing in a literal,
     // but the literal is still made by the one rule.
-    return AnswerWith(callId, QuotedScriptText(escaped.GetString(), u'"'));
+    return QuotedAnswer(callId, escaped.GetString(), u'"');
 }
 
 CString LiteralAnswer(INT callId, const WCHAR* text) {
-    return AnswerWith(callId, QuotedScriptText(text, u'\''));
+    return QuotedAnswer(callId, text, u'\'');
 }
 
 CString PlainTextAnswer(INT callId, const WCHAR* text) {
-    return AnswerWith(callId, QuotedScriptText(text, u'"'));
+    return QuotedAnswer(callId, text, u'"');
 }

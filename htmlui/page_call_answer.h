@@ -22,6 +22,7 @@ CString NumberAnswer(INT callId, LONG number);
 // "OnAsyncCallback(<id>, "<value>");" with the value URL-escaped (EscapeUrlText), which the page
 // decodes with its URL decoding; the null answer when the value cannot be escaped.
 CString UrlTextAnswer(INT callId, const WCHAR* value);
+// The text answers below give the null answer for a text too long to escape.
 // "OnAsyncCallback(<id>, '<text>');": the text of a registered page function, as a literal.
 CString LiteralAnswer(INT callId, const WCHAR* text);
 // "OnAsyncCallback(<id>, "<text>");" with host text the page reads as it is (no URL escaping).

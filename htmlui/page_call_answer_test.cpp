@@ -82,6 +82,12 @@ bool ClosesScriptElement(const CString& script) {
     return text.find("</script") != std::string::npos;
 }
 
+// Whether the script holds a line terminator as it is: engines before 2019 read U+2028 and U+2029
+// as line ends inside a literal too, and a page's own parsers may still.
+bool HasRawLineTerminator(const CString& script) {
+    return script.str().find_first_of(u"\r\n\u2028\u2029") != std::u16string::npos;
+}
+
 struct AnswerForm {
     const char* name;
     std::function<CString(INT, const WCHAR*)> make;
@@ -124,18 +130,19 @@ const std::u16string kHostileTexts[] = {
 };
 
 TEST(PageCallAnswerTest, EveryFormCarriesHostileTextIntactAndAsValidScript) {
-    if (!browser_testing::NodeAvailable()) {
-        GTEST_SKIP() << "Node.js is not installed; answers not evaluated";
-    }
     std::vector<Evaluation> evaluations;
     std::vector<std::string> expected;
     for (const AnswerForm& form : kTextForms) {
         for (const std::u16string& text : kHostileTexts) {
             const CString script = form.make(42, text.c_str());
             EXPECT_FALSE(ClosesScriptElement(script)) << Utf16ToUtf8(script.str());
+            EXPECT_FALSE(HasRawLineTerminator(script)) << form.name << ": " << CodeUnits(text);
             evaluations.push_back({script, form.decode});
             expected.push_back(std::string(form.name) + ": 42|" + CodeUnits(text));
         }
+    }
+    if (!browser_testing::NodeAvailable()) {
+        GTEST_SKIP() << "Node.js is not installed; answers not evaluated";
     }
     ExpectValidScripts(evaluations);
     const std::vector<std::string> seen = Evaluate(evaluations);

@@ -28,9 +28,15 @@ CString PresentationKey(const CControlHtmlDlg& dialog, const WCHAR* name) {
     return key;
 }
 
+// The key ends the group at its first ':', so a group whose name holds one has no store of its
+// own that a key can name: it would reach the group named by the text before that ':'.
+bool HasPresentationStore(const CControlHtmlDlg& dialog) {
+    return !dialog.m_groupName.IsEmpty() && dialog.m_groupName.Find(u':') < 0;
+}
+
 HRESULT ReadPresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                                  const Request& request) {
-    if (dialog.m_groupName.IsEmpty()) {
+    if (!HasPresentationStore(dialog)) {
         Answer(dialog, request, NullAnswer(request.CallId));
         return E_UNEXPECTED;
     }
@@ -46,7 +52,7 @@ HRESULT ReadPresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog
 HRESULT WritePresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                                   const Request& request) {
     HRESULT hr = E_UNEXPECTED;
-    if (!dialog.m_groupName.IsEmpty()) {
+    if (HasPresentationStore(dialog)) {
         CString value(request.Text2);
         hr = mainDialog.DispatchProperty(PresentationKey(dialog, request.Text1), value, false,
                                          kPresentationPropertyLevel);
