@@ -150,9 +150,14 @@ public:
         return m_busyCount > 0 || IsModalLoopRunning() ||
                (m_ownedDialog && m_ownedDialog->IsModalLoopRunning());
     }
-    // Whether the window's UI-event queue is running an event now: the dialog must not be
-    // deleted until that run has returned.
-    bool IsDraining() const { return m_drainDepth > 0; }
+    // Whether code of the dialog that runs or dispatches messages is under way on some thread: a
+    // run of its UI-event queue, or a wait that serves the thread's messages (a request sent to
+    // the window thread, a page load waited for). A message served there may reach code that
+    // deletes dialogs, and this one must outlive that code.
+    bool IsDispatching() const { return m_dispatchDepth > 0; }
+    // Whether the dialog must not be deleted now: a modal loop runs inside it, or its code that
+    // dispatches messages is under way.
+    bool IsInUse() const { return RunsAModalLoop() || IsDispatching(); }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
@@ -384,9 +389,9 @@ private:
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
-    // Runs of the UI-event queue under way, nested when an event pumps messages. The window
-    // thread only.
-    int m_drainDepth = 0;
+    // Runs of the UI-event queue and message-serving waits under way, nested when one serves a
+    // message that starts another; any thread.
+    std::atomic<int> m_dispatchDepth{0};
     // When the pointer watch first found the pointer outside; none while it is inside. The
     // window thread only.
     std::optional<DWORD> m_outsideSince;
