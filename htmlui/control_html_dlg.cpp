@@ -148,7 +148,9 @@ BOOL CControlHtmlDlg::DestroyWindow() {
     }
     // Plug-ins still holding the page's context find it cut off from the browser.
     m_eventSink.Detach();
-    m_eyedropperHook->Stop();
+    // The page may still call until the browser is let go: from here on it cannot start the
+    // eyedropper again.
+    m_eyedropperHook->DetachWindow();
     return CCefDialog::DestroyWindow();
 }
 
@@ -270,6 +272,8 @@ void CControlHtmlDlg::PreSubclassWindow() {
 
 void CControlHtmlDlg::PostNcDestroy() {
     UnbindWindow();
+    // Also for a window that went with its parent, whose page is still attached.
+    m_eyedropperHook->DetachWindow();
     m_deviceChangeFrames.EndRegistration();
     CCefDialog::PostNcDestroy();
 }

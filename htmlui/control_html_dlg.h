@@ -290,8 +290,9 @@ public:
     // ---- the eyedropper (control_html_dlg_eyedropper.cpp) ----
 
     // Starts the eyedropper for `frame`, which hears of the pointer's moves, the pick and the
-    // cancel; a frame that had it running is told it was cancelled. Any thread.
-    void StartEyedropper(const CString& frame);
+    // cancel; a frame that had it running is told it was cancelled. Whether it started: never
+    // before the window is made nor once it goes. Any thread.
+    bool StartEyedropper(const CString& frame);
     // Ends the eyedropper without telling the page. Any thread.
     void StopEyedropper();
 
@@ -403,8 +404,9 @@ private:
     bool m_active = false;
     // The window has not been shown yet. The window thread only.
     bool m_firstShowPending = true;
-    // The eyedropper's hook, and the frame that started it, under the hook's lock. The hook
-    // stops with the window: its thread never posts to a window that has gone.
+    // The eyedropper's hook, and the frame that started it, under the hook's lock. The hook runs
+    // only while the window does: it stops when the window goes, and no start is taken before
+    // the window is made or after it goes.
     std::unique_ptr<CControlHtmlDlgHook> m_eyedropperHook;
     CString m_eyedropperFrame;
 };
