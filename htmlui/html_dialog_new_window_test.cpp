@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <future>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
 #include "engines/browser/browser_component_test_support.h"
+#include "htmlui/action_ui_event_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
-#include "htmlui/ui_event.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
@@ -28,6 +26,7 @@ namespace {
 
 using haldor::ui::testing::PumpUntil;
 using haldor::ui::testing::TakeShellExecuteRequests;
+using ui_event_testing::ActionEvent;
 
 constexpr const WCHAR* kPage = u"https://pages.test/page.html";
 constexpr const WCHAR* kPopupPage = u"https://pages.test/popup.html";
@@ -219,19 +218,6 @@ TEST_F(NewWindowTest, ANameOpenedAgainWhileItsPopupIsBusyKeepsThePopup) {
     EXPECT_FALSE(IsWindow(firstWindow));
     ASSERT_NE(Popup(u"win"), nullptr);
 }
-
-// Runs `action` when its queue runs it.
-class ActionEvent : public CUIEvent {
-public:
-    explicit ActionEvent(std::function<void()> action) : m_action(std::move(action)) {}
-    HRESULT Run() override {
-        m_action();
-        return S_OK;
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 // An event of the popup's own queue that has the opener replace the popup (its page opens the
 // name again, and the opener's queue runs while the event pumps messages) finds the popup kept:
