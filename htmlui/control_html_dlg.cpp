@@ -34,6 +34,19 @@ constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
 constexpr DWORD kLongestModalLoadTimeoutMs = 60000;
 constexpr int kDesignDpi = 96;
 
+// Counts the dialog's code that runs or dispatches messages for as long as the scope lasts
+// (IsDispatching).
+class DispatchScope {
+public:
+    explicit DispatchScope(std::atomic<int>& depth) : m_depth(depth) { ++m_depth; }
+    ~DispatchScope() { --m_depth; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    std::atomic<int>& m_depth;
+};
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
@@ -109,6 +122,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
         return hr;
     }
     if (milliseconds != 0) {
+        const DispatchScope waiting(m_dispatchDepth);
         WaitWithMessagePump(m_pageLoaded, milliseconds);
     }
     return S_OK;
@@ -134,7 +148,9 @@ BOOL CControlHtmlDlg::DestroyWindow() {
     }
     // Plug-ins still holding the page's context find it cut off from the browser.
     m_eventSink.Detach();
-    m_eyedropperHook->Stop();
+    // The page may still call until the browser is let go: from here on it cannot start the
+    // eyedropper again.
+    m_eyedropperHook->DetachWindow();
     return CCefDialog::DestroyWindow();
 }
 
@@ -220,13 +236,17 @@ HRESULT CControlHtmlDlg::PostUIEvent(CHtmlUIEvent* event) {
 
 HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
     const HRESULT hr = AddressUIEvent(event);
-    return FAILED(hr) ? hr : CUIEventHandler::SendUIEvent(event);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // On the window thread the wait runs the event itself, and any other message meanwhile.
+    const DispatchScope waiting(m_dispatchDepth);
+    return CUIEventHandler::SendUIEvent(event);
 }
 
 LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    ++m_drainDepth;
+    const DispatchScope draining(m_dispatchDepth);
     RunQueuedEvents(m_stopDraining);
-    --m_drainDepth;
     return 0;
 }
 
@@ -252,6 +272,8 @@ void CControlHtmlDlg::PreSubclassWindow() {
 
 void CControlHtmlDlg::PostNcDestroy() {
     UnbindWindow();
+    // Also for a window that went with its parent, whose page is still attached.
+    m_eyedropperHook->DetachWindow();
     m_deviceChangeFrames.EndRegistration();
     CCefDialog::PostNcDestroy();
 }

@@ -150,9 +150,14 @@ public:
         return m_busyCount > 0 || IsModalLoopRunning() ||
                (m_ownedDialog && m_ownedDialog->IsModalLoopRunning());
     }
-    // Whether the window's UI-event queue is running an event now: the dialog must not be
-    // deleted until that run has returned.
-    bool IsDraining() const { return m_drainDepth > 0; }
+    // Whether code of the dialog that runs or dispatches messages is under way on some thread: a
+    // run of its UI-event queue, or a wait that serves the thread's messages (a request sent to
+    // the window thread, a page load waited for). A message served there may reach code that
+    // deletes dialogs, and this one must outlive that code.
+    bool IsDispatching() const { return m_dispatchDepth > 0; }
+    // Whether the dialog must not be deleted now: a modal loop runs inside it, or its code that
+    // dispatches messages is under way.
+    bool IsInUse() const { return RunsAModalLoop() || IsDispatching(); }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
@@ -285,8 +290,9 @@ public:
     // ---- the eyedropper (control_html_dlg_eyedropper.cpp) ----
 
     // Starts the eyedropper for `frame`, which hears of the pointer's moves, the pick and the
-    // cancel; a frame that had it running is told it was cancelled. Any thread.
-    void StartEyedropper(const CString& frame);
+    // cancel; a frame that had it running is told it was cancelled. Whether it started: never
+    // before the window is made nor once it goes. Any thread.
+    bool StartEyedropper(const CString& frame);
     // Ends the eyedropper without telling the page. Any thread.
     void StopEyedropper();
 
@@ -386,9 +392,9 @@ private:
     // Raised by the destructor once views and items are given back: no more requests.
     std::atomic<bool> m_destroyed{false};
     std::atomic<bool> m_stopDraining{false};
-    // Runs of the UI-event queue under way, nested when an event pumps messages. The window
-    // thread only.
-    int m_drainDepth = 0;
+    // Runs of the UI-event queue and message-serving waits under way, nested when one serves a
+    // message that starts another; any thread.
+    std::atomic<int> m_dispatchDepth{0};
     // When the pointer watch first found the pointer outside; none while it is inside. The
     // window thread only.
     std::optional<DWORD> m_outsideSince;
@@ -403,8 +409,9 @@ private:
     bool m_active = false;
     // The window has not been shown yet. The window thread only.
     bool m_firstShowPending = true;
-    // The eyedropper's hook, and the frame that started it, under the hook's lock. The hook
-    // stops with the window: its thread never posts to a window that has gone.
+    // The eyedropper's hook, and the frame that started it, under the hook's lock. The hook runs
+    // only while the window does: it stops when the window goes, and no start is taken before
+    // the window is made or after it goes.
     std::unique_ptr<CControlHtmlDlgHook> m_eyedropperHook;
     CString m_eyedropperFrame;
 };

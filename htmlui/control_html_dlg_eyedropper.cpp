@@ -14,13 +14,16 @@ constexpr WORD kEyedropperCursor = 185;
 
 }  // namespace
 
-void CControlHtmlDlg::StartEyedropper(const CString& frame) {
+bool CControlHtmlDlg::StartEyedropper(const CString& frame) {
     CAutoLock lock(&m_eyedropperHook->Lock());
     if (m_eyedropperHook->IsActive()) {
         ExecuteScriptInFrame(u"OnEyedropCancel();", m_eyedropperFrame.GetString());
     }
-    m_eyedropperHook->Restart();
+    if (FAILED(m_eyedropperHook->Restart())) {
+        return false;
+    }
     m_eyedropperFrame = frame;
+    return true;
 }
 
 void CControlHtmlDlg::StopEyedropper() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ using haldor::ui::testing::PumpUntilIdle;
 constexpr const WCHAR* kAddress = u"https://pages.test/eyedropper.html";
 constexpr const WCHAR* kFrame = u"picker";
 const PageValue kTrue{VT_BOOL, -1, {}, false};
+const PageValue kFalse{VT_BOOL, 0, {}, false};
 // A point on the monitor left of and above the primary one.
 constexpr POINT kLeftAbove{-1500, -20};
 
@@ -274,10 +276,58 @@ TEST_F(EyedropperTest, TheHookThreadEndsWithTheWindowAndTheDialog) {
     dialog = std::make_unique<CControlHtmlDlg>();
     dialog->SetPage(kAddress, u"");
     ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
-    dialog->StartEyedropper(kFrame);
+    ASSERT_TRUE(dialog->StartEyedropper(kFrame));
     ASSERT_TRUE(HookThreadRuns());
     dialog.reset();
     EXPECT_FALSE(HookThreadRuns());
+}
+
+// A page may call before its dialog's window exists (a popup's browser is attached before the
+// window is made): nothing would hear of a pick, so "SetCapture" answers false, no hook starts
+// and the desktop's presses pass. Once the window is there, the eyedropper starts.
+TEST_F(EyedropperTest, NoEyedropperStartsBeforeTheWindowIsMade) {
+    CControlHtmlDlg early;
+    VARIANT result;
+    VariantInit(&result);
+    EXPECT_EQ(early.OnPageCall(u"SetCapture", nullptr, 0, kFrame, 2, &result), S_OK);
+    EXPECT_EQ(result.vt, VT_BOOL);
+    EXPECT_EQ(result.boolVal, VARIANT_FALSE);
+    EXPECT_FALSE(HookThreadRuns());
+    EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
+
+    ASSERT_TRUE(early.Create(kControlHtmlDlgTemplate));
+    EXPECT_TRUE(early.StartEyedropper(kFrame));
+    EXPECT_TRUE(HookThreadRuns());
+    early.DestroyWindow();
+    EXPECT_FALSE(HookThreadRuns());
+}
+
+// The window can go while the page is still attached (with its parent's window, or in the
+// dialog's teardown before the browser is let go): a running eyedropper ends with it, and a
+// later "SetCapture" answers false and starts nothing, so no hook keeps the desktop's presses.
+TEST_F(EyedropperTest, OnceTheWindowWentTheEyedropperNeitherRunsNorStarts) {
+    StartEyedropper();
+    ASSERT_TRUE(::DestroyWindow(dialog->m_hWnd));
+    EXPECT_FALSE(HookThreadRuns());
+    ASSERT_NE(dialog->Browser(), nullptr);
+    EXPECT_EQ(Call(u"SetCapture").result, kFalse);
+    EXPECT_FALSE(HookThreadRuns());
+    EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
+}
+
+// Calls of the page on the component's thread race the dialog's teardown: whichever reach the
+// dialog, none leaves a hook behind once the window has gone.
+TEST_F(EyedropperTest, StartsRacingTheTeardownLeaveNoHook) {
+    std::vector<std::future<PageCallOutcome>> calls;
+    for (int index = 0; index < 20; ++index) {
+        calls.push_back(page->CallHost(u"SetCapture", {}, kFrame));
+    }
+    dialog->DestroyWindow();
+    for (std::future<PageCallOutcome>& call : calls) {
+        call.wait();
+    }
+    EXPECT_FALSE(HookThreadRuns());
+    EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     if (page == nullptr) {
         return ResultAnswer(E_INVALIDARG);
     }
-    if (dialog->m_ownedDialog && dialog->m_ownedDialog->RunsAModalLoop()) {
+    if (dialog->m_ownedDialog && dialog->m_ownedDialog->IsInUse()) {
         return ResultAnswer(HRESULT_FROM_WIN32(ERROR_BUSY));
     }
     dialog->m_ownedDialog.reset();

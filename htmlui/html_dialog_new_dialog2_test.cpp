@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engines/browser/browser_component_test_support.h"
+#include "htmlui/action_ui_event_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "items/video_item.h"
 #include "platform/clock/test_watchdog.h"
+#include "platform/kernel/events.h"
 #include "platform/mfc/mfc_testing.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/message_queue.h"
@@ -19,6 +21,7 @@ namespace {
 
 using browser_testing::Inspect;
 using haldor::mfc::testing::ScriptModalStep;
+using ui_event_testing::ActionEvent;
 
 constexpr const WCHAR* kChildPage = u"https://pages.test/child.html";
 constexpr const WCHAR* kOpenerPage = u"https://pages.test/opener.html";
@@ -219,6 +222,34 @@ TEST_F(NewDialog2Test, ARequestFromInsideTheChildsLoopIsRefusedWhileItRuns) {
     ScriptModalStep([](CDialog& dialog) { dialog.EndDialog(IDOK); });
     EXPECT_EQ(Open(), CString(u"dialog:"));
     EXPECT_EQ(haldor::mfc::testing::PendingModalSteps(), 0u);
+}
+
+// The child's creation waits for its page, serving the thread's messages: a second request the
+// opener's queue runs meanwhile must not delete the child under its own creation.
+TEST_F(NewDialog2Test, ARequestWhileTheChildWaitsForItsPageIsRefused) {
+    haldor::testing::Watchdog watchdog;
+    const auto childPage = std::make_shared<browser_testing::TestPage>();
+    childPage->HoldLoads(true);
+    browser_testing::InstallPage(kChildPage, childPage);
+    CControlHtmlDlg* waitingChild = nullptr;
+    CString answerDuringTheWait;
+    ComPtr<ActionEvent> second(new ActionEvent([&] {
+        waitingChild = opener.m_ownedDialog.get();
+        answerDuringTheWait = Open();
+        // Ends the wait without the page.
+        SetEvent(waitingChild->PageLoadedEvent());
+    }));
+    ASSERT_EQ(static_cast<CUIEventHandler&>(opener).PostUIEvent(second.Get()), S_OK);
+    CDialog* looping = nullptr;
+    ScriptModalStep([&](CDialog& dialog) {
+        looping = &dialog;
+        dialog.EndDialog(IDOK);
+    });
+    EXPECT_EQ(Open(), CString(u"dialog:"));
+    EXPECT_EQ(answerDuringTheWait, CString(kBusy));
+    ASSERT_NE(waitingChild, nullptr);
+    EXPECT_EQ(looping, waitingChild);
+    EXPECT_EQ(opener.m_ownedDialog.get(), waitingChild);
 }
 
 // The opener's frame that asked for the child hears of the child's navigation, loads and title,

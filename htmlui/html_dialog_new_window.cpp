@@ -91,8 +91,7 @@ HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& r
     }
     const CString name(request.Text2 != nullptr ? request.Text2 : u"");
     if (const auto old = opener.m_namedWindows.find(name);
-        old != opener.m_namedWindows.end() &&
-        (old->second->RunsAModalLoop() || old->second->IsDraining())) {
+        old != opener.m_namedWindows.end() && old->second->IsInUse()) {
         // The window of that name stays; the new one's browser goes with the request.
         return HRESULT_FROM_WIN32(ERROR_BUSY);
     }

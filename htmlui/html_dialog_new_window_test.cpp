@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <future>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "engines/browser/browser_component_test_support.h"
+#include "htmlui/action_ui_event_test_support.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
-#include "htmlui/ui_event.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/kernel/threads.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/shell_execute_testing.h"
@@ -26,6 +26,7 @@ namespace {
 
 using haldor::ui::testing::PumpUntil;
 using haldor::ui::testing::TakeShellExecuteRequests;
+using ui_event_testing::ActionEvent;
 
 constexpr const WCHAR* kPage = u"https://pages.test/page.html";
 constexpr const WCHAR* kPopupPage = u"https://pages.test/popup.html";
@@ -218,19 +219,6 @@ TEST_F(NewWindowTest, ANameOpenedAgainWhileItsPopupIsBusyKeepsThePopup) {
     ASSERT_NE(Popup(u"win"), nullptr);
 }
 
-// Runs `action` when its queue runs it.
-class ActionEvent : public CUIEvent {
-public:
-    explicit ActionEvent(std::function<void()> action) : m_action(std::move(action)) {}
-    HRESULT Run() override {
-        m_action();
-        return S_OK;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 // An event of the popup's own queue that has the opener replace the popup (its page opens the
 // name again, and the opener's queue runs while the event pumps messages) finds the popup kept:
 // it is not deleted under its own running event.
@@ -290,6 +278,46 @@ TEST_F(NewWindowTest, AWindowOfferedOnTheComponentsThreadIsMadeOnTheWindowThread
     EXPECT_EQ(GetWindowThreadProcessId(browserWindow, nullptr), GetCurrentThreadId());
     EXPECT_TRUE(popup->DestroyWindow());
     opener->m_namedWindows.clear();
+}
+
+// A popup whose page calls the host on the window thread waits there for its request, serving
+// the thread's messages: a replacement of its name that the opener's queue runs meanwhile is
+// refused, since the popup's own code is still on the stack; once the call has returned the
+// name can be opened again.
+TEST_F(NewWindowTest, APopupIsNotReplacedWhileItsPageCallWaitsOnTheWindowThread) {
+    haldor::testing::Watchdog watchdog;
+    // The main dialog's property dispatcher reads the process's objects.
+    GlobalObjectsScope globals;
+    const auto openerPage = std::make_shared<browser_testing::TestPage>();
+    browser_testing::InstallPage(kPage, openerPage);
+    const auto popupPage = std::make_shared<browser_testing::TestPage>();
+    browser_testing::InstallPage(kPopupPage, popupPage);
+    opener->SetPage(kPage, u"");
+    ASSERT_EQ(opener->NavigateAndWait(0), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return !openerPage->BrowserId().empty(); }));
+    std::future<browser_testing::NewWindowOutcome> offered =
+        openerPage->OpenWindow(kPopupPage, u"win");
+    ASSERT_TRUE(PumpUntil(
+        [&] { return offered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_EQ(offered.get().status, S_OK);
+    RunQueued();
+    CControlHtmlDlg* first = Popup(u"win");
+    ASSERT_NE(first, nullptr);
+    const HWND firstWindow = first->m_hWnd;
+    ASSERT_TRUE(PumpUntil([&] { return !popupPage->BrowserId().empty(); }));
+
+    // The opener's replacement is queued first, so the popup's wait dispatches it.
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    const browser_testing::PageCallOutcome outcome =
+        popupPage->CallHostHere(u"AppGetProperty", {browser_testing::PageValue::Text(u"x")});
+    EXPECT_EQ(outcome.status, S_OK);
+    EXPECT_EQ(Popup(u"win"), first);
+    EXPECT_TRUE(IsWindow(firstWindow));
+
+    ASSERT_EQ(Open(kPage, u"win"), S_OK);
+    RunQueued();
+    EXPECT_FALSE(IsWindow(firstWindow));
+    EXPECT_NE(Popup(u"win"), nullptr);
 }
 
 // Without the main dialog, nothing opens.

@@ -1,9 +1,10 @@
 // "SetCapture" and "ResetCapture": the page starts and ends the dialog's eyedropper.
 #include "htmlui/page_call_functions.h"
 
+// False when the eyedropper could not start (no window to report to): the page must not wait
+// for a pick that never comes.
 HRESULT StartEyedropper(PageCall& call) {
-    call.dialog.StartEyedropper(call.FrameName());
-    call.SetBoolean(true);
+    call.SetBoolean(call.dialog.StartEyedropper(call.FrameName()));
     return S_OK;
 }
 

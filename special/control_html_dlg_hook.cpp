@@ -1,7 +1,9 @@
 #include "special/control_html_dlg_hook.h"
 
+#include "platform/base/hresult.h"
 #include "platform/clock/clock.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/ui_messages.h"
 #include "special/hook_input_packing.h"
 
 CControlHtmlDlgHook::CControlHtmlDlgHook() : CHaldorHookThr(1, 1) {}
@@ -10,8 +12,22 @@ CControlHtmlDlgHook::~CControlHtmlDlgHook() {
     Stop();
 }
 
+void CControlHtmlDlgHook::SetTargetWindow(HWND window) {
+    CAutoLock lock(&m_lock);
+    m_targetWindow = window;
+}
+
+void CControlHtmlDlgHook::DetachWindow() {
+    CAutoLock lock(&m_lock);
+    m_targetWindow = nullptr;
+    CHaldorHookThr::Stop();
+}
+
 HRESULT CControlHtmlDlgHook::Restart() {
     CAutoLock lock(&m_lock);
+    if (m_targetWindow.load() == nullptr) {
+        return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
+    }
     CHaldorHookThr::Stop();
     m_startTick = GetTickCount();
     return Start();

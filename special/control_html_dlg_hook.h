@@ -4,7 +4,8 @@
 //
 // Its lock is the dialog's eyedropper lock: the dialog holds it while it starts the eyedropper
 // for a frame and while it handles message 1040, so that the frame and the hook change together.
-// The hook procedures take no lock: they read only the target window and the start tick.
+// The hook procedures take no lock: they read only the target window and the start tick. The
+// hook runs only while there is a target window.
 #pragma once
 
 #include <atomic>
@@ -29,11 +30,15 @@ public:
     CControlHtmlDlgHook();
     ~CControlHtmlDlgHook() override;
 
-    // The window the events are posted to; set once the dialog's window exists.
-    void SetTargetWindow(HWND window) { m_targetWindow = window; }
+    // Under the lock: the window the events are posted to, set once the dialog's window exists.
+    void SetTargetWindow(HWND window);
+    // Under the lock: the window is going; the target is cleared, then the thread ends.
+    void DetachWindow();
 
     // Under the lock: stops a running thread, notes the start tick and starts the thread again.
-    // The start's result.
+    // Refused with HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE) while there is no target
+    // window (before the window is made, or once it goes): the hook would keep every press from
+    // the desktop with nobody to stop it. Else the start's result.
     HRESULT Restart();
     // Under the lock: whether the hook thread exists.
     bool IsActive();
