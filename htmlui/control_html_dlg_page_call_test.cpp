@@ -21,6 +21,7 @@
 #include "htmlui/page_function_call.h"
 #include "htmlui/page_scene_activations.h"
 #include "htmlui/page_text_store_bounds.h"
+#include "items/event_handlers.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
@@ -560,6 +561,26 @@ TEST_F(PageCallTest, SubscriptionsFollowTheNamedEventsOrAll) {
     EXPECT_FALSE(handlers.HasHandlers(u""));
 }
 
+// A page's subscriptions are bounded: a list past the bound is refused whole with the quota
+// status, and the page keeps what it had.
+TEST_F(PageCallTest, ASubscriptionPastTheBoundIsRefusedWhole) {
+    CHaldorEventHandlers& handlers = main.m_eventHandlers;
+    ASSERT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA")}).result, kTrue);
+    std::u16string events;
+    for (std::size_t i = 0; i < kMaxEventRegistrationsPerSink; ++i) {
+        events += u"On" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                  std::u16string(1 + i / 26, u'x') + u",";
+    }
+    const PageCallOutcome refused = Call(u"AppSubscribeEvents", {PageValue::Text(events)});
+    EXPECT_EQ(refused.status, kEventHandlersFull);
+    EXPECT_EQ(refused.result, PageValue::Empty());
+    EXPECT_FALSE(handlers.HasHandlers(u"OnBx"));
+    EXPECT_TRUE(handlers.HasHandlers(u"OnA"));
+
+    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kTrue) << "the empty name and the meters fit";
+    EXPECT_TRUE(handlers.HasHandlers(u"meters-update"));
+}
+
 // "lockupdate" is the slot's own and answers without an item; other names need the slot's item,
 // read and written at the attached-item level, and each slot is its own.
 TEST_F(PageCallTest, LocalPropertiesWorkOnTheirSlotsItem) {
@@ -727,6 +748,25 @@ TEST_F(AttachPageCallTest, ItemSubscriptionsAnswerWhetherTheItemWasThere) {
     ASSERT_TRUE(AnsweredTimes(3));
     EXPECT_FALSE(listed->HasHandlers(u""));
     EXPECT_EQ(Call(u"ItemSubscribeEvents", {PageValue::Number(1)}).status, S_FALSE);
+}
+
+// One page may subscribe an item from a bounded number of frames; past it the page hears 0 and
+// its frame is not registered.
+TEST_F(AttachPageCallTest, ItemSubscriptionsPastTheBoundAnswerZero) {
+    const ComPtr<CZorvicScriptDllCtx> sink = dialog->CurrentScriptContext();
+    for (std::size_t i = 0; i < kMaxEventRegistrationsPerSink; ++i) {
+        const std::string number = std::to_string(i);
+        BSTR frame = SysAllocString(std::u16string(number.begin(), number.end()).c_str());
+        ASSERT_EQ(listed->AddHandler(sink.Get(), frame, u""), S_OK);
+        SysFreeString(frame);
+    }
+    const PageCallOutcome refused =
+        Call(u"ItemSubscribeEvents", {PageValue::Text(IdText(*listed))});
+    ASSERT_TRUE(AnsweredTimes(1));
+    EXPECT_EQ(FrameScripts().back(), NumberAnswer(refused.result.number, 0).str());
+
+    listed->RemoveSink(sink.Get());
+    EXPECT_FALSE(listed->HasHandlers(u"")) << "the calling frame was not registered";
 }
 
 // Clearing the lock lets a reset that waited meanwhile happen: the items go.

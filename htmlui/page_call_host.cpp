@@ -45,7 +45,8 @@ HRESULT CompleteHostCall(PageCall& call, const WCHAR* answerFunction) {
 }
 
 // Registers or removes the calling frame of the page for the events named by the first text,
-// or, without one, for every event and the meter updates.
+// or, without one, for every event and the meter updates. A registration past the registry's
+// bounds is refused whole, with its status.
 HRESULT ChangeSubscriptions(PageCall& call, bool subscribe) {
     CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
     if (mainDialog == nullptr) {
@@ -53,21 +54,19 @@ HRESULT ChangeSubscriptions(PageCall& call, bool subscribe) {
     }
     const ComPtr<CZorvicScriptDllCtx> sink = call.dialog.CurrentScriptContext();
     if (sink != nullptr) {
+        // The empty name and "meters-update" as one list, so both are registered or neither.
+        const WCHAR* events = call.Text(0) != nullptr ? call.Text(0) : u",meters-update";
         BSTR frame = SysAllocString(call.FrameName().GetString());
-        const auto change = [&](const WCHAR* events) {
-            if (subscribe) {
-                mainDialog->m_eventHandlers.AddHandler(sink.Get(), frame, events);
-            } else {
-                mainDialog->m_eventHandlers.RemoveHandler(sink.Get(), frame, events);
-            }
-        };
-        if (const WCHAR* events = call.Text(0)) {
-            change(events);
+        HRESULT hr = S_OK;
+        if (subscribe) {
+            hr = mainDialog->m_eventHandlers.AddHandler(sink.Get(), frame, events);
         } else {
-            change(u"");
-            change(u"meters-update");
+            mainDialog->m_eventHandlers.RemoveHandler(sink.Get(), frame, events);
         }
         SysFreeString(frame);
+        if (FAILED(hr)) {
+            return hr;
+        }
     }
     call.SetBoolean(true);
     return S_OK;

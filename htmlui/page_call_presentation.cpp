@@ -65,16 +65,18 @@ HRESULT ChangeItemSubscription(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                                const Request& request) {
     const ComPtr<CVideoItem> item = mainDialog.FindItemByIdString(request.Text1);
     const ComPtr<CZorvicScriptDllCtx> sink = dialog.CurrentScriptContext();
-    const bool done = item != nullptr && sink != nullptr;
-    if (done) {
+    HRESULT hr = item != nullptr && sink != nullptr ? S_OK : E_INVALIDARG;
+    if (SUCCEEDED(hr)) {
+        // Registering is bounded per page (another frame is another registration); past the
+        // bounds the page hears 0 as for an item that is not there.
         if (request.Code == kItemSubscribeRequest) {
-            item->AddHandler(sink.Get(), request.FrameName, u"");
+            hr = item->AddHandler(sink.Get(), request.FrameName, u"");
         } else {
             item->RemoveHandler(sink.Get(), request.FrameName, u"");
         }
     }
-    Answer(dialog, request, NumberAnswer(request.CallId, done ? 1 : 0));
-    return done ? S_OK : E_INVALIDARG;
+    Answer(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
+    return hr;
 }
 
 HRESULT LockItemsOnReset(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog, const Request& request) {

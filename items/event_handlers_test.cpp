@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,22 @@ struct Frame {
 
 class EventHandlersTest : public ::testing::Test {
 protected:
-    void Add(OpenPage& page, const WCHAR* frame, const WCHAR* events) {
+    HRESULT Add(OpenPage& page, const WCHAR* frame, const WCHAR* events) {
         Frame name(frame);
-        registry.AddHandler(page.sink.Get(), name.bstr, events);
+        return registry.AddHandler(page.sink.Get(), name.bstr, events);
+    }
+    // Registers the page's main frame under "n0", "n1", … until it holds `count` pairs.
+    void Fill(OpenPage& page, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(Add(page, u"", Numbered(i).c_str()), S_OK) << i;
+        }
+    }
+    static std::u16string Numbered(std::size_t i) {
+        std::u16string name = u"n";
+        for (const char digit : std::to_string(i)) {
+            name += char16_t(digit);
+        }
+        return name;
     }
     void Remove(OpenPage& page, const WCHAR* frame, const WCHAR* events) {
         Frame name(frame);
@@ -201,6 +215,94 @@ TEST_F(EventHandlersTest, ALongEventListRegistersEveryName) {
     EXPECT_TRUE(registry.HasHandlers(u"ea"));
     EXPECT_TRUE(registry.HasHandlers(u"")) << "the trailing comma";
     EXPECT_EQ(RefCount(page.sink.Get()), 1u + 26u + 1u) << "one entry per distinct name";
+}
+
+TEST_F(EventHandlersTest, APageHoldsABoundedNumberOfRegistrationsAndIsRefusedWholePastIt) {
+    OpenPage page;
+    Fill(page, kMaxEventRegistrationsPerSink - 1);
+
+    // Two new names where one fits: neither is registered.
+    EXPECT_EQ(Add(page, u"", u"x,y"), kEventHandlersFull);
+    EXPECT_FALSE(registry.HasHandlers(u"x"));
+    EXPECT_FALSE(registry.HasHandlers(u"y"));
+    EXPECT_EQ(RefCount(page.sink.Get()), kMaxEventRegistrationsPerSink);
+
+    EXPECT_EQ(Add(page, u"", u"x,x,n0"), S_OK) << "one new pair; repeats and old pairs are free";
+    EXPECT_TRUE(registry.HasHandlers(u"x"));
+    EXPECT_EQ(Add(page, u"side", u"n0"), kEventHandlersFull) << "another frame is another pair";
+    EXPECT_EQ(Add(page, u"", u"n1,n2"), S_OK) << "a full page still renews what it holds";
+
+    OpenPage other;
+    EXPECT_EQ(Add(other, u"", u"n0,other"), S_OK) << "each page has its own bound";
+    registry.RunScript(u"x();", u"n0");
+    EXPECT_EQ(page.browser->runs.size(), 1u);
+    EXPECT_EQ(other.browser->runs.size(), 1u);
+}
+
+TEST_F(EventHandlersTest, LongNamesAndFramesAreRefused) {
+    const std::u16string longest(kMaxEventNameLength, u'e');
+    const std::u16string tooLong(kMaxEventNameLength + 1, u'e');
+    struct Case {
+        std::u16string frame;
+        std::u16string events;
+        std::u16string firstName;
+        HRESULT expected;
+    };
+    const std::vector<Case> cases{
+        {longest, longest, longest, S_OK},
+        {u"", u"a," + tooLong, u"a", kEventHandlersFull},
+        {tooLong, u"a", u"a", kEventHandlersFull},
+    };
+    for (const Case& c : cases) {
+        CHaldorEventHandlers fresh;
+        OpenPage page;
+        Frame frame(c.frame.c_str());
+        EXPECT_EQ(fresh.AddHandler(page.sink.Get(), frame.bstr, c.events.c_str()), c.expected)
+            << c.frame.size() << " / " << c.events.size();
+        EXPECT_EQ(fresh.HasHandlers(c.firstName.c_str()) != FALSE, c.expected == S_OK)
+            << "nothing of a refused list is registered";
+    }
+}
+
+TEST_F(EventHandlersTest, AHugeListOfDistinctNamesRegistersNothing) {
+    // A page may hand any text: a list far past the bound is refused after a bounded part of it,
+    // and what stays registered does not grow with the list.
+    OpenPage page;
+    std::u16string events;
+    for (std::size_t i = 0; i < 200000; ++i) {
+        events += Numbered(i) + u",";
+    }
+    EXPECT_EQ(Add(page, u"", events.c_str()), kEventHandlersFull);
+    EXPECT_FALSE(registry.HasHandlers(u"n0"));
+    EXPECT_EQ(RefCount(page.sink.Get()), 1u) << "nothing kept";
+
+    // Removing walks the same list once, whatever it holds.
+    Fill(page, 3);
+    Remove(page, u"", events.c_str());
+    EXPECT_FALSE(registry.HasHandlers(u"n2"));
+    EXPECT_EQ(RefCount(page.sink.Get()), 1u);
+}
+
+TEST_F(EventHandlersTest, WhatGoesGivesItsRoomBack) {
+    OpenPage page;
+    Fill(page, kMaxEventRegistrationsPerSink);
+    Remove(page, u"", u"n0");
+    EXPECT_EQ(Add(page, u"", u"again"), S_OK) << "after a removal";
+
+    registry.RemoveSink(page.sink.Get());
+    Fill(page, kMaxEventRegistrationsPerSink);  // after the sink was removed
+
+    // A page pruned as closed that comes back (in this test only) starts with nothing held.
+    page.Close();
+    EXPECT_FALSE(registry.HasHandlers(u"n0"));
+    page.sink->SetBrowser(page.browser.Get());
+    Fill(page, kMaxEventRegistrationsPerSink);
+    EXPECT_EQ(Add(page, u"", u"one-more"), kEventHandlersFull);
+}
+
+TEST_F(EventHandlersTest, ANullSinkIsRefused) {
+    EXPECT_EQ(registry.AddHandler(nullptr, nullptr, u""), E_POINTER);
+    EXPECT_FALSE(registry.HasHandlers(u""));
 }
 
 }  // namespace

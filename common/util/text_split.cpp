@@ -22,15 +22,10 @@ std::pair<std::u16string_view, std::u16string_view> CutAtFirst(std::u16string_vi
 
 template <class Container>
 void AppendPieces(Container& pieces, std::u16string_view text, WCHAR separator) {
-    for (;;) {
-        const std::size_t at = text.find(separator);
-        if (at == std::u16string_view::npos) {
-            pieces.emplace_back(text);
-            return;
-        }
-        pieces.emplace_back(text.substr(0, at));
-        text.remove_prefix(at + 1);
-    }
+    ForEachPiece(text, separator, [&pieces](std::u16string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    });
 }
 
 template <class Texts>

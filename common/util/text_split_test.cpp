@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,6 +97,27 @@ TEST(SplitStringTest, ListPiecesFollowWhatItHeld) {
         expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
         EXPECT_EQ(Plain(pieces), expected);
     }
+}
+
+TEST(SplitStringTest, VisitingStopsWhenAsked) {
+    for (const PiecesCase& c : kPiecesCases) {
+        Pieces seen;
+        const bool all = ForEachPiece(c.text != nullptr ? c.text : u"", u',',
+                                      [&seen](std::u16string_view piece) {
+                                          seen.emplace_back(piece);
+                                          return true;
+                                      });
+        EXPECT_TRUE(all);
+        EXPECT_EQ(seen, c.text != nullptr ? c.pieces : Pieces{u""});
+    }
+
+    Pieces seen;
+    const bool all = ForEachPiece(u"a,stop,b,c", u',', [&seen](std::u16string_view piece) {
+        seen.emplace_back(piece);
+        return piece != u"stop";
+    });
+    EXPECT_FALSE(all);
+    EXPECT_EQ(seen, (Pieces{u"a", u"stop"})) << "nothing after the refusing piece is visited";
 }
 
 TEST(SplitStringTest, TextHeldByTheContainerItself) {
