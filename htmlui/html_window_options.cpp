@@ -1,8 +1,20 @@
 #include "htmlui/html_window_options.h"
 
-void HtmlWindowOptions::SetWindowParams(const CString& name, const CHtmlWindowParams& params) {
+#include <cstddef>
+
+#include "htmlui/page_text_store_bounds.h"
+
+bool HtmlWindowOptions::SetWindowParams(const CString& name, const CHtmlWindowParams& params) {
+    const auto length = static_cast<std::size_t>(name.GetLength() + params.title.GetLength());
+    if (length > kMaxPageStoreEntryLength) {
+        return false;
+    }
     CAutoLock lock(&m_lock);
+    if (m_named.size() >= kMaxPageStoreNames && !m_named.contains(name)) {
+        return false;
+    }
     m_named.insert_or_assign(name, params);
+    return true;
 }
 
 void HtmlWindowOptions::RemoveWindowParams(const CString& name) {

@@ -16,8 +16,10 @@ public:
     HtmlWindowOptions(const HtmlWindowOptions&) = delete;
     HtmlWindowOptions& operator=(const HtmlWindowOptions&) = delete;
 
-    // Names compare whole and with case. Stores `params` under `name`, replacing what was there.
-    void SetWindowParams(const CString& name, const CHtmlWindowParams& params);
+    // Names compare whole and with case. Stores `params` under `name`, replacing what was there;
+    // false, nothing stored, when the name and title are longer than a page may keep or a new
+    // name would pass the number of names it may keep (page_text_store_bounds.h).
+    bool SetWindowParams(const CString& name, const CHtmlWindowParams& params);
     void RemoveWindowParams(const CString& name);
     // The defaults are `params`, marked set; clearing keeps the values but marks them unset.
     void SetDefaultWindowParams(const CHtmlWindowParams& params);

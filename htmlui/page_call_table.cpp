@@ -63,6 +63,8 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"SetDialogClippingRect", SetDialogClippingRect},
     NamedPageFunction{u"SetCallbackOnClose", SetCallbackOnClose},
     NamedPageFunction{u"PinDialog", PinDialog},
+    NamedPageFunction{u"SetWindowParams", SetWindowParams},
+    NamedPageFunction{u"SetDefaultWindowParams", SetDefaultWindowParams},
     NamedPageFunction{u"CallInner", InSlot<CallInner, 0>},
     NamedPageFunction{u"CallInner2", InSlot<CallInner, 1>},
     NamedPageFunction{u"CallHost", CallHost},

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "htmlui/html_ui_event.h"
+#include "htmlui/html_window_params.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_request_codes.h"
+#include "htmlui/page_text_store_bounds.h"
 #include "platform/com/variant.h"
 #include "platform/text/number_parse.h"
 
@@ -69,6 +71,43 @@ HRESULT DeviceChangeSubscribe(PageCall& call) {
 
 HRESULT DeviceChangeUnsubscribe(PageCall& call) {
     call.SetBoolean(call.dialog.m_deviceChangeFrames.Unsubscribe(call.FrameName()));
+    return S_OK;
+}
+
+HRESULT SetWindowParams(PageCall& call) {
+    const WCHAR* const name = call.Text(0);
+    if (name == nullptr) {
+        call.SetInteger(DISP_E_BADVARTYPE);
+        return S_OK;
+    }
+    if (const WCHAR* const options = call.Text(1)) {
+        CHtmlWindowParams params;
+        ParseHtmlWindowParams(params, options);
+        if (const WCHAR* const title = call.Text(2)) {
+            params.title = title;
+        }
+        if (!call.dialog.m_windowOptions.SetWindowParams(name, params)) {
+            return kPageStoreFull;
+        }
+    } else {
+        call.dialog.m_windowOptions.RemoveWindowParams(name);
+    }
+    call.SetInteger(0);
+    return S_OK;
+}
+
+HRESULT SetDefaultWindowParams(PageCall& call) {
+    if (const WCHAR* const options = call.Text(0)) {
+        CHtmlWindowParams params;
+        ParseHtmlWindowParams(params, options);
+        if (const WCHAR* const title = call.Text(1)) {
+            params.title = title;
+        }
+        call.dialog.m_windowOptions.SetDefaultWindowParams(params);
+    } else {
+        call.dialog.m_windowOptions.ClearDefaultWindowParams();
+    }
+    call.SetInteger(0);
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 // The page functions that feed a dialog's window state: whether the page decides about closing,
 // which window messages and device changes its frames hear of, whether an auto dialog is
-// pinned, and the rectangle the window (or a window it opened by name) is clipped to.
+// pinned, the rectangle the window (or a window it opened by name) is clipped to, and the
+// options of the windows its page opens later.
 #pragma once
 
 #include "htmlui/control_html_dlg.h"
@@ -31,6 +32,15 @@ HRESULT PinDialog(PageCall& call);
 // the dialog is clipped at once (Boolean true); with one, the window opened under that name is,
 // on the window thread, answered "OnAsyncCallback(id, status);".
 HRESULT SetDialogClippingRect(PageCall& call);
+
+// "SetWindowParams" (window name [, options [, title]]): with an options text, the options
+// ("key:value&…") and the title become those of windows opened under the name, replacing what
+// it had; without one, the name's options are removed. The integer 0, or DISP_E_BADVARTYPE
+// without a name; the status kPageStoreFull, nothing stored, past what a page may keep.
+HRESULT SetWindowParams(PageCall& call);
+// "SetDefaultWindowParams" ([options [, title]]): the same for the windows opened under a name
+// without options of its own; without an options text the defaults are forgotten. The integer 0.
+HRESULT SetDefaultWindowParams(PageCall& call);
 
 // The window-thread work of "SetDialogClippingRect" with a window name: E_INVALIDARG when no
 // window is open under the name, E_UNEXPECTED when its entry holds none, else 0. The status is

@@ -12,6 +12,7 @@
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_text_store_bounds.h"
 #include "htmlui/window_message_subscriptions.h"
 #include "platform/com/variant.h"
 #include "platform/kernel/wait.h"
@@ -213,6 +214,72 @@ TEST_F(WindowStatePageCallTest, PinningTakesExactlyOneText) {
 
 // The page's rectangle clips the window in screen coordinates; fewer than four numbers, or no
 // text, unclip it.
+// A page shapes the windows it opens later: options and title by name, replaced and removed by
+// the exact name, and defaults for the names without options of their own.
+TEST_F(WindowStatePageCallTest, WindowOptionsAreStoredByNameAndAsDefaults) {
+    const PageValue zero = PageValue::Number(0);
+    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Number(3)}).result,
+              PageValue::Number(DISP_E_BADVARTYPE));
+    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"mixer"),
+                                        PageValue::Text(u"cx:800&cy:600&flags:65536"),
+                                        PageValue::Text(u"Mixer")})
+                  .result,
+              zero);
+    CHtmlWindowParams found;
+    ASSERT_TRUE(dialog->m_windowOptions.FindNamedWindowParams(u"mixer", found));
+    CHtmlWindowParams expected;
+    expected.width = 800;
+    expected.height = 600;
+    expected.flags = 65536;
+    expected.title = u"Mixer";
+    EXPECT_EQ(found, expected);
+    EXPECT_FALSE(dialog->m_windowOptions.FindNamedWindowParams(u"Mixer", found));
+
+    // Options without a title text keep none; no options remove the name's entry.
+    EXPECT_EQ(Call(u"SetWindowParams",
+                   {PageValue::Text(u"mixer"), PageValue::Text(u"cx:300"), PageValue::Number(1)})
+                  .result,
+              zero);
+    ASSERT_TRUE(dialog->m_windowOptions.FindNamedWindowParams(u"mixer", found));
+    EXPECT_EQ(found.width, 300);
+    EXPECT_TRUE(found.title.IsEmpty());
+    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"mixer")}).result, zero);
+    EXPECT_FALSE(dialog->m_windowOptions.FindNamedWindowParams(u"mixer", found));
+
+    EXPECT_EQ(Call(u"SetDefaultWindowParams", {PageValue::Text(u"cy:200"), PageValue::Text(u"T")})
+                  .result,
+              zero);
+    ASSERT_TRUE(dialog->m_windowOptions.FindNewWindowParams(u"any", found));
+    EXPECT_EQ(found.height, 200);
+    EXPECT_EQ(found.title, CString(u"T"));
+    EXPECT_EQ(Call(u"SetDefaultWindowParams", {}).result, zero);
+    EXPECT_FALSE(dialog->m_windowOptions.FindNewWindowParams(u"any", found));
+}
+
+// A page keeps options for a bounded number of names: a new one past it is refused and nothing
+// is stored, while the names it has can still be given new options.
+TEST_F(WindowStatePageCallTest, WindowOptionsStopAtWhatAPageMayKeep) {
+    for (std::size_t index = 0; index < kMaxPageStoreNames; ++index) {
+        ASSERT_TRUE(dialog->m_windowOptions.SetWindowParams(
+            CString(u"w") + CString(std::to_string(index).c_str()), CHtmlWindowParams{}));
+    }
+    const PageCallOutcome refused =
+        Call(u"SetWindowParams", {PageValue::Text(u"one more"), PageValue::Text(u"cx:1")});
+    EXPECT_EQ(refused.status, kPageStoreFull);
+    CHtmlWindowParams found;
+    EXPECT_FALSE(dialog->m_windowOptions.FindNamedWindowParams(u"one more", found));
+    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"w0"), PageValue::Text(u"cx:5")}).result,
+              PageValue::Number(0));
+    ASSERT_TRUE(dialog->m_windowOptions.FindNamedWindowParams(u"w0", found));
+    EXPECT_EQ(found.width, 5);
+
+    const std::u16string longTitle(kMaxPageStoreEntryLength, u't');
+    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"w1"), PageValue::Text(u"cx:6"),
+                                        PageValue::Text(longTitle)})
+                  .status,
+              kPageStoreFull);
+}
+
 TEST_F(WindowStatePageCallTest, TheClippingRectangleComesFromFourNumbers) {
     dialog->SetWindowPos(nullptr, 50, 50, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
     const struct {
