@@ -2,21 +2,13 @@
 
 #include "common/globals/global_objects.h"
 #include "platform/base/hresult.h"
-#include "platform/kernel/events.h"
-#include "platform/kernel/handles.h"
 #include "platform/kernel/threads.h"
-#include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/message_wait.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
 #include "special/hook_input_packing.h"
 
 namespace {
-
-// The loop wakes at least this often, even when no input comes.
-constexpr DWORD kIdleWakeMs = 100;
-constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
 
 bool IsKeyMessage(WPARAM message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
@@ -27,32 +19,10 @@ bool IsKeyMessage(WPARAM message) {
 
 CZorvicVesmarHookThr::CZorvicVesmarHookThr(INT mouseWanted, INT keyboardWanted)
     // The thread runs inside COM, multithreaded without OLE1 DDE (4).
-    : CAMThread2(1, 4),
-      m_mouseEnabled(mouseWanted),
-      m_keyboardEnabled(keyboardWanted),
-      m_readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : CLowLevelHookThread(1, 4), m_mouseEnabled(mouseWanted), m_keyboardEnabled(keyboardWanted) {}
 
 CZorvicVesmarHookThr::~CZorvicVesmarHookThr() {
     Stop();
-    CloseHandle(m_readyEvent);
-}
-
-HRESULT CZorvicVesmarHookThr::Start() {
-    CAutoLock lock(&m_accessLock);
-    ResetEvent(m_readyEvent);
-    if (!StartLocked()) {
-        return E_FAIL;
-    }
-    HANDLE waits[] = {m_readyEvent, m_thread.load()};
-    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    return S_OK;
-}
-
-void CZorvicVesmarHookThr::Stop() {
-    if (const DWORD threadId = m_threadId.load(); threadId != 0) {
-        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
-    }
-    CAMThread2::Stop(0);
 }
 
 DWORD CZorvicVesmarHookThr::SetTargetThreadId(DWORD threadId) {
@@ -175,24 +145,9 @@ DWORD CZorvicVesmarHookThr::ThreadProc() {
         globals.gameHookThreads[threadId] = this;
     }
     InstallHooks();
-    SetEvent(m_readyEvent);
+    SignalReady();
 
-    // Nothing signals it: it only gives the wait an object besides the queue.
-    HANDLE idle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool quit = false;
-    while (!quit) {
-        // The hook procedures run inside this wait and the retrieval below.
-        MsgWaitForMultipleObjectsEx(1, &idle, kIdleWakeMs, kWakeMask, MWMO_INPUTAVAILABLE);
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-            } else {
-                DispatchMessageW(&message);
-            }
-        }
-    }
-    CloseHandle(idle);
+    RunMessageLoop({});
 
     RemoveHooks();
     {

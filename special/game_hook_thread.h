@@ -13,13 +13,13 @@
 //   code 2 (0, 0) when the input desktop was switched.
 #pragma once
 
-#include "common/threads/worker_thread.h"
 #include "platform/base/types.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/win_events.h"
+#include "special/low_level_hook_thread.h"
 
-class CZorvicVesmarHookThr : public CAMThread2 {
+class CZorvicVesmarHookThr : public CLowLevelHookThread {
 public:
     // The codes of the messages that are not input events themselves.
     static constexpr UINT kWindowUnderCursorCode = 0;
@@ -30,13 +30,6 @@ public:
     CZorvicVesmarHookThr(INT mouseWanted, INT keyboardWanted);
     // Stops the thread first: the hook procedures must not outlive the object.
     ~CZorvicVesmarHookThr() override;
-
-    // Starts the hook thread and returns once its hooks are installed, so that input from then on
-    // is seen. E_FAIL when a thread runs already or none could be made.
-    HRESULT Start();
-    // Ends the thread (WM_QUIT to it) and waits for it; its hooks are gone when this returns.
-    // Nothing happens without a thread.
-    void Stop();
 
     // The thread that receives the posted messages (the game-hook message thread), 0 for none;
     // each returns the previous id.
@@ -70,6 +63,4 @@ private:
     HHOOK m_mouseHook = nullptr;
     HHOOK m_keyboardHook = nullptr;
     HWINEVENTHOOK m_desktopSwitchHook = nullptr;
-    // Set by the thread once its hooks are installed (or it gave up); Start waits for it.
-    HANDLE m_readyEvent;
 };

@@ -3,23 +3,16 @@
 #include "common/globals/global_objects.h"
 #include "platform/base/hresult.h"
 #include "platform/clock/clock.h"
-#include "platform/kernel/events.h"
-#include "platform/kernel/handles.h"
 #include "platform/kernel/threads.h"
-#include "platform/kernel/wait.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/keyboard_layout.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/message_wait.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
 #include "special/hook_input_packing.h"
 
 namespace {
 
-// The loop wakes at least this often, even when no input comes, to look at the silent hooks.
-constexpr DWORD kIdleWakeMs = 100;
-constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
 // The longest text one key types.
 constexpr int kKeyTextUnits = 16;
 
@@ -47,37 +40,10 @@ int TranslateKey(const KBDLLHOOKSTRUCT& event, WCHAR (&text)[kKeyTextUnits]) {
 }  // namespace
 
 CHaldorHookThr::CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled)
-    : CAMThread2(0, 0),
-      m_keyboardEnabled(keyboardEnabled),
-      m_mouseEnabled(mouseEnabled),
-      m_readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      m_stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : CLowLevelHookThread(0, 0), m_keyboardEnabled(keyboardEnabled), m_mouseEnabled(mouseEnabled) {}
 
 CHaldorHookThr::~CHaldorHookThr() {
     Stop();
-    CloseHandle(m_stopEvent);
-    CloseHandle(m_readyEvent);
-}
-
-HRESULT CHaldorHookThr::Start() {
-    CAutoLock lock(&m_accessLock);
-    ResetEvent(m_readyEvent);
-    ResetEvent(m_stopEvent);
-    if (!StartLocked()) {
-        return E_FAIL;
-    }
-    HANDLE waits[] = {m_readyEvent, m_thread.load()};
-    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    return S_OK;
-}
-
-void CHaldorHookThr::Stop() {
-    if (const DWORD threadId = m_threadId.load(); threadId != 0) {
-        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
-    }
-    // A full queue refuses the quit message; the event ends the loop whatever the queue holds.
-    SetEvent(m_stopEvent);
-    CAMThread2::Stop(0);
 }
 
 BOOL CHaldorHookThr::OnMouse(UINT, WPARAM, LPARAM, const MSLLHOOKSTRUCT&) {
@@ -210,27 +176,6 @@ void CHaldorHookThr::RemoveHooks() {
     }
 }
 
-void CHaldorHookThr::RunMessageLoop() {
-    bool quit = false;
-    while (!quit) {
-        // The hook procedures run inside this wait and the retrieval below.
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_stopEvent, kIdleWakeMs, kWakeMask,
-                                                        MWMO_INPUTAVAILABLE);
-        quit = woken == WAIT_OBJECT_0;
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-            } else {
-                DispatchMessageW(&message);
-            }
-        }
-        if (!quit) {
-            ReinstallSilentHooks();
-        }
-    }
-}
-
 DWORD CHaldorHookThr::ThreadProc() {
     const DWORD threadId = GetCurrentThreadId();
     GlobalObjects& globals = Globals();
@@ -246,9 +191,9 @@ DWORD CHaldorHookThr::ThreadProc() {
     if (m_keyboardEnabled != 0) {
         InstallKeyboardHook();
     }
-    SetEvent(m_readyEvent);
+    SignalReady();
 
-    RunMessageLoop();
+    RunMessageLoop([this] { ReinstallSilentHooks(); });
 
     RemoveHooks();
     {

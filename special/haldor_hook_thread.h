@@ -12,11 +12,11 @@
 // A derived class stops the thread in its own destructor: the thread calls its overrides.
 #pragma once
 
-#include "common/threads/worker_thread.h"
 #include "platform/base/types.h"
 #include "platform/ui/hooks.h"
+#include "special/low_level_hook_thread.h"
 
-class CHaldorHookThr : public CAMThread2 {
+class CHaldorHookThr : public CLowLevelHookThread {
 public:
     // The modifier bits, in each of the generic, left and right bytes.
     static constexpr BYTE kShiftBit = 1;
@@ -28,13 +28,6 @@ public:
     // Non-zero flags ask for the low-level keyboard and mouse hooks.
     CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled);
     ~CHaldorHookThr() override;
-
-    // Starts the hook thread and returns once its hooks are installed, so that input from then
-    // on is seen. E_FAIL when a thread runs already (nothing changes) or none could be made.
-    HRESULT Start();
-    // Ends the thread and waits for it; its hooks are gone when this returns. Nothing happens
-    // without a thread. Never from the hook thread itself.
-    void Stop();
 
     DWORD ThreadProc() override;
 
@@ -63,8 +56,6 @@ private:
     // A hook that has seen nothing for kReinstallAfterMs is installed again.
     void ReinstallSilentHooks();
     void RemoveHooks();
-    // The loop: wakes for input, the stop event or every 100 ms, until WM_QUIT or Stop.
-    void RunMessageLoop();
 
     static CHaldorHookThr* ObjectOfCurrentThread();
     static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -72,10 +63,6 @@ private:
 
     const INT m_keyboardEnabled;
     const INT m_mouseEnabled;
-    // Set by the thread once its hooks are installed; Start waits for it.
-    HANDLE m_readyEvent;
-    // Set by Stop besides its WM_QUIT: ends the loop even when the quit message is not seen.
-    HANDLE m_stopEvent;
     // Used by the hook thread only.
     BYTE m_genericModifiers = 0;
     BYTE m_leftModifiers = 0;

@@ -1,0 +1,72 @@
+#include "special/low_level_hook_thread.h"
+
+#include "platform/base/hresult.h"
+#include "platform/kernel/events.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/wait.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/message_wait.h"
+
+namespace {
+
+// The loop wakes at least this often, even when no input comes.
+constexpr DWORD kIdleWakeMs = 100;
+constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
+
+}  // namespace
+
+CLowLevelHookThread::CLowLevelHookThread(INT comFlag, DWORD apartmentFlags)
+    : CAMThread2(comFlag, apartmentFlags),
+      m_readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      m_stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+
+CLowLevelHookThread::~CLowLevelHookThread() {
+    Stop();
+    CloseHandle(m_stopEvent);
+    CloseHandle(m_readyEvent);
+}
+
+HRESULT CLowLevelHookThread::Start() {
+    CAutoLock lock(&m_accessLock);
+    ResetEvent(m_readyEvent);
+    ResetEvent(m_stopEvent);
+    if (!StartLocked()) {
+        return E_FAIL;
+    }
+    HANDLE waits[] = {m_readyEvent, m_thread.load()};
+    WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    return S_OK;
+}
+
+void CLowLevelHookThread::Stop() {
+    if (const DWORD threadId = m_threadId.load(); threadId != 0) {
+        PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    }
+    SetEvent(m_stopEvent);
+    CAMThread2::Stop(0);
+}
+
+void CLowLevelHookThread::SignalReady() {
+    SetEvent(m_readyEvent);
+}
+
+void CLowLevelHookThread::RunMessageLoop(const std::function<void()>& afterWake) {
+    bool quit = false;
+    while (!quit) {
+        // The hook procedures run inside this wait and the retrieval below.
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_stopEvent, kIdleWakeMs, kWakeMask,
+                                                        MWMO_INPUTAVAILABLE);
+        quit = woken == WAIT_OBJECT_0;
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+            } else {
+                DispatchMessageW(&message);
+            }
+        }
+        if (!quit && afterWake) {
+            afterWake();
+        }
+    }
+}

@@ -1,0 +1,39 @@
+// CLowLevelHookThread: the start, stop and message loop that the desktop-wide hook threads
+// share. The system calls a low-level hook on the thread that installed it, inside that thread's
+// message retrieval, so each hook thread installs its hooks itself and then serves messages
+// until it is stopped.
+#pragma once
+
+#include <functional>
+
+#include "common/threads/worker_thread.h"
+#include "platform/base/types.h"
+
+class CLowLevelHookThread : public CAMThread2 {
+public:
+    CLowLevelHookThread(INT comFlag, DWORD apartmentFlags);
+    // A derived class stops the thread in its own destructor: the thread calls its overrides.
+    ~CLowLevelHookThread() override;
+
+    // Starts the hook thread and returns once it has installed its hooks (SignalReady), so that
+    // input from then on is seen. E_FAIL when a thread runs already (nothing changes) or none
+    // could be made.
+    HRESULT Start();
+    // Ends the thread and waits for it; its hooks are gone when this returns. Nothing happens
+    // without a thread. Never from the hook thread itself.
+    void Stop();
+
+protected:
+    // The hook thread: its hooks are installed (or it gave up); Start may return.
+    void SignalReady();
+    // The hook thread: serves messages, and so the hook procedures, until WM_QUIT or Stop, waking
+    // at least every 100 ms; `afterWake` runs after each wake that did not end the loop.
+    void RunMessageLoop(const std::function<void()>& afterWake);
+
+private:
+    // Set by the thread once its hooks are installed; Start waits for it.
+    HANDLE m_readyEvent;
+    // Set by Stop besides its WM_QUIT: ends the loop even when a full queue refuses the quit
+    // message.
+    HANDLE m_stopEvent;
+};
