@@ -3,23 +3,22 @@
 // it store the secret unprotected.
 #include "htmlui/page_call_cipher.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/main_dialog.h"
+#include "common/util/fixed_length_text_setting.h"
 #include "common/util/hash_with_tag.h"
 #include "common/util/string_cipher.h"
 #include "htmlui/page_call_functions.h"
-#include "platform/kernel/critical_section.h"
 
 namespace {
 
-struct CipherTagSetting {
-    CCritSec lock;
-    CString tag = u"Zorvic HTML dialog cipher1";
-};
+constexpr WCHAR kBuiltInCipherTag[] = u"Zorvic HTML dialog cipher1";
+static_assert(std::size(kBuiltInCipherTag) == kHtmlDialogCipherTagLength + 1);
 
-CipherTagSetting& Setting() {
-    static CipherTagSetting* setting = new CipherTagSetting;
+FixedLengthTextSetting& CipherTag() {
+    static auto* setting = new FixedLengthTextSetting(kBuiltInCipherTag, true);
     return *setting;
 }
 
@@ -57,28 +56,11 @@ HRESULT RunCipher(PageCall& call, bool encrypt) {
 }  // namespace
 
 HRESULT SetHtmlDialogCipherTag(const WCHAR* tag) {
-    if (tag == nullptr) {
-        return E_POINTER;
-    }
-    const CString text(tag);
-    if (text.GetLength() != kHtmlDialogCipherTagLength) {
-        return E_INVALIDARG;
-    }
-    for (const WCHAR ch : text.str()) {
-        if (ch >= 0x80) {
-            return E_INVALIDARG;
-        }
-    }
-    CipherTagSetting& setting = Setting();
-    CAutoLock lock(&setting.lock);
-    setting.tag = text;
-    return S_OK;
+    return CipherTag().Set(tag);
 }
 
 CString GetHtmlDialogCipherTag() {
-    CipherTagSetting& setting = Setting();
-    CAutoLock lock(&setting.lock);
-    return setting.tag;
+    return CipherTag().Get();
 }
 
 HRESULT EncryptString(PageCall& call) {

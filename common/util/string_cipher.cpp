@@ -4,10 +4,10 @@
 #include <atomic>
 #include <iterator>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <string>
 
+#include "common/util/fixed_length_text_setting.h"
 #include "common/util/string_cipher_testing.h"
 
 namespace {
@@ -28,14 +28,9 @@ static_assert(kChunkLength % 2 == 0, "a chunk holds whole UTF-16 units");
 
 std::atomic<bool> g_providerAvailable{true};
 
-std::mutex& KeyPieceMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-CString& KeyPieceSetting() {
-    static CString keyPiece(kBuiltInKeyPiece);
-    return keyPiece;
+FixedLengthTextSetting& KeyPiece() {
+    static auto* setting = new FixedLengthTextSetting(kBuiltInKeyPiece, false);
+    return *setting;
 }
 
 void WipeBytes(void* bytes, std::size_t count) {
@@ -48,20 +43,11 @@ void WipeBytes(void* bytes, std::size_t count) {
 }  // namespace
 
 HRESULT SetStringCipherKeyPiece(const WCHAR* keyPiece) {
-    if (keyPiece == nullptr) {
-        return E_POINTER;
-    }
-    if (std::char_traits<WCHAR>::length(keyPiece) != kStringCipherKeyPieceLength) {
-        return E_INVALIDARG;
-    }
-    std::lock_guard<std::mutex> lock(KeyPieceMutex());
-    KeyPieceSetting() = keyPiece;
-    return S_OK;
+    return KeyPiece().Set(keyPiece);
 }
 
 CString GetStringCipherKeyPiece() {
-    std::lock_guard<std::mutex> lock(KeyPieceMutex());
-    return KeyPieceSetting();
+    return KeyPiece().Get();
 }
 
 void SetStringCipherProviderAvailableForTesting(bool available) {
@@ -69,8 +55,7 @@ void SetStringCipherProviderAvailableForTesting(bool available) {
 }
 
 void ResetStringCipherKeyPieceForTesting() {
-    std::lock_guard<std::mutex> lock(KeyPieceMutex());
-    KeyPieceSetting() = kBuiltInKeyPiece;
+    KeyPiece().Set(kBuiltInKeyPiece);
 }
 
 CCritSec& StringCipherLock() {

@@ -1,40 +1,28 @@
 #include "control/plugins/dll_grant_token.h"
 
+#include <iterator>
+
+#include "common/util/fixed_length_text_setting.h"
 #include "common/util/md5_text.h"
-#include "platform/kernel/critical_section.h"
 
 namespace {
 
-struct GrantTagSetting {
-    CCritSec lock;
-    CString tag = u"Zorvic script plug-in grant 1";
-};
+constexpr WCHAR kBuiltInGrantTag[] = u"Zorvic script plug-in grant 1";
+static_assert(std::size(kBuiltInGrantTag) == kDllGrantTagLength + 1);
 
-GrantTagSetting& Setting() {
-    static GrantTagSetting* setting = new GrantTagSetting;
+FixedLengthTextSetting& GrantTag() {
+    static auto* setting = new FixedLengthTextSetting(kBuiltInGrantTag, false);
     return *setting;
 }
 
 }  // namespace
 
 HRESULT SetDllGrantTag(const WCHAR* tag) {
-    if (tag == nullptr) {
-        return E_POINTER;
-    }
-    const CString text(tag);
-    if (text.GetLength() != kDllGrantTagLength) {
-        return E_INVALIDARG;
-    }
-    GrantTagSetting& setting = Setting();
-    CAutoLock lock(&setting.lock);
-    setting.tag = text;
-    return S_OK;
+    return GrantTag().Set(tag);
 }
 
 CString GetDllGrantTag() {
-    GrantTagSetting& setting = Setting();
-    CAutoLock lock(&setting.lock);
-    return setting.tag;
+    return GrantTag().Get();
 }
 
 CString MakeDllGrantToken(const CString& text) {
