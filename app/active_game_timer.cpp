@@ -8,6 +8,7 @@
 #include "app/game_source_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/process_queries.h"
+#include "app/window_identity.h"
 #include "common/xml/serialize_node.h"
 #include "items/video_item.h"
 #include "platform/ui/monitors.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-// The frame window a store application's content lives under, and that content's window, which
-// belongs to the application's own process.
-constexpr WCHAR kAppFrameClass[] = u"ApplicationFrameWindow";
-constexpr WCHAR kCoreWindowClass[] = u"Windows.UI.Core.CoreWindow";
 constexpr int kClassCompareLength = 30;
 
 struct Foreground {
@@ -40,7 +37,7 @@ Foreground ReadForeground() {
     GetClassNameW(window, className, kClassCompareLength + 1);
     HWND owner = window;
     if (std::u16string_view(className) ==
-        std::u16string_view(kAppFrameClass).substr(0, kClassCompareLength)) {
+        std::u16string_view(kAppFrameWindowClass).substr(0, kClassCompareLength)) {
         owner = FindWindowExW(window, nullptr, kCoreWindowClass, nullptr);
     }
     if (owner != nullptr) {

@@ -12,10 +12,8 @@
 
 namespace {
 
-using Parameters = ConfigParameters;
-
-constexpr const char16_t* kOtherKeyPiece = u"an installation's own key";  // 25 characters
-constexpr const char16_t* kOtherTag = u"an installation's own tag!";      // 26 characters
+constexpr const char16_t* kOtherKeyPiece = u"an installation's own key";    // 25 characters
+constexpr const char16_t* kOtherCipherTag = u"an installation's own tag!";  // 26 characters
 
 // What the cipher makes of a fixed text under a fixed caller's part with the key piece as it is
 // set now.
@@ -36,7 +34,7 @@ protected:
         ASSERT_EQ(SetHtmlDialogCipherTag(tag_.GetString()), S_OK);
     }
 
-    HRESULT Load(const Parameters& parameters) {
+    HRESULT Load(const ConfigParameters& parameters) {
         CHaldorAppXML configuration;
         LoadConfigParameters(configuration, parameters);
         return LoadCipherSettings(configuration, refusedKey);
@@ -60,16 +58,16 @@ TEST_F(CipherSettingsTest, WithoutParametersTheBuiltInValuesStand) {
 }
 
 TEST_F(CipherSettingsTest, TheConfigurationsKeyPieceAndTagReplaceTheBuiltInOnes) {
-    ASSERT_EQ(Load({{u"cryptkeypiece", kOtherKeyPiece}, {u"htmlcrypttag", kOtherTag}}), S_OK);
+    ASSERT_EQ(Load({{u"cryptkeypiece", kOtherKeyPiece}, {u"htmlcrypttag", kOtherCipherTag}}), S_OK);
     EXPECT_EQ(GetStringCipherKeyPiece(), kOtherKeyPiece);
     EXPECT_NE(CipherTextNow(), builtInCipherText);
-    EXPECT_EQ(GetHtmlDialogCipherTag(), kOtherTag);
+    EXPECT_EQ(GetHtmlDialogCipherTag(), kOtherCipherTag);
 }
 
 // A value the user set but that cannot be used is refused by its key, and its setting stays.
 TEST_F(CipherSettingsTest, UnusableValuesAreRefusedByTheirKey) {
     struct Case {
-        Parameters parameters;
+        ConfigParameters parameters;
         const char16_t* refused;
     };
     const Case cases[] = {
@@ -78,7 +76,7 @@ TEST_F(CipherSettingsTest, UnusableValuesAreRefusedByTheirKey) {
         {{{u"htmlcrypttag", u"27 characters, one too many"}}, u"htmlcrypttag"},
         {{{u"htmlcrypttag", u"twenty-six but not ascii \u00e9"}}, u"htmlcrypttag"},
         // Start-up ends at the refusal, so the tag after it is not taken either.
-        {{{u"cryptkeypiece", u"short"}, {u"htmlcrypttag", kOtherTag}}, u"cryptkeypiece"},
+        {{{u"cryptkeypiece", u"short"}, {u"htmlcrypttag", kOtherCipherTag}}, u"cryptkeypiece"},
     };
     const CString builtInTag = GetHtmlDialogCipherTag();
     for (const Case& c : cases) {

@@ -3,17 +3,12 @@
 #include <functional>
 #include <initializer_list>
 
+#include "app/graph_event_drain.h"
 #include "app/main_dialog.h"
 #include "app/source_graph_pending_calls.h"
 #include "devices/live_graph_configuration.h"
 
 namespace {
-
-constexpr const WCHAR* kStatePath = u"state\\state";
-
-HRESULT SetState(IJXMediaGraph& graph, const WCHAR* state) {
-    return graph.SetText(kStatePath, state);
-}
 
 // Runs the steps in order and stops at the first that fails; its failure, else S_OK.
 HRESULT RunUntilFailure(std::initializer_list<std::function<HRESULT()>> steps) {
@@ -53,18 +48,18 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
         // of the channel while the main graph is stopped, and runs only after the main graph
         // feeds the channel again.
         hr = RunUntilFailure({
-            [&] { return SetState(graph, u"stopped"); },
-            [&] { return SetState(reader, u"stopped"); },
-            [&] { return SetState(reader, u"running"); },
+            [&] { return SetGraphState(graph, u"stopped"); },
+            [&] { return SetGraphState(reader, u"stopped"); },
+            [&] { return SetGraphState(reader, u"running"); },
             [&] { return SetSourceAudioRenderer(&reader, entry.audioSystem); },
             [&] { return reader.ReloadConfiguration(readerConfiguration); },
-            [&] { return SetState(reader, u"stopped"); },
-            [&] { return SetState(graph, u"running"); },
-            [&] { return SetState(reader, u"running"); },
+            [&] { return SetGraphState(reader, u"stopped"); },
+            [&] { return SetGraphState(graph, u"running"); },
+            [&] { return SetGraphState(reader, u"running"); },
         });
     } else {
         hr = RunUntilFailure({
-            [&] { return SetState(graph, u"stopped"); },
+            [&] { return SetGraphState(graph, u"stopped"); },
             [&] { return SetSourceAudioRenderer(&graph, entry.audioSystem); },
             [&] { return graph.ReloadConfiguration(configuration); },
             [&] {
@@ -74,7 +69,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
             },
             [&] {
                 ApplyLiveSourceTweaks(graph, settings);
-                return SetState(graph, u"running");
+                return SetGraphState(graph, u"running");
             },
         });
     }

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr UINT_PTR kDeviceHealthTimer = 105;
-constexpr char16_t kCamera[] = u"@device:pnp:\\\\?\\usb#vid_1234&pid_0001#health\\global";
+constexpr char16_t kHealthCheckedCamera[] =
+    u"@device:pnp:\\\\?\\usb#vid_1234&pid_0001#health\\global";
 
 // Answers the device checks as the test says and keeps what they were asked.
 class DeviceWatchingDialog : public CHaldorDlg {
@@ -67,7 +67,7 @@ protected:
         ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
         haldor::devices::DeviceCatalogue catalogue =
             haldor::devices::testing::CatalogueBuilder()
-                .Camera(kCamera, u"Webcam")
+                .Camera(kHealthCheckedCamera, u"Webcam")
                 .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 400000)
                 .CameraControl({CameraControl_Roll, -180, 180, 1, 0, 3, 0, 2})
                 // A device property: the device then answers property requests at all.
@@ -77,7 +77,7 @@ protected:
         haldor::devices::SetCatalogue(std::move(catalogue));
         ComPtr<IJXMediaGraph> graph = NewMediaGraph();
         const std::u16string configuration =
-            std::u16string(u"<configure><source type=\"live\" videodev=\"") + kCamera +
+            std::u16string(u"<configure><source type=\"live\" videodev=\"") + kHealthCheckedCamera +
             u"\" /><target type=\"graphsplitter\" /></configure>";
         ASSERT_EQ(graph->Build(configuration.c_str()), S_OK);
         PreloadedSourceEntry& entry = Entry();
@@ -99,7 +99,7 @@ protected:
         com_testing::ResetComClassTable();
     }
 
-    static CString SharingId() { return CString(u"obj-moniker-") + kCamera; }
+    static CString SharingId() { return CString(u"obj-moniker-") + kHealthCheckedCamera; }
     PreloadedSourceEntry& Entry() { return dialog.m_preloadedSources[SharingId()]; }
     // The presentation keeps a device's camera settings under its sharing id.
     void KeepCameraSettings() {
@@ -137,7 +137,7 @@ TEST_F(DeviceHealthTimerTest, AFailedInputCheckReleasesTheDeviceForTheUpkeepToRe
     ASSERT_EQ(CreateVideoItem(item), S_OK);
     scene->items.push_back(item);
     item->SetSceneConfig(scene.Get());
-    item->source->SetSourceText(kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+    item->source->SetSourceText(kHealthCheckedCamera, SOURCE_KIND_CAPTURE_DEVICE);
     item->source->items.push_back(item.Get());
     ASSERT_EQ(item->source->BuildObjectId(), SharingId());
     dialog.sizeAnswer = 0;

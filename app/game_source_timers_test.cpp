@@ -8,6 +8,7 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
+#include "control/events/shell_page_test_support.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
@@ -38,18 +39,6 @@ public:
 
     bool gameFound = false;
     int lookUps = 0;
-};
-
-// The shell page: every script it is asked to run.
-class RecordingPage : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script);
-        return S_OK;
-    }
-
-    std::vector<CString> scripts;
 };
 
 class GameSourceWatchTest : public ::testing::Test {
@@ -139,7 +128,7 @@ protected:
 
     haldor::ManualClock clock{100000};
     GameWatchDialog dialog;
-    RecordingPage page;
+    RecordingShellPage page;
     ComPtr<CVideoPlaceConfig> scene;
     ComPtr<IRenderObject> gameObject;
     ComPtr<IRenderObject> gameScene;
@@ -226,9 +215,9 @@ TEST_F(GameSourceWatchTest, ALostCaptureIsLookedForAgainAfterMoreThan2000Ms) {
         EXPECT_EQ(dialog.lookUps, 1);
         EXPECT_EQ(item->activeChildIndex, c.replacementShown);
         std::vector<CString> events;
-        for (const CString& script : page.scripts) {
-            if (script.Find(u"gsupdate") >= 0) {
-                events.push_back(script);
+        for (const std::u16string& script : page.scripts) {
+            if (script.find(u"gsupdate") != std::u16string::npos) {
+                events.emplace_back(script.c_str());
             }
         }
         if (c.announced) {

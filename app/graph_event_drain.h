@@ -21,9 +21,16 @@ inline bool ParamIsResult(LONG_PTR param, HRESULT result) {
     return static_cast<HRESULT>(param) == result;
 }
 
+// The text a graph keeps its run state at: "running", "paused" or "stopped".
+inline constexpr const WCHAR* kGraphStatePath = u"state\\state";
+
+// Setting the state takes effect at once; the graph's answer.
+inline HRESULT SetGraphState(IJXMediaGraph& graph, const WCHAR* state) {
+    return graph.SetText(kGraphStatePath, state);
+}
 inline void StopGraph(IJXMediaGraph& graph) {
-    graph.SetText(u"state\\state", u"stopped");
+    SetGraphState(graph, u"stopped");
 }
 inline void RunGraph(IJXMediaGraph& graph) {
-    graph.SetText(u"state\\state", u"running");
+    SetGraphState(graph, u"running");
 }

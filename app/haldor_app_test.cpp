@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_config_test_support.h"
 #include "app/companion_registration.h"
 #include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
@@ -31,6 +32,7 @@
 #include "platform/kernel/threads.h"
 #include "platform/module/executable_folder.h"
 #include "platform/registry/registry.h"
+#include "platform/text/convert.h"
 #include "platform/ui/shell_execute_testing.h"
 #include "platform/ui/window_position.h"
 
@@ -71,8 +73,9 @@ protected:
     CHaldorApp app_;
 };
 
-std::string Param(const char* key, const char* value) {
-    return std::string("<param key=\"") + key + "\" value=\"" + value + "\"/>";
+// One application setting as the configuration file holds it, in UTF-8.
+std::string ConfigFileParameter(const char* key, const char* value) {
+    return Utf16ToUtf8(ConfigParameterXml(Utf8ToUtf16(key), Utf8ToUtf16(value)));
 }
 
 bool ClassesRootHas(const WCHAR* path) {
@@ -98,7 +101,12 @@ TEST_F(HaldorAppTest, EarlyEndsReportWhyAndShutDownCleanly) {
         {"Embedding", "", {u"-Embedding"}, TRUE, Outcome::Running, false},
         {"Regserver", "", {u"/Regserver"}, FALSE, Outcome::Finished, false},
         {"Unregserver", "", {u"/Unregserver"}, FALSE, Outcome::Finished, false},
-        {"plain mode", Param("registry", "-"), {u"-no-htmlindex"}, TRUE, Outcome::Running, true},
+        {"plain mode",
+         ConfigFileParameter("registry", "-"),
+         {u"-no-htmlindex"},
+         TRUE,
+         Outcome::Running,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +128,7 @@ TEST_F(HaldorAppTest, EarlyEndsReportWhyAndShutDownCleanly) {
 TEST_F(HaldorAppTest, DialogThatCannotBeBuiltEndsStartUpAndIsDeletedAtShutDown) {
     // Without its runtime folder the dialog cannot take its instance number.
     std::filesystem::remove_all(RuntimeFolder());
-    WriteConfiguration(Param("registry", "-"));
+    WriteConfiguration(ConfigFileParameter("registry", "-"));
     EXPECT_FALSE(Start({u"-no-htmlindex"}));
     EXPECT_EQ(app_.Outcome(), CHaldorApp::StartupOutcome::Failed);
     EXPECT_NE(app_.FailureMessage().Find(u"main dialog"), -1);
@@ -149,7 +157,8 @@ TEST_F(HaldorAppTest, RegistrationWritesAndRemovesTheServerKeys) {
 }
 
 TEST_F(HaldorAppTest, NoRegistryMarkReachesTheDialogsOptionWord) {
-    WriteConfiguration(Param("registry", "-") + "<uicolors MainDlg=\"255\" volch=\"7\"/>");
+    WriteConfiguration(ConfigFileParameter("registry", "-") +
+                       "<uicolors MainDlg=\"255\" volch=\"7\"/>");
     ASSERT_TRUE(Start({u"-no-htmlindex"}));
     ASSERT_NE(app_.m_mainDialog, nullptr);
     EXPECT_NE(app_.m_mainDialog->m_optionWord & kOptionNoRegistry, 0u);
@@ -177,11 +186,14 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
     } cases[] = {{"800,600", 800, 600}, {"0,5", 640, 360}, {"7", 640, 360}, {"1,2,3", 640, 360}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initialSize);
-        WriteConfiguration(Param("registry", "-") + Param("index_initsize", c.initialSize) +
-                           Param("startuphtml", "pages/start.html") +
-                           Param("index_timeout", "1500") + Param("index_title", "Studio") +
-                           Param("index_minsize", c.initialSize) + Param("index_track", "1") +
-                           Param("index_bkgnd", "255"));
+        WriteConfiguration(ConfigFileParameter("registry", "-") +
+                           ConfigFileParameter("index_initsize", c.initialSize) +
+                           ConfigFileParameter("startuphtml", "pages/start.html") +
+                           ConfigFileParameter("index_timeout", "1500") +
+                           ConfigFileParameter("index_title", "Studio") +
+                           ConfigFileParameter("index_minsize", c.initialSize) +
+                           ConfigFileParameter("index_track", "1") +
+                           ConfigFileParameter("index_bkgnd", "255"));
         CHaldorApp app;
         app.SetCommandLineArguments({});
         // Whether the host context can be made is the shell page's own concern; everything
@@ -249,8 +261,8 @@ TEST_F(HaldorAppTest, SecondInstanceIsRefusedAndActivatesTheFirstsWindow) {
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(IsWindowVisible(first));
 
-    WriteConfiguration(Param("singleinstance", "haldor-test-single") +
-                       Param("index_title", "Studio"));
+    WriteConfiguration(ConfigFileParameter("singleinstance", "haldor-test-single") +
+                       ConfigFileParameter("index_title", "Studio"));
     EXPECT_FALSE(Start({}));
     EXPECT_EQ(app_.Outcome(), CHaldorApp::StartupOutcome::AnotherInstance);
     EXPECT_EQ(app_.m_mainDialog, nullptr);
@@ -263,7 +275,8 @@ TEST_F(HaldorAppTest, SecondInstanceIsRefusedAndActivatesTheFirstsWindow) {
 
 TEST_F(HaldorAppTest, EmptySingleInstanceNameChecksNothing) {
     HANDLE other = CreateMutexW(nullptr, TRUE, u"");
-    WriteConfiguration(Param("singleinstance", "") + Param("registry", "-"));
+    WriteConfiguration(ConfigFileParameter("singleinstance", "") +
+                       ConfigFileParameter("registry", "-"));
     EXPECT_TRUE(Start({u"-no-htmlindex"}));
     EXPECT_EQ(app_.m_singleInstanceMutex, nullptr);
     app_.ExitInstance();
@@ -289,7 +302,8 @@ TEST_F(HaldorAppTest, AlwaysRunAsAdminRelaunchesOnlyWithoutRights) {
         {"asked, rights held", u"1", true, true, TRUE, 0},
         {"not asked", u"0", false, true, TRUE, 0},
     };
-    WriteConfiguration(Param("dllpropreg", "Software\\HaldorTest\\Bag") + Param("registry", "-"));
+    WriteConfiguration(ConfigFileParameter("dllpropreg", "Software\\HaldorTest\\Bag") +
+                       ConfigFileParameter("registry", "-"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(bag->Put(u"AlwaysRunAsAdmin", c.value), S_OK);
@@ -359,7 +373,8 @@ TEST_F(HaldorAppTest, PluginTrustSettingsComeFromTheConfiguration) {
         }
     } restore;
     {
-        WriteConfiguration(Param("registry", "-") + Param("dllgranttag", "secret, too short"));
+        WriteConfiguration(ConfigFileParameter("registry", "-") +
+                           ConfigFileParameter("dllgranttag", "secret, too short"));
         CHaldorApp app;
         app.SetCommandLineArguments({u"-no-htmlindex"});
         EXPECT_FALSE(app.InitInstance());
@@ -372,8 +387,9 @@ TEST_F(HaldorAppTest, PluginTrustSettingsComeFromTheConfiguration) {
         app.ExitInstance();
     }
     const char* const otherTag = "Another tag, 29 characters...";
-    WriteConfiguration(Param("registry", "-") + Param("dllgranttag", otherTag) +
-                       Param("dllsigner_maker", "Own Studio"));
+    WriteConfiguration(ConfigFileParameter("registry", "-") +
+                       ConfigFileParameter("dllgranttag", otherTag) +
+                       ConfigFileParameter("dllsigner_maker", "Own Studio"));
     EXPECT_TRUE(Start({u"-no-htmlindex"}));
     EXPECT_NE(app_.m_mainDialog, nullptr);
     EXPECT_EQ(GetDllGrantTag(), CString(otherTag));
@@ -394,7 +410,8 @@ TEST_F(HaldorAppTest, CipherSettingsComeFromTheConfiguration) {
         }
     } restore;
     {
-        WriteConfiguration(Param("registry", "-") + Param("htmlcrypttag", "secret, too short"));
+        WriteConfiguration(ConfigFileParameter("registry", "-") +
+                           ConfigFileParameter("htmlcrypttag", "secret, too short"));
         CHaldorApp app;
         app.SetCommandLineArguments({u"-no-htmlindex"});
         EXPECT_FALSE(app.InitInstance());
@@ -407,8 +424,9 @@ TEST_F(HaldorAppTest, CipherSettingsComeFromTheConfiguration) {
     }
     const char* const keyPiece = "an installation's own key";
     const char* const tag = "an installation's own tag!";
-    WriteConfiguration(Param("registry", "-") + Param("cryptkeypiece", keyPiece) +
-                       Param("htmlcrypttag", tag));
+    WriteConfiguration(ConfigFileParameter("registry", "-") +
+                       ConfigFileParameter("cryptkeypiece", keyPiece) +
+                       ConfigFileParameter("htmlcrypttag", tag));
     EXPECT_TRUE(Start({u"-no-htmlindex"}));
     EXPECT_EQ(GetStringCipherKeyPiece(), CString(keyPiece));
     EXPECT_EQ(GetHtmlDialogCipherTag(), CString(tag));

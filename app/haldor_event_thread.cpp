@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr LONG kExitCommand = 1;
+constexpr LONG kEventThreadExitCommand = 1;
 constexpr DWORD kIdleWaitMs = 500;
 constexpr DWORD kRepeatWaitMs = 50;
 constexpr DWORD kMultithreadedApartment = 4;
@@ -22,7 +22,7 @@ CHaldorEventThread::~CHaldorEventThread() {
 void CHaldorEventThread::Stop() {
     // The command finds no thread (E_FAIL) or a thread that answers within one wait; the base's
     // stop then takes the handle, so of two concurrent stops one waits for the end.
-    CallCommand(kExitCommand);
+    CallCommand(kEventThreadExitCommand);
     CAMThread2::Stop(0);
 }
 
@@ -31,8 +31,8 @@ bool CHaldorEventThread::AnswerCommand() {
     if (!PeekCommand(&code)) {
         return false;
     }
-    ReplyCommand(code == kExitCommand ? 0 : E_NOTIMPL);
-    return code == kExitCommand;
+    ReplyCommand(code == kEventThreadExitCommand ? 0 : E_NOTIMPL);
+    return code == kEventThreadExitCommand;
 }
 
 DWORD CHaldorEventThread::ThreadProc() {

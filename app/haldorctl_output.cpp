@@ -9,8 +9,6 @@
 namespace haldorctl {
 namespace {
 
-using namespace haldor::ipc;
-
 struct HresultName {
     HRESULT hr;
     std::string_view text;
@@ -98,7 +96,7 @@ std::string Word(std::u16string_view text) {
     return NeedsQuotes(text) ? Quoted(text) : Utf16ToUtf8(text);
 }
 
-std::string TextWord(const AutomationText& text) {
+std::string TextWord(const haldor::ipc::AutomationText& text) {
     return Word(text ? std::u16string_view(*text) : std::u16string_view());
 }
 
@@ -154,14 +152,15 @@ std::string FailureLine(std::string_view what, HRESULT hr) {
     return "haldorctl: " + std::string(what) + ": " + HresultText(hr) + "\n";
 }
 
-std::string ValueText(const AutomationValue& value) {
-    if (const auto* text = std::get_if<AutomationText>(&value)) {
+std::string ValueText(const haldor::ipc::AutomationValue& value) {
+    if (const auto* text = std::get_if<haldor::ipc::AutomationText>(&value)) {
         return *text ? Utf16ToUtf8(**text) : std::string();
     }
     return ValueWord(value);
 }
 
-std::string ValueWord(const AutomationValue& value) {
+std::string ValueWord(const haldor::ipc::AutomationValue& value) {
+    using namespace haldor::ipc;
     return std::visit(
         [](const auto& alternative) -> std::string {
             using T = std::decay_t<decltype(alternative)>;
@@ -194,9 +193,10 @@ std::string ValueWord(const AutomationValue& value) {
         value);
 }
 
-std::string EventLine(std::u16string_view name, const std::vector<AutomationValue>& arguments) {
+std::string EventLine(std::u16string_view name,
+                      const std::vector<haldor::ipc::AutomationValue>& arguments) {
     std::string line = Word(name);
-    for (const AutomationValue& argument : arguments) {
+    for (const haldor::ipc::AutomationValue& argument : arguments) {
         line += ' ';
         line += ValueWord(argument);
     }

@@ -9,8 +9,6 @@
 namespace haldorctl {
 namespace {
 
-using namespace haldor::ipc;
-
 TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
     EXPECT_EQ(FailureLine("get version", E_UNEXPECTED),
               "haldorctl: get version: 0x8000FFFF (unexpected failure)\n");
@@ -30,6 +28,7 @@ TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
 }
 
 TEST(HaldorctlOutputTest, EachValueIsOneWord) {
+    using namespace haldor::ipc;
     const auto text = [](std::u16string value) { return AutomationValue(AutomationText(value)); };
     const struct {
         AutomationValue value;
@@ -63,6 +62,7 @@ TEST(HaldorctlOutputTest, EachValueIsOneWord) {
 }
 
 TEST(HaldorctlOutputTest, EventLinesNameTheEventAndItsArguments) {
+    using namespace haldor::ipc;
     EXPECT_EQ(EventLine(u"OnClose", {}), "OnClose\n");
     std::vector<AutomationValue> arguments;
     arguments.emplace_back(AutomationText(u"file.mp4"));

@@ -2,8 +2,8 @@
 // shows it, the capture graph that drives the device with its settings, the graph that decodes a
 // hardware-encoded dump, and the clock, sound, crossbars and effects around them. Built once per
 // preloaded entry on the UI thread; a second call only starts what exists again.
-#include <cstdint>
-
+#include "app/description_numbers.h"
+#include "app/graph_event_drain.h"
 #include "app/graph_part_lookup.h"
 #include "app/live_device_pending_calls.h"
 #include "app/main_dialog.h"
@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr const WCHAR* kCaptureDeviceKind = u"moniker";
-constexpr const WCHAR* kExternalSourceKind = u"extsrc";
-constexpr const WCHAR* kStatePath = u"state\\state";
 constexpr const WCHAR* kDumpPath = u"source\\hwdump";
 constexpr const WCHAR* kRenderObjectTemplate =
     u"<object>\r\n\t<bitmapinfoheader />\r\n\t<event />\r\n</object>";
@@ -51,10 +48,6 @@ constexpr GUID kVideoSourceResetSet{
 constexpr GUID kHwEncoderResetSet{
     0xBAB32C5E, 0x78CA, 0x4F24, {0xA3, 0xC6, 0x50, 0xBB, 0xFC, 0x94, 0x08, 0xB7}};
 constexpr DWORD kVendorResetProperty = 12;
-
-HRESULT SetGraphState(IJXMediaGraph& graph, const WCHAR* state) {
-    return graph.SetText(kStatePath, state);
-}
 
 HRESULT ReadGraphText(IJXMediaGraph& graph, const WCHAR* path, CString& text) {
     BSTR value = nullptr;
@@ -205,15 +198,14 @@ GraphEventTarget CHaldorDlg::LiveGraphEventTarget(const PreloadedSourceEntry& en
 HRESULT CHaldorDlg::CreateLiveRenderObject(const CString& sharingId,
                                            const CVideoSourcePlace& settings,
                                            PreloadedSourceEntry& entry) {
-    const bool external = entry.sharingKind == kExternalSourceKind;
-    if (!external && entry.sharingKind != kCaptureDeviceKind) {
+    const bool external = entry.sharingKind == kExternalSourceSharingKind;
+    if (!external && entry.sharingKind != kCaptureDeviceSharingKind) {
         return E_NOTIMPL;
     }
     if (external) {
         entry.readyState = kExternalNotConnected;
     }
-    CString window;
-    window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(m_hWnd)));
+    const CString window = DecimalText(WindowNumber(m_hWnd));
     CString message;
     message.Format(u"%u", main_dialog_message::kSharedSourceState);
     CString sourceNumber;
@@ -265,7 +257,7 @@ HRESULT CHaldorDlg::BuildLiveDeviceGraph(const CString& sharingId,
             return hr;
         }
     }
-    if (entry.sharingKind == kExternalSourceKind) {
+    if (entry.sharingKind == kExternalSourceSharingKind) {
         // The feed's graph lives in the application that feeds it; only whether that runs is
         // known here.
         const std::vector<CHaldorExtSrcXML_app>& apps = entry.externalSource.apps;
@@ -452,7 +444,7 @@ HRESULT CHaldorDlg::StartLiveDeviceGraph(const CVideoSourcePlace& settings,
         }
     }
     CString state;
-    hr = ReadGraphText(graph, kStatePath, state);
+    hr = ReadGraphText(graph, kGraphStatePath, state);
     CString runError;
     if (SUCCEEDED(hr)) {
         hr = ReadGraphText(graph, u"state\\runerror", runError);

@@ -36,7 +36,7 @@ namespace {
 
 using haldor::devices::testing::CatalogueBuilder;
 
-constexpr WCHAR kCamera[] =
+constexpr WCHAR kUsbCamera[] =
     u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825&mi_00#cam#{65e8773d}\\global";
 constexpr WCHAR kH264Camera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222&mi_00#h264#{65e8773d}";
 constexpr WCHAR kCaptureCard[] = u"@device:pnp:\\\\?\\decklink#avstream#card1#{65e8773d}\\in";
@@ -63,7 +63,7 @@ protected:
         RegisterCoreAudioClasses();
         ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
         CatalogueBuilder()
-            .Camera(kCamera, u"Webcam")
+            .Camera(kUsbCamera, u"Webcam")
             .VideoFormat(MEDIASUBTYPE_YUY2, 64, 36, kPeriod)
             .Crossbar({{{1}, {2}}, {{1}}, {}, {0}})
             .CameraControl({CameraControl_Roll, -180, 180, 90, 0, 3, 0, 1})
@@ -92,7 +92,7 @@ protected:
     // The camera encodes in hardware and reports its dump as `dump`; the dump, once started,
     // reads back as a short clip.
     static void MakeDumpingCamera(const WCHAR* dump) {
-        ASSERT_EQ(haldor::devices::WithDevice(kCamera,
+        ASSERT_EQ(haldor::devices::WithDevice(kUsbCamera,
                                               [dump](haldor::devices::DeviceEntry& device) {
                                                   device.hardwareDump = dump;
                                                   return S_OK;
@@ -113,7 +113,7 @@ protected:
 
     // How many notifications the camera signals when its controls change.
     static int CameraNotifications() {
-        return haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+        return haldor::devices::testing::SignalDeviceEvent(kUsbCamera, KSEVENTSETID_VIDCAPTOSTI,
                                                            KSEVENT_VIDCAP_AUTO_UPDATE);
     }
 
@@ -178,7 +178,7 @@ TEST_F(LiveDeviceGraphTest, ACameraRunsIntoItsRenderObjectAndEndsInItsLowPowerSt
         const WCHAR* state;
     };
     for (const Case& c : {Case{0, u"running"}, Case{1, u"stopped"}, Case{2, u"paused"}}) {
-        CVideoSourcePlace settings = Device(kCamera);
+        CVideoSourcePlace settings = Device(kUsbCamera);
         settings.LowPower = c.lowPower;
         ASSERT_EQ(Build(settings), S_OK) << c.lowPower;
         PreloadedSourceEntry& entry = Entry(settings);
@@ -222,8 +222,8 @@ TEST_F(LiveDeviceGraphTest, ACaptureCardIsOpaqueUnlessItsSourceAsksForItsKey) {
         dialog.m_preloadedSources.clear();
     }
     // A camera is never keyed by this rule.
-    ASSERT_EQ(Build(Device(kCamera)), S_OK);
-    EXPECT_EQ(ObjectText(Entry(Device(kCamera)).renderObject.Get(), u"params\\alpha"),
+    ASSERT_EQ(Build(Device(kUsbCamera)), S_OK);
+    EXPECT_EQ(ObjectText(Entry(Device(kUsbCamera)).renderObject.Get(), u"params\\alpha"),
               std::nullopt);
 }
 
@@ -232,7 +232,7 @@ TEST_F(LiveDeviceGraphTest, ACameraDeliveringH264IsHandedOnNatively) {
         const WCHAR* device;
         std::optional<std::u16string> native;
     };
-    for (const Case& c : {Case{kH264Camera, u"1"}, Case{kCamera, std::nullopt}}) {
+    for (const Case& c : {Case{kH264Camera, u"1"}, Case{kUsbCamera, std::nullopt}}) {
         ASSERT_EQ(Build(Device(c.device)), S_OK);
         IJXMediaGraph* graph = Entry(Device(c.device)).graph.Get();
         EXPECT_EQ(GraphText(graph, u"videostream\\native"), c.native);
@@ -244,7 +244,7 @@ TEST_F(LiveDeviceGraphTest, ACameraDeliveringH264IsHandedOnNatively) {
 }
 
 TEST_F(LiveDeviceGraphTest, TheCameraRecordChoosesTheCaptureFormat) {
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     CVideoPlaceGlobalCam& camera = dialog.presentation.global.cameras[settings.BuildObjectId()];
     camera.id = settings.BuildObjectId();
     camera.width = 0;
@@ -274,7 +274,7 @@ TEST_F(LiveDeviceGraphTest, AFailedBuildKeepsTheGraphForInspectionAndReportsTheF
 
 TEST_F(LiveDeviceGraphTest, AHardwareDumpWaitsForItsStartAndAFailedDecodeGraphIsAFailure) {
     MakeDumpingCamera(u"0");
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     // The device reports its dump when its graph is built, "0" until the dump started.
     EXPECT_EQ(Build(settings), kPartialGraphBuild);
     PreloadedSourceEntry& entry = Entry(settings);
@@ -292,7 +292,7 @@ TEST_F(LiveDeviceGraphTest, AHardwareDumpWaitsForItsStartAndAFailedDecodeGraphIs
 
 TEST_F(LiveDeviceGraphTest, ARunningHardwareDumpIsReadBackByADecodeGraphBesideTheCaptureGraph) {
     MakeDumpingCamera(u"5");
-    CVideoSourcePlace settings = Device(kCamera);
+    CVideoSourcePlace settings = Device(kUsbCamera);
     settings.LowPower = 0;
     ASSERT_EQ(Build(settings), S_OK);
     PreloadedSourceEntry& entry = Entry(settings);
@@ -315,9 +315,9 @@ TEST_F(LiveDeviceGraphTest, ARunningHardwareDumpIsReadBackByADecodeGraphBesideTh
 
 TEST_F(LiveDeviceGraphTest, TheEntryGrabTakes24BitFramesFiledUnderItsSourceNumber) {
     // The pictures go to a camera's render object; the graph's source is no device.
-    ASSERT_EQ(Build(Device(kCamera)), S_OK);
+    ASSERT_EQ(Build(Device(kUsbCamera)), S_OK);
     ComPtr<IVideoFrameSink> sink;
-    ASSERT_EQ(Entry(Device(kCamera)).renderObject.As(&sink), S_OK);
+    ASSERT_EQ(Entry(Device(kUsbCamera)).renderObject.As(&sink), S_OK);
     const ComPtr<IJXMediaGraph> graph = NewGraph();
     ASSERT_EQ(graph->AttachObject(u"Render:VMR9Allocator", 0, sink.Get()), S_OK);
     ASSERT_EQ(graph->Build(u"<configure><source type=\"live\" videoclsid=\"empty\" />"
@@ -348,7 +348,7 @@ TEST_F(LiveDeviceGraphTest, TheEntryGrabTakes24BitFramesFiledUnderItsSourceNumbe
 // everything it was built with, and end the device's notification.
 TEST_F(LiveDeviceGraphTest, TearingADeviceDownLetsGoOfEveryGraphAndItsNotification) {
     MakeDumpingCamera(u"5");
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     for (const bool broken : {true, false}) {
         SCOPED_TRACE(broken ? "found broken" : "device lost");
         ASSERT_EQ(Build(settings), S_OK);
@@ -392,7 +392,7 @@ TEST_F(LiveDeviceGraphTest, TearingADeviceDownLetsGoOfEveryGraphAndItsNotificati
 // with the capture graph's, and its end stops the device as the capture graph's does.
 TEST_F(LiveDeviceGraphTest, TheDecodeGraphsEventsAreDrainedAndItsEndStopsTheDevice) {
     MakeDumpingCamera(u"5");
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     ASSERT_EQ(Build(settings), S_OK);
     PreloadedSourceEntry& entry = Entry(settings);
     const ComPtr<IJXMediaGraph> decode = entry.decodeGraph;
@@ -421,10 +421,10 @@ TEST_F(LiveDeviceGraphTest, TheDecodeGraphsEventsAreDrainedAndItsEndStopsTheDevi
 // through the process's graph; a process that ended is dropped before the next build.
 TEST_F(LiveDeviceGraphTest, ADeviceCapturedInTheCompanionProcessIsOpenedThroughIt) {
     constexpr WCHAR kProcessId[] = u"{5A1E0002-0001-0001-0102-030405060708}";
-    haldor::devices::DeviceEntry companionCamera = *haldor::devices::FindDevice(kCamera);
+    haldor::devices::DeviceEntry companionCamera = *haldor::devices::FindDevice(kUsbCamera);
     companionCamera.displayName = u"HaldorCamCap_" + std::u16string(kProcessId) + u"_VIDEO";
     ASSERT_EQ(haldor::devices::AddDevice(companionCamera), S_OK);
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     PreloadedSourceEntry& entry = dialog.m_preloadedSources[settings.BuildObjectId()];
     entry.cookie = NewPreloadedEntryCookie();
     entry.sharingKind = GetItemSourceKind(settings.type, settings.item);
@@ -516,7 +516,7 @@ TEST_F(LiveDeviceGraphTest, AnExternalSourceOnThisMachineReadsItsPipeAndWatchesI
 }
 
 TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     ASSERT_EQ(Build(settings), S_OK);
     dialog.presentation.global.cameras[settings.BuildObjectId()].xbarroute1 = u"1";
     haldor::devices::testing::ClearDeviceJournal();
@@ -529,20 +529,20 @@ TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {
 }
 
 TEST_F(LiveDeviceGraphTest, ACameraThatReportsItsRollSignalsItsEntryWhileTheEntryLives) {
-    const CVideoSourcePlace settings = Device(kCamera);
+    const CVideoSourcePlace settings = Device(kUsbCamera);
     ASSERT_EQ(Build(settings), S_OK);
     // A second start does not stack a second notification on the device.
     ASSERT_EQ(Build(settings), S_OK);
     const HANDLE event = Entry(settings).deviceEvent;
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kUsbCamera, KSEVENTSETID_VIDCAPTOSTI,
                                                           KSEVENT_VIDCAP_AUTO_UPDATE),
               1);
     EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_OBJECT_0));
     // The entry's handler lets the device's notice go with it.
     dialog.m_preloadedSources.clear();
-    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kCamera, KSEVENTSETID_VIDCAPTOSTI,
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kUsbCamera, KSEVENTSETID_VIDCAPTOSTI,
                                                           KSEVENT_VIDCAP_AUTO_UPDATE),
               0);
 }
@@ -578,7 +578,7 @@ protected:
 
     void SetUp() override {
         LiveDeviceGraphTest::SetUp();
-        ASSERT_EQ(haldor::devices::WithDevice(kCamera,
+        ASSERT_EQ(haldor::devices::WithDevice(kUsbCamera,
                                               [](haldor::devices::DeviceEntry& device) {
                                                   device.testPatternColour = kGreen;
                                                   return S_OK;
@@ -593,7 +593,7 @@ protected:
         item->SetSceneConfig(&scene);
         item->GetPosRect() = RectF{0, 0, 1, 1};
         item->keep_ar = 0;
-        item->source->SetSourceText(kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+        item->source->SetSourceText(kUsbCamera, SOURCE_KIND_CAPTURE_DEVICE);
         return item.Get();
     }
 
@@ -661,11 +661,12 @@ TEST_F(CameraInProgramTest, AnUnpluggedCameraStopsItsSourceAndComesBackWithTheDe
     ShowFirstScene();
     ASSERT_TRUE(ProgramShows(kGreenPixel));
     const CString sharingId = camera->source->BuildObjectId();
-    const std::optional<haldor::devices::DeviceEntry> device = haldor::devices::FindDevice(kCamera);
+    const std::optional<haldor::devices::DeviceEntry> device =
+        haldor::devices::FindDevice(kUsbCamera);
     ASSERT_TRUE(device.has_value());
 
     // The catalogue's removal notice: the running graph reports the device lost.
-    ASSERT_EQ(haldor::devices::RemoveDevice(kCamera), S_OK);
+    ASSERT_EQ(haldor::devices::RemoveDevice(kUsbCamera), S_OK);
     ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
         DeliverPostedMessages();
         CAutoLock lock(&dialog.m_sourcesLock);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const WCHAR* kCaptureDeviceKind = u"moniker";
 // A build longer than this, while the device is not ready, counts as slow.
 constexpr ULONGLONG kSlowBuildMs = 5000;
 // The wait after the first slow build, and the longest wait.
@@ -23,7 +22,7 @@ constexpr ULONGLONG kLongestSlowBuildWaitMs = 600000;
 HRESULT CHaldorDlg::BuildLiveSourceGraph(const CString& sharingId,
                                          const CVideoSourcePlace& settings,
                                          PreloadedSourceEntry& entry) {
-    const bool device = entry.sharingKind == kCaptureDeviceKind;
+    const bool device = entry.sharingKind == kCaptureDeviceSharingKind;
     if (device && !CategoryListsDevice(CLSID_VideoInputDeviceCategory, settings.item) &&
         !CategoryListsDevice(CLSID_AudioInputDeviceCategory, settings.item)) {
         entry.ForgetSlowBuild();

@@ -12,7 +12,7 @@ namespace {
 
 using haldor::devices::testing::CatalogueBuilder;
 
-constexpr WCHAR kCamera[] = u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825#slow\\global";
+constexpr WCHAR kSlowCamera[] = u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825#slow\\global";
 
 // A dialog whose device builds take `buildMs` of the clock and answer `answer`.
 class TimedBuildDialog : public CHaldorDlg {
@@ -32,9 +32,9 @@ class LiveSourceGraphGuardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterDirectShowClasses();
-        CatalogueBuilder().Camera(kCamera, u"Slow camera").Install();
+        CatalogueBuilder().Camera(kSlowCamera, u"Slow camera").Install();
         settings.type = SOURCE_KIND_CAPTURE_DEVICE;
-        settings.item = kCamera;
+        settings.item = kSlowCamera;
         entry.sharingKind = u"moniker";
     }
     void TearDown() override { haldor::devices::testing::ResetDeviceCatalogue(); }

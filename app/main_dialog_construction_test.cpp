@@ -9,6 +9,7 @@
 #include "app/instance_identity.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "app/product_key_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_enumeration.h"
@@ -21,8 +22,6 @@
 #include "scenes/video_thread.h"
 
 namespace {
-
-constexpr const WCHAR* kProductKey = u"SOFTWARE\\Ostrel\\Haldor";
 
 void WriteRegistryValue(const WCHAR* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;

@@ -79,7 +79,7 @@ void CHaldorDlg::OnDeviceHealthTimer() {
         CAutoLock sourcesLock(&m_sourcesLock);
         const std::set<CString> heldInput = DevicesWithHeldInput();
         for (auto& [sharingId, entry] : m_preloadedSources) {
-            if (entry.sharingKind != u"moniker") {
+            if (entry.sharingKind != kCaptureDeviceSharingKind) {
                 continue;
             }
             if (CheckSharedDevice(sharingId, entry, !heldInput.contains(sharingId))) {

@@ -7,7 +7,7 @@
 #include "app/main_dialog.h"
 #include "app/meter_levels.h"
 #include "app/source_messages_pending_calls.h"
-#include "common/util/text_escape.h"
+#include "control/events/escaped_script_text.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
@@ -109,12 +109,6 @@ NamedAudioObject FindAudioObject(const CHaldorDlg& dialog, const CString& object
     return NamedAudioObject{};
 }
 
-CString Escaped(const CString& text) {
-    CString escaped;
-    EscapeScriptString(escaped, text.GetString());
-    return escaped;
-}
-
 void HandleAudioEngineEvent(CHaldorDlg& dialog, const AudioEngineEvent& event) {
     const NamedAudioObject found = FindAudioObject(dialog, event.objectId);
     const CString tag = found.object ? ReadObjectText(*found.object, u"tag") : CString();
@@ -135,14 +129,17 @@ void HandleAudioEngineEvent(CHaldorDlg& dialog, const AudioEngineEvent& event) {
     CString script;
     if (meters) {
         script.Format(u"OnMetersUpdate3('%s', '%s', '%s', '%s', '%s');",
-                      Escaped(found.name).GetString(), Escaped(tag).GetString(),
-                      Escaped(event.objectId).GetString(), Escaped(event.eventClass).GetString(),
-                      Escaped(event.data).GetString());
+                      EscapedScriptText(found.name).GetString(), EscapedScriptText(tag).GetString(),
+                      EscapedScriptText(event.objectId).GetString(),
+                      EscapedScriptText(event.eventClass).GetString(),
+                      EscapedScriptText(event.data).GetString());
     } else {
         script.Format(u"OnAudioEngineEvent('%s', '%s', '%s', '%s', '%s', '%s');",
-                      Escaped(found.name).GetString(), Escaped(tag).GetString(),
-                      Escaped(event.objectId).GetString(), Escaped(event.eventClass).GetString(),
-                      Escaped(event.type).GetString(), Escaped(event.data).GetString());
+                      EscapedScriptText(found.name).GetString(), EscapedScriptText(tag).GetString(),
+                      EscapedScriptText(event.objectId).GetString(),
+                      EscapedScriptText(event.eventClass).GetString(),
+                      EscapedScriptText(event.type).GetString(),
+                      EscapedScriptText(event.data).GetString());
     }
     if (page != nullptr && audioMode != 0) {
         page->ExecuteScript(script);

@@ -209,7 +209,7 @@ void CHaldorDlg::OnSharedSourceState(WPARAM cookie, LPARAM state) {
         return;
     }
     PreloadedSourceEntry& entry = found->second;
-    const bool external = entry.sharingKind == u"extsrc";
+    const bool external = entry.sharingKind == kExternalSourceSharingKind;
     if (state >= 0 && state <= 2) {
         if (!external) {
             return;
@@ -230,14 +230,14 @@ void CHaldorDlg::OnSharedSourceState(WPARAM cookie, LPARAM state) {
 }
 
 void CHaldorDlg::ApplySharedSourceReady(const CString& sharingId, PreloadedSourceEntry& entry) {
-    const bool external = entry.sharingKind == u"extsrc";
+    const bool external = entry.sharingKind == kExternalSourceSharingKind;
     if (external) {
         SIZE size{0, 0};
         if (FAILED(entry.renderObject->GetPair(u"NativeSize", &size.cx, &size.cy))) {
             return;
         }
         entry.nativeSize = size;
-    } else if (entry.sharingKind == u"moniker") {
+    } else if (entry.sharingKind == kCaptureDeviceSharingKind) {
         IJXMediaGraph* picture =
             entry.processingGraph ? entry.processingGraph.Get() : entry.graph.Get();
         if (picture != nullptr) {

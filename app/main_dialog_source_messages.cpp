@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/graph_event_drain.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/media_end_rules.h"
@@ -44,17 +45,6 @@ bool IsEnd(LONG code) {
     return code == EC_COMPLETE || code == EC_USERABORT || code == EC_ERRORABORT;
 }
 
-// Takes every waiting event of the graph; `visit` sees each code.
-template <class Visit>
-void DrainGraphEvents(IJXMediaGraph* graph, Visit visit) {
-    LONG code = 0;
-    LONG_PTR param1 = 0;
-    LONG_PTR param2 = 0;
-    while (SUCCEEDED(graph->GetNextEvent(&code, &param1, &param2, 0))) {
-        visit(code);
-    }
-}
-
 // The sources of a pass, each once, in the order their messages came. A burst may name
 // thousands of sources, so membership is a set look-up.
 class PendingSources {
@@ -87,7 +77,8 @@ void FinishStingersOf(CHaldorDlg& dialog, CVideoSource& source) {
             continue;
         }
         bool ended = false;
-        DrainGraphEvents(source.graphObject.Get(), [&](LONG code) { ended |= IsEnd(code); });
+        DrainGraphEvents(*source.graphObject.Get(),
+                         [&](LONG code, LONG_PTR, LONG_PTR) { ended |= IsEnd(code); });
         if (ended) {
             transition.Finish();
         }
@@ -100,17 +91,19 @@ bool DrainSourceGraph(CVideoSource& source) {
     ComPtr<IJXMediaGraph> graph = source.graphObject;
     bool ended = false;
     if (IsAlternativeFileGraph(graph.Get())) {
-        DrainGraphEvents(graph.Get(), [&](LONG code) { ended |= code == kAlternativeGraphEnded; });
+        DrainGraphEvents(*graph.Get(), [&](LONG code, LONG_PTR, LONG_PTR) {
+            ended |= code == kAlternativeGraphEnded;
+        });
         return ended;
     }
-    DrainGraphEvents(graph.Get(), [&](LONG code) {
+    DrainGraphEvents(*graph.Get(), [&](LONG code, LONG_PTR, LONG_PTR) {
         if (IsEnd(code)) {
             ended = true;
         } else if (code == kRestartInPlace) {
-            graph->SetText(u"state\\state", u"stopped");
+            StopGraph(*graph.Get());
             graph->SetInt64(u"stats\\graphtime", 0);
             source.ApplyVolume();
-            graph->SetText(u"state\\state", u"running");
+            RunGraph(*graph.Get());
         }
     });
     return ended;

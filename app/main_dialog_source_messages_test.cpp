@@ -13,6 +13,7 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/main_dialog_test_support.h"
+#include "control/events/shell_page_test_support.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "htmlui/ui_event.h"
@@ -48,17 +49,6 @@ public:
         return kBaseResult;
     }
     std::vector<BaseCall> baseCalls;
-};
-
-// The shell page: keeps every script the notification queue runs in it.
-class RecordingShellPage final : public ShellPageHost {
-public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
-    std::vector<std::u16string> scripts;
 };
 
 class SourceMessagesTest : public SceneUsersTest {

@@ -1,24 +1,18 @@
 // The audio side of the initialisation: the audio engine on the render clock, the default
 // microphone and speakers, the audio proxy channel other processes send sound through, and the
 // default devices of the input mix.
+#include "app/create_by_class.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/microphone_mix_format.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "devices/video_source_audio_system.h"
-#include "platform/com/class_table.h"
 #include "scenes/video_thread.h"
 
 namespace {
 
 // Bit of "experimental:audioengine": the speakers are not an object of the mix.
 constexpr DWORD kNoSpeakersObject = 0x02;
-
-template <class Interface>
-HRESULT CreateByClass(REFCLSID clsid, ComPtr<Interface>& object) {
-    return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, uuidof<Interface>(),
-                            reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
-}
 
 // The description of a default device's object: its meters and its volume switch.
 CString DefaultDeviceDescription(const WCHAR* id, const WCHAR* source, const WCHAR* tag,

@@ -78,15 +78,15 @@ struct OutputEnd {
     bool sourceDisabled = false;
 };
 
-class OutputWitness : public ComObject<IUnknown> {
+class OutputEndWitness : public ComObject<IUnknown> {
 public:
-    OutputWitness(std::string channel, CHaldorDlg* dialog, IJXMediaGraph* sourceGraph,
-                  std::vector<OutputEnd>& ends)
+    OutputEndWitness(std::string channel, CHaldorDlg* dialog, IJXMediaGraph* sourceGraph,
+                     std::vector<OutputEnd>& ends)
         : m_channel(std::move(channel)),
           m_dialog(dialog),
           m_sourceGraph(sourceGraph),
           m_ends(ends) {}
-    ~OutputWitness() override {
+    ~OutputEndWitness() override {
         const bool disabled = MediaGraphHooks::Of(m_sourceGraph)->Journal().CountOf("SetInt") > 0;
         m_ends.push_back({m_channel, m_dialog->m_videoThread->IsRunning(), disabled});
     }
@@ -123,7 +123,7 @@ TEST_F(MainDialogTeardownTest, OutputsStopInChannelOrderBeforeTheRenderThreadAnd
         ASSERT_TRUE(output.writer.writerGraph);
         std::string name(channel, channel + std::char_traits<char16_t>::length(channel));
         output.writer.writerGraph->AttachObject(
-            u"witness", 0, new OutputWitness(name, dialog.get(), sourceGraph.Get(), ends));
+            u"witness", 0, new OutputEndWitness(name, dialog.get(), sourceGraph.Get(), ends));
         writerGraphs.push_back(output.writer.writerGraph);
     }
     // The test's references go, so each output's graph ends with its entry.

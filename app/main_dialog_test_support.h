@@ -21,6 +21,13 @@
 #include "platform/module/executable_folder_testing.h"
 #include "platform/registry/registry_testing.h"
 
+// The running dialog's timers, by id, as tests fire them through OnTimer.
+inline constexpr UINT_PTR kMediaTimer = 101;
+inline constexpr UINT_PTR kDeviceHealthTimer = 105;
+inline constexpr UINT_PTR kScreenTimer = 106;
+inline constexpr UINT_PTR kReplayTimer = 107;
+inline constexpr UINT_PTR kRawInputTimer = 108;
+
 class MainDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -9,6 +9,7 @@
 
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "app/media_time_test_support.h"
 #include "common/xml/xml_parser2.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
@@ -25,13 +26,6 @@
 #include "sources/video_source.h"
 
 namespace {
-
-constexpr INT64 kSecond = 10000000;  // 100 ns units
-constexpr UINT_PTR kMediaTimer = 101;
-constexpr UINT_PTR kDeviceHealthTimer = 105;
-constexpr UINT_PTR kScreenTimer = 106;
-constexpr UINT_PTR kReplayTimer = 107;
-constexpr UINT_PTR kRawInputTimer = 108;
 
 constexpr char16_t kClipAddress[] = u"rtsp://timers/clip";
 constexpr char kClip[] = R"({ "streams": [ { "video": { "frameTime": 400000 } } ],

@@ -4,7 +4,7 @@
 #include "app/dialog_ui_event.h"
 #include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
-#include "common/util/text_escape.h"
+#include "control/events/escaped_script_text.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
@@ -12,13 +12,6 @@
 namespace {
 
 using UIEvent = CHaldorDlg::CHaldorDlgUIEvent;
-
-// The text between single quotes in a page script.
-CString Quoted(const CString& text) {
-    CString escaped;
-    EscapeScriptString(escaped, text.GetString());
-    return escaped;
-}
 
 // Only a page that is there hears of the clients.
 void TellShellPage(CHaldorDlg& dialog, const CString& script) {
@@ -96,12 +89,12 @@ HRESULT CHaldorDlg::ExecuteUIEvent(CHaldorDlgUIEvent* event) {
             return OpenHtmlDialog(*this, *event);
         case UIEvent::kVirtualCameraClientAdded:
             m_virtualCameraClients[event->m_text1] = VirtualCameraClient{0, event->m_number};
-            script.Format(u"OnVCamAdd('%s', %u);", Quoted(event->m_text1).GetString(),
+            script.Format(u"OnVCamAdd('%s', %u);", EscapedScriptText(event->m_text1).GetString(),
                           event->m_number);
             break;
         case UIEvent::kVirtualCameraClientRemoved:
             m_virtualCameraClients.erase(event->m_text1);
-            script.Format(u"OnVCamRemove('%s');", Quoted(event->m_text1).GetString());
+            script.Format(u"OnVCamRemove('%s');", EscapedScriptText(event->m_text1).GetString());
             break;
         case UIEvent::kVirtualCameraClientActivated:
             if (auto found = m_virtualCameraClients.find(event->m_text1);
@@ -109,8 +102,9 @@ HRESULT CHaldorDlg::ExecuteUIEvent(CHaldorDlgUIEvent* event) {
                 found->second.active = event->m_value;
             }
             script.Format(u"OnVCamActivate('%s', %u, %u, '%s');",
-                          Quoted(event->m_text1).GetString(), event->m_number,
-                          static_cast<UINT>(event->m_value), Quoted(event->m_text2).GetString());
+                          EscapedScriptText(event->m_text1).GetString(), event->m_number,
+                          static_cast<UINT>(event->m_value),
+                          EscapedScriptText(event->m_text2).GetString());
             break;
         default:
             return E_INVALIDARG;

@@ -8,6 +8,7 @@
 #include "app/dialog_ui_event.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "control/events/shell_page_test_support.h"
 #include "engines/browser/browser_component_testing.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/clock/test_watchdog.h"
@@ -22,16 +23,13 @@ namespace {
 using UIEvent = CHaldorDlg::CHaldorDlgUIEvent;
 
 // The shell page: keeps each script with the thread that ran it.
-class RecordingPage final : public ShellPageHost {
+class ThreadRecordingPage final : public RecordingShellPage {
 public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
+    HRESULT RunScript(const CString& frame, const CString& script) override {
         threads.push_back(GetCurrentThreadId());
-        return S_OK;
+        return RecordingShellPage::RunScript(frame, script);
     }
 
-    std::vector<std::u16string> scripts;
     std::vector<DWORD> threads;
 };
 
@@ -65,7 +63,7 @@ protected:
         return event;
     }
 
-    RecordingPage page;
+    ThreadRecordingPage page;
     std::unique_ptr<CHaldorDlg> dialog;
     HWND window = haldor::ui::testing::CreateRecordingWindow();
 };

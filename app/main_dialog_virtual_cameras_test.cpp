@@ -51,11 +51,11 @@ Seen SeenNow(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph) {
 }
 
 // Held by an output's writer graph: notes what had stopped when the output went.
-class OutputWitness : public ComObject<IUnknown> {
+class OutputStopWitness : public ComObject<IUnknown> {
 public:
-    OutputWitness(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph, Seen& seen)
+    OutputStopWitness(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph, Seen& seen)
         : m_dialog(dialog), m_sourceGraph(sourceGraph), m_seen(seen) {}
-    ~OutputWitness() override { m_seen = SeenNow(m_dialog, m_sourceGraph); }
+    ~OutputStopWitness() override { m_seen = SeenNow(m_dialog, m_sourceGraph); }
 
 private:
     CHaldorDlg* m_dialog;
@@ -149,7 +149,7 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
         output.writer.writerGraph = NewMediaGraph();
         ASSERT_TRUE(output.writer.writerGraph);
         output.writer.writerGraph->AttachObject(
-            u"witness", 0, new OutputWitness(dialog.get(), sourceGraph.Get(), atOutput));
+            u"witness", 0, new OutputStopWitness(dialog.get(), sourceGraph.Get(), atOutput));
     }
     Seen atSharing;
     WORD port = 0;

@@ -2,13 +2,7 @@
 // their results to the model, on the window thread.
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
-
-namespace {
-
-constexpr WPARAM kSystemCommandMask = 0xFFF0;
-constexpr WPARAM kPreviousWindowCommand = 0xF050;  // SC_PREVWINDOW
-
-}  // namespace
+#include "app/system_command_codes.h"
 
 LRESULT CHaldorDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     namespace msg = main_dialog_message;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "app/media_time_test_support.h"
 
-constexpr INT64 kSecond = 10000000;  // 100 ns units
+namespace {
 
 struct CueCase {
     std::string name;

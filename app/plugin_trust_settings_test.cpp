@@ -18,12 +18,11 @@ using haldor::crypto::LibrarySigner;
 using haldor::plugins::GetPluginSignerNames;
 using haldor::plugins::IsPluginMakerSigner;
 using haldor::plugins::PluginSignerNames;
-using Parameters = ConfigParameters;
 
 // The token of "html:clock" under the built-in tag, made outside the program (MD5 over the
 // UTF-16LE bytes, by md5sum after iconv): what a grant stored by an earlier version holds.
 constexpr const char16_t* kBuiltInClockToken = u"d3629ca58fdde48eda8123de4c771acb";
-constexpr const char16_t* kOtherTag = u"Another tag, 29 characters...";
+constexpr const char16_t* kOtherGrantTag = u"Another tag, 29 characters...";
 
 const LibrarySigner kBuiltInMaker{u"Zorvic Code Signing Authority 2026", u"Zorvic Studio Software"};
 
@@ -35,7 +34,7 @@ protected:
         ASSERT_EQ(haldor::plugins::SetPluginSignerNames(names_), S_OK);
     }
 
-    HRESULT Load(const Parameters& parameters) {
+    HRESULT Load(const ConfigParameters& parameters) {
         CHaldorAppXML configuration;
         LoadConfigParameters(configuration, parameters);
         return LoadPluginTrustSettings(configuration, refusedKey);
@@ -56,8 +55,8 @@ TEST_F(PluginTrustSettingsTest, WithoutParametersTheBuiltInValuesStand) {
 }
 
 TEST_F(PluginTrustSettingsTest, TheConfigurationsTagMakesOtherTokens) {
-    ASSERT_EQ(Load({{u"dllgranttag", kOtherTag}}), S_OK);
-    EXPECT_EQ(GetDllGrantTag(), kOtherTag);
+    ASSERT_EQ(Load({{u"dllgranttag", kOtherGrantTag}}), S_OK);
+    EXPECT_EQ(GetDllGrantTag(), kOtherGrantTag);
     const CString token = MakeDllGrantToken(u"html:clock");
     EXPECT_NE(token, kBuiltInClockToken);
     EXPECT_EQ(token.GetLength(), 32);
@@ -87,7 +86,7 @@ TEST_F(PluginTrustSettingsTest, ANameNotGivenKeepsItsValue) {
 // A value the user set but that cannot be used is refused by its key, and its setting stays.
 TEST_F(PluginTrustSettingsTest, UnusableValuesAreRefusedByTheirKey) {
     struct Case {
-        Parameters parameters;
+        ConfigParameters parameters;
         const char16_t* refused;
     };
     const Case cases[] = {

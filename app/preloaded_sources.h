@@ -21,6 +21,10 @@ constexpr HRESULT kPartialGraphBuild = static_cast<HRESULT>(0x00040267);
 // The answer of a build that was skipped: the entry exists without a graph.
 constexpr HRESULT kPreloadBuildSkipped = 1;
 
+// An entry's sharing kind (GetItemSourceKind): a capture device, or an external source.
+inline constexpr const WCHAR* kCaptureDeviceSharingKind = u"moniker";
+inline constexpr const WCHAR* kExternalSourceSharingKind = u"extsrc";
+
 struct PreloadedSourceEntry {
     // The number the entry's engine objects carry in their messages to the dialog (1033, 1035)
     // in place of a pointer: the handlers look it up in the map, so a message that arrives after
@@ -48,7 +52,7 @@ struct PreloadedSourceEntry {
     CString detailText;
     // The picture size an external source reports once it is ready.
     SIZE nativeSize{0, 0};
-    // "moniker" (capture device) or "extsrc" (external source).
+    // kCaptureDeviceSharingKind or kExternalSourceSharingKind.
     CString sharingKind;
     // Set when building took too long, so that it is not tried again on every start; it is
     // tried again once the tick count reaches retryBuildTick. Each slow build doubles the wait

@@ -62,7 +62,7 @@ TEST(PreloadedSources, ExternalSourcePageFollowsTheSourceState) {
 }
 
 // A dialog whose entry graphs build with a scripted answer.
-class ScriptedBuildDialog : public CHaldorDlg {
+class SingleAnswerBuildDialog : public CHaldorDlg {
 public:
     HRESULT BuildPreloadedEntry(const CString&, const CVideoSourcePlace&,
                                 PreloadedSourceEntry&) override {
@@ -81,7 +81,7 @@ CVideoSourcePlace Device(const WCHAR* text) {
 }
 
 TEST(PreloadedSources, PreloadingTheSameDeviceTwiceKeepsTheFirstEntry) {
-    ScriptedBuildDialog dialog;
+    SingleAnswerBuildDialog dialog;
     INT reload = 0;
     EXPECT_EQ(dialog.PreloadSource(dialog.m_preloadedSources, Device(u"cam"), reload), S_OK);
     EXPECT_EQ(reload, 0);
@@ -105,7 +105,7 @@ TEST(PreloadedSources, PreloadingTheSameDeviceTwiceKeepsTheFirstEntry) {
 }
 
 TEST(PreloadedSources, ASourceOfNoSharingKindIsNotPreloaded) {
-    ScriptedBuildDialog dialog;
+    SingleAnswerBuildDialog dialog;
     CVideoSourcePlace picture;
     picture.type = SOURCE_KIND_PICTURE;
     picture.item = u"a.png";

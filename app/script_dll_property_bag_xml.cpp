@@ -3,8 +3,6 @@
 #include "app/mta_worker_call.h"
 #include "app/script_dll_property_bag_factory.h"
 
-using haldor::app::RunOnMultithreadedWorker;
-
 namespace {
 
 constexpr const WCHAR* kRootElement = u"configuration";
@@ -21,7 +19,7 @@ CZorvicScriptDllPropertyBagXml::~CZorvicScriptDllPropertyBagXml() {
 HRESULT CZorvicScriptDllPropertyBagXml::Open(const WCHAR* filePath) {
     CAutoLock lock(&m_lock);
     m_filePath = filePath;
-    return RunOnMultithreadedWorker([this] {
+    return haldor::app::RunOnMultithreadedWorker([this] {
         if (!m_filePath.IsEmpty()) {
             const HRESULT loaded = m_document.Load(m_filePath, true);
             if (SUCCEEDED(loaded)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/product_key_test_support.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/registry/registry_test_fixture.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 using registry_testing::DumpTree;
 using registry_testing::UniqueKey;
-
-constexpr const WCHAR* kProductKey = u"SOFTWARE\\Ostrel\\Haldor";
 
 class SettingsTest : public registry_testing::RegistryTest {
 protected:

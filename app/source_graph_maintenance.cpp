@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const WCHAR* kCaptureDeviceKind = u"moniker";
-
 // The sharing ids of the sources an HTML page works with through an item, in any scene or in
 // the scene a view shows; their device graphs must not be rebuilt under the page. One walk, so
 // that the run stays linear in the items however many entries wait to be built.
@@ -62,7 +60,7 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
             return;
         }
         const CVideoPlaceGlobalCam* camera = nullptr;
-        if (kind == kCaptureDeviceKind) {
+        if (kind == kCaptureDeviceSharingKind) {
             camera = &cameras.try_emplace(id, NewCameraRecord(id)).first->second;
             camerasMet.insert(id);
         }
@@ -77,7 +75,7 @@ INT CHaldorDlg::UpdateSourceGraphs(INT mode) {
         }
         PreloadedSourceEntry entry = existing->second;
         if (entry.readyState == 1) {
-            const bool rebuild = kind == kCaptureDeviceKind && mode == 1 && entry.graph;
+            const bool rebuild = kind == kCaptureDeviceSharingKind && mode == 1 && entry.graph;
             if (rebuild && FAILED(RebuildDeviceGraph(entry, settings, *camera))) {
                 // A device that cannot restart is built afresh, as on its first use.
                 existing->second.StopHwEncoder();

@@ -24,7 +24,7 @@ using media_graph_testing::MediaGraphHooks;
 
 // A dialog whose entry builds answer what the test scripts, by sharing id (S_OK once the script
 // is used up), and count.
-class ScriptedBuildDialog : public CHaldorDlg {
+class PerDeviceScriptedBuildDialog : public CHaldorDlg {
 public:
     HRESULT BuildPreloadedEntry(const CString& sharingId, const CVideoSourcePlace&,
                                 PreloadedSourceEntry&) override {
@@ -102,7 +102,7 @@ protected:
         return ids;
     }
 
-    ScriptedBuildDialog dialog;
+    PerDeviceScriptedBuildDialog dialog;
     ComPtr<CVideoPlaceConfig> scene;
 };
 

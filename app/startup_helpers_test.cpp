@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app_config_test_support.h"
 #include "app/browser_configuration.h"
 #include "app/module_path.h"
 #include "app/shell_dialog_settings.h"
@@ -16,10 +17,6 @@ std::unique_ptr<CHaldorAppXML> ConfigurationWith(const CString& parameters) {
         u"/opt/haldor",
         u"<configuration><appSettings>" + parameters + u"</appSettings></configuration>", false);
     return configuration;
-}
-
-CString Param(const WCHAR* key, const WCHAR* value) {
-    return CString(u"<param key=\"") + key + u"\" value=\"" + value + u"\"/>";
 }
 
 // One attribute of the configuration's root; "(absent)" when it is not there.
@@ -79,16 +76,17 @@ TEST(BrowserConfigurationTest, VersionRuleAndParametersShapeTheDocument) {
          u"--enable-media-stream", u"(absent)"},
         {"not prefixed", CString(u"Browser Chrome/49.0.2000.1"), u"", 0, false, u"4278190080",
          u"(absent)", u"--enable-media-stream", u"(absent)"},
-        {"modifier set", CString(u"Chrome/72.0.3626.121"), Param(u"cefua_modifier", u"Studio/1"), 0,
-         false, u"4278190080", u"Chrome/72.0.3626.121 Studio/1", u"--enable-media-stream",
-         u"(absent)"},
-        {"modifier empty", CString(u"Chrome/72.0.3626.121"), Param(u"cefua_modifier", u""), 0,
-         false, u"4278190080", u"(absent)", u"--enable-media-stream", u"(absent)"},
-        {"no version", std::nullopt, Param(u"cefua_modifier", u"Studio/1"), 0, false, u"4278190080",
-         u"(absent)", u"--enable-media-stream", u"(absent)"},
-        {"adapter and logging", CString(u"Chrome/72.0.3626.121"), Param(u"cefcmd", u"--a"),
-         0x0000000100000ABCLL, true, u"4278190080", u"(absent)",
-         u"--a --gpu-luid=0x0000000100000ABC", u"1"},
+        {"modifier set", CString(u"Chrome/72.0.3626.121"),
+         ConfigParameterXml(u"cefua_modifier", u"Studio/1"), 0, false, u"4278190080",
+         u"Chrome/72.0.3626.121 Studio/1", u"--enable-media-stream", u"(absent)"},
+        {"modifier empty", CString(u"Chrome/72.0.3626.121"),
+         ConfigParameterXml(u"cefua_modifier", u""), 0, false, u"4278190080", u"(absent)",
+         u"--enable-media-stream", u"(absent)"},
+        {"no version", std::nullopt, ConfigParameterXml(u"cefua_modifier", u"Studio/1"), 0, false,
+         u"4278190080", u"(absent)", u"--enable-media-stream", u"(absent)"},
+        {"adapter and logging", CString(u"Chrome/72.0.3626.121"),
+         ConfigParameterXml(u"cefcmd", u"--a"), 0x0000000100000ABCLL, true, u"4278190080",
+         u"(absent)", u"--a --gpu-luid=0x0000000100000ABC", u"1"},
     };
     for (const Case& c : cases) {
         auto configuration = ConfigurationWith(c.parameters);
@@ -115,7 +113,7 @@ TEST(BrowserConfigurationTest, RelativeCacheFolderIsTakenBelowTheModuleFolder) {
         const WCHAR* expected;
     } cases[] = {{u"", u""}, {u"cache", u"/opt/haldor\\cache"}, {u"/var/cache", u"/var/cache"}};
     for (const auto& c : cases) {
-        auto configuration = ConfigurationWith(Param(u"cefcache_path", c.value));
+        auto configuration = ConfigurationWith(ConfigParameterXml(u"cefcache_path", c.value));
         BrowserConfigurationInputs inputs;
         inputs.moduleFolder = u"/opt/haldor";
         EXPECT_EQ(RootAttribute(BuildBrowserConfiguration(inputs, *configuration), u"cache_path"),
@@ -160,11 +158,12 @@ TEST(ShellDialogSettingsTest, ParametersReplaceTheDefaults) {
     EXPECT_EQ(plain.page, u"/opt/haldor\\zorvicindex.html");
     EXPECT_EQ(plain.firstLoadTimeout, 0u);
 
-    auto given =
-        ConfigurationWith(Param(u"index_initsize", u"800,600") +
-                          Param(u"index_minsize", u"320,200") + Param(u"index_track", u"1") +
-                          Param(u"index_flags", u"5") + Param(u"index_timeout", u"2500") +
-                          Param(u"index_bkgnd", u"255") + Param(u"index_title", u""));
+    auto given = ConfigurationWith(
+        ConfigParameterXml(u"index_initsize", u"800,600") +
+        ConfigParameterXml(u"index_minsize", u"320,200") +
+        ConfigParameterXml(u"index_track", u"1") + ConfigParameterXml(u"index_flags", u"5") +
+        ConfigParameterXml(u"index_timeout", u"2500") + ConfigParameterXml(u"index_bkgnd", u"255") +
+        ConfigParameterXml(u"index_title", u""));
     const ShellDialogSettings set = ReadShellDialogSettings(*given, u"/opt/haldor", u"Main");
     EXPECT_EQ(set.initialSize.cx, 800);
     EXPECT_EQ(set.initialSize.cy, 600);
@@ -189,7 +188,7 @@ TEST(ShellDialogSettingsTest, StartPageIsAnAddressAnAbsolutePathOrBelowTheModule
         {u"D:\\pages\\index.html", u"D:\\pages\\index.html"},
     };
     for (const auto& c : cases) {
-        auto configuration = ConfigurationWith(Param(u"startuphtml", c.value));
+        auto configuration = ConfigurationWith(ConfigParameterXml(u"startuphtml", c.value));
         EXPECT_EQ(ReadShellDialogSettings(*configuration, u"/opt/haldor", u"").page, c.page)
             << Narrow(c.value);
     }

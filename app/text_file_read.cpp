@@ -54,7 +54,7 @@ std::u16string DecodeUtf8(const BYTE* bytes, int count) {
         std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count)));
 }
 
-bool StartsWith(const BYTE* bytes, int count, std::initializer_list<BYTE> mark) {
+bool StartsWithBytes(const BYTE* bytes, int count, std::initializer_list<BYTE> mark) {
     if (count < static_cast<int>(mark.size())) {
         return false;
     }
@@ -75,15 +75,15 @@ void DecodeTextBytes(CString& text, const BYTE* bytes, int count) {
         return;
     }
     std::u16string decoded;
-    if (StartsWith(bytes, count, {0xFF, 0xFE, 0x00, 0x00})) {
+    if (StartsWithBytes(bytes, count, {0xFF, 0xFE, 0x00, 0x00})) {
         decoded = DecodeUtf32(bytes + 4, count - 4, false);
-    } else if (StartsWith(bytes, count, {0x00, 0x00, 0xFE, 0xFF})) {
+    } else if (StartsWithBytes(bytes, count, {0x00, 0x00, 0xFE, 0xFF})) {
         decoded = DecodeUtf32(bytes + 4, count - 4, true);
-    } else if (StartsWith(bytes, count, {0xEF, 0xBB, 0xBF})) {
+    } else if (StartsWithBytes(bytes, count, {0xEF, 0xBB, 0xBF})) {
         decoded = DecodeUtf8(bytes + 3, count - 3);
-    } else if (StartsWith(bytes, count, {0xFE, 0xFF})) {
+    } else if (StartsWithBytes(bytes, count, {0xFE, 0xFF})) {
         decoded = DecodeUtf16(bytes + 2, count - 2, true);
-    } else if (StartsWith(bytes, count, {0xFF, 0xFE})) {
+    } else if (StartsWithBytes(bytes, count, {0xFF, 0xFE})) {
         decoded = DecodeUtf16(bytes + 2, count - 2, false);
     } else {
         decoded = DecodeUtf8(bytes, count);

@@ -6,15 +6,11 @@
 
 namespace {
 
-using haldor::xml::Document;
-using haldor::xml::DocumentPtr;
-using haldor::xml::Node;
-
 // The URLs worth storing, in history order, each without its stream part. Stops once enough
 // are found, so the work is bounded by the history's length whatever it holds.
-std::vector<CString> StorableUrls(const Node& root) {
+std::vector<CString> StorableUrls(const haldor::xml::Node& root) {
     std::vector<CString> urls;
-    for (Node child = root.FirstChild(); child && urls.size() < kMaxStoredUrlHistory;
+    for (haldor::xml::Node child = root.FirstChild(); child && urls.size() < kMaxStoredUrlHistory;
          child = child.NextSibling()) {
         if (!child.IsElement() || child.Name() != u"val") {
             continue;
@@ -40,20 +36,20 @@ std::vector<CString> StorableUrls(const Node& root) {
 }  // namespace
 
 CString UrlHistoryForStorage(const CString& history) {
-    const DocumentPtr parsed = Document::Create();
+    const haldor::xml::DocumentPtr parsed = haldor::xml::Document::Create();
     if (history.IsEmpty() || FAILED(parsed->LoadXml(history.GetString()))) {
         return CString();
     }
     const std::vector<CString> urls = StorableUrls(parsed->DocumentElement());
 
-    const DocumentPtr stored = Document::Create();
-    Node root;
+    const haldor::xml::DocumentPtr stored = haldor::xml::Document::Create();
+    haldor::xml::Node root;
     if (FAILED(stored->AppendDeclaration(u"1.0", u"iso-8859-1")) ||
         FAILED(stored->AsNode().AppendElement(u"configuration", &root))) {
         return CString();
     }
     for (const CString& url : urls) {
-        Node entry;
+        haldor::xml::Node entry;
         if (FAILED(root.AppendElement(u"val", &entry)) ||
             FAILED(entry.SetAttribute(u"val", url.GetString()))) {
             return CString();

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const WCHAR* kCoreWindowClass = u"Windows.UI.Core.CoreWindow";
-constexpr const WCHAR* kFrameWindowClass = u"ApplicationFrameWindow";
 // Titles of windows never offered: the program's own capture frame and the desktop shell.
 constexpr const WCHAR* kOwnCaptureFrameTitle = u"JXScrCapFrameBox";
 constexpr const WCHAR* kDesktopShellTitle = u"Program Manager";
@@ -43,7 +41,7 @@ HWND FindCoreWindow(HWND frame) {
 
 bool IsFrameWindow(HWND window) {
     std::u16string className;
-    return ReadClassName(window, kClassNameBuffer, className) && className == kFrameWindowClass;
+    return ReadClassName(window, kClassNameBuffer, className) && className == kAppFrameWindowClass;
 }
 
 bool IsEmpty(const RECT& rect) {
@@ -74,7 +72,7 @@ bool IsCapturable(HWND window) {
             return false;
         }
         // A frame whose application is suspended or closed has no core window and shows nothing.
-        if (className == kFrameWindowClass && FindCoreWindow(window) == nullptr) {
+        if (className == kAppFrameWindowClass && FindCoreWindow(window) == nullptr) {
             return false;
         }
     }

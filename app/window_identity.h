@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/ui/ui_messages.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/ui_messages.h"
+
+// The frame window a packaged application's content lives under, which a host process owns, and
+// the class of that content's own window inside it, which the application's process owns.
+inline constexpr const WCHAR* kAppFrameWindowClass = u"ApplicationFrameWindow";
+inline constexpr const WCHAR* kCoreWindowClass = u"Windows.UI.Core.CoreWindow";
 
 // The enumeration callback of EnumWindows: appends the window to the list of handles that
 // `windows` points to (a std::vector<HWND>) when it may be captured. Always TRUE (go on).

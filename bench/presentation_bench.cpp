@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "bench/pugixml_string_writer.h"
 #include "items/video_item.h"
 #include "platform/files/file_read.h"
 #include "platform/text/convert.h"
@@ -140,21 +141,13 @@ void ParsePresentationPugixml(benchmark::State& state, int mode) {
     RemoveBenchFile(path);
 }
 
-class StringWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-    std::string text;
-};
-
 void PrintPresentationPugixml(benchmark::State& state, int mode) {
     const int items = static_cast<int>(state.range(0));
     const CString path = WriteBenchFile(mode, items);
     pugi::xml_document document;
     document.load_file(Utf16ToUtf8(path.str()).c_str());
     for (auto _ : state) {
-        StringWriter writer;
+        xml_bench::StringWriter writer;
         document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
         benchmark::DoNotOptimize(writer.text);
     }

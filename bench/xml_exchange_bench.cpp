@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pugixml_string_writer.h"
 #include "common/xml/serialize_node.h"
 #include "platform/text/convert.h"
 
@@ -134,19 +135,11 @@ void SaveExchange(benchmark::State& state) {
 }
 BENCHMARK(SaveExchange)->Unit(benchmark::kMillisecond);
 
-class StringWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
-    }
-    std::string text;
-};
-
 void SavePugixml(benchmark::State& state) {
     pugi::xml_document document;
     document.load_string(DocumentUtf8().c_str());
     for (auto _ : state) {
-        StringWriter writer;
+        xml_bench::StringWriter writer;
         document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
         benchmark::DoNotOptimize(writer.text);
     }

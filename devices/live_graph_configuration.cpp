@@ -1,18 +1,9 @@
 #include "devices/live_graph_configuration.h"
 
+#include "app/description_numbers.h"
 #include "common/util/text_helpers.h"
 #include "common/xml/xml_parser.h"
 #include "platform/text/bstr.h"
-
-namespace {
-
-CString Decimal(LONGLONG value) {
-    CString text;
-    text.Format(u"%I64d", value);
-    return text;
-}
-
-}  // namespace
 
 HRESULT PatchConfiguration(const CString& configuration, const ConfigurationPatches& patches,
                            CString& patched) {
@@ -37,11 +28,11 @@ HRESULT PatchConfiguration(const CString& configuration, const ConfigurationPatc
 ConfigurationPatches CameraRecordPatches(const CVideoPlaceGlobalCam& camera) {
     ConfigurationPatches patches;
     if (camera.width > 0 && camera.height > 0) {
-        patches.emplace_back(u"source\\videocx", Decimal(camera.width));
-        patches.emplace_back(u"source\\videocy", Decimal(camera.height));
+        patches.emplace_back(u"source\\videocx", DecimalText(camera.width));
+        patches.emplace_back(u"source\\videocy", DecimalText(camera.height));
     }
     if (camera.frametime > 0) {
-        patches.emplace_back(u"videostream\\params\\frametime", Decimal(camera.frametime));
+        patches.emplace_back(u"videostream\\params\\frametime", DecimalText(camera.frametime));
     }
     if (camera.videosubtype != GUID_NULL) {
         CString subtype;

@@ -8,10 +8,6 @@
 
 namespace {
 
-std::u16string_view ViewOf(const CString& text) {
-    return {text.GetString(), static_cast<std::size_t>(text.GetLength())};
-}
-
 // An entry of one enumerated device: its friendly name (control characters blanked, so that a
 // name shows on one line) and display name. A device whose name cannot be read keeps an empty
 // one but is listed.
@@ -98,7 +94,7 @@ void CJXMediaEnum::Fill(IEnumMoniker& monikers) {
 void CJXMediaEnum::Sort() {
     std::stable_sort(devices.begin(), devices.end(),
                      [](const CJXMediaEnumDev& a, const CJXMediaEnumDev& b) {
-                         return ViewOf(a.upperName) < ViewOf(b.upperName);
+                         return a.upperName.str() < b.upperName.str();
                      });
 }
 
@@ -122,7 +118,7 @@ std::size_t CJXMediaEnum::CountByName(const WCHAR* name) const {
     const std::u16string_view wanted(name);
     return static_cast<std::size_t>(std::count_if(
         devices.begin(), devices.end(),
-        [wanted](const CJXMediaEnumDev& entry) { return ViewOf(entry.name) == wanted; }));
+        [wanted](const CJXMediaEnumDev& entry) { return entry.name.str() == wanted; }));
 }
 
 CJXMediaEnumDev& CJXMediaEnum::FindByMoniker(const WCHAR* displayName) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "htmlui/design_dpi.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/mfc/message_map.h"
@@ -16,7 +17,6 @@ namespace {
 
 // WS_EX_TRANSPARENT: the frame is painted after its siblings, so the page shows through it.
 constexpr DWORD kTransparentExStyle = 0x00000020;
-constexpr int kDefaultDpi = 96;
 
 }  // namespace
 
@@ -105,8 +105,8 @@ SIZE CBorderDlg::MinimumSize() const {
         // The window layer answers the DPI of the monitor that holds most of the target.
         const int dpi = static_cast<int>(GetDpiForWindow(m_target));
         if (dpi != 0) {
-            minimum.cx = MulDiv(minimum.cx, dpi, kDefaultDpi);
-            minimum.cy = MulDiv(minimum.cy, dpi, kDefaultDpi);
+            minimum.cx = MulDiv(minimum.cx, dpi, kDesignDpi);
+            minimum.cy = MulDiv(minimum.cy, dpi, kDesignDpi);
         }
     }
     return minimum;

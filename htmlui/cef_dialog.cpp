@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/system_command_codes.h"
 #include "common/util/text_escape.h"
 #include "htmlui/cef_dialog_callback.h"
 #include "htmlui/cef_dialog_configuration.h"
@@ -17,18 +18,10 @@
 
 namespace {
 
-// System commands the dialog swallows: the window menu opened from the keyboard, and the
-// backwards window switch, both of which would take the keyboard away from the page.
-constexpr UINT kSystemCommandMask = 0xFFF0;
-constexpr UINT kKeyMenuCommand = 0xF100;         // SC_KEYMENU
-constexpr UINT kPreviousWindowCommand = 0xF050;  // SC_PREVWINDOW
-
 // The style bits an adopted window keeps: everything but WS_POPUP, the caption and border, the
 // system menu, the sizing frame and the minimize and maximize boxes.
 constexpr LONG kAdoptedStyleKept = 0x2F30FFFF;
 constexpr UINT kMoveOnly = SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE;
-
-constexpr int kDefaultDpi = 96;
 
 // The screen's horizontal DPI; 0 when there is no screen device context.
 int ScreenLogPixelsX() {
@@ -221,7 +214,7 @@ void CCefDialog::ReleaseBrowser() {
 }
 
 void CCefDialog::ReadDpi() {
-    m_dpi = kDefaultDpi;
+    m_dpi = kDesignDpi;
     if (const int screenDpi = ScreenLogPixelsX(); screenDpi > 0) {
         m_dpi = screenDpi;
     }
@@ -238,9 +231,9 @@ void CCefDialog::ApplyDisplayZoom() {
     }
     float scale = 1.0f;
     if (m_perMonitorScale) {
-        scale = static_cast<float>(m_dpi) / kDefaultDpi;
+        scale = static_cast<float>(m_dpi) / kDesignDpi;
     } else if (const int screenDpi = ScreenLogPixelsX(); screenDpi > 0) {
-        scale = static_cast<float>(screenDpi) / kDefaultDpi;
+        scale = static_cast<float>(screenDpi) / kDesignDpi;
     }
     browser->SetZoom(scale);
 }
@@ -286,7 +279,9 @@ BOOL CCefDialog::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
 
 LRESULT CCefDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND) {
-        const UINT command = static_cast<UINT>(wParam) & kSystemCommandMask;
+        // The window menu opened from the keyboard and the backwards window switch would both
+        // take the keyboard away from the page.
+        const WPARAM command = wParam & kSystemCommandMask;
         if (command == kKeyMenuCommand || command == kPreviousWindowCommand) {
             return 0;
         }

@@ -9,6 +9,7 @@
 
 #include "engines/browser/browser_component.h"
 #include "htmlui/accelerated_paint_resources.h"
+#include "htmlui/design_dpi.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -129,7 +130,7 @@ private:
     mutable std::mutex m_browserLock;
     ComPtr<ICefBrowser> m_browser;  // under m_browserLock
     HCURSOR m_cursor = nullptr;
-    int m_dpi = 96;
+    int m_dpi = kDesignDpi;
     HMODULE m_graphicsLibrary = nullptr;
     ComPtr<IDXGIFactory1> m_factory;
     ComPtr<ID3DBlob> m_vertexShaderCode;

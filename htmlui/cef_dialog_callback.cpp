@@ -10,7 +10,7 @@
 namespace {
 
 // The BSTR copy of `text` the caller takes over.
-HRESULT HandOut(const CString& text, BSTR* out) {
+HRESULT HandOutText(const CString& text, BSTR* out) {
     BSTR copy = SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()));
     if (copy == nullptr) {
         return E_OUTOFMEMORY;
@@ -85,7 +85,7 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
     }
     CString list;
     HRESULT hr = dialog->GetFunctionNames(list);
-    return hr == S_OK ? HandOut(list, names) : hr;
+    return hr == S_OK ? HandOutText(list, names) : hr;
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
@@ -151,9 +151,9 @@ HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BS
         return hr;
     }
     BSTR typeOut = nullptr;
-    hr = HandOut(type, &typeOut);
+    hr = HandOutText(type, &typeOut);
     if (SUCCEEDED(hr)) {
-        hr = HandOut(body, content);
+        hr = HandOutText(body, content);
     }
     if (FAILED(hr)) {
         SysFreeString(typeOut);
@@ -179,7 +179,7 @@ HRESULT CCefDialog::CCefDialogCB::OnDownloadBegin(ICefDownloadItem* item, BSTR* 
     HRESULT hr = dialog->OnDownloadBegin(item, newPath, flag);
     if (hr == S_OK && path != nullptr) {
         BSTR replacement = nullptr;
-        HRESULT copied = HandOut(newPath, &replacement);
+        HRESULT copied = HandOutText(newPath, &replacement);
         if (FAILED(copied)) {
             return copied;
         }

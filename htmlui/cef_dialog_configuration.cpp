@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/description_numbers.h"
 #include "common/xml/xml_parser.h"
 #include "platform/text/bstr.h"
 
@@ -10,12 +11,6 @@ namespace {
 
 // WS_VISIBLE, removed from a popup so that it starts hidden until the dialog adopts it.
 constexpr LONG kPopupStyleRemoved = 0x10000000;
-
-CString NumberText(LONGLONG value) {
-    CString text;
-    text.Format(u"%I64d", value);
-    return text;
-}
 
 }  // namespace
 
@@ -30,7 +25,7 @@ HRESULT CompleteHostedBrowserConfiguration(CString& configuration, HWND dialogWi
     }
     std::vector<std::pair<const WCHAR*, CString>> values;
     values.emplace_back(u"accelerated_compositing", u"1");
-    values.emplace_back(u"window\\parent", NumberText(reinterpret_cast<LONG_PTR>(dialogWindow)));
+    values.emplace_back(u"window\\parent", DecimalText(WindowNumber(dialogWindow)));
     if (offscreen) {
         values.emplace_back(u"window\\type", u"offscreen");
         values.emplace_back(u"window\\transparent", u"1");
@@ -39,12 +34,12 @@ HRESULT CompleteHostedBrowserConfiguration(CString& configuration, HWND dialogWi
             values.emplace_back(u"window\\type", u"child");
         } else {
             values.emplace_back(u"window\\type", u"popup");
-            values.emplace_back(u"window\\stylerem", NumberText(kPopupStyleRemoved));
+            values.emplace_back(u"window\\stylerem", DecimalText(kPopupStyleRemoved));
         }
-        values.emplace_back(u"window\\x", NumberText(client.left));
-        values.emplace_back(u"window\\y", NumberText(client.top));
-        values.emplace_back(u"window\\cx", NumberText(client.right - client.left));
-        values.emplace_back(u"window\\cy", NumberText(client.bottom - client.top));
+        values.emplace_back(u"window\\x", DecimalText(client.left));
+        values.emplace_back(u"window\\y", DecimalText(client.top));
+        values.emplace_back(u"window\\cx", DecimalText(client.right - client.left));
+        values.emplace_back(u"window\\cy", DecimalText(client.bottom - client.top));
     }
     for (const auto& [path, value] : values) {
         HRESULT hr = document.SetAttribute(path, value.GetString());

@@ -30,7 +30,7 @@ using browser_testing::Inspect;
 using browser_testing::TestPage;
 
 constexpr UINT kTestTemplate = 4101;
-constexpr const WCHAR* kAddress = u"https://pages.test/host.html";
+constexpr const WCHAR* kHostPageAddress = u"https://pages.test/host.html";
 
 std::u16string AttributeOf(const CString& xml, const WCHAR* path) {
     CJXXMLParser document;
@@ -88,7 +88,7 @@ protected:
         dialogTemplate.cx = 320;
         dialogTemplate.cy = 180;
         haldor::mfc::RegisterDialogTemplate(dialogTemplate);
-        browser_testing::InstallPage(kAddress, page);
+        browser_testing::InstallPage(kHostPageAddress, page);
     }
     void TearDown() override {
         dialog.reset();
@@ -114,7 +114,7 @@ protected:
     void CreateShowingPage() {
         ASSERT_TRUE(dialog->Create(kTestTemplate));
         ASSERT_NE(dialog->Browser(), nullptr);
-        ASSERT_EQ(dialog->Navigate(kAddress), S_OK);
+        ASSERT_EQ(dialog->Navigate(kHostPageAddress), S_OK);
         PumpUntilIdle();
     }
 

@@ -8,6 +8,7 @@
 #include "app/main_dialog.h"
 #include "app/serve_html_resource.h"
 #include "common/util/debug_log.h"
+#include "htmlui/design_dpi.h"
 #include "htmlui/html_dialog_browser_configuration.h"
 #include "htmlui/html_dialog_function_names.h"
 #include "htmlui/html_dialog_opener_scripts.h"
@@ -32,7 +33,6 @@ constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
 // The longest a modal dialog's creation waits for its page, whatever time the page's options
 // name: a time of -1 would otherwise hang the window's creation on a page that never loads.
 constexpr DWORD kLongestModalLoadTimeoutMs = 60000;
-constexpr int kDesignDpi = 96;
 
 // Counts the dialog's code that runs or dispatches messages for as long as the scope lasts
 // (IsDispatching).

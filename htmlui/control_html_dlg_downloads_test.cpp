@@ -27,13 +27,12 @@ using browser_testing::PageCallOutcome;
 using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
-using Json = nlohmann::json;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/downloads.html";
+constexpr const WCHAR* kDownloadsPageAddress = u"https://pages.test/downloads.html";
 
 struct Notice {
     std::u16string function;
-    Json state;
+    nlohmann::json state;
 };
 
 class HtmlDialogDownloadsTest : public browser_testing::BrowserComponentTest {
@@ -41,8 +40,8 @@ protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
         RegisterHtmlDialogTemplate();
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        browser_testing::InstallPage(kDownloadsPageAddress, page);
+        dialog->SetPage(kDownloadsPageAddress, u"");
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
         ASSERT_TRUE(PumpUntil(
@@ -100,7 +99,7 @@ protected:
             const auto call = script_testing::ParseCall(CString(scripts[index]));
             EXPECT_TRUE(call.has_value()) << Utf16ToUtf8(scripts[index]);
             if (call) {
-                notices.push_back({call->function, Json::parse(Utf16ToUtf8(call->text))});
+                notices.push_back({call->function, nlohmann::json::parse(Utf16ToUtf8(call->text))});
             }
         }
         return notices;

@@ -16,6 +16,7 @@
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
+#include "htmlui/page_value_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/cursors.h"
@@ -42,10 +43,8 @@ using haldor::ui::testing::PointerAction;
 using haldor::ui::testing::PumpUntil;
 using haldor::ui::testing::PumpUntilIdle;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/eyedropper.html";
-constexpr const WCHAR* kFrame = u"picker";
-const PageValue kTrue{VT_BOOL, -1, {}, false};
-const PageValue kFalse{VT_BOOL, 0, {}, false};
+constexpr const WCHAR* kEyedropperPageAddress = u"https://pages.test/eyedropper.html";
+constexpr const WCHAR* kPickerFrame = u"picker";
 // A point on the monitor left of and above the primary one.
 constexpr POINT kLeftAbove{-1500, -20};
 
@@ -65,9 +64,9 @@ protected:
             {{-1920, -300, 0, 780}, {-1920, -300, 0, 780}, u"\\\\.\\DISPLAY2", 96, false},
         });
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kFrame, u"https://pages.test/picker.html");
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        page->AddFrame(kPickerFrame, u"https://pages.test/picker.html");
+        browser_testing::InstallPage(kEyedropperPageAddress, page);
+        dialog->SetPage(kEyedropperPageAddress, u"");
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
         ASSERT_TRUE(PumpUntil(
@@ -80,11 +79,11 @@ protected:
         BrowserComponentTest::TearDown();
     }
 
-    PageCallOutcome Call(const std::u16string& name, const std::u16string& frame = kFrame) {
+    PageCallOutcome Call(const std::u16string& name, const std::u16string& frame = kPickerFrame) {
         return page->CallHostHere(name, {}, frame);
     }
     // The scripts frame `frame` was given since the last call for it.
-    std::vector<std::u16string> NewScripts(const std::u16string& frame = kFrame) {
+    std::vector<std::u16string> NewScripts(const std::u16string& frame = kPickerFrame) {
         const auto shown = Inspect(dialog->Browser());
         const auto found = shown->frames.find(frame);
         std::vector<std::u16string> all =
@@ -96,7 +95,7 @@ protected:
         return fresh;
     }
     void StartEyedropper() {
-        ASSERT_EQ(Call(u"SetCapture").result, kTrue);
+        ASSERT_EQ(Call(u"SetCapture").result, kPageTrue);
         ASSERT_TRUE(HookThreadRuns());
         NewScripts();
     }
@@ -229,7 +228,7 @@ TEST_F(EyedropperTest, MovesHoldTheCaptureWithTheEyedropperCursorUntilThePick) {
 // capture for it and the frame hears nothing.
 TEST_F(EyedropperTest, AnEventLeftOverFromAStoppedHookChangesNothing) {
     StartEyedropper();
-    ASSERT_EQ(Call(u"ResetCapture").result, kTrue);
+    ASSERT_EQ(Call(u"ResetCapture").result, kPageTrue);
     PostMessageW(dialog->m_hWnd, WM_EYEDROPPER, kEyedropperMoved, PackScreenPoint(POINT{8, 9}));
     PostMessageW(dialog->m_hWnd, WM_EYEDROPPER, kEyedropperCancelled, 0);
     PumpUntilIdle();
@@ -241,7 +240,7 @@ TEST_F(EyedropperTest, AnEventLeftOverFromAStoppedHookChangesNothing) {
 // frame then gets the pick.
 TEST_F(EyedropperTest, StartingAgainCancelsTheRunningEyedropperFirst) {
     StartEyedropper();
-    ASSERT_EQ(Call(u"SetCapture", u"").result, kTrue);
+    ASSERT_EQ(Call(u"SetCapture", u"").result, kPageTrue);
     EXPECT_EQ(NewScripts(), std::vector<std::u16string>{u"OnEyedropCancel();"});
     NewScripts(u"");
     InjectPointer(PointerAction::kLeftDown, POINT{70, 80});
@@ -251,15 +250,15 @@ TEST_F(EyedropperTest, StartingAgainCancelsTheRunningEyedropperFirst) {
     EXPECT_NE(std::find(mainFrame.begin(), mainFrame.end(), u"OnEyedropApply(70,80);"),
               mainFrame.end());
     // Started while it does not run, nobody is told of a cancel.
-    ASSERT_EQ(Call(u"SetCapture").result, kTrue);
+    ASSERT_EQ(Call(u"SetCapture").result, kPageTrue);
     EXPECT_TRUE(NewScripts().empty());
     EXPECT_TRUE(NewScripts(u"").empty());
 }
 
 TEST_F(EyedropperTest, ResetCaptureEndsTheHookThreadWithoutTellingThePage) {
-    EXPECT_EQ(Call(u"ResetCapture").result, kTrue);  // nothing runs: still true
+    EXPECT_EQ(Call(u"ResetCapture").result, kPageTrue);  // nothing runs: still true
     StartEyedropper();
-    EXPECT_EQ(Call(u"ResetCapture").result, kTrue);
+    EXPECT_EQ(Call(u"ResetCapture").result, kPageTrue);
     EXPECT_FALSE(HookThreadRuns());
     EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
     PumpUntilIdle();
@@ -274,9 +273,9 @@ TEST_F(EyedropperTest, TheHookThreadEndsWithTheWindowAndTheDialog) {
     EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
 
     dialog = std::make_unique<CControlHtmlDlg>();
-    dialog->SetPage(kAddress, u"");
+    dialog->SetPage(kEyedropperPageAddress, u"");
     ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
-    ASSERT_TRUE(dialog->StartEyedropper(kFrame));
+    ASSERT_TRUE(dialog->StartEyedropper(kPickerFrame));
     ASSERT_TRUE(HookThreadRuns());
     dialog.reset();
     EXPECT_FALSE(HookThreadRuns());
@@ -289,14 +288,14 @@ TEST_F(EyedropperTest, NoEyedropperStartsBeforeTheWindowIsMade) {
     CControlHtmlDlg early;
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(early.OnPageCall(u"SetCapture", nullptr, 0, kFrame, 2, &result), S_OK);
+    EXPECT_EQ(early.OnPageCall(u"SetCapture", nullptr, 0, kPickerFrame, 2, &result), S_OK);
     EXPECT_EQ(result.vt, VT_BOOL);
     EXPECT_EQ(result.boolVal, VARIANT_FALSE);
     EXPECT_FALSE(HookThreadRuns());
     EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
 
     ASSERT_TRUE(early.Create(kControlHtmlDlgTemplate));
-    EXPECT_TRUE(early.StartEyedropper(kFrame));
+    EXPECT_TRUE(early.StartEyedropper(kPickerFrame));
     EXPECT_TRUE(HookThreadRuns());
     early.DestroyWindow();
     EXPECT_FALSE(HookThreadRuns());
@@ -310,7 +309,7 @@ TEST_F(EyedropperTest, OnceTheWindowWentTheEyedropperNeitherRunsNorStarts) {
     ASSERT_TRUE(::DestroyWindow(dialog->m_hWnd));
     EXPECT_FALSE(HookThreadRuns());
     ASSERT_NE(dialog->Browser(), nullptr);
-    EXPECT_EQ(Call(u"SetCapture").result, kFalse);
+    EXPECT_EQ(Call(u"SetCapture").result, kPageFalse);
     EXPECT_FALSE(HookThreadRuns());
     EXPECT_NE(InjectPointer(PointerAction::kLeftDown, POINT{3, 3}), Delivery::kSwallowed);
 }
@@ -320,7 +319,7 @@ TEST_F(EyedropperTest, OnceTheWindowWentTheEyedropperNeitherRunsNorStarts) {
 TEST_F(EyedropperTest, StartsRacingTheTeardownLeaveNoHook) {
     std::vector<std::future<PageCallOutcome>> calls;
     for (int index = 0; index < 20; ++index) {
-        calls.push_back(page->CallHost(u"SetCapture", {}, kFrame));
+        calls.push_back(page->CallHost(u"SetCapture", {}, kPickerFrame));
     }
     dialog->DestroyWindow();
     for (std::future<PageCallOutcome>& call : calls) {

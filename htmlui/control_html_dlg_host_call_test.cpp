@@ -30,7 +30,7 @@ using haldor::ui::testing::PumpUntil;
 
 constexpr const WCHAR* kPageAddress = u"https://pages.test/caller.html";
 constexpr const WCHAR* kShellAddress = u"https://pages.test/shell.html";
-constexpr const WCHAR* kFrame = u"side";
+constexpr const WCHAR* kCallerSideFrame = u"side";
 // What the shell page answers: text that breaks a script copied as it is.
 constexpr const char16_t* kResult = u"it's \"done\"\r\n\u2028</script>";
 constexpr const char16_t* kError = u"no such \\ thing";
@@ -59,7 +59,7 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kFrame, u"https://pages.test/side.html");
+        page->AddFrame(kCallerSideFrame, u"https://pages.test/side.html");
         Show(*caller, kPageAddress, page);
         Show(*shell, kShellAddress, shellPage);
         // As at start-up: the host context runs its calls in the shell page, and the shell
@@ -106,11 +106,11 @@ protected:
     }
 
     PageCallOutcome Call(std::vector<PageValue> arguments) {
-        return page->CallHostHere(u"CallHostFunc", std::move(arguments), kFrame);
+        return page->CallHostHere(u"CallHostFunc", std::move(arguments), kCallerSideFrame);
     }
     std::vector<std::u16string> FrameScripts() const {
         const auto shown = Inspect(caller->Browser());
-        const auto frame = shown->frames.find(kFrame);
+        const auto frame = shown->frames.find(kCallerSideFrame);
         return frame != shown->frames.end() ? frame->second.scripts : std::vector<std::u16string>{};
     }
     bool AnsweredTimes(std::size_t count) {

@@ -12,6 +12,7 @@
 #include "common/util/string_cipher_testing.h"
 #include "common/util/text_helpers.h"
 #include "control/events/app_event_queue.h"
+#include "control/events/shell_page_test_support.h"
 #include "control/plugins/global_script_context.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
@@ -21,6 +22,7 @@
 #include "htmlui/page_function_call.h"
 #include "htmlui/page_scene_activations.h"
 #include "htmlui/page_text_store_bounds.h"
+#include "htmlui/page_value_test_support.h"
 #include "items/event_handlers.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
@@ -39,13 +41,12 @@ using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/bridge.html";
-constexpr const WCHAR* kFrame = u"side";
-const PageValue kTrue{VT_BOOL, -1, {}, false};
+constexpr const WCHAR* kBridgePageAddress = u"https://pages.test/bridge.html";
+constexpr const WCHAR* kBridgeSideFrame = u"side";
 
 // A main dialog whose properties and commands record how they were asked and answer what the
 // test sets.
-class RecordingMainDialog : public CHaldorDlg {
+class RequestRecordingMainDialog : public CHaldorDlg {
 public:
     struct Request {
         std::u16string what;  // "get", "set" or "call"
@@ -79,19 +80,13 @@ public:
 };
 
 // The shell page the main dialog's application events reach.
-class RecordingShellPage : public ShellPageHost {
+class CountingShellPage final : public RecordingShellPage {
 public:
-    bool IsPageReady(const CString&) override { return true; }
-    HRESULT RunScript(const CString&, const CString& script) override {
-        scripts.push_back(script.str());
-        return S_OK;
-    }
     std::size_t Count(std::u16string_view word) const {
         return std::count_if(scripts.begin(), scripts.end(), [word](const std::u16string& text) {
             return text.find(word) != std::u16string::npos;
         });
     }
-    std::vector<std::u16string> scripts;
 };
 
 class PageCallTest : public browser_testing::BrowserComponentTest {
@@ -102,9 +97,9 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kFrame, u"https://pages.test/side.html");
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        page->AddFrame(kBridgeSideFrame, u"https://pages.test/side.html");
+        browser_testing::InstallPage(kBridgePageAddress, page);
+        dialog->SetPage(kBridgePageAddress, u"");
         dialog->m_mainDialog = &main;
         main.m_appEventQueue.SetPageHost(&shell);
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
@@ -119,12 +114,12 @@ protected:
     }
 
     PageCallOutcome Call(const std::u16string& name, std::vector<PageValue> arguments = {}) {
-        return page->CallHostHere(name, std::move(arguments), kFrame);
+        return page->CallHostHere(name, std::move(arguments), kBridgeSideFrame);
     }
     // The scripts the calling frame was given so far.
     std::vector<std::u16string> FrameScripts() const {
         const auto shown = Inspect(dialog->Browser());
-        const auto frame = shown->frames.find(kFrame);
+        const auto frame = shown->frames.find(kBridgeSideFrame);
         return frame != shown->frames.end() ? frame->second.scripts : std::vector<std::u16string>{};
     }
     // Runs the window's queue until the frame has been given `count` scripts.
@@ -146,8 +141,8 @@ protected:
         registeredCalls.push_back(std::move(seen));
         return CString(u"it's </script>\n");
     }}};
-    RecordingShellPage shell;
-    RecordingMainDialog main;
+    CountingShellPage shell;
+    RequestRecordingMainDialog main;
     std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
     std::unique_ptr<CControlHtmlDlg> dialog = std::make_unique<CControlHtmlDlg>();
 };
@@ -267,27 +262,27 @@ TEST_F(PageCallTest, AsynchronousFormsAnswerInTheCallingFrame) {
         const char16_t* name;
         std::vector<PageValue> arguments;
         HRESULT status;
-        CString (*expected)(INT id, const RecordingMainDialog& main);
+        CString (*expected)(INT id, const RequestRecordingMainDialog& main);
     };
     const Case cases[] = {
         {u"AppGetPropertyAsync",
          {PageValue::Text(u"k")},
          S_OK,
-         [](INT id, const RecordingMainDialog& m) {
+         [](INT id, const RequestRecordingMainDialog& m) {
              return UrlTextAnswer(id, m.propertyValue.c_str());
          }},
         {u"AppGetPropertyAsync",
          {PageValue::Text(u"k")},
          E_ACCESSDENIED,
-         [](INT id, const RecordingMainDialog&) { return NullAnswer(id); }},
+         [](INT id, const RequestRecordingMainDialog&) { return NullAnswer(id); }},
         {u"AppSetPropertyAsync",
          {PageValue::Text(u"k"), PageValue::Text(u"v")},
          E_INVALIDARG,
-         [](INT id, const RecordingMainDialog&) { return NumberAnswer(id, E_INVALIDARG); }},
+         [](INT id, const RequestRecordingMainDialog&) { return NumberAnswer(id, E_INVALIDARG); }},
         {u"AppCallFuncAsync",
          {PageValue::Text(u"cmd")},
          1,
-         [](INT id, const RecordingMainDialog&) { return NumberAnswer(id, 1); }},
+         [](INT id, const RequestRecordingMainDialog&) { return NumberAnswer(id, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.name));
@@ -398,7 +393,7 @@ TEST_F(PageCallTest, BrowserPropertiesStayWithinBounds) {
     EXPECT_EQ(full.status, kPageStoreFull);
     EXPECT_EQ(full.result, PageValue::Empty());
     EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"k7"), PageValue::Text(u"new")}).result,
-              kTrue);
+              kPageTrue);
     const std::u16string longValue(1 << 20, u'x');
     EXPECT_EQ(
         Call(u"SetBrowserProperty", {PageValue::Text(u"k8"), PageValue::Text(longValue)}).status,
@@ -411,7 +406,7 @@ TEST_F(PageCallTest, BrowserPropertiesStayWithinBounds) {
 
 TEST_F(PageCallTest, BrowserPropertiesAreKeptByKeyAndReplaced) {
     EXPECT_EQ(Call(u"SetBrowserProperty", {PageValue::Text(u"Key"), PageValue::Text(u"1")}).result,
-              kTrue);
+              kPageTrue);
     Call(u"SetBrowserProperty", {PageValue::Text(u"Key"), PageValue::Text(u"2")});
     CAutoLock lock(&dialog->m_browserProperties.lock);
     EXPECT_EQ(dialog->m_browserProperties.values.size(), 1u);
@@ -422,7 +417,7 @@ TEST_F(PageCallTest, CallHostTakesOneOrTwoTexts) {
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"ping")}).status, S_OK);
     EXPECT_EQ(shell.Count(u"htmlcall"), 1u);
     EXPECT_EQ(shell.Count(u"ping"), 1u);
-    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a")}).result, kTrue);
+    EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a")}).result, kPageTrue);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status, S_OK);
     EXPECT_EQ(Call(u"CallHost", {PageValue::Text(u"a"), PageValue::Number(2)}).status,
               E_INVALIDARG);
@@ -546,10 +541,10 @@ TEST_F(PageCallTest, HostCallsCheckTheirArgumentsBeforeTakingANumber) {
 // updates, and unsubscribes the same way.
 TEST_F(PageCallTest, SubscriptionsFollowTheNamedEventsOrAll) {
     CHaldorEventHandlers& handlers = main.m_eventHandlers;
-    EXPECT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA,OnB")}).result, kTrue);
+    EXPECT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA,OnB")}).result, kPageTrue);
     EXPECT_TRUE(handlers.HasHandlers(u"OnB"));
     EXPECT_FALSE(handlers.HasHandlers(u"meters-update"));
-    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kTrue);
+    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kPageTrue);
     EXPECT_TRUE(handlers.HasHandlers(u"meters-update"));
     EXPECT_TRUE(handlers.HasHandlers(u""));
 
@@ -565,7 +560,7 @@ TEST_F(PageCallTest, SubscriptionsFollowTheNamedEventsOrAll) {
 // status, and the page keeps what it had.
 TEST_F(PageCallTest, ASubscriptionPastTheBoundIsRefusedWhole) {
     CHaldorEventHandlers& handlers = main.m_eventHandlers;
-    ASSERT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA")}).result, kTrue);
+    ASSERT_EQ(Call(u"AppSubscribeEvents", {PageValue::Text(u"OnA")}).result, kPageTrue);
     std::u16string events;
     for (std::size_t i = 0; i < kMaxEventRegistrationsPerSink; ++i) {
         events += u"On" + std::u16string(1, char16_t(u'A' + i % 26)) +
@@ -577,7 +572,7 @@ TEST_F(PageCallTest, ASubscriptionPastTheBoundIsRefusedWhole) {
     EXPECT_FALSE(handlers.HasHandlers(u"OnBx"));
     EXPECT_TRUE(handlers.HasHandlers(u"OnA"));
 
-    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kTrue) << "the empty name and the meters fit";
+    EXPECT_EQ(Call(u"AppSubscribeEvents").result, kPageTrue) << "the empty name and the meters fit";
     EXPECT_TRUE(handlers.HasHandlers(u"meters-update"));
 }
 
@@ -590,7 +585,7 @@ TEST_F(PageCallTest, LocalPropertiesWorkOnTheirSlotsItem) {
               PageValue::NullText());
     EXPECT_EQ(
         Call(u"SetLocalProperty", {PageValue::Text(u"lockupdate"), PageValue::Text(u" 7x")}).result,
-        kTrue);
+        kPageTrue);
     EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"lockupdate")}).result,
               PageValue::Text(u"1"));
     EXPECT_EQ(Call(u"GetLocalProperty2", {PageValue::Text(u"lockupdate")}).result,
@@ -601,7 +596,7 @@ TEST_F(PageCallTest, LocalPropertiesWorkOnTheirSlotsItem) {
     EXPECT_EQ(item->attachCount, 1) << "the slot is wanted active";
     EXPECT_EQ(
         Call(u"SetLocalProperty", {PageValue::Text(u"prop:visible"), PageValue::Text(u"0")}).result,
-        kTrue);
+        kPageTrue);
     EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"prop:visible")}).result,
               PageValue::Text(u"0"));
     EXPECT_EQ(Call(u"GetLocalProperty2", {PageValue::Text(u"prop:visible")}).result,
@@ -612,7 +607,7 @@ TEST_F(PageCallTest, LocalPropertiesWorkOnTheirSlotsItem) {
 
     EXPECT_EQ(
         Call(u"SetLocalProperty", {PageValue::Text(u"lockupdate"), PageValue::Text(u"no")}).result,
-        kTrue);
+        kPageTrue);
     EXPECT_EQ(item->attachCount, 0);
     EXPECT_EQ(Call(u"GetLocalProperty", {PageValue::Text(u"lockupdate")}).result,
               PageValue::Text(u"0"));
@@ -700,7 +695,7 @@ protected:
 TEST_F(AttachPageCallTest, AttachingFindsTheItemInTheViewsScene) {
     EXPECT_EQ(
         Posted(u"AttachVideoItem", {PageValue::Text(IdText(*shown)), PageValue::Text(u"0")}).result,
-        kTrue);
+        kPageTrue);
     EXPECT_EQ(dialog->m_attachedItems[0].GetItem().Get(), shown.Get());
     Posted(u"AttachVideoItem", {PageValue::Text(IdText(*listed)), PageValue::Text(u"9")});
     EXPECT_EQ(dialog->m_attachedItems[0].GetItem().Get(), shown.Get()) << "no view 9";
@@ -986,7 +981,7 @@ TEST_F(PluginPageCallTest, LibrariesWaitForTheScriptsGrant) {
     EXPECT_EQ(internal->offers.size(), 1u) << "the internal plug-ins are asked first";
     EXPECT_EQ(script->offers.size(), 1u);
     EXPECT_EQ(script->LibraryList(), CString(u"a.so"));
-    EXPECT_EQ(Call(u"LoadDll", {PageValue::Text(u"b.so")}).result, kTrue);
+    EXPECT_EQ(Call(u"LoadDll", {PageValue::Text(u"b.so")}).result, kPageTrue);
     EXPECT_EQ(script->LibraryList(), CString(u"b.so"));
 }
 

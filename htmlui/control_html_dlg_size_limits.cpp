@@ -5,17 +5,12 @@
 
 #include "common/util/window_dpi.h"
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/design_dpi.h"
 #include "htmlui/html_dialog_window_flags.h"
 #include "platform/picture/mul_div.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
-
-namespace {
-
-constexpr int kDesignDpi = 96;
-
-}  // namespace
 
 std::optional<RECT> CControlHtmlDlg::MaximizedWindowRect(HMONITOR monitor) const {
     if ((m_mode & (kHtmlDialogMaximizeToWorkAreaFlag | kHtmlDialogMaximizeToMonitorFlag)) == 0) {

@@ -43,7 +43,7 @@ using browser_testing::TestPage;
 using haldor::ManualClock;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/shell.html";
+constexpr const WCHAR* kShellPageAddress = u"https://pages.test/shell.html";
 
 // The host's answer to a page event, dispatching messages until it comes.
 template <class T>
@@ -64,8 +64,8 @@ protected:
         }
         RegisterHtmlDialogTemplate();
         page->HoldLoads(true);
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        browser_testing::InstallPage(kShellPageAddress, page);
+        dialog->SetPage(kShellPageAddress, u"");
     }
     void TearDown() override {
         dialog.reset();
@@ -202,9 +202,9 @@ TEST_F(HtmlDialogTest, AFailureToLoadIsReturnedAndEndsTheWait) {
         const char* failingCall;
         HRESULT expected;
     } cases[] = {
-        {"navigation refused", true, kAddress, "Navigate", E_ACCESSDENIED},
+        {"navigation refused", true, kShellPageAddress, "Navigate", E_ACCESSDENIED},
         {"markup refused", true, u"<p>x</p>", "LoadString", E_ACCESSDENIED},
-        {"no browser before the window", false, kAddress, nullptr, E_NOTIMPL},
+        {"no browser before the window", false, kShellPageAddress, nullptr, E_NOTIMPL},
         {"markup without a browser", false, u"<p>x</p>", nullptr, E_NOTIMPL},
         {"no page", true, u"", nullptr, E_UNEXPECTED},
     };
@@ -467,7 +467,7 @@ TEST_F(HtmlDialogTest, AModalDialogWaitsItsTimeForItsPage) {
         CControlHtmlDlg modal;
         modal.m_modal = TRUE;
         modal.m_firstLoadTimeout = c.timeout;
-        modal.SetPage(kAddress, u"");
+        modal.SetPage(kShellPageAddress, u"");
         {
             SteppingClock stepping;
             ASSERT_TRUE(modal.Create(kControlHtmlDlgTemplate));
@@ -597,8 +597,10 @@ TEST_F(HtmlDialogTest, TheOpenersFrameHearsOfTheChildPage) {
         std::u16string text;
         const char16_t* rest;
     } expected[] = {
-        {u"OnDialogBeforeNavigation", kAddress, u");"}, {u"OnDialogLoadStart", kAddress, u");"},
-        {u"OnDialogBeforeNavigation", hostile, u");"},  {u"OnDialogLoadEnd", kAddress, u", 404);"},
+        {u"OnDialogBeforeNavigation", kShellPageAddress, u");"},
+        {u"OnDialogLoadStart", kShellPageAddress, u");"},
+        {u"OnDialogBeforeNavigation", hostile, u");"},
+        {u"OnDialogLoadEnd", kShellPageAddress, u", 404);"},
         {u"OnDialogTitleChange", hostile, u");"},
     };
     ASSERT_EQ(heard.size(), std::size(expected));

@@ -37,9 +37,9 @@ using browser_testing::Inspect;
 using browser_testing::TestPage;
 using haldor::ManualClock;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/auto.html";
+constexpr const WCHAR* kAutoPageAddress = u"https://pages.test/auto.html";
 // The dialog's window on the screen, and points inside and outside it.
-constexpr RECT kWindow{100, 100, 500, 400};
+constexpr RECT kDialogWindowRect{100, 100, 500, 400};
 constexpr POINT kInside{300, 250};
 constexpr POINT kOutside{900, 50};
 
@@ -51,8 +51,8 @@ protected:
         haldor::htmlui_testing::ResetSessionEnding();
         RegisterHtmlDialogTemplate();
         page->HoldLoads(true);
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        browser_testing::InstallPage(kAutoPageAddress, page);
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_isAutoDialog = TRUE;
     }
     void TearDown() override {
@@ -65,8 +65,10 @@ protected:
     void Show() {
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
-        dialog->SetWindowPos(nullptr, kWindow.left, kWindow.top, kWindow.right - kWindow.left,
-                             kWindow.bottom - kWindow.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        dialog->SetWindowPos(nullptr, kDialogWindowRect.left, kDialogWindowRect.top,
+                             kDialogWindowRect.right - kDialogWindowRect.left,
+                             kDialogWindowRect.bottom - kDialogWindowRect.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
         dialog->ShowWindow(SW_SHOW);
     }
     static void PointAt(POINT point) { ASSERT_TRUE(SetCursorPos(point.x, point.y)); }
@@ -116,7 +118,7 @@ TEST_F(HtmlDialogWindowTest, ThePointerAwayForMoreThan300MsClosesTheDialogOnce) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_isAutoDialog = TRUE;
         Show();
         c.arrange(*dialog);
@@ -176,7 +178,7 @@ TEST_F(HtmlDialogWindowTest, DeactivationClosesAnAutoDialogAndIsToldToThePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_isAutoDialog = c.autoDialog;
         Show();
         if (c.busy) {
@@ -220,7 +222,7 @@ TEST_F(HtmlDialogWindowTest, AfterAModalLoopTheForegroundAndThePointerComeBack) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_isAutoDialog = c.autoDialog;
         dialog->m_pinned = c.pinned;
         Show();
@@ -241,7 +243,7 @@ TEST_F(HtmlDialogWindowTest, WithoutAPageToAskWmCloseClosesTheDialog) {
     for (bool withoutAsking : {false, true}) {
         SCOPED_TRACE(withoutAsking ? "closes without asking" : "no close-callback frame");
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         page->AddFrame(u"side", u"https://pages.test/side.html");
         dialog->m_closeWithoutAsking = withoutAsking;
         if (withoutAsking) {
@@ -415,7 +417,7 @@ TEST_F(HtmlDialogWindowTest, TheMinimumTrackingSizeNeedsBothSidesAndFollowsTheDp
         haldor::ui::testing::SetMonitors(
             {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, u"\\\\.\\DISPLAY1", c.dpi, true}});
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_minimumSize.Set(c.minimum);
         Show();
         MINMAXINFO info{};
@@ -447,7 +449,7 @@ TEST_F(HtmlDialogWindowTest, AMaximizedDialogCoversTheAreaItsFlagNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dialog = std::make_unique<CControlHtmlDlg>();
-        dialog->SetPage(kAddress, u"");
+        dialog->SetPage(kAutoPageAddress, u"");
         dialog->m_mode = c.flags;
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         dialog->SetWindowPos(nullptr, c.origin.x, c.origin.y, 400, 300,
@@ -661,7 +663,7 @@ TEST_F(HtmlDialogWindowTest, UpdatingTheControlsTellsThePageAndRestartsThePointe
 }
 
 // A main dialog that answers every property read, recording the key and the level.
-class RecordingMainDialog : public CHaldorDlg {
+class PanelServingMainDialog : public CHaldorDlg {
 public:
     HRESULT GetProperty(const WCHAR* key, BSTR* value, UINT level) override {
         askedKey = key;
@@ -686,7 +688,7 @@ TEST_F(HtmlDialogWindowTest, ThePagesResourceRequestsAreServedAtItsOwnLevel) {
     };
     EXPECT_TRUE(FAILED(request().status));
 
-    RecordingMainDialog main;
+    PanelServingMainDialog main;
     dialog->m_mainDialog = &main;
     dialog->m_trustLevel = 20;
     const auto served = request();

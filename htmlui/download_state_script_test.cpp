@@ -104,7 +104,7 @@ struct HostileText {
     std::string utf8;  // what the page reads
 };
 
-const HostileText kHostileTexts[] = {
+const HostileText kHostileDownloadTexts[] = {
     {"quotes", u"it's \"quoted\"", "it's \"quoted\""},
     {"backslashes", u"C:\\dir\\", "C:\\dir\\"},
     {"line breaks", u"a\r\nb\n", "a\r\nb\n"},
@@ -121,7 +121,7 @@ const HostileText kHostileTexts[] = {
 // reading gives the text back (a lone surrogate as U+FFFD, as every UTF-8 conversion does).
 TEST_F(DownloadStateScriptTest, HostileTextsReachThePageIntactInValidScript) {
     std::vector<CString> scripts;
-    for (const HostileText& hostile : kHostileTexts) {
+    for (const HostileText& hostile : kHostileDownloadTexts) {
         SCOPED_TRACE(hostile.name);
         DownloadState state = FullState();
         state.fullPath = state.url = state.suggestedFileName = state.contentDisposition =
@@ -155,7 +155,7 @@ TEST_F(DownloadStateScriptTest, AScriptEngineReadsTheStateBack) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "function OnDownloadUpdate(text) { const s = JSON.parse(text);\n"
                "  process.stdout.write(JSON.stringify([s.FullPath, s.Id]) + '\\n'); }\n";
-        for (const HostileText& hostile : kHostileTexts) {
+        for (const HostileText& hostile : kHostileDownloadTexts) {
             DownloadState state = FullState();
             state.fullPath = hostile.text;
             const ComPtr<ICefDownloadItem> item = MakeDownloadItem(5, state);
@@ -173,10 +173,10 @@ TEST_F(DownloadStateScriptTest, AScriptEngineReadsTheStateBack) {
          start = end + 1) {
         seen.push_back(Json::parse(run.output.substr(start, end - start)));
     }
-    ASSERT_EQ(seen.size(), std::size(kHostileTexts));
+    ASSERT_EQ(seen.size(), std::size(kHostileDownloadTexts));
     for (std::size_t index = 0; index < seen.size(); ++index) {
-        EXPECT_EQ(seen[index], Json::array({kHostileTexts[index].utf8, 5}))
-            << kHostileTexts[index].name;
+        EXPECT_EQ(seen[index], Json::array({kHostileDownloadTexts[index].utf8, 5}))
+            << kHostileDownloadTexts[index].name;
     }
 }
 

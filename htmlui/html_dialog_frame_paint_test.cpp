@@ -22,8 +22,8 @@ constexpr uint32_t kBackgroundPixel = 0x00204060;  // B, G, R in the surface; Fi
 constexpr uint32_t kPagePixel = 0xFF0000FF;
 // The window: 200 x 150 at (100, 50), with a frame of 3 at the sides and the bottom and a
 // caption of 20 at the top.
-constexpr RECT kWindow{100, 50, 300, 200};
-constexpr RECT kFrame{3, 20, 3, 3};
+constexpr RECT kFramedWindowRect{100, 50, 300, 200};
+constexpr RECT kFrameWidths{3, 20, 3, 3};
 
 class HtmlDialogFramePaintTest : public browser_testing::BrowserComponentTest {
 protected:
@@ -43,9 +43,11 @@ protected:
         dialog->m_backgroundColour = kBackground;
         EXPECT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         const HWND hwnd = dialog->GetSafeHwnd();
-        SetWindowPos(hwnd, nullptr, kWindow.left, kWindow.top, kWindow.right - kWindow.left,
-                     kWindow.bottom - kWindow.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        EXPECT_TRUE(haldor::ui::testing::SetNonClientFrame(hwnd, kFrame));
+        SetWindowPos(hwnd, nullptr, kFramedWindowRect.left, kFramedWindowRect.top,
+                     kFramedWindowRect.right - kFramedWindowRect.left,
+                     kFramedWindowRect.bottom - kFramedWindowRect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_TRUE(haldor::ui::testing::SetNonClientFrame(hwnd, kFrameWidths));
         const std::vector<uint32_t> page(200 * 150, kPagePixel);
         EXPECT_TRUE(PresentToWindowSurface(hwnd, page.data(), 200, 150, 200 * 4));
         return hwnd;
@@ -67,8 +69,8 @@ protected:
         ASSERT_EQ(surface.height, 150);
         for (int y = 0; y < 150; ++y) {
             for (int x = 0; x < 200; ++x) {
-                const bool inFrame = x < kFrame.left || x >= 200 - kFrame.right || y < kFrame.top ||
-                                     y >= 150 - kFrame.bottom;
+                const bool inFrame = x < kFrameWidths.left || x >= 200 - kFrameWidths.right ||
+                                     y < kFrameWidths.top || y >= 150 - kFrameWidths.bottom;
                 const uint32_t expected = inFrame && painted ? kBackgroundPixel : kPagePixel;
                 ASSERT_EQ(surface.pixels[static_cast<std::size_t>(y) * 200 + x], expected)
                     << "at " << x << "," << y;
@@ -114,8 +116,10 @@ TEST_F(HtmlDialogFramePaintTest, TheFlagDecidesWhoPaintsTheFrame) {
 TEST_F(HtmlDialogFramePaintTest, AGivenRegionLimitsThePaintingAndStaysTheCallers) {
     MakeDialog(kHtmlDialogPaintsFrame);
     // The caption's left half and the left side down to 40 pixels from the top.
-    HRGN region = CreateRectRgn(kWindow.left, kWindow.top, kWindow.left + 100, kWindow.top + 20);
-    HRGN side = CreateRectRgn(kWindow.left, kWindow.top, kWindow.left + 3, kWindow.top + 40);
+    HRGN region = CreateRectRgn(kFramedWindowRect.left, kFramedWindowRect.top,
+                                kFramedWindowRect.left + 100, kFramedWindowRect.top + 20);
+    HRGN side = CreateRectRgn(kFramedWindowRect.left, kFramedWindowRect.top,
+                              kFramedWindowRect.left + 3, kFramedWindowRect.top + 40);
     ASSERT_NE(CombineRgn(region, region, side, RGN_OR), RGN_ERROR);
     DeleteRgn(side);
     EXPECT_EQ(dialog->SendMessage(WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0), 0);

@@ -19,7 +19,7 @@ CString ResultAnswer(HRESULT hr) {
     return answer;
 }
 
-const WCHAR* TextArgument(const std::vector<PageCallArgument>& arguments, std::size_t index) {
+const WCHAR* TextArgumentAt(const std::vector<PageCallArgument>& arguments, std::size_t index) {
     return index < arguments.size() ? arguments[index].Text() : nullptr;
 }
 
@@ -41,7 +41,7 @@ INT_PTR RunModalChild(CControlHtmlDlg& dialog, CControlHtmlDlg& child) {
 
 CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgument>& arguments,
                             CControlHtmlDlg::CHtmlUIEvent* request) {
-    const WCHAR* page = TextArgument(arguments, 0);
+    const WCHAR* page = TextArgumentAt(arguments, 0);
     if (page == nullptr) {
         return ResultAnswer(E_INVALIDARG);
     }
@@ -66,21 +66,21 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     child.m_attachedItems[0].Attach(dialog->m_attachedItems[0].GetItem().Get());
     child.m_groupName = dialog->m_groupName;
     child.m_trustLevel = dialog->m_trustLevel;
-    if (const WCHAR* options = TextArgument(arguments, 2)) {
+    if (const WCHAR* options = TextArgumentAt(arguments, 2)) {
         CHtmlWindowParams params;
         ParseHtmlWindowParams(params, options);
-        if (const WCHAR* title = TextArgument(arguments, 3)) {
+        if (const WCHAR* title = TextArgumentAt(arguments, 3)) {
             params.title = title;
         }
         ApplyHtmlWindowParams(child, params);
     }
-    if (const WCHAR* extra = TextArgument(arguments, 4)) {
+    if (const WCHAR* extra = TextArgumentAt(arguments, 4)) {
         child.SetExtraConfiguration(extra);
     }
-    if (const WCHAR* loadEndScript = TextArgument(arguments, 5)) {
+    if (const WCHAR* loadEndScript = TextArgumentAt(arguments, 5)) {
         child.m_loadEndScript = loadEndScript;
     }
-    const WCHAR* baseAddress = TextArgument(arguments, 1);
+    const WCHAR* baseAddress = TextArgumentAt(arguments, 1);
     child.SetPage(page, baseAddress != nullptr ? baseAddress : u"");
 
     RunModalChild(*dialog, child);

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr DWORD kOffscreen = kHtmlDialogOffscreenFlag;
-const HWND kWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(4242));
+const HWND kOffscreenWindow = reinterpret_cast<HWND>(static_cast<INT_PTR>(4242));
 constexpr RECT kClient{0, 0, 320, 200};
 
 // The program's render engine, with every description it is given kept and the n-th creation
@@ -90,18 +90,20 @@ TEST_F(HtmlDialogOffscreenTest, OnlyAnOffscreenWindowThatIsNotLayeredGetsObjects
         SCOPED_TRACE(c.label);
         HtmlDialogOffscreen offscreen;
         EXPECT_EQ(offscreen.Create(c.flags, c.hasBrowser ? browser.Get() : nullptr, engine.Get(),
-                                   kWindow, kClient),
+                                   kOffscreenWindow, kClient),
                   S_FALSE);
         EXPECT_EQ(offscreen.Scene(), nullptr);
     }
     EXPECT_TRUE(engine->descriptions.empty());
     HtmlDialogOffscreen offscreen;
-    EXPECT_EQ(offscreen.Create(kOffscreen, browser.Get(), nullptr, kWindow, kClient), E_FAIL);
+    EXPECT_EQ(offscreen.Create(kOffscreen, browser.Get(), nullptr, kOffscreenWindow, kClient),
+              E_FAIL);
 }
 
 TEST_F(HtmlDialogOffscreenTest, TheFirstSceneAlreadyShowsTheNewBrowserObject) {
     HtmlDialogOffscreen offscreen;
-    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+              S_OK);
     ASSERT_NE(offscreen.BrowserObject(), nullptr);
     ASSERT_NE(offscreen.Scene(), nullptr);
     ASSERT_EQ(engine->descriptions.size(), 2u);
@@ -112,8 +114,10 @@ TEST_F(HtmlDialogOffscreenTest, TheFirstSceneAlreadyShowsTheNewBrowserObject) {
 TEST_F(HtmlDialogOffscreenTest, IdsDifferWithinADialogAndAcrossDialogs) {
     HtmlDialogOffscreen first;
     HtmlDialogOffscreen second;
-    ASSERT_EQ(first.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
-    ASSERT_EQ(second.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(first.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+              S_OK);
+    ASSERT_EQ(second.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+              S_OK);
 
     const std::vector<CString> ids = {first.BrowserObjectId(), first.SceneId(),
                                       second.BrowserObjectId(), second.SceneId()};
@@ -143,12 +147,13 @@ TEST_F(HtmlDialogOffscreenTest, AFailedCreationKeepsNothing) {
         engine->descriptions.clear();
         engine->failingCreation = failing;
         HtmlDialogOffscreen offscreen;
-        EXPECT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient),
-                  E_ACCESSDENIED);
+        EXPECT_EQ(
+            offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+            E_ACCESSDENIED);
         EXPECT_EQ(offscreen.BrowserObject(), nullptr);
         EXPECT_EQ(offscreen.Scene(), nullptr);
         EXPECT_TRUE(offscreen.SceneId().IsEmpty());
-        EXPECT_EQ(offscreen.ApplyScene(kWindow, kClient), S_FALSE);
+        EXPECT_EQ(offscreen.ApplyScene(kOffscreenWindow, kClient), S_FALSE);
     }
 }
 
@@ -159,7 +164,8 @@ TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheSceneOnlyAsWellFormedFragm
     // A part that would close the scene is refused, and the part set before stays.
     EXPECT_EQ(offscreen.SetPagePart(true, u"</object><object id=\"escape\" type=\"screen\">"),
               E_INVALIDARG);
-    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+              S_OK);
     ASSERT_EQ(engine->descriptions.size(), 2u);
     const std::u16string& scene = engine->descriptions[1];
     const std::size_t under = scene.find(u"\"under\"");
@@ -172,7 +178,7 @@ TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheSceneOnlyAsWellFormedFragm
     EXPECT_LT(page, over);
     EXPECT_EQ(scene.find(u"escape"), std::u16string::npos);
 
-    EXPECT_EQ(offscreen.ApplyScene(kWindow, RECT{0, 0, 640, 480}), S_OK);
+    EXPECT_EQ(offscreen.ApplyScene(kOffscreenWindow, RECT{0, 0, 640, 480}), S_OK);
     // The engine took the new scene: its size is the new client area's.
     LONG width = 0;
     EXPECT_EQ(offscreen.Scene()->GetInt(u"bitmapinfoheader\\biWidth", &width), S_OK);
@@ -186,7 +192,8 @@ TEST_F(HtmlDialogOffscreenTest, ThePagesPartsGoIntoTheSceneOnlyAsWellFormedFragm
 TEST_F(HtmlDialogOffscreenTest, TheBrowserObjectShowsTheDialogsBrowser) {
     const std::size_t made = browser_testing::Journal().CountOf("CreateBrowser");
     HtmlDialogOffscreen offscreen;
-    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kWindow, kClient), S_OK);
+    ASSERT_EQ(offscreen.Create(kOffscreen, browser.Get(), engine.Get(), kOffscreenWindow, kClient),
+              S_OK);
     EXPECT_EQ(browser_testing::Journal().CountOf("CreateBrowser"), made);
 }
 

@@ -14,7 +14,7 @@ using script_testing::ParsedCall;
 
 // Texts an opened page controls, each of which broke out of the old double-quoted literal or
 // ended its script line.
-const std::u16string kHostileTexts[] = {
+const std::u16string kHostileOpenerTexts[] = {
     u"https://pages.test/plain.html",
     u"x\");alert(1);//",
     u"it's\\here\\\"",
@@ -27,7 +27,7 @@ const std::u16string kHostileTexts[] = {
 };
 
 TEST(HtmlDialogOpenerScriptsTest, EveryTextReachesTheOpenerAsOneLiteralWithItsValue) {
-    for (const std::u16string& text : kHostileTexts) {
+    for (const std::u16string& text : kHostileOpenerTexts) {
         const struct {
             CString script;
             const char16_t* function;
@@ -40,7 +40,7 @@ TEST(HtmlDialogOpenerScriptsTest, EveryTextReachesTheOpenerAsOneLiteralWithItsVa
         };
         for (const auto& c : cases) {
             const std::optional<ParsedCall> call = ParseCall(c.script);
-            ASSERT_TRUE(call.has_value()) << "text " << (&text - kHostileTexts);
+            ASSERT_TRUE(call.has_value()) << "text " << (&text - kHostileOpenerTexts);
             EXPECT_EQ(call->function, c.function);
             EXPECT_EQ(call->text, text);
             EXPECT_EQ(call->rest, c.rest);

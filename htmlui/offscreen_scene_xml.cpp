@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/description_numbers.h"
 #include "common/xml/xml_dom.h"
 
 namespace {
@@ -13,10 +14,6 @@ constexpr UINT kBrowserObjectEventMessage = 0x0400 + 25;
 // than one top-level element and is refused by the parser.
 constexpr const WCHAR* kFragmentOpen = u"<fragment>";
 constexpr const WCHAR* kFragmentClose = u"</fragment>";
-
-LONGLONG WindowNumber(HWND window) {
-    return static_cast<LONGLONG>(reinterpret_cast<INT_PTR>(window));
-}
 
 }  // namespace
 

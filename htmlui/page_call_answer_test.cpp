@@ -116,7 +116,7 @@ const AnswerForm kTextForms[] = {
 };
 
 // Texts that end a literal, a script line or a script element when copied as they are.
-const std::u16string kHostileTexts[] = {
+const std::u16string kHostileAnswerTexts[] = {
     u"plain",
     u"it's \"quoted\"",
     u"back\\slash\\",
@@ -133,7 +133,7 @@ TEST(PageCallAnswerTest, EveryFormCarriesHostileTextIntactAndAsValidScript) {
     std::vector<Evaluation> evaluations;
     std::vector<std::string> expected;
     for (const AnswerForm& form : kTextForms) {
-        for (const std::u16string& text : kHostileTexts) {
+        for (const std::u16string& text : kHostileAnswerTexts) {
             const CString script = form.make(42, text.c_str());
             EXPECT_FALSE(ClosesScriptElement(script)) << Utf16ToUtf8(script.str());
             EXPECT_FALSE(HasRawLineTerminator(script)) << form.name << ": " << CodeUnits(text);
@@ -160,7 +160,7 @@ TEST(PageCallAnswerTest, QuotedTextIsAnExpressionOfTheSameValueInEitherQuote) {
     std::vector<Evaluation> evaluations;
     std::vector<std::string> expected;
     for (const WCHAR quote : {u'\'', u'"'}) {
-        for (const std::u16string& text : kHostileTexts) {
+        for (const std::u16string& text : kHostileAnswerTexts) {
             const CString literal = QuotedScriptText(text.c_str(), quote);
             EXPECT_EQ(literal[0], quote);
             evaluations.push_back({u"OnAsyncCallback(7, " + literal + u");", "String"});

@@ -5,6 +5,7 @@
 #include "app/main_dialog.h"
 #include "htmlui/find_scene_item_by_id_text.h"
 #include "htmlui/html_ui_event.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
@@ -12,8 +13,6 @@
 #include "sources/video_source.h"
 
 namespace {
-
-using Request = CControlHtmlDlg::CHtmlUIEvent;
 
 // The item the search finds: the first in the presentation's scenes with the id; none for a
 // text that is no id.
@@ -26,7 +25,7 @@ ComPtr<CVideoItem> SearchItem(CHaldorDlg& mainDialog, const WCHAR* idText) {
     return item;
 }
 
-HRESULT AttachItem(CControlHtmlDlg& dialog, Request& request) {
+HRESULT AttachItem(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
@@ -46,7 +45,7 @@ HRESULT AttachItem(CControlHtmlDlg& dialog, Request& request) {
     return S_OK;
 }
 
-HRESULT CallInnerFunction(CControlHtmlDlg& dialog, Request& request) {
+HRESULT CallInnerFunction(CControlHtmlDlg& dialog, PageCallRequest& request) {
     const ComPtr<CVideoItem> item = dialog.m_attachedItems[request.Number2 != 0 ? 1 : 0].GetItem();
     if (item == nullptr || !item->source) {
         return E_UNEXPECTED;
@@ -65,7 +64,7 @@ HRESULT AttachVideoItem(PageCall& call, INT slot, bool search) {
     if (!call.HasTexts(1)) {
         return E_INVALIDARG;
     }
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr = call.MakeRequest(kAttachItemRequest, request); FAILED(hr)) {
         return hr;
     }
@@ -84,7 +83,7 @@ HRESULT CallInner(PageCall& call, INT slot) {
     if (!call.HasExactTexts(1) && !call.HasExactTexts(2)) {
         return E_INVALIDARG;
     }
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr = call.MakeRequest(kCallInnerRequest, request); FAILED(hr)) {
         return hr;
     }
@@ -102,7 +101,7 @@ HRESULT CallInner(PageCall& call, INT slot) {
     return S_OK;
 }
 
-HRESULT RunAttachedItemRequest(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunAttachedItemRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
     switch (request.Code) {
         case kAttachItemRequest:
             return AttachItem(dialog, request);

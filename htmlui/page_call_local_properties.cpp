@@ -10,6 +10,7 @@
 
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
@@ -17,12 +18,11 @@
 
 namespace {
 
-using Request = CControlHtmlDlg::CHtmlUIEvent;
-
 constexpr UINT kAttachedItemLevel = 20;
 constexpr const WCHAR* kLockUpdate = u"lockupdate";
 
-HRESULT MakeRequest(PageCall& call, INT code, LONG texts, INT slot, ComPtr<Request>& request) {
+HRESULT MakeRequest(PageCall& call, INT code, LONG texts, INT slot,
+                    ComPtr<PageCallRequest>& request) {
     if (!call.HasTexts(texts)) {
         return E_INVALIDARG;
     }
@@ -37,12 +37,12 @@ HRESULT MakeRequest(PageCall& call, INT code, LONG texts, INT slot, ComPtr<Reque
     return S_OK;
 }
 
-CAttachedItemRef& SlotOf(CControlHtmlDlg& dialog, const Request& request) {
+CAttachedItemRef& SlotOf(CControlHtmlDlg& dialog, const PageCallRequest& request) {
     return dialog.m_attachedItems[request.Number2 != 0 ? 1 : 0];
 }
 
 // Reads the property into the request's second text.
-HRESULT ReadProperty(CControlHtmlDlg& dialog, Request& request) {
+HRESULT ReadProperty(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CAttachedItemRef& slot = SlotOf(dialog, request);
     CString value;
     HRESULT hr = S_OK;
@@ -61,7 +61,7 @@ HRESULT ReadProperty(CControlHtmlDlg& dialog, Request& request) {
     return hr;
 }
 
-HRESULT WriteProperty(CControlHtmlDlg& dialog, Request& request) {
+HRESULT WriteProperty(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CAttachedItemRef& slot = SlotOf(dialog, request);
     const CString name(request.Text1);
     if (name == kLockUpdate) {
@@ -84,14 +84,10 @@ HRESULT WriteProperty(CControlHtmlDlg& dialog, Request& request) {
     return hr;
 }
 
-void Answer(CControlHtmlDlg& dialog, const Request& request, const CString& script) {
-    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
-}
-
 }  // namespace
 
 HRESULT GetLocalProperty(PageCall& call, INT slot) {
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr = MakeRequest(call, kGetLocalPropertyRequest, 1, slot, request);
         FAILED(hr)) {
         return hr;
@@ -108,13 +104,13 @@ HRESULT GetLocalProperty(PageCall& call, INT slot) {
 }
 
 HRESULT GetLocalPropertyAsync(PageCall& call, INT slot) {
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     const HRESULT hr = MakeRequest(call, kGetLocalPropertyAsyncRequest, 1, slot, request);
     return FAILED(hr) ? hr : call.PostAsynchronous(*request);
 }
 
 HRESULT SetLocalProperty(PageCall& call, INT slot) {
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr = MakeRequest(call, kSetLocalPropertyRequest, 2, slot, request);
         FAILED(hr)) {
         return hr;
@@ -127,28 +123,29 @@ HRESULT SetLocalProperty(PageCall& call, INT slot) {
 }
 
 HRESULT SetLocalPropertyAsync(PageCall& call, INT slot) {
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     const HRESULT hr = MakeRequest(call, kSetLocalPropertyAsyncRequest, 2, slot, request);
     return FAILED(hr) ? hr : call.PostAsynchronous(*request);
 }
 
-HRESULT RunLocalPropertyRequest(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunLocalPropertyRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
     switch (request.Code) {
         case kGetLocalPropertyRequest:
             return ReadProperty(dialog, request);
         case kGetLocalPropertyAsyncRequest: {
             const HRESULT hr = ReadProperty(dialog, request);
-            Answer(dialog, request,
-                   SUCCEEDED(hr) ? UrlTextAnswer(request.CallId,
-                                                 request.Text2 != nullptr ? request.Text2 : u"")
-                                 : NullAnswer(request.CallId));
+            AnswerInCallingFrame(
+                dialog, request,
+                SUCCEEDED(hr)
+                    ? UrlTextAnswer(request.CallId, request.Text2 != nullptr ? request.Text2 : u"")
+                    : NullAnswer(request.CallId));
             return hr;
         }
         case kSetLocalPropertyRequest:
             return WriteProperty(dialog, request);
         case kSetLocalPropertyAsyncRequest: {
             const HRESULT hr = WriteProperty(dialog, request);
-            Answer(dialog, request, NumberAnswer(request.CallId, hr));
+            AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, hr));
             return hr;
         }
         default:

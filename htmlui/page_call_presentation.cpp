@@ -5,6 +5,7 @@
 #include "app/main_dialog.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/script_dll_ctx.h"
 #include "items/video_item.h"
@@ -12,15 +13,9 @@
 
 namespace {
 
-using Request = CControlHtmlDlg::CHtmlUIEvent;
-
 // The presentation properties are the script group's own store, kept by the dispatcher at 255;
 // the key names the dialog's group, so a page reaches no other group's.
 constexpr UINT kPresentationPropertyLevel = 255;
-
-void Answer(CControlHtmlDlg& dialog, const Request& request, const CString& script) {
-    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
-}
 
 CString PresentationKey(const CControlHtmlDlg& dialog, const WCHAR* name) {
     CString key;
@@ -35,34 +30,34 @@ bool HasPresentationStore(const CControlHtmlDlg& dialog) {
 }
 
 HRESULT ReadPresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
-                                 const Request& request) {
+                                 const PageCallRequest& request) {
     if (!HasPresentationStore(dialog)) {
-        Answer(dialog, request, NullAnswer(request.CallId));
+        AnswerInCallingFrame(dialog, request, NullAnswer(request.CallId));
         return E_UNEXPECTED;
     }
     CString value;
     const HRESULT hr = mainDialog.DispatchProperty(PresentationKey(dialog, request.Text1), value,
                                                    true, kPresentationPropertyLevel);
-    Answer(dialog, request,
-           SUCCEEDED(hr) ? UrlTextAnswer(request.CallId, value.GetString())
-                         : NullAnswer(request.CallId));
+    AnswerInCallingFrame(dialog, request,
+                         SUCCEEDED(hr) ? UrlTextAnswer(request.CallId, value.GetString())
+                                       : NullAnswer(request.CallId));
     return hr;
 }
 
 HRESULT WritePresentationProperty(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
-                                  const Request& request) {
+                                  const PageCallRequest& request) {
     HRESULT hr = E_UNEXPECTED;
     if (HasPresentationStore(dialog)) {
         CString value(request.Text2);
         hr = mainDialog.DispatchProperty(PresentationKey(dialog, request.Text1), value, false,
                                          kPresentationPropertyLevel);
     }
-    Answer(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
+    AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
     return hr;
 }
 
 HRESULT ChangeItemSubscription(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
-                               const Request& request) {
+                               const PageCallRequest& request) {
     const ComPtr<CVideoItem> item = mainDialog.FindItemByIdString(request.Text1);
     const ComPtr<CZorvicScriptDllCtx> sink = dialog.CurrentScriptContext();
     HRESULT hr = item != nullptr && sink != nullptr ? S_OK : E_INVALIDARG;
@@ -75,11 +70,12 @@ HRESULT ChangeItemSubscription(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
             item->RemoveHandler(sink.Get(), request.FrameName, u"");
         }
     }
-    Answer(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
+    AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, SUCCEEDED(hr) ? 1 : 0));
     return hr;
 }
 
-HRESULT LockItemsOnReset(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog, const Request& request) {
+HRESULT LockItemsOnReset(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
+                         const PageCallRequest& request) {
     const INT value = request.Number2;
     dialog.m_lockItemsOnReset = value != 0;
     if (value == 0 && dialog.m_resetPending) {
@@ -87,7 +83,7 @@ HRESULT LockItemsOnReset(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog, const 
         mainDialog.UpdateSceneConfig();
         dialog.m_resetPending = false;
     }
-    Answer(dialog, request, NumberAnswer(request.CallId, value));
+    AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, value));
     return S_OK;
 }
 
@@ -99,7 +95,7 @@ HRESULT PostPresentationRequest(PageCall& call, INT code, LONG texts) {
     if (!call.HasTexts(texts)) {
         return S_FALSE;
     }
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr = call.MakeRequest(code, request); FAILED(hr)) {
         return hr;
     }
@@ -133,7 +129,7 @@ HRESULT LockVideoItemsReset(PageCall& call) {
     return PostPresentationRequest(call, kLockItemsOnResetRequest, 1);
 }
 
-HRESULT RunPresentationRequest(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunPresentationRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;

@@ -8,6 +8,7 @@
 #include "htmlui/page_call_attached_items.h"
 #include "htmlui/page_call_local_properties.h"
 #include "htmlui/page_call_presentation.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_call_scene_activation.h"
 #include "htmlui/page_call_window_state.h"
@@ -15,20 +16,14 @@
 
 namespace {
 
-using Request = CControlHtmlDlg::CHtmlUIEvent;
-
-void Answer(CControlHtmlDlg& dialog, const Request& request, const CString& script) {
-    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
-}
-
-HRESULT RunRegisteredFunction(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunRegisteredFunction(CControlHtmlDlg& dialog, PageCallRequest& request) {
     const CString text = request.Operation(&dialog, request.Arguments, &request);
-    Answer(dialog, request, LiteralAnswer(request.CallId, text.GetString()));
+    AnswerInCallingFrame(dialog, request, LiteralAnswer(request.CallId, text.GetString()));
     return S_OK;
 }
 
 // Reads the property into the request's second text; the dispatcher's status.
-HRESULT GetAppProperty(CHaldorDlg& mainDialog, Request& request) {
+HRESULT GetAppProperty(CHaldorDlg& mainDialog, PageCallRequest& request) {
     BSTR value = nullptr;
     const HRESULT hr = mainDialog.GetProperty(request.Text1, &value, request.Number1);
     SysFreeString(request.Text2);
@@ -39,7 +34,7 @@ HRESULT GetAppProperty(CHaldorDlg& mainDialog, Request& request) {
     return hr;
 }
 
-HRESULT RunAppRequest(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunAppRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
@@ -49,10 +44,11 @@ HRESULT RunAppRequest(CControlHtmlDlg& dialog, Request& request) {
             return GetAppProperty(*mainDialog, request);
         case kAppGetPropertyAsyncRequest: {
             const HRESULT hr = GetAppProperty(*mainDialog, request);
-            Answer(dialog, request,
-                   SUCCEEDED(hr) ? UrlTextAnswer(request.CallId,
-                                                 request.Text2 != nullptr ? request.Text2 : u"")
-                                 : NullAnswer(request.CallId));
+            AnswerInCallingFrame(
+                dialog, request,
+                SUCCEEDED(hr)
+                    ? UrlTextAnswer(request.CallId, request.Text2 != nullptr ? request.Text2 : u"")
+                    : NullAnswer(request.CallId));
             return hr;
         }
         case kAppSetPropertyRequest:
@@ -65,7 +61,7 @@ HRESULT RunAppRequest(CControlHtmlDlg& dialog, Request& request) {
                 request.Code == kAppSetPropertyAsyncRequest
                     ? mainDialog->SetProperty(request.Text1, request.Text2, request.Number1)
                     : mainDialog->CallFunction(request.Text1, request.Text2, request.Number1);
-            Answer(dialog, request, NumberAnswer(request.CallId, hr));
+            AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, hr));
             return hr;
         }
         default:
@@ -75,7 +71,7 @@ HRESULT RunAppRequest(CControlHtmlDlg& dialog, Request& request) {
 
 }  // namespace
 
-HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, Request& request) try {
+HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, PageCallRequest& request) try {
     switch (request.Code) {
         case kRegisteredFunctionRequest:
             return RunRegisteredFunction(dialog, request);

@@ -6,14 +6,13 @@
 #include "common/util/text_helpers.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_scene_activations.h"
 #include "htmlui/video_place_config_activator_ref.h"
 #include "platform/base/guid_text.h"
 
 namespace {
-
-using Request = CControlHtmlDlg::CHtmlUIEvent;
 
 // Far more scenes than a page can show at once.
 constexpr std::size_t kMaxSceneActivations = 256;
@@ -72,7 +71,7 @@ HRESULT SceneActivate(PageCall& call, bool activate) {
     if (!call.HasTexts(1)) {
         return S_FALSE;
     }
-    ComPtr<Request> request;
+    ComPtr<PageCallRequest> request;
     if (const HRESULT hr =
             call.MakeRequest(activate ? kSceneActivateRequest : kSceneDeactivateRequest, request);
         FAILED(hr)) {
@@ -82,7 +81,7 @@ HRESULT SceneActivate(PageCall& call, bool activate) {
     return call.PostAsynchronous(*request);
 }
 
-HRESULT RunSceneActivationRequest(CControlHtmlDlg& dialog, Request& request) {
+HRESULT RunSceneActivationRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
@@ -90,7 +89,6 @@ HRESULT RunSceneActivationRequest(CControlHtmlDlg& dialog, Request& request) {
     const CString answer = request.Code == kSceneActivateRequest
                                ? Activate(dialog, *mainDialog, request.Text1)
                                : Deactivate(dialog, request.Text1);
-    dialog.ExecuteScriptInFrame(PlainTextAnswer(request.CallId, answer.GetString()).GetString(),
-                                request.FrameName);
+    AnswerInCallingFrame(dialog, request, PlainTextAnswer(request.CallId, answer.GetString()));
     return S_OK;
 }

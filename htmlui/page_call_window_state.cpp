@@ -7,6 +7,7 @@
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
 #include "htmlui/page_call_answer.h"
+#include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_text_store_bounds.h"
 #include "platform/com/variant.h"
@@ -148,6 +149,6 @@ HRESULT ClipNamedWindow(CControlHtmlDlg& dialog, CControlHtmlDlg::CHtmlUIEvent& 
     } else {
         found->second->SetClippingRect(request.Rect);
     }
-    dialog.ExecuteScriptInFrame(NumberAnswer(request.CallId, hr).GetString(), request.FrameName);
+    AnswerInCallingFrame(dialog, request, NumberAnswer(request.CallId, hr));
     return hr;
 }

@@ -13,6 +13,7 @@
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_text_store_bounds.h"
+#include "htmlui/page_value_test_support.h"
 #include "htmlui/window_message_subscriptions.h"
 #include "platform/com/variant.h"
 #include "platform/kernel/wait.h"
@@ -30,10 +31,8 @@ using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kAddress = u"https://pages.test/state.html";
-constexpr const WCHAR* kFrame = u"side";
-const PageValue kTrue{VT_BOOL, -1, {}, false};
-const PageValue kFalse{VT_BOOL, 0, {}, false};
+constexpr const WCHAR* kStatePageAddress = u"https://pages.test/state.html";
+constexpr const WCHAR* kStateSideFrame = u"side";
 
 std::optional<std::vector<LONG>> RegionBox(HWND window) {
     HRGN region = CreateRectRgn(0, 0, 0, 0);
@@ -52,9 +51,9 @@ protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kFrame, u"https://pages.test/side.html");
-        browser_testing::InstallPage(kAddress, page);
-        dialog->SetPage(kAddress, u"");
+        page->AddFrame(kStateSideFrame, u"https://pages.test/side.html");
+        browser_testing::InstallPage(kStatePageAddress, page);
+        dialog->SetPage(kStatePageAddress, u"");
         ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
         ASSERT_EQ(dialog->NavigateAndWait(0), S_OK);
         ASSERT_TRUE(PumpUntil(
@@ -66,10 +65,10 @@ protected:
     }
 
     PageCallOutcome Call(const std::u16string& name, std::vector<PageValue> arguments = {},
-                         const std::u16string& frame = kFrame) {
+                         const std::u16string& frame = kStateSideFrame) {
         return page->CallHostHere(name, std::move(arguments), frame);
     }
-    std::vector<std::u16string> FrameScripts(const WCHAR* frame = kFrame) const {
+    std::vector<std::u16string> FrameScripts(const WCHAR* frame = kStateSideFrame) const {
         const auto shown = Inspect(dialog->Browser());
         const auto found = shown->frames.find(frame);
         return found != shown->frames.end() ? found->second.scripts : std::vector<std::u16string>{};
@@ -92,7 +91,10 @@ TEST_F(WindowStatePageCallTest, ACloseCallbackFollowsTheFramesFlag) {
     const struct {
         const char16_t* flag;
         std::vector<CString> frames;
-    } steps[] = {{u"1", {CString(kFrame)}}, {u" 7x", {CString(kFrame)}}, {u"0", {}}, {u"x", {}}};
+    } steps[] = {{u"1", {CString(kStateSideFrame)}},
+                 {u" 7x", {CString(kStateSideFrame)}},
+                 {u"0", {}},
+                 {u"x", {}}};
     for (const auto& step : steps) {
         const PageCallOutcome outcome = Call(u"SetCallbackOnClose", {PageValue::Text(step.flag)});
         EXPECT_EQ(outcome.status, S_OK);
@@ -110,23 +112,23 @@ TEST_F(WindowStatePageCallTest, ACloseCallbackFollowsTheFramesFlag) {
 TEST_F(WindowStatePageCallTest, WindowMessageSubscriptionsAnswerWhatTheyChanged) {
     EXPECT_EQ(Call(u"WindowSubscribeMsg").status, E_INVALIDARG);
     EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Number(5)}).status, E_INVALIDARG);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"1029")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"-1")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"1029")}, u"").result, kTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"1029")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"-1")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"1029")}, u"").result, kPageTrue);
 
     dialog->SendMessage(1029, 3, -4);
     EXPECT_EQ(FrameScripts(), std::vector<std::u16string>{u"OnWindowMessage(1029, '3', '-4');"});
     EXPECT_EQ(dialog->m_windowMessageSubscriptions.FramesFor(0xFFFFFFFFu),
-              std::vector<CString>{CString(kFrame)});
+              std::vector<CString>{CString(kStateSideFrame)});
 
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1030")}).result, kFalse);
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1029")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1029")}).result, kFalse);
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"4294967295")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"7")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"8")}).result, kTrue);
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kTrue);
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kFalse);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1030")}).result, kPageFalse);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1029")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"1029")}).result, kPageFalse);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg", {PageValue::Text(u"4294967295")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"7")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"8")}).result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kPageFalse);
     EXPECT_TRUE(dialog->m_windowMessageSubscriptions.FramesFor(7).empty());
     EXPECT_EQ(dialog->m_windowMessageSubscriptions.FramesFor(1029), std::vector<CString>{u""});
 }
@@ -134,15 +136,15 @@ TEST_F(WindowStatePageCallTest, WindowMessageSubscriptionsAnswerWhatTheyChanged)
 // Past the limit a new subscription is refused, one already kept is still answered as kept, and
 // a frame that leaves makes room again: a page cannot grow the subscriptions without bound.
 TEST_F(WindowStatePageCallTest, SubscriptionsStopAtTheirLimit) {
-    ASSERT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"90")}).result, kTrue);
+    ASSERT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"90")}).result, kPageTrue);
     for (UINT message = 1; message < WindowMessageSubscriptions::kMaxSubscriptions; ++message) {
         ASSERT_TRUE(dialog->m_windowMessageSubscriptions.Subscribe(100000 + message, u"main"));
     }
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"5")}).result, kFalse);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"90")}).result, kTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"5")}).result, kPageFalse);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"90")}).result, kPageTrue);
     EXPECT_TRUE(dialog->m_windowMessageSubscriptions.FramesFor(5).empty());
-    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kTrue);
-    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"5")}).result, kTrue);
+    EXPECT_EQ(Call(u"WindowUnsubscribeMsg").result, kPageTrue);
+    EXPECT_EQ(Call(u"WindowSubscribeMsg", {PageValue::Text(u"5")}).result, kPageTrue);
 }
 
 // The first frame registers the window for device notices, the last one to leave ends the
@@ -154,8 +156,8 @@ TEST_F(WindowStatePageCallTest, DeviceNoticesLastWhileAFrameListens) {
         return RaiseDeviceInterfaceChange(DBT_DEVICEARRIVAL, portClass, u"\\\\?\\port");
     };
     EXPECT_EQ(raise(), 0);
-    EXPECT_EQ(Call(u"DeviceChangeSubscribe").result, kTrue);
-    EXPECT_EQ(Call(u"DeviceChangeSubscribe", {}, u"").result, kTrue);
+    EXPECT_EQ(Call(u"DeviceChangeSubscribe").result, kPageTrue);
+    EXPECT_EQ(Call(u"DeviceChangeSubscribe", {}, u"").result, kPageTrue);
     EXPECT_TRUE(dialog->m_deviceChangeFrames.IsRegistered());
     EXPECT_EQ(raise(), 1) << "one registration for the window, however many frames";
     const std::vector<std::u16string> told{
@@ -163,8 +165,9 @@ TEST_F(WindowStatePageCallTest, DeviceNoticesLastWhileAFrameListens) {
     EXPECT_EQ(FrameScripts(), told);
     EXPECT_EQ(FrameScripts(u""), told);
 
-    EXPECT_EQ(Call(u"DeviceChangeUnsubscribe").result, kFalse) << "the main frame still listens";
-    EXPECT_EQ(Call(u"DeviceChangeUnsubscribe", {}, u"").result, kTrue);
+    EXPECT_EQ(Call(u"DeviceChangeUnsubscribe").result, kPageFalse)
+        << "the main frame still listens";
+    EXPECT_EQ(Call(u"DeviceChangeUnsubscribe", {}, u"").result, kPageTrue);
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());
     EXPECT_EQ(raise(), 0);
 
@@ -181,7 +184,7 @@ TEST_F(WindowStatePageCallTest, DeviceNoticesLastWhileAFrameListens) {
 
 // The window's registration ends with the window; without a window nothing registers.
 TEST_F(WindowStatePageCallTest, TheRegistrationEndsWithTheWindow) {
-    ASSERT_EQ(Call(u"DeviceChangeSubscribe").result, kTrue);
+    ASSERT_EQ(Call(u"DeviceChangeSubscribe").result, kPageTrue);
     dialog->DestroyWindow();
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());
     VARIANT result;
@@ -296,7 +299,7 @@ TEST_F(WindowStatePageCallTest, TheClippingRectangleComesFromFourNumbers) {
     for (const auto& c : cases) {
         const PageCallOutcome outcome = Call(u"SetDialogClippingRect", c.arguments);
         EXPECT_EQ(outcome.status, S_OK);
-        EXPECT_EQ(outcome.result, kTrue);
+        EXPECT_EQ(outcome.result, kPageTrue);
         EXPECT_EQ(RegionBox(dialog->m_hWnd), c.region);
     }
 }
@@ -307,7 +310,7 @@ TEST_F(WindowStatePageCallTest, AHugeRectangleTextIsReadOnlyAsFarAsItsFourNumber
     std::u16string text = u"100,100,200,200";
     text.append(4'000'000, u',');
     const PageCallOutcome outcome = Call(u"SetDialogClippingRect", {PageValue::Text(text)});
-    EXPECT_EQ(outcome.result, kTrue);
+    EXPECT_EQ(outcome.result, kPageTrue);
     EXPECT_EQ(RegionBox(dialog->m_hWnd), (std::vector<LONG>{50, 50, 100, 100}));
 }
 

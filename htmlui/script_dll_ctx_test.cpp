@@ -16,13 +16,13 @@ namespace {
 // The arguments of a script call "name(a,'b',...);" read back by the rules of a single-quoted
 // script literal, as the page would see them; the first argument is kept as written when it is
 // not quoted (a call id). Nothing when the text is not such a call.
-struct ParsedCall {
+struct ParsedArgumentCall {
     std::u16string function;
     std::vector<std::u16string> arguments;
 };
 
-std::optional<ParsedCall> ParseCall(const std::u16string& script) {
-    ParsedCall call;
+std::optional<ParsedArgumentCall> ParseArgumentCall(const std::u16string& script) {
+    ParsedArgumentCall call;
     const std::size_t open = script.find(u'(');
     if (open == std::u16string::npos || !script.ends_with(u");")) {
         return std::nullopt;
@@ -152,7 +152,7 @@ TEST(ScriptDllCtxTest, ControlCharactersQuotesAndBackslashesArriveIntact) {
     const std::u16string& script = page.browser->runs[0].script;
     EXPECT_EQ(script.find(u'\n'), std::u16string::npos);
     EXPECT_EQ(script.find(u'\r'), std::u16string::npos);
-    const std::optional<ParsedCall> call = ParseCall(script);
+    const std::optional<ParsedArgumentCall> call = ParseArgumentCall(script);
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->function, u"OnAsyncCallback");
     EXPECT_EQ(call->arguments, (std::vector<std::u16string>{u"12", tricky, u"plain"}));
@@ -165,7 +165,7 @@ TEST(ScriptDllCtxTest, AHugeAnswerIsEscapedWhole) {
     const WCHAR* texts[] = {answer.c_str()};
     ASSERT_EQ(page.sink->Callback(u"Big", texts, 1), S_OK);
     ASSERT_EQ(page.browser->scripts.size(), 1u);
-    const std::optional<ParsedCall> call = ParseCall(page.browser->scripts[0]);
+    const std::optional<ParsedArgumentCall> call = ParseArgumentCall(page.browser->scripts[0]);
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->arguments, std::vector<std::u16string>{answer});
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD kWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
-
 // What is left of `milliseconds` since `start`; 0 once they have passed.
 DWORD Remaining(ULONGLONG start, DWORD milliseconds) {
     if (milliseconds == INFINITE) {
@@ -50,7 +48,7 @@ DWORD WaitWithMessagePumpMulti(DWORD count, const HANDLE* handles, BOOL waitAll,
     HeldQuit heldQuit;
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjectsEx(
-            count, handles, Remaining(start, milliseconds), kWakeMask, flags);
+            count, handles, Remaining(start, milliseconds), kMessagePumpWakeMask, flags);
         if (woken != WAIT_OBJECT_0 + count) {
             return woken;
         }

@@ -4,6 +4,11 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/ui/ui_messages.h"
+
+// What wakes a wait that dispatches messages: every message and every input, touch and pointer
+// input included.
+inline constexpr DWORD kMessagePumpWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
 
 // Waits up to `milliseconds` (INFINITE: no limit) for `handle`, dispatching the calling thread's
 // messages while it waits. WAIT_OBJECT_0 once the handle is signalled, WAIT_TIMEOUT after the

@@ -7,8 +7,7 @@
 
 #include "items/unit_random.h"
 
-using namespace haldor::items;
-
+namespace haldor::items {
 namespace {
 
 std::array<float, 3> Transform(const Matrix4& matrix, float r, float g, float b) {
@@ -132,3 +131,4 @@ TEST(UnitRandom, StaysWithinZeroAndOneAndSpreadsOverTheRange) {
 }
 
 }  // namespace
+}  // namespace haldor::items

@@ -1,5 +1,9 @@
 #include "items/item_geometry.h"
 
+INT WrapDegrees(INT angle) {
+    return ((angle % 360) + 360) % 360;
+}
+
 bool IsAxisFlipped(INT angle) {
     const INT turned = (angle + 180) % 360;  // keeps the sign of the angle
     return turned < 90 || turned > 270;

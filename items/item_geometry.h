@@ -6,6 +6,9 @@
 #include "platform/base/types.h"
 #include "records/item_packed_texts.h"
 
+// A whole number of degrees brought into 0..359.
+INT WrapDegrees(INT angle);
+
 // Whether a tilt or spin of `angle` degrees shows the picture's back. The remainder keeps the
 // sign of the angle, so -90 to 90 is upright, positive angles repeat every 360 degrees, and every
 // angle below -90 counts as turned over (-270 included, although it looks like +90): stored

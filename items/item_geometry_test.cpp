@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "items/item_rect_test_support.h"
 
-void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
+namespace {
 
 TEST(ItemGeometryTest, AnAxisIsFlippedByTheRemainderWithTheAnglesSign) {
     const struct {

@@ -11,11 +11,11 @@
 namespace {
 
 // Adds the item to the count its hidden flag names; true when that started the source.
-bool AddUse(CVideoSource& source, INT countedHidden, HRESULT& started) {
+bool AddSourceUse(CVideoSource& source, INT countedHidden, HRESULT& started) {
     return countedHidden != 0 ? source.AddHiddenUse(started) : source.AddShownUse(started);
 }
 
-void RemoveUse(CVideoSource& source, INT countedHidden) {
+void RemoveSourceUse(CVideoSource& source, INT countedHidden) {
     if (countedHidden != 0) {
         source.ReleaseHiddenUse();
     } else {
@@ -42,7 +42,7 @@ HRESULT CVideoItem::Activate(bool restart) {
         }
     } else {
         active = 1;
-        const bool didStart = AddUse(*source, countedHidden, started);
+        const bool didStart = AddSourceUse(*source, countedHidden, started);
         if (restart && !didStart) {
             started = source->Start();
         }
@@ -88,7 +88,7 @@ void CVideoItem::DetachSource() {
     }
     active = 0;
     if (source) {
-        RemoveUse(*source, countedHidden);
+        RemoveSourceUse(*source, countedHidden);
     }
 }
 
@@ -137,7 +137,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
     if (source) {
         const ComPtr<CVideoSource> old = std::move(source);
         if (active != 0) {
-            RemoveUse(*old, countedHidden);
+            RemoveSourceUse(*old, countedHidden);
         }
         old->items.remove(this);
     }
@@ -154,7 +154,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
     source->items.push_back(this);
     if (active != 0) {
         HRESULT unused = S_OK;
-        AddUse(*source, countedHidden, unused);
+        AddSourceUse(*source, countedHidden, unused);
     }
 }
 

@@ -11,8 +11,6 @@
 #include "items/video_item.h"
 #include "platform/text/number_parse.h"
 
-using namespace haldor::items;
-
 namespace {
 
 // "%s;%s" of the item registers and the pass's registers; the item registers alone without pass.
@@ -45,26 +43,26 @@ HRESULT ReadEngineFxValue(float values[4], IRenderObject* object) {
 }
 
 HRESULT CVideoItem::ApplyColorMatrix() {
-    colorMatrix = ComputeColorMatrix(ColorCorrection{GetAnimatedBrightness(), GetAnimatedContrast(),
-                                                     GetAnimatedHue(), GetAnimatedSaturation(),
-                                                     cc_dynamicrange != 0});
+    colorMatrix = haldor::items::ComputeColorMatrix(haldor::items::ColorCorrection{
+        GetAnimatedBrightness(), GetAnimatedContrast(), GetAnimatedHue(), GetAnimatedSaturation(),
+        cc_dynamicrange != 0});
     return 0;
 }
 
 void CVideoItem::StartTransitionRegisters() {
-    transitionRegisters.rows[0][0] = UnitRandom();
+    transitionRegisters.rows[0][0] = haldor::items::UnitRandom();
     AdvanceTransitionRegisters(0);
 }
 
 void CVideoItem::AdvanceTransitionRegisters(float progress) {
     float(&first)[4] = transitionRegisters.rows[0];
-    first[1] = UnitRandom();
+    first[1] = haldor::items::UnitRandom();
     first[2] = 0;
     first[3] = 1 - progress;
 }
 
 const CString& CVideoItem::FormatPanoramaRegs(CString& text) const {
-    FormatPanoramaRegisters(text, R, la, fi);
+    haldor::items::FormatPanoramaRegisters(text, R, la, fi);
     return text;
 }
 
@@ -73,7 +71,7 @@ void CVideoItem::FormatMaskRegs(CString& text) {
     if (!maskItem || !maskItem->source) {
         return;
     }
-    IRenderObject* const object = DrawnObject(*maskItem->source);
+    IRenderObject* const object = haldor::items::DrawnObject(*maskItem->source);
     float textureRect[4] = {0, 0, 0, 0};
     if (object == nullptr || ReadEngineFxValue(textureRect, object) != S_OK) {
         return;
@@ -81,12 +79,13 @@ void CVideoItem::FormatMaskRegs(CString& text) {
     INT width = 0;
     INT height = 0;
     GetOutputSize(width, height);
-    FormatMaskRegisters(text, textureRect, width, height);
+    haldor::items::FormatMaskRegisters(text, textureRect, width, height);
 }
 
 void CVideoItem::FormatShaderRegs(CString& postProcessRegs) {
     const float shownAlpha = GetVisible() != 0 ? static_cast<float>(GetAlpha()) / 255 : 0.0f;
-    FormatItemRegisters(itemRegisters, transitionRegisters, shownAlpha, GetCrop().Get());
+    haldor::items::FormatItemRegisters(itemRegisters, transitionRegisters, shownAlpha,
+                                       GetCrop().Get());
 
     const auto passAt = [this](INT index) -> ShaderPass* {
         return index >= 0 && static_cast<size_t>(index) < passes.size() ? &passes[index] : nullptr;
@@ -144,7 +143,8 @@ HRESULT CVideoItem::ApplyPostProcessRegisters() {
         // Without an own object the placement text is the rows' only way to the engine.
         const auto comparedRegisters = [this]() {
             const CString registers =
-                ownObject ? RegistersWithoutTransitionRows(itemRegisters) : itemRegisters;
+                ownObject ? haldor::items::RegistersWithoutTransitionRows(itemRegisters)
+                          : itemRegisters;
             return RegistersWithPass(registers,
                                      enabledPasses.empty() ? nullptr : &enabledPasses.back());
         };

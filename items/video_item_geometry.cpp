@@ -11,11 +11,6 @@
 
 namespace {
 
-// A whole number of degrees brought into 0..359.
-INT WrapDegrees(INT angle) {
-    return ((angle % 360) + 360) % 360;
-}
-
 // `start` moved to within half a turn of `target`, so that a move toward `target` takes the
 // short way.
 INT NearestTurn(INT start, INT target) {

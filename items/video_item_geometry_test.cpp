@@ -2,18 +2,12 @@
 
 #include "app/main_dialog.h"
 #include "items/item_geometry.h"
+#include "items/item_rect_test_support.h"
 #include "items/video_item.h"
 
 namespace {
 
 const GUID kPreset{0xC, 0x3, 0x3, {3, 3, 3, 3, 3, 3, 3, 3}};
-
-void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
 
 // An item of a scene owned by a dialog with a 1920 by 1080 output. Without a scene preset the
 // values in use are the item's own.

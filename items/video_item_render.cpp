@@ -5,13 +5,11 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
+#include "items/item_pending_calls.h"
 #include "items/render_description.h"
 #include "items/video_item.h"
-#include "items/item_pending_calls.h"
 #include "platform/text/bstr.h"
 #include "sources/source_xml_values.h"
-
-using namespace haldor::items;
 
 namespace {
 
@@ -172,15 +170,16 @@ HRESULT CVideoItem::UpdateRender() {
     RectF animated = animatedPlace;
     RectF fittedTarget = target;
     bool animatedFitted = false;
-    if (source && (DrawnObject(*source) != nullptr || source->type == SOURCE_KIND_WORKSPACE)) {
+    if (source &&
+        (haldor::items::DrawnObject(*source) != nullptr || source->type == SOURCE_KIND_WORKSPACE)) {
         float width = 0;
         float height = 0;
         if (GetCroppedSourceSize(2, width, height) && width > 0 && height > 0) {
-            FitRectToPicture(animated, width, height, outputWidth, outputHeight);
+            haldor::items::FitRectToPicture(animated, width, height, outputWidth, outputHeight);
             animatedFitted = true;
         }
         if (GetCroppedSourceSize(1, width, height) && width > 0 && height > 0) {
-            FitRectToPicture(fittedTarget, width, height, outputWidth, outputHeight);
+            haldor::items::FitRectToPicture(fittedTarget, width, height, outputWidth, outputHeight);
         }
     }
     if (fitOnce != 0 && animatedFitted) {
@@ -194,7 +193,7 @@ HRESULT CVideoItem::UpdateRender() {
 
     fillRects.clear();
     if (static_cast<UINT>(border) >= 0x80000000u) {
-        fillRects = LetterboxBars(animatedPlace, contentRect);
+        fillRects = haldor::items::LetterboxBars(animatedPlace, contentRect);
     }
 
     const float dx = (animatedPlace.right - animatedPlace.left) * offset_x;
@@ -222,8 +221,9 @@ HRESULT CVideoItem::UpdateRender() {
         cornerCentre[1] = (contentRect.top + contentRect.bottom) * 0.5f;
         std::vector<RectF> rects{contentRect};
         rects.insert(rects.end(), fillRects.begin(), fillRects.end());
-        cornerPoints = RotatedCorners(rects, cornerCentre[0], cornerCentre[1], rotateX, rotateY,
-                                      rotateZ, outputWidth, outputHeight);
+        cornerPoints =
+            haldor::items::RotatedCorners(rects, cornerCentre[0], cornerCentre[1], rotateX, rotateY,
+                                          rotateZ, outputWidth, outputHeight);
     } else {
         cornerPoints.clear();
     }
@@ -337,7 +337,7 @@ void CVideoItem::AppendPostPasses(const CString& keyShader,
     effectPassIndex = -1;
     panoramaPassIndex = -1;
     edgePassIndex = -1;
-    if (key_antialiasing != 0 && IsKeyShader(keyShader)) {
+    if (key_antialiasing != 0 && haldor::items::IsKeyShader(keyShader)) {
         passes.push_back(
             {key_antialiasing == 1 ? u"internal:alphasmoothing3" : u"internal:alphasmoothing5",
              CString(), CString(), 1});
@@ -390,7 +390,7 @@ void CVideoItem::AppendPostPasses(const CString& keyShader,
 }
 
 bool CVideoItem::SendWrapper(const CString& postProcessRegs) {
-    IRenderObject* const drawn = DrawnObject(*source);
+    IRenderObject* const drawn = haldor::items::DrawnObject(*source);
     LONG width = 0;
     LONG height = 0;
     const bool known =
@@ -502,8 +502,8 @@ HRESULT CVideoItem::ComposeRenderObject() {
         const bool correct = GetAnimatedBrightness() != 0 || GetAnimatedContrast() != 0 ||
                              GetAnimatedHue() != 0 || GetAnimatedSaturation() != 0 ||
                              alpha != 255 || cc_dynamicrange != 0;
-        const KeyPass key = BuildKeyPass(*this, key_chromakey != 0 && source->selfKeyed == 0,
-                                         correct, colorMatrix, alpha);
+        const haldor::items::KeyPass key = haldor::items::BuildKeyPass(
+            *this, key_chromakey != 0 && source->selfKeyed == 0, correct, colorMatrix, alpha);
 
         // Resource files are opened before the lock is taken again, so that a slow file does not
         // hold the render thread longer than the caller already does.
@@ -533,7 +533,7 @@ HRESULT CVideoItem::ComposeRenderObject() {
         resourceItems = std::move(found);
 
         const ShaderPass& last = enabledPasses.back();
-        const bool drawn = DrawnObject(*source) != nullptr;
+        const bool drawn = haldor::items::DrawnObject(*source) != nullptr;
         if (drawn && enabledPasses.size() == 1) {
             ReleaseOwnObject();
             steps.SetPass(u"", last.text, itemRegisters, last.regs, last.addonobj);
@@ -552,7 +552,7 @@ HRESULT CVideoItem::ComposeRenderObject() {
         }
 
         if (static_cast<UINT>(border) >= 0x80000000u) {
-            const UINT color = FillColor(alpha, border);
+            const UINT color = haldor::items::FillColor(alpha, border);
             for (size_t index = 0; index < fillRects.size(); ++index) {
                 CJXXMLParser2 fill;
                 DocumentSteps fillSteps(fill);
@@ -590,8 +590,9 @@ HRESULT CVideoItem::ComposeRenderObject() {
         INT width = 0;
         INT height = 0;
         GetOutputSize(width, height);
-        outlineText = FormatRectObject(width, height, targetContentRect,
-                                       AreOutlinesHidden(GetOwner()), pixalign != 0, 0xFFFFFFFFu);
+        outlineText = haldor::items::FormatRectObject(width, height, targetContentRect,
+                                                      AreOutlinesHidden(GetOwner()), pixalign != 0,
+                                                      0xFFFFFFFFu);
     }
     return steps.Result();
 }

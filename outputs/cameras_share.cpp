@@ -8,7 +8,7 @@
 namespace {
 
 // Commands of the service thread.
-constexpr LONG kExitCommand = 1;
+constexpr LONG kShareExitCommand = 1;
 constexpr LONG kCountConnections = 2;
 
 }  // namespace
@@ -18,7 +18,7 @@ CCamerasShare::CCamerasShare() : CAMThread2(0, 0) {}
 CCamerasShare::~CCamerasShare() {
     // The thread runs this object's ThreadProc and uses the listener: it ends first.
     if (IsRunning()) {
-        CallCommand(kExitCommand);
+        CallCommand(kShareExitCommand);
     }
     Stop(0);
     CloseAll();
@@ -55,7 +55,7 @@ DWORD CCamerasShare::ThreadProc() {
         const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
         LONG command = 0;
         if (PeekCommand(&command)) {
-            if (command == kExitCommand) {
+            if (command == kShareExitCommand) {
                 ReplyCommand(S_OK);
                 return 0;
             }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/hresult.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"

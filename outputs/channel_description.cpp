@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <string_view>
 #include <utility>
 
 #include "common/xml/xml_parser2.h"
@@ -15,10 +14,6 @@ namespace {
 constexpr const WCHAR* kStreamKeyMask = u"****";
 constexpr const WCHAR* kUnreadableChannelText = u"(channel text not shown: not XML)";
 constexpr int kMaxFileExtensionLength = 16;
-
-std::u16string_view ViewOf(const CString& text) {
-    return {text.GetString(), static_cast<size_t>(text.GetLength())};
-}
 
 bool IsAsciiAlphanumeric(WCHAR c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -34,7 +29,7 @@ bool IsKnownFileType(const CString& type) {
     if (type.GetLength() > kMaxFileExtensionLength) {
         return false;
     }
-    for (const WCHAR c : ViewOf(type)) {
+    for (const WCHAR c : type.str()) {
         if (!IsAsciiAlphanumeric(c)) {
             return false;
         }
@@ -71,7 +66,7 @@ public:
     }
 
     INT Int(const WCHAR* path, const WCHAR* defaultValue) {
-        const LONGLONG value = ParseInt64(ViewOf(Text(path, defaultValue)), 10);
+        const LONGLONG value = ParseInt64(Text(path, defaultValue).str(), 10);
         if (value < INT_MIN || value > INT_MAX) {
             Refuse(path, u"is out of range");
             return 0;
@@ -87,7 +82,7 @@ public:
 
     // As the C runtime's unsigned conversion: a minus sign negates modulo 2^32.
     UINT UnsignedInt(const WCHAR* path, const WCHAR* defaultValue) {
-        const LONGLONG value = ParseInt64(ViewOf(Text(path, defaultValue)), 10);
+        const LONGLONG value = ParseInt64(Text(path, defaultValue).str(), 10);
         if (value < -static_cast<LONGLONG>(UINT_MAX) || value > UINT_MAX) {
             Refuse(path, u"is out of range");
             return 0;
@@ -97,7 +92,7 @@ public:
 
     // The 64-bit reader saturates; a saturated value is no time or colour anybody meant.
     INT64 Int64(const WCHAR* path, const WCHAR* defaultValue) {
-        const LONGLONG value = ParseInt64(ViewOf(Text(path, defaultValue)), 10);
+        const LONGLONG value = ParseInt64(Text(path, defaultValue).str(), 10);
         if (value == LLONG_MAX || value == LLONG_MIN) {
             Refuse(path, u"is out of range");
             return 0;

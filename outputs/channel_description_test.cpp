@@ -9,17 +9,18 @@
 
 namespace {
 
-CString Channel(const std::u16string& attributes, const std::u16string& children = u"") {
+// A channel named "out" with `attributes` and `children`.
+CString OutChannel(const std::u16string& attributes, const std::u16string& children = u"") {
     return CString(
         (u"<channel name=\"out\" " + attributes + u">" + children + u"</channel>").c_str());
 }
 
 CString Video(const std::u16string& attributes) {
-    return Channel(u"", u"<configuration><video " + attributes + u"/></configuration>");
+    return OutChannel(u"", u"<configuration><video " + attributes + u"/></configuration>");
 }
 
 CString Audio(const std::u16string& attributes) {
-    return Channel(u"", u"<configuration><audio " + attributes + u"/></configuration>");
+    return OutChannel(u"", u"<configuration><audio " + attributes + u"/></configuration>");
 }
 
 ChannelDescription ReadOk(const CString& xml) {
@@ -101,24 +102,25 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
         {Video(u"width=\"1280\" height=\"720\""), height, 720},
         {Video(u"width=\"1280\" height=\"0\""), width, 0},
         {Video(u"width=\"-1\" height=\"720\""), height, 0},
-        {Channel(u"", u"<configuration><video><pad left=\"-3\"/></video></configuration>"),
+        {OutChannel(u"", u"<configuration><video><pad left=\"-3\"/></video></configuration>"),
          [](const auto& c) -> INT64 { return c.video.padLeft; }, 0},
-        {Channel(u"", u"<configuration><video><pad top=\"7\"/></video></configuration>"),
+        {OutChannel(u"", u"<configuration><video><pad top=\"7\"/></video></configuration>"),
          [](const auto& c) -> INT64 { return c.video.padTop; }, 7},
-        {Channel(u"", u"<configuration><video><pad color=\"4294967296\"/></video></configuration>"),
+        {OutChannel(u"",
+                    u"<configuration><video><pad color=\"4294967296\"/></video></configuration>"),
          [](const auto& c) -> INT64 { return c.video.padColour; }, 0},
-        {Channel(u"", u"<configuration><video><pad color=\"-1\"/></video></configuration>"),
+        {OutChannel(u"", u"<configuration><video><pad color=\"-1\"/></video></configuration>"),
          [](const auto& c) -> INT64 { return c.video.padColour; }, 0xFFFFFFFF},
         {Video(u"biCompression=\"-1\""),
          [](const auto& c) -> INT64 { return c.video.biCompression; }, 4294967295},
         {Video(u"OutPremul=\"0\""), [](const auto& c) -> INT64 { return c.video.outPremul; }, 0},
         {Video(u"frametime=\"333333xyz\""),
          [](const auto& c) -> INT64 { return c.video.frameTime; }, 333333},
-        {Channel(u"replaytime=\"\""), [](const auto& c) -> INT64 { return c.replayTime; }, 0},
-        {Channel(u"replaytime=\"50000000000\""),
+        {OutChannel(u"replaytime=\"\""), [](const auto& c) -> INT64 { return c.replayTime; }, 0},
+        {OutChannel(u"replaytime=\"50000000000\""),
          [](const auto& c) -> INT64 { return c.replayTime; }, 50000000000},
-        {Channel(u"run=\"2\""), [](const auto& c) -> INT64 { return c.run; }, 2},
-        {Channel(u"run=\"x\""), [](const auto& c) -> INT64 { return c.run; }, 0},
+        {OutChannel(u"run=\"2\""), [](const auto& c) -> INT64 { return c.run; }, 2},
+        {OutChannel(u"run=\"x\""), [](const auto& c) -> INT64 { return c.run; }, 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         ChannelDescription channel;
@@ -156,7 +158,7 @@ TEST(ChannelDescription, FirstPresentPictureAttributeWins) {
         {u"videoitem=\"it\" scene=\"s1\"", Kind::kVideoItem, u"it"},
     };
     for (const Case& c : cases) {
-        const ChannelDescription channel = ReadOk(Channel(c.attributes));
+        const ChannelDescription channel = ReadOk(OutChannel(c.attributes));
         EXPECT_EQ(channel.picture.kind, c.kind);
         EXPECT_EQ(channel.picture.text, c.text);
     }
@@ -164,10 +166,10 @@ TEST(ChannelDescription, FirstPresentPictureAttributeWins) {
 
 TEST(ChannelDescription, PresentOnlyValuesAreKeptWhenGiven) {
     const ChannelDescription channel = ReadOk(
-        Channel(u"filetype=\"mp4\" file=\"C:\\a.mp4\"",
-                u"<meta><title>Live</title></meta><configuration ctxshareid=\"s\" priority=\"\">"
-                u"<graphcontrol mode=\"x\"/><video><renderformat cx=\"1920\"/></video>"
-                u"<audio format=\"aac\"/></configuration>"));
+        OutChannel(u"filetype=\"mp4\" file=\"C:\\a.mp4\"",
+                   u"<meta><title>Live</title></meta><configuration ctxshareid=\"s\" priority=\"\">"
+                   u"<graphcontrol mode=\"x\"/><video><renderformat cx=\"1920\"/></video>"
+                   u"<audio format=\"aac\"/></configuration>"));
     ASSERT_TRUE(channel.metaXml.has_value());
     EXPECT_TRUE(Contains(*channel.metaXml, u"<title>Live</title>"));
     ASSERT_TRUE(channel.graphControlXml.has_value());
@@ -185,7 +187,7 @@ TEST(ChannelDescription, NamedAndPlainFileTypesAreAccepted) {
     for (const WCHAR* type :
          {u"", u"flv", u"replay", u"renderdev", u"renderclsid", u"asf", u"mp4", u"MKV"}) {
         const ChannelDescription channel =
-            ReadOk(Channel(u"filetype=\"" + std::u16string(type) + u"\""));
+            ReadOk(OutChannel(u"filetype=\"" + std::u16string(type) + u"\""));
         EXPECT_EQ(channel.fileType, type);
     }
 }
@@ -202,23 +204,23 @@ TEST(ChannelDescription, RefusesBadChannels) {
         {u"", E_INVALIDARG, u"not XML"},
         {u"<channel/>", E_INVALIDARG, u"no name"},
         {u"<channel name=\"\" file=\"x\"/>", E_INVALIDARG, u"no name"},
-        {Channel(u"filetype=\"mp4\\x\""), E_INVALIDARG, u"filetype"},
-        {Channel(u"filetype=\"..\""), E_INVALIDARG, u"filetype"},
-        {Channel(u"filetype=\"abcdefghijklmnopq\""), E_INVALIDARG, u"filetype"},
+        {OutChannel(u"filetype=\"mp4\\x\""), E_INVALIDARG, u"filetype"},
+        {OutChannel(u"filetype=\"..\""), E_INVALIDARG, u"filetype"},
+        {OutChannel(u"filetype=\"abcdefghijklmnopq\""), E_INVALIDARG, u"filetype"},
         {Video(u"bitrate=\"2147483648\""), E_INVALIDARG, u"bitrate"},
         {Video(u"keyfrrate=\"-2147483649\""), E_INVALIDARG, u"keyfrrate"},
         {Video(u"biCompression=\"4294967296\""), E_INVALIDARG, u"biCompression"},
-        {Channel(u"replaytime=\"-1\""), E_INVALIDARG, u"replaytime"},
-        {Channel(u"replaytime=\"99999999999999999999\""), E_INVALIDARG, u"replaytime"},
+        {OutChannel(u"replaytime=\"-1\""), E_INVALIDARG, u"replaytime"},
+        {OutChannel(u"replaytime=\"99999999999999999999\""), E_INVALIDARG, u"replaytime"},
         {Video(u"frametime=\"-400000\""), E_INVALIDARG, u"frametime"},
         {Video(u"width=\"16385\" height=\"720\""), E_INVALIDARG, u"width"},
         {Video(u"width=\"1280\" height=\"100000\""), E_INVALIDARG, u"height"},
-        {Channel(u"view=\"-1\""), E_INVALIDARG, u"view"},
-        {Channel(u"replaytime=\"864000000001\""), E_INVALIDARG, u"replaytime"},
-        {Channel(u"", u"<configuration><video><pad left=\"16385\"/></video></configuration>"),
+        {OutChannel(u"view=\"-1\""), E_INVALIDARG, u"view"},
+        {OutChannel(u"replaytime=\"864000000001\""), E_INVALIDARG, u"replaytime"},
+        {OutChannel(u"", u"<configuration><video><pad left=\"16385\"/></video></configuration>"),
          E_INVALIDARG, u"left"},
-        {Channel(u"",
-                 u"<configuration><video><pad bottom=\"2147483647\"/></video></configuration>"),
+        {OutChannel(u"",
+                    u"<configuration><video><pad bottom=\"2147483647\"/></video></configuration>"),
          E_INVALIDARG, u"bottom"},
         {Video(u"yuvtorgb=\"1,2,3,4,5,6,7,8,9,10,11,1e40\""), E_INVALIDARG, u"yuvtorgb"},
         {Video(u"rgbtoyuv=\"1e99,2,3,4,5,6,7,8,9,10,11,12\""), E_INVALIDARG, u"rgbtoyuv"},
@@ -237,7 +239,7 @@ TEST(ChannelDescription, RefusesBadChannels) {
 TEST(ChannelDescription, RefusalReasonNeverHoldsTheStreamKey) {
     ChannelDescription channel;
     const ChannelReadResult result = ReadChannelDescription(
-        Channel(u"streamName=\"live_secret_key\" filetype=\"a/b\""), channel);
+        OutChannel(u"streamName=\"live_secret_key\" filetype=\"a/b\""), channel);
     EXPECT_EQ(result.hr, E_INVALIDARG);
     EXPECT_FALSE(Contains(result.reason, u"secret"));
 }

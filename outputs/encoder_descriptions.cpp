@@ -1,17 +1,8 @@
 #include "outputs/encoder_descriptions.h"
 
-#include <cstdint>
-
+#include "app/description_numbers.h"
 #include "app/main_dialog_messages.h"
 #include "common/xml/xml_parser2.h"
-
-namespace {
-
-INT64 WindowNumber(HWND window) {
-    return static_cast<INT64>(reinterpret_cast<std::intptr_t>(window));
-}
-
-}  // namespace
 
 HRESULT HardwareEncoderDescription(const HardwareEncoderRequest& request,
                                    const EncoderEventTarget& events, CString& description) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-const HWND kWindow = reinterpret_cast<HWND>(std::intptr_t{0x1234});
-const EncoderEventTarget kEvents{kWindow, 17};
+const HWND kEventWindow = reinterpret_cast<HWND>(std::intptr_t{0x1234});
+const EncoderEventTarget kEvents{kEventWindow, 17};
 
 TEST(EncoderGraphConfiguration, TemplateLaysOutTheGraphAndItsEffects) {
     const CString graphControl = u"<graphcontrol denyall=\"1\" />\n";

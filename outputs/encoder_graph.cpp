@@ -3,6 +3,7 @@
 // writer compresses alone; the render engine's hardware encoder, when the channel names a
 // hardware codec; or a software encoder graph, when outputs share the encoder by a share id, so
 // that the picture is encoded once for all of them.
+#include "app/create_by_class.h"
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "engines/mediagraph/media_graph.h"
@@ -10,16 +11,9 @@
 #include "outputs/output_picture_settings.h"
 #include "outputs/video_codec_text.h"
 #include "platform/base/guid_text.h"
-#include "platform/com/class_table.h"
 #include "platform/kernel/critical_section.h"
 
 namespace {
-
-template <class Interface>
-HRESULT CreateByClass(REFCLSID clsid, ComPtr<Interface>& object) {
-    return CoCreateInstance(clsid, nullptr, CLSCTX_ALL, uuidof<Interface>(),
-                            reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
-}
 
 // The converter inserts or drops frames to hold the output to `video`'s frame time; the
 // constant is the event code it reports with.

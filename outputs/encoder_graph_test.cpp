@@ -16,7 +16,7 @@ namespace {
 using haldor::testing::EngineMessagesTest;
 
 constexpr LONG kSequence = 7;
-const HWND kWindow = reinterpret_cast<HWND>(std::intptr_t{4660});
+const HWND kDialogWindow = reinterpret_cast<HWND>(std::intptr_t{4660});
 
 class EncoderGraphTest : public EngineMessagesTest {
 protected:
@@ -25,7 +25,7 @@ protected:
         dialog.m_settings.m_outputWidth = 1280;
         dialog.m_settings.m_outputHeight = 720;
         // Only written into the engines' event settings: nothing is posted while the tests run.
-        dialog.m_hWnd = kWindow;
+        dialog.m_hWnd = kDialogWindow;
         media_graph_testing::FilterJournal().Clear();
     }
 

@@ -17,7 +17,9 @@ using haldor::testing::RecordedCall;
 
 constexpr const WCHAR* kStreamKey = u"sk_live_0123456789";
 
-CString Channel(const std::u16string& attributes, const std::u16string& configuration = u"") {
+// A channel with `attributes` whose configuration element has the attributes `configuration`.
+CString ChannelWithConfiguration(const std::u16string& attributes,
+                                 const std::u16string& configuration = u"") {
     return CString(
         (u"<channel " + attributes + u"><configuration " + configuration + u"/></channel>")
             .c_str());
@@ -25,9 +27,9 @@ CString Channel(const std::u16string& attributes, const std::u16string& configur
 
 // A stream, recorded to `file` as well when one is given.
 CString RtmpChannel(const WCHAR* name, const std::u16string& file = u"") {
-    return Channel(u"name=\"" + std::u16string(name) +
-                   u"\" rtmpUrl=\"rtmp://live.example/app\" streamName=\"" + kStreamKey +
-                   u"\" file=\"" + file + u"\"");
+    return ChannelWithConfiguration(u"name=\"" + std::u16string(name) +
+                                    u"\" rtmpUrl=\"rtmp://live.example/app\" streamName=\"" +
+                                    kStreamKey + u"\" file=\"" + file + u"\"");
 }
 
 class OutputStartTest : public EngineMessagesTest {
@@ -69,9 +71,11 @@ TEST_F(OutputStartTest, StartingARunningNameReplacesItAndAFailedStartLeavesNone)
 // it when the first stops.
 TEST_F(OutputStartTest, OutputsOfOneShareIdShareTheirEncoder) {
     const std::u16string shared = u"ctxshareid=\"s\"";
-    ASSERT_EQ(dialog.StartStream(Channel(u"name=\"a\" filetype=\"mp4\" file=\"a.mp4\"", shared)),
+    ASSERT_EQ(dialog.StartStream(
+                  ChannelWithConfiguration(u"name=\"a\" filetype=\"mp4\" file=\"a.mp4\"", shared)),
               S_OK);
-    ASSERT_EQ(dialog.StartStream(Channel(u"name=\"b\" filetype=\"mp4\" file=\"b.mp4\"", shared)),
+    ASSERT_EQ(dialog.StartStream(
+                  ChannelWithConfiguration(u"name=\"b\" filetype=\"mp4\" file=\"b.mp4\"", shared)),
               S_OK);
     OutputEntry& a = *Output(u"a");
     OutputEntry& b = *Output(u"b");
@@ -112,9 +116,10 @@ TEST_F(OutputStartTest, TheStreamKeyIsShownNowhere) {
     AdviseAutomation();
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(dialog.CallFunction(u"StartStream", RtmpChannel(u"main", u"rec.flv"), 255), S_OK);
-    ASSERT_EQ(dialog.StartStream(Channel(u"name=\"bad\" streamName=\"" +
-                                         std::u16string(kStreamKey) + u"\" filetype=\"a/b\"")),
-              E_INVALIDARG);
+    ASSERT_EQ(
+        dialog.StartStream(ChannelWithConfiguration(
+            u"name=\"bad\" streamName=\"" + std::u16string(kStreamKey) + u"\" filetype=\"a/b\"")),
+        E_INVALIDARG);
     dialog.m_appEventQueue.Deliver();
     dialog.StopStream(u"main");
     dialog.m_appEventQueue.Deliver();

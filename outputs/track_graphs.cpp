@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/audio_object_text.h"
 #include "app/main_dialog.h"
 #include "devices/audio_endpoint_pending_calls.h"
 #include "devices/audio_engine_sources_mix.h"
@@ -27,17 +28,11 @@ struct TrackSource {
     }
 };
 
-CString TakeText(BSTR text) {
-    CString taken(text, static_cast<int>(SysStringLen(text)));
-    SysFreeString(text);
-    return taken;
-}
-
 HRESULT ReadText(const TrackSource& source, const WCHAR* path, CString& text) {
     BSTR value = nullptr;
     const HRESULT hr = source.audioObject ? source.audioObject->ReadText(path, &value)
                                           : source.graph->GetTextProperty(path, &value);
-    text = TakeText(value);
+    text = TakeBstrText(value);
     return hr;
 }
 

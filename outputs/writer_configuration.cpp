@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/description_numbers.h"
 #include "app/main_dialog_messages.h"
 #include "common/xml/xml_parser2.h"
 #include "outputs/output_entry.h"
@@ -39,12 +40,6 @@ constexpr const WCHAR* kTrackSkeleton =
 // The device renderer's YV12 decoder is optional: a device that takes the picture as it comes
 // needs none.
 constexpr const WCHAR* kYv12DecoderClass = u"{A2C6D397-3EAE-4337-A083-B14C703C6028}";
-
-CString Decimal(INT64 value) {
-    CString text;
-    text.Format(u"%I64d", value);
-    return text;
-}
 
 HRESULT LoadSkeleton(const WCHAR* skeleton, const CString& graphControl, CJXXMLParser2& document) {
     const CString text = u"<configure>" + graphControl + skeleton;
@@ -97,9 +92,9 @@ HRESULT SetStreamValues(const ChannelDescription& channel, const WriterConfigura
     }
     if (SUCCEEDED(hr)) {
         hr = document.SetValues(
-            {{u"params\\event\\window", Decimal(inputs.eventWindow)},
-             {u"params\\event\\message", Decimal(main_dialog_message::kOutputGraphEvent)},
-             {u"params\\event\\instdata", Decimal(inputs.sequenceNumber)},
+            {{u"params\\event\\window", DecimalText(inputs.eventWindow)},
+             {u"params\\event\\message", DecimalText(main_dialog_message::kOutputGraphEvent)},
+             {u"params\\event\\instdata", DecimalText(inputs.sequenceNumber)},
              {u"videocompressor\\params\\bitrate", channel.video.bitrate},
              {u"videocompressor\\params\\keyrate", channel.video.keyFrameRate},
              {u"audiocompressor\\params\\bitrate", channel.audio.bitrate}});
@@ -281,10 +276,11 @@ HRESULT BuildReplayVideoDescription(const CString& id, const ColourMatrix& colou
     CJXXMLParser2 document;
     HRESULT hr = document.LoadXml(text.GetString());
     if (SUCCEEDED(hr)) {
-        hr = document.SetValues({{u"id", id},
-                                 {u"event\\hWnd", Decimal(eventWindow)},
-                                 {u"event\\Msg", Decimal(main_dialog_message::kReplayVideoEvent)},
-                                 {u"event\\wParam", Decimal(sequenceNumber)}});
+        hr = document.SetValues(
+            {{u"id", id},
+             {u"event\\hWnd", DecimalText(eventWindow)},
+             {u"event\\Msg", DecimalText(main_dialog_message::kReplayVideoEvent)},
+             {u"event\\wParam", DecimalText(sequenceNumber)}});
     }
     if (SUCCEEDED(hr) && !channel.video.yuvToRgb.IsEmpty()) {
         hr = document.SetValue(u"params\\yuvtorgb", channel.video.yuvToRgb.GetString());

@@ -69,14 +69,14 @@ CString EffectIds(CJXXMLParser2& document, const WCHAR* stream) {
     return ids;
 }
 
-constexpr const char16_t* kRtmpChannel =
+constexpr const char16_t* kConfiguredRtmpChannel =
     u"<channel name=\"live\" rtmpUrl=\"rtmp://host/app\" streamName=\"KEY\" run=\"2\">"
     u"<configuration><video bitrate=\"2500000\" keyfrrate=\"2\"/>"
     u"<audio bitrate=\"0\" format=\"aac\"/></configuration></channel>";
 
 TEST(WriterConfiguration, StreamDocumentIsExact) {
     CString text;
-    Built(kRtmpChannel, Inputs(), &text);
+    Built(kConfiguredRtmpChannel, Inputs(), &text);
     EXPECT_EQ(
         text,
         u"<configure>"

@@ -2,10 +2,10 @@
 // renders to a device or class, or keeps the delayed replay buffer, with its sound, the replay's
 // video object, the delay and schedule filters, the recording tracks and the writer callback.
 // The target text can hold a stream key: it goes into the configuration and nowhere else.
-#include <cstdint>
 #include <new>
 #include <optional>
 
+#include "app/description_numbers.h"
 #include "app/main_dialog.h"
 #include "app/option_word.h"
 #include "devices/media_enum.h"
@@ -116,10 +116,6 @@ void MarkEncodedByOwnGraph(IJXMediaGraph& graph) {
         SUCCEEDED(source.As(&flags))) {
         flags->SetFlagBits(kEncodedByOwnGraphFlag);
     }
-}
-
-INT64 WindowNumber(HWND window) {
-    return static_cast<INT64>(reinterpret_cast<std::intptr_t>(window));
 }
 
 // The mixed sound: the audio engine's final mix, or the input mix graph while it runs.

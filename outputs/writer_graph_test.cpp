@@ -273,12 +273,12 @@ private:
     std::shared_ptr<std::vector<ComPtr<PartSwapGraph>>> m_swapped;
 };
 
-constexpr const char16_t* kRtmpChannel =
+constexpr const char16_t* kRtmpChannelWithTitle =
     u"<channel name=\"live\" rtmpUrl=\"rtmp://host/app\" streamName=\"SECRETKEY\">"
     u"<meta><title>Show</title></meta></channel>";
 
 TEST_F(WriterGraphTest, RtmpStreamWritesAsAFileTargetWithTheWriterCallback) {
-    OutputEntry entry = Entry(kRtmpChannel);
+    OutputEntry entry = Entry(kRtmpChannelWithTitle);
     ASSERT_EQ(Build(entry), S_OK);
     IJXMediaGraph* graph = entry.writer.writerGraph.Get();
     ASSERT_NE(graph, nullptr);

@@ -6,6 +6,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace audio_endpoint_records_test {
 namespace {
 
 // KSDATAFORMAT_SUBTYPE_IEEE_FLOAT
@@ -157,3 +158,4 @@ TEST(AudioEndpointRecordsTest, ListsRoundTripAndAListWithoutDevicesReadsEmpty) {
 }
 
 }  // namespace
+}  // namespace audio_endpoint_records_test

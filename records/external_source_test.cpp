@@ -6,6 +6,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace external_source_test {
 namespace {
 
 CHaldorExtSrcXML Read(const CString& xml) {
@@ -147,3 +148,4 @@ TEST(ExternalSourcePipeNameTest, OnlyALocalServerAndAnIdMakeAPipeName) {
 }
 
 }  // namespace
+}  // namespace external_source_test

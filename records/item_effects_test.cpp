@@ -7,6 +7,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace item_effects_test {
 namespace {
 
 // Each effect as "id;cfg;file,file".
@@ -104,3 +105,4 @@ TEST(ItemEffectsTest, SwapTakesTheOtherChainAndLeavesItEmpty) {
 }
 
 }  // namespace
+}  // namespace item_effects_test

@@ -14,10 +14,8 @@
 #include "common/xml/serialize_node_testing.h"
 #include "records/item_place.h"
 
+namespace item_packed_texts_test {
 namespace {
-
-constexpr INT kIntMax = std::numeric_limits<INT>::max();
-constexpr INT kIntMin = std::numeric_limits<INT>::min();
 
 using Rect = std::array<float, 4>;
 
@@ -47,7 +45,7 @@ TEST(ItemPackedTextsTest, EachGroupIsWrittenInItsFixedFormat) {
     place.cc_brightness = -10;
     place.cc_contrast = 20;
     place.cc_hue = 180;
-    place.cc_saturation = kIntMin;
+    place.cc_saturation = std::numeric_limits<INT>::min();
     place.cc_dynamicrange = 1;
     place.key_chromahue = 120;
     place.key_chromabr = 25;
@@ -249,8 +247,8 @@ TEST(ItemPackedTextsTest, GroupKeysSetTheirFieldsAndTheRestStart) {
         {"colour correction saturates",
          [](auto& p) { p.ParseColorCorrection(u"br:99999999999|c:-99999999999|hue: +7x|sat:abc"); },
          [](auto& p) {
-             p.cc_brightness = kIntMax;
-             p.cc_contrast = kIntMin;
+             p.cc_brightness = std::numeric_limits<INT>::max();
+             p.cc_contrast = std::numeric_limits<INT>::min();
              p.cc_hue = 7;
              p.cc_saturation = p.cc_dynamicrange = 0;
          }},
@@ -410,7 +408,7 @@ TEST(ItemPackedTextsTest, ValueReadersTakeTheLeadingNumber) {
         {u"12ab", 12, 12},
         {u"  -3.75", -3, -3.75f},
         {u"0x1F", 0, 0},
-        {u"2147483648", kIntMax, 2147483648.0f},
+        {u"2147483648", std::numeric_limits<INT>::max(), 2147483648.0f},
         {u"1e3", 1, 1000},
         {u"5\u00e9", 5, 5},  // a character beyond ASCII ends the number
         {u"\u00e95", 0, 0},
@@ -422,3 +420,4 @@ TEST(ItemPackedTextsTest, ValueReadersTakeTheLeadingNumber) {
 }
 
 }  // namespace
+}  // namespace item_packed_texts_test

@@ -13,6 +13,10 @@ bool IsZero(const PointF& point) {
     return point.x == 0 && point.y == 0;
 }
 
+// The table's one-letter names, in a namespace of their own: the source record's table uses them
+// too.
+namespace item_place_fields {
+
 using P = CVideoItemPlace;
 using F = FieldForm;
 
@@ -93,6 +97,7 @@ const RecordField<P> kFields[]{
     AttributeField<P>{u"edgeeffectmaskmode", &P::edgeeffectmaskmode, 0},
 };
 
+}  // namespace item_place_fields
 }  // namespace
 
 CVideoItemPlace::CVideoItemPlace() {
@@ -100,7 +105,7 @@ CVideoItemPlace::CVideoItemPlace() {
 }
 
 bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
-    ExchangeRecordFields<P>(node, *this, kFields);
+    ExchangeRecordFields<CVideoItemPlace>(node, *this, item_place_fields::kFields);
 
     if (node.loading) {
         // The source's file-playback text on the same element may carry the show position; it
@@ -108,11 +113,12 @@ bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
         CXMLSerializeNode file = node.GetChild(u"File", NODE_ATTRIBUTE, false);
         CString text;
         if (file.node && file.ExchangeString(text)) {
-            ForEachPackedPair(text, u'|', [&](std::u16string_view key, std::u16string_view value) {
-                if (key == u"shwpos") {
-                    ShowPosition = ReadPackedInt32(value);
-                }
-            });
+            ForEachPackedPair(text, kPackedSeparator,
+                              [&](std::u16string_view key, std::u16string_view value) {
+                                  if (key == u"shwpos") {
+                                      ShowPosition = ReadPackedInt32(value);
+                                  }
+                              });
         }
     }
 

@@ -13,16 +13,13 @@
 #include "platform/base/guid_text.h"
 #include "records/record_exchange_test_support.h"
 
+namespace item_place_test {
 namespace {
 
 using P = CVideoItemPlace;
 using Row = FieldRow<P>;
 using W = Written;
 using namespace record_exchange;
-
-constexpr INT kIntMax = std::numeric_limits<INT>::max();
-constexpr INT kIntMin = std::numeric_limits<INT>::min();
-constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
 
 std::vector<float> Bounds(const P& record) {
     return {record.pos_bounds.left,   record.pos_bounds.top, record.pos_bounds.right,
@@ -58,7 +55,7 @@ struct ItemExchange {
 
     static void SampleExtras(P& record) {
         record.group_expanded = 0;
-        record.id = kGuid;
+        record.id = kSampleGuid;
         record.pos_bounds = {0.25f, 0.5f, 0.75f, 1.5f};
         record.size_bounds = {100, 200.5f};
         CVideoItemEffectPlace effect;
@@ -182,7 +179,7 @@ TEST(ItemPlaceTest, CopyingTakesEveryFieldTheEffectsAndTheId) {
     for (const P* record : std::vector<const P*>{&copy, &assigned}) {
         EXPECT_EQ(Values(*record), Values(source));
         EXPECT_EQ(record->group_expanded, 0);
-        EXPECT_EQ(record->id, kGuid);
+        EXPECT_EQ(record->id, kSampleGuid);
         EXPECT_EQ(EffectIds(*record), (std::vector<std::string>{"internal:blur", "glow"}));
         EXPECT_EQ(Bounds(*record), Bounds(source));
     }
@@ -297,7 +294,7 @@ TEST(ItemPlaceTest, AnElementWithoutAttributesKeepsTheIdAndDropsEffectsAndBounds
         EXPECT_TRUE(record.ExchangeXml(node));
         EXPECT_EQ(record.key_chromabr, 50);
         EXPECT_EQ(record.key_chromasat, 50);
-        EXPECT_EQ(record.id, kGuid) << "a missing id keeps the id";
+        EXPECT_EQ(record.id, kSampleGuid) << "a missing id keeps the id";
         EXPECT_TRUE(record.effects.effects.empty());
         EXPECT_EQ(Bounds(record), (std::vector<float>{0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(record.group_expanded, 0) << "never read";
@@ -315,8 +312,8 @@ TEST(ItemPlaceTest, SingleAttributesReadTheirLeadingNumberOrTheirDefaultWhenEmpt
         {u"alpha=\"abc\"", &P::alpha, 0},
         {u"alpha=\"12ab\"", &P::alpha, 12},
         {u"alpha=\" -7\"", &P::alpha, -7},
-        {u"alpha=\"99999999999\"", &P::alpha, kIntMax},
-        {u"alpha=\"-99999999999\"", &P::alpha, kIntMin},
+        {u"alpha=\"99999999999\"", &P::alpha, std::numeric_limits<INT>::max()},
+        {u"alpha=\"-99999999999\"", &P::alpha, std::numeric_limits<INT>::min()},
         {u"key_chromasat=\"\"", &P::key_chromasat, 50},
         {u"transitiontime=\"\"", &P::transitiontime, 300},
         {u"pos_right=\"\"", &P::pos_right, 1},
@@ -399,7 +396,7 @@ TEST(ItemPlaceTest, TheShowPositionKeyOfTheFileTextWinsOverTheAttribute) {
         {u"ShowPosition=\"4\" File=\"SHWPOS:3| shwpos:3|shwpos :3\"", 4},
         {u"ShowPosition=\"4\" File=\"shwpos\"", 0},
         {u"ShowPosition=\"4\" File=\"shwpos:1|shwpos:2x\"", 2},
-        {u"File=\"shwpos:99999999999\"", kIntMax},
+        {u"File=\"shwpos:99999999999\"", std::numeric_limits<INT>::max()},
     };
     for (const Case& c : cases) {
         P record = Sampled();
@@ -442,8 +439,8 @@ TEST(ItemPlaceTest, TheIdIsReplacedOnlyByABracedGuid) {
         {u"id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9\"", kept},
         {u"id=\"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9\"", kept},
         {u"id=\"not a guid at all, but just as long!\"", kept},
-        {u"id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"", kGuid},
-        {u"id=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"", kGuid},
+        {u"id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"", kSampleGuid},
+        {u"id=\"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}\"", kSampleGuid},
     };
     for (const Case& c : cases) {
         P record;
@@ -460,3 +457,4 @@ TEST(ItemPlaceTest, PartialBoundsTextsReadFromZeros) {
 }
 
 }  // namespace
+}  // namespace item_place_test

@@ -9,9 +9,9 @@
 #include "common/xml/serialize_node_testing.h"
 #include "platform/com/com_test_objects.h"
 
+namespace item_presets_test {
 namespace {
 
-constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
 constexpr GUID kKept{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
 
 using Values = std::array<float, 18>;
@@ -99,12 +99,12 @@ TEST(ItemPresetsTest, EveryValueRoundTrips) {
     preset.rotate_y = 180;
     preset.rotate_z = -270;
     preset.rotate_canvas = 1;
-    preset.id = kGuid;
+    preset.id = kSampleGuid;
     for (const int mode : {0, 1}) {
         CVideoItemPresetConfig read;
         Read(Write(preset, mode), read);
         EXPECT_EQ(ValuesOf(read), ValuesOf(preset)) << "mode " << mode;
-        EXPECT_EQ(read.id, kGuid);
+        EXPECT_EQ(read.id, kSampleGuid);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(ItemPresetsTest, MissingValuesReadAsTheirDefaultsAndABadIdKeepsTheId) {
         {u"<preset pos=\"l:0.25|r:0.75\"/>", leftAndRight, kKept},
         {u"<preset crop=\"l:0.5\" visible=\"\" alpha=\"\" id=\"\"/>", emptyNumbers, kKept},
         {u"<preset id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F\"/>", defaults, kKept},
-        {u"<preset id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"/>", defaults, kGuid},
+        {u"<preset id=\"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}\"/>", defaults, kSampleGuid},
     };
     for (const Case& c : cases) {
         CVideoItemPresetConfig preset;
@@ -142,3 +142,4 @@ TEST(ItemPresetsTest, MissingValuesReadAsTheirDefaultsAndABadIdKeepsTheId) {
 }
 
 }  // namespace
+}  // namespace item_presets_test

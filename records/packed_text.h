@@ -26,6 +26,9 @@
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
+// The separator of most groups.
+constexpr WCHAR kPackedSeparator = u'|';
+
 // Calls `visit(key, value)` for every piece of `text` cut at `separator`, in text order. The
 // views point into `text`. A null text is the empty text, which is one empty piece.
 template <class Visit>

@@ -7,6 +7,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace presentation_camera_test {
 namespace {
 
 CString WriteGlobal(CVideoPlaceGlobal& global) {
@@ -138,3 +139,4 @@ TEST(PresentationCameraTest, CopiesKeepTheRunTimeValues) {
 }
 
 }  // namespace
+}  // namespace presentation_camera_test

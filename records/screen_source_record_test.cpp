@@ -7,6 +7,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace screen_source_record_test {
 namespace {
 
 using Corners = std::array<LONG, 4>;
@@ -103,3 +104,4 @@ TEST(ScreenSourceRecordTest, ARectangleWiderThanTheCoordinateRangeWritesAWrapped
 }
 
 }  // namespace
+}  // namespace screen_source_record_test

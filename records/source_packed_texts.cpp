@@ -15,97 +15,96 @@
 
 namespace {
 
-using P = CVideoSourcePlace;
+using SourcePlace = CVideoSourcePlace;
 
-constexpr WCHAR kSeparator = u'|';
 constexpr WCHAR kEyeTrackerSeparator = u'&';
 
-constexpr std::array<PackedField<P>, 9> kFileFields{{
-    {u"fdeint", &P::fdeinterlace, 0},
-    {u"in", &P::InPoint, 0},
-    {u"out", &P::OutPoint, 0},
-    {u"opfin", &P::OpWhenFinished, 0},
-    {u"stld", &P::StartOnLoad, 1},
-    {u"stshw", &P::StartOnSrcShow, 0},
-    {u"rempos", &P::RememberPosition, 1},
-    {u"lstpos", &P::LastPosition, 0},
-    {u"lstst", &P::LastRunState, -1},
+constexpr std::array<PackedField<SourcePlace>, 9> kFileFields{{
+    {u"fdeint", &SourcePlace::fdeinterlace, 0},
+    {u"in", &SourcePlace::InPoint, 0},
+    {u"out", &SourcePlace::OutPoint, 0},
+    {u"opfin", &SourcePlace::OpWhenFinished, 0},
+    {u"stld", &SourcePlace::StartOnLoad, 1},
+    {u"stshw", &SourcePlace::StartOnSrcShow, 0},
+    {u"rempos", &SourcePlace::RememberPosition, 1},
+    {u"lstpos", &SourcePlace::LastPosition, 0},
+    {u"lstst", &SourcePlace::LastRunState, -1},
 }};
 
-constexpr std::array<PackedField<P>, 6> kScreenCaptureFields{{
-    {u"method", &P::ScrCapMethod, 3},
-    {u"layer", &P::ScrCapLayered, 1},
-    {u"excl", &P::ScrCapOptCapture1, 1},
-    {u"showm", &P::ScrCapShowMouse, 1},
-    {u"showc", &P::ScrCapShowClicks, 1},
-    {u"trktitle", &P::ScrCapTrackWindowTitle, 0},
+constexpr std::array<PackedField<SourcePlace>, 6> kScreenCaptureFields{{
+    {u"method", &SourcePlace::ScrCapMethod, 3},
+    {u"layer", &SourcePlace::ScrCapLayered, 1},
+    {u"excl", &SourcePlace::ScrCapOptCapture1, 1},
+    {u"showm", &SourcePlace::ScrCapShowMouse, 1},
+    {u"showc", &SourcePlace::ScrCapShowClicks, 1},
+    {u"trktitle", &SourcePlace::ScrCapTrackWindowTitle, 0},
 }};
 
-constexpr std::array<PackedField<P>, 9> kGameCaptureFields{{
-    {u"showm", &P::GameCapShowMouse, 0},
-    {u"ss", &P::GameCapSurfSharing, 0},
-    {u"enc", &P::GameCapEnc, 0},
-    {u"alpha", &P::GameCapAlpha, 0},
-    {u"plsm", &P::GameCapPlSmooth, 0},
-    {u"gfrt", &P::GameCapFrameTimeLimit, std::nullopt},
-    {u"trkact", &P::GameCapTrackActive, 0},
-    {u"trkactfs", &P::GameCapTrackActiveFullscreen, 1},
-    {u"hideinact", &P::GameCapHideInactive, 0},
+constexpr std::array<PackedField<SourcePlace>, 9> kGameCaptureFields{{
+    {u"showm", &SourcePlace::GameCapShowMouse, 0},
+    {u"ss", &SourcePlace::GameCapSurfSharing, 0},
+    {u"enc", &SourcePlace::GameCapEnc, 0},
+    {u"alpha", &SourcePlace::GameCapAlpha, 0},
+    {u"plsm", &SourcePlace::GameCapPlSmooth, 0},
+    {u"gfrt", &SourcePlace::GameCapFrameTimeLimit, std::nullopt},
+    {u"trkact", &SourcePlace::GameCapTrackActive, 0},
+    {u"trkactfs", &SourcePlace::GameCapTrackActiveFullscreen, 1},
+    {u"hideinact", &SourcePlace::GameCapHideInactive, 0},
 }};
 
-constexpr std::array<PackedField<P>, 8> kBrowserFields{{
-    {u"szx", &P::BrowserSizeX, 0},
-    {u"szy", &P::BrowserSizeY, 0},
-    {u"tnsp", &P::BrowserTransparent, 1},
-    {u"rclk", &P::BrowserRightClick, 0},
-    {u"intr", &P::BrowserInteraction, 1},
-    {u"cookief", &P::BrowserCookieFlags, 0},
-    {u"f60", &P::Browser60fps, 0},
-    {u"z", &P::BrowserZoom, 1.0},
+constexpr std::array<PackedField<SourcePlace>, 8> kBrowserFields{{
+    {u"szx", &SourcePlace::BrowserSizeX, 0},
+    {u"szy", &SourcePlace::BrowserSizeY, 0},
+    {u"tnsp", &SourcePlace::BrowserTransparent, 1},
+    {u"rclk", &SourcePlace::BrowserRightClick, 0},
+    {u"intr", &SourcePlace::BrowserInteraction, 1},
+    {u"cookief", &SourcePlace::BrowserCookieFlags, 0},
+    {u"f60", &SourcePlace::Browser60fps, 0},
+    {u"z", &SourcePlace::BrowserZoom, 1.0},
 }};
 
-constexpr std::array<PackedField<P>, 7> kEyeTrackerFields{{
-    {u"decay", &P::decay, 0.97},
-    {u"str", &P::str, 0.9},
-    {u"rad", &P::rad, 0.07},
-    {u"color", &P::color, static_cast<double>(0x80808080u)},
-    {u"trail", &P::trail, 0},
-    {u"filtering", &P::filtering, 0},
-    {u"fill", &P::fill, 0},
+constexpr std::array<PackedField<SourcePlace>, 7> kEyeTrackerFields{{
+    {u"decay", &SourcePlace::decay, 0.97},
+    {u"str", &SourcePlace::str, 0.9},
+    {u"rad", &SourcePlace::rad, 0.07},
+    {u"color", &SourcePlace::color, static_cast<double>(0x80808080u)},
+    {u"trail", &SourcePlace::trail, 0},
+    {u"filtering", &SourcePlace::filtering, 0},
+    {u"fill", &SourcePlace::fill, 0},
 }};
 
 }  // namespace
 
 void CVideoSourcePlace::FormatFileSettings(CString& text) const {
-    FormatPackedText(*this, kFileFields, kSeparator, text);
+    FormatPackedText(*this, kFileFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::ParseFileSettings(const WCHAR* text) {
-    ParsePackedText(*this, kFileFields, kSeparator, text);
+    ParsePackedText(*this, kFileFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::FormatScreenCaptureSettings(CString& text) const {
-    FormatPackedText(*this, kScreenCaptureFields, kSeparator, text);
+    FormatPackedText(*this, kScreenCaptureFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::ParseScreenCaptureSettings(const WCHAR* text) {
-    ParsePackedText(*this, kScreenCaptureFields, kSeparator, text);
+    ParsePackedText(*this, kScreenCaptureFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::FormatGameCaptureSettings(CString& text) const {
-    FormatPackedText(*this, kGameCaptureFields, kSeparator, text);
+    FormatPackedText(*this, kGameCaptureFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::ParseGameCaptureSettings(const WCHAR* text) {
-    ParsePackedText(*this, kGameCaptureFields, kSeparator, text);
+    ParsePackedText(*this, kGameCaptureFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::FormatBrowserSettings(CString& text) const {
-    FormatPackedText(*this, kBrowserFields, kSeparator, text);
+    FormatPackedText(*this, kBrowserFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::ParseBrowserSettings(const WCHAR* text) {
-    ParsePackedText(*this, kBrowserFields, kSeparator, text);
+    ParsePackedText(*this, kBrowserFields, kPackedSeparator, text);
 }
 
 void CVideoSourcePlace::FormatEyeTrackerSettings(CString& text) const {

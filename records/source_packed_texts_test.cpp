@@ -8,6 +8,7 @@
 
 #include "common/xml/serialize_node_testing.h"
 
+namespace source_packed_texts_test {
 namespace {
 
 using P = CVideoSourcePlace;
@@ -222,3 +223,4 @@ TEST(SourcePackedTextsTest, TheFileTextIsCutOnlyAtBars) {
 }
 
 }  // namespace
+}  // namespace source_packed_texts_test

@@ -8,6 +8,10 @@
 
 namespace {
 
+// The tables' one-letter names, in a namespace of their own: the item record's table uses them
+// too.
+namespace source_place_fields {
+
 using P = CVideoSourcePlace;
 using F = FieldForm;
 
@@ -135,6 +139,7 @@ const CreationSetting kCreationSettings[]{
     {SOURCE_KIND_ACTIVEX, &P::SwfWrapper},
 };
 
+}  // namespace source_place_fields
 }  // namespace
 
 CVideoSourcePlace::CVideoSourcePlace() {
@@ -149,7 +154,7 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     DWORD kind = static_cast<DWORD>(type);
     node.ExchangeField(u"type", NODE_ATTRIBUTE, kind, 0u);
     type = static_cast<SourceKind>(kind);
-    ExchangeRecordFields<P>(node, *this, kLeadingFields);
+    ExchangeRecordFields<CVideoSourcePlace>(node, *this, source_place_fields::kLeadingFields);
 
     // The zoom rectangle has only the packed form; a missing one is the whole picture, while an
     // empty one parses to four zeros.
@@ -160,7 +165,7 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
         node, u"zoom", true, false, [&](CString& text) { FormatRectF(zoom, text); },
         [&](const WCHAR* text) { ParseRectF(zoom, text); });
 
-    ExchangeRecordFields<P>(node, *this, kFields);
+    ExchangeRecordFields<CVideoSourcePlace>(node, *this, source_place_fields::kFields);
 
     const bool result = node.ExchangeStringMap(u"presproperty", presproperty);
 
@@ -185,7 +190,8 @@ CVideoSourcePlace& CVideoSourcePlace::Assign(const CVideoSourcePlace& from) {
 }
 
 bool CVideoSourcePlace::DiffersFrom(const CVideoSourcePlace& other) const {
-    for (const CreationSetting& setting : kCreationSettings) {
+    for (const source_place_fields::CreationSetting& setting :
+         source_place_fields::kCreationSettings) {
         if (setting.kind != 0 && setting.kind != other.type) {
             continue;
         }

@@ -14,6 +14,7 @@
 #include "platform/base/guid_text.h"
 #include "records/record_exchange_test_support.h"
 
+namespace source_place_test {
 namespace {
 
 using P = CVideoSourcePlace;
@@ -21,7 +22,6 @@ using Row = FieldRow<P>;
 using W = Written;
 using namespace record_exchange;
 
-constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
 constexpr GUID kGroup{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
 std::vector<float> Zoom(const P& record) {
@@ -49,7 +49,7 @@ struct SourceExchange {
 
     static void SampleExtras(P& record) {
         record.type = -5;
-        record.srcid = kGuid;
+        record.srcid = kSampleGuid;
         record.zoom = {0.125f, 0.25f, 0.75f, 0.1f};
         record.presproperty = {{u"b", u"two"}, {u"a", u"one <&>"}};
     }
@@ -182,7 +182,7 @@ TEST(SourcePlaceTest, ANewRecordHasAFreshSrcidAndTheWholePicture) {
 
 TEST(SourcePlaceTest, FieldsAreWrittenInTheTextFormsOfTheirTypes) {
     P record;
-    record.srcid = kGuid;
+    record.srcid = kSampleGuid;
     record.type = -5;
     record.GameCapFormat = 0xFFFFFFFF;
     record.StreamDelay = -9000000000;
@@ -239,7 +239,7 @@ TEST(SourcePlaceTest, AnElementWithoutAttributesKeepsTheSrcidAndClearsTheRest) {
     record.syncGroupId = kGroup;
     EXPECT_TRUE(Read(CString(u"<item/>"), record));
     EXPECT_EQ(Zoom(record), (std::vector<float>{0, 0, 1, 1}));
-    EXPECT_EQ(record.srcid, kGuid) << "a missing srcid keeps the id";
+    EXPECT_EQ(record.srcid, kSampleGuid) << "a missing srcid keeps the id";
     EXPECT_EQ(record.systemWebBrowser, 1) << "never persisted, so never read";
     EXPECT_EQ(record.syncGroupId, kGroup) << "never persisted, so never read";
     EXPECT_TRUE(record.presproperty.empty());
@@ -413,7 +413,7 @@ struct LiveSource : P {
 TEST(SourcePlaceTest, AssignTakesEverySettingButTheSyncGroupAndWhatTheObjectHoldsBeside) {
     P from = Sampled();
     from.systemWebBrowser = 1;
-    from.syncGroupId = kGuid;
+    from.syncGroupId = kSampleGuid;
     from.CuePoints = u"30s,10";
     from.FilePlaylist = u"a.mp4*0*1*0,2*80*1*10*20*5p*t|b.mp4**0*0*100*0*0*0**";
     from.ParseCuePoints();
@@ -516,7 +516,7 @@ TEST(SourcePlaceTest, DiffersFromComparesTextsExactlyAndSomeSettingsOnlyAsOnOrOf
         {"delays 0 and 250, not a device", 1, [](P&) {}, [](P& r) { r.StreamDelay = 250; }, false},
         {"web browser mark", 8, [](P&) {}, [](P& r) { r.systemWebBrowser = 1; }, true},
         {"web browser mark, not a page", 6, [](P&) {}, [](P& r) { r.systemWebBrowser = 1; }, false},
-        {"srcid", 8, [](P&) {}, [](P& r) { r.srcid = kGuid; }, false},
+        {"srcid", 8, [](P&) {}, [](P& r) { r.srcid = kSampleGuid; }, false},
         {"sync group", 2, [](P&) {}, [](P& r) { r.syncGroupId = kGroup; }, false},
         {"presentation property", 2, [](P&) {}, [](P& r) { r.presproperty[u"k"] = u"v"; }, false},
         {"parsed lists", 1, [](P&) {},
@@ -539,3 +539,4 @@ TEST(SourcePlaceTest, DiffersFromComparesTextsExactlyAndSomeSettingsOnlyAsOnOrOf
 }
 
 }  // namespace
+}  // namespace source_place_test

@@ -9,6 +9,7 @@
 #include "common/xml/serialize_node_testing.h"
 #include "records/source_place.h"
 
+namespace source_playlist_test {
 namespace {
 
 using P = CVideoSourcePlace;
@@ -499,3 +500,4 @@ TEST(SourcePlaylistTest, PositionSettingsMoveBetweenTheSelectedEntryAndTheSource
 }
 
 }  // namespace
+}  // namespace source_playlist_test

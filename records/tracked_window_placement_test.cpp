@@ -12,6 +12,7 @@
 #include "platform/ui/window_position.h"
 #include "records/tracked_window_list.h"
 
+namespace tracked_window_placement_test {
 namespace {
 
 std::vector<LONG> Corners(const RECT& rect) {
@@ -132,3 +133,4 @@ TEST_F(TrackedPlacementTest, AMaximizedWindowKeepsItsNormalRectangle) {
 }
 
 }  // namespace
+}  // namespace tracked_window_placement_test

@@ -166,7 +166,7 @@ constexpr const char* kPanorama =
     "VGV4dHVyZVNhbXBsZXIsIGxlcnAoZmxvYXQyKHBzZngsIHBzZnkpLCBmbG9hdDIocHNmdSwgcHNmdiksIHNvdXJj"
     "ZSkpOwp9Cg==";
 
-constexpr const WCHAR* kShaderObjectTemplate =
+constexpr const WCHAR* kBuiltinShaderObjectTemplate =
     u"<object id=\"ccshader_chromakey\" type=\"pixshader\">\r\n\t<data />\r\n</object>";
 
 CString Decode(const Base64DecodeTable& table, const char* encoded) {
@@ -177,9 +177,9 @@ CString Decode(const Base64DecodeTable& table, const char* encoded) {
     return CString(text);
 }
 
-HRESULT ShaderObjectXml(const WCHAR* id, const CString& text, CString& xml) {
+HRESULT BuiltinShaderObjectXml(const WCHAR* id, const CString& text, CString& xml) {
     CJXXMLParser2 description;
-    HRESULT hr = description.LoadXml(kShaderObjectTemplate);
+    HRESULT hr = description.LoadXml(kBuiltinShaderObjectTemplate);
     if (SUCCEEDED(hr)) {
         hr = description.SetValue(u"id", id);
     }
@@ -224,7 +224,7 @@ HRESULT CreateBuiltinShaders(IRenderEngine* engine, const BuiltinShaderTexts& te
             continue;
         }
         CString xml;
-        HRESULT hr = ShaderObjectXml(kBuiltinShaderIds[i], texts[i], xml);
+        HRESULT hr = BuiltinShaderObjectXml(kBuiltinShaderIds[i], texts[i], xml);
         if (SUCCEEDED(hr)) {
             hr = engine->CreateObject(xml, nullptr, objects[i].ReleaseAndGetAddressOf());
         }

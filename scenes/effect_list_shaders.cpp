@@ -4,16 +4,16 @@
 
 namespace {
 
-constexpr const WCHAR* kShaderObjectTemplate =
+constexpr const WCHAR* kEffectShaderObjectTemplate =
     u"<object id=\"pixshader-transition-id\" type=\"pixshader\">\r\n<data />\r\n</object>";
 
 // The object description of one effect's shader, or an empty text when the XML layer fails.
-CString ShaderObjectXml(const CString& listName, const CJXEffectTransition& effect) {
+CString EffectShaderObjectXml(const CString& listName, const CJXEffectTransition& effect) {
     CJXXMLParser2 description;
     CString id;
     id.Format(u"pixshader-%s-%s", listName.GetString(), effect.id.GetString());
     CString xml;
-    if (FAILED(description.LoadXml(kShaderObjectTemplate)) ||
+    if (FAILED(description.LoadXml(kEffectShaderObjectTemplate)) ||
         FAILED(description.SetValue(u"id", id)) ||
         FAILED(description.SetValue(u"data\\value", effect.pixelshader)) ||
         FAILED(description.GetXml(xml))) {
@@ -30,7 +30,7 @@ HRESULT RegisterWithEngine(CJXEffectTransitionList& list, IRenderEngine* engine)
     }
     for (auto& [id, effect] : list.entries) {
         effect.engine_object.Reset();
-        const CString xml = ShaderObjectXml(list.element_name, effect);
+        const CString xml = EffectShaderObjectXml(list.element_name, effect);
         ComPtr<IRenderObject> object;
         if (!xml.IsEmpty() &&
             SUCCEEDED(engine->CreateObject(xml, nullptr, object.ReleaseAndGetAddressOf()))) {

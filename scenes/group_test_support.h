@@ -7,14 +7,8 @@
 
 #include <vector>
 
+#include "items/item_rect_test_support.h"
 #include "scenes/scene_test_support.h"
-
-inline void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
 
 class GroupTest : public SceneUsersTest {
 protected:

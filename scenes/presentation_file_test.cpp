@@ -10,6 +10,7 @@
 #include "common/xml/xml_test_folder.h"
 #include "items/video_item.h"
 #include "platform/com/com_test_objects.h"
+#include "scenes/presentation_test_support.h"
 
 namespace {
 
@@ -107,14 +108,6 @@ std::string NestedNames(const CVideoPlaceConfig& scene) {
         current = group->source->nestedScene.Get();
         names += Narrow(current->name) + "(" + std::to_string(current->items.size()) + ");";
     }
-}
-
-std::string SceneNames(const CVideoPlacementXML& presentation) {
-    std::string names;
-    for (const ComPtr<CVideoPlaceConfig>& scene : presentation.placements) {
-        names += Narrow(scene->name) + ";";
-    }
-    return names;
 }
 
 TEST(PresentationFileTest, SavingLoadingAndSavingAgainGivesTheSameBytesInBothModes) {

@@ -10,6 +10,7 @@
 #include "items/video_item.h"
 #include "platform/com/com_test_objects.h"
 #include "scenes/presentation_file.h"
+#include "scenes/presentation_test_support.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ CString WriteConfiguration(CVideoPlacementXML& presentation) {
 bool ReadConfiguration(CVideoPlacementXML& presentation, const CString& xml) {
     CXMLSerializeNode configuration = ReadRoot(xml, u"configuration");
     return configuration.ExchangeObject(presentation);
-}
-
-std::string SceneNames(const CVideoPlacementXML& presentation) {
-    std::string names;
-    for (const ComPtr<CVideoPlaceConfig>& scene : presentation.placements) {
-        names += Narrow(scene->name) + ";";
-    }
-    return names;
 }
 
 int Occurrences(const CString& text, const char16_t* part) {

@@ -14,11 +14,6 @@
 
 namespace {
 
-// Opaque colours as the engine keeps them: A, R, G, B from the top byte down.
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kGreen = 0xFF00FF00u;
-
 class ProgramPictureTest : public render_thread_testing::RunningDialogTest {
 protected:
     void SetUp() override {

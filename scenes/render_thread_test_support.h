@@ -27,6 +27,9 @@
 
 namespace render_thread_testing {
 
+// The frame period the render thread's tests run at: 30 frames a second, in 100-ns units.
+inline constexpr LONGLONG kFramePeriod = 333333;
+
 // Gives the dialog's render thread an engine and a clock, as a successful set-up does.
 inline void AttachEngine(CHaldorDlg& dialog) {
     ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));

@@ -33,9 +33,13 @@ namespace render_thread_testing {
 
 class RunningDialogTest : public haldor::ui::testing::UiTest {
 protected:
-    static constexpr LONGLONG kPeriod = 333333;
+    static constexpr LONGLONG kPeriod = kFramePeriod;
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 36;
+    // Opaque colours for AddPicture, as the engine keeps them: A, R, G, B from the top byte down.
+    static constexpr std::uint32_t kRed = 0xFFFF0000u;
+    static constexpr std::uint32_t kBlue = 0xFF0000FFu;
+    static constexpr std::uint32_t kGreen = 0xFF00FF00u;
 
     explicit RunningDialogTest(std::size_t viewCount = 1) : m_viewCount(viewCount) {}
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/util/text_split.h"
+#include "items/item_geometry.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"
@@ -17,10 +18,6 @@ namespace {
 bool Holds(const CVideoPlaceConfig& scene, const CVideoItem* item) {
     return std::any_of(scene.items.begin(), scene.items.end(),
                        [item](const ComPtr<CVideoItem>& listed) { return listed.Get() == item; });
-}
-
-INT WrapDegrees(INT angle) {
-    return ((angle % 360) + 360) % 360;
 }
 
 // The GUID an id of a list stands for; an id that is not a GUID counts as the null GUID.

@@ -2,24 +2,15 @@
 // into its box keeps showing where it showed once the group no longer fits it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "common/util/text_helpers.h"
 #include "items/item_from_source_text.h"
 #include "items/item_groups.h"
+#include "items/item_rect_test_support.h"
 #include "scenes/running_dialog_test_support.h"
 
 namespace {
-
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-
-void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
-}
 
 class SceneGroupsShownTest : public render_thread_testing::RunningDialogTest {};
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-void ExpectRect(const RectF& actual, const RectF& expected) {
+void ExpectRectFloatEq(const RectF& actual, const RectF& expected) {
     EXPECT_FLOAT_EQ(actual.left, expected.left);
     EXPECT_FLOAT_EQ(actual.top, expected.top);
     EXPECT_FLOAT_EQ(actual.right, expected.right);
@@ -210,7 +210,7 @@ TEST_F(SceneMembershipTest, GetItemsBoundsIsTheUnionOfTheItemsOrTheUnitSquare) {
     ComPtr<CVideoPlaceConfig> scene = NewScene();
     RectF bounds{5, 5, 5, 5};
     EXPECT_EQ(scene->GetItemsBounds(bounds), 0);
-    ExpectRect(bounds, RectF{0, 0, 1, 1});
+    ExpectRectFloatEq(bounds, RectF{0, 0, 1, 1});
 
     CVideoItem* left = AddItem(*scene);
     left->GetPosRect() = RectF{0.1f, 0.2f, 0.4f, 0.5f};
@@ -218,7 +218,7 @@ TEST_F(SceneMembershipTest, GetItemsBoundsIsTheUnionOfTheItemsOrTheUnitSquare) {
     right->GetPosRect() = RectF{0.3f, 0.4f, 0.9f, 0.6f};
     right->visible = 0;  // hidden items count too
     EXPECT_EQ(scene->GetItemsBounds(bounds), 1);
-    ExpectRect(bounds, RectF{0.1f, 0.2f, 0.9f, 0.6f});
+    ExpectRectFloatEq(bounds, RectF{0.1f, 0.2f, 0.9f, 0.6f});
 }
 
 TEST_F(SceneMembershipTest, RenumberZOrderFollowsTheListPosition) {

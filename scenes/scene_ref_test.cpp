@@ -5,16 +5,10 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node_testing.h"
-#include "platform/base/guid_text.h"
 #include "scenes/presentation.h"
+#include "scenes/scene_list_test_support.h"
 
 namespace {
-
-std::u16string BracedId(const CVideoPlaceConfig& scene) {
-    WCHAR text[GUID_STRING_BUFFER];
-    EXPECT_EQ(StringFromGUID2(scene.id, text, GUID_STRING_BUFFER), GUID_STRING_BUFFER);
-    return text;
-}
 
 std::u16string Lowered(std::u16string text) {
     CString lowered(text);
@@ -64,12 +58,12 @@ TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
         std::u16string id;
     };
     const std::vector<Case> cases = {
-        {BracedId(Listed(1)), S_OK, 1, u""},
-        {Lowered(BracedId(Listed(0))), S_OK, 0, u""},
-        {BracedId(Internal(u"a")), S_OK, SceneRef::kById, u"a"},
-        {Lowered(BracedId(Internal(u"b"))), S_OK, SceneRef::kById, u"b"},
-        {BracedId(*presentation.nestedScenes[0]), S_OK, SceneRef::kNone, u""},
-        {BracedId(*unlisted), kSceneRefNotFound, 7, u"kept"},
+        {BracedId(Listed(1).id), S_OK, 1, u""},
+        {Lowered(BracedId(Listed(0).id)), S_OK, 0, u""},
+        {BracedId(Internal(u"a").id), S_OK, SceneRef::kById, u"a"},
+        {Lowered(BracedId(Internal(u"b").id)), S_OK, SceneRef::kById, u"b"},
+        {BracedId(presentation.nestedScenes[0]->id), S_OK, SceneRef::kNone, u""},
+        {BracedId(unlisted->id), kSceneRefNotFound, 7, u"kept"},
         {u"i", S_OK, SceneRef::kById, u""},
         {u"iMy Scene", S_OK, SceneRef::kById, u"My Scene"},
         {u"i{00000000-0000-0000-0000-000000000000}", S_OK, SceneRef::kById,
@@ -123,13 +117,13 @@ TEST_F(SceneRefTest, AGuidHeldTwiceNamesTheSceneTheSearchMeetsFirst) {
     const GUID listedId = Listed(1).id;
     presentation.internalScenes.at(CString(u"a"))->id = listedId;
     SceneRef ref;
-    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Listed(1)).c_str()), S_OK);
+    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Listed(1).id).c_str()), S_OK);
     EXPECT_EQ(ref.number, 1);
 
     const GUID internalId = Internal(u"b").id;
     presentation.internalScenes.at(CString(u"a"))->id = internalId;
     presentation.nestedScenes[0]->id = internalId;
-    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Internal(u"b")).c_str()), S_OK);
+    ASSERT_EQ(presentation.ParseSceneRef(ref, BracedId(Internal(u"b").id).c_str()), S_OK);
     EXPECT_EQ(ref.number, SceneRef::kById);
     EXPECT_EQ(ref.id, CString(u"a"));
 }

@@ -16,11 +16,11 @@ INT AddHiddenUse(CVideoPlaceConfig& scene) {
     return 0;
 }
 
-INT AddUse(CVideoPlaceConfig& scene, INT hidden) {
+INT AddSceneUse(CVideoPlaceConfig& scene, INT hidden) {
     return hidden != 0 ? AddHiddenUse(scene) : scene.AddShownUse();
 }
 
-void ReleaseUse(CVideoPlaceConfig& scene, INT hidden) {
+void ReleaseSceneUse(CVideoPlaceConfig& scene, INT hidden) {
     if (hidden != 0) {
         scene.ReleaseHiddenUse();
     } else {
@@ -34,8 +34,8 @@ void MoveUse(CVideoPlaceConfig* scene, INT from, INT to) {
     if (scene == nullptr || (from != 0) == (to != 0)) {
         return;
     }
-    AddUse(*scene, to);
-    ReleaseUse(*scene, from);
+    AddSceneUse(*scene, to);
+    ReleaseSceneUse(*scene, from);
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ INT SceneUseRef::Assign(CVideoPlaceConfig* scene, INT keepsObject) {
         if (m_keepsObject != 0 && --old.objectHolders == 0) {
             UpdateSceneRenderObjects(&old);
         }
-        ReleaseUse(old, m_hidden);
+        ReleaseSceneUse(old, m_hidden);
     }
     m_scene = std::move(incoming);
     m_keepsObject = keepsObject;
     if (!m_scene) {
         return 1;
     }
-    const INT result = AddUse(*m_scene, m_hidden);
+    const INT result = AddSceneUse(*m_scene, m_hidden);
     if (keepsObject != 0 && m_scene->objectHolders++ == 0) {
         UpdateSceneRenderObjects(m_scene.Get());
     }

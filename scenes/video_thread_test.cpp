@@ -17,9 +17,8 @@ namespace {
 using haldor::ManualClock;
 using haldor::testing::WaitUntil;
 using render_testing::RenderEngineHooks;
+using render_thread_testing::kFramePeriod;
 using render_thread_testing::PostTarget;
-
-constexpr LONGLONG kPeriod = 333333;
 
 std::u16string Decimal(long long value) {
     const std::string text = std::to_string(value);
@@ -66,9 +65,9 @@ protected:
 TEST_F(RunningThreadTest, ComposesEveryFrameOfTenSecondsOnTheGrid) {
     ManualClock clock(5000);
     const LONGLONG start = ClockNow();
-    Start(kPeriod);
+    Start(kFramePeriod);
     // The first frame is late by definition and goes to the slot after the next one.
-    const LONGLONG first = start + 2 * kPeriod;
+    const LONGLONG first = start + 2 * kFramePeriod;
     // Ten seconds after the first frame: 300 periods of 333,333 fit, the 301st does not.
     const LONGLONG windowEnd = first + 10 * 10000000LL;
     ASSERT_TRUE(
@@ -83,7 +82,7 @@ TEST_F(RunningThreadTest, ComposesEveryFrameOfTenSecondsOnTheGrid) {
     }
     ASSERT_EQ(inWindow.size(), 300u);
     for (std::size_t i = 0; i < inWindow.size(); ++i) {
-        ASSERT_EQ(inWindow[i], first + static_cast<LONGLONG>(i + 1) * kPeriod);
+        ASSERT_EQ(inWindow[i], first + static_cast<LONGLONG>(i + 1) * kFramePeriod);
     }
     CAutoLock lock(&dialog.m_renderLock);
     EXPECT_EQ(dialog.m_videoThread->m_framesRendered,
@@ -105,7 +104,7 @@ TEST_F(RunningThreadTest, ExitEndsALongEarlyWaitAtOnce) {
 
 TEST_F(RunningThreadTest, AnswersEveryCommandAndRestarts) {
     ManualClock clock(5000);
-    Start(kPeriod);
+    Start(kFramePeriod);
     EXPECT_EQ(dialog.m_videoThread->CallCommand(7), E_NOTIMPL);
     EXPECT_TRUE(dialog.m_videoThread->IsRunning());
 

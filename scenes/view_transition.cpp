@@ -57,8 +57,8 @@ CString PictureOverlayXml(UINT view, INT width, INT height, const CString& pictu
     return head + tail;
 }
 
-HRESULT CreatePictureObject(IRenderEngine& engine, const BYTE* picture, CString& guidText,
-                            ComPtr<IRenderObject>& object) {
+HRESULT CreateTransitionPictureObject(IRenderEngine& engine, const BYTE* picture, CString& guidText,
+                                      ComPtr<IRenderObject>& object) {
     GUID guid{};
     HRESULT hr = CoCreateGuid(&guid);
     if (FAILED(hr)) {
@@ -163,7 +163,8 @@ HRESULT CViewTransition::Prepare(CVideoPlaceConfig* oldScene, const BYTE* pictur
     } else if (picture != nullptr) {
         CString guidText;
         const HRESULT hr =
-            engine ? CreatePictureObject(*engine, picture, guidText, pictureObject) : E_UNEXPECTED;
+            engine ? CreateTransitionPictureObject(*engine, picture, guidText, pictureObject)
+                   : E_UNEXPECTED;
         if (FAILED(hr)) {
             return hr;
         }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/description_numbers.h"
 #include "app/main_dialog_messages.h"
 #include "app/settings.h"
 #include "platform/text/number_parse.h"
@@ -12,12 +13,6 @@ namespace haldor::sources {
 namespace {
 
 constexpr int kDeinterlaceAsPostProcess = 3;
-
-CString Decimal(int value) {
-    CString text;
-    text.Format(u"%d", value);
-    return text;
-}
 
 CString Fraction(double value) {
     CString text;
@@ -93,12 +88,12 @@ HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
     HRESULT hr = description.SetValues({{u"id", objectId},
                                         {u"params\\mipmaps", Switch(usesMipmaps ? 1 : 0)},
                                         {u"params\\yuvtorgb", settings.yuvtorgb},
-                                        {u"tobii\\enable", Decimal(settings.tobii)},
+                                        {u"tobii\\enable", DecimalText(settings.tobii)},
                                         {u"tobii\\decay", Fraction(settings.decay)},
                                         {u"tobii\\strength", Fraction(settings.str)},
                                         {u"tobii\\radius", Fraction(settings.rad)},
                                         {u"tobii\\color", color},
-                                        {u"tobii\\fill", Decimal(settings.fill)},
+                                        {u"tobii\\fill", DecimalText(settings.fill)},
                                         {u"zoom\\left", Fraction(settings.zoom.left)},
                                         {u"zoom\\top", Fraction(settings.zoom.top)},
                                         {u"zoom\\right", Fraction(settings.zoom.right)},
@@ -110,13 +105,12 @@ HRESULT WriteCommonKeys(CJXXMLParser2& description, const CVideoSourcePlace& set
     if (FAILED(hr)) {
         return hr;
     }
-    CString window;
-    window.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(eventWindow)));
     CString id;
     id.Format(u"%I64u", static_cast<UINT64>(eventId));
-    return description.SetValues({{u"event\\hWnd", window},
-                                  {u"event\\Msg", Decimal(main_dialog_message::kSourceRenderState)},
-                                  {u"event\\wParam", id}});
+    return description.SetValues(
+        {{u"event\\hWnd", DecimalText(WindowNumber(eventWindow))},
+         {u"event\\Msg", DecimalText(main_dialog_message::kSourceRenderState)},
+         {u"event\\wParam", id}});
 }
 
 CString PostProcessList(const CVideoSourcePlace& settings) {
@@ -136,7 +130,7 @@ CString PostProcessList(const CVideoSourcePlace& settings) {
 HRESULT WritePostProcessing(CJXXMLParser2& description, const CVideoSourcePlace& settings) {
     const int deinterlace =
         settings.fdeinterlace == kDeinterlaceAsPostProcess ? 0 : settings.fdeinterlace;
-    return description.SetValues({{u"params\\deinterlace", Decimal(deinterlace)},
+    return description.SetValues({{u"params\\deinterlace", DecimalText(deinterlace)},
                                   {u"params\\postproc", PostProcessList(settings)}});
 }
 
@@ -219,28 +213,30 @@ HRESULT WriteGameKeys(CJXXMLParser2& description, const CVideoSourcePlace& setti
     CString format;
     format.Format(u"%u", static_cast<unsigned>(settings.GameCapFormat));
     const bool sharing = settings.GameCapSurfSharing != 0;
-    return description.SetValues({{u"data\\filename", keys.pipeName},
-                                  {u"data\\value", handle},
-                                  {u"params\\showmouse", Switch(settings.GameCapShowMouse)},
-                                  {u"params\\surfacesharing", Switch(settings.GameCapSurfSharing)},
-                                  {u"params\\gsencode", Switch(settings.GameCapEnc)},
-                                  {u"params\\gsalpha", Switch(settings.GameCapAlpha)},
-                                  {u"params\\gsftimefactor", u"0"},
-                                  {u"params\\gsftimemode", Switch(settings.GameCapPlSmooth)},
-                                  {u"params\\gsftimelimit", frameTimeLimit},
-                                  {u"params\\idealwidth", Decimal(sharing ? keys.idealWidth : 0)},
-                                  {u"params\\idealheight", Decimal(sharing ? keys.idealHeight : 0)},
-                                  {u"params\\idealformat", format},
-                                  {u"params\\gsrenderfix", Decimal(keys.renderfix)},
-                                  {u"params\\gswndfilter", keys.windowFilter}});
+    return description.SetValues(
+        {{u"data\\filename", keys.pipeName},
+         {u"data\\value", handle},
+         {u"params\\showmouse", Switch(settings.GameCapShowMouse)},
+         {u"params\\surfacesharing", Switch(settings.GameCapSurfSharing)},
+         {u"params\\gsencode", Switch(settings.GameCapEnc)},
+         {u"params\\gsalpha", Switch(settings.GameCapAlpha)},
+         {u"params\\gsftimefactor", u"0"},
+         {u"params\\gsftimemode", Switch(settings.GameCapPlSmooth)},
+         {u"params\\gsftimelimit", frameTimeLimit},
+         {u"params\\idealwidth", DecimalText(sharing ? keys.idealWidth : 0)},
+         {u"params\\idealheight", DecimalText(sharing ? keys.idealHeight : 0)},
+         {u"params\\idealformat", format},
+         {u"params\\gsrenderfix", DecimalText(keys.renderfix)},
+         {u"params\\gswndfilter", keys.windowFilter}});
 }
 
 HRESULT WritePictureHeader(CJXXMLParser2& description, int width, int height) {
-    return description.SetValues({{u"bitmapinfoheader\\biWidth", Decimal(width)},
-                                  {u"bitmapinfoheader\\biHeight", Decimal(-height)},
-                                  {u"bitmapinfoheader\\biBitCount", u"32"},
-                                  {u"bitmapinfoheader\\biCompression", u"0"},
-                                  {u"bitmapinfoheader\\biSizeImage", Decimal(width * height * 4)}});
+    return description.SetValues(
+        {{u"bitmapinfoheader\\biWidth", DecimalText(width)},
+         {u"bitmapinfoheader\\biHeight", DecimalText(-height)},
+         {u"bitmapinfoheader\\biBitCount", u"32"},
+         {u"bitmapinfoheader\\biCompression", u"0"},
+         {u"bitmapinfoheader\\biSizeImage", DecimalText(width * height * 4)}});
 }
 
 }  // namespace haldor::sources

@@ -9,8 +9,8 @@
 #include "records/source_place.h"
 
 using haldor::xml::testing::CanonicalXml;
-using namespace haldor::sources;
 
+namespace haldor::sources {
 namespace {
 
 CString WholeDocument(CJXXMLParser2& description) {
@@ -247,3 +247,4 @@ TEST(EngineDescriptionTest, GameKeysTakeTheIdealSizeOnlyWithSurfaceSharing) {
 }
 
 }  // namespace
+}  // namespace haldor::sources

@@ -17,8 +17,6 @@
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
-using namespace haldor::sources;
-
 namespace {
 
 // ---- Steps whose services are not built yet ----
@@ -52,7 +50,7 @@ CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& sto
 }
 
 // The game capture options' render fix and window filter; their configuration is not read yet.
-void ReadGameCaptureOptions(GameCaptureKeys& keys) {
+void ReadGameCaptureOptions(haldor::sources::GameCaptureKeys& keys) {
     keys.renderfix = 0;
     keys.windowFilter.Empty();
 }
@@ -155,15 +153,16 @@ HRESULT BuildSourceMediaGraph(CVideoSource&) {
 
 // ---- The description's inputs from the main dialog ----
 
-AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sounddev) {
-    AudioRouting routing;
+haldor::sources::AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sounddev) {
+    haldor::sources::AudioRouting routing;
     if (dialog == nullptr) {
         return routing;
     }
     const auto& texts = dialog->m_settings.m_soundDeviceConfigurations;
     routing.soundControl = dialog->m_settings.m_experimental.sndctrl != 0;
     routing.audioEngine = dialog->AudioEngineMixesSources();
-    routing.soundDeviceText = texts[ChooseSoundDeviceText(sounddev, texts[1], texts[2])];
+    routing.soundDeviceText =
+        texts[haldor::sources::ChooseSoundDeviceText(sounddev, texts[1], texts[2])];
     ComPtr<IZorvicAudioProxyChannel> channel;
     if (dialog->m_audioProxyInput &&
         SUCCEEDED(dialog->m_audioProxyInput->QueryInterface(
@@ -178,8 +177,8 @@ AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sounddev) {
     return routing;
 }
 
-CaptureSystem CaptureSystemOf(const CHaldorDlg* dialog) {
-    CaptureSystem system;
+haldor::sources::CaptureSystem CaptureSystemOf(const CHaldorDlg* dialog) {
+    haldor::sources::CaptureSystem system;
     if (dialog != nullptr) {
         system.captureMethods = dialog->m_settings.m_screenCapture.m_captureMethods;
         system.windows8 = dialog->m_windows8OrLater;
@@ -231,14 +230,15 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
             bool windowDcTarget = false;
             if (screenMode == 3) {
                 INT64 window = 0;
-                const HRESULT hr = ReadScreenTextWindow(text, window);
+                const HRESULT hr = haldor::sources::ReadScreenTextWindow(text, window);
                 if (FAILED(hr)) {
                     return hr;
                 }
                 windowDcTarget = window != 0 && UsesWindowDcCapture(source);
             }
-            const ScreenCaptureChoice choice =
-                SettleScreenCapture(screenMode, CaptureSystemOf(dialog), windowDcTarget);
+            const haldor::sources::ScreenCaptureChoice choice =
+                haldor::sources::SettleScreenCapture(screenMode, CaptureSystemOf(dialog),
+                                                     windowDcTarget);
             source.captureMode = choice.mode;
             HRESULT hr = description.SetValue(u"type", choice.type);
             if (SUCCEEDED(hr) && choice.scrcapmode) {
@@ -293,7 +293,7 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
 HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
                          const CZorvicGameSourceXML_src& target) {
     source.nativeSize = SIZE{0, 0};
-    GameCaptureKeys keys;
+    haldor::sources::GameCaptureKeys keys;
     const CString instanceId =
         source.owner != nullptr ? source.owner->m_settings.GameSourceUniqueId() : CString();
     keys.pipeName = GameSourcePipeName(instanceId, target.pid, keys.storeApplication);
@@ -302,7 +302,7 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
     keys.idealWidth = ideal.cx;
     keys.idealHeight = ideal.cy;
     ReadGameCaptureOptions(keys);
-    HRESULT hr = WriteGameKeys(description, source, keys);
+    HRESULT hr = haldor::sources::WriteGameKeys(description, source, keys);
     if (SUCCEEDED(hr)) {
         hr = CreateRenderObject(source, description, nullptr);
     }
@@ -316,13 +316,13 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
 HRESULT CreateScreenObject(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
     source.nativeSize = SIZE{0, 0};
     const bool windowDc = UsesWindowDcCapture(source) || source.captureMode == 4;
-    HRESULT hr = WriteScreenKeys(description, source, text, windowDc);
+    HRESULT hr = haldor::sources::WriteScreenKeys(description, source, text, windowDc);
     if (SUCCEEDED(hr)) {
         hr = CreateRenderObject(source, description, nullptr);
     }
     if (SUCCEEDED(hr)) {
         INT64 window = 0;
-        if (FAILED(ReadScreenTextWindow(text, window))) {
+        if (FAILED(haldor::sources::ReadScreenTextWindow(text, window))) {
             window = 0;
         }
         source.capturedWindow = reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
@@ -343,9 +343,10 @@ HRESULT CreatePictureObject(CVideoSource& source, CJXXMLParser2& description, co
     const int width = static_cast<int>(loader.GetWidth());
     const int height = static_cast<int>(loader.GetHeight());
     source.nativeSize = SIZE{width, height};
-    const SourcePicture picture =
-        FitPictureForEngine(PictureFromBottomUp(width, height, loader.GetPixels()));
-    const HRESULT hr = WritePictureHeader(description, picture.width, picture.height);
+    const haldor::sources::SourcePicture picture = haldor::sources::FitPictureForEngine(
+        haldor::sources::PictureFromBottomUp(width, height, loader.GetPixels()));
+    const HRESULT hr =
+        haldor::sources::WritePictureHeader(description, picture.width, picture.height);
     if (FAILED(hr)) {
         return hr;
     }
@@ -420,24 +421,25 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
     if (kind == SOURCE_KIND_CAPTURE_DEVICE && IsAudioInputDevice(text)) {
         audioOnly = 1;
     }
-    const int screenMode =
-        kind == SOURCE_KIND_SCREEN
-            ? StartScreenCaptureMode(ScrCapMethod, CaptureSystemOf(owner).captureMethods)
-            : 0;
+    const int screenMode = kind == SOURCE_KIND_SCREEN
+                               ? haldor::sources::StartScreenCaptureMode(
+                                     ScrCapMethod, CaptureSystemOf(owner).captureMethods)
+                               : 0;
 
     CJXXMLParser2 description;
-    HRESULT hr = NewEngineDescription(description);
+    HRESULT hr = haldor::sources::NewEngineDescription(description);
     if (FAILED(hr)) {
         return hr;
     }
-    const AudioRouting routing = AudioRoutingOf(owner, sounddev);
-    hr = WriteAudioKeys(description, routing,
-                        DescribedAudioLevel(*this, routing.audioEngine, IsVisibleInCurrentScene(),
-                                            GetEffectiveVolume()));
+    const haldor::sources::AudioRouting routing = AudioRoutingOf(owner, sounddev);
+    hr = haldor::sources::WriteAudioKeys(
+        description, routing,
+        haldor::sources::DescribedAudioLevel(*this, routing.audioEngine, IsVisibleInCurrentScene(),
+                                             GetEffectiveVolume()));
     if (SUCCEEDED(hr)) {
-        hr =
-            WriteCommonKeys(description, *this, objectId, mipmaps != 0 || type == SOURCE_KIND_GROUP,
-                            owner != nullptr ? owner->m_hWnd : nullptr, m_eventRegistration.Id());
+        hr = haldor::sources::WriteCommonKeys(
+            description, *this, objectId, mipmaps != 0 || type == SOURCE_KIND_GROUP,
+            owner != nullptr ? owner->m_hWnd : nullptr, m_eventRegistration.Id());
     }
     if (SUCCEEDED(hr)) {
         hr = WriteKindType(*this, description, kind, text, screenMode);
@@ -446,7 +448,7 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
         return hr;  // a scene reference that names no scene it may show: no object
     }
     if (SUCCEEDED(hr)) {
-        hr = WritePostProcessing(description, *this);
+        hr = haldor::sources::WritePostProcessing(description, *this);
     }
     if (FAILED(hr)) {
         return hr;

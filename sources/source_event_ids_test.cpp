@@ -5,14 +5,9 @@
 #include <set>
 
 #include "sources/video_source.h"
+#include "sources/video_source_test_support.h"
 
 namespace {
-
-ComPtr<CVideoSource> NewSource() {
-    ComPtr<CVideoSource> source;
-    EXPECT_EQ(CreateVideoSource(source), S_OK);
-    return source;
-}
 
 TEST(SourceEventIdsTest, EachSourceHasItsOwnIdAndIsFoundByItWithAReference) {
     ComPtr<CVideoSource> first = NewSource();

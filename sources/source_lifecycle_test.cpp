@@ -10,6 +10,7 @@
 #include "platform/files/file_test_support.h"
 #include "sources/source_companions.h"
 #include "sources/video_source.h"
+#include "sources/video_source_test_support.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ public:
     HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
     LONG hidden = -1;
 };
-
-ComPtr<CVideoSource> NewSource() {
-    ComPtr<CVideoSource> source;
-    EXPECT_EQ(CreateVideoSource(source), S_OK);
-    return source;
-}
 
 ComPtr<CVideoItem> NewItem(CHaldorDlg* owner) {
     HRESULT status = S_OK;

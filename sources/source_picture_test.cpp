@@ -4,8 +4,7 @@
 
 #include <vector>
 
-using namespace haldor::sources;
-
+namespace haldor::sources {
 namespace {
 
 // A picture whose pixel (x, y) holds the bytes `pixel(x, y)`.
@@ -106,3 +105,4 @@ TEST(SourcePictureTest, ATenThousandByThreeThousandPictureReachesTheEngineAtAQua
 }
 
 }  // namespace
+}  // namespace haldor::sources

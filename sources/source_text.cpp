@@ -30,7 +30,7 @@ constexpr KindRule kKindRules[] = {
     {Match::kSuffix, u".pptx", SOURCE_KIND_PRESENTATION},
 };
 
-bool Matches(const KindRule& rule, std::u16string_view text) {
+bool KindRuleMatches(const KindRule& rule, std::u16string_view text) {
     return rule.match == Match::kPrefix ? text.starts_with(rule.pattern)
                                         : text.ends_with(rule.pattern);
 }
@@ -59,7 +59,7 @@ SourceKind ClassifySourceText(const CString& text, INT& animated) {
     }
     const CString address = CutAt(main, u'?');
     for (const KindRule& rule : kKindRules) {
-        if (Matches(rule, address.str())) {
+        if (KindRuleMatches(rule, address.str())) {
             return rule.kind;
         }
     }

@@ -9,14 +9,9 @@
 #include "common/xml/serialize_node_testing.h"
 #include "items/video_item.h"
 #include "platform/com/com_test_objects.h"
+#include "sources/video_source_test_support.h"
 
 namespace {
-
-ComPtr<CVideoSource> NewSource() {
-    ComPtr<CVideoSource> source;
-    EXPECT_EQ(CreateVideoSource(source), S_OK);
-    return source;
-}
 
 // Writes the source's part into an "item" element; gives the document and the exchange's result.
 CString WriteSource(CVideoSource& source, bool* exchanged = nullptr) {

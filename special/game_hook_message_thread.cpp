@@ -1,5 +1,6 @@
 #include "special/game_hook_message_thread.h"
 
+#include "htmlui/wait_with_message_pump.h"
 #include "platform/base/hresult.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
@@ -11,9 +12,8 @@
 
 namespace {
 
-constexpr LONG kExitCommand = 1;
-constexpr DWORD kIdleWakeMs = 1000;
-constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
+constexpr LONG kHookMessageThreadExitCommand = 1;
+constexpr DWORD kHookMessageIdleWakeMs = 1000;
 
 // The modifier bit of a modifier key; 0 for any other key. Generic, left and right keys share
 // the bits: any of them held counts.
@@ -58,7 +58,7 @@ HRESULT CZorvicVesmarHookMsgThr::Start() {
 
 void CZorvicVesmarHookMsgThr::Stop() {
     // Without a thread the command fails at once and there is nothing to wait for.
-    CallCommand(kExitCommand);
+    CallCommand(kHookMessageThreadExitCommand);
     CAMThread2::Stop(0);
 }
 
@@ -106,11 +106,11 @@ void CZorvicVesmarHookMsgThr::OnHookMessage(UINT code, WPARAM wParam) {
 
 DWORD CZorvicVesmarHookMsgThr::ThreadProc() {
     for (;;) {
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_commandEvent, kIdleWakeMs, kWakeMask,
-                                                        MWMO_INPUTAVAILABLE);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_commandEvent, kHookMessageIdleWakeMs,
+                                                        kMessagePumpWakeMask, MWMO_INPUTAVAILABLE);
         LONG command = 0;
         while (PeekCommand(&command)) {
-            if (command == kExitCommand) {
+            if (command == kHookMessageThreadExitCommand) {
                 ReplyCommand(0);
                 return 0;
             }

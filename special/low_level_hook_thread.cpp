@@ -1,5 +1,6 @@
 #include "special/low_level_hook_thread.h"
 
+#include "htmlui/wait_with_message_pump.h"
 #include "platform/base/hresult.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
@@ -10,8 +11,7 @@
 namespace {
 
 // The loop wakes at least this often, even when no input comes.
-constexpr DWORD kIdleWakeMs = 100;
-constexpr DWORD kWakeMask = QS_ALLINPUT | QS_TOUCH | QS_POINTER;
+constexpr DWORD kLowLevelHookIdleWakeMs = 100;
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void CLowLevelHookThread::RunMessageLoop(const std::function<void()>& afterWake)
     bool quit = false;
     while (!quit) {
         // The hook procedures run inside this wait and the retrieval below.
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_stopEvent, kIdleWakeMs, kWakeMask,
-                                                        MWMO_INPUTAVAILABLE);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &m_stopEvent, kLowLevelHookIdleWakeMs,
+                                                        kMessagePumpWakeMask, MWMO_INPUTAVAILABLE);
         quit = woken == WAIT_OBJECT_0;
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

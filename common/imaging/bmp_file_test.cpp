@@ -141,10 +141,6 @@ void Truncate(std::vector<BYTE>& file, size_t size) {
     file.erase(file.begin() + static_cast<std::ptrdiff_t>(size), file.end());
 }
 
-void PutU32(std::vector<BYTE>& file, size_t at, std::uint32_t value) {
-    std::memcpy(file.data() + at, &value, sizeof(value));
-}
-
 TEST_F(BmpFileTest, TopDownFileIsViewedTopDown) {
     std::vector<BYTE> file = ValidFile();
     PutU32(file, 22, static_cast<std::uint32_t>(-2));  // biHeight

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/imaging/image_loader_testing.h"
+#include "common/imaging/image_test_support.h"
 #include "platform/gdi/gdi_testing.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/ipc/sections.h"
@@ -17,6 +18,7 @@
 #include "platform/picture/picture_testing.h"
 #include "platform/text/convert.h"
 
+namespace image_loader_test {
 namespace {
 
 using namespace picture_test_files;
@@ -195,10 +197,6 @@ TEST(ImageLoaderTest, AnObjectLoadsOnce) {
     EXPECT_EQ(loader.LoadMemory(bmp.data(), bmp.size(), kAlpha), S_OK);
 }
 
-void PutU32(std::vector<BYTE>& file, std::size_t at, std::uint32_t value) {
-    std::memcpy(file.data() + at, &value, 4);
-}
-
 TEST(ImageLoaderTest, HostilePicturesFailCleanly) {
     const std::vector<BYTE> pixels = SolidPixels(8, 8, 1, 2, 3, 255);
     std::vector<Sample> cases;
@@ -360,3 +358,4 @@ TEST(ImageLoaderTest, GdiplusThatCannotStart) {
 }
 
 }  // namespace
+}  // namespace image_loader_test

@@ -1,7 +1,10 @@
 // Helpers for the raster tests: headers, views with owned storage and pixel access.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_format.h"
@@ -43,4 +46,10 @@ inline void FillBytes(CImageDrawing& view, BYTE value) {
             view.GetPixels()[y * view.GetStride() + i] = value;
         }
     }
+}
+
+// Overwrites the 32-bit field at byte `at` of a file's bytes, in the (little-endian) order the
+// picture formats store it; tests use it to corrupt single header fields.
+inline void PutU32(std::vector<BYTE>& file, std::size_t at, std::uint32_t value) {
+    std::memcpy(file.data() + at, &value, sizeof(value));
 }

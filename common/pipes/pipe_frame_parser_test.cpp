@@ -14,6 +14,7 @@
 namespace {
 
 using pipe_testing::Body;
+using pipe_testing::BodyOf;
 using pipe_testing::Bytes;
 using pipe_testing::Concat;
 using pipe_testing::MessageBody;
@@ -39,10 +40,6 @@ Bytes SizeBytes(DWORD size) {
 // A PIPE_TAG_MSG2 body: header, NUL, the size, then `name` as given (with or without NUL).
 Bytes SectionBody(std::u16string_view header, DWORD size, const Bytes& name) {
     return Body(PIPE_TAG_MSG2, Concat(Concat(Utf16(header), SizeBytes(size)), name));
-}
-
-Bytes BodyOf(const CJXPipesMsg& message) {
-    return Bytes(message.GetBody(), message.GetBody() + message.GetTotalSize());
 }
 
 TEST(PipeFrameParserTest, MalformedBodiesAreDroppedWithoutACallback) {

@@ -5,12 +5,6 @@
 
 #include "common/pipes/pipe_message.h"
 
-namespace {
-
-constexpr DWORD kPrefixBytes = 4;
-
-}  // namespace
-
 bool PipeFrameReader::Reset(DWORD initialCapacity, DWORD slack, DWORD maxBody) {
     m_initialCapacity = initialCapacity;
     m_slack = slack;
@@ -43,17 +37,17 @@ bool PipeFrameReader::MoveToFront(DWORD capacity) {
 }
 
 PipeFrameReader::Next PipeFrameReader::NextFrame(const BYTE** body, UINT* length) {
-    if (Buffered() < kPrefixBytes) {
+    if (Buffered() < kPipeFramePrefixBytes) {
         return Next::kNeedMore;
     }
     const DWORD bodyLength = LoadLittleEndian32(m_buffer.get() + m_begin);
     if (bodyLength > m_maxBody) {
         return Next::kTooLong;
     }
-    if (Buffered() - kPrefixBytes < bodyLength) {
+    if (Buffered() - kPipeFramePrefixBytes < bodyLength) {
         return Next::kNeedMore;
     }
-    BYTE* start = m_buffer.get() + m_begin + kPrefixBytes;
+    BYTE* start = m_buffer.get() + m_begin + kPipeFramePrefixBytes;
     // The buffer itself is aligned. The body of a frame that follows an odd-sized one moves one
     // byte down, over the last byte of its own length prefix, which has been read: only this
     // frame's bytes move, never the rest of what is buffered.
@@ -63,7 +57,7 @@ PipeFrameReader::Next PipeFrameReader::NextFrame(const BYTE** body, UINT* length
     }
     *body = start;
     *length = bodyLength;
-    m_begin += kPrefixBytes + bodyLength;
+    m_begin += kPipeFramePrefixBytes + bodyLength;
     return Next::kFrame;
 }
 
@@ -73,9 +67,9 @@ bool PipeFrameReader::PrepareRead(BYTE** where, DWORD* room) {
         m_end = 0;
     }
     // NextFrame has refused a length above the maximum, so this cannot overflow.
-    const DWORD needed = Buffered() < kPrefixBytes
-                             ? kPrefixBytes
-                             : kPrefixBytes + LoadLittleEndian32(m_buffer.get() + m_begin);
+    const DWORD needed = Buffered() < kPipeFramePrefixBytes
+                             ? kPipeFramePrefixBytes
+                             : kPipeFramePrefixBytes + LoadLittleEndian32(m_buffer.get() + m_begin);
     if (needed > m_capacity) {
         if (!MoveToFront(needed + m_slack)) {
             return false;

@@ -16,6 +16,9 @@
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 
+// The body length that starts every frame.
+constexpr DWORD kPipeFramePrefixBytes = 4;
+
 // The longest body a receiver accepts: a longer length prefix closes the link, so that a peer's
 // prefix alone cannot decide how much is allocated, and a sender refuses to build a longer one.
 // 64 MiB holds a 4K BGRA video frame.

@@ -6,11 +6,8 @@
 
 namespace {
 
+using pipe_testing::BodyOf;
 using pipe_testing::Bytes;
-
-Bytes BodyOf(const CJXPipesMsg& message) {
-    return Bytes(message.GetBody(), message.GetBody() + message.GetTotalSize());
-}
 
 TEST(PipeMessageTest, HeaderAbcGivesTheDocumentedBody) {
     CJXPipesMsg message;

@@ -4,12 +4,6 @@
 #include <new>
 #include <utility>
 
-namespace {
-
-constexpr DWORD kPrefixBytes = 4;
-
-}  // namespace
-
 bool PipeSendBatch::Init() {
     m_staging.reset(new (std::nothrow) BYTE[kStagingCapacity]);
     Clear();
@@ -22,13 +16,14 @@ bool PipeSendBatch::Add(ComPtr<CJXPipesMsg> message) {
     }
     const UINT size = message->GetTotalSize();
     const bool copied = size <= kCopiedBodyLimit;
-    const DWORD staged = kPrefixBytes + (copied ? size : 0);
+    const DWORD staged = kPipeFramePrefixBytes + (copied ? size : 0);
     if (m_stagingSize + staged > kStagingCapacity) {
         return false;
     }
     StoreLittleEndian32(m_staging.get() + m_stagingSize, size);
     if (copied && size != 0) {
-        std::memcpy(m_staging.get() + m_stagingSize + kPrefixBytes, message->GetBody(), size);
+        std::memcpy(m_staging.get() + m_stagingSize + kPipeFramePrefixBytes, message->GetBody(),
+                    size);
     }
     m_frameStarts.push_back(m_stagingSize);
     m_stagingSize += staged;

@@ -51,6 +51,10 @@ Bytes Frame(const Bytes& body) {
     return frame;
 }
 
+Bytes BodyOf(const CJXPipesMsg& message) {
+    return Bytes(message.GetBody(), message.GetBody() + message.GetTotalSize());
+}
+
 Bytes Concat(const Bytes& a, const Bytes& b) {
     Bytes joined = a;
     joined.insert(joined.end(), b.begin(), b.end());
@@ -75,14 +79,6 @@ HRESULT RecordingConnection::OnRawData(const BYTE* bytes, UINT length) {
     Change([&] { m_rawChunks.emplace_back(bytes, bytes + length); });
     return S_OK;
 }
-
-namespace {
-
-Bytes BodyOf(const CJXPipesMsg& message) {
-    return Bytes(message.GetBody(), message.GetBody() + message.GetTotalSize());
-}
-
-}  // namespace
 
 INT RecordingConnection::FilterSend(CJXPipesMsg* message) {
     Change([&] { m_filteredBodies.push_back(BodyOf(*message)); });

@@ -32,6 +32,8 @@ Bytes Utf16(std::u16string_view text, bool withNul = true);
 Bytes MessageBody(std::u16string_view header, const Bytes& payload = {});
 // A length prefix and the body.
 Bytes Frame(const Bytes& body);
+// The body a message goes on the wire with.
+Bytes BodyOf(const CJXPipesMsg& message);
 Bytes Concat(const Bytes& a, const Bytes& b);
 
 // One delivered message, copied out of the callback.

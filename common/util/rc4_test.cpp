@@ -11,7 +11,7 @@ std::vector<BYTE> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::vector<BYTE> Encrypt(const std::string& key, const std::string& plain) {
+std::vector<BYTE> Rc4Encrypt(const std::string& key, const std::string& plain) {
     std::vector<BYTE> keyBytes = Bytes(key);
     Rc4Stream stream(keyBytes.data(), keyBytes.size());
     std::vector<BYTE> data = Bytes(plain);
@@ -33,13 +33,13 @@ TEST(Rc4Stream, KnownVectors) {
          {0x45, 0xA0, 0x1F, 0x64, 0x5F, 0xC3, 0x5B, 0x38, 0x35, 0x52, 0x54, 0x4B, 0x9B, 0xF5}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Encrypt(c.key, c.plain), c.cipher) << c.key;
+        EXPECT_EQ(Rc4Encrypt(c.key, c.plain), c.cipher) << c.key;
     }
 }
 
 TEST(Rc4Stream, KeystreamRunsOnAcrossCalls) {
     const std::string plain(3000, 'x');
-    const std::vector<BYTE> oneCall = Encrypt("chunked", plain);
+    const std::vector<BYTE> oneCall = Rc4Encrypt("chunked", plain);
 
     std::vector<BYTE> key = Bytes("chunked");
     Rc4Stream stream(key.data(), key.size());
@@ -52,7 +52,7 @@ TEST(Rc4Stream, KeystreamRunsOnAcrossCalls) {
 }
 
 TEST(Rc4Stream, ApplyingTwiceWithTheSameKeyRestoresTheData) {
-    const std::vector<BYTE> cipher = Encrypt("round trip", "some data \x01\x02");
+    const std::vector<BYTE> cipher = Rc4Encrypt("round trip", "some data \x01\x02");
     std::vector<BYTE> key = Bytes("round trip");
     Rc4Stream stream(key.data(), key.size());
     std::vector<BYTE> data = cipher;

@@ -13,13 +13,10 @@
 
 namespace {
 
-using ::ReadRoot;
-using ::WriteRoot;
-
-CXMLSerializeNode ReadRoot(const CString& xml) {
+CXMLSerializeNode ReadListRoot(const CString& xml) {
     return ReadRoot(xml, u"s");
 }
-CXMLSerializeNode WriteRoot() {
+CXMLSerializeNode WriteListRoot() {
     return WriteRoot(u"s");
 }
 
@@ -56,7 +53,7 @@ using NameAndX = std::vector<std::pair<CString, INT>>;
 
 TEST(SerializeListTest, ValueListsRoundTripInDocumentOrderWithoutAWrappingElement) {
     std::vector<ItemRecord> items{{u"a", 1}, {u"b", 2}, {u"c", 3}};
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     ASSERT_TRUE(w.ExchangeList(u"item", items));
     const CString xml = w.GetDocumentXml();
     EXPECT_EQ(xml,
@@ -65,7 +62,7 @@ TEST(SerializeListTest, ValueListsRoundTripInDocumentOrderWithoutAWrappingElemen
 
     std::vector<ItemRecord> vector;
     std::list<ItemRecord> list;
-    CXMLSerializeNode r = ReadRoot(xml);
+    CXMLSerializeNode r = ReadListRoot(xml);
     ASSERT_TRUE(r.ExchangeList(u"item", vector));
     ASSERT_TRUE(r.ExchangeList(u"item", list));
     const NameAndX expected{{u"a", 1}, {u"b", 2}, {u"c", 3}};
@@ -74,7 +71,7 @@ TEST(SerializeListTest, ValueListsRoundTripInDocumentOrderWithoutAWrappingElemen
 }
 
 TEST(SerializeListTest, ItemElementsAreFoundAmongOtherChildren) {
-    CXMLSerializeNode r = ReadRoot(
+    CXMLSerializeNode r = ReadListRoot(
         u"<s>text<item name=\"a\"/><preset name=\"p\"/><!--c--><item name=\"b\"/>"
         u"<items name=\"no\"/><item name=\"c\"><item name=\"nested\"/></item></s>");
     std::list<ItemRecord> list;
@@ -92,7 +89,7 @@ TEST(SerializeListTest, AVectorIsResizedKeepingItsFirstRecordsALinkedListIsRefil
     for (ItemRecord& record : list) {
         record.tag = 1;
     }
-    CXMLSerializeNode r = ReadRoot(xml);
+    CXMLSerializeNode r = ReadListRoot(xml);
     ASSERT_TRUE(r.ExchangeList(u"item", vector));
     ASSERT_TRUE(r.ExchangeList(u"item", list));
 
@@ -106,14 +103,14 @@ TEST(SerializeListTest, AVectorIsResizedKeepingItsFirstRecordsALinkedListIsRefil
 
 TEST(SerializeListTest, AFailingElementStopsTheListWhichKeepsItsLength) {
     std::vector<ItemRecord> vector;
-    CXMLSerializeNode r =
-        ReadRoot(u"<s><item name=\"a\" x=\"1\"/><item x=\"13\"/><item name=\"c\" x=\"3\"/></s>");
+    CXMLSerializeNode r = ReadListRoot(
+        u"<s><item name=\"a\" x=\"1\"/><item x=\"13\"/><item name=\"c\" x=\"3\"/></s>");
     EXPECT_FALSE(r.ExchangeList(u"item", vector));
     EXPECT_EQ(Contents(vector),
               (NameAndX{{u"a", 1}, {u"unnamed", kFailingX}, {u"constructed", 0}}));
 
     std::list<ItemRecord> list{{u"a", 1}, {u"b", kFailingX}, {u"c", 3}};
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     EXPECT_FALSE(w.ExchangeList(u"item", list));
     EXPECT_EQ(w.GetDocumentXml(), u"<s><item name=\"a\" x=\"1\"/><item name=\"b\" x=\"13\"/></s>");
 }
@@ -165,19 +162,19 @@ TEST(SerializeListTest, CountedListsMakeOneObjectPerElementAndWriteThemBackInOrd
     list.push_back(ComPtr<CountedItem>(new CountedItem()));
     const LONG before = CUnknown::ObjectsActive();
     Maker<CountedItem> maker;
-    ASSERT_TRUE(ReadRoot(xml).ExchangeCountedList(u"item", list, maker));
+    ASSERT_TRUE(ReadListRoot(xml).ExchangeCountedList(u"item", list, maker));
     EXPECT_EQ(maker.calls, 3);
     EXPECT_EQ(Names(list), (std::vector<CString>{u"a", u"b", u"c"}));
     EXPECT_EQ(CUnknown::ObjectsActive(), before + 2) << "the old object was released";
 
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     ASSERT_TRUE(w.ExchangeCountedList(u"item", list, maker));
     EXPECT_EQ(w.GetDocumentXml(), xml);
     EXPECT_EQ(maker.calls, 3) << "writing makes nothing";
 
     std::list<ComPtr<LiveItem>> live;
     Maker<LiveItem> liveMaker;
-    ASSERT_TRUE(ReadRoot(xml).ExchangeCountedList(u"item", live, liveMaker));
+    ASSERT_TRUE(ReadListRoot(xml).ExchangeCountedList(u"item", live, liveMaker));
     ASSERT_EQ(live.size(), 3u);
     EXPECT_EQ(live.back()->name, u"c");
 }
@@ -187,7 +184,7 @@ TEST(SerializeListTest, AnObjectThatCannotBeMadeEmptiesTheListAndFailsTheExchang
     const LONG before = CUnknown::ObjectsActive();
     for (Maker<CountedItem> maker : {Maker<CountedItem>{0, 2, -1}, Maker<CountedItem>{0, -1, 3}}) {
         std::list<ComPtr<CountedItem>> list;
-        EXPECT_FALSE(ReadRoot(xml).ExchangeCountedList(u"item", list, maker));
+        EXPECT_FALSE(ReadListRoot(xml).ExchangeCountedList(u"item", list, maker));
         EXPECT_TRUE(list.empty());
         EXPECT_LE(maker.calls, 3);
     }
@@ -197,7 +194,7 @@ TEST(SerializeListTest, AnObjectThatCannotBeMadeEmptiesTheListAndFailsTheExchang
 TEST(SerializeListTest, ACountedElementThatFailsStopsTheList) {
     std::list<ComPtr<CountedItem>> list;
     Maker<CountedItem> maker;
-    EXPECT_FALSE(ReadRoot(u"<s><item name=\"bad\"/><item name=\"b\"/></s>")
+    EXPECT_FALSE(ReadListRoot(u"<s><item name=\"bad\"/><item name=\"b\"/></s>")
                      .ExchangeCountedList(u"item", list, maker));
     EXPECT_EQ(Names(list), (std::vector<CString>{u"bad", u""}));
 }
@@ -208,20 +205,20 @@ TEST(SerializeListTest, StringMapsAreWrittenInOrdinalKeyOrder) {
     // Code-unit order puts upper case before lower case and a surrogate pair before U+FFFD.
     std::map<CString, CString> map{
         {u"b", u"2"}, {u"a", u"1"}, {u"B", u"3"}, {u"\uFFFD", u"5"}, {u"\U0001F600", u"4"}};
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     ASSERT_TRUE(w.ExchangeStringMap(u"p", map));
     EXPECT_EQ(w.GetDocumentXml(),
               u"<s><p __map_id=\"B\">3</p><p __map_id=\"a\">1</p><p __map_id=\"b\">2</p>"
               u"<p __map_id=\"\U0001F600\">4</p><p __map_id=\"\uFFFD\">5</p></s>");
 
     std::map<CString, CString> back;
-    ASSERT_TRUE(ReadRoot(w.GetDocumentXml()).ExchangeStringMap(u"p", back));
+    ASSERT_TRUE(ReadListRoot(w.GetDocumentXml()).ExchangeStringMap(u"p", back));
     EXPECT_EQ(back, map);
 }
 
 TEST(SerializeListTest, StringMapReadingKeepsTheLaterDuplicateAndReadsMissingParts) {
     std::map<CString, CString> map{{u"old", u"gone"}};
-    CXMLSerializeNode r = ReadRoot(
+    CXMLSerializeNode r = ReadListRoot(
         u"<s><p __map_id=\"k\">first</p><p __map_id=\"k\">second</p><p>no key</p>"
         u"<p __map_id=\"e\"/><q __map_id=\"other\">x</q></s>");
     ASSERT_TRUE(r.ExchangeStringMap(u"p", map));
@@ -230,7 +227,7 @@ TEST(SerializeListTest, StringMapReadingKeepsTheLaterDuplicateAndReadsMissingPar
 
 TEST(SerializeListTest, RecordMapsStoreOnlyValuesThatExchangedAndStopAtTheFirstFailure) {
     std::map<CString, ItemRecord> map;
-    CXMLSerializeNode r = ReadRoot(
+    CXMLSerializeNode r = ReadListRoot(
         u"<s><w __map_id=\"a\" x=\"1\"/><w __map_id=\"a\" x=\"2\"/><w __map_id=\"b\" x=\"13\"/>"
         u"<w __map_id=\"c\" x=\"3\"/></s>");
     auto makeValue = [] {
@@ -248,21 +245,21 @@ TEST(SerializeListTest, RecordMapsRoundTripWithTheKeyBeforeTheValueFields) {
     std::map<CString, ItemRecord> map;
     map.emplace(u"b", ItemRecord(u"second", 2));
     map.emplace(u"a", ItemRecord(u"first", 1));
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     ASSERT_TRUE(w.ExchangeMap(u"w", map));
     EXPECT_EQ(w.GetDocumentXml(),
               u"<s><w __map_id=\"a\" name=\"first\" x=\"1\"/>"
               u"<w __map_id=\"b\" name=\"second\" x=\"2\"/></s>");
 
     std::map<CString, ItemRecord> back;
-    ASSERT_TRUE(ReadRoot(w.GetDocumentXml()).ExchangeMap(u"w", back));
+    ASSERT_TRUE(ReadListRoot(w.GetDocumentXml()).ExchangeMap(u"w", back));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back.at(u"a").name, u"first");
     EXPECT_EQ(back.at(u"b").x, 2);
 
     map.emplace(u"c", ItemRecord(u"failing", kFailingX));
     map.emplace(u"d", ItemRecord(u"never", 4));
-    CXMLSerializeNode failing = WriteRoot();
+    CXMLSerializeNode failing = WriteListRoot();
     EXPECT_FALSE(failing.ExchangeMap(u"w", map));
     EXPECT_EQ(failing.CountChildren(u"w"), 3) << "writing stops at the failing entry";
 }
@@ -285,30 +282,30 @@ TEST(SerializeListTest, AReadTakesAtMostTheCapAndFailsWhenThereWereMore) {
     using haldor::xml::kMaxListItems;
     const auto cap = static_cast<std::size_t>(kMaxListItems);
     std::vector<ItemRecord> vector;
-    EXPECT_TRUE(ReadRoot(ManyItems(kMaxListItems)).ExchangeList(u"item", vector));
+    EXPECT_TRUE(ReadListRoot(ManyItems(kMaxListItems)).ExchangeList(u"item", vector));
     EXPECT_EQ(vector.size(), cap) << "a list of the cap's length is read whole";
 
     const CString xml = ManyItems(kMaxListItems + 1);
-    EXPECT_FALSE(ReadRoot(xml).ExchangeList(u"item", vector));
+    EXPECT_FALSE(ReadListRoot(xml).ExchangeList(u"item", vector));
     ASSERT_EQ(vector.size(), cap);
     EXPECT_EQ(vector.back().name, CString(Utf8ToUtf16(std::to_string(kMaxListItems - 1))));
 
     std::list<ItemRecord> list;
-    EXPECT_FALSE(ReadRoot(xml).ExchangeList(u"item", list));
+    EXPECT_FALSE(ReadListRoot(xml).ExchangeList(u"item", list));
     EXPECT_EQ(list.size(), cap);
 
     std::list<ComPtr<CountedItem>> counted;
     Maker<CountedItem> maker;
-    EXPECT_FALSE(ReadRoot(xml).ExchangeCountedList(u"item", counted, maker));
+    EXPECT_FALSE(ReadListRoot(xml).ExchangeCountedList(u"item", counted, maker));
     EXPECT_EQ(maker.calls, kMaxListItems);
     EXPECT_EQ(counted.size(), cap);
 
     std::map<CString, CString> strings;
-    EXPECT_FALSE(ReadRoot(xml).ExchangeStringMap(u"item", strings));
+    EXPECT_FALSE(ReadListRoot(xml).ExchangeStringMap(u"item", strings));
     EXPECT_EQ(strings.size(), cap);
 
     std::map<CString, ItemRecord> records;
-    EXPECT_FALSE(ReadRoot(xml).ExchangeMap(u"item", records));
+    EXPECT_FALSE(ReadListRoot(xml).ExchangeMap(u"item", records));
     EXPECT_EQ(records.size(), cap);
 }
 
@@ -322,7 +319,7 @@ TEST(SerializeListTest, EmptyContainersWriteNothingAndReadEmpty) {
     std::map<CString, ItemRecord> records;
     Maker<CountedItem> maker;
 
-    CXMLSerializeNode w = WriteRoot();
+    CXMLSerializeNode w = WriteListRoot();
     EXPECT_TRUE(w.ExchangeList(u"item", vector));
     EXPECT_TRUE(w.ExchangeList(u"item", list));
     EXPECT_TRUE(w.ExchangeCountedList(u"item", counted, maker));
@@ -335,7 +332,7 @@ TEST(SerializeListTest, EmptyContainersWriteNothingAndReadEmpty) {
     counted.push_back(ComPtr<CountedItem>(new CountedItem()));
     strings[u"k"] = u"v";
     records[u"k"] = ItemRecord();
-    CXMLSerializeNode r = ReadRoot(u"<s><other/></s>");
+    CXMLSerializeNode r = ReadListRoot(u"<s><other/></s>");
     EXPECT_TRUE(r.ExchangeList(u"item", vector));
     EXPECT_TRUE(r.ExchangeList(u"item", list));
     EXPECT_TRUE(r.ExchangeCountedList(u"item", counted, maker));

@@ -162,32 +162,30 @@ Node CXMLSerializeNode::FindChild(int kind, std::u16string_view name, int index)
 
 namespace {
 
-using namespace haldor::xml;
-
 // The reading of each field type from its UTF-8 text.
 bool ReadValue(std::string_view text, INT& value) {
-    return ReadInt32(text, value);
+    return haldor::xml::ReadInt32(text, value);
 }
 bool ReadValue(std::string_view text, BYTE& value) {
-    return ReadByte(text, value);
+    return haldor::xml::ReadByte(text, value);
 }
 bool ReadValue(std::string_view text, DWORD& value) {
-    return ReadUInt32(text, value);
+    return haldor::xml::ReadUInt32(text, value);
 }
 bool ReadValue(std::string_view text, INT64& value) {
-    return ReadInt64(text, value);
+    return haldor::xml::ReadInt64(text, value);
 }
 bool ReadValue(std::string_view text, UINT64& value) {
-    return ReadUInt64(text, value);
+    return haldor::xml::ReadUInt64(text, value);
 }
 bool ReadValue(std::string_view text, float& value) {
-    return ReadFloat(text, value);
+    return haldor::xml::ReadFloat(text, value);
 }
 bool ReadValue(std::string_view text, double& value) {
-    return ReadDouble(text, value);
+    return haldor::xml::ReadDouble(text, value);
 }
 bool ReadValue(std::string_view text, GUID& value) {
-    return ReadGuid(text, value);
+    return haldor::xml::ReadGuid(text, value);
 }
 bool ReadValue(std::string_view text, CString& value) {
     value = CString(Utf8ToUtf16(text));
@@ -195,29 +193,29 @@ bool ReadValue(std::string_view text, CString& value) {
 }
 
 // The written text of each field type.
-ValueText WriteValue(INT value) {
-    return WriteInt32(value);
+haldor::xml::ValueText WriteValue(INT value) {
+    return haldor::xml::WriteInt32(value);
 }
-ValueText WriteValue(BYTE value) {
-    return WriteByte(value);
+haldor::xml::ValueText WriteValue(BYTE value) {
+    return haldor::xml::WriteByte(value);
 }
-ValueText WriteValue(DWORD value) {
-    return WriteUInt32(value);
+haldor::xml::ValueText WriteValue(DWORD value) {
+    return haldor::xml::WriteUInt32(value);
 }
-ValueText WriteValue(INT64 value) {
-    return WriteInt64(value);
+haldor::xml::ValueText WriteValue(INT64 value) {
+    return haldor::xml::WriteInt64(value);
 }
-ValueText WriteValue(UINT64 value) {
-    return WriteUInt64(value);
+haldor::xml::ValueText WriteValue(UINT64 value) {
+    return haldor::xml::WriteUInt64(value);
 }
-ValueText WriteValue(float value) {
-    return WriteFloat(value);
+haldor::xml::ValueText WriteValue(float value) {
+    return haldor::xml::WriteFloat(value);
 }
-ValueText WriteValue(double value) {
-    return WriteDouble(value);
+haldor::xml::ValueText WriteValue(double value) {
+    return haldor::xml::WriteDouble(value);
 }
-ValueText WriteValue(const GUID& value) {
-    return WriteGuid(value);
+haldor::xml::ValueText WriteValue(const GUID& value) {
+    return haldor::xml::WriteGuid(value);
 }
 
 // The text a string field is written as. Units XML cannot hold are left out, so that the rest of
@@ -229,7 +227,7 @@ std::u16string_view WritableText(const CXMLSerializeNode& wrapper,
                                  std::u16string_view attributeName, const CString& value,
                                  std::u16string& storage) {
     std::size_t leftOut = 0;
-    const std::u16string_view text = XmlWritableText(value.str(), storage, leftOut);
+    const std::u16string_view text = haldor::xml::XmlWritableText(value.str(), storage, leftOut);
     if (leftOut == 0) {
         return text;
     }

@@ -31,7 +31,6 @@ CXMLSerializeNode WriteRoot() {
     return WriteRoot(u"r");
 }
 
-constexpr GUID kGuid{0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
 constexpr GUID kOtherGuid{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
 
 // ---- Reading typed fields ----
@@ -161,8 +160,8 @@ TEST(SerializeNodeReadTest, FloatingPointReadsWithAPointWhateverTheText) {
 TEST(SerializeNodeReadTest, GuidNeedsTheBracedFormElseTakesTheDefault) {
     ExpectReads<GUID>(
         {
-            {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", kGuid, true},
-            {u"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}", kGuid, true},
+            {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", kSampleGuid, true},
+            {u"{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}", kSampleGuid, true},
             {u"0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9", kOtherGuid, false},
             {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}x", kOtherGuid, false},
             {u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8FZ}", kOtherGuid, false},
@@ -247,7 +246,7 @@ TEST(SerializeNodeWriteTest, ValuesAreWrittenInTheirFixedForms) {
     EXPECT_EQ(Written<float>(0.1f), u"1.000000015e-01");
     EXPECT_EQ(Written<double>(-1234.5), u"-1.234500000e+03");
     EXPECT_EQ(Written<double>(0.0), u"0.000000000e+00");
-    EXPECT_EQ(Written<GUID>(kGuid), u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    EXPECT_EQ(Written<GUID>(kSampleGuid), u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
     EXPECT_EQ(Written<GUID>(GUID_NULL), u"{00000000-0000-0000-0000-000000000000}");
     EXPECT_EQ(Written<CString>(CString(u"a<\"&")), u"a<\"&");
 }
@@ -257,7 +256,7 @@ TEST(SerializeNodeWriteTest, ValuesReadBackUnchanged) {
     DWORD big = 4294967295u;
     float half = 0.5f;
     double third = 1.0 / 3.0;
-    GUID guid = kGuid;
+    GUID guid = kSampleGuid;
     w.ExchangeField(u"u", NODE_ATTRIBUTE, big, 0u);
     w.ExchangeField(u"f", NODE_ATTRIBUTE, half, 0.0f);
     w.ExchangeField(u"d", NODE_ATTRIBUTE, third, 0.0);
@@ -544,7 +543,7 @@ TEST(SerializeNodeRecordTest, AWrapperWithoutNodeExchangesNothing) {
         UINT64 ul = 1;
         float f = 1;
         double d = 1;
-        GUID g = kGuid;
+        GUID g = kSampleGuid;
         CString s = u"s";
         TestRecord record;
         EXPECT_FALSE(empty.ExchangeInt(i));

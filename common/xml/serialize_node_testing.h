@@ -19,6 +19,10 @@ inline void PrintTo(const CString& text, std::ostream* out) {
     *out << '"' << Narrow(text) << '"';
 }
 
+// A GUID for exchange tests, written "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}".
+constexpr GUID kSampleGuid{
+    0x0A1B2C3D, 0x4E5F, 0x6071, {0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9}};
+
 // The wrapper of the document element of `xml`, as a record reader finds it.
 inline CXMLSerializeNode ReadRoot(const CString& xml, const WCHAR* rootName) {
     CXMLSerializeNode root(true, 0);

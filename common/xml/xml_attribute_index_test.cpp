@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_dom.h"
 #include "platform/text/convert.h"
 
@@ -29,12 +30,6 @@ std::u16string StartTag(std::u16string_view tag, std::u16string_view prefix, int
         text += u" " + Name(prefix, i) + u"=\"" + Name(value, i) + u"\"";
     }
     return text + u">";
-}
-
-DocumentPtr Parse(std::u16string_view text) {
-    DocumentPtr document = Document::Create();
-    EXPECT_EQ(document->LoadXml(text), S_OK) << Utf16ToUtf8(text);
-    return document;
 }
 
 // Every one of `count` attributes named prefix0, prefix1, ... has the value value0, value1, ...
@@ -214,7 +209,7 @@ TEST_F(XmlAttributeIndexTest, NamesCraftedToCollideDoNotMakeLongChains) {
 // ---- Through the DOM: elements with many attributes ----
 
 TEST(XmlAttributeIndexDomTest, LookupsOnALargeElementKeepEveryRule) {
-    const DocumentPtr document = Parse(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
+    const DocumentPtr document = ParseDocument(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.SetAttribute(u"empty", u""), S_OK);
     ASSERT_EQ(root.SetAttribute(u"\u00e9t\u00e9", u"summer"), S_OK);
@@ -261,7 +256,7 @@ TEST(XmlAttributeIndexDomTest, WritesToALargeElementReplaceInPlaceAndAppendInOrd
 // Records read their fields in the order they wrote them, skipping absent ones and sometimes
 // going back; the hint must never hide an attribute nor find one that is not there.
 TEST(XmlAttributeIndexDomTest, HintedReadsFindEveryAttributeInAnyOrder) {
-    const DocumentPtr document = Parse(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
+    const DocumentPtr document = ParseDocument(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
     const Node root = document->DocumentElement();
     Node hint;
     std::string_view value;
@@ -347,7 +342,7 @@ struct Replacement {
 };
 
 DocumentPtr PartWithPrefix(std::u16string_view prefix) {
-    return Parse(StartTag(u"r", prefix, kMany, u"v") + u"</r>");
+    return ParseDocument(StartTag(u"r", prefix, kMany, u"v") + u"</r>");
 }
 
 const Replacement kReplacements[] = {
@@ -390,7 +385,7 @@ TEST(XmlAttributeIndexDomTest, NothingOfARemovedElementIsEverFound) {
     for (const Replacement& replacement : kReplacements) {
         SCOPED_TRACE(replacement.how);
         const DocumentPtr document =
-            Parse(u"<d>" + StartTag(u"r", u"a", kMany, u"v") + u"</r></d>");
+            ParseDocument(u"<d>" + StartTag(u"r", u"a", kMany, u"v") + u"</r></d>");
         for (int round = 1; round <= 40; ++round) {
             SCOPED_TRACE(round);
             const std::u16string_view gone = round % 2 == 1 ? u"a" : u"b";
@@ -421,8 +416,9 @@ TEST(XmlAttributeIndexDomTest, NothingOfARemovedElementIsEverFound) {
 // The index follows one element at a time; switching between two large elements, and writing
 // through other handles of an element, must neither lose nor double an attribute.
 TEST(XmlAttributeIndexDomTest, WritesThroughAnyHandleOfAnyElementStayExact) {
-    const DocumentPtr document = Parse(u"<d>" + StartTag(u"p", u"a", kMany, u"v") + u"</p>" +
-                                       StartTag(u"q", u"a", kMany, u"v") + u"</q></d>");
+    const DocumentPtr document =
+        ParseDocument(u"<d>" + StartTag(u"p", u"a", kMany, u"v") + u"</p>" +
+                      StartTag(u"q", u"a", kMany, u"v") + u"</q></d>");
     const Node p = document->DocumentElement().ChildElement(u"p");
     const Node q = document->DocumentElement().ChildElement(u"q");
     for (int i = 0; i < kMany; ++i) {
@@ -443,7 +439,7 @@ TEST(XmlAttributeIndexDomTest, WritesThroughAnyHandleOfAnyElementStayExact) {
 }
 
 TEST(XmlAttributeIndexDomTest, ACopyOfAnIndexedElementIsIndependent) {
-    const DocumentPtr document = Parse(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
+    const DocumentPtr document = ParseDocument(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
     const Node root = document->DocumentElement();
     EXPECT_FALSE(root.Attribute(u"absent"));  // indexes the element
     const DocumentPtr copy = Document::CopyOf(root, false);

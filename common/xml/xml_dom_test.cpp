@@ -4,38 +4,22 @@
 
 #include <string>
 
+#include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_test_folder.h"
 
 namespace haldor::xml {
 namespace {
 
-DocumentPtr Parse(std::u16string_view text) {
-    DocumentPtr document = Document::Create();
-    EXPECT_EQ(document->LoadXml(text), S_OK) << Utf16ToUtf8(text);
-    return document;
-}
-
-std::u16string Nested(int depth) {
-    std::u16string text;
-    for (int i = 0; i < depth; ++i) {
-        text += u"<a>";
-    }
-    for (int i = 0; i < depth; ++i) {
-        text += u"</a>";
-    }
-    return text;
-}
-
 TEST(XmlDomTest, ElementTextIsAllDescendantTextInDocumentOrder) {
     const DocumentPtr document =
-        Parse(u"<r>x<b>y<c>z</c><!--no--></b>w<![CDATA[<q>]]><?pi no?><d/></r>");
+        ParseDocument(u"<r>x<b>y<c>z</c><!--no--></b>w<![CDATA[<q>]]><?pi no?><d/></r>");
     EXPECT_EQ(document->DocumentElement().Text(), u"xyzw<q>");
     EXPECT_EQ(document->DocumentElement().ChildElement(u"b").Text(), u"yz");
     EXPECT_EQ(document->DocumentElement().ChildElement(u"d").Text(), u"");
 }
 
 TEST(XmlDomTest, AbsentAttributeDiffersFromEmptyOne) {
-    const DocumentPtr document = Parse(u"<r empty=\"\"/>");
+    const DocumentPtr document = ParseDocument(u"<r empty=\"\"/>");
     const Node root = document->DocumentElement();
     const Node empty = root.Attribute(u"empty");
     ASSERT_TRUE(empty);
@@ -45,7 +29,7 @@ TEST(XmlDomTest, AbsentAttributeDiffersFromEmptyOne) {
 
 // Names match whole: a prefix, another case, or a name cut short by a NUL finds nothing.
 TEST(XmlDomTest, LookupsMatchWholeNamesOnly) {
-    const DocumentPtr document = Parse(u"<r a=\"1\" ab=\"2\" \u00e9=\"3\"><a/></r>");
+    const DocumentPtr document = ParseDocument(u"<r a=\"1\" ab=\"2\" \u00e9=\"3\"><a/></r>");
     const Node root = document->DocumentElement();
     const std::u16string_view absent[] = {std::u16string_view(u"a\0b", 3),
                                           std::u16string_view(u"\u00e9\0", 2), u"A", u"", u"abc"};
@@ -60,7 +44,7 @@ TEST(XmlDomTest, LookupsMatchWholeNamesOnly) {
 }
 
 TEST(XmlDomTest, AttributesKeepTheirOrderAndAReplacedValueKeepsItsPlace) {
-    const DocumentPtr document = Parse(u"<r z=\"1\" a=\"2\"/>");
+    const DocumentPtr document = ParseDocument(u"<r z=\"1\" a=\"2\"/>");
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.SetAttribute(u"m", u"3"), S_OK);
     ASSERT_EQ(root.SetAttribute(u"z", u"4"), S_OK);
@@ -68,7 +52,7 @@ TEST(XmlDomTest, AttributesKeepTheirOrderAndAReplacedValueKeepsItsPlace) {
 }
 
 TEST(XmlDomTest, WhiteSpaceOnlyTextIsDroppedOtherTextKeptWhole) {
-    const DocumentPtr document = Parse(u"<r>\n  <b/>\n\t<c> x </c>\r\n</r>");
+    const DocumentPtr document = ParseDocument(u"<r>\n  <b/>\n\t<c> x </c>\r\n</r>");
     const Node root = document->DocumentElement();
     EXPECT_EQ(root.ChildCount(), 2);
     EXPECT_EQ(root.ChildElement(u"c").Text(), u" x ");
@@ -76,7 +60,7 @@ TEST(XmlDomTest, WhiteSpaceOnlyTextIsDroppedOtherTextKeptWhole) {
 
 TEST(XmlDomTest, ChildCountCountsEveryNodeKindAndTypesAndNamesAreTheDoms) {
     const DocumentPtr document =
-        Parse(u"<?xml version=\"1.0\"?><r a=\"v\">t<b/><![CDATA[c]]><!--m--><?p d?></r>");
+        ParseDocument(u"<?xml version=\"1.0\"?><r a=\"v\">t<b/><![CDATA[c]]><!--m--><?p d?></r>");
     const Node root = document->DocumentElement();
     EXPECT_EQ(root.ChildCount(), 5);
     EXPECT_EQ(document->AsNode().ChildCount(), 2);
@@ -117,7 +101,7 @@ TEST(XmlDomTest, ChildCountCountsEveryNodeKindAndTypesAndNamesAreTheDoms) {
 }
 
 TEST(XmlDomTest, ChildElementCountsOnlyElementsOfThatName) {
-    const DocumentPtr document = Parse(u"<r><b i=\"0\"/><?b pi?><c/><b i=\"1\"/></r>");
+    const DocumentPtr document = ParseDocument(u"<r><b i=\"0\"/><?b pi?><c/><b i=\"1\"/></r>");
     const Node root = document->DocumentElement();
     EXPECT_EQ(root.ChildElementCount(u"b"), 2);
     EXPECT_EQ(root.ChildElement(u"b", 1).Attribute(u"i").Text(), u"1");
@@ -127,7 +111,7 @@ TEST(XmlDomTest, ChildElementCountsOnlyElementsOfThatName) {
 }
 
 TEST(XmlDomTest, SerialisationAddsNoIndentationAndNoDeclaration) {
-    EXPECT_EQ(Parse(u"<r>\n <b x='1'>t</b>\n</r>")->Xml(), u"<r><b x=\"1\">t</b></r>");
+    EXPECT_EQ(ParseDocument(u"<r>\n <b x='1'>t</b>\n</r>")->Xml(), u"<r><b x=\"1\">t</b></r>");
 
     const DocumentPtr declared = Document::Create();
     ASSERT_EQ(declared->AppendDeclaration(u"1.0", u"UTF-8"), S_OK);
@@ -146,10 +130,10 @@ TEST(XmlDomTest, LoadRefusesWhatIsNotOneWellFormedDocument) {
         u"text",
         u"<r a='1' a>",
         nul,
-        Nested(kMaxXmlDepth + 1),
+        NestedElements(kMaxXmlDepth + 1),
     };
     for (const std::u16string& text : cases) {
-        DocumentPtr document = Parse(u"<old/>");
+        DocumentPtr document = ParseDocument(u"<old/>");
         EXPECT_EQ(document->LoadXml(text), E_INVALIDARG) << Utf16ToUtf8(text.substr(0, 40));
         EXPECT_FALSE(document->AsNode().FirstChild()) << "a failed load leaves an empty document";
     }
@@ -157,13 +141,13 @@ TEST(XmlDomTest, LoadRefusesWhatIsNotOneWellFormedDocument) {
 
 TEST(XmlDomTest, DeeplyNestedDocumentsFailCleanlyAtTheBound) {
     DocumentPtr document = Document::Create();
-    EXPECT_EQ(document->LoadXml(Nested(kMaxXmlDepth)), S_OK);
-    EXPECT_EQ(document->LoadXml(Nested(kMaxXmlDepth + 1)), E_INVALIDARG);
-    EXPECT_EQ(document->LoadXml(Nested(100000)), E_INVALIDARG);
+    EXPECT_EQ(document->LoadXml(NestedElements(kMaxXmlDepth)), S_OK);
+    EXPECT_EQ(document->LoadXml(NestedElements(kMaxXmlDepth + 1)), E_INVALIDARG);
+    EXPECT_EQ(document->LoadXml(NestedElements(100000)), E_INVALIDARG);
 }
 
 TEST(XmlDomTest, NoOperationGrowsADocumentPastTheDepthBound) {
-    const DocumentPtr deep = Parse(Nested(kMaxXmlDepth));
+    const DocumentPtr deep = ParseDocument(NestedElements(kMaxXmlDepth));
     Node deepest = deep->DocumentElement();
     while (Node child = deepest.ChildElement(u"a")) {
         deepest = child;
@@ -171,11 +155,11 @@ TEST(XmlDomTest, NoOperationGrowsADocumentPastTheDepthBound) {
     ASSERT_EQ(deepest.Depth(), kMaxXmlDepth);
     EXPECT_EQ(deepest.AppendElement(u"b"), E_INVALIDARG);
 
-    const DocumentPtr two = Parse(u"<x><y/></x>");
+    const DocumentPtr two = ParseDocument(u"<x><y/></x>");
     const Node nearBottom = deepest.Parent();
     EXPECT_EQ(nearBottom.AppendCopyOfRoot(*two), E_INVALIDARG);
     EXPECT_EQ(deepest.ReplaceWithCopyOfRoot(*two), E_INVALIDARG);
-    const DocumentPtr one = Parse(u"<x/>");
+    const DocumentPtr one = ParseDocument(u"<x/>");
     EXPECT_EQ(deepest.ReplaceWithCopyOfRoot(*one), S_OK);
     EXPECT_EQ(deep->DocumentElement().Depth(), 1);
 }
@@ -191,7 +175,7 @@ TEST(XmlDomTest, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
         u"<!DOCTYPE x [<!ENTITY e \"inner\">]><x>&e;</x>",
     };
     for (const std::u16string& text : texts) {
-        const DocumentPtr document = Parse(text);
+        const DocumentPtr document = ParseDocument(text);
         const CString value = document->DocumentElement().Text();
         EXPECT_EQ(value, u"&e;") << "the reference stays literal text";
         EXPECT_EQ(document->Xml(), u"<x>&amp;e;</x>") << "the DOCTYPE is not kept";
@@ -200,24 +184,24 @@ TEST(XmlDomTest, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
 
 TEST(XmlDomTest, ADeclaredEncodingDoesNotReinterpretDecodedText) {
     const DocumentPtr document =
-        Parse(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\u00e9\u20ac</r>");
+        ParseDocument(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\u00e9\u20ac</r>");
     EXPECT_EQ(document->DocumentElement().Text(), u"\u00e9\u20ac");
 }
 
 TEST(XmlDomTest, NonAsciiAndNonBmpTextRoundTrips) {
     const std::u16string value = u"\u00e9\u4e2d\U0001F600<&\"'>";
-    const DocumentPtr document = Parse(u"<r/>");
+    const DocumentPtr document = ParseDocument(u"<r/>");
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.SetAttribute(u"\u00e9l\u00e8ve", value), S_OK);
     ASSERT_EQ(root.AppendText(value), S_OK);
 
-    const DocumentPtr again = Parse(document->Xml().str());
+    const DocumentPtr again = ParseDocument(document->Xml().str());
     EXPECT_EQ(again->DocumentElement().Attribute(u"\u00e9l\u00e8ve").Text(), value);
     EXPECT_EQ(again->DocumentElement().Text(), value);
 }
 
 TEST(XmlDomTest, CreationRefusesNamesThatAreNotXmlNamesAndTextsWithNul) {
-    const DocumentPtr document = Parse(u"<r/>");
+    const DocumentPtr document = ParseDocument(u"<r/>");
     const Node root = document->DocumentElement();
     const std::u16string bad[] = {u"", u"a b", u"1a", u"a\"/><x y=\"", u"a>"};
     for (const std::u16string& name : bad) {
@@ -233,7 +217,7 @@ TEST(XmlDomTest, CreationRefusesNamesThatAreNotXmlNamesAndTextsWithNul) {
 }
 
 TEST(XmlDomTest, TextOperationsOnElementsAndAttributes) {
-    const DocumentPtr document = Parse(u"<r a=\"x\">t<b/></r>");
+    const DocumentPtr document = ParseDocument(u"<r a=\"x\">t<b/></r>");
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.AppendText(u"u"), S_OK);
     EXPECT_EQ(root.ChildCount(), 3) << "appended after the existing children";
@@ -259,7 +243,7 @@ TEST(XmlDomTest, TheDocumentTakesOneDocumentElement) {
 }
 
 TEST(XmlDomTest, CopiesGoIntoFreshScratchDocuments) {
-    const DocumentPtr document = Parse(u"<r><b x=\"1\" y=\"2\">t<c/></b></r>");
+    const DocumentPtr document = ParseDocument(u"<r><b x=\"1\" y=\"2\">t<c/></b></r>");
     const Node b = document->DocumentElement().ChildElement(u"b");
 
     const DocumentPtr deep = Document::CopyOf(b, true);
@@ -275,8 +259,8 @@ TEST(XmlDomTest, CopiesGoIntoFreshScratchDocuments) {
 }
 
 TEST(XmlDomTest, AppendAndReplaceTakeTheRootOfAnotherDocument) {
-    const DocumentPtr document = Parse(u"<r><a/><b/><c/></r>");
-    const DocumentPtr part = Parse(u"<n k=\"v\"><m/></n>");
+    const DocumentPtr document = ParseDocument(u"<r><a/><b/><c/></r>");
+    const DocumentPtr part = ParseDocument(u"<n k=\"v\"><m/></n>");
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.ChildElement(u"b").ReplaceWithCopyOfRoot(*part), S_OK);
     ASSERT_EQ(root.AppendCopyOfRoot(*part), S_OK);
@@ -331,7 +315,7 @@ TEST(XmlDomTest, FileLoadFailuresSayWhy) {
         {u"http://localhost/x.xml", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
     };
     for (const Case& c : cases) {
-        const DocumentPtr document = Parse(u"<old/>");
+        const DocumentPtr document = ParseDocument(u"<old/>");
         EXPECT_EQ(document->LoadFile(c.path), c.expected) << Utf16ToUtf8(c.path);
         EXPECT_FALSE(document->DocumentElement());
     }
@@ -339,7 +323,7 @@ TEST(XmlDomTest, FileLoadFailuresSayWhy) {
 
 TEST(XmlDomTest, AFailedSaveReportsTheFailureAndKeepsTheOldFile) {
     ScratchFolder folder;
-    const DocumentPtr document = Parse(u"<new/>");
+    const DocumentPtr document = ParseDocument(u"<new/>");
 
     // A folder in the file's place cannot be replaced by the renamed file.
     const std::string occupied = folder.File("occupied.xml");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/xml/utf16_surrogates.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -61,16 +62,6 @@ NameCharClass ClassOf(char32_t ch) {
 // Whether a character of that class may stand at that index of a name.
 bool MayStandAt(NameCharClass charClass, std::size_t index) {
     return charClass == kNameStart || (charClass == kNameOnly && index > 0);
-}
-
-bool IsSurrogate(char16_t unit) {
-    return (unit & 0xF800) == 0xD800;
-}
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 }  // namespace

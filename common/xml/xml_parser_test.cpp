@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_test_folder.h"
 
 namespace {
 
+using haldor::xml::NestedElements;
 using haldor::xml::ScratchFolder;
 using haldor::xml::SplitXmlPath;
 
@@ -270,19 +272,8 @@ TEST_F(XmlParserTest, AFailedLoadLeavesAnEmptyDocument) {
     EXPECT_EQ(parser.Load(nullptr, false), E_POINTER);
 }
 
-std::u16string Nested(int depth) {
-    std::u16string text;
-    for (int i = 0; i < depth; ++i) {
-        text += u"<a>";
-    }
-    for (int i = 0; i < depth; ++i) {
-        text += u"</a>";
-    }
-    return text;
-}
-
 TEST_F(XmlParserTest, AHundredThousandDeepDocumentFailsCleanly) {
-    EXPECT_EQ(parser.Load(Nested(100000).c_str(), false), E_INVALIDARG);
+    EXPECT_EQ(parser.Load(NestedElements(100000).c_str(), false), E_INVALIDARG);
     EXPECT_EQ(XmlOf(parser), u"");
 }
 
@@ -296,10 +287,10 @@ TEST_F(XmlParserTest, PathsAndFragmentsCannotNestPastTheDepthBound) {
 
     ASSERT_EQ(parser.Load(u"<r/>", false), S_OK);
     const int room = haldor::xml::kMaxXmlDepth - 2;
-    EXPECT_EQ(parser.AppendXml(u"e", Nested(room + 1).c_str()), E_INVALIDARG);
-    EXPECT_EQ(parser.AppendXml(u"e", Nested(room).c_str()), S_OK);
-    EXPECT_EQ(parser.ReplaceXml(u"e", Nested(room + 2).c_str()), E_INVALIDARG);
-    EXPECT_EQ(parser.ReplaceXml(u"e", Nested(room + 1).c_str()), S_OK);
+    EXPECT_EQ(parser.AppendXml(u"e", NestedElements(room + 1).c_str()), E_INVALIDARG);
+    EXPECT_EQ(parser.AppendXml(u"e", NestedElements(room).c_str()), S_OK);
+    EXPECT_EQ(parser.ReplaceXml(u"e", NestedElements(room + 2).c_str()), E_INVALIDARG);
+    EXPECT_EQ(parser.ReplaceXml(u"e", NestedElements(room + 1).c_str()), S_OK);
 }
 
 TEST_F(XmlParserTest, FilesLoadAndSave) {

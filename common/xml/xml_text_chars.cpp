@@ -1,15 +1,9 @@
 #include "common/xml/xml_text_chars.h"
 
+#include "common/xml/utf16_surrogates.h"
+
 namespace haldor::xml {
 namespace {
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // Whether the unit at `i` can stand in an XML text: a character of XML's Char production, or one
 // half of a surrogate pair (which together stand for a character beyond U+FFFF, all of which XML

@@ -3,6 +3,7 @@
 #include <new>
 #include <span>
 
+#include "control/automation/dispatch_arguments.h"
 #include "control/automation/haldor_interfaces.h"
 #include "platform/automation/passed_descriptor.h"
 #include "platform/com/com_object.h"
@@ -31,30 +32,6 @@ private:
     const IID m_iid;
 };
 
-VARIANT Text(BSTR text) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_BSTR;
-    value.bstrVal = text;
-    return value;
-}
-
-VARIANT Texts(SAFEARRAY* texts) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_ARRAY | VT_BSTR;
-    value.parray = texts;
-    return value;
-}
-
-VARIANT Object(IUnknown* object) {
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_UNKNOWN;
-    value.punkVal = object;
-    return value;
-}
-
 // An event of this process on the descriptor the client answered IsValid with; null when the
 // answer is anything else.
 HANDLE EventOfAnswer(const VARIANT& answer) {
@@ -75,7 +52,8 @@ public:
         : m_members(remote, uuidof<IHaldorHostContext>()) {}
 
     HRESULT Call(BSTR bstrFunc, SAFEARRAY* Params, IHaldorScriptDllContext* pCallback) override {
-        VARIANT arguments[] = {Object(pCallback), Texts(Params), Text(bstrFunc)};
+        VARIANT arguments[] = {UnknownArgument(pCallback), BstrArrayArgument(Params),
+                               BstrArgument(bstrFunc)};
         VARIANT result;
         VariantInit(&result);
         const HRESULT hr = m_members.Call(kSlotHostCall, arguments, &result);
@@ -98,7 +76,7 @@ public:
     }
 
     HRESULT Callback(BSTR bstrFunc, SAFEARRAY* Params) override {
-        VARIANT arguments[] = {Texts(Params), Text(bstrFunc)};
+        VARIANT arguments[] = {BstrArrayArgument(Params), BstrArgument(bstrFunc)};
         VARIANT result;
         VariantInit(&result);
         const HRESULT hr = m_members.Call(kSlotScriptDllCallback, arguments, &result);
@@ -153,7 +131,7 @@ private:
 };
 
 template <class Adapter, class Interface>
-HRESULT HandOut(IDispatch* remote, IUnknown** adapted) {
+HRESULT HandOutAdapter(IDispatch* remote, IUnknown** adapted) {
     auto* made = new (std::nothrow) Adapter(remote);
     if (made == nullptr) {
         return E_OUTOFMEMORY;
@@ -172,10 +150,10 @@ HRESULT AdaptClientObject(IDispatch* remote, REFIID iid, IUnknown** adapted) {
         return E_POINTER;
     }
     if (iid == uuidof<IHaldorHostContext>()) {
-        return HandOut<HostContextAdapter, IHaldorHostContext>(remote, adapted);
+        return HandOutAdapter<HostContextAdapter, IHaldorHostContext>(remote, adapted);
     }
     if (iid == uuidof<IHaldorScriptDllContext>()) {
-        return HandOut<ScriptDllContextAdapter, IHaldorScriptDllContext>(remote, adapted);
+        return HandOutAdapter<ScriptDllContextAdapter, IHaldorScriptDllContext>(remote, adapted);
     }
     return E_NOINTERFACE;
 }

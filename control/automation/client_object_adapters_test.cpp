@@ -17,6 +17,7 @@ namespace {
 
 using haldor::testing::ArrayContents;
 using haldor::testing::ContentsOf;
+using haldor::testing::MakeTexts;
 using haldor::testing::OptionalText;
 using haldor::testing::TextOf;
 
@@ -78,12 +79,6 @@ ComPtr<Interface> Adapt(IDispatch* remote) {
     EXPECT_EQ(AdaptClientObject(remote, uuidof<Interface>(), adapted.GetAddressOf()), S_OK);
     // The adapter hands out the interface itself.
     return ComPtr<Interface>(static_cast<Interface*>(adapted.Get()));
-}
-
-UniqueTextArray MakeTexts(std::initializer_list<const WCHAR*> texts) {
-    UniqueTextArray array;
-    EXPECT_EQ(MakeTextArray(std::data(texts), static_cast<UINT>(texts.size()), &array), S_OK);
-    return array;
 }
 
 TEST(ClientObjectAdaptersTest, AHostCallArrivesAsOneMethodInvokeWithTypedArgumentsInOrder) {

@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <new>
-#include <string_view>
 #include <vector>
 
 #include "app/external_workspace_pending_calls.h"
@@ -18,12 +17,8 @@
 
 namespace {
 
-bool StartsWith(const CString& text, std::u16string_view start) {
-    return text.str().starts_with(start);
-}
-
 // Hands out `object` as it is held: none is S_OK with no object.
-HRESULT HandOut(IUnknown* object, IUnknown** pVal) {
+HRESULT HandOutHeld(IUnknown* object, IUnknown** pVal) {
     *pVal = object;
     if (object != nullptr) {
         object->AddRef();
@@ -69,7 +64,7 @@ HRESULT FindItemByPath(CHaldorDlg& dialog, const CString& key, ComPtr<CVideoItem
     if (parts.size() < 2) {
         return E_INVALIDARG;
     }
-    if (StartsWith(parts[1], u"{")) {
+    if (parts[1].str().starts_with(u"{")) {
         item = dialog.FindItemByIdString(parts[1].GetString());
         return item ? S_OK : E_INVALIDARG;
     }
@@ -85,7 +80,7 @@ HRESULT FindItemByPath(CHaldorDlg& dialog, const CString& key, ComPtr<CVideoItem
     if (!scene) {
         return E_INVALIDARG;
     }
-    if (StartsWith(parts[2], u"{")) {
+    if (parts[2].str().starts_with(u"{")) {
         scene->FindItemById(item, parts[2].GetString(), false);
         return item ? S_OK : E_INVALIDARG;
     }
@@ -113,14 +108,15 @@ HRESULT ViewObject(CHaldorDlg& dialog, LONGLONG index, bool watermarkLayer, IUnk
     }
     CAutoLock renderLock(&dialog.m_renderLock);
     const CVideoDlg& window = *view->m_videoDlg;
-    return HandOut(watermarkLayer ? window.m_watermarkLayer.Get() : window.m_workspace.Get(), pVal);
+    return HandOutHeld(watermarkLayer ? window.m_watermarkLayer.Get() : window.m_workspace.Get(),
+                       pVal);
 }
 
 bool NamesCopy(const CString& key) {
     return key == u"dupworkspace" || key == u"dupworkspace_wm" ||
-           StartsWith(key, u"dupworkspace:") || StartsWith(key, u"dupworkspace_wm:") ||
-           StartsWith(key, u"dupscene:") || StartsWith(key, u"dupvideoitem:") ||
-           StartsWith(key, u"dupvideosource:");
+           key.str().starts_with(u"dupworkspace:") || key.str().starts_with(u"dupworkspace_wm:") ||
+           key.str().starts_with(u"dupscene:") || key.str().starts_with(u"dupvideoitem:") ||
+           key.str().starts_with(u"dupvideosource:");
 }
 
 HRESULT NewCopy(CHaldorDlg& dialog, const CString& key, IUnknown* automationObject,
@@ -150,9 +146,9 @@ HRESULT GetDialogObjectById(CHaldorDlg& dialog, const WCHAR* id, IUnknown* autom
     const LONG view = colon < 0 ? 0 : ParseLong(key.Mid(colon + 1).GetString(), 10);
 
     if (key == u"mixerengine") {
-        return HandOut(dialog.GetRenderEngine().Get(), object);
+        return HandOutHeld(dialog.GetRenderEngine().Get(), object);
     }
-    if (StartsWith(key, u"videoitem:")) {
+    if (key.str().starts_with(u"videoitem:")) {
         ComPtr<CVideoItem> item;
         const HRESULT hr = FindItemByPath(dialog, key, item);
         return FAILED(hr) ? hr : WrapItem(item.Get(), object);
@@ -163,10 +159,10 @@ HRESULT GetDialogObjectById(CHaldorDlg& dialog, const WCHAR* id, IUnknown* autom
             program != nullptr ? program->m_videoDlg->m_htmlOverlayItem.Get() : nullptr;
         return overlay != nullptr ? WrapItem(overlay, object) : E_UNEXPECTED;
     }
-    if (key == u"workspace" || StartsWith(key, u"workspace:")) {
+    if (key == u"workspace" || key.str().starts_with(u"workspace:")) {
         return ViewObject(dialog, view, false, object);
     }
-    if (key == u"workspace_wm" || StartsWith(key, u"workspace_wm:")) {
+    if (key == u"workspace_wm" || key.str().starts_with(u"workspace_wm:")) {
         return ViewObject(dialog, view, true, object);
     }
     if (NamesCopy(key)) {
@@ -174,26 +170,26 @@ HRESULT GetDialogObjectById(CHaldorDlg& dialog, const WCHAR* id, IUnknown* autom
     }
     // The output's channel keeps the letter case the client wrote.
     const CString channel = colon < 0 ? CString() : given.Mid(colon + 1);
-    if (StartsWith(key, u"streamdrops:")) {
+    if (key.str().starts_with(u"streamdrops:")) {
         return dialog.GetOutputStatsObject(channel.GetString(), object);
     }
-    if (StartsWith(key, u"streamhwenc:")) {
+    if (key.str().starts_with(u"streamhwenc:")) {
         return dialog.GetOutputHwEncoderObject(channel.GetString(), object);
     }
-    if (StartsWith(key, u"streamgraph:")) {
+    if (key.str().starts_with(u"streamgraph:")) {
         return dialog.GetOutputGraphObject(channel.GetString(), object);
     }
-    if (StartsWith(key, u"audiosourcegraph")) {
-        return HandOut(dialog.m_microphoneGraph.Get(), object);
+    if (key.str().starts_with(u"audiosourcegraph")) {
+        return HandOutHeld(dialog.m_microphoneGraph.Get(), object);
     }
     if (key == u"newwmfilter") {
         return NewWatermarkFilter(object);
     }
     if (key == u"audioproxy:capture") {
-        return HandOut(dialog.m_audioProxyInput.Get(), object);
+        return HandOutHeld(dialog.m_audioProxyInput.Get(), object);
     }
     if (key == u"audioproxy:render") {
-        return HandOut(dialog.m_audioProxyRender.Get(), object);
+        return HandOutHeld(dialog.m_audioProxyRender.Get(), object);
     }
     return E_INVALIDARG;
 }
@@ -203,7 +199,7 @@ HRESULT GetProgramWatermarkLayer(CHaldorDlg& dialog, IUnknown** object) {
         return E_POINTER;
     }
     return ViewAt(dialog, 0) != nullptr ? ViewObject(dialog, 0, true, object)
-                                        : HandOut(nullptr, object);
+                                        : HandOutHeld(nullptr, object);
 }
 
 HRESULT NewWatermarkFilter(IUnknown** object) {

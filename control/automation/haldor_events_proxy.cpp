@@ -2,41 +2,7 @@
 
 #include <vector>
 
-namespace {
-
-VARIANT TextArgument(BSTR text) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_BSTR;
-    argument.bstrVal = text;
-    return argument;
-}
-
-VARIANT SignedArgument(LONG number) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_I4;
-    argument.lVal = number;
-    return argument;
-}
-
-VARIANT UnsignedArgument(ULONG number) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_UI4;
-    argument.ulVal = number;
-    return argument;
-}
-
-VARIANT Unsigned64Argument(ULONGLONG number) {
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_UI8;
-    argument.ullVal = number;
-    return argument;
-}
-
-}  // namespace
+#include "control/automation/dispatch_arguments.h"
 
 HRESULT CProxy_IHaldorEvents::Advise(IUnknown* sink, DWORD* cookie) {
     if (sink == nullptr || cookie == nullptr) {
@@ -98,34 +64,34 @@ HRESULT CProxy_IHaldorEvents::Fire_OnClose() {
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnShowSettings(BSTR dialogId) {
-    const VARIANT arguments[] = {TextArgument(dialogId)};
+    const VARIANT arguments[] = {BstrArgument(dialogId)};
     return Fire(kDispidOnShowSettings, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnNewFile(BSTR fileInfo, LONG flags, ULONGLONG duration,
                                              BSTR id) {
-    const VARIANT arguments[] = {TextArgument(fileInfo), SignedArgument(flags),
-                                 Unsigned64Argument(duration), TextArgument(id)};
+    const VARIANT arguments[] = {BstrArgument(fileInfo), I4Argument(flags), Ui8Argument(duration),
+                                 BstrArgument(id)};
     return Fire(kDispidOnNewFile, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnLiveStreamSelected(BSTR id) {
-    const VARIANT arguments[] = {TextArgument(id)};
+    const VARIANT arguments[] = {BstrArgument(id)};
     return Fire(kDispidOnLiveStreamSelected, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnBandwidthUsage(BSTR id, BSTR channel, BSTR usage) {
-    const VARIANT arguments[] = {TextArgument(id), TextArgument(channel), TextArgument(usage)};
+    const VARIANT arguments[] = {BstrArgument(id), BstrArgument(channel), BstrArgument(usage)};
     return Fire(kDispidOnBandwidthUsage, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnRTMPCmdRecv(BSTR id, BSTR channel, BSTR cmd) {
-    const VARIANT arguments[] = {TextArgument(id), TextArgument(channel), TextArgument(cmd)};
+    const VARIANT arguments[] = {BstrArgument(id), BstrArgument(channel), BstrArgument(cmd)};
     return Fire(kDispidOnRTMPCmdRecv, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnFlashConfig(BSTR item, BSTR connection) {
-    const VARIANT arguments[] = {TextArgument(item), TextArgument(connection)};
+    const VARIANT arguments[] = {BstrArgument(item), BstrArgument(connection)};
     return Fire(kDispidOnFlashConfig, arguments);
 }
 
@@ -134,21 +100,21 @@ HRESULT CProxy_IHaldorEvents::Fire_OnShowSourceSettings() {
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnSoundInputAbort(ULONG result, BSTR desc) {
-    const VARIANT arguments[] = {UnsignedArgument(result), TextArgument(desc)};
+    const VARIANT arguments[] = {Ui4Argument(result), BstrArgument(desc)};
     return Fire(kDispidOnSoundInputAbort, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnItemAdded(BSTR eventType, BSTR id) {
-    const VARIANT arguments[] = {TextArgument(eventType), TextArgument(id)};
+    const VARIANT arguments[] = {BstrArgument(eventType), BstrArgument(id)};
     return Fire(kDispidOnItemAdded, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnItemRemoved(BSTR id) {
-    const VARIANT arguments[] = {TextArgument(id)};
+    const VARIANT arguments[] = {BstrArgument(id)};
     return Fire(kDispidOnItemRemoved, arguments);
 }
 
 HRESULT CProxy_IHaldorEvents::Fire_OnEvent(BSTR eventId, BSTR param1, BSTR param2) {
-    const VARIANT arguments[] = {TextArgument(eventId), TextArgument(param1), TextArgument(param2)};
+    const VARIANT arguments[] = {BstrArgument(eventId), BstrArgument(param1), BstrArgument(param2)};
     return Fire(kDispidOnEvent, arguments);
 }

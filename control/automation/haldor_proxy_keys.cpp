@@ -24,13 +24,8 @@ CString LowerKey(const WCHAR* prop) {
     return key;
 }
 
-bool StartsWith(const CString& text, const WCHAR* prefix) {
-    return std::u16string_view(text.GetString(), static_cast<std::size_t>(text.GetLength()))
-        .starts_with(prefix);
-}
-
 bool IsVisibleKey(const CString& key) {
-    return key == u"visible" || StartsWith(key, kVisiblePrefix);
+    return key == u"visible" || key.str().starts_with(kVisiblePrefix);
 }
 
 // A new BSTR of `text`, or E_OUTOFMEMORY.
@@ -97,7 +92,7 @@ HRESULT CHaldorProxy::get_Property(BSTR prop, BSTR* pVal) {
     if (key == u"vcamchannel") {
         return CopyOut(m_channelName, pVal);
     }
-    if (StartsWith(key, kHandlePrefix)) {
+    if (key.str().starts_with(kHandlePrefix)) {
         if (const HRESULT hr = EnsureDialog(); FAILED(hr)) {
             return hr;
         }

@@ -6,7 +6,8 @@
 #include "control/automation/haldor_events_proxy.h"
 #include "control/automation/haldor_interfaces.h"
 
-namespace {
+// The tables' short names stay in a namespace of their own.
+namespace haldor::type_library_tables {
 
 using P = TypeLibraryParam;
 using M = TypeLibraryMember;
@@ -132,26 +133,26 @@ constexpr std::array kClasses{
 constexpr TypeLibrary kLibrary{
     u"HaldorLib", haldor::app::kHaldorTypeLibraryId, 1, 0, 1033, kInterfaces, kClasses};
 
-}  // namespace
+}  // namespace haldor::type_library_tables
 
 const TypeLibrary& HaldorTypeLibrary() {
-    return kLibrary;
+    return haldor::type_library_tables::kLibrary;
 }
 const TypeLibraryInterface& HaldorInterfaceType() {
-    return kInterfaces[0];
+    return haldor::type_library_tables::kInterfaces[0];
 }
 const TypeLibraryInterface& HaldorEventsType() {
-    return kInterfaces[1];
+    return haldor::type_library_tables::kInterfaces[1];
 }
 const TypeLibraryInterface& HaldorVideoItemType() {
-    return kInterfaces[2];
+    return haldor::type_library_tables::kInterfaces[2];
 }
 const TypeLibraryInterface& HaldorScriptDllContextType() {
-    return kInterfaces[3];
+    return haldor::type_library_tables::kInterfaces[3];
 }
 const TypeLibraryInterface& HaldorHostContextType() {
-    return kInterfaces[4];
+    return haldor::type_library_tables::kInterfaces[4];
 }
 const TypeLibraryInterface& HaldorEngineObjectType() {
-    return kInterfaces[5];
+    return haldor::type_library_tables::kInterfaces[5];
 }

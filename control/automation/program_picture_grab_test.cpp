@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-
 class ProgramPictureGrabTest : public render_thread_testing::RunningDialogTest {
 protected:
     // Shows listed scene `number` in the program view and waits for a frame of it.

@@ -27,7 +27,7 @@ struct IHaldorScriptDllCtxProxyInternal : IUnknown {
 
 // Hands a new object out with a reference; E_OUTOFMEMORY when it cannot be made.
 template <class Object, class Interface, class Target>
-HRESULT HandOut(Target* target, Interface** proxy) {
+HRESULT HandOutProxy(Target* target, Interface** proxy) {
     if (proxy == nullptr) {
         return E_POINTER;
     }
@@ -208,15 +208,15 @@ private:
 }  // namespace
 
 HRESULT CreateHostContextProxy(IHaldorHostContext* target, IZorvicHostContext** proxy) {
-    return HandOut<CHaldorHostContextProxy>(target, proxy);
+    return HandOutProxy<CHaldorHostContextProxy>(target, proxy);
 }
 
 HRESULT CreateHaldorScriptDllCtxProxy(IHaldorScriptDllContext* target,
                                       IZorvicScriptDllContext** proxy) {
-    return HandOut<CHaldorScriptDllCtxProxy>(target, proxy);
+    return HandOutProxy<CHaldorScriptDllCtxProxy>(target, proxy);
 }
 
 HRESULT CreateZorvicScriptDllContextProxy(IZorvicScriptDllContext* target,
                                           IHaldorScriptDllContext** proxy) {
-    return HandOut<CZorvicScriptDllContextProxy>(target, proxy);
+    return HandOutProxy<CZorvicScriptDllContextProxy>(target, proxy);
 }

@@ -14,6 +14,7 @@ namespace {
 
 using haldor::testing::ArrayContents;
 using haldor::testing::ClientCall;
+using haldor::testing::MakeTexts;
 using haldor::testing::OptionalText;
 using haldor::testing::ProgramCallback;
 using haldor::testing::RecordingClientCallback;
@@ -44,12 +45,6 @@ ComPtr<IHaldorScriptDllContext> ProgramCallbackProxy(IZorvicScriptDllContext* ta
     ComPtr<IHaldorScriptDllContext> proxy;
     EXPECT_EQ(CreateZorvicScriptDllContextProxy(target, proxy.GetAddressOf()), S_OK);
     return proxy;
-}
-
-UniqueTextArray MakeTexts(std::initializer_list<const WCHAR*> texts) {
-    UniqueTextArray array;
-    EXPECT_EQ(MakeTextArray(std::data(texts), static_cast<UINT>(texts.size()), &array), S_OK);
-    return array;
 }
 
 TEST(HostContextProxyTest, AHostCallReachesTheClientAsATextArrayFromZeroWithItsNullText) {

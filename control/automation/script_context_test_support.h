@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "control/automation/haldor_interfaces.h"
+#include "control/automation/text_array_arguments.h"
 #include "htmlui/script_dll_context.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
@@ -21,6 +24,13 @@ using Texts = std::vector<OptionalText>;
 
 inline OptionalText TextOf(const WCHAR* text) {
     return text == nullptr ? OptionalText() : OptionalText(text);
+}
+
+// An argument array of `texts`, in order, as a client passes one.
+inline UniqueTextArray MakeTexts(std::initializer_list<const WCHAR*> texts) {
+    UniqueTextArray array;
+    EXPECT_EQ(MakeTextArray(std::data(texts), static_cast<UINT>(texts.size()), &array), S_OK);
+    return array;
 }
 
 // An argument array as a client sees it: its bounds and elements.

@@ -8,14 +8,14 @@
 
 namespace {
 
-using Value = std::u16string_view;
+using ModifierText = std::u16string_view;
 
-LONG Decimal(Value value) {
+LONG ModifierNumber(ModifierText value) {
     return ParseLong(value, 10);
 }
 
-HRESULT TargetView(CommandCall& call, Value value) {
-    const LONG index = Decimal(value);
+HRESULT TargetView(CommandCall& call, ModifierText value) {
+    const LONG index = ModifierNumber(value);
     const HRESULT hr = call.TargetSceneOfView(index);
     if (SUCCEEDED(hr)) {
         call.targetView = index;
@@ -23,7 +23,7 @@ HRESULT TargetView(CommandCall& call, Value value) {
     return hr;
 }
 
-HRESULT TargetScene(CommandCall& call, Value value) {
+HRESULT TargetScene(CommandCall& call, ModifierText value) {
     const CVideoPlacementXML& presentation = call.dialog.presentation;
     SceneRef ref;
     HRESULT hr = presentation.ParseSceneRef(ref, CString(value));
@@ -42,7 +42,7 @@ HRESULT TargetScene(CommandCall& call, Value value) {
 
 // Exactly four comma-separated numbers, each read by `read`; false for any other count.
 template <class Read>
-bool ReadFourNumbers(Value value, Read read, std::array<float, 4>& numbers) {
+bool ReadFourNumbers(ModifierText value, Read read, std::array<float, 4>& numbers) {
     std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
@@ -51,27 +51,28 @@ bool ReadFourNumbers(Value value, Read read, std::array<float, 4>& numbers) {
             return false;
         }
         numbers[count++] = read(value.substr(start, comma - start));
-        if (comma == Value::npos) {
+        if (comma == ModifierText::npos) {
             return count == numbers.size();
         }
         start = comma + 1;
     }
 }
 
-HRESULT Position(CommandCall& call, Value value) {
+HRESULT Position(CommandCall& call, ModifierText value) {
     std::array<float, 4> numbers;
     if (!ReadFourNumbers(
-            value, [](Value number) { return ParseFloat(number); }, numbers)) {
+            value, [](ModifierText number) { return ParseFloat(number); }, numbers)) {
         return E_INVALIDARG;
     }
     call.placement.position = ItemPosition{numbers[0], numbers[1], numbers[2], numbers[3]};
     return S_OK;
 }
 
-HRESULT PixelPosition(CommandCall& call, Value value) {
+HRESULT PixelPosition(CommandCall& call, ModifierText value) {
     std::array<float, 4> pixels;
     if (!ReadFourNumbers(
-            value, [](Value number) { return static_cast<float>(Decimal(number)); }, pixels)) {
+            value, [](ModifierText number) { return static_cast<float>(ModifierNumber(number)); },
+            pixels)) {
         return E_INVALIDARG;
     }
     const float width = static_cast<float>(call.dialog.OutputWidth());
@@ -81,48 +82,48 @@ HRESULT PixelPosition(CommandCall& call, Value value) {
     return S_OK;
 }
 
-HRESULT PositionOverride(CommandCall& call, Value value) {
-    call.placement.positionOverride = Decimal(value) != 0;
+HRESULT PositionOverride(CommandCall& call, ModifierText value) {
+    call.placement.positionOverride = ModifierNumber(value) != 0;
     return S_OK;
 }
 
-HRESULT ZOrder(CommandCall& call, Value value) {
-    call.placement.z = Decimal(value);
+HRESULT ZOrder(CommandCall& call, ModifierText value) {
+    call.placement.z = ModifierNumber(value);
     return S_OK;
 }
 
-HRESULT ItemId(CommandCall& call, Value value) {
+HRESULT ItemId(CommandCall& call, ModifierText value) {
     return call.SetItemId(value);
 }
 
-HRESULT EventText(CommandCall& call, Value value) {
+HRESULT EventText(CommandCall& call, ModifierText value) {
     call.placement.eventText = CString(value);
     return S_OK;
 }
 
-HRESULT ShowConfiguration(CommandCall& call, Value value) {
-    call.placement.showConfiguration = Decimal(value) != 0;
+HRESULT ShowConfiguration(CommandCall& call, ModifierText value) {
+    call.placement.showConfiguration = ModifierNumber(value) != 0;
     return S_OK;
 }
 
-HRESULT Fit(CommandCall& call, Value value) {
-    call.placement.fit = Decimal(value) != 0;
+HRESULT Fit(CommandCall& call, ModifierText value) {
+    call.placement.fit = ModifierNumber(value) != 0;
     return S_OK;
 }
 
-HRESULT Link(CommandCall& call, Value value) {
-    call.placement.link = Decimal(value) != 0;
+HRESULT Link(CommandCall& call, ModifierText value) {
+    call.placement.link = ModifierNumber(value) != 0;
     return S_OK;
 }
 
-HRESULT Transition(CommandCall& call, Value value) {
+HRESULT Transition(CommandCall& call, ModifierText value) {
     call.transition = CString(value);
     return S_OK;
 }
 
 struct Modifier {
-    Value prefix;
-    HRESULT (*apply)(CommandCall& call, Value value);
+    ModifierText prefix;
+    HRESULT (*apply)(CommandCall& call, ModifierText value);
 };
 
 constexpr Modifier kModifiers[] = {
@@ -147,7 +148,7 @@ HRESULT ReadCommandModifiers(CommandCall& call, std::u16string_view name) {
     // modifiers quadratic.
     std::size_t at = 0;
     while (at < name.size()) {
-        const Value rest = name.substr(at);
+        const ModifierText rest = name.substr(at);
         const Modifier* modifier = std::find_if(
             std::begin(kModifiers), std::end(kModifiers),
             [rest](const Modifier& candidate) { return rest.starts_with(candidate.prefix); });
@@ -155,8 +156,8 @@ HRESULT ReadCommandModifiers(CommandCall& call, std::u16string_view name) {
             break;
         }
         const std::size_t bar = rest.find(u'|');
-        const Value segment = rest.substr(0, bar);
-        at += bar == Value::npos ? rest.size() : bar + 1;
+        const ModifierText segment = rest.substr(0, bar);
+        at += bar == ModifierText::npos ? rest.size() : bar + 1;
         const HRESULT hr = modifier->apply(call, segment.substr(modifier->prefix.size()));
         if (FAILED(hr)) {
             return hr;

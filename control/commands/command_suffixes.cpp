@@ -6,12 +6,12 @@
 
 namespace {
 
-using Text = std::u16string_view;
+using SuffixText = std::u16string_view;
 
 HRESULT ReadViewAndItem(CommandCall& call) {
-    const Text command = call.command.str();
+    const SuffixText command = call.command.str();
     const std::size_t viewStart = command.find(u':');
-    if (viewStart == Text::npos) {
+    if (viewStart == SuffixText::npos) {
         return S_OK;
     }
     const std::size_t itemStart = command.find(u':', viewStart + 1);
@@ -21,7 +21,7 @@ HRESULT ReadViewAndItem(CommandCall& call) {
         return hr;
     }
     call.suffixView = view;
-    if (itemStart == Text::npos) {
+    if (itemStart == SuffixText::npos) {
         return S_OK;
     }
     const std::size_t itemEnd = command.find(u':', itemStart + 1);
@@ -29,9 +29,9 @@ HRESULT ReadViewAndItem(CommandCall& call) {
 }
 
 HRESULT ReadView(CommandCall& call, bool firstViewByDefault) {
-    const Text command = call.command.str();
+    const SuffixText command = call.command.str();
     const std::size_t viewStart = command.find(u':');
-    if (viewStart == Text::npos) {
+    if (viewStart == SuffixText::npos) {
         if (firstViewByDefault) {
             call.suffixView = 0;
         }

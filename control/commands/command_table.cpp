@@ -4,6 +4,10 @@
 
 namespace {
 
+// The rows name the enumerators unqualified; the using-enum declarations stay inside this
+// namespace, so that the enumerators reach no code outside the table.
+namespace command_rows {
+
 using enum CommandFamily;
 using enum CommandNameMatch;
 using enum ArgumentRule;
@@ -71,6 +75,8 @@ constexpr CommandRow kCommands[] = {
     {{u"flushcapture"}, kExact, kTrustFull, kAny, kNone, kPanel},
 };
 
+}  // namespace command_rows
+
 bool Takes(CommandNameMatch match, std::u16string_view name, std::u16string_view command) {
     if (name.empty() || !command.starts_with(name)) {
         return false;
@@ -78,13 +84,13 @@ bool Takes(CommandNameMatch match, std::u16string_view name, std::u16string_view
     if (command.size() == name.size()) {
         return true;
     }
-    return match == kExactOrSuffixed && command[name.size()] == u':';
+    return match == CommandNameMatch::kExactOrSuffixed && command[name.size()] == u':';
 }
 
 }  // namespace
 
 FoundCommand FindCommand(std::u16string_view command) {
-    for (const CommandRow& row : kCommands) {
+    for (const CommandRow& row : command_rows::kCommands) {
         for (std::u16string_view name : row.names) {
             if (Takes(row.match, name, command)) {
                 return {&row, name};

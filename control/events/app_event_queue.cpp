@@ -3,19 +3,12 @@
 #include <new>
 
 #include "app/main_dialog_messages.h"
-#include "common/util/text_escape.h"
 #include "control/automation/haldor_proxy.h"
+#include "control/events/escaped_script_text.h"
 #include "items/video_item.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
-
-// The text as it stands between single quotes in a page call.
-CString Quoted(const WCHAR* text) {
-    CString escaped;
-    EscapeScriptString(escaped, text);
-    return escaped;
-}
 
 BSTR CopyText(const WCHAR* text) {
     if (text == nullptr) {
@@ -132,8 +125,8 @@ HRESULT AppEventQueue::PostAppOnEvent(const WCHAR* name, const WCHAR* argument1,
                                       const WCHAR* argument2) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnEvent('%s', '%s', '%s');", Quoted(name), Quoted(argument1),
-                      Quoted(argument2));
+        script.Format(u"AppOnEvent('%s', '%s', '%s');", EscapedScriptText(name),
+                      EscapedScriptText(argument1), EscapedScriptText(argument2));
         return script;
     });
     Queue(AppEventKind::Event, name, argument1, argument2, 0, 0);
@@ -143,7 +136,7 @@ HRESULT AppEventQueue::PostAppOnEvent(const WCHAR* name, const WCHAR* argument1,
 HRESULT AppEventQueue::PostShowSettings(const WCHAR* text) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnShowSettings('%s');", Quoted(text));
+        script.Format(u"AppOnShowSettings('%s');", EscapedScriptText(text));
         return script;
     });
     Queue(AppEventKind::ShowSettings, text, nullptr, nullptr, 0, 0);
@@ -154,8 +147,8 @@ HRESULT AppEventQueue::PostNewFile(const WCHAR* fileText, INT flags, UINT64 dura
                                    const WCHAR* text2) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnNewFile('%s', %d, %I64u, '%s');", Quoted(fileText), flags, duration,
-                      Quoted(text2));
+        script.Format(u"AppOnNewFile('%s', %d, %I64u, '%s');", EscapedScriptText(fileText), flags,
+                      duration, EscapedScriptText(text2));
         return script;
     });
     Queue(AppEventKind::NewFile, fileText, text2, nullptr, flags, duration);
@@ -165,7 +158,7 @@ HRESULT AppEventQueue::PostNewFile(const WCHAR* fileText, INT flags, UINT64 dura
 HRESULT AppEventQueue::PostLiveStreamSelected(const WCHAR* text) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnLiveStreamSelected('%s');", Quoted(text));
+        script.Format(u"AppOnLiveStreamSelected('%s');", EscapedScriptText(text));
         return script;
     });
     Queue(AppEventKind::LiveStreamSelected, text, nullptr, nullptr, 0, 0);
@@ -175,7 +168,8 @@ HRESULT AppEventQueue::PostLiveStreamSelected(const WCHAR* text) {
 HRESULT AppEventQueue::PostBandwidthUsage(const WCHAR* a, const WCHAR* b, const WCHAR* c) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnBandwidthUsage('%s', '%s', '%s');", Quoted(a), Quoted(b), Quoted(c));
+        script.Format(u"AppOnBandwidthUsage('%s', '%s', '%s');", EscapedScriptText(a),
+                      EscapedScriptText(b), EscapedScriptText(c));
         return script;
     });
     Queue(AppEventKind::BandwidthUsage, a, b, c, 0, 0);
@@ -185,7 +179,8 @@ HRESULT AppEventQueue::PostBandwidthUsage(const WCHAR* a, const WCHAR* b, const 
 HRESULT AppEventQueue::PostRTMPCmdRecv(const WCHAR* a, const WCHAR* b, const WCHAR* c) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnRTMPCmdRecv('%s', '%s', '%s');", Quoted(a), Quoted(b), Quoted(c));
+        script.Format(u"AppOnRTMPCmdRecv('%s', '%s', '%s');", EscapedScriptText(a),
+                      EscapedScriptText(b), EscapedScriptText(c));
         return script;
     });
     Queue(AppEventKind::RTMPCmdRecv, a, b, c, 0, 0);
@@ -195,7 +190,7 @@ HRESULT AppEventQueue::PostRTMPCmdRecv(const WCHAR* a, const WCHAR* b, const WCH
 HRESULT AppEventQueue::PostSoundInputAbort(UINT code, const WCHAR* text) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnSoundInputAbort(%u, '%s');", code, Quoted(text));
+        script.Format(u"AppOnSoundInputAbort(%u, '%s');", code, EscapedScriptText(text));
         return script;
     });
     Queue(AppEventKind::SoundInputAbort, text, nullptr, nullptr, static_cast<INT>(code), 0);
@@ -205,7 +200,7 @@ HRESULT AppEventQueue::PostSoundInputAbort(UINT code, const WCHAR* text) {
 HRESULT AppEventQueue::NotifyItemAdded(const WCHAR* a, const WCHAR* b) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnItemAdded('%s', '%s');", Quoted(a), Quoted(b));
+        script.Format(u"AppOnItemAdded('%s', '%s');", EscapedScriptText(a), EscapedScriptText(b));
         return script;
     });
     Queue(AppEventKind::ItemAdded, a, b, nullptr, 0, 0);
@@ -215,7 +210,7 @@ HRESULT AppEventQueue::NotifyItemAdded(const WCHAR* a, const WCHAR* b) {
 HRESULT AppEventQueue::NotifyItemRemoved(const WCHAR* a) {
     CallPage([&] {
         CString script;
-        script.Format(u"AppOnItemRemoved('%s');", Quoted(a));
+        script.Format(u"AppOnItemRemoved('%s');", EscapedScriptText(a));
         return script;
     });
     Queue(AppEventKind::ItemRemoved, a, nullptr, nullptr, 0, 0);

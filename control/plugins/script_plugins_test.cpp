@@ -640,3 +640,5 @@ TEST_F(ScriptPluginsTest, AContextWhoseLastReferenceGoesDuringItsOwnLoadOutlives
 }
 
 }  // namespace
+
+#undef HALDOR_TEST_LEAK_CHECKER

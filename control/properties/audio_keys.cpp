@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "app/audio_object_text.h"
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
 #include "control/properties/key_groups.h"
@@ -18,13 +19,6 @@ constexpr std::u16string_view kObjectPropertyKey = u"audiodevprop:";
 constexpr std::u16string_view kAudioKeys = u"audio";
 // The property whose change takes an object into or out of the final mix.
 constexpr const WCHAR* kMixTrackProperty = u"custom\\mixtrack";
-
-// The text of a BSTR an object handed out, which is freed.
-CString TakeText(BSTR text) {
-    CString taken(text, static_cast<int>(SysStringLen(text)));
-    SysFreeString(text);
-    return taken;
-}
 
 // An object whose sound the host pushes ("custom") takes the push source of the audio proxy's
 // incoming sound; other objects take none.
@@ -74,7 +68,7 @@ HRESULT ReadAllObjects(CHaldorDlg& dialog, CString& value) {
     for (const auto& [id, object] : dialog.m_audioObjects) {
         BSTR text = nullptr;
         HRESULT hr = object->GetDescription(&text);
-        const CString description = TakeText(text);
+        const CString description = TakeBstrText(text);
         CJXXMLParser2 parser;
         if (SUCCEEDED(hr)) {
             hr = parser.LoadXml(description);
@@ -185,7 +179,7 @@ HRESULT ObjectKey(CHaldorDlg& dialog, PropertyCall& call) {
     }
     BSTR text = nullptr;
     HRESULT hr = found->second->GetDescription(&text);
-    const CString description = TakeText(text);
+    const CString description = TakeBstrText(text);
     if (SUCCEEDED(hr)) {
         call.value = description;
     }
@@ -204,9 +198,8 @@ HRESULT ObjectPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
     }
     IZorvicAudioObject* object = found->second.Get();
     if (call.read) {
-        BSTR text = nullptr;
-        HRESULT hr = object->ReadText(name, &text);
-        const CString property = TakeText(text);
+        CString property;
+        const HRESULT hr = ReadAudioObjectText(object, name, property);
         if (hr == S_FALSE) {
             return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
         }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr KeyGroupHandler kGroup = DispatchAudioKeys;
+constexpr KeyGroupHandler kAudioKeyGroup = DispatchAudioKeys;
 
 // An object description as pages write it; the host gives it its engine id.
 CString Object(const char16_t* id, const char16_t* source, const char16_t* tag = nullptr,
@@ -85,12 +85,12 @@ protected:
     }
 
     HRESULT Write(const CString& key, const CString& value, UINT level = kTrustFull) {
-        return WriteKey(kGroup, *dialog, key, value, level);
+        return WriteKey(kAudioKeyGroup, *dialog, key, value, level);
     }
     HRESULT Read(const CString& key, CString& value, UINT level = kTrustFull) {
-        return ReadKey(kGroup, *dialog, key, value, level);
+        return ReadKey(kAudioKeyGroup, *dialog, key, value, level);
     }
-    CString ReadBack(const CString& key) { return ::ReadBack(kGroup, *dialog, key); }
+    CString ReadBack(const CString& key) { return ::ReadBack(kAudioKeyGroup, *dialog, key); }
 
     IZorvicAudioObject* ObjectOf(const CString& id) {
         auto found = dialog->m_audioObjects.find(id);

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr KeyGroupHandler kGroup = DispatchGameSourceSettingKeys;
+constexpr KeyGroupHandler kGameSourceSettingKeyGroup = DispatchGameSourceSettingKeys;
 
 class GameSourceSettingKeysTest : public ::testing::Test {
 protected:
     HRESULT Write(const CString& key, const CString& value, UINT level = kTrustFull) {
-        return WriteKey(kGroup, dialog, key, value, level);
+        return WriteKey(kGameSourceSettingKeyGroup, dialog, key, value, level);
     }
-    CString Read(const CString& key) { return ReadBack(kGroup, dialog, key); }
+    CString Read(const CString& key) { return ReadBack(kGameSourceSettingKeyGroup, dialog, key); }
 
     CHaldorDlg dialog;
 };
@@ -25,11 +25,12 @@ TEST_F(GameSourceSettingKeysTest, EveryKeyNeedsFullTrustBothWaysBeforeItsValueIs
     for (const char16_t* key : {u"gsuniqueid", u"gsrelatedparents", u"gsextraconfig",
                                 u"gstrackactiveminsize", u"overlayss", u"interactskype"}) {
         CString value;
-        EXPECT_EQ(ReadKey(kGroup, dialog, key, value, kTrustFull - 1), E_ACCESSDENIED)
+        EXPECT_EQ(ReadKey(kGameSourceSettingKeyGroup, dialog, key, value, kTrustFull - 1),
+                  E_ACCESSDENIED)
             << CStringA(key).GetString();
         // Values that would be refused or change state: the level is checked first.
         EXPECT_EQ(Write(key, u"10", kTrustFull - 1), E_ACCESSDENIED) << CStringA(key).GetString();
-        EXPECT_EQ(ReadKey(kGroup, dialog, key, value, kTrustFull), S_OK)
+        EXPECT_EQ(ReadKey(kGameSourceSettingKeyGroup, dialog, key, value, kTrustFull), S_OK)
             << CStringA(key).GetString();
     }
     EXPECT_EQ(dialog.m_settings.m_gameTrackMinSize, (std::array<DWORD, 2>{0, 0}));
@@ -182,9 +183,9 @@ protected:
 
 TEST_F(InteractSkypeSavingTest, EachSwitchIsSaved) {
     CHaldorDlg dialog(kInitialOptionWord);
-    EXPECT_EQ(WriteKey(kGroup, dialog, u"interactskype", u"1"), S_OK);
+    EXPECT_EQ(WriteKey(kGameSourceSettingKeyGroup, dialog, u"interactskype", u"1"), S_OK);
     EXPECT_EQ(StoredSwitch(), 1);
-    EXPECT_EQ(WriteKey(kGroup, dialog, u"interactskype", u"0"), S_OK);
+    EXPECT_EQ(WriteKey(kGameSourceSettingKeyGroup, dialog, u"interactskype", u"0"), S_OK);
     EXPECT_EQ(StoredSwitch(), 0);
 }
 

@@ -1,9 +1,9 @@
 #include "control/properties/global_script_keys.h"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "app/description_numbers.h"
 #include "app/main_dialog.h"
 #include "control/plugins/global_script_context.h"
 #include "htmlui/control_html_dlg.h"
@@ -16,8 +16,6 @@
 #include "sources/video_source.h"
 
 namespace {
-
-using Key = std::u16string_view;
 
 // The page holds no property of that name.
 constexpr HRESULT kNoSuchPageProperty = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
@@ -135,7 +133,7 @@ CString PluginFolderFrom(const CString& value) {
     CString folder(GetExecutableFolder());
     folder += u"\\";
     if (start != std::u16string::npos) {
-        folder += CString(Key(text).substr(start));
+        folder += CString(std::u16string_view(text).substr(start));
     }
     return folder;
 }
@@ -160,22 +158,22 @@ HRESULT ScriptWindowKey(CHaldorDlg& dialog, PropertyCall& call, const CString& n
         return E_INVALIDARG;
     }
     const HWND window = script->ScriptWindow().GetSafeHwnd();
-    call.value.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<std::intptr_t>(window)));
+    call.value = DecimalText(WindowNumber(window));
     return S_OK;
 }
 
 // "globalscriptprop:<name>:<property>", split at every ':' of the key as written; pieces after
 // the property are ignored.
 HRESULT ScriptPagePropertyKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
-    const Key key = call.keyAsWritten.str();
+    const PropertyKey key = call.keyAsWritten.str();
     const std::size_t nameStart = key.find(u':') + 1;
     const std::size_t nameEnd = key.find(u':', nameStart);
-    if (nameEnd == Key::npos) {
+    if (nameEnd == PropertyKey::npos) {
         return E_INVALIDARG;
     }
-    const Key name = key.substr(nameStart, nameEnd - nameStart);
-    const Key rest = key.substr(nameEnd + 1);
-    const Key property = rest.substr(0, rest.find(u':'));
+    const PropertyKey name = key.substr(nameStart, nameEnd - nameStart);
+    const PropertyKey rest = key.substr(nameEnd + 1);
+    const PropertyKey property = rest.substr(0, rest.find(u':'));
     if (name.empty() || property.empty()) {
         return E_INVALIDARG;
     }
@@ -290,7 +288,7 @@ HRESULT GrantAllKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
 }
 
 struct ScriptKey {
-    Key text;
+    PropertyKey text;
     bool takesName;       // the key is the text followed by a name, which must not be empty
     bool readAtAnyLevel;  // reads need no trust; writes need full trust
     KeyHandler handle;
@@ -314,22 +312,22 @@ constexpr ScriptKey kScriptKeys[] = {
     {u"dllgrantall", false, false, GrantAllKey},
 };
 
-bool Matches(const ScriptKey& row, Key key) {
+bool RowTakesKey(const ScriptKey& row, PropertyKey key) {
     // Rows whose text ends in ':' take the key's argument after it; the others are whole keys.
     return row.text.ends_with(u':') ? key.starts_with(row.text) : key == row.text;
 }
 
 }  // namespace
 
-bool IsGlobalScriptKey(Key key) {
+bool IsGlobalScriptKey(PropertyKey key) {
     return key.starts_with(u"globalscript") || key.starts_with(u"globalprop:") ||
            key == u"dllgrantall";
 }
 
 HRESULT DispatchGlobalScriptKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const Key key = call.key.str();
+    const PropertyKey key = call.key.str();
     for (const ScriptKey& row : kScriptKeys) {
-        if (!Matches(row, key)) {
+        if (!RowTakesKey(row, key)) {
             continue;
         }
         if (call.level < kTrustFull && !(call.read && row.readAtAnyLevel)) {

@@ -1,6 +1,8 @@
 // One call through the property dispatcher, as the key groups see it.
 #pragma once
 
+#include <string_view>
+
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -8,6 +10,9 @@
 constexpr UINT kTrustFull = 255;    // native callers, automation clients, start-up
 constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
 constexpr UINT kTrustBrowser = 10;  // web pages shown as browser sources
+
+// A key's text as the key groups compare it.
+using PropertyKey = std::u16string_view;
 
 struct PropertyCall {
     CString key;     // lower-cased, leading modifiers removed

@@ -13,15 +13,13 @@
 
 namespace {
 
-using Key = std::u16string_view;
-
 // The key is `name`, or `name` followed by ':' and an argument.
-bool IsKeyWithArgument(Key key, Key name) {
+bool IsKeyWithArgument(PropertyKey key, PropertyKey name) {
     return key.starts_with(name) && (key.size() == name.size() || key[name.size()] == u':');
 }
 
-bool IsAnyOf(Key key, std::initializer_list<Key> names) {
-    for (Key name : names) {
+bool IsAnyOf(PropertyKey key, std::initializer_list<PropertyKey> names) {
+    for (PropertyKey name : names) {
         if (key == name) {
             return true;
         }
@@ -29,52 +27,52 @@ bool IsAnyOf(Key key, std::initializer_list<Key> names) {
     return false;
 }
 
-bool TakesGameKey(Key key) {
+bool TakesGameKey(PropertyKey key) {
     return key.starts_with(u"game:");
 }
-bool TakesOverlayPageKey(Key key) {
+bool TakesOverlayPageKey(PropertyKey key) {
     return key.starts_with(u"tovrel:");
 }
-bool TakesResolutionKey(Key key) {
+bool TakesResolutionKey(PropertyKey key) {
     return key == u"resolution";
 }
-bool TakesViewGeometryKey(Key key) {
-    for (Key name :
-         std::initializer_list<Key>{u"viewport", u"client", u"enhancescalingvp", u"preview",
-                                    u"previewconfig", u"enableview", u"displayview"}) {
+bool TakesViewGeometryKey(PropertyKey key) {
+    for (PropertyKey name :
+         std::initializer_list<PropertyKey>{u"viewport", u"client", u"enhancescalingvp", u"preview",
+                                            u"previewconfig", u"enableview", u"displayview"}) {
         if (IsKeyWithArgument(key, name)) {
             return true;
         }
     }
     return false;
 }
-bool TakesViewKey(Key key) {
+bool TakesViewKey(PropertyKey key) {
     return key.starts_with(u"view");
 }
-bool TakesBottomPanelKey(Key key) {
+bool TakesBottomPanelKey(PropertyKey key) {
     return IsKeyWithArgument(key, u"showbottompanel");
 }
-bool TakesFrameTimingKey(Key key) {
+bool TakesFrameTimingKey(PropertyKey key) {
     return IsAnyOf(key, {u"frametime", u"framepre_post", u"framesrendered", u"framespresented",
                          u"mixeradapter"});
 }
-bool TakesEffectListKey(Key key) {
+bool TakesEffectListKey(PropertyKey key) {
     return key.starts_with(u"transition") ||
            IsAnyOf(key, {u"edgeeffect", u"effects", u"highlight"});
 }
-bool TakesEnableSwitchKey(Key key) {
+bool TakesEnableSwitchKey(PropertyKey key) {
     return key.starts_with(u"enable");
 }
-bool TakesWatermarkKey(Key key) {
+bool TakesWatermarkKey(PropertyKey key) {
     return IsAnyOf(key, {u"watermark", u"watermarkparams"});
 }
-bool TakesGameSourceSettingKey(Key key) {
+bool TakesGameSourceSettingKey(PropertyKey key) {
     return IsAnyOf(key, {u"gsuniqueid", u"gsrelatedparents", u"gsextraconfig",
                          u"gstrackactiveminsize", u"overlayss", u"interactskype"});
 }
 // The microphone, speaker and sound processing keys, the audio objects and the meters; the
 // version, which the audio keys' own list ends with, is a group of its own.
-bool TakesAudioKey(Key key) {
+bool TakesAudioKey(PropertyKey key) {
     return key.starts_with(u"sound_") || key.starts_with(u"audio") ||
            IsKeyWithArgument(key, u"sounddev") ||
            IsAnyOf(key, {u"microphonedev", u"microphonedevcaplatency", u"microphonedev2",
@@ -82,11 +80,11 @@ bool TakesAudioKey(Key key) {
                          u"meterswnd", u"metersmsg", u"soundmon", u"capturemic", u"capturespk",
                          u"micvolrange", u"spkvolrange", u"showaudbtn", u"audbtnspkdup"});
 }
-bool TakesVersionKey(Key key) {
+bool TakesVersionKey(PropertyKey key) {
     return key == u"version";
 }
 // The scene keys and every group after them answer for whatever is left.
-bool TakesSceneAndLaterKey(Key) {
+bool TakesSceneAndLaterKey(PropertyKey) {
     return true;
 }
 
@@ -115,39 +113,39 @@ constexpr KeyGroup kChain[] = {
 // The leading modifiers "tr:<token>|" and "scenechange:<number>|", in any order and number, go
 // into the call; gives where the key proper begins. Each round moves past one modifier, so a
 // key of many modifiers costs what its length does.
-std::size_t TakeModifiers(Key lowered, PropertyCall& call) {
-    constexpr Key kTransition = u"tr:";
-    constexpr Key kSceneChange = u"scenechange:";
+std::size_t TakeModifiers(PropertyKey lowered, PropertyCall& call) {
+    constexpr PropertyKey kTransition = u"tr:";
+    constexpr PropertyKey kSceneChange = u"scenechange:";
     std::size_t start = 0;
-    Key token;
+    PropertyKey token;
     while (start < lowered.size()) {
-        const Key rest = lowered.substr(start);
+        const PropertyKey rest = lowered.substr(start);
         const bool transition = rest.starts_with(kTransition);
         if (!transition && !rest.starts_with(kSceneChange)) {
             break;
         }
         const std::size_t bar = rest.find(u'|');
-        const Key head = rest.substr(0, bar);
+        const PropertyKey head = rest.substr(0, bar);
         if (transition) {
             token = head.substr(kTransition.size());
         } else {
             call.sceneChange = ParseLong(head.substr(kSceneChange.size()), 10);
         }
-        start = bar == Key::npos ? lowered.size() : start + bar + 1;
+        start = bar == PropertyKey::npos ? lowered.size() : start + bar + 1;
     }
     call.transition = CString(token);
     return start;
 }
 
 // The dispatcher; `secret` tells whether the handler marked the value as a credential.
-HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key, CString& value,
-                 bool read, UINT level, bool& secret) {
+HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, PropertyKey key,
+                 CString& value, bool read, UINT level, bool& secret) {
     CString lowered(key);
     lowered.MakeLower();
     PropertyCall call{CString(), value, read, level, CString(), -1, false, CString()};
     // Lower-casing keeps every character's place, so the modifiers end at the same place in both.
     const std::size_t start = TakeModifiers(lowered.str(), call);
-    const Key name = Key(lowered.str()).substr(start);
+    const PropertyKey name = PropertyKey(lowered.str()).substr(start);
     const std::vector<CString>& denyList = DenyListOf(dialog, read);
     if (IsDenied(denyList, name)) {
         return E_ACCESSDENIED;
@@ -158,7 +156,7 @@ HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key, C
         if (!group.takes(name)) {
             continue;
         }
-        constexpr Key kPreset = u"preset";
+        constexpr PropertyKey kPreset = u"preset";
         if (group.presetIsScene && name.starts_with(kPreset)) {
             call.key = u"scene" + CString(name.substr(kPreset.size()));
             if (IsDenied(denyList, call.key.str())) {
@@ -178,8 +176,8 @@ std::span<const KeyGroup> DialogPropertyChain() {
     return kChain;
 }
 
-HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, Key key,
-                                CString& value, bool read, UINT level) {
+HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain,
+                                PropertyKey key, CString& value, bool read, UINT level) {
     bool secret = false;
     return Dispatch(dialog, chain, key, value, read, level, secret);
 }
@@ -214,7 +212,7 @@ HRESULT SetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, 
         return hr;
     }
     // Only the first five characters decide, so only they are lower-cased.
-    CString prefix(Key(key).substr(0, 5));
+    CString prefix(PropertyKey(key).substr(0, 5));
     if (prefix.MakeLower() == u"html:") {
         return S_OK;
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr KeyGroupHandler kGroup = DispatchVersionKey;
+constexpr KeyGroupHandler kVersionKeyGroup = DispatchVersionKey;
 
 TEST(VersionKeyTest, TheFileVersionBecomesDotted) {
     struct Case {
@@ -29,12 +29,12 @@ TEST(VersionKeyTest, EveryLevelReadsTheProgramVersionAndNoneWritesIt) {
     CHaldorDlg dialog;
     for (UINT level : {0u, kTrustBrowser, kTrustFull}) {
         CString value;
-        EXPECT_EQ(ReadKey(kGroup, dialog, u"VERSION", value, level), S_OK);
+        EXPECT_EQ(ReadKey(kVersionKeyGroup, dialog, u"VERSION", value, level), S_OK);
         EXPECT_EQ(CStringA(value), CStringA(HALDOR_PROJECT_VERSION));
-        EXPECT_EQ(WriteKey(kGroup, dialog, u"version", u"9.9.9.9", level), E_NOTIMPL);
+        EXPECT_EQ(WriteKey(kVersionKeyGroup, dialog, u"version", u"9.9.9.9", level), E_NOTIMPL);
     }
     CString value;
-    EXPECT_EQ(ReadKey(kGroup, dialog, u"version", value), S_OK);
+    EXPECT_EQ(ReadKey(kVersionKeyGroup, dialog, u"version", value), S_OK);
     EXPECT_EQ(CStringA(value), CStringA(HALDOR_PROJECT_VERSION));
 }
 

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr KeyGroupHandler kGroup = DispatchWatermarkKeys;
+constexpr KeyGroupHandler kWatermarkKeyGroup = DispatchWatermarkKeys;
 
 class WatermarkKeysTest : public ::testing::Test {
 protected:
     HRESULT Write(const CString& key, const CString& value, UINT level = kTrustFull) {
-        return WriteKey(kGroup, dialog, key, value, level);
+        return WriteKey(kWatermarkKeyGroup, dialog, key, value, level);
     }
-    CString Read(const CString& key) { return ReadBack(kGroup, dialog, key); }
+    CString Read(const CString& key) { return ReadBack(kWatermarkKeyGroup, dialog, key); }
 
     CHaldorDlg dialog;
 };
@@ -22,7 +22,7 @@ protected:
 TEST_F(WatermarkKeysTest, BothKeysNeedFullTrustBothWays) {
     for (const char16_t* key : {u"watermark", u"watermarkparams"}) {
         CString value;
-        EXPECT_EQ(ReadKey(kGroup, dialog, key, value, kTrustFull - 1), E_ACCESSDENIED);
+        EXPECT_EQ(ReadKey(kWatermarkKeyGroup, dialog, key, value, kTrustFull - 1), E_ACCESSDENIED);
         EXPECT_EQ(Write(key, u"1,2,3,4", kTrustFull - 1), E_ACCESSDENIED);
     }
     EXPECT_EQ(dialog.m_settings.m_watermarkPicture, CString());

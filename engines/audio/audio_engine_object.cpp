@@ -4,15 +4,12 @@
 
 #include "engines/audio/audio_engine_module.h"
 #include "engines/audio/audio_object.h"
+#include "engines/engine_support/call_journal.h"
 #include "platform/text/convert.h"
 #include "platform/ui/message_queue.h"
 
 namespace haldor::audio {
 namespace {
-
-std::string Utf8(const WCHAR* text) {
-    return text == nullptr ? std::string("(null)") : Utf16ToUtf8(text);
-}
 
 std::string FormatText(const WAVEFORMATEX& format) {
     return "tag=" + std::to_string(format.wFormatTag) +
@@ -66,7 +63,7 @@ HRESULT AudioEngine::SetFormat(const WAVEFORMATEX* format) {
 }
 
 HRESULT AudioEngine::SetCaptureLatency(LONGLONG latency, const WCHAR* options) {
-    std::string arguments = std::to_string(latency) + "," + Utf8(options);
+    std::string arguments = std::to_string(latency) + "," + JournalText(options);
     if (HRESULT failure = ScriptedFailure("SetCaptureLatency", arguments); FAILED(failure)) {
         return failure;
     }
@@ -79,8 +76,8 @@ HRESULT AudioEngine::SetCaptureLatency(LONGLONG latency, const WCHAR* options) {
 }
 
 HRESULT AudioEngine::AttachObject(const WCHAR* name, LONG reserved, IUnknown* object) {
-    std::string arguments =
-        Utf8(name) + "," + std::to_string(reserved) + (object == nullptr ? ",(null)" : ",object");
+    std::string arguments = JournalText(name) + "," + std::to_string(reserved) +
+                            (object == nullptr ? ",(null)" : ",object");
     if (HRESULT failure = ScriptedFailure("AttachObject", arguments); FAILED(failure)) {
         return failure;
     }
@@ -118,7 +115,7 @@ bool AudioEngine::WorkerRunning() {
 
 HRESULT AudioEngine::CreateObject(const WCHAR* description, IUnknown* customSource,
                                   IZorvicAudioObject** object) {
-    std::string arguments = Utf8(description);
+    std::string arguments = JournalText(description);
     if (customSource != nullptr) {
         arguments += " +custom";
     }

@@ -1,16 +1,13 @@
 #include "engines/audio/audio_object.h"
 
 #include "engines/audio/audio_engine_module.h"
+#include "engines/engine_support/call_journal.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 
 namespace haldor::audio {
 namespace {
-
-std::string Utf8(const WCHAR* text) {
-    return text == nullptr ? std::string("(null)") : Utf16ToUtf8(text);
-}
 
 bool TooLong(const WCHAR* text) {
     return std::u16string_view(text).size() > kMaxValueChars;
@@ -71,7 +68,7 @@ HRESULT AudioObject::ScriptedFailure(const char* operation, const std::string& a
 }
 
 HRESULT AudioObject::ReadFlag(const WCHAR* path, LONG* value) {
-    std::string arguments = Utf8(path);
+    std::string arguments = JournalText(path);
     if (HRESULT failure = ScriptedFailure("ReadFlag", arguments); FAILED(failure)) {
         return failure;
     }
@@ -84,7 +81,7 @@ HRESULT AudioObject::ReadFlag(const WCHAR* path, LONG* value) {
 }
 
 HRESULT AudioObject::ReadText(const WCHAR* path, BSTR* text) {
-    std::string arguments = Utf8(path);
+    std::string arguments = JournalText(path);
     if (HRESULT failure = ScriptedFailure("ReadText", arguments); FAILED(failure)) {
         return failure;
     }
@@ -101,7 +98,7 @@ HRESULT AudioObject::ReadText(const WCHAR* path, BSTR* text) {
 }
 
 HRESULT AudioObject::SetText(const WCHAR* path, const WCHAR* value) {
-    std::string arguments = Utf8(path) + "=" + Utf8(value);
+    std::string arguments = JournalText(path) + "=" + JournalText(value);
     if (HRESULT failure = ScriptedFailure("SetText", arguments); FAILED(failure)) {
         return failure;
     }
@@ -127,7 +124,7 @@ HRESULT AudioObject::GetDescription(BSTR* description) {
 }
 
 HRESULT AudioObject::Update(const WCHAR* description, IUnknown* customSource) {
-    std::string arguments = Utf8(description);
+    std::string arguments = JournalText(description);
     if (customSource != nullptr) {
         arguments += " +custom";
     }

@@ -193,7 +193,7 @@ TEST_F(BrowserFramesTest, ASoftwareBrowserIgnoresThePagesTexture) {
 
 // The host lets the last reference go inside its frame callback; the browser's threads end and
 // nothing of it is left (checked by the fixture).
-class ReleasingHost final : public ComObject<ICefBrowserRenderCB> {
+class ReleasingRenderCallback final : public ComObject<ICefBrowserRenderCB> {
 public:
     ComPtr<ICefBrowser> browser;
     std::atomic<bool> released{false};
@@ -206,7 +206,7 @@ public:
 };
 
 TEST_F(BrowserFramesTest, ABrowserReleasedInsideItsFrameCallbackLeavesNoThread) {
-    ComPtr<ReleasingHost> host(new ReleasingHost());
+    ComPtr<ReleasingRenderCallback> host(new ReleasingRenderCallback());
     host->browser = NewBrowser();
     ASSERT_EQ(host->browser->SetRenderCallback(host.Get()), S_OK);
     OwnedBstr text(Offscreen(u""));

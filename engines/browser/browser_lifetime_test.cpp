@@ -52,7 +52,7 @@ TEST_F(BrowserLifetimeTest, ABrowserReleasedMidLoadLeavesNoThreadAndNoObject) {
 }
 
 // The host may let go of a browser from inside one of its callbacks, on the component thread.
-class ReleasingHost final : public ComObject<ICefBrowserCB> {
+class ReleasingPageCallHost final : public ComObject<ICefBrowserCB> {
 public:
     ComPtr<ICefBrowser> held;
     std::atomic<bool> released{false};
@@ -76,7 +76,7 @@ public:
 };
 
 TEST_F(BrowserLifetimeTest, TheHostMayReleaseTheBrowserInsideACallback) {
-    ComPtr<ReleasingHost> host(new ReleasingHost());
+    ComPtr<ReleasingPageCallHost> host(new ReleasingPageCallHost());
     host->held = NewCreatedBrowser();
     ASSERT_EQ(host->held->SetCallback(host.Get()), S_OK);
     std::shared_ptr<TestPage> page = PageOf(host->held.Get());

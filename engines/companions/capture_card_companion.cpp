@@ -11,8 +11,6 @@
 namespace haldor::companions {
 namespace {
 
-constexpr char kKind[] = "CaptureCard";
-
 std::optional<std::u16string> DeviceText(const std::u16string& displayName) {
     CompanionAnswers answers = Answers();
     auto mapped = answers.deckLinkDeviceTexts.find(displayName);
@@ -34,36 +32,38 @@ std::optional<std::u16string> DeviceText(const std::u16string& displayName) {
 }  // namespace
 
 CaptureCardCompanion::CaptureCardCompanion(IUnknown* outer)
-    : ComObject(outer), m_live(LiveObjects(), this, kKind) {}
+    : ComObject(outer), m_live(LiveObjects(), this, kCaptureCardKind) {}
 
 HRESULT CaptureCardCompanion::GetDeviceText(const WCHAR* displayName, WCHAR** deviceText) {
     std::string arguments = JournalText(displayName);
-    if (HRESULT failure = ScriptedFailure(kKind, "GetDeviceText", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kCaptureCardKind, "GetDeviceText", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (displayName == nullptr || deviceText == nullptr) {
-        return Journaled(kKind, "GetDeviceText", arguments, E_POINTER);
+        return Journaled(kCaptureCardKind, "GetDeviceText", arguments, E_POINTER);
     }
     *deviceText = nullptr;
     std::optional<std::u16string> text = DeviceText(displayName);
     if (!text) {
-        return Journaled(kKind, "GetDeviceText", arguments, E_FAIL);
+        return Journaled(kCaptureCardKind, "GetDeviceText", arguments, E_FAIL);
     }
     auto* copy = static_cast<WCHAR*>(CoTaskMemAlloc((text->size() + 1) * sizeof(WCHAR)));
     if (copy == nullptr) {
-        return Journaled(kKind, "GetDeviceText", arguments, E_OUTOFMEMORY);
+        return Journaled(kCaptureCardKind, "GetDeviceText", arguments, E_OUTOFMEMORY);
     }
     std::memcpy(copy, text->c_str(), (text->size() + 1) * sizeof(WCHAR));
     *deviceText = copy;
-    return Journaled(kKind, "GetDeviceText", arguments, S_OK);
+    return Journaled(kCaptureCardKind, "GetDeviceText", arguments, S_OK);
 }
 
 HRESULT CaptureCardCompanion::GetPlayoutDevices(IUnknown** collection) {
-    if (HRESULT failure = ScriptedFailure(kKind, "GetPlayoutDevices", {}); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kCaptureCardKind, "GetPlayoutDevices", {});
+        FAILED(failure)) {
         return failure;
     }
     if (collection == nullptr) {
-        return Journaled(kKind, "GetPlayoutDevices", {}, E_POINTER);
+        return Journaled(kCaptureCardKind, "GetPlayoutDevices", {}, E_POINTER);
     }
     *collection = nullptr;
     ComPtr<ICreateDevEnum> enumerator;
@@ -77,7 +77,7 @@ HRESULT CaptureCardCompanion::GetPlayoutDevices(IUnknown** collection) {
     if (hr == S_OK) {
         *collection = monikers.Detach();
     }
-    return Journaled(kKind, "GetPlayoutDevices", {}, hr);
+    return Journaled(kCaptureCardKind, "GetPlayoutDevices", {}, hr);
 }
 
 }  // namespace haldor::companions

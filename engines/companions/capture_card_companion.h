@@ -10,6 +10,9 @@
 
 namespace haldor::companions {
 
+// The kind the companion journals under, its creation included.
+constexpr char kCaptureCardKind[] = "CaptureCard";
+
 class CaptureCardCompanion final : public ComObject<ICaptureCardCompanion> {
 public:
     explicit CaptureCardCompanion(IUnknown* outer = nullptr);

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "platform/text/convert.h"
-
 namespace haldor::companions {
 namespace {
 
@@ -49,10 +47,6 @@ HRESULT Journaled(const char* kind, const char* operation, std::string arguments
 HRESULT ScriptedFailure(const char* kind, const char* operation, const std::string& arguments) {
     HRESULT failure = Failures().Take(operation, kind);
     return FAILED(failure) ? Journaled(kind, operation, arguments, failure) : S_OK;
-}
-
-std::string JournalText(const WCHAR* text) {
-    return text == nullptr ? std::string("(null)") : Utf16ToUtf8(text);
 }
 
 }  // namespace haldor::companions

@@ -37,7 +37,4 @@ HRESULT Journaled(const char* kind, const char* operation, std::string arguments
 // when none is.
 HRESULT ScriptedFailure(const char* kind, const char* operation, const std::string& arguments);
 
-// Text for the journal: UTF-8, "(null)" for none.
-std::string JournalText(const WCHAR* text);
-
 }  // namespace haldor::companions

@@ -14,9 +14,8 @@
 #include "engines/companions/system_audio_capture.h"
 #include "platform/com/class_table.h"
 
+namespace haldor::companions {
 namespace {
-
-using namespace haldor::companions;
 
 // The capture-card companion is not always installed: tests switch it off through
 // companions_testing.h.
@@ -25,14 +24,16 @@ HRESULT CreateCaptureCardCompanion(IUnknown* outer, REFIID riid, void** out) {
         if (out != nullptr) {
             *out = nullptr;
         }
-        return Journaled("CaptureCard", "Create", {}, REGDB_E_CLASSNOTREG);
+        return Journaled(kCaptureCardKind, "Create", {}, REGDB_E_CLASSNOTREG);
     }
     return CreateInstanceOf<CaptureCardCompanion>(outer, riid, out);
 }
 
 }  // namespace
+}  // namespace haldor::companions
 
 HRESULT RegisterCompanionClasses() {
+    using namespace haldor::companions;
     const std::pair<const CLSID*, ClassFactoryFunction> classes[] = {
         {&CLSID_ZorvicProcessId, CreateInstanceOf<ProcessIdObject>},
         {&CLSID_ZorvicCameraConsumers, CreateInstanceOf<CameraConsumers>},

@@ -9,52 +9,57 @@
 
 namespace haldor::companions {
 namespace {
-constexpr char kKind[] = "ConfigurationSupplier";
+constexpr char kConfigurationSupplierKind[] = "ConfigurationSupplier";
 }
 
 ConfigurationSupplier::ConfigurationSupplier(IUnknown* outer)
-    : ComObject(outer), m_live(LiveObjects(), this, kKind) {}
+    : ComObject(outer), m_live(LiveObjects(), this, kConfigurationSupplierKind) {}
 
 HRESULT ConfigurationSupplier::Initialize(const WCHAR* uniqueId) {
     std::string arguments = JournalText(uniqueId);
-    if (HRESULT failure = ScriptedFailure(kKind, "Initialize", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kConfigurationSupplierKind, "Initialize", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (uniqueId == nullptr) {
-        return Journaled(kKind, "Initialize", arguments, E_POINTER);
+        return Journaled(kConfigurationSupplierKind, "Initialize", arguments, E_POINTER);
     }
     if (*uniqueId == 0) {
-        return Journaled(kKind, "Initialize", arguments, E_INVALIDARG);
+        return Journaled(kConfigurationSupplierKind, "Initialize", arguments, E_INVALIDARG);
     }
     {
         std::lock_guard lock(m_lock);
         m_uniqueId = uniqueId;
     }
-    return Journaled(kKind, "Initialize", arguments, S_OK);
+    return Journaled(kConfigurationSupplierKind, "Initialize", arguments, S_OK);
 }
 
 HRESULT ConfigurationSupplier::GetConfiguration(LONG reserved, BSTR* configuration) {
     std::string arguments = std::to_string(reserved);
-    if (HRESULT failure = ScriptedFailure(kKind, "GetConfiguration", arguments); FAILED(failure)) {
+    if (HRESULT failure =
+            ScriptedFailure(kConfigurationSupplierKind, "GetConfiguration", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (configuration == nullptr) {
-        return Journaled(kKind, "GetConfiguration", arguments, E_POINTER);
+        return Journaled(kConfigurationSupplierKind, "GetConfiguration", arguments, E_POINTER);
     }
     *configuration = nullptr;
     {
         std::lock_guard lock(m_lock);
         if (m_uniqueId.empty()) {
-            return Journaled(kKind, "GetConfiguration", arguments, E_UNEXPECTED);
+            return Journaled(kConfigurationSupplierKind, "GetConfiguration", arguments,
+                             E_UNEXPECTED);
         }
     }
     std::u16string xml;
     if (std::optional<std::u16string> chosen = Answers().runningGamesXml) {
         xml = std::move(*chosen);
     } else if (HRESULT hr = BuildRunningGamesXml(&xml); FAILED(hr)) {
-        return Journaled(kKind, "GetConfiguration", arguments, hr);
+        return Journaled(kConfigurationSupplierKind, "GetConfiguration", arguments, hr);
     }
-    return Journaled(kKind, "GetConfiguration", arguments, AllocateBstr(xml, configuration));
+    return Journaled(kConfigurationSupplierKind, "GetConfiguration", arguments,
+                     AllocateBstr(xml, configuration));
 }
 
 }  // namespace haldor::companions

@@ -10,7 +10,7 @@
 namespace haldor::companions {
 namespace {
 
-constexpr char kKind[] = "MediaInformation";
+constexpr char kMediaInformationKind[] = "MediaInformation";
 
 std::string Attribute(const char* name, LONGLONG value) {
     return std::string(" ") + name + "=\"" + std::to_string(value) + "\"";
@@ -34,28 +34,30 @@ std::string StreamElement(const devices::MediaTypeEntry& stream) {
 }  // namespace
 
 MediaInformation::MediaInformation(IUnknown* outer)
-    : ComObject(outer), m_live(LiveObjects(), this, kKind) {}
+    : ComObject(outer), m_live(LiveObjects(), this, kMediaInformationKind) {}
 
 HRESULT MediaInformation::GetFileInfo(const WCHAR* path, BSTR* info) {
     std::string arguments = JournalText(path);
-    if (HRESULT failure = ScriptedFailure(kKind, "GetFileInfo", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kMediaInformationKind, "GetFileInfo", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (path == nullptr || info == nullptr) {
-        return Journaled(kKind, "GetFileInfo", arguments, E_POINTER);
+        return Journaled(kMediaInformationKind, "GetFileInfo", arguments, E_POINTER);
     }
     *info = nullptr;
     mediagraph::MediaInfo media;
     mediagraph::ProbeResult probed = mediagraph::ProbeMediaFile(path, &media);
     if (FAILED(probed.result)) {
-        return Journaled(kKind, "GetFileInfo", arguments, probed.result);
+        return Journaled(kMediaInformationKind, "GetFileInfo", arguments, probed.result);
     }
     std::string text = "<fileinfo" + Attribute("duration", media.duration) + ">";
     for (const devices::MediaTypeEntry& stream : media.streams) {
         text += StreamElement(stream);
     }
     text += "</fileinfo>";
-    return Journaled(kKind, "GetFileInfo", arguments, AllocateBstr(Utf8ToUtf16(text), info));
+    return Journaled(kMediaInformationKind, "GetFileInfo", arguments,
+                     AllocateBstr(Utf8ToUtf16(text), info));
 }
 
 }  // namespace haldor::companions

@@ -4,17 +4,18 @@
 
 namespace haldor::companions {
 namespace {
-constexpr char kKind[] = "NoiseSuppression";
+constexpr char kNoiseSuppressionKind[] = "NoiseSuppression";
 }
 
 NoiseSuppressionProbe::NoiseSuppressionProbe(IUnknown* outer)
-    : ComObject(outer), m_live(LiveObjects(), this, kKind) {}
+    : ComObject(outer), m_live(LiveObjects(), this, kNoiseSuppressionKind) {}
 
 HRESULT NoiseSuppressionProbe::IsSupported() {
-    if (HRESULT failure = ScriptedFailure(kKind, "IsSupported", {}); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kNoiseSuppressionKind, "IsSupported", {});
+        FAILED(failure)) {
         return failure;
     }
-    return Journaled(kKind, "IsSupported", {}, Answers().noiseSuppressionSupport);
+    return Journaled(kNoiseSuppressionKind, "IsSupported", {}, Answers().noiseSuppressionSupport);
 }
 
 }  // namespace haldor::companions

@@ -3,10 +3,6 @@
 #include "engines/companions/companions_module.h"
 
 namespace haldor::companions {
-namespace {
-constexpr char kKind[] = "AudioProxyChannel";
-}
-
 ProxySoundSource::ProxySoundSource() : m_live(LiveObjects(), this, "proxy sound source") {}
 
 HRESULT ProxySoundSource::SetSink(IZorvicAudioEngineSink* sink) {
@@ -19,7 +15,7 @@ HRESULT ProxySoundSource::SetSink(IZorvicAudioEngineSink* sink) {
     if (old) {
         old->Stop();
     }
-    return Journaled(kKind, "SetSink", sink == nullptr ? "(null)" : "sink", S_OK);
+    return Journaled(kAudioProxyChannelKind, "SetSink", sink == nullptr ? "(null)" : "sink", S_OK);
 }
 
 HRESULT ProxySoundSource::GetSink(IZorvicAudioEngineSink** sink) {

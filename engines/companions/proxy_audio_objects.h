@@ -13,6 +13,9 @@
 
 namespace haldor::companions {
 
+// The kind the channel and the objects it hands out journal under.
+constexpr char kAudioProxyChannelKind[] = "AudioProxyChannel";
+
 class ProxySoundSource final : public ComObject<IZorvicAudioEnginePushSource> {
 public:
     ProxySoundSource();

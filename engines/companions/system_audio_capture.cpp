@@ -10,7 +10,7 @@
 namespace haldor::companions {
 namespace {
 
-constexpr char kKind[] = "SystemAudioCapture";
+constexpr char kSystemAudioCaptureKind[] = "SystemAudioCapture";
 constexpr WORD kMaxChannels = 32;
 constexpr std::chrono::seconds kDeliveryLimit{20};
 
@@ -24,7 +24,7 @@ bool UsableFormat(const WAVEFORMATEX& format) {
 SystemAudioCapture::SystemAudioCapture(IUnknown* outer)
     : ComObject(outer),
       m_endpoint(new SystemAudioEndpoint),
-      m_live(LiveObjects(), this, kKind),
+      m_live(LiveObjects(), this, kSystemAudioCaptureKind),
       m_thread(std::make_unique<CallbackThread>()) {}
 
 SystemAudioCapture::~SystemAudioCapture() {
@@ -32,12 +32,12 @@ SystemAudioCapture::~SystemAudioCapture() {
 }
 
 HRESULT SystemAudioCapture::Stop() {
-    if (HRESULT failure = ScriptedFailure(kKind, "Stop", {}); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kSystemAudioCaptureKind, "Stop", {}); FAILED(failure)) {
         return failure;
     }
     std::lock_guard lock(m_lock);
     m_started = false;
-    return Journaled(kKind, "Stop", {}, S_OK);
+    return Journaled(kSystemAudioCaptureKind, "Stop", {}, S_OK);
 }
 
 HRESULT SystemAudioCapture::Start(const WAVEFORMATEX* format) {
@@ -46,26 +46,28 @@ HRESULT SystemAudioCapture::Start(const WAVEFORMATEX* format) {
                                 : "tag=" + std::to_string(format->wFormatTag) +
                                       " channels=" + std::to_string(format->nChannels) +
                                       " rate=" + std::to_string(format->nSamplesPerSec);
-    if (HRESULT failure = ScriptedFailure(kKind, "Start", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kSystemAudioCaptureKind, "Start", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (format == nullptr) {
-        return Journaled(kKind, "Start", arguments, E_POINTER);
+        return Journaled(kSystemAudioCaptureKind, "Start", arguments, E_POINTER);
     }
     if (!UsableFormat(*format)) {
-        return Journaled(kKind, "Start", arguments, E_INVALIDARG);
+        return Journaled(kSystemAudioCaptureKind, "Start", arguments, E_INVALIDARG);
     }
     std::lock_guard lock(m_lock);
     if (!m_callback) {
-        return Journaled(kKind, "Start", arguments, E_UNEXPECTED);
+        return Journaled(kSystemAudioCaptureKind, "Start", arguments, E_UNEXPECTED);
     }
     m_started = true;
-    return Journaled(kKind, "Start", arguments, S_OK);
+    return Journaled(kSystemAudioCaptureKind, "Start", arguments, S_OK);
 }
 
 HRESULT SystemAudioCapture::RegisterCallback(IMMAudioRenderCallback2* callback) {
     std::string arguments = callback == nullptr ? "(null)" : "callback";
-    if (HRESULT failure = ScriptedFailure(kKind, "RegisterCallback", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kSystemAudioCaptureKind, "RegisterCallback", arguments);
+        FAILED(failure)) {
         return failure;
     }
     ComPtr<IMMAudioRenderCallback2> old;  // released after the lock
@@ -77,35 +79,37 @@ HRESULT SystemAudioCapture::RegisterCallback(IMMAudioRenderCallback2* callback) 
             m_started = false;
         }
     }
-    return Journaled(kKind, "RegisterCallback", arguments, S_OK);
+    return Journaled(kSystemAudioCaptureKind, "RegisterCallback", arguments, S_OK);
 }
 
 HRESULT SystemAudioCapture::GetCount(UINT* count) {
-    if (HRESULT failure = ScriptedFailure(kKind, "GetCount", {}); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kSystemAudioCaptureKind, "GetCount", {});
+        FAILED(failure)) {
         return failure;
     }
     if (count == nullptr) {
-        return Journaled(kKind, "GetCount", {}, E_POINTER);
+        return Journaled(kSystemAudioCaptureKind, "GetCount", {}, E_POINTER);
     }
     *count = 1;
-    return Journaled(kKind, "GetCount", {}, S_OK);
+    return Journaled(kSystemAudioCaptureKind, "GetCount", {}, S_OK);
 }
 
 HRESULT SystemAudioCapture::Item(UINT index, IMMDevice** device) {
     std::string arguments = std::to_string(index);
-    if (HRESULT failure = ScriptedFailure(kKind, "Item", arguments); FAILED(failure)) {
+    if (HRESULT failure = ScriptedFailure(kSystemAudioCaptureKind, "Item", arguments);
+        FAILED(failure)) {
         return failure;
     }
     if (device == nullptr) {
-        return Journaled(kKind, "Item", arguments, E_POINTER);
+        return Journaled(kSystemAudioCaptureKind, "Item", arguments, E_POINTER);
     }
     *device = nullptr;
     if (index != 0) {
-        return Journaled(kKind, "Item", arguments, E_INVALIDARG);
+        return Journaled(kSystemAudioCaptureKind, "Item", arguments, E_INVALIDARG);
     }
     *device = m_endpoint.Get();
     (*device)->AddRef();
-    return Journaled(kKind, "Item", arguments, S_OK);
+    return Journaled(kSystemAudioCaptureKind, "Item", arguments, S_OK);
 }
 
 ComPtr<SimulatedStreamClient> SystemAudioCapture::FindStream(IAudioClient* stream) {
@@ -127,7 +131,7 @@ void SystemAudioCapture::Deliver(const char* operation,
             callback = m_callback;
         }
         if (callback) {
-            Journaled(kKind, operation, "delivered", call(callback.Get()));
+            Journaled(kSystemAudioCaptureKind, operation, "delivered", call(callback.Get()));
         }
     });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text/convert.h"
+
 void CallJournal::Record(std::string object, std::string operation, std::string arguments,
                          HRESULT result) {
     std::lock_guard guard(lock_);
@@ -43,4 +45,8 @@ std::size_t CallJournal::Size() const {
 void CallJournal::Clear() {
     std::lock_guard guard(lock_);
     entries_.clear();
+}
+
+std::string JournalText(const WCHAR* text) {
+    return text == nullptr ? std::string("(null)") : Utf16ToUtf8(text);
 }

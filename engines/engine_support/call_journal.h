@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/base/types.h"
 
 struct JournalEntry {
     std::string object;     // the engine object's id or kind; empty for the engine itself
@@ -39,3 +40,6 @@ private:
     mutable std::mutex lock_;
     std::deque<JournalEntry> entries_;
 };
+
+// A text argument as the journal shows it: UTF-8, "(null)" for none.
+std::string JournalText(const WCHAR* text);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engines/engine_support/reference_time.h"
 #include "platform/base/guid_text.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/files/file_read.h"
@@ -18,7 +19,6 @@ using devices::MediaTypeEntry;
 using Json = nlohmann::json;
 
 constexpr REFERENCE_TIME kPictureFrameTime = 333333;  // pictures are shown at 30 frames a second
-constexpr REFERENCE_TIME kSecond = 10000000;
 // 'png ': the subtype a still picture decoder offers.
 constexpr GUID kPngSubtype = FourccSubtype(0x20676E70);
 
@@ -76,7 +76,8 @@ ProbeResult ProbeWav(std::string_view bytes, MediaInfo* info) {
     MediaInfo probed;
     probed.streams.push_back(
         devices::MakeAudioType(format->nChannels, format->nSamplesPerSec, format->wBitsPerSample));
-    probed.duration = static_cast<LONGLONG>(dataBytes * kSecond / format->nAvgBytesPerSec);
+    probed.duration =
+        static_cast<LONGLONG>(dataBytes * kReferenceTimePerSecond / format->nAvgBytesPerSec);
     *info = std::move(probed);
     return {};
 }

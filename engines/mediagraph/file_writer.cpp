@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "engines/engine_support/reference_time.h"
+
 namespace haldor::mediagraph {
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
 constexpr LONG kSampleRate = 48000;
 constexpr LONG kChannels = 2;
 
 LONGLONG SamplePosition(REFERENCE_TIME time) {
-    return static_cast<LONGLONG>(static_cast<__int128>(time) * kSampleRate / kSecond);
+    return static_cast<LONGLONG>(static_cast<__int128>(time) * kSampleRate /
+                                 kReferenceTimePerSecond);
 }
 
 REFERENCE_TIME SampleTime(LONGLONG position) {
-    return static_cast<REFERENCE_TIME>(static_cast<__int128>(position) * kSecond / kSampleRate);
+    return static_cast<REFERENCE_TIME>(static_cast<__int128>(position) * kReferenceTimePerSecond /
+                                       kSampleRate);
 }
 
 }  // namespace

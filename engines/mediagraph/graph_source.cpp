@@ -13,8 +13,6 @@
 namespace haldor::mediagraph {
 namespace {
 
-constexpr REFERENCE_TIME kDefaultFrameTime = 333333;
-
 SourceResult Failure(HRESULT result, std::string error) {
     SourceResult failed;
     failed.result = result;

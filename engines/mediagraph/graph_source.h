@@ -10,6 +10,9 @@
 
 namespace haldor::mediagraph {
 
+// The frame time of a source whose media names none: 30 frames a second.
+constexpr REFERENCE_TIME kDefaultFrameTime = 333333;
+
 struct SourceResult {
     HRESULT result = S_OK;
     std::string error;

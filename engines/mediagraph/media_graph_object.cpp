@@ -17,7 +17,6 @@ namespace haldor::mediagraph {
 namespace {
 
 constexpr REFERENCE_TIME kUnitsPerMs = 10000;
-constexpr REFERENCE_TIME kDefaultFrameTime = 333333;
 constexpr LONG kMinVolume = -10000;
 
 struct GraphList {

@@ -2,16 +2,16 @@
 
 #include <optional>
 
+#include "engines/engine_support/reference_time.h"
 #include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
 namespace {
 
-constexpr REFERENCE_TIME kSecond = 10000000;
-
 LONGLONG BytesFor(LONG bitsPerSecond, REFERENCE_TIME elapsed) {
     // Bits per second over 100-ns units, in 128 bits so long recordings cannot overflow.
-    return static_cast<LONGLONG>(static_cast<__int128>(bitsPerSecond) * elapsed / (8 * kSecond));
+    return static_cast<LONGLONG>(static_cast<__int128>(bitsPerSecond) * elapsed /
+                                 (8 * kReferenceTimePerSecond));
 }
 
 // The bytes a stream of a fixed bit rate produces over the times it is written.
@@ -72,7 +72,8 @@ public:
     }
     WriteResult WriteAudio(const AudioSamples& samples) override {
         const REFERENCE_TIME length =
-            m_format.sampleRate > 0 ? samples.frames * kSecond / m_format.sampleRate : 0;
+            m_format.sampleRate > 0 ? samples.frames * kReferenceTimePerSecond / m_format.sampleRate
+                                    : 0;
         return Written("audio", m_audio.Count(samples.time, samples.time + length), samples.time);
     }
     void Close() override { m_journal->Record(m_object, "Close", {}, S_OK); }

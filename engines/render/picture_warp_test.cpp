@@ -15,9 +15,6 @@
 namespace haldor::render::testing {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
 constexpr int kWidth = 64;
 constexpr int kHeight = 36;
 

@@ -15,11 +15,6 @@
 namespace haldor::render::testing {
 namespace {
 
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kGreen = 0xFF00FF00;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kBlack = 0xFF000000;
-
 class CompositionTest : public RenderEngineTest {
 protected:
     // The scene's composition for a fresh frame.

@@ -31,11 +31,6 @@ constexpr std::array<std::pair<std::u16string_view, ObjectType>, 15> kTypeNames{
     {u"external", ObjectType::kExternal},
 }};
 
-std::u16string AttributeText(const Node& element, std::u16string_view name) {
-    Node attribute = element.Attribute(name);
-    return attribute ? std::u16string(attribute.Text().str()) : std::u16string();
-}
-
 bool HasAttribute(const Node& element, std::u16string_view name) {
     return !element.Attribute(name).IsNull();
 }
@@ -244,6 +239,10 @@ std::string_view ObjectTypeName(ObjectType type) {
 std::uint64_t PictureBytes(const PictureHeader& header) {
     return std::uint64_t{4} * static_cast<std::uint64_t>(std::max(header.width, 0)) *
            static_cast<std::uint64_t>(header.AbsoluteHeight());
+}
+
+std::u16string AttributeText(const Node& element, std::u16string_view name) {
+    return std::u16string(element.Attribute(name).Text().str());
 }
 
 double ParseNumber(std::u16string_view text) {

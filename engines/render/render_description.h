@@ -146,6 +146,9 @@ std::vector<DrawnChild> ReadDrawnChildren(const haldor::xml::Node& parent);
 // The bytes of a 32-bit picture with this header.
 std::uint64_t PictureBytes(const PictureHeader& header);
 
+// The value of an element's attribute; empty when it has none.
+std::u16string AttributeText(const haldor::xml::Node& element, std::u16string_view name);
+
 // The leading number of a text, 0 when there is none or it is not finite: infinity and NaN are
 // nothing a picture can be placed or sized by.
 double ParseNumber(std::u16string_view text);

@@ -15,10 +15,6 @@
 namespace haldor::render {
 namespace {
 
-std::string Argument(const WCHAR* text) {
-    return text == nullptr ? std::string() : JournalText(text);
-}
-
 struct PendingPresent {
     std::uint64_t handle;
     HWND window;
@@ -77,7 +73,7 @@ HRESULT RenderEngine::GetIntProperty(const WCHAR* name, LONG* value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetIntProperty", Argument(name));
+    HRESULT hr = ScriptedFailure("GetIntProperty", JournalArgument(name));
     if (FAILED(hr)) {
         return hr;
     }
@@ -94,7 +90,7 @@ HRESULT RenderEngine::SetBoolProperty(const WCHAR* name, LONG value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    const std::string arguments = Argument(name) + "=" + std::to_string(value);
+    const std::string arguments = JournalArgument(name) + "=" + std::to_string(value);
     HRESULT hr = ScriptedFailure("SetBoolProperty", arguments);
     if (FAILED(hr)) {
         return hr;
@@ -109,7 +105,7 @@ HRESULT RenderEngine::SetInt64Property(const WCHAR* name, LONGLONG value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    const std::string arguments = Argument(name) + "=" + std::to_string(value);
+    const std::string arguments = JournalArgument(name) + "=" + std::to_string(value);
     HRESULT hr = ScriptedFailure("SetInt64Property", arguments);
     if (FAILED(hr)) {
         return hr;
@@ -125,7 +121,7 @@ HRESULT RenderEngine::GetTextProperty(const WCHAR* name, BSTR* text) {
     }
     *text = nullptr;
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetTextProperty", Argument(name));
+    HRESULT hr = ScriptedFailure("GetTextProperty", JournalArgument(name));
     if (FAILED(hr)) {
         return hr;
     }
@@ -148,8 +144,8 @@ HRESULT RenderEngine::SetTextProperty(const WCHAR* name, const WCHAR* text) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    std::string arguments = Argument(name);
-    arguments.append("=").append(text ? Argument(text) : "null");
+    std::string arguments = JournalArgument(name);
+    arguments.append("=").append(text ? JournalArgument(text) : "null");
     HRESULT hr = ScriptedFailure("SetTextProperty", arguments);
     if (FAILED(hr)) {
         return hr;
@@ -169,7 +165,7 @@ HRESULT RenderEngine::SetPairProperty(const WCHAR* name, LONG first, LONG second
     }
     std::lock_guard guard(m_state->lock);
     const std::string arguments =
-        Argument(name) + "=" + std::to_string(first) + "," + std::to_string(second);
+        JournalArgument(name) + "=" + std::to_string(first) + "," + std::to_string(second);
     HRESULT hr = ScriptedFailure("SetPairProperty", arguments);
     if (FAILED(hr)) {
         return hr;

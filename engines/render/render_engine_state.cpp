@@ -51,4 +51,8 @@ std::string JournalText(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
 
+std::string JournalArgument(const WCHAR* text) {
+    return text == nullptr ? std::string() : JournalText(text);
+}
+
 }  // namespace haldor::render

@@ -86,5 +86,7 @@ struct EngineState {
 LiveObjectRegistry& RenderLiveObjects();
 
 std::string JournalText(std::u16string_view text);
+// A text argument as the journal shows it: empty for none.
+std::string JournalArgument(const WCHAR* text);
 
 }  // namespace haldor::render

@@ -23,10 +23,6 @@ std::u16string_view TextOf(const WCHAR* text) {
     return text == nullptr ? std::u16string_view() : std::u16string_view(text);
 }
 
-std::string Argument(const WCHAR* text) {
-    return JournalText(TextOf(text));
-}
-
 struct LoadedDescription {
     CJXXMLParser document;
     ObjectDescription description;
@@ -123,12 +119,12 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
         hr = state->failures.Take("CreateObject", id, type);
     }
     if (FAILED(hr)) {
-        state->journal.Record(id, "CreateObject", Argument(xml), hr);
+        state->journal.Record(id, "CreateObject", JournalArgument(xml), hr);
         return hr;
     }
     auto* object = new (std::nothrow) RenderObject(state);
     if (object == nullptr) {
-        state->journal.Record(id, "CreateObject", Argument(xml), E_OUTOFMEMORY);
+        state->journal.Record(id, "CreateObject", JournalArgument(xml), E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
     object->m_data.handle = state->nextHandle++;
@@ -137,7 +133,7 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     object->m_data.bitmap = std::move(loaded.bitmap);
     const bool duplicate = state->Find(object->m_data.description.id) != nullptr;
     state->Add(&object->m_data);
-    state->journal.Record(id, "CreateObject", Argument(xml), S_OK);
+    state->journal.Record(id, "CreateObject", JournalArgument(xml), S_OK);
     if (duplicate) {
         state->journal.Record(id, "CreateObject", "duplicate id", S_FALSE);
     }
@@ -225,7 +221,7 @@ HRESULT RenderObject::WriteValue(const WCHAR* path, std::u16string_view value) {
 
 HRESULT RenderObject::SetValueText(const char* operation, const WCHAR* path,
                                    std::u16string_view value) {
-    const std::string arguments = Argument(path) + "=" + JournalText(value);
+    const std::string arguments = JournalArgument(path) + "=" + JournalText(value);
     std::lock_guard guard(m_state->lock);
     HRESULT hr = ScriptedFailure(operation, arguments);
     if (FAILED(hr)) {
@@ -241,7 +237,7 @@ HRESULT RenderObject::GetInt(const WCHAR* path, LONG* value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetInt", Argument(path));
+    HRESULT hr = ScriptedFailure("GetInt", JournalArgument(path));
     if (FAILED(hr)) {
         return hr;
     }
@@ -294,7 +290,7 @@ HRESULT RenderObject::GetInt64(const WCHAR* path, LONGLONG* value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetInt64", Argument(path));
+    HRESULT hr = ScriptedFailure("GetInt64", JournalArgument(path));
     if (FAILED(hr)) {
         return hr;
     }
@@ -320,7 +316,7 @@ HRESULT RenderObject::GetText(const WCHAR* path, BSTR* text) {
     }
     *text = nullptr;
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetText", Argument(path));
+    HRESULT hr = ScriptedFailure("GetText", JournalArgument(path));
     if (FAILED(hr)) {
         return hr;
     }
@@ -392,7 +388,7 @@ HRESULT RenderObject::SetText(const WCHAR* path, const WCHAR* text) {
     if (name != u"objects" && name != u"opt" && !name.starts_with(kRegistersPrefix)) {
         return SetValueText("SetText", path, value);
     }
-    const std::string arguments = Argument(path) + "=" + JournalText(value);
+    const std::string arguments = JournalArgument(path) + "=" + JournalText(value);
     std::lock_guard guard(m_state->lock);
     HRESULT hr = ScriptedFailure("SetText", arguments);
     if (FAILED(hr)) {
@@ -414,7 +410,7 @@ HRESULT RenderObject::GetPair(const WCHAR* path, LONG* first, LONG* second) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetPair", Argument(path));
+    HRESULT hr = ScriptedFailure("GetPair", JournalArgument(path));
     if (FAILED(hr)) {
         return hr;
     }
@@ -493,7 +489,7 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
     HRESULT hr = LoadDescription(xml, data, loaded);
     std::lock_guard guard(m_state->lock);
     if (SUCCEEDED(hr)) {
-        hr = ScriptedFailure("Update", Argument(xml));
+        hr = ScriptedFailure("Update", JournalArgument(xml));
         if (FAILED(hr)) {
             return hr;
         }
@@ -509,7 +505,7 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
             m_state->Rename(&m_data, oldId);
         }
     }
-    Record("Update", Argument(xml), hr);
+    Record("Update", JournalArgument(xml), hr);
     return hr;
 }
 
@@ -558,12 +554,12 @@ HRESULT RenderObject::SetObjectProperty(const WCHAR* name, LONG flags, IUnknown*
     ComPtr<IUnknown> previous;
     {
         std::lock_guard guard(m_state->lock);
-        HRESULT hr = ScriptedFailure("SetObjectProperty", Argument(name));
+        HRESULT hr = ScriptedFailure("SetObjectProperty", JournalArgument(name));
         if (FAILED(hr)) {
             return hr;
         }
         previous = std::exchange(m_data.objectProperties[name], ComPtr<IUnknown>(object));
-        Record("SetObjectProperty", Argument(name), S_OK);
+        Record("SetObjectProperty", JournalArgument(name), S_OK);
     }
     return S_OK;
 }
@@ -576,7 +572,7 @@ HRESULT RenderObject::FindPart(const WCHAR* name, LONG flags, IUnknown** part) {
     ComPtr<IUnknown> found;
     {
         std::lock_guard guard(m_state->lock);
-        HRESULT hr = ScriptedFailure("FindPart", Argument(name));
+        HRESULT hr = ScriptedFailure("FindPart", JournalArgument(name));
         if (FAILED(hr)) {
             return hr;
         }
@@ -584,7 +580,7 @@ HRESULT RenderObject::FindPart(const WCHAR* name, LONG flags, IUnknown** part) {
         if (attached != m_data.attachments.end()) {
             found = attached->second;
         }
-        Record("FindPart", Argument(name), found ? S_OK : E_FAIL);
+        Record("FindPart", JournalArgument(name), found ? S_OK : E_FAIL);
     }
     if (!found) {
         return E_FAIL;
@@ -600,7 +596,7 @@ HRESULT RenderObject::AttachObject(const WCHAR* name, LONG flags, IUnknown* obje
     ComPtr<IUnknown> previous;
     {
         std::lock_guard guard(m_state->lock);
-        HRESULT hr = ScriptedFailure("AttachObject", Argument(name));
+        HRESULT hr = ScriptedFailure("AttachObject", JournalArgument(name));
         if (FAILED(hr)) {
             return hr;
         }
@@ -611,7 +607,7 @@ HRESULT RenderObject::AttachObject(const WCHAR* name, LONG flags, IUnknown* obje
             previous = std::move(attached->second);
             m_data.attachments.erase(attached);
         }
-        Record("AttachObject", Argument(name) + (object ? "" : "=null"), S_OK);
+        Record("AttachObject", JournalArgument(name) + (object ? "" : "=null"), S_OK);
     }
     if (m_browser && std::u16string_view(name) == u"Cef:Callback") {
         // The page callback the host attaches is the one its browser calls.
@@ -627,11 +623,11 @@ HRESULT RenderObject::AttachObject(const WCHAR* name, LONG flags, IUnknown* obje
 
 HRESULT RenderObject::ShowPropertyPage(const WCHAR* pageKey, HWND owner, LONG flags) {
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("ShowPropertyPage", Argument(pageKey));
+    HRESULT hr = ScriptedFailure("ShowPropertyPage", JournalArgument(pageKey));
     if (FAILED(hr)) {
         return hr;
     }
-    Record("ShowPropertyPage", Argument(pageKey), S_FALSE);
+    Record("ShowPropertyPage", JournalArgument(pageKey), S_FALSE);
     return S_FALSE;
 }
 

@@ -72,6 +72,12 @@ protected:
     std::optional<render_testing::RenderEngineHooks> hooks;
 };
 
+// Opaque pixels, as PixelAt reads them.
+constexpr std::uint32_t kRed = 0xFFFF0000;
+constexpr std::uint32_t kGreen = 0xFF00FF00;
+constexpr std::uint32_t kBlue = 0xFF0000FF;
+constexpr std::uint32_t kBlack = 0xFF000000;
+
 // The composed picture's pixel at (x, y), premultiplied BGRA.
 inline std::uint32_t PixelAt(const Picture& picture, int x, int y) {
     return picture.Row(y)[x];

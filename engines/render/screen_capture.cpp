@@ -4,6 +4,7 @@
 
 #include "common/xml/xml_dom.h"
 #include "engines/render/render_capture_objects.h"
+#include "engines/render/render_description.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/desktop_picture.h"
 #include "platform/ui/monitors.h"
@@ -11,10 +12,6 @@
 
 namespace haldor::render {
 namespace {
-
-std::u16string AttributeText(const haldor::xml::Node& element, std::u16string_view name) {
-    return std::u16string(element.Attribute(name).Text().str());
-}
 
 RECT PrimaryMonitor() {
     MONITORINFO info{};

@@ -32,11 +32,11 @@ struct IRemoteObject : IUnknown {
     virtual void BecomeSink(REFIID eventsIid) = 0;
 };
 
-class RemoteObject final : public ComObject<IDispatch, IRemoteObject> {
+class RemoteObjectStandIn final : public ComObject<IDispatch, IRemoteObject> {
 public:
-    RemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId)
+    RemoteObjectStandIn(std::shared_ptr<ServerSession> session, std::uint32_t clientId)
         : session_(std::move(session)), clientId_(clientId) {}
-    ~RemoteObject() override { session_->ReleaseClientObject(clientId_); }
+    ~RemoteObjectStandIn() override { session_->ReleaseClientObject(clientId_); }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
         const HRESULT hr = ComObject::NonDelegatingQueryInterface(riid, out);
@@ -126,7 +126,7 @@ private:
 
 HRESULT MakeRemoteObject(std::shared_ptr<ServerSession> session, std::uint32_t clientId,
                          IUnknown** object) {
-    auto* made = new (std::nothrow) RemoteObject(std::move(session), clientId);
+    auto* made = new (std::nothrow) RemoteObjectStandIn(std::move(session), clientId);
     if (made == nullptr) {
         return E_OUTOFMEMORY;
     }

@@ -11,7 +11,13 @@ namespace haldor::automation {
 
 namespace {
 
-using namespace haldor::ipc;
+using ipc::AutomationDescriptor;
+using ipc::AutomationEmpty;
+using ipc::AutomationNull;
+using ipc::AutomationObjectId;
+using ipc::AutomationText;
+using ipc::AutomationTextArray;
+using ipc::AutomationValue;
 
 HRESULT TextArrayToVariant(const AutomationTextArray& array, VARIANT* variant) {
     SAFEARRAY* made =

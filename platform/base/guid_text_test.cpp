@@ -7,8 +7,6 @@
 #include <set>
 #include <string>
 
-using namespace std::string_literals;
-
 namespace {
 
 constexpr GUID kSample{
@@ -86,6 +84,7 @@ TEST(GuidTextTest, ParsersIgnoreHexCase) {
 }
 
 TEST(GuidTextTest, BadBracedTextsAreRejectedWithoutReadingPastTheEnd) {
+    using namespace std::string_literals;
     const std::u16string good = u"{F5078F33-C551-11D3-89B9-0000F81FE221}";
     const struct {
         const char* what;
@@ -140,6 +139,7 @@ TEST(GuidTextTest, EightBitBracedFormReadsAndWritesAsTheWideOne) {
 }
 
 TEST(GuidTextTest, BadUnbracedTextsAreRejectedWithoutReadingPastTheEnd) {
+    using namespace std::string_literals;
     const HRESULT invalid = HRESULT_FROM_WIN32(RPC_S_INVALID_STRING_UUID);
     const struct {
         const char* what;

@@ -9,9 +9,14 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/types.h"
+
 namespace haldor::testing {
 
 inline constexpr std::chrono::seconds kRealTimeLimit{20};
+// kRealTimeLimit as the platform's waits take it.
+inline constexpr DWORD kRealTimeLimitMs =
+    static_cast<DWORD>(std::chrono::milliseconds(kRealTimeLimit).count());
 // How long a negative check gives a wrong early return to show itself. It bounds nothing: a
 // correct test passes however slow the machine is.
 inline constexpr std::chrono::milliseconds kEarlyReturnGrace{20};

@@ -15,8 +15,6 @@ constexpr CLSID kOuterClass{
 constexpr CLSID kUnknownClass{
     0x3F2B0C01, 0x7A11, 0x4C2E, {0x8D, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}};
 
-void* const kSentinel = reinterpret_cast<void*>(0x1234);
-
 class ClassTableTest : public ::testing::Test {
 protected:
     void SetUp() override { com_testing::ResetComClassTable(); }
@@ -28,7 +26,7 @@ protected:
     // Creates kCounterClass with the given outer object and context, for ICounter unless told.
     HRESULT Create(ComPtr<IUnknown>* out, IUnknown* outer = nullptr,
                    DWORD clsctx = CLSCTX_INPROC_SERVER, REFIID riid = uuidof<ICounter>()) {
-        void* raw = kSentinel;
+        void* raw = kUnclearedOut;
         HRESULT hr = CoCreateInstance(kCounterClass, outer, clsctx, riid, &raw);
         if (FAILED(hr)) {
             EXPECT_EQ(raw, nullptr) << "a failed creation must leave the out pointer null";

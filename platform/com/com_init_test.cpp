@@ -9,10 +9,10 @@
 
 namespace {
 
-enum class Call { InitEx, Init, OleInit, Uninit, OleUninit };
+enum class InitCall { InitEx, Init, OleInit, Uninit, OleUninit };
 
 struct Step {
-    Call call;
+    InitCall call;
     DWORD flags;       // for InitEx
     HRESULT expected;  // for the initialising calls
     ULONG countAfter;
@@ -20,16 +20,16 @@ struct Step {
 
 HRESULT RunStep(const Step& step) {
     switch (step.call) {
-        case Call::InitEx:
+        case InitCall::InitEx:
             return CoInitializeEx(nullptr, step.flags);
-        case Call::Init:
+        case InitCall::Init:
             return CoInitialize(nullptr);
-        case Call::OleInit:
+        case InitCall::OleInit:
             return OleInitialize(nullptr);
-        case Call::Uninit:
+        case InitCall::Uninit:
             CoUninitialize();
             return S_OK;
-        case Call::OleUninit:
+        case InitCall::OleUninit:
             OleUninitialize();
             return S_OK;
     }
@@ -70,29 +70,29 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, ComInitTest,
     ::testing::Values(
         Scenario{"FirstOkThenFalse",
-                 {{Call::InitEx, kMtaNoDde, S_OK, 1},
-                  {Call::InitEx, kMtaNoDde, S_FALSE, 2},
-                  {Call::InitEx, kMta, S_FALSE, 3},  // OLE1 DDE does not change the model
-                  {Call::Uninit, 0, S_OK, 2},
-                  {Call::Uninit, 0, S_OK, 1},
-                  {Call::Uninit, 0, S_OK, 0},
-                  {Call::InitEx, kSta, S_OK, 1}}},  // fully uninitialised: a new model is fine
+                 {{InitCall::InitEx, kMtaNoDde, S_OK, 1},
+                  {InitCall::InitEx, kMtaNoDde, S_FALSE, 2},
+                  {InitCall::InitEx, kMta, S_FALSE, 3},  // OLE1 DDE does not change the model
+                  {InitCall::Uninit, 0, S_OK, 2},
+                  {InitCall::Uninit, 0, S_OK, 1},
+                  {InitCall::Uninit, 0, S_OK, 0},
+                  {InitCall::InitEx, kSta, S_OK, 1}}},  // fully uninitialised: a new model is fine
         Scenario{"OtherModelIsRefused",
-                 {{Call::InitEx, kMtaNoDde, S_OK, 1},
-                  {Call::InitEx, kSta, RPC_E_CHANGED_MODE, 1},
-                  {Call::Init, 0, RPC_E_CHANGED_MODE, 1},
-                  {Call::OleInit, 0, RPC_E_CHANGED_MODE, 1},
-                  {Call::InitEx, kMta, S_FALSE, 2}}},
+                 {{InitCall::InitEx, kMtaNoDde, S_OK, 1},
+                  {InitCall::InitEx, kSta, RPC_E_CHANGED_MODE, 1},
+                  {InitCall::Init, 0, RPC_E_CHANGED_MODE, 1},
+                  {InitCall::OleInit, 0, RPC_E_CHANGED_MODE, 1},
+                  {InitCall::InitEx, kMta, S_FALSE, 2}}},
         Scenario{"SingleThreadedCallsShareTheCount",
-                 {{Call::Init, 0, S_OK, 1},
-                  {Call::OleInit, 0, S_FALSE, 2},
-                  {Call::InitEx, kSta | COINIT_DISABLE_OLE1DDE, S_FALSE, 3},
-                  {Call::InitEx, kMta, RPC_E_CHANGED_MODE, 3},
-                  {Call::OleUninit, 0, S_OK, 2}}},
+                 {{InitCall::Init, 0, S_OK, 1},
+                  {InitCall::OleInit, 0, S_FALSE, 2},
+                  {InitCall::InitEx, kSta | COINIT_DISABLE_OLE1DDE, S_FALSE, 3},
+                  {InitCall::InitEx, kMta, RPC_E_CHANGED_MODE, 3},
+                  {InitCall::OleUninit, 0, S_OK, 2}}},
         Scenario{"UninitialiseWithoutInitialise",
-                 {{Call::Uninit, 0, S_OK, 0},
-                  {Call::OleUninit, 0, S_OK, 0},
-                  {Call::InitEx, kMta, S_OK, 1}}}),
+                 {{InitCall::Uninit, 0, S_OK, 0},
+                  {InitCall::OleUninit, 0, S_OK, 0},
+                  {InitCall::InitEx, kMta, S_OK, 1}}}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 TEST(ComInitReservedTest, ReservedMustBeNull) {

@@ -31,6 +31,9 @@ private:
     int m_value = 0;
 };
 
+// Stored in an out pointer before a call that must fail, to show that the call cleared it.
+inline void* const kUnclearedOut = reinterpret_cast<void*>(0x1234);
+
 // The reference count of the object behind p, read through an AddRef/Release pair.
 inline ULONG RefCount(IUnknown* p) {
     p->AddRef();

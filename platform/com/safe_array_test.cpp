@@ -10,7 +10,7 @@
 
 namespace {
 
-std::u16string TextOf(BSTR text) {
+std::u16string BstrTextOf(BSTR text) {
     return text == nullptr ? u"(null)" : std::u16string(text, SysStringLen(text));
 }
 
@@ -25,7 +25,7 @@ std::vector<std::u16string> Texts(SAFEARRAY* array) {
         const LONG i = static_cast<LONG>(index);
         BSTR text = nullptr;
         EXPECT_EQ(SafeArrayGetElement(array, &i, &text), S_OK);
-        texts.push_back(TextOf(text));
+        texts.push_back(BstrTextOf(text));
         SysFreeString(text);
     }
     return texts;
@@ -106,7 +106,7 @@ TEST(SafeArray, AnAccessedArrayIsNotDestroyed) {
     ASSERT_NE(array, nullptr);
     void* data = nullptr;
     ASSERT_EQ(SafeArrayAccessData(array, &data), S_OK);
-    EXPECT_EQ(TextOf(static_cast<BSTR*>(data)[0]), u"kept");
+    EXPECT_EQ(BstrTextOf(static_cast<BSTR*>(data)[0]), u"kept");
     EXPECT_EQ(SafeArrayDestroy(array), DISP_E_ARRAYISLOCKED);
     EXPECT_EQ(SafeArrayUnaccessData(array), S_OK);
     EXPECT_EQ(SafeArrayUnaccessData(array), E_UNEXPECTED);

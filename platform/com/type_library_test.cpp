@@ -26,8 +26,9 @@ constexpr std::array kInterfaces{TypeLibraryInterface{u"ISample",
 constexpr TypeLibrary kLibrary{u"SampleLib", {}, 1, 0, 1033, kInterfaces, {}};
 
 // Arguments in declaration order, laid out last first as DISPPARAMS wants them.
-struct Call {
-    explicit Call(std::vector<VARIANT> inOrder) : args(inOrder.rbegin(), inOrder.rend()) {
+struct DispatchArguments {
+    explicit DispatchArguments(std::vector<VARIANT> inOrder)
+        : args(inOrder.rbegin(), inOrder.rend()) {
         parameters = {args.data(), nullptr, static_cast<UINT>(args.size()), 0};
     }
     std::vector<VARIANT> args;
@@ -96,13 +97,13 @@ TEST(TypeLibraryTest, ArgumentsAreCheckedBeforeAnyCall) {
         for (VARTYPE type : c.types) {
             values.push_back(Of(type));
         }
-        Call call(values);
+        DispatchArguments call(values);
         UINT argumentError = 99;
         EXPECT_EQ(CheckArguments(c.member, &call.parameters, &argumentError), c.expected)
             << c.member.name.size() << " " << c.types.size();
         EXPECT_EQ(argumentError, c.argumentError);
     }
-    Call named({Of(VT_BSTR)});
+    DispatchArguments named({Of(VT_BSTR)});
     DISPID namedId = 0;
     named.parameters.rgdispidNamedArgs = &namedId;
     named.parameters.cNamedArgs = 1;
@@ -113,7 +114,7 @@ TEST(TypeLibraryTest, ArgumentsAreCheckedBeforeAnyCall) {
 TEST(TypeLibraryTest, ArgumentsAreReadInDeclarationOrder) {
     VARIANT count = Of(VT_I4);
     count.lVal = 7;
-    Call call({count, Of(VT_ARRAY | VT_BSTR)});
+    DispatchArguments call({count, Of(VT_ARRAY | VT_BSTR)});
     EXPECT_EQ(Argument(&call.parameters, 0).lVal, 7);
     EXPECT_EQ(Argument(&call.parameters, 1).vt, VT_ARRAY | VT_BSTR);
     EXPECT_EQ(ArgumentText(Of(VT_NULL)), nullptr);
@@ -125,12 +126,12 @@ namespace {
 
 TEST(TypeLibraryTest, ACheckedMemberIsFoundAndItsArgumentsChecked) {
     const TypeLibraryMember* member = nullptr;
-    Call good({Of(VT_I4), Of(VT_ARRAY | VT_BSTR)});
+    DispatchArguments good({Of(VT_I4), Of(VT_ARRAY | VT_BSTR)});
     ASSERT_EQ(
         FindCheckedMember(kInterfaces[0], 6, DISPATCH_METHOD, &good.parameters, nullptr, &member),
         S_OK);
     EXPECT_EQ(member->id, 6);
-    Call wrong({Of(VT_I4), Of(VT_BSTR)});
+    DispatchArguments wrong({Of(VT_I4), Of(VT_BSTR)});
     UINT argumentError = 99;
     EXPECT_EQ(FindCheckedMember(kInterfaces[0], 6, DISPATCH_METHOD, &wrong.parameters,
                                 &argumentError, &member),

@@ -10,8 +10,6 @@
 
 namespace {
 
-IUnknown* const kSentinel = reinterpret_cast<IUnknown*>(0x1234);
-
 TEST(CUnknownTest, CountStartsAtZeroAndLastReleaseDeletes) {
     const LONG before = CUnknown::ObjectsActive();
     auto* object = new CounterObject;
@@ -77,7 +75,7 @@ TEST(CUnknownTest, QueryInterfaceFailures) {
         EXPECT_EQ(counter->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
         EXPECT_EQ(object->NonDelegatingQueryInterface(uuidof<ICounter>(), nullptr), E_POINTER);
 
-        void* out = kSentinel;
+        void* out = kUnclearedOut;
         EXPECT_EQ(counter->QueryInterface(uuidof<IMissing>(), &out), E_NOINTERFACE);
         EXPECT_EQ(out, nullptr);
         EXPECT_EQ(RefCount(counter), 1u);
@@ -94,7 +92,7 @@ TEST(CUnknownTest, PlainCountedObjectAnswersOnlyIUnknown) {
     ASSERT_EQ(object->QueryInterface(IID_IUnknown, &out), S_OK);
     EXPECT_EQ(out, object->GetOwner());
     static_cast<IUnknown*>(out)->Release();
-    out = kSentinel;
+    out = kUnclearedOut;
     EXPECT_EQ(object->QueryInterface(uuidof<ICounter>(), &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(object->Release(), 0u);

@@ -27,7 +27,7 @@ VARIANT Text(const char16_t* text) {
     return v;
 }
 
-std::u16string TextOf(const VARIANT& v) {
+std::u16string VariantTextOf(const VARIANT& v) {
     return v.bstrVal == nullptr ? std::u16string() : std::u16string(v.bstrVal);
 }
 
@@ -66,7 +66,7 @@ TEST(Variant, CopyDuplicatesTextAndCountsInterfaces) {
     ASSERT_EQ(VariantCopy(&copy.v, &source.v), S_OK);
     EXPECT_EQ(copy.v.vt, VT_BSTR);
     EXPECT_NE(copy.v.bstrVal, source.v.bstrVal);
-    EXPECT_EQ(TextOf(copy.v), u"page");
+    EXPECT_EQ(VariantTextOf(copy.v), u"page");
 
     ComPtr<ICounter> object(new CounterObject());
     Value holder;
@@ -98,7 +98,7 @@ TEST(Variant, CopyOntoItselfKeepsTheValue) {
     Value value;
     value.v = Text(u"same");
     EXPECT_EQ(VariantCopy(&value.v, &value.v), S_OK);
-    EXPECT_EQ(TextOf(value.v), u"same");
+    EXPECT_EQ(VariantTextOf(value.v), u"same");
 }
 
 TEST(Variant, CopyOfAnUnknownTypeLeavesTheDestination) {
@@ -107,7 +107,7 @@ TEST(Variant, CopyOfAnUnknownTypeLeavesTheDestination) {
     Value destination;
     destination.v = Text(u"kept");
     EXPECT_EQ(VariantCopy(&destination.v, &source.v), DISP_E_BADVARTYPE);
-    EXPECT_EQ(TextOf(destination.v), u"kept");
+    EXPECT_EQ(VariantTextOf(destination.v), u"kept");
     source.v.vt = VT_EMPTY;
     EXPECT_EQ(VariantCopy(nullptr, &source.v), E_INVALIDARG);
     EXPECT_EQ(VariantCopy(&destination.v, nullptr), E_INVALIDARG);
@@ -148,7 +148,7 @@ TEST(Variant, ChangeTypeToText) {
         Value text;
         ASSERT_EQ(VariantChangeType(&text.v, &source.v, c.flags, VT_BSTR), S_OK) << c.type;
         EXPECT_EQ(text.v.vt, VT_BSTR);
-        EXPECT_EQ(TextOf(text.v), c.text) << c.type;
+        EXPECT_EQ(VariantTextOf(text.v), c.text) << c.type;
     }
 }
 
@@ -159,12 +159,12 @@ TEST(Variant, ChangeTypeInPlaceFreesTheOldValueOnlyOnSuccess) {
     EXPECT_EQ(value.v.vt, VT_I4);
     EXPECT_EQ(value.v.lVal, 42);
     ASSERT_EQ(VariantChangeType(&value.v, &value.v, 0, VT_BSTR), S_OK);
-    EXPECT_EQ(TextOf(value.v), u"42");
+    EXPECT_EQ(VariantTextOf(value.v), u"42");
 
     Value word;
     word.v = Text(u"forty");
     EXPECT_EQ(VariantChangeType(&word.v, &word.v, 0, VT_I4), DISP_E_TYPEMISMATCH);
-    EXPECT_EQ(TextOf(word.v), u"forty");
+    EXPECT_EQ(VariantTextOf(word.v), u"forty");
 }
 
 // A text converts only when all of it, but for blanks around it, is one decimal number; a number
@@ -285,7 +285,7 @@ TEST(Variant, UnsignedSixtyFourBitValues) {
         EXPECT_EQ(copy.v.ullVal, c.value);
         Value text;
         ASSERT_EQ(VariantChangeType(&text.v, &source.v, 0, VT_BSTR), S_OK) << c.value;
-        EXPECT_EQ(TextOf(text.v), c.text);
+        EXPECT_EQ(VariantTextOf(text.v), c.text);
         Value number;
         EXPECT_EQ(VariantChangeType(&number.v, &source.v, 0, VT_UI4), c.toUnsigned32) << c.value;
         if (c.toUnsigned32 == S_OK) {

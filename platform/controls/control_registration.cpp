@@ -9,8 +9,6 @@
 
 namespace {
 
-using namespace haldor::controls;
-
 struct ControlClass {
     LPCWSTR name;
     WNDPROC procedure;
@@ -18,6 +16,7 @@ struct ControlClass {
 };
 
 bool RegisterAll() {
+    using namespace haldor::controls;
     const ControlClass classes[] = {
         {WC_BUTTON, ButtonProcedure, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
         {WC_STATIC, StaticProcedure, CS_DBLCLKS},

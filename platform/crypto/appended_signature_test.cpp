@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/crypto/text_bytes_test_support.h"
+
 namespace haldor::crypto {
 namespace {
 
-std::vector<BYTE> Bytes(const std::string& text) {
-    return std::vector<BYTE>(text.begin(), text.end());
-}
+using testing::Bytes;
 
 // A file whose trailer claims `length` bytes of signature, whatever precedes it.
 std::vector<BYTE> WithTrailer(std::vector<BYTE> file, std::uint32_t length) {

@@ -18,6 +18,7 @@
 #include "platform/crypto/openssl_handles.h"
 #include "platform/crypto/signature_results.h"
 #include "platform/crypto/test_certificates_test_support.h"
+#include "platform/crypto/text_bytes_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/kernel/unique_fd.h"
 #include "platform/text/convert.h"
@@ -25,6 +26,7 @@
 namespace haldor::crypto {
 namespace {
 
+using testing::Bytes;
 using testing::IssueCertificate;
 using testing::TestIdentity;
 
@@ -44,10 +46,6 @@ struct Identities {
 const Identities& Ids() {
     static const Identities* identities = new Identities;
     return *identities;
-}
-
-std::vector<BYTE> Bytes(const std::string& text) {
-    return std::vector<BYTE>(text.begin(), text.end());
 }
 
 const std::vector<BYTE>& Library() {

@@ -43,8 +43,8 @@ bool IsConnected(IPin* pin) {
     return hr != VFW_E_NOT_CONNECTED;
 }
 
-bool Matches(IPin* pin, PIN_DIRECTION direction, const GUID* category, const GUID* type,
-             BOOL unconnected) {
+bool PinMatches(IPin* pin, PIN_DIRECTION direction, const GUID* category, const GUID* type,
+                BOOL unconnected) {
     PIN_DIRECTION pinDirection{};
     return SUCCEEDED(pin->QueryDirection(&pinDirection)) && pinDirection == direction &&
            (category == nullptr || HasCategory(pin, *category)) &&
@@ -64,7 +64,7 @@ public:
         ComPtr<IPin> sourcePin;
         if (SUCCEEDED(source->QueryInterface(uuidof<IPin>(),
                                              reinterpret_cast<void**>(sourcePin.GetAddressOf())))) {
-            if (!Matches(sourcePin.Get(), direction, category, type, unconnected)) {
+            if (!PinMatches(sourcePin.Get(), direction, category, type, unconnected)) {
                 return E_FAIL;
             }
             *pin = sourcePin.Detach();
@@ -81,7 +81,7 @@ public:
         while (pins->Next(1, &candidate, nullptr) == S_OK) {
             ComPtr<IPin> held;
             held.Attach(candidate);
-            if (Matches(held.Get(), direction, category, type, unconnected) && index-- == 0) {
+            if (PinMatches(held.Get(), direction, category, type, unconnected) && index-- == 0) {
                 *pin = held.Detach();
                 return S_OK;
             }

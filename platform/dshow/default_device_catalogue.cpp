@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "platform/dshow/capture_controls.h"
-#include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_catalogue_file.h"
 #include "platform/dshow/device_enumeration.h"
@@ -13,16 +12,6 @@ namespace haldor::devices {
 namespace {
 
 constexpr REFERENCE_TIME kThirtyFrames = 333333;
-
-PinEntry CapturePin(std::vector<MediaTypeEntry> types) {
-    PinEntry pin;
-    pin.id = u"0";
-    pin.name = u"Capture";
-    pin.category = PIN_CATEGORY_CAPTURE;
-    pin.streamConfig = true;
-    pin.mediaTypes = std::move(types);
-    return pin;
-}
 
 DeviceEntry DemoCamera(const std::u16string& microphone) {
     DeviceEntry camera;

@@ -38,8 +38,8 @@ GateState& TheGate() {
     return *gate;
 }
 
-bool Matches(const ScriptedCall& script, const std::u16string& device, const char* operation,
-             const std::string& detail) {
+bool ScriptMatches(const ScriptedCall& script, const std::u16string& device, const char* operation,
+                   const std::string& detail) {
     return (script.device.empty() || script.device == device) && script.operation == operation &&
            detail.compare(0, script.detailPrefix.size(), script.detailPrefix) == 0;
 }
@@ -48,7 +48,7 @@ bool Matches(const ScriptedCall& script, const std::u16string& device, const cha
 std::optional<ScriptedCall> TakeScript(GateState& gate, const std::u16string& device,
                                        const char* operation, const std::string& detail) {
     for (auto it = gate.scripts.begin(); it != gate.scripts.end(); ++it) {
-        if (!Matches(*it, device, operation, detail)) {
+        if (!ScriptMatches(*it, device, operation, detail)) {
             continue;
         }
         ScriptedCall taken = *it;

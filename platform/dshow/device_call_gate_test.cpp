@@ -15,11 +15,11 @@ namespace {
 
 using DeviceCallGateTest = DeviceCatalogueTest;
 
-constexpr char16_t kCamera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222#1#{65e8773d}\\global";
+constexpr char16_t kGateCamera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222#1#{65e8773d}\\global";
 
-void InstallCamera() {
+void InstallFocusCamera() {
     CatalogueBuilder()
-        .Camera(kCamera, u"Webcam")
+        .Camera(kGateCamera, u"Webcam")
         .CameraControl({CameraControl_Focus, 0, 255, 1, 0, 3, 0, 1})
         .Install();
 }
@@ -33,7 +33,7 @@ class SetCaller {
 public:
     SetCaller() {
         ComPtr<IAMCameraControl> camera;
-        EXPECT_EQ(CreateDeviceFilter(kCamera, uuidof<IAMCameraControl>(),
+        EXPECT_EQ(CreateDeviceFilter(kGateCamera, uuidof<IAMCameraControl>(),
                                      reinterpret_cast<void**>(camera.GetAddressOf())),
                   S_OK);
         m_thread = CreateThread(nullptr, 0, &SetCaller::Run, camera.Detach(), 0, nullptr);
@@ -59,8 +59,8 @@ private:
 };
 
 TEST_F(DeviceCallGateTest, BlockedCallEndsWhenItsThreadIsCancelled) {
-    InstallCamera();
-    ScriptDeviceCall({kCamera, "Set", "", S_OK, Blocking::UntilCancelled, 1});
+    InstallFocusCamera();
+    ScriptDeviceCall({kGateCamera, "Set", "", S_OK, Blocking::UntilCancelled, 1});
     SetCaller caller;
     WaitForBlockedCalls(1);
     EXPECT_EQ(CancelSynchronousIo(caller.thread()), TRUE);
@@ -72,8 +72,8 @@ TEST_F(DeviceCallGateTest, BlockedCallEndsWhenItsThreadIsCancelled) {
 }
 
 TEST_F(DeviceCallGateTest, StuckCallIgnoresCancelsUntilReleased) {
-    InstallCamera();
-    ScriptDeviceCall({kCamera, "Set", "", S_OK, Blocking::UntilReleased, 1});
+    InstallFocusCamera();
+    ScriptDeviceCall({kGateCamera, "Set", "", S_OK, Blocking::UntilReleased, 1});
     SetCaller caller;
     WaitForBlockedCalls(1);
     EXPECT_EQ(CancelSynchronousIo(caller.thread()), TRUE);
@@ -83,7 +83,7 @@ TEST_F(DeviceCallGateTest, StuckCallIgnoresCancelsUntilReleased) {
     ReleaseBlockedDeviceCalls();
     // Released, the call reaches the device.
     EXPECT_EQ(caller.Wait(), S_OK);
-    const std::optional<DeviceEntry> camera = FindDevice(kCamera);
+    const std::optional<DeviceEntry> camera = FindDevice(kGateCamera);
     EXPECT_EQ(camera->cameraControls[0].value, 40);
 }
 

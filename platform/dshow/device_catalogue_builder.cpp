@@ -1,20 +1,9 @@
-#include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/media_type_entries.h"
 
 namespace haldor::devices::testing {
 namespace {
-
-PinEntry CapturePin() {
-    PinEntry pin;
-    pin.id = u"0";
-    pin.name = u"Capture";
-    pin.direction = PINDIR_OUTPUT;
-    pin.category = PIN_CATEGORY_CAPTURE;
-    pin.streamConfig = true;
-    return pin;
-}
 
 DeviceEntry CaptureDevice(const GUID& category, std::u16string displayName,
                           std::u16string friendlyName) {

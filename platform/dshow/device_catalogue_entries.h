@@ -7,9 +7,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/guid.h"
+#include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/filter_interfaces.h"
 
 namespace haldor::devices {
@@ -36,6 +38,18 @@ struct PinEntry {
     std::optional<MediaTypeEntry> currentFormat;
     bool connected = false;  // ConnectionMediaType answers the current format
 };
+
+// The one output pin of a capture device: "0", named "Capture", configurable, offering `types`.
+inline PinEntry CapturePin(std::vector<MediaTypeEntry> types = {}) {
+    PinEntry pin;
+    pin.id = u"0";
+    pin.name = u"Capture";
+    pin.direction = PINDIR_OUTPUT;
+    pin.category = PIN_CATEGORY_CAPTURE;
+    pin.streamConfig = true;
+    pin.mediaTypes = std::move(types);
+    return pin;
+}
 
 // One property of the camera or picture controls.
 struct ControlEntry {

@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxItems = 1024;
-constexpr std::size_t kMaxBlock = 64 * 1024;
+constexpr std::size_t kMaxHexBlock = 64 * 1024;
 constexpr long kMaxFrameSide = 16384;
 
 // Thrown inside the reader only; ReadCatalogueJson turns it into an error result.
@@ -151,7 +151,7 @@ std::vector<BYTE> Hex(const Json& value, const std::string& path) {
         throw CatalogueError(path, "expected hex bytes");
     }
     const std::string& text = value.get_ref<const std::string&>();
-    if (text.size() % 2 != 0 || text.size() > 2 * kMaxBlock) {
+    if (text.size() % 2 != 0 || text.size() > 2 * kMaxHexBlock) {
         throw CatalogueError(path, "expected an even number of hex digits, at most 64 KiB");
     }
     auto digit = [&](char c) {

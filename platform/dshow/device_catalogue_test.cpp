@@ -18,7 +18,8 @@ namespace {
 
 using DeviceCatalogueChangesTest = DeviceCatalogueTest;
 
-constexpr char16_t kCamera[] = u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222#1#{65e8773d}\\global";
+constexpr char16_t kCatalogueCamera[] =
+    u"@device:pnp:\\\\?\\usb#vid_1111&pid_2222#1#{65e8773d}\\global";
 
 struct Notice {
     WPARAM event;
@@ -70,11 +71,11 @@ TEST_F(DeviceCatalogueChangesTest, ArrivalAndRemovalRaiseDeviceNotices) {
 
     DeviceEntry camera;
     camera.category = CLSID_VideoInputDeviceCategory;
-    camera.displayName = kCamera;
+    camera.displayName = kCatalogueCamera;
     ASSERT_EQ(AddDevice(camera), S_OK);
     EXPECT_EQ(AddDevice(camera), HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS));
-    ASSERT_EQ(RemoveDevice(kCamera), S_OK);
-    EXPECT_EQ(RemoveDevice(kCamera), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    ASSERT_EQ(RemoveDevice(kCatalogueCamera), S_OK);
+    EXPECT_EQ(RemoveDevice(kCatalogueCamera), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
 
     // The notices are sent, so they have arrived when the calls return.
     const auto seen = TakeNotices();
@@ -85,7 +86,7 @@ TEST_F(DeviceCatalogueChangesTest, ArrivalAndRemovalRaiseDeviceNotices) {
     EXPECT_EQ(seen[1].event, DBT_DEVICEREMOVECOMPLETE);
 
     // Replacing the catalogue announces what came and what went.
-    CatalogueBuilder().Camera(kCamera, u"Webcam").Install();
+    CatalogueBuilder().Camera(kCatalogueCamera, u"Webcam").Install();
     CatalogueBuilder().Camera(u"@device:pnp:other", u"Other").Install();
     const auto replaced = TakeNotices();
     ASSERT_EQ(replaced.size(), 3u);

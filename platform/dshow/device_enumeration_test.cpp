@@ -13,14 +13,14 @@ namespace {
 
 using DeviceEnumerationTest = DeviceCatalogueTest;
 
-constexpr char16_t kCamera[] =
+constexpr char16_t kEnumeratedCamera[] =
     u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825&mi_00#6&1#{65e8773d}\\global";
 constexpr char16_t kCard[] = u"@device:pnp:\\\\?\\pci#ven_1af2&dev_a001#4&2#{65e8773d}\\global";
 constexpr char16_t kMicrophone[] = u"@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\wave:{1}";
 
 void InstallThreeDevices() {
     CatalogueBuilder()
-        .Camera(kCamera, u"Webcam")
+        .Camera(kEnumeratedCamera, u"Webcam")
         .Property(u"DevicePath", u"\\\\?\\usb#vid_046d&pid_0825&mi_00#6&1#{65e8773d}\\global")
         .Microphone(kMicrophone, u"Microphone (Webcam)", 3)
         .Camera(kCard, u"Capture Card")
@@ -70,7 +70,7 @@ TEST_F(DeviceEnumerationTest, EnumeratesOneCategoryInCatalogueOrder) {
     ComPtr<IEnumMoniker> video = EnumerateCategory(CLSID_VideoInputDeviceCategory);
     auto monikers = All(video.Get());
     ASSERT_EQ(monikers.size(), 2u);
-    EXPECT_EQ(DisplayNameOf(monikers[0].Get()), kCamera);
+    EXPECT_EQ(DisplayNameOf(monikers[0].Get()), kEnumeratedCamera);
     EXPECT_EQ(DisplayNameOf(monikers[1].Get()), kCard);
 
     ComPtr<IEnumMoniker> audio = EnumerateCategory(CLSID_AudioInputDeviceCategory);
@@ -127,7 +127,7 @@ TEST_F(DeviceEnumerationTest, MonikerOfARemovedDeviceNoLongerBinds) {
     InstallThreeDevices();
     ComPtr<IEnumMoniker> video = EnumerateCategory(CLSID_VideoInputDeviceCategory);
     auto monikers = All(video.Get());
-    ASSERT_EQ(RemoveDevice(kCamera), S_OK);
+    ASSERT_EQ(RemoveDevice(kEnumeratedCamera), S_OK);
     ComPtr<IPropertyBag> bag;
     EXPECT_EQ(monikers[0]->BindToStorage(nullptr, nullptr, uuidof<IPropertyBag>(),
                                          reinterpret_cast<void**>(bag.GetAddressOf())),

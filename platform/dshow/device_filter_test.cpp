@@ -22,10 +22,10 @@ namespace {
 
 using DeviceFilterTest = DeviceCatalogueTest;
 
-constexpr char16_t kCamera[] =
+constexpr char16_t kFilterCamera[] =
     u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825&mi_00#6&1#{65e8773d}\\global";
 
-void InstallCamera() {
+void InstallFullCamera() {
     PinEntry preview;
     preview.id = u"1";
     preview.name = u"Still";
@@ -35,7 +35,7 @@ void InstallCamera() {
     input.name = u"Input";
     input.direction = PINDIR_INPUT;
     CatalogueBuilder()
-        .Camera(kCamera, u"Webcam")
+        .Camera(kFilterCamera, u"Webcam")
         .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 333333)
         .VideoFormat(MEDIASUBTYPE_MJPG, 1920, 1080, 166666, 2, 5)
         .AudioFormat(2, 48000, 16)
@@ -47,7 +47,7 @@ void InstallCamera() {
 }
 
 template <class Interface>
-ComPtr<Interface> FilterAs(const std::u16string& device = kCamera, HRESULT expected = S_OK) {
+ComPtr<Interface> FilterAs(const std::u16string& device = kFilterCamera, HRESULT expected = S_OK) {
     ComPtr<Interface> object;
     EXPECT_EQ(CreateDeviceFilter(device, uuidof<Interface>(),
                                  reinterpret_cast<void**>(object.GetAddressOf())),
@@ -76,7 +76,7 @@ ComPtr<Interface> As(IUnknown* object) {
 }
 
 TEST_F(DeviceFilterTest, PinsCarryDirectionIdAndMediaTypesWithTheirBlocks) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<IBaseFilter> filter = FilterAs<IBaseFilter>();
     auto pins = PinsOf(filter.Get());
     ASSERT_EQ(pins.size(), 3u);
@@ -123,7 +123,7 @@ TEST_F(DeviceFilterTest, PinsCarryDirectionIdAndMediaTypesWithTheirBlocks) {
 }
 
 TEST_F(DeviceFilterTest, StreamConfigListsCapabilitiesAndJournalsFormatChanges) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<IBaseFilter> filter = FilterAs<IBaseFilter>();
     auto pins = PinsOf(filter.Get());
     ComPtr<IAMStreamConfig> config = As<IAMStreamConfig>(pins[0].Get());
@@ -170,12 +170,12 @@ TEST_F(DeviceFilterTest, StreamConfigListsCapabilitiesAndJournalsFormatChanges) 
 }
 
 TEST_F(DeviceFilterTest, ConnectionMediaTypeOnlyForConnectedPins) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<IBaseFilter> filter = FilterAs<IBaseFilter>();
     auto pins = PinsOf(filter.Get());
     AM_MEDIA_TYPE type{};
     EXPECT_EQ(pins[0]->ConnectionMediaType(&type), VFW_E_NOT_CONNECTED);
-    WithDevice(kCamera, [](DeviceEntry& entry) {
+    WithDevice(kFilterCamera, [](DeviceEntry& entry) {
         entry.pins[0].connected = true;
         return S_OK;
     });
@@ -185,7 +185,7 @@ TEST_F(DeviceFilterTest, ConnectionMediaTypeOnlyForConnectedPins) {
 }
 
 TEST_F(DeviceFilterTest, CameraControlsKeepRangesAndRefuseValuesOutsideThem) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<IAMCameraControl> camera = FilterAs<IAMCameraControl>();
     ASSERT_TRUE(camera);
     long min = 0, max = 0, step = 0, def = 0, caps = 0;
@@ -219,7 +219,7 @@ TEST_F(DeviceFilterTest, CameraControlsKeepRangesAndRefuseValuesOutsideThem) {
 }
 
 TEST_F(DeviceFilterTest, OnlyTheInterfacesTheEntryOffersAreAnswered) {
-    CatalogueBuilder().Camera(kCamera, u"Plain").Install();
+    CatalogueBuilder().Camera(kFilterCamera, u"Plain").Install();
     ComPtr<IBaseFilter> filter = FilterAs<IBaseFilter>();
     EXPECT_FALSE(As<IAMCameraControl>(filter.Get()));
     EXPECT_FALSE(As<IAMVideoProcAmp>(filter.Get()));
@@ -231,9 +231,9 @@ TEST_F(DeviceFilterTest, OnlyTheInterfacesTheEntryOffersAreAnswered) {
 }
 
 TEST_F(DeviceFilterTest, RemovedDeviceAnswersNotConnected) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<IAMCameraControl> camera = FilterAs<IAMCameraControl>();
-    ASSERT_EQ(RemoveDevice(kCamera), S_OK);
+    ASSERT_EQ(RemoveDevice(kFilterCamera), S_OK);
     long value = 0, flags = 0;
     EXPECT_EQ(camera->Get(CameraControl_Exposure, &value, &flags), HRESULT_DEVICE_NOT_CONNECTED);
 }
@@ -245,11 +245,12 @@ TEST_F(DeviceFilterTest, CrossbarRoutesBetweenPinsOfTheSameKind) {
                        {PhysConn_Audio_SPDIFDigital, 0},
                        {PhysConn_Audio_Line, 1}};
     crossbar.outputs = {{PhysConn_Video_VideoDecoder, 1}, {PhysConn_Audio_AudioDecoder, 0}};
-    CatalogueBuilder().Camera(kCamera, u"Card").Crossbar(crossbar).Install();
+    CatalogueBuilder().Camera(kFilterCamera, u"Card").Crossbar(crossbar).Install();
     ComPtr<IAMCrossbar> xbar;
-    ASSERT_EQ(CreateDeviceCrossbar(kCamera, 0, xbar.GetAddressOf()), S_OK);
-    EXPECT_EQ(CreateDeviceCrossbar(kCamera, 1, xbar.ReleaseAndGetAddressOf()), VFW_E_NOT_FOUND);
-    ASSERT_EQ(CreateDeviceCrossbar(kCamera, 0, xbar.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(CreateDeviceCrossbar(kFilterCamera, 0, xbar.GetAddressOf()), S_OK);
+    EXPECT_EQ(CreateDeviceCrossbar(kFilterCamera, 1, xbar.ReleaseAndGetAddressOf()),
+              VFW_E_NOT_FOUND);
+    ASSERT_EQ(CreateDeviceCrossbar(kFilterCamera, 0, xbar.ReleaseAndGetAddressOf()), S_OK);
 
     long outputs = 0, inputs = 0;
     ASSERT_EQ(xbar->get_PinCounts(&outputs, &inputs), S_OK);
@@ -293,7 +294,7 @@ TEST_F(DeviceFilterTest, KsPropertiesAreFixedSizeBlocks) {
     command.id = 0;
     command.instancePrefix = {0x01, 0x40, 0x38, 0x38};
     command.value = std::vector<BYTE>(8, 0xAA);
-    CatalogueBuilder().Camera(kCamera, u"Box").KsValue(size).KsValue(command).Install();
+    CatalogueBuilder().Camera(kFilterCamera, u"Box").KsValue(size).KsValue(command).Install();
     ComPtr<IKsPropertySet> properties = FilterAs<IKsPropertySet>();
     ASSERT_TRUE(properties);
 
@@ -336,7 +337,7 @@ TEST_F(DeviceFilterTest, ExtensionUnitPropertiesAreReachedThroughTheirNode) {
     unit.value = {7, 0, 0, 0};
     DeviceEntry camera;
     camera.category = GUID{};
-    camera.displayName = kCamera;
+    camera.displayName = kFilterCamera;
     camera.topologyNodes = {GUID{}, KSNODETYPE_DEV_SPECIFIC};
     CatalogueBuilder().Device(camera).KsValue(unit).Install();
     ComPtr<IKsTopologyInfo> topology = FilterAs<IKsTopologyInfo>();
@@ -372,7 +373,7 @@ TEST_F(DeviceFilterTest, EnabledKsEventsAreSignalledUntilDisabled) {
         0xDB47DE20, 0xF628, 0x11D1, {0xBA, 0x41, 0x00, 0xA0, 0xC9, 0x0D, 0x2B, 0x05}};
     KsValueEntry any;
     any.set = kVendorSet;
-    CatalogueBuilder().Camera(kCamera, u"Webcam").KsValue(any).Install();
+    CatalogueBuilder().Camera(kFilterCamera, u"Webcam").KsValue(any).Install();
     ComPtr<IKsControl> control = FilterAs<IKsControl>();
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     KSEVENT request{autoUpdate, 1, 0};
@@ -381,21 +382,21 @@ TEST_F(DeviceFilterTest, EnabledKsEventsAreSignalledUntilDisabled) {
     data.EventHandle.Event = event;
     ULONG returned = 0;
     ASSERT_EQ(control->KsEvent(&request, sizeof request, &data, sizeof data, &returned), S_OK);
-    EXPECT_EQ(SignalDeviceEvent(kCamera, autoUpdate, 2), 0);
-    EXPECT_EQ(SignalDeviceEvent(kCamera, autoUpdate, 1), 1);
+    EXPECT_EQ(SignalDeviceEvent(kFilterCamera, autoUpdate, 2), 0);
+    EXPECT_EQ(SignalDeviceEvent(kFilterCamera, autoUpdate, 1), 1);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     // Disabling passes no event, only the data naming the handle.
     ASSERT_EQ(control->KsEvent(nullptr, 0, &data, sizeof data, &returned), S_OK);
     EXPECT_EQ(control->KsEvent(nullptr, 0, &data, sizeof data, &returned),
               HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
-    EXPECT_EQ(SignalDeviceEvent(kCamera, autoUpdate, 1), 0);
+    EXPECT_EQ(SignalDeviceEvent(kFilterCamera, autoUpdate, 1), 0);
     EXPECT_EQ(control->KsEvent(&request, sizeof request, &data, 16, &returned), E_INVALIDARG);
     CloseHandle(event);
 }
 
 TEST_F(DeviceFilterTest, ScriptedFailuresAnswerInsteadOfTheDevice) {
-    InstallCamera();
-    ScriptDeviceCall({kCamera, "Set", "CameraControl 4,", E_ACCESSDENIED, Blocking::None, 1});
+    InstallFullCamera();
+    ScriptDeviceCall({kFilterCamera, "Set", "CameraControl 4,", E_ACCESSDENIED, Blocking::None, 1});
     ComPtr<IAMCameraControl> camera = FilterAs<IAMCameraControl>();
     EXPECT_EQ(camera->Set(CameraControl_Exposure, -5, 2), E_ACCESSDENIED);
     EXPECT_EQ(camera->Set(CameraControl_Exposure, -5, 2), S_OK);  // used up
@@ -405,7 +406,7 @@ TEST_F(DeviceFilterTest, ScriptedFailuresAnswerInsteadOfTheDevice) {
 }
 
 TEST_F(DeviceFilterTest, CapturePinIsFoundByCategoryAndType) {
-    InstallCamera();
+    InstallFullCamera();
     ComPtr<ICaptureGraphBuilder2> builder;
     ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER,
                                uuidof<ICaptureGraphBuilder2>(),

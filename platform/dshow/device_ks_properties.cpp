@@ -11,7 +11,7 @@ namespace haldor::devices {
 namespace {
 
 // The largest block a property takes; vendor blocks are a few hundred bytes.
-constexpr DWORD kMaxBlock = 64 * 1024;
+constexpr DWORD kMaxPropertyBlock = 64 * 1024;
 
 struct Request {
     GUID set;
@@ -79,7 +79,7 @@ HRESULT WriteValue(const std::u16string& device, const Request& request, const v
     if (data == nullptr && dataLength != 0) {
         return E_POINTER;
     }
-    if (dataLength > kMaxBlock || request.instanceLength > kMaxBlock) {
+    if (dataLength > kMaxPropertyBlock || request.instanceLength > kMaxPropertyBlock) {
         return E_INVALIDARG;
     }
     const std::string detail = GuidText(request.set) + "," + std::to_string(request.id) + "," +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/files/path_canonical.h"
 #include "platform/text/convert.h"
 
 std::u16string NativePath(std::u16string_view path) {
@@ -13,10 +14,6 @@ std::u16string NativePath(std::u16string_view path) {
 namespace haldor::files {
 namespace {
 
-bool IsSeparator(char16_t ch) {
-    return ch == u'\\' || ch == u'/';
-}
-
 bool IsDriveForm(std::u16string_view path) {
     // Setting bit 5 folds ASCII capitals to small letters and moves no other character into a-z.
     const char16_t letter = path.size() >= 2 ? static_cast<char16_t>(path[0] | 0x20) : u'\0';
@@ -25,7 +22,7 @@ bool IsDriveForm(std::u16string_view path) {
 
 // "//home/u" is an ordinary path here; only a '\' among the two makes it a network name.
 bool IsNetworkForm(std::u16string_view path) {
-    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+    return path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]) &&
            (path[0] == u'\\' || path[1] == u'\\');
 }
 

@@ -3,13 +3,6 @@
 #include <vector>
 
 namespace haldor::files {
-namespace {
-
-bool IsSeparator(char16_t c) {
-    return c == u'/' || c == u'\\';
-}
-
-}  // namespace
 
 bool IsRelativePath(std::u16string_view path) {
     return !path.starts_with(u'/');
@@ -21,7 +14,7 @@ std::u16string CanonicalPath(std::u16string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
-        while (end < path.size() && !IsSeparator(path[end])) {
+        while (end < path.size() && !IsPathSeparator(path[end])) {
             ++end;
         }
         const std::u16string_view component = path.substr(start, end - start);

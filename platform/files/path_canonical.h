@@ -8,6 +8,11 @@
 
 namespace haldor::files {
 
+// The model writes either separator, and both mean the same.
+constexpr bool IsPathSeparator(char16_t ch) {
+    return ch == u'\\' || ch == u'/';
+}
+
 // A path is absolute when it begins with '/', the root of this machine's file system; any other
 // path is relative: the empty one, a drive-letter path, and one that begins with '\', which
 // configurations written for the program's folder use for "below this folder".

@@ -9,7 +9,12 @@
 #include "platform/gdi/gdi_handle_table.h"
 #include "platform/gdi/pixel_access.h"
 
-using namespace gdi_impl;
+using gdi_impl::DcState;
+using gdi_impl::DibSurface;
+using gdi_impl::PixelView;
+using gdi_impl::ReadDrawableDcState;
+using gdi_impl::ReadPixel;
+using gdi_impl::WritePixel;
 
 namespace {
 

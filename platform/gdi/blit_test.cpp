@@ -21,7 +21,7 @@ void PaintSource(const TestCanvas& canvas) {
     }
 }
 
-constexpr std::uint32_t kGround = 0xFFEEEEEE;
+constexpr std::uint32_t kBlitGround = 0xFFEEEEEE;
 
 struct BlitCase {
     int x, y, cx, cy, x1, y1;
@@ -46,7 +46,7 @@ TEST(BlitTest, BitBltCopiesExactlyWhatLiesInsideBothBitmaps) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.cx << "x" << c.cy
                                         << " from " << c.x1 << "," << c.y1);
         TestCanvas target(6, 5, 32, false);
-        target.FillPixels(kGround);
+        target.FillPixels(kBlitGround);
         EXPECT_TRUE(BitBlt(target.Dc(), c.x, c.y, c.cx, c.cy, source.Dc(), c.x1, c.y1, SRCCOPY));
         for (int y = 0; y < target.Height(); ++y) {
             for (int x = 0; x < target.Width(); ++x) {
@@ -57,7 +57,7 @@ TEST(BlitTest, BitBltCopiesExactlyWhatLiesInsideBothBitmaps) {
                                     sx < 5 && sy >= 0 && sy < 4;
                 ASSERT_EQ(
                     target.Pixel(x, y),
-                    copied ? SourceColour(static_cast<int>(sx), static_cast<int>(sy)) : kGround)
+                    copied ? SourceColour(static_cast<int>(sx), static_cast<int>(sy)) : kBlitGround)
                     << "at " << x << "," << y;
             }
         }
@@ -72,7 +72,7 @@ TEST(BlitTest, BitBltConvertsBetweenDepths) {
     TestCanvas grey(2, 1, 8, true, TestCanvas::GreyPalette());
     grey.Row(0)[0] = 200;
     TestCanvas target(2, 1);
-    target.FillPixels(kGround);
+    target.FillPixels(kBlitGround);
 
     ASSERT_TRUE(BitBlt(target.Dc(), 0, 0, 1, 1, source24.Dc(), 0, 0, SRCCOPY));
     ASSERT_TRUE(BitBlt(target.Dc(), 1, 0, 1, 1, grey.Dc(), 0, 0, SRCCOPY | CAPTUREBLT));
@@ -146,12 +146,12 @@ TEST(BlitTest, StretchBltShrinksAndClips) {
     TestCanvas source(4, 4);
     PaintSource(source);
     TestCanvas target(3, 3);
-    target.FillPixels(kGround);
+    target.FillPixels(kBlitGround);
     // 4x4 onto 2x2 at (2, 2): only the target's corner pixel is inside.
     ASSERT_TRUE(StretchBlt(target.Dc(), 2, 2, 2, 2, source.Dc(), 0, 0, 4, 4, SRCCOPY));
     EXPECT_EQ(target.Pixel(2, 2), SourceColour(0, 0));
-    EXPECT_EQ(target.Pixel(1, 1), kGround);
-    EXPECT_EQ(target.Pixel(2, 1), kGround);
+    EXPECT_EQ(target.Pixel(1, 1), kBlitGround);
+    EXPECT_EQ(target.Pixel(2, 1), kBlitGround);
 }
 
 // The premultiplied source-over rule, in floating point, rounded.
@@ -229,7 +229,7 @@ TEST(BlitTest, AlphaBlendClipsToBothBitmaps) {
     TestCanvas source(3, 3);
     source.FillPixels(0xFF0000FF);
     TestCanvas target(4, 4);
-    target.FillPixels(kGround);
+    target.FillPixels(kBlitGround);
     // Placed at (-1, 2) reading from (1, 0): target columns 0..1, row 2..3, from source 2.
     ASSERT_TRUE(AlphaBlend(target.Dc(), -1, 2, 3, 3, source.Dc(), 1, 0, 3, 3,
                            BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA}));
@@ -237,7 +237,7 @@ TEST(BlitTest, AlphaBlendClipsToBothBitmaps) {
         for (int x = 0; x < 4; ++x) {
             const int sx = x + 1 + 1;
             const bool blended = y >= 2 && x <= 1 && sx < 3;
-            ASSERT_EQ(target.Pixel(x, y), blended ? 0xFF0000FFu : kGround) << x << "," << y;
+            ASSERT_EQ(target.Pixel(x, y), blended ? 0xFF0000FFu : kBlitGround) << x << "," << y;
         }
     }
 }

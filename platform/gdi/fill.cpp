@@ -6,7 +6,14 @@
 #include "platform/gdi/gdi_handle_table.h"
 #include "platform/gdi/pixel_access.h"
 
-using namespace gdi_impl;
+using gdi_impl::BrushObject;
+using gdi_impl::DcState;
+using gdi_impl::FindBrush;
+using gdi_impl::GdiLock;
+using gdi_impl::LockGdi;
+using gdi_impl::PixelView;
+using gdi_impl::ReadDrawableDcState;
+using gdi_impl::SolidPainter;
 
 namespace {
 

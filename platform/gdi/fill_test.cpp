@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::uint32_t kGround = 0xFF123456;  // opaque, so written alpha bytes show
+constexpr std::uint32_t kFillGround = 0xFF123456;  // opaque, so written alpha bytes show
 
 // Checks every pixel of the canvas against the colour the predicate expects there.
 void ExpectPixels(const TestCanvas& canvas,
@@ -33,10 +33,10 @@ TEST(FillTest, FillRectCoversExactlyTheClippedRectangleWithAlphaZero) {
         SCOPED_TRACE(testing::Message()
                      << r.left << "," << r.top << "," << r.right << "," << r.bottom);
         TestCanvas canvas(6, 5);
-        canvas.FillPixels(kGround);
+        canvas.FillPixels(kFillGround);
         EXPECT_EQ(FillRect(canvas.Dc(), &r, brush), 1);
         ExpectPixels(canvas, [&](int x, int y) {
-            return Inside(x, y, r.left, r.top, r.right, r.bottom) ? 0x00112233u : kGround;
+            return Inside(x, y, r.left, r.top, r.right, r.bottom) ? 0x00112233u : kFillGround;
         });
     }
     DeleteObject(brush);
@@ -44,30 +44,30 @@ TEST(FillTest, FillRectCoversExactlyTheClippedRectangleWithAlphaZero) {
 
 TEST(FillTest, NullBrushAndNullRectangle) {
     TestCanvas canvas(3, 3);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kFillGround);
     const RECT all{0, 0, 3, 3};
     EXPECT_EQ(FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), 1);
     EXPECT_EQ(FillRect(canvas.Dc(), nullptr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
-    ExpectPixels(canvas, [](int, int) { return kGround; });
+    ExpectPixels(canvas, [](int, int) { return kFillGround; });
 }
 
 TEST(FillTest, FrameRectDrawsAOnePixelBorderInside) {
     TestCanvas canvas(7, 6);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kFillGround);
     HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0, 0));
     const RECT r{1, 1, 6, 5};
     EXPECT_EQ(FrameRect(canvas.Dc(), &r, brush), 1);
     ExpectPixels(canvas, [&](int x, int y) {
         const bool inRect = Inside(x, y, 1, 1, 6, 5);
         const bool inInterior = Inside(x, y, 2, 2, 5, 4);
-        return inRect && !inInterior ? 0x00FF0000u : kGround;
+        return inRect && !inInterior ? 0x00FF0000u : kFillGround;
     });
     DeleteObject(brush);
 }
 
 TEST(FillTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
     TestCanvas canvas(8, 8);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kFillGround);
     HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0xFF));
     HBRUSH brush = CreateSolidBrush(RGB(0, 0xFF, 0));
     HGDIOBJ oldPen = SelectObject(canvas.Dc(), pen);
@@ -77,7 +77,7 @@ TEST(FillTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
         if (Inside(x, y, 3, 3, 5, 5)) {
             return 0x0000FF00u;
         }
-        return Inside(x, y, 1, 1, 7, 7) ? 0x000000FFu : kGround;
+        return Inside(x, y, 1, 1, 7, 7) ? 0x000000FFu : kFillGround;
     });
     SelectObject(canvas.Dc(), oldPen);
     SelectObject(canvas.Dc(), oldBrush);
@@ -87,22 +87,22 @@ TEST(FillTest, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
 
 TEST(FillTest, RectangleWithTheNullPenEndsOnePixelShort) {
     TestCanvas canvas(6, 6);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kFillGround);
     HGDIOBJ oldPen = SelectObject(canvas.Dc(), GetStockObject(NULL_PEN));
     HGDIOBJ oldBrush = SelectObject(canvas.Dc(), GetStockObject(BLACK_BRUSH));
     EXPECT_TRUE(Rectangle(canvas.Dc(), 1, 1, 5, 5));
-    ExpectPixels(canvas, [&](int x, int y) { return Inside(x, y, 1, 1, 4, 4) ? 0u : kGround; });
+    ExpectPixels(canvas, [&](int x, int y) { return Inside(x, y, 1, 1, 4, 4) ? 0u : kFillGround; });
     SelectObject(canvas.Dc(), oldPen);
     SelectObject(canvas.Dc(), oldBrush);
 }
 
 TEST(FillTest, RectangleWithTheNullBrushLeavesTheInside) {
     TestCanvas canvas(5, 5);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kFillGround);
     HGDIOBJ oldBrush = SelectObject(canvas.Dc(), GetStockObject(NULL_BRUSH));
     EXPECT_TRUE(Rectangle(canvas.Dc(), 0, 0, 5, 5));
     ExpectPixels(canvas, [&](int x, int y) {
-        return Inside(x, y, 1, 1, 4, 4) ? kGround : 0u;  // the default pen is black
+        return Inside(x, y, 1, 1, 4, 4) ? kFillGround : 0u;  // the default pen is black
     });
     SelectObject(canvas.Dc(), oldBrush);
 }

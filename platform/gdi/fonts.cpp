@@ -3,7 +3,14 @@
 #include "platform/gdi/gdi_text.h"
 #include "platform/gdi/text_render.h"
 
-using namespace gdi_impl;
+using gdi_impl::FontMetrics;
+using gdi_impl::FontObject;
+using gdi_impl::GdiLock;
+using gdi_impl::InsertObject;
+using gdi_impl::kMaxFontHeight;
+using gdi_impl::LockGdi;
+using gdi_impl::OpenTextTarget;
+using gdi_impl::TextTarget;
 
 HFONT CreateFontIndirectW(const LOGFONTW* logfont) {
     if (logfont == nullptr || logfont->lfHeight < -kMaxFontHeight ||

@@ -7,7 +7,22 @@
 #include "platform/gdi/gdi_handle_table.h"
 #include "platform/gdi/gdi_testing.h"
 
-using namespace gdi_impl;
+using gdi_impl::BitmapObject;
+using gdi_impl::BrushObject;
+using gdi_impl::DcKind;
+using gdi_impl::DcObject;
+using gdi_impl::DibSurface;
+using gdi_impl::FindObject;
+using gdi_impl::FontObject;
+using gdi_impl::GdiLock;
+using gdi_impl::GdiObject;
+using gdi_impl::InsertObject;
+using gdi_impl::LiveObjectCount;
+using gdi_impl::LockGdi;
+using gdi_impl::ObjectKind;
+using gdi_impl::PenObject;
+using gdi_impl::RemoveObject;
+using gdi_impl::StockObject;
 
 namespace {
 

@@ -8,7 +8,21 @@
 #include "platform/gdi/pixel_access.h"
 #include "platform/gdi/text_render.h"
 
-using namespace gdi_impl;
+using gdi_impl::AdvanceFunction;
+using gdi_impl::DrawTextLine;
+using gdi_impl::FontMetrics;
+using gdi_impl::LaidOutChar;
+using gdi_impl::LaidOutLine;
+using gdi_impl::LayOutText;
+using gdi_impl::MakeTextClip;
+using gdi_impl::OpenTextTarget;
+using gdi_impl::PixelView;
+using gdi_impl::SolidPainter;
+using gdi_impl::TextBackground;
+using gdi_impl::TextClip;
+using gdi_impl::TextFont;
+using gdi_impl::TextLayoutOptions;
+using gdi_impl::TextTarget;
 
 namespace {
 

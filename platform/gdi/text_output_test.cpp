@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::uint32_t kGround = 0xFF203040;
+constexpr std::uint32_t kTextGround = 0xFF203040;
 
 // A font selected into a DC for the length of a test.
 class SelectedFont {
@@ -49,7 +49,7 @@ std::vector<std::pair<int, int>> Inked(const TestCanvas& canvas) {
     std::vector<std::pair<int, int>> inked;
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x) {
-            if (canvas.Pixel(x, y) != kGround) {
+            if (canvas.Pixel(x, y) != kTextGround) {
                 inked.emplace_back(x, y);
             }
         }
@@ -129,7 +129,7 @@ TEST(TextExtentTest, RefusesBadArguments) {
 
 TEST(DrawTextTest, CalcRectMeasuresAndDrawsNothing) {
     TestCanvas canvas(60, 30);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kTextGround);
     SelectedFont font(canvas.Dc(), -12);
     TEXTMETRICW tm{};
     GetTextMetricsW(canvas.Dc(), &tm);
@@ -177,7 +177,7 @@ TEST(DrawTextTest, WordBreakStacksLinesWhereSingleLineDoesNot) {
 
 TEST(DrawTextTest, InkStaysInsideTheRectangleInTheTextColour) {
     TestCanvas canvas(80, 40);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kTextGround);
     SelectedFont font(canvas.Dc(), -20);
     SetBkMode(canvas.Dc(), TRANSPARENT);
     SetTextColor(canvas.Dc(), RGB(0xFF, 0x80, 0x01));
@@ -191,7 +191,7 @@ TEST(DrawTextTest, InkStaysInsideTheRectangleInTheTextColour) {
     }
 
     // Without clipping the same call inks beyond the rectangle.
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kTextGround);
     DrawTextW(canvas.Dc(), u"Wide text here", -1, &rect, DT_SINGLELINE | DT_NOCLIP);
     bool outside = false;
     for (const auto& [x, y] : Inked(canvas)) {
@@ -242,7 +242,7 @@ TEST(DrawTextTest, ItalicDrawsDifferentlyAtTheSameAdvance) {
     TestCanvas upright(60, 24);
     TestCanvas slanted(60, 24);
     for (TestCanvas* canvas : {&upright, &slanted}) {
-        canvas->FillPixels(kGround);
+        canvas->FillPixels(kTextGround);
     }
     SelectedFont a(upright.Dc(), -18);
     SelectedFont b(slanted.Dc(), -18, FW_NORMAL, true);
@@ -255,7 +255,7 @@ TEST(DrawTextTest, ItalicDrawsDifferentlyAtTheSameAdvance) {
 // The pixels of a line of text drawn at one size into a fresh canvas.
 std::vector<BYTE> DrawnText(int height) {
     TestCanvas canvas(160, 40);
-    canvas.FillPixels(kGround);
+    canvas.FillPixels(kTextGround);
     SelectedFont font(canvas.Dc(), height, height % 2 == 0 ? FW_BOLD : FW_NORMAL);
     RECT rect{0, 0, 160, 40};
     DrawTextW(canvas.Dc(), u"Threads share fonts", -1, &rect, DT_WORDBREAK);
@@ -305,7 +305,7 @@ protected:
     TestCanvas canvas_{100, 60};
 
     void SetUp() override {
-        canvas_.FillPixels(kGround);
+        canvas_.FillPixels(kTextGround);
         SetBkMode(canvas_.Dc(), TRANSPARENT);
     }
 
@@ -339,7 +339,7 @@ TEST_F(FixedTextTest, AlignmentPlacesTheLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
-        canvas_.FillPixels(kGround);
+        canvas_.FillPixels(kTextGround);
         RECT rect{10, 10, 90, 50};
         EXPECT_EQ(DrawTextW(canvas_.Dc(), u"abc", 3, &rect, c.format), c.result);
         const RECT ink = InkBounds();
@@ -363,9 +363,9 @@ TEST_F(FixedTextTest, PrefixUnderlinesBelowTheBaseline) {
     DrawTextW(canvas_.Dc(), u"a&bc", -1, &rect, DT_SINGLELINE);
     // Baseline at row 12; the underline is the row below it, under "b" only (x 8 to 15).
     for (int x = 0; x < 30; ++x) {
-        EXPECT_EQ(canvas_.Pixel(x, 13) != kGround, x >= 8 && x < 16) << x;
+        EXPECT_EQ(canvas_.Pixel(x, 13) != kTextGround, x >= 8 && x < 16) << x;
     }
-    canvas_.FillPixels(kGround);
+    canvas_.FillPixels(kTextGround);
     DrawTextW(canvas_.Dc(), u"a&bc", -1, &rect, DT_SINGLELINE | DT_NOPREFIX);
     EXPECT_EQ(InkBounds().right, 31);  // four boxes
     EXPECT_EQ(InkBounds().bottom, 12);
@@ -388,8 +388,8 @@ TEST_F(FixedTextTest, OpaqueModeFillsTheLineBox) {
     EXPECT_EQ(canvas_.Pixel(7, 0), 0x000000FFu);    // the gap after the box
     EXPECT_EQ(canvas_.Pixel(9, 14), 0x000000FFu);   // the blank, below the baseline
     EXPECT_EQ(canvas_.Pixel(23, 15), 0x000000FFu);  // the end of the line box
-    EXPECT_EQ(canvas_.Pixel(24, 0), kGround);
-    EXPECT_EQ(canvas_.Pixel(0, 16), kGround);
+    EXPECT_EQ(canvas_.Pixel(24, 0), kTextGround);
+    EXPECT_EQ(canvas_.Pixel(0, 16), kTextGround);
 }
 
 TEST_F(FixedTextTest, ExtentExReportsFitAndPartialExtents) {
@@ -413,13 +413,13 @@ TEST_F(FixedTextTest, ExtTextOutTakesAdvancesClipsAndFills) {
     const RECT box{0, 0, 45, 30};
     ASSERT_TRUE(ExtTextOutW(canvas_.Dc(), 0, 2, ETO_OPAQUE | ETO_CLIPPED, &box, u"abc", 3, dx));
     EXPECT_EQ(canvas_.Pixel(44, 29), 0x0000FF00u);  // the opaque box
-    EXPECT_EQ(canvas_.Pixel(45, 2), kGround);
+    EXPECT_EQ(canvas_.Pixel(45, 2), kTextGround);
     EXPECT_EQ(canvas_.Pixel(20, 2), 0x00000000u);  // "b" at 20, in the default black
     EXPECT_EQ(canvas_.Pixel(40, 2), 0x00000000u);  // "c" at 40, clipped at 45
     EXPECT_EQ(canvas_.Pixel(10, 2), 0x0000FF00u);
     EXPECT_EQ(InkBounds().right, 45);
 
-    canvas_.FillPixels(kGround);
+    canvas_.FillPixels(kTextGround);
     ASSERT_TRUE(TextOutW(canvas_.Dc(), -4, 50, u"ab", 2));  // off the left and bottom edges
     EXPECT_EQ(InkBounds().left, 0);
     EXPECT_EQ(InkBounds().right, 11);

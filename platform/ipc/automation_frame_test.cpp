@@ -29,7 +29,7 @@ using haldor::ipc::kMaxAutomationDescriptors;
 using haldor::ipc::kMaxAutomationFrameBytes;
 using haldor::kernel::UniqueFd;
 
-std::vector<std::byte> Bytes(std::initializer_list<int> values) {
+std::vector<std::byte> ByteValues(std::initializer_list<int> values) {
     std::vector<std::byte> bytes;
     for (int value : values) {
         bytes.push_back(static_cast<std::byte>(value));
@@ -39,7 +39,7 @@ std::vector<std::byte> Bytes(std::initializer_list<int> values) {
 
 // The header of a frame with operation 1, call 2, object 3 and `count` arguments.
 std::vector<std::byte> Header(int count) {
-    return Bytes({1, 0, 2, 0, 0, 0, 3, 0, 0, 0, count & 0xFF, count >> 8});
+    return ByteValues({1, 0, 2, 0, 0, 0, 3, 0, 0, 0, count & 0xFF, count >> 8});
 }
 
 std::vector<std::byte> Append(std::vector<std::byte> bytes, const std::vector<std::byte>& more) {
@@ -107,7 +107,8 @@ TEST(AutomationFrameTest, TheLayoutIsLittleEndianWithOneTagPerArgument) {
     frame.arguments.emplace_back(AutomationText{u"A"});
     EncodedAutomationFrame encoded;
     ASSERT_EQ(EncodeAutomationFrame(frame, &encoded), AutomationFrameError::kNone);
-    EXPECT_EQ(encoded.bytes, Append(Header(2), Bytes({3, 4, 3, 2, 1, 2, 0, 1, 0, 0, 0, 'A', 0})));
+    EXPECT_EQ(encoded.bytes,
+              Append(Header(2), ByteValues({3, 4, 3, 2, 1, 2, 0, 1, 0, 0, 0, 'A', 0})));
 }
 
 TEST(AutomationFrameTest, DescriptorsTravelBesideTheBytesInArgumentOrder) {
@@ -133,7 +134,7 @@ TEST(AutomationFrameTest, DescriptorsTravelBesideTheBytesInArgumentOrder) {
 }
 
 TEST(AutomationFrameTest, MalformedFramesAreRefusedWhole) {
-    const std::vector<std::byte> int32Argument = Bytes({3, 1, 0, 0, 0});
+    const std::vector<std::byte> int32Argument = ByteValues({3, 1, 0, 0, 0});
     struct Case {
         const char* name;
         std::vector<std::byte> bytes;
@@ -141,26 +142,28 @@ TEST(AutomationFrameTest, MalformedFramesAreRefusedWhole) {
     };
     const Case cases[] = {
         {"empty packet", {}, AutomationFrameError::kTruncated},
-        {"cut header", Bytes({1, 0, 2, 0, 0}), AutomationFrameError::kTruncated},
+        {"cut header", ByteValues({1, 0, 2, 0, 0}), AutomationFrameError::kTruncated},
         {"missing argument", Header(1), AutomationFrameError::kTruncated},
-        {"cut number", Append(Header(1), Bytes({3, 1, 0})), AutomationFrameError::kTruncated},
-        {"unknown type", Append(Header(1), Bytes({11})), AutomationFrameError::kUnknownType},
-        {"bool of 2", Append(Header(1), Bytes({6, 2})), AutomationFrameError::kBadValue},
-        {"null flag of 2", Append(Header(1), Bytes({2, 2})), AutomationFrameError::kBadValue},
-        {"text longer than the frame", Append(Header(1), Bytes({2, 0, 3, 0, 0, 0, 'a', 0, 'b', 0})),
+        {"cut number", Append(Header(1), ByteValues({3, 1, 0})), AutomationFrameError::kTruncated},
+        {"unknown type", Append(Header(1), ByteValues({11})), AutomationFrameError::kUnknownType},
+        {"bool of 2", Append(Header(1), ByteValues({6, 2})), AutomationFrameError::kBadValue},
+        {"null flag of 2", Append(Header(1), ByteValues({2, 2})), AutomationFrameError::kBadValue},
+        {"text longer than the frame",
+         Append(Header(1), ByteValues({2, 0, 3, 0, 0, 0, 'a', 0, 'b', 0})),
          AutomationFrameError::kTruncated},
-        {"odd byte in a text", Append(Header(1), Bytes({2, 0, 1, 0, 0, 0, 'a'})),
+        {"odd byte in a text", Append(Header(1), ByteValues({2, 0, 1, 0, 0, 0, 'a'})),
          AutomationFrameError::kTruncated},
         {"array count beyond the frame",
-         Append(Header(1), Bytes({9, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1})),
+         Append(Header(1), ByteValues({9, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1})),
          AutomationFrameError::kTruncated},
-        {"bad flag in an array element", Append(Header(1), Bytes({9, 0, 0, 0, 0, 1, 0, 0, 0, 7})),
+        {"bad flag in an array element",
+         Append(Header(1), ByteValues({9, 0, 0, 0, 0, 1, 0, 0, 0, 7})),
          AutomationFrameError::kBadValue},
         {"too many arguments", Header(kMaxAutomationArguments + 1),
          AutomationFrameError::kTooLarge},
-        {"bytes after the last argument", Append(Append(Header(1), int32Argument), Bytes({0})),
+        {"bytes after the last argument", Append(Append(Header(1), int32Argument), ByteValues({0})),
          AutomationFrameError::kTrailingBytes},
-        {"descriptor argument without a descriptor", Append(Header(1), Bytes({10})),
+        {"descriptor argument without a descriptor", Append(Header(1), ByteValues({10})),
          AutomationFrameError::kDescriptorMismatch},
     };
     for (const Case& c : cases) {
@@ -205,7 +208,7 @@ TEST(AutomationFrameTest, TheWriterKeepsToTheReadersCaps) {
 // that fills the frame. Both are read in one pass, with memory in proportion to the frame.
 TEST(AutomationFrameTest, FramesAtTheSizeCapAreReadWhole) {
     const std::size_t elementCount = kMaxAutomationFrameBytes - Header(1).size() - 1 - 8;
-    std::vector<std::byte> manyElements = Append(Header(1), Bytes({9, 0, 0, 0, 0}));
+    std::vector<std::byte> manyElements = Append(Header(1), ByteValues({9, 0, 0, 0, 0}));
     for (int shift = 0; shift < 32; shift += 8) {
         manyElements.push_back(static_cast<std::byte>((elementCount >> shift) & 0xFF));
     }

@@ -40,7 +40,7 @@ std::u16string UniqueInstance() {
     return std::u16string(name.begin(), name.end());
 }
 
-std::string SocketPathOf(const std::u16string& instance) {
+std::string AutomationSocketPathOf(const std::u16string& instance) {
     return haldor::kernel::RuntimeFolderPath() + "/" +
            haldor::kernel::ObjectFileName("automation", instance);
 }
@@ -85,7 +85,7 @@ TEST(AutomationSocketTest, AClientOfTheSameUserExchangesFramesWithTheServer) {
     std::unique_ptr<AutomationListener> listener;
     ASSERT_EQ(AutomationListener::Open(instance, &listener), ERROR_SUCCESS);
     struct stat st {};
-    ASSERT_EQ(lstat(SocketPathOf(instance).c_str(), &st), 0);
+    ASSERT_EQ(lstat(AutomationSocketPathOf(instance).c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -106,7 +106,8 @@ TEST(AutomationSocketTest, AClientOfTheSameUserExchangesFramesWithTheServer) {
     ExpectNextFrameArrives(&server, &client);
 
     listener.reset();
-    EXPECT_NE(lstat(SocketPathOf(instance).c_str(), &st), 0) << "the socket file goes with it";
+    EXPECT_NE(lstat(AutomationSocketPathOf(instance).c_str(), &st), 0)
+        << "the socket file goes with it";
 }
 
 TEST(AutomationSocketTest, PeersOfAnotherUserAreRefusedOnBothSides) {
@@ -135,7 +136,7 @@ TEST(AutomationSocketTest, AClientProcessOfAnotherUserIsRefused) {
     ASSERT_EQ(AutomationListener::Open(instance, &listener), ERROR_SUCCESS);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = SocketPathOf(instance);
+    const std::string path = AutomationSocketPathOf(instance);
     ASSERT_LT(path.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
@@ -168,7 +169,7 @@ TEST(AutomationSocketTest, NoServerAndADeadServerBothReadAsNotFound) {
     UniqueFd dead(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string path = SocketPathOf(instance);
+    const std::string path = AutomationSocketPathOf(instance);
     ASSERT_LT(path.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(bind(dead.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);

@@ -20,7 +20,7 @@ extern char** environ;
 namespace ipc_test {
 
 // Real-time limit for anything a test waits for that should come at once.
-constexpr DWORD kLimitMs = 20000;
+constexpr DWORD kLimitMs = haldor::testing::kRealTimeLimitMs;
 
 // "\\.\pipe\ipc-test-<n>-<tag>": a name no other test of this process uses.
 inline std::u16string UniquePipeName(const char* tag) {

@@ -10,7 +10,7 @@
 namespace haldor::ipc {
 namespace {
 
-std::vector<BYTE> Bytes(std::size_t count) {
+std::vector<BYTE> PatternBytes(std::size_t count) {
     std::vector<BYTE> bytes(count);
     for (std::size_t index = 0; index < count; ++index) {
         bytes[index] = static_cast<BYTE>(index * 7 + 3);
@@ -20,7 +20,7 @@ std::vector<BYTE> Bytes(std::size_t count) {
 
 TEST(MemoryFile, ReadsBackExactlyWhatWasSealedIn) {
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{70000}}) {
-        const std::vector<BYTE> bytes = Bytes(size);
+        const std::vector<BYTE> bytes = PatternBytes(size);
         kernel::UniqueFd file;
         ASSERT_EQ(MakeSealedMemoryFile(bytes, file), S_OK) << size;
         ASSERT_TRUE(file.valid());
@@ -31,7 +31,7 @@ TEST(MemoryFile, ReadsBackExactlyWhatWasSealedIn) {
 }
 
 TEST(MemoryFile, TheSenderCanNoLongerChangeTheContent) {
-    const std::vector<BYTE> bytes = Bytes(16);
+    const std::vector<BYTE> bytes = PatternBytes(16);
     kernel::UniqueFd file;
     ASSERT_EQ(MakeSealedMemoryFile(bytes, file), S_OK);
     const BYTE other = 0xEE;
@@ -54,7 +54,7 @@ TEST(MemoryFile, AFileAboveTheCapIsRefusedWithoutBeingRead) {
     EXPECT_TRUE(read.empty());
 
     kernel::UniqueFd exact;
-    ASSERT_EQ(MakeSealedMemoryFile(Bytes(100), exact), S_OK);
+    ASSERT_EQ(MakeSealedMemoryFile(PatternBytes(100), exact), S_OK);
     EXPECT_EQ(ReadSealedMemoryFile(exact.get(), 99, read), E_INVALIDARG);
 }
 

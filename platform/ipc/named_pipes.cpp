@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/base/hresult.h"
+#include "platform/base/last_error.h"
 #include "platform/clock/timed_wait.h"
 #include "platform/ipc/io_engine.h"
 #include "platform/ipc/pipe_access.h"
@@ -27,11 +28,6 @@ namespace {
 
 // How often WaitNamedPipeW looks whether the pipe is served.
 constexpr int kWaitPollMs = 10;
-
-BOOL Fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
 
 HANDLE FailHandle(DWORD error) {
     SetLastError(error);
@@ -77,14 +73,14 @@ std::shared_ptr<PipeEnd> FindPipe(HANDLE handle) {
 BOOL EndProcessId(HANDLE pipe, bool wantClient, DWORD* processId) {
     std::shared_ptr<PipeEnd> end = FindPipe(pipe);
     if (end == nullptr) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     if (processId == nullptr) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     auto lock = IoEngine::Get().Lock();
     if (!end->IsConnected()) {
-        return Fail(ERROR_PIPE_NOT_CONNECTED);
+        return FailWithLastError(ERROR_PIPE_NOT_CONNECTED);
     }
     *processId = end->IsServer() == wantClient ? end->peerPid() : static_cast<DWORD>(getpid());
     return TRUE;
@@ -93,7 +89,7 @@ BOOL EndProcessId(HANDLE pipe, bool wantClient, DWORD* processId) {
 }  // namespace
 }  // namespace haldor::ipc
 
-using haldor::ipc::Fail;
+using haldor::FailWithLastError;
 using haldor::ipc::FailHandle;
 using haldor::ipc::FindPipe;
 using haldor::ipc::IoEngine;
@@ -128,12 +124,12 @@ HANDLE CreateNamedPipeW(LPCWSTR name, DWORD openMode, DWORD pipeMode, DWORD maxI
 BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped) {
     std::shared_ptr<PipeEnd> instance = FindPipe(pipe);
     if (instance == nullptr || !instance->IsServer()) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     IoEngine& io = IoEngine::Get();
     auto lock = io.Lock();
     if (instance->IsConnected()) {
-        return Fail(ERROR_PIPE_CONNECTED);
+        return FailWithLastError(ERROR_PIPE_CONNECTED);
     }
     OVERLAPPED own{};
     OVERLAPPED* target = overlapped != nullptr ? overlapped : &own;
@@ -141,19 +137,20 @@ BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped) {
     const DWORD error =
         io.Start(instance.get(), haldor::ipc::IoKind::kAccept, nullptr, 0, target, &unused);
     if (error == ERROR_SUCCESS) {
-        return Fail(ERROR_PIPE_CONNECTED);  // a client was already waiting
+        return FailWithLastError(ERROR_PIPE_CONNECTED);  // a client was already waiting
     }
     if (overlapped != nullptr || error != ERROR_IO_PENDING) {
-        return Fail(error);
+        return FailWithLastError(error);
     }
     io.WaitForCompletion(lock, &own);
-    return own.Internal == ERROR_SUCCESS ? TRUE : Fail(static_cast<DWORD>(own.Internal));
+    return own.Internal == ERROR_SUCCESS ? TRUE
+                                         : FailWithLastError(static_cast<DWORD>(own.Internal));
 }
 
 BOOL DisconnectNamedPipe(HANDLE pipe) {
     std::shared_ptr<PipeEnd> instance = FindPipe(pipe);
     if (instance == nullptr || !instance->IsServer()) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     auto lock = IoEngine::Get().Lock();
     instance->Disconnect();
@@ -195,7 +192,7 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
     PipeFiles files;
     const DWORD error = haldor::ipc::FindClientPipeFiles(name, &files);
     if (error != ERROR_SUCCESS) {
-        return Fail(error);
+        return FailWithLastError(error);
     }
     auto socketStat = [&files](struct stat* st) {
         return fstatat(files.folder.fd(), files.socketName.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -206,7 +203,7 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
     };
     struct stat st {};
     if (!served() && !socketStat(&st)) {
-        return Fail(ERROR_FILE_NOT_FOUND);
+        return FailWithLastError(ERROR_FILE_NOT_FOUND);
     }
     haldor::TimedWait timer(timeOut == NMPWAIT_USE_DEFAULT_WAIT ? kDefaultPipeWaitMs : timeOut);
     for (;;) {
@@ -214,7 +211,7 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
             return TRUE;
         }
         if (timer.Expired()) {
-            return Fail(ERROR_SEM_TIMEOUT);
+            return FailWithLastError(ERROR_SEM_TIMEOUT);
         }
         int pollMs = timer.PollTimeoutMs();
         pollMs = pollMs < 0 ? haldor::ipc::kWaitPollMs : std::min(pollMs, haldor::ipc::kWaitPollMs);
@@ -229,11 +226,11 @@ BOOL WaitNamedPipeW(LPCWSTR name, DWORD timeOut) {
 BOOL SetNamedPipeHandleState(HANDLE pipe, LPDWORD mode, LPDWORD maxCollectionCount,
                              LPDWORD collectDataTimeout) {
     if (FindPipe(pipe) == nullptr) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     if ((mode != nullptr && *mode != (PIPE_READMODE_BYTE | PIPE_WAIT)) ||
         maxCollectionCount != nullptr || collectDataTimeout != nullptr) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     return TRUE;
 }
@@ -242,11 +239,11 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
                    LPDWORD totalBytesAvail, LPDWORD bytesLeftThisMessage) {
     std::shared_ptr<PipeEnd> end = FindPipe(pipe);
     if (end == nullptr) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     auto lock = IoEngine::Get().Lock();
     if (!end->IsConnected()) {
-        return Fail(ERROR_PIPE_NOT_CONNECTED);
+        return FailWithLastError(ERROR_PIPE_NOT_CONNECTED);
     }
     int available = 0;
     if (ioctl(end->socket(), FIONREAD, &available) != 0 || available < 0) {
@@ -255,7 +252,7 @@ BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, LPDWORD bytesRe
     if (available == 0) {
         pollfd p{end->socket(), POLLIN | POLLRDHUP, 0};
         if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0) {
-            return Fail(ERROR_BROKEN_PIPE);
+            return FailWithLastError(ERROR_BROKEN_PIPE);
         }
     }
     DWORD copied = 0;

@@ -37,7 +37,7 @@ std::set<std::string> FilesIn(const fs::path& folder) {
     return names;
 }
 
-std::string SocketPathOf(const std::u16string& pipeName) {
+std::string PipeSocketPathOf(const std::u16string& pipeName) {
     return haldor::kernel::RuntimeFolderPath() + "/" +
            haldor::kernel::ObjectFileName(
                "pipe", pipeName.substr(std::u16string_view(u"\\\\.\\pipe\\").size()));
@@ -142,7 +142,7 @@ TEST(NamedPipes, InstancesShareTheNameAndTheLastCloseRemovesTheSocket) {
     ipc_test::WriteAll(clientB, "B");
     EXPECT_EQ(ipc_test::ReadExactly(first, 1) + ipc_test::ReadExactly(second, 1), "AB");
 
-    const std::string socketPath = SocketPathOf(name);
+    const std::string socketPath = PipeSocketPathOf(name);
     struct stat st {};
     ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
@@ -376,7 +376,7 @@ TEST(NamedPipes, RequestedAccessIsRecordedButNotGranted) {
     EXPECT_FALSE(recorded->defaultSecurity);
     EXPECT_EQ(recorded->entries, request.entries);
     struct stat st {};
-    ASSERT_EQ(lstat(SocketPathOf(name).c_str(), &st), 0);
+    ASSERT_EQ(lstat(PipeSocketPathOf(name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u) << "a request for everyone still gives an owner-only pipe";
     CloseHandle(server);
 

@@ -3,16 +3,12 @@
 #include <memory>
 
 #include "platform/base/hresult.h"
+#include "platform/base/last_error.h"
 #include "platform/ipc/io_engine.h"
 #include "platform/ipc/pipe_end.h"
 
 namespace haldor::ipc {
 namespace {
-
-BOOL Fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
 
 // ReadFile and WriteFile: starts the operation, and waits for it when the caller gave no
 // OVERLAPPED.
@@ -20,10 +16,10 @@ BOOL Transfer(HANDLE file, IoKind kind, void* buffer, DWORD size, LPDWORD transf
               LPOVERLAPPED overlapped) {
     std::shared_ptr<PipeEnd> end = kernel::FindHandleAs<PipeEnd>(file);
     if (end == nullptr) {
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailWithLastError(ERROR_INVALID_HANDLE);
     }
     if (buffer == nullptr && size > 0) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     if (transferred != nullptr) {
         *transferred = 0;
@@ -40,7 +36,7 @@ BOOL Transfer(HANDLE file, IoKind kind, void* buffer, DWORD size, LPDWORD transf
         count = static_cast<DWORD>(own.InternalHigh);
     }
     if (error != ERROR_SUCCESS) {
-        return Fail(error);
+        return FailWithLastError(error);
     }
     if (transferred != nullptr) {
         *transferred = count;
@@ -67,13 +63,13 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL GetOverlappedResult(HANDLE /*file*/, LPOVERLAPPED overlapped, LPDWORD bytesTransferred,
                          BOOL wait) {
     if (overlapped == nullptr) {
-        return haldor::ipc::Fail(ERROR_INVALID_PARAMETER);
+        return haldor::FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     haldor::ipc::IoEngine& io = haldor::ipc::IoEngine::Get();
     auto lock = io.Lock();
     if (overlapped->Internal == STATUS_PENDING) {
         if (!wait) {
-            return haldor::ipc::Fail(ERROR_IO_INCOMPLETE);
+            return haldor::FailWithLastError(ERROR_IO_INCOMPLETE);
         }
         io.WaitForCompletion(lock, overlapped);
     }
@@ -81,14 +77,14 @@ BOOL GetOverlappedResult(HANDLE /*file*/, LPOVERLAPPED overlapped, LPDWORD bytes
         *bytesTransferred = static_cast<DWORD>(overlapped->InternalHigh);
     }
     const DWORD error = static_cast<DWORD>(overlapped->Internal);
-    return error == ERROR_SUCCESS ? TRUE : haldor::ipc::Fail(error);
+    return error == ERROR_SUCCESS ? TRUE : haldor::FailWithLastError(error);
 }
 
 BOOL CancelIo(HANDLE file) {
     std::shared_ptr<haldor::ipc::PipeEnd> end =
         haldor::kernel::FindHandleAs<haldor::ipc::PipeEnd>(file);
     if (end == nullptr) {
-        return haldor::ipc::Fail(ERROR_INVALID_HANDLE);
+        return haldor::FailWithLastError(ERROR_INVALID_HANDLE);
     }
     auto lock = haldor::ipc::IoEngine::Get().Lock();
     haldor::ipc::IoEngine::Get().Cancel(end.get());

@@ -18,9 +18,8 @@
 
 namespace {
 
+using haldor::testing::kRealTimeLimitMs;
 using haldor::testing::WaitUntil;
-
-constexpr DWORD kRealLimitMs = 20000;
 
 TEST(EventTest, InitialStateAndResetMode) {
     struct Case {
@@ -75,7 +74,7 @@ TEST(EventTest, OneSetWakesExactlyOneOfTwoAutoResetWaiters) {
         waiters.emplace_back([&] {
             // The event comes first: a waiter that still sees it set after the stop takes it.
             HANDLE handles[] = {event, stop};
-            DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealLimitMs);
+            DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealTimeLimitMs);
             (result == WAIT_OBJECT_0 ? eventWins : stopWins)++;
         });
     }
@@ -98,7 +97,7 @@ TEST(EventTest, ManualResetSetWakesEveryWaiter) {
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i) {
         waiters.emplace_back([&] {
-            if (WaitForSingleObject(event, kRealLimitMs) == WAIT_OBJECT_0) {
+            if (WaitForSingleObject(event, kRealTimeLimitMs) == WAIT_OBJECT_0) {
                 ++woken;
             }
         });

@@ -27,14 +27,14 @@ struct BlockTable {
     ULONG_PTR nextHandle = kFirstMovableHandle;
 };
 
-BlockTable& Table() {
+BlockTable& GlobalBlockTable() {
     static auto* table = new BlockTable;  // never destroyed: blocks may be freed during exit
     return *table;
 }
 
 Block* FindLocked(HGLOBAL memory) {
-    auto found = Table().blocks.find(reinterpret_cast<ULONG_PTR>(memory));
-    if (found == Table().blocks.end()) {
+    auto found = GlobalBlockTable().blocks.find(reinterpret_cast<ULONG_PTR>(memory));
+    if (found == GlobalBlockTable().blocks.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -61,7 +61,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (flags & GMEM_ZEROINIT) {
         std::memset(data.get(), 0, bytes);
     }
-    BlockTable& table = Table();
+    BlockTable& table = GlobalBlockTable();
     std::lock_guard lock(table.mutex);
     ULONG_PTR handle = reinterpret_cast<ULONG_PTR>(data.get());
     if (flags & GMEM_MOVEABLE) {
@@ -73,7 +73,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL memory) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(GlobalBlockTable().mutex);
     Block* block = FindLocked(memory);
     if (!block) {
         return nullptr;
@@ -83,7 +83,7 @@ LPVOID GlobalLock(HGLOBAL memory) {
 }
 
 BOOL GlobalUnlock(HGLOBAL memory) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(GlobalBlockTable().mutex);
     Block* block = FindLocked(memory);
     if (!block) {
         return FALSE;
@@ -101,7 +101,7 @@ BOOL GlobalUnlock(HGLOBAL memory) {
 }
 
 SIZE_T GlobalSize(HGLOBAL memory) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(GlobalBlockTable().mutex);
     Block* block = FindLocked(memory);
     return block ? block->size : 0;
 }
@@ -109,14 +109,14 @@ SIZE_T GlobalSize(HGLOBAL memory) {
 HGLOBAL GlobalFree(HGLOBAL memory) {
     std::unique_ptr<BYTE[]> data;
     {
-        std::lock_guard lock(Table().mutex);
-        auto found = Table().blocks.find(reinterpret_cast<ULONG_PTR>(memory));
-        if (found == Table().blocks.end()) {
+        std::lock_guard lock(GlobalBlockTable().mutex);
+        auto found = GlobalBlockTable().blocks.find(reinterpret_cast<ULONG_PTR>(memory));
+        if (found == GlobalBlockTable().blocks.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return memory;
         }
         data = std::move(found->second.data);
-        Table().blocks.erase(found);
+        GlobalBlockTable().blocks.erase(found);
     }
     return nullptr;
 }
@@ -124,8 +124,8 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
 namespace global_memory_testing {
 
 std::size_t LiveBlockCount() {
-    std::lock_guard lock(Table().mutex);
-    return Table().blocks.size();
+    std::lock_guard lock(GlobalBlockTable().mutex);
+    return GlobalBlockTable().blocks.size();
 }
 
 }  // namespace global_memory_testing

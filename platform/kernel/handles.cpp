@@ -57,7 +57,7 @@ private:
 };
 
 // Never destroyed: detached threads may still close handles while the process exits.
-HandleTable& Table() {
+HandleTable& ProcessHandleTable() {
     static HandleTable* const table = new HandleTable;
     return *table;
 }
@@ -89,7 +89,7 @@ std::unique_lock<std::mutex> LockSignals() {
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
     try {
-        return Table().Add(std::move(object));
+        return ProcessHandleTable().Add(std::move(object));
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -97,12 +97,12 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
 }
 
 std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
-    return Table().Find(handle);
+    return ProcessHandleTable().Find(handle);
 }
 
 }  // namespace haldor::kernel
 
-using haldor::kernel::Table;
+using haldor::kernel::ProcessHandleTable;
 
 HANDLE GetCurrentProcess() {
     return haldor::kernel::kCurrentProcessPseudoHandle;
@@ -117,7 +117,7 @@ BOOL CloseHandle(HANDLE handle) {
     if (handle == GetCurrentProcess() || handle == GetCurrentThread()) {
         return TRUE;
     }
-    if (Table().Remove(handle) == nullptr) {
+    if (ProcessHandleTable().Remove(handle) == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -134,7 +134,7 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE sourceHandle, HANDLE targetPro
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::shared_ptr<haldor::kernel::KernelObject> object = Table().Find(sourceHandle);
+    std::shared_ptr<haldor::kernel::KernelObject> object = ProcessHandleTable().Find(sourceHandle);
     if (object == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -144,7 +144,7 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE sourceHandle, HANDLE targetPro
         return FALSE;
     }
     if ((options & DUPLICATE_CLOSE_SOURCE) != 0) {
-        Table().Remove(sourceHandle);
+        ProcessHandleTable().Remove(sourceHandle);
     }
     *targetHandle = duplicate;
     return TRUE;

@@ -10,15 +10,13 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/events.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/wait.h"
 
 namespace {
 
+using haldor::kernel::testing::NewEvent;
 using haldor::testing::WaitUntil;
-
-HANDLE NewEvent(BOOL manualReset, BOOL initialState) {
-    return CreateEventW(nullptr, manualReset, initialState, nullptr);
-}
 
 TEST(HandleTest, WaitsOnHandlesThatNameNothingWaitableFailCleanly) {
     HANDLE closed = NewEvent(TRUE, TRUE);

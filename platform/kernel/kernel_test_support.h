@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/kernel/events.h"
+
 namespace haldor::kernel::testing {
 
 // The test process's own temporary folder (kernel_test_environment.cpp), removed at its end.
@@ -18,6 +20,11 @@ std::filesystem::path NewTestFolder();
 // A new empty folder whose path is exactly `length` characters long (folders nested in a new
 // test folder), for the runtime folders of users whose paths are long.
 std::filesystem::path NewTestFolderOfLength(std::size_t length);
+
+// An unnamed event with default security.
+inline HANDLE NewEvent(BOOL manualReset, BOOL initialState) {
+    return CreateEventW(nullptr, manualReset, initialState, nullptr);
+}
 
 // Sets an environment variable for its own lifetime.
 class ScopedEnvironmentVariable {

@@ -20,9 +20,8 @@
 
 namespace {
 
+using haldor::testing::kRealTimeLimitMs;
 using haldor::testing::WaitUntil;
-
-constexpr DWORD kRealLimitMs = 20000;
 
 // Runs `f` on another thread and answers its result.
 template <class F>
@@ -98,7 +97,7 @@ TEST(MutexTest, AMutexLeftOwnedByAnEndedThreadIsAbandonedToTheNextWaiter) {
         nullptr, 0,
         [](LPVOID mutex) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(mutex), 0); },
         byCreateThread, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, kRealTimeLimitMs), WAIT_OBJECT_0);
     DWORD taken = WAIT_FAILED;
     GetExitCodeThread(thread, &taken);
     ASSERT_EQ(taken, WAIT_OBJECT_0);
@@ -125,15 +124,15 @@ TEST(MutexTest, WaitAllGivesBackWhatItTookWhenTheMutexIsOwnedElsewhere) {
     std::thread owner([&] {
         WaitForSingleObject(mutex, 0);
         SetEvent(ownerHasIt);
-        WaitForSingleObject(ownerReleases, kRealLimitMs);
+        WaitForSingleObject(ownerReleases, kRealTimeLimitMs);
         ReleaseMutex(mutex);
     });
-    ASSERT_EQ(WaitForSingleObject(ownerHasIt, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(ownerHasIt, kRealTimeLimitMs), WAIT_OBJECT_0);
 
     HANDLE handles[] = {event, mutex};
     EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, 0), WAIT_TIMEOUT);
     SetEvent(ownerReleases);
-    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, kRealLimitMs), WAIT_OBJECT_0)
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, TRUE, kRealTimeLimitMs), WAIT_OBJECT_0)
         << "the event was given back, so both can be taken once the owner lets go";
     EXPECT_TRUE(ReleaseMutex(mutex));
     owner.join();
@@ -234,7 +233,7 @@ TEST(NamedMutexTest, AHolderThatIsKilledAbandonsTheMutexToAWaiterInThisProcess) 
 
     DWORD result = WAIT_FAILED;
     std::thread waiter([&] {
-        result = WaitForSingleObject(mutex, kRealLimitMs);
+        result = WaitForSingleObject(mutex, kRealTimeLimitMs);
         if (result == WAIT_ABANDONED_0) {
             ReleaseMutex(mutex);
         }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr DWORD kRealLimitMs = 20000;
+using haldor::testing::kRealTimeLimitMs;
 
 // A routine that reports its id, then runs until released and ends with 42.
 struct Gate {
@@ -35,7 +35,7 @@ DWORD GatedRoutine(LPVOID parameter) {
     auto* gate = static_cast<Gate*>(parameter);
     gate->seenId = GetCurrentThreadId();
     SetEvent(gate->started);
-    WaitForSingleObject(gate->release, kRealLimitMs);
+    WaitForSingleObject(gate->release, kRealTimeLimitMs);
     SetEvent(gate->finished);
     return 42;
 }
@@ -46,7 +46,7 @@ TEST(ThreadTest, HandleIsSignalledAtExitAndGivesTheExitCode) {
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, GatedRoutine, &gate, 0, &id);
     ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(gate.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(gate.started, kRealTimeLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(id, gate.seenId.load());
     EXPECT_EQ(GetThreadId(thread), id);
     EXPECT_NE(id, GetCurrentThreadId());
@@ -57,7 +57,7 @@ TEST(ThreadTest, HandleIsSignalledAtExitAndGivesTheExitCode) {
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
 
     SetEvent(gate.release);
-    ASSERT_EQ(WaitForSingleObject(thread, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, kRealTimeLimitMs), WAIT_OBJECT_0);
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     // Signalled for good: every later wait sees it.
@@ -73,7 +73,7 @@ TEST(ThreadTest, AnEndedThreadAnswersAWaitForAReplyThatNeverCame) {
         nullptr, 0, [](LPVOID) -> DWORD { return 7; }, nullptr, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     HANDLE handles[] = {reply, thread};
-    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, kRealLimitMs), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, kRealTimeLimitMs), WAIT_OBJECT_0 + 1);
     CloseHandle(thread);
     CloseHandle(reply);
 }
@@ -92,7 +92,7 @@ TEST(ThreadTest, AReplySetBeforeTheThreadEndsWinsTheWait) {
             nullptr, 0,
             [](LPVOID argument) -> DWORD {
                 auto* pair = static_cast<Events*>(argument);
-                WaitForSingleObject(pair->command, kRealLimitMs);
+                WaitForSingleObject(pair->command, kRealTimeLimitMs);
                 SetEvent(pair->reply);
                 return 0;
             },
@@ -100,8 +100,8 @@ TEST(ThreadTest, AReplySetBeforeTheThreadEndsWinsTheWait) {
         ASSERT_NE(thread, nullptr);
         SetEvent(events.command);
         HANDLE handles[] = {events.reply, thread};
-        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealLimitMs);
-        WaitForSingleObject(thread, kRealLimitMs);
+        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, kRealTimeLimitMs);
+        WaitForSingleObject(thread, kRealTimeLimitMs);
         CloseHandle(thread);
         ASSERT_EQ(result, WAIT_OBJECT_0) << "round " << round;
     }
@@ -113,17 +113,17 @@ TEST(ThreadTest, ClosingTheHandleOfARunningThreadLetsItRunToItsEnd) {
     haldor::testing::Watchdog watchdog;
     Gate gate;
     HANDLE thread = CreateThread(nullptr, 0, GatedRoutine, &gate, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(gate.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(gate.started, kRealTimeLimitMs), WAIT_OBJECT_0);
     ASSERT_TRUE(CloseHandle(thread));
     SetEvent(gate.release);
-    EXPECT_EQ(WaitForSingleObject(gate.finished, kRealLimitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(gate.finished, kRealTimeLimitMs), WAIT_OBJECT_0);
 }
 
 TEST(ThreadTest, TerminateThreadIsRefusedLoggedAndTheThreadRunsOn) {
     haldor::testing::Watchdog watchdog;
     Gate gate;
     HANDLE thread = CreateThread(nullptr, 0, GatedRoutine, &gate, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(gate.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(gate.started, kRealTimeLimitMs), WAIT_OBJECT_0);
 
     ::testing::internal::CaptureStderr();
     SetLastError(ERROR_SUCCESS);
@@ -133,7 +133,7 @@ TEST(ThreadTest, TerminateThreadIsRefusedLoggedAndTheThreadRunsOn) {
 
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT) << "still running";
     SetEvent(gate.release);
-    ASSERT_EQ(WaitForSingleObject(thread, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, kRealTimeLimitMs), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeThread(thread, &code);
     EXPECT_EQ(code, 42u);
@@ -152,15 +152,15 @@ TEST(ThreadTest, RunningRoutinesAreCountedUntilTheyReturn) {
     Gate second;
     HANDLE a = CreateThread(nullptr, 0, GatedRoutine, &first, 0, nullptr);
     HANDLE b = CreateThread(nullptr, 0, GatedRoutine, &second, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(first.started, kRealLimitMs), WAIT_OBJECT_0);
-    ASSERT_EQ(WaitForSingleObject(second.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(first.started, kRealTimeLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(second.started, kRealTimeLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 2u);
 
     SetEvent(first.release);
-    ASSERT_EQ(WaitForSingleObject(a, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(a, kRealTimeLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 1u);
     SetEvent(second.release);
-    ASSERT_EQ(WaitForSingleObject(b, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(b, kRealTimeLimitMs), WAIT_OBJECT_0);
     EXPECT_EQ(haldor::kernel_testing::ThreadRoutinesRunning(), 0u);
     CloseHandle(a);
     CloseHandle(b);
@@ -206,10 +206,10 @@ TEST(ThreadTest, PriorityIsAdviceThatNeverFailsAValidThread) {
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL));
     Gate gate;
     HANDLE thread = CreateThread(nullptr, 0, GatedRoutine, &gate, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(gate.started, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(gate.started, kRealTimeLimitMs), WAIT_OBJECT_0);
     EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL));
     SetEvent(gate.release);
-    ASSERT_EQ(WaitForSingleObject(thread, kRealLimitMs), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(thread, kRealTimeLimitMs), WAIT_OBJECT_0);
     // An ended thread's id may belong to another thread by now: nothing is changed, still TRUE.
     EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_HIGHEST));
     CloseHandle(thread);

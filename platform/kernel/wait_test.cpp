@@ -14,19 +14,16 @@
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/descriptor_wait.h"
 #include "platform/kernel/events.h"
+#include "platform/kernel/kernel_test_support.h"
 
 namespace {
 
 using haldor::ManualClock;
 using haldor::kernel::WaitDescriptor;
 using haldor::kernel::WaitForObjectsAndDescriptors;
+using haldor::kernel::testing::NewEvent;
+using haldor::testing::kRealTimeLimitMs;
 using haldor::testing::WaitUntil;
-
-constexpr DWORD kRealLimitMs = 20000;
-
-HANDLE NewEvent(BOOL manualReset, BOOL initialState) {
-    return CreateEventW(nullptr, manualReset, initialState, nullptr);
-}
 
 // A zero-time probe that leaves the event as it was.
 bool IsSet(HANDLE event) {
@@ -91,7 +88,8 @@ TEST(WaitAnyTest, WakesForTheObjectSetWhileItBlocks) {
     Events events(MAXIMUM_WAIT_OBJECTS, FALSE);
     std::atomic<DWORD> result{WAIT_FAILED};
     std::thread waiter([&] {
-        result = WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, events.data(), FALSE, kRealLimitMs);
+        result =
+            WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, events.data(), FALSE, kRealTimeLimitMs);
     });
     SetEvent(events[MAXIMUM_WAIT_OBJECTS - 1]);
     waiter.join();
@@ -121,7 +119,7 @@ TEST(WaitAllTest, EndsWhenTheLastObjectIsSetAndTakesThemAll) {
     SetEvent(events[1]);
     std::atomic<DWORD> result{WAIT_FAILED};
     std::thread waiter(
-        [&] { result = WaitForMultipleObjects(3, events.data(), TRUE, kRealLimitMs); });
+        [&] { result = WaitForMultipleObjects(3, events.data(), TRUE, kRealTimeLimitMs); });
     SetEvent(events[2]);
     SetEvent(events[0]);
     waiter.join();
@@ -265,7 +263,7 @@ TEST_F(DescriptorWaitTest, BlockedWaitWakesForTheDescriptor) {
     std::atomic<DWORD> result{WAIT_FAILED};
     std::thread waiter([&] {
         result =
-            WaitForObjectsAndDescriptors(1, events.data(), FALSE, kRealLimitMs, descriptors, 1);
+            WaitForObjectsAndDescriptors(1, events.data(), FALSE, kRealTimeLimitMs, descriptors, 1);
     });
     MakeReadable();
     waiter.join();

@@ -22,8 +22,8 @@ using haldor::ui::testing::InjectPointer;
 using haldor::ui::testing::PointerAction;
 using haldor::ui::testing::PumpUntilIdle;
 
-constexpr int kButtonId = 40;
-constexpr int kListId = 41;
+constexpr int kWrapperButtonId = 40;
+constexpr int kWrapperListId = 41;
 
 class CParentWindow : public CWnd {
 public:
@@ -44,8 +44,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CParentWindow, CWnd)
-ON_BN_CLICKED(kButtonId, &CParentWindow::OnButton)
-ON_NOTIFY(NM_CLICK, kListId, &CParentWindow::OnListClick)
+ON_BN_CLICKED(kWrapperButtonId, &CParentWindow::OnButton)
+ON_NOTIFY(NM_CLICK, kWrapperListId, &CParentWindow::OnListClick)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
@@ -95,16 +95,16 @@ protected:
 
 TEST_F(ControlWrappersTest, UserClickReachesTheButtonBeforeTheParent) {
     CSkinButton button(parent.log);
-    ASSERT_TRUE(
-        button.Create(u"Go", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 30), &parent, kButtonId));
+    ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 30), &parent,
+                              kWrapperButtonId));
     ClickAt({20, 20});
     EXPECT_EQ(parent.log, Log({"button clicked", "parent clicked"}));
 }
 
 TEST_F(ControlWrappersTest, OwnerDrawnButtonDrawsThroughItsOwnObject) {
     CSkinButton button(parent.log);
-    ASSERT_TRUE(
-        button.Create(u"Go", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 30), &parent, kButtonId));
+    ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 60, 30), &parent,
+                              kWrapperButtonId));
     haldor::mfc::testing::TakeOwnerDrawCalls();
     button.drawnStates.clear();
     button.SetState(TRUE);
@@ -114,7 +114,7 @@ TEST_F(ControlWrappersTest, OwnerDrawnButtonDrawsThroughItsOwnObject) {
     auto calls = haldor::mfc::testing::TakeOwnerDrawCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().control, button.m_hWnd);
-    EXPECT_EQ(calls.back().controlId, static_cast<UINT>(kButtonId));
+    EXPECT_EQ(calls.back().controlId, static_cast<UINT>(kWrapperButtonId));
 }
 
 TEST_F(ControlWrappersTest, CheckBoxAndStaticKeepTheirState) {
@@ -213,7 +213,7 @@ TEST_F(ControlWrappersTest, ScrollBarInfoRoundTrips) {
 
 TEST_F(ControlWrappersTest, ListRowsCellsAndStates) {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, kListId));
+    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, kWrapperListId));
     EXPECT_EQ(list.InsertColumn(0, u"Name", LVCFMT_LEFT, 120), 0);
     EXPECT_EQ(list.InsertColumn(1, u"Kind", LVCFMT_LEFT, 80), 1);
     EXPECT_EQ(list.InsertItem(0, u"camera"), 0);
@@ -241,7 +241,7 @@ TEST_F(ControlWrappersTest, ListRowsCellsAndStates) {
 
 TEST_F(ControlWrappersTest, ListClickIsNotifiedToTheParent) {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, kListId));
+    ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 0, 300, 200), &parent, kWrapperListId));
     list.InsertColumn(0, u"Name", LVCFMT_LEFT, 200);
     list.InsertItem(0, u"first");
     list.InsertItem(1, u"second");
@@ -253,7 +253,8 @@ TEST_F(ControlWrappersTest, ListClickIsNotifiedToTheParent) {
 
 TEST_F(ControlWrappersTest, LabelEditGivesAnEditObject) {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_EDITLABELS, CRect(0, 0, 300, 200), &parent, kListId));
+    ASSERT_TRUE(
+        list.Create(WS_VISIBLE | LVS_EDITLABELS, CRect(0, 0, 300, 200), &parent, kWrapperListId));
     list.InsertColumn(0, u"Name", LVCFMT_LEFT, 200);
     list.InsertItem(0, u"scene");
     EXPECT_EQ(list.EditLabel(0), nullptr) << "only a list with the focus edits";
@@ -269,7 +270,7 @@ TEST_F(ControlWrappersTest, LabelEditGivesAnEditObject) {
 
 TEST_F(ControlWrappersTest, TooltipToolsAreRecorded) {
     CButton button;
-    ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE, CRect(0, 0, 20, 20), &parent, kButtonId));
+    ASSERT_TRUE(button.Create(u"Go", WS_VISIBLE, CRect(0, 0, 20, 20), &parent, kWrapperButtonId));
     CToolTipCtrl tips;
     ASSERT_TRUE(tips.Create(&parent));
     EXPECT_TRUE(tips.AddTool(&button, u"Start streaming"));

@@ -1,8 +1,9 @@
 // How a CWnd routes a message: through its message map, with commands and notifications
 // offered to the control that sent them first, and the default handlers.
-#include "platform/ui/dialog_manager.h"
 #include "platform/mfc/message_map.h"
 #include "platform/mfc/thread_state.h"
+#include "platform/mfc/top_level_window.h"
+#include "platform/ui/dialog_manager.h"
 
 using haldor::mfc::MessageCall;
 
@@ -12,8 +13,10 @@ bool IsCtlColorMessage(UINT message) {
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
 
-// The top-level window above `hwnd` through parents and owners; `hwnd` for a top-level window
-// without an owner.
+}  // namespace
+
+namespace haldor::mfc {
+
 HWND TopLevelOf(HWND hwnd) {
     // The window table has no cycles; the bound only guards against a broken one.
     for (int depth = 0; hwnd != nullptr && depth < 1000; ++depth) {
@@ -26,7 +29,7 @@ HWND TopLevelOf(HWND hwnd) {
     return hwnd;
 }
 
-}  // namespace
+}  // namespace haldor::mfc
 
 // The default entries every window has: control colours, owner draw and scrolling are offered
 // to the control's object before the default procedure sees them.
@@ -178,7 +181,7 @@ BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
-    return m_hWnd != nullptr ? FromHandle(TopLevelOf(m_hWnd)) : nullptr;
+    return m_hWnd != nullptr ? FromHandle(haldor::mfc::TopLevelOf(m_hWnd)) : nullptr;
 }
 
 // Default handlers.

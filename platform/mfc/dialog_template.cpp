@@ -13,7 +13,7 @@ struct TemplateTable {
     std::map<UINT, DialogTemplate> templates;
 };
 
-TemplateTable& Table() {
+TemplateTable& DialogTemplates() {
     static TemplateTable* table = new TemplateTable;  // never destroyed: dialogs may open at exit
     return *table;
 }
@@ -21,14 +21,14 @@ TemplateTable& Table() {
 }  // namespace
 
 void RegisterDialogTemplate(DialogTemplate dialogTemplate) {
-    TemplateTable& table = Table();
+    TemplateTable& table = DialogTemplates();
     std::lock_guard lock(table.mutex);
     UINT id = dialogTemplate.id;
     table.templates.insert_or_assign(id, std::move(dialogTemplate));
 }
 
 std::optional<DialogTemplate> FindDialogTemplate(UINT id) {
-    TemplateTable& table = Table();
+    TemplateTable& table = DialogTemplates();
     std::lock_guard lock(table.mutex);
     auto found = table.templates.find(id);
     if (found == table.templates.end()) {
@@ -38,7 +38,7 @@ std::optional<DialogTemplate> FindDialogTemplate(UINT id) {
 }
 
 bool UnregisterDialogTemplate(UINT id) {
-    TemplateTable& table = Table();
+    TemplateTable& table = DialogTemplates();
     std::lock_guard lock(table.mutex);
     return table.templates.erase(id) != 0;
 }

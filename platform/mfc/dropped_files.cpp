@@ -20,7 +20,7 @@ struct DropTable {
     ULONG_PTR nextHandle = 0xD0000;
 };
 
-DropTable& Table() {
+DropTable& DropLists() {
     static DropTable* table = new DropTable;  // never destroyed: drops may be read during exit
     return *table;
 }
@@ -34,7 +34,7 @@ ULONG_PTR Key(HDROP drop) {
 namespace haldor::mfc {
 
 HDROP CreateDropList(std::vector<std::u16string> paths, POINT point) {
-    DropTable& table = Table();
+    DropTable& table = DropLists();
     std::lock_guard lock(table.mutex);
     ULONG_PTR handle = table.nextHandle;
     table.nextHandle += 4;
@@ -54,7 +54,7 @@ void DragAcceptFiles(HWND hwnd, BOOL accept) {
 }
 
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
-    DropTable& table = Table();
+    DropTable& table = DropLists();
     std::lock_guard lock(table.mutex);
     auto found = table.lists.find(Key(drop));
     if (found == table.lists.end()) {
@@ -81,7 +81,7 @@ UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
 }
 
 BOOL DragQueryPoint(HDROP drop, POINT* point) {
-    DropTable& table = Table();
+    DropTable& table = DropLists();
     std::lock_guard lock(table.mutex);
     auto found = table.lists.find(Key(drop));
     if (found == table.lists.end() || point == nullptr) {
@@ -92,7 +92,7 @@ BOOL DragQueryPoint(HDROP drop, POINT* point) {
 }
 
 void DragFinish(HDROP drop) {
-    DropTable& table = Table();
+    DropTable& table = DropLists();
     std::lock_guard lock(table.mutex);
     table.lists.erase(Key(drop));
 }

@@ -17,8 +17,8 @@ using haldor::mfc::testing::MfcTest;
 
 constexpr UINT kPrivateMessage = WM_USER + 9;
 constexpr UINT kUnmappedMessage = WM_USER + 29;
-constexpr int kButtonId = 500;
-constexpr int kListId = 300;
+constexpr int kMapButtonId = 500;
+constexpr int kMapListId = 300;
 
 class CBaseWindow : public CWnd {
 public:
@@ -72,9 +72,9 @@ BEGIN_MESSAGE_MAP(CDerivedWindow, CBaseWindow)
 ON_WM_CREATE()
 ON_WM_TIMER()
 ON_COMMAND_RANGE(200, 209, &CDerivedWindow::OnRange)
-ON_NOTIFY(NM_CLICK, kListId, &CDerivedWindow::OnListClick)
+ON_NOTIFY(NM_CLICK, kMapListId, &CDerivedWindow::OnListClick)
 ON_NOTIFY_RANGE(NM_DBLCLK, 400, 410, &CDerivedWindow::OnListDoubleClick)
-ON_BN_CLICKED(kButtonId, &CDerivedWindow::OnButton)
+ON_BN_CLICKED(kMapButtonId, &CDerivedWindow::OnButton)
 END_MESSAGE_MAP()
 
 // A control that sees its own notifications first; with `passOn` the parent sees them too.
@@ -161,9 +161,9 @@ TEST_F(MessageMapTest, CommandRangeCoversItsIdsOnly) {
 }
 
 TEST_F(MessageMapTest, NotificationsFindTheirHandlerByCodeAndId) {
-    EXPECT_EQ(Notify(nullptr, kListId, NM_CLICK), 42);
-    EXPECT_EQ(Notify(nullptr, kListId + 1, NM_CLICK), 0);  // no entry for that id
-    EXPECT_EQ(Notify(nullptr, kListId, NM_RCLICK), 0);     // nor for that code
+    EXPECT_EQ(Notify(nullptr, kMapListId, NM_CLICK), 42);
+    EXPECT_EQ(Notify(nullptr, kMapListId + 1, NM_CLICK), 0);  // no entry for that id
+    EXPECT_EQ(Notify(nullptr, kMapListId, NM_RCLICK), 0);     // nor for that code
     EXPECT_EQ(Notify(nullptr, 405, NM_DBLCLK), 7);
     EXPECT_EQ(Notify(nullptr, 411, NM_DBLCLK), 0);
     EXPECT_EQ(window.log, Log({"list click 300", "double click 405"}));
@@ -188,8 +188,8 @@ TEST_F(MessageMapTest, ReflectedClickReachesTheControlBeforeTheParent) {
         window.log.clear();
         CReflectingControl control(window.log, c.passOn);
         ASSERT_TRUE(
-            control.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 20, 20), &window, kButtonId));
-        window.SendMessage(WM_COMMAND, MAKEWPARAM(kButtonId, BN_CLICKED),
+            control.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 20, 20), &window, kMapButtonId));
+        window.SendMessage(WM_COMMAND, MAKEWPARAM(kMapButtonId, BN_CLICKED),
                            reinterpret_cast<LPARAM>(control.m_hWnd));
         EXPECT_EQ(window.log, c.expected) << "pass on " << c.passOn;
     }
@@ -197,8 +197,8 @@ TEST_F(MessageMapTest, ReflectedClickReachesTheControlBeforeTheParent) {
 
 TEST_F(MessageMapTest, ReflectedNotificationIsAnsweredByTheControlAlone) {
     CReflectingControl control(window.log, false);
-    ASSERT_TRUE(control.Create(nullptr, u"", 0, CRect(0, 0, 20, 20), &window, kListId));
-    EXPECT_EQ(Notify(control.m_hWnd, kListId, NM_CLICK), 9);
+    ASSERT_TRUE(control.Create(nullptr, u"", 0, CRect(0, 0, 20, 20), &window, kMapListId));
+    EXPECT_EQ(Notify(control.m_hWnd, kMapListId, NM_CLICK), 9);
     EXPECT_EQ(window.log, Log({"control notify"}));
 }
 

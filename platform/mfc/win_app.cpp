@@ -4,22 +4,11 @@
 #include <atomic>
 
 #include "platform/mfc/cwnd.h"
+#include "platform/mfc/top_level_window.h"
 
 namespace {
 
 std::atomic<CWinApp*> g_application{nullptr};
-
-// The top-level window above `hwnd` through parents and owners.
-HWND TopLevelOf(HWND hwnd) {
-    for (int depth = 0; hwnd != nullptr && depth < 1000; ++depth) {
-        HWND up = ::GetParent(hwnd);
-        if (up == nullptr) {
-            break;
-        }
-        hwnd = up;
-    }
-    return hwnd;
-}
 
 }  // namespace
 
@@ -68,7 +57,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
     }
     // Messages of windows outside the main window's family and thread messages get a last
     // look from the main window.
-    if (main != nullptr && (msg->hwnd == nullptr || TopLevelOf(msg->hwnd) != main)) {
+    if (main != nullptr && (msg->hwnd == nullptr || haldor::mfc::TopLevelOf(msg->hwnd) != main)) {
         return m_pMainWnd->PreTranslateMessage(msg);
     }
     return FALSE;

@@ -41,15 +41,10 @@ extern "C" void HaldorTestLibraryStopping(int answer) {
 
 namespace {
 
+using haldor::module::testing::Answer;
 using haldor::module::testing::kLibrary42;
 using haldor::module::testing::kLibrary7;
 using haldor::module::testing::ScratchLibraries;
-using haldor::module::testing::TestLibraryAnswer;
-
-int Answer(HMODULE module) {
-    auto answer = reinterpret_cast<TestLibraryAnswer>(GetProcAddress(module, "TestLibraryAnswer"));
-    return answer != nullptr ? answer() : -1;
-}
 
 std::size_t OpenDescriptors() {
     return static_cast<std::size_t>(

@@ -22,10 +22,10 @@ namespace {
 using haldor::crypto::LibrarySigner;
 using haldor::crypto::testing::IssueCertificate;
 using haldor::crypto::testing::TestIdentity;
+using haldor::module::testing::Answer;
 using haldor::module::testing::kLibrary42;
 using haldor::module::testing::kLibrary7;
 using haldor::module::testing::ScratchLibraries;
-using haldor::module::testing::TestLibraryAnswer;
 
 struct Identities {
     TestIdentity root = IssueCertificate({.commonName = "Plug-in Root", .authority = true});
@@ -52,11 +52,6 @@ void WriteInPlace(const std::filesystem::path& path, const std::vector<BYTE>& by
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-}
-
-int Answer(HMODULE module) {
-    auto answer = reinterpret_cast<TestLibraryAnswer>(GetProcAddress(module, "TestLibraryAnswer"));
-    return answer != nullptr ? answer() : -1;
 }
 
 class SignedLibrariesTest : public ::testing::Test {

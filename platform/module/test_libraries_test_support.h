@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/module/modules.h"
 #include "platform/text/convert.h"
 
 namespace haldor::module::testing {
@@ -26,6 +27,12 @@ inline constexpr const char* kLibrary7 = HALDOR_TEST_LIBRARY_7;
 
 // The function each test library exports, answering the number it was built with.
 using TestLibraryAnswer = int (*)();
+
+// The answer of a loaded test library; -1 when the module exports no answer.
+inline int Answer(HMODULE module) {
+    auto answer = reinterpret_cast<TestLibraryAnswer>(GetProcAddress(module, "TestLibraryAnswer"));
+    return answer != nullptr ? answer() : -1;
+}
 
 class ScratchLibraries {
 public:

@@ -41,3 +41,6 @@ HALDOR_LIBRARY_VERSION_NOTE("4.2.0.1");
 extern "C" int TestLibraryAnswer() {
     return TEST_LIBRARY_ANSWER;
 }
+
+#undef HALDOR_MARK
+#undef HALDOR_STRINGIFY

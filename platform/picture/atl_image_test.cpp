@@ -9,7 +9,9 @@
 
 namespace {
 
-using namespace picture_test_files;
+using picture_test_files::EncodeBmp;
+using picture_test_files::EncodePng;
+using picture_test_files::SolidPixels;
 
 class AtlImageTest : public ::testing::Test {
 protected:

@@ -16,13 +16,13 @@ struct StartupState {
     bool startupFails = false;
 };
 
-StartupState& State() {
+StartupState& Startups() {
     static StartupState state;
     return state;
 }
 
 bool IsRunning() {
-    StartupState& state = State();
+    StartupState& state = Startups();
     std::lock_guard<std::mutex> guard(state.lock);
     return !state.tokens.empty();
 }
@@ -33,7 +33,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* 
     if (token == nullptr || input == nullptr || input->GdiplusVersion != 1) {
         return InvalidParameter;
     }
-    StartupState& state = State();
+    StartupState& state = Startups();
     std::lock_guard<std::mutex> guard(state.lock);
     if (state.startupFails) {
         return GenericError;
@@ -44,7 +44,7 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* 
 }
 
 void GdiplusShutdown(ULONG_PTR token) {
-    StartupState& state = State();
+    StartupState& state = Startups();
     std::lock_guard<std::mutex> guard(state.lock);
     state.tokens.erase(token);
 }
@@ -72,13 +72,13 @@ PixelFormat Bitmap::GetPixelFormat() const {
 namespace picture_testing {
 
 ScopedGdiplusStartupFailure::ScopedGdiplusStartupFailure() {
-    Gdiplus::StartupState& state = Gdiplus::State();
+    Gdiplus::StartupState& state = Gdiplus::Startups();
     std::lock_guard<std::mutex> guard(state.lock);
     state.startupFails = true;
 }
 
 ScopedGdiplusStartupFailure::~ScopedGdiplusStartupFailure() {
-    Gdiplus::StartupState& state = Gdiplus::State();
+    Gdiplus::StartupState& state = Gdiplus::Startups();
     std::lock_guard<std::mutex> guard(state.lock);
     state.startupFails = false;
 }

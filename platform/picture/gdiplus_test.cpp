@@ -9,7 +9,11 @@
 
 namespace {
 
-using namespace picture_test_files;
+using picture_test_files::EncodeBmp;
+using picture_test_files::EncodeGif;
+using picture_test_files::EncodeJpeg;
+using picture_test_files::EncodePng;
+using picture_test_files::SolidPixels;
 
 // Holds GDI+ running for one test.
 class GdiplusSession {

@@ -9,7 +9,13 @@
 #include "platform/picture/picture_bitmap.h"
 #include "platform/picture/picture_decoders.h"
 
-using namespace haldor::picture;
+using haldor::picture::DecodedPicture;
+using haldor::picture::DecodePicture;
+using haldor::picture::kPixelBudgetExhausted;
+using haldor::picture::PictureAlpha;
+using haldor::picture::PictureFormat;
+using haldor::picture::PixelReservation;
+using haldor::picture::SniffPictureFormat;
 
 namespace {
 

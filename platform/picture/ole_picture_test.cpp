@@ -10,7 +10,11 @@
 
 namespace {
 
-using namespace picture_test_files;
+using picture_test_files::EncodeBmp;
+using picture_test_files::EncodeGif;
+using picture_test_files::EncodeJpeg;
+using picture_test_files::EncodePng;
+using picture_test_files::SolidPixels;
 
 // Pixel (x, y) of a 2 x 2 picture: red, green / blue, white.
 std::vector<BYTE> Quad() {

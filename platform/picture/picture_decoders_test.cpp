@@ -13,11 +13,33 @@
 
 namespace {
 
-using namespace haldor::picture;
-using namespace picture_test_files;
+using haldor::picture::DecodeBmp;
+using haldor::picture::DecodedPicture;
+using haldor::picture::DecodeGif;
+using haldor::picture::DecodeJpeg;
+using haldor::picture::DecodePicture;
+using haldor::picture::DecodePng;
+using haldor::picture::kDecodedPixelBudget;
+using haldor::picture::kMaxJpegScans;
+using haldor::picture::MakeBmpFileHeaders;
+using haldor::picture::PictureAlpha;
+using haldor::picture::PictureFormat;
+using haldor::picture::ReadGifSize;
+using haldor::picture::ReadPngSize;
+using haldor::picture::ReservedPixels;
+using haldor::picture::SniffPictureFormat;
+using picture_test_files::ClaimJpegSize;
+using picture_test_files::ClaimPngSize;
+using picture_test_files::EncodeBmp;
+using picture_test_files::EncodeGif;
+using picture_test_files::EncodeJpeg;
+using picture_test_files::EncodePng;
+using picture_test_files::EncodeProgressiveJpeg;
+using picture_test_files::kMostProgressiveJpegScans;
+using picture_test_files::SolidPixels;
 
 // A 3 x 2 picture whose pixels all differ: B = 40x + 10, G = 100y + 20, R = 200, A = 255.
-std::vector<BYTE> Gradient() {
+std::vector<BYTE> OpaqueGradient() {
     std::vector<BYTE> pixels;
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
@@ -95,7 +117,7 @@ TEST(PictureDecodersTest, SniffsTheFormatFromTheFirstBytes) {
 
 TEST(PictureDecodersTest, BmpOf24And32BitsGivesThePixelsOpaque) {
     for (int bits : {24, 32}) {
-        std::vector<BYTE> pixels = Gradient();
+        std::vector<BYTE> pixels = OpaqueGradient();
         pixels[3] = 7;  // the fourth byte of a 32-bit .bmp pixel is not alpha
         DecodedPicture picture;
         ASSERT_EQ(DecodePicture(EncodeBmp(3, 2, pixels, bits).data(),
@@ -104,7 +126,7 @@ TEST(PictureDecodersTest, BmpOf24And32BitsGivesThePixelsOpaque) {
             << bits;
         EXPECT_EQ(picture.width, 3);
         EXPECT_EQ(picture.height, 2);
-        EXPECT_EQ(picture.pixels, Gradient()) << bits;
+        EXPECT_EQ(picture.pixels, OpaqueGradient()) << bits;
         EXPECT_EQ(picture.alpha, PictureAlpha::kOpaque);
     }
 }
@@ -170,7 +192,7 @@ TEST(PictureDecodersTest, PaletteBmpEdges) {
 }
 
 TEST(PictureDecodersTest, PngKeepsStraightAlphaOrIsOpaque) {
-    std::vector<BYTE> pixels = Gradient();
+    std::vector<BYTE> pixels = OpaqueGradient();
     pixels[3] = 0;
     pixels[7] = 128;
     DecodedPicture picture;
@@ -181,7 +203,7 @@ TEST(PictureDecodersTest, PngKeepsStraightAlphaOrIsOpaque) {
 
     file = EncodePng(3, 2, pixels, false);
     ASSERT_EQ(DecodePicture(file.data(), file.size(), &picture), S_OK);
-    EXPECT_EQ(picture.pixels, Gradient());
+    EXPECT_EQ(picture.pixels, OpaqueGradient());
     EXPECT_EQ(picture.alpha, PictureAlpha::kOpaque);
 }
 

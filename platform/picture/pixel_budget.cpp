@@ -17,7 +17,7 @@ struct BudgetState {
     std::uint64_t peak = 0;  // the most reserved at once, for tests
 };
 
-BudgetState& State() {
+BudgetState& Budget() {
     static BudgetState state;
     return state;
 }
@@ -43,7 +43,7 @@ void PixelReservation::Return() {
     if (m_pixels == 0) {
         return;
     }
-    BudgetState& state = State();
+    BudgetState& state = Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     state.reserved -= m_pixels;
     m_pixels = 0;
@@ -51,7 +51,7 @@ void PixelReservation::Return() {
 
 HRESULT ReservePixels(std::uint64_t pixels, PixelReservation* reservation) {
     reservation->Return();
-    BudgetState& state = State();
+    BudgetState& state = Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     // A test may lower the limit below what is already held.
     if (state.reserved > state.limit || pixels > state.limit - state.reserved) {
@@ -64,7 +64,7 @@ HRESULT ReservePixels(std::uint64_t pixels, PixelReservation* reservation) {
 }
 
 std::uint64_t ReservedPixels() {
-    BudgetState& state = State();
+    BudgetState& state = Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.reserved;
 }
@@ -74,20 +74,20 @@ std::uint64_t ReservedPixels() {
 namespace picture_testing {
 
 ScopedPixelBudget::ScopedPixelBudget(std::uint64_t limit) {
-    haldor::picture::BudgetState& state = haldor::picture::State();
+    haldor::picture::BudgetState& state = haldor::picture::Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     state.limit = limit;
     state.peak = state.reserved;
 }
 
 ScopedPixelBudget::~ScopedPixelBudget() {
-    haldor::picture::BudgetState& state = haldor::picture::State();
+    haldor::picture::BudgetState& state = haldor::picture::Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     state.limit = haldor::picture::kDecodedPixelBudget;
 }
 
 std::uint64_t ScopedPixelBudget::PeakReservedPixels() const {
-    haldor::picture::BudgetState& state = haldor::picture::State();
+    haldor::picture::BudgetState& state = haldor::picture::Budget();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.peak;
 }

@@ -17,8 +17,15 @@
 
 namespace {
 
-using namespace haldor::picture;
-using namespace picture_test_files;
+using haldor::picture::DecodedPicture;
+using haldor::picture::DecodePicture;
+using haldor::picture::kDecodedPixelBudget;
+using haldor::picture::kPixelBudgetExhausted;
+using haldor::picture::ReservedPixels;
+using picture_test_files::EncodeGif;
+using picture_test_files::EncodeJpeg;
+using picture_test_files::EncodePng;
+using picture_test_files::SolidPixels;
 
 constexpr int kSide = 16;
 constexpr std::uint64_t kPicturePixels = kSide * kSide;

@@ -8,10 +8,13 @@
 
 namespace {
 
-using namespace haldor::picture;
+using haldor::picture::DecodedPicture;
+using haldor::picture::DecodePng;
+using haldor::picture::EncodeOpaquePng;
+using haldor::picture::PictureAlpha;
 
 // 3 x 2 pixels whose colours all differ, with a fourth byte that varies and is not alpha.
-std::vector<BYTE> Gradient() {
+std::vector<BYTE> GradientWithVaryingFourthByte() {
     std::vector<BYTE> pixels;
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 3; ++x) {
@@ -22,7 +25,7 @@ std::vector<BYTE> Gradient() {
 }
 
 TEST(PngEncoderTest, TopDownAndBottomUpRowsDecodeToTheSameOpaquePicture) {
-    const std::vector<BYTE> topDown = Gradient();
+    const std::vector<BYTE> topDown = GradientWithVaryingFourthByte();
     // The same picture with its rows stored bottom row first.
     std::vector<BYTE> bottomUp(topDown.begin() + 12, topDown.end());
     bottomUp.insert(bottomUp.end(), topDown.begin(), topDown.begin() + 12);

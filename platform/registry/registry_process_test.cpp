@@ -28,7 +28,7 @@ using haldor::testing::WaitUntil;
 // How long a call waits for another process's write.
 constexpr ULONGLONG kDatabaseLockDeadlineMs = 10000;
 
-std::vector<BYTE> TextBytes(std::u16string_view text) {
+std::vector<BYTE> TerminatedTextBytes(std::u16string_view text) {
     std::vector<BYTE> bytes((text.size() + 1) * sizeof(char16_t), 0);
     std::memcpy(bytes.data(), text.data(), text.size() * sizeof(char16_t));
     return bytes;
@@ -155,7 +155,7 @@ TEST_F(RegistryProcessTest, AWriteWaitsForAnotherProcessUntilItsDeadlineAndBlock
     std::vector<BYTE> data;
     DWORD type = 0;
     EXPECT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, TextBytes(u"before"));
+    EXPECT_EQ(data, TerminatedTextBytes(u"before"));
     UniqueKey opened;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Locked", 0, KEY_READ, opened.out()),
               ERROR_SUCCESS);
@@ -168,7 +168,7 @@ TEST_F(RegistryProcessTest, AWriteWaitsForAnotherProcessUntilItsDeadlineAndBlock
     EXPECT_EQ(holder.Wait(), 0);
     EXPECT_EQ(SetText(key.get(), u"v", u"after"), ERROR_SUCCESS);
     ASSERT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, TextBytes(u"after"));
+    EXPECT_EQ(data, TerminatedTextBytes(u"after"));
 }
 
 // A process that has the database open notices when another one finds the file damaged and
@@ -207,7 +207,7 @@ TEST_F(RegistryProcessTest, ADatabaseThatAnotherProcessMovedAsideIsLeftForTheNew
     DWORD type = 0;
     UniqueKey shared(CreateKey(HKEY_CURRENT_USER, u"Shared"));
     ASSERT_EQ(GetBytes(shared.get(), u"Greeting", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, TextBytes(u"hello"));
+    EXPECT_EQ(data, TerminatedTextBytes(u"hello"));
     ASSERT_EQ(SetText(shared.get(), u"Reply", u"from the parent"), ERROR_SUCCESS);
     std::string printed;
     EXPECT_EQ(RunChild({"get", "Shared", "Reply"}, &printed), 0);

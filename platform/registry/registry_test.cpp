@@ -17,7 +17,7 @@
 namespace registry_testing {
 namespace {
 
-std::vector<BYTE> TextBytes(std::u16string_view units) {
+std::vector<BYTE> UnitBytes(std::u16string_view units) {
     std::vector<BYTE> bytes(units.size() * 2);
     std::memcpy(bytes.data(), units.data(), bytes.size());
     return bytes;
@@ -67,16 +67,16 @@ TEST_F(RegistryTest, ValuesKeepTheirTypeBytesAndSizeAcrossAReopen) {
         DWORD type;
         std::vector<BYTE> data;
     } cases[] = {
-        {u"Text", REG_SZ, TextBytes(std::u16string_view(u"abc", 4))},  // 2 x (3 + 1)
-        {u"Empty text", REG_SZ, TextBytes(std::u16string_view(u"", 1))},
-        {u"Expandable", REG_EXPAND_SZ, TextBytes(std::u16string_view(u"%TEMP%\\x", 9))},
-        {u"Texts", REG_MULTI_SZ, TextBytes(std::u16string_view(u"a\0bc\0", 6))},
+        {u"Text", REG_SZ, UnitBytes(std::u16string_view(u"abc", 4))},  // 2 x (3 + 1)
+        {u"Empty text", REG_SZ, UnitBytes(std::u16string_view(u"", 1))},
+        {u"Expandable", REG_EXPAND_SZ, UnitBytes(std::u16string_view(u"%TEMP%\\x", 9))},
+        {u"Texts", REG_MULTI_SZ, UnitBytes(std::u16string_view(u"a\0bc\0", 6))},
         {u"Number", REG_DWORD, NumberBytes<DWORD>(0xDEADBEEF)},
         {u"Big number", REG_QWORD, NumberBytes<ULONGLONG>(0x0123456789ABCDEFull)},
         {u"Bytes", REG_BINARY, {0x00, 0x01, 0xFF}},
         {u"No bytes", REG_BINARY, {}},
         {u"Odd dword", REG_DWORD, {1, 2, 3}},
-        {u"", REG_SZ, TextBytes(std::u16string_view(u"default", 8))},
+        {u"", REG_SZ, UnitBytes(std::u16string_view(u"default", 8))},
         {u"Unknown type", 0x4242, {7}},
     };
     UniqueKey key(CreateKey(HKEY_CURRENT_USER, u"Software\\Values"));
@@ -150,7 +150,7 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheCaseTheyWereMadeWith) {
     std::vector<BYTE> data;
     DWORD type = 0;
     ASSERT_EQ(GetBytes(app.get(), u"volume", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, TextBytes(std::u16string_view(u"2", 2)));
+    EXPECT_EQ(data, UnitBytes(std::u16string_view(u"2", 2)));
 
     UniqueKey software(CreateKey(HKEY_CURRENT_USER, u"software"));
     EXPECT_EQ(SubkeyNames(software.get()), std::vector<std::u16string>{u"MyApp"});
@@ -633,7 +633,7 @@ TEST_F(RegistryTest, DatabaseFailuresSurfaceAsWin32ErrorsAndChangeNothing) {
         std::vector<BYTE> data;
         DWORD type = 0;
         ASSERT_EQ(GetBytes(key.get(), u"v", &type, &data), ERROR_SUCCESS);
-        EXPECT_EQ(data, TextBytes(std::u16string_view(text.c_str(), text.size() + 1)));
+        EXPECT_EQ(data, UnitBytes(std::u16string_view(text.c_str(), text.size() + 1)));
     }
     InjectDatabaseFailure(SQLITE_OK, -1);
     // Reads fail the same way.
@@ -656,7 +656,7 @@ TEST_F(RegistryTest, ADamagedAnswerClosesTheConnectionAndTheNextCallStartsAgain)
     std::vector<BYTE> data;
     DWORD type = 0;
     ASSERT_EQ(GetBytes(again.get(), u"v", &type, &data), ERROR_SUCCESS);
-    EXPECT_EQ(data, TextBytes(std::u16string_view(u"kept", 5)));
+    EXPECT_EQ(data, UnitBytes(std::u16string_view(u"kept", 5)));
     EXPECT_FALSE(std::filesystem::exists(home() / "registry.db.corrupt-1"));
 }
 
@@ -667,7 +667,7 @@ TEST_F(RegistryTest, DumpShowsTheTree) {
     ASSERT_EQ(SetBytes(key.get(), u"Time", REG_QWORD, NumberBytes<ULONGLONG>(1ull << 40)),
               ERROR_SUCCESS);
     ASSERT_EQ(SetBytes(key.get(), u"List", REG_MULTI_SZ,
-                       TextBytes(std::u16string_view(u"a\0b\u00E9\0", 6))),
+                       UnitBytes(std::u16string_view(u"a\0b\u00E9\0", 6))),
               ERROR_SUCCESS);
     UniqueKey sub(CreateKey(key.get(), u"Sub\\Deeper"));
     ASSERT_EQ(SetBytes(sub.get(), u"Raw", REG_BINARY, {0x01, 0xFF}), ERROR_SUCCESS);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/convert.h"
+#include "platform/text/number_text.h"
 
 namespace {
 
@@ -16,9 +17,10 @@ constexpr Char UpperAscii(Char ch) {
     return (ch >= Char('a') && ch <= Char('z')) ? static_cast<Char>(ch - ('a' - 'A')) : ch;
 }
 
+// Trimming skips the white space the number readers skip, one code unit at a time.
 template <class Char>
-constexpr bool IsSpace(Char ch) {
-    return ch == Char(' ') || (ch >= Char('\t') && ch <= Char('\r'));
+constexpr bool IsSpaceUnit(Char ch) {
+    return haldor::number_text::IsSpace(static_cast<std::make_unsigned_t<Char>>(ch));
 }
 
 template <class Char>
@@ -216,7 +218,7 @@ int CStringBase<Char, Derived>::Delete(int index, int count) {
 
 template <class Char, class Derived>
 Derived& CStringBase<Char, Derived>::TrimLeft() {
-    const auto first = std::find_if_not(m_str.begin(), m_str.end(), IsSpace<Char>);
+    const auto first = std::find_if_not(m_str.begin(), m_str.end(), IsSpaceUnit<Char>);
     m_str.erase(m_str.begin(), first);
     return Self();
 }
@@ -240,7 +242,7 @@ Derived& CStringBase<Char, Derived>::TrimLeftOf(ViewType set) {
 
 template <class Char, class Derived>
 Derived& CStringBase<Char, Derived>::TrimRight() {
-    const auto last = std::find_if_not(m_str.rbegin(), m_str.rend(), IsSpace<Char>);
+    const auto last = std::find_if_not(m_str.rbegin(), m_str.rend(), IsSpaceUnit<Char>);
     m_str.erase(last.base(), m_str.end());
     return Self();
 }

@@ -7,11 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+#include "platform/text/compare_sign.h"
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+namespace {
 
 TEST(CStringTest, Construction) {
     EXPECT_TRUE(CString(static_cast<const WCHAR*>(nullptr)).IsEmpty());
@@ -69,14 +67,14 @@ TEST(CStringTest, ConcatenationAndComparison) {
     EXPECT_LT(CString(u"a"), CString(u"b"));
     EXPECT_LT(CString(u"ab"), u"abc");
 
-    EXPECT_EQ(Sign(CString(u"abc").Compare(u"abd")), -1);
-    EXPECT_EQ(Sign(CString(u"abc").Compare(u"abc")), 0);
-    EXPECT_EQ(Sign(CString(u"abc").Compare(nullptr)), 1);
-    EXPECT_EQ(Sign(CString(u"ABC").CompareNoCase(u"abc")), 0);
-    EXPECT_EQ(Sign(CString(u"_").Compare(u"A")), 1);
-    EXPECT_EQ(Sign(CString(u"_").CompareNoCase(u"A")), -1);
+    EXPECT_EQ(haldor::text::Sign(CString(u"abc").Compare(u"abd")), -1);
+    EXPECT_EQ(haldor::text::Sign(CString(u"abc").Compare(u"abc")), 0);
+    EXPECT_EQ(haldor::text::Sign(CString(u"abc").Compare(nullptr)), 1);
+    EXPECT_EQ(haldor::text::Sign(CString(u"ABC").CompareNoCase(u"abc")), 0);
+    EXPECT_EQ(haldor::text::Sign(CString(u"_").Compare(u"A")), 1);
+    EXPECT_EQ(haldor::text::Sign(CString(u"_").CompareNoCase(u"A")), -1);
     EXPECT_NE(CString(u"\u00c4").CompareNoCase(u"\u00e4"), 0);
-    EXPECT_EQ(Sign(CStringA("\xc3\xa4").Compare("z")), 1);  // bytes compare unsigned
+    EXPECT_EQ(haldor::text::Sign(CStringA("\xc3\xa4").Compare("z")), 1);  // bytes compare unsigned
 }
 
 TEST(CStringTest, MapsOrderByUtf16Unit) {

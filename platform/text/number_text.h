@@ -1,6 +1,6 @@
 // How the number readers see a text: one code unit at a time, as an unsigned value, with a NUL
 // after the last one, so that every rule stops at the end without a length test of its own.
-// Shared by the integer and floating-point readers only.
+// Shared by the integer and floating-point readers; CString's trimming uses its white space too.
 #pragma once
 
 #include <cstddef>

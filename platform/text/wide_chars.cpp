@@ -2,16 +2,14 @@
 
 #include <climits>
 
+#include "platform/text/compare_sign.h"
+
 namespace {
 
 const WCHAR kEmpty[] = u"";
 
 const WCHAR* OrEmpty(const WCHAR* text) {
     return text != nullptr ? text : kEmpty;
-}
-
-int Sign(int difference) {
-    return (difference > 0) - (difference < 0);
 }
 
 // Compares at most `count` units, stopping at the first NUL of either text.
@@ -23,7 +21,7 @@ int CompareUnits(const WCHAR* a, const WCHAR* b, std::size_t count, Fold fold) {
         const int x = fold(a[i]);
         const int y = fold(b[i]);
         if (x != y || x == 0) {
-            return Sign(x - y);
+            return haldor::text::Sign(x - y);
         }
     }
     return 0;

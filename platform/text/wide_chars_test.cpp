@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "platform/text/compare_sign.h"
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
+namespace {
 
 TEST(WideCharsTest, LengthsTreatNullAsEmpty) {
     EXPECT_EQ(lstrlenW(nullptr), 0);
@@ -37,9 +35,9 @@ TEST(WideCharsTest, ComparisonsAreByCodeUnit) {
         {u"\u00c4", u"\u00e4", -1, -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Sign(wcscmp(c.a, c.b)), c.exact);
-        EXPECT_EQ(Sign(wcscmp(c.b, c.a)), -c.exact);
-        EXPECT_EQ(Sign(_wcsicmp(c.a, c.b)), c.folded);
+        EXPECT_EQ(haldor::text::Sign(wcscmp(c.a, c.b)), c.exact);
+        EXPECT_EQ(haldor::text::Sign(wcscmp(c.b, c.a)), -c.exact);
+        EXPECT_EQ(haldor::text::Sign(_wcsicmp(c.a, c.b)), c.folded);
     }
 }
 

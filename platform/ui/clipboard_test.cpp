@@ -29,7 +29,7 @@ HGLOBAL TextBlock(const std::u16string& text) {
     return block;
 }
 
-std::u16string TextOf(HANDLE block) {
+std::u16string ClipboardBlockText(HANDLE block) {
     auto* text = static_cast<const WCHAR*>(GlobalLock(block));
     std::u16string copy = text ? text : u"";
     GlobalUnlock(block);
@@ -48,7 +48,7 @@ TEST_F(ClipboardTest, TextRoundTripsAndTheOwnerIsTheEmptyingWindow) {
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 
     ASSERT_TRUE(OpenClipboard(nullptr));
-    EXPECT_EQ(TextOf(GetClipboardData(CF_UNICODETEXT)), u"Scene 1");
+    EXPECT_EQ(ClipboardBlockText(GetClipboardData(CF_UNICODETEXT)), u"Scene 1");
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     // Emptying frees the blocks the clipboard owned.
     ASSERT_TRUE(EmptyClipboard());
@@ -66,10 +66,10 @@ TEST_F(ClipboardTest, SettingAFormatAgainFreesTheBlockItReplaces) {
     SetClipboardData(CF_UNICODETEXT, first);
     SetClipboardData(CF_UNICODETEXT, second);
     EXPECT_EQ(GlobalSize(first), 0u);
-    EXPECT_EQ(TextOf(GetClipboardData(CF_UNICODETEXT)), u"b");
+    EXPECT_EQ(ClipboardBlockText(GetClipboardData(CF_UNICODETEXT)), u"b");
     // Setting the same block again keeps it.
     SetClipboardData(CF_UNICODETEXT, second);
-    EXPECT_EQ(TextOf(GetClipboardData(CF_UNICODETEXT)), u"b");
+    EXPECT_EQ(ClipboardBlockText(GetClipboardData(CF_UNICODETEXT)), u"b");
     CloseClipboard();
 }
 

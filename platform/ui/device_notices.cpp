@@ -29,18 +29,18 @@ struct RegistrationTable {
     ULONG_PTR nextHandle = kFirstRegistration;
 };
 
-RegistrationTable& Table() {
+RegistrationTable& NoticeRegistrations() {
     static auto* table = new RegistrationTable;
     return *table;
 }
 
 // The windows registered for the class, dropping registrations whose window is gone.
 std::vector<HWND> RecipientsOf(const GUID& interfaceClass) {
-    std::lock_guard lock(Table().mutex);
-    std::erase_if(Table().registrations,
+    std::lock_guard lock(NoticeRegistrations().mutex);
+    std::erase_if(NoticeRegistrations().registrations,
                   [](const Registration& entry) { return !IsWindow(entry.recipient); });
     std::vector<HWND> recipients;
-    for (const Registration& entry : Table().registrations) {
+    for (const Registration& entry : NoticeRegistrations().registrations) {
         if (entry.allClasses || entry.interfaceClass == interfaceClass) {
             recipients.push_back(entry.recipient);
         }
@@ -82,17 +82,17 @@ HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID filter, DWORD fl
         return nullptr;
     }
     const auto* wanted = static_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(filter);
-    std::lock_guard lock(Table().mutex);
-    auto handle = reinterpret_cast<HDEVNOTIFY>(Table().nextHandle);
-    Table().nextHandle += 2;
-    Table().registrations.push_back(Registration{
+    std::lock_guard lock(NoticeRegistrations().mutex);
+    auto handle = reinterpret_cast<HDEVNOTIFY>(NoticeRegistrations().nextHandle);
+    NoticeRegistrations().nextHandle += 2;
+    NoticeRegistrations().registrations.push_back(Registration{
         handle, hwnd, wanted->dbcc_classguid, (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) != 0});
     return handle;
 }
 
 BOOL UnregisterDeviceNotification(HDEVNOTIFY handle) {
-    std::lock_guard lock(Table().mutex);
-    if (std::erase_if(Table().registrations, [handle](const Registration& entry) {
+    std::lock_guard lock(NoticeRegistrations().mutex);
+    if (std::erase_if(NoticeRegistrations().registrations, [handle](const Registration& entry) {
             return entry.handle == handle;
         }) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);

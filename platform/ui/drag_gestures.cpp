@@ -15,7 +15,7 @@ struct DragScript {
     std::vector<testing::CaptionDrag> captionDrags;
 };
 
-DragScript& Script() {
+DragScript& DragGestureScript() {
     static auto* script = new DragScript;
     return *script;
 }
@@ -25,21 +25,21 @@ DragScript& Script() {
 void NoteCaptionDrag(HWND hwnd, LPARAM lParam) {
     POINT point{static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
                 static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
-    std::lock_guard lock(Script().mutex);
-    Script().captionDrags.push_back({hwnd, point});
+    std::lock_guard lock(DragGestureScript().mutex);
+    DragGestureScript().captionDrags.push_back({hwnd, point});
 }
 
 namespace testing {
 
 void ScriptDragDetect(bool dragged) {
-    std::lock_guard lock(Script().mutex);
-    Script().dragDetects.push_back(dragged);
+    std::lock_guard lock(DragGestureScript().mutex);
+    DragGestureScript().dragDetects.push_back(dragged);
 }
 
 std::vector<CaptionDrag> TakeCaptionDrags() {
-    std::lock_guard lock(Script().mutex);
+    std::lock_guard lock(DragGestureScript().mutex);
     std::vector<CaptionDrag> taken;
-    taken.swap(Script().captionDrags);
+    taken.swap(DragGestureScript().captionDrags);
     return taken;
 }
 
@@ -47,7 +47,7 @@ std::vector<CaptionDrag> TakeCaptionDrags() {
 }  // namespace haldor::ui
 
 BOOL DragDetect(HWND, POINT) {
-    auto& script = haldor::ui::Script();
+    auto& script = haldor::ui::DragGestureScript();
     std::lock_guard lock(script.mutex);
     if (script.dragDetects.empty()) {
         return FALSE;

@@ -16,7 +16,7 @@ struct FileDialogScript {
     std::vector<FileDialogRequest> shown;
 };
 
-FileDialogScript& Script() {
+FileDialogScript& FileDialogAnswers() {
     static auto* script = new FileDialogScript;
     return *script;
 }
@@ -67,17 +67,17 @@ std::u16string FileList(const std::vector<std::u16string>& paths, bool multiSele
     return list;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailDialog(DWORD error) {
     lastDialogError = error;
     return FALSE;
 }
 
 BOOL RunOldDialog(OPENFILENAMEW* request, FileDialogKind kind) {
     if (!request || request->lStructSize != sizeof(OPENFILENAMEW)) {
-        return Fail(CDERR_STRUCTSIZE);
+        return FailDialog(CDERR_STRUCTSIZE);
     }
     if (!request->lpstrFile || request->nMaxFile == 0) {
-        return Fail(CDERR_INITIALIZATION);
+        return FailDialog(CDERR_INITIALIZATION);
     }
     FileDialogRequest shown;
     shown.kind = kind;
@@ -93,12 +93,12 @@ BOOL RunOldDialog(OPENFILENAMEW* request, FileDialogKind kind) {
     shown.flags = request->Flags;
     std::vector<std::u16string> chosen;
     if (!RunFileDialog(shown, &chosen)) {
-        return Fail(0);
+        return FailDialog(0);
     }
     std::u16string list = FileList(chosen, (request->Flags & OFN_ALLOWMULTISELECT) != 0);
     if (list.size() > request->nMaxFile) {
         request->lpstrFile[0] = static_cast<WCHAR>(std::min<std::size_t>(list.size(), 0xFFFF));
-        return Fail(FNERR_BUFFERTOOSMALL);
+        return FailDialog(FNERR_BUFFERTOOSMALL);
     }
     std::copy(list.begin(), list.end(), request->lpstrFile);
     const std::u16string& first = chosen.front();
@@ -121,11 +121,11 @@ BOOL RunOldDialog(OPENFILENAMEW* request, FileDialogKind kind) {
 bool RunFileDialog(const FileDialogRequest& request, std::vector<std::u16string>* chosen) {
     testing::FileDialogAnswer answer;
     {
-        std::lock_guard lock(Script().mutex);
-        Script().shown.push_back(request);
-        if (!Script().answers.empty()) {
-            answer = std::move(Script().answers.front());
-            Script().answers.pop_front();
+        std::lock_guard lock(FileDialogAnswers().mutex);
+        FileDialogAnswers().shown.push_back(request);
+        if (!FileDialogAnswers().answers.empty()) {
+            answer = std::move(FileDialogAnswers().answers.front());
+            FileDialogAnswers().answers.pop_front();
         }
     }
     if (!answer.confirmed || answer.paths.empty()) {
@@ -150,15 +150,15 @@ bool RunFileDialog(const FileDialogRequest& request, std::vector<std::u16string>
 namespace testing {
 
 void ScriptFileDialogAnswer(FileDialogAnswer answer) {
-    std::lock_guard lock(Script().mutex);
-    Script().answers.push_back(std::move(answer));
+    std::lock_guard lock(FileDialogAnswers().mutex);
+    FileDialogAnswers().answers.push_back(std::move(answer));
 }
 
 std::vector<FileDialogRequest> TakeShownFileDialogs() {
-    std::lock_guard lock(Script().mutex);
+    std::lock_guard lock(FileDialogAnswers().mutex);
     std::vector<FileDialogRequest> shown;
-    shown.swap(Script().shown);
-    Script().answers.clear();
+    shown.swap(FileDialogAnswers().shown);
+    FileDialogAnswers().answers.clear();
     return shown;
 }
 

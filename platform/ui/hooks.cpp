@@ -38,7 +38,7 @@ struct HookTable {
     ULONG_PTR nextHandle = kFirstHookHandle;
 };
 
-HookTable& Table() {
+HookTable& InstalledHooks() {
     static auto* table = new HookTable;  // never destroyed: threads may unhook during exit
     return *table;
 }
@@ -52,7 +52,7 @@ bool SameChain(const Hook& hook, int id, DWORD threadId) {
 }
 
 std::optional<Hook> FirstHook(int id, DWORD threadId) {
-    HookTable& table = Table();
+    HookTable& table = InstalledHooks();
     std::lock_guard lock(table.mutex);
     for (const Hook& hook : table.hooks) {
         if (SameChain(hook, id, threadId)) {
@@ -63,7 +63,7 @@ std::optional<Hook> FirstHook(int id, DWORD threadId) {
 }
 
 std::optional<Hook> HookAfter(HHOOK handle) {
-    HookTable& table = Table();
+    HookTable& table = InstalledHooks();
     std::lock_guard lock(table.mutex);
     auto self = std::find_if(table.hooks.begin(), table.hooks.end(),
                              [handle](const Hook& hook) { return hook.handle == handle; });
@@ -153,7 +153,7 @@ bool CallLowLevelHooks(int idHook, WPARAM message, const KBDLLHOOKSTRUCT* key,
 }
 
 void ForgetHooksOfThread(DWORD threadId) {
-    HookTable& table = Table();
+    HookTable& table = InstalledHooks();
     std::lock_guard lock(table.mutex);
     std::erase_if(table.hooks, [threadId](const Hook& hook) { return hook.threadId == threadId; });
 }
@@ -173,7 +173,7 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return nullptr;
     }
-    auto& table = haldor::ui::Table();
+    auto& table = haldor::ui::InstalledHooks();
     std::lock_guard lock(table.mutex);
     HHOOK handle = reinterpret_cast<HHOOK>(table.nextHandle);
     table.nextHandle += 2;
@@ -183,7 +183,7 @@ HHOOK SetWindowsHookExW(int idHook, HOOKPROC proc, HINSTANCE, DWORD threadId) {
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
-    auto& table = haldor::ui::Table();
+    auto& table = haldor::ui::InstalledHooks();
     std::lock_guard lock(table.mutex);
     if (std::erase_if(table.hooks, [hook](const auto& entry) { return entry.handle == hook; }) ==
         0) {

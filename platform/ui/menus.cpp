@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/base/last_error.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_testing.h"
 
@@ -36,19 +37,19 @@ struct MenuTable {
     std::deque<UINT> choices;
 };
 
-MenuTable& Table() {
+MenuTable& Menus() {
     static auto* table = new MenuTable;
     return *table;
 }
 
 Menu* FindMenuLocked(HMENU menu) {
-    auto& menus = Table().menus;
+    auto& menus = Menus().menus;
     auto found = menus.find(reinterpret_cast<ULONG_PTR>(menu));
     return found == menus.end() ? nullptr : &found->second;
 }
 
 HMENU NewMenu() {
-    MenuTable& table = Table();
+    MenuTable& table = Menus();
     std::lock_guard lock(table.mutex);
     HMENU handle = reinterpret_cast<HMENU>(table.nextHandle);
     table.nextHandle += 2;
@@ -112,22 +113,17 @@ void DestroyLocked(HMENU menu) {
             submenus.push_back(item.submenu);
         }
     }
-    Table().menus.erase(reinterpret_cast<ULONG_PTR>(menu));
+    Menus().menus.erase(reinterpret_cast<ULONG_PTR>(menu));
     for (HMENU submenu : submenus) {
         DestroyLocked(submenu);
     }
 }
 
-BOOL Fail(DWORD error) {
-    SetLastError(error);
-    return FALSE;
-}
-
 BOOL TakeOut(HMENU menu, UINT position, UINT flags, bool destroySubmenu) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, position, flags);
     if (!place.menu) {
-        return Fail(ERROR_NOT_FOUND);
+        return haldor::FailWithLastError(ERROR_NOT_FOUND);
     }
     HMENU submenu = place.menu->items[place.index].submenu;
     place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index));
@@ -139,7 +135,7 @@ BOOL TakeOut(HMENU menu, UINT position, UINT flags, bool destroySubmenu) {
 
 // Replaces the state bits in `mask` of an item; answers the previous ones, or kNoItem.
 UINT ChangeState(HMENU menu, UINT item, UINT flags, UINT mask) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, item, flags);
     if (!place.menu) {
         return kNoItem;
@@ -155,8 +151,8 @@ UINT ChangeState(HMENU menu, UINT item, UINT flags, UINT mask) {
 namespace haldor::ui::testing {
 
 void ScriptMenuChoice(UINT id) {
-    std::lock_guard lock(Table().mutex);
-    Table().choices.push_back(id);
+    std::lock_guard lock(Menus().mutex);
+    Menus().choices.push_back(id);
 }
 
 }  // namespace haldor::ui::testing
@@ -170,16 +166,16 @@ HMENU CreatePopupMenu() {
 }
 
 BOOL DestroyMenu(HMENU menu) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     if (!FindMenuLocked(menu)) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return haldor::FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     DestroyLocked(menu);
     return TRUE;
 }
 
 BOOL IsMenu(HMENU menu) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     return FindMenuLocked(menu) ? TRUE : FALSE;
 }
 
@@ -188,11 +184,11 @@ BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text) {
 }
 
 BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR text) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     Menu* found = FindMenuLocked(menu);
     MenuItem made;
     if (!found || !MakeItem(flags, item, text, &made)) {
-        return Fail(ERROR_INVALID_PARAMETER);
+        return haldor::FailWithLastError(ERROR_INVALID_PARAMETER);
     }
     std::size_t index = found->items.size();
     if (flags & MF_BYPOSITION) {
@@ -206,11 +202,11 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR t
 }
 
 BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR text) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, position, flags);
     MenuItem made;
     if (!place.menu || !MakeItem(flags, item, text, &made)) {
-        return Fail(ERROR_NOT_FOUND);
+        return haldor::FailWithLastError(ERROR_NOT_FOUND);
     }
     place.menu->items[place.index] = made;
     return TRUE;
@@ -225,13 +221,13 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 int GetMenuItemCount(HMENU menu) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     Menu* found = FindMenuLocked(menu);
     return found ? static_cast<int>(found->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, static_cast<UINT>(position), MF_BYPOSITION);
     if (!place.menu) {
         return kNoItem;
@@ -241,7 +237,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, static_cast<UINT>(position), MF_BYPOSITION);
     return place.menu ? place.menu->items[place.index].submenu : nullptr;
 }
@@ -255,7 +251,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, item, flags);
     if (!place.menu) {
         return kNoItem;
@@ -271,7 +267,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 }
 
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Menus().mutex);
     ItemPlace place = FindItemLocked(menu, item, flags);
     if (!place.menu) {
         return 0;
@@ -289,13 +285,13 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int maxCount, UINT flags)
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int, int, int, HWND owner, const RECT*) {
     UINT choice = 0;
     {
-        std::lock_guard lock(Table().mutex);
+        std::lock_guard lock(Menus().mutex);
         if (!FindMenuLocked(menu)) {
-            return Fail(ERROR_INVALID_PARAMETER);
+            return haldor::FailWithLastError(ERROR_INVALID_PARAMETER);
         }
-        if (!Table().choices.empty()) {
-            choice = Table().choices.front();
-            Table().choices.pop_front();
+        if (!Menus().choices.empty()) {
+            choice = Menus().choices.front();
+            Menus().choices.pop_front();
         }
     }
     if (flags & TPM_RETURNCMD) {

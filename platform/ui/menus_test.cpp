@@ -10,7 +10,7 @@ namespace {
 
 using MenusTest = UiTest;
 
-std::u16string TextOf(HMENU menu, UINT item, UINT flags) {
+std::u16string MenuItemText(HMENU menu, UINT item, UINT flags) {
     WCHAR buffer[32] = {};
     GetMenuStringW(menu, item, buffer, 32, flags);
     return buffer;
@@ -41,7 +41,7 @@ TEST_F(MenusTest, TreeOperations) {
     EXPECT_EQ(CheckMenuItem(bar, 40000, MF_CHECKED), static_cast<DWORD>(-1));
 
     ASSERT_TRUE(ModifyMenuW(file, 0, MF_BYPOSITION, 32780, u"Open…"));
-    EXPECT_EQ(TextOf(file, 32780, MF_BYCOMMAND), u"Open…");
+    EXPECT_EQ(MenuItemText(file, 32780, MF_BYCOMMAND), u"Open…");
     ASSERT_TRUE(RemoveMenu(file, 32773, MF_BYCOMMAND));
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_FALSE(RemoveMenu(file, 32773, MF_BYCOMMAND));

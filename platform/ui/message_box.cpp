@@ -14,7 +14,7 @@ struct MessageBoxScript {
     std::vector<ShownMessageBox> shown;
 };
 
-MessageBoxScript& Script() {
+MessageBoxScript& MessageBoxAnswers() {
     static auto* script = new MessageBoxScript;
     return *script;
 }
@@ -22,15 +22,15 @@ MessageBoxScript& Script() {
 }  // namespace
 
 void ScriptMessageBoxAnswer(int answer) {
-    std::lock_guard lock(Script().mutex);
-    Script().answers.push_back(answer);
+    std::lock_guard lock(MessageBoxAnswers().mutex);
+    MessageBoxAnswers().answers.push_back(answer);
 }
 
 std::vector<ShownMessageBox> TakeShownMessageBoxes() {
-    std::lock_guard lock(Script().mutex);
+    std::lock_guard lock(MessageBoxAnswers().mutex);
     std::vector<ShownMessageBox> shown;
-    shown.swap(Script().shown);
-    Script().answers.clear();
+    shown.swap(MessageBoxAnswers().shown);
+    MessageBoxAnswers().answers.clear();
     return shown;
 }
 
@@ -57,7 +57,7 @@ int DefaultAnswer(UINT type) {
 }  // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    auto& script = haldor::ui::testing::Script();
+    auto& script = haldor::ui::testing::MessageBoxAnswers();
     std::lock_guard lock(script.mutex);
     script.shown.push_back({owner, text ? text : u"", caption ? caption : u"Error", type});
     if (script.answers.empty()) {

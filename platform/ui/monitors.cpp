@@ -7,11 +7,14 @@
 
 #include "platform/base/hresult.h"
 #include "platform/ui/monitor_dpi.h"
+#include "platform/ui/rect_math.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 
 namespace {
 
+using haldor::ui::Intersection;
+using haldor::ui::IsEmptyRect;
 using haldor::ui::testing::SimulatedMonitor;
 
 // Monitor handles are the monitor's index over this base, stepping by 2.
@@ -56,13 +59,8 @@ std::ptrdiff_t IndexOf(HMONITOR monitor, std::size_t count) {
     return index < count ? static_cast<std::ptrdiff_t>(index) : -1;
 }
 
-RECT Intersection(const RECT& a, const RECT& b) {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
 LONGLONG Area(const RECT& rect) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+    if (IsEmptyRect(rect)) {
         return 0;
     }
     return static_cast<LONGLONG>(rect.right - rect.left) * (rect.bottom - rect.top);

@@ -22,26 +22,26 @@ struct RegionTable {
     ULONG_PTR nextHandle = kFirstRegion;
 };
 
-RegionTable& Table() {
+RegionTable& Regions() {
     static auto* table = new RegionTable;
     return *table;
 }
 
-ULONG_PTR Key(HRGN region) {
+ULONG_PTR RegionKey(HRGN region) {
     return reinterpret_cast<ULONG_PTR>(region);
 }
 
 HRGN AddRegion(RegionShape shape) {
-    std::lock_guard lock(Table().mutex);
-    auto handle = reinterpret_cast<HRGN>(Table().nextHandle);
-    Table().nextHandle += 2;
-    Table().regions.emplace(Key(handle), std::move(shape));
+    std::lock_guard lock(Regions().mutex);
+    auto handle = reinterpret_cast<HRGN>(Regions().nextHandle);
+    Regions().nextHandle += 2;
+    Regions().regions.emplace(RegionKey(handle), std::move(shape));
     return handle;
 }
 
 RegionShape* FindLocked(HRGN region) {
-    auto found = Table().regions.find(Key(region));
-    if (found == Table().regions.end()) {
+    auto found = Regions().regions.find(RegionKey(region));
+    if (found == Regions().regions.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -58,7 +58,7 @@ bool IsPlainRectangle(const RegionShape& shape) {
 namespace haldor::ui {
 
 std::optional<RegionShape> ReadRegionShape(HRGN region) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Regions().mutex);
     RegionShape* shape = FindLocked(region);
     if (!shape) {
         return std::nullopt;
@@ -86,13 +86,13 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
 }
 
 BOOL PtInRegion(HRGN region, int x, int y) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Regions().mutex);
     RegionShape* shape = FindLocked(region);
     return shape && shape->Contains(x, y) ? TRUE : FALSE;
 }
 
 int GetRgnBox(HRGN region, RECT* box) {
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Regions().mutex);
     RegionShape* shape = FindLocked(region);
     if (!shape || !box) {
         return RGN_ERROR;
@@ -107,7 +107,7 @@ int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return RGN_ERROR;
     }
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Regions().mutex);
     RegionShape* target = FindLocked(destination);
     RegionShape* from = FindLocked(first);
     RegionShape* other = mode == RGN_COPY ? from : FindLocked(second);
@@ -135,8 +135,8 @@ int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
 }
 
 BOOL DeleteRgn(HRGN region) {
-    std::lock_guard lock(Table().mutex);
-    if (Table().regions.erase(Key(region)) == 0) {
+    std::lock_guard lock(Regions().mutex);
+    if (Regions().regions.erase(RegionKey(region)) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -153,13 +153,13 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
         }
     }
     if (region) {
-        std::lock_guard lock(Table().mutex);
+        std::lock_guard lock(Regions().mutex);
         RegionShape* owned = FindLocked(region);
         if (!owned) {
             return 0;
         }
         shape = std::move(*owned);
-        Table().regions.erase(Key(region));
+        Regions().regions.erase(RegionKey(region));
     }
     {
         auto lock = haldor::ui::LockWindows();
@@ -190,7 +190,7 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
     if (!shape) {
         return RGN_ERROR;
     }
-    std::lock_guard lock(Table().mutex);
+    std::lock_guard lock(Regions().mutex);
     RegionShape* target = FindLocked(region);
     if (!target) {
         return RGN_ERROR;

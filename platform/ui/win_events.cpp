@@ -35,14 +35,14 @@ struct WinEventTable {
     ULONG_PTR nextHandle = kFirstWinEventHook;
 };
 
-WinEventTable& Table() {
+WinEventTable& WinEventHooks() {
     static auto* table = new WinEventTable;
     return *table;
 }
 
 bool StillHooked(HWINEVENTHOOK handle) {
-    std::lock_guard lock(Table().mutex);
-    return std::any_of(Table().hooks.begin(), Table().hooks.end(),
+    std::lock_guard lock(WinEventHooks().mutex);
+    return std::any_of(WinEventHooks().hooks.begin(), WinEventHooks().hooks.end(),
                        [handle](const WinEventHook& hook) { return hook.handle == handle; });
 }
 
@@ -54,8 +54,8 @@ namespace haldor::ui {
 void RaiseWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadId) {
     std::vector<WinEventHook> wanting;
     {
-        std::lock_guard lock(Table().mutex);
-        for (const WinEventHook& hook : Table().hooks) {
+        std::lock_guard lock(WinEventHooks().mutex);
+        for (const WinEventHook& hook : WinEventHooks().hooks) {
             bool ownProcess = processId == GetCurrentProcessId();
             if (event < hook.eventMin || event > hook.eventMax ||
                 (hook.processId != 0 && hook.processId != processId) ||
@@ -83,8 +83,8 @@ void RaiseWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadId) {
 }
 
 void ForgetWinEventHooksOfThread(DWORD threadId) {
-    std::lock_guard lock(Table().mutex);
-    std::erase_if(Table().hooks,
+    std::lock_guard lock(WinEventHooks().mutex);
+    std::erase_if(WinEventHooks().hooks,
                   [threadId](const WinEventHook& hook) { return hook.ownerThread == threadId; });
 }
 
@@ -104,17 +104,18 @@ HWINEVENTHOOK SetWinEventHook(DWORD eventMin, DWORD eventMax, HMODULE, WINEVENTP
         return nullptr;
     }
     auto queue = haldor::ui::CurrentQueueShared();
-    std::lock_guard lock(Table().mutex);
-    auto handle = reinterpret_cast<HWINEVENTHOOK>(Table().nextHandle);
-    Table().nextHandle += 2;
-    Table().hooks.push_back(WinEventHook{handle, eventMin, eventMax, proc, processId, threadId,
-                                         flags, queue->ThreadId(), std::move(queue)});
+    std::lock_guard lock(WinEventHooks().mutex);
+    auto handle = reinterpret_cast<HWINEVENTHOOK>(WinEventHooks().nextHandle);
+    WinEventHooks().nextHandle += 2;
+    WinEventHooks().hooks.push_back(WinEventHook{handle, eventMin, eventMax, proc, processId,
+                                                 threadId, flags, queue->ThreadId(),
+                                                 std::move(queue)});
     return handle;
 }
 
 BOOL UnhookWinEvent(HWINEVENTHOOK hook) {
-    std::lock_guard lock(Table().mutex);
-    if (std::erase_if(Table().hooks,
+    std::lock_guard lock(WinEventHooks().mutex);
+    if (std::erase_if(WinEventHooks().hooks,
                       [hook](const WinEventHook& entry) { return entry.handle == hook; }) == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

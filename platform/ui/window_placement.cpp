@@ -7,6 +7,7 @@
 
 namespace {
 
+using haldor::ui::FindWindowOrFailLocked;
 using haldor::ui::Window;
 
 bool IsWholePlacement(const WINDOWPLACEMENT* placement) {
@@ -17,14 +18,6 @@ bool IsWholePlacement(const WINDOWPLACEMENT* placement) {
     return true;
 }
 
-Window* FindOrFail(HWND hwnd) {
-    Window* window = haldor::ui::FindWindowLocked(hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    }
-    return window;
-}
-
 }  // namespace
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
@@ -32,7 +25,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
         return FALSE;
     }
     auto lock = haldor::ui::LockWindows();
-    const Window* window = FindOrFail(hwnd);
+    const Window* window = FindWindowOrFailLocked(hwnd);
     if (window == nullptr) {
         return FALSE;
     }
@@ -56,7 +49,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     bool normalState = false;
     {
         auto lock = haldor::ui::LockWindows();
-        Window* window = FindOrFail(hwnd);
+        Window* window = FindWindowOrFailLocked(hwnd);
         if (window == nullptr) {
             return FALSE;
         }

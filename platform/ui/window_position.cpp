@@ -12,6 +12,7 @@
 #include "platform/ui/window_table.h"
 
 using haldor::ui::FindWindowLocked;
+using haldor::ui::FindWindowOrFailLocked;
 using haldor::ui::LockWindows;
 using haldor::ui::Window;
 
@@ -21,14 +22,6 @@ namespace {
 constexpr int kMinimizedPosition = -32000;
 constexpr int kMinimizedWidth = 160;
 constexpr int kMinimizedHeight = 28;
-
-Window* FindOrFail(HWND hwnd) {
-    Window* window = FindWindowLocked(hwnd);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    }
-    return window;
-}
 
 void ReorderLocked(Window& window, HWND insertAfter) {
     std::vector<HWND>* siblings = haldor::ui::SiblingsLocked(window);
@@ -55,7 +48,7 @@ POINT ClientOrigin(HWND hwnd, bool* ok) {
         return POINT{0, 0};
     }
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         *ok = false;
         return POINT{0, 0};
@@ -127,7 +120,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     WINDOWPOS position{hwnd, insertAfter, x, y, cx, cy, flags};
     {
         auto lock = LockWindows();
-        Window* window = FindOrFail(hwnd);
+        Window* window = FindWindowOrFailLocked(hwnd);
         if (!window) {
             return FALSE;
         }
@@ -148,7 +141,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool shown = false;
     {
         auto lock = LockWindows();
-        Window* window = FindOrFail(hwnd);
+        Window* window = FindWindowOrFailLocked(hwnd);
         if (!window) {
             return FALSE;
         }
@@ -189,7 +182,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     DWORD style = 0;
     {
         auto lock = LockWindows();
-        Window* window = FindOrFail(hwnd);
+        Window* window = FindWindowOrFailLocked(hwnd);
         if (!window) {
             return FALSE;
         }
@@ -315,7 +308,7 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
 
 HWND GetAncestor(HWND hwnd, UINT relation) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return nullptr;
     }
@@ -353,7 +346,7 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> windows;
     {
         auto lock = LockWindows();
-        Window* window = FindOrFail(parent);
+        Window* window = FindWindowOrFailLocked(parent);
         if (!window) {
             return FALSE;
         }
@@ -366,7 +359,7 @@ HWND FindWindowExW(HWND parent, HWND childAfter, LPCWSTR className, LPCWSTR wind
     auto lock = LockWindows();
     const std::vector<HWND>* candidates = &haldor::ui::TopLevelWindowsLocked();
     if (parent != nullptr) {
-        Window* parentWindow = FindOrFail(parent);
+        Window* parentWindow = FindWindowOrFailLocked(parent);
         if (!parentWindow) {
             return nullptr;
         }

@@ -11,18 +11,11 @@
 #include "platform/ui/window_table.h"
 
 using haldor::ui::FindWindowLocked;
+using haldor::ui::FindWindowOrFailLocked;
 using haldor::ui::LockWindows;
 using haldor::ui::Window;
 
 namespace {
-
-Window* FindOrFail(HWND hwnd) {
-    Window* window = FindWindowLocked(hwnd);
-    if (!window) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    }
-    return window;
-}
 
 // Atom names are kept as "#<atom>" so that both forms share one list.
 std::u16string PropertyName(LPCWSTR name) {
@@ -49,7 +42,7 @@ bool ExtraBytesFit(const Window& window, int index) {
 
 HWND GetParent(HWND hwnd) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return nullptr;
     }
@@ -83,8 +76,8 @@ void SetStyleLocked(Window& window, DWORD style) {
 
 HWND SetParent(HWND hwnd, HWND newParent) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
-    Window* parent = newParent != nullptr ? FindOrFail(newParent) : nullptr;
+    Window* window = FindWindowOrFailLocked(hwnd);
+    Window* parent = newParent != nullptr ? FindWindowOrFailLocked(newParent) : nullptr;
     if (!window || !parent) {
         return nullptr;
     }
@@ -107,7 +100,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
 
 HWND GetWindow(HWND hwnd, UINT relation) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return nullptr;
     }
@@ -151,7 +144,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -172,7 +165,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR text, int maxCount) {
     }
     // Another thread's window answers from its stored text, so a busy thread cannot block us.
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -187,7 +180,7 @@ int GetWindowTextLengthW(HWND hwnd) {
         return static_cast<int>(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
     }
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     return window ? static_cast<int>(window->text.size()) : 0;
 }
 
@@ -201,7 +194,7 @@ BOOL SetWindowTextW(HWND hwnd, LPCWSTR text) {
 
 int GetClassNameW(HWND hwnd, LPWSTR className, int maxCount) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window || !className || maxCount <= 0) {
         return 0;
     }
@@ -214,7 +207,7 @@ int GetClassNameW(HWND hwnd, LPWSTR className, int maxCount) {
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -248,7 +241,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index) {
 
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -306,7 +299,7 @@ LONG GetWindowLongW(HWND hwnd, int index) {
         return static_cast<LONG>(GetWindowLongPtrW(hwnd, index));
     }
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -324,7 +317,7 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
         return static_cast<LONG>(SetWindowLongPtrW(hwnd, index, value));
     }
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return 0;
     }
@@ -345,7 +338,7 @@ BOOL SetPropW(HWND hwnd, LPCWSTR name, HANDLE data) {
     }
     std::u16string key = PropertyName(name);
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return FALSE;
     }
@@ -363,7 +356,7 @@ HANDLE GetPropW(HWND hwnd, LPCWSTR name) {
     }
     std::u16string key = PropertyName(name);
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return nullptr;
     }
@@ -377,7 +370,7 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
     }
     std::u16string key = PropertyName(name);
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window) {
         return nullptr;
     }
@@ -392,7 +385,7 @@ HANDLE RemovePropW(HWND hwnd, LPCWSTR name) {
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window || !rect) {
         return FALSE;
     }
@@ -402,7 +395,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     auto lock = LockWindows();
-    Window* window = FindOrFail(hwnd);
+    Window* window = FindWindowOrFailLocked(hwnd);
     if (!window || !rect) {
         return FALSE;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/hresult.h"
 #include "platform/text/wide_chars.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/window_functions.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr ULONG_PTR kFirstWindowHandle = 0x10010;
 constexpr ATOM kFirstClassAtom = 0xC000;
 
-struct Table {
+struct WindowTable {
     std::mutex mutex;
     std::unordered_map<ULONG_PTR, std::shared_ptr<Window>> windows;
     std::vector<HWND> topLevel;
@@ -34,16 +35,16 @@ std::shared_ptr<WindowClass> MakeDialogClass() {
     return dialog;
 }
 
-Table& GetTable() {
-    static Table* table = [] {
-        auto* created = new Table;  // never destroyed: windows may be used during exit
+WindowTable& GetTable() {
+    static WindowTable* table = [] {
+        auto* created = new WindowTable;  // never destroyed: windows may be used during exit
         created->classes.push_back(MakeDialogClass());
         return created;
     }();
     return *table;
 }
 
-ULONG_PTR Key(HWND hwnd) {
+ULONG_PTR WindowKey(HWND hwnd) {
     return reinterpret_cast<ULONG_PTR>(hwnd);
 }
 
@@ -55,19 +56,27 @@ std::unique_lock<std::mutex> LockWindows() {
 
 Window* FindWindowLocked(HWND hwnd) {
     auto& windows = GetTable().windows;
-    auto found = windows.find(Key(hwnd));
+    auto found = windows.find(WindowKey(hwnd));
     return found == windows.end() ? nullptr : found->second.get();
+}
+
+Window* FindWindowOrFailLocked(HWND hwnd) {
+    Window* window = FindWindowLocked(hwnd);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
+    return window;
 }
 
 std::shared_ptr<Window> FindWindowShared(HWND hwnd) {
     auto lock = LockWindows();
     auto& windows = GetTable().windows;
-    auto found = windows.find(Key(hwnd));
+    auto found = windows.find(WindowKey(hwnd));
     return found == windows.end() ? nullptr : found->second;
 }
 
 HWND AddWindowLocked(std::shared_ptr<Window> window) {
-    Table& table = GetTable();
+    WindowTable& table = GetTable();
     HWND hwnd = reinterpret_cast<HWND>(table.nextHandle);
     table.nextHandle += 2;
     window->handle = hwnd;
@@ -76,13 +85,13 @@ HWND AddWindowLocked(std::shared_ptr<Window> window) {
     } else {
         table.topLevel.insert(table.topLevel.begin(), hwnd);
     }
-    table.windows.emplace(Key(hwnd), std::move(window));
+    table.windows.emplace(WindowKey(hwnd), std::move(window));
     return hwnd;
 }
 
 void RemoveWindowLocked(HWND hwnd) {
-    Table& table = GetTable();
-    auto found = table.windows.find(Key(hwnd));
+    WindowTable& table = GetTable();
+    auto found = table.windows.find(WindowKey(hwnd));
     if (found == table.windows.end()) {
         return;
     }
@@ -165,7 +174,7 @@ std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR nameOrAtom) {
 }
 
 bool AddClassLocked(std::shared_ptr<WindowClass> windowClass) {
-    Table& table = GetTable();
+    WindowTable& table = GetTable();
     if (FindClassLocked(windowClass->name.c_str()) || table.nextAtom == 0) {
         return false;
     }

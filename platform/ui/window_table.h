@@ -77,6 +77,9 @@ std::unique_lock<std::mutex> LockWindows();
 
 // The window a handle names while it is alive; null otherwise. Call with the lock held.
 Window* FindWindowLocked(HWND hwnd);
+// As FindWindowLocked, also setting ERROR_INVALID_WINDOW_HANDLE as the last error when the
+// handle names no window. Call with the lock held.
+Window* FindWindowOrFailLocked(HWND hwnd);
 // As FindWindowLocked, taking the lock itself; a copy of the pointer stays valid as long as
 // the shared pointer is held.
 std::shared_ptr<Window> FindWindowShared(HWND hwnd);

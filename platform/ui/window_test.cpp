@@ -16,7 +16,7 @@ namespace {
 
 using WindowTest = UiTest;
 
-std::u16string TextOf(HWND hwnd) {
+std::u16string WindowTextOf(HWND hwnd) {
     WCHAR buffer[64] = {};
     int count = GetWindowTextW(hwnd, buffer, 64);
     return std::u16string(buffer, static_cast<std::size_t>(count));
@@ -34,10 +34,10 @@ TEST_F(WindowTest, CreationSendsNcCreateThenCreateAndKeepsTheText) {
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, WM_NCCREATE);
     EXPECT_EQ(entries[1].message, WM_CREATE);
-    EXPECT_EQ(TextOf(hwnd), u"Main");
+    EXPECT_EQ(WindowTextOf(hwnd), u"Main");
     EXPECT_TRUE(SetWindowTextW(hwnd, u"Renamed"));
     EXPECT_EQ(Journal::Get().Of(WM_SETTEXT).size(), 1u);
-    EXPECT_EQ(TextOf(hwnd), u"Renamed");
+    EXPECT_EQ(WindowTextOf(hwnd), u"Renamed");
     EXPECT_EQ(GetWindowTextLengthW(hwnd), 7);
     EXPECT_TRUE(IsWindowUnicode(hwnd));
     RECT rect{};
