@@ -26,6 +26,16 @@ function(haldor_engine_interface name)
   endforeach()
 endfunction()
 
+# haldor_unoptimised_test_code(TARGET)
+# In the sanitizer build, test code itself is compiled without optimisation: it is half of what
+# the build compiles, optimising it cost nearly half of its compile time, and the code under test
+# (the libraries) stays optimised, so the tests run about as fast.
+function(haldor_unoptimised_test_code target)
+  if(HALDOR_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # haldor_test(NAME SOURCES ... DEPS ... [SHARDS n])
 # A GoogleTest executable, built only when tests are on. CTest runs it as one process per shard
 # (SHARDS, default 1): starting a process per test case cost more than most cases take. A failure
@@ -40,6 +50,7 @@ function(haldor_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  haldor_unoptimised_test_code(${name})
   if(TARGET haldor_test_pch)
     target_precompile_headers(${name} REUSE_FROM haldor_test_pch)
   endif()
