@@ -156,6 +156,44 @@ TEST_F(AutomationProgramTest, AClientStartsTheRegisteredProgramWhenNoneRuns) {
     }));
 }
 
+// The picture outputs take carries the watermark: on a fresh 400 by 300 output no built-in
+// picture fits a fifth of it, so the smallest (99 by 28) sits in the bottom-right corner of the
+// tenth-wide margin, at 261, 242. Its top row is red and a white block fills its middle.
+TEST_F(AutomationProgramTest, TheWatermarkLayerCarriesTheWatermarkInItsCorner) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const ProgramResult enabled = Ctl({"set", "enableoutwatermark", "1"});
+    ASSERT_EQ(enabled.exitCode, 0) << enabled.output;
+    const std::string png = (folder_.path() / "layer.png").string();
+    const ProgramResult grab = Ctl({"grab", png, "workspace_wm:0"});
+    ASSERT_EQ(grab.exitCode, 0) << grab.output;
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+    haldor::picture::DecodedPicture layer;
+    ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &layer), S_OK);
+    ASSERT_EQ(layer.width, 400);
+    ASSERT_EQ(layer.height, 300);
+    // B, G, R of a pixel.
+    auto colour = [&layer](int x, int y) {
+        const BYTE* pixel = &layer.pixels[(static_cast<std::size_t>(y) * layer.width + x) * 4];
+        return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+    };
+    const std::vector<int> red{0, 0, 255};
+    const std::vector<int> white{255, 255, 255};
+    EXPECT_EQ(colour(262, 242), red) << "the picture's top-left";
+    EXPECT_EQ(colour(358, 242), red) << "the picture's top-right";
+    EXPECT_EQ(colour(310, 256), white) << "the middle of the picture";
+    EXPECT_NE(colour(310, 241), red) << "nothing above it";
+    EXPECT_NE(colour(310, 271), white) << "nothing below it";
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
 TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
     const ProgramResult noCommand = Ctl({});
     EXPECT_EQ(noCommand.exitCode, 2);

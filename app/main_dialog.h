@@ -29,7 +29,6 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
-#include "items/unit_random.h"
 #include "outputs/cameras_share.h"
 #include "outputs/haldor_cam_format.h"
 #include "outputs/haldor_cam_format_kernel.h"
@@ -47,6 +46,7 @@
 #include "records/source_place.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
+#include "scenes/random_noise_values.h"
 #include "special/tobii_cb.h"
 
 struct CommandCall;
@@ -225,6 +225,9 @@ public:
     void SetVirtualCameraConnected();
     void UpdateVirtualCameraMute();
     void BuildCustomAudioRenderGraph();
+    // The custom watermark pictures of every active view's window; when one view refuses the
+    // list, every view goes back to the built-in pictures and the refusal is answered.
+    HRESULT SetWatermarkOnActiveViews(const WCHAR* list);
     void UpdateWatermarkOnActiveViews();
     void UpdateEmptySceneHintOnActiveViews();
 
@@ -330,8 +333,11 @@ public:
 
     // The render lock, re-entrant: the render thread holds it while it composes and animates,
     // and every change of render objects, of item and source render texts or of a scene's
-    // current preset is made under it. Sources and outputs locks are taken before it.
-    CCritSec m_renderLock;
+    // current preset is made under it. Sources and outputs locks are taken before it. Shared:
+    // a view's remix copies may be let go by their users after the dialog is gone, and their
+    // release takes it (scenes/view_remix_copies.h).
+    std::shared_ptr<CCritSec> m_sharedRenderLock = std::make_shared<CCritSec>();
+    CCritSec& m_renderLock = *m_sharedRenderLock;
 
     // ---- Scenes, views and rendering. ----
 
@@ -365,9 +371,6 @@ public:
         INT enabled = 0;
     };
     EyeTrackerRecord m_eyeTracker;
-    // The random-noise shader values (constant, per-frame, unused, clock); the render thread
-    // draws the second every frame. Under the render lock, as the map below.
-    float m_randomNoiseValues[4] = {};
     // The scene objects of the outputs' noise compositions by composition id; each gets its
     // "obj-randomnoise-<id>" registers every frame. Changed by the output manager.
     std::map<CString, ComPtr<IRenderObject>> m_randomNoiseObjects;
@@ -411,9 +414,13 @@ public:
 
     // ---- Preview windows (scenes/video_dlg.h). ----
 
-    // Register 0 of every view's random-noise overlay: values 1 and 2 are drawn here, and the
-    // render thread draws value 2 anew before each frame; 3 and 4 stay 0.
-    float m_noiseValues[4] = {haldor::items::UnitRandom(), haldor::items::UnitRandom(), 0, 0};
+    // Register 0 of the random-noise shader, for the views' noise overlays and the outputs'
+    // noise compositions alike.
+    RandomNoiseValues m_noiseValues;
+    // Written into the `invisible` attribute of the items' outlines and the preview's editing
+    // frames: hidden objects are drawn only into the preview windows, never into what outputs
+    // take.
+    INT m_outlinesHidden = 1;
 
     // ---- scene-list: the views' scene numbers (scenes/view_scene_indices.cpp). ----
 

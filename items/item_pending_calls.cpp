@@ -16,9 +16,6 @@ CString ResourceFolder(CHaldorDlg*) {
     return CString();
 }
 
-bool AreOutlinesHidden(const CHaldorDlg*) {
-    return false;
-}
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {

@@ -1,5 +1,5 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
-// panorama navigator, the owner's game sources, outline setting and the clipboard, the source
+// panorama navigator, the owner's game sources and the clipboard, the source
 // setting appliers and the item property road. Each does what the program holds today, so that
 // each caller keeps its one call and only this file changes as those parts come.
 #pragma once
@@ -22,8 +22,6 @@ void UpdateItemMask(CVideoItem& item);
 // The folder of the program's own pages and pictures ("respath", else the program's folder);
 // neither is known yet, so names stay relative to the working folder.
 CString ResourceFolder(CHaldorDlg* owner);
-// Whether the owner draws item outlines hidden; the owner has no such setting yet.
-bool AreOutlinesHidden(const CHaldorDlg* owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 // Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
 // registers no item clipboard format yet (and items are not made from configuration text yet).

@@ -62,10 +62,12 @@ HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
         script.Format(u"OnEvent('%s', '%s', '');", eventText.GetString(), argumentText.GetString());
         m_eventHandlers.RunScript(script, u"");
     }
-    if (m_videoDlg) {
-        m_videoDlg->RefreshSourceList();
+    if (!m_videoDlg) {
+        return S_OK;
     }
-    return S_OK;
+    m_videoDlg->PostSourcesListUpdate();
+    m_videoDlg->PostSourcesListHighlight();
+    return m_videoDlg->PostSourcesListSelect();
 }
 
 CVideoPlaceConfig* CHaldorView::ShownScene() const {

@@ -82,7 +82,8 @@ public:
     // Whether the view's current scene is `scene` or holds a group item whose nested scene it is.
     bool ShowsScene(const CVideoPlaceConfig& scene) const;
     // An event of an item the view listens to: the pages registered with the view hear it as
-    // "OnEvent(event, argument, '')", then the view's sources list is brought up to date.
+    // "OnEvent(event, argument, '')", then the view's sources list, highlighted item and
+    // selection. The result of telling the selection.
     HRESULT OnItemChanged(const WCHAR* event, const WCHAR* argument);
     // The pages that listen to the view (the sources-list subscription registers the empty
     // event name).

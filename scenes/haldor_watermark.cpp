@@ -3,8 +3,8 @@
 #include "common/imaging/bt601_tables.h"
 #include "common/imaging/image_loader.h"
 
-const std::array<std::uint32_t, 5> kWatermarkPictureDigests = {0xb19bcf1d, 0x12435108, 0x761e1803,
-                                                               0xcfb8d6e5, 0xcb4fc00f};
+const std::array<std::uint32_t, 5> kWatermarkPictureDigests = {0xd6829940, 0x35aa16c8, 0x4be705e7,
+                                                               0xd887fd42, 0xde74ec72};
 
 namespace {
 

@@ -17,13 +17,14 @@ TEST(HaldorWatermarkTest, ThePicturesLoadInTheirOrderBottomRowFirstInBothForms) 
     HRESULT result = S_OK;
     ComPtr<CHaldorWatermark> watermark(new CHaldorWatermark(nullptr, &result));
     ASSERT_EQ(result, S_OK);
-    // Resources 158, 162, 161, 160 and 159.
-    const UINT widths[] = {32, 128, 96, 64, 48};
+    // Resources 158, 162, 161, 160 and 159, the largest first.
+    const UINT widths[] = {181, 140, 139, 118, 99};
+    const UINT heights[] = {48, 39, 39, 34, 28};
     for (std::size_t index = 0; index < 5; ++index) {
         const WatermarkPicture& rgb = watermark->m_rgbPictures[index];
         const WatermarkPicture& yuv = watermark->m_yuvPictures[index];
         ASSERT_EQ(rgb.width, widths[index]);
-        ASSERT_EQ(rgb.height, widths[index] / 4);
+        ASSERT_EQ(rgb.height, heights[index]);
         ASSERT_EQ(rgb.pixels.size(), std::size_t{rgb.width} * rgb.height * 4);
         ASSERT_EQ(yuv.width, rgb.width);
         ASSERT_EQ(yuv.height, rgb.height);

@@ -2,43 +2,12 @@
 // window, which the view's preview text names in a `render` element.
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
-#include "platform/text/bstr.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
+#include "scenes/render_target_xml.h"
 #include "scenes/video_dlg.h"
 
 namespace {
-
-// The `render` element of a preview text. A missing or unreadable attribute reads as 0.
-struct RenderTarget {
-    LONG left = 0;
-    LONG top = 0;
-    LONG right = 0;
-    LONG bottom = 0;
-    LONGLONG hwnd = 0;
-};
-
-// False when the text is no XML document with a `render` root.
-bool ReadRenderTarget(const CString& text, RenderTarget& target, CString& element) {
-    CJXXMLParser2 xml;
-    if (FAILED(xml.LoadXml(text))) {
-        return false;
-    }
-    BSTR root = nullptr;
-    const bool isRender = SUCCEEDED(xml.parser.GetRootName(&root)) && root != nullptr &&
-                          CString(root) == CString(u"render");
-    SysFreeString(root);
-    if (!isRender) {
-        return false;
-    }
-    target.left = ParseLong(xml.GetValueString(u"left", nullptr), 10);
-    target.top = ParseLong(xml.GetValueString(u"top", nullptr), 10);
-    target.right = ParseLong(xml.GetValueString(u"right", nullptr), 10);
-    target.bottom = ParseLong(xml.GetValueString(u"bottom", nullptr), 10);
-    target.hwnd = ParseInt64(xml.GetValueString(u"hwnd", nullptr), 10);
-    element = text;
-    return true;
-}
 
 // The copy options of a preview configuration; the defaults when it does not load.
 struct CopyOptions {
@@ -65,10 +34,8 @@ CopyOptions ReadCopyOptions(const CString& configuration) {
 
 HRESULT CVideoDlg::BuildPreviewCopyXml(CString& text) {
     text.Empty();
-    RenderTarget target;
-    CString element;
-    if (m_view->m_previewText.IsEmpty() ||
-        !ReadRenderTarget(m_view->m_previewText, target, element)) {
+    CJXRenderEngineObj2XML_render target;
+    if (m_view->m_previewText.IsEmpty() || !ReadRenderTarget(m_view->m_previewText, target)) {
         return S_OK;
     }
     const CopyOptions options = ReadCopyOptions(m_view->m_previewConfig);
@@ -76,6 +43,8 @@ HRESULT CVideoDlg::BuildPreviewCopyXml(CString& text) {
     if (target.hwnd == 0) {
         return S_OK;
     }
+    // A caller's text reaches the engine only as the target's own attributes.
+    const CString element = FormatRenderTarget(target);
     const LONG targetWidth = target.right - target.left;
     const LONG targetHeight = target.bottom - target.top;
     const LONG width =

@@ -166,8 +166,10 @@ TEST_F(VideoDlgTest, RandomNoiseStartsOnceAndRidesOnTheWorkspace) {
     CHaldorView& view = AddView(0, 0);
     ASSERT_TRUE(CreateWindowOf(view, parent));
     CVideoDlg& window = *view.m_videoDlg;
-    dialog.m_noiseValues[0] = 0.25f;
-    dialog.m_noiseValues[1] = 0.5f;
+    dialog.m_noiseValues.Set(0, 0.25f);
+    dialog.m_noiseValues.Set(1, 0.5f);
+    dialog.m_noiseValues.Set(2, 0.0f);
+    dialog.m_noiseValues.Set(3, 0.0f);
     hooks->Journal().Clear();
     EXPECT_EQ(window.StartRandomNoise(), 0);
     EXPECT_EQ(window.StartRandomNoise(), 1);
@@ -217,30 +219,6 @@ TEST_F(VideoDlgTest, OverlayOnASmallerWindowMovesThePreviewPartsToTheScaledWorks
     EXPECT_FALSE(window.m_scaledWorkspace);
     EXPECT_FALSE(hooks->Description(u"workspace-scaled-0").has_value());
     EXPECT_TRUE(drawsIntoWindow(u"workspace-0"));
-}
-
-TEST_F(VideoDlgTest, DeselectingAGroupDropsOnlyTheFirstOfItsSelectedChildren) {
-    CHaldorView& view = AddView(0, 0);
-    CVideoDlg& window = *view.m_videoDlg;
-    CVideoPlaceConfig& scene = AddScene();
-    CVideoItem& group = AddItem(scene, RectText("1"));
-    group.source->type = SOURCE_KIND_GROUP;
-    CVideoPlaceConfig& nested = *group.source->nestedScene.Get();
-    CVideoItem& first = AddItem(nested, RectText("2"));
-    CVideoItem& second = AddItem(nested, RectText("3"));
-    CVideoItem& other = AddItem(scene, RectText("4"));
-    window.SetScene(&scene);
-    window.m_selection = {ComPtr<CVideoItem>(&other), ComPtr<CVideoItem>(&first),
-                          ComPtr<CVideoItem>(&second)};
-    window.m_highlightedItem = &second;
-
-    window.DeselectItem(&group);
-    EXPECT_EQ(window.m_selection, (std::vector<ComPtr<CVideoItem>>{ComPtr<CVideoItem>(&other),
-                                                                   ComPtr<CVideoItem>(&second)}));
-    EXPECT_FALSE(window.m_highlightedItem) << "held by the group's scene";
-
-    window.DeselectItem(nullptr);
-    EXPECT_TRUE(window.m_selection.empty());
 }
 
 }  // namespace

@@ -238,12 +238,12 @@ TEST_F(FrameCompositionTest, TheEyeTrackerPositionGoesOutOnceAndItsStateEveryFra
 }
 
 TEST_F(FrameCompositionTest, RandomNoiseObjectsGetFreshRegistersEveryFrame) {
-    dialog.m_randomNoiseValues[0] = 0.25f;
-    dialog.m_randomNoiseValues[3] = 1.0f;
+    dialog.m_noiseValues.Set(0, 0.25f);
+    dialog.m_noiseValues.Set(3, 1.0f);
     dialog.m_randomNoiseObjects[u"a"] =
         Create(u"<object id=\"noise-a\" type=\"sceneobjects\"></object>");
     Compose();
-    const float drawn = dialog.m_randomNoiseValues[1];
+    const float drawn = dialog.m_noiseValues.Get(1);
     EXPECT_GE(drawn, 0.0f);
     EXPECT_LE(drawn, 1.0f);
     CString registers;

@@ -333,10 +333,14 @@ HRESULT CreateScreenObject(CVideoSource& source, CJXXMLParser2& description, con
 }
 
 HRESULT CreatePictureObject(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
-    const int star = text.Find(u'*');
-    const CString file = star >= 0 ? text.Left(star) : text;
     CImageLoader loader;
-    loader.LoadFile(file.GetString(), CImageLoader::kLoadAlpha);
+    if (source.builtInPicture != nullptr) {
+        loader.LoadResource(nullptr, source.builtInPicture, CImageLoader::kLoadAlpha);
+    } else {
+        const int star = text.Find(u'*');
+        const CString file = star >= 0 ? text.Left(star) : text;
+        loader.LoadFile(file.GetString(), CImageLoader::kLoadAlpha);
+    }
     if (loader.GetPixels().empty()) {
         return E_FAIL;
     }

@@ -16,10 +16,6 @@ bool IsItemVisible(const CVideoItem& item) {
     return EffectiveItemPlace(item).visible != 0;
 }
 
-bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
-    return false;
-}
-
 void ApplyGameCaptureParams(CVideoSource&, INT) {}
 
 void CVideoSource::UpdateSceneReferenceName() {

@@ -64,7 +64,8 @@ CCritSec* CVideoSource::GetRenderLock() const {
 INT CVideoSource::CountActiveItems() const {
     INT count = 0;
     for (const CVideoItem* item : items) {
-        if (!IsPreviewInternalScene(item->scene)) {
+        // Items of the scenes the previews make for themselves use no source of the user's.
+        if (item->scene == nullptr || !item->scene->placeholder) {
             ++count;
         }
     }
