@@ -274,6 +274,7 @@ TEST_F(ItemRenderTest, ThePreviewsMarkGivesAHiddenOutlineToTheItemAndItsChildren
     CVideoItem& item = PictureItem("pic", 64, 36, kRed);
     CVideoItem& child = PictureItem("child", 64, 36, kRed);
     item.childItems.push_back(ComPtr<CVideoItem>(&child));
+    item.active = 1;  // shown: its render object is pushed
     Placement(item);
     EXPECT_EQ(item.GetRenderText(), item.placementText) << "no outline without a mark";
 
@@ -296,6 +297,7 @@ TEST_F(ItemRenderTest, ThePreviewsMarkGivesAHiddenOutlineToTheItemAndItsChildren
                  "0");
     EXPECT_EQ(item.SetHighlight(0), S_OK);
     EXPECT_TRUE(item.outlineText.IsEmpty());
+    item.active = 0;
     item.childItems.clear();
 }
 
