@@ -45,24 +45,22 @@ HRESULT CVideoDlg::BuildPreviewCopyXml(CString& text) {
     }
     // A caller's text reaches the engine only as the target's own attributes.
     const CString element = FormatRenderTarget(target);
-    const LONG targetWidth = target.right - target.left;
-    const LONG targetHeight = target.bottom - target.top;
-    const LONG width =
-        options.targetSize != 0 ? targetWidth : static_cast<LONG>(m_owner->OutputWidth());
-    const LONG height =
-        options.targetSize != 0 ? targetHeight : static_cast<LONG>(m_owner->OutputHeight());
+    // In 64 bits: a page's rectangle may span more than an INT holds.
+    const INT64 targetWidth = INT64{target.right} - target.left;
+    const INT64 targetHeight = INT64{target.bottom} - target.top;
+    const INT64 width = options.targetSize != 0 ? targetWidth : INT64{m_owner->OutputWidth()};
+    const INT64 height = options.targetSize != 0 ? targetHeight : INT64{m_owner->OutputHeight()};
     // Nearest when the copy is drawn pixel for pixel, else bilinear.
     const int filter = width == targetWidth && height == targetHeight ? 1 : 2;
     const UINT number = static_cast<UINT>(m_view->m_number);
     text.Format(
         u"<object id=\"workspace_copy-%u\" type=\"scene\">\r\n\t<bitmapinfoheader "
-        u"biWidth=\"%d\" biHeight=\"%d\" biCompression=\"0\" biBitCount=\"0\" />\r\n\t%s"
+        u"biWidth=\"%I64d\" biHeight=\"%I64d\" biCompression=\"0\" biBitCount=\"0\" />\r\n\t%s"
         u"\r\n\t<object id=\"workspace-%u\" pos=\"9\" minfilter=\"%d\" magfilter=\"%d\" "
         u"color=\"%u\">\r\n\t\t<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t</object>"
         u"\r\n\t<params msaasample=\"%d\" msaaquality=\"%d\" />\r\n</object>",
-        number, static_cast<int>(width), static_cast<int>(height), element.GetString(), number,
-        filter, filter, 4294967295u, static_cast<int>(options.msaaSample),
-        static_cast<int>(options.msaaQuality));
+        number, width, height, element.GetString(), number, filter, filter, 4294967295u,
+        static_cast<int>(options.msaaSample), static_cast<int>(options.msaaQuality));
     return S_OK;
 }
 

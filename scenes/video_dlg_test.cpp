@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <string>
 
 #include "dialogs/props_dlg.h"
@@ -160,6 +162,58 @@ TEST_F(VideoDlgTest, PreviewCopySizeAndFilterFollowTheTarget) {
     view.m_previewText = PreviewText(nullptr, 32, 16);
     ASSERT_EQ(window.ApplyPreviewConfig(), S_OK);
     EXPECT_FALSE(window.m_previewCopy) << "no target window";
+}
+
+TEST_F(VideoDlgTest, PreviewCopyPassesOnlyTheTargetsOwnAttributesToTheEngine) {
+    CHaldorView& view = AddView(0, 0);
+    ASSERT_TRUE(CreateWindowOf(view, parent));
+    CVideoDlg& window = *view.m_videoDlg;
+    CString text;
+    text.Format(
+        u"<render left=\"0\" top=\"0\" right=\"32\" bottom=\"16\" hwnd=\"%I64d\" mode=\"1\" "
+        u"fit=\"2\" file=\"x.png\"><object id=\"smuggled\" /></render>",
+        static_cast<INT64>(reinterpret_cast<intptr_t>(parent)));
+    view.m_previewText = text;
+    ASSERT_EQ(window.ApplyPreviewConfig(), S_OK);
+    const std::u16string copy = hooks->Description(u"workspace_copy-0").value_or(u"");
+    EXPECT_NE(copy.find(u"fit=\"2\""), std::u16string::npos) << Narrow(copy.c_str());
+    EXPECT_EQ(copy.find(u"x.png"), std::u16string::npos) << "an unknown attribute";
+    EXPECT_EQ(copy.find(u"smuggled"), std::u16string::npos) << "a child object";
+
+    // A rectangle wider than an INT, drawn at its own size: no overflow on the way.
+    view.m_previewConfig = u"<cfg targetsize=\"1\" />";
+    text.Format(
+        u"<render left=\"-2147483648\" top=\"0\" right=\"2147483647\" bottom=\"16\" "
+        u"hwnd=\"%I64d\" />",
+        static_cast<INT64>(reinterpret_cast<intptr_t>(parent)));
+    view.m_previewText = text;
+    CString copyText;
+    ASSERT_EQ(window.BuildPreviewCopyXml(copyText), S_OK);
+    EXPECT_NE(copyText.Find(u"biWidth=\"4294967295\""), -1) << Narrow(copyText.GetString());
+}
+
+TEST_F(VideoDlgTest, TheMixPreviewsOpacityStaysWithinItsByte) {
+    CHaldorView& view = AddView(0, 0);
+    ASSERT_TRUE(CreateWindowOf(view, parent));
+    dialog.m_settings.m_mixPreviewEnable = 1;
+    struct Case {
+        float alpha;
+        UINT opacity;
+    };
+    const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.5f, 127}, {1, 255}, {7, 255}};
+    for (const Case& c : cases) {
+        dialog.m_settings.m_mixPreviewAlpha = c.alpha;
+        CString guides;
+        ASSERT_EQ(view.m_videoDlg->BuildGuideObjects(guides), S_OK);
+        pugi::xml_document document;
+        const std::string all = "<all>" + Narrow(guides.GetString()) + "</all>";
+        ASSERT_TRUE(document.load_string(all.c_str()));
+        const pugi::xml_node picture =
+            document.child("all").find_child_by_attribute("object", "id", "workspace-1");
+        ASSERT_TRUE(picture) << c.alpha;
+        EXPECT_EQ(picture.attribute("color").as_uint() >> 24, c.opacity) << c.alpha;
+        EXPECT_STREQ(picture.attribute("invisible").value(), "1");
+    }
 }
 
 TEST_F(VideoDlgTest, RandomNoiseStartsOnceAndRidesOnTheWorkspace) {
