@@ -2,6 +2,8 @@
 // and queues the events the host reads.
 #include "engines/mediagraph/media_graph.h"
 
+#include <algorithm>
+
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_test_support.h"
@@ -253,6 +255,37 @@ TEST_F(MediaGraphRun, AStopAndARunInARowStartANewRecording) {
     EXPECT_TRUE(opened[0].arguments.starts_with("flv file a.flv ")) << opened[0].arguments;
     EXPECT_TRUE(opened[1].arguments.starts_with("flv file b.flv ")) << opened[1].arguments;
     EXPECT_EQ(journal.CountOf("Close"), 1u);
+}
+
+// Why a stop and a run met by the worker after the clock has moved open the new file only later:
+// the recording starts with the picture of the next whole frame period.
+TEST_F(MediaGraphRun, ARecordingRunFromWithinAFramePeriodBeginsWithTheNextPeriodsPicture) {
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(
+        FileConfiguration(WriteFile("clip.json", kSecondClip),
+                          u"<target type=\"file\" file=\"a.flv\" filetype=\"flash\\flv\" />"));
+    const CallJournal& journal = Hooks(graph.Get()).Journal();
+    graph->SetText(u"state\\state", u"running");
+    ASSERT_TRUE(StepTheWaitsBy(100, kSmallStepMs));  // halfway through the third period
+    graph->SetText(u"state\\state", u"stopped");
+    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Close") == 1; }));
+    graph->SetText(u"target\\file", u"b.flv");
+    graph->SetText(u"state\\state", u"running");
+    // Back in a wait on the clock, the worker has looked at the run: nothing to write yet.
+    ASSERT_TRUE(WaitUntil([] { return ManualClock::PendingWaitCount() == 1; }));
+    EXPECT_EQ(journal.CountOf("Open"), 1u);
+
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return journal.CountOf("Open") == 2; }, kSmallStepMs));
+    ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
+    const std::vector<JournalEntry> entries = journal.Entries();
+    auto opened = std::find_if(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+        return entry.operation == "Open" && entry.arguments.starts_with("flv file b.flv ");
+    });
+    ASSERT_NE(opened, entries.end());
+    auto picture = std::find_if(opened, entries.end(), [](const JournalEntry& entry) {
+        return entry.operation == "Write" && entry.arguments.starts_with("video ");
+    });
+    ASSERT_NE(picture, entries.end());
+    EXPECT_TRUE(picture->arguments.ends_with(" @1200000")) << picture->arguments;
 }
 
 TEST_F(MediaGraphRun, ReleasingARunningGraphEndsItsThread) {
