@@ -62,9 +62,9 @@ bool StepTheWaitsUntil(Predicate done, ULONGLONG stepMs) {
     });
 }
 
-// Moves the manual clock `ms` on by StepTheWaitsUntil in steps of at most `stepMs`, then waits
-// until a thread waits on it again: a thread that alone waits on the clock has then looked at the
-// last step too. False after kRealTimeLimit.
+// Moves the manual clock `ms` on as StepTheWaitsUntil does, in steps of at most `stepMs`, then
+// waits until a thread waits on it again: a thread that alone waits on the clock has then looked
+// at the last step too. False after kRealTimeLimit.
 inline bool StepTheWaitsBy(ULONGLONG ms, ULONGLONG stepMs) {
     const ULONGLONG end = GetTickCount64() + ms;
     return WaitUntil([end, stepMs] {
