@@ -216,6 +216,41 @@ TEST_F(VideoDlgTest, TheMixPreviewsOpacityStaysWithinItsByte) {
     }
 }
 
+TEST_F(VideoDlgTest, TheTutorialShowsInTheProgramViewWhileTheScenesAreEmpty) {
+    CHaldorView& program = AddView(0, 1);
+    CHaldorView& second = AddView(1, 1);
+    ASSERT_TRUE(CreateWindowOf(program, parent));
+    ASSERT_TRUE(CreateWindowOf(second, parent));
+    CVideoPlaceConfig& scene = AddScene();
+    dialog.presentation.placements.emplace_back(&scene);
+    CVideoItem& item = AddItem(scene, RectText("4278190335"));
+    auto shown = [&](CHaldorView& view) { return bool(view.m_videoDlg->m_tutorialItem); };
+
+    dialog.m_settings.m_emptySceneHint = 1;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_FALSE(shown(program)) << "a scene has an item";
+
+    scene.items.remove(ComPtr<CVideoItem>(&item));
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    ASSERT_TRUE(shown(program)) << "every scene is empty";
+    EXPECT_FALSE(shown(second)) << "the program view only";
+    CVideoItem& tutorial = *program.m_videoDlg->m_tutorialItem;
+    EXPECT_EQ(tutorial.zorder, -1);
+    EXPECT_NE(tutorial.GetRenderText().Find(u"invisible=\"1\""), -1)
+        << "drawn into the window only";
+
+    AddItem(scene, RectText("4278190335"));
+    dialog.m_settings.m_emptySceneHint = 2;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_TRUE(shown(program)) << "always, whatever the scenes hold";
+    EXPECT_FALSE(shown(second));
+
+    dialog.m_settings.m_emptySceneHint = 0;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_FALSE(shown(program));
+    dialog.presentation.placements.clear();
+}
+
 TEST_F(VideoDlgTest, RandomNoiseStartsOnceAndRidesOnTheWorkspace) {
     CHaldorView& view = AddView(0, 0);
     ASSERT_TRUE(CreateWindowOf(view, parent));
