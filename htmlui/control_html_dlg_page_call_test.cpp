@@ -195,7 +195,8 @@ TEST_F(PageCallTest, AQueuedCallThatCannotBeQueuedFailsAndUsesUpItsNumber) {
     argument.bstrVal = SysAllocString(u"k");
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, &result), E_FAIL);
+    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, u"", &result),
+              E_FAIL);
     EXPECT_EQ(result.vt, VT_EMPTY);
     VariantClear(&argument);
 
