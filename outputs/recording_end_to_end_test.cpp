@@ -48,7 +48,7 @@ protected:
                            const std::u16string& picture = u"") {
         return CString((u"<channel name=\"rec\" filetype=\"" + Utf8ToUtf16(fileType) +
                         u"\" file=\"" + Utf8ToUtf16(file) + u"\" " + picture +
-                        u"\"><configuration><video width=\"320\" height=\"180\" "
+                        u"><configuration><video width=\"320\" height=\"180\" "
                         u"frametime=\"333333\" bitrate=\"500000\" /><audio bitrate=\"64000\" />"
                         u"</configuration></channel>")
                            .c_str());

@@ -640,17 +640,17 @@ TEST_F(ScriptPluginsTest, AnInitialisationWaitingForAThreadThatCallsItsContextFi
 TEST_F(ScriptPluginsTest, ADestructionReloadingAnotherContextMeetsNoLockTakenTheOtherWay) {
     haldor::testing::Watchdog watchdog;
     const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
-    const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
+    const CString epsilon = Place(HALDOR_TEST_PLUGIN_epsilon, "epsilon.so");
     ComPtr<CGlobalScriptContext> other;
     ASSERT_EQ(CreateGlobalScriptContext(other.GetAddressOf()), S_OK);
-    std::atomic<bool> betaInitialising{false};
+    std::atomic<bool> epsilonInitialising{false};
     std::atomic<bool> reloadedFromDestruction{false};
     ComPtr<CallbackBag> otherBag(new CallbackBag([&] {
-        betaInitialising = true;
+        epsilonInitialising = true;
         haldor::testing::WaitUntil([&] { return reloadedFromDestruction.load(); });
     }));
     other->SetPropertyBag(otherBag.Get());
-    other->SetLibraryList(beta);
+    other->SetLibraryList(epsilon);
 
     ComPtr<CGlobalScriptContext> context;
     ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
@@ -659,7 +659,7 @@ TEST_F(ScriptPluginsTest, ADestructionReloadingAnotherContextMeetsNoLockTakenThe
                                             [&] {
                                                 loader = std::thread([&] { other->LoadPlugins(); });
                                                 haldor::testing::WaitUntil(
-                                                    [&] { return betaInitialising.load(); });
+                                                    [&] { return epsilonInitialising.load(); });
                                                 other->LoadPlugins();
                                                 reloadedFromDestruction = true;
                                             }));
@@ -672,7 +672,7 @@ TEST_F(ScriptPluginsTest, ADestructionReloadingAnotherContextMeetsNoLockTakenThe
     EXPECT_TRUE(reloadedFromDestruction);
     EXPECT_EQ(Runs("alpha", "Destroy"), 1);
     EXPECT_EQ(other->LoadedModuleCount(), 1u);
-    EXPECT_EQ(Call(*other, u"beta"), 10);
+    EXPECT_EQ(Call(*other, u"epsilon"), 10);
 }
 
 // Two contexts whose plug-ins call each other from two threads: the second call that would wait
