@@ -12,14 +12,9 @@
 
 #include "app/app_config.h"
 #include "app/text_file_read.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 std::string g_emptyFolder;
 
@@ -42,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CString text;
     DecodeTextBytes(text, data, static_cast<int>(size));
-    Check(text.Find(u'\0') < 0);
+    FuzzCheck(text.Find(u'\0') < 0);
     if (text.Find(u"environment_") >= 0) {
         return 0;
     }
@@ -52,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CString value;
     configuration.Lookup(u"singleinstance", value, nullptr);
     for (const CHaldorAppXML::CHaldorAppXML_param& property : configuration.GetProperties()) {
-        Check(property.file.IsEmpty() && property.regkey.IsEmpty() && property.regval.IsEmpty());
+        FuzzCheck(property.file.IsEmpty() && property.regkey.IsEmpty() &&
+                  property.regval.IsEmpty());
     }
     return 0;
 }

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 #include <utility>
 #include <variant>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_server.h"
 #include "platform/automation/registry_form.h"
@@ -30,12 +30,6 @@ namespace {
 using haldor::automation::Operation;
 using haldor::ipc::AutomationConnection;
 using haldor::ipc::AutomationFrame;
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 struct IFuzzObject : IDispatch {
     // {7C2B5E10-4A1D-4F3B-9E6C-2D8A0B1C3E51}
@@ -131,13 +125,13 @@ Program& TheProgram() {
         options.classId = kFuzzClass;
         options.typeLibrary = &kLibrary;
         options.callTimeoutMs = 100;
-        Check(SUCCEEDED(haldor::automation::AutomationServer::StartWithoutSocket(std::move(options),
-                                                                                 &made->server)));
+        FuzzCheck(SUCCEEDED(haldor::automation::AutomationServer::StartWithoutSocket(
+            std::move(options), &made->server)));
         DWORD cookie = 0;
-        Check(SUCCEEDED(CoRegisterClassObject(kFuzzClass,
-                                              static_cast<IClassFactory*>(new FuzzClassObject),
-                                              CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)));
-        Check(SUCCEEDED(haldor::automation::RegisterActiveObject(
+        FuzzCheck(SUCCEEDED(
+            CoRegisterClassObject(kFuzzClass, static_cast<IClassFactory*>(new FuzzClassObject),
+                                  CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)));
+        FuzzCheck(SUCCEEDED(haldor::automation::RegisterActiveObject(
             kFuzzClass, static_cast<IFuzzObject*>(new FuzzObject))));
         return made;
     }();
@@ -147,8 +141,8 @@ Program& TheProgram() {
 void Connect(Program& program) {
     program.holdsActiveObject = false;
     AutomationConnection ours;
-    Check(haldor::ipc::MakeAutomationPair(&ours, &program.client) == ERROR_SUCCESS);
-    Check(SUCCEEDED(program.server->Serve(std::move(ours))));
+    FuzzCheck(haldor::ipc::MakeAutomationPair(&ours, &program.client) == ERROR_SUCCESS);
+    FuzzCheck(SUCCEEDED(program.server->Serve(std::move(ours))));
 }
 
 // Runs the program's message loop until the answer to `callId` arrives; false when the
@@ -205,9 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         program.client = AutomationConnection();
         return 0;
     }
-    Check(!answer.arguments.empty());
+    FuzzCheck(!answer.arguments.empty());
     const auto* result = std::get_if<std::int32_t>(&answer.arguments[0]);
-    Check(result != nullptr && *result == S_OK);
+    FuzzCheck(result != nullptr && *result == S_OK);
     // The connection keeps the first reference, so the active object keeps its id (1) for the
     // frames that name it; later ones go back, so references do not pile up run after run.
     const auto* object = answer.arguments.size() > 1

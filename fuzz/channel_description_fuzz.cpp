@@ -5,24 +5,18 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "outputs/channel_description.h"
 #include "outputs/colour_matrix.h"
 #include "platform/text/convert.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 void CheckFinite(const ColourMatrix& matrix) {
     for (const float value : matrix) {
-        Check(std::isfinite(value));
+        FuzzCheck(std::isfinite(value));
     }
 }
 
@@ -33,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChannelDescription channel;
     const ChannelReadResult read = ReadChannelDescription(text, channel);
     if (SUCCEEDED(read.hr)) {
-        Check(!channel.name.IsEmpty());
-        Check(channel.video.width <= kMaxChannelOutputSide);
-        Check(channel.video.height <= kMaxChannelOutputSide);
-        Check(channel.video.padLeft >= 0 && channel.video.padLeft <= kMaxChannelOutputSide);
+        FuzzCheck(!channel.name.IsEmpty());
+        FuzzCheck(channel.video.width <= kMaxChannelOutputSide);
+        FuzzCheck(channel.video.height <= kMaxChannelOutputSide);
+        FuzzCheck(channel.video.padLeft >= 0 && channel.video.padLeft <= kMaxChannelOutputSide);
         ColourMatrix matrix = kIdentityColourMatrix;
         ParseColorMatrix(matrix, channel.video.rgbToYuv, channel.video.yuvToRgb);
         CheckFinite(matrix);

@@ -5,23 +5,13 @@
 // "pichash", which reads a file) are left out. Every pair kept must have a key.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/startup_command_line.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/text/convert.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<CString> arguments;
@@ -44,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tokens.push_back(token);
         }
     }
-    Check(tokens.size() <= arguments.size());
+    FuzzCheck(tokens.size() <= arguments.size());
     StartupOptions options;
-    Check(ApplyCommandLineTokens(tokens, &options));
+    FuzzCheck(ApplyCommandLineTokens(tokens, &options));
     for (const StartupPropertyPair& pair : options.propertyPairs) {
-        Check(!pair.key.IsEmpty());
+        FuzzCheck(!pair.key.IsEmpty());
     }
     return 0;
 }

@@ -9,16 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/base/hresult.h"
 #include "platform/module/library_version.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 std::string g_library;
 
@@ -40,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DWORD error = haldor::module::ReadLibraryVersion(
         std::u16string(g_library.begin(), g_library.end()), &version);
     if (error == ERROR_SUCCESS) {
-        Check(version.size() <= haldor::module::kMaxLibraryVersionBytes);
+        FuzzCheck(version.size() <= haldor::module::kMaxLibraryVersionBytes);
     } else {
-        Check(version.empty());
+        FuzzCheck(version.empty());
     }
     return 0;
 }

@@ -5,9 +5,9 @@
 // it is placed in; a window keeps a region made of at most its own rectangle.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "htmlui/cut_window_region.h"
 #include "htmlui/html_window_params.h"
 #include "htmlui/offscreen_scene_xml.h"
@@ -17,12 +17,6 @@
 #include "platform/ui/window_functions.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // A plain window the rectangles are cut out of, made once.
 HWND Window() {
@@ -49,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             CHtmlWindowParams params;
             ParseHtmlWindowParams(params, text.GetString());
-            Check(params.track == 0 || params.track == 1);
-            Check(params.noPopups == 0 || params.noPopups == 1);
+            FuzzCheck(params.track == 0 || params.track == 1);
+            FuzzCheck(params.noPopups == 0 || params.noPopups == 1);
             break;
         }
         case 1:
@@ -60,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CString fragment;
             if (SUCCEEDED(ParsedSceneFragment(text, fragment))) {
                 CString again;
-                Check(SUCCEEDED(ParsedSceneFragment(fragment, again)) && again == fragment);
+                FuzzCheck(SUCCEEDED(ParsedSceneFragment(fragment, again)) && again == fragment);
                 OffscreenSceneParts parts;
                 parts.sceneId = u"scene";
                 parts.browserObjectId = u"browser";
                 parts.before = fragment;
                 parts.after = fragment;
-                Check(!BuildOffscreenSceneXml(parts).IsEmpty());
+                FuzzCheck(!BuildOffscreenSceneXml(parts).IsEmpty());
             } else {
-                Check(fragment.IsEmpty());
+                FuzzCheck(fragment.IsEmpty());
             }
             break;
         }

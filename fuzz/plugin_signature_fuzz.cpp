@@ -12,17 +12,12 @@
 #include <span>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/crypto/appended_signature.h"
 #include "platform/crypto/signer_check.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 std::u16string g_trustStore;
 
@@ -41,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const BYTE> file(data, size);
     haldor::crypto::AppendedSignature found;
     if (haldor::crypto::FindAppendedSignature(file, &found)) {
-        Check(found.signedBytes.data() == data);
-        Check(found.signedBytes.size() + found.signature.size() +
-                  haldor::crypto::kSignatureTrailerBytes ==
-              size);
+        FuzzCheck(found.signedBytes.data() == data);
+        FuzzCheck(found.signedBytes.size() + found.signature.size() +
+                      haldor::crypto::kSignatureTrailerBytes ==
+                  size);
     }
     haldor::kernel::UniqueFd library(memfd_create("fuzzed.so", MFD_CLOEXEC));
-    Check(library.valid());
-    Check(write(library.get(), data, size) == static_cast<ssize_t>(size));
+    FuzzCheck(library.valid());
+    FuzzCheck(write(library.get(), data, size) == static_cast<ssize_t>(size));
     haldor::crypto::LibrarySigner signer;
-    Check(FAILED(haldor::crypto::QueryLibrarySigner(library.get(), g_trustStore, &signer)));
+    FuzzCheck(FAILED(haldor::crypto::QueryLibrarySigner(library.get(), g_trustStore, &signer)));
     return 0;
 }
