@@ -12,10 +12,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}
 
-CString ResourceFolder(CHaldorDlg*) {
-    return CString();
-}
-
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {

@@ -19,9 +19,6 @@ void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);
 
 // ---- The owner ----
-// The folder of the program's own pages and pictures ("respath", else the program's folder);
-// neither is known yet, so names stay relative to the working folder.
-CString ResourceFolder(CHaldorDlg* owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 // Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
 // registers no item clipboard format yet (and items are not made from configuration text yet).

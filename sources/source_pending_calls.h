@@ -15,7 +15,3 @@ class CVideoSource;
 // read their presets' values.
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item);
 bool IsItemVisible(const CVideoItem& item);
-
-// Pushes the game-capture options into a game source's objects (`full`: all of them); the
-// options are not read yet, so the objects keep what their description set.
-void ApplyGameCaptureParams(CVideoSource& source, INT full);
