@@ -10,6 +10,7 @@
 constexpr UINT kTrustFull = 255;    // native callers, automation clients, start-up
 constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
 constexpr UINT kTrustBrowser = 10;  // web pages shown as browser sources
+constexpr UINT kAnyLevel = 0;       // what every caller may use
 
 // A key's text as the key groups compare it.
 using PropertyKey = std::u16string_view;

@@ -15,8 +15,6 @@ namespace {
 
 enum class Direction { kRead, kWrite, kCall };
 
-constexpr UINT kAnyLevel = 0;
-
 struct TrustRow {
     const char16_t* name;
     Direction direction;

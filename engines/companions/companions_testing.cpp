@@ -38,6 +38,18 @@ void SetCaptureCardCreatable(bool creatable) {
     SetAnswers(answers);
 }
 
+void SetCaptureBoxCreatable(bool creatable) {
+    CompanionAnswers answers = Answers();
+    answers.captureBoxCreatable = creatable;
+    SetAnswers(answers);
+}
+
+void SetCameraConsumersCreatable(bool creatable) {
+    CompanionAnswers answers = Answers();
+    answers.cameraConsumersCreatable = creatable;
+    SetAnswers(answers);
+}
+
 void SetDeckLinkDeviceText(std::u16string displayName, std::u16string deviceText) {
     CompanionAnswers answers = Answers();
     answers.deckLinkDeviceTexts[std::move(displayName)] = std::move(deviceText);
