@@ -12,8 +12,8 @@ namespace {
 // Offers `functions` in turn to one plug-in context, on behalf of the callback: the answer to the
 // last, 0 without a context.
 INT OfferEyeTrackerCalls(CGlobalScriptContext* context, CTobiiCB& callback,
-                         std::initializer_list<const WCHAR*> functions, BSTR* arguments,
-                         UINT count, BSTR* result) {
+                         std::initializer_list<const WCHAR*> functions, BSTR* arguments, UINT count,
+                         BSTR* result) {
     INT answer = 0;
     if (context == nullptr) {
         return answer;
@@ -62,12 +62,12 @@ HRESULT EyeTrackerRegistrationKey(CHaldorDlg& dialog, PropertyCall& call) {
         call.value.Format(u"%u", registered ? 1u : 0u);
         return S_OK;
     }
-    if (callback == nullptr) {
-        return E_UNEXPECTED;
-    }
     const bool wanted = ParseLong(call.value.str(), 10) != 0;
     if (wanted == registered) {
         return S_OK;
+    }
+    if (callback == nullptr) {
+        return E_UNEXPECTED;
     }
     // No lock is held across the calls: a plug-in reports through the callback meanwhile.
     BSTR result = nullptr;

@@ -9,7 +9,7 @@
 
 template <auto... path>
 auto& Field(CHaldorDlg& dialog) {
-    return (dialog .* ... .* path);
+    return (dialog.*....*path);
 }
 
 // Booleans: "0" or "1"; any non-zero decimal switches on.
@@ -31,8 +31,8 @@ HRESULT SignedKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
         call.value.Format(u"%d", static_cast<INT>(field));
     } else {
-        field = static_cast<std::remove_reference_t<decltype(field)>>(
-            ParseLong(call.value.str(), 10));
+        field =
+            static_cast<std::remove_reference_t<decltype(field)>>(ParseLong(call.value.str(), 10));
     }
     return S_OK;
 }

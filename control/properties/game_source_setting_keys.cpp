@@ -1,7 +1,6 @@
 // Group 11: the settings game-source capture, the overlay windows and the chat interaction read.
 // Every key needs full trust in both directions.
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -71,16 +70,7 @@ HRESULT InteractSkype(CHaldorDlg& dialog, PropertyCall& call) {
     }
     const bool on = ParseLong(call.value.str(), 10) != 0;
     dialog.m_settings.m_interactSkype = on ? 1 : 0;
-    if (on) {
-        // Switching on again keeps the sink the dialog has: a second one would double every
-        // chat command.
-        if (!dialog.m_skype) {
-            dialog.m_skype = std::make_unique<CHaldorSkype>(dialog);
-        }
-    } else if (dialog.m_skype) {
-        dialog.m_skype->Disconnect();
-        dialog.m_skype.reset();
-    }
+    FollowChatInteraction(dialog, on);
     dialog.SaveSettings();
     return S_OK;
 }

@@ -27,14 +27,16 @@ bool IsAttachableHostWindow(HWND window, const CWnd& object) {
 HRESULT HostWindowKey(CHaldorDlg& dialog, PropertyCall& call) {
     const std::u16string_view key = call.key.str();
     const std::size_t colon = key.find(u':');
-    const LONG index = colon == std::u16string_view::npos ? 0 : ParseLong(key.substr(colon + 1), 10);
+    const LONG index =
+        colon == std::u16string_view::npos ? 0 : ParseLong(key.substr(colon + 1), 10);
     if (index < 0 || static_cast<std::size_t>(index) >= dialog.m_views.size() ||
         !dialog.m_views[static_cast<std::size_t>(index)]) {
         return E_INVALIDARG;
     }
     CHaldorView& view = *dialog.m_views[static_cast<std::size_t>(index)];
     if (call.read) {
-        call.value.Format(u"%I64d", static_cast<INT64>(reinterpret_cast<INT_PTR>(view.m_hostWindow)));
+        call.value.Format(u"%I64d",
+                          static_cast<INT64>(reinterpret_cast<INT_PTR>(view.m_hostWindow)));
         return S_OK;
     }
     CWnd& object = index == 0 ? dialog.m_mainUiHostWindow : view.m_uiHostWindow;

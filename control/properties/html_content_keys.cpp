@@ -28,16 +28,16 @@ HRESULT AccessPageStore(CHaldorDlg& dialog, std::map<CString, CString>& store, P
 }
 
 // The page a web-page source shows: its text up to the first '*' (what follows is the page's
-// configuration), the whole text when there is none or it comes first; lower-cased, as page
-// names are.
-CString WebPageName(const CVideoSource& source) {
+// configuration), the whole text when there is none or it comes first; lower-cased, as keys
+// are. A source shows a stored page by the page's key, "html:" + name.
+CString WebPageKey(const CVideoSource& source) {
     const int star = source.item.Find(u'*');
     CString name = star >= 1 ? source.item.Left(star) : source.item;
     name.MakeLower();
     return name;
 }
 
-void ReloadWebPageItems(CHaldorDlg& dialog, const CString& name) {
+void ReloadWebPageItems(CHaldorDlg& dialog, const CString& pageKey) {
     // Collected first: a reload must not run while the scenes' lists are walked.
     std::vector<ComPtr<CVideoItem>> shown;
     dialog.presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
@@ -46,7 +46,8 @@ void ReloadWebPageItems(CHaldorDlg& dialog, const CString& name) {
         }
         for (const ComPtr<CVideoItem>& item : scene->items) {
             if (item && item->active != 0 && item->source &&
-                item->source->type == SOURCE_KIND_WEB_PAGE && WebPageName(*item->source) == name) {
+                item->source->type == SOURCE_KIND_WEB_PAGE &&
+                WebPageKey(*item->source) == pageKey) {
                 shown.push_back(item);
             }
         }
@@ -103,7 +104,7 @@ HRESULT PageKey(CHaldorDlg& dialog, PropertyCall& call) {
     // The lock is released: the pages reloaded here resolve their addresses under it, from
     // other threads too.
     const CString name(call.key.str().substr(kPageKey.size()));
-    ReloadWebPageItems(dialog, name);
+    ReloadWebPageItems(dialog, call.key);
     if (name == u"videoitemprop") {
         ReloadPropertyPages(dialog);
     }

@@ -13,9 +13,9 @@ class CHaldorDlg;
 
 // How a row's text meets a key.
 enum class KeyMatch {
-    kWhole,             // the key is the text
-    kPrefix,            // the key begins with the text
-    kWholeOrArgument,   // the key is the text, or the text, ':' and an argument
+    kWhole,            // the key is the text
+    kPrefix,           // the key begins with the text
+    kWholeOrArgument,  // the key is the text, or the text, ':' and an argument
 };
 
 // A direction the key does not have.

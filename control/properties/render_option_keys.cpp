@@ -106,7 +106,8 @@ HRESULT MorphologicalAntiAliasingKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kRenderOptionRows[] = {
-    {u"swgfx", KeyMatch::kWhole, kTrustFull, kNoDirection, SignedKey<&CHaldorDlg::m_softwareGraphics>},
+    {u"swgfx", KeyMatch::kWhole, kTrustFull, kNoDirection,
+     SignedKey<&CHaldorDlg::m_softwareGraphics>},
     {u"mixpreview:enable", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewEnableKey},
     {u"mixpreview:scale", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewScaleKey},
     {u"mixpreview:alpha", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewAlphaKey},
@@ -120,7 +121,8 @@ constexpr KeyRow kRenderOptionRows[] = {
     {u"copypastetext", KeyMatch::kWhole, kTrustFull, kTrustFull,
      BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_copyPasteAsText>},
     {u"msaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MultisamplingKey},
-    {u"msaacaps", KeyMatch::kWhole, kTrustFull, kNoDirection, TextKey<&CHaldorDlg::m_msaaCapabilities>},
+    {u"msaacaps", KeyMatch::kWhole, kTrustFull, kNoDirection,
+     TextKey<&CHaldorDlg::m_msaaCapabilities>},
     {u"mlaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MorphologicalAntiAliasingKey},
     {u"snapenable", KeyMatch::kWhole, kTrustFull, kTrustFull,
      BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_snapping>},

@@ -28,9 +28,8 @@ HRESULT NotCreatable(const char* kind, void** out) {
 }
 
 HRESULT CreateCaptureCardCompanion(IUnknown* outer, REFIID riid, void** out) {
-    return Answers().captureCardCreatable
-               ? CreateInstanceOf<CaptureCardCompanion>(outer, riid, out)
-               : NotCreatable(kCaptureCardKind, out);
+    return Answers().captureCardCreatable ? CreateInstanceOf<CaptureCardCompanion>(outer, riid, out)
+                                          : NotCreatable(kCaptureCardKind, out);
 }
 
 HRESULT CreateCaptureBox(IUnknown* outer, REFIID riid, void** out) {
@@ -39,9 +38,8 @@ HRESULT CreateCaptureBox(IUnknown* outer, REFIID riid, void** out) {
 }
 
 HRESULT CreateCameraConsumers(IUnknown* outer, REFIID riid, void** out) {
-    return Answers().cameraConsumersCreatable
-               ? CreateInstanceOf<CameraConsumers>(outer, riid, out)
-               : NotCreatable(kCameraConsumersKind, out);
+    return Answers().cameraConsumersCreatable ? CreateInstanceOf<CameraConsumers>(outer, riid, out)
+                                              : NotCreatable(kCameraConsumersKind, out);
 }
 
 }  // namespace

@@ -131,8 +131,10 @@ TEST_F(CompanionsTest, TheObjectsOfMissingDevicesCanBeSwitchedOffAndOn) {
         bool byDefault;
         void (*set)(bool);
     } cases[] = {
-        {"CaptureCard", &CLSID_DeckLinkCompanion, true, companions_testing::SetCaptureCardCreatable},
-        {"CaptureBox", &CLSID_GameCaptureHdSource, false, companions_testing::SetCaptureBoxCreatable},
+        {"CaptureCard", &CLSID_DeckLinkCompanion, true,
+         companions_testing::SetCaptureCardCreatable},
+        {"CaptureBox", &CLSID_GameCaptureHdSource, false,
+         companions_testing::SetCaptureBoxCreatable},
         {"CameraConsumers", &CLSID_ZorvicCameraConsumers, true,
          companions_testing::SetCameraConsumersCreatable},
     };

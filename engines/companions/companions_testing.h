@@ -1,9 +1,9 @@
 // Test hooks of the small companion objects: the journal of every call (object = the kind:
 // "ProcessId", "CameraConsumers", "CaptureCard", "ConfigurationSupplier", "AudioProxyChannel",
 // "AudioProxyServer", "GameControl", "NoiseSuppression", "MediaInformation",
-// "SystemAudioCapture", "CaptureBox"), failures scripted by operation and kind, the answers tests choose, the
-// simulated application streams, and the live objects. The simulated games the configuration
-// supplier and the game-control component follow are set through
+// "SystemAudioCapture", "CaptureBox"), failures scripted by operation and kind, the answers tests
+// choose, the simulated application streams, and the live objects. The simulated games the
+// configuration supplier and the game-control component follow are set through
 // engines/engine_support/simulated_games_testing.h. Never included by the host.
 #pragma once
 
