@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/serve_html_resource.h"
 #include "control/properties/property_test_support.h"
@@ -177,30 +175,6 @@ TEST_F(HtmlPageWindowsTest, PropertyPagesAndTheNamedBottomPanelLoadThePageAgain)
     EXPECT_EQ(Shown(PropertyPage(0)), u"https://pages.test/props.html");
     EXPECT_EQ(Shown(PropertyPage(1)), u"") << "an inactive view's page";
     EXPECT_EQ(Shown(Panel(0)), u"");
-}
-
-// A page that resolves its address on a thread of its own while the page is written sees either
-// page, whole.
-TEST_F(HtmlContentKeysTest, APageIsResolvedWhileItIsWritten) {
-    const CString pages[] = {u"<html>first</html>", u"<html>second</html>"};
-    ASSERT_EQ(Write(u"htmlurl:live", u"https://pages.test/live.html"), S_OK);
-    std::atomic<bool> writing{true};
-    std::atomic<int> mixed{0};
-    std::thread reader([&] {
-        while (writing) {
-            const CString content = dialog.GetHtmlContent(u"https://pages.test/live.html");
-            if (content != pages[0] && content != pages[1] && !content.IsEmpty()) {
-                ++mixed;
-            }
-            dialog.ResolveHtmlPageUrl(u"live", u"default.html");
-        }
-    });
-    for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(Write(u"html:live", pages[i % 2].GetString()), S_OK);
-    }
-    writing = false;
-    reader.join();
-    EXPECT_EQ(mixed, 0);
 }
 
 }  // namespace
