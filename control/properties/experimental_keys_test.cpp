@@ -14,11 +14,7 @@ namespace {
 using ExperimentalKeysTest = PropertyTest;
 
 TEST_F(ExperimentalKeysTest, SwitchesAndNumbersAreWrittenAndReadInTheirFormats) {
-    const struct {
-        const WCHAR* key;
-        const WCHAR* written;
-        const WCHAR* read;
-    } cases[] = {
+    ExpectWrittenAndReadAtFullTrust({
         {u"experimental:sndupdate", u"5", u"1"},
         {u"experimental:sndctrl", u"1", u"1"},
         {u"experimental:srcpropnewdlg", u"-1", u"1"},
@@ -27,14 +23,7 @@ TEST_F(ExperimentalKeysTest, SwitchesAndNumbersAreWrittenAndReadInTheirFormats) 
         {u"experimental:multitrackrec", u"3", u"1"},
         {u"experimental:presformat", u"4294967297", u"1"},
         {u"experimental:audioengine", u"2", u"2"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(CStringA(c.key).GetString());
-        ASSERT_EQ(Write(c.key, c.written), S_OK);
-        EXPECT_EQ(Read(c.key).value, c.read);
-        EXPECT_EQ(Read(c.key, kTrustFull - 1).result, E_ACCESSDENIED);
-        EXPECT_EQ(Write(c.key, u"0", kTrustFull - 1), E_ACCESSDENIED);
-    }
+    });
     EXPECT_EQ(dialog.m_settings.m_experimental.presformat, 1u);
     EXPECT_TRUE(dialog.AudioEngineMixesSources());
 }

@@ -1,11 +1,9 @@
 #include "control/properties/render_option_keys.h"
 
-#include <vector>
-
-#include "common/util/text_split.h"
 #include "control/properties/field_key_handlers.h"
 #include "control/properties/host_window_key.h"
 #include "control/properties/key_table.h"
+#include "control/properties/number_pair.h"
 #include "control/properties/program_preview.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
@@ -82,16 +80,15 @@ HRESULT RandomNoiseKey(CHaldorDlg& dialog, PropertyCall& call) {
 HRESULT MultisamplingKey(CHaldorDlg& dialog, PropertyCall& call) {
     std::array<DWORD, 2>& msaa = dialog.m_settings.m_msaa;
     if (call.read) {
-        call.value.Format(u"%d,%d", static_cast<INT>(msaa[0]), static_cast<INT>(msaa[1]));
+        call.value = FormatNumberPair(msaa);
         return S_OK;
     }
-    std::vector<CString> numbers;
-    SplitStringToVector(numbers, call.value, u',');
-    if (numbers.size() < 2) {
+    std::array<LONG, 2> numbers{};
+    if (!ReadNumberPair(call.value, numbers)) {
         return S_OK;
     }
     for (std::size_t i = 0; i < msaa.size(); ++i) {
-        msaa[i] = static_cast<DWORD>(ParseLong(numbers[i].str(), 10));
+        msaa[i] = static_cast<DWORD>(numbers[i]);
     }
     RebuildActiveWorkspaces(dialog);
     return S_OK;

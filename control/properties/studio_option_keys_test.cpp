@@ -15,25 +15,14 @@ using haldor::environment::testing::ScopedVariable;
 using StudioOptionKeysTest = PropertyTest;
 
 TEST_F(StudioOptionKeysTest, ValuesAreWrittenAndReadInTheirFormats) {
-    const struct {
-        const WCHAR* key;
-        const WCHAR* written;
-        const WCHAR* read;
-    } cases[] = {
+    ExpectWrittenAndReadAtFullTrust({
         {u"videoitemhtmlparams", u"<params a=\"1\"/>", u"<params a=\"1\"/>"},
         {u"oemallowed", u"-3", u"-3"},
         {u"smartcam:userid", u"-9223372036854775808", u"-9223372036854775808"},
         {u"smartcam:userid", u"12345678901", u"12345678901"},
         {u"smartcam:smdnn_device_flags", u"4294967298", u"2"},
         {u"slicrossfire", u"1x", u"1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(CStringA(c.key).GetString());
-        ASSERT_EQ(Write(c.key, c.written), S_OK);
-        EXPECT_EQ(Read(c.key).value, c.read);
-        EXPECT_EQ(Read(c.key, kTrustFull - 1).result, E_ACCESSDENIED);
-        EXPECT_EQ(Write(c.key, u"0", kTrustFull - 1), E_ACCESSDENIED);
-    }
+    });
 }
 
 // The cache path takes the variables of the environment, once: a variable whose value names
