@@ -1,5 +1,6 @@
 #include "control/properties/experimental_keys.h"
 
+#include "app/main_dialog.h"
 #include "app/option_word.h"
 #include "control/properties/eye_tracker_keys.h"
 #include "control/properties/field_key_handlers.h"

@@ -1,11 +1,16 @@
 // Handlers of keys that read and write one field of the main dialog, named by the path of
 // members from the dialog to it (Field<&CHaldorDlg::m_settings, &CSettings::m_oemAllowed>).
-// Each writes the field as the key's value format says and reads it back in that format.
+// Each writes the field as the key's value format says and reads it back in that format. The
+// files that name fields include the dialog's header.
 #pragma once
 
-#include "app/main_dialog.h"
+#include <type_traits>
+
 #include "control/properties/property_call.h"
+#include "platform/base/hresult.h"
 #include "platform/text/number_parse.h"
+
+class CHaldorDlg;
 
 template <auto... path>
 auto& Field(CHaldorDlg& dialog) {

@@ -45,10 +45,12 @@ HRESULT HostWindowKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (window != nullptr && !IsAttachableHostWindow(window, object)) {
         return E_INVALIDARG;
     }
-    object.Detach();
-    view.m_hostWindow = window;
-    if (window != nullptr) {
-        object.Attach(window);
+    const HWND previous = object.Detach();
+    if (window != nullptr && !object.Attach(window)) {
+        // Held by an object of another thread: the view keeps the window it had.
+        object.Attach(previous);
+        return E_INVALIDARG;
     }
+    view.m_hostWindow = window;
     return S_OK;
 }

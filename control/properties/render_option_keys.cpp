@@ -1,5 +1,6 @@
 #include "control/properties/render_option_keys.h"
 
+#include "app/main_dialog.h"
 #include "control/properties/field_key_handlers.h"
 #include "control/properties/host_window_key.h"
 #include "control/properties/key_table.h"

@@ -1,5 +1,6 @@
 #include "control/properties/studio_option_keys.h"
 
+#include "app/main_dialog.h"
 #include "common/util/environment_text.h"
 #include "control/properties/field_key_handlers.h"
 #include "control/properties/key_table.h"
