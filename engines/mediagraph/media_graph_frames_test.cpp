@@ -20,7 +20,7 @@ using haldor::testing::WaitUntil;
 constexpr char kRedClip[] = R"({ "streams": [ { "video": { "width": 32, "height": 18,
     "frameTime": 400000 } } ], "duration": 100000000, "colour": 255 })";
 constexpr REFERENCE_TIME kFrameTime = 400000;
-constexpr ULONGLONG kFrameMs = 40;
+constexpr ULONGLONG kRedClipFrameMs = 40;
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;  // premultiplied BGRA as one word
 
 struct GrabbedFrame {
@@ -132,20 +132,20 @@ TEST_F(MediaGraphFrames, ARunningGraphGivesTheVideoObjectThePictureOfItsMedia) {
     // One frame per frame period: the clock moves a period at a time while the graph's worker
     // waits.
     const ULONGLONG first = GetTickCount64();
-    ASSERT_TRUE(StepTheWaitsUntil([&] { return VideoFrames() == 3; }, kFrameMs));
-    EXPECT_EQ(GetTickCount64() - first, 2 * kFrameMs);
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return VideoFrames() == 3; }, kRedClipFrameMs));
+    EXPECT_EQ(GetTickCount64() - first, 2 * kRedClipFrameMs);
 }
 
 TEST_F(MediaGraphFrames, PausingStopsTheFramesAndRunningAgainGoesOnFromThePausedTime) {
     ComPtr<IJXMediaGraph> graph = GraphIntoVideo(kRedClip);
     ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
     ASSERT_TRUE(WaitUntil([&] { return recorder->Count() == 1; }));
-    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kRedClipFrameMs));
 
     ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
     ManualClock::Advance(5000);
     ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
-    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 3; }, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 3; }, kRedClipFrameMs));
 
     // Had the paused graph gone on, its frames would be 5 s later.
     std::vector<GrabbedFrame> frames = recorder->Frames();
@@ -175,7 +175,7 @@ TEST_F(MediaGraphFrames, TheGrabEffectHandsOverRowsOfTheBitCountTheHostAsked) {
               (std::vector<BYTE>{0, 0, 0xFF, 0, 0, 0xFF}));
 
     ASSERT_EQ(settings->SetInt(u"bitmapinfoheader\\biBitCount", 32), S_OK);
-    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kRedClipFrameMs));
     frame = recorder->Frames()[1];
     ASSERT_EQ(frame.bytes.size(), 32u * 18u * 4u);
     EXPECT_EQ((std::vector<BYTE>(frame.bytes.begin(), frame.bytes.begin() + 4)),

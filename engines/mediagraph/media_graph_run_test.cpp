@@ -21,7 +21,7 @@ using haldor::testing::WaitUntil;
 constexpr char kSecondClip[] = R"({ "streams": [ { "video": { "frameTime": 400000 } } ],
     "duration": 10000000 })";
 // The clip's frame time: a running graph's worker waits this long between its ticks.
-constexpr ULONGLONG kFrameMs = 40;
+constexpr ULONGLONG kSecondClipFrameMs = 40;
 // Steps in which a test that looks for when something happened moves the clock.
 constexpr ULONGLONG kSmallStepMs = 10;
 
@@ -109,7 +109,7 @@ TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDurati
     EXPECT_EQ(GetTickCount64() - resumed, 600u);
     EXPECT_EQ(GraphTime(graph.Get()), 10000000);
     // Running on past the end completes only once.
-    ASSERT_TRUE(StepTheWaitsBy(1000, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsBy(1000, kSecondClipFrameMs));
     std::vector<GraphEvent> events = Drain(graph.Get());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, EC_COMPLETE);
@@ -173,13 +173,13 @@ TEST_F(MediaGraphRun, ARemovedDeviceIsReportedLostOnce) {
                                    std::u16string(kCamera) + u"\" /></configure>";
     ComPtr<IJXMediaGraph> graph = BuiltGraph(configuration);
     graph->SetText(u"state\\state", u"running");
-    ASSERT_TRUE(StepTheWaitsBy(2 * kFrameMs, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsBy(2 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_TRUE(Drain(graph.Get()).empty());
     ASSERT_EQ(devices::RemoveDevice(kCamera), S_OK);
     std::optional<GraphEvent> event = StepToTheNextEvent(graph.Get());
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->code, EC_DEVICE_LOST);
-    ASSERT_TRUE(StepTheWaitsBy(3 * kFrameMs, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsBy(3 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_TRUE(Drain(graph.Get()).empty());
 }
 
@@ -292,7 +292,7 @@ TEST_F(MediaGraphRun, ReleasingARunningGraphEndsItsThread) {
     ComPtr<IJXMediaGraph> graph =
         BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
     graph->SetText(u"state\\state", u"running");
-    ASSERT_TRUE(StepTheWaitsBy(3 * kFrameMs, kFrameMs));
+    ASSERT_TRUE(StepTheWaitsBy(3 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_GT(ThreadCount(), threadsBefore);
     graph.Reset();
     // The thread has ended when the release returns; the system may list it a moment longer.
