@@ -47,7 +47,7 @@ HRESULT HostWindowKey(CHaldorDlg& dialog, PropertyCall& call) {
     }
     const HWND previous = object.Detach();
     if (window != nullptr && !object.Attach(window)) {
-        // Held by an object of another thread: the view keeps the window it had.
+        // The window went away since it was checked: the view keeps the window it had.
         object.Attach(previous);
         return E_INVALIDARG;
     }
