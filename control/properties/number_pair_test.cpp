@@ -12,8 +12,8 @@ TEST(NumberPairTest, TwoPiecesOrMoreMakeAPair) {
         bool read;
         std::array<LONG, 2> numbers;
     } cases[] = {
-        {u"4,2", true, {4, 2}},   {u"4,2,9", true, {4, 2}}, {u" 7 ,x", true, {7, 0}},
-        {u",", true, {0, 0}},     {u"-3,-4", true, {-3, -4}}, {u"4", false, {11, 22}},
+        {u"4,2", true, {4, 2}}, {u"4,2,9", true, {4, 2}},   {u" 7 ,x", true, {7, 0}},
+        {u",", true, {0, 0}},   {u"-3,-4", true, {-3, -4}}, {u"4", false, {11, 22}},
         {u"", false, {11, 22}},
     };
     for (const auto& c : cases) {
