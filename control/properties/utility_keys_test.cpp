@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "app/error_log.h"
@@ -57,10 +55,9 @@ TEST_F(LogOutputKeyTest, ALogFileIsAppendedToAndNamedBack) {
 }
 
 TEST_F(LogOutputKeyTest, WhatIsNoRegularFileIsRefused) {
-    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    // A folder and a device; the file seam's own tests cover pipes and links.
     for (const std::u16string& path :
-         {ScratchFolder::ModelPath(folder.path()), ScratchFolder::ModelPath(folder / "pipe"),
-          std::u16string(u"/dev/null")}) {
+         {ScratchFolder::ModelPath(folder.path()), std::u16string(u"/dev/null")}) {
         SCOPED_TRACE(Utf16ToUtf8(path));
         EXPECT_TRUE(FAILED(Write(u"global:logoutput", path.c_str())));
         EXPECT_EQ(Read(u"global:logoutput").value, u"") << "no log file is open";
