@@ -120,6 +120,59 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
+// The stores and options a page or a client keeps in the studio, read and written through the
+// automation socket as a script would.
+TEST_F(AutomationProgramTest, HaldorctlKeepsTextsPagesCameraSettingsAndOptionsInTheStudio) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const struct {
+        std::string key;
+        std::string value;  // empty: only read
+        std::string read;   // what a read gives afterwards
+    } steps[] = {
+        {"protectedprop:Token", "s3cret", "s3cret"},
+        {"protectedprop:token", "", ""},
+        {"html:page", "<html><body>on air</body></html>", "<html><body>on air</body></html>"},
+        {"htmlurl:page", "http://pages.local/page.html", "http://pages.local/page.html"},
+        {"msaa", "", "1,0"},
+        {"msaa", "4", "1,0"},
+        {"msaa", "4,2", "4,2"},
+        {"experimental:presformat", "1", "1"},
+        {"experimental:tobiiactive", "", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key + " " + step.value);
+        if (!step.value.empty() || step.key == "protectedprop:token") {
+            const ProgramResult set = Ctl({"set", step.key, step.value});
+            EXPECT_EQ(set.exitCode, 0) << set.output;
+        }
+        const ProgramResult get = Ctl({"get", step.key});
+        EXPECT_EQ(get.exitCode, 0) << get.output;
+        EXPECT_EQ(get.output, step.read + "\n");
+    }
+
+    // A camera's settings: none before they are written, then the format as written.
+    const std::string camera = "prescam:@device:pnp:webcam";
+    EXPECT_EQ(Ctl({"get", camera}).exitCode, 1);
+    const ProgramResult set =
+        Ctl({"set", camera, "<camera width=\"1280\" height=\"720\" frametime=\"333333\"/>"});
+    EXPECT_EQ(set.exitCode, 0) << set.output;
+    const ProgramResult get = Ctl({"get", camera});
+    EXPECT_EQ(get.exitCode, 0) << get.output;
+    EXPECT_EQ(get.output.rfind("<camera id=\"obj-moniker-@device:pnp:webcam\" width=\"1280\" "
+                               "height=\"720\" frametime=\"333333\"",
+                               0),
+              0u)
+        << get.output;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
 // A start for automation alone serves while a client holds an object, and ends when the last
 // one goes.
 TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {

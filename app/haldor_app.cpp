@@ -36,6 +36,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
+#include "special/haldor_skype.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ void CHaldorApp::ConfigureMainDialog() {
     }
     m_startup.propertyPairs.clear();
     LoadDenyLists(*m_mainDialog, m_appXml);
+    LoadChatCommandSenders(*m_mainDialog, m_appXml);
 }
 
 bool CHaldorApp::ShowShell() {

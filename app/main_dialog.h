@@ -242,8 +242,11 @@ public:
     // The game-source extra configuration text ("gsextraconfig") parsed: its top-level nodes
     // ("Options", "ExceptionList") are this node's children.
     KvNode m_gameSourceExtraConfigurationTree;
-    // The chat program's event sink, held while chat interaction is on.
-    std::unique_ptr<CHaldorSkype> m_skype;
+    // The chat program's event sink, held while chat interaction is on (special/haldor_skype.h).
+    ComPtr<CHaldorSkype> m_skype;
+    // The chat accounts whose messages may command the studio ("chatcommandsenders"); none: the
+    // account the chat program is signed in with.
+    std::vector<CString> m_chatCommandSenders;
 
     // Created by the initialisation; none before.
     ComPtr<IZorvicAudioEngine> m_audioEngine;

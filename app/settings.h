@@ -139,7 +139,7 @@ public:
     CString m_gameSourceExtraConfiguration;
     std::array<DWORD, 2> m_gameTrackMinSize{0, 0};
     DWORD m_overlayScreenshot = 0;
-    DWORD m_sourceMouseEventRate = 0;
+    float m_sourceMouseEventRate = 0;  // mouse moves handed to a source per second
     DWORD m_rememberCameras = 0;
     DWORD m_copyPasteAsText = 0;
     DWORD m_sceneThumbnails = 0;

@@ -136,12 +136,8 @@ TEST(VideoThreadTest, WithoutAnEngineItOnlyAnswersCommands) {
     EXPECT_FALSE(thread.IsRunning());
 }
 
-TEST(VideoThreadTest, MixerAdapterIsReadAndWrittenAsDecimal) {
+TEST(VideoThreadTest, FrameCountersAreNeverWritten) {
     CHaldorDlg dialog;
-    EXPECT_EQ(dialog.SetProperty(u"mixeradapter", u"4294970689", kTrustFull), S_OK);
-    EXPECT_EQ(dialog.m_settings.m_mixerAdapter.load(), 4294970689u);
-    EXPECT_EQ(ReadProperty(dialog, u"mixeradapter"), u"4294970689");
-    EXPECT_EQ(dialog.SetProperty(u"mixeradapter", u"1", kTrustFull - 1), E_ACCESSDENIED);
     EXPECT_EQ(dialog.SetProperty(u"framesrendered", u"1", kTrustFull), E_NOTIMPL);
 }
 

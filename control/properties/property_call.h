@@ -11,6 +11,7 @@ constexpr UINT kTrustFull = 255;    // native callers, automation clients, start
 constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
 constexpr UINT kTrustBrowser = 10;  // web pages, such as those shown as browser sources
 constexpr UINT kTrustLowest = 0;    // pages nobody vouched for: global scripts without a level
+constexpr UINT kAnyLevel = 0;       // what every caller may use
 
 // A key's text as the key groups compare it.
 using PropertyKey = std::u16string_view;

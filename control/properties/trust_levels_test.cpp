@@ -15,8 +15,6 @@ namespace {
 
 enum class Direction { kRead, kWrite, kCall };
 
-constexpr UINT kAnyLevel = 0;
-
 struct TrustRow {
     const char16_t* name;
     Direction direction;
@@ -164,6 +162,128 @@ const TrustRow kTrustTable[] = {
     // The presentation's script properties.
     {u"presproperty:g:n", R, kTrustFull, nullptr},
     {u"presproperty:g:n", W, kTrustFull, u"v"},
+    // Text stores, view overlays, HTML pages and camera settings.
+    {u"videoitemprop:x", R, kTrustFull, nullptr},
+    {u"videoitemprop:x", W, kTrustFull, u"v"},
+    {u"protectedprop:x", R, kTrustFull, nullptr},
+    {u"protectedprop:x", W, kTrustFull, u"v"},
+    {u"htmloverlay", R, kTrustFull, nullptr},
+    {u"htmloverlay", W, kTrustFull, u"<html/>"},
+    {u"tutorialconfig", R, kTrustFull, nullptr},
+    {u"tutorialconfig", W, kTrustFull, u"abc"},
+    {u"html:x", R, kTrustFull, nullptr},
+    {u"html:x", W, kTrustFull, u"<html/>"},
+    {u"htmlurl:x", R, kTrustFull, nullptr},
+    {u"htmlurl:x", W, kTrustFull, u"https://pages.test/x.html"},
+    {u"htmlparams:x", R, kTrustFull, nullptr},
+    {u"htmlparams:x", W, kTrustFull, u"<browser/>"},
+    {u"htmlcall:x", R, kTrustFull, nullptr, E_NOTIMPL},
+    {u"htmlcall:x", W, kTrustFull, u"x"},
+    {u"prescam:cam", R, kTrustFull, nullptr, E_INVALIDARG},  // no settings for it yet
+    {u"prescam:cam", W, kTrustFull, u"<camera width=\"640\"/>"},
+    // Device and game lists. A bare dialog has no system classes, so the lists fail once the
+    // level let them through.
+    {u"gsenum", R, kTrustBrowser, nullptr},
+    {u"gsenum", W, kAnyLevel, u"x", E_NOTIMPL},
+    {u"dshowenum:nocategory", R, kAnyLevel, nullptr, CO_E_CLASSSTRING},
+    {u"dshowenum:vsrc", W, kAnyLevel, u"x", E_NOTIMPL},
+    {u"wasapienum", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},
+    {u"wasapienum", W, kAnyLevel, u"x", E_NOTIMPL},
+    // View and render options.
+    {u"swgfx", R, kTrustFull, nullptr},
+    {u"swgfx", W, kAnyLevel, u"1", E_NOTIMPL},
+    {u"mixpreview:enable", R, kTrustFull, nullptr},
+    {u"mixpreview:enable", W, kTrustFull, u"1"},
+    {u"mixpreview:scale", R, kTrustFull, nullptr},
+    {u"mixpreview:scale", W, kTrustFull, u"0.5"},
+    {u"mixpreview:alpha", R, kTrustFull, nullptr},
+    {u"mixpreview:alpha", W, kTrustFull, u"0.5"},
+    {u"mixpreview:border", R, kTrustFull, nullptr},
+    {u"mixpreview:border", W, kTrustFull, u"255"},
+    {u"randomnoise", R, kTrustFull, nullptr},
+    {u"randomnoise", W, kTrustFull, u"1", E_UNEXPECTED},  // no program view
+    {u"hosthwnd", R, kTrustFull, nullptr, E_INVALIDARG},  // no view
+    {u"hosthwnd:1", W, kTrustFull, u"0", E_INVALIDARG},
+    {u"srcmouseeventrate", R, kTrustFull, nullptr},
+    {u"srcmouseeventrate", W, kTrustFull, u"30"},
+    {u"remembercams", R, kTrustFull, nullptr},
+    {u"remembercams", W, kTrustFull, u"1"},
+    {u"copypastetext", R, kTrustFull, nullptr},
+    {u"copypastetext", W, kTrustFull, u"1"},
+    {u"msaa", R, kTrustFull, nullptr},
+    {u"msaa", W, kTrustFull, u"4,0"},
+    {u"msaacaps", R, kTrustFull, nullptr},
+    {u"msaacaps", W, kAnyLevel, u"4", E_NOTIMPL},
+    {u"mlaa", R, kTrustFull, nullptr},
+    {u"mlaa", W, kTrustFull, u"1"},
+    {u"snapenable", R, kTrustFull, nullptr},
+    {u"snapenable", W, kTrustFull, u"1"},
+    // Editor and camera-processing options.
+    {u"videoitemhtmlparams", R, kTrustFull, nullptr},
+    {u"videoitemhtmlparams", W, kTrustFull, u"<p/>"},
+    {u"oemallowed", R, kTrustFull, nullptr},
+    {u"oemallowed", W, kTrustFull, u"1"},
+    {u"smartcam:userid", R, kTrustFull, nullptr},
+    {u"smartcam:userid", W, kTrustFull, u"1"},
+    {u"smartcam:smdnn_device_flags", R, kTrustFull, nullptr},
+    {u"smartcam:smdnn_device_flags", W, kTrustFull, u"1"},
+    {u"smartcam:smdnn_cache_path", R, kTrustFull, nullptr},
+    {u"smartcam:smdnn_cache_path", W, kTrustFull, u"/tmp/cache"},
+    {u"slicrossfire", R, kTrustFull, nullptr},
+    {u"slicrossfire", W, kTrustFull, u"1"},
+    // The clipboard is read at every level.
+    {u"app:clipboard", R, kAnyLevel, nullptr},
+    {u"app:clipboard", W, kAnyLevel, u"x", E_NOTIMPL},
+    // Experimental switches; the eye tracker's state is read at every level.
+    {u"experimental:sndupdate", R, kTrustFull, nullptr},
+    {u"experimental:sndupdate", W, kTrustFull, u"1"},
+    {u"experimental:sndctrl", R, kTrustFull, nullptr},
+    {u"experimental:sndctrl", W, kTrustFull, u"1"},
+    {u"experimental:srcpropnewdlg", R, kTrustFull, nullptr},
+    {u"experimental:srcpropnewdlg", W, kTrustFull, u"1"},
+    {u"experimental:srcsel", R, kTrustFull, nullptr},
+    {u"experimental:srcsel", W, kTrustFull, u"1"},
+    {u"experimental:elgatom2ts", R, kTrustFull, nullptr},
+    {u"experimental:elgatom2ts", W, kTrustFull, u"1"},
+    {u"experimental:allowevrforhdpvr", R, kTrustFull, nullptr},
+    {u"experimental:allowevrforhdpvr", W, kTrustFull, u"1"},
+    {u"experimental:tobii", R, kTrustFull, nullptr},
+    {u"experimental:tobii", W, kTrustFull, u"0"},  // not registered: nothing to do
+    {u"experimental:tobiiactive", R, kAnyLevel, nullptr},
+    {u"experimental:tobiiactive", W, kAnyLevel, u"1", E_NOTIMPL},
+    {u"experimental:zorvicter", R, kTrustFull, nullptr},
+    {u"experimental:zorvicter", W, kTrustFull, u"1"},
+    {u"experimental:multitrackrec", R, kTrustFull, nullptr},
+    {u"experimental:multitrackrec", W, kTrustFull, u"1"},
+    {u"experimental:presformat", R, kTrustFull, nullptr},
+    {u"experimental:presformat", W, kTrustFull, u"1"},
+    {u"experimental:audioengine", R, kTrustFull, nullptr},
+    {u"experimental:audioengine", W, kTrustFull, u"1"},
+    // The render engine: the adapter at every level both ways, its properties at full trust.
+    {u"mixeradapter", R, kAnyLevel, nullptr},
+    {u"mixeradapter", W, kAnyLevel, u"1"},
+    {u"mixermsaacaps", R, kTrustFull, nullptr, E_UNEXPECTED},  // no engine
+    {u"mixermsaacaps", W, kTrustFull, u"4", E_UNEXPECTED},
+    // The editor's options.
+    {u"vpshowsrcprop", R, kTrustFull, nullptr},
+    {u"vpshowsrcprop", W, kTrustFull, u"2"},
+    {u"vpselsrclocked", R, kTrustFull, nullptr},
+    {u"vpselsrclocked", W, kTrustFull, u"1"},
+    {u"vpallowfilesdrop", R, kTrustFull, nullptr},
+    {u"vpallowfilesdrop", W, kTrustFull, u"1"},
+    {u"vpallowsrccrop", R, kTrustFull, nullptr},
+    {u"vpallowsrccrop", W, kTrustFull, u"1"},
+    {u"vpallowsrcrotate", R, kTrustFull, nullptr},
+    {u"vpallowsrcrotate", W, kTrustFull, u"1"},
+    // The log output (closed by the empty name) and the device questions, read at every level
+    // (the camera consumers are no class of a bare dialog; the audio detection is still to come).
+    {u"global:logoutput", R, kTrustFull, nullptr},
+    {u"global:logoutput", W, kTrustFull, u""},
+    {u"utils:detectassocaud:cam", R, kAnyLevel, nullptr, E_NOTIMPL},
+    {u"utils:detectbuiltinaud:cam", R, kAnyLevel, nullptr, E_NOTIMPL},
+    {u"utils:detectcamactiveprocess:cam", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},
+    {u"utils:detectcamactiveprocess:cam", W, kAnyLevel, u"x", E_NOTIMPL},
+    {u"utils:detectusbspeed:cam", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},
     // Commands: the dispatcher's gate, before a command's own work.
     {u"newpresets", C, kTrustScenes, u"1,2"},
     {u"loadpresets", C, kTrustScenes, u"1,2"},
