@@ -277,6 +277,12 @@ TEST_F(MediaGraphBuild, EffectsComeFromTheirClassesAttachmentsOrTheEngine) {
     EXPECT_EQ(settings->GetInt(u"enable", &enabled), S_OK);
     EXPECT_EQ(enabled, 0);
     EXPECT_EQ(graph->SetInt(u"effect\\HaldorWatermark\\enable", 1), S_FALSE);
+    // A name of several path parts reaches no effect: it is a value of the graph like any other.
+    EXPECT_EQ(graph->SetInt(u"effect\\JX\\StreamCorr0\\enable", 1), S_OK);
+    EXPECT_EQ(graph->GetInt(u"effect\\JX\\StreamCorr0\\enable", &enabled), S_OK);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(settings->GetInt(u"enable", &enabled), S_OK);
+    EXPECT_EQ(enabled, 0);
 }
 
 TEST_F(MediaGraphBuild, AMissingRequiredEffectOrConnectionFailsTheBuild) {
@@ -426,6 +432,17 @@ TEST_F(MediaGraphBuild, AlternativeClassesAndScriptedFailures) {
     EXPECT_EQ(first->Build(configuration.c_str()), S_OK);  // once only
     EXPECT_EQ(second->Load(configuration.c_str()), S_OK);
     EXPECT_EQ(Text(second.Get(), u"videostream\\decoders"), u"x,y,z");
+    // Each graph names the class it was made as.
+    for (const auto& [graph, graphClass] : {std::pair{first.Get(), CLSID_JXMediaGraphFileA},
+                                            std::pair{second.Get(), CLSID_JXMediaGraphFileB}}) {
+        ComPtr<IPersist> persist;
+        ASSERT_EQ(graph->QueryInterface(uuidof<IPersist>(),
+                                        reinterpret_cast<void**>(persist.GetAddressOf())),
+                  S_OK);
+        CLSID made{};
+        EXPECT_EQ(persist->GetClassID(&made), S_OK);
+        EXPECT_EQ(made, graphClass);
+    }
     first.Reset();
     second.Reset();
 
