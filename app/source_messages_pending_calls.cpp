@@ -2,11 +2,6 @@
 
 #include "sources/video_source.h"
 
-// Sources build no graph of the alternative classes yet.
-bool IsAlternativeFileGraph(IJXMediaGraph*) {
-    return false;
-}
-
 // The source properties come with the property access of items and sources.
 CString SourceItemList(CVideoSource&) {
     return CString();

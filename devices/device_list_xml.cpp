@@ -6,13 +6,12 @@
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "records/audio_endpoint_records.h"
+#include "sources/capture_filter_classes.h"
 
 namespace {
 
-// A capture box whose driver is a class of its own rather than a device of the video category;
-// it is offered with the cameras when the class can be made.
-inline constexpr CLSID CLSID_GameCaptureHdSource{
-    0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x18}};
+// A capture box whose driver is a class of its own rather than a device of the video category
+// (kElgatoCaptureFilterClass); it is offered with the cameras when the class can be made.
 constexpr WCHAR kGameCaptureHdName[] = u"Elgato Game Capture HD";
 
 HRESULT CategoryOfWord(const CString& word, CLSID& category) {
@@ -83,9 +82,9 @@ HRESULT WriteCaptureDeviceListXml(const CString& categoryWord, CString& xml) {
     } else if (const HRESULT hr = list.Enumerate(category); FAILED(hr)) {
         return hr;
     }
-    if (category == CLSID_VideoInputDeviceCategory && CanCreate(CLSID_GameCaptureHdSource)) {
+    if (category == CLSID_VideoInputDeviceCategory && CanCreate(kElgatoCaptureFilterClass)) {
         CString classText;
-        GuidToString(classText, CLSID_GameCaptureHdSource);
+        GuidToString(classText, kElgatoCaptureFilterClass);
         list.AddDevice(kGameCaptureHdName, u"clsid:" + classText);
         list.Sort();
     }

@@ -64,11 +64,15 @@ HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
 
-// The setting appliers come with the volume, rotation, colour conversion and game-capture
-// settings; until then the engine objects keep what their description set.
-void CVideoSource::ApplyVolume() {}
+// The rotation, colour conversion and game-capture appliers come with their settings; until then
+// the engine objects keep what their description set.
 void CVideoSource::ApplyRotation() {}
 void CVideoSource::ApplyAppearanceSettings() {}
+
+// Plug-in pages are not told their level yet: nothing is set.
+HRESULT CVideoSource::SetPluginVolume(int) {
+    return S_FALSE;
+}
 
 // Browser options come with browser sources.
 void CVideoSource::ReadBrowserOptions(const CString&) {}

@@ -260,6 +260,8 @@ HRESULT MediaGraph::GetText(const WCHAR* path, BSTR* text) {
         std::lock_guard lock(m_lock);
         if (key == u"state\\state") {
             value = StateText(m_state);
+        } else if (key == u"source\\interleaved") {
+            value = m_media.interleaved ? u"1" : u"0";
         } else if (std::optional<std::u16string> found = ValueLocked(path)) {
             value = std::move(*found);
         } else if (key != u"state\\runerror") {

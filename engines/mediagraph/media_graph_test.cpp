@@ -229,6 +229,10 @@ TEST_F(MediaGraphBuild, RenderedVideoNeedsTheAllocator) {
     EXPECT_EQ(Text(graph.Get(), u"state\\state"), u"stopped");
     ComPtr<IUnknown> renderer;
     EXPECT_EQ(graph->FindPart(u"Render:AudioRenderer", 0, renderer.GetAddressOf()), S_OK);
+    // The video renderer is a part effects can be linked to.
+    EXPECT_EQ(graph->FindPart(u"Render:VideoRenderer", 0, renderer.ReleaseAndGetAddressOf()), S_OK);
+    // Whether the source interleaves, as a number and as a text.
+    EXPECT_EQ(Text(graph.Get(), u"source\\interleaved"), u"0");
     ComPtr<IUnknown> found;
     EXPECT_EQ(graph->FindPart(u"Render:VMR9Allocator", 0, found.GetAddressOf()), S_OK);
     EXPECT_EQ(found.Get(), allocator.Get());

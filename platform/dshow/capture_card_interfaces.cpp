@@ -19,10 +19,12 @@ void CopyRecord(const std::vector<BYTE>& from, BYTE* record, ULONG size) {
     std::memcpy(record, from.data(), std::min<std::size_t>(from.size(), size));
 }
 
-// Both interfaces on one object: what the card's driver answers for the device's filter. Its
-// calls pass the device call gate, so a test can make the driver fail or hang.
+// The vendor interfaces on one object: what the driver answers for the device's filter. Its
+// calls pass the device call gate, so a test can make the driver fail or hang; settings are
+// journaled there.
 class CaptureCardVendorObject final
-    : public ComObject<ICaptureCardDeviceList, ICaptureCardDeviceState> {
+    : public ComObject<ICaptureCardDeviceList, ICaptureCardDeviceState,
+                       IGreenScreenFilterSettings> {
 public:
     explicit CaptureCardVendorObject(std::u16string device) : m_device(std::move(device)) {}
 
@@ -59,6 +61,26 @@ public:
         });
     }
 
+    HRESULT GetSegmentation(LONG* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        return Gated("GetSegmentation", [&](DeviceEntry& entry) {
+            *value = entry.greenScreenSegmentation;
+            return S_OK;
+        });
+    }
+
+    HRESULT SetSegmentation(LONG value) override {
+        return GateDeviceCall(m_device, "SetSegmentation", std::to_string(value), Journaling::On,
+                              [&] {
+                                  return WithDevice(m_device, [&](DeviceEntry& entry) {
+                                      entry.greenScreenSegmentation = value;
+                                      return S_OK;
+                                  });
+                              });
+    }
+
 private:
     HRESULT Gated(const char* operation, const std::function<HRESULT(DeviceEntry&)>& read) {
         return GateDeviceCall(m_device, operation, {}, Journaling::Off,
@@ -78,6 +100,7 @@ HRESULT CreateCaptureCardVendorObject(const std::u16string& device, REFIID riid,
 void RegisterCaptureCardInterfaces() {
     RegisterVendorInterface(uuidof<ICaptureCardDeviceList>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<ICaptureCardDeviceState>(), CreateCaptureCardVendorObject);
+    RegisterVendorInterface(uuidof<IGreenScreenFilterSettings>(), CreateCaptureCardVendorObject);
 }
 
 }  // namespace haldor::devices

@@ -1,7 +1,8 @@
-// The vendor interfaces of a capture card's own filter: the devices its driver serves, each
-// described by a fixed-size record the driver fills, and the record of the filter's current
-// state. Device filters answer them when their catalogue entry lists them (vendorInterfaces),
-// from the entry's vendor records.
+// The vendor interfaces of capture filters: of a capture card's own filter, the devices its
+// driver serves, each described by a fixed-size record the driver fills, and the record of the
+// filter's current state; of the depth camera's green-screen filter, its segmentation setting.
+// Device filters answer them when their catalogue entry lists them (vendorInterfaces), from the
+// entry's vendor records and values.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -31,9 +32,18 @@ struct ICaptureCardDeviceState : IUnknown {
     virtual HRESULT GetState(BYTE* record, ULONG size) = 0;
 };
 
+struct IGreenScreenFilterSettings : IUnknown {
+    // {8EE2A9DE-218E-43EC-AB94-FC1F48E3A6FE}
+    static constexpr InterfaceId<IGreenScreenFilterSettings> iid{
+        {0x8EE2A9DE, 0x218E, 0x43EC, {0xAB, 0x94, 0xFC, 0x1F, 0x48, 0xE3, 0xA6, 0xFE}}};
+
+    virtual HRESULT GetSegmentation(LONG* value) = 0;
+    virtual HRESULT SetSegmentation(LONG value) = 0;
+};
+
 namespace haldor::devices {
 
-// Registers the vendor objects behind the two interfaces (device_filter.h); part of
+// Registers the vendor objects behind these interfaces (device_filter.h); part of
 // RegisterDirectShowClasses.
 void RegisterCaptureCardInterfaces();
 

@@ -132,6 +132,8 @@ struct DeviceEntry {
     // record of its current state. Empty for other devices.
     std::vector<std::vector<BYTE>> vendorDeviceRecords;
     std::vector<BYTE> vendorStateRecord;
+    // The segmentation setting of the depth camera's green-screen filter.
+    LONG greenScreenSegmentation = 0;
     // Facts the camera-consumers companion reads.
     std::vector<std::u16string> consumers;
     long usbSpeed = 0;

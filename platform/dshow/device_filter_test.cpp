@@ -509,6 +509,22 @@ TEST_F(DeviceFilterTest, ACaptureCardFilterHandsOutItsDeviceRecordsAndState) {
     FilterAs<ICaptureCardDeviceList>(kFilterCamera, E_NOINTERFACE);
 }
 
+TEST_F(DeviceFilterTest, AGreenScreenFilterKeepsAndJournalsItsSegmentation) {
+    DeviceEntry filter = CardFilter();
+    filter.vendorInterfaces = {uuidof<IGreenScreenFilterSettings>()};
+    CatalogueBuilder().Device(filter).Install();
+    ComPtr<IGreenScreenFilterSettings> settings = FilterAs<IGreenScreenFilterSettings>(kCardFilter);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->SetSegmentation(7), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(settings->GetSegmentation(&value), S_OK);
+    EXPECT_EQ(value, 7);
+    const std::vector<DeviceCall> journal = DeviceJournal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].operation, "SetSegmentation");
+    EXPECT_EQ(journal[0].detail, "7");
+}
+
 TEST_F(DeviceFilterTest, AFileSourceOpensOnlyWhatItKnows) {
     DeviceEntry source = CardFilter();
     source.fileSource = true;
