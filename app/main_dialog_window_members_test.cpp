@@ -375,8 +375,8 @@ TEST(PreloadedSourceEntryTest, StoppingTheHardwareEncoderDisablesAndLetsGoOfItsE
     KSEVENT enable{kEncoderEventSet, 1, KSEVENT_TYPE_ENABLE};
     KSEVENTDATA data = EventHandleNotification(event);
     ULONG returned = 0;
-    ASSERT_EQ(events->m_registration.m_control->KsEvent(&enable, sizeof enable, &data,
-                                                        sizeof data, &returned),
+    ASSERT_EQ(events->m_registration.m_control->KsEvent(&enable, sizeof enable, &data, sizeof data,
+                                                        &returned),
               S_OK);
 
     PreloadedSourceEntry entry;

@@ -20,7 +20,10 @@ constexpr GUID kEncoderEvents{
 class KsEventRegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CatalogueBuilder().Camera(kCamera, u"Camera").KsValue({kEncoderEvents, 1, {}, {}, {0}}).Install();
+        CatalogueBuilder()
+            .Camera(kCamera, u"Camera")
+            .KsValue({kEncoderEvents, 1, {}, {}, {0}})
+            .Install();
         m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     }
     void TearDown() override {
@@ -39,9 +42,9 @@ protected:
         KSEVENT event{kEncoderEvents, 1, KSEVENT_TYPE_ENABLE};
         KSEVENTDATA data = EventHandleNotification(m_event);
         ULONG returned = 0;
-        EXPECT_EQ(registration.m_control->KsEvent(&event, sizeof event, &data, sizeof data,
-                                                  &returned),
-                  S_OK);
+        EXPECT_EQ(
+            registration.m_control->KsEvent(&event, sizeof event, &data, sizeof data, &returned),
+            S_OK);
         return registration;
     }
 

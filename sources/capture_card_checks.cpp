@@ -90,9 +90,9 @@ HRESULT DisableTransportStream() {
 // The check itself, on the worker thread: failures to make the filter leave the answer open.
 HRESULT CheckTransportStreamOnWorker(const CString& sourceText) {
     ComPtr<IBaseFilter> filter;
-    HRESULT hr = CoCreateInstance(kElgatoCaptureFilterClass, nullptr, CLSCTX_ALL,
-                                  uuidof<IBaseFilter>(),
-                                  reinterpret_cast<void**>(filter.GetAddressOf()));
+    HRESULT hr =
+        CoCreateInstance(kElgatoCaptureFilterClass, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
+                         reinterpret_cast<void**>(filter.GetAddressOf()));
     if (FAILED(hr)) {
         return hr;
     }

@@ -81,8 +81,9 @@ HRESULT ParseUsbDeviceIds(const CString& path, UsbDeviceIds& ids) {
     ForEachPiece(parts[1].str(), u'&', [&](std::u16string_view piece) {
         const std::size_t underscore = piece.find(u'_');
         const std::u16string_view name = piece.substr(0, underscore);
-        const std::u16string_view value =
-            underscore == std::u16string_view::npos ? std::u16string_view() : piece.substr(underscore + 1);
+        const std::u16string_view value = underscore == std::u16string_view::npos
+                                              ? std::u16string_view()
+                                              : piece.substr(underscore + 1);
         parsed.ids.try_emplace(CString(name), CString(value));
         return true;
     });

@@ -20,5 +20,6 @@ inline ComPtr<IUnknown> FindEffectPart(IJXMediaGraph& graph, const WCHAR* id) {
 // The part's interface T into `face`: the query's result (E_NOINTERFACE when it lacks T).
 template <class T>
 HRESULT QueryEffect(IUnknown& part, ComPtr<T>& face) {
-    return part.QueryInterface(uuidof<T>(), reinterpret_cast<void**>(face.ReleaseAndGetAddressOf()));
+    return part.QueryInterface(uuidof<T>(),
+                               reinterpret_cast<void**>(face.ReleaseAndGetAddressOf()));
 }

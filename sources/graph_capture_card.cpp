@@ -40,8 +40,8 @@ const std::array<UsbCardRow, 7>& UsbCardRows() {
          false,
          false},
         {u"2040",
-         {u"e500", u"e501", u"e502", u"e50a", u"e504", u"e505", u"e514", u"e515", u"e524",
-          u"e525", u"e554"},
+         {u"e500", u"e501", u"e502", u"e50a", u"e504", u"e505", u"e514", u"e515", u"e524", u"e525",
+          u"e554"},
          kHdPvr,
          false,
          true,
@@ -126,7 +126,8 @@ CaptureCardPlan RecognizeCaptureCard(const CVideoSourcePlace& settings, DWORD fl
 }
 
 bool CardDecodersAvailable() {
-    return CanCreateFilter(CLSID_MPEG2Demultiplexer) && CanCreateFilter(kPlatformVideoDecoderClass) &&
+    return CanCreateFilter(CLSID_MPEG2Demultiplexer) &&
+           CanCreateFilter(kPlatformVideoDecoderClass) &&
            CanCreateFilter(kPlatformAudioDecoderClass);
 }
 

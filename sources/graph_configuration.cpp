@@ -89,12 +89,14 @@ bool BeginsNoCase(const CString& text, std::u16string_view prefix) {
 HRESULT ParseSettingsTexts(const CVideoSourcePlace& settings, const CSettings& dialog,
                            GraphTemplate& plan) {
     const CString& soundDevice = ChosenSoundDeviceText(dialog, settings.sounddev);
-    HRESULT hr = ParseXmlElementText(dialog.m_graphControl.str(), u"graphcontrol", plan.graphControl);
+    HRESULT hr =
+        ParseXmlElementText(dialog.m_graphControl.str(), u"graphcontrol", plan.graphControl);
     if (SUCCEEDED(hr)) {
         hr = ParseXmlFragmentText(dialog.m_rendererConfiguration.str(), plan.rendererConfig);
     }
     if (SUCCEEDED(hr)) {
-        hr = ParseXmlElementText(soundDevice.str(), u"audio", plan.soundDevice);
+        // Any one element: it lies inside the target, where it names the sound's output.
+        hr = ParseXmlElementText(soundDevice.str(), u"", plan.soundDevice);
     }
     return hr;
 }
@@ -275,7 +277,8 @@ void WriteDeviceEntries(ConfigurationWriter& writer, const CVideoSourcePlace& se
     if (decisions.smartCameraMode == 2) {
         video = u"clsid:" + ClassText(kRealSenseGreenScreenFilterClass) + u":" + video;
     }
-    if (settings.LiveSrcMode == 1 && BeginsNoCase(video, u"@device:pnp:\\\\?\\decklink#avstream#")) {
+    if (settings.LiveSrcMode == 1 &&
+        BeginsNoCase(video, u"@device:pnp:\\\\?\\decklink#avstream#")) {
         video = u"clsid:" + ClassText(kDeckLinkSourceFilterClass) + u":" + video;
     }
     CString videoClass;
@@ -346,7 +349,8 @@ void WriteDeviceKeys(ConfigurationWriter& writer, const CVideoSourcePlace& setti
         writer.Set(u"target\\video\\trydecoder", u"0");
         writer.Set(u"target\\video\\extcopy", u"1");
     }
-    writer.SetNumber(u"videostream\\timeshift", card.streamDelayOnly ? kStreamDelayOnlyTimeShift : 0);
+    writer.SetNumber(u"videostream\\timeshift",
+                     card.streamDelayOnly ? kStreamDelayOnlyTimeShift : 0);
     writer.Set(u"source\\audioint", u"1");
     writer.Set(u"audiostream\\capturelatency", u"100");
     if (!settings.item.IsEmpty()) {

@@ -98,8 +98,9 @@ CString ComposeGraphTemplate(const GraphTemplate& plan) {
         u"optional=\"1\" /></audiostream>";
     if (plan.smartCameraMode == 3) {
         CString connect;
-        connect.Format(u"<connect out=\"%s\" in=\"%s\" type=\"connect\" outpin=\"1\" inpin=\"1\" />",
-                       u"Effect:ZorvicBackgroundRemoval", u"Render:VideoRenderer");
+        connect.Format(
+            u"<connect out=\"%s\" in=\"%s\" type=\"connect\" outpin=\"1\" inpin=\"1\" />",
+            u"Effect:ZorvicBackgroundRemoval", u"Render:VideoRenderer");
         text += connect;
     }
     text += u"</configure>";

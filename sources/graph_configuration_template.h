@@ -12,9 +12,9 @@ enum class StreamDelayLine { None, Chain, DelayAlone };
 
 struct GraphTemplate {
     // Settings texts, already parsed and written out again (xml_settings_text.h).
-    CString graphControl;      // the first child of `configure`
-    CString rendererConfig;    // inside `target\video`
-    CString soundDevice;       // inside `target`, after `video`
+    CString graphControl;    // the first child of `configure`
+    CString rendererConfig;  // inside `target\video`
+    CString soundDevice;     // inside `target`, after `video`
     // The video chain, in document order, then the audio decoder and the connection.
     bool cardVideoDecoder = false;
     bool streamCorrection = true;

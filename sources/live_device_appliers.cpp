@@ -168,7 +168,8 @@ HRESULT CVideoSource::ApplyStreamDelay() {
     }
     effect->SetInt(u"enable", StreamDelay > 0 ? 1 : 0);
     effect->SetInt64(u"delay", StreamDelay);
-    effect->SetInt64(u"buflimit", smallBuffer ? kSmallStreamDelayBufferLimit : kStreamDelayBufferLimit);
+    effect->SetInt64(u"buflimit",
+                     smallBuffer ? kSmallStreamDelayBufferLimit : kStreamDelayBufferLimit);
     return S_OK;
 }
 
@@ -208,9 +209,9 @@ HRESULT CVideoSource::SaveCaptureFormat() {
     ComPtr<IUnknown> part;
     ComPtr<IAMStreamConfig> config;
     AM_MEDIA_TYPE* format = nullptr;
-    if (SUCCEEDED(graphObject->FindPart(u"Live:VideoCapturePin", 0, part.GetAddressOf())) &&
-        part && SUCCEEDED(part.As(&config)) && SUCCEEDED(config->GetFormat(&format)) &&
-        format != nullptr && format->majortype == MEDIATYPE_Video) {
+    if (SUCCEEDED(graphObject->FindPart(u"Live:VideoCapturePin", 0, part.GetAddressOf())) && part &&
+        SUCCEEDED(part.As(&config)) && SUCCEEDED(config->GetFormat(&format)) && format != nullptr &&
+        format->majortype == MEDIATYPE_Video) {
         camera->videosubtype = format->subtype;
         if (const VIDEOINFOHEADER* info = VideoInfoOf(*format)) {
             camera->frametime = info->AvgTimePerFrame;

@@ -56,7 +56,8 @@ HRESULT BuildAudioTarget(const CVideoSourcePlace& settings, IJXMediaGraph* graph
         return E_POINTER;
     }
     CJXXMLParser2 device;
-    if (FAILED(device.LoadXml(ChosenSoundDeviceText(dialogSettings, settings.sounddev).GetString()))) {
+    if (FAILED(
+            device.LoadXml(ChosenSoundDeviceText(dialogSettings, settings.sounddev).GetString()))) {
         return S_OK;
     }
     struct AudioTarget {
@@ -65,9 +66,10 @@ HRESULT BuildAudioTarget(const CVideoSourcePlace& settings, IJXMediaGraph* graph
         bool mixedByAudioEngine;
     };
     const bool audioEngine = dialogSettings.AudioEngineMixesSources();
-    for (const AudioTarget& target : {AudioTarget{u"wasapi", u"target\\audio\\wasapi", true},
-                                      AudioTarget{u"DirectSound", u"target\\audio\\DirectSound", false},
-                                      AudioTarget{u"WaveOut", u"target\\audio\\WaveOut", false}}) {
+    for (const AudioTarget& target :
+         {AudioTarget{u"wasapi", u"target\\audio\\wasapi", true},
+          AudioTarget{u"DirectSound", u"target\\audio\\DirectSound", false},
+          AudioTarget{u"WaveOut", u"target\\audio\\WaveOut", false}}) {
         const CString value = device.GetValueString(target.attribute, u"");
         if (!value.IsEmpty()) {
             graph->SetText(target.path, audioEngine && target.mixedByAudioEngine
@@ -105,8 +107,8 @@ HRESULT CVideoSource::ApplyAudioRenderer() {
         const CString endpoint = ChosenSoundDeviceEndpoint(dialogSettings, sounddev);
         if (!endpoint.IsEmpty()) {
             renderObject->SetText(u"audio\\wasapi", dialogSettings.AudioEngineMixesSources()
-                                                       ? kAudioEngineEndpoint
-                                                       : endpoint.GetString());
+                                                        ? kAudioEngineEndpoint
+                                                        : endpoint.GetString());
         }
     }
     return S_OK;

@@ -18,6 +18,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
 #include "sources/source_engine_description.h"
+#include "sources/source_graph_test_support.h"
 #include "sources/video_source.h"
 
 using haldor::xml::testing::CanonicalXml;
@@ -42,6 +43,11 @@ protected:
         ASSERT_EQ(CreateVideoSource(source), S_OK);
         source->owner = &dialog;
         source->objectId = kObjectId;
+        media = stage.MediaFile("a.mp4");
+        haldor::devices::testing::CatalogueBuilder()
+            .Camera(u"@device:pnp:cam", u"Camera")
+            .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 333333)
+            .Install();
     }
 
     void TearDown() override {
@@ -113,15 +119,18 @@ protected:
         return haldor::files::testing::ScratchFolder::ModelPath(file);
     }
 
+    SourceGraphStage stage;
     CHaldorDlg dialog;
     std::optional<render_testing::RenderEngineHooks> hooks;
     ComPtr<CVideoSource> source;
     haldor::files::testing::ScratchFolder folder;
+    // A media file the graphs of media-file sources open.
+    std::u16string media;
 };
 
 TEST_F(SourceEngineObjectTest, AMediaFileIsAPartlyInitialisedVideoObjectDescribedInFull) {
     source->yuvtorgb = u"bt601";
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(source->renderObject);
     EXPECT_EQ(Description(), Expected({{u"type", u"video"},
                                        {u"params\\yuvtorgb", u"bt601"},
@@ -164,8 +173,7 @@ TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
     };
     const CString screen = u"<screen hwnd=\"0\"/>";
     const Row rows[] = {
-        {"media file", SOURCE_KIND_MEDIA_FILE, u"a.mp4", nullptr, 3, kAllMethods, true, true,
-         partial},
+        {"media file", SOURCE_KIND_MEDIA_FILE, media, nullptr, 3, kAllMethods, true, true, partial},
         {"capture device", 2, u"@device:pnp:cam", nullptr, 3, kAllMethods, true, true, partial},
         {"presentation", SOURCE_KIND_PRESENTATION, u"a.pptx", nullptr, 3, kAllMethods, true, true,
          partial},
@@ -388,17 +396,17 @@ TEST_F(SourceEngineObjectTest, TheSoundControlDecidesTheAudioKeys) {
     // No view shows the source, so its sound plays only when it is kept while hidden.
     source->keepaudio = 1;
     PlaylistEntry entry;
-    entry.file = u"C:\\a.mp4";
+    entry.file = media;
     entry.volume = 50;
     source->playlist.push_back(entry);
-    source->item = u"C:\\a.mp4";
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    source->item = media;
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\wasapi"), "{one}");
     EXPECT_EQ(Value(u"audio\\level"), "2.500000000e-01");
     source->Unload();
 
     source->mute = 1;
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\level"), "0.000000000e+00");
 }
 
@@ -424,7 +432,7 @@ TEST_F(SourceEngineObjectTest, TheAudioProxyNamesItsChannelAndPlaysTheSourcesCus
     ComPtr<FakeAudioProxy> proxy(new FakeAudioProxy);
     dialog.m_audioProxyInput = proxy.Get();
     dialog.m_settings.m_experimental.sndctrl = 1;
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\prxch"), "ch7");
     const std::vector<JournalEntry> attached = hooks->Journal().EntriesOf("AttachObject");
     ASSERT_EQ(attached.size(), 1u);
@@ -520,7 +528,7 @@ TEST_F(SourceEngineObjectTest, AMegabyteSourceTextIsDescribedWhole) {
 // The engine's notice names the source by its id; once the source is released, the id finds
 // nothing, and nothing of the released source is touched.
 TEST_F(SourceEngineObjectTest, ANoticeArrivingAfterTheSourceWentFindsNoSource) {
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(hooks->InjectObjectEvent(kObjectId, 3));
     const SourceEventId id = source->m_eventRegistration.Id();
     source->Unload();
@@ -535,7 +543,7 @@ TEST_F(SourceEngineObjectTest, ANoticeArrivingAfterTheSourceWentFindsNoSource) {
 }
 
 TEST_F(SourceEngineObjectTest, ANoticeOfALiveSourceFindsIt) {
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(hooks->InjectObjectEvent(kObjectId, 2));
     MSG notice{};
     ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, main_dialog_message::kSourceRenderState,
@@ -578,7 +586,7 @@ TEST_F(SourceEngineObjectTest, AFailedCreationLeavesNoEngineObjectAlive) {
 
 TEST_F(SourceEngineObjectTest, TheAudioEngineNeedsTheSystemAudioSourceWhichIsNotThereYet) {
     dialog.m_settings.m_experimental.audioengine = 2;
-    EXPECT_TRUE(FAILED(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr)));
+    EXPECT_TRUE(FAILED(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr)));
     // The render object was made before the audio step; it waits for the unload.
     EXPECT_TRUE(source->renderObject);
     source->Unload();

@@ -29,11 +29,15 @@ constexpr GUID kPngStreamSubtype = FourccSubtype(0x20676E70);
 struct GraphStage {
     CHaldorDlg& dialog;
     CVideoSource& source;
+    // The source's settings as the graph is built for them: of the kind and text the engine
+    // object is made for, which the source's own may differ from (a picture kind played as a
+    // file, say).
+    CVideoSourcePlace settings;
     DWORD flags;  // the feature word with the source's flags
 };
 
 HRESULT Configure(const GraphStage& stage, DWORD flags, CString& configuration) {
-    return BuildGraphConfiguration(stage.source, configuration, stage.dialog.m_settings, flags,
+    return BuildGraphConfiguration(stage.settings, configuration, stage.dialog.m_settings, flags,
                                    stage.dialog.m_hWnd, main_dialog_message::kSourceGraphEvent,
                                    static_cast<INT64>(stage.source.m_eventRegistration.Id()));
 }
@@ -62,8 +66,8 @@ ComPtr<IVideoFrameSink> VideoAllocatorOf(CVideoSource& source) {
 // sound's output, then builds.
 HRESULT AttachAndBuild(const GraphStage& stage, IJXMediaGraph& graph, IVideoFrameSink* allocator,
                        const CString& configuration) {
-    HRESULT hr = allocator != nullptr ? graph.AttachObject(u"Render:VMR9Allocator", 0, allocator)
-                                      : S_OK;
+    HRESULT hr =
+        allocator != nullptr ? graph.AttachObject(u"Render:VMR9Allocator", 0, allocator) : S_OK;
     if (SUCCEEDED(hr)) {
         hr = stage.dialog.SetSourceAudioRenderer(&graph, stage.source.audioObject);
     }
@@ -224,7 +228,8 @@ HRESULT BuildFileGraph(const GraphStage& stage, const CString& text) {
                 alternativesAllowed = false;
             }
         }
-        const CLSID* alternativeClass = alternativesAllowed ? AlternativeGraphClass(options) : nullptr;
+        const CLSID* alternativeClass =
+            alternativesAllowed ? AlternativeGraphClass(options) : nullptr;
         ComPtr<IJXMediaGraph> alternative;
         if (alternativeClass != nullptr && SUCCEEDED(CreateGraph(*alternativeClass, alternative))) {
             LoadOrDrop(alternative, alternativeText);
@@ -242,8 +247,8 @@ HRESULT BuildFileGraph(const GraphStage& stage, const CString& text) {
     FileGraphAttempt reader{readerGraph, &withReader, "Graph mode: i\n"};
     FileGraphAttempt other{plainGraph, &plain, "Graph mode: e\n"};
     // The graph that would use more decoders goes first; on a tie the plain one.
-    const bool readerFirst =
-        readerGraph && (!plainGraph || DecoderCount(*readerGraph.Get()) > DecoderCount(*plainGraph.Get()));
+    const bool readerFirst = readerGraph && (!plainGraph || DecoderCount(*readerGraph.Get()) >
+                                                                DecoderCount(*plainGraph.Get()));
     if (!readerFirst) {
         std::swap(reader, other);
     }
@@ -285,8 +290,12 @@ HRESULT BuildSourceMediaGraph(CVideoSource& source, int kind, const CString& tex
     if (source.owner == nullptr) {
         return E_UNEXPECTED;
     }
-    const GraphStage stage{*source.owner, source, source.owner->m_featureWord | source.sourceFlags};
-    HRESULT hr = kind == SOURCE_KIND_MEDIA_FILE ? BuildFileGraph(stage, text) : BuildDeviceGraph(stage);
+    GraphStage stage{*source.owner, source, source,
+                     source.owner->m_featureWord | source.sourceFlags};
+    stage.settings.type = kind;
+    stage.settings.item = text;
+    HRESULT hr =
+        kind == SOURCE_KIND_MEDIA_FILE ? BuildFileGraph(stage, text) : BuildDeviceGraph(stage);
     if (FAILED(hr)) {
         return hr;
     }

@@ -103,7 +103,8 @@ bool CVideoSource::IsTextShownInMainView() const {
             return true;
         }
         const CVideoSource* group = placed->source.Get();
-        if (!visible || group == nullptr || group->type != SOURCE_KIND_GROUP || !group->nestedScene) {
+        if (!visible || group == nullptr || group->type != SOURCE_KIND_GROUP ||
+            !group->nestedScene) {
             continue;
         }
         for (const ComPtr<CVideoItem>& child : group->nestedScene->items) {

@@ -22,7 +22,7 @@ HRESULT ParseXmlElementText(std::u16string_view text, std::u16string_view rootNa
         return hr == E_OUTOFMEMORY ? hr : E_INVALIDARG;
     }
     const haldor::xml::Node root = document->DocumentElement();
-    if (root.Name().str() != rootName) {
+    if (!rootName.empty() && root.Name().str() != rootName) {
         return E_INVALIDARG;
     }
     xml = root.Xml();

@@ -9,9 +9,9 @@
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 
-// `text` as one element named `rootName`, written out again into `xml`; an empty text gives an
-// empty `xml`. E_INVALIDARG, `xml` untouched, for a text that is not well-formed or whose
-// element has another name.
+// `text` as one element named `rootName` (of any name when `rootName` is empty), written out
+// again into `xml`; an empty text gives an empty `xml`. E_INVALIDARG, `xml` untouched, for a text
+// that is not well-formed or whose element has another name.
 HRESULT ParseXmlElementText(std::u16string_view text, std::u16string_view rootName, CString& xml);
 
 // `text` as a run of elements (a fragment, which may be empty), each written out again into

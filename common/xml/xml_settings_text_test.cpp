@@ -30,6 +30,11 @@ TEST(XmlSettingsTextTest, AnElementTextIsOneElementOfItsName) {
             << Utf16ToUtf8(c.text);
         EXPECT_EQ(xml.str(), c.xml) << Utf16ToUtf8(c.text);
     }
+    // Without a name any one element will do, but still only one.
+    CString xml;
+    EXPECT_EQ(ParseXmlElementText(u"<d wasapi=\"x\"></d>", u"", xml), S_OK);
+    EXPECT_EQ(xml, u"<d wasapi=\"x\"/>");
+    EXPECT_EQ(ParseXmlElementText(u"<d/></target><source/>", u"", xml), E_INVALIDARG);
 }
 
 TEST(XmlSettingsTextTest, AFragmentTextIsARunOfElements) {

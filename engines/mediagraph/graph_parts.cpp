@@ -197,7 +197,8 @@ private:
             if (!renderer) {
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }
-            Add(u"Render:VideoRenderer", ComPtr<IUnknown>(static_cast<IBaseFilter*>(renderer.Get())));
+            Add(u"Render:VideoRenderer",
+                ComPtr<IUnknown>(static_cast<IBaseFilter*>(renderer.Get())));
         }
         if (m_media.AudioStreamCount() > 0 && (type == u"render" || type == u"renderdev")) {
             auto device = m_attached.find(u"Render:WASAPIDev");
