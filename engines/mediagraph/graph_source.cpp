@@ -162,7 +162,8 @@ SourceResult OpenSplitter(const GraphConfiguration& configuration) {
 }  // namespace
 
 bool IsNetworkAddress(std::u16string_view path) {
-    return path.find(u"://") != std::u16string_view::npos || path.starts_with(u"jxffio:");
+    return path.find(u"://") != std::u16string_view::npos || path.starts_with(u"jxffio:") ||
+           path.starts_with(u"oslndi:");
 }
 
 SourceResult OpenSource(const GraphConfiguration& configuration) {

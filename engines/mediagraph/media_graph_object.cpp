@@ -389,7 +389,15 @@ HRESULT MediaGraph::LoadLocked(const std::u16string& text, std::vector<GraphEven
     m_media = std::move(source.media);
     std::u16string videoDecoders = JoinedTexts(m_media.videoDecoders);
     std::u16string audioDecoders = JoinedTexts(m_media.audioDecoders);
-    if (std::optional<DecoderLists> lists = DecoderListsOf(m_class)) {
+    std::optional<DecoderLists> lists = DecoderListsOf(m_class);
+    const xml::Node extreader =
+        xml::FindXmlPathAttribute(parsed.document->DocumentElement(), u"source\\extreader");
+    if (extreader && extreader.Text().str() == u"1") {
+        if (std::optional<DecoderLists> reader = ExternalReaderDecoderLists()) {
+            lists = std::move(reader);
+        }
+    }
+    if (lists) {
         videoDecoders = lists->video;
         audioDecoders = lists->audio;
     }

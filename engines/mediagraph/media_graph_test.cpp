@@ -194,6 +194,28 @@ TEST_F(MediaGraphLoad, NetworkMediaAnswersWhatTestsRegister) {
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(MediaGraphLoad, NetworkVideoSourcesAreNetworkMediaToo) {
+    media_graph_testing::SetNetworkMedia(u"oslndi:studio (cam 1)", kClip);
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    EXPECT_EQ(graph->Load(FileConfiguration(u"oslndi:studio (cam 1)").c_str()), S_OK);
+    EXPECT_EQ(graph->Load(FileConfiguration(u"oslndi:other").c_str()),
+              HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
+}
+
+TEST_F(MediaGraphLoad, TheExternalReaderBringsItsOwnDecoders) {
+    std::u16string clip = WriteFile("clip.json", kClip);
+    media_graph_testing::SetExternalReaderDecoderLists(u"r1,r2,r3", u"r4");
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    const std::u16string plain = FileConfiguration(clip);
+    ASSERT_EQ(graph->Load(plain.c_str()), S_OK);
+    EXPECT_EQ(Text(graph.Get(), u"videostream\\decoders"), u"a,b");
+    std::u16string withReader = plain;
+    withReader.replace(withReader.find(u" />"), 3, u" extreader=\"1\" />");
+    ASSERT_EQ(graph->Load(withReader.c_str()), S_OK);
+    EXPECT_EQ(Text(graph.Get(), u"videostream\\decoders"), u"r1,r2,r3");
+    EXPECT_EQ(Text(graph.Get(), u"audiostream\\decoders"), u"r4");
+}
+
 TEST_F(MediaGraphLoad, NullArgumentsAreRefused) {
     ComPtr<IJXMediaGraph> graph = NewGraph();
     LONG value;
