@@ -18,54 +18,22 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
 #include "sources/source_engine_description.h"
-#include "sources/source_graph_test_support.h"
+#include "sources/source_render_test_support.h"
 #include "sources/video_source.h"
 
 using haldor::xml::testing::CanonicalXml;
 
 namespace {
 
-constexpr char16_t kObjectId[] = u"obj-{src}-1";
-
-class SourceEngineObjectTest : public ::testing::Test {
+class SourceEngineObjectTest : public SourceOnRenderEngineTest {
 protected:
     void SetUp() override {
-        browser_testing::ResetHooks();
-        ASSERT_EQ(RegisterBrowserComponent(), S_OK);
-        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
-        ASSERT_EQ(CoCreateInstance(
-                      CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
-                      reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
-                  S_OK);
-        hooks = render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get());
-        ASSERT_TRUE(hooks.has_value());
-        dialog.m_hWnd = haldor::ui::testing::CreateRecordingWindow();
-        ASSERT_EQ(CreateVideoSource(source), S_OK);
-        source->owner = &dialog;
-        source->objectId = kObjectId;
+        SourceOnRenderEngineTest::SetUp();
         media = stage.MediaFile("a.mp4");
         haldor::devices::testing::CatalogueBuilder()
             .Camera(u"@device:pnp:cam", u"Camera")
             .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 333333)
             .Install();
-    }
-
-    void TearDown() override {
-        source.Reset();
-        hooks.reset();
-        dialog.m_renderEngine.Reset();
-        DestroyWindow(dialog.m_hWnd);
-        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
-            << ::testing::PrintToString(render_testing::LiveObjects().Describe());
-        EXPECT_EQ(browser_testing::LiveObjects().Count(), 0u)
-            << ::testing::PrintToString(browser_testing::LiveObjects().Describe());
-        browser_testing::ResetHooks();
-        com_testing::ResetComClassTable();
-    }
-
-    std::string Value(const std::u16string& path) {
-        const std::optional<std::u16string> value = hooks->Value(kObjectId, path);
-        return value ? Narrow(CString(*value)) : std::string("<none>");
     }
 
     std::string Description() {
@@ -119,10 +87,6 @@ protected:
         return haldor::files::testing::ScratchFolder::ModelPath(file);
     }
 
-    SourceGraphStage stage;
-    CHaldorDlg dialog;
-    std::optional<render_testing::RenderEngineHooks> hooks;
-    ComPtr<CVideoSource> source;
     haldor::files::testing::ScratchFolder folder;
     // A media file the graphs of media-file sources open.
     std::u16string media;

@@ -177,6 +177,9 @@ HRESULT TryFileGraph(const GraphStage& stage, const FileGraphAttempt& attempt) {
         AttachAndBuild(stage, *source.graphObject.Get(), allocator.Get(), *attempt.configuration);
     if (SUCCEEDED(hr)) {
         WriteDebugLog(attempt.logLine);
+    } else {
+        // A graph that did not build plays nothing; the appliers and the volume must not find it.
+        source.graphObject.Reset();
     }
     return hr;
 }

@@ -24,7 +24,8 @@ ProbeResult ProbePath(const std::u16string& path, MediaInfo* info) {
     if (!IsNetworkAddress(path)) {
         return ProbeMediaFile(path, info);
     }
-    std::optional<std::string> descriptor = NetworkMedia(path);
+    // Options for the network reader follow the address after two backslashes.
+    std::optional<std::string> descriptor = NetworkMedia(path.substr(0, path.find(u"\\\\")));
     if (!descriptor) {
         return {HRESULT_FROM_WIN32(ERROR_BAD_NETPATH), "no network media at this address"};
     }

@@ -202,6 +202,15 @@ TEST_F(MediaGraphLoad, NetworkVideoSourcesAreNetworkMediaToo) {
               HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
 }
 
+TEST_F(MediaGraphLoad, TheReadersOptionsAreNoPartOfTheNetworkAddress) {
+    media_graph_testing::SetNetworkMedia(u"rtsp://cam/live", kClip);
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    EXPECT_EQ(graph->Load(FileConfiguration(u"rtsp://cam/live\\\\rtsp_transport:tcp").c_str()),
+              S_OK);
+    EXPECT_EQ(graph->Load(FileConfiguration(u"rtsp://cam/live2\\\\rtsp_transport:tcp").c_str()),
+              HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
+}
+
 TEST_F(MediaGraphLoad, TheExternalReaderBringsItsOwnDecoders) {
     std::u16string clip = WriteFile("clip.json", kClip);
     media_graph_testing::SetExternalReaderDecoderLists(u"r1,r2,r3", u"r4");
