@@ -9,6 +9,7 @@
 #include "platform/com/com_init.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/threads.h"
 #include "platform/kernel/wait.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include "platform/files/standard_error_testing.h"
 #include "platform/text/convert.h"
 #include "sources/capture_filter_classes.h"
+#include "sources/graph_flags.h"
+#include "sources/source_render_test_support.h"
 
 namespace {
 
@@ -197,21 +199,43 @@ TEST_F(CaptureCardChecksTest, ADriverThatHangsLeavesTheAnswerOpenAndItsThreadEnd
         [] { return haldor::devices::testing::BlockedDeviceCallCount() == 0; }));
 }
 
+// A source of the card whose driver hangs builds its graph within the check's bound and may go
+// at once: the check's thread ends later on its own, touching nothing of the source.
+class CaptureCardSourceTest : public SourceOnRenderEngineTest {
+protected:
+    void TearDown() override {
+        haldor::devices::testing::ReleaseBlockedDeviceCalls();
+        SourceOnRenderEngineTest::TearDown();
+    }
+};
+
+TEST_F(CaptureCardSourceTest, ASourceGoesWhileItsCardCheckHangs) {
+    haldor::testing::Watchdog watchdog;
+    InstallCard(3, {{u"HD60", 0, 0, 0, 0, 0, 0}});
+    ScriptDeviceCall({kCardFilter, "DeviceCount", "", E_FAIL, Blocking::UntilReleased, 1});
+    haldor::ManualClock clock;
+    source->sourceFlags = kGraphFlagElgatoTransportStream;
+    source->type = SOURCE_KIND_CAPTURE_DEVICE;
+    source->item = u"clsid:{39F50F4C-99E1-464A-B6F9-D605B4FB5918}:HD60";
+    haldor::testing::WaitingCall call([&] {
+        source->CreateEngineObject(SOURCE_KIND_CAPTURE_DEVICE, source->item, nullptr);
+        return true;
+    });
+    EXPECT_TRUE(call.ResultSteppingTheClock(500));
+    EXPECT_EQ(haldor::devices::testing::BlockedDeviceCallCount(), 1);
+    source->Unload();
+    source.Reset();
+    haldor::devices::testing::ReleaseBlockedDeviceCalls();
+    EXPECT_TRUE(haldor::testing::WaitUntil(
+        [] { return haldor::devices::testing::BlockedDeviceCallCount() == 0; }));
+}
+
 TEST_F(CaptureCardChecksTest, TheGreenScreenFilterTakesOnlyTheDevicesItOpens) {
     CVideoSourcePlace settings;
     settings.type = SOURCE_KIND_CAPTURE_DEVICE;
     settings.item = kDepthCamera;
     EXPECT_FALSE(AcceptsRealSenseGreenScreen(settings));  // no such filter
-    DeviceEntry filter;
-    filter.category = CLSID_VideoInputDeviceCategory;
-    filter.displayName =
-        u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{4D8A1B18-1868-4893-9692-"
-        u"8ABBB161649D}";
-    filter.filterClass = kRealSenseGreenScreenFilterClass;
-    filter.createdByClass = true;
-    filter.fileSource = true;
-    filter.loadableFiles = {kDepthCamera};
-    CatalogueBuilder().Device(filter).Install();
+    CatalogueBuilder().Device(GreenScreenFilterFor(kDepthCamera)).Install();
     EXPECT_TRUE(AcceptsRealSenseGreenScreen(settings));
     settings.item = u"@device:pnp:\\\\?\\usb#vid_046d&pid_0825#other";
     EXPECT_FALSE(AcceptsRealSenseGreenScreen(settings));

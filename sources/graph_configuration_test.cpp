@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "common/globals/global_objects.h"
 #include "common/xml/xml_parser2.h"
 #include "common/xml/xml_tree_test_support.h"
 #include "platform/com/class_table.h"
@@ -118,6 +119,8 @@ protected:
         return ids;
     }
 
+    // The known capture filters the configuration consults live among the globals.
+    GlobalObjectsScope globals;
     SourceGraphStage stage;
     CSettings dialog;
 };
@@ -388,15 +391,7 @@ TEST_F(GraphConfigurationTest, SmartCameraModesAddTheirEffectOrSource) {
     settings.key_smartcamenable = 2;
     EXPECT_EQ(Values(settings, 0, {u"source\\videoclsid", u"source\\videodev"}),
               (std::vector<std::string>{"", Utf16ToUtf8(kCamera)}));
-    DeviceEntry filter;
-    filter.displayName =
-        u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{4D8A1B18-1868-4893-9692-"
-        u"8ABBB161649D}";
-    filter.filterClass = kRealSenseGreenScreenFilterClass;
-    filter.createdByClass = true;
-    filter.fileSource = true;
-    filter.loadableFiles = {kCamera};
-    CatalogueBuilder().Device(filter).Install();
+    CatalogueBuilder().Device(GreenScreenFilterFor(kCamera)).Install();
     EXPECT_EQ(
         Values(settings, 0, {u"source\\videoclsid", u"source\\videodev"}),
         (std::vector<std::string>{"{4D8A1B18-1868-4893-9692-8ABBB161649D}", Utf16ToUtf8(kCamera)}));

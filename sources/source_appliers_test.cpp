@@ -112,6 +112,32 @@ TEST_F(SourceAppliersTest, AStreamDelayTheGraphLacksRebuildsIt) {
     EXPECT_EQ(Setting(Effect(u"JXStreamDelay").Get(), u"delay"), "2000000");
 }
 
+// Two sources of one device share its graph. The second wants a stream delay the shared graph
+// was not built with: reusing the graph asks no rebuild, which would build the same graph again
+// and ask again without end.
+TEST_F(SourceAppliersTest, ReusingASharedDeviceGraphAsksNoRebuild) {
+    source->type = SOURCE_KIND_CAPTURE_DEVICE;
+    source->item = kCamera;
+    ASSERT_EQ(source->Create(), S_OK);
+    ASSERT_EQ(dialog.m_preloadedSources.size(), 1u);
+    const ComPtr<IJXMediaGraph> shared = source->graphObject;
+    ASSERT_TRUE(shared);
+
+    ComPtr<CVideoSource> second;
+    ASSERT_EQ(CreateVideoSource(second), S_OK);
+    second->owner = &dialog;
+    second->shownUsers = 1;
+    second->type = SOURCE_KIND_CAPTURE_DEVICE;
+    second->item = kCamera;
+    second->StreamDelay = 5000000;
+    EXPECT_EQ(second->Create(), S_OK);
+    EXPECT_EQ(second->graphObject, shared);
+    EXPECT_EQ(dialog.m_preloadedSources.size(), 1u);
+    // The hold ends with the creation: later changes of the setting rebuild again.
+    EXPECT_EQ(second->rebuildRequestsHeld, 0);
+    second->Unload();
+}
+
 TEST_F(SourceAppliersTest, ABoxWhoseDelayIsAllItHasIsNeverRebuiltAndBuffersLess) {
     source->StreamDelay = 3000000;
     CreateAs(SOURCE_KIND_CAPTURE_DEVICE, kSmallBufferBox);

@@ -1,18 +1,20 @@
 // What tests of sources' media graphs stand on: the engines' and the device classes registered,
-// the global objects alive, an empty device catalogue, and media files the media-graph engine
-// probes (simulated media descriptors, whatever their names). Test code only.
+// an empty device catalogue, and media files the media-graph engine probes (simulated media
+// descriptors, whatever their names). The global objects are the fixture's to hold, since only
+// one scope of them lives at a time. Test code only.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/globals/global_objects.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/dshow_classes.h"
 #include "platform/files/file_test_support.h"
+#include "sources/capture_filter_classes.h"
 
 // A clip of one video stream (320 x 180) and one sound stream, ten seconds long, played with
 // the given decoders.
@@ -22,6 +24,20 @@ inline std::string ClipDescriptor(const std::string& videoDecoders = "\"a\", \"b
     "width": 320, "height": 180, "frameTime": 400000 } }, { "audio": { "channels": 2 } })") {
     return R"({ "streams": [ )" + streams + R"( ], "duration": 100000000, "videoDecoders": [ )" +
            videoDecoders + R"( ], "audioDecoders": [ )" + audioDecoders + " ] }";
+}
+
+// The depth camera's green-screen filter, made by its class id, which opens only `device`.
+inline haldor::devices::DeviceEntry GreenScreenFilterFor(std::u16string device) {
+    haldor::devices::DeviceEntry filter;
+    filter.category = CLSID_VideoInputDeviceCategory;
+    filter.displayName =
+        u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{4D8A1B18-1868-4893-9692-"
+        u"8ABBB161649D}";
+    filter.filterClass = kRealSenseGreenScreenFilterClass;
+    filter.createdByClass = true;
+    filter.fileSource = true;
+    filter.loadableFiles = {std::move(device)};
+    return filter;
 }
 
 // Registers what a source's graph needs while it lives, and resets the hooks after it.
@@ -48,6 +64,5 @@ public:
         return haldor::files::testing::ScratchFolder::ModelPath(file);
     }
 
-    GlobalObjectsScope globals;
     haldor::files::testing::ScratchFolder folder;
 };
