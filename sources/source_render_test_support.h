@@ -1,7 +1,7 @@
-// A source of a main dialog whose render engine is the stand-in (the scene fixture's dialog),
-// with the media-graph engine and an empty device catalogue registered: what tests of sources'
-// engine objects and graphs stand on. Checks after each test that no render or browser object
-// outlives its source. Test code only.
+// A source of the scene fixture's main dialog, whose render engine and media-graph engine are the
+// stand-ins, with an empty device catalogue: what tests of sources' engine objects and graphs
+// stand on. Checks after each test that no render or browser object outlives its source. Test
+// code only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,6 +42,5 @@ protected:
         return value ? Narrow(CString(*value)) : std::string("<none>");
     }
 
-    SourceGraphStage stage;
     ComPtr<CVideoSource> source;
 };
