@@ -20,8 +20,6 @@ bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
     return false;
 }
 
-void ApplyGameCaptureParams(CVideoSource&, INT) {}
-
 void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
         owner->presentation.FormatSceneTitleByRef(name, item.GetString());
@@ -64,8 +62,8 @@ HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
 
-// The rotation, colour conversion and game-capture appliers come with their settings; until then
-// the engine objects keep what their description set.
+// The rotation, post-processing, colour conversion and background appliers come with their
+// settings; until then the engine objects keep what their description set.
 void CVideoSource::ApplyRotation() {}
 void CVideoSource::ApplyAppearanceSettings() {}
 
