@@ -5,9 +5,11 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/server_registration.h"
@@ -21,6 +23,8 @@
 #include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -168,6 +172,88 @@ TEST_F(AutomationProgramTest, HaldorctlKeepsTextsPagesCameraSettingsAndOptionsIn
                                0),
               0u)
         << get.output;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A presentation cached from the last run shows a media file and the catalogue's camera: the
+// program builds a media graph for each at start-up, and the camera's picture is on the program
+// output.
+TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGraphs) {
+    const std::filesystem::path clip = folder_.path() / "clip.mp4";
+    std::ofstream(clip) << R"({ "streams": [ { "video": { "subtype": "H264", "width": 320,
+        "height": 180, "frameTime": 400000 } }, { "audio": { "channels": 2 } } ],
+        "duration": 100000000, "colour": 16711680 })";
+    // The demonstration catalogue's camera, whose test pattern is 0x804020 (R, G, B).
+    const std::string camera =
+        "@device:pnp:\\\\?\\usb#vid_1d6b&amp;pid_0102&amp;mi_00#7&amp;1a2b3c4d&amp;0&amp;0000#"
+        "{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+    const std::u16string cached = Utf8ToUtf16(
+        "<configuration cur=\"0\"><placement name=\"Studio\">"
+        "<item type=\"1\" item=\"" +
+        clip.string() +
+        "\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+        "<item type=\"2\" item=\"" +
+        camera +
+        "\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+        "</placement></configuration>");
+    registry_testing::ReopenDatabase();  // the database of this test's per-user folder
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(cached.c_str()),
+                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+    }
+    registry_testing::ReopenDatabase();
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    // The program view shows the cached scene once it is chosen.
+    const ProgramResult shown = Ctl({"set", "scene", "0"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    log += shown.output;
+
+    // The camera fills the left half of the program picture once its frames arrive.
+    const std::string png = (folder_.path() / "program.png").string();
+    bool cameraShown = false;
+    std::string seen;
+    for (int attempt = 0; attempt < kEventTries && !cameraShown; ++attempt) {
+        const ProgramResult grab = Ctl({"grab", png});
+        ASSERT_EQ(grab.exitCode, 0) << grab.output;
+        log += grab.output;
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        haldor::picture::DecodedPicture decoded;
+        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        const std::size_t pixel =
+            (static_cast<std::size_t>(decoded.height / 2) * decoded.width + decoded.width / 4) * 4;
+        ASSERT_LT(pixel + 2, decoded.pixels.size());
+        const int blue = decoded.pixels[pixel];
+        const int green = decoded.pixels[pixel + 1];
+        const int red = decoded.pixels[pixel + 2];
+        seen = std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue);
+        cameraShown =
+            std::abs(red - 0x20) <= 8 && std::abs(green - 0x40) <= 8 && std::abs(blue - 0x80) <= 8;
+        if (!cameraShown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    EXPECT_TRUE(cameraShown) << "left half shows " << seen;
+    // The file's graph wrote which engine variant it is.
+    for (int line = 0; line < 20 && log.find("Graph mode: ") == std::string::npos; ++line) {
+        log += studio.ReadLine(kEventWait) + "\n";
+    }
+    EXPECT_NE(log.find("Graph mode: "), std::string::npos) << log;
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

@@ -54,7 +54,6 @@ struct IAMCrossbar;
 struct IKsPropertySet;
 struct IReferenceClock;
 struct IVideoFrameSink;
-struct GraphEventTarget;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
@@ -416,9 +415,7 @@ public:
     bool m_windows8OrLater = true;
     bool m_windows10OrLater = true;
     // The audio engine mixes the sources' sound itself: bit 0x2 of "experimental:audioengine".
-    bool AudioEngineMixesSources() const {
-        return (m_settings.m_experimental.audioengine & 0x2) != 0;
-    }
+    bool AudioEngineMixesSources() const { return m_settings.AudioEngineMixesSources(); }
 
     // ---- Preview windows (scenes/video_dlg.h). ----
 
@@ -1169,7 +1166,10 @@ public:
                              IReferenceClock** clock);
 
 private:
-    GraphEventTarget LiveGraphEventTarget(const PreloadedSourceEntry& entry) const;
+    // The configuration of a shared device's capture graph, whose events come to this dialog as
+    // kSharedGraphEvent with the entry's cookie.
+    HRESULT BuildLiveGraphConfiguration(const CVideoSourcePlace& settings,
+                                        const PreloadedSourceEntry& entry, CString& configuration);
     HRESULT CreateLiveRenderObject(const CString& sharingId, const CVideoSourcePlace& settings,
                                    PreloadedSourceEntry& entry);
     HRESULT BuildCaptureGraph(const CVideoSourcePlace& settings, CVideoPlaceGlobalCam& camera,

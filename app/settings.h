@@ -172,6 +172,10 @@ public:
     CString m_virtualCamKernel;
     CTrackHtmlWindowList m_trackedHtmlWindows;
 
+    // Bit 2 of "experimental:audioengine": the sources' sound goes through the audio engine
+    // and the system-audio object instead of reaching an output device from each graph.
+    bool AudioEngineMixesSources() const { return (m_experimental.audioengine & 0x2) != 0; }
+
     // The game-source instance id: empty, or a braced GUID in lower case. Game capture reads it
     // on its own threads, so it is reached only through these, under the record's lock. It
     // lives for the run.

@@ -131,9 +131,7 @@ TEST_F(SourceGraphMaintenanceTest, EntriesFollowTheItemsAndCameraRecordsFollowRe
         EXPECT_EQ(dialog.presentation.global.cameras[u"obj-moniker-cam2"].frametime, -1);
         EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
 
-        ComPtr<ICounter> counter(new CounterObject);
-        ComPtr<IUnknown> encoderEvents(counter.Get());
-        counter.Reset();
+        ComPtr<CKsEventRegistrationRef> encoderEvents(new CKsEventRegistrationRef);
         Entry(u"obj-moniker-cam2")->hwEncoderEvents = encoderEvents;
         dialog.presentation.global.cameras[u"obj-moniker-cam2"].width = 640;
         RemoveItem(second);

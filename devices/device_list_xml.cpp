@@ -7,6 +7,7 @@
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "records/audio_endpoint_records.h"
+#include "sources/capture_filter_classes.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ HRESULT WriteCaptureDeviceListXml(const CString& categoryWord, CString& xml) {
     } else if (const HRESULT hr = list.Enumerate(category); FAILED(hr)) {
         return hr;
     }
-    if (category == CLSID_VideoInputDeviceCategory && CanCreate(CLSID_GameCaptureHdSource)) {
+    if (category == CLSID_VideoInputDeviceCategory && CanCreate(kElgatoCaptureFilterClass)) {
         CString classText;
-        GuidToString(classText, CLSID_GameCaptureHdSource);
+        GuidToString(classText, kElgatoCaptureFilterClass);
         list.AddDevice(kGameCaptureHdName, u"clsid:" + classText);
         list.Sort();
     }

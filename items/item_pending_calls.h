@@ -30,8 +30,9 @@ HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, IN
 void ApplyBrowserSize(CVideoSource& source);
 // The settings an item reload applies again, in the order it applies them.
 void ApplySourceSettingsOnReload(CVideoSource& source);
-// Sets the source's "refresh" property, which reloads it for the items that use it.
-void RefreshSource(CVideoSource& source);
+// Sets the source's "refresh" property, which reloads it for the items that use it: the
+// reload's result.
+HRESULT RefreshSource(CVideoSource& source);
 
 // ---- The item property road ----
 // Reads (`get` true) or writes an item property by name, at the caller's trust level: the entry

@@ -18,6 +18,7 @@ struct NetworkMediaTable {
 struct DecoderTable {
     std::mutex lock;
     std::map<CLSID, DecoderLists> lists;
+    std::optional<DecoderLists> externalReader;
 };
 
 DecoderTable& Decoders() {
@@ -97,9 +98,20 @@ std::optional<DecoderLists> DecoderListsOf(REFCLSID graphClass) {
     return found->second;
 }
 
+void SetExternalReaderDecoderLists(DecoderLists lists) {
+    std::lock_guard lock(Decoders().lock);
+    Decoders().externalReader = std::move(lists);
+}
+
+std::optional<DecoderLists> ExternalReaderDecoderLists() {
+    std::lock_guard lock(Decoders().lock);
+    return Decoders().externalReader;
+}
+
 void ClearDecoderLists() {
     std::lock_guard lock(Decoders().lock);
     Decoders().lists.clear();
+    Decoders().externalReader.reset();
 }
 
 }  // namespace haldor::mediagraph
