@@ -4,24 +4,6 @@
 #include "control/properties/presentation_property_key.h"
 #include "control/properties/scene_key_pending_calls.h"
 
-HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (IsDeviceListKey(call.key.str())) {
         return DispatchDeviceListKeys(dialog, call);
