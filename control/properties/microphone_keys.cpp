@@ -161,11 +161,11 @@ HRESULT DispatchMicrophoneKeys(CHaldorDlg& dialog, PropertyCall& call) {
     const PropertyKey key = call.key.str();
     CSettings& settings = dialog.m_settings;
     if (key == u"microphonedev2") {
-        return LevelAllows(call, kTrustAny, kTrustBrowser) ? InputMixDevicesKey(dialog, call)
-                                                           : E_ACCESSDENIED;
+        return LevelAllows(call, kTrustLowest, kTrustBrowser) ? InputMixDevicesKey(dialog, call)
+                                                              : E_ACCESSDENIED;
     }
     if (key == u"microphonegain") {
-        return LevelAllows(call, kTrustAny, kTrustBrowser)
+        return LevelAllows(call, kTrustLowest, kTrustBrowser)
                    ? ProcessingTextKey(dialog, call, settings.m_microphoneGainConfiguration,
                                        CHaldorDlg::kMicrophoneGainEffect)
                    : E_ACCESSDENIED;
@@ -198,8 +198,8 @@ HRESULT DispatchSoundProcessingKeys(CHaldorDlg& dialog, PropertyCall& call) {
     const PropertyKey key = call.key.str();
     CSettings& settings = dialog.m_settings;
     if (key == u"sound_nsrtxvoicesupported") {
-        return LevelAllows(call, kTrustAny, kTrustFull) ? NoiseSuppressionSupportKey(call)
-                                                        : E_ACCESSDENIED;
+        return LevelAllows(call, kTrustLowest, kTrustFull) ? NoiseSuppressionSupportKey(call)
+                                                           : E_ACCESSDENIED;
     }
     if (call.level < kTrustFull) {
         return E_ACCESSDENIED;

@@ -161,7 +161,7 @@ HRESULT DispatchSoundDeviceKeys(CHaldorDlg& dialog, PropertyCall& call) {
     const PropertyKey key = call.key.str();
     CSettings& settings = dialog.m_settings;
     const bool readAtAnyLevel = key.starts_with(kSoundDeviceKey) || key == u"soundmon";
-    if (!LevelAllows(call, readAtAnyLevel ? kTrustAny : kTrustFull, kTrustFull)) {
+    if (!LevelAllows(call, readAtAnyLevel ? kTrustLowest : kTrustFull, kTrustFull)) {
         return E_ACCESSDENIED;
     }
     if (key == u"soundmon") {

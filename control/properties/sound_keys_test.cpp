@@ -165,19 +165,19 @@ TEST_F(SoundKeysTest, EachKeyNeedsItsLevel) {
     const Case cases[] = {
         {u"microphonedev", kTrustFull, kTrustFull},
         {u"microphonedevcaplatency", kTrustFull, kTrustFull},
-        {u"microphonedev2", kTrustAny, kTrustBrowser},
+        {u"microphonedev2", kTrustLowest, kTrustBrowser},
         {u"microphonevol", kTrustFull, kTrustFull},
         {u"speakersvol", kTrustFull, kTrustFull},
-        {u"microphonegain", kTrustAny, kTrustBrowser},
+        {u"microphonegain", kTrustLowest, kTrustBrowser},
         {u"sounddsp", kTrustFull, kTrustFull},
         {u"sound_dspsox", kTrustFull, kTrustFull},
         {u"sound_dspsoxenable", kTrustFull, kTrustFull},
         {u"sound_ns", kTrustFull, kTrustFull},
         {u"sound_nsenable", kTrustFull, kTrustFull},
-        {u"sound_nsrtxvoicesupported", kTrustAny, kTrustFull},
+        {u"sound_nsrtxvoicesupported", kTrustLowest, kTrustFull},
         {u"sound_activeapptrack", kTrustFull, kTrustFull},
-        {u"sounddev:1", kTrustAny, kTrustFull},
-        {u"soundmon", kTrustAny, kTrustFull},
+        {u"sounddev:1", kTrustLowest, kTrustFull},
+        {u"soundmon", kTrustLowest, kTrustFull},
         {u"capturemic", kTrustFull, kTrustFull},
         {u"capturespk", kTrustFull, kTrustFull},
         {u"micvolrange", kTrustFull, kTrustFull},
@@ -191,7 +191,7 @@ TEST_F(SoundKeysTest, EachKeyNeedsItsLevel) {
         CString value;
         EXPECT_NE(ReadKey(kAudioGroup, *dialog, key, value, c.readLevel), E_ACCESSDENIED);
         EXPECT_NE(WriteKey(kAudioGroup, *dialog, key, u"1", c.writeLevel), E_ACCESSDENIED);
-        if (c.readLevel != kTrustAny) {
+        if (c.readLevel != kTrustLowest) {
             EXPECT_EQ(ReadKey(kAudioGroup, *dialog, key, value, c.readLevel - 1), E_ACCESSDENIED);
         }
         EXPECT_EQ(WriteKey(kAudioGroup, *dialog, key, u"1", c.writeLevel - 1), E_ACCESSDENIED);
@@ -200,7 +200,7 @@ TEST_F(SoundKeysTest, EachKeyNeedsItsLevel) {
 
 TEST_F(SoundKeysTest, AProcessingTextIsStoredForItsEffect) {
     ASSERT_EQ(Write(u"microphonegain", u"<configuration gain=\"2\" />", kTrustBrowser), S_OK);
-    EXPECT_EQ(Read(u"microphonegain", kTrustAny), CString(u"<configuration gain=\"2\" />"));
+    EXPECT_EQ(Read(u"microphonegain", kTrustLowest), CString(u"<configuration gain=\"2\" />"));
     for (const char16_t* key : {u"sounddsp", u"sound_dspsox", u"sound_ns"}) {
         ASSERT_EQ(Write(key, u"<configuration level=\"1\" />"), S_OK);
         EXPECT_EQ(Read(key), CString(u"<configuration level=\"1\" />"));
@@ -220,30 +220,30 @@ TEST_F(SoundKeysTest, AProcessingTextIsStoredForItsEffect) {
 
 TEST_F(SoundKeysTest, TheNoiseSuppressionProbeAnswersAsAnUnsignedNumber) {
     companions_testing::SetNoiseSuppressionSupport(S_OK);
-    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustAny), CString(u"0"));
+    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustLowest), CString(u"0"));
     companions_testing::SetNoiseSuppressionSupport(E_FAIL);
-    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustAny), CString(u"2147500037"));
+    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustLowest), CString(u"2147500037"));
     EXPECT_EQ(Write(u"sound_nsrtxvoicesupported", u"0"), E_NOTIMPL);
     com_testing::ResetComClassTable();
     ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
     CString expected;
     expected.Format(u"%u", static_cast<unsigned>(REGDB_E_CLASSNOTREG));
-    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustAny), expected);
+    EXPECT_EQ(Read(u"sound_nsrtxvoicesupported", kTrustLowest), expected);
 }
 
 TEST_F(SoundKeysTest, SoundDevicesZeroToTwoAndTheMonitorAreStored) {
     ASSERT_EQ(Write(u"sounddev", u"<device id=\"a\" />"), S_OK);
     ASSERT_EQ(Write(u"sounddev:2", u"<device id=\"c\" />"), S_OK);
-    EXPECT_EQ(Read(u"sounddev", kTrustAny), CString(u"<device id=\"a\" />"));
-    EXPECT_EQ(Read(u"sounddev:0", kTrustAny), CString(u"<device id=\"a\" />"));
-    EXPECT_EQ(Read(u"sounddev:2", kTrustAny), CString(u"<device id=\"c\" />"));
+    EXPECT_EQ(Read(u"sounddev", kTrustLowest), CString(u"<device id=\"a\" />"));
+    EXPECT_EQ(Read(u"sounddev:0", kTrustLowest), CString(u"<device id=\"a\" />"));
+    EXPECT_EQ(Read(u"sounddev:2", kTrustLowest), CString(u"<device id=\"c\" />"));
     for (const char16_t* key : {u"sounddev:3", u"sounddev:-1"}) {
-        EXPECT_EQ(Read(key, kTrustAny), CString(u"failed 0x80070057"));
+        EXPECT_EQ(Read(key, kTrustLowest), CString(u"failed 0x80070057"));
         EXPECT_EQ(Write(key, u"x"), E_INVALIDARG);
     }
     // No monitor device: no monitor graph to build.
     EXPECT_EQ(Write(u"soundmon", u""), S_OK);
-    EXPECT_EQ(Read(u"soundmon", kTrustAny), CString());
+    EXPECT_EQ(Read(u"soundmon", kTrustLowest), CString());
 }
 
 TEST_F(SoundKeysTest, VolumeRangesReachAtLeast100AndTopEveryPanelsSlider) {
@@ -311,7 +311,7 @@ TEST_F(SoundKeysTest, ThePagesInputMixListNeedsFullTrustToChangeTheDevices) {
 
 TEST_F(SoundKeysTest, TheInputMixDevicesReadAsADevicesDocument) {
     dialog->m_settings.m_audioInputMixDevices.devices.emplace_back(u"default:1", 0.5, 1);
-    const CString text = Read(u"microphonedev2", kTrustAny);
+    const CString text = Read(u"microphonedev2", kTrustLowest);
     EXPECT_EQ(text.Find(u"<devices><dev id=\"default:1\" level=\"5.000000000e-01\" enable=\"1\""),
               0)
         << std::string(text.str().begin(), text.str().end());

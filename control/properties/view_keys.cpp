@@ -283,8 +283,9 @@ struct ViewKeyName {
 
 // The view settings, each taking the view number after a ':'.
 constexpr ViewKeyName kViewSettingKeys[] = {
-    {u"viewport", kTrustAny},     {u"client", kTrustAny},         {u"enhancescalingvp", kTrustAny},
-    {u"preview", kTrustFull},     {u"previewconfig", kTrustFull}, {u"enableview", kTrustFull},
+    {u"viewport", kTrustLowest},         {u"client", kTrustLowest},
+    {u"enhancescalingvp", kTrustLowest}, {u"preview", kTrustFull},
+    {u"previewconfig", kTrustFull},      {u"enableview", kTrustFull},
     {u"displayview", kTrustFull},
 };
 
@@ -351,7 +352,7 @@ HRESULT DispatchViewKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (!known) {
         return call.read || call.level >= kTrustFull ? E_NOTIMPL : E_ACCESSDENIED;
     }
-    if (!LevelAllows(call, readAtAnyLevel ? kTrustAny : kTrustFull, kTrustFull)) {
+    if (!LevelAllows(call, readAtAnyLevel ? kTrustLowest : kTrustFull, kTrustFull)) {
         return E_ACCESSDENIED;
     }
     if (key == u"viewcomposition" || key.starts_with(u"viewcomposition:")) {
