@@ -14,6 +14,7 @@
 
 #include "app/server_registration.h"
 #include "app/settings.h"
+#include "common/util/base64.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
 #include "platform/automation/registry_form.h"
@@ -254,6 +255,56 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
         log += studio.ReadLine(kEventWait) + "\n";
     }
     EXPECT_NE(log.find("Graph mode: "), std::string::npos) << log;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A Base64 text holds a JPEG: the start-of-image marker first, the end-of-image marker last.
+bool IsBase64Jpeg(const std::string& text) {
+    std::vector<BYTE> bytes(Base64DecodeTable::Base64DecodedLength(text.size()));
+    SIZE_T room = bytes.size();
+    if (FAILED(Base64DecodeTable().Base64Decode(text.data(), text.size(), bytes.data(), &room))) {
+        return false;
+    }
+    bytes.resize(room);
+    return bytes.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF &&
+           bytes[bytes.size() - 2] == 0xFF && bytes.back() == 0xD9;
+}
+
+// A key of each group of game control, output size and views, and sound, set and read back
+// through the automation socket.
+TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    const auto setThenGet = [](const std::string& key, const std::string& value) {
+        const ProgramResult set = Ctl({"set", key, value});
+        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
+        const ProgramResult get = Ctl({"get", key});
+        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
+        return get.output;
+    };
+
+    EXPECT_EQ(Ctl({"get", "tovrel:appname"}).output, "Haldor\n");
+    EXPECT_EQ(setThenGet("tovrel:appname", "Studio"), "Studio\n");
+    // The cursor read back names the same cursor when written again.
+    EXPECT_EQ(setThenGet("game:cursor", "sys:32649"), "sys::32649\n");
+    EXPECT_EQ(setThenGet("game:cursor", "sys::32649"), "sys::32649\n");
+
+    EXPECT_EQ(setThenGet("resolution", "640,360"), "640,360\n");
+    EXPECT_EQ(Ctl({"get", "viewscount"}).output, "2\n");
+    EXPECT_EQ(setThenGet("viewscount", "3"), "3\n");
+    EXPECT_EQ(setThenGet("viewscount", "2"), "2\n");
+    const ProgramResult shot = Ctl({"get", "viewshot:0"});
+    ASSERT_EQ(shot.exitCode, 0) << shot.output;
+    EXPECT_TRUE(IsBase64Jpeg(shot.output.substr(0, shot.output.size() - 1))) << shot.output;
+
+    // A latency below 100 ms is raised to it.
+    EXPECT_EQ(setThenGet("microphonedevcaplatency", "50"), "100\n");
+    EXPECT_EQ(setThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

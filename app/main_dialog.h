@@ -7,6 +7,7 @@
 // named without a lock is used on the UI thread only.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -258,6 +259,27 @@ public:
     HRESULT BuildFinalMix();
     // Mirrors a microphone or speakers object's volume and switch into the settings.
     HRESULT SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object);
+    // The microphone's or speakers' volume (percent, negatives as 0) and capture switch: stored,
+    // given to the input mix list's first or second entry and to the scene panels of every view
+    // but `view` (kNoView: every view), then the device mix is rebuilt; its result
+    // (app/main_dialog_mixer_controls.cpp).
+    static constexpr INT kNoView = -1;
+    HRESULT SetMicVolume(INT volume, INT view);
+    HRESULT SetSpeakersVolume(INT volume, INT view);
+    HRESULT SetMicEnable(BOOL on, INT view);
+    HRESULT SetSpeakersEnable(BOOL on, INT view);
+    // The top of every scene panel's microphone or speakers slider, stored.
+    HRESULT SetMicVolumeRange(INT range);
+    HRESULT SetSpeakersVolumeRange(INT range);
+    // The input mix device list from a "devices" document; below full trust only the same
+    // devices may come back (E_ACCESSDENIED otherwise). E_INVALIDARG for a text that is no such
+    // document. The audio graphs are rebuilt once the dialog has its window.
+    HRESULT SetInputMixDevices(const CString& text, BOOL fullTrust);
+    HRESULT ApplyMixerChannel(bool microphone, INT exceptView);
+    // Each device of the input mix list gives its level and switch to the mix's audio object
+    // that plays it (its "source"); devices without an object are skipped. S_OK or the first
+    // object's failure.
+    HRESULT BuildAudioDeviceMix();
 
     // Where the meter thread posts the meter levels; that thread reads them under the lock.
     CCritSec m_metersLock;
@@ -475,6 +497,8 @@ public:
     // Lays out one view's windows, or every view's. 0.
     INT LayoutView(CHaldorView& view);
     INT LayoutAllViews();
+    // The most views the dialog keeps ("viewscount").
+    static constexpr INT kMaxViewCount = 256;
 
     // Views by index (app/view_attachment.cpp). The dialog owns its views; a view handed out
     // stays valid while it is in m_views, on the window thread.
@@ -543,10 +567,60 @@ public:
     GameControlState m_gameControl;
     OverlayWindows m_overlayWindows;
     InGameOverlayPages m_inGameOverlayPages;
-    // The game sources' control callback; none until first used.
+    // The callback the game control component reports its game through; none until the first
+    // "game:connect".
     ComPtr<CZorvicGameSourceControlCB> m_gameSourceControl;
-    // The cursor controller of a controlled game; none until game control starts.
-    ComPtr<IUnknown> m_gameCursorController;
+    // The game control component (engines/companions/game_control.h); made by the first
+    // "game:connect" and kept.
+    ComPtr<IZorvicGameControl> m_gameControlComponent;
+
+    // ---- game control: the "game:" properties' work (app/main_dialog_game_control.cpp,
+    // app/main_dialog_game_hooks.cpp). UI thread. ----
+
+    // Makes what is missing of the cursor and overlay windows, the callback and the component
+    // (the first failure is answered, and nothing more happens); points the overlay windows and
+    // the components of the two page windows at the game; connects the component to the game's
+    // process (or drops its connection when there is none) and stores the connection. Control is
+    // then released through the dispatcher at `level`. S_OK.
+    HRESULT ConnectGame(const GameConnection& connection, UINT level);
+    // Takes control of `window` (none: releases control): the component, the hooks and the
+    // game-input thread forward input to it, the cursor windows stand in for the real cursor and
+    // the overlay windows take clicks. E_UNEXPECTED without the component; E_INVALIDARG for a
+    // game named by its window when `window` is not that window in the foreground. S_OK.
+    HRESULT SetGameControl(HWND window);
+    // "game:controloverlay": the game-input thread holds the controlled window (`on`) or none.
+    // E_UNEXPECTED without the component, or for `on` while nothing is controlled.
+    HRESULT SetControlOverlay(BOOL on);
+    // Stores the cursor (system cursor `id`, or resource `id` of the cursor module) or the cursor
+    // module; a change is shown by the component and the fake cursor once the component exists.
+    HRESULT SetGameCursor(DWORD id, DWORD system);
+    HRESULT SetGameCursorModule(const CString& path);
+    // "game:hook": restarts the game-input thread with `mode` and, unless bit 8 hands the hooking
+    // to a script plug-in, the hot-key hook thread posting to it; mode 0 stops both. The failure
+    // of a start stops both again and is answered.
+    HRESULT SetGameHookMode(INT mode);
+    // The "game:hook" value: 8 while a plug-in hooks input for the game-input thread, 4 while the
+    // hot-key hook thread runs.
+    INT GameHookMode();
+
+private:
+    HRESULT CreateGameControlMembers();
+    void PointOverlayWindowsAtGame(const GameConnection& connection, const CString& uniqueId);
+    HRESULT TakeGameControl(HWND window);
+    void ReleaseGameControl();
+    // The cursor module, then the cursor, to the component and the fake cursor.
+    void ApplyGameCursorModule();
+    void ApplyGameCursorImage();
+    // Both overlay windows let clicks through (`transparent`) or take them.
+    void SetOverlayWindowsTransparent(bool transparent);
+    // The controlled window goes to the plug-in that hooks input, or to the hot-key hook thread.
+    void SetHookControlTarget(HWND window);
+    // Calls the plug-ins (built-in, then internal) with the hook function and texts.
+    void CallHookPlugins(const WCHAR* function, std::initializer_list<CString> arguments);
+    void RemovePluginHookThread();
+    void StopGameHooks();
+
+public:
     // The receiver of game input and the hook that forwards the desktop's input to it; neither
     // runs until the "game:" property "hook" starts them. Teardown stops both before any member
     // goes.
@@ -710,7 +784,8 @@ public:
         UINT selected = 0;
     };
     ChannelMenuCommands m_channelMenuCommands;
-    std::map<CString, CString> m_viewHtmlPages;  // "viewhtml:"
+    // "viewhtml:": a view's bottom panel flags by view index, in place of those of the switches.
+    std::map<UINT, INT> m_viewHtmlPages;
     std::map<CString, CString> m_resourcePaths;  // "respath"
     // "videoitemprop:" and "protectedprop:", each under its own lock.
     LockedTextStore m_videoItemProperties;
@@ -769,6 +844,17 @@ public:
     // Waits, bounded, for the view's bottom panel page, shows the panel and tells its page that
     // the initialisation is done; then lets dropped files reach the view's windows.
     void FinishViewInitialization(CHaldorView& view);
+    // "viewscount" (app/main_dialog_view_count.cpp), `count` from 1 to 256: fewer views release
+    // the last ones; more views are made one by one, each bound and, while the dialog has its
+    // window, given its windows before it counts. A failure stops the making there; the views
+    // added before it are finished all the same. Then the control texts reach the views and the
+    // transitions menu is rebuilt. E_OUTOFMEMORY when the views cannot grow to `count`, else
+    // S_OK or the failure of making a view or its windows.
+    HRESULT SetViewCount(INT count);
+    // "viewhtml:": view `index` (1 to the count - 1) is made anew with its windows, which read
+    // its bottom panel flags, and takes the old view's place whole; while the dialog has no window
+    // nothing changes. The failure of making the view or its windows, the old view kept.
+    HRESULT RecreateView(INT index);
     // How long FinishViewInitialization waits for a bottom panel's page before it goes on.
     static constexpr DWORD kBottomPanelLoadTimeoutMs = 30000;
 
@@ -907,6 +993,10 @@ public:
     // application track are both on, builds it on the microphone's rate, channels and latency.
     HRESULT BuildApplicationTrackGraph();
     HRESULT BuildMicrophoneGraph() { return BuildApplicationTrackGraph(); }
+    // Drops the monitor graph and, while the monitor output text is not empty, builds it anew
+    // on the mixed sound and runs it. S_OK or the first failure; a failed graph stays, not
+    // built and not running.
+    HRESULT BuildMonitorGraph();
     // The application input object of the audio engine pointed at the active application (the
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.
@@ -916,6 +1006,14 @@ public:
     void ResetMeters();
     // Hands each processing effect of the input mix graph its settings text.
     void ConfigureProcessingEffects();
+    // The processing effects of the input mix graph by name ("Effect:" and the name).
+    static constexpr const WCHAR* kMicrophoneGainEffect = u"JXAudioGain";
+    static constexpr const WCHAR* kSoundDspEffect = u"JXAudioDSP";
+    static constexpr const WCHAR* kSoundSoxDspEffect = u"JXAudioDSPSox";
+    static constexpr const WCHAR* kNoiseSuppressionEffect = u"NoiseSuppression";
+    // Hands one effect of the input mix graph its settings text; nothing while the graph or the
+    // effect is missing.
+    void ConfigureProcessingEffect(const WCHAR* name, const CString& configuration);
     // Fills the meter table from the input mix graph and starts the thread that turns the
     // graph's events into meter messages.
     void RegisterMeters();
@@ -965,8 +1063,9 @@ public:
 
     // The menu's switches: the check mark follows the switch's new value.
     void CheckMenuCommand(UINT command, BOOL checked);
-    // A new output size, then what follows it: menu, outputs, layout and settings.
-    void ApplyOutputSize(DWORD width, DWORD height);
+    // A new output size, kept within what the outputs and the render engine can make, then what
+    // follows it: menu, outputs, layout, the views' viewports and settings.
+    void ApplyOutputSize(LONG width, LONG height);
     // A frame time chosen in the menu, applied as the "frametime" key applies it.
     void ApplyMenuFrameTime(INT64 frameTime);
     // The commands the initialisation generated (resolutions, frame rates, transitions,
@@ -1231,5 +1330,5 @@ HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
 // A capture device's auto-update notification, not yet enabled.
 HRESULT CreateVidCapHandlerRef(CVideoSourceVidCapHandlerRef** slot);
 // A view with its parts linked, before the dialog gives it its owner and number
-// (CHaldorView::SetOwner).
+// (CHaldorView::Bind).
 HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);

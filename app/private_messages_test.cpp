@@ -68,7 +68,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(dialog.SubclassWindow(window));
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, 0);
+        view->Bind(&dialog, 0);
         view->m_active = 1;
         view->m_currentSceneRef.number = 0;
         dialog.m_views.push_back(std::move(view));

@@ -53,6 +53,10 @@ public:
     // Makes `ref` the view's current scene and shows its name (empty for none); with `scroll`
     // the grid scrolls by whole rows just far enough to show a listed scene's button.
     void SetCurrentScene(const SceneRef& ref, BOOL scroll);
+    // Checks the button of the view's current scene (state 1) and of its split scene (state 2,
+    // which wins), listed scenes only; the others are unchecked. Only while the panel has its
+    // window.
+    void UpdateSceneButtonStates();
 
     CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
 

@@ -33,9 +33,14 @@ CHaldorView::~CHaldorView() {
     m_transition.reset();
 }
 
-void CHaldorView::SetOwner(CHaldorDlg* owner, INT number) {
+void CHaldorView::Bind(CHaldorDlg* owner, INT number) {
     m_owner = owner;
     m_number = number;
+    m_secondary = number != 0 ? 1 : 0;
+    if (m_htmlPanel) {
+        m_htmlPanel->m_mainDialog = owner;
+        m_htmlPanel->m_viewIndex = number;
+    }
     if (m_videoDlg) {
         m_videoDlg->m_owner = owner;
     }

@@ -73,8 +73,7 @@ protected:
     template <class Window = CVideoDlg>
     CHaldorView& AddView(INT number, BOOL enabled) {
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, number);
-        view->m_secondary = number != 0;
+        view->Bind(&dialog, number);
         view->m_enabled = enabled;
         view->m_active = 1;
         if constexpr (!std::is_same_v<Window, CVideoDlg>) {

@@ -15,24 +15,6 @@
 #include "control/properties/view_overlay_keys.h"
 #include "control/properties/viewport_option_keys.h"
 
-HRESULT DispatchGameKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchOverlayPageKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchResolutionKey(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchViewGeometryKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchViewKeys(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
-HRESULT DispatchBottomPanelKey(CHaldorDlg&, PropertyCall&) {
-    return E_NOTIMPL;
-}
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
     // The groups after the scene keys, in the order of the chain. The scene keys come first and
     // take none of these keys, so they answer for whatever is left.

@@ -51,7 +51,8 @@ private:
 
     bool RendersVideo() const {
         const std::u16string& type = m_configuration.targetType;
-        return (type == u"render" || type == u"renderdev") && m_media.VideoStreamCount() > 0;
+        return (type == u"render" || type == u"renderdev") && m_configuration.targetRendersVideo &&
+               m_media.VideoStreamCount() > 0;
     }
 
     bool CheckAttachments() {
