@@ -325,24 +325,8 @@ TEST_F(CompositionTest, AnEncoderTakesTheCompositionItNames) {
     EXPECT_EQ(PixelAt(*picture, 3, 1), kGreen);
 }
 
-LRESULT PlainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-HWND CreateTargetWindow() {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PlainProcedure;
-        windowClass.lpszClassName = u"RenderEngineTestTarget";
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return CreateWindowExW(0, u"RenderEngineTestTarget", u"", WS_POPUP, 0, 0, 16, 8, nullptr,
-                           nullptr, nullptr, nullptr);
-}
-
 TEST_F(CompositionTest, WindowsShowInvisibleChildrenThatPicturesLeaveOut) {
-    HWND window = CreateTargetWindow();
+    HWND window = CreateRenderTargetWindow(16, 8);
     ASSERT_NE(window, nullptr);
     auto scene = Create(Scene(u"workspace-0", 8, 4,
                               u"\t<render left=\"0\" top=\"0\" right=\"16\" bottom=\"8\" hwnd=\"" +
@@ -414,7 +398,7 @@ std::u16string FilledRect(std::uint32_t argb, const char16_t* left, const char16
 // Window pictures are drawn into buffers kept from frame to frame: each frame still shows that
 // frame's scene, in the window, in the engine's record of it and in a back buffer of the view.
 TEST_F(CompositionTest, EachFrameShowsItsOwnSceneThoughBuffersAreKept) {
-    HWND window = CreateTargetWindow();
+    HWND window = CreateRenderTargetWindow(16, 8);
     ASSERT_NE(window, nullptr);
     auto scene = Create(WindowScene(window, 16, 8, FilledRect(kRed, u"0", u"1")));
     auto backBuffer = Create(
@@ -447,7 +431,7 @@ TEST_F(CompositionTest, EachFrameShowsItsOwnSceneThoughBuffersAreKept) {
 // The window's own composition (it shows invisible children) starts clear every frame, even
 // for a scene that keeps its drawing from frame to frame: what moved does not smear.
 TEST_F(CompositionTest, AWindowShowingInvisibleChildrenStartsClearEveryFrame) {
-    HWND window = CreateTargetWindow();
+    HWND window = CreateRenderTargetWindow(16, 8);
     ASSERT_NE(window, nullptr);
     auto scene = Create(WindowScene(window, 8, 4, FilledRect(kRed, u"0", u"0.5", true), false));
     ASSERT_EQ(engine->RenderFrame(0), S_OK);
@@ -467,7 +451,7 @@ TEST_F(CompositionTest, AWindowShowingInvisibleChildrenStartsClearEveryFrame) {
 
 // A render line that changes size gets pictures of the new size at once, larger or smaller.
 TEST_F(CompositionTest, AWindowPictureFollowsTheRenderLineSize) {
-    HWND window = CreateTargetWindow();
+    HWND window = CreateRenderTargetWindow(16, 8);
     ASSERT_NE(window, nullptr);
     auto scene = Create(WindowScene(window, 16, 8, FilledRect(kBlue, u"0", u"1")));
     const struct {

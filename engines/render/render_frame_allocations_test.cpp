@@ -51,18 +51,6 @@ std::size_t AllocationsOf(Work&& work) {
 }
 #endif
 
-HWND SteadyFrameTargetWindow() {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"SteadyFrameTarget";
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return CreateWindowExW(0, u"SteadyFrameTarget", u"", WS_POPUP, 0, 0, 32, 18, nullptr, nullptr,
-                           nullptr, nullptr);
-}
-
 std::u16string SteadyFrameDecimal(std::intptr_t value) {
     const std::string text = std::to_string(value);
     return std::u16string(text.begin(), text.end());
@@ -88,7 +76,7 @@ TEST_F(SteadyFrameTest, AProgramViewComposesAndPresentsWithoutAllocating) {
     ASSERT_EQ(made, S_OK);
     hooks = render_testing::RenderEngineHooks::Of(engine.Get());
     ASSERT_TRUE(hooks.has_value());
-    HWND window = SteadyFrameTargetWindow();
+    HWND window = CreateRenderTargetWindow(32, 18);
     ASSERT_NE(window, nullptr);
     auto red = CreateBitmap(u"red-picture-of-the-left-camera", 16, 9, Solid(16, 9, kRed));
     auto blue = CreateBitmap(u"blue-picture-of-the-right-camera", 16, 9, Solid(16, 9, kBlue));
