@@ -109,3 +109,7 @@ struct IRenderEngine : IUnknown {
 
 // Adds the engine's factory to the class table; part of the program's start-up.
 HRESULT RegisterRenderEngineClass();
+// Whether render engines made from now on keep their call journal (a test hook; kept by
+// default). The program's start-up turns it off: nothing reads it there, and the calls of every
+// frame would make it allocate and grow for as long as the program runs.
+void SetRenderEngineJournal(bool kept);
