@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/option_word.h"
-#include "engines/engine_support/scripted_failures.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/media_subtypes.h"

@@ -24,7 +24,7 @@ protected:
             dialog.presentation.placements.push_back(scene);
         }
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, 0);
+        view->Bind(&dialog, 0);
         view->m_scenePanel = std::make_unique<CPropsDlg>();
         dialog.m_views.push_back(std::move(view));
     }

@@ -21,7 +21,7 @@ protected:
         UiTest::SetUp();
         for (INT number : {0, 1}) {
             auto view = std::make_unique<CHaldorView>();
-            view->SetOwner(&dialog, number);
+            view->Bind(&dialog, number);
             dialog.m_views.push_back(std::move(view));
         }
         own = haldor::ui::testing::CreateRecordingWindow();

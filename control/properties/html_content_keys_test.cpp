@@ -137,7 +137,7 @@ protected:
         RegisterHtmlDialogTemplate();
         for (INT number : {0, 1}) {
             auto view = std::make_unique<CHaldorView>();
-            view->SetOwner(&dialog, number);
+            view->Bind(&dialog, number);
             view->m_active = 1;
             ASSERT_TRUE(view->m_htmlPanel->Create(kControlHtmlDlgTemplate));
             view->m_videoDlg->m_propertyPage = std::make_unique<CControlHtmlDlg>();

@@ -35,7 +35,7 @@ TEST_F(WatermarkKeysTest, TheListIsKeptWhenNoViewRefusesIt) {
 
     // A view whose window cannot load the picture refuses the list, which is not kept.
     dialog.m_views.push_back(std::make_unique<CHaldorView>());
-    dialog.m_views.back()->SetOwner(&dialog, 0);
+    dialog.m_views.back()->Bind(&dialog, 0);
     dialog.m_views.back()->m_active = 1;
     EXPECT_EQ(Write(u"watermark", u"missing.png,1234"), E_FAIL);
     EXPECT_EQ(Read(u"watermark"), CString());
