@@ -74,6 +74,8 @@ CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
 }
 
 CControlHtmlDlg::~CControlHtmlDlg() {
+    // No download thread may answer through a dialog that is going.
+    m_webContentDownloads.StopAll();
     ReturnToMainDialog();
     DetachVideoItems();
     m_destroyed = true;

@@ -22,6 +22,7 @@
 #include "htmlui/locked_ptr.h"
 #include "htmlui/page_frame_set.h"
 #include "htmlui/ui_event_handler.h"
+#include "htmlui/web_content_downloads.h"
 #include "htmlui/window_message_subscriptions.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -128,6 +129,9 @@ public:
     bool CancelDownload(UINT id) { return m_browserDownloads.Cancel(id); }
     // Where the page wants its downloads, and whether it takes them ("DownloadSetDetails").
     BrowserDownloads m_browserDownloads;
+    // The contents the page asked the host to fetch ("GetWebContent"); they stop, unanswered,
+    // before the dialog goes.
+    WebContentDownloads m_webContentDownloads;
 
     // What the page keeps for its host to read by name (a global script's page properties),
     // under the page-property lock: the page's requests write it while host callers read it.

@@ -1,6 +1,7 @@
 #include "htmlui/page_call_downloads.h"
 
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/page_call_id.h"
 #include "platform/text/number_parse.h"
 
 HRESULT DownloadCancel(PageCall& call) {
@@ -20,5 +21,21 @@ HRESULT DownloadSetDetails(PageCall& call) {
     call.dialog.m_browserDownloads.SetDetails(call.Text(0), call.TextOrIntegerAt(1, 0),
                                               call.TextOrIntegerAt(2, 0));
     call.SetInteger(1);
+    return S_OK;
+}
+
+HRESULT GetWebContent(PageCall& call) {
+    if (!call.HasExactTexts(1)) {
+        return E_INVALIDARG;
+    }
+    const INT callId = NextPageCallId();
+    // Below full trust a page may fetch only what any web page may: nothing of this machine or
+    // of its private networks.
+    const HRESULT hr = call.dialog.m_webContentDownloads.Start(
+        call.dialog.Browser(), callId, call.FrameName(), call.Text(0), call.TrustLevel() < 255);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    call.SetInteger(callId);
     return S_OK;
 }
