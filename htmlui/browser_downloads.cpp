@@ -1,40 +1,40 @@
 #include "htmlui/browser_downloads.h"
 
+#include <optional>
 #include <utility>
 
-namespace {
+#include "htmlui/download_places.h"
 
-// The last part of a path written with either separator.
-CString FileNameOf(const CString& path) {
-    const CString afterBackslash = path.Mid(path.ReverseFind(u'\\') + 1);
-    return afterBackslash.Mid(afterBackslash.ReverseFind(u'/') + 1);
-}
-
-// A name that would make the target the folder itself or its parent rather than a file in it.
-bool NamesAFile(const CString& name) {
-    return !name.IsEmpty() && name != u"." && name != u"..";
-}
-
-}  // namespace
-
-CString DownloadTargetPath(const CString& folder, const CString& path) {
-    return folder + u"\\" + FileNameOf(path);
-}
-
-bool BrowserDownloads::Begin(UINT id, CString& path, LONG* flag) {
-    CAutoLock hold(&m_lock);
-    if (flag != nullptr) {
-        *flag = m_componentValue;
-    }
-    if (m_pageHandles == 0) {
-        return false;
-    }
-    if (!m_folder.IsEmpty() && !path.IsEmpty()) {
-        if (!NamesAFile(FileNameOf(path))) {
+bool BrowserDownloads::Begin(UINT id, CString& path, LONG* flag,
+                             const std::vector<CString>& roots) {
+    CString folder;
+    {
+        CAutoLock hold(&m_lock);
+        if (flag != nullptr) {
+            *flag = m_componentValue;
+        }
+        if (m_pageHandles == 0) {
             return false;
         }
-        path = DownloadTargetPath(m_folder, path);
+        folder = m_folder;
     }
+    // The page's folder is checked again: a link may have taken its place meanwhile.
+    std::optional<CString> target;
+    if (!folder.IsEmpty()) {
+        target = PermittedDownloadFolder(folder, roots);
+    }
+    if (!target && !roots.empty()) {
+        target = PermittedDownloadFolder(roots.front(), roots);
+    }
+    if (!target) {
+        return false;
+    }
+    const std::optional<CString> free = FreeDownloadPath(*target, DownloadFileName(path));
+    if (!free) {
+        return false;
+    }
+    path = *free;
+    CAutoLock hold(&m_lock);
     m_cancelled[id] = false;
     return true;
 }
@@ -64,11 +64,24 @@ void BrowserDownloads::Forget(UINT id) {
     m_cancelled.erase(id);
 }
 
-void BrowserDownloads::SetDetails(const CString& folder, LONG componentValue, LONG pageHandles) {
+bool BrowserDownloads::SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
+                                  const std::vector<CString>& roots) {
     CString trimmed = folder;
     trimmed.TrimRight(u'\\');
+    std::optional<CString> permitted;
+    if (!trimmed.IsEmpty()) {
+        permitted = PermittedDownloadFolder(trimmed, roots);
+    }
     CAutoLock hold(&m_lock);
-    m_folder = std::move(trimmed);
     m_componentValue = componentValue;
     m_pageHandles = pageHandles;
+    if (trimmed.IsEmpty()) {
+        m_folder.Empty();
+        return true;
+    }
+    if (!permitted) {
+        return false;
+    }
+    m_folder = std::move(*permitted);
+    return true;
 }

@@ -21,6 +21,7 @@
 #include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
 #include "htmlui/page_frame_set.h"
+#include "htmlui/picker_choices.h"
 #include "htmlui/ui_event_handler.h"
 #include "htmlui/web_content_downloads.h"
 #include "htmlui/window_message_subscriptions.h"
@@ -129,6 +130,11 @@ public:
     bool CancelDownload(UINT id) { return m_browserDownloads.Cancel(id); }
     // Where the page wants its downloads, and whether it takes them ("DownloadSetDetails").
     BrowserDownloads m_browserDownloads;
+    // What the user chose in this dialog's pickers.
+    PickerChoices m_pickerChoices;
+    // The folders the page's downloads may go into (or below): the user's download folder
+    // first, then the folders the user chose in this dialog's pickers.
+    std::vector<CString> DownloadRoots() const;
     // The contents the page asked the host to fetch ("GetWebContent"); they stop, unanswered,
     // before the dialog goes.
     WebContentDownloads m_webContentDownloads;

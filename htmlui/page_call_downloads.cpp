@@ -18,9 +18,10 @@ HRESULT DownloadSetDetails(PageCall& call) {
     if (call.Count() == 0) {
         return S_FALSE;
     }
-    call.dialog.m_browserDownloads.SetDetails(call.Text(0), call.TextOrIntegerAt(1, 0),
-                                              call.TextOrIntegerAt(2, 0));
-    call.SetInteger(1);
+    const bool taken = call.dialog.m_browserDownloads.SetDetails(
+        call.Text(0), call.TextOrIntegerAt(1, 0), call.TextOrIntegerAt(2, 0),
+        call.dialog.DownloadRoots());
+    call.SetInteger(taken ? 1 : 0);
     return S_OK;
 }
 

@@ -10,8 +10,10 @@
 // without a text first.
 HRESULT DownloadCancel(PageCall& call);
 // (["folder" [, component value [, page handles downloads]]]): the folder is a text (else
-// empty), each number a decimal text or an integer (else 0). The integer 1; S_FALSE for a call
-// without arguments.
+// empty: the user's download folder), each number a decimal text or an integer (else 0). A
+// folder must lie within the user's download folder or a folder the user chose in this dialog's
+// pickers (BrowserDownloads::SetDetails). The integer 1, or 0 when the folder was refused;
+// S_FALSE for a call without arguments.
 HRESULT DownloadSetDetails(PageCall& call);
 // ("url"): starts fetching the address's content (web_content_downloads.h); the integer call id,
 // whose answer comes later: "OnAsyncCallback(id, "<Base64 of the body>");", or the error as a

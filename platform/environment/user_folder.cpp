@@ -61,6 +61,15 @@ std::string UserFolderPath() {
     return home.empty() ? std::string() : home + "/.config/haldor";
 }
 
+std::string UserDownloadsFolderPath() {
+    const std::string downloads = NonEmptyVariable("XDG_DOWNLOAD_DIR");
+    if (!downloads.empty() && downloads.front() == '/') {
+        return downloads;
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/Downloads";
+}
+
 DWORD CreateUserFolder(std::string* folder) {
     const std::string path = UserFolderPath();
     if (path.empty()) {
