@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_dialog_test_support.h"
 #include "platform/net/loopback_http_server_test_support.h"
 #include "platform/text/convert.h"
@@ -61,6 +64,32 @@ TEST_F(WebContentTest, OnlyOneTextIsTaken) {
     EXPECT_EQ(Call(u"GetWebContent", {PageValue::Number(1)}).status, E_INVALIDARG);
     EXPECT_EQ(Call(u"GetWebContent", {PageValue::Text(u"a"), PageValue::Text(u"b")}).status,
               E_INVALIDARG);
+}
+
+// The dialog goes while some downloads finish on their threads, one stalls, and requests from
+// another thread wait in its queue: the downloads stop before it is gone, the queued requests are
+// released unrun, and nothing answers through it afterwards.
+TEST_F(WebContentTest, TheDialogGoesWhileDownloadsEndAndRequestsWait) {
+    server.Serve("/stall", {.body = "never whole", .stall = true, .stallAfter = 2});
+    for (const char* path : {"/data", "/hop", "/data", "/stall"}) {
+        EXPECT_EQ(Call(u"GetWebContent", {PageValue::Text(Utf8ToUtf16(server.Url(path)))}).status,
+                  S_OK);
+    }
+    std::vector<ComPtr<CControlHtmlDlg::CHtmlUIEvent>> queued;
+    for (int index = 0; index < 8; ++index) {
+        queued.push_back(Request(kOffscreenConfigRequest, index));
+        queued.back()->Dialog = dialog.get();
+    }
+    std::thread poster([this, &queued] {
+        for (const auto& request : queued) {
+            EXPECT_EQ(dialog->PostUIEvent(request.Get()), S_OK);
+        }
+    });
+    poster.join();
+    dialog.reset();
+    for (const auto& request : queued) {
+        EXPECT_EQ(request->Result, E_FAIL);  // released without running
+    }
 }
 
 }  // namespace
