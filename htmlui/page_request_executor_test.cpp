@@ -115,6 +115,8 @@ TEST_F(RequestExecutorTest, AnswersAndResultsOfTheWindowAndDialogCodes) {
          {u"OnGetVideoDurationFailed(\"/no%20such/%22clip%22.mp4\");"}},
         // Without a render engine no encoder runs: E_UNEXPECTED as an unsigned number.
         {kEncoderCheckRequest, u"h264_hw", 0, S_OK, {u"OnAsyncCallback(" + id + u", 2147549183);"}},
+        // No item is attached: no device to show the settings of.
+        {kDeviceDialogRequest, u"Capture Filter", 0, E_UNEXPECTED, {}},
         {kPropsDialogSizeRequest, nullptr, 300, E_INVALIDARG, {}},
         {kSourcesListOrderRequest, u"a,b", 9, E_INVALIDARG, {}},
         {kSourcesListHighlightRequest, u"a", 9, E_INVALIDARG, {}},
