@@ -9,6 +9,7 @@
 #include "app/engine_messages_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/media_graph_testing.h"
+#include "engines/mediagraph/recording_steps_test_support.h"
 #include "outputs/output_entry.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -18,11 +19,11 @@ namespace {
 
 using haldor::mediagraph::testing::ProbedMedia;
 using haldor::mediagraph::testing::ProbeMedia;
+using haldor::mediagraph::testing::RecordFor;
+using haldor::mediagraph::testing::RecordingStart;
 using haldor::testing::EngineMessagesTest;
-using haldor::testing::WaitUntil;
 
 constexpr REFERENCE_TIME kFrameTime = 333333;
-constexpr ULONGLONG kStepMs = 100;
 
 class RecordingEndToEnd : public EngineMessagesTest {
 protected:
@@ -51,29 +52,10 @@ protected:
         return found != dialog.m_outputs.end() ? found->second.writer.writerGraph : nullptr;
     }
 
-    static LONGLONG Offered(IJXMediaGraph* graph) {
-        auto counters = media_graph_testing::MediaGraphHooks::Of(graph)->WriterCounters();
-        return counters ? counters->videoFrames + counters->droppedFrames : -1;
-    }
-
-    // Moves the clock on in steps, each time until the writer has every picture of the time
-    // passed, so that the figures do not depend on how busy the machine is.
+    // Records `ms` of the clock with the graph the channel started: a new graph, whose first
+    // picture is that of graph time 0.
     static void Record(IJXMediaGraph* graph, ULONGLONG ms) {
-        LONGLONG start = 0;
-        graph->GetInt64(u"stats\\graphtime", &start);
-        const LONGLONG firstPeriod = (start + kFrameTime - 1) / kFrameTime;
-        for (ULONGLONG done = 0; done < ms; done += kStepMs) {
-            ASSERT_TRUE(WaitUntil([] { return haldor::ManualClock::TimedWaitCount() >= 1; }));
-            haldor::ManualClock::Advance(kStepMs);
-            LONGLONG time = 0;
-            graph->GetInt64(u"stats\\graphtime", &time);
-            const LONGLONG periods = time / kFrameTime - firstPeriod + 1;
-            ASSERT_TRUE(WaitUntil([&] {
-                return Offered(graph) == periods &&
-                       media_graph_testing::MediaGraphHooks::Of(graph)->WriterIdle();
-            })) << Offered(graph)
-                << " of " << periods << " pictures offered";
-        }
+        ASSERT_TRUE(RecordFor(graph, kFrameTime, RecordingStart{}, ms));
     }
 
     haldor::ManualClock clock{1000};

@@ -556,11 +556,8 @@ TEST_F(AutomationAdaptedObjectTest,
         std::atomic<bool> answered{false};
         // A question to the client would wait for the clock (the client here never answers).
         std::thread clockHand([&answered] {
-            haldor::testing::WaitUntil(
-                [&answered] { return answered || ManualClock::PendingWaitCount() > 0; });
-            if (!answered) {
-                ManualClock::Advance(TestOptions().callTimeoutMs);
-            }
+            haldor::testing::StepTheWaitsUntil([&answered] { return answered.load(); },
+                                               TestOptions().callTimeoutMs);
         });
         ComPtr<IUnknown> answer;
         EXPECT_EQ(
