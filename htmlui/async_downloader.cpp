@@ -6,6 +6,7 @@
 
 #include "common/util/base64.h"
 #include "htmlui/browser_script.h"
+#include "htmlui/counted_instance.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/win32_result.h"
 #include "platform/kernel/events.h"
@@ -44,15 +45,7 @@ CString BodyAnswer(INT callId, const BYTE* data, UINT size) {
 // ---- the answer ----
 
 HRESULT CAsyncDownloaderCB::CreateInstance(ComPtr<CAsyncDownloaderCB>* slot) {
-    if (slot == nullptr) {
-        return E_POINTER;
-    }
-    try {
-        *slot = new CAsyncDownloaderCB();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return CreateCountedInstance(slot, [] { return new CAsyncDownloaderCB(); });
 }
 
 HRESULT CAsyncDownloaderCB::SetTarget(ICefBrowser* target, INT callId, const WCHAR* frameName) {
@@ -325,13 +318,5 @@ void CAsyncDownloader::DeliverWholeBody() {
 // ---- the counted form ----
 
 HRESULT CAsyncDownloaderUnk::CreateInstance(ComPtr<CAsyncDownloaderUnk>* slot) {
-    if (slot == nullptr) {
-        return E_POINTER;
-    }
-    try {
-        *slot = new CAsyncDownloaderUnk();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return CreateCountedInstance(slot, [] { return new CAsyncDownloaderUnk(); });
 }

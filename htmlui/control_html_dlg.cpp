@@ -71,6 +71,15 @@ CControlHtmlDlg::~CControlHtmlDlg() {
     CloseHandle(m_pageLoaded);
 }
 
+CWnd* CControlHtmlDlg::ViewUiTarget() {
+    if (m_mainDialog == nullptr) {
+        return this;
+    }
+    CHaldorView* view = nullptr;
+    return m_mainDialog->GetViewUiTarget(
+        m_mainDialog->GetViewRef(view, m_viewIndex) ? m_viewIndex : 0, this);
+}
+
 void CControlHtmlDlg::ReturnToMainDialog() {
     if (m_mainDialog == nullptr) {
         return;

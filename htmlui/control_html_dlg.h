@@ -197,6 +197,10 @@ public:
     // none). Set by the creator before the window is made; the main dialog outlives the dialog.
     CHaldorDlg* m_mainDialog = nullptr;
     INT m_viewIndex = -1;
+    // The window the dialogs and pickers the page opens are owned by: the main dialog's window
+    // for the dialog's view (the first view when it names none), or the dialog itself without a
+    // main dialog.
+    CWnd* ViewUiTarget();
     // The dialog that opened this one as a modal child, and its request: the request's frame is
     // the opener's frame that hears of this dialog's loads.
     CControlHtmlDlg* m_opener = nullptr;

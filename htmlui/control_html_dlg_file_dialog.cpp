@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_dialog.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/modal_frame.h"
@@ -37,12 +36,7 @@ std::u16string FilterPairs(std::u16string filter) {
 bool CControlHtmlDlg::RunFileDialog(const CHtmlUIEvent& request, CString& text) {
     haldor::ui::FileDialogRequest shown;
     shown.kind = KindOf(request.Number2);
-    CWnd* owner = this;
-    if (m_mainDialog != nullptr) {
-        CHaldorView* view = nullptr;
-        owner = m_mainDialog->GetViewUiTarget(
-            m_mainDialog->GetViewRef(view, m_viewIndex) ? m_viewIndex : 0, this);
-    }
+    CWnd* owner = ViewUiTarget();
     shown.owner = owner != nullptr ? owner->m_hWnd : nullptr;
     shown.initialName = BstrText(request.Text2).str();
     shown.flags = request.Number1;

@@ -60,13 +60,7 @@ HRESULT OpenChildDialog(CControlHtmlDlg& dialog, PageCallRequest& request) {
     }
     const bool automatic = request.Number1 != 0;
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
-    CHaldorView* view = nullptr;
-    const INT viewIndex = mainDialog != nullptr && mainDialog->GetViewRef(view, dialog.m_viewIndex)
-                              ? dialog.m_viewIndex
-                              : 0;
-    CWnd* parent =
-        mainDialog != nullptr ? mainDialog->GetViewUiTarget(viewIndex, &dialog) : &dialog;
-    dialog.m_ownedDialog.reset(new (std::nothrow) CControlHtmlDlg(parent));
+    dialog.m_ownedDialog.reset(new (std::nothrow) CControlHtmlDlg(dialog.ViewUiTarget()));
     if (!dialog.m_ownedDialog) {
         return E_OUTOFMEMORY;
     }

@@ -64,12 +64,7 @@ CString ScreenSelectionXml(const ScreenSelection& selection) {
 
 HRESULT AnswerScreenArea(CControlHtmlDlg& dialog, const PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
-    CWnd* owner = &dialog;
-    if (mainDialog != nullptr) {
-        CHaldorView* view = nullptr;
-        owner = mainDialog->GetViewUiTarget(
-            mainDialog->GetViewRef(view, dialog.m_viewIndex) ? dialog.m_viewIndex : 0, &dialog);
-    }
+    CWnd* owner = dialog.ViewUiTarget();
     ScreenSelection selection;
     bool picked = false;
     {

@@ -15,11 +15,16 @@
 
 namespace {
 
-// The view a sources-list request names: its own number, or the dialog's view when negative.
+// The view a request names: its own number, or the dialog's view when negative.
+INT RequestedViewIndex(const CControlHtmlDlg& dialog, const PageCallRequest& request) {
+    return request.Number2 < 0 ? dialog.m_viewIndex : request.Number2;
+}
+
+// That view, for a sources-list request, when it has its preview window.
 CHaldorView* RequestedView(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                            const PageCallRequest& request) {
     CHaldorView* view = nullptr;
-    mainDialog.GetViewRef(view, request.Number2 < 0 ? dialog.m_viewIndex : request.Number2);
+    mainDialog.GetViewRef(view, RequestedViewIndex(dialog, request));
     return view != nullptr && view->m_videoDlg != nullptr ? view : nullptr;
 }
 
@@ -35,9 +40,14 @@ const CString* CutOutOf(const CControlHtmlDlg& dialog, INT index) {
     return found != dialog.m_viewportCutOuts.end() ? &found->second : nullptr;
 }
 
+// The view's preview window cut by `region` (nothing cut for the empty text).
+void CutViewWindow(const CHaldorView& view, const CString& region) {
+    CutWindowRegion(view.m_videoDlg ? view.m_videoDlg->m_hWnd : nullptr, region);
+}
+
 HRESULT SetViewportRect(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                         const PageCallRequest& request) {
-    const INT index = request.Number2 < 0 ? dialog.m_viewIndex : request.Number2;
+    const INT index = RequestedViewIndex(dialog, request);
     const RECT& rect = request.Rect;
     if (haldor::ui::IsEmptyRect(rect)) {
         dialog.m_viewportRects.erase(index);
@@ -51,15 +61,14 @@ HRESULT SetViewportRect(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
     view->m_layoutRect = rect;
     mainDialog.LayoutView(*view);
     const CString* cutOut = CutOutOf(dialog, index);
-    CutWindowRegion(view->m_videoDlg ? view->m_videoDlg->m_hWnd : nullptr,
-                    cutOut != nullptr ? *cutOut : CString());
+    CutViewWindow(*view, cutOut != nullptr ? *cutOut : CString());
     return S_OK;
 }
 
 HRESULT SetViewportRegion(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
                           const PageCallRequest& request) {
-    const INT index = request.Number2 < 0 ? dialog.m_viewIndex : request.Number2;
-    const CString region(request.Text2);
+    const INT index = RequestedViewIndex(dialog, request);
+    const CString region = BstrText(request.Text2);
     if (region.IsEmpty()) {
         dialog.m_viewportCutOuts.erase(index);
     } else {
@@ -69,7 +78,7 @@ HRESULT SetViewportRegion(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
     if (view == nullptr) {
         return E_FAIL;
     }
-    CutWindowRegion(view->m_videoDlg ? view->m_videoDlg->m_hWnd : nullptr, region);
+    CutViewWindow(*view, region);
     return S_OK;
 }
 
