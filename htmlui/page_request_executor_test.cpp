@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -328,16 +329,18 @@ TEST_F(RequestExecutorTest, OnlyWindowsOfThisProcessAreRetitled) {
 TEST_F(RequestExecutorTest, CaptionMovesStartAsThePointerDrags) {
     struct Case {
         INT code;
-        bool dragged;
+        std::optional<bool> dragged;  // none: no drag detection answers, so none would start
         std::size_t moves;
     };
     const std::vector<Case> cases = {
         {kMouseDownClientRequest, false, 0},
         {kMouseDownClientRequest, true, 1},
-        {kMoveWindowRequest, false, 1},
+        {kMoveWindowRequest, std::nullopt, 1},
     };
     for (const Case& test : cases) {
-        haldor::ui::testing::ScriptDragDetect(test.dragged);
+        if (test.dragged) {
+            haldor::ui::testing::ScriptDragDetect(*test.dragged);
+        }
         const ExecutorRequest request = Request(test.code);
         EXPECT_EQ(Execute(*request), S_OK);
         MSG message;
@@ -345,11 +348,28 @@ TEST_F(RequestExecutorTest, CaptionMovesStartAsThePointerDrags) {
             DispatchMessageW(&message);
         }
         const auto drags = haldor::ui::testing::TakeCaptionDrags();
-        EXPECT_EQ(drags.size(), test.moves) << test.code << " " << test.dragged;
+        EXPECT_EQ(drags.size(), test.moves) << test.code;
         if (!drags.empty()) {
             EXPECT_EQ(drags[0].hwnd, dialog->m_hWnd);
         }
     }
+}
+
+// The old pages' "js_to_c" reaches the executor through the window's queue: the move starts
+// once the pointer drags.
+TEST_F(RequestExecutorTest, APagesMouseDownOnItsClientAreaMovesTheWindow) {
+    haldor::ui::testing::ScriptDragDetect(true);
+    EXPECT_EQ(Call(u"js_to_c", {browser_testing::PageValue::Text(u"mousedownclient,4,5")}).status,
+              S_OK);
+    std::vector<haldor::ui::testing::CaptionDrag> drags;
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil([&drags] {
+        for (const auto& drag : haldor::ui::testing::TakeCaptionDrags()) {
+            drags.push_back(drag);
+        }
+        return !drags.empty();
+    }));
+    EXPECT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].hwnd, dialog->m_hWnd);
 }
 
 }  // namespace
