@@ -138,5 +138,6 @@ public:
 
 private:
     CAsyncDownloaderUnk() = default;
-    ~CAsyncDownloaderUnk() override = default;
+    // The thread is joined here, before any base part goes: it runs through this object.
+    ~CAsyncDownloaderUnk() override { Stop(); }
 };
