@@ -65,19 +65,21 @@ void BrowserDownloads::Forget(UINT id) {
 }
 
 bool BrowserDownloads::SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
-                                  const std::vector<CString>& roots) {
+                                  const std::vector<CString>& roots, bool mayChooseFolder) {
     CString trimmed = folder;
     trimmed.TrimRight(u'\\');
     std::optional<CString> permitted;
-    if (!trimmed.IsEmpty()) {
+    if (mayChooseFolder && !trimmed.IsEmpty()) {
         permitted = PermittedDownloadFolder(trimmed, roots);
     }
     CAutoLock hold(&m_lock);
     m_componentValue = componentValue;
     m_pageHandles = pageHandles;
-    if (trimmed.IsEmpty()) {
+    if (!mayChooseFolder || trimmed.IsEmpty()) {
+        // A page that may not choose is not refused but ignored: not even a folder set before
+        // stays, so its downloads go to the user's download folder.
         m_folder.Empty();
-        return true;
+        return trimmed.IsEmpty();
     }
     if (!permitted) {
         return false;

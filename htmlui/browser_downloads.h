@@ -33,9 +33,11 @@ public:
     // The page's folder, the value handed back to the component with each download, and whether
     // the page handles downloads (not 0). An empty folder (trailing backslashes dropped) is the
     // user's download folder; another must be an existing folder within `roots`, else it is
-    // refused and the page's folder stays as it was. Whether the folder was taken.
+    // refused and the page's folder stays as it was. A page that may not choose
+    // (`mayChooseFolder` false: its caller is not fully trusted) gets the user's download folder
+    // whatever it names. Whether the folder it named was taken.
     bool SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
-                    const std::vector<CString>& roots);
+                    const std::vector<CString>& roots, bool mayChooseFolder);
 
 private:
     CCritSec m_lock;

@@ -118,7 +118,7 @@ protected:
 // Until the page takes downloads each is declined, and not kept: the page cannot cancel it.
 // The component's value is handed out either way.
 TEST_F(BrowserDownloadsTest, APageThatDoesNotTakeDownloadsDeclinesThem) {
-    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub"), 7, 0, roots));
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub"), 7, 0, roots, true));
     LONG flag = 0;
     EXPECT_EQ(Begin(1, u"a.bin", &flag), std::nullopt);
     EXPECT_EQ(flag, 7);
@@ -126,17 +126,17 @@ TEST_F(BrowserDownloadsTest, APageThatDoesNotTakeDownloadsDeclinesThem) {
 }
 
 TEST_F(BrowserDownloadsTest, TheFolderLosesItsTrailingBackslashesAndEmptyIsTheUsersFolder) {
-    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub") + u"\\\\", 0, 1, roots));
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub") + u"\\\\", 0, 1, roots, true));
     EXPECT_EQ(Begin(1, u"x\\a.bin"), Wide(downloads / "sub" / "a.bin"));
-    EXPECT_TRUE(downloads_.SetDetails(u"\\\\", 0, 1, roots));
+    EXPECT_TRUE(downloads_.SetDetails(u"\\\\", 0, 1, roots, true));
     EXPECT_EQ(Begin(2, u"C:\\tmp\\a.bin"), Wide(downloads / "a.bin"));
 }
 
 // A refused folder leaves the page's folder as it was; a folder that turned into a link out
 // since it was set is not used.
 TEST_F(BrowserDownloadsTest, ARefusedOrChangedFolderIsNotUsed) {
-    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub" / "deeper"), 0, 1, roots));
-    EXPECT_FALSE(downloads_.SetDetails(Wide(outside), 0, 1, roots));
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub" / "deeper"), 0, 1, roots, true));
+    EXPECT_FALSE(downloads_.SetDetails(Wide(outside), 0, 1, roots, true));
     EXPECT_EQ(Begin(1, u"a"), Wide(downloads / "sub" / "deeper" / "a"));
     std::filesystem::remove(downloads / "sub" / "deeper");
     std::filesystem::create_directory_symlink(outside, downloads / "sub" / "deeper");
@@ -148,7 +148,7 @@ TEST_F(BrowserDownloadsTest, ARefusedOrChangedFolderIsNotUsed) {
 
 // A cancel is taken once; a download that ended is forgotten and cannot be cancelled.
 TEST_F(BrowserDownloadsTest, ACancelIsTakenOnceAndAnEndedDownloadIsForgotten) {
-    downloads_.SetDetails(u"", 0, 1, roots);
+    downloads_.SetDetails(u"", 0, 1, roots, true);
     ASSERT_TRUE(Begin(1, u"a"));
     ASSERT_TRUE(Begin(2, u"b"));
     EXPECT_FALSE(downloads_.TakeCancelled(1));
@@ -176,8 +176,42 @@ TEST_F(BrowserDownloadsTest, HugePathsAndFoldersAreReadOnce) {
     }
     path += u"name.bin";
     EXPECT_TRUE(downloads_.SetDetails(
-        Wide(downloads / "sub") + CString(std::u16string(1 << 20, u'\\')), 0, 1, roots));
+        Wide(downloads / "sub") + CString(std::u16string(1 << 20, u'\\')), 0, 1, roots, true));
     EXPECT_EQ(Begin(1, CString(path)), Wide(downloads / "sub" / "name.bin"));
+}
+
+// A page below full trust chooses no folder: whatever it names, even a folder within the roots
+// or one it may reach through a link or "..", its downloads land in the user's download folder
+// itself, under a plain name, and overwrite nothing there: a file or a link (leading anywhere or
+// nowhere) at the name makes the download take the next free name.
+using UntrustedDownloadsTest = BrowserDownloadsTest;
+
+TEST_F(UntrustedDownloadsTest, DownloadsGoIntoTheDownloadFolderWhateverThePageNames) {
+    roots.push_back(Wide(outside));  // a folder the user picked
+    for (const CString& named :
+         {Wide(downloads / "sub"), Wide(outside), Wide(root / "into"), Wide(downloads / "out"),
+          Wide(downloads / "sub" / ".." / ".." / "outside"), CString(u"..\\..")}) {
+        // A folder a fully trusted caller set before does not stay either.
+        ASSERT_TRUE(downloads_.SetDetails(Wide(downloads / "sub" / "deeper"), 0, 1, roots, true));
+        EXPECT_FALSE(downloads_.SetDetails(named, 0, 1, roots, false)) << Utf16ToUtf8(named.str());
+        EXPECT_EQ(Begin(1, u"a.bin"), Wide(downloads / "a.bin")) << Utf16ToUtf8(named.str());
+    }
+    EXPECT_TRUE(downloads_.SetDetails(u"", 0, 1, roots, false));
+    EXPECT_EQ(Begin(2, u"../../a/../../evil.bin"), Wide(downloads / "evil.bin"));
+    EXPECT_EQ(Begin(3, u".."), Wide(downloads / "download"));
+    EXPECT_EQ(Begin(4, u""), Wide(downloads / "download"));
+}
+
+TEST_F(UntrustedDownloadsTest, NothingThereIsOverwritten) {
+    EXPECT_TRUE(downloads_.SetDetails(u"", 0, 1, roots, false));
+    std::ofstream(downloads / "report.pdf") << "kept";
+    std::ofstream(root / "target") << "kept too";
+    std::filesystem::create_symlink(root / "target", downloads / "report (1).pdf");
+    std::filesystem::create_symlink(root / "nowhere", downloads / "report (2).pdf");
+    EXPECT_EQ(Begin(1, u"report.pdf"), Wide(downloads / "report (3).pdf"));
+    std::ofstream(downloads / "notes") << "kept";
+    EXPECT_EQ(Begin(2, u"notes"), Wide(downloads / "notes (1)"));
+    EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
 }
 
 }  // namespace

@@ -84,15 +84,17 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
-                                             BSTR frameName, UINT64 frameId, VARIANT* result) {
+                                             BSTR frameName, UINT64 frameId, BSTR frameAddress,
+                                             VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
     }
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED
-                             : dialog->OnPageCall(BstrText(name), arguments, count,
-                                                  BstrText(frameName), frameId, result);
+    return dialog == nullptr
+               ? E_UNEXPECTED
+               : dialog->OnPageCall(BstrText(name), arguments, count, BstrText(frameName), frameId,
+                                    BstrText(frameAddress), result);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName,

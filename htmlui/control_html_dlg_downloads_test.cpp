@@ -32,7 +32,7 @@ using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kDownloadsPageAddress = u"https://pages.test/downloads.html";
+constexpr const WCHAR* kDownloadsPageAddress = u"html:downloads.html";
 
 struct Notice {
     std::u16string function;
@@ -310,6 +310,29 @@ TEST_F(HtmlDialogDownloadsTest, DownloadsStayInTheFoldersTheUserAllowed) {
     EXPECT_EQ(Start(u"../../../.bashrc").path, dl + u"/.bashrc");
     EXPECT_EQ(Start(u"..").path, dl + u"/download");
     EXPECT_EQ(Start(u"a\\b/report.pdf").path, dl + u"/report (2).pdf");
+}
+
+// Only a fully trusted caller chooses the folder: below level 255 the folder a page names, even
+// one within the user's download folder, is ignored, and its downloads land in that folder itself.
+TEST_F(HtmlDialogDownloadsTest, BelowFullTrustThePageChoosesNoFolder) {
+    dialog->m_groupName = u"group";
+    const struct {
+        UINT level;
+        LONG answer;
+        std::u16string folder;
+    } cases[] = {
+        {255, 1, dl},
+        {254, 0, Wide(downloads)},
+        {20, 0, Wide(downloads)},
+    };
+    for (const auto& c : cases) {
+        dialog->m_trustLevel = c.level;
+        const PageCallOutcome set =
+            Call(u"DownloadSetDetails",
+                 {PageValue::Text(dl), PageValue::Number(0), PageValue::Number(1)});
+        EXPECT_EQ(set.result, PageValue::Number(c.answer)) << c.level;
+        EXPECT_EQ(Start(u"x.bin").path, c.folder + u"/x.bin") << c.level;
+    }
 }
 
 // The id is the leading unsigned decimal number of the text; a call without a text is not

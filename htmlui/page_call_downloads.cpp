@@ -1,5 +1,6 @@
 #include "htmlui/page_call_downloads.h"
 
+#include "control/properties/property_call.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/page_call_id.h"
 #include "platform/text/number_parse.h"
@@ -18,9 +19,11 @@ HRESULT DownloadSetDetails(PageCall& call) {
     if (call.Count() == 0) {
         return S_FALSE;
     }
+    // Only a fully trusted caller chooses where downloads land, and only within the roots: any
+    // other could send them among the user's files.
     const bool taken = call.dialog.m_browserDownloads.SetDetails(
         call.Text(0), call.TextOrIntegerAt(1, 0), call.TextOrIntegerAt(2, 0),
-        call.dialog.DownloadRoots());
+        call.dialog.DownloadRoots(), call.TrustLevel() >= kTrustFull);
     call.SetInteger(taken ? 1 : 0);
     return S_OK;
 }
@@ -32,8 +35,9 @@ HRESULT GetWebContent(PageCall& call) {
     const INT callId = NextPageCallId();
     // Below full trust a page may fetch only what any web page may: nothing of this machine or
     // of its private networks.
-    const HRESULT hr = call.dialog.m_webContentDownloads.Start(
-        call.dialog.Browser(), callId, call.FrameName(), call.Text(0), call.TrustLevel() < 255);
+    const HRESULT hr =
+        call.dialog.m_webContentDownloads.Start(call.dialog.Browser(), callId, call.FrameName(),
+                                                call.Text(0), call.TrustLevel() < kTrustFull);
     if (FAILED(hr)) {
         return hr;
     }

@@ -12,8 +12,9 @@ HRESULT DownloadCancel(PageCall& call);
 // (["folder" [, component value [, page handles downloads]]]): the folder is a text (else
 // empty: the user's download folder), each number a decimal text or an integer (else 0). A
 // folder must lie within the user's download folder or a folder the user chose in this dialog's
-// pickers (BrowserDownloads::SetDetails). The integer 1, or 0 when the folder was refused;
-// S_FALSE for a call without arguments.
+// pickers; below full trust the folder is ignored and downloads go to the user's download folder
+// (BrowserDownloads::SetDetails). The integer 1, or 0 when the folder named was refused or
+// ignored; S_FALSE for a call without arguments.
 HRESULT DownloadSetDetails(PageCall& call);
 // ("url"): starts fetching the address's content (web_content_downloads.h); the integer call id,
 // whose answer comes later: "OnAsyncCallback(id, "<Base64 of the body>");", or the error as a

@@ -22,7 +22,8 @@
 
 namespace page_dialog_testing {
 
-inline constexpr const WCHAR* kPageAddress = u"https://pages.test/dialog.html";
+// The program's own page, so calls carry the dialog's trust level (page_origin.h).
+inline constexpr const WCHAR* kPageAddress = u"html:dialog.html";
 // The frame the calls come from, and the answers go to.
 inline constexpr const WCHAR* kCallingFrame = u"side";
 
@@ -34,7 +35,7 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kCallingFrame, u"https://pages.test/side.html");
+        page->AddFrame(kCallingFrame, u"html:side.html");
         browser_testing::InstallPage(kPageAddress, page);
         dialog->SetPage(kPageAddress, u"");
         dialog->m_mainDialog = &mainDialog();
