@@ -58,6 +58,7 @@ struct IVideoFrameSink;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
+class CDuplicationCtx;
 class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
@@ -1082,6 +1083,10 @@ public:
 
     // Whether the main page registered a script sink for `event`; the empty name asks for any.
     BOOL HasHandlers(const WCHAR* event);
+    // A copy of one of the program's pictures drawn where `description` says (options of key,
+    // ':' and value joined by '&', "hwnd" among them), alive as long as the context. Virtual so
+    // that a test dialog can make one where the workspaces are not built.
+    virtual HRESULT CreateExternalWorkspace(CDuplicationCtx** context, const CString& description);
     // Runs `script` in every sink the main page registered for `event`.
     void RunHandlerScript(const WCHAR* script, const WCHAR* event);
     // Whether `item` is an item of the current scene of an active view, the linked item of one,

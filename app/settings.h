@@ -95,6 +95,9 @@ public:
         u"<format subtype=\"{43594448-0000-0010-8000-00AA00389B71}\" />";
     LONG m_snapping = 0;
     CString m_replayFolder;  // without a trailing backslash
+    // Where pages' browser downloads go ("downloadfolder" of the application configuration);
+    // empty for the user's Downloads folder.
+    CString m_downloadFolder;
     DWORD m_microphoneVolume = 100;
     DWORD m_microphoneVolumeRange = 100;
     BOOL m_captureMicrophone = 1;
