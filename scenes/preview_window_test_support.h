@@ -17,6 +17,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_graph_test_support.h"
 #include "scenes/view_transition.h"
 
 namespace haldor::scenes::testing {
@@ -30,6 +31,9 @@ inline std::string Narrow(std::u16string_view text) {
 
 class PreviewWindowTest : public haldor::ui::testing::UiTest {
 protected:
+    // The built-in watermark pictures are media-file sources, which play through a graph.
+    SourceGraphStage stage;
+
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
