@@ -225,6 +225,10 @@ TEST_F(VideoDlgTest, TheTutorialShowsInTheProgramViewWhileTheScenesAreEmpty) {
     dialog.presentation.placements.emplace_back(&scene);
     CVideoItem& item = AddItem(scene, RectText("4278190335"));
     auto shown = [&](CHaldorView& view) { return bool(view.m_videoDlg->m_tutorialItem); };
+    // The tutorial the pages' resource folder holds, a clip the graph engine plays.
+    const std::u16string tutorialFile = stage.MediaFile("tutorial.swf");
+    dialog.m_resourcePaths[u"respath"] =
+        CString(tutorialFile.substr(0, tutorialFile.find_last_of(u"\\/") + 1).c_str());
 
     dialog.m_settings.m_emptySceneHint = 1;
     dialog.UpdateEmptySceneHintOnActiveViews();
