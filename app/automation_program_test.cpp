@@ -24,6 +24,7 @@
 #include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/picture/picture_test_files.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
@@ -258,6 +259,105 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A cached scene shows a picture turned a quarter by its source's orientation correction in
+// the left half, and a region of the simulated desktop in the right half.
+TEST_F(AutomationProgramTest, ATurnedPictureAndADesktopRegionShowOnTheProgramOutput) {
+    // 40 x 20: red above, green below. Turned a quarter, the halves lie side by side.
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 20;
+    std::vector<BYTE> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool top = y < kHeight / 2;
+            pixels.insert(pixels.end(), {0, static_cast<BYTE>(top ? 0 : 255),
+                                         static_cast<BYTE>(top ? 255 : 0), 255});
+        }
+    }
+    const std::filesystem::path picture = folder_.path() / "halves.png";
+    {
+        const std::vector<BYTE> png = picture_test_files::EncodePng(kWidth, kHeight, pixels, false);
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+    const std::u16string cached = Utf8ToUtf16(
+        "<configuration cur=\"0\"><placement name=\"Studio\">"
+        "<item type=\"4\" item=\"" +
+        picture.string() +
+        "\" or_enable=\"1\" or_mode=\"2\" or_angle=\"90\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+        "<item type=\"5\" item=\"&lt;screen left=&quot;1800&quot; top=&quot;1000&quot; "
+        "width=&quot;100&quot; height=&quot;60&quot; /&gt;\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+        "</placement></configuration>");
+    registry_testing::ReopenDatabase();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(cached.c_str()),
+                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+    }
+    registry_testing::ReopenDatabase();
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    const ProgramResult shown = Ctl({"set", "scene", "0"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+
+    const std::string png = (folder_.path() / "program.png").string();
+    // Red, green and blue of the program picture at fractions of its size.
+    std::vector<int> left, right, desktop;
+    bool shownAsExpected = false;
+    for (int attempt = 0; attempt < kEventTries && !shownAsExpected; ++attempt) {
+        const ProgramResult grab = Ctl({"grab", png});
+        ASSERT_EQ(grab.exitCode, 0) << grab.output;
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        haldor::picture::DecodedPicture decoded;
+        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        const auto at = [&decoded](double fx, double fy) {
+            const std::size_t pixel =
+                (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
+                 static_cast<std::size_t>(decoded.width * fx)) *
+                4;
+            return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
+                                    decoded.pixels[pixel]};
+        };
+        // The turned picture: its halves side by side, not one above the other.
+        left = at(0.1, 0.5);
+        right = at(0.4, 0.5);
+        const std::vector<int> top = at(0.25, 0.1);
+        const std::vector<int> bottom = at(0.25, 0.9);
+        desktop = at(0.75, 0.5);
+        const auto near = [](const std::vector<int>& a, const std::vector<int>& b) {
+            return std::abs(a[0] - b[0]) <= 16 && std::abs(a[1] - b[1]) <= 16 &&
+                   std::abs(a[2] - b[2]) <= 16;
+        };
+        const std::vector<int> red{255, 0, 0}, green{0, 255, 0};
+        const bool turned =
+            ((near(left, red) && near(right, green)) || (near(left, green) && near(right, red))) &&
+            near(top, bottom);
+        shownAsExpected = turned && near(desktop, {0x3A, 0x6E, 0xA5});
+        if (!shownAsExpected) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    const auto text = [](const std::vector<int>& c) {
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+    };
+    EXPECT_TRUE(shownAsExpected) << "left " << text(left) << " right " << text(right) << " desktop "
+                                 << text(desktop);
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log;
 }
 
 // A Base64 text holds a JPEG: the start-of-image marker first, the end-of-image marker last.

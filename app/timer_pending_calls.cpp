@@ -6,10 +6,6 @@
 
 void UpdatePluginTimeText(CVideoItem&) {}
 
-bool SetSourceRotation(CVideoSource&, LONG) {
-    return false;
-}
-
 bool HasActiveAttachedPage(const CVideoItem&) {
     return false;
 }

@@ -24,8 +24,8 @@ void RefreshSourceTargets(CVideoPlaceConfig& scene) {
             continue;
         }
         if (source->type == SOURCE_KIND_SCREEN) {
-            INT changed = 0;
-            source->CheckScreenTarget(changed);
+            // A change found here stays noted until the source is created again.
+            source->CheckScreenTarget(source->screenTargetChanged);
         }
         source->UpdateSceneReferenceName();
     }

@@ -14,6 +14,7 @@
 #include "platform/dshow/device_enumeration.h"
 #include "platform/text/number_parse.h"
 #include "scenes/scene_reach.h"
+#include "sources/screen_capture_targets.h"
 #include "sources/source_audio_appliers.h"
 #include "sources/source_engine_description.h"
 #include "sources/source_media_graph.h"
@@ -24,12 +25,6 @@
 namespace {
 
 // ---- Steps whose services are not built yet ----
-
-// Whether the screen source must capture through the window's device context; the window
-// inspection it needs is not built, so never.
-bool UsesWindowDcCapture(const CVideoSource&) {
-    return false;
-}
 
 // Whether a page source is shown by the system web browser; pages are not marked yet.
 bool UsesSystemWebBrowser(const CVideoSource&) {
@@ -45,12 +40,6 @@ CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& sto
     name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
                 static_cast<int>(processId));
     return name;
-}
-
-// The game capture options' render fix and window filter; their configuration is not read yet.
-void ReadGameCaptureOptions(haldor::sources::GameCaptureKeys& keys) {
-    keys.renderfix = 0;
-    keys.windowFilter.Empty();
 }
 
 // The main dialog's system audio source, which the audio engine mixes; system audio capture is
@@ -292,7 +281,8 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
     const SIZE ideal = OwnerOutputSize(source.owner);
     keys.idealWidth = ideal.cx;
     keys.idealHeight = ideal.cy;
-    ReadGameCaptureOptions(keys);
+    keys.renderfix = source.gameCaptureOptions.renderfix;
+    keys.windowFilter = source.gameCaptureOptions.clwndfilter;
     HRESULT hr = haldor::sources::WriteGameKeys(description, source, keys);
     if (SUCCEEDED(hr)) {
         hr = CreateRenderObject(source, description, nullptr);

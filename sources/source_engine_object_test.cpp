@@ -210,6 +210,8 @@ TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
         dialog.m_settings.m_screenCapture.m_captureMethods = row.methods;
         dialog.m_windows8OrLater = row.windows8;
         dialog.m_windows10OrLater = row.windows10;
+        // The source's own text decides device-context capture, as it does when it is created.
+        source->item = row.text;
         ASSERT_EQ(source->CreateEngineObject(row.kind, row.text, row.target), S_OK);
         EXPECT_EQ(Description(), Expected(row.keys));
         source->Unload();

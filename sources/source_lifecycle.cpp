@@ -90,6 +90,7 @@ HRESULT CVideoSource::Create() {
         if (hr == 1) {
             return hr;
         }
+        screenTargetChanged = 0;
     }
     UpdateSceneReferenceName();
 
@@ -125,6 +126,7 @@ HRESULT CVideoSource::Create() {
         Unload();
         return hr;
     }
+    createdKind = kind;
     if (playable != 0) {
         OwnGroupSeek(*this, LastPosition > 0 ? LastPosition : 0);
     }
@@ -158,6 +160,8 @@ void CVideoSource::Unload() {
     playable = 0;
     capturedProcessId = 0;
     capturedWindow = nullptr;
+    gameCaptureOptions = GameCaptureOptions();
+    screenTargetChanged = 0;
     sceneUse.Assign(nullptr, 0);
 }
 
@@ -232,7 +236,8 @@ HRESULT CVideoSource::ChangeSourceForAllItems(const WCHAR* text, SourceKind kind
 
 HRESULT CVideoSource::ReapplySettings() {
     ApplyGameCaptureParams(0);
-    ApplyAppearanceSettings();
+    ApplyPostProcessParams();
+    ApplyYuvToRgb();
     ApplyVolume();
     const ComPtr<CVideoSource> self(this);
     const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
