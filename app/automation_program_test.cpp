@@ -57,6 +57,34 @@ protected:
                                            ChildProcessOptions{.mergeStandardError = true});
     }
 
+    // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
+    static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
+                                   std::string& log) {
+        const ProgramResult grab = Ctl({"grab", png});
+        ASSERT_EQ(grab.exitCode, 0) << grab.output;
+        log += grab.output;
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+    }
+
+    // Keeps `presentation` as the one cached from the last run, in this test's per-user
+    // registry database, for the program to start with.
+    static void CachePresentation(const std::u16string& presentation) {
+        registry_testing::ReopenDatabase();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(presentation.c_str()),
+                                 static_cast<DWORD>((presentation.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+        registry_testing::ReopenDatabase();
+    }
+
     haldor::testing::Watchdog watchdog_;
     haldor::testing::TemporaryFolder folder_;
     haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
@@ -200,20 +228,7 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
         camera +
         "\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
         "</placement></configuration>");
-    registry_testing::ReopenDatabase();  // the database of this test's per-user folder
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(cached.c_str()),
-                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
-                  ERROR_SUCCESS);
-        RegFlushKey(key);
-        RegCloseKey(key);
-    }
-    registry_testing::ReopenDatabase();
+    CachePresentation(cached);
 
     ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
                         ChildProcessOptions{.mergeStandardError = true});
@@ -230,13 +245,11 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
     bool cameraShown = false;
     std::string seen;
     for (int attempt = 0; attempt < kEventTries && !cameraShown; ++attempt) {
-        const ProgramResult grab = Ctl({"grab", png});
-        ASSERT_EQ(grab.exitCode, 0) << grab.output;
-        log += grab.output;
-        std::vector<BYTE> bytes;
-        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
         haldor::picture::DecodedPicture decoded;
-        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         const std::size_t pixel =
             (static_cast<std::size_t>(decoded.height / 2) * decoded.width + decoded.width / 4) * 4;
         ASSERT_LT(pixel + 2, decoded.pixels.size());
@@ -290,20 +303,7 @@ TEST_F(AutomationProgramTest, ATurnedPictureAndADesktopRegionShowOnTheProgramOut
         "<item type=\"5\" item=\"&lt;screen left=&quot;1800&quot; top=&quot;1000&quot; "
         "width=&quot;100&quot; height=&quot;60&quot; /&gt;\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
         "</placement></configuration>");
-    registry_testing::ReopenDatabase();
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(cached.c_str()),
-                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
-                  ERROR_SUCCESS);
-        RegFlushKey(key);
-        RegCloseKey(key);
-    }
-    registry_testing::ReopenDatabase();
+    CachePresentation(cached);
 
     ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
                         ChildProcessOptions{.mergeStandardError = true});
@@ -318,12 +318,11 @@ TEST_F(AutomationProgramTest, ATurnedPictureAndADesktopRegionShowOnTheProgramOut
     std::vector<int> left, right, desktop;
     bool shownAsExpected = false;
     for (int attempt = 0; attempt < kEventTries && !shownAsExpected; ++attempt) {
-        const ProgramResult grab = Ctl({"grab", png});
-        ASSERT_EQ(grab.exitCode, 0) << grab.output;
-        std::vector<BYTE> bytes;
-        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
         haldor::picture::DecodedPicture decoded;
-        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         const auto at = [&decoded](double fx, double fy) {
             const std::size_t pixel =
                 (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
