@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "sources/rotation_wrapper.h"
 #include "sources/source_render_test_support.h"
@@ -224,6 +226,50 @@ TEST_F(SourceRotationTest, PostProcessingAndColourConversionReachTheRenderObject
     source->renderObject.Reset();
     EXPECT_EQ(source->ApplyPostProcessParams(), 1);
     EXPECT_EQ(source->ApplyYuvToRgb(), 1);
+}
+
+// Runs `probe` on another thread: whether that thread could take the render lock, that is,
+// whether the caller holds it.
+class LockProbingCallback : public ComObject<IVideoSourceDuplicationCB> {
+public:
+    explicit LockProbingCallback(CCritSec& lock) : m_lock(lock) {}
+    HRESULT OnSourceDuplicated(const CString&, CVideoSource*) override {
+        std::thread probe([this] {
+            if (m_lock.TryLock()) {
+                takenElsewhere = true;
+                m_lock.Unlock();
+            }
+        });
+        probe.join();
+        ++calls;
+        return S_OK;
+    }
+    bool takenElsewhere = false;
+    int calls = 0;
+
+private:
+    CCritSec& m_lock;
+};
+
+TEST_F(SourceRotationTest, OutputsAreToldOutsideTheRenderLock) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene();
+    CVideoItem* shown = AddItem(*scene, u"C:\\a.png", SOURCE_KIND_PICTURE);
+    CVideoSource& turned = *shown->source;
+    turned.owner = &dialog;
+    turned.renderEngine = source->renderEngine;
+    turned.renderObject = source->renderObject;
+    turned.objectId = source->objectId;
+    turned.or_enable = 1;
+    turned.or_mode = 2;
+    turned.or_angle = 90;
+    ASSERT_EQ(turned.GetRenderLock(), &dialog.m_renderLock);
+    const ComPtr<LockProbingCallback> output(new LockProbingCallback(dialog.m_renderLock));
+    turned.duplicationCallbacks.emplace_back(output.Get());
+    turned.ApplyRotation();
+    EXPECT_EQ(output->calls, 1);
+    EXPECT_TRUE(output->takenElsewhere);
+    turned.Unload();
+    turned.duplicationCallbacks.clear();
 }
 
 // Items that show each other through their children: each source is applied once and the walk
