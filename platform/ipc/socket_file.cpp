@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/base/hresult.h"
+#include "platform/kernel/file_identity.h"
 
 namespace haldor::ipc {
 namespace {
@@ -38,15 +39,6 @@ kernel::UniqueFd OpenLockFile(const PipeFiles& files, int access) {
     return fd;
 }
 
-// Whether `fd` is the file the name's lock file is now, not one removed since it was opened.
-bool IsCurrentLockFile(const PipeFiles& files, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    return fstat(fd, &opened) == 0 &&
-           fstatat(files.folder.fd(), files.lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 // Opens the name's lock file and write-locks it for this open; fails while another process
 // serves the name. A server that stops removes the lock file while it still holds it, so a lock
 // won on a file that is no longer at the name proves nothing: the name is looked up again.
@@ -60,7 +52,7 @@ DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
         if (fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
             return ERROR_ACCESS_DENIED;  // another live process serves the name
         }
-        if (IsCurrentLockFile(files, fd.get())) {
+        if (kernel::NameStillNamesOpenFile(files.folder.fd(), files.lockName.c_str(), fd.get())) {
             *lock = std::move(fd);
             return ERROR_SUCCESS;
         }
@@ -129,7 +121,8 @@ void RemoveSocketFile(const PipeFiles& files, const BoundSocketFile& bound) {
     // The lock file goes too, while it is still held, so that names served once do not pile up
     // in the runtime folder; a server starting meanwhile finds its lock on a removed file and
     // looks again.
-    if (bound.lock.valid() && IsCurrentLockFile(files, bound.lock.get())) {
+    if (bound.lock.valid() && kernel::NameStillNamesOpenFile(
+                                  files.folder.fd(), files.lockName.c_str(), bound.lock.get())) {
         unlinkat(files.folder.fd(), files.lockName.c_str(), 0);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
+#include "platform/kernel/file_identity.h"
 #include "platform/kernel/runtime_folder.h"
 
 namespace haldor::kernel {
@@ -30,15 +31,6 @@ bool LockByte(int fd, off_t byte, short type, bool wait) {
         result = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
     } while (result != 0 && errno == EINTR);
     return result == 0;
-}
-
-// Whether `fd` is the file at `fileName` now, not one removed since it was opened.
-bool IsNamedMutexFile(const RuntimeFolder& folder, const std::string& fileName, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    return fstat(fd, &opened) == 0 &&
-           fstatat(folder.fd(), fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -74,7 +66,7 @@ std::optional<MutexLockFile> MutexLockFile::Open(std::u16string_view name, bool*
         } else {
             *existedElsewhere = true;
         }
-        if (IsNamedMutexFile(folder, fileName, fd.get())) {
+        if (NameStillNamesOpenFile(folder.fd(), fileName.c_str(), fd.get())) {
             return MutexLockFile(std::move(folder), fileName, std::move(fd));
         }
     }
@@ -86,7 +78,7 @@ MutexLockFile::~MutexLockFile() {
     // Byte 0 can be write-locked only when no other open of the file holds it: this is the
     // last. The file goes while the lock keeps every new opener waiting.
     if (fd_.valid() && LockByte(fd_.get(), kOpenByte, F_WRLCK, false) &&
-        IsNamedMutexFile(folder_, fileName_, fd_.get())) {
+        NameStillNamesOpenFile(folder_.fd(), fileName_.c_str(), fd_.get())) {
         unlinkat(folder_.fd(), fileName_.c_str(), 0);
     }
 }
