@@ -34,6 +34,7 @@
 #include "outputs/haldor_cam_format.h"
 #include "outputs/haldor_cam_format_kernel.h"
 #include "outputs/output_entry.h"
+#include "outputs/output_viewer_objects.h"
 #include "outputs/virtual_camera_client.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -294,6 +295,8 @@ public:
     CCritSec m_outputsLock{kOutputsLockRank};
     OutputMap m_outputs;               // streams, recordings and replay outputs
     OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
+    // What the output-viewer sources show of m_outputs, readable under the render lock.
+    OutputViewerTable m_outputViewers;
 
     // The output manager (outputs/output_start.cpp, output_stop.cpp, output_run_state.cpp,
     // output_metadata.cpp, output_objects.cpp). UI thread.
@@ -315,7 +318,8 @@ public:
     // and the encoder graph into `run` (1 running, 2 paused, else stopped): the encoder pauses
     // or stops first and runs last. The result of the last writer graph set.
     HRESULT SetOutputRunState(OutputEntry& output, INT run);
-    // Reloads the output-viewer sources that show that channel, each once.
+    // Publishes the objects of the output of that channel to its viewers (m_outputViewers) and
+    // reloads the output-viewer sources that show that channel, each once. Outputs lock.
     void RestartReplaySources(const CString& channelName);
     // Hands a metadata text to the file writer of every output that has one. S_OK when at least
     // one writer took it; else the last failure, or E_UNEXPECTED when no output could take it.

@@ -3,14 +3,28 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 
+namespace {
+
+// The server mutex is made owned by the serving thread: closing its handle alone would leave it
+// owned until that thread ends, its descriptors and its name held for every later server of the
+// process (each automation studio serves a channel of its own).
+void ReleaseCamFormatServerMutex(HANDLE& mutex) {
+    if (mutex == nullptr) {
+        return;
+    }
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    mutex = nullptr;
+}
+
+}  // namespace
+
 CHaldorCamFormat::CHaldorCamFormat() : CJXPipesServer(0) {}
 
 CHaldorCamFormat::~CHaldorCamFormat() {
     // The accept thread runs this object's overrides; it ends before this part goes.
     Stop(0);
-    if (m_serverMutex != nullptr) {
-        CloseHandle(m_serverMutex);
-    }
+    ReleaseCamFormatServerMutex(m_serverMutex);
 }
 
 CString CHaldorCamFormat::PipeName(const CString& channel) {
@@ -29,9 +43,7 @@ HRESULT CHaldorCamFormat::Start(const CString& channel) {
     // The old accept thread ends first, so that none of its clients is counted for the new
     // channel and none is served after the old channel's mutex went.
     Stop(0);
-    if (m_serverMutex != nullptr) {
-        CloseHandle(m_serverMutex);
-    }
+    ReleaseCamFormatServerMutex(m_serverMutex);
     // Held for as long as the server lives: a client that finds the mutex knows a host serves
     // the channel. A mutex that cannot be made does not keep the clients out of the pipe.
     m_serverMutex = CreateMutexW(nullptr, TRUE, MutexName(channel).GetString());

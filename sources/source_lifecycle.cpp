@@ -59,6 +59,22 @@ HRESULT CVideoSource::Start() {
     return hr;
 }
 
+HRESULT CVideoSource::CreateOutputViewer() {
+    graphObject.Reset();
+    renderObject.Reset();
+    objectId.Empty();
+    OutputViewerObjects shown;
+    if (owner != nullptr && owner->m_outputViewers.Find(item, &shown)) {
+        graphObject = shown.graph;
+        renderObject = shown.render;
+        objectId = shown.objectId;
+        outputShown = shown.scheduleEnabled != 0 ? 0 : 1;
+    }
+    ApplyVolume();
+    ApplyRotation();
+    return S_OK;
+}
+
 HRESULT CVideoSource::Create() {
     const RebuildRequestsHold hold(*this);
     configurationPage.Empty();

@@ -1,7 +1,7 @@
-// Steps of a source's life that belong to parts of the program still to come: output viewers,
-// screen and game targets, presentations, the setting appliers, browser pages and plug-ins, and
-// scene refreshes. Each does what the program holds today, so that each caller keeps its one
-// call and only this file changes as those parts come.
+// Steps of a source's life that belong to parts of the program still to come: screen and game
+// targets, presentations, the setting appliers, browser pages and plug-ins, and scene refreshes.
+// Each does what the program holds today, so that each caller keeps its one call and only this file
+// changes as those parts come.
 #include "sources/source_pending_calls.h"
 
 #include "app/main_dialog.h"
@@ -20,16 +20,6 @@ void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
         owner->presentation.FormatSceneTitleByRef(name, item.GetString());
     }
-}
-
-// The owner keeps no running outputs yet: the viewer finds none and shows nothing.
-HRESULT CVideoSource::CreateOutputViewer() {
-    graphObject.Reset();
-    renderObject.Reset();
-    objectId.Empty();
-    ApplyVolume();
-    ApplyRotation();
-    return S_OK;
 }
 
 // There is no slide-show host yet, so a presentation cannot be shown.

@@ -367,9 +367,12 @@ private:
     // or when preloading failed; false when the source goes on with objects of its own
     // (shared_source_lookup.cpp).
     bool RunSharedLookup(HRESULT& result);
+    // An output viewer takes the objects of the running output its text names, when it runs
+    // with them (the copy the outputs publish, OutputViewerTable: this runs under the render
+    // lock); whether found or not, its volume and rotation apply.
+    HRESULT CreateOutputViewer();
     // Steps of the life cycle that other parts of the program take over; each does what the
     // program holds today (source_pending_calls.cpp).
-    HRESULT CreateOutputViewer();
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
