@@ -71,6 +71,10 @@ void LogStep(const WCHAR* step) {
 
 }  // namespace
 
+CHaldorApp* CHaldorApp::Running() {
+    return dynamic_cast<CHaldorApp*>(AfxGetApp());
+}
+
 CHaldorApp::CHaldorApp() : CWinApp(u"haldor"), m_errorLog(std::make_unique<CZorvicErrorLog>()) {}
 
 CHaldorApp::~CHaldorApp() {

@@ -10,6 +10,8 @@
 #include "platform/com/variant.h"
 #include "platform/text/cstring.h"
 
+using PageRequestPtr = ComPtr<CControlHtmlDlg::CHtmlUIEvent>;
+
 class PageCall {
 public:
     PageCall(CControlHtmlDlg& dialog, VARIANT* arguments, LONG count, const CString& frameName,
@@ -68,6 +70,10 @@ public:
     // Gives the request the next call number and posts it; on success the number is the result.
     // The number is used up whether or not the post succeeds.
     HRESULT PostAsynchronous(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Post, with Boolean true as the result once queued.
+    HRESULT PostAnsweringTrue(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Send, with the integer outcome of the request's work as the result once it ran.
+    HRESULT SendAnsweringResult(CControlHtmlDlg::CHtmlUIEvent& request) const;
 
 private:
     VARIANT* m_arguments;
