@@ -139,7 +139,10 @@ HRESULT PostMessageToParent(PageCall& call) {
     const WCHAR* wParam = call.Text(1);
     const WCHAR* lParam = call.Text(2);
     const HWND parent = GetAncestor(call.dialog.BoundWindow(), GA_PARENT);
+    // A window without a parent posts nothing: a null window would make it a message to the
+    // calling thread.
     call.SetBoolean(
+        parent != nullptr &&
         PostMessageW(parent, message.number,
                      static_cast<WPARAM>(wParam != nullptr ? ParseUInt64(wParam, 10) : 0),
                      static_cast<LPARAM>(lParam != nullptr ? ParseInt64(lParam, 10) : 0)) != FALSE);

@@ -36,8 +36,9 @@ HRESULT PostViewRequest(PageCall& call, INT code, LONG texts, bool exact, bool w
 
 HRESULT GetViewId(PageCall& call) {
     CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
-    CHaldorView* view = nullptr;
-    if (mainDialog == nullptr || !mainDialog->GetViewRef(view, call.dialog.m_viewIndex)) {
+    const INT index = call.dialog.m_viewIndex;
+    if (mainDialog == nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= mainDialog->m_views.size()) {
         return E_UNEXPECTED;
     }
     call.SetInteger(call.dialog.m_viewIndex);
