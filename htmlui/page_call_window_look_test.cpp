@@ -2,6 +2,8 @@
 // as a page calls them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,13 @@
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_dialog_test_support.h"
 #include "htmlui/page_value_test_support.h"
+#include "control/properties/property_call.h"
+#include "platform/controls/icons.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/mfc/mfc_testing.h"
+#include "platform/picture/picture_test_files.h"
 #include "platform/text/convert.h"
+#include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
@@ -221,6 +229,88 @@ TEST_F(WindowPageCallTest, OpenedDialogsTakeNoMoreTrustThanTheirOpener) {
     // The cap holds for the child's own calls: a fully trusted page may not read files.
     dialog->m_trustCeiling = 10;
     EXPECT_EQ(CallTexts(u"GetFileContent", {u"/etc/hostname"}).status, E_ACCESSDENIED);
+}
+
+// A child dialog opened by a call from a web frame inside the program's page runs at no more
+// than a web page's level; one opened by the program's page keeps the dialog's.
+TEST_F(WindowPageCallTest, AChildDialogRunsAtItsOpeningCallsLevel) {
+    page->AddFrame(u"web", u"https://ads.test/frame.html");
+    struct Case {
+        const WCHAR* frame;
+        UINT ceiling;
+    };
+    for (const Case& test : std::vector<Case>{{page_dialog_testing::kCallingFrame, kTrustFull},
+                                              {u"web", kTrustBrowser}}) {
+        UINT seen = 0;
+        haldor::mfc::testing::ScriptModalStep([&seen](CDialog& shown) {
+            auto& child = static_cast<CControlHtmlDlg&>(shown);
+            seen = child.m_trustCeiling;
+            child.EndDialog(IDOK);
+        });
+        const PageCallOutcome opened =
+            page->CallHostHere(u"NewDialog", {PageValue::Text(u"child.html")}, test.frame);
+        ASSERT_EQ(opened.status, S_OK);
+        ASSERT_TRUE(haldor::ui::testing::PumpUntil(
+            [] { return haldor::mfc::testing::PendingModalSteps() == 0; }));
+        ASSERT_TRUE(haldor::ui::testing::PumpUntil([this] { return dialog->BusyCount() == 0; }));
+        EXPECT_EQ(seen, test.ceiling);
+    }
+}
+
+// The view functions' argument rules, and the viewport scaled by the page's zoom.
+TEST_F(WindowPageCallTest, ViewFunctionsCheckTheirArguments) {
+    struct Case {
+        std::u16string name;
+        std::vector<std::u16string> texts;
+        HRESULT status;
+    };
+    for (const Case& test : std::vector<Case>{
+             {u"SetViewportRect", {u"0", u"1", u"2", u"3"}, E_INVALIDARG},
+             {u"SetViewportRectSub", {u"0"}, E_INVALIDARG},
+             {u"SetPropsDialogSize", {u"0", u"300"}, E_INVALIDARG},
+             {u"SetPropsDialogSize", {u"300"}, E_INVALIDARG},
+             {u"SourcesListOrder", {u"0"}, E_INVALIDARG},
+             {u"SourcesListHighlight", {u"0", u"a", u"b"}, E_INVALIDARG},
+             {u"SourcesListShowProps", {u"0"}, E_INVALIDARG},
+             {u"SourcesListSubscribeEvents", {}, S_FALSE},
+             {u"AttachView", {}, E_INVALIDARG},
+             {u"DlgShow", {}, S_FALSE},
+             {u"EnableResizingBorder", {}, E_INVALIDARG},
+             {u"SetOffscreenConfig", {u"0"}, E_INVALIDARG},
+             {u"SetDialogIcon", {}, E_INVALIDARG},
+             {u"GetVideoDuration", {}, S_FALSE},
+             {u"CheckEncoderAvailHW", {}, E_INVALIDARG},
+             {u"CopyToClipboard", {}, S_FALSE}}) {
+        EXPECT_EQ(CallTexts(test.name, test.texts).status, test.status) << Utf16ToUtf8(test.name);
+    }
+    ASSERT_EQ(dialog->Browser()->SetZoom(1.5f), S_OK);
+    EXPECT_EQ(CallTexts(u"SetViewportRect", {u"0", u"10", u"20", u"30", u"41"}).result, kPageTrue);
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil([this] { return !dialog->m_viewportRects.empty(); }));
+    const RECT stored = dialog->m_viewportRects.at(0);
+    EXPECT_EQ(stored.left, 15);
+    EXPECT_EQ(stored.top, 30);
+    EXPECT_EQ(stored.right, 45);
+    EXPECT_EQ(stored.bottom, 61);
+    EXPECT_EQ(CallTexts(u"DlgShow", {u"Capture Filter"}).result, PageValue::Number(0));
+}
+
+// An icon loads from a picture file only; the old icon goes once replaced.
+TEST_F(WindowPageCallTest, DialogIconsComeFromPictureFiles) {
+    const haldor::testing::TemporaryFolder folder;
+    const std::filesystem::path icon = folder.path() / "icon.png";
+    const std::vector<BYTE> png = picture_test_files::EncodePng(
+        16, 16, picture_test_files::SolidPixels(16, 16, 0, 0, 255, 255), true);
+    std::ofstream(icon, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                static_cast<std::streamsize>(png.size()));
+    EXPECT_EQ(CallTexts(u"SetDialogIcon", {Utf8ToUtf16(icon.string())}).result, kPageTrue);
+    HICON first = dialog->m_dialogIcon;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(CallTexts(u"SetDialogIcon", {Utf8ToUtf16(icon.string())}).result, kPageTrue);
+    EXPECT_NE(dialog->m_dialogIcon, first);
+    EXPECT_FALSE(DestroyIcon(first));  // already destroyed
+    EXPECT_EQ(CallTexts(u"SetDialogIcon", {Utf8ToUtf16(folder.path().string())}).result,
+              kPageFalse);
+    EXPECT_EQ(CallTexts(u"SetParentIcon", {u"/no/such.ico"}).result, kPageFalse);
 }
 
 TEST_F(WindowPageCallTest, WindowFacts) {
