@@ -128,6 +128,9 @@ bool RunFileDialog(const FileDialogRequest& request, std::vector<std::u16string>
             FileDialogAnswers().answers.pop_front();
         }
     }
+    if (answer.whileShown) {
+        answer.whileShown();
+    }
     if (!answer.confirmed || answer.paths.empty()) {
         return false;
     }

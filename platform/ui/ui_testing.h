@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ void RaiseForeignWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadI
 struct FileDialogAnswer {
     bool confirmed = false;
     std::vector<std::u16string> paths;
+    // Runs while the dialog is up, on the thread that shows it, before it answers: what the
+    // user or other threads do meanwhile.
+    std::function<void()> whileShown;
 };
 void ScriptFileDialogAnswer(FileDialogAnswer answer);
 // The dialogs shown since the last call; also drops answers not used.
