@@ -490,6 +490,8 @@ BOOL CHaldorApp::InitInstance() {
     ConfigureMainDialog();
 
     m_shellDialog = new CControlHtmlDlg;
+    // The shell page acts through the main dialog, as every HTML dialog does.
+    m_shellDialog->m_mainDialog = m_mainDialog;
     m_shellDialog->m_closeEndsProgram = TRUE;
     m_shellDialog->m_closeWithoutAsking = TRUE;
     // The shell's window loads its page as it is made, waiting for it as a modal dialog does.

@@ -55,14 +55,13 @@ TEST_F(PickerThreadsTest, ADialogClosedInsideItsPickerLivesUntilThePickerEnds) {
     std::atomic<bool> pickerUp{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> stop{false};
-    haldor::ui::testing::ScriptFileDialogAnswer(
-        {true, {u"/clips/a.mp4"}, [&] {
-             pickerUp = true;
-             // The window thread closes the dialog and tries to free it meanwhile.
-             while (!closed) {
-                 std::this_thread::yield();
-             }
-         }});
+    haldor::ui::testing::ScriptFileDialogAnswer({true, {u"/clips/a.mp4"}}, [&] {
+        pickerUp = true;
+        // The window thread closes the dialog and tries to free it meanwhile.
+        while (!closed) {
+            std::this_thread::yield();
+        }
+    });
 
     std::vector<std::thread> callers;
     for (int i = 0; i < 3; ++i) {
@@ -79,9 +78,8 @@ TEST_F(PickerThreadsTest, ADialogClosedInsideItsPickerLivesUntilThePickerEnds) {
     }
     HRESULT pickerStatus = E_FAIL;
     std::thread picker([&] {
-        pickerStatus = CallFromBrowserThread(child, [](PageCall& call) {
-            return RunPicker(call, PickerKind::kOpen);
-        }, {});
+        pickerStatus = CallFromBrowserThread(
+            child, [](PageCall& call) { return RunPicker(call, PickerKind::kOpen); }, {});
     });
 
     ASSERT_TRUE(haldor::ui::testing::PumpUntil([&] { return pickerUp.load(); }));

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "control/properties/property_call.h"
 #include "htmlui/html_dialog_function_names.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_dialog_test_support.h"
 #include "htmlui/page_value_test_support.h"
-#include "control/properties/property_call.h"
 #include "platform/controls/icons.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/mfc/mfc_testing.h"
@@ -264,28 +264,29 @@ TEST_F(WindowPageCallTest, ViewFunctionsCheckTheirArguments) {
         std::vector<std::u16string> texts;
         HRESULT status;
     };
-    for (const Case& test : std::vector<Case>{
-             {u"SetViewportRect", {u"0", u"1", u"2", u"3"}, E_INVALIDARG},
-             {u"SetViewportRectSub", {u"0"}, E_INVALIDARG},
-             {u"SetPropsDialogSize", {u"0", u"300"}, E_INVALIDARG},
-             {u"SetPropsDialogSize", {u"300"}, E_INVALIDARG},
-             {u"SourcesListOrder", {u"0"}, E_INVALIDARG},
-             {u"SourcesListHighlight", {u"0", u"a", u"b"}, E_INVALIDARG},
-             {u"SourcesListShowProps", {u"0"}, E_INVALIDARG},
-             {u"SourcesListSubscribeEvents", {}, S_FALSE},
-             {u"AttachView", {}, E_INVALIDARG},
-             {u"DlgShow", {}, S_FALSE},
-             {u"EnableResizingBorder", {}, E_INVALIDARG},
-             {u"SetOffscreenConfig", {u"0"}, E_INVALIDARG},
-             {u"SetDialogIcon", {}, E_INVALIDARG},
-             {u"GetVideoDuration", {}, S_FALSE},
-             {u"CheckEncoderAvailHW", {}, E_INVALIDARG},
-             {u"CopyToClipboard", {}, S_FALSE}}) {
+    for (const Case& test :
+         std::vector<Case>{{u"SetViewportRect", {u"0", u"1", u"2", u"3"}, E_INVALIDARG},
+                           {u"SetViewportRectSub", {u"0"}, E_INVALIDARG},
+                           {u"SetPropsDialogSize", {u"0", u"300"}, E_INVALIDARG},
+                           {u"SetPropsDialogSize", {u"300"}, E_INVALIDARG},
+                           {u"SourcesListOrder", {u"0"}, E_INVALIDARG},
+                           {u"SourcesListHighlight", {u"0", u"a", u"b"}, E_INVALIDARG},
+                           {u"SourcesListShowProps", {u"0"}, E_INVALIDARG},
+                           {u"SourcesListSubscribeEvents", {}, S_FALSE},
+                           {u"AttachView", {}, E_INVALIDARG},
+                           {u"DlgShow", {}, S_FALSE},
+                           {u"EnableResizingBorder", {}, E_INVALIDARG},
+                           {u"SetOffscreenConfig", {u"0"}, E_INVALIDARG},
+                           {u"SetDialogIcon", {}, E_INVALIDARG},
+                           {u"GetVideoDuration", {}, S_FALSE},
+                           {u"CheckEncoderAvailHW", {}, E_INVALIDARG},
+                           {u"CopyToClipboard", {}, S_FALSE}}) {
         EXPECT_EQ(CallTexts(test.name, test.texts).status, test.status) << Utf16ToUtf8(test.name);
     }
     ASSERT_EQ(dialog->Browser()->SetZoom(1.5f), S_OK);
     EXPECT_EQ(CallTexts(u"SetViewportRect", {u"0", u"10", u"20", u"30", u"41"}).result, kPageTrue);
-    ASSERT_TRUE(haldor::ui::testing::PumpUntil([this] { return !dialog->m_viewportRects.empty(); }));
+    ASSERT_TRUE(
+        haldor::ui::testing::PumpUntil([this] { return !dialog->m_viewportRects.empty(); }));
     const RECT stored = dialog->m_viewportRects.at(0);
     EXPECT_EQ(stored.left, 15);
     EXPECT_EQ(stored.top, 30);
@@ -300,8 +301,8 @@ TEST_F(WindowPageCallTest, DialogIconsComeFromPictureFiles) {
     const std::filesystem::path icon = folder.path() / "icon.png";
     const std::vector<BYTE> png = picture_test_files::EncodePng(
         16, 16, picture_test_files::SolidPixels(16, 16, 0, 0, 255, 255), true);
-    std::ofstream(icon, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(icon, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     EXPECT_EQ(CallTexts(u"SetDialogIcon", {Utf8ToUtf16(icon.string())}).result, kPageTrue);
     HICON first = dialog->m_dialogIcon;
     ASSERT_NE(first, nullptr);

@@ -75,11 +75,10 @@ void RaiseForeignWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadI
 struct FileDialogAnswer {
     bool confirmed = false;
     std::vector<std::u16string> paths;
-    // Runs while the dialog is up, on the thread that shows it, before it answers: what the
-    // user or other threads do meanwhile.
-    std::function<void()> whileShown;
 };
-void ScriptFileDialogAnswer(FileDialogAnswer answer);
+// `whileShown` runs while the dialog is up, on the thread that shows it, before it answers:
+// what the user or other threads do meanwhile.
+void ScriptFileDialogAnswer(FileDialogAnswer answer, std::function<void()> whileShown = nullptr);
 // The dialogs shown since the last call; also drops answers not used.
 std::vector<FileDialogRequest> TakeShownFileDialogs();
 
