@@ -92,6 +92,15 @@ HRESULT PageCall::MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& r
     return S_OK;
 }
 
+HRESULT PageCall::MakeRequestWithText(INT code, LONG index,
+                                      ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const {
+    if (const HRESULT hr = MakeRequest(code, request); FAILED(hr)) {
+        return hr;
+    }
+    SetRequestText(request->Text2, Text(index));
+    return S_OK;
+}
+
 HRESULT PageCall::Post(CControlHtmlDlg::CHtmlUIEvent& request) const {
     return dialog.PostUIEvent(&request);
 }

@@ -62,6 +62,9 @@ public:
     // A request for this call with `code` and the calling frame; E_OUTOFMEMORY when none can be
     // made.
     HRESULT MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const;
+    // The same with the text at `index` (none when it is not a text) as the request's Text2.
+    HRESULT MakeRequestWithText(INT code, LONG index,
+                                ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const;
     // Queues the request to run later on the window thread: E_FAIL once the dialog closes,
     // E_ABORT once its queue closes, E_FAIL when the queue's message cannot be posted.
     HRESULT Post(CControlHtmlDlg::CHtmlUIEvent& request) const;

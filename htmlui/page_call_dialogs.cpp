@@ -117,10 +117,9 @@ HRESULT NewWindow(PageCall& call) {
         return E_ACCESSDENIED;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kNewWindowRequest, request); FAILED(hr)) {
+    if (const HRESULT hr = call.MakeRequestWithText(kNewWindowRequest, 0, request); FAILED(hr)) {
         return hr;
     }
-    SetRequestText(request->Text2, call.Text(0));
     SetRequestText(request->Text3, call.Text(1));
     SetRequestText(request->Text1, call.Text(2));
     return call.PostAsynchronous(*request);
@@ -169,11 +168,8 @@ HRESULT ClosePageWindow(PageCall& call) {
         return S_OK;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kCloseNamedWindowRequest, request); FAILED(hr)) {
-        return hr;
-    }
-    SetRequestText(request->Text2, name.GetString());
-    return call.PostAnsweringTrue(*request);
+    const HRESULT hr = call.MakeRequestWithText(kCloseNamedWindowRequest, 0, request);
+    return FAILED(hr) ? hr : call.PostAnsweringTrue(*request);
 }
 
 HRESULT SetDialogResult(PageCall& call) {

@@ -104,9 +104,6 @@ HRESULT ProbeVideoDuration(PageCall& call) {
         return S_FALSE;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kVideoDurationRequest, request); FAILED(hr)) {
-        return hr;
-    }
-    SetRequestText(request->Text2, call.Text(0));
-    return call.PostAnsweringTrue(*request);
+    const HRESULT hr = call.MakeRequestWithText(kVideoDurationRequest, 0, request);
+    return FAILED(hr) ? hr : call.PostAnsweringTrue(*request);
 }

@@ -27,13 +27,6 @@ using haldor::files::testing::ScratchFolder;
 
 class FilesAndScreenPageCallTest : public page_dialog_testing::PageDialogTest {
 protected:
-    PageCallOutcome CallTexts(const std::u16string& name, std::vector<std::u16string> texts) {
-        std::vector<PageValue> arguments;
-        for (std::u16string& text : texts) {
-            arguments.push_back(PageValue::Text(std::move(text)));
-        }
-        return Call(name, std::move(arguments));
-    }
     std::u16string PathOf(const std::string& name) const {
         return ScratchFolder::ModelPath(folder / name);
     }

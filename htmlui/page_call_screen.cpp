@@ -39,17 +39,14 @@ bool EncodeAttachedFrame(CControlHtmlDlg& dialog, INT slot, const CString& forma
     return SUCCEEDED(hr);
 }
 
-// Queues a request of the main dialog's; E_UNEXPECTED without one.
-HRESULT PostMainDialogRequest(PageCall& call, INT code, const WCHAR* text) {
+// Queues a request of the main dialog's with the call's first text; E_UNEXPECTED without one.
+HRESULT PostMainDialogRequest(PageCall& call, INT code) {
     if (call.dialog.m_mainDialog == nullptr) {
         return E_UNEXPECTED;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(code, request); FAILED(hr)) {
-        return hr;
-    }
-    SetRequestText(request->Text2, text);
-    return call.PostAsynchronous(*request);
+    const HRESULT hr = call.MakeRequestWithText(code, 0, request);
+    return FAILED(hr) ? hr : call.PostAsynchronous(*request);
 }
 
 }  // namespace
@@ -138,9 +135,9 @@ HRESULT RequestPopupMenu(PageCall& call) {
     if (!call.HasTexts(1)) {
         return S_FALSE;
     }
-    return PostMainDialogRequest(call, kPopupMenuRequest, call.Text(0));
+    return PostMainDialogRequest(call, kPopupMenuRequest);
 }
 
 HRESULT SelScreenArea(PageCall& call) {
-    return PostMainDialogRequest(call, kScreenAreaRequest, nullptr);
+    return PostMainDialogRequest(call, kScreenAreaRequest);
 }

@@ -154,11 +154,8 @@ HRESULT CheckEncoderAvailHW(PageCall& call) {
         return E_INVALIDARG;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kEncoderCheckRequest, request); FAILED(hr)) {
-        return hr;
-    }
-    SetRequestText(request->Text2, call.Text(0));
-    return call.PostAsynchronous(*request);
+    const HRESULT hr = call.MakeRequestWithText(kEncoderCheckRequest, 0, request);
+    return FAILED(hr) ? hr : call.PostAsynchronous(*request);
 }
 
 HRESULT CookieSet(PageCall& call) {

@@ -73,13 +73,14 @@ bool ReplaceWindowIcon(HWND window, HICON& slot, const WCHAR* path) {
     return true;
 }
 
-HRESULT PostTitleRequest(PageCall& call, HWND window, const WCHAR* title) {
+// The title is the call's text at `titleIndex`, or none to clear it.
+HRESULT PostTitleRequest(PageCall& call, HWND window, LONG titleIndex) {
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kWindowTitleRequest, request); FAILED(hr)) {
+    if (const HRESULT hr = call.MakeRequestWithText(kWindowTitleRequest, titleIndex, request);
+        FAILED(hr)) {
         return hr;
     }
     request->Window = window;
-    SetRequestText(request->Text2, title);
     return call.PostAnsweringTrue(*request);
 }
 
@@ -215,7 +216,7 @@ HRESULT FocusPage(PageCall& call) {
 }
 
 HRESULT SetWindowTitle(PageCall& call) {
-    return PostTitleRequest(call, call.dialog.BoundWindow(), call.Text(0));
+    return PostTitleRequest(call, call.dialog.BoundWindow(), 0);
 }
 
 HRESULT SetWindowTitleHWND(PageCall& call) {
@@ -225,7 +226,7 @@ HRESULT SetWindowTitleHWND(PageCall& call) {
     }
     // Only windows of this process are retitled (the window thread's work checks it).
     const HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(ParseInt64(handle, 10)));
-    return PostTitleRequest(call, window, call.Text(1));
+    return PostTitleRequest(call, window, 1);
 }
 
 HRESULT SetOffscreenConfig(PageCall& call) {
@@ -233,10 +234,10 @@ HRESULT SetOffscreenConfig(PageCall& call) {
         return E_INVALIDARG;
     }
     PageRequestPtr request;
-    if (const HRESULT hr = call.MakeRequest(kOffscreenConfigRequest, request); FAILED(hr)) {
+    if (const HRESULT hr = call.MakeRequestWithText(kOffscreenConfigRequest, 0, request);
+        FAILED(hr)) {
         return hr;
     }
-    SetRequestText(request->Text2, call.Text(0));
     SetRequestText(request->Text3, call.Text(1));
     return call.PostAnsweringTrue(*request);
 }

@@ -40,16 +40,7 @@ RECT ClientRectOf(HWND window) {
     return rect;
 }
 
-class WindowPageCallTest : public page_dialog_testing::PageDialogTest {
-protected:
-    PageCallOutcome CallTexts(const std::u16string& name, std::vector<std::u16string> texts) {
-        std::vector<PageValue> arguments;
-        for (std::u16string& text : texts) {
-            arguments.push_back(PageValue::Text(std::move(text)));
-        }
-        return Call(name, std::move(arguments));
-    }
-};
+class WindowPageCallTest : public page_dialog_testing::PageDialogTest {};
 
 // Every name the dialog announces to its pages is one it serves.
 TEST_F(WindowPageCallTest, EveryAnnouncedNameIsServed) {
