@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -108,6 +110,10 @@ int AvMediaInput::InterruptRequested(void* opaque) {
 }
 
 HRESULT AvMediaInput::Open(std::string* error) {
+    // The demuxers and decoders would print every flaw of a damaged file to the standard error;
+    // a file that fails says why in `error` instead.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (Size() == 0) {
         return BadMedia(error, "empty file");
     }
