@@ -6,10 +6,10 @@
 // cpu_cores. The argument is the encoder's thread count: 2 stands for a two-core machine.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
+#include <vector>
 
+#include "bench/realtime_counters.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 #include "engines/mediagraph/media_file_decoder.h"
 #include "platform/module/child_process_test_support.h"
@@ -28,10 +28,9 @@ const std::filesystem::path& SourceClip() {
     static const std::filesystem::path clip = [] {
         std::filesystem::path path =
             std::filesystem::temp_directory_path() / "haldor_decode_bench_1080p30.mp4";
-        haldor::testing::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi",
-                                     "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264",
-                                     "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                                     path.string()});
+        haldor::testing::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                     "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
+                                     "veryfast", "-pix_fmt", "yuv420p", path.string()});
         return path;
     }();
     return clip;
@@ -52,8 +51,7 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
     const haldor::mediagraph::MediaFormat format{1280, 720, kFrameTime, 48000, 2};
     const std::vector<float> sound(static_cast<std::size_t>(48000 / 30) * 2, 0.0f);
 
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
+    haldor::bench::RealtimeCounters counters;
     double late = 0;
     for (auto _ : state) {
         std::string error;
@@ -63,8 +61,7 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
             state.SkipWithError("the source or the recording did not open");
             return;
         }
-        const auto wallStart = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
+        counters.Start();
         std::shared_ptr<const DecodedPicture> shown;
         for (int frame = 0; frame < kFrames; ++frame) {
             const REFERENCE_TIME time = frame * kFrameTime;
@@ -72,22 +69,16 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
             late += picture == shown || !picture || picture->time + kFrameTime <= time ? 1 : 0;
             shown = picture;
             if (picture) {
-                backend->WriteVideo(
-                    {picture->pixels.data(), picture->width, picture->height, picture->width * 4,
-                     time});
+                backend->WriteVideo({picture->pixels.data(), picture->width, picture->height,
+                                     picture->width * 4, time});
             }
             backend->WriteAudio({sound.data(), 48000 / 30, time});
         }
         backend->Close();
-        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        wallSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        counters.Stop();
     }
     std::filesystem::remove(file);
-    const double mediaSeconds =
-        static_cast<double>(kFrames) * kFrameTime / 1e7 * static_cast<double>(state.iterations());
-    state.counters["realtime_factor"] = mediaSeconds / wallSeconds;
-    state.counters["cpu_cores"] = cpuSeconds / wallSeconds;
+    counters.Report(state, static_cast<double>(kFrames) * kFrameTime / 1e7);
     state.counters["late_pictures"] = late / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Decode1080p30WhileRecording720p30)
