@@ -20,8 +20,9 @@ namespace media_file_decoder {
 constexpr REFERENCE_TIME kSeekAhead = 2 * kReferenceTimePerSecond;
 // The longest a tick waits for a picture that is due but not decoded yet (real time).
 constexpr auto kLateWait = std::chrono::milliseconds(250);
-// Decoding threads of the codec, besides the decoder's own.
-constexpr int kCodecThreads = 2;
+// The codec decodes on the decoder's own thread: one source takes one core at most, however
+// many sources play, and every picture is made where its lifetime is managed.
+constexpr int kCodecThreads = 1;
 
 }  // namespace media_file_decoder
 
