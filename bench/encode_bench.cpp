@@ -6,11 +6,10 @@
 // encoder take every core.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "bench/realtime_counters.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 
 namespace {
@@ -64,12 +63,10 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
     }
     MediaFormat format{kWidth, kHeight, kFrameTime, kSampleRate, 2};
 
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
+    haldor::bench::RealtimeCounters counters;
     for (auto _ : state) {
         auto backend = CreateEncodedWriterBackend();
-        const auto wallStart = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
+        counters.Start();
         if (FAILED(backend->Open(target, encoding, format))) {
             state.SkipWithError("the recording did not open");
             return;
@@ -81,15 +78,10 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
             backend->WriteAudio({sound.data(), kSampleRate / 30, time});
         }
         backend->Close();
-        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        wallSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        counters.Stop();
     }
     std::filesystem::remove(file);
-    const double mediaSeconds =
-        static_cast<double>(kFrames) * kFrameTime / 1e7 * static_cast<double>(state.iterations());
-    state.counters["realtime_factor"] = mediaSeconds / wallSeconds;
-    state.counters["cpu_cores"] = cpuSeconds / wallSeconds;
+    counters.Report(state, static_cast<double>(kFrames) * kFrameTime / 1e7);
 }
 BENCHMARK(BM_EncodeTenSecondsOf720p30)
     ->Arg(2)

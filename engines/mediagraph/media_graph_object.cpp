@@ -437,6 +437,7 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     }
     m_grab = std::move(built.grab);
     m_built = true;
+    ++m_builds;
     m_anchorMs = GetTickCount64();
     return S_OK;
 }
@@ -709,6 +710,11 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     }
     source.colour = m_media.colour;
     source.frameTime = FrameTimeLocked();
+    if (m_media.decodable && m_configuration && m_configuration->sourceType == SourceType::File &&
+        !m_configuration->videoFile.empty() && !IsNetworkAddress(m_configuration->videoFile.path)) {
+        source.mediaFile = m_configuration->videoFile.path;
+        source.build = m_builds;
+    }
     return source;
 }
 

@@ -128,6 +128,7 @@ private:
     ComPtr<FileWriter> m_writer;
     ComPtr<VideoGrabFilter> m_grab;
     bool m_built = false;
+    ULONGLONG m_builds = 0;  // counts the builds, so the worker sees a rebuilt source
     std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path
     std::map<std::u16string, LONG> m_meterLevels;
     RunState m_state = RunState::Stopped;
