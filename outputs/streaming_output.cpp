@@ -67,9 +67,12 @@ HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString& objectId, CVid
     if (m_shareCount < 1) {
         return RPC_E_DISCONNECTED;
     }
+    CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr;
+    // Called outside the render lock; the composition reads these under it.
+    CAutoLock renderLock(dialog != nullptr ? &dialog->m_renderLock : nullptr);
     m_sourceIdText = objectId;
     m_nativeSize = NativeSizeOf(source);
-    if (CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr) {
+    if (dialog != nullptr) {
         RebuildSceneObject(*dialog);
     }
     return S_OK;
