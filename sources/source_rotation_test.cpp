@@ -121,6 +121,20 @@ protected:
         SourceOnRenderEngineTest::TearDown();
     }
 
+    // The source of a new item of `scene`, of the dialog, drawing the fixture's render object
+    // turned a quarter.
+    CVideoSource& TurnedSourceIn(CVideoPlaceConfig& scene) {
+        CVideoSource& turned = *AddItem(scene, u"C:\\a.png", SOURCE_KIND_PICTURE)->source;
+        turned.owner = &dialog;
+        turned.renderEngine = source->renderEngine;
+        turned.renderObject = source->renderObject;
+        turned.objectId = source->objectId;
+        turned.or_enable = 1;
+        turned.or_mode = 2;
+        turned.or_angle = 90;
+        return turned;
+    }
+
     ComPtr<IRenderObject> MakePicture(const std::u16string& id, LONG width, LONG height) {
         CString xml;
         xml.Format(
@@ -232,15 +246,7 @@ TEST_F(SourceRotationTest, PostProcessingAndColourConversionReachTheRenderObject
 
 TEST_F(SourceRotationTest, OutputsAreToldOutsideTheRenderLock) {
     ComPtr<CVideoPlaceConfig> scene = NewScene();
-    CVideoItem* shown = AddItem(*scene, u"C:\\a.png", SOURCE_KIND_PICTURE);
-    CVideoSource& turned = *shown->source;
-    turned.owner = &dialog;
-    turned.renderEngine = source->renderEngine;
-    turned.renderObject = source->renderObject;
-    turned.objectId = source->objectId;
-    turned.or_enable = 1;
-    turned.or_mode = 2;
-    turned.or_angle = 90;
+    CVideoSource& turned = TurnedSourceIn(*scene);
     ASSERT_EQ(turned.GetRenderLock(), &dialog.m_renderLock);
     const ComPtr<haldor::testing::LockProbingCallback> output(
         new haldor::testing::LockProbingCallback(dialog.m_renderLock));
@@ -265,14 +271,7 @@ public:
 // threads turn the source: afterwards exactly the running outputs are left.
 TEST_F(SourceRotationTest, OutputsComeAndGoWhileTheSourceTurnsOnOtherThreads) {
     ComPtr<CVideoPlaceConfig> scene = NewScene();
-    CVideoSource& turned = *AddItem(*scene, u"C:\\a.png", SOURCE_KIND_PICTURE)->source;
-    turned.owner = &dialog;
-    turned.renderEngine = source->renderEngine;
-    turned.renderObject = source->renderObject;
-    turned.objectId = source->objectId;
-    turned.or_enable = 1;
-    turned.or_mode = 2;
-    turned.or_angle = 90;
+    CVideoSource& turned = TurnedSourceIn(*scene);
     constexpr int kOutputs = 16;
     std::vector<ComPtr<ReleasableOutput>> outputs;
     for (int i = 0; i < kOutputs; ++i) {
