@@ -67,12 +67,9 @@ HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString& objectId, CVid
     if (m_shareCount < 1) {
         return RPC_E_DISCONNECTED;
     }
-    CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr;
-    // Called outside the render lock; the composition reads these under it.
-    CAutoLock renderLock(dialog != nullptr ? &dialog->m_renderLock : nullptr);
     m_sourceIdText = objectId;
     m_nativeSize = NativeSizeOf(source);
-    if (dialog != nullptr) {
+    if (CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr) {
         RebuildSceneObject(*dialog);
     }
     return S_OK;
