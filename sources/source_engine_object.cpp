@@ -122,10 +122,24 @@ HRESULT DescribeGroup(CVideoSource& source, CJXXMLParser2& description) {
     return hr;
 }
 
-// A scene's back buffer shows the object its scene's items draw the source behind the scene
-// with; that id comes with the sources' rotation and post-processing objects.
-HRESULT DescribeBackBuffer(CVideoSource&, CJXXMLParser2&) {
-    return E_NOTIMPL;
+// A back buffer shows the last presented picture of the group source behind the scene its text
+// names (by GUID, nested scenes included), under the id items draw that source by: its rotation
+// wrapper's while it is turned. A listed or internal scene has no source behind it.
+HRESULT DescribeBackBuffer(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
+    if (source.owner == nullptr) {
+        return E_FAIL;
+    }
+    const CVideoPlacementXML& presentation = source.owner->presentation;
+    const ComPtr<CVideoPlaceConfig> scene = presentation.FindSceneById(text.GetString());
+    const CVideoSource* behind = scene ? presentation.FindGroupSourceOf(*scene) : nullptr;
+    if (behind == nullptr || behind->objectId.IsEmpty()) {
+        return E_FAIL;
+    }
+    HRESULT hr = description.SetValue(u"type", u"backbuffer");
+    if (SUCCEEDED(hr)) {
+        hr = description.SetValue(u"data\\value", behind->objectId);
+    }
+    return hr;
 }
 
 // The browser set-up of a page source, after its render object exists: not built yet.
@@ -264,7 +278,7 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
         case SOURCE_KIND_GROUP:
             return DescribeGroup(source, description);
         case SOURCE_KIND_BACK_BUFFER:
-            return DescribeBackBuffer(source, description);
+            return DescribeBackBuffer(source, description, text);
         default:
             return description.SetValue(u"type", u"video");
     }

@@ -63,19 +63,30 @@ INT CVideoSource::SetRotation(INT angle) {
 }
 
 void CVideoSource::ApplyRotation() {
+    // The list is changed under the render lock (outputs register under it from their threads),
+    // so it is copied and pruned under it too.
+    std::vector<ComPtr<IVideoSourceDuplicationCB>> callbacks;
+    CString id;
     {
         CAutoLock lock(GetRenderLock());
         BuildRotationWrapper();
+        callbacks.assign(duplicationCallbacks.begin(), duplicationCallbacks.end());
+        id = objectId;
     }
-    // Told outside the render lock, from a copy: a callback rebuilds its output's composition,
+    // Told outside the render lock, from the copy: a callback rebuilds its output's composition,
     // which takes that lock and the output's own, and may register or drop callbacks itself.
-    const std::vector<ComPtr<IVideoSourceDuplicationCB>> callbacks(duplicationCallbacks.begin(),
-                                                                   duplicationCallbacks.end());
-    const CString id = objectId;
+    std::vector<ComPtr<IVideoSourceDuplicationCB>> disconnected;
     for (const ComPtr<IVideoSourceDuplicationCB>& callback : callbacks) {
         if (callback->OnSourceDuplicated(id, this) == RPC_E_DISCONNECTED) {
-            duplicationCallbacks.remove(callback);
+            disconnected.push_back(callback);
         }
+    }
+    if (disconnected.empty()) {
+        return;
+    }
+    CAutoLock lock(GetRenderLock());
+    for (const ComPtr<IVideoSourceDuplicationCB>& callback : disconnected) {
+        duplicationCallbacks.remove(callback);
     }
 }
 

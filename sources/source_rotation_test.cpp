@@ -2,12 +2,14 @@
 // the render engine stand-in.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
+#include "sources/lock_probing_callback_test_support.h"
 #include "sources/rotation_wrapper.h"
 #include "sources/source_render_test_support.h"
 
@@ -119,6 +121,20 @@ protected:
         SourceOnRenderEngineTest::TearDown();
     }
 
+    // The source of a new item of `scene`, of the dialog, drawing the fixture's render object
+    // turned a quarter.
+    CVideoSource& TurnedSourceIn(CVideoPlaceConfig& scene) {
+        CVideoSource& turned = *AddItem(scene, u"C:\\a.png", SOURCE_KIND_PICTURE)->source;
+        turned.owner = &dialog;
+        turned.renderEngine = source->renderEngine;
+        turned.renderObject = source->renderObject;
+        turned.objectId = source->objectId;
+        turned.or_enable = 1;
+        turned.or_mode = 2;
+        turned.or_angle = 90;
+        return turned;
+    }
+
     ComPtr<IRenderObject> MakePicture(const std::u16string& id, LONG width, LONG height) {
         CString xml;
         xml.Format(
@@ -228,46 +244,71 @@ TEST_F(SourceRotationTest, PostProcessingAndColourConversionReachTheRenderObject
     EXPECT_EQ(source->ApplyYuvToRgb(), 1);
 }
 
-// Runs `probe` on another thread: whether that thread could take the render lock, that is,
-// whether the caller holds it.
-class LockProbingCallback : public ComObject<IVideoSourceDuplicationCB> {
-public:
-    explicit LockProbingCallback(CCritSec& lock) : m_lock(lock) {}
-    HRESULT OnSourceDuplicated(const CString&, CVideoSource*) override {
-        std::thread probe([this] {
-            if (m_lock.TryLock()) {
-                takenElsewhere = true;
-                m_lock.Unlock();
-            }
-        });
-        probe.join();
-        ++calls;
-        return S_OK;
-    }
-    bool takenElsewhere = false;
-    int calls = 0;
-
-private:
-    CCritSec& m_lock;
-};
-
 TEST_F(SourceRotationTest, OutputsAreToldOutsideTheRenderLock) {
     ComPtr<CVideoPlaceConfig> scene = NewScene();
-    CVideoItem* shown = AddItem(*scene, u"C:\\a.png", SOURCE_KIND_PICTURE);
-    CVideoSource& turned = *shown->source;
-    turned.owner = &dialog;
-    turned.renderEngine = source->renderEngine;
-    turned.renderObject = source->renderObject;
-    turned.objectId = source->objectId;
-    turned.or_enable = 1;
-    turned.or_mode = 2;
-    turned.or_angle = 90;
+    CVideoSource& turned = TurnedSourceIn(*scene);
     ASSERT_EQ(turned.GetRenderLock(), &dialog.m_renderLock);
-    const ComPtr<LockProbingCallback> output(new LockProbingCallback(dialog.m_renderLock));
+    const ComPtr<haldor::testing::LockProbingCallback> output(
+        new haldor::testing::LockProbingCallback(dialog.m_renderLock));
     turned.duplicationCallbacks.emplace_back(output.Get());
     turned.ApplyRotation();
     EXPECT_EQ(output->calls, 1);
     EXPECT_TRUE(output->takenElsewhere);
+    turned.Unload();
+    turned.duplicationCallbacks.clear();
+}
+
+// An output that answers as one that stopped once it was let go.
+class ReleasableOutput : public ComObject<IVideoSourceDuplicationCB> {
+public:
+    HRESULT OnSourceDuplicated(const CString&, CVideoSource*) override {
+        return released ? RPC_E_DISCONNECTED : S_OK;
+    }
+    std::atomic<bool> released{false};
+};
+
+// Outputs register (under the render lock, as they compose) and stop on their threads while two
+// threads turn the source: afterwards exactly the running outputs are left.
+TEST_F(SourceRotationTest, OutputsComeAndGoWhileTheSourceTurnsOnOtherThreads) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene();
+    CVideoSource& turned = TurnedSourceIn(*scene);
+    constexpr int kOutputs = 16;
+    std::vector<ComPtr<ReleasableOutput>> outputs;
+    for (int i = 0; i < kOutputs; ++i) {
+        outputs.emplace_back(new ReleasableOutput());
+    }
+    std::thread registering([&] {
+        for (const ComPtr<ReleasableOutput>& output : outputs) {
+            CAutoLock lock(&dialog.m_renderLock);
+            turned.duplicationCallbacks.emplace_back(output.Get());
+        }
+    });
+    std::thread stopping([&] {
+        for (int i = 1; i < kOutputs; i += 2) {
+            outputs[i]->released = true;
+        }
+    });
+    const auto turnRepeatedly = [&turned] {
+        for (int i = 0; i < 8; ++i) {
+            turned.ApplyRotation();
+        }
+    };
+    std::thread turning(turnRepeatedly);
+    std::thread turningToo(turnRepeatedly);
+    for (std::thread* thread : {&registering, &stopping, &turning, &turningToo}) {
+        thread->join();
+    }
+    turned.ApplyRotation();
+
+    std::vector<IVideoSourceDuplicationCB*> left;
+    for (const ComPtr<IVideoSourceDuplicationCB>& callback : turned.duplicationCallbacks) {
+        left.push_back(callback.Get());
+    }
+    std::vector<IVideoSourceDuplicationCB*> running;
+    for (int i = 0; i < kOutputs; i += 2) {
+        running.push_back(outputs[i].Get());
+    }
+    EXPECT_EQ(left, running);
     turned.Unload();
     turned.duplicationCallbacks.clear();
 }
