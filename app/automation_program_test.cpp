@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/picture/picture_test_files.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
@@ -49,6 +51,41 @@ protected:
     }
 
     std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+
+    // The presentation the program finds cached from its last run.
+    static void CachePresentation(const std::u16string& cached) {
+        registry_testing::ReopenDatabase();  // the database of this test's per-user folder
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(cached.c_str()),
+                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+        registry_testing::ReopenDatabase();
+    }
+
+    // The colour (red, green, blue) at a fraction of the program picture, grabbed into `png`.
+    static std::array<int, 3> ProgramColourAt(const std::string& png, double x, double y) {
+        const ProgramResult grab = Ctl({"grab", png});
+        EXPECT_EQ(grab.exitCode, 0) << grab.output;
+        std::vector<BYTE> bytes;
+        EXPECT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        haldor::picture::DecodedPicture decoded;
+        if (haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded) != S_OK) {
+            return {-1, -1, -1};
+        }
+        const std::size_t pixel = (static_cast<std::size_t>(decoded.height * y) * decoded.width +
+                                   static_cast<std::size_t>(decoded.width * x)) *
+                                  4;
+        if (pixel + 2 >= decoded.pixels.size()) {
+            return {-1, -1, -1};
+        }
+        return {decoded.pixels[pixel + 2], decoded.pixels[pixel + 1], decoded.pixels[pixel]};
+    }
 
     static ProgramResult Ctl(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
@@ -199,20 +236,7 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
         camera +
         "\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
         "</placement></configuration>");
-    registry_testing::ReopenDatabase();  // the database of this test's per-user folder
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(cached.c_str()),
-                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
-                  ERROR_SUCCESS);
-        RegFlushKey(key);
-        RegCloseKey(key);
-    }
-    registry_testing::ReopenDatabase();
+    CachePresentation(cached);
 
     ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
                         ChildProcessOptions{.mergeStandardError = true});
@@ -255,6 +279,88 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
         log += studio.ReadLine(kEventWait) + "\n";
     }
     EXPECT_NE(log.find("Graph mode: "), std::string::npos) << log;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// Scene items read and changed by path and name: a move shows in the program picture, values
+// read back, "remove" takes the item away, and a path that names no item fails.
+TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
+    const auto picture = [&](const char* name, BYTE blue, BYTE green, BYTE red) {
+        const std::filesystem::path path = folder_.path() / name;
+        const std::vector<BYTE> png = picture_test_files::EncodePng(
+            16, 16, picture_test_files::SolidPixels(16, 16, blue, green, red, 255), false);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        return path.string();
+    };
+    const std::string red = picture("red.png", 0, 0, 255);
+    const std::string blue = picture("blue.png", 255, 0, 0);
+    CachePresentation(
+        Utf8ToUtf16("<configuration cur=\"0\"><placement name=\"Studio\">"
+                    "<item type=\"4\" item=\"" +
+                    red +
+                    "\" keep_ar=\"0\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+                    "<item type=\"4\" item=\"" +
+                    blue +
+                    "\" keep_ar=\"0\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+                    "</placement></configuration>"));
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
+
+    const auto read = [&](const char* path, const char* name) {
+        const ProgramResult result = Ctl({"item", "get", path, name});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.output;
+        return result.output;
+    };
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "255\n");
+    EXPECT_EQ(read("videoitem:0:0", "prop:visible"), "1\n");
+    EXPECT_EQ(read("videoitem:0:1", "prop:zorder"), "1\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "128\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);
+
+    // The red item moves from the left half into the bottom-left quarter.
+    const std::string png = (folder_.path() / "program.png").string();
+    const auto isRed = [](const std::array<int, 3>& c) {
+        return c[0] > 200 && c[1] < 60 && c[2] < 60;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < kEventTries && !shown; ++attempt) {
+        shown = isRed(ProgramColourAt(png, 0.25, 0.25));
+        if (!shown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    ASSERT_TRUE(shown) << "the red item never showed";
+    const ProgramResult moved = Ctl({"item", "set", "videoitem:0:0", "prop:pos", "0,0.5,0.5,1"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.output;
+    EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
+              "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
+    bool movedShown = false;
+    for (int attempt = 0; attempt < kEventTries && !movedShown; ++attempt) {
+        movedShown =
+            !isRed(ProgramColourAt(png, 0.25, 0.25)) && isRed(ProgramColourAt(png, 0.25, 0.75));
+        if (!movedShown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    EXPECT_TRUE(movedShown) << "the move never showed";
+
+    const ProgramResult wrong = Ctl({"item", "get", "videoitem:0:7", "prop:alpha"});
+    EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
+    EXPECT_EQ(wrong.output.rfind("haldorctl: item get videoitem:0:7 prop:alpha: 0x", 0), 0u)
+        << wrong.output;
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "remove", ""}).exitCode, 0);
+    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "prop:alpha"}).exitCode, 1)
+        << "one item is left";
+    EXPECT_EQ(read("videoitem:0:0", "prop:item"), blue + "\n");
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

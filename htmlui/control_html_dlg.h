@@ -300,6 +300,10 @@ public:
     // script's parameter text as it was when the window was made.
     CString m_groupName;
     UINT m_trustLevel = 255;
+    // The most its page calls and resource requests run at, whatever the group: a dialog opened
+    // for a caller of lower trust (an item's "NewDialog") keeps that caller's level. Dialogs the
+    // page opens inherit it.
+    UINT m_trustCeiling = 255;
     CString m_parameterText;
 
     DWORD m_mode = 0;  // the window flag word, set before the window is made

@@ -50,6 +50,7 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     child.m_attachedItems[0].Attach(dialog->m_attachedItems[0].GetItem().Get());
     child.m_groupName = dialog->m_groupName;
     child.m_trustLevel = dialog->m_trustLevel;
+    child.m_trustCeiling = dialog->m_trustCeiling;
     if (const WCHAR* options = TextArgumentAt(arguments, 2)) {
         CHtmlWindowParams params;
         ParseHtmlWindowParams(params, options);

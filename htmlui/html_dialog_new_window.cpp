@@ -105,6 +105,7 @@ HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& r
     popup->m_windowOpenerFrame = request.FrameName != nullptr ? request.FrameName : u"";
     popup->m_groupName = opener.m_groupName;
     popup->m_trustLevel = opener.m_trustLevel;
+    popup->m_trustCeiling = opener.m_trustCeiling;
     popup->m_windowName = name;
     popup->m_isAutoDialog = FALSE;
     if (request.WindowParams) {

@@ -76,7 +76,8 @@ void PageCall::SetNull() const {
 }
 
 UINT PageCall::TrustLevel() const {
-    const UINT level = dialog.m_groupName.IsEmpty() ? kTrustFull : dialog.m_trustLevel;
+    const UINT level = std::min(dialog.m_groupName.IsEmpty() ? kTrustFull : dialog.m_trustLevel,
+                                dialog.m_trustCeiling);
     return IsProgramPageAddress(dialog, m_frameAddress) ? level : std::min(level, kTrustBrowser);
 }
 

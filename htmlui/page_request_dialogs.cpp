@@ -73,6 +73,7 @@ HRESULT OpenChildDialog(CControlHtmlDlg& dialog, PageCallRequest& request) {
     // A page cannot raise its powers by opening another.
     child.m_groupName = dialog.m_groupName;
     child.m_trustLevel = dialog.m_trustLevel;
+    child.m_trustCeiling = dialog.m_trustCeiling;
     child.m_initialSize =
         SIZE{request.Rect.right - request.Rect.left, request.Rect.bottom - request.Rect.top};
     child.m_title = BstrText(request.Text3);
@@ -141,6 +142,7 @@ HRESULT OpenNamedWindow(CControlHtmlDlg& dialog, PageCallRequest& request, const
     // A page cannot raise its powers by opening a window.
     window->m_groupName = dialog.m_groupName;
     window->m_trustLevel = dialog.m_trustLevel;
+    window->m_trustCeiling = dialog.m_trustCeiling;
     window->m_windowName = name;
     window->m_isAutoDialog = FALSE;
     window->m_mode = static_cast<DWORD>(params.flags) | kHtmlDialogChildWindowFlag;
