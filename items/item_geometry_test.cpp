@@ -11,23 +11,11 @@ TEST(ItemGeometryTest, AnAxisIsFlippedByTheRemainderWithTheAnglesSign) {
         INT angle;
         bool flipped;
     } cases[] = {
-        {0, false},
-        {90, false},
-        {-90, false},
-        {91, true},
-        {-91, true},
-        {180, true},
-        {-180, true},
-        {269, true},
-        {270, false},
-        {450, false},
-        {540, true},
-        {360, false},
-        {-300, true},
-        {-270, true},  // -270 looks like +90 but stays
-                       // flipped: kept as stored
-        {-360, true},
-        {-450, true},
+        {0, false},   {90, false},  {-90, false}, {91, true},   {-91, true},
+        {180, true},  {-180, true}, {269, true},  {270, false}, {450, false},
+        {540, true},  {360, false}, {-300, true}, {-270, true},  // -270 looks like +90 but stays
+                                                                 // flipped: kept as stored
+        {-360, true}, {-450, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsAxisFlipped(c.angle), c.flipped) << c.angle;
