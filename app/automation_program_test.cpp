@@ -68,6 +68,16 @@ protected:
         ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
     }
 
+    // The colour (red, green, blue) at a fraction of a decoded picture.
+    static std::vector<int> ColourAt(const haldor::picture::DecodedPicture& decoded, double fx,
+                                     double fy) {
+        const std::size_t pixel = (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
+                                   static_cast<std::size_t>(decoded.width * fx)) *
+                                  4;
+        return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
+                                decoded.pixels[pixel]};
+    }
+
     // Keeps `presentation` as the one cached from the last run, in this test's per-user
     // registry database, for the program to start with.
     static void CachePresentation(const std::u16string& presentation) {
@@ -323,14 +333,7 @@ TEST_F(AutomationProgramTest, ATurnedPictureAndADesktopRegionShowOnTheProgramOut
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
-        const auto at = [&decoded](double fx, double fy) {
-            const std::size_t pixel =
-                (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
-                 static_cast<std::size_t>(decoded.width * fx)) *
-                4;
-            return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
-                                    decoded.pixels[pixel]};
-        };
+        const auto at = [&decoded](double fx, double fy) { return ColourAt(decoded, fx, fy); };
         // The turned picture: its halves side by side, not one above the other.
         left = at(0.1, 0.5);
         right = at(0.4, 0.5);
@@ -490,6 +493,81 @@ TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
     const ProgramResult help = Ctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("usage: haldorctl", 0), 0u) << help.output;
+}
+
+// Scene items read and changed by path and name: values read back, a move is stored, "remove"
+// takes the item away, and a path that names no item fails.
+TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
+    const auto picture = [&](const char* name, BYTE blue, BYTE green, BYTE red) {
+        const std::filesystem::path path = folder_.path() / name;
+        const std::vector<BYTE> png = picture_test_files::EncodePng(
+            16, 16, picture_test_files::SolidPixels(16, 16, blue, green, red, 255), false);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        return path.string();
+    };
+    const std::string red = picture("red.png", 0, 0, 255);
+    const std::string blue = picture("blue.png", 255, 0, 0);
+    CachePresentation(
+        Utf8ToUtf16("<configuration cur=\"0\"><placement name=\"Studio\">"
+                    "<item type=\"4\" item=\"" +
+                    red +
+                    "\" keep_ar=\"0\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+                    "<item type=\"4\" item=\"" +
+                    blue +
+                    "\" keep_ar=\"0\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+                    "</placement></configuration>"));
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
+
+    const auto read = [&](const char* path, const char* name) {
+        const ProgramResult result = Ctl({"item", "get", path, name});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.output;
+        return result.output;
+    };
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "255\n");
+    EXPECT_EQ(read("videoitem:0:0", "prop:visible"), "1\n");
+    EXPECT_EQ(read("videoitem:0:1", "prop:zorder"), "1\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "128\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);
+
+    // The red item shows in the left half; a move is read back as written.
+    const std::string png = (folder_.path() / "program.png").string();
+    bool shown = false;
+    for (int attempt = 0; attempt < kEventTries && !shown; ++attempt) {
+        haldor::picture::DecodedPicture decoded;
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const std::vector<int> colour = ColourAt(decoded, 0.25, 0.25);
+        shown = colour[0] > 200 && colour[1] < 60 && colour[2] < 60;
+        if (!shown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    ASSERT_TRUE(shown) << "the red item never showed";
+    const ProgramResult moved = Ctl({"item", "set", "videoitem:0:0", "prop:pos", "0,0.5,0.5,1"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.output;
+    EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
+              "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
+    const ProgramResult wrong = Ctl({"item", "get", "videoitem:0:7", "prop:alpha"});
+    EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
+    EXPECT_EQ(wrong.output.rfind("haldorctl: item get videoitem:0:7 prop:alpha: 0x", 0), 0u)
+        << wrong.output;
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "remove", ""}).exitCode, 0);
+    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "prop:alpha"}).exitCode, 1)
+        << "one item is left";
+    EXPECT_EQ(read("videoitem:0:0", "prop:item"), blue + "\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
 }  // namespace

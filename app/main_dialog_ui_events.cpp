@@ -6,6 +6,7 @@
 #include "app/main_dialog.h"
 #include "control/events/escaped_script_text.h"
 #include "htmlui/control_html_dlg.h"
+#include "items/video_item.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
 
@@ -41,6 +42,11 @@ void RunUntilHidden(CControlHtmlDlg& htmlDialog) {
 HRESULT OpenHtmlDialog(CHaldorDlg& dialog, const UIEvent& event) {
     CControlHtmlDlg htmlDialog;
     htmlDialog.m_pParentWnd = dialog.m_hWnd != nullptr ? &dialog : nullptr;
+    htmlDialog.m_viewIndex = static_cast<INT>(event.m_number);
+    htmlDialog.m_trustCeiling = event.m_trustLevel;
+    if (event.m_item) {
+        htmlDialog.m_attachedItems[0].Attach(event.m_item.Get());
+    }
     htmlDialog.SetPage(event.m_text1, CString());
     CEnableModelessGuard modelessDisabled(dialog);
     if (event.m_value != 1) {
@@ -74,6 +80,8 @@ HRESULT CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
     }
     return S_OK;
 }
+
+CHaldorDlgUIEvent::~CHaldorDlgUIEvent() = default;
 
 HRESULT CHaldorDlgUIEvent::Run() {
     return m_owner != nullptr ? m_owner->ExecuteUIEvent(this) : E_UNEXPECTED;

@@ -4,8 +4,6 @@
 #include "app/preloaded_sources.h"
 #include "items/video_item.h"
 
-void UpdatePluginTimeText(CVideoItem&) {}
-
 bool HasActiveAttachedPage(const CVideoItem&) {
     return false;
 }

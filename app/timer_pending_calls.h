@@ -1,6 +1,6 @@
-// What the timer work asks of parts of the program that do not exist yet: the media time text
-// of plug-in items and the pages attached to items. Each does what the program holds today, so
-// that each caller keeps its one call and only this file changes as those parts come.
+// What the timer work asks of parts of the program that do not exist yet: the pages attached to
+// items. Each does what the program holds today, so that each caller keeps its one call and only
+// this file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -9,7 +9,5 @@
 
 class CVideoItem;
 
-// The media time text an item with a plug-in page shows; plug-in item pages do not exist yet.
-void UpdatePluginTimeText(CVideoItem& item);
 // Whether a page attached to the item takes its input; items carry no attached pages yet.
 bool HasActiveAttachedPage(const CVideoItem& item);

@@ -301,8 +301,9 @@ public:
     CString m_groupName;
     UINT m_trustLevel = 255;
     CString m_parameterText;
-    // The most the page's calls run at, whatever the group: a dialog or window a page opened
-    // runs at no more than the call that opened it did.
+    // The most its page calls and resource requests run at, whatever the group: a dialog opened
+    // for a caller of lower trust (an item's "NewDialog") keeps that caller's level, and a dialog
+    // or window a page opened runs at no more than the call that opened it did.
     UINT m_trustCeiling = 255;
     // Takes the opener's script group and trust, capped by `callerLevel`, the level of the call
     // that opens this dialog.

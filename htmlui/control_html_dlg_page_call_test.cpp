@@ -24,7 +24,7 @@
 #include "htmlui/page_text_store_bounds.h"
 #include "htmlui/page_value_test_support.h"
 #include "items/event_handlers.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"

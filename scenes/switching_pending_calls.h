@@ -12,7 +12,5 @@ class CVideoItem;
 void ClearScenePanelSourceList(CHaldorView& view);
 // Lays out the view's scene panel and checks the preset button of its scene's current preset.
 void LayoutScenePanel(CHaldorView& view);
-// Dumps the replay buffer of the output an output viewer item shows to a file.
-void ReplayDumpToFile(CVideoItem& item);
 // Sets the output viewer item's property "prop:ReplayActive" to "1" at full trust.
 void ActivateItemReplay(CVideoItem& item);
