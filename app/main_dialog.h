@@ -63,6 +63,7 @@ class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
+class CVideoSourceAudioSystem;
 class CVideoThread;
 struct IZorvicScriptDllPropertyBag;
 
@@ -1264,6 +1265,10 @@ public:
     // sources' sound, else the audio proxy's render device (the source's own object released).
     // E_POINTER without a graph; else the failure of making the object, or the attach result.
     HRESULT SetSourceAudioRenderer(IJXMediaGraph* graph, ComPtr<IUnknown>& audioSystem);
+    // A new system-audio object of a source, attached to the audio engine and started in the mix
+    // format (app/main_dialog_system_audio.cpp). E_POINTER without `object`; otherwise the first
+    // failure, and nothing is handed out.
+    HRESULT CreateSystemAudioSource(CVideoSourceAudioSystem** object);
     // The reference clock the graph of the source should use, with a reference, or none (S_OK);
     // E_POINTER for a missing pointer.
     HRESULT SelectGraphClock(const CVideoSourcePlace* settings, IJXMediaGraph* graph,

@@ -303,12 +303,8 @@ TEST_F(InitialisationTest, RegistersTheSourcesMixOnceAndMixesEveryObjectIntoTheF
 
     // A second registration changes nothing in the engine.
     const std::size_t createdBefore = CreatedObjectsOf(hooks.Journal().Entries()).size();
-    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(dialog->m_audioSourcesMix.Get(),
-                                                       dialog->m_audioEngine.Get()),
-              S_FALSE);
+    EXPECT_EQ(dialog->m_audioSourcesMix->AttachEngine(dialog->m_audioEngine.Get()), S_FALSE);
     EXPECT_EQ(CreatedObjectsOf(hooks.Journal().Entries()).size(), createdBefore);
-    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(nullptr, dialog->m_audioEngine.Get()),
-              E_POINTER);
 }
 
 TEST_F(InitialisationTest, TheFinalMixLeavesOutObjectsNotMixedAndKeepsItsTextOnAFailedRead) {
