@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/microphone_mix_format.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "devices/audio_system_link.h"
 #include "engines/audio/audio_engine_testing.h"
@@ -23,15 +24,11 @@ namespace {
 using audio_engine_testing::AudioEngineHooks;
 using companions_testing::SystemAudioHooks;
 
+// The host's own mix format: 32-bit float samples.
 WAVEFORMATEX FloatFormat(WORD channels, DWORD rate) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = 3;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = static_cast<WORD>(channels * 4);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
-    return format;
+    CSettings settings;
+    settings.m_microphoneDevice = {rate, channels};
+    return MicrophoneMixFormat(settings);
 }
 
 std::vector<BYTE> FloatFrames(const std::vector<float>& samples) {
