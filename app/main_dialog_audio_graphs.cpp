@@ -36,13 +36,14 @@ HRESULT BuildLiveAudioGraph(const CString& text, IUnknown* clock, ComPtr<IJXMedi
     return hr;
 }
 
-// True when the graph reports that it runs; a state without text counts as running.
+// True only when the graph says that it runs: a state it cannot name is no proof that sound
+// flows, and a silent input must be reported rather than taken for a working one.
 bool ReportsRunning(IJXMediaGraph& graph) {
     BSTR state = nullptr;
     const HRESULT hr = graph.GetTextProperty(u"state\\state", &state);
     const CString text(state, static_cast<int>(SysStringLen(state)));
     SysFreeString(state);
-    return SUCCEEDED(hr) && (text.IsEmpty() || text == u"running");
+    return SUCCEEDED(hr) && text == u"running";
 }
 
 }  // namespace
