@@ -7,6 +7,7 @@
 // named without a lock is used on the UI thread only.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -64,6 +65,8 @@ class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
+class CJXXMLParser;
+class CVideoSourceAudioSystem;
 class CVideoThread;
 struct IZorvicScriptDllPropertyBag;
 
@@ -231,7 +234,6 @@ public:
     void UpdateTransitionMenu();
     void SetVirtualCameraConnected();
     void UpdateVirtualCameraMute();
-    void BuildCustomAudioRenderGraph();
     // The custom watermark pictures of every active view's window; when one view refuses the
     // list, every view goes back to the built-in pictures and the refusal is answered.
     HRESULT SetWatermarkOnActiveViews(const WCHAR* list);
@@ -262,8 +264,11 @@ public:
     // Mirrors a microphone or speakers object's volume and switch into the settings.
     HRESULT SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object);
     // The microphone's or speakers' volume (percent, negatives as 0) and capture switch: stored,
-    // given to the input mix list's first or second entry and to the scene panels of every view
-    // but `view` (kNoView: every view), then the device mix is rebuilt; its result
+    // shown on every panel, given to the microphone's (n - 2) or speakers' (n - 1, and n with
+    // the speakers duplicate) device of the input mix list, applied to the input mix and to the
+    // audio engine objects tagged "microphone" or "speakers" and "speakersdup" (the speakers
+    // also rebuild the final mix); `view` (kNoView from the properties) hears of it through an
+    // application event; the settings are saved. Always S_OK
     // (app/main_dialog_mixer_controls.cpp).
     static constexpr INT kNoView = -1;
     HRESULT SetMicVolume(INT volume, INT view);
@@ -273,15 +278,39 @@ public:
     // The top of every scene panel's microphone or speakers slider, stored.
     HRESULT SetMicVolumeRange(INT range);
     HRESULT SetSpeakersVolumeRange(INT range);
-    // The input mix device list from a "devices" document; below full trust only the same
-    // devices may come back (E_ACCESSDENIED otherwise). E_INVALIDARG for a text that is no such
-    // document. The audio graphs are rebuilt once the dialog has its window.
+    // The switch or slider of every shown scene panel.
+    void ShowMicEnable(bool on);
+    void ShowMicVolume(INT volume);
+    void ShowSpeakersEnable(bool on);
+    void ShowSpeakersVolume(INT volume);
+    // The input mix device list from a "devices" document. E_INVALIDARG for a text that is no
+    // such document (the list stays, whatever the trust) and, below full trust, for a list whose
+    // device ids differ from the current ones in number or order. A list the mix slots hold is
+    // applied to the input mix graph; a longer one grows the slots and rebuilds the graphs once
+    // the dialog has its window.
     HRESULT SetInputMixDevices(const CString& text, BOOL fullTrust);
-    HRESULT ApplyMixerChannel(bool microphone, INT exceptView);
-    // Each device of the input mix list gives its level and switch to the mix's audio object
-    // that plays it (its "source"); devices without an object are skipped. S_OK or the first
-    // object's failure.
-    HRESULT BuildAudioDeviceMix();
+    // The microphone and speakers settings and panels from the list, then every mix slot's
+    // record (a silent one past the list's end) on its loopback-mix filter of the input mix
+    // graph and of its track graph, whose track it names. E_UNEXPECTED without an input mix
+    // graph.
+    HRESULT ApplyMixDevices();
+    // One record on one loopback-mix filter (none: nothing): its device or custom source, switch,
+    // level, delay and mix value, and on the main filter the endpoint's own volume and mute.
+    // Always S_OK.
+    HRESULT ApplyMixDeviceToFilter(IUnknown* filter, const CJXAudioInputMixDev& device,
+                                   BOOL mainFilter);
+    // What follows every microphone or speakers change: `change` on the side's list entries,
+    // the list applied, the side's engine objects (and for the speakers the final mix), the
+    // moved view told, the settings saved.
+    enum class MixerSide { Microphone, Speakers };
+    struct MixerMove {
+        INT view;          // the view whose control moved, kNoView for none
+        bool sceneDialog;  // told as "scenedlg:N" (the switches), else as "view:N"
+        const WCHAR* handler;
+        int value;
+    };
+    void ApplyMixerChange(MixerSide side, const std::function<void(CJXAudioInputMixDev&)>& change,
+                          const MixerMove& move);
 
     // Where the meter thread posts the meter levels; that thread reads them under the lock.
     CCritSec m_metersLock;
@@ -1002,10 +1031,21 @@ public:
     // on the mixed sound and runs it. S_OK or the first failure; a failed graph stays, not
     // built and not running.
     HRESULT BuildMonitorGraph();
+    // Drops the virtual-microphone graph (m_customAudioRenderGraph) and builds it anew on the
+    // mixed sound: to the custom audio renderer with the driver id while the virtual microphone
+    // goes to the driver, else to the virtual camera's channel; then runs it. S_OK or the first
+    // failure; a failed graph stays, not built and not running.
+    HRESULT BuildVirtualMicrophoneGraph();
+    // The custom audio renderer's driver id ("vmickernel"): a GUID text, empty for none.
+    CString m_virtualMicrophoneDriverId;
     // The application input object of the audio engine pointed at the active application (the
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.
     HRESULT SetApplicationAudioSource();
+    // The monitor's and virtual microphone's source: the final mix in the audio engine mode,
+    // else the input mix graph.
+    IUnknown* MixedSoundSource() const;
+    HRESULT AttachVirtualMicrophoneDriver(CJXXMLParser& document);
     // The pages start their meters again: "OnMetersInit();" in view 0's panel page and through
     // the page handlers of the unnamed event.
     void ResetMeters();
@@ -1268,6 +1308,10 @@ public:
     // sources' sound, else the audio proxy's render device (the source's own object released).
     // E_POINTER without a graph; else the failure of making the object, or the attach result.
     HRESULT SetSourceAudioRenderer(IJXMediaGraph* graph, ComPtr<IUnknown>& audioSystem);
+    // A new system-audio object of a source, attached to the audio engine and started in the mix
+    // format (app/main_dialog_system_audio.cpp). E_POINTER without `object`; otherwise the first
+    // failure, and nothing is handed out.
+    HRESULT CreateSystemAudioSource(CVideoSourceAudioSystem** object);
     // The reference clock the graph of the source should use, with a reference, or none (S_OK);
     // E_POINTER for a missing pointer.
     HRESULT SelectGraphClock(const CVideoSourcePlace* settings, IJXMediaGraph* graph,

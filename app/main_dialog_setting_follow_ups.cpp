@@ -10,8 +10,6 @@ void CHaldorDlg::SetVirtualCameraConnected() {}
 
 void CHaldorDlg::UpdateVirtualCameraMute() {}
 
-void CHaldorDlg::BuildCustomAudioRenderGraph() {}
-
 HRESULT CHaldorDlg::SetWatermarkOnActiveViews(const WCHAR* list) {
     HRESULT result = S_OK;
     for (INT index = 0; index < static_cast<INT>(m_views.size()); ++index) {

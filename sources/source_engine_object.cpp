@@ -19,6 +19,7 @@
 #include "sources/source_engine_description.h"
 #include "sources/source_media_graph.h"
 #include "sources/source_picture.h"
+#include "sources/source_system_audio.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
@@ -40,12 +41,6 @@ CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& sto
     name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
                 static_cast<int>(processId));
     return name;
-}
-
-// The main dialog's system audio source, which the audio engine mixes; system audio capture is
-// not built.
-HRESULT GetSystemAudioSource(CHaldorDlg&, ComPtr<IUnknown>&) {
-    return E_NOTIMPL;
 }
 
 HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& scene, SIZE size) {
@@ -379,7 +374,7 @@ HRESULT AttachCustomAudio(CVideoSource& source) {
                 return hr;
             }
         }
-        source.renderObject->AttachObject(u"audio:custom", 0, source.audioObject.Get());
+        source.renderObject->AttachObject(u"audio:custom", 0, SystemAudioRenderEndpoint(source));
         return S_OK;
     }
     source.audioObject.Reset();

@@ -9,6 +9,7 @@
 #include "sources/capture_filter_classes.h"
 #include "sources/engine_object_id.h"
 #include "sources/source_own_group.h"
+#include "sources/source_system_audio.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -157,6 +158,7 @@ void CVideoSource::Unload() {
     graphObject.Reset();
     effectContainer.Reset();
     browser.Reset();
+    ReleaseSystemAudioLink(*this);
     audioObject.Reset();
     renderObject.Reset();
     rotationWrapper.Reset();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 
 #include "engines/browser/browser_component.h"
 #include "engines/mediagraph/media_graph.h"
@@ -28,6 +29,7 @@
 #include "sources/source_duplication_callback.h"
 #include "sources/source_event_ids.h"
 
+class AudioSystemLink;
 class CHaldorDlg;
 class CVideoItem;
 
@@ -287,8 +289,10 @@ public:
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
     CString renderObjectId;        // the render object's own id, while a wrapper's is the object id
     ComPtr<ICefBrowser> browser;   // web-page and 3D sources
-    ComPtr<IUnknown> audioObject;  // attached to the render object as "audio:custom"
-    CString objectText;            // the description last handed to the render engine
+    ComPtr<IUnknown> audioObject;  // the system-audio object in the audio engine mode
+    // What the source mixes of the dialog's sources mix; made on first use.
+    std::unique_ptr<AudioSystemLink> audioLink;
+    CString objectText;  // the description last handed to the render engine
     CString objectId;
     RectF region;  // a group's last region of interest
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/xml/xml_path.h"
+#include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/media_graph_module.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
@@ -95,6 +96,14 @@ private:
                     return Fail(E_OUTOFMEMORY, "out of memory");
                 }
                 Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(m_built.grab.Get())));
+                continue;
+            }
+            if (effect.clsid == kLoopbackMixClass) {
+                ComPtr<LoopbackMixFilter> mixer = Make<LoopbackMixFilter>(effect.id, m_journal);
+                if (!mixer) {
+                    return Fail(E_OUTOFMEMORY, "out of memory");
+                }
+                Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(mixer.Get())));
                 continue;
             }
             CLSID clsid;

@@ -138,6 +138,19 @@ struct IJXFilterProp : IUnknown {
     virtual HRESULT TestFlagBits(ULONGLONG mask) = 0;
 };
 
+// The loopback-mix effect's own settings: how long its device's sound is held back, how it is
+// mixed, and the host's push source it takes its sound from for the device id "custom".
+struct IJXLoopbackMixControl : IUnknown {
+    // {2AA0EC6A-0801-4CD1-AE09-ADACCF884865}
+    static constexpr InterfaceId<IJXLoopbackMixControl> iid{
+        {0x2AA0EC6A, 0x0801, 0x4CD1, {0xAE, 0x09, 0xAD, 0xAC, 0xCF, 0x88, 0x48, 0x65}}};
+
+    virtual HRESULT SetDelay(LONGLONG delay) = 0;
+    virtual HRESULT SetMix(LONG mix) = 0;
+    // None takes the custom source away.
+    virtual HRESULT SetCustomSource(IUnknown* source) = 0;
+};
+
 // The frame-rate converter's settings, set in this order by its users.
 struct IJXFrameRateConv : IUnknown {
     // {39182064-2418-436C-AB88-D4678EFC96A2}
