@@ -79,6 +79,24 @@ inline std::string SoundTrackName(const std::string& path) {
     return name;
 }
 
+// The tags of the container (or stream address) as a player sees them once it has read every
+// packet, so that metadata sent during the recording counts too.
+inline std::map<std::string, std::string> FormatTags(const std::string& path) {
+    haldor::testing::ProgramResult probed = haldor::testing::RunProgram(
+        {"ffprobe", "-v", "error", "-count_packets", "-show_entries", "format_tags", "-of",
+         "default=noprint_wrappers=1", path});
+    std::map<std::string, std::string> tags;
+    std::istringstream lines(probed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (line.starts_with("TAG:") && equals != std::string::npos) {
+            tags[line.substr(4, equals - 4)] = line.substr(equals + 1);
+        }
+    }
+    return tags;
+}
+
 // The frame numbers of the video stream's key frames, in order.
 inline std::vector<int> KeyFrames(const std::string& path) {
     haldor::testing::ProgramResult probed =

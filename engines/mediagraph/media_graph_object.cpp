@@ -58,6 +58,23 @@ std::u16string JoinedTexts(const std::vector<std::u16string>& texts) {
     return joined;
 }
 
+// A graph reading stream dumps has them all once every dump source it reads has handed over
+// what it held. Calls into the attached objects: outside the graph's lock.
+bool DumpsHandedOver(const std::vector<ComPtr<IUnknown>>& sources) {
+    bool any = false;
+    for (const ComPtr<IUnknown>& source : sources) {
+        ComPtr<IJXStreamDumpSource> dump;
+        LONG done = 0;
+        if (SUCCEEDED(source.As(&dump))) {
+            if (FAILED(dump->GetDumpState(&done)) || done == 0) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
 DWORD MillisecondsFor(REFERENCE_TIME units) {
     REFERENCE_TIME ms = (units + kUnitsPerMs - 1) / kUnitsPerMs;
     return static_cast<DWORD>(std::clamp<REFERENCE_TIME>(ms, 1, 60000));
@@ -154,18 +171,24 @@ HRESULT MediaGraph::SetInt(const WCHAR* path, LONG value) {
     std::u16string key = LowerCase(path);
     std::string arguments = Utf16ToUtf8(path) + "=" + std::to_string(value);
     if (key.starts_with(u"effect\\") && key.ends_with(u"\\enable") && key.size() > 14) {
-        std::u16string name = u"Effect:" + std::u16string(path).substr(7, key.size() - 14);
+        const std::u16string effectName = std::u16string(path).substr(7, key.size() - 14);
         ComPtr<IJXEffectSettings> effect;
+        bool attached = false;
         {
             std::lock_guard lock(m_lock);
-            auto part = m_parts.find(name);
+            auto part = m_parts.find(u"Effect:" + effectName);
             if (part != m_parts.end()) {
                 part->second->QueryInterface(uuidof<IJXEffectSettings>(),
                                              reinterpret_cast<void**>(effect.GetAddressOf()));
+            } else if (m_attached.contains(std::u16string(kAttachedEffectPrefix) + effectName)) {
+                // A host-made effect is switched where the graph's pictures pass it.
+                AttachedEffectSwitches(m_attached, m_effectSwitches);
+                m_effectSwitches[effectName]->store(value != 0);
+                attached = true;
             }
         }
         // A graph without that effect leaves the setting without effect.
-        HRESULT hr = effect ? effect->SetInt(u"enable", value) : S_FALSE;
+        HRESULT hr = effect ? effect->SetInt(u"enable", value) : (attached ? S_OK : S_FALSE);
         Record("SetInt", arguments, hr);
         return hr;
     }
@@ -703,6 +726,7 @@ MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
         tick.source.width = frame.width;
         tick.source.height = frame.height;
         tick.attached = m_attached;
+        tick.effectSwitches = AttachedEffectSwitches(m_attached, m_effectSwitches);
         tick.streamFrameTime = FrameTimeLocked();
         tick.run = m_run;
     }
@@ -719,6 +743,7 @@ void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
     }
     if (tick.start) {
         tick.source.feed = FindSplitterFeed(tick.attached);
+        tick.source.effects = FindFrameEffects(tick.attached, tick.effectSwitches);
         if (tick.source.frameTime <= 0) {
             tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
         }
@@ -731,6 +756,8 @@ void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
 DWORD MediaGraph::Tick() {
     std::vector<GraphEvent> events;
     ComPtr<FileWriter> writer;
+    ComPtr<IUnknown> videoSource;
+    std::vector<ComPtr<IUnknown>> dumpCandidates;
     WriterTick writerTick;
     std::u16string watchedDevice;
     REFERENCE_TIME position;
@@ -765,6 +792,12 @@ DWORD MediaGraph::Tick() {
             watchedDevice = m_configuration->videoDevice;
         }
         writer = m_writer;
+        videoSource = VideoSourceOf(m_attached);
+        for (const WCHAR* name : kVideoSourceNames) {
+            if (auto attached = m_attached.find(name); attached != m_attached.end()) {
+                dumpCandidates.push_back(attached->second);
+            }
+        }
         frameSource = FrameSourceLocked();
         waitMs = MillisecondsFor(FrameTimeLocked());
         if (duration > 0 && position < duration) {
@@ -778,9 +811,16 @@ DWORD MediaGraph::Tick() {
             events.push_back({EC_DEVICE_LOST, 0, 0});
         }
     }
+    if (DumpsHandedOver(dumpCandidates)) {
+        std::lock_guard lock(m_lock);
+        if (!m_complete) {
+            m_complete = true;
+            events.push_back({EC_COMPLETE, S_OK, 0});
+        }
+    }
     DriveWriter(writerTick, position);
     if (writer && m_recordingWriter == writer.Get()) {
-        writer->Advance(position);
+        writer->Advance(position, videoSource.Get());
     }
     m_output.Push(frameSource, position);
     Deliver(events);

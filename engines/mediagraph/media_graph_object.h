@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engines/engine_support/live_objects.h"
+#include "engines/mediagraph/frame_effects.h"
 #include "engines/mediagraph/graph_events.h"
 #include "engines/mediagraph/graph_parts.h"
 #include "engines/mediagraph/graph_worker.h"
@@ -103,6 +104,7 @@ private:
         bool stop = false;   // the recording ends
         RecordingSource source;
         NamedObjects attached;  // where the new recording's feed is found, outside the lock
+        std::vector<std::pair<std::u16string, EffectSwitch>> effectSwitches;
         REFERENCE_TIME streamFrameTime = 0;
         ULONGLONG run = 0;
     };
@@ -128,6 +130,7 @@ private:
     bool m_built = false;
     std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path
     std::map<std::u16string, LONG> m_meterLevels;
+    EffectSwitches m_effectSwitches;  // of the attached effects, by name
     RunState m_state = RunState::Stopped;
     REFERENCE_TIME m_position = 0;  // at m_anchorMs
     ULONGLONG m_anchorMs = 0;
