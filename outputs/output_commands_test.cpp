@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "engines/mediagraph/stub_media_graph_test_support.h"
 #include "outputs/output_commands.h"
 #include "outputs/output_entry.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
 #include "platform/text/convert.h"
 
@@ -75,6 +80,31 @@ private:
     CommandLog& m_log;
 };
 
+// What a stream delay holds; `handsOver` says whether a dump ever ends.
+class FakeDumpSource final : public ComObject<IJXStreamDumpSource> {
+public:
+    HRESULT StartDump() override {
+        started = true;
+        return S_OK;
+    }
+    HRESULT GetDumpState(LONG* done) override {
+        *done = started && handsOver ? 1 : 0;
+        return S_OK;
+    }
+    std::atomic<bool> started{false};
+    bool handsOver = true;
+};
+
+class FakeStreamDelay final : public ComObject<IJXStreamDelayControl> {
+public:
+    HRESULT GetDumpSource(IUnknown** source) override {
+        *source = static_cast<IJXStreamDumpSource*>(dump.Get());
+        (*source)->AddRef();
+        return S_OK;
+    }
+    ComPtr<FakeDumpSource> dump{new FakeDumpSource()};
+};
+
 // A writer graph whose state, start time and writer the tests set; its state changes and target
 // changes are logged as "path=value".
 class FakeWriterGraph final : public StubMediaGraph {
@@ -107,10 +137,13 @@ public:
         return S_OK;
     }
     HRESULT FindPart(const WCHAR* name, LONG, IUnknown** part) override {
-        if (std::u16string_view(name) != u"FileWriter" || !writer) {
+        if (std::u16string_view(name) == u"EffectUnk:JXStreamDelayVideo" && videoDelay) {
+            *part = static_cast<IJXStreamDelayControl*>(videoDelay.Get());
+        } else if (std::u16string_view(name) == u"FileWriter" && writer) {
+            *part = static_cast<IJXWriterControl*>(writer.Get());
+        } else {
             return E_FAIL;
         }
-        *part = static_cast<IJXWriterControl*>(writer.Get());
         (*part)->AddRef();
         return S_OK;
     }
@@ -118,6 +151,7 @@ public:
     LONGLONG runStart = 200;
     std::u16string state = u"running";
     ComPtr<FakeWriter> writer;
+    ComPtr<FakeStreamDelay> videoDelay;
 
 private:
     CommandLog& m_log;
@@ -334,6 +368,33 @@ TEST_F(OutputCommandsTest, SwitchSourceReachesOnlyTheOutputsSharingTheEncoder) {
     // The writers of the switched output and its partner take the new picture.
     EXPECT_EQ(log,
               (CommandLog{"attach Splitter:SourceVideoGraph", "attach Splitter:SourceVideoGraph"}));
+}
+
+// A dump runs on a graph of its own, which the command waits for: until it has the delay's
+// contents, and never for ever, as the outputs lock is held meanwhile.
+TEST_F(OutputCommandsTest, AStreamDumpWaitsForItsGraphAtMostItsLimit) {
+    const CString dump =
+        u"<configuration name=\"rec\"><cmd name=\"StreamDump\" "
+        u"target=\"dump.mp4\" /></configuration>";
+    EXPECT_EQ(dialog.ChangeStream(dump, 0), E_FAIL);  // no stream delay
+
+    haldor::testing::Watchdog watchdog;
+    haldor::ManualClock clock(1000);
+    graph->videoDelay = ComPtr<FakeStreamDelay>(new FakeStreamDelay());
+    {
+        haldor::testing::WaitingCall<HRESULT> call([&] { return dialog.ChangeStream(dump, 0); });
+        EXPECT_TRUE(haldor::testing::StepTheClockUntil([&] { return call.Done(); }, 10));
+        EXPECT_EQ(call.Result(), S_OK);
+    }
+    EXPECT_TRUE(graph->videoDelay->dump->started);
+
+    graph->videoDelay->dump->handsOver = false;
+    graph->videoDelay->dump->started = false;
+    const ULONGLONG start = GetTickCount64();
+    haldor::testing::WaitingCall<HRESULT> call([&] { return dialog.ChangeStream(dump, 0); });
+    EXPECT_TRUE(haldor::testing::StepTheClockUntil([&] { return call.Done(); }, 500));
+    EXPECT_EQ(call.Result(), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    EXPECT_GE(GetTickCount64() - start, kStreamDumpWaitMs);
 }
 
 }  // namespace
