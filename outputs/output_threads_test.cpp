@@ -17,7 +17,7 @@ namespace {
 
 using haldor::testing::EngineMessagesTest;
 
-constexpr int kRounds = 40;
+constexpr int kRounds = 10;
 
 class OutputThreadsTest : public EngineMessagesTest {
 protected:

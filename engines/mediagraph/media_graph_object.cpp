@@ -712,19 +712,15 @@ MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
     // A paused graph keeps its recording open: it goes on where it paused.
     const bool records = m_state != RunState::Stopped && m_writer && m_configuration &&
                          m_configuration->targetType == u"file";
-    // A new "target\file" while the graph runs or pauses moves the recording to that file: the
-    // current one is finished and the next one starts at once.
-    const std::u16string target = ValueLocked(u"target\\file").value_or(std::u16string());
-    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun &&
-                         target == m_recordingTarget;
+    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun;
     tick.stop = m_recordingWriter != nullptr && (!records || !current);
     tick.start = records && !current;
     if (tick.stop || tick.start) {
         tick.writer = m_writer;
     }
     if (tick.start) {
-        tick.source.targetText = target;
-        m_recordingTarget = target;
+        // The host moves a recording to a new file by changing "target\file" while stopped.
+        tick.source.targetText = ValueLocked(u"target\\file").value_or(std::u16string());
         tick.source.frameTime = m_configuration->targetFrameTime.value_or(0);
         const FrameSource frame = FrameSourceLocked();
         tick.source.width = frame.width;

@@ -143,7 +143,6 @@ private:
     // The worker's: the writer and run it records now.
     FileWriter* m_recordingWriter = nullptr;  // identity only
     ULONGLONG m_recordingRun = 0;
-    std::u16string m_recordingTarget;  // the "target\file" it records to; under the lock
 
     LiveObjectToken m_live;
     VideoFrameOutput m_output;  // the worker thread's alone
