@@ -127,7 +127,7 @@ INT CHaldorDlg::FindGameSourceTarget(CVideoSource& source, const CZorvicGameSour
 }
 
 void CHaldorDlg::AnnounceGameSourceUpdate(CVideoSource& source) {
-    const CString name = u"videoitem:" + SourceItemListText(source);
+    const CString name = u"videoitem:" + source.ItemList();
     m_appEventQueue.PostAppOnEvent(name, u"gsupdate", u"");
 }
 

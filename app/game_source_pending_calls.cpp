@@ -1,8 +1,6 @@
 #include "app/game_source_pending_calls.h"
 
 #include "app/main_dialog.h"
-#include "items/video_item.h"
-#include "platform/base/guid_text.h"
 #include "sources/video_source.h"
 
 void RebuildGameSourceList(CHaldorDlg& owner, CZorvicGameSourceXML& list) {
@@ -20,17 +18,4 @@ bool IsDescendantProcess(DWORD processId, DWORD ancestorId) {
 
 bool IsActiveTrackingExcepted(CHaldorDlg&, DWORD) {
     return false;
-}
-
-CString SourceItemListText(const CVideoSource& source) {
-    CString text;
-    for (const CVideoItem* item : source.items) {
-        WCHAR id[40] = {};
-        StringFromGUID2(item->id, id, 40);
-        if (!text.IsEmpty()) {
-            text += u',';
-        }
-        text += id;
-    }
-    return text;
 }

@@ -1,10 +1,9 @@
-// What the game-source timers ask of the game-source matching and the item properties, which are
-// still to come. Each does what the program holds today, so that the timers keep their one call
-// and only this file changes as that code comes.
+// What the game-source timers ask of the game-source matching, which is still to come. Each does
+// what the program holds today, so that the timers keep their one call and only this file changes
+// as that code comes.
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/text/cstring.h"
 #include "records/game_source_list.h"
 
 class CHaldorDlg;
@@ -22,5 +21,3 @@ bool IsDescendantProcess(DWORD processId, DWORD ancestorId);
 // Whether a game-capture exception tells active tracking to leave the process's game alone; it
 // is found by the process's image path, which cannot be read yet, so none applies.
 bool IsActiveTrackingExcepted(CHaldorDlg& owner, DWORD processId);
-// The text that names the source's items, as pages receive it: their ids, comma-separated.
-CString SourceItemListText(const CVideoSource& source);

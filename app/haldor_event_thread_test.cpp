@@ -7,6 +7,8 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/main_dialog_test_support.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/events.h"
@@ -20,6 +22,8 @@
 namespace {
 
 using haldor::ManualClock;
+using haldor::testing::StepTheWaitsBy;
+using haldor::testing::StepTheWaitsUntil;
 
 // A preview window that notes, as its view goes, whether the dialog's meter thread still runs.
 class MeterWitness : public CVideoDlg {
@@ -33,6 +37,8 @@ private:
 };
 
 constexpr UINT kMeterMessage = main_dialog_message::kMeterEvent;
+// The thread's wait between two messages while the event stays set.
+constexpr ULONGLONG kRepeatMs = 50;
 
 class HaldorEventThreadTest : public MainDialogTest {
 protected:
@@ -67,14 +73,6 @@ protected:
         return count;
     }
 
-    // Waits until the thread sits in a wait on the clock, then moves the clock on.
-    static bool AdvanceWhenWaiting(ULONGLONG milliseconds) {
-        const bool waiting =
-            haldor::testing::WaitUntil([] { return ManualClock::PendingWaitCount() > 0; });
-        ManualClock::Advance(milliseconds);
-        return waiting;
-    }
-
     ManualClock clock{1000};
     HANDLE watched = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HWND window = haldor::ui::testing::CreateRecordingWindow();
@@ -93,14 +91,14 @@ TEST_F(HaldorEventThreadTest, AnEventLeftSignalledIsPostedAgainEvery50Ms) {
     SetEvent(watched);
     int posted = 0;
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return (posted += Take()) == 1; }));
-    for (int repeat = 2; repeat <= 3; ++repeat) {
-        ASSERT_TRUE(AdvanceWhenWaiting(50));
-        ASSERT_TRUE(haldor::testing::WaitUntil([&] { return (posted += Take()) == repeat; }));
-    }
-    // Reset: after the next 50 ms the thread goes back to waiting for the event.
+    const ULONGLONG firstPosted = GetTickCount64();
+    // The clock moves 50 ms each time the thread waits on it: one message a step.
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return (posted += Take()) == 3; }, kRepeatMs));
+    EXPECT_EQ(GetTickCount64() - firstPosted, 2 * kRepeatMs);
+    // Reset: after the next 50 ms the thread goes back to waiting for the event, and a second
+    // and a half more of the clock posts nothing.
     ResetEvent(watched);
-    ASSERT_TRUE(AdvanceWhenWaiting(50));
-    ASSERT_TRUE(AdvanceWhenWaiting(500));
+    ASSERT_TRUE(StepTheWaitsBy(kRepeatMs + 1500, kRepeatMs));
     EXPECT_EQ(Take(), 0);
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
@@ -115,10 +113,7 @@ TEST_F(HaldorEventThreadTest, AnEventSignalledOnceIsPostedOnce) {
     SetEvent(watched);
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return Take() == 1; }));
     ResetEvent(watched);
-    ASSERT_TRUE(AdvanceWhenWaiting(50));
-    for (int wait = 0; wait < 3; ++wait) {
-        ASSERT_TRUE(AdvanceWhenWaiting(500));
-    }
+    ASSERT_TRUE(StepTheWaitsBy(kRepeatMs + 1500, kRepeatMs));
     EXPECT_EQ(Take(), 0);
     // Still watching: the next pulse is posted again.
     SetEvent(watched);

@@ -65,6 +65,11 @@ class CVideoSource;
 class CVideoThread;
 struct IZorvicScriptDllPropertyBag;
 
+// The order of the dialog's ranked locks: the outputs lock first, the render lock inside it
+// (debug builds check it, critical_section.h).
+inline constexpr LockRank kOutputsLockRank{10, "outputs lock"};
+inline constexpr LockRank kRenderLockRank{20, "render lock"};
+
 class CHaldorDlg : public CDialog {
 public:
     // `optionWord`: the start-up switches (app/option_word.h); with kOptionNoRegistry nothing is
@@ -260,9 +265,9 @@ public:
 
     // ---- members: outputs, the preloaded sources' switch and the HTML content maps. ----
 
-    // Guards both outputs maps and every entry in them; re-entrant. Only the UI thread takes
-    // it, so the render lock may be taken inside it and it inside the render lock.
-    CCritSec m_outputsLock;
+    // Guards both outputs maps and every entry in them; re-entrant. The render lock is taken
+    // inside it, never the other way round, on every thread (kOutputsLockRank).
+    CCritSec m_outputsLock{kOutputsLockRank};
     OutputMap m_outputs;               // streams, recordings and replay outputs
     OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
 
@@ -342,7 +347,7 @@ public:
     // The render lock, re-entrant: the render thread holds it while it composes and animates,
     // and every change of render objects, of item and source render texts or of a scene's
     // current preset is made under it. Sources and outputs locks are taken before it.
-    CCritSec m_renderLock;
+    CCritSec m_renderLock{kRenderLockRank};
 
     // ---- Scenes, views and rendering. ----
 
@@ -885,8 +890,8 @@ public:
     // lock and each script set up outside it.
     void SetupGlobalScriptWindows();
     // Makes the script's hidden window under the dialog once the dialog has its window, with the
-    // trust level of its parameters, then (also for a window made before) loads its page. A
-    // null context does nothing.
+    // trust level of its parameters ("permission"; the lowest level without one), then (also for
+    // a window made before) loads its page. A null context does nothing.
     void SetupScriptWindow(CGlobalScriptContext* context);
     // Takes the global script `name` (compared exactly) out of the map; its context, and with
     // the last reference its window and plug-ins, goes after the script lock is released, since
@@ -1073,6 +1078,9 @@ public:
     // The inline markup served at `address`: the page whose "htmlurl:" address it is exactly,
     // when that page's content is markup (starts with '<'); empty otherwise.
     CString GetHtmlContent(const CString& address);
+    // The folder of the program's own placeholder and overlay pages and pictures: "respath",
+    // or the program's folder while that is empty. UI thread.
+    CString ResourceFolder() const;
 
     // Hands a camera's message, named by its sharing id, to the camera sharing service, under
     // its lock, and waits for the service to take it; nothing while sharing is off. 0.

@@ -78,3 +78,8 @@ CString CHaldorDlg::GetHtmlContent(const CString& address) {
     }
     return CString();
 }
+
+CString CHaldorDlg::ResourceFolder() const {
+    const CString* folder = Find(m_resourcePaths, CString(u"respath"));
+    return folder != nullptr && !folder->IsEmpty() ? *folder : CString(GetExecutableFolder());
+}

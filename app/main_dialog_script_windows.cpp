@@ -8,13 +8,13 @@
 #include "app/html_child_window.h"
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser.h"
+#include "control/properties/property_call.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/text/number_parse.h"
 
 namespace {
 
 constexpr WCHAR kContentPrefix[] = u"html:";
-constexpr LONG kHighestTrustLevel = 255;
 
 // The "permission" attribute of the parameters' root element, kept within the levels a call
 // can have: a negative or oversized level must never pass or fail every threshold by accident.
@@ -28,7 +28,7 @@ std::optional<UINT> PermissionLevel(const CString& parameters) {
         return std::nullopt;
     }
     const LONG level = ParseLong(permission.Text().GetString(), 10);
-    return static_cast<UINT>(std::clamp<LONG>(level, 0, kHighestTrustLevel));
+    return static_cast<UINT>(std::clamp<LONG>(level, kTrustLowest, kTrustFull));
 }
 
 }  // namespace
@@ -56,9 +56,9 @@ void CHaldorDlg::SetupScriptWindow(CGlobalScriptContext* context) {
             window.m_parameterText =
                 parameters != m_globalScriptParams.end() ? parameters->second : CString();
         }
-        if (const std::optional<UINT> level = PermissionLevel(window.m_parameterText)) {
-            window.m_trustLevel = *level;
-        }
+        // A script runs at the level its parameters grant, and at the lowest without a grant:
+        // its page may come from anywhere.
+        window.m_trustLevel = PermissionLevel(window.m_parameterText).value_or(kTrustLowest);
         // A window that cannot be made is tried again by the next set-up.
         CreateHtmlChildWindow(window, *this);
     }

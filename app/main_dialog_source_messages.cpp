@@ -138,7 +138,7 @@ void OnRenderObjectReady(CHaldorDlg& dialog, CVideoSource& source) {
     CAutoLock lock(&dialog.m_renderLock);
     if (dialog.m_eventHandlers.HasHandlers(u"")) {
         CString escaped;
-        EscapeScriptString(escaped, SourceItemList(source).GetString());
+        EscapeScriptString(escaped, source.ItemList().GetString());
         CString script;
         script.Format(u"AppOnSourceSizeChanged('%s');", escaped.GetString());
         dialog.m_eventHandlers.RunScript(script, u"");
@@ -224,7 +224,7 @@ void CHaldorDlg::OnSourceRenderState(WPARAM sourceId, LPARAM state) {
     } else if (state == kScreenCaptureDcEnabled || state == kScreenCaptureDcDisabled) {
         const bool disabled = state == kScreenCaptureDcDisabled;
         source->screenCaptureDcDisabled = disabled ? 1 : 0;
-        const CString items = SourceItemList(*source);
+        const CString items = source->ItemList();
         m_appEventQueue.PostAppOnEvent(u"videoitem:scrcapdcdisabled", items.GetString(),
                                        disabled ? u"1" : u"0");
     }

@@ -209,9 +209,10 @@ TEST_F(MainDialogTextsTest, ThePermissionParameterGivesTheTrustLevelWithinItsRan
     };
     const Case cases[] = {
         {u"<params permission=\"20\"/>", 20},
-        {u"<params/>", 255},
-        {u"not xml", 255},
-        {u"", 255},
+        // Without a grant a script runs at the lowest level: its page may come from anywhere.
+        {u"<params/>", 0},
+        {u"not xml", 0},
+        {u"", 0},
         {u"<params permission=\"\"/>", 0},
         {u"<params permission=\"12abc\"/>", 12},
         {u"<params permission=\"-1\"/>", 0},

@@ -19,6 +19,8 @@
 #include "engines/audio/audio_engine_testing.h"
 #include "htmlui/ui_event.h"
 #include "items/script_sink_test_support.h"
+#include "items/video_item.h"
+#include "platform/base/guid_text.h"
 #include "platform/com/com_testing.h"
 #include "platform/kernel/wait.h"
 #include "platform/ui/message_queue.h"
@@ -159,6 +161,16 @@ public:
         item->source->graphObject = NewMediaGraph();
         item->source->playable = 1;
         return item->source.Get();
+    }
+    // The ids of the source's items as pages receive them.
+    static std::u16string ItemIdsOf(const CVideoSource& source) {
+        std::u16string ids;
+        for (const CVideoItem* item : source.items) {
+            WCHAR id[GUID_STRING_BUFFER] = {};
+            StringFromGUID2(item->id, id, GUID_STRING_BUFFER);
+            ids += (ids.empty() ? u"" : u",") + std::u16string(id);
+        }
+        return ids;
     }
     static LPARAM IdOf(const CVideoSource* source) {
         return static_cast<LPARAM>(source->m_eventRegistration.Id());
@@ -678,23 +690,26 @@ const MessageRow kRows[] = {
     {"1049: screen capture through the device context stops", Locks::kNone,
      [](F& t) {
          CVideoSource* source = t.PlayingSource();
-         return Delivery{
-             msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 257, [&t, source] {
-                 EXPECT_EQ(source->screenCaptureDcDisabled, 1);
-                 EXPECT_EQ(t.page.Scripts(), std::vector<std::u16string>{F::AppOnEvent(
-                                                 u"videoitem:scrcapdcdisabled", u"", u"1")});
-             }};
+         return Delivery{msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 257,
+                         [&t, source] {
+                             EXPECT_EQ(source->screenCaptureDcDisabled, 1);
+                             ASSERT_FALSE(F::ItemIdsOf(*source).empty());
+                             EXPECT_EQ(t.page.Scripts(), std::vector<std::u16string>{F::AppOnEvent(
+                                                             u"videoitem:scrcapdcdisabled",
+                                                             F::ItemIdsOf(*source).c_str(), u"1")});
+                         }};
      }},
     {"1049: screen capture through the device context comes back", Locks::kNone,
      [](F& t) {
          CVideoSource* source = t.PlayingSource();
          source->screenCaptureDcDisabled = 1;
-         return Delivery{
-             msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 256, [&t, source] {
-                 EXPECT_EQ(source->screenCaptureDcDisabled, 0);
-                 EXPECT_EQ(t.page.Scripts(), std::vector<std::u16string>{F::AppOnEvent(
-                                                 u"videoitem:scrcapdcdisabled", u"", u"0")});
-             }};
+         return Delivery{msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 256,
+                         [&t, source] {
+                             EXPECT_EQ(source->screenCaptureDcDisabled, 0);
+                             EXPECT_EQ(t.page.Scripts(), std::vector<std::u16string>{F::AppOnEvent(
+                                                             u"videoitem:scrcapdcdisabled",
+                                                             F::ItemIdsOf(*source).c_str(), u"0")});
+                         }};
      }},
     {"1049: a ready render object with nobody listening is announced to no page", Locks::kRender,
      [](F& t) {
@@ -706,9 +721,11 @@ const MessageRow kRows[] = {
      [](F& t) {
          CVideoSource* source = t.PlayingSource();
          t.Listen(u"");
-         return Delivery{msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 3, [&t] {
+         return Delivery{msg::kSourceRenderState, static_cast<WPARAM>(F::IdOf(source)), 3,
+                         [&t, source] {
                              EXPECT_EQ(t.ListenedScripts(),
-                                       std::vector<std::u16string>{u"AppOnSourceSizeChanged('');"});
+                                       std::vector<std::u16string>{u"AppOnSourceSizeChanged('" +
+                                                                   F::ItemIdsOf(*source) + u"');"});
                          }};
      }},
     ReadySizeRow("1049: a ready screen region takes its object's size", SOURCE_KIND_SCREEN, 1,

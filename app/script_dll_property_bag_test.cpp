@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -311,15 +312,29 @@ TEST_F(PropertyBagTest, XmlBagReadsAnExistingFileAndKeepsWhatItDoesNotTouch) {
     reopened->Release();
 }
 
-TEST_F(PropertyBagTest, XmlFileThatDoesNotParseStartsAnEmptyConfiguration) {
+// The file that did not parse is kept beside the new one, which only then takes its name.
+TEST_F(PropertyBagTest, XmlFileThatDoesNotParseStartsAnEmptyConfigurationAndIsKept) {
     const std::u16string path = FilePath("dllprops.xml");
-    ASSERT_EQ(haldor::files::ReplaceFileDurably(path, "<configuration Old=\"o\""), S_OK);
+    const std::string unreadable = "<configuration Old=\"o\"";
+    ASSERT_EQ(haldor::files::ReplaceFileDurably(path, unreadable), S_OK);
     g_fileWrites = 0;
     CZorvicScriptDllPropertyBagXml* bag = OpenXml(path);
     EXPECT_EQ(Read(bag, u"Old"), std::make_pair(S_FALSE, std::u16string()));
     EXPECT_EQ(bag->Put(u"New", u"n"), S_OK);
-    EXPECT_EQ(g_fileWrites, 1);
+    EXPECT_EQ(bag->Put(u"Newer", u"m"), S_OK);
+    EXPECT_EQ(g_fileWrites, 2);
     bag->Release();
+
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(home())) {
+        if (entry.path().filename().string().starts_with("dllprops.xml.bad-")) {
+            kept.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(kept.size(), 1u) << "set aside once, before the first save";
+    std::string content;
+    ASSERT_EQ(haldor::files::ReadWholeFile(kept[0].u16string(), 1 << 20, &content), S_OK);
+    EXPECT_EQ(content, unreadable);
 
     CJXXMLParser saved = Saved(path);
     BSTR value = nullptr;

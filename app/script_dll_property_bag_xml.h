@@ -12,16 +12,19 @@ public:
 
     // Keeps the path (null or empty: the values live only as long as the bag) and loads the
     // file. A file that is missing or does not parse is no error: the bag starts with an empty
-    // "configuration" document and writes the file at the first save. The load's result when it
-    // succeeded, else the result of making the new document.
+    // "configuration" document and writes the file at the first save; a file that did not parse
+    // is set aside first ("<path>.bad-<time>"), and while it cannot be, nothing is saved over it.
+    // The load's result when it succeeded, else the result of making the new document.
     HRESULT Open(const WCHAR* filePath);
 
 private:
     // Writes the document to the file unless the bag has no file. A failed save is not
     // reported: the value stays in memory.
     void OnChangeCompleted() override;
+    void SaveDocument();
 
     CString m_filePath;
+    bool m_unreadableFile = false;  // under the lock: the file is there but did not load
 };
 
 // Makes an empty bag (no document until Open) and hands it out in *bag with a reference,

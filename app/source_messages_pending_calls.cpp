@@ -7,10 +7,5 @@ bool IsAlternativeFileGraph(IJXMediaGraph*) {
     return false;
 }
 
-// The source properties come with the property access of items and sources.
-CString SourceItemList(CVideoSource&) {
-    return CString();
-}
-
 // No source hosts a Flash movie yet.
 void CallFlashFunction(CVideoSource&, const CString&) {}

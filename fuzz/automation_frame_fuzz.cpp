@@ -3,22 +3,16 @@
 // bytes, and a refusal must name a reason.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/ipc/automation_frame.h"
 
 namespace {
 
 using haldor::ipc::AutomationFrame;
 using haldor::ipc::AutomationFrameError;
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 }  // namespace
 
@@ -29,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error != AutomationFrameError::kNone) {
         return 0;
     }
-    Check(frame.arguments.size() <= haldor::ipc::kMaxAutomationArguments);
+    FuzzCheck(frame.arguments.size() <= haldor::ipc::kMaxAutomationArguments);
     haldor::ipc::EncodedAutomationFrame encoded;
-    Check(haldor::ipc::EncodeAutomationFrame(frame, &encoded) == AutomationFrameError::kNone);
-    Check(encoded.descriptors.empty());
+    FuzzCheck(haldor::ipc::EncodeAutomationFrame(frame, &encoded) == AutomationFrameError::kNone);
+    FuzzCheck(encoded.descriptors.empty());
     AutomationFrame again;
-    Check(haldor::ipc::DecodeAutomationFrame(encoded.bytes, {}, &again) ==
-          AutomationFrameError::kNone);
+    FuzzCheck(haldor::ipc::DecodeAutomationFrame(encoded.bytes, {}, &again) ==
+              AutomationFrameError::kNone);
     haldor::ipc::EncodedAutomationFrame reencoded;
-    Check(haldor::ipc::EncodeAutomationFrame(again, &reencoded) == AutomationFrameError::kNone);
-    Check(reencoded.bytes == encoded.bytes);
+    FuzzCheck(haldor::ipc::EncodeAutomationFrame(again, &reencoded) == AutomationFrameError::kNone);
+    FuzzCheck(reencoded.bytes == encoded.bytes);
     return 0;
 }

@@ -4,24 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_format.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/picture/bmp_codec.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // Reads the first and last byte of every stored row, so the sanitizer sees any row that strays.
 std::uint64_t TouchRows(const BYTE* bytes, const haldor::picture::BmpFileLayout& layout) {
@@ -57,15 +51,15 @@ const std::string& ScratchPath() {
 
 void CheckViewFromFile(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    Check(file != nullptr);
-    Check(std::fwrite(data, 1, size, file) == size);
+    FuzzCheck(file != nullptr);
+    FuzzCheck(std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
 
     CImageDrawing view;
     const HRESULT hr = view.LoadBmp(Utf8ToUtf16(ScratchPath()).c_str());
-    Check(hr == S_OK || hr == E_FAIL);
+    FuzzCheck(hr == S_OK || hr == E_FAIL);
     if (hr != S_OK) {
-        Check(view.GetPixels() == nullptr);
+        FuzzCheck(view.GetPixels() == nullptr);
         return;
     }
     const BITMAPINFOHEADER& header = view.GetHeader();
@@ -83,20 +77,20 @@ void CheckViewFromFile(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     haldor::picture::BmpFileLayout layout;
     if (haldor::picture::ParseBmpFile(data, size, haldor::picture::DibRowRule, &layout) == S_OK) {
-        Check(layout.pixelOffset + layout.rows.stride * layout.rows.count <= size);
+        FuzzCheck(layout.pixelOffset + layout.rows.stride * layout.rows.count <= size);
         (void)TouchRows(data, layout);
     }
 
     haldor::picture::DecodedPicture picture;
     const HRESULT hr = haldor::picture::DecodeBmp(data, size, &picture);
-    Check(hr == S_OK || hr == E_FAIL || hr == E_OUTOFMEMORY);
+    FuzzCheck(hr == S_OK || hr == E_FAIL || hr == E_OUTOFMEMORY);
     if (hr == S_OK) {
-        Check(picture.pixels.size() == std::size_t(picture.width) * picture.height * 4);
+        FuzzCheck(picture.pixels.size() == std::size_t(picture.width) * picture.height * 4);
         for (std::size_t i = 3; i < picture.pixels.size(); i += 4) {
-            Check(picture.pixels[i] == 255);
+            FuzzCheck(picture.pixels[i] == 255);
         }
     } else {
-        Check(picture.pixels.empty());
+        FuzzCheck(picture.pixels.empty());
     }
 
     CheckViewFromFile(data, size);

@@ -4,21 +4,11 @@
 // Anything else must be refused with an error that names a reason.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/dshow/device_catalogue_file.h"
 #include "platform/dshow/media_type_entries.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace haldor::devices;
@@ -27,26 +17,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HRESULT hr = ReadCatalogueJson(
         std::string_view(reinterpret_cast<const char*>(data), size), &catalogue, &error);
     if (FAILED(hr)) {
-        Check(hr == HRESULT_FROM_WIN32(ERROR_INVALID_DATA) && !error.empty());
+        FuzzCheck(hr == HRESULT_FROM_WIN32(ERROR_INVALID_DATA) && !error.empty());
         return 0;
     }
-    Check(hr == S_OK);
+    FuzzCheck(hr == S_OK);
     for (const DeviceEntry& device : catalogue.devices) {
-        Check(!device.displayName.empty());
+        FuzzCheck(!device.displayName.empty());
         for (const PinEntry& pin : device.pins) {
             for (const MediaTypeEntry& type : pin.mediaTypes) {
                 const AM_MEDIA_TYPE view = ViewOf(type);
                 if (type.formattype == FORMAT_VideoInfo) {
                     // Made from a "video" entry or given raw: readable only when whole.
-                    Check((VideoInfoOf(view) != nullptr) ==
-                          (type.format.size() >= sizeof(VIDEOINFOHEADER)));
+                    FuzzCheck((VideoInfoOf(view) != nullptr) ==
+                              (type.format.size() >= sizeof(VIDEOINFOHEADER)));
                 }
             }
         }
         for (const CrossbarEntry& crossbar : device.crossbars) {
-            Check(crossbar.routing.size() == crossbar.outputs.size());
+            FuzzCheck(crossbar.routing.size() == crossbar.outputs.size());
             for (long input : crossbar.routing) {
-                Check(input >= -1 && input < static_cast<long>(crossbar.inputs.size()));
+                FuzzCheck(input >= -1 && input < static_cast<long>(crossbar.inputs.size()));
             }
         }
     }

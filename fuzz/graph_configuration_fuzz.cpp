@@ -5,23 +5,17 @@
 // parser's limits.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "common/xml/xml_path.h"
 #include "engines/mediagraph/graph_configuration.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/text/convert.h"
 
 namespace {
 
 using namespace haldor::mediagraph;
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 }  // namespace
 
@@ -36,27 +30,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     configuration.targetFile = u"untouched";
     ParseResult result = ParseGraphConfiguration(text.c_str(), &configuration);
     if (FAILED(result.result)) {
-        Check(result.result == E_INVALIDARG && !result.error.empty());
-        Check(configuration.targetFile == u"untouched" && !configuration.document);
+        FuzzCheck(result.result == E_INVALIDARG && !result.error.empty());
+        FuzzCheck(configuration.targetFile == u"untouched" && !configuration.document);
         return 0;
     }
-    Check(configuration.document != nullptr);
-    Check(configuration.video.effects.size() <= kMaxEffectsPerStream);
-    Check(configuration.audio.effects.size() <= kMaxEffectsPerStream);
-    Check(configuration.connections.size() <= kMaxConnections);
-    Check(configuration.targetWidth.value_or(1) >= 1 &&
-          configuration.targetWidth.value_or(1) <= kMaxVideoSide);
-    Check(configuration.targetHeight.value_or(1) >= 1 &&
-          configuration.targetHeight.value_or(1) <= kMaxVideoSide);
-    Check(configuration.targetFrameTime.value_or(1) >= 1 &&
-          configuration.targetFrameTime.value_or(1) <= kMaxFrameTime);
-    Check(configuration.event.message <= 0xFFFF);
+    FuzzCheck(configuration.document != nullptr);
+    FuzzCheck(configuration.video.effects.size() <= kMaxEffectsPerStream);
+    FuzzCheck(configuration.audio.effects.size() <= kMaxEffectsPerStream);
+    FuzzCheck(configuration.connections.size() <= kMaxConnections);
+    FuzzCheck(configuration.targetWidth.value_or(1) >= 1 &&
+              configuration.targetWidth.value_or(1) <= kMaxVideoSide);
+    FuzzCheck(configuration.targetHeight.value_or(1) >= 1 &&
+              configuration.targetHeight.value_or(1) <= kMaxVideoSide);
+    FuzzCheck(configuration.targetFrameTime.value_or(1) >= 1 &&
+              configuration.targetFrameTime.value_or(1) <= kMaxFrameTime);
+    FuzzCheck(configuration.event.message <= 0xFFFF);
 
     const haldor::xml::Node root = configuration.document->DocumentElement();
     haldor::xml::Node attribute = haldor::xml::FindXmlPathAttribute(root, path);
     if (attribute && SUCCEEDED(attribute.SetText(u"value"))) {
         attribute = haldor::xml::FindXmlPathAttribute(root, path);
-        Check(attribute && attribute.Text().str() == u"value");
+        FuzzCheck(attribute && attribute.Text().str() == u"value");
     }
     return 0;
 }

@@ -3,20 +3,10 @@
 // pixels, all with alpha 0 without the alpha option; a failed load leaves no pixels.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "common/imaging/image_loader.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -26,25 +16,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CImageLoader loader;
     const HRESULT hr = loader.LoadMemory(data + 1, size - 1, options);
     if (size == 1) {
-        Check(hr == E_INVALIDARG);
+        FuzzCheck(hr == E_INVALIDARG);
         return 0;
     }
     if ((options & CImageLoader::kLoadHash) != 0) {
-        Check(loader.GetHash() == CImageLoader::Fnv1Hash(data + 1, size - 1));
+        FuzzCheck(loader.GetHash() == CImageLoader::Fnv1Hash(data + 1, size - 1));
     }
     if (FAILED(hr)) {
-        Check(loader.GetPixels().empty());
+        FuzzCheck(loader.GetPixels().empty());
         return 0;
     }
     const std::vector<BYTE>& pixels = loader.GetPixels();
-    Check(loader.GetWidth() > 0 && loader.GetHeight() > 0);
-    Check(pixels.size() == std::size_t{loader.GetWidth()} * loader.GetHeight() * 4);
+    FuzzCheck(loader.GetWidth() > 0 && loader.GetHeight() > 0);
+    FuzzCheck(pixels.size() == std::size_t{loader.GetWidth()} * loader.GetHeight() * 4);
     if ((options & CImageLoader::kLoadAlpha) == 0) {
         for (std::size_t i = 3; i < pixels.size(); i += 4) {
-            Check(pixels[i] == 0);
+            FuzzCheck(pixels[i] == 0);
         }
     }
     // An object loads once.
-    Check(loader.LoadMemory(data + 1, size - 1, options) == E_UNEXPECTED);
+    FuzzCheck(loader.LoadMemory(data + 1, size - 1, options) == E_UNEXPECTED);
     return 0;
 }

@@ -4,11 +4,11 @@
 // unchanged; escaping must always be undone by unescaping.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "common/settings/kv_node.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -36,12 +36,6 @@ bool SameTree(const KvNode& a, const KvNode& b) {
     return true;
 }
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,22 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KvNode node;
     int pos = start;
     const HRESULT hr = node.Parse(text, pos);
-    Check(hr == S_OK || hr == E_INVALIDARG);
+    FuzzCheck(hr == S_OK || hr == E_INVALIDARG);
     if (start <= text.GetLength()) {
-        Check(pos >= start && pos <= text.GetLength());
+        FuzzCheck(pos >= start && pos <= text.GetLength());
     }
 
     if (hr == S_OK) {
         CString written;
-        Check(node.Write(written) == S_OK);
+        FuzzCheck(node.Write(written) == S_OK);
         KvNode reparsed;
         int end = 0;
-        Check(reparsed.Parse(written, end) == S_OK);
-        Check(end == written.GetLength());
-        Check(SameTree(node, reparsed));
+        FuzzCheck(reparsed.Parse(written, end) == S_OK);
+        FuzzCheck(end == written.GetLength());
+        FuzzCheck(SameTree(node, reparsed));
         CString rewritten;
         reparsed.Write(rewritten);
-        Check(rewritten == written);
+        FuzzCheck(rewritten == written);
 
         // Paths taken from the text must not disturb a lookup.
         CString value;
@@ -82,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CString unescaped;
     KvEscape(escaped, text);
     KvUnescape(unescaped, escaped);
-    Check(unescaped == text);
+    FuzzCheck(unescaped == text);
     return 0;
 }

@@ -7,21 +7,15 @@
 // survive a second load and save unchanged.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/xml/xml_parser.h"
+#include "fuzz/fuzz_check.h"
 #include "platform/text/convert.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 std::u16string Decode(std::string_view bytes, bool utf16) {
     if (!utf16) {
@@ -67,9 +61,9 @@ private:
 
 std::u16string SerialiseAfterLoad(const std::u16string& xml) {
     CJXXMLParser parser;
-    Check(parser.Load(xml.c_str(), false) == S_OK);
+    FuzzCheck(parser.Load(xml.c_str(), false) == S_OK);
     Answer answer;
-    Check(parser.GetXml(answer.Out()) == S_OK);
+    FuzzCheck(parser.GetXml(answer.Out()) == S_OK);
     return answer.Str();
 }
 
@@ -90,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CJXXMLParser parser;
     const HRESULT loaded = parser.Load(document.c_str(), false);
-    Check(loaded == S_OK || loaded == E_INVALIDARG);
+    FuzzCheck(loaded == S_OK || loaded == E_INVALIDARG);
 
     Answer answer;
     const HRESULT read = parser.GetAttribute(path.c_str(), answer.Out(), u"default");
-    Check(read == S_OK || read == S_FALSE);
-    Check(parser.GetText(path.c_str(), answer.Out(), nullptr) != E_POINTER);
+    FuzzCheck(read == S_OK || read == S_FALSE);
+    FuzzCheck(parser.GetText(path.c_str(), answer.Out(), nullptr) != E_POINTER);
     parser.CountElements(path.c_str());
     parser.SetAttribute(secondPath.c_str(), value.c_str());
     parser.GetNodeXml(path.c_str(), (selector & 2) != 0, answer.Out(), nullptr);
@@ -108,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // An empty text is refused before any document is made.
     const HRESULT serialised = parser.GetXml(answer.Out());
-    Check(serialised == S_OK || (serialised == E_UNEXPECTED && document.c_str()[0] == 0));
+    FuzzCheck(serialised == S_OK || (serialised == E_UNEXPECTED && document.c_str()[0] == 0));
     if (parser.GetRootElement()) {
         const std::u16string once = SerialiseAfterLoad(answer.Str());
-        Check(SerialiseAfterLoad(once) == once);
+        FuzzCheck(SerialiseAfterLoad(once) == once);
     }
     return 0;
 }

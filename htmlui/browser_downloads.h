@@ -17,10 +17,13 @@ public:
     BrowserDownloads& operator=(const BrowserDownloads&) = delete;
 
     // A download begins: `flag`, when given, receives the value the page asked the component to
-    // get back with each download. False declines it: the page does not handle downloads, or
-    // the name the download would get in the page's folder names no file (empty, "." or "..").
-    // Otherwise the download is known, not cancelled, and with a folder set a `path` that is not
-    // empty moves into that folder (DownloadTargetPath).
+    // get back with each download. False declines it: the page does not handle downloads, the
+    // name the download would get in the page's folder names no file (empty, "." or ".."), a
+    // page that may not choose a folder has no folder or path to put it in, or every free name
+    // tried is taken. Otherwise the download is known, not cancelled, and with a folder set a
+    // `path` that is not empty moves into that folder (DownloadTargetPath). A path where
+    // something is already (a file, a folder or a link) is never taken: " (2)", " (3)", ... go
+    // before the name's extension until a name is free.
     bool Begin(UINT id, CString& path, LONG* flag);
     // The page cancels a download: true when it is one the dialog knows, now marked.
     bool Cancel(UINT id);
@@ -29,8 +32,11 @@ public:
     // A download that completed or was cancelled by the component.
     void Forget(UINT id);
     // The page's folder (its trailing backslashes dropped), the value handed back to the
-    // component with each download, and whether the page handles downloads (not 0).
-    void SetDetails(const CString& folder, LONG componentValue, LONG pageHandles);
+    // component with each download, and whether the page handles downloads (not 0). A page that
+    // may not choose (`mayChooseFolder` false: its caller is not fully trusted) gets the
+    // per-user downloads folder whatever it names, or none when that cannot be made.
+    void SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
+                    bool mayChooseFolder);
 
 private:
     CCritSec m_lock;
@@ -38,6 +44,7 @@ private:
     CString m_folder;                  // under m_lock, without a trailing backslash
     LONG m_componentValue = 0;         // under m_lock
     LONG m_pageHandles = 0;            // under m_lock
+    bool m_mayChooseFolder = true;     // under m_lock
 };
 
 // "<folder>\<name>": the name is the text after the path's last "\", and of that the text after

@@ -321,7 +321,8 @@ HRESULT CCefDialog::GetFunctionNames(CString&) {
     return S_FALSE;
 }
 
-HRESULT CCefDialog::OnPageCall(const CString&, VARIANT*, LONG, const CString&, UINT64, VARIANT*) {
+HRESULT CCefDialog::OnPageCall(const CString&, VARIANT*, LONG, const CString&, UINT64,
+                               const CString&, VARIANT*) {
     return S_FALSE;
 }
 

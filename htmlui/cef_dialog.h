@@ -65,8 +65,10 @@ public:
     virtual HRESULT GetBrowserConfiguration(CString& configuration);
     // The comma list of functions the page may call; S_FALSE, none.
     virtual HRESULT GetFunctionNames(CString& names);
+    // `frameAddress` is the address of the calling frame's document.
     virtual HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                               const CString& frameName, UINT64 callId, VARIANT* result);
+                               const CString& frameName, UINT64 frameId,
+                               const CString& frameAddress, VARIANT* result);
     // S_OK adopts `newBrowser`; S_FALSE (the default) leaves it to the component.
     virtual HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser,
                                 const CString& windowName, LONG ignored,

@@ -89,7 +89,8 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
-                                             BSTR frameName, UINT64 frameId, VARIANT* result) {
+                                             BSTR frameName, UINT64 frameId, BSTR frameAddress,
+                                             VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
     }
@@ -97,7 +98,7 @@ HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG
     CCefDialog* dialog = call.dialog;
     return dialog == nullptr ? E_UNEXPECTED
                              : dialog->OnPageCall(TextOf(name), arguments, count, TextOf(frameName),
-                                                  frameId, result);
+                                                  frameId, TextOf(frameAddress), result);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName,

@@ -24,7 +24,7 @@ public:
 
     HRESULT GetFunctionNames(BSTR* names) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       VARIANT* result) override;
+                       BSTR frameAddress, VARIANT* result) override;
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,
                         BSTR openerFrame) override;
     HRESULT OnLoadStart(BSTR url) override;

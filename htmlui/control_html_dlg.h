@@ -100,7 +100,8 @@ public:
     // One call of the page's (control_html_dlg_page_call.cpp); S_FALSE for a name the dialog
     // does not handle, with the result untouched.
     HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                       const CString& frameName, UINT64 frameId, VARIANT* result) override;
+                       const CString& frameName, UINT64 frameId, const CString& frameAddress,
+                       VARIANT* result) override;
     // Each tells the opener, when there is one; none changes the dialog's own window text, and
     // every one answers S_OK, so navigation always goes on.
     HRESULT OnLoadStart(const CString& url) override;

@@ -28,7 +28,7 @@ using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kDownloadsPageAddress = u"https://pages.test/downloads.html";
+constexpr const WCHAR* kDownloadsPageAddress = u"html:downloads.html";
 
 struct Notice {
     std::u16string function;

@@ -38,11 +38,12 @@ HRESULT CallRegisteredFunction(const PageFunctionEntry& entry, PageCall& call) {
 }  // namespace
 
 HRESULT CControlHtmlDlg::OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                                    const CString& frameName, UINT64 frameId, VARIANT* result) {
+                                    const CString& frameName, UINT64 frameId,
+                                    const CString& frameAddress, VARIANT* result) {
     if (result == nullptr) {
         return E_POINTER;
     }
-    PageCall call(*this, arguments, count, frameName, frameId, result);
+    PageCall call(*this, arguments, count, frameName, frameId, frameAddress, result);
     try {
         for (const PageFunctionEntry& entry : Globals().pageFunctions) {
             if (entry.handler && name == entry.name) {

@@ -41,7 +41,7 @@ using browser_testing::PageValue;
 using browser_testing::TestPage;
 using haldor::ui::testing::PumpUntil;
 
-constexpr const WCHAR* kBridgePageAddress = u"https://pages.test/bridge.html";
+constexpr const WCHAR* kBridgePageAddress = u"html:bridge.html";
 constexpr const WCHAR* kBridgeSideFrame = u"side";
 
 // A main dialog whose properties and commands record how they were asked and answer what the
@@ -97,7 +97,7 @@ protected:
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         RegisterHtmlDialogTemplate();
-        page->AddFrame(kBridgeSideFrame, u"https://pages.test/side.html");
+        page->AddFrame(kBridgeSideFrame, u"html:side.html");
         browser_testing::InstallPage(kBridgePageAddress, page);
         dialog->SetPage(kBridgePageAddress, u"");
         dialog->m_mainDialog = &main;
@@ -195,7 +195,8 @@ TEST_F(PageCallTest, AQueuedCallThatCannotBeQueuedFailsAndUsesUpItsNumber) {
     argument.bstrVal = SysAllocString(u"k");
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, &result), E_FAIL);
+    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, u"", &result),
+              E_FAIL);
     EXPECT_EQ(result.vt, VT_EMPTY);
     VariantClear(&argument);
 

@@ -1,9 +1,12 @@
 #include "htmlui/page_call.h"
 
+#include <algorithm>
 #include <new>
 
+#include "control/properties/property_call.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_id.h"
+#include "htmlui/page_origin.h"
 #include "platform/text/number_parse.h"
 
 const VARIANT* PageCall::Argument(LONG index) const {
@@ -73,7 +76,8 @@ void PageCall::SetNull() const {
 }
 
 UINT PageCall::TrustLevel() const {
-    return dialog.m_groupName.IsEmpty() ? 255 : dialog.m_trustLevel;
+    const UINT level = dialog.m_groupName.IsEmpty() ? kTrustFull : dialog.m_trustLevel;
+    return IsProgramPageAddress(dialog, m_frameAddress) ? level : std::min(level, kTrustBrowser);
 }
 
 HRESULT PageCall::MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const {

@@ -13,12 +13,13 @@
 class PageCall {
 public:
     PageCall(CControlHtmlDlg& dialog, VARIANT* arguments, LONG count, const CString& frameName,
-             UINT64 frameId, VARIANT* result)
+             UINT64 frameId, const CString& frameAddress, VARIANT* result)
         : dialog(dialog),
           m_arguments(arguments),
           m_count(arguments != nullptr && count > 0 ? count : 0),
           m_frameName(frameName),
           m_frameId(frameId),
+          m_frameAddress(frameAddress),
           m_result(result) {}
 
     CControlHtmlDlg& dialog;
@@ -50,8 +51,10 @@ public:
     void SetBoolean(bool value) const;
     void SetNull() const;
 
-    // The dialog's trust level for the main dialog's properties and commands: its own while it
-    // belongs to a script group, 255 otherwise.
+    // The caller's trust level for the main dialog's properties and commands. A call from one of
+    // the program's own pages (page_origin.h) has the dialog's level: its own while it belongs to
+    // a script group, 255 otherwise. A call from any other page, such as a frame of another site
+    // inside the program's page, has at most the level of a web page.
     UINT TrustLevel() const;
 
     // A request for this call with `code` and the calling frame; E_OUTOFMEMORY when none can be
@@ -71,6 +74,7 @@ private:
     LONG m_count;
     const CString& m_frameName;
     UINT64 m_frameId;
+    const CString& m_frameAddress;
     VARIANT* m_result;
 };
 

@@ -1,5 +1,6 @@
 #include "htmlui/page_call_downloads.h"
 
+#include "control/properties/property_call.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/text/number_parse.h"
 
@@ -17,8 +18,11 @@ HRESULT DownloadSetDetails(PageCall& call) {
     if (call.Count() == 0) {
         return S_FALSE;
     }
+    // Only a fully trusted caller chooses where downloads land: any other could send them into
+    // the user's files.
     call.dialog.m_browserDownloads.SetDetails(call.Text(0), call.TextOrIntegerAt(1, 0),
-                                              call.TextOrIntegerAt(2, 0));
+                                              call.TextOrIntegerAt(2, 0),
+                                              call.TrustLevel() >= kTrustFull);
     call.SetInteger(1);
     return S_OK;
 }

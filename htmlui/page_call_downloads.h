@@ -10,6 +10,7 @@
 // without a text first.
 HRESULT DownloadCancel(PageCall& call);
 // (["folder" [, component value [, page handles downloads]]]): the folder is a text (else
-// empty), each number a decimal text or an integer (else 0). The integer 1; S_FALSE for a call
-// without arguments.
+// empty), each number a decimal text or an integer (else 0); below full trust the folder is the
+// per-user downloads folder whatever the page names. The integer 1; S_FALSE for a call without
+// arguments.
 HRESULT DownloadSetDetails(PageCall& call);

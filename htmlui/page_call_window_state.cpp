@@ -13,11 +13,6 @@
 #include "platform/com/variant.h"
 #include "platform/text/number_parse.h"
 
-namespace {
-
-// "left,top,right,bottom": each of the first four pieces read as a decimal number, the rest
-// ignored; none with fewer than four pieces. Reads no further than the fourth comma, so a page's
-// text costs no more than its first four pieces.
 std::optional<RECT> ParseClippingRect(std::u16string_view text) {
     LONG numbers[4]{};
     for (std::size_t index = 0; index < 4; ++index) {
@@ -30,8 +25,6 @@ std::optional<RECT> ParseClippingRect(std::u16string_view text) {
     }
     return RECT{numbers[0], numbers[1], numbers[2], numbers[3]};
 }
-
-}  // namespace
 
 HRESULT SetCallbackOnClose(PageCall& call) {
     if (call.Text(0) == nullptr) {

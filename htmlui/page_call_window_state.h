@@ -4,9 +4,17 @@
 // options of the windows its page opens later.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/page_call.h"
 #include "platform/base/hresult.h"
+
+// A page's clipping rectangle "left,top,right,bottom": each of the first four pieces read as a
+// decimal number, the rest ignored; none with fewer than four pieces. Reads no further than the
+// fourth comma, so a page's text costs no more than its first four pieces.
+std::optional<RECT> ParseClippingRect(std::u16string_view text);
 
 // "SetCallbackOnClose" (flag): the calling frame is asked before the window closes while the
 // flag reads as a number other than 0. The integer 0; DISP_E_BADVARTYPE without a text.

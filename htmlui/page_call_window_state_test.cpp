@@ -189,7 +189,7 @@ TEST_F(WindowStatePageCallTest, TheRegistrationEndsWithTheWindow) {
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(dialog->OnPageCall(u"DeviceChangeSubscribe", nullptr, 0, u"", 0, &result), S_OK);
+    EXPECT_EQ(dialog->OnPageCall(u"DeviceChangeSubscribe", nullptr, 0, u"", 0, u"", &result), S_OK);
     EXPECT_EQ(result.vt, VT_BOOL);
     EXPECT_EQ(result.boolVal, VARIANT_FALSE);
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());
@@ -223,9 +223,9 @@ TEST_F(WindowStatePageCallTest, WindowOptionsAreStoredByNameAndAsDefaults) {
     const PageValue zero = PageValue::Number(0);
     EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Number(3)}).result,
               PageValue::Number(DISP_E_BADVARTYPE));
-    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"mixer"),
-                                        PageValue::Text(u"cx:800&cy:600&flags:65536"),
-                                        PageValue::Text(u"Mixer")})
+    EXPECT_EQ(Call(u"SetWindowParams",
+                   {PageValue::Text(u"mixer"), PageValue::Text(u"cx:800&cy:600&flags:65536"),
+                    PageValue::Text(u"Mixer")})
                   .result,
               zero);
     CHtmlWindowParams found;
@@ -249,9 +249,9 @@ TEST_F(WindowStatePageCallTest, WindowOptionsAreStoredByNameAndAsDefaults) {
     EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"mixer")}).result, zero);
     EXPECT_FALSE(dialog->m_windowOptions.FindNamedWindowParams(u"mixer", found));
 
-    EXPECT_EQ(Call(u"SetDefaultWindowParams", {PageValue::Text(u"cy:200"), PageValue::Text(u"T")})
-                  .result,
-              zero);
+    EXPECT_EQ(
+        Call(u"SetDefaultWindowParams", {PageValue::Text(u"cy:200"), PageValue::Text(u"T")}).result,
+        zero);
     ASSERT_TRUE(dialog->m_windowOptions.FindNewWindowParams(u"any", found));
     EXPECT_EQ(found.height, 200);
     EXPECT_EQ(found.title, CString(u"T"));
@@ -277,8 +277,8 @@ TEST_F(WindowStatePageCallTest, WindowOptionsStopAtWhatAPageMayKeep) {
     EXPECT_EQ(found.width, 5);
 
     const std::u16string longTitle(kMaxPageStoreEntryLength, u't');
-    EXPECT_EQ(Call(u"SetWindowParams", {PageValue::Text(u"w1"), PageValue::Text(u"cx:6"),
-                                        PageValue::Text(longTitle)})
+    EXPECT_EQ(Call(u"SetWindowParams",
+                   {PageValue::Text(u"w1"), PageValue::Text(u"cx:6"), PageValue::Text(longTitle)})
                   .status,
               kPageStoreFull);
 }

@@ -12,10 +12,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}
 
-CString ResourceFolder(CHaldorDlg*) {
-    return CString();
-}
-
 bool AreOutlinesHidden(const CHaldorDlg*) {
     return false;
 }

@@ -19,9 +19,6 @@ void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);
 
 // ---- The owner ----
-// The folder of the program's own pages and pictures ("respath", else the program's folder);
-// neither is known yet, so names stay relative to the working folder.
-CString ResourceFolder(CHaldorDlg* owner);
 // Whether the owner draws item outlines hidden; the owner has no such setting yet.
 bool AreOutlinesHidden(const CHaldorDlg* owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);

@@ -238,6 +238,7 @@ void CVideoItem::ReloadSource() {
                 object->SetBoolProperty(u"params\\mipmaps", mipmaps ? 1 : 0);
             }
         }
+        used->ApplyGameCaptureParams(1);
     } else {
         const CString text = used->item;
         SetSourceAndReload(text.GetString(), used->type);

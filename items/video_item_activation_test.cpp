@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -11,6 +13,8 @@
 #include "items/placeholder_pages.h"
 #include "items/video_item.h"
 #include "platform/com/com_testing.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/module/executable_folder_testing.h"
 
 namespace {
 
@@ -169,6 +173,86 @@ TEST_F(ActivationTest, ChangeSourceSharesDevicesAndKeepsFilesPrivate) {
     EXPECT_EQ(second->source->shownUsers, 1);
     EXPECT_EQ(first->ChangeSource(nullptr, 1), E_FAIL);
     scene->items.clear();
+}
+
+// A device already shown by an item of an internal scene is shared too.
+TEST_F(ActivationTest, ChangeSourceSharesADeviceShownInAnInternalScene) {
+    ComPtr<CVideoPlaceConfig> internal;
+    ASSERT_EQ(CreateVideoPlaceConfig(internal), S_OK);
+    ComPtr<CVideoItem> shown = ActiveItem(0);
+    ASSERT_EQ(shown->ChangeSource(u"@device:Camera", SOURCE_KIND_CAPTURE_DEVICE), S_OK);
+    internal->items.push_back(shown);
+    dialog.presentation.internalScenes.emplace(CString(u"internal"), internal);
+
+    ComPtr<CVideoItem> other = ActiveItem(0);
+    ASSERT_EQ(other->ChangeSource(u"@device:camera", SOURCE_KIND_CAPTURE_DEVICE), S_OK);
+    EXPECT_EQ(other->source.Get(), shown->source.Get());
+    EXPECT_EQ(shown->source->shownUsers, 2);
+    internal->items.clear();
+    dialog.presentation.internalScenes.clear();
+}
+
+// Placeholder pages come from "respath", or from the program's folder while that is empty.
+TEST_F(ActivationTest, PlaceholderPagesComeFromTheResourceFolder) {
+    haldor::testing::TemporaryFolder resources;
+    haldor::testing::TemporaryFolder program;
+    for (const auto& folder : {resources.path(), program.path()}) {
+        std::ofstream(folder / "noscene.html") << "<p>no scene</p>";
+    }
+    const CString resourceFolder(resources.path().u16string().c_str());
+    const CString programFolder(program.path().u16string().c_str());
+    module_testing::SetExecutableFolder(programFolder.str());
+    const struct {
+        CString respath;
+        CString pageFolder;
+    } cases[] = {{resourceFolder, resourceFolder}, {CString(), programFolder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.respath.str()));
+        dialog.m_resourcePaths[u"respath"] = c.respath;
+        ComPtr<CVideoItem> item = NewItem(u"{no such scene}", SOURCE_KIND_SCENE_REFERENCE);
+        item->SetHiddenHold(0);
+        item->Activate(false);
+        ASSERT_EQ(item->childItems.size(), 1u);
+        EXPECT_EQ(item->childItems[0]->source->item, c.pageFolder + u"\\noscene.html");
+        EXPECT_EQ(item->activeChildIndex, 1);
+        item->DetachSource();
+    }
+    module_testing::ResetExecutableFolder();
+}
+
+// A reload of a source that runs gives a game source's object the capture options again.
+TEST_F(ActivationTest, AReloadAppliesTheGameCaptureOptions) {
+    ComPtr<CVideoItem> item = NewItem(u"<src exe=\"game.exe\"/>", SOURCE_KIND_GAME);
+    item->SetHiddenHold(0);
+    ASSERT_EQ(item->Activate(false), S_OK);
+    CVideoSource& source = *item->source;
+    ASSERT_TRUE(source.renderObject);
+    source.GameCapShowMouse = 1;
+    source.GameCapAlpha = 1;
+    source.GameCapPlSmooth = 1;
+    item->ReloadSource();
+    for (const WCHAR* path : {u"params\\showmouse", u"params\\gsalpha", u"params\\gsftimemode"}) {
+        LONG value = 0;
+        EXPECT_EQ(source.renderObject->GetInt(path, &value), S_OK) << testing::PrintToString(path);
+        EXPECT_EQ(value, 1) << testing::PrintToString(path);
+    }
+    item->DetachSource();
+}
+
+// Re-applying a source's settings gives each of its items the colour matrix of what it shows.
+TEST_F(ActivationTest, ReapplyingTheSettingsRecomputesEachItemsColourMatrix) {
+    ComPtr<CVideoItem> first = ActiveItem(0);
+    ComPtr<CVideoItem> second = NewItem();
+    second->SetSource(first->source.Get());
+    const Matrix4 before = first->colorMatrix;
+    for (CVideoItem* item : {first.Get(), second.Get()}) {
+        item->cc_brightness = 40;
+    }
+    ASSERT_EQ(first->source->ReapplySettings(), S_OK);
+    for (CVideoItem* item : {first.Get(), second.Get()}) {
+        EXPECT_NE(std::memcmp(&item->colorMatrix, &before, sizeof before), 0);
+    }
+    first->DetachSource();
 }
 
 TEST_F(ActivationTest, ReactivatingAHiddenMediaItemLeavesTheLoadPending) {

@@ -11,22 +11,19 @@
 
 namespace {
 
-// The source of the first item, in the owner's listed, then nested scenes, whose source shows
-// `text` (ignoring case) as `kind`; none without one.
+// The source of the first item, in the owner's listed, then internal, then nested scenes, whose
+// source shows `text` (ignoring case) as `kind`; none without one.
 CVideoSource* FindSourceInUse(CHaldorDlg& owner, const CString& text, SourceKind kind) {
-    auto search = [&](const auto& scenes) -> CVideoSource* {
-        for (const ComPtr<CVideoPlaceConfig>& scene : scenes) {
-            for (const ComPtr<CVideoItem>& item : scene->items) {
-                if (item->source && item->source->type == kind &&
-                    item->source->item.CompareNoCase(text.GetString()) == 0) {
-                    return item->source.Get();
-                }
+    CVideoSource* found = nullptr;
+    owner.presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            if (found == nullptr && item->source && item->source->type == kind &&
+                item->source->item.CompareNoCase(text.GetString()) == 0) {
+                found = item->source.Get();
             }
         }
-        return nullptr;
-    };
-    CVideoSource* found = search(owner.presentation.placements);
-    return found != nullptr ? found : search(owner.presentation.nestedScenes);
+    });
+    return found;
 }
 
 bool SceneShowsSource(const CVideoPlaceConfig& scene, const CVideoSource& source) {

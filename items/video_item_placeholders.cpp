@@ -2,10 +2,10 @@
 // without a signal, external sources and missing scenes, and the replacement picture of a game.
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
-#include "items/item_pending_calls.h"
 #include "items/placeholder_pages.h"
 #include "items/video_item.h"
 #include "platform/files/file_exists.h"
+#include "platform/module/executable_folder.h"
 #include "records/object_id.h"
 #include "sources/source_text.h"
 
@@ -38,9 +38,14 @@ CString JoinToFolder(const CString& folder, const CString& path) {
 
 namespace {
 
+// Without an owner the pages come from the program's folder.
+CString ResourceFolderOf(const CHaldorDlg* owner) {
+    return owner != nullptr ? owner->ResourceFolder() : CString(GetExecutableFolder());
+}
+
 CString PlaceholderPage(CHaldorDlg* owner, const WCHAR* name) {
     CString defaultFile;
-    defaultFile.Format(u"%s\\%s.html", ResourceFolder(owner).GetString(), name);
+    defaultFile.Format(u"%s\\%s.html", ResourceFolderOf(owner).GetString(), name);
     return owner != nullptr ? owner->ResolveHtmlPageUrl(name, defaultFile.GetString()).address
                             : defaultFile;
 }
@@ -99,7 +104,7 @@ HRESULT CVideoItem::ChoosePlaceholderChildren() {
             }
             const CString replace = game.GetValueString(u"replace", u"");
             if (!replace.IsEmpty()) {
-                CreateChildFromSource(JoinToFolder(ResourceFolder(dialog), replace).GetString());
+                CreateChildFromSource(JoinToFolder(ResourceFolderOf(dialog), replace).GetString());
             }
             if (source->matchScore != 0) {
                 activeChildIndex = 0;

@@ -102,6 +102,11 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
         {Video(u"width=\"1280\" height=\"720\""), height, 720},
         {Video(u"width=\"1280\" height=\"0\""), width, 0},
         {Video(u"width=\"-1\" height=\"720\""), height, 0},
+        // The largest side an output may have is a side it may have.
+        {Video(u"width=\"16384\" height=\"720\""), width, kMaxChannelOutputSide},
+        {Video(u"width=\"1280\" height=\"16384\""), height, kMaxChannelOutputSide},
+        {OutChannel(u"", u"<configuration><video><pad right=\"16384\"/></video></configuration>"),
+         [](const auto& c) -> INT64 { return c.video.padRight; }, kMaxChannelOutputSide},
         {OutChannel(u"", u"<configuration><video><pad left=\"-3\"/></video></configuration>"),
          [](const auto& c) -> INT64 { return c.video.padLeft; }, 0},
         {OutChannel(u"", u"<configuration><video><pad top=\"7\"/></video></configuration>"),

@@ -149,6 +149,48 @@ TEST_F(OutputManagerTest, StoppingTheLastFileOutputOfASharedEncoderLeavesItRunni
     EXPECT_EQ(StateOrder(), (std::vector<std::string>{"b stopped", "encoder running"}));
 }
 
+// A replay or stream of another target type on the share is no file output: the encoder runs
+// again for it once the last recording stops, although the recording had paused it.
+TEST_F(OutputManagerTest, StoppingTheLastFileOutputRunsTheSharedEncoderForAReplayOnTheShare) {
+    const ComPtr<IJXMediaGraph> encoder = Graph("encoder", kRenderGraph);
+    AddOutput(u"a", u"s", kTargetFile).encoderGraph = encoder;
+    AddOutput(u"r", u"s", kTargetReplay).encoderGraph = encoder;
+    AddOutput(u"v", u"s", kTargetRenderDevice).encoderGraph = encoder;
+    ASSERT_EQ(encoder->SetText(u"state\\state", u"paused"), S_OK);
+    journal->Clear();
+    dialog.StopStream(u"a");
+    EXPECT_EQ(StateOrder(), (std::vector<std::string>{"a stopped", "encoder running"}));
+}
+
+// A writer callback that does nothing but count its references.
+class IdleWriterCallback final : public ComObject<IJXMultiWriterCB> {
+public:
+    void OnWriterState(LONG) override {}
+    LONGLONG AdjustTimestamp(LONG, LONGLONG timestamp) override { return timestamp; }
+    LONG AdjustFlags(LONG, LONG flags) override { return flags; }
+    void OnStreamEnd(LONG) override {}
+    void OnFlush() override {}
+};
+
+// A client may keep the writer graph of a stopped output and run it again: the writer must not
+// reach the output's callback any more.
+TEST_F(OutputManagerTest, StoppingAnOutputTakesItsCallbackBackFromTheWriter) {
+    OutputEntry& output = AddOutput(u"rec", u"", kTargetFile);
+    ComPtr<IdleWriterCallback> callback(new IdleWriterCallback());
+    output.writer.writerCallback = callback;
+    ComPtr<IUnknown> fileWriter;
+    ComPtr<IJXWriterControl> control;
+    ASSERT_EQ(output.writer.writerGraph->FindPart(u"FileWriter", 0, fileWriter.GetAddressOf()),
+              S_OK);
+    ASSERT_EQ(fileWriter.As(&control), S_OK);
+    ASSERT_EQ(control->SetCallback(static_cast<IJXMultiWriterCB*>(callback.Get())), S_OK);
+    const ComPtr<IJXMediaGraph> kept = output.writer.writerGraph;
+
+    EXPECT_EQ(dialog.StopStream(u"rec"), S_OK);
+    callback->AddRef();
+    EXPECT_EQ(callback->Release(), 1u) << "the writer still holds the stopped output's callback";
+}
+
 // Without a name every output of the outputs map stops; the virtual-camera outputs stay.
 TEST_F(OutputManagerTest, StopWithoutANameLeavesTheVirtualCameraOutputs) {
     AddOutput(u"a", u"", kTargetFile);

@@ -32,8 +32,8 @@ HRESULT GetOutputTarget(const ChannelDescription& channel, const CString& file,
     OutputTarget derived;
     if (!fileType.IsEmpty() && fileType != u"flv") {
         if (fileType == u"replay") {
-            derived.type = fileType;
-            target = derived;
+            // A replay buffer has no address: the text stays as the caller had it.
+            target.type = fileType;
             return S_OK;
         }
         if (file.IsEmpty()) {

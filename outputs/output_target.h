@@ -17,6 +17,6 @@ struct OutputTarget {
 };
 
 // E_INVALIDARG for a file-type target without a file and for a stream with neither address nor
-// file; `target` is then left as it was.
+// file; `target` is then left as it was. A replay target sets the type alone.
 HRESULT GetOutputTarget(const ChannelDescription& channel, const CString& file,
                         OutputTarget& target);

@@ -36,8 +36,9 @@ const Case kCases[] = {
     {u"filetype='renderdev' file='dev0'", u"", S_OK, u"dev0", u"renderdev"},
     {u"filetype='renderdev'", u"", E_INVALIDARG, nullptr, nullptr},
     {u"filetype='renderclsid' file='{0}|C:\\x'", u"", S_OK, u"{0}|C:\\x", u"renderclsid"},
-    {u"filetype='replay'", u"", S_OK, u"", u"replay"},
-    {u"filetype='replay' file='C:\\x' extraConfig='e'", u"", S_OK, u"", u"replay"},
+    // A replay buffer has no address: the caller's text stays as it was.
+    {u"filetype='replay'", u"", S_OK, u"before", u"replay"},
+    {u"filetype='replay' file='C:\\x' extraConfig='e'", u"", S_OK, u"before", u"replay"},
     // Options in their order: video codec, audio codec, extra options.
     {u"filetype='mkv' file='a.mkv' extraConfig='fast'",
      u"<video codec='h264&amp;ex:preset:fast'/><audio codec='aac'/>", S_OK,

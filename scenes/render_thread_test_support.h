@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -13,6 +14,7 @@
 #include "control/events/shell_page_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_testing.h"
@@ -60,15 +62,7 @@ inline void ReleaseEngine(CHaldorDlg& dialog) {
 // passes first.
 template <class Predicate>
 bool RunFramesUntil(Predicate done, ULONGLONG stepMs = 33) {
-    return haldor::testing::WaitUntil([&] {
-        if (done()) {
-            return true;
-        }
-        if (haldor::ManualClock::PendingWaitCount() > 0) {
-            haldor::ManualClock::Advance(stepMs);
-        }
-        return done();
-    });
+    return haldor::testing::StepTheWaitsUntil(std::move(done), stepMs);
 }
 
 // A window of the test's thread that keeps what is posted to it.

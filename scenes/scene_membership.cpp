@@ -17,7 +17,6 @@
 #include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
 #include "sources/source_own_group.h"
-#include "sources/source_pending_calls.h"
 
 namespace {
 
@@ -244,7 +243,7 @@ HRESULT CVideoPlaceConfig::RefreshSourcesForOutput() {
          std::vector<ComPtr<CVideoItem>>(items.begin(), items.end())) {
         if (item->source) {
             CVideoSource& source = *item->source;
-            ApplyGameCaptureParams(source, 1);
+            source.ApplyGameCaptureParams(1);
             if (source.type == SOURCE_KIND_SCENE_REFERENCE || source.type == SOURCE_KIND_GROUP) {
                 source.Reload();
             }

@@ -94,7 +94,10 @@ TEST_F(RunningThreadTest, ExitEndsALongEarlyWaitAtOnce) {
     ManualClock clock(5000);
     const LONGLONG period = 10 * 10000000LL;  // frames 10 s apart: the thread waits seconds
     Start(period);
-    ASSERT_TRUE(WaitUntil([] { return ManualClock::TimedWaitCount() >= 1; }));
+    // The first frame composed, the thread waits for the clock to bring the next.
+    ASSERT_TRUE(WaitUntil([&] {
+        return hooks->Journal().CountOf("RenderFrame") == 1 && ManualClock::PendingWaitCount() == 1;
+    }));
     const ULONGLONG waitingSince = GetTickCount64();
     dialog.m_videoThread->Stop();
     EXPECT_FALSE(dialog.m_videoThread->IsRunning());

@@ -4,6 +4,7 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
+#include "htmlui/html_page_address.h"
 #include "platform/files/file_read.h"
 #include "platform/text/number_parse.h"
 #include "sources/video_source.h"
@@ -55,11 +56,21 @@ void ApplyCookieOptions(const CString& documentText, CString& cookiePath, INT& c
     ApplyFlagAttribute(document, u"localrequestctx", kLocalRequestContext, cookieFlags);
 }
 
-CString CompanionPagePath(const CString& text) {
+CString CompanionPagePath(const CString& text, CHaldorDlg* owner) {
     const std::u16string_view view = text.str();
-    if (view.starts_with(u"<") || view.starts_with(kPluginPrefix) ||
-        view.starts_with(kPagePrefix)) {
+    if (view.starts_with(u"<") || view.starts_with(kPluginPrefix)) {
         return CString();
+    }
+    if (view.starts_with(kPagePrefix)) {
+        if (owner == nullptr) {
+            return CString();
+        }
+        // A page the owner serves by name has its companions beside the file it resolves to;
+        // markup it holds, beside the address the markup loads as.
+        const CHaldorDlg::HtmlPageAddress page = owner->ResolveHtmlPageUrl(
+            CString(view.substr(kPagePrefix.size())).GetString(), nullptr);
+        const CString& path = IsMarkupPage(page.address) ? page.baseAddress : page.address;
+        return CString(path.str().substr(0, path.str().find(u'*')));
     }
     std::u16string_view path = view;
     if (view.starts_with(kBaseAndHtmlPrefix)) {
@@ -114,7 +125,7 @@ void CVideoSource::ReadCompanionFiles() {
         return;
     }
     CString options;
-    FindCompanionFiles(CompanionPagePath(item), configurationPage, options);
+    FindCompanionFiles(CompanionPagePath(item, owner), configurationPage, options);
     if (!options.IsEmpty()) {
         ReadBrowserOptions(options);
     }

@@ -18,10 +18,10 @@ constexpr INT kLocalRequestContext = 0x4;
 void ApplyCookieOptions(const CString& document, CString& cookiePath, INT& cookieFlags);
 
 // The page path whose companion files count for a source text; empty when the text has none:
-// HTML text, plug-in content ("html:plugin:"), and pages the owner serves by name ("html:"),
-// whose addresses the owner does not resolve yet. An "htmlurl:" text gives its base address.
-// The path is cut at its first '*'.
-CString CompanionPagePath(const CString& text);
+// HTML text and plug-in content ("html:plugin:"). A page the owner serves by name ("html:")
+// gives the address the owner resolves the name to (for markup, the address it loads as; none
+// without an owner); an "htmlurl:" text gives its base address. The path is cut at its first '*'.
+CString CompanionPagePath(const CString& text, CHaldorDlg* owner);
 
 // Companions of a ".htm", ".html", ".mht" or ".swf" page: "<base>.cfg", else
 // "<base>_config.<extension>", becomes `configurationPage` when the file exists; "<base>.xml"

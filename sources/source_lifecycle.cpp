@@ -1,4 +1,6 @@
 // Starting, creating, unloading and re-pointing a source.
+#include <vector>
+
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "platform/clock/clock.h"
@@ -217,9 +219,15 @@ HRESULT CVideoSource::ChangeSourceForAllItems(const WCHAR* text, SourceKind kind
 }
 
 HRESULT CVideoSource::ReapplySettings() {
+    ApplyGameCaptureParams(0);
     ApplyAppearanceSettings();
     ApplyVolume();
-    UpdateItemRenders();
+    const ComPtr<CVideoSource> self(this);
+    const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());
+    for (const ComPtr<CVideoItem>& item : snapshot) {
+        item->ApplyColorMatrix();
+        item->UpdateRender();
+    }
     return S_OK;
 }
 

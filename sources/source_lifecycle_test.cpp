@@ -372,7 +372,45 @@ TEST_F(CompanionTest, ConfigurationPageAndOptionsBesideThePage) {
     for (const Case& c : cases) {
         CString page;
         CString options;
-        FindCompanionFiles(CompanionPagePath(c.text), page, options);
+        FindCompanionFiles(CompanionPagePath(c.text, nullptr), page, options);
+        EXPECT_EQ(page, c.page) << Utf16ToUtf8(c.text.str());
+        EXPECT_EQ(!options.IsEmpty(), c.options) << Utf16ToUtf8(c.text.str());
+    }
+}
+
+// A page the owner serves by name has its companions beside the file the name resolves to, or,
+// for markup it holds, beside the address the markup loads as; without an owner, or for a name
+// the owner does not know, there are none.
+TEST_F(CompanionTest, APageServedByNameHasItsCompanionsBesideWhatTheNameResolvesTo) {
+    ScratchFolder::Write(folder / "panel.htm", "");
+    ScratchFolder::Write(folder / "panel.cfg", "");
+    ScratchFolder::Write(folder / "panel.xml", "<options a=\"1\"/>");
+    ScratchFolder::Write(folder / "markup.html", "");
+    ScratchFolder::Write(folder / "markup_config.html", "");
+    CHaldorDlg owner;
+    owner.m_htmlContent[u"panel"] = Path("panel.htm");
+    owner.m_htmlContent[u"markup"] = u"<p>held</p>";
+    owner.m_htmlUrls[u"markup"] = Path("markup.html");
+    owner.m_htmlContent[u"inline"] = u"<p>held</p>";
+    struct Case {
+        CString text;
+        CHaldorDlg* owner;
+        CString page;
+        bool options;
+    };
+    const Case cases[] = {
+        {u"html:panel", &owner, Path("panel.cfg"), true},
+        {u"html:PANEL", &owner, Path("panel.cfg"), true},
+        {u"html:markup", &owner, Path("markup_config.html"), false},
+        {u"html:inline", &owner, CString(), false},
+        {u"html:unknown", &owner, CString(), false},
+        {u"html:panel", nullptr, CString(), false},
+        {u"html:plugin:panel", &owner, CString(), false},
+    };
+    for (const Case& c : cases) {
+        CString page;
+        CString options;
+        FindCompanionFiles(CompanionPagePath(c.text, c.owner), page, options);
         EXPECT_EQ(page, c.page) << Utf16ToUtf8(c.text.str());
         EXPECT_EQ(!options.IsEmpty(), c.options) << Utf16ToUtf8(c.text.str());
     }
@@ -388,7 +426,7 @@ TEST_F(CompanionTest, LargeOptionsFileIsReadOnce) {
     ScratchFolder::Write(folder / "big.xml", xml);
     CString page;
     CString options;
-    FindCompanionFiles(CompanionPagePath(Path("big.htm")), page, options);
+    FindCompanionFiles(CompanionPagePath(Path("big.htm"), nullptr), page, options);
     EXPECT_GT(options.GetLength(), 4 << 20);
 }
 

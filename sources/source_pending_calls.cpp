@@ -20,8 +20,6 @@ bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
     return false;
 }
 
-void ApplyGameCaptureParams(CVideoSource&, INT) {}
-
 void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
         owner->presentation.FormatSceneTitleByRef(name, item.GetString());
@@ -64,8 +62,8 @@ HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
 
-// The setting appliers come with the volume, rotation, colour conversion and game-capture
-// settings; until then the engine objects keep what their description set.
+// The setting appliers come with the volume, rotation, post-processing, colour conversion and
+// background settings; until then the engine objects keep what their description set.
 void CVideoSource::ApplyVolume() {}
 void CVideoSource::ApplyRotation() {}
 void CVideoSource::ApplyAppearanceSettings() {}

@@ -18,6 +18,3 @@ bool IsItemVisible(const CVideoItem& item);
 
 // Scenes made for previews refuse new items and do not count; no scene carries that mark yet.
 bool IsPreviewInternalScene(const CVideoPlaceConfig* scene);
-// Pushes the game-capture options into a game source's objects (`full`: all of them); the
-// options are not read yet, so the objects keep what their description set.
-void ApplyGameCaptureParams(CVideoSource& source, INT full);

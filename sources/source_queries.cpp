@@ -1,6 +1,7 @@
 // The small questions other parts of the program ask a source about its items and owner.
 #include "app/main_dialog.h"
 #include "items/video_item.h"
+#include "platform/base/guid_text.h"
 #include "platform/kernel/wait.h"
 #include "sources/source_pending_calls.h"
 #include "sources/video_source.h"
@@ -110,4 +111,17 @@ void CVideoSource::CloseLauncher() {
         launcherHandle = nullptr;
     }
     launcherProcessId = 0;
+}
+
+CString CVideoSource::ItemList() const {
+    CString text;
+    for (const CVideoItem* item : items) {
+        WCHAR id[GUID_STRING_BUFFER] = {};
+        StringFromGUID2(item->id, id, GUID_STRING_BUFFER);
+        if (!text.IsEmpty()) {
+            text += u',';
+        }
+        text += id;
+    }
+    return text;
 }

@@ -89,6 +89,12 @@ public:
     HRESULT ChangeSourceForAllItems(const WCHAR* text, SourceKind kind);
     // Pushes the settings into the running objects and redraws the items. S_OK.
     HRESULT ReapplySettings();
+    // Game capture options into the running objects (source_game_capture.cpp): the children of
+    // every item first (each synchronised with its parent and its own source applied, a negative
+    // result returned at once), then, for a game source with a render object, the mouse, alpha,
+    // smoothing and frame-time limit options. 1 when there is no such object, else 0. `full`
+    // asks for the parameters of the capture companion too, which this system does not have.
+    HRESULT ApplyGameCaptureParams(INT full);
     // Routes the source's sound to the monitoring device and the sources mix again.
     void ApplyVolume();
     // Re-applies the rotation wrapper items draw while the source is rotated; also when the
@@ -149,6 +155,9 @@ public:
     bool IsVisibleInCurrentScene() const;
     // Whether a page listens to any item that shows the source.
     bool AnyItemHasHandlers() const;
+    // The source's "itemlist": the ids of the items that show it, in list order, each as a braced
+    // GUID, joined with ","; empty for none.
+    CString ItemList() const;
     // What the source does once it has played to its end: its on-finish action ("opfin"), but 2
     // for a looping playlist of fewer than two entries, which simply plays its file again.
     INT GetFinishAction() const;

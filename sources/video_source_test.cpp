@@ -190,3 +190,25 @@ TEST(VideoSourceTest, WritingAGroupThatShowsItselfStopsAtTheNestingLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// "itemlist": the items that show the source, in list order, as braced ids.
+TEST(VideoSourceTest, ItemListNamesTheItemsInListOrder) {
+    ComPtr<CVideoSource> source;
+    ASSERT_EQ(CreateVideoSource(source), S_OK);
+    EXPECT_EQ(source->ItemList(), u"");
+    ComPtr<CVideoItem> first;
+    ComPtr<CVideoItem> second;
+    ASSERT_EQ(CreateVideoItem(first), S_OK);
+    ASSERT_EQ(CreateVideoItem(second), S_OK);
+    first->id = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
+    second->id = {0xFEDCBA98, 0x7654, 0x3210, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
+    source->items = {second.Get(), first.Get()};
+    EXPECT_EQ(source->ItemList(),
+              u"{FEDCBA98-7654-3210-FEDC-BA9876543210},"
+              u"{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    source->items.clear();
+}
+
+}  // namespace

@@ -25,19 +25,22 @@ struct IHaldorScriptDllCtxProxyInternal : IUnknown {
     virtual HRESULT IsSameTarget(IUnknown* object) = 0;
 };
 
-// Hands a new object out with a reference; E_OUTOFMEMORY when it cannot be made.
+// Hands a new object out with a reference, releasing what the slot held once it is made;
+// E_OUTOFMEMORY, the slot untouched, when it cannot be made.
 template <class Object, class Interface, class Target>
 HRESULT HandOutProxy(Target* target, Interface** proxy) {
     if (proxy == nullptr) {
         return E_POINTER;
     }
-    *proxy = nullptr;
     auto* made = new (std::nothrow) Object(target);
     if (made == nullptr) {
         return E_OUTOFMEMORY;
     }
-    *proxy = made;
     made->AddRef();
+    if (*proxy != nullptr) {
+        (*proxy)->Release();
+    }
+    *proxy = made;
     return S_OK;
 }
 

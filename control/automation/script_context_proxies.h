@@ -9,7 +9,8 @@
 //
 // Each holds its target with a reference until it goes; a proxy without target answers
 // E_UNEXPECTED to every call it would forward. The proxies take no lock: a call is passed on
-// synchronously on the thread that makes it.
+// synchronously on the thread that makes it. Each factory releases what its out slot held
+// (which must be null or a counted reference) once the new proxy is made.
 #pragma once
 
 #include "control/automation/haldor_interfaces.h"

@@ -161,6 +161,37 @@ TEST(ScriptContextProxiesTest, EachProxyAnswersOnlyItsOwnFaces) {
     EXPECT_FALSE(Answers<IZorvicScriptDllContext>(programCallback.Get()));
 }
 
+// The references `object` has beside the ones the test holds.
+template <class Object>
+ULONG ReferencesOf(Object& object) {
+    object.AddRef();
+    return object.Release();
+}
+
+// Each factory releases the proxy its out slot held, and with it that proxy's target.
+TEST(ScriptContextProxiesTest, EachFactoryReleasesWhatItsSlotHeld) {
+    ComPtr<RecordingClientHostContext> firstHost(new RecordingClientHostContext());
+    IZorvicHostContext* host = nullptr;
+    ASSERT_EQ(CreateHostContextProxy(firstHost.Get(), &host), S_OK);
+    ASSERT_EQ(CreateHostContextProxy(nullptr, &host), S_OK);
+    EXPECT_EQ(ReferencesOf(*firstHost), 1u);
+    host->Release();
+
+    ComPtr<RecordingClientCallback> firstClient(new RecordingClientCallback());
+    IZorvicScriptDllContext* client = nullptr;
+    ASSERT_EQ(CreateHaldorScriptDllCtxProxy(firstClient.Get(), &client), S_OK);
+    ASSERT_EQ(CreateHaldorScriptDllCtxProxy(nullptr, &client), S_OK);
+    EXPECT_EQ(ReferencesOf(*firstClient), 1u);
+    client->Release();
+
+    ComPtr<RecordingProgramContext> firstProgram(new RecordingProgramContext());
+    IHaldorScriptDllContext* program = nullptr;
+    ASSERT_EQ(CreateZorvicScriptDllContextProxy(firstProgram.Get(), &program), S_OK);
+    ASSERT_EQ(CreateZorvicScriptDllContextProxy(nullptr, &program), S_OK);
+    EXPECT_EQ(ReferencesOf(*firstProgram), 1u);
+    program->Release();
+}
+
 // The program's callback context as a client in another process reaches it: through IDispatch.
 class ProgramCallbackDispatchTest : public ::testing::Test {
 protected:

@@ -8,12 +8,8 @@ TextArrayView::~TextArrayView() {
 
 HRESULT TextArrayView::Open(SAFEARRAY* array) {
     VARTYPE type = 0;
-    LONG lower = 0;
-    LONG upper = 0;
     if (m_array != nullptr || SafeArrayGetDim(array) != 1 ||
-        FAILED(SafeArrayGetVartype(array, &type)) || type != VT_BSTR ||
-        FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(array, 1, &upper))) {
+        FAILED(SafeArrayGetVartype(array, &type)) || type != VT_BSTR) {
         return E_INVALIDARG;
     }
     void* data = nullptr;
@@ -22,7 +18,7 @@ HRESULT TextArrayView::Open(SAFEARRAY* array) {
         return hr;
     }
     m_array = array;
-    m_count = static_cast<UINT>(static_cast<long long>(upper) - lower + 1);
+    m_count = haldor::com::SafeArrayElementCount(array);
     m_elements = m_count == 0 ? nullptr : static_cast<BSTR*>(data);
     return S_OK;
 }

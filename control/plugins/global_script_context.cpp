@@ -1,5 +1,6 @@
 #include "control/plugins/global_script_context.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -128,37 +129,63 @@ HRESULT CGlobalScriptContext::LoadPlugins() {
 }
 
 void CGlobalScriptContext::Reload() {
-    // Declared before the locks, so the libraries let go are unloaded after they are left: their
+    // Declared first, so the libraries let go are unloaded after every lock is left: their
     // destroy export may call back into the host, and may wait for a thread that uses this
     // context.
     Modules dropped;
-    CAutoLock callLock(&m_callLock);
-    CAutoLock lock(&m_tableLock);
-    if (m_loading) {
-        // Only the loading thread gets here (it holds the table lock): a plug-in's
-        // initialisation asked for a reload. Walking the table now would change it under the
-        // pass that is loading that plug-in.
-        m_reloadAsked = true;
-        return;
+    {
+        // A running call finishes first (unless waiting for it would never end).
+        PluginCallGateEntry calls(m_calls);
+        CAutoLock lock(&m_tableLock);
+        if (m_loading) {
+            // Another pass runs (on this thread: a plug-in's initialisation asked for a reload;
+            // or on another): it passes again with the list as it is then.
+            m_reloadAsked = true;
+            return;
+        }
+        m_loading = true;
     }
-    m_loading = true;
     // Kept across the passes of this call, so that a library whose failing initialisation asks
     // for a reload is not tried again and again.
     std::set<CString> failed;
-    do {
-        m_reloadAsked = false;
-        LoadListedLibraries(failed, dropped);
-    } while (m_reloadAsked);
-    m_loading = false;
+    for (;;) {
+        PendingLoads pending;
+        {
+            CAutoLock lock(&m_tableLock);
+            m_reloadAsked = false;
+            pending = PlanListedLibraries(failed, dropped);
+        }
+        // The libraries load and initialise with no lock of the context held: an initialisation
+        // may wait for a thread that calls or looks up this context.
+        std::vector<std::pair<CString, std::shared_ptr<ScriptPluginModule>>> loaded;
+        for (const auto& [key, path] : pending.libraries) {
+            std::shared_ptr<ScriptPluginModule> module =
+                LoadScriptPluginDll(path, pending.policy, pending.bag.Get());
+            if (module == nullptr) {
+                failed.insert(key);
+            } else {
+                loaded.emplace_back(key, std::move(module));
+            }
+        }
+        CAutoLock lock(&m_tableLock);
+        for (auto& [key, module] : loaded) {
+            m_modules.emplace(key, ModuleRecord{std::move(module), 1});
+        }
+        if (!m_reloadAsked) {
+            m_loading = false;
+            return;
+        }
+    }
 }
 
-void CGlobalScriptContext::LoadListedLibraries(std::set<CString>& failed, Modules& dropped) {
+CGlobalScriptContext::PendingLoads CGlobalScriptContext::PlanListedLibraries(
+    const std::set<CString>& failed, Modules& dropped) {
+    PendingLoads pending{{}, PluginLoadPolicy{m_allowUnsigned, m_signerNameCheck}, m_propertyBag};
     for (auto& [key, record] : m_modules) {
         record.inUse = 0;
     }
     const CString list = LibraryList();
-    const PluginLoadPolicy policy{m_allowUnsigned, m_signerNameCheck};
-    const ComPtr<IZorvicScriptDllPropertyBag> bag = m_propertyBag;
+    std::set<CString> planned;
     int start = 0;
     while (start <= list.GetLength()) {
         int end = list.Find(u',', start);
@@ -178,15 +205,10 @@ void CGlobalScriptContext::LoadListedLibraries(std::set<CString>& failed, Module
             loaded->second.inUse = 1;
             continue;
         }
-        if (failed.contains(key)) {
+        if (failed.contains(key) || !planned.insert(key).second) {
             continue;
         }
-        std::shared_ptr<ScriptPluginModule> module = LoadScriptPluginDll(path, policy, bag.Get());
-        if (module == nullptr) {
-            failed.insert(std::move(key));
-            continue;
-        }
-        m_modules.emplace(std::move(key), ModuleRecord{std::move(module), 1});
+        pending.libraries.emplace_back(std::move(key), path);
     }
     for (auto record = m_modules.begin(); record != m_modules.end();) {
         if (record->second.inUse == 0) {
@@ -196,6 +218,7 @@ void CGlobalScriptContext::LoadListedLibraries(std::set<CString>& failed, Module
             ++record;
         }
     }
+    return pending;
 }
 
 size_t CGlobalScriptContext::LoadedModuleCount() const {
@@ -209,7 +232,12 @@ INT CGlobalScriptContext::CallPlugins(IZorvicScriptDllContext* caller, BSTR func
     // context meanwhile, and a reload may drop a library whose call is running.
     const ComPtr<CGlobalScriptContext> self(this);
     Modules plugins;
-    CAutoLock callLock(&m_callLock);
+    PluginCallGateEntry calls(m_calls);
+    if (!calls.Entered()) {
+        // A plug-in of another context calls this one while a thread inside this one waits for
+        // that context: waiting here would never end, so nothing handles the call.
+        return 0;
+    }
     {
         CAutoLock lock(&m_tableLock);
         plugins.reserve(m_modules.size());
@@ -238,8 +266,8 @@ INT CGlobalScriptContext::CallPlugins(IZorvicScriptDllContext* caller, BSTR func
 
 namespace haldor::plugins_testing {
 
-CCritSec& CallLockOf(CGlobalScriptContext& context) {
-    return context.m_callLock;
+std::size_t CallersWaitingFor(CGlobalScriptContext& context) {
+    return context.m_calls.Waiting();
 }
 
 }  // namespace haldor::plugins_testing

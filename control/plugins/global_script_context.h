@@ -7,11 +7,14 @@
 // the script's grant and the policy keys that set both.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "control/plugins/plugin_call_gate.h"
 #include "control/plugins/script_plugin_module.h"
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
@@ -26,14 +29,15 @@ struct IZorvicScriptDllContext;
 struct IZorvicScriptDllPropertyBag;
 
 namespace haldor::plugins_testing {
-CCritSec& CallLockOf(CGlobalScriptContext& context);  // global_script_context_testing.h
+std::size_t CallersWaitingFor(CGlobalScriptContext& context);  // global_script_context_testing.h
 }
 
-// The context's locks nest in this order: the call lock, then the table lock, then the text lock.
-// The process-wide module lock (plugin_module_uses.h) is taken inside the table lock. LoadPlugins
-// and CallPlugins let go of plug-in libraries, and of the reference they hold on the context
-// meanwhile, only once they have left the locks they took: what either destroys may call back into
-// the host.
+// The context's locks nest in this order: the call gate, then the table lock, then the text lock.
+// No plug-in code runs under the table lock, nor under the process-wide module lock
+// (plugin_module_uses.h): initialisations and destructions may wait for threads that use this
+// context or others. LoadPlugins and CallPlugins let go of plug-in libraries, and of the reference
+// they hold on the context meanwhile, only once they have left the locks they took: what either
+// destroys may call back into the host.
 class CGlobalScriptContext : public ComObject<IUnknown> {
 public:
     CGlobalScriptContext();
@@ -73,13 +77,14 @@ public:
     // left out silently, and is not tried again within the same call however often the list
     // names it. Always S_OK.
     //
-    // Runs under the call lock and then the table lock, the order every path takes them in: a
-    // reload from another thread waits for a running call, and a plug-in's initialisation may
-    // call into this context on its own thread while another thread's call waits to reload it.
-    // A reload on the thread of a running call (a plug-in calling back into the host) enters
-    // again, and unloads a library it drops only once that library's call has returned. A reload
-    // asked for while this one runs on the same thread (a plug-in's initialisation calling back
-    // into the host) is done once this one has finished its pass, with the list as it is then.
+    // A reload waits for a running call from another thread (through the call gate), then works
+    // out under the table lock what to load and drop, loads and initialises the new libraries
+    // with no lock of the context held (an initialisation may call this context, or wait for a
+    // thread that does), and puts them in the table. A reload on the thread of a running call (a
+    // plug-in calling back into the host) enters again, and unloads a library it drops only once
+    // that library's call has returned. A reload asked for while one runs (on the same thread, a
+    // plug-in's initialisation calling back into the host, or on another) is done by the running
+    // one once it has finished its pass, with the list as it is then.
     HRESULT LoadPlugins();
     // The libraries loaded for this context.
     size_t LoadedModuleCount() const;
@@ -92,10 +97,11 @@ public:
     // touch `*result`, and what it wrote is freed, as is a handling plug-in's result when
     // `result` is null. `caller` (may be null) is the context plug-ins answer through.
     //
-    // One call at a time: the walk runs under the context's call lock, which plug-ins rely on.
-    // A plug-in that calls back into this context on its own thread enters again; one that waits
-    // for another thread calling or reloading this context would wait for ever (plug-ins must
-    // not). Virtual so that a test context can stand for loaded plug-ins.
+    // One call at a time: the walk runs inside the context's call gate (plugin_call_gate.h), which
+    // plug-ins rely on. A plug-in that calls back into this context on its own thread enters
+    // again. A call that would have to wait for a thread that itself waits for a context this
+    // thread is inside (two contexts calling each other from two threads) answers 0 at once
+    // instead of dead-locking. Virtual so that a test context can stand for loaded plug-ins.
     virtual INT CallPlugins(IZorvicScriptDllContext* caller, BSTR function, BSTR* arguments,
                             UINT count, BSTR* result);
 
@@ -118,19 +124,27 @@ public:
     HRESULT CheckGrant();
 
 private:
-    friend CCritSec& haldor::plugins_testing::CallLockOf(CGlobalScriptContext& context);
+    friend std::size_t haldor::plugins_testing::CallersWaitingFor(CGlobalScriptContext& context);
 
     struct ModuleRecord {
         std::shared_ptr<haldor::plugins::ScriptPluginModule> module;
         BOOL inUse = 0;  // named by the library list at the last pass
     };
     using Modules = std::vector<std::shared_ptr<haldor::plugins::ScriptPluginModule>>;
+    // What one pass loads: the libraries (table key, resolved path), as the policy and with the
+    // bag of the moment the pass began.
+    struct PendingLoads {
+        std::vector<std::pair<CString, CString>> libraries;
+        haldor::plugins::PluginLoadPolicy policy;
+        ComPtr<IZorvicScriptDllPropertyBag> bag;
+    };
 
     // LoadPlugins without the reference it holds on the context, for the destructor.
     void Reload();
-    // One pass over the library list. Libraries that fail are added to `failed` (by table key)
-    // and those let go to `dropped`, for the caller to release once the table lock is left.
-    void LoadListedLibraries(std::set<CString>& failed, Modules& dropped);
+    // Under the table lock: marks the loaded libraries the list names, moves the others to
+    // `dropped` (for the caller to release once every lock is left) and answers the listed ones
+    // still to load, each once, leaving out those that failed in an earlier pass.
+    PendingLoads PlanListedLibraries(const std::set<CString>& failed, Modules& dropped);
 
     // Guards the texts; nothing is called while it is held but the digest.
     mutable CCritSec m_textLock;
@@ -139,9 +153,8 @@ private:
     CString m_libraryList;         // under the text lock
     CString m_pendingLibraryList;  // under the text lock
     // Serialises the calls into the plug-ins: one context serves one call at a time.
-    CCritSec m_callLock;
-    // Guards the load policy, the bag, the module table and the reload state. Initialisations run
-    // under it.
+    PluginCallGate m_calls;
+    // Guards the load policy, the bag, the module table and the reload state.
     mutable CCritSec m_tableLock;
     BOOL m_signerNameCheck = 0;                         // under the table lock
     BOOL m_allowUnsigned = 0;                           // under the table lock

@@ -1,18 +1,21 @@
 #include "control/plugins/plugin_module_uses.h"
 
 #include <map>
-
-#include "platform/kernel/critical_section.h"
+#include <mutex>
 
 namespace haldor::plugins {
 namespace {
 
-// Users of a module whose initialisation or destruction is running.
-constexpr int kInTransition = 0;
+struct ModuleUse {
+    int users = 0;
+    // Initialisation or destruction runs while this is set; nothing else counts or removes the
+    // entry meanwhile.
+    bool inTransition = false;
+};
 
 struct ModuleUses {
-    CCritSec lock;
-    std::map<HMODULE, int> users;  // under the lock
+    std::mutex lock;
+    std::map<HMODULE, ModuleUse> uses;  // under the lock
 };
 
 ModuleUses& Uses() {
@@ -25,43 +28,48 @@ ModuleUses& Uses() {
 
 bool AcquirePluginModule(HMODULE module, const std::function<bool()>& initialise) {
     ModuleUses& uses = Uses();
-    CAutoLock lock(&uses.lock);
-    const auto [entry, first] = uses.users.try_emplace(module, kInTransition);
+    std::unique_lock lock(uses.lock);
+    const auto [entry, first] = uses.uses.try_emplace(module);
     if (!first) {
-        if (entry->second == kInTransition) {
+        if (entry->second.inTransition) {
             return false;
         }
-        ++entry->second;
+        ++entry->second.users;
         return true;
     }
-    // The entry stays put while the plug-in runs: map entries keep their place when others
-    // come and go, and this one is marked as in transition so nothing removes it.
-    if (!initialise()) {
-        uses.users.erase(entry);
+    // The plug-in runs without the lock: its initialisation may wait for a thread that loads or
+    // lets go of another library. The entry keeps its place (map entries do), marked.
+    entry->second.inTransition = true;
+    lock.unlock();
+    const bool initialised = initialise();
+    lock.lock();
+    if (!initialised) {
+        uses.uses.erase(entry);
         return false;
     }
-    entry->second = 1;
+    entry->second = ModuleUse{1, false};
     return true;
 }
 
 void ReleasePluginModule(HMODULE module, const std::function<void()>& destroy) {
     ModuleUses& uses = Uses();
-    CAutoLock lock(&uses.lock);
-    const auto entry = uses.users.find(module);
-    if (entry == uses.users.end() || entry->second == kInTransition) {
+    std::unique_lock lock(uses.lock);
+    const auto entry = uses.uses.find(module);
+    if (entry == uses.uses.end() || entry->second.inTransition || --entry->second.users > 0) {
         return;
     }
-    if (--entry->second == kInTransition) {
-        destroy();
-        uses.users.erase(entry);
-    }
+    entry->second.inTransition = true;
+    lock.unlock();
+    destroy();
+    lock.lock();
+    uses.uses.erase(entry);
 }
 
 int PluginModuleUsers(HMODULE module) {
     ModuleUses& uses = Uses();
-    CAutoLock lock(&uses.lock);
-    const auto entry = uses.users.find(module);
-    return entry != uses.users.end() ? entry->second : 0;
+    std::lock_guard lock(uses.lock);
+    const auto entry = uses.uses.find(module);
+    return entry != uses.uses.end() && !entry->second.inTransition ? entry->second.users : 0;
 }
 
 }  // namespace haldor::plugins

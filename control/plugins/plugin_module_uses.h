@@ -2,11 +2,10 @@
 // several contexts list is one library: it is initialised when the first of them loads it and
 // destroyed when the last one lets it go.
 //
-// Initialisation and destruction run under the table's own lock, which callers take inside a
-// context's table lock and never the other way round. The lock is re-entrant, so a plug-in whose
-// initialisation calls back into the host on the same thread does not dead-lock; a library that
-// is asked for again while its own initialisation or destruction runs is refused, so it is never
-// initialised twice.
+// Initialisation and destruction run without the table's lock (held only to count), so a plug-in
+// may call back into the host, load or let go of other libraries, and wait for threads that do,
+// from inside them; a library that is asked for again while its own initialisation or
+// destruction runs is refused, so it is never initialised twice.
 #pragma once
 
 #include <functional>

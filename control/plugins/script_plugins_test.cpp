@@ -2,6 +2,7 @@
 // test by certificate authorities the test makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,11 @@
 #include "control/plugins/global_script_context_testing.h"
 #include "control/plugins/plugin_module_uses.h"
 #include "htmlui/script_dll_context.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/crypto/library_signing.h"
 #include "platform/crypto/test_certificates_test_support.h"
-#include "platform/kernel/critical_section_testing.h"
 #include "platform/module/executable_folder_testing.h"
 #include "platform/module/modules_testing.h"
 #include "platform/text/convert.h"
@@ -126,11 +127,13 @@ private:
 };
 
 // A property bag whose Put runs what the test gives it: the test plug-ins' second
-// initialisation puts "initialised", so this is a way back into the host from inside one.
+// initialisation puts "initialised" and their destruction "destroyed", so this is a way back into
+// the host from inside either.
 class CallbackBag : public ComObject<IZorvicScriptDllPropertyBag> {
 public:
-    explicit CallbackBag(std::function<void()> onInitialised)
-        : m_onInitialised(std::move(onInitialised)) {}
+    explicit CallbackBag(std::function<void()> onInitialised,
+                         std::function<void()> onDestroyed = {})
+        : m_onInitialised(std::move(onInitialised)), m_onDestroyed(std::move(onDestroyed)) {}
     ULONG BeginUpdate() override { return 0; }
     ULONG EndUpdate() override { return 0; }
     HRESULT Get(const WCHAR*, BSTR* value) override {
@@ -141,6 +144,9 @@ public:
         if (std::u16string_view(name) == u"initialised") {
             m_onInitialised();
         }
+        if (std::u16string_view(name) == u"destroyed" && m_onDestroyed) {
+            m_onDestroyed();
+        }
         return S_OK;
     }
     HRESULT GetFolder(BSTR*) override { return E_NOTIMPL; }
@@ -149,6 +155,7 @@ public:
 
 private:
     std::function<void()> m_onInitialised;
+    std::function<void()> m_onDestroyed;
 };
 
 class ScriptPluginsTest : public ::testing::Test {
@@ -486,8 +493,6 @@ TEST_F(ScriptPluginsTest, APluginCallingBackIntoTheHostLeavesItConsistent) {
 // One context serves one call at a time; a second caller waits for the first call to return.
 TEST_F(ScriptPluginsTest, CallsFromTwoThreadsIntoOneContextNeverOverlap) {
     ComPtr<CGlobalScriptContext> context = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
-    CRITICAL_SECTION& callLock =
-        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
     std::atomic<bool> otherReturned{false};
     INT otherAnswer = 0;
     std::thread other;
@@ -498,7 +503,7 @@ TEST_F(ScriptPluginsTest, CallsFromTwoThreadsIntoOneContextNeverOverlap) {
             otherAnswer = Call(*context, u"exclusive");
             otherReturned = true;
         });
-        while (!otherReturned && haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+        while (!otherReturned && haldor::plugins_testing::CallersWaitingFor(*context) == 0) {
             std::this_thread::yield();
         }
     }));
@@ -515,8 +520,6 @@ TEST_F(ScriptPluginsTest, AReloadFromAnotherThreadWaitsForTheRunningCall) {
     const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
     ComPtr<CGlobalScriptContext> context = Context(alpha + u"," + beta);
     ComPtr<CGlobalScriptContext> another = Context(alpha);
-    CRITICAL_SECTION& callLock =
-        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
     INT fromAnother = 0;
     std::atomic<bool> reloaded{false};
     std::thread reloader;
@@ -527,7 +530,7 @@ TEST_F(ScriptPluginsTest, AReloadFromAnotherThreadWaitsForTheRunningCall) {
             context->LoadPlugins();
             reloaded = true;
         });
-        while (!reloaded && haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+        while (!reloaded && haldor::plugins_testing::CallersWaitingFor(*context) == 0) {
             std::this_thread::yield();
         }
         EXPECT_FALSE(reloaded) << "the reload did not wait for the running call";
@@ -558,14 +561,12 @@ TEST_F(ScriptPluginsTest, AnInitialisationCallingItsContextMeetsNoReloadWaitingT
     context->SetPropertyBag(bag.Get());
     context->SetLibraryList(beta);
     context->LoadPlugins();
-    CRITICAL_SECTION& callLock =
-        haldor::kernel_testing::SectionOf(haldor::plugins_testing::CallLockOf(*context));
     std::thread reloader;
     ComPtr<CallbackContext> caller(new CallbackContext([&](const WCHAR*) {
         // The list names alpha, whose initialisation calls back into the context.
         context->SetLibraryList(beta + u"," + alpha);
         reloader = std::thread([&] { context->LoadPlugins(); });
-        while (haldor::kernel_testing::ThreadsWaitingFor(callLock) == 0) {
+        while (haldor::plugins_testing::CallersWaitingFor(*context) == 0) {
             std::this_thread::yield();
         }
         context->LoadPlugins();
@@ -614,6 +615,89 @@ TEST_F(ScriptPluginsTest, AReloadAskedForByAnInitialisationIsDoneAfterIt) {
         EXPECT_EQ(Runs("alpha", "Destroy"), c.alphaDestroys);
         context = nullptr;
     }
+}
+
+// An initialisation that waits for another thread calling its own context: the load holds no
+// lock of the context while a plug-in initialises, so the call goes through.
+TEST_F(ScriptPluginsTest, AnInitialisationWaitingForAThreadThatCallsItsContextFinishes) {
+    haldor::testing::Watchdog watchdog;
+    const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    const CString beta = Place(HALDOR_TEST_PLUGIN_beta, "beta.so");
+    ComPtr<CGlobalScriptContext> context = Context(beta);
+    std::atomic<INT> fromThread{-1};
+    ComPtr<CallbackBag> bag(new CallbackBag(
+        [&] { std::thread([&] { fromThread = Call(*context, u"beta"); }).join(); }));
+    context->SetPropertyBag(bag.Get());
+    context->SetLibraryList(beta + u"," + alpha);
+    context->LoadPlugins();
+    EXPECT_EQ(fromThread, 10);
+    EXPECT_EQ(context->LoadedModuleCount(), 2u);
+    EXPECT_EQ(Call(*context, u"alpha"), 10);
+}
+
+// A destruction that reloads another context while a second thread loads that context: the
+// destruction holds no lock the load waits for, nor the load one the destruction needs.
+TEST_F(ScriptPluginsTest, ADestructionReloadingAnotherContextMeetsNoLockTakenTheOtherWay) {
+    haldor::testing::Watchdog watchdog;
+    const CString alpha = Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so");
+    const CString epsilon = Place(HALDOR_TEST_PLUGIN_epsilon, "epsilon.so");
+    ComPtr<CGlobalScriptContext> other;
+    ASSERT_EQ(CreateGlobalScriptContext(other.GetAddressOf()), S_OK);
+    std::atomic<bool> epsilonInitialising{false};
+    std::atomic<bool> reloadedFromDestruction{false};
+    ComPtr<CallbackBag> otherBag(new CallbackBag([&] {
+        epsilonInitialising = true;
+        haldor::testing::WaitUntil([&] { return reloadedFromDestruction.load(); });
+    }));
+    other->SetPropertyBag(otherBag.Get());
+    other->SetLibraryList(epsilon);
+
+    ComPtr<CGlobalScriptContext> context;
+    ASSERT_EQ(CreateGlobalScriptContext(context.GetAddressOf()), S_OK);
+    std::thread loader;
+    ComPtr<CallbackBag> bag(new CallbackBag([] {},
+                                            [&] {
+                                                loader = std::thread([&] { other->LoadPlugins(); });
+                                                haldor::testing::WaitUntil(
+                                                    [&] { return epsilonInitialising.load(); });
+                                                other->LoadPlugins();
+                                                reloadedFromDestruction = true;
+                                            }));
+    context->SetPropertyBag(bag.Get());
+    context->SetLibraryList(alpha);
+    context->LoadPlugins();
+    context->SetLibraryList(u"");
+    context->LoadPlugins();
+    loader.join();
+    EXPECT_TRUE(reloadedFromDestruction);
+    EXPECT_EQ(Runs("alpha", "Destroy"), 1);
+    EXPECT_EQ(other->LoadedModuleCount(), 1u);
+    EXPECT_EQ(Call(*other, u"epsilon"), 10);
+}
+
+// Two contexts whose plug-ins call each other from two threads: the second call that would wait
+// for the other thread is refused (answered 0) instead of waiting for ever, and the first goes
+// through once the other thread's call is over.
+TEST_F(ScriptPluginsTest, CallsAcrossTwoContextsFromTwoThreadsDoNotDeadlock) {
+    haldor::testing::Watchdog watchdog;
+    ComPtr<CGlobalScriptContext> first = Context(Place(HALDOR_TEST_PLUGIN_alpha, "alpha.so"));
+    ComPtr<CGlobalScriptContext> second = Context(Place(HALDOR_TEST_PLUGIN_beta, "beta.so"));
+    std::atomic<int> inside{0};
+    INT answers[2] = {-1, -1};
+    auto crossCaller = [&](CGlobalScriptContext& target, const char16_t* function, INT& answer) {
+        return ComPtr<CallbackContext>(new CallbackContext([&, function](const WCHAR*) {
+            ++inside;
+            haldor::testing::WaitUntil([&] { return inside.load() == 2; });
+            answer = Call(target, function);
+        }));
+    };
+    ComPtr<CallbackContext> fromFirst = crossCaller(*second, u"beta", answers[0]);
+    ComPtr<CallbackContext> fromSecond = crossCaller(*first, u"alpha", answers[1]);
+    std::thread other([&] { Call(*second, u"callback", {u"x"}, nullptr, fromSecond.Get()); });
+    Call(*first, u"callback", {u"x"}, nullptr, fromFirst.Get());
+    other.join();
+    EXPECT_EQ(std::min(answers[0], answers[1]), 0) << "one of the crossing calls is refused";
+    EXPECT_EQ(std::max(answers[0], answers[1]), 10) << "the other goes through";
 }
 
 // A plug-in may drop every other reference to its context while the context is using it (a

@@ -9,7 +9,8 @@
 // The trust levels the key groups and commands compare the caller's level with.
 constexpr UINT kTrustFull = 255;    // native callers, automation clients, start-up
 constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
-constexpr UINT kTrustBrowser = 10;  // web pages shown as browser sources
+constexpr UINT kTrustBrowser = 10;  // web pages, such as those shown as browser sources
+constexpr UINT kTrustLowest = 0;    // pages nobody vouched for: global scripts without a level
 
 // A key's text as the key groups compare it.
 using PropertyKey = std::u16string_view;

@@ -1,4 +1,5 @@
 #include "engines/audio/audio_engine_test_support.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/ui/ui_test_support.h"
@@ -55,15 +56,11 @@ protected:
         return events;
     }
 
-    // Advances once the worker waits for its next meters, so the advance is measured from a
-    // known start.
-    void AdvanceWorker(ULONGLONG milliseconds) {
-        ASSERT_TRUE(haldor::testing::WaitUntil([] { return ManualClock::TimedWaitCount() == 1; }));
-        ManualClock::Advance(milliseconds);
-    }
-
-    bool WaitForQueued(std::size_t count) {
-        return haldor::testing::WaitUntil([&] { return hooks->QueuedEventCount() >= count; });
+    // Moves the clock a meter period at a time while the worker waits for its next meters,
+    // until `count` events are queued.
+    bool StepToQueued(std::size_t count, ULONGLONG periodMs) {
+        return haldor::testing::StepTheWaitsUntil(
+            [&] { return hooks->QueuedEventCount() >= count; }, periodMs);
     }
 
     std::optional<ManualClock> clock;
@@ -75,10 +72,8 @@ TEST_F(AudioMetersTest, MetersAreQueuedEachPeriodAndAnnouncedOnce) {
     hooks->SetSourceLevels(u"default:1", {0.5f, 0.25f});
     ComPtr<IZorvicAudioObject> microphone = Create(MicrophoneDescription(u"0.500000"));
 
-    AdvanceWorker(100);
-    ASSERT_TRUE(WaitForQueued(1));
-    AdvanceWorker(100);
-    ASSERT_TRUE(WaitForQueued(2));
+    ASSERT_TRUE(StepToQueued(1, 100));
+    ASSERT_TRUE(StepToQueued(2, 100));
     EXPECT_EQ(TakeAnnouncements(), 1) << "posted once, when the queue became non-empty";
 
     Event meters{u"source_0", u"meters", u"meters", u"0.250000,0.125000"};
@@ -86,8 +81,7 @@ TEST_F(AudioMetersTest, MetersAreQueuedEachPeriodAndAnnouncedOnce) {
 
     // Drained, the next meters are announced again, at the new volume.
     ASSERT_EQ(microphone->SetText(u"effect:volume\\config", u"volume:1.000000&enable:1"), S_OK);
-    AdvanceWorker(100);
-    ASSERT_TRUE(WaitForQueued(1));
+    ASSERT_TRUE(StepToQueued(1, 100));
     EXPECT_EQ(TakeAnnouncements(), 1);
     EXPECT_EQ(Drain(),
               (std::vector<Event>{{u"source_0", u"meters", u"meters", u"0.500000,0.250000"}}));
@@ -98,8 +92,7 @@ TEST_F(AudioMetersTest, ManyChannelsAreReportedAsTheyAre) {
     ComPtr<IZorvicAudioObject> speakers = Create(
         u"<object id=\"source_1\" source=\"default\" tag=\"speakers\">"
         u"<effect id=\"meters\" name=\"meters\" config=\"period:500000\"/></object>");
-    AdvanceWorker(50);
-    ASSERT_TRUE(WaitForQueued(1));
+    ASSERT_TRUE(StepToQueued(1, 50));
     EXPECT_EQ(Drain(), (std::vector<Event>{{u"source_1", u"meters", u"meters",
                                             u"0.100000,0.200000,0.300000,0.400000,0.500000,"
                                             u"0.600000"}}));
@@ -119,8 +112,7 @@ TEST_F(AudioMetersTest, SwitchedOffOrReleasedThereAreNoMoreMeters) {
     EXPECT_EQ(hooks->QueuedEventCount(), 0u);
 
     ASSERT_EQ(engine->Switch(1), S_OK);
-    AdvanceWorker(100);
-    ASSERT_TRUE(WaitForQueued(1));
+    ASSERT_TRUE(StepToQueued(1, 100));
     microphone.Reset();
     EXPECT_EQ(hooks->ObjectCount(), 0u);
     // The engine released with its worker running: the fixture checks nothing is left.

@@ -127,9 +127,10 @@ struct ICefBrowserCB : IUnknown {
     // 3: the comma list of functions the page may call.
     virtual HRESULT GetFunctionNames(BSTR* names) = 0;
     // 5: the page called `name` with `count` arguments in call order, from `frameName`
-    // (empty: the main frame); the answer goes into `result`.
+    // (empty: the main frame), whose document is at `frameAddress`, from which the host judges
+    // who calls; the answer goes into `result`.
     virtual HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName,
-                               UINT64 frameId, VARIANT* result) = 0;
+                               UINT64 frameId, BSTR frameAddress, VARIANT* result) = 0;
     // 6: the page opens a window with a browser of its own. S_OK: the host adopted the
     // browser; S_FALSE: it did not, and the component drops it.
     virtual HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,

@@ -189,8 +189,9 @@ public:
     void SetScriptHandler(
         std::function<void(const std::u16string& frame, const std::u16string& script)> handler);
 
-    // A call of a host function from `frame` ("" the main frame). The Here form calls the host
-    // on the calling thread, as a page's synchronous call may arrive on any thread.
+    // A call of a host function from `frame` ("" the main frame), with that frame's address. The
+    // Here form calls the host on the calling thread, as a page's synchronous call may arrive on
+    // any thread.
     std::future<PageCallOutcome> CallHost(std::u16string name, std::vector<PageValue> arguments,
                                           std::u16string frame = {});
     PageCallOutcome CallHostHere(std::u16string name, std::vector<PageValue> arguments,
@@ -258,6 +259,9 @@ private:
     // The frame's number as the page hands it to the host: 1 for the main frame, then the
     // page's frames in order; 0 for a frame the page does not have.
     UINT64 FrameId(const std::u16string& frame) const;
+    // The address of the frame's document as the page hands it to the host: the address the
+    // browser loads for the main frame, the frame's own for the others.
+    std::u16string FrameAddress(const std::u16string& frame) const;
     // Posts `ask` to the browser's component thread; the future answers `gone` when the page
     // has no browser or the browser stops before the event reached the host.
     template <class T>

@@ -52,23 +52,20 @@ HRESULT ArgumentTexts(SAFEARRAY* arguments, std::vector<std::u16string>& texts) 
         return S_OK;
     }
     VARTYPE type = 0;
-    LONG lower = 0;
-    LONG upper = 0;
     if (SafeArrayGetDim(arguments) != 1 || FAILED(SafeArrayGetVartype(arguments, &type)) ||
-        type != VT_BSTR || FAILED(SafeArrayGetLBound(arguments, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(arguments, 1, &upper))) {
+        type != VT_BSTR) {
         return E_INVALIDARG;
     }
-    for (long long index = lower; index <= upper; ++index) {
-        const LONG i = static_cast<LONG>(index);
-        BSTR text = nullptr;
-        const HRESULT hr = SafeArrayGetElement(arguments, &i, &text);
-        if (FAILED(hr)) {
-            return hr;
-        }
-        texts.push_back(TextOf(text));
-        SysFreeString(text);
+    BSTR* elements = nullptr;
+    const HRESULT hr = SafeArrayAccessData(arguments, reinterpret_cast<void**>(&elements));
+    if (FAILED(hr)) {
+        return hr;
     }
+    const ULONG count = haldor::com::SafeArrayElementCount(arguments);
+    for (ULONG i = 0; i < count; ++i) {
+        texts.push_back(TextOf(elements[i]));
+    }
+    SafeArrayUnaccessData(arguments);
     return S_OK;
 }
 

@@ -57,7 +57,7 @@ public:
         return S_OK;
     }
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       VARIANT* result) override {
+                       BSTR frameAddress, VARIANT* result) override {
         std::vector<PageValue> values;
         for (LONG i = 0; i < count; ++i) {
             PageValue value;

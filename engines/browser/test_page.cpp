@@ -93,7 +93,8 @@ PageValue TakeVariant(VARIANT& variant) {
 
 PageCallOutcome DeliverPageCall(ICefBrowserCB* callback, const std::u16string& name,
                                 const std::vector<PageValue>& arguments,
-                                const std::u16string& frame, UINT64 frameId) {
+                                const std::u16string& frame, UINT64 frameId,
+                                const std::u16string& frameAddress) {
     PageCallOutcome outcome;
     if (callback == nullptr) {
         return outcome;
@@ -105,11 +106,12 @@ PageCallOutcome DeliverPageCall(ICefBrowserCB* callback, const std::u16string& n
     }
     OwnedBstr nameText(name);
     OwnedBstr frameText(frame);
+    OwnedBstr addressText(frameAddress);
     VARIANT result;
     VariantInit(&result);
-    outcome.status =
-        callback->OnPageCall(nameText.Get(), variants.empty() ? nullptr : variants.data(),
-                             static_cast<LONG>(variants.size()), frameText.Get(), frameId, &result);
+    outcome.status = callback->OnPageCall(
+        nameText.Get(), variants.empty() ? nullptr : variants.data(),
+        static_cast<LONG>(variants.size()), frameText.Get(), frameId, addressText.Get(), &result);
     outcome.result = TakeVariant(result);
     for (VARIANT& variant : variants) {
         TakeVariant(variant);
@@ -264,6 +266,19 @@ UINT64 TestPage::FrameId(const std::u16string& frame) const {
     return 0;
 }
 
+std::u16string TestPage::FrameAddress(const std::u16string& frame) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (frame.empty()) {
+        return loadingUrl_;
+    }
+    for (const auto& [name, url] : plan_.frames) {
+        if (name == frame) {
+            return url;
+        }
+    }
+    return {};
+}
+
 std::future<PageCallOutcome> TestPage::CallHost(std::u16string name,
                                                 std::vector<PageValue> arguments,
                                                 std::u16string frame) {
@@ -271,9 +286,10 @@ std::future<PageCallOutcome> TestPage::CallHost(std::u16string name,
     if (frameId == 0) {
         return Ready(PageCallOutcome{E_INVALIDARG, {}});
     }
+    const std::u16string address = FrameAddress(frame);
     return Raise<PageCallOutcome>(
         [=](ICefBrowserCB* callback, ICefBrowserRenderCB*) {
-            return DeliverPageCall(callback, name, arguments, frame, frameId);
+            return DeliverPageCall(callback, name, arguments, frame, frameId, address);
         },
         PageCallOutcome{});
 }
@@ -286,8 +302,9 @@ PageCallOutcome TestPage::CallHostHere(std::u16string name, std::vector<PageValu
         return {frameId == 0 ? E_INVALIDARG : E_UNEXPECTED, {}};
     }
     PageCallOutcome outcome;
+    const std::u16string address = FrameAddress(frame);
     browser->CallHostHere([&](ICefBrowserCB* callback, ICefBrowserRenderCB*) {
-        outcome = DeliverPageCall(callback, name, arguments, frame, frameId);
+        outcome = DeliverPageCall(callback, name, arguments, frame, frameId, address);
     });
     return outcome;
 }

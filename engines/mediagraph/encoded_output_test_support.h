@@ -9,6 +9,7 @@
 
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
+#include "engines/mediagraph/recording_steps_test_support.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/clock/clock_testing.h"
@@ -95,33 +96,12 @@ protected:
         return graph;
     }
 
-    static LONGLONG GraphTime(IJXMediaGraph* graph) {
-        LONGLONG time = -1;
-        graph->GetInt64(u"stats\\graphtime", &time);
-        return time;
-    }
-
-    static LONGLONG Offered(IJXMediaGraph* graph) {
-        WriterCounters counters = Hooks(graph).WriterCounters().value_or(WriterCounters{});
-        return counters.videoFrames + counters.droppedFrames;
-    }
-
-    // Runs the graph and moves the clock `ms` on in steps, each time waiting until the writer
-    // has written every picture of the time passed, so nothing depends on how busy the machine
-    // is. The graph still runs afterwards.
+    // Runs the graph and records `ms` of the clock (RecordFor). The graph still runs
+    // afterwards.
     static void RunAndRecord(IJXMediaGraph* graph, REFERENCE_TIME frameTime, ULONGLONG ms) {
-        const LONGLONG offeredBefore = Offered(graph);
-        const LONGLONG firstPeriod = (GraphTime(graph) + frameTime - 1) / frameTime;
+        const RecordingStart start = RecordingStartOf(graph, frameTime);
         ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
-        for (ULONGLONG done = 0; done < ms; done += kStepMs) {
-            ASSERT_TRUE(WaitUntil([] { return ManualClock::TimedWaitCount() >= 1; }));
-            ManualClock::Advance(kStepMs);
-            const LONGLONG periods = GraphTime(graph) / frameTime - firstPeriod + 1;
-            ASSERT_TRUE(WaitUntil([&] {
-                return Offered(graph) - offeredBefore == periods && Hooks(graph).WriterIdle();
-            })) << Offered(graph) - offeredBefore
-                << " of " << periods << " pictures offered";
-        }
+        ASSERT_TRUE(RecordFor(graph, frameTime, start, ms));
     }
 
     static std::vector<GraphEvent> Drain(IJXMediaGraph* graph) {
@@ -143,8 +123,6 @@ protected:
         }
         return event;
     }
-
-    static constexpr ULONGLONG kStepMs = 100;
 
     ManualClock clock{1000};
     ComPtr<IRenderEngine> engine;

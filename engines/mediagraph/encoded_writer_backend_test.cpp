@@ -86,9 +86,39 @@ void Record(WriterBackend& backend, const OutputTarget& target, int frames, Betw
     backend.Close();
 }
 
+// A picture on a frame already written (the same time again, or a time within that frame) is
+// left out: encoding it again would give the encoder a frame time it has passed, and end the
+// recording.
+TEST(EncodedWriterBackend, APictureOnAFrameAlreadyWrittenIsLeftOutAndTheRecordingGoesOn) {
+    haldor::testing::TemporaryFolder folder;
+    OutputTarget target;
+    target.container = "mp4";
+    target.file = (folder.path() / "repeated.mp4").string();
+    std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+    ASSERT_EQ(backend->Open(target, {}, {64, 36, 400000, 48000, 2}), S_OK);
+    const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
+    constexpr int kFrames = 25;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const REFERENCE_TIME time = frame * 400000;
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(backend->WriteVideo({pixels.data(), 64, 36, 64 * 4, time}).result, S_OK);
+        for (const REFERENCE_TIME again : {time, time + 200000, time + 399999}) {
+            const WriteResult repeated =
+                backend->WriteVideo({pixels.data(), 64, 36, 64 * 4, again});
+            EXPECT_EQ(repeated.result, S_OK);
+            EXPECT_EQ(repeated.bytes, 0);
+        }
+    }
+    backend->Close();
+    ProbedMedia media = ProbeMedia(target.file);
+    ASSERT_TRUE(media.readable) << media.output;
+    ASSERT_FALSE(media.streams.empty());
+    EXPECT_EQ(media.streams[0].frameRate, "25/1");
+    EXPECT_NEAR(media.duration, 1.0, 0.1);
+}
+
 OutputTarget FileTarget(const haldor::testing::TemporaryFolder& folder,
                         const std::string& container) {
-    OutputTarget target;
     target.container = container;
     target.file = (folder.path() / ("recording." + container)).string();
     return target;

@@ -7,17 +7,20 @@
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
 #include "engines/render/video_frame_sink.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 
 namespace haldor::mediagraph::testing {
 namespace {
 
+using haldor::testing::StepTheWaitsUntil;
 using haldor::testing::WaitUntil;
 
 // 32 × 18 pictures, 25 frames a second, red (COLORREF 0x0000FF).
 constexpr char kRedClip[] = R"({ "streams": [ { "video": { "width": 32, "height": 18,
     "frameTime": 400000 } } ], "duration": 100000000, "colour": 255 })";
 constexpr REFERENCE_TIME kFrameTime = 400000;
+constexpr ULONGLONG kRedClipFrameMs = 40;
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;  // premultiplied BGRA as one word
 
 struct GrabbedFrame {
@@ -94,11 +97,6 @@ protected:
         return graph;
     }
 
-    static void AdvanceWhenWaiting(ULONGLONG ms) {
-        ASSERT_TRUE(WaitUntil([] { return ManualClock::TimedWaitCount() >= 1; }));
-        ManualClock::Advance(ms);
-    }
-
     LONGLONG VideoFrames() {
         LONGLONG frames = -1;
         EXPECT_EQ(video->GetInt64(u"stats\\frames", &frames), S_OK);
@@ -131,25 +129,23 @@ TEST_F(MediaGraphFrames, ARunningGraphGivesTheVideoObjectThePictureOfItsMedia) {
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 18);
 
-    // One frame per frame period.
-    AdvanceWhenWaiting(40);
-    ASSERT_TRUE(WaitUntil([&] { return VideoFrames() == 2; }));
-    AdvanceWhenWaiting(40);
-    ASSERT_TRUE(WaitUntil([&] { return VideoFrames() == 3; }));
+    // One frame per frame period: the clock moves a period at a time while the graph's worker
+    // waits.
+    const ULONGLONG first = GetTickCount64();
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return VideoFrames() == 3; }, kRedClipFrameMs));
+    EXPECT_EQ(GetTickCount64() - first, 2 * kRedClipFrameMs);
 }
 
 TEST_F(MediaGraphFrames, PausingStopsTheFramesAndRunningAgainGoesOnFromThePausedTime) {
     ComPtr<IJXMediaGraph> graph = GraphIntoVideo(kRedClip);
     ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
     ASSERT_TRUE(WaitUntil([&] { return recorder->Count() == 1; }));
-    AdvanceWhenWaiting(40);
-    ASSERT_TRUE(WaitUntil([&] { return recorder->Count() == 2; }));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kRedClipFrameMs));
 
     ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
     ManualClock::Advance(5000);
     ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
-    AdvanceWhenWaiting(40);
-    ASSERT_TRUE(WaitUntil([&] { return recorder->Count() == 3; }));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 3; }, kRedClipFrameMs));
 
     // Had the paused graph gone on, its frames would be 5 s later.
     std::vector<GrabbedFrame> frames = recorder->Frames();
@@ -179,8 +175,7 @@ TEST_F(MediaGraphFrames, TheGrabEffectHandsOverRowsOfTheBitCountTheHostAsked) {
               (std::vector<BYTE>{0, 0, 0xFF, 0, 0, 0xFF}));
 
     ASSERT_EQ(settings->SetInt(u"bitmapinfoheader\\biBitCount", 32), S_OK);
-    AdvanceWhenWaiting(40);
-    ASSERT_TRUE(WaitUntil([&] { return recorder->Count() == 2; }));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Count() == 2; }, kRedClipFrameMs));
     frame = recorder->Frames()[1];
     ASSERT_EQ(frame.bytes.size(), 32u * 18u * 4u);
     EXPECT_EQ((std::vector<BYTE>(frame.bytes.begin(), frame.bytes.begin() + 4)),

@@ -2,19 +2,28 @@
 // and queues the events the host reads.
 #include "engines/mediagraph/media_graph.h"
 
+#include <algorithm>
+
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/dshow/device_catalogue.h"
 
 namespace haldor::mediagraph::testing {
 namespace {
 
+using haldor::testing::StepTheWaitsBy;
+using haldor::testing::StepTheWaitsUntil;
 using haldor::testing::WaitUntil;
 
 // One second of H.264 video at 25 frames a second.
 constexpr char kSecondClip[] = R"({ "streams": [ { "video": { "frameTime": 400000 } } ],
     "duration": 10000000 })";
+// The clip's frame time: a running graph's worker waits this long between its ticks.
+constexpr ULONGLONG kSecondClipFrameMs = 40;
+// Steps in which a test that looks for when something happened moves the clock.
+constexpr ULONGLONG kSmallStepMs = 10;
 
 class MediaGraphRun : public MediaGraphTest {
 protected:
@@ -27,11 +36,25 @@ protected:
         return graph;
     }
 
-    // Moves the clock once the graph's worker waits on it, so the advance is measured from
-    // where the worker looked last.
-    static void AdvanceWhenWaiting(ULONGLONG ms) {
-        ASSERT_TRUE(WaitUntil([] { return ManualClock::TimedWaitCount() >= 1; }));
-        ManualClock::Advance(ms);
+    // Steps the clock in small steps while the graph's worker waits, until the graph has queued
+    // an event; answers it.
+    static std::optional<GraphEvent> StepToTheNextEvent(IJXMediaGraph* graph) {
+        GraphEvent event;
+        if (!StepTheWaitsUntil(
+                [&] {
+                    return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) ==
+                           S_OK;
+                },
+                kSmallStepMs)) {
+            return std::nullopt;
+        }
+        return event;
+    }
+
+    static bool Complete(IJXMediaGraph* graph) {
+        LONG complete = 0;
+        graph->GetInt(u"state\\complete", &complete);
+        return complete == 1;
     }
 
     static std::vector<GraphEvent> Drain(IJXMediaGraph* graph) {
@@ -70,7 +93,8 @@ TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDurati
     LONGLONG start = 0;
     EXPECT_EQ(graph->GetInt64(u"state\\run", &start), S_OK);
     EXPECT_EQ(start, 1000 * 10000);
-    AdvanceWhenWaiting(400);
+    // The graph time follows the clock, whenever the worker looks.
+    ManualClock::Advance(400);
     EXPECT_EQ(GraphTime(graph.Get()), 4000000);
 
     ASSERT_EQ(graph->SetText(u"state\\state", u"paused"), S_OK);
@@ -79,15 +103,13 @@ TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDurati
     EXPECT_TRUE(Drain(graph.Get()).empty());
 
     ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
-    AdvanceWhenWaiting(600);
-    ASSERT_TRUE(WaitUntil([&] {
-        LONG complete = 0;
-        graph->GetInt(u"state\\complete", &complete);
-        return complete == 1;
-    }));
+    const ULONGLONG resumed = GetTickCount64();
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return Complete(graph.Get()); }, kSmallStepMs));
+    // At the end of the 600 ms left, not a step before nor after.
+    EXPECT_EQ(GetTickCount64() - resumed, 600u);
     EXPECT_EQ(GraphTime(graph.Get()), 10000000);
     // Running on past the end completes only once.
-    AdvanceWhenWaiting(1000);
+    ASSERT_TRUE(StepTheWaitsBy(1000, kSecondClipFrameMs));
     std::vector<GraphEvent> events = Drain(graph.Get());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, EC_COMPLETE);
@@ -109,19 +131,19 @@ TEST_F(MediaGraphRun, MovingBackBeforeTheEndCompletesAgain) {
     ComPtr<IJXMediaGraph> graph =
         BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
     graph->SetText(u"state\\state", u"running");
-    AdvanceWhenWaiting(1000);
-    ASSERT_TRUE(WaitUntil([&] { return Drain(graph.Get()).size() == 1; }));
+    std::optional<GraphEvent> event = StepToTheNextEvent(graph.Get());
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->code, EC_COMPLETE);
+    EXPECT_EQ(GetTickCount64(), 2000u);
 
     ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", 9000000), S_OK);
     EXPECT_EQ(GraphTime(graph.Get()), 9000000);
-    LONG complete = 1;
-    graph->GetInt(u"state\\complete", &complete);
-    EXPECT_EQ(complete, 0);
-    AdvanceWhenWaiting(100);
-    GraphEvent event;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK; }));
-    EXPECT_EQ(event.code, EC_COMPLETE);
+    EXPECT_FALSE(Complete(graph.Get()));
+    event = StepToTheNextEvent(graph.Get());
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->code, EC_COMPLETE);
+    EXPECT_EQ(GetTickCount64(), 2100u) << "the worker's last wait is cut to what is left";
+    EXPECT_TRUE(Drain(graph.Get()).empty());
     // A position beyond the end stops at the end.
     graph->SetInt64(u"stats\\graphtime", 50000000);
     EXPECT_EQ(GraphTime(graph.Get()), 10000000);
@@ -151,16 +173,13 @@ TEST_F(MediaGraphRun, ARemovedDeviceIsReportedLostOnce) {
                                    std::u16string(kCamera) + u"\" /></configure>";
     ComPtr<IJXMediaGraph> graph = BuiltGraph(configuration);
     graph->SetText(u"state\\state", u"running");
-    AdvanceWhenWaiting(40);
+    ASSERT_TRUE(StepTheWaitsBy(2 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_TRUE(Drain(graph.Get()).empty());
     ASSERT_EQ(devices::RemoveDevice(kCamera), S_OK);
-    AdvanceWhenWaiting(40);
-    GraphEvent event;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK; }));
-    EXPECT_EQ(event.code, EC_DEVICE_LOST);
-    AdvanceWhenWaiting(40);
-    AdvanceWhenWaiting(40);
+    std::optional<GraphEvent> event = StepToTheNextEvent(graph.Get());
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->code, EC_DEVICE_LOST);
+    ASSERT_TRUE(StepTheWaitsBy(3 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_TRUE(Drain(graph.Get()).empty());
 }
 
@@ -183,7 +202,12 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
     EXPECT_EQ(reservation, 1);
 
     graph->SetText(u"state\\state", u"running");
-    AdvanceWhenWaiting(500);
+    // The clock jumps once the worker has ticked at the start, opening the recording with its
+    // first picture, and waits for its next tick: the only wait on the clock in this test.
+    const CallJournal& journal = Hooks(graph.Get()).Journal();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return journal.CountOf("Open") == 1 && ManualClock::PendingWaitCount() == 1; }));
+    ManualClock::Advance(500);
     // Thirteen frame periods of 40 ms (the last from 480 ms) and 500 ms of sound. The clock's
     // jump leaves room for the newest eight pictures only: frames 1 to 4 are dropped, and the
     // bytes of their time go with the next picture written.
@@ -196,7 +220,6 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
     EXPECT_EQ(writer->CancelRecording(), S_OK);
     ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
 
-    const CallJournal& journal = Hooks(graph.Get()).Journal();
     std::vector<JournalEntry> opened = journal.EntriesOf("Open");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].arguments.starts_with("mp4 file out.mp4 ")) << opened[0].arguments;
@@ -225,19 +248,51 @@ TEST_F(MediaGraphRun, AStopAndARunInARowStartANewRecording) {
     graph->SetText(u"state\\state", u"stopped");
     graph->SetText(u"target\\file", u"b.flv");
     graph->SetText(u"state\\state", u"running");
-    AdvanceWhenWaiting(100);
-    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Open") == 2; }));
+    // The new recording opens at its first picture: at once when the worker gets to the run
+    // before the clock moves, at the next frame period when it gets there mid-period.
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return journal.CountOf("Open") == 2; }, kSmallStepMs));
     std::vector<JournalEntry> opened = journal.EntriesOf("Open");
     EXPECT_TRUE(opened[0].arguments.starts_with("flv file a.flv ")) << opened[0].arguments;
     EXPECT_TRUE(opened[1].arguments.starts_with("flv file b.flv ")) << opened[1].arguments;
     EXPECT_EQ(journal.CountOf("Close"), 1u);
 }
 
+// Why a stop and a run met by the worker after the clock has moved open the new file only later:
+// the recording starts with the picture of the next whole frame period.
+TEST_F(MediaGraphRun, ARecordingRunFromWithinAFramePeriodBeginsWithTheNextPeriodsPicture) {
+    ComPtr<IJXMediaGraph> graph = BuiltGraph(
+        FileConfiguration(WriteFile("clip.json", kSecondClip),
+                          u"<target type=\"file\" file=\"a.flv\" filetype=\"flash\\flv\" />"));
+    const CallJournal& journal = Hooks(graph.Get()).Journal();
+    graph->SetText(u"state\\state", u"running");
+    ASSERT_TRUE(StepTheWaitsBy(100, kSmallStepMs));  // halfway through the third period
+    graph->SetText(u"state\\state", u"stopped");
+    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Close") == 1; }));
+    graph->SetText(u"target\\file", u"b.flv");
+    graph->SetText(u"state\\state", u"running");
+    // Back in a wait on the clock, the worker has looked at the run: nothing to write yet.
+    ASSERT_TRUE(WaitUntil([] { return ManualClock::PendingWaitCount() == 1; }));
+    EXPECT_EQ(journal.CountOf("Open"), 1u);
+
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return journal.CountOf("Open") == 2; }, kSmallStepMs));
+    ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
+    const std::vector<JournalEntry> entries = journal.Entries();
+    auto opened = std::find_if(entries.begin(), entries.end(), [](const JournalEntry& entry) {
+        return entry.operation == "Open" && entry.arguments.starts_with("flv file b.flv ");
+    });
+    ASSERT_NE(opened, entries.end());
+    auto picture = std::find_if(opened, entries.end(), [](const JournalEntry& entry) {
+        return entry.operation == "Write" && entry.arguments.starts_with("video ");
+    });
+    ASSERT_NE(picture, entries.end());
+    EXPECT_TRUE(picture->arguments.ends_with(" @1200000")) << picture->arguments;
+}
+
 TEST_F(MediaGraphRun, ReleasingARunningGraphEndsItsThread) {
     ComPtr<IJXMediaGraph> graph =
         BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
     graph->SetText(u"state\\state", u"running");
-    AdvanceWhenWaiting(100);
+    ASSERT_TRUE(StepTheWaitsBy(3 * kSecondClipFrameMs, kSecondClipFrameMs));
     EXPECT_GT(ThreadCount(), threadsBefore);
     graph.Reset();
     // The thread has ended when the release returns; the system may list it a moment longer.

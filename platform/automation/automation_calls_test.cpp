@@ -115,6 +115,29 @@ TEST_F(AutomationCallsTest, AClientCreatesOnlyTheClassTheProgramServes) {
     EXPECT_TRUE(com_testing::RemoveComClass(kInProcessClass));
 }
 
+// Each object a client creates is a studio of its own: a connection holds only so many at once,
+// and may make another once it let one go.
+TEST_F(AutomationCallsTest, AConnectionHoldsNoMoreCreatedObjectsThanTheLimit) {
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    RunClient(Connect(), [](AutomationClient& client) {
+        std::vector<RemoteObject> made(TestOptions().instanceLimit);
+        for (RemoteObject& object : made) {
+            ASSERT_EQ(client.CreateInstance(kTestClass, &object), S_OK);
+        }
+        RemoteObject refused = 0;
+        EXPECT_EQ(client.CreateInstance(kTestClass, &refused),
+                  HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA));
+        EXPECT_EQ(TestObject::Live(), static_cast<int>(made.size()) + 1);
+        ASSERT_EQ(client.Release(made.back()), S_OK);
+        RemoteObject again = 0;
+        EXPECT_EQ(client.CreateInstance(kTestClass, &again), S_OK);
+    });
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
 TEST_F(AutomationCallsTest, TheTypeInformationDescribesTheInterfacesTheObjectAnswers) {
     RunClient(Connect(), [](AutomationClient& client) {
         std::vector<RemoteMember> members;
@@ -556,11 +579,8 @@ TEST_F(AutomationAdaptedObjectTest,
         std::atomic<bool> answered{false};
         // A question to the client would wait for the clock (the client here never answers).
         std::thread clockHand([&answered] {
-            haldor::testing::WaitUntil(
-                [&answered] { return answered || ManualClock::PendingWaitCount() > 0; });
-            if (!answered) {
-                ManualClock::Advance(TestOptions().callTimeoutMs);
-            }
+            haldor::testing::StepTheWaitsUntil([&answered] { return answered.load(); },
+                                               TestOptions().callTimeoutMs);
         });
         ComPtr<IUnknown> answer;
         EXPECT_EQ(

@@ -56,6 +56,9 @@ public:
             if (FAILED(hr)) {
                 return hr;
             }
+            if (frame.operation == Op(Operation::kClose)) {
+                return TakeClose(frame);
+            }
             if (frame.operation != Op(Operation::kReply)) {
                 Serve(frame);
             } else if (frame.callId == call.callId) {
@@ -73,7 +76,7 @@ public:
         TimedWait timer(timeoutMs);
         for (;;) {
             if (!connection_.IsConnected()) {
-                return RPC_E_DISCONNECTED;
+                return closeReason_;
             }
             pollfd waits[2] = {{connection_.fd(), POLLIN, 0}, {timer.WakeFd(), POLLIN, 0}};
             if (poll(waits, timer.WakeFd() < 0 ? 1 : 2, timer.PollTimeoutMs()) > 0 &&
@@ -82,6 +85,9 @@ public:
                 const HRESULT hr = Receive(&frame);
                 if (FAILED(hr)) {
                     return hr;
+                }
+                if (frame.operation == Op(Operation::kClose)) {
+                    return TakeClose(frame);
                 }
                 // A late answer to a call nobody waits for any more is dropped.
                 if (frame.operation != Op(Operation::kReply)) {
@@ -111,15 +117,16 @@ private:
 
     HRESULT Send(const AutomationFrame& frame) {
         if (!connection_.IsConnected()) {
-            return RPC_E_DISCONNECTED;
+            return closeReason_;
         }
         const DWORD error = connection_.Send(frame);
         if (error == ERROR_INVALID_DATA) {
             return E_INVALIDARG;  // over the frame caps; nothing was sent
         }
         if (error != ERROR_SUCCESS) {
+            TakeWaitingClose();
             Disconnect();
-            return RPC_E_DISCONNECTED;
+            return closeReason_;
         }
         // Each id of ours that went out is a reference the program now holds.
         for (const AutomationValue& value : frame.arguments) {
@@ -137,12 +144,38 @@ private:
         if (!connection_.IsConnected() || connection_.Receive(frame, &refused) != ERROR_SUCCESS) {
             // A program that sends what cannot be read is not talked to any longer either.
             Disconnect();
-            return RPC_E_DISCONNECTED;
+            return closeReason_;
         }
         return S_OK;
     }
 
     void Disconnect() { connection_ = ipc::AutomationConnection(); }
+
+    // A program that ended the connection may have said why before it did: the reason waits in
+    // what is left to read.
+    void TakeWaitingClose() {
+        for (;;) {
+            pollfd readable{connection_.fd(), POLLIN, 0};
+            AutomationFrame frame;
+            ipc::AutomationFrameError refused = ipc::AutomationFrameError::kNone;
+            if (poll(&readable, 1, 0) != 1 || (readable.revents & POLLIN) == 0 ||
+                connection_.Receive(&frame, &refused) != ERROR_SUCCESS) {
+                return;
+            }
+            if (frame.operation == Op(Operation::kClose)) {
+                TakeClose(frame);
+                return;
+            }
+        }
+    }
+
+    // The program ends the connection and says why: every call from now on answers that.
+    HRESULT TakeClose(const AutomationFrame& notice) {
+        const auto* why = ArgumentAt<std::int32_t>(notice, 0);
+        closeReason_ = why != nullptr && FAILED(*why) ? *why : RPC_E_DISCONNECTED;
+        Disconnect();
+        return closeReason_;
+    }
 
     // A call of the program on one of our objects.
     void Serve(AutomationFrame& call) {
@@ -219,6 +252,8 @@ private:
     }
 
     ipc::AutomationConnection connection_;
+    // What calls answer once the connection is gone: the reason the program gave, if it gave one.
+    HRESULT closeReason_ = RPC_E_DISCONNECTED;
     std::map<std::uint32_t, Local> locals_;
     std::uint32_t lastLocalId_ = 0;
     std::uint32_t lastCallId_ = 0;

@@ -4,7 +4,9 @@
 // client implements (its event sinks, host context, callbacks) when the program calls them.
 //
 // One thread uses a client. Calls block until their answer; the program's calls that arrive
-// meanwhile are served on the way, so calls nest in both directions.
+// meanwhile are served on the way, so calls nest in both directions. Once the connection has
+// ended every call answers RPC_E_DISCONNECTED, or the reason the program gave for ending it
+// (automation_protocol.h).
 #pragma once
 
 #include <cstdint>
@@ -62,7 +64,8 @@ public:
     HRESULT Unadvise(RemoteObject object, REFIID eventsIid, DWORD cookie);
 
     // Serves the program's calls for up to timeoutMs (INFINITE: until the connection ends).
-    // S_OK after the time, RPC_E_DISCONNECTED once the connection has ended.
+    // S_OK after the time, RPC_E_DISCONNECTED (or the program's reason) once the connection has
+    // ended.
     HRESULT ServeCalls(DWORD timeoutMs);
 
 private:

@@ -186,6 +186,45 @@ TEST_F(AutomationEventsTest, ASynchronousFiringToASilentClientAnswersTheDefaultA
     wake = true;
 }
 
+// A silent client's sinks cost a synchronous firing one time-out between them, not one each: the
+// clock moves past the time-out once, and the firing ends.
+TEST_F(AutomationEventsTest, ASilentClientsSinksStallASynchronousFiringOnce) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    SinkLog log;
+    std::atomic<bool> wake{false};
+    AdvisedClient client(Connect(), &log, u"abc", [&wake](AutomationClient&) {
+        haldor::testing::WaitUntil([&wake] { return wake.load(); });
+    });
+    std::thread clockHand([] {
+        ASSERT_TRUE(haldor::testing::WaitForTimedWaits(1));
+        ManualClock::Advance(TestOptions().callTimeoutMs);
+    });
+    std::u16string answer;
+    EXPECT_EQ(root_->events().Fire(kAsk, {}, &answer), S_OK);
+    clockHand.join();
+    EXPECT_EQ(answer, u"");
+    wake = true;
+}
+
+// A client may advise only so many sinks, each of which a firing calls.
+TEST_F(AutomationEventsTest, AClientAdvisesNoMoreSinksThanTheLimit) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        SinkLog log;
+        for (std::size_t i = 0; i < TestOptions().sinkLimit; ++i) {
+            DWORD cookie = 0;
+            EXPECT_EQ(client.Advise(root, kEventsIid,
+                                    client.AddLocalObject(log.Sink(u'a'), {kEventsIid}), &cookie),
+                      S_OK);
+        }
+        DWORD cookie = 0;
+        EXPECT_EQ(client.Advise(root, kEventsIid,
+                                client.AddLocalObject(log.Sink(u'z'), {kEventsIid}), &cookie),
+                  CONNECT_E_ADVISELIMIT);
+    });
+}
+
 // The program fires an event from its own code (not from a client's call) on an object only the
 // client holds, and the client lets go of that object before it answers: the object lives until
 // the firing code has returned, and goes afterwards.

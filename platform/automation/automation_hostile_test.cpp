@@ -9,6 +9,8 @@
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/registry_form.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 
 namespace automation_test {
 namespace {
@@ -152,12 +154,59 @@ TEST_F(AutomationHostileTest, AClientThatKeepsConnectingGetsNoMoreThanTheServerT
     AutomationConnection theirs;
     ASSERT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
     EXPECT_EQ(server_->Serve(std::move(ours)), HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
-    char byte = 0;
-    EXPECT_EQ(recv(theirs.fd(), &byte, 1, 0), 0) << "the refused end is closed";
+    // The refused client is told why, whatever it tries.
+    {
+        AutomationClient refused(std::move(theirs));
+        RemoteObject root = 0;
+        EXPECT_EQ(refused.GetActiveObject(kTestClass, &root), HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
+        EXPECT_EQ(refused.GetActiveObject(kTestClass, &root), HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
+    }
 
     ends.pop_back();
     ASSERT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 63; }));
     RunClient(Connect(), [](AutomationClient& client) { EXPECT_NE(Root(client), 0u); });
+}
+
+// Connections that hold nothing and send nothing are closed after the idle time, with the
+// reason, so they cannot keep every client out; one that holds an object stays however quiet.
+class AutomationIdleTest : public TransportTest {
+protected:
+    haldor::automation::ServerOptions Options() override {
+        haldor::automation::ServerOptions options = TestOptions();
+        options.idleTimeoutMs = kIdleMs;
+        return options;
+    }
+    static constexpr DWORD kIdleMs = 30000;
+    haldor::ManualClock clock_;  // made before the server, whose sweep runs on it
+};
+
+TEST_F(AutomationIdleTest, IdleConnectionsAreClosedWithTheReasonAndOthersGetIn) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> holding{false};
+    std::thread holder([end = Connect(), &release, &holding]() mutable {
+        AutomationClient client(std::move(end));
+        RemoteObject root = 0;
+        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
+        holding = true;
+        haldor::testing::WaitUntil([&release] { return release.load(); });
+    });
+    ASSERT_TRUE(PumpUntil([&holding] { return holding.load(); }));
+    std::vector<AutomationConnection> idle;
+    while (server_->ConnectionCount() < 64) {
+        idle.push_back(Connect());
+    }
+    ASSERT_TRUE(PumpUntil([this] {
+        haldor::ManualClock::Advance(kIdleMs / 4);
+        return server_->ConnectionCount() == 1;
+    }));
+    for (AutomationConnection& end : idle) {
+        AutomationClient closed(std::move(end));
+        RemoteObject root = 0;
+        EXPECT_EQ(closed.GetActiveObject(kTestClass, &root), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    }
+    RunClient(Connect(), [](AutomationClient& client) { EXPECT_NE(Root(client), 0u); });
+    release = true;
+    holder.join();
 }
 
 TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOthersKeepTheirs) {

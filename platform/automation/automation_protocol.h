@@ -23,7 +23,14 @@
 // - A call about an object id the receiving end does not know, or whose arguments name one,
 //   answers E_INVALIDARG and nothing is called; one-way frames about such ids are ignored.
 // - A frame that cannot be read ends the connection; so does a connection that lets more answers
-//   and events pile up than the program queues for it.
+//   and events pile up than the program queues for it, and one that lets a call of the program
+//   go unanswered past its time.
+// - The program says why before it ends a connection of its own accord (kClose): it serves as
+//   many connections as it takes (HRESULT_FROM_WIN32(ERROR_PIPE_BUSY)), or the connection held
+//   nothing and sent nothing for the idle time (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
+// - A connection holds a limited number of the objects it creates at once
+//   (HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) beyond) and of event sinks
+//   (CONNECT_E_ADVISELIMIT beyond).
 //
 // Values (platform/ipc/automation_frame.h) stand for VARIANTs: text for VT_BSTR (a null text for
 // a null BSTR), i32 VT_I4, u32 VT_UI4, u64 VT_UI8, bool VT_BOOL, double VT_R8, object id
@@ -68,6 +75,8 @@ enum class Operation : std::uint16_t {
     kUnadvise = 10,
     // either direction: the answer to the call with the same call id.
     kReply = 11,
+    // program -> client, one-way: the program ends the connection. args: [i32 HRESULT why]
+    kClose = 12,
 };
 
 // Set in the ids of objects the client implements.

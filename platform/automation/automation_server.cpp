@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -11,7 +12,9 @@
 
 #include "platform/automation/registry_form.h"
 #include "platform/automation/server_session.h"
+#include "platform/clock/clock.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/timers.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_functions.h"
 
@@ -20,6 +23,7 @@ namespace haldor::automation {
 namespace {
 
 constexpr UINT kRunCallsMessage = WM_APP + 0x170;
+constexpr UINT_PTR kIdleSweepTimer = 1;
 // Calls one drain runs before it lets the message loop serve other messages again.
 constexpr std::size_t kCallsPerDrain = 64;
 // Each connection costs a writer thread and its tables, so a client that keeps connecting must
@@ -83,6 +87,8 @@ public:
             return E_FAIL;
         }
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetTimer(window_, kIdleSweepTimer, std::max<DWORD>(options_->idleTimeoutMs / 2, 1),
+                 nullptr);
         socketThread_ = std::thread([this] { ReadConnections(); });
         return S_OK;
     }
@@ -92,6 +98,7 @@ public:
             return E_INVALIDARG;
         }
         if (ConnectionCount() >= kMaxConnections) {
+            SendCloseNotice(connection, HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
             return HRESULT_FROM_WIN32(ERROR_PIPE_BUSY);  // the end closes as it goes
         }
         auto session = std::make_shared<ServerSession>(
@@ -113,15 +120,37 @@ public:
 
 private:
     static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* server = reinterpret_cast<Implementation*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (message == kRunCallsMessage) {
-            auto* server =
-                reinterpret_cast<Implementation*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
             if (server != nullptr) {
                 server->RunCalls();
             }
             return 0;
         }
+        if (message == WM_TIMER && wParam == kIdleSweepTimer) {
+            if (server != nullptr) {
+                server->CloseIdleConnections();
+            }
+            return 0;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
+    // UI thread: a connection that holds nothing and has been silent for the idle time is
+    // closed, so that connections nobody uses cannot take every place.
+    void CloseIdleConnections() {
+        std::vector<std::shared_ptr<ServerSession>> sessions;
+        {
+            std::lock_guard lock(lock_);
+            sessions = sessions_;
+        }
+        const ULONGLONG now = GetTickCount64();
+        for (const auto& session : sessions) {
+            if (!session->Ended() && now - session->LastHeard() >= options_->idleTimeoutMs &&
+                session->HoldsNothing()) {
+                session->EndWithNotice(HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+            }
+        }
     }
 
     void PostRunCalls() {

@@ -7,8 +7,11 @@
 // writer thread with a bounded queue of outgoing frames, so the UI thread never blocks on a slow
 // client. Calls run on the thread that started the server, one at a time, when its message loop
 // dispatches; the answer is sent after the call ran. A client that overflows its outgoing queue,
-// or sends a frame that cannot be read, is dropped; a connection that ends releases every
-// reference it held and withdraws the sinks it advised, on the UI thread.
+// sends a frame that cannot be read, or lets a call of the program time out, is dropped (so a
+// silent client stalls a synchronous event once, not once per sink); an idle connection is
+// closed, and one over the limit refused, with the reason (automation_protocol.h); a connection
+// that ends releases every reference it held and withdraws the sinks it advised, on the UI
+// thread.
 //
 // kCreateInstance makes only ServerOptions::classId; any other class answers
 // REGDB_E_CLASSNOTREG, since the class table also makes classes meant for this process alone.
@@ -51,6 +54,13 @@ struct ServerOptions {
     // Calls of one connection that may wait for the UI thread; beyond that, the connection is not
     // read until some of them ran.
     std::size_t pendingCallLimit = 64;
+    // A connection that holds no object, sink or call and has sent nothing for this long is
+    // closed (checked every half of it), so connections nobody uses cannot take every place.
+    DWORD idleTimeoutMs = 30000;
+    // Objects one connection may hold of those it created (each a studio of its own), and sinks
+    // it may have advised.
+    std::size_t instanceLimit = 8;
+    std::size_t sinkLimit = 16;
     // An IDispatch over a program object that answers none (the engine objects), or null when
     // the object is not callable remotely.
     std::function<ComPtr<IDispatch>(IUnknown* object)> dispatchAdapter;
@@ -73,8 +83,8 @@ public:
     AutomationServer(const AutomationServer&) = delete;
     AutomationServer& operator=(const AutomationServer&) = delete;
 
-    // Serves one more connection end. HRESULT_FROM_WIN32(ERROR_PIPE_BUSY), closing the end, while
-    // as many connections are served as the server takes (64).
+    // Serves one more connection end. HRESULT_FROM_WIN32(ERROR_PIPE_BUSY), telling the client so
+    // and closing the end, while as many connections are served as the server takes (64).
     HRESULT Serve(ipc::AutomationConnection connection);
     // Connections being served: an ended one counts until the UI thread released what it held.
     std::size_t ConnectionCount() const;

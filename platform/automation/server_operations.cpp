@@ -103,6 +103,7 @@ void ServerSession::RunOperation(AutomationFrame& call) {
             hr = RunUnadvise(call);
             break;
         case Operation::kReply:
+        case Operation::kClose:  // the program's notice; a client has nothing to close with it
             break;
     }
     if (call.callId == 0) {
@@ -130,11 +131,19 @@ HRESULT ServerSession::RunCreateInstance(AutomationFrame& call,
     if (clsid != options_->classId) {
         return REGDB_E_CLASSNOTREG;
     }
+    // Each object is a studio of its own, with its threads, engines and files.
+    if (createdIds_.size() >= options_->instanceLimit) {
+        return HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA);
+    }
     ComPtr<IUnknown> object;
     const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
                                         reinterpret_cast<void**>(object.GetAddressOf()));
     if (SUCCEEDED(hr)) {
-        results->emplace_back(ipc::AutomationObjectId{ExportObject(object.Get())});
+        const std::uint32_t id = ExportObject(object.Get());
+        if (id != 0) {
+            createdIds_.insert(id);
+        }
+        results->emplace_back(ipc::AutomationObjectId{id});
     }
     return hr;
 }
@@ -262,6 +271,9 @@ HRESULT ServerSession::RunAdvise(AutomationFrame& call, std::vector<AutomationVa
     if (object == nullptr || !GuidAt(call, 0, &eventsIid) || sink == nullptr ||
         (sink->id & kClientObjectBit) == 0) {
         return E_INVALIDARG;
+    }
+    if (advises_.size() >= options_->sinkLimit) {
+        return CONNECT_E_ADVISELIMIT;
     }
     ComPtr<IConnectionPointContainer> container;
     ComPtr<IConnectionPoint> point;

@@ -12,6 +12,7 @@
 
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/remote_object.h"
+#include "platform/clock/clock.h"
 #include "platform/clock/timed_wait.h"
 
 namespace haldor::automation {
@@ -52,7 +53,8 @@ ServerSession::ServerSession(ipc::AutomationConnection connection,
     : connection_(std::move(connection)),
       options_(std::move(options)),
       notices_(std::move(notices)),
-      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      lastHeard_(GetTickCount64()) {}
 
 ServerSession::~ServerSession() {
     End();
@@ -78,6 +80,8 @@ void ServerSession::ReadOne() {
         End();
         return;
     }
+    lastHeard_ = GetTickCount64();
+    silent_ = false;
     const bool answer = frame.operation == static_cast<std::uint16_t>(Operation::kReply);
     {
         std::lock_guard lock(lock_);
@@ -115,6 +119,13 @@ void ServerSession::End() {
     outgoingReady_.notify_all();
     SignalWake();
     notices_.callsWaiting();
+}
+
+void ServerSession::EndWithNotice(HRESULT why) {
+    if (!Ended()) {
+        SendCloseNotice(connection_, why);
+    }
+    End();
 }
 
 bool ServerSession::Ended() const {
@@ -251,6 +262,11 @@ HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply)
     }
     const std::uint32_t callId = lastCallId_;
     frame.callId = callId;
+    // A client that let a call go unanswered is not waited for again until it sends something:
+    // each of its sinks would otherwise stall a synchronous event as long.
+    if (silent_) {
+        return RPC_E_TIMEOUT;
+    }
     {
         std::lock_guard lock(lock_);
         if (ended_) {
@@ -260,6 +276,9 @@ HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply)
     }
     ++clientCallDepth_;
     const HRESULT hr = Queue(std::move(frame)) ? AwaitReply(callId, reply) : RPC_E_DISCONNECTED;
+    if (hr == RPC_E_TIMEOUT) {
+        silent_ = true;
+    }
     if (--clientCallDepth_ == 0 && !deferredReleases_.empty()) {
         notices_.callsWaiting();  // the server releases them once this caller has returned
     }
@@ -324,6 +343,7 @@ void ServerSession::Close() {
     std::map<std::uint32_t, HeldObject> objects = std::move(objects_);
     objects_.clear();
     ids_.clear();
+    createdIds_.clear();
     objects.clear();
     std::vector<ComPtr<IUnknown>> deferred = std::move(deferredReleases_);
     deferredReleases_.clear();
@@ -332,6 +352,25 @@ void ServerSession::Close() {
     calls_.clear();
     outgoing_.clear();
     outgoingBytes_ = 0;
+}
+
+bool ServerSession::HoldsNothing() const {
+    if (!objects_.empty() || !advises_.empty() || clientCallDepth_ != 0) {
+        return false;
+    }
+    std::lock_guard lock(lock_);
+    return calls_.empty() && awaited_.empty();
+}
+
+void SendCloseNotice(ipc::AutomationConnection& connection, HRESULT why) {
+    pollfd writable{connection.fd(), POLLOUT, 0};
+    if (!connection.IsConnected() || poll(&writable, 1, 0) != 1 ||
+        (writable.revents & POLLOUT) == 0) {
+        return;
+    }
+    AutomationFrame notice{static_cast<std::uint16_t>(Operation::kClose), 0, 0, {}};
+    notice.arguments.emplace_back(static_cast<std::int32_t>(why));
+    connection.Send(notice);
 }
 
 HRESULT ServerSession::ImportObject(std::uint32_t id, IUnknown** object) {
@@ -405,6 +444,7 @@ void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
     if (--found->second.references == 0) {
         ComPtr<IUnknown> released = std::move(found->second.object);
         ids_.erase(released.Get());
+        createdIds_.erase(found->first);
         objects_.erase(found);
         if (clientCallDepth_ > 0) {
             deferredReleases_.push_back(std::move(released));

@@ -9,6 +9,7 @@
 // answers, at once, that the connection ended.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -57,7 +59,11 @@ public:
 
     // Any thread.
     void End();
+    // Tells the client why (kClose, when the socket takes it at once), then ends.
+    void EndWithNotice(HRESULT why);
     bool Ended() const;
+    // When the client last sent a frame (or connected), on the platform's tick count.
+    ULONGLONG LastHeard() const { return lastHeard_.load(); }
     // Hands a frame to the writer; false once the session ended. A queue beyond the limits (of
     // frames or of bytes) ends the session: that client is not reading.
     bool Queue(ipc::AutomationFrame frame);
@@ -67,7 +73,8 @@ public:
     bool RunNextCall();
     // Calls an object of the client and waits for the answer at most callTimeoutMs, running the
     // calls this client makes meanwhile (except 16 such calls down, where it only waits).
-    // RPC_E_DISCONNECTED when the connection ends first, RPC_E_TIMEOUT when the time runs out.
+    // RPC_E_DISCONNECTED when the connection ends first, RPC_E_TIMEOUT when the time runs out,
+    // and at once, nothing sent, while a call timed out since the client last sent a frame.
     HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
     // Gives back one reference the program held to a client object.
     void ReleaseClientObject(std::uint32_t id);
@@ -77,6 +84,8 @@ public:
     // After End: withdraws the client's sinks and releases every object it held; joins the
     // writer.
     void Close();
+    // Whether the client holds no object and no sink, and no call of it or to it is under way.
+    bool HoldsNothing() const;
 
     HRESULT ImportObject(std::uint32_t id, IUnknown** object) override;
     std::uint32_t ExportObject(IUnknown* object) override;
@@ -128,6 +137,9 @@ private:
     const std::shared_ptr<const ServerOptions> options_;
     const Notices notices_;
     kernel::UniqueFd wake_;  // an eventfd signalled whenever a call, an answer or the end arrives
+    std::atomic<ULONGLONG> lastHeard_;
+    // A call of the program went unanswered since the client last sent a frame.
+    std::atomic<bool> silent_{false};
 
     mutable std::mutex lock_;  // guards the members down to the writer's
     bool ended_ = false;
@@ -144,6 +156,7 @@ private:
     // UI thread only.
     std::map<std::uint32_t, HeldObject> objects_;  // by id
     std::map<IUnknown*, std::uint32_t> ids_;       // by the object's IUnknown identity
+    std::set<std::uint32_t> createdIds_;           // those of objects_ made by kCreateInstance
     std::uint32_t lastObjectId_ = 0;
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;
@@ -157,5 +170,9 @@ private:
     // closed the connection) must not leave anything behind in the tables.
     bool closed_ = false;
 };
+
+// Tells the client at the other end of `connection` why the program ends it, when the socket
+// takes the notice at once; a client that does not read is not waited for.
+void SendCloseNotice(ipc::AutomationConnection& connection, HRESULT why);
 
 }  // namespace haldor::automation

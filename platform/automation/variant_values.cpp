@@ -44,10 +44,8 @@ HRESULT TextArrayToVariant(const AutomationTextArray& array, VARIANT* variant) {
 
 HRESULT VariantToTextArray(SAFEARRAY* array, AutomationTextArray* texts) {
     LONG lower = 0;
-    LONG upper = -1;
     if (array == nullptr || SafeArrayGetDim(array) != 1 ||
-        FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
-        FAILED(SafeArrayGetUBound(array, 1, &upper))) {
+        FAILED(SafeArrayGetLBound(array, 1, &lower))) {
         return E_INVALIDARG;
     }
     texts->lowerBound = lower;
@@ -56,7 +54,8 @@ HRESULT VariantToTextArray(SAFEARRAY* array, AutomationTextArray* texts) {
     if (FAILED(hr)) {
         return hr;
     }
-    for (LONG i = 0; i <= upper - lower; ++i) {
+    const ULONG count = haldor::com::SafeArrayElementCount(array);
+    for (ULONG i = 0; i < count; ++i) {
         BSTR element = elements[i];
         texts->elements.push_back(
             element ? AutomationText(std::u16string(element, SysStringLen(element)))

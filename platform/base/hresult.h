@@ -34,8 +34,10 @@ constexpr HRESULT RPC_E_TIMEOUT = MakeHresult(0x8001011F);
 constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = MakeHresult(0x80080005);
 constexpr HRESULT MK_E_UNAVAILABLE = MakeHresult(0x800401E3);
 
-// Connection points: a cookie that names no connection, a sink without the events interface.
+// Connection points: a cookie that names no connection, a sink too many, a sink without the
+// events interface.
 constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHresult(0x80040200);
+constexpr HRESULT CONNECT_E_ADVISELIMIT = MakeHresult(0x80040201);
 constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHresult(0x80040202);
 
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHresult(0x80020003);
@@ -118,6 +120,7 @@ constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_NOT_FOUND = 1168;
 constexpr DWORD ERROR_CANCELLED = 1223;
 constexpr DWORD ERROR_TIMEOUT = 1460;
+constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 
 // The per-thread last error that platform calls set on failure.

@@ -11,6 +11,7 @@
 //     EXPECT_EQ(call.Result(), WAIT_TIMEOUT);
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "platform/base/types.h"
+#include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 
@@ -38,6 +40,42 @@ bool StepTheClockUntil(Predicate done, ULONGLONG stepMs) {
             return true;
         }
         ManualClock::Advance(stepMs);
+        return false;
+    });
+}
+
+// Moves the manual clock by `stepMs` whenever a thread waits on it for a deadline still ahead
+// (PendingWaitCount), until `done` is true; answers `done`'s last value (false after
+// kRealTimeLimit). A wait made due by a step stops counting at once, so a thread that alone waits
+// on the clock sees every step however late it reaches its wait, and a test stepping in turns of
+// that thread's wait can tell when something happened from the tick count.
+template <class Predicate>
+bool StepTheWaitsUntil(Predicate done, ULONGLONG stepMs) {
+    return WaitUntil([&done, stepMs] {
+        if (done()) {
+            return true;
+        }
+        if (ManualClock::PendingWaitCount() > 0) {
+            ManualClock::Advance(stepMs);
+        }
+        return false;
+    });
+}
+
+// Moves the manual clock `ms` on as StepTheWaitsUntil does, in steps of at most `stepMs`, then
+// waits until a thread waits on it again: a thread that alone waits on the clock has then looked
+// at the last step too. False after kRealTimeLimit.
+inline bool StepTheWaitsBy(ULONGLONG ms, ULONGLONG stepMs) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    return WaitUntil([end, stepMs] {
+        const bool waiting = ManualClock::PendingWaitCount() > 0;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) {
+            return waiting;
+        }
+        if (waiting) {
+            ManualClock::Advance(std::min(stepMs, end - now));
+        }
         return false;
     });
 }

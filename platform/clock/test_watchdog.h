@@ -13,7 +13,9 @@
 
 namespace haldor::testing {
 
-inline constexpr std::chrono::seconds kRealTimeLimit{20};
+// Far above what any test needs on an idle machine: a test that moves megabytes under the
+// sanitizers takes seconds, and several times that on a machine running other builds.
+inline constexpr std::chrono::seconds kRealTimeLimit{60};
 // kRealTimeLimit as the platform's waits take it.
 inline constexpr DWORD kRealTimeLimitMs =
     static_cast<DWORD>(std::chrono::milliseconds(kRealTimeLimit).count());

@@ -129,6 +129,10 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound) {
     return S_OK;
 }
 
+ULONG haldor::com::SafeArrayElementCount(const SAFEARRAY* array) {
+    return array == nullptr ? 0 : array->rgsabound[0].cElements;
+}
+
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, void* value) {
     if (array == nullptr || index == nullptr) {
         return E_INVALIDARG;

@@ -50,6 +50,12 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* type);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 
+namespace haldor::com {
+// The elements of dimension 1; 0 for null. Counting them from the bounds would overflow: an
+// empty array with the lowest lower bound has an upper bound below the LONG range.
+ULONG SafeArrayElementCount(const SAFEARRAY* array);
+}  // namespace haldor::com
+
 // `value` is a BSTR: the element becomes a copy of it, the old one is freed. DISP_E_BADINDEX
 // outside the bounds, E_INVALIDARG for null pointers, E_OUTOFMEMORY.
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* index, void* value);

@@ -82,4 +82,19 @@ DWORD CreateUserFolder(std::string* folder) {
     return ERROR_SUCCESS;
 }
 
+DWORD CreateDownloadsFolder(std::string* folder) {
+    std::string user;
+    if (DWORD error = CreateUserFolder(&user); error != ERROR_SUCCESS) {
+        return error;
+    }
+    const std::string downloads = user + "/downloads";
+    if (DWORD error = MakeFolder(downloads); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (folder != nullptr) {
+        *folder = downloads;
+    }
+    return ERROR_SUCCESS;
+}
+
 }  // namespace haldor::environment

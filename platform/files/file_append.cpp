@@ -20,8 +20,11 @@ HRESULT OpenFileForAppending(std::u16string_view path, kernel::UniqueFd* file) {
         return hr;
     }
     // O_NONBLOCK: a FIFO without a reader fails at once instead of holding the open.
-    kernel::UniqueFd opened(open(
-        native.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    // O_NOFOLLOW: a link planted at the log's name must not send the log somewhere else. A log
+    // holds what the program did, so only its user may read it.
+    kernel::UniqueFd opened(
+        open(native.c_str(),
+             O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!opened.valid()) {
         // ENXIO: a FIFO that nobody reads, which is no file to log to either.
         return errno == ENXIO ? HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/files/file_test_support.h"
@@ -24,6 +26,40 @@ TEST(FileAppendTest, CreatesAMissingFileAndAddsToAnExistingOne) {
     ASSERT_EQ(OpenFileForAppending(path, &again), S_OK);
     EXPECT_TRUE(AppendToFile(again, "second\n", 7));
     EXPECT_EQ(ScratchFolder::Read(folder / "run.log"), "first\nsecond\n");
+}
+
+// A log holds what the program did: a new one is its user's alone, whatever the umask.
+TEST(FileAppendTest, ANewFileIsReadableByItsUserAlone) {
+    ScratchFolder folder;
+    const mode_t previous = umask(0);
+    kernel::UniqueFd file;
+    const HRESULT opened =
+        OpenFileForAppending(ScratchFolder::ModelPath(folder / "new.log"), &file);
+    umask(previous);
+    ASSERT_EQ(opened, S_OK);
+    struct stat status {};
+    ASSERT_EQ(fstat(file.get(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A link planted at the log's name, to a file that exists or to none, is not followed: the log
+// never lands somewhere else.
+TEST(FileAppendTest, ALinkAtThePathIsNotFollowed) {
+    ScratchFolder folder;
+    const auto target = folder / "elsewhere";
+    ScratchFolder::Write(target, "untouched");
+    const auto toFile = folder / "to-file.log";
+    const auto toNothing = folder / "to-nothing.log";
+    ASSERT_EQ(symlink(target.c_str(), toFile.c_str()), 0);
+    ASSERT_EQ(symlink((folder / "missing").c_str(), toNothing.c_str()), 0);
+    for (const auto& link : {toFile, toNothing}) {
+        kernel::UniqueFd file;
+        EXPECT_EQ(OpenFileForAppending(ScratchFolder::ModelPath(link), &file),
+                  HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+        EXPECT_FALSE(file.valid());
+    }
+    EXPECT_EQ(ScratchFolder::Read(target), "untouched");
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
 TEST(FileAppendTest, RefusesWhatIsNoWritableRegularFile) {

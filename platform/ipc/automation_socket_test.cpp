@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/ipc/ipc_testing.h"
 #include "platform/kernel/runtime_folder.h"
 
@@ -180,6 +181,22 @@ TEST(AutomationSocketTest, NoServerAndADeadServerBothReadAsNotFound) {
     std::unique_ptr<AutomationListener> listener;
     ASSERT_EQ(AutomationListener::Open(instance, &listener), ERROR_SUCCESS);
     EXPECT_EQ(ConnectAutomation(instance, &client), ERROR_SUCCESS);
+}
+
+// A FIFO that nobody writes, left at the name's lock path, would hold a plain open for ever: the
+// listener and the served check refuse it at once instead.
+TEST(AutomationSocketTest, AFifoAtTheLockPathIsRefusedWithoutWaiting) {
+    haldor::testing::Watchdog watchdog;
+    const std::u16string instance = UniqueInstance();
+    haldor::kernel::RuntimeFolder folder;
+    ASSERT_EQ(haldor::kernel::RuntimeFolder::Open(&folder), ERROR_SUCCESS);
+    const std::string lockPath =
+        folder.path() + "/" + haldor::kernel::ObjectFileName("automationlock", instance);
+    ASSERT_EQ(mkfifo(lockPath.c_str(), 0600), 0);
+    std::unique_ptr<AutomationListener> listener;
+    EXPECT_EQ(AutomationListener::Open(instance, &listener), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(listener, nullptr);
+    unlink(lockPath.c_str());
 }
 
 TEST(AutomationSocketTest, ALiveServerKeepsItsInstance) {

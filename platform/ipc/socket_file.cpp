@@ -21,14 +21,24 @@ flock LockByte(short type) {
     return lock;
 }
 
-// Opens the name's lock file and write-locks it for this open; fails while another process
-// serves the name.
-DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
+// Opens the name's lock file without waiting: something other than a regular file there (a FIFO
+// nobody writes would hold a plain open for ever) is refused once it is open.
+kernel::UniqueFd OpenLockFile(const PipeFiles& files, int access) {
     kernel::UniqueFd fd(openat(files.folder.fd(), files.lockName.c_str(),
-                               O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+                               access | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat st {};
     if (!fd.valid() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != geteuid()) {
+        return kernel::UniqueFd();
+    }
+    return fd;
+}
+
+// Opens the name's lock file and write-locks it for this open; fails while another process
+// serves the name.
+DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
+    kernel::UniqueFd fd = OpenLockFile(files, O_RDWR | O_CREAT);
+    if (!fd.valid()) {
         return ERROR_ACCESS_DENIED;
     }
     flock byte = LockByte(F_WRLCK);
@@ -100,8 +110,7 @@ void RemoveSocketFile(const PipeFiles& files, const BoundSocketFile& bound) {
 }
 
 bool IsSocketFileServed(const PipeFiles& files) {
-    kernel::UniqueFd fd(
-        openat(files.folder.fd(), files.lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const kernel::UniqueFd fd = OpenLockFile(files, O_RDONLY);
     flock byte = LockByte(F_WRLCK);
     return fd.valid() && fcntl(fd.get(), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
 }

@@ -2,7 +2,11 @@
 
 #include "platform/kernel/critical_section_testing.h"
 
-#include <type_traits>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 
 void InitializeCriticalSection(CRITICAL_SECTION*) {}
 
@@ -59,6 +63,51 @@ void LeaveCriticalSection(CRITICAL_SECTION* section) {
     section->turnChanged.notify_all();
 }
 
+#ifndef NDEBUG
+namespace haldor::kernel {
+namespace {
+
+struct HeldRankedLock {
+    const CCritSec* lock;
+    LockRank rank;
+};
+
+// The ranked locks this thread holds, in the order entered (a re-entered lock once per entry).
+thread_local std::vector<HeldRankedLock> t_heldRankedLocks;
+
+}  // namespace
+
+void NoteRankedLockEntering(const CCritSec* lock, const LockRank& rank) {
+    // Entering a lock this thread already holds cannot wait, whatever it took since.
+    const bool reentered =
+        std::any_of(t_heldRankedLocks.begin(), t_heldRankedLocks.end(),
+                    [lock](const HeldRankedLock& held) { return held.lock == lock; });
+    for (const HeldRankedLock& held : t_heldRankedLocks) {
+        if (!reentered && held.rank.rank >= rank.rank) {
+            std::fprintf(stderr, "lock order: %s (rank %d) entered while holding %s (rank %d)\n",
+                         rank.name, rank.rank, held.rank.name, held.rank.rank);
+            std::abort();
+        }
+    }
+    NoteRankedLockEntered(lock, rank);
+}
+
+void NoteRankedLockEntered(const CCritSec* lock, const LockRank& rank) {
+    t_heldRankedLocks.push_back({lock, rank});
+}
+
+void NoteRankedLockLeft(const CCritSec* lock) {
+    for (auto held = t_heldRankedLocks.rbegin(); held != t_heldRankedLocks.rend(); ++held) {
+        if (held->lock == lock) {
+            t_heldRankedLocks.erase(std::next(held).base());
+            return;
+        }
+    }
+}
+
+}  // namespace haldor::kernel
+#endif
+
 namespace haldor::kernel_testing {
 
 std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
@@ -67,12 +116,8 @@ std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
     return static_cast<std::size_t>(section.owner == std::thread::id() ? queued : queued - 1);
 }
 
-// A CCritSec is its section and nothing else (standard layout, one member), so the object and
-// its section share one address.
-static_assert(std::is_standard_layout_v<CCritSec> && sizeof(CCritSec) == sizeof(CRITICAL_SECTION));
-
 CRITICAL_SECTION& SectionOf(CCritSec& lock) {
-    return *reinterpret_cast<CRITICAL_SECTION*>(&lock);
+    return lock.section_;
 }
 
 }  // namespace haldor::kernel_testing

@@ -31,20 +31,71 @@ void EnterCriticalSection(CRITICAL_SECTION* section);
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
 
-// A critical section as an object.
+class CCritSec;
+namespace haldor::kernel_testing {
+CRITICAL_SECTION& SectionOf(CCritSec& lock);  // critical_section_testing.h
+}
+
+// A lock's place in the program's lock order: a thread that holds ranked locks takes another
+// ranked lock only when its rank is higher than theirs (the same lock may be entered again).
+// Rank 0 has no place and is never checked. The name says which lock a report is about.
+struct LockRank {
+    int rank = 0;
+    const char* name = "";
+};
+
+namespace haldor::kernel {
+// Debug builds keep each thread's ranked locks and stop the program, naming both locks, when one
+// is entered out of order: an order that could dead-lock fails the first test that takes it,
+// whatever the threads do at the time. Release builds check nothing.
+#ifndef NDEBUG
+void NoteRankedLockEntering(const CCritSec* lock, const LockRank& rank);
+void NoteRankedLockEntered(const CCritSec* lock, const LockRank& rank);
+void NoteRankedLockLeft(const CCritSec* lock);
+#endif
+}  // namespace haldor::kernel
+
+// A critical section as an object, with its place in the lock order when it has one.
 class CCritSec {
 public:
     CCritSec() = default;
+    explicit CCritSec(LockRank rank) : rank_(rank) {}
     CCritSec(const CCritSec&) = delete;
     CCritSec& operator=(const CCritSec&) = delete;
 
-    void Lock() { EnterCriticalSection(&section_); }
-    // Enters only when no other thread holds the lock; each success is matched by Unlock.
-    BOOL TryLock() { return TryEnterCriticalSection(&section_); }
-    void Unlock() { LeaveCriticalSection(&section_); }
+    void Lock() {
+#ifndef NDEBUG
+        if (rank_.rank != 0) {
+            haldor::kernel::NoteRankedLockEntering(this, rank_);
+        }
+#endif
+        EnterCriticalSection(&section_);
+    }
+    // Enters only when no other thread holds the lock; each success is matched by Unlock. A try
+    // cannot dead-lock, so it is never out of order.
+    BOOL TryLock() {
+        const BOOL entered = TryEnterCriticalSection(&section_);
+#ifndef NDEBUG
+        if (entered && rank_.rank != 0) {
+            haldor::kernel::NoteRankedLockEntered(this, rank_);
+        }
+#endif
+        return entered;
+    }
+    void Unlock() {
+#ifndef NDEBUG
+        if (rank_.rank != 0) {
+            haldor::kernel::NoteRankedLockLeft(this);
+        }
+#endif
+        LeaveCriticalSection(&section_);
+    }
 
 private:
+    friend CRITICAL_SECTION& haldor::kernel_testing::SectionOf(CCritSec& lock);
+
     CRITICAL_SECTION section_;
+    LockRank rank_;
 };
 
 // Holds a CCritSec for its own lifetime.

@@ -103,3 +103,45 @@ TEST(AutoLockTest, HoldsTheLockForItsScopeAndNests) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr LockRank kOuterRank{10, "outer lock"};
+constexpr LockRank kInnerRank{20, "inner lock"};
+
+#ifndef NDEBUG
+// Ranked locks taken in rising rank pass, also re-entered, after the inner one was left, and with
+// unranked locks between them; taking a rank not above one held stops the program with both
+// named, whether or not another thread would ever take them the other way round.
+TEST(LockOrderTest, ADebugBuildStopsALockTakenOutOfOrder) {
+    CCritSec outer(kOuterRank);
+    CCritSec inner(kInnerRank);
+    CCritSec unranked;
+    {
+        CAutoLock first(&outer);
+        CAutoLock plain(&unranked);
+        CAutoLock second(&inner);
+        CAutoLock again(&outer);
+        CAutoLock innerAgain(&inner);
+    }
+    { CAutoLock alone(&inner); }
+    EXPECT_TRUE(outer.TryLock());
+    outer.Unlock();
+
+    EXPECT_DEATH(
+        {
+            CAutoLock first(&inner);
+            CAutoLock second(&outer);
+        },
+        "lock order: outer lock \\(rank 10\\) entered while holding inner lock \\(rank 20\\)");
+    CCritSec sameRank(kInnerRank);
+    EXPECT_DEATH(
+        {
+            CAutoLock first(&inner);
+            CAutoLock second(&sameRank);
+        },
+        "lock order: inner lock");
+}
+#endif
+
+}  // namespace

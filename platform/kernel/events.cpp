@@ -22,7 +22,12 @@ namespace {
 // The event is set while its eventfd counter is above 0.
 class EventObject : public WaitableObject {
 public:
-    EventObject(UniqueFd fd, bool manualReset) : fd_(std::move(fd)), manualReset_(manualReset) {}
+    EventObject(UniqueFd fd, bool manualReset, bool fromOutside = false)
+        : fd_(std::move(fd)), manualReset_(manualReset), fromOutside_(fromOutside) {}
+
+    // Whether another process holds the counter too, and may change it (and how it is opened)
+    // at any time: the signal lock does not cover what it does.
+    bool FromOutside() const { return fromOutside_; }
 
     int PollFd() const override { return fd_.get(); }
 
@@ -37,13 +42,18 @@ public:
         }
     }
 
-    // Callers hold the signal lock.
+    // Callers hold the signal lock, except for an event from outside.
     void Set() {
+        KeepNonBlocking();
         const std::uint64_t one = 1;
-        // The counter cannot fill up: every set adds 1 and nothing sets 2^64 times.
+        // Our own counters cannot fill up: every set adds 1 and nothing sets 2^64 times. A peer
+        // may fill a shared one; the write then fails, and the event stays set.
         [[maybe_unused]] ssize_t n = write(fd_.get(), &one, sizeof one);
     }
-    void Reset() { Drain(); }
+    void Reset() {
+        KeepNonBlocking();
+        Drain();
+    }
 
 private:
     bool IsSet() const {
@@ -57,8 +67,22 @@ private:
         return read(fd_.get(), &count, sizeof count) == sizeof count;
     }
 
+    // The mode belongs to the open file that a peer shares, and the peer may have made it
+    // blocking, now or since it passed the descriptor: a full or empty counter would then hold
+    // a set or reset for ever.
+    void KeepNonBlocking() const {
+        if (!fromOutside_) {
+            return;
+        }
+        const int flags = fcntl(fd_.get(), F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
+            fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK);
+        }
+    }
+
     UniqueFd fd_;
     bool manualReset_;
+    bool fromOutside_;
 };
 
 std::shared_ptr<KernelObject> MakeEvent(bool manualReset, bool initialState) {
@@ -93,6 +117,12 @@ BOOL ChangeEvent(HANDLE handle, Change change) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    // Changing a peer's counter needs no lock of ours, and must not hold the one every wait of
+    // the program takes.
+    if (event->FromOutside()) {
+        change(*event);
+        return TRUE;
+    }
     auto lock = LockSignals();
     change(*event);
     return TRUE;
@@ -125,7 +155,7 @@ HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor) {
         return nullptr;
     }
     return haldor::kernel::AddHandle(
-        std::make_shared<haldor::kernel::EventObject>(std::move(descriptor), true));
+        std::make_shared<haldor::kernel::EventObject>(std::move(descriptor), true, true));
 }
 
 haldor::kernel::UniqueFd DuplicateEventDescriptor(HANDLE event) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -188,6 +189,41 @@ TEST(DescriptorEventTest, SettingReachesTheDescriptorsOtherHolderAndItsSignalsAr
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);  // manual reset: it stays set
     EXPECT_TRUE(CloseHandle(event));
+}
+
+// A peer may pass a descriptor it made blocking, with its counter full (a set would wait for a
+// read) or empty (a reset would wait for a write), holding the lock every wait takes: neither
+// waits.
+TEST(DescriptorEventTest, ABlockingDescriptorFromAPeerNeverHoldsASetOrReset) {
+    using haldor::kernel::UniqueFd;
+    haldor::testing::Watchdog watchdog;
+    constexpr std::uint64_t kFull = 0xFFFFFFFFFFFFFFFEull;
+    const struct {
+        const char* what;
+        std::uint64_t counter;
+        BOOL (*change)(HANDLE);
+        DWORD waitAfter;
+    } cases[] = {
+        {"a set on a full counter", kFull, &SetEvent, WAIT_OBJECT_0},
+        {"a reset on an empty counter", 0, &ResetEvent, WAIT_TIMEOUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UniqueFd peer(eventfd(0, EFD_CLOEXEC));  // blocking, as the peer made it
+        ASSERT_TRUE(peer.valid());
+        if (c.counter != 0) {
+            ASSERT_EQ(write(peer.get(), &c.counter, sizeof c.counter),
+                      static_cast<ssize_t>(sizeof c.counter));
+        }
+        HANDLE event = CreateEventOnDescriptor(UniqueFd(dup(peer.get())));
+        ASSERT_NE(event, nullptr);
+        // The peer makes it blocking again after handing it over.
+        ASSERT_EQ(fcntl(peer.get(), F_SETFL, fcntl(peer.get(), F_GETFL) & ~O_NONBLOCK), 0);
+
+        EXPECT_TRUE(c.change(event));
+        EXPECT_EQ(WaitForSingleObject(event, 0), c.waitAfter);
+        EXPECT_TRUE(CloseHandle(event));
+    }
 }
 
 TEST(DescriptorEventTest, ADescriptorThatIsNoEventfdIsRefused) {

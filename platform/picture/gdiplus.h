@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
+#include "platform/base/guid.h"
 #include "platform/base/types.h"
 #include "platform/picture/decoded_picture.h"
 
@@ -36,6 +38,32 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* 
 // Unknown tokens are ignored.
 void GdiplusShutdown(ULONG_PTR token);
 
+// The image encoders, each found by its MIME type: "image/bmp" (24 bits a pixel), "image/jpeg"
+// (with the quality parameter) and "image/png" (the colour channels). GDI+ also offers GIF and TIFF
+// encoders; this stand-in has none, so those types find no encoder.
+struct ImageCodecInfo {
+    CLSID Clsid;
+    const WCHAR* MimeType;
+};
+// The number of encoders and the bytes an array of them takes.
+Status GetImageEncodersSize(UINT* count, UINT* size);
+// Fills `encoders` when `count` and `size` are what GetImageEncodersSize gave.
+Status GetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders);
+
+// {1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}: the JPEG quality, one value of type long, 0 to 100.
+extern const GUID EncoderQuality;
+enum EncoderParameterValueType { EncoderParameterValueTypeLong = 4 };
+struct EncoderParameter {
+    GUID Guid;
+    ULONG NumberOfValues;
+    ULONG Type;
+    void* Value;
+};
+struct EncoderParameters {
+    UINT Count;
+    EncoderParameter Parameter[1];
+};
+
 // A bitmap decoded from the bytes of a picture file. PixelFormat32bppARGB for pictures with any
 // transparency (colours not premultiplied), otherwise PixelFormat24bppRGB.
 class Bitmap {
@@ -53,6 +81,11 @@ public:
     PixelFormat GetPixelFormat() const;
     // The decoded pixels: B, G, R, A, top row first.
     const haldor::picture::DecodedPicture& Pixels() const { return picture_; }
+    // Writes the bitmap as a file of the encoder's type into *file (emptied first).
+    // InvalidParameter for a null argument, an unknown encoder, a bitmap that did not load or a
+    // parameter the encoder does not take; OutOfMemory; GenericError when encoding fails.
+    Status Save(std::vector<BYTE>* file, const CLSID* encoder,
+                const EncoderParameters* parameters) const;
 
 private:
     Status status_;

@@ -2,6 +2,7 @@
 // platform's published values.
 #pragma once
 
+#include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
 
@@ -12,7 +13,6 @@ constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;

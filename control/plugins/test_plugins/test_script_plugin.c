@@ -5,8 +5,9 @@
  *
  * Every initialisation and destruction adds one to a count in the environment
  * ("HALDOR_TEST_PLUGIN_<name>_<export>"), which outlives the library being unloaded. The second
- * initialisation also puts "initialised" = its name into the bag it is given, so that a test's
- * bag can call back into the host from inside an initialisation.
+ * initialisation also puts "initialised" = its name into the bag it is given, and the destruction
+ * "destroyed" = its name into that bag, so that a test's bag can call back into the host from
+ * inside either.
  *
  * Functions it handles:
  * - "name": the result is its name; answers 1.
@@ -78,6 +79,7 @@ int32_t ZorvicScriptPluginInit2(ZorvicScriptDllPropertyBag* bag) {
 void ZorvicScriptPluginDestroy(void) {
     Count("Destroy");
     if (g_bag != NULL) {
+        g_bag->functions->Put(g_bag, u"destroyed", WIDEN(PLUGIN_NAME));
         g_bag->functions->Release(g_bag);
         g_bag = NULL;
     }
