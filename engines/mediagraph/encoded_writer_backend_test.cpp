@@ -119,6 +119,7 @@ TEST(EncodedWriterBackend, APictureOnAFrameAlreadyWrittenIsLeftOutAndTheRecordin
 
 OutputTarget FileTarget(const haldor::testing::TemporaryFolder& folder,
                         const std::string& container) {
+    OutputTarget target;
     target.container = container;
     target.file = (folder.path() / ("recording." + container)).string();
     return target;
