@@ -6,6 +6,7 @@
 #include "app/text_file_read.h"
 #include "common/settings/reg_parser.h"
 #include "common/util/debug_log.h"
+#include "common/util/environment_text.h"
 #include "platform/environment/environment_variables.h"
 
 namespace {
@@ -16,17 +17,8 @@ constexpr std::u16string_view kEnvironmentKeyPrefix = u"environment_";
 // The text with its set %VARIABLES% replaced; unchanged when the expansion fails (a result
 // beyond the platform's limit).
 CString ExpandEnvironment(const CString& text) {
-    const DWORD needed = ExpandEnvironmentStringsW(text, nullptr, 0);
-    if (needed == 0) {
-        return text;
-    }
-    std::u16string expanded(needed, u'\0');
-    const DWORD written = ExpandEnvironmentStringsW(text, expanded.data(), needed);
-    if (written == 0 || written > needed) {
-        return text;  // the environment changed in between
-    }
-    expanded.resize(written - 1);
-    return CString(std::move(expanded));
+    CString expanded;
+    return ExpandEnvironmentText(text, expanded) ? expanded : text;
 }
 
 // The XML of the element at configuration/appSettings/`name`; empty when missing.

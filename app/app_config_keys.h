@@ -34,6 +34,9 @@ inline constexpr AppConfigKey kKeyBlacklistPropertyGet{u"blacklist_appprop_get",
 inline constexpr AppConfigKey kKeyBlacklistPropertyPut{u"blacklist_appprop_put", nullptr};
 inline constexpr AppConfigKey kKeyBlacklistProperty{u"blacklist_appprop", nullptr};
 inline constexpr AppConfigKey kKeyBlacklistFunction{u"blacklist_appfunc", nullptr};
+// '|'-separated chat accounts whose messages may command the studio; missing: only the account
+// the chat program is signed in with.
+inline constexpr AppConfigKey kKeyChatCommandSenders{u"chatcommandsenders", nullptr};
 // The window placements' key is first looked up as this prefix followed by the executable's file
 // name in lower case, then as kKeyWindowPlacementsFallback.
 inline constexpr const WCHAR* kKeyWindowPlacementsPrefix = u"wp.";

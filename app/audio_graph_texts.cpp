@@ -104,3 +104,15 @@ HRESULT TrackGraphText(const CSettings& settings, CString& text) {
         u"</audiostream><params><event enable=\"0\" /></params></configure>";
     return FinishText(settings, composed, false, text);
 }
+
+CString MonitorGraphText(const CSettings& settings) {
+    CString text =
+        u"<configure><source type=\"graphsplitter\" />"
+        u"<target type=\"render\" video=\"0\" audio=\"1\">";
+    text += settings.m_soundMonitorConfiguration;
+    text +=
+        u"</target><params><event /></params><videostream native=\"0\"><params /></videostream>"
+        u"<audiostream native=\"1\" capturelatency=\"50\"><params enable=\"0\" /></audiostream>"
+        u"</configure>";
+    return text;
+}

@@ -13,3 +13,6 @@
 HRESULT InputMixGraphText(const CSettings& settings, LONG mixSlotCount, CString& text);
 // The text of a track graph and of the application track graph; its graph raises no events.
 HRESULT TrackGraphText(const CSettings& settings, CString& text);
+// The monitor graph's text: the mixed sound, from the graph-splitter source, played on the
+// render device that the monitor output text describes (inserted as it is).
+CString MonitorGraphText(const CSettings& settings);

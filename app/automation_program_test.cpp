@@ -5,13 +5,16 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/server_registration.h"
 #include "app/settings.h"
+#include "common/util/base64.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
 #include "platform/automation/registry_form.h"
@@ -21,6 +24,8 @@
 #include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -120,6 +125,191 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
+// The stores and options a page or a client keeps in the studio, read and written through the
+// automation socket as a script would.
+TEST_F(AutomationProgramTest, HaldorctlKeepsTextsPagesCameraSettingsAndOptionsInTheStudio) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const struct {
+        std::string key;
+        std::string value;  // empty: only read
+        std::string read;   // what a read gives afterwards
+    } steps[] = {
+        {"protectedprop:Token", "s3cret", "s3cret"},
+        {"protectedprop:token", "", ""},
+        {"html:page", "<html><body>on air</body></html>", "<html><body>on air</body></html>"},
+        {"htmlurl:page", "http://pages.local/page.html", "http://pages.local/page.html"},
+        {"msaa", "", "1,0"},
+        {"msaa", "4", "1,0"},
+        {"msaa", "4,2", "4,2"},
+        {"experimental:presformat", "1", "1"},
+        {"experimental:tobiiactive", "", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key + " " + step.value);
+        if (!step.value.empty() || step.key == "protectedprop:token") {
+            const ProgramResult set = Ctl({"set", step.key, step.value});
+            EXPECT_EQ(set.exitCode, 0) << set.output;
+        }
+        const ProgramResult get = Ctl({"get", step.key});
+        EXPECT_EQ(get.exitCode, 0) << get.output;
+        EXPECT_EQ(get.output, step.read + "\n");
+    }
+
+    // A camera's settings: none before they are written, then the format as written.
+    const std::string camera = "prescam:@device:pnp:webcam";
+    EXPECT_EQ(Ctl({"get", camera}).exitCode, 1);
+    const ProgramResult set =
+        Ctl({"set", camera, "<camera width=\"1280\" height=\"720\" frametime=\"333333\"/>"});
+    EXPECT_EQ(set.exitCode, 0) << set.output;
+    const ProgramResult get = Ctl({"get", camera});
+    EXPECT_EQ(get.exitCode, 0) << get.output;
+    EXPECT_EQ(get.output.rfind("<camera id=\"obj-moniker-@device:pnp:webcam\" width=\"1280\" "
+                               "height=\"720\" frametime=\"333333\"",
+                               0),
+              0u)
+        << get.output;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A presentation cached from the last run shows a media file and the catalogue's camera: the
+// program builds a media graph for each at start-up, and the camera's picture is on the program
+// output.
+TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGraphs) {
+    const std::filesystem::path clip = folder_.path() / "clip.mp4";
+    std::ofstream(clip) << R"({ "streams": [ { "video": { "subtype": "H264", "width": 320,
+        "height": 180, "frameTime": 400000 } }, { "audio": { "channels": 2 } } ],
+        "duration": 100000000, "colour": 16711680 })";
+    // The demonstration catalogue's camera, whose test pattern is 0x804020 (R, G, B).
+    const std::string camera =
+        "@device:pnp:\\\\?\\usb#vid_1d6b&amp;pid_0102&amp;mi_00#7&amp;1a2b3c4d&amp;0&amp;0000#"
+        "{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+    const std::u16string cached = Utf8ToUtf16(
+        "<configuration cur=\"0\"><placement name=\"Studio\">"
+        "<item type=\"1\" item=\"" +
+        clip.string() +
+        "\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+        "<item type=\"2\" item=\"" +
+        camera +
+        "\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+        "</placement></configuration>");
+    registry_testing::ReopenDatabase();  // the database of this test's per-user folder
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(cached.c_str()),
+                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+    }
+    registry_testing::ReopenDatabase();
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    // The program view shows the cached scene once it is chosen.
+    const ProgramResult shown = Ctl({"set", "scene", "0"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+    log += shown.output;
+
+    // The camera fills the left half of the program picture once its frames arrive.
+    const std::string png = (folder_.path() / "program.png").string();
+    bool cameraShown = false;
+    std::string seen;
+    for (int attempt = 0; attempt < kEventTries && !cameraShown; ++attempt) {
+        const ProgramResult grab = Ctl({"grab", png});
+        ASSERT_EQ(grab.exitCode, 0) << grab.output;
+        log += grab.output;
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        haldor::picture::DecodedPicture decoded;
+        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        const std::size_t pixel =
+            (static_cast<std::size_t>(decoded.height / 2) * decoded.width + decoded.width / 4) * 4;
+        ASSERT_LT(pixel + 2, decoded.pixels.size());
+        const int blue = decoded.pixels[pixel];
+        const int green = decoded.pixels[pixel + 1];
+        const int red = decoded.pixels[pixel + 2];
+        seen = std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue);
+        cameraShown =
+            std::abs(red - 0x20) <= 8 && std::abs(green - 0x40) <= 8 && std::abs(blue - 0x80) <= 8;
+        if (!cameraShown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    EXPECT_TRUE(cameraShown) << "left half shows " << seen;
+    // The file's graph wrote which engine variant it is.
+    for (int line = 0; line < 20 && log.find("Graph mode: ") == std::string::npos; ++line) {
+        log += studio.ReadLine(kEventWait) + "\n";
+    }
+    EXPECT_NE(log.find("Graph mode: "), std::string::npos) << log;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A Base64 text holds a JPEG: the start-of-image marker first, the end-of-image marker last.
+bool IsBase64Jpeg(const std::string& text) {
+    std::vector<BYTE> bytes(Base64DecodeTable::Base64DecodedLength(text.size()));
+    SIZE_T room = bytes.size();
+    if (FAILED(Base64DecodeTable().Base64Decode(text.data(), text.size(), bytes.data(), &room))) {
+        return false;
+    }
+    bytes.resize(room);
+    return bytes.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF &&
+           bytes[bytes.size() - 2] == 0xFF && bytes.back() == 0xD9;
+}
+
+// A key of each group of game control, output size and views, and sound, set and read back
+// through the automation socket.
+TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    const auto setThenGet = [](const std::string& key, const std::string& value) {
+        const ProgramResult set = Ctl({"set", key, value});
+        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
+        const ProgramResult get = Ctl({"get", key});
+        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
+        return get.output;
+    };
+
+    EXPECT_EQ(Ctl({"get", "tovrel:appname"}).output, "Haldor\n");
+    EXPECT_EQ(setThenGet("tovrel:appname", "Studio"), "Studio\n");
+    // The cursor read back names the same cursor when written again.
+    EXPECT_EQ(setThenGet("game:cursor", "sys:32649"), "sys::32649\n");
+    EXPECT_EQ(setThenGet("game:cursor", "sys::32649"), "sys::32649\n");
+
+    EXPECT_EQ(setThenGet("resolution", "640,360"), "640,360\n");
+    EXPECT_EQ(Ctl({"get", "viewscount"}).output, "2\n");
+    EXPECT_EQ(setThenGet("viewscount", "3"), "3\n");
+    EXPECT_EQ(setThenGet("viewscount", "2"), "2\n");
+    const ProgramResult shot = Ctl({"get", "viewshot:0"});
+    ASSERT_EQ(shot.exitCode, 0) << shot.output;
+    EXPECT_TRUE(IsBase64Jpeg(shot.output.substr(0, shot.output.size() - 1))) << shot.output;
+
+    // A latency below 100 ms is raised to it.
+    EXPECT_EQ(setThenGet("microphonedevcaplatency", "50"), "100\n");
+    EXPECT_EQ(setThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
 // A start for automation alone serves while a client holds an object, and ends when the last
 // one goes.
 TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
@@ -154,6 +344,44 @@ TEST_F(AutomationProgramTest, AClientStartsTheRegisteredProgramWhenNoneRuns) {
                    haldor::automation::RegistryForm(haldor::app::kHaldorClassId), &probe) ==
                ERROR_FILE_NOT_FOUND;
     }));
+}
+
+// The picture outputs take carries the watermark: on a fresh 400 by 300 output no built-in
+// picture fits a fifth of it, so the smallest (99 by 28) sits in the bottom-right corner of the
+// tenth-wide margin, at 261, 242. Its top row is red and a white block fills its middle.
+TEST_F(AutomationProgramTest, TheWatermarkLayerCarriesTheWatermarkInItsCorner) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const ProgramResult enabled = Ctl({"set", "enableoutwatermark", "1"});
+    ASSERT_EQ(enabled.exitCode, 0) << enabled.output;
+    const std::string png = (folder_.path() / "layer.png").string();
+    const ProgramResult grab = Ctl({"grab", png, "workspace_wm:0"});
+    ASSERT_EQ(grab.exitCode, 0) << grab.output;
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+    haldor::picture::DecodedPicture layer;
+    ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &layer), S_OK);
+    ASSERT_EQ(layer.width, 400);
+    ASSERT_EQ(layer.height, 300);
+    // B, G, R of a pixel.
+    auto colour = [&layer](int x, int y) {
+        const BYTE* pixel = &layer.pixels[(static_cast<std::size_t>(y) * layer.width + x) * 4];
+        return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+    };
+    const std::vector<int> red{0, 0, 255};
+    const std::vector<int> white{255, 255, 255};
+    EXPECT_EQ(colour(262, 242), red) << "the picture's top-left";
+    EXPECT_EQ(colour(358, 242), red) << "the picture's top-right";
+    EXPECT_EQ(colour(310, 256), white) << "the middle of the picture";
+    EXPECT_NE(colour(310, 241), red) << "nothing above it";
+    EXPECT_NE(colour(310, 271), white) << "nothing below it";
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
 TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {

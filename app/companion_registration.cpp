@@ -18,9 +18,10 @@ HRESULT RegisterCompanionComponents(std::string* catalogueError) {
     (void)haldor::devices::LoadStartupCatalogue(catalogueError);
     RegisterDirectShowClasses();
     RegisterCoreAudioClasses();
-    // The program's recordings and streams are real media; tests that register the engines
-    // themselves keep the journal.
+    // The program's recordings and streams are real media, and its render engines keep no
+    // journal; tests that register the engines themselves keep the journals.
     SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
+    SetRenderEngineJournal(false);
     for (HRESULT (*registerClasses)() :
          {RegisterRenderEngineClass, RegisterMediaGraphClasses, RegisterAudioEngineClasses,
           RegisterBrowserComponent, RegisterCompanionClasses}) {

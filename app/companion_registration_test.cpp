@@ -13,6 +13,7 @@
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine.h"
+#include "engines/render/render_engine_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_testing.h"
@@ -33,8 +34,10 @@ protected:
     void TearDown() override {
         com_testing::ResetComClassTable();
         haldor::devices::testing::ResetDeviceCatalogue();
-        // The program's registration chose real encoding; later tests keep the journal.
+        // The program's registration chose real encoding and engines without journals; later
+        // tests keep the journals.
         media_graph_testing::ResetMediaGraphHooks();
+        SetRenderEngineJournal(true);
     }
 
     haldor::testing::TemporaryFolder folder_;
@@ -59,6 +62,20 @@ TEST_F(CompanionRegistrationTest, EveryCompanionIsCreatableByClassIdAfterStartUp
         EXPECT_TRUE(object);
         ++index;
     }
+}
+
+TEST_F(CompanionRegistrationTest, TheProgramsRenderEnginesKeepNoJournal) {
+    std::string catalogueError;
+    ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK);
+    ComPtr<IRenderEngine> engine;
+    ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                               reinterpret_cast<void**>(engine.GetAddressOf())),
+              S_OK);
+    auto hooks = render_testing::RenderEngineHooks::Of(engine.Get());
+    ASSERT_TRUE(hooks.has_value());
+    ASSERT_EQ(engine->SetBoolProperty(u"objtype\\tobii\\active", 1), S_OK);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    EXPECT_EQ(hooks->Journal().Size(), 0u);
 }
 
 TEST_F(CompanionRegistrationTest, AnUnusableCatalogueFileKeepsTheBuiltInOneAndSaysWhy) {

@@ -7,6 +7,7 @@
 #include "app/main_dialog.h"
 #include "app/source_graph_pending_calls.h"
 #include "devices/live_graph_configuration.h"
+#include "sources/live_device_appliers.h"
 
 namespace {
 
@@ -24,11 +25,10 @@ HRESULT RunUntilFailure(std::initializer_list<std::function<HRESULT()>> steps) {
 
 HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
                                        const CVideoSourcePlace& settings,
-                                       const CVideoPlaceGlobalCam& camera) {
+                                       const CVideoPlaceGlobalCam&) {
     IJXMediaGraph& graph = *entry.graph.Get();
     CString configuration;
-    HRESULT hr = BuildGraphConfiguration(*this, settings, camera, LiveGraphEventTarget(entry),
-                                         configuration);
+    HRESULT hr = BuildLiveGraphConfiguration(settings, entry, configuration);
     if (FAILED(hr)) {
         return hr;
     }
@@ -68,7 +68,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
                 return graph.AttachObject(u"Graph:Clock", clock ? 0 : 1, clock.Get());
             },
             [&] {
-                ApplyLiveSourceTweaks(graph, settings);
+                ApplyLiveSourceTweaks(settings, &graph);
                 return SetGraphState(graph, u"running");
             },
         });

@@ -36,6 +36,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
+#include "special/haldor_skype.h"
 
 namespace {
 
@@ -349,6 +350,7 @@ void CHaldorApp::ConfigureMainDialog() {
     settings.m_replayGraphControl =
         u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" denyall=\"0\" />";
     settings.m_audioGraphControl = u"<graphcontrol debuggraph=\"1\" log=\"1\" />";
+    m_appXml.Lookup(u"downloadfolder", settings.m_downloadFolder, u"");
     settings.m_soundDeviceConfigurations[0] =
         u"<audio wasapi=\"default\" DirectSound=\"{00000000-0000-0000-0000-000000000000}\" />";
     for (const auto& pair : m_startup.propertyPairs) {
@@ -356,6 +358,7 @@ void CHaldorApp::ConfigureMainDialog() {
     }
     m_startup.propertyPairs.clear();
     LoadDenyLists(*m_mainDialog, m_appXml);
+    LoadChatCommandSenders(*m_mainDialog, m_appXml);
 }
 
 bool CHaldorApp::ShowShell() {

@@ -52,8 +52,10 @@ protected:
         haldor::kernel::testing::SetProcessAdministratorOverride(std::nullopt);
         haldor::kernel::testing::ResetSystemVersion();
         haldor::ui::testing::SetShellExecuteExStarts(false);
-        // The program's registration chose real encoding; later tests keep the journal.
+        // The program's registration chose real encoding and engines without journals; later
+        // tests keep the journals.
         media_graph_testing::ResetMediaGraphHooks();
+        SetRenderEngineJournal(true);
         MainDialogTest::TearDown();
     }
 

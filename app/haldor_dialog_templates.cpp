@@ -1,6 +1,7 @@
 #include "app/haldor_dialog_templates.h"
 
 #include "dialogs/container_dlg.h"
+#include "dialogs/layered_popup_template.h"
 #include "htmlui/border_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/base/hresult.h"
@@ -78,6 +79,7 @@ void RegisterHaldorDialogTemplates() {
     RegisterPreviewDialogTemplates();
     RegisterHtmlDialogTemplate();
     RegisterBorderDialogTemplate();
+    RegisterLayeredPopupTemplate();
 }
 
 bool RegisterShellWindowClass() {

@@ -22,7 +22,7 @@ constexpr CommandShape kShapes[] = {
     {"call", CommandKind::kCall, 1, kAnyNumber},
     {"list", CommandKind::kList, 0, 0},
     {"events", CommandKind::kEvents, 0, 0},
-    {"grab", CommandKind::kGrab, 1, 1},
+    {"grab", CommandKind::kGrab, 1, 2},
 };
 
 ParsedArguments UsageError(std::string error) {
@@ -98,7 +98,8 @@ std::string_view UsageText() {
            "  call FUNCTION [ARGS...] run a function; ARGS joined by blanks are its argument\n"
            "  list                    print the members of the program's interfaces\n"
            "  events                  print each event as a line until Ctrl-C or the program ends\n"
-           "  grab FILE.png           save the program picture as a PNG file\n"
+           "  grab FILE.png [ID]      save the program picture, or the picture of the engine\n"
+           "                          object ID (such as workspace_wm:0), as a PNG file\n"
            "  --help                  print this text\n"
            "\n"
            "Exit status: 0 on success, 1 when the program answers a failure, 2 for a usage "

@@ -16,16 +16,17 @@ enum class CommandKind {
     kCall,    // call FUNCTION [ARGS...]
     kList,    // list
     kEvents,  // events
-    kGrab,    // grab FILE
+    kGrab,    // grab FILE [ID]
 };
 
 struct Command {
     CommandKind kind = CommandKind::kHelp;
     // The key (get, set), the function (call) or the file (grab); empty otherwise.
     std::u16string name;
-    // The value (set), or the function's one argument text (call): the words after the function
-    // joined with single blanks, so that `call f a b` and `call f "a b"` pass the same text and
-    // a call without words passes an empty text.
+    // The value (set), the engine object to grab (grab; empty for the program picture), or the
+    // function's one argument text (call): the words after the function joined with single
+    // blanks, so that `call f a b` and `call f "a b"` pass the same text and a call without
+    // words passes an empty text.
     std::u16string value;
 };
 

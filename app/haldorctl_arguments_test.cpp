@@ -34,6 +34,7 @@ TEST(HaldorctlArgumentsTest, CommandsAndTheirWords) {
         {{"list"}, CommandKind::kList, u"", u""},
         {{"events"}, CommandKind::kEvents, u"", u""},
         {{"grab", "out.png"}, CommandKind::kGrab, u"out.png", u""},
+        {{"grab", "out.png", "workspace_wm:0"}, CommandKind::kGrab, u"out.png", u"workspace_wm:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " with " + std::to_string(c.words.size() - 1) + " words");
@@ -62,6 +63,7 @@ TEST(HaldorctlArgumentsTest, UsageErrorsSayWhy) {
         {{"list", "x"}, "list: wrong number of arguments"},
         {{"events", "x"}, "events: wrong number of arguments"},
         {{"grab"}, "grab: wrong number of arguments"},
+        {{"grab", "a.png", "b", "c"}, "grab: wrong number of arguments"},
         {{"get", ""}, "get: the first argument is empty"},
         {{"get", "\xFF"}, "get: an argument is not UTF-8 text"},
         {{"call", "f", "ok", "\xC3"}, "call: an argument is not UTF-8 text"},
@@ -92,7 +94,7 @@ TEST(HaldorctlArgumentsTest, ManyAndLongWordsAreJoinedWhole) {
 TEST(HaldorctlArgumentsTest, UsageNamesEveryCommand) {
     const std::string_view usage = UsageText();
     for (const char* word : {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events",
-                             "grab FILE.png", "--help"}) {
+                             "grab FILE.png [ID]", "--help"}) {
         EXPECT_NE(usage.find(word), std::string_view::npos) << word;
     }
 }

@@ -146,9 +146,11 @@ Failure RunEvents(AutomationClient& client, RemoteObject studio, const Console& 
 Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject studio,
                 const Console& console) {
     const std::string what = "grab " + Utf16ToUtf8(command.name);
+    const std::u16string_view object =
+        command.value.empty() ? kProgramPictureId : std::u16string_view(command.value);
     AutomationValue engine;
     HRESULT hr = InvokeStudio(client, studio, kDispidInterface, DISPATCH_PROPERTYGET,
-                              Texts({kProgramPictureId}), &engine);
+                              Texts({object}), &engine);
     const auto* engineId = std::get_if<AutomationObjectId>(&engine);
     if (SUCCEEDED(hr) && (engineId == nullptr || engineId->id == 0)) {
         hr = E_UNEXPECTED;  // the program has no picture to give

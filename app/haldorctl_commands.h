@@ -23,8 +23,8 @@ struct Console {
 inline constexpr DWORD kEventPollMs = 200;
 
 // The Id of IHaldor's Interface property that hands out the engine object drawing the program
-// picture: view 0's workspace, composed on demand. (The watermark layer "workspace_wm:0" holds
-// the program only while an output draws it, so without one it shows a stale picture.)
+// picture: view 0's workspace, composed on demand. `grab` takes another Id when given one, such
+// as the watermark layer "workspace_wm:0" that outputs take.
 inline constexpr std::u16string_view kProgramPictureId = u"workspace:0";
 
 // Runs a command other than --help. The exit status: 0 on success, 1 after a failure, which

@@ -113,7 +113,8 @@ public:
             return S_OK;
         }
         if (id == kDispidInterface && flags == DISPATCH_PROPERTYGET) {
-            if (first != kProgramPictureId) {
+            askedObjects.push_back(first);
+            if (first != kProgramPictureId && first != u"workspace_wm:0") {
                 return E_INVALIDARG;
             }
             result->vt = VT_UNKNOWN;
@@ -141,6 +142,7 @@ public:
     HRESULT put_HostContext(IHaldorHostContext*) override { return E_NOTIMPL; }
 
     std::vector<std::pair<std::u16string, std::u16string>> noted;  // (key or function, value)
+    std::vector<std::u16string> askedObjects;                      // Interface ids, in order
 
 private:
     std::vector<BYTE> picture_;
@@ -260,6 +262,15 @@ TEST_F(HaldorctlCommandsTest, GrabSavesTheProgramPictureAsPng) {
     ASSERT_EQ(haldor::picture::DecodePng(png.data(), png.size(), &decoded), S_OK);
     EXPECT_EQ(decoded.width, 3);
     EXPECT_EQ(decoded.height, 2);
+
+    // Another engine object by its id; one the program does not know fails.
+    const Outcome layer = Run({"grab", path, "workspace_wm:0"});
+    EXPECT_EQ(layer.status, 0) << layer.err;
+    EXPECT_EQ(studio_->askedObjects,
+              (std::vector<std::u16string>{std::u16string(kProgramPictureId), u"workspace_wm:0"}));
+    const Outcome unknown = Run({"grab", path, "nothing:0"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err.rfind("haldorctl: grab " + path + ": 0x80070057", 0), 0u) << unknown.err;
 
     // A folder that does not exist: the failure names the command.
     const std::string nowhere = (folder.path() / "missing" / "p.png").string();

@@ -26,6 +26,9 @@
 #include "platform/kernel/wait.h"
 #include "platform/text/number_parse.h"
 #include "records/object_id.h"
+#include "sources/graph_configuration.h"
+#include "sources/graph_flags.h"
+#include "sources/live_device_appliers.h"
 
 namespace {
 
@@ -186,13 +189,13 @@ void EnableAutoUpdateEvent(PreloadedSourceEntry& entry) {
 
 }  // namespace
 
-GraphEventTarget CHaldorDlg::LiveGraphEventTarget(const PreloadedSourceEntry& entry) const {
-    GraphEventTarget target;
-    target.flags = m_featureWord | (entry.audioOnly ? kGraphFlagAudioDevice : 0);
-    target.window = m_hWnd;
-    target.message = main_dialog_message::kSharedGraphEvent;
-    target.sourceNumber = entry.cookie;
-    return target;
+HRESULT CHaldorDlg::BuildLiveGraphConfiguration(const CVideoSourcePlace& settings,
+                                                const PreloadedSourceEntry& entry,
+                                                CString& configuration) {
+    const DWORD flags = m_featureWord | (entry.audioOnly ? kGraphFlagAudioDevice : 0);
+    return BuildGraphConfiguration(settings, configuration, m_settings, flags, m_hWnd,
+                                   main_dialog_message::kSharedGraphEvent,
+                                   static_cast<INT64>(entry.cookie));
 }
 
 HRESULT CHaldorDlg::CreateLiveRenderObject(const CString& sharingId,
@@ -285,8 +288,7 @@ HRESULT CHaldorDlg::BuildLiveDeviceGraph(const CString& sharingId,
         }
     }
     CString configuration;
-    HRESULT hr = BuildGraphConfiguration(*this, settings, camera, LiveGraphEventTarget(entry),
-                                         configuration);
+    HRESULT hr = BuildLiveGraphConfiguration(settings, entry, configuration);
     if (FAILED(hr)) {
         return hr;
     }
@@ -359,7 +361,7 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     }
     RouteDeviceCrossbars(*graph, camera);
     ApplyCameraControlTexts(*graph, camera);
-    ApplyLiveSourceTweaks(*graph, settings);
+    ApplyLiveSourceTweaks(settings, graph.Get());
     if (FAILED(hr)) {
         entry.failedGraph = graph;
         entry.statusText.Format(u"graphinit:%d", static_cast<int>(hr));

@@ -228,18 +228,21 @@ TEST_F(LiveDeviceGraphTest, ACaptureCardIsOpaqueUnlessItsSourceAsksForItsKey) {
 }
 
 TEST_F(LiveDeviceGraphTest, ACameraDeliveringH264IsHandedOnNatively) {
+    // Any other camera keeps the configuration's fixed copy and its direct-connection mode 2.
     struct Case {
         const WCHAR* device;
         std::optional<std::u16string> native;
+        std::optional<std::u16string> tryDirect;
+        std::optional<std::u16string> extCopy;
     };
-    for (const Case& c : {Case{kH264Camera, u"1"}, Case{kUsbCamera, std::nullopt}}) {
+    for (const Case& c :
+         {Case{kH264Camera, u"1", u"1", u"1"}, Case{kUsbCamera, std::nullopt, u"2", u"1"}}) {
         ASSERT_EQ(Build(Device(c.device)), S_OK);
         IJXMediaGraph* graph = Entry(Device(c.device)).graph.Get();
         EXPECT_EQ(GraphText(graph, u"videostream\\native"), c.native);
-        for (const WCHAR* path : {u"target\\video\\trydirect", u"target\\video\\trydecoder",
-                                  u"target\\video\\extcopy"}) {
-            EXPECT_EQ(GraphText(graph, path), c.native) << Utf16ToUtf8(path);
-        }
+        EXPECT_EQ(GraphText(graph, u"target\\video\\trydecoder"), c.native);
+        EXPECT_EQ(GraphText(graph, u"target\\video\\trydirect"), c.tryDirect);
+        EXPECT_EQ(GraphText(graph, u"target\\video\\extcopy"), c.extCopy);
     }
 }
 

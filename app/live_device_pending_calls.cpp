@@ -15,6 +15,10 @@ HRESULT StartExternalCaptureProcess(const CVideoSourcePlace&, PreloadedSourceEnt
     return S_FALSE;
 }
 
+HRESULT ApplyHwEncoderSettings(IBaseFilter* encoder) {
+    return encoder != nullptr ? S_OK : E_POINTER;
+}
+
 HRESULT StartSourceAudioSystem(CVideoSourceAudioSystem&, IZorvicAudioEngine*, const WAVEFORMATEX&) {
     return S_OK;
 }

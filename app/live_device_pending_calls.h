@@ -7,6 +7,7 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/mediagraph/media_graph.h"
 #include "platform/base/hresult.h"
+#include "platform/dshow/filter_interfaces.h"
 #include "platform/dshow/media_type.h"
 #include "platform/text/cstring.h"
 #include "records/presentation_camera.h"
@@ -34,6 +35,11 @@ void StartSignalDetection(IJXMediaGraph& graph, CVideoPlaceGlobalCam& camera);
 // as the entry's external process. The process is not started yet: the device is captured in
 // this process (S_FALSE, the entry keeps none).
 HRESULT StartExternalCaptureProcess(const CVideoSourcePlace& settings, PreloadedSourceEntry& entry);
+
+// Writes the encoder values cached before the capture box was programmed back to the box through
+// its vendor property set: S_OK when all were written, E_FAIL otherwise, E_POINTER without an
+// encoder. The box's values are not cached yet, so there is nothing to write back (S_OK).
+HRESULT ApplyHwEncoderSettings(IBaseFilter* encoder);
 
 // Attaches the source's system-audio object to the audio engine and starts it with the mix
 // format. The system audio capture is not built yet: nothing is started (S_OK).

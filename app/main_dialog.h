@@ -7,6 +7,7 @@
 // named without a lock is used on the UI thread only.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,7 +30,6 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
-#include "items/unit_random.h"
 #include "outputs/cameras_share.h"
 #include "outputs/haldor_cam_format.h"
 #include "outputs/haldor_cam_format_kernel.h"
@@ -47,6 +47,7 @@
 #include "records/source_place.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation.h"
+#include "scenes/random_noise_values.h"
 #include "special/tobii_cb.h"
 
 struct CommandCall;
@@ -54,10 +55,10 @@ struct IAMCrossbar;
 struct IKsPropertySet;
 struct IReferenceClock;
 struct IVideoFrameSink;
-struct GraphEventTarget;
 enum class CommandFamily : int;
 
 class CControlHtmlDlg;
+class CDuplicationCtx;
 class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
@@ -234,6 +235,9 @@ public:
     // on.
     void UpdateVirtualCameraMute();
     void BuildCustomAudioRenderGraph();
+    // The custom watermark pictures of every active view's window; when one view refuses the
+    // list, every view goes back to the built-in pictures and the refusal is answered.
+    HRESULT SetWatermarkOnActiveViews(const WCHAR* list);
     void UpdateWatermarkOnActiveViews();
     void UpdateEmptySceneHintOnActiveViews();
 
@@ -243,8 +247,11 @@ public:
     // The game-source extra configuration text ("gsextraconfig") parsed: its top-level nodes
     // ("Options", "ExceptionList") are this node's children.
     KvNode m_gameSourceExtraConfigurationTree;
-    // The chat program's event sink, held while chat interaction is on.
-    std::unique_ptr<CHaldorSkype> m_skype;
+    // The chat program's event sink, held while chat interaction is on (special/haldor_skype.h).
+    ComPtr<CHaldorSkype> m_skype;
+    // The chat accounts whose messages may command the studio ("chatcommandsenders"); none: the
+    // account the chat program is signed in with.
+    std::vector<CString> m_chatCommandSenders;
 
     // Created by the initialisation; none before.
     ComPtr<IZorvicAudioEngine> m_audioEngine;
@@ -257,6 +264,27 @@ public:
     HRESULT BuildFinalMix();
     // Mirrors a microphone or speakers object's volume and switch into the settings.
     HRESULT SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object);
+    // The microphone's or speakers' volume (percent, negatives as 0) and capture switch: stored,
+    // given to the input mix list's first or second entry and to the scene panels of every view
+    // but `view` (kNoView: every view), then the device mix is rebuilt; its result
+    // (app/main_dialog_mixer_controls.cpp).
+    static constexpr INT kNoView = -1;
+    HRESULT SetMicVolume(INT volume, INT view);
+    HRESULT SetSpeakersVolume(INT volume, INT view);
+    HRESULT SetMicEnable(BOOL on, INT view);
+    HRESULT SetSpeakersEnable(BOOL on, INT view);
+    // The top of every scene panel's microphone or speakers slider, stored.
+    HRESULT SetMicVolumeRange(INT range);
+    HRESULT SetSpeakersVolumeRange(INT range);
+    // The input mix device list from a "devices" document; below full trust only the same
+    // devices may come back (E_ACCESSDENIED otherwise). E_INVALIDARG for a text that is no such
+    // document. The audio graphs are rebuilt once the dialog has its window.
+    HRESULT SetInputMixDevices(const CString& text, BOOL fullTrust);
+    HRESULT ApplyMixerChannel(bool microphone, INT exceptView);
+    // Each device of the input mix list gives its level and switch to the mix's audio object
+    // that plays it (its "source"); devices without an object are skipped. S_OK or the first
+    // object's failure.
+    HRESULT BuildAudioDeviceMix();
 
     // Where the meter thread posts the meter levels; that thread reads them under the lock.
     CCritSec m_metersLock;
@@ -346,8 +374,11 @@ public:
 
     // The render lock, re-entrant: the render thread holds it while it composes and animates,
     // and every change of render objects, of item and source render texts or of a scene's
-    // current preset is made under it. Sources and outputs locks are taken before it.
-    CCritSec m_renderLock{kRenderLockRank};
+    // current preset is made under it. Sources and outputs locks are taken before it. Shared:
+    // a view's remix copies may be let go by their users after the dialog is gone, and their
+    // release takes it (scenes/view_remix_copies.h).
+    std::shared_ptr<CCritSec> m_sharedRenderLock = std::make_shared<CCritSec>(kRenderLockRank);
+    CCritSec& m_renderLock = *m_sharedRenderLock;
 
     // ---- Scenes, views and rendering. ----
 
@@ -381,9 +412,6 @@ public:
         INT enabled = 0;
     };
     EyeTrackerRecord m_eyeTracker;
-    // The random-noise shader values (constant, per-frame, unused, clock); the render thread
-    // draws the second every frame. Under the render lock, as the map below.
-    float m_randomNoiseValues[4] = {};
     // The scene objects of the outputs' noise compositions by composition id; each gets its
     // "obj-randomnoise-<id>" registers every frame. Changed by the output manager.
     std::map<CString, ComPtr<IRenderObject>> m_randomNoiseObjects;
@@ -423,15 +451,17 @@ public:
     bool m_windows8OrLater = true;
     bool m_windows10OrLater = true;
     // The audio engine mixes the sources' sound itself: bit 0x2 of "experimental:audioengine".
-    bool AudioEngineMixesSources() const {
-        return (m_settings.m_experimental.audioengine & 0x2) != 0;
-    }
+    bool AudioEngineMixesSources() const { return m_settings.AudioEngineMixesSources(); }
 
     // ---- Preview windows (scenes/video_dlg.h). ----
 
-    // Register 0 of every view's random-noise overlay: values 1 and 2 are drawn here, and the
-    // render thread draws value 2 anew before each frame; 3 and 4 stay 0.
-    float m_noiseValues[4] = {haldor::items::UnitRandom(), haldor::items::UnitRandom(), 0, 0};
+    // Register 0 of the random-noise shader, for the views' noise overlays and the outputs'
+    // noise compositions alike.
+    RandomNoiseValues m_noiseValues;
+    // Written into the `invisible` attribute of the items' outlines and the preview's editing
+    // frames: hidden objects are drawn only into the preview windows, never into what outputs
+    // take.
+    INT m_outlinesHidden = 1;
 
     // ---- scene-list: the views' scene numbers (scenes/view_scene_indices.cpp). ----
 
@@ -481,6 +511,8 @@ public:
     // Lays out one view's windows, or every view's. 0.
     INT LayoutView(CHaldorView& view);
     INT LayoutAllViews();
+    // The most views the dialog keeps ("viewscount").
+    static constexpr INT kMaxViewCount = 256;
 
     // Views by index (app/view_attachment.cpp). The dialog owns its views; a view handed out
     // stays valid while it is in m_views, on the window thread.
@@ -578,10 +610,60 @@ public:
     GameControlState m_gameControl;
     OverlayWindows m_overlayWindows;
     InGameOverlayPages m_inGameOverlayPages;
-    // The game sources' control callback; none until first used.
+    // The callback the game control component reports its game through; none until the first
+    // "game:connect".
     ComPtr<CZorvicGameSourceControlCB> m_gameSourceControl;
-    // The cursor controller of a controlled game; none until game control starts.
-    ComPtr<IUnknown> m_gameCursorController;
+    // The game control component (engines/companions/game_control.h); made by the first
+    // "game:connect" and kept.
+    ComPtr<IZorvicGameControl> m_gameControlComponent;
+
+    // ---- game control: the "game:" properties' work (app/main_dialog_game_control.cpp,
+    // app/main_dialog_game_hooks.cpp). UI thread. ----
+
+    // Makes what is missing of the cursor and overlay windows, the callback and the component
+    // (the first failure is answered, and nothing more happens); points the overlay windows and
+    // the components of the two page windows at the game; connects the component to the game's
+    // process (or drops its connection when there is none) and stores the connection. Control is
+    // then released through the dispatcher at `level`. S_OK.
+    HRESULT ConnectGame(const GameConnection& connection, UINT level);
+    // Takes control of `window` (none: releases control): the component, the hooks and the
+    // game-input thread forward input to it, the cursor windows stand in for the real cursor and
+    // the overlay windows take clicks. E_UNEXPECTED without the component; E_INVALIDARG for a
+    // game named by its window when `window` is not that window in the foreground. S_OK.
+    HRESULT SetGameControl(HWND window);
+    // "game:controloverlay": the game-input thread holds the controlled window (`on`) or none.
+    // E_UNEXPECTED without the component, or for `on` while nothing is controlled.
+    HRESULT SetControlOverlay(BOOL on);
+    // Stores the cursor (system cursor `id`, or resource `id` of the cursor module) or the cursor
+    // module; a change is shown by the component and the fake cursor once the component exists.
+    HRESULT SetGameCursor(DWORD id, DWORD system);
+    HRESULT SetGameCursorModule(const CString& path);
+    // "game:hook": restarts the game-input thread with `mode` and, unless bit 8 hands the hooking
+    // to a script plug-in, the hot-key hook thread posting to it; mode 0 stops both. The failure
+    // of a start stops both again and is answered.
+    HRESULT SetGameHookMode(INT mode);
+    // The "game:hook" value: 8 while a plug-in hooks input for the game-input thread, 4 while the
+    // hot-key hook thread runs.
+    INT GameHookMode();
+
+private:
+    HRESULT CreateGameControlMembers();
+    void PointOverlayWindowsAtGame(const GameConnection& connection, const CString& uniqueId);
+    HRESULT TakeGameControl(HWND window);
+    void ReleaseGameControl();
+    // The cursor module, then the cursor, to the component and the fake cursor.
+    void ApplyGameCursorModule();
+    void ApplyGameCursorImage();
+    // Both overlay windows let clicks through (`transparent`) or take them.
+    void SetOverlayWindowsTransparent(bool transparent);
+    // The controlled window goes to the plug-in that hooks input, or to the hot-key hook thread.
+    void SetHookControlTarget(HWND window);
+    // Calls the plug-ins (built-in, then internal) with the hook function and texts.
+    void CallHookPlugins(const WCHAR* function, std::initializer_list<CString> arguments);
+    void RemovePluginHookThread();
+    void StopGameHooks();
+
+public:
     // The receiver of game input and the hook that forwards the desktop's input to it; neither
     // runs until the "game:" property "hook" starts them. Teardown stops both before any member
     // goes.
@@ -745,7 +827,8 @@ public:
         UINT selected = 0;
     };
     ChannelMenuCommands m_channelMenuCommands;
-    std::map<CString, CString> m_viewHtmlPages;  // "viewhtml:"
+    // "viewhtml:": a view's bottom panel flags by view index, in place of those of the switches.
+    std::map<UINT, INT> m_viewHtmlPages;
     std::map<CString, CString> m_resourcePaths;  // "respath"
     // "videoitemprop:" and "protectedprop:", each under its own lock.
     LockedTextStore m_videoItemProperties;
@@ -805,6 +888,17 @@ public:
     // Waits, bounded, for the view's bottom panel page, shows the panel and tells its page that
     // the initialisation is done; then lets dropped files reach the view's windows.
     void FinishViewInitialization(CHaldorView& view);
+    // "viewscount" (app/main_dialog_view_count.cpp), `count` from 1 to 256: fewer views release
+    // the last ones; more views are made one by one, each bound and, while the dialog has its
+    // window, given its windows before it counts. A failure stops the making there; the views
+    // added before it are finished all the same. Then the control texts reach the views and the
+    // transitions menu is rebuilt. E_OUTOFMEMORY when the views cannot grow to `count`, else
+    // S_OK or the failure of making a view or its windows.
+    HRESULT SetViewCount(INT count);
+    // "viewhtml:": view `index` (1 to the count - 1) is made anew with its windows, which read
+    // its bottom panel flags, and takes the old view's place whole; while the dialog has no window
+    // nothing changes. The failure of making the view or its windows, the old view kept.
+    HRESULT RecreateView(INT index);
     // How long FinishViewInitialization waits for a bottom panel's page before it goes on.
     static constexpr DWORD kBottomPanelLoadTimeoutMs = 30000;
 
@@ -943,6 +1037,10 @@ public:
     // application track are both on, builds it on the microphone's rate, channels and latency.
     HRESULT BuildApplicationTrackGraph();
     HRESULT BuildMicrophoneGraph() { return BuildApplicationTrackGraph(); }
+    // Drops the monitor graph and, while the monitor output text is not empty, builds it anew
+    // on the mixed sound and runs it. S_OK or the first failure; a failed graph stays, not
+    // built and not running.
+    HRESULT BuildMonitorGraph();
     // The application input object of the audio engine pointed at the active application (the
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.
@@ -952,6 +1050,14 @@ public:
     void ResetMeters();
     // Hands each processing effect of the input mix graph its settings text.
     void ConfigureProcessingEffects();
+    // The processing effects of the input mix graph by name ("Effect:" and the name).
+    static constexpr const WCHAR* kMicrophoneGainEffect = u"JXAudioGain";
+    static constexpr const WCHAR* kSoundDspEffect = u"JXAudioDSP";
+    static constexpr const WCHAR* kSoundSoxDspEffect = u"JXAudioDSPSox";
+    static constexpr const WCHAR* kNoiseSuppressionEffect = u"NoiseSuppression";
+    // Hands one effect of the input mix graph its settings text; nothing while the graph or the
+    // effect is missing.
+    void ConfigureProcessingEffect(const WCHAR* name, const CString& configuration);
     // Fills the meter table from the input mix graph and starts the thread that turns the
     // graph's events into meter messages.
     void RegisterMeters();
@@ -1001,8 +1107,9 @@ public:
 
     // The menu's switches: the check mark follows the switch's new value.
     void CheckMenuCommand(UINT command, BOOL checked);
-    // A new output size, then what follows it: menu, outputs, layout and settings.
-    void ApplyOutputSize(DWORD width, DWORD height);
+    // A new output size, kept within what the outputs and the render engine can make, then what
+    // follows it: menu, outputs, layout, the views' viewports and settings.
+    void ApplyOutputSize(LONG width, LONG height);
     // A frame time chosen in the menu, applied as the "frametime" key applies it.
     void ApplyMenuFrameTime(INT64 frameTime);
     // The commands the initialisation generated (resolutions, frame rates, transitions,
@@ -1019,6 +1126,10 @@ public:
 
     // Whether the main page registered a script sink for `event`; the empty name asks for any.
     BOOL HasHandlers(const WCHAR* event);
+    // A copy of one of the program's pictures drawn where `description` says (options of key,
+    // ':' and value joined by '&', "hwnd" among them), alive as long as the context. Virtual so
+    // that a test dialog can make one where the workspaces are not built.
+    virtual HRESULT CreateExternalWorkspace(CDuplicationCtx** context, const CString& description);
     // Runs `script` in every sink the main page registered for `event`.
     void RunHandlerScript(const WCHAR* script, const WCHAR* event);
     // Whether `item` is an item of the current scene of an active view, the linked item of one,
@@ -1200,7 +1311,10 @@ public:
                              IReferenceClock** clock);
 
 private:
-    GraphEventTarget LiveGraphEventTarget(const PreloadedSourceEntry& entry) const;
+    // The configuration of a shared device's capture graph, whose events come to this dialog as
+    // kSharedGraphEvent with the entry's cookie.
+    HRESULT BuildLiveGraphConfiguration(const CVideoSourcePlace& settings,
+                                        const PreloadedSourceEntry& entry, CString& configuration);
     HRESULT CreateLiveRenderObject(const CString& sharingId, const CVideoSourcePlace& settings,
                                    PreloadedSourceEntry& entry);
     HRESULT BuildCaptureGraph(const CVideoSourcePlace& settings, CVideoPlaceGlobalCam& camera,
@@ -1262,5 +1376,5 @@ HRESULT CreatePreloadedSourceIsolate(CZorvicPreloadedSourceIsolate** slot);
 // A capture device's auto-update notification, not yet enabled.
 HRESULT CreateVidCapHandlerRef(CVideoSourceVidCapHandlerRef** slot);
 // A view with its parts linked, before the dialog gives it its owner and number
-// (CHaldorView::SetOwner).
+// (CHaldorView::Bind).
 HRESULT CreateHaldorView(std::unique_ptr<CHaldorView>& slot);

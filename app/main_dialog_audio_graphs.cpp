@@ -70,6 +70,7 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
     if (m_settings.m_experimental.audioengine != 0) {
         // The audio engine's objects mix the sound; no live graph is built.
         SetVirtualCameraConnected();
+        BuildMonitorGraph();
         return S_OK;
     }
 
@@ -108,7 +109,33 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
         PostMessageW(m_hWnd, main_dialog_message::kMeterEvent, 0, static_cast<LPARAM>(E_FAIL));
     }
     SetVirtualCameraConnected();
+    BuildMonitorGraph();
     return S_OK;
+}
+
+HRESULT CHaldorDlg::BuildMonitorGraph() {
+    m_monitorGraph.Reset();
+    if (m_settings.m_soundMonitorConfiguration.IsEmpty()) {
+        return S_OK;
+    }
+    HRESULT hr =
+        CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                         reinterpret_cast<void**>(m_monitorGraph.ReleaseAndGetAddressOf()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // What is mixed: the audio engine's final mix in its mode, else the input mix graph.
+    IUnknown* const mixed = m_settings.m_experimental.audioengine != 0
+                                ? static_cast<IUnknown*>(m_finalMix.Get())
+                                : static_cast<IUnknown*>(m_microphoneGraph.Get());
+    hr = m_monitorGraph->AttachObject(u"Splitter:Source", 0, mixed);
+    if (SUCCEEDED(hr)) {
+        hr = m_monitorGraph->BuildFromConfiguration(MonitorGraphText(m_settings).GetString());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_monitorGraph->SetTextProperty(u"state\\state", u"running");
+    }
+    return hr;
 }
 
 HRESULT CHaldorDlg::BuildApplicationTrackGraph() {

@@ -84,8 +84,7 @@ HRESULT CHaldorDlg::CreateInitialViews() {
         if (const HRESULT hr = CreateHaldorView(m_views[number]); FAILED(hr)) {
             return hr;
         }
-        m_views[number]->SetOwner(this, static_cast<INT>(number));
-        m_views[number]->m_secondary = number != 0 ? 1 : 0;
+        m_views[number]->Bind(this, static_cast<INT>(number));
     }
     return S_OK;
 }

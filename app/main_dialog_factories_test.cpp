@@ -46,7 +46,7 @@ TEST(MainDialogFactoriesTest,
     ComPtr<CVideoSourceVidCapHandlerRef> handler;
     ASSERT_EQ(CreateVidCapHandlerRef(handler.GetAddressOf()), S_OK);
     EXPECT_NE(handler->m_signalEvent, nullptr);
-    EXPECT_EQ(handler->m_handler.Get(), nullptr);
+    EXPECT_EQ(handler->m_registration.m_control.Get(), nullptr);
 }
 
 TEST(MainDialogFactoriesTest, AViewIsMadeWithItsPartsButNoOwnerAndReplacesTheOldView) {

@@ -1,8 +1,14 @@
-// Calls the dialog passes on: to the main page's script sinks, to the global script windows and
-// to the camera sharing service, each under the lock of what it reaches.
+// Calls the dialog passes on: to the main page's script sinks, to the global script windows, to
+// the external workspaces and to the camera sharing service, each under the lock of what it
+// reaches.
 #include "app/camera_sharing_pending_calls.h"
+#include "app/external_workspace_pending_calls.h"
 #include "app/main_dialog.h"
 #include "htmlui/control_html_dlg.h"
+
+HRESULT CHaldorDlg::CreateExternalWorkspace(CDuplicationCtx** context, const CString& description) {
+    return ::CreateExternalWorkspace(*this, description, context);
+}
 
 BOOL CHaldorDlg::HasHandlers(const WCHAR* event) {
     return m_eventHandlers.HasHandlers(event);

@@ -2,7 +2,10 @@
 #include "app/main_dialog.h"
 
 #include "common/globals/global_objects.h"
+#include "dialogs/fake_cursor.h"
+#include "dialogs/hide_cursor.h"
 #include "platform/base/hresult.h"
+#include "special/overlay_dlg.h"
 
 namespace {
 
@@ -22,6 +25,10 @@ void ForegroundWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG, LO
 }
 
 }  // namespace
+
+// The window classes are complete here, so the windows are made and deleted here.
+OverlayWindows::OverlayWindows() = default;
+OverlayWindows::~OverlayWindows() = default;
 
 HRESULT CHaldorDlg::InstallForegroundHook() {
     RemoveForegroundHook();

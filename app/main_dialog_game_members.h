@@ -1,13 +1,13 @@
 // What the dialog's game-control, in-game overlay, hook and raw-input members are made of. The
 // game-control and overlay blocks each carry the lock that guards them; the "game:" properties
-// read and write them, and the overlay windows and pages are made by the overlay's pages and
-// connections, none at construction.
+// read and write them, and make the overlay and cursor windows, none at construction.
 #pragma once
 
 #include <map>
 #include <memory>
 
 #include "app/raw_input_filter.h"
+#include "engines/overlay/overlay_component.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
@@ -19,30 +19,60 @@
 #include "special/game_hook_thread.h"
 #include "special/game_source_control_cb.h"
 
-// The game being controlled from the program and the cursor shown over it.
+class CFakeCursor;
+class CHideCursor;
+class COverlayDlg;
+
+// How "game:connect" names the game: by its process (type 0), or by its window (type 1), which
+// the overlay windows then follow.
+struct GameConnection {
+    static constexpr DWORD kByWindow = 1;
+
+    DWORD type = 0;
+    DWORD processId = 0;  // 0 unless the type is 0
+    HWND window = nullptr;
+};
+
+// The game connected to and controlled from the program, and the cursor shown over it.
 struct GameControlState {
     // The system arrow cursor.
     static constexpr DWORD kArrowCursorId = 0x7F00;
 
+    // The cursor lock: the cursor values are shared with the cursor drawing.
     CCritSec lock;
-    DWORD cursorId = kArrowCursorId;  // under the lock, as every field below
+    DWORD cursorId = kArrowCursorId;  // under the lock, as the two below
     DWORD cursorIsSystem = 1;         // 0: cursorId is a resource of cursorModule
     CString cursorModule;             // property "cursordll"
-    DWORD mode = 0;
-    DWORD processId = 0;
-    HWND window = nullptr;
-    DWORD value = 0;
+    // Written by "game:connect" and "game:control"; UI thread.
+    GameConnection connection;
+    HWND controlTarget = nullptr;  // the window controlled; none while not controlled
 };
 
-// The windows drawn over a controlled game: the control window, the fake cursor and the two
-// overlay windows ("overlay", "overlaym") with the page object each was connected to. The dialog
-// owns the windows and one reference to each page object.
+// One of the page windows "overlay" and "overlaym": the overlay component of its page, when it
+// has one, and the page window's flags.
+struct OverlayPageSlot {
+    ComPtr<IZorvicOverlayComponent> component;
+    DWORD flags = 0;
+};
+
+// The windows drawn over a controlled game: the fake cursor, the window that hides the real
+// cursor and an overlay window for each of the two page windows. Made by the first
+// "game:connect" and kept; the pointers never change after that, so the window thread uses the
+// windows without the lock, which guards the pointers, the page slots and the overlay windows'
+// components and flags.
 struct OverlayWindows {
+    static constexpr int kPageCount = 2;  // "overlay", then "overlaym"
+
+    OverlayWindows();
+    ~OverlayWindows();
+    OverlayWindows(const OverlayWindows&) = delete;
+    OverlayWindows& operator=(const OverlayWindows&) = delete;
+
     CCritSec lock;
-    std::unique_ptr<CWnd> controlWindow;  // under the lock, as every field below
-    std::unique_ptr<CWnd> cursorWindow;
-    std::unique_ptr<CWnd> overlayWindows[2];
-    ComPtr<IUnknown> overlayPages[2];
+    std::unique_ptr<CFakeCursor> fakeCursor;  // under the lock, as every field below
+    std::unique_ptr<CHideCursor> hideCursor;
+    std::unique_ptr<COverlayDlg> overlayWindows[kPageCount];
+    OverlayPageSlot pages[kPageCount];
 };
 
 // The pages shown inside games, and what names and secures their pipes.

@@ -30,7 +30,7 @@ void CHaldorDlg::ApplyMenuFrameTime(INT64 frameTime) {
 void CHaldorDlg::OnGeneratedMenuCommand(UINT command) {
     for (const CHaldorDataRes& entry : m_dataFile.resolution) {
         if (static_cast<UINT>(entry.command_id) == command) {
-            ApplyOutputSize(static_cast<DWORD>(entry.width), static_cast<DWORD>(entry.height));
+            ApplyOutputSize(static_cast<LONG>(entry.width), static_cast<LONG>(entry.height));
             break;
         }
     }

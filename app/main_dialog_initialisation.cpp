@@ -85,12 +85,7 @@ HRESULT CHaldorDlg::InitializeDialog() {
     m_resourcePaths[u"respath"] = CString();
     ApplyControlTexts();
     m_channelListText = u"<configuration />";
-    if (m_settings.m_interactSkype) {
-        m_skype = std::make_unique<CHaldorSkype>(*this);
-    } else if (m_skype) {
-        m_skype->Disconnect();
-        m_skype.reset();
-    }
+    FollowChatInteraction(*this, m_settings.m_interactSkype != 0);
     if (!m_hostedMode) {
         FillNativeMenus();
     }

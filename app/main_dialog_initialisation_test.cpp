@@ -459,6 +459,40 @@ TEST_F(AudioGraphInitialisationTest, TheInputMixHasTwoSlotsTheProcessingChainAnd
     EXPECT_EQ(meterIds, (std::vector<LONG>{-3, -2, 0, 1}));
 }
 
+TEST_F(AudioGraphInitialisationTest, TheMonitorPlaysTheInputMixOnItsDeviceWhileOneIsChosen) {
+    Start(false, [](ProbeDialog& d) {
+        d.m_settings.m_soundMonitorConfiguration = u"<device id=\"headphones\" />";
+    });
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(dialog->m_monitorGraph);
+    std::optional<media_graph_testing::MediaGraphHooks> hooks =
+        media_graph_testing::MediaGraphHooks::Of(dialog->m_monitorGraph.Get());
+    ASSERT_TRUE(hooks.has_value());
+    std::vector<std::string> calls;
+    for (const JournalEntry& entry : hooks->Journal().Entries()) {
+        if (entry.operation == "AttachObject" || entry.operation == "SetText") {
+            calls.push_back(entry.operation + " " + entry.arguments);
+        }
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"AttachObject Splitter:Source",
+                                               "SetText state\\state=running"}));
+    EXPECT_EQ(BuiltConfiguration(dialog->m_monitorGraph.Get()),
+              "<configure><source type=\"graphsplitter\" />"
+              "<target type=\"render\" video=\"0\" audio=\"1\"><device id=\"headphones\" />"
+              "</target><params><event /></params><videostream native=\"0\"><params />"
+              "</videostream><audiostream native=\"1\" capturelatency=\"50\">"
+              "<params enable=\"0\" /></audiostream></configure>");
+
+    // No device: no monitor graph, and that is no failure.
+    EXPECT_EQ(dialog->SetProperty(u"soundmon", u"", 255), S_OK);
+    EXPECT_FALSE(dialog->m_monitorGraph);
+    ASSERT_EQ(dialog->SetProperty(u"soundmon", u"<device id=\"speakers\" />", 255), S_OK);
+    ASSERT_TRUE(dialog->m_monitorGraph);
+    // Without the mixed sound to play the graph cannot be built, and the key says so.
+    dialog->m_microphoneGraph.Reset();
+    EXPECT_TRUE(FAILED(dialog->SetProperty(u"soundmon", u"<device id=\"other\" />", 255)));
+}
+
 std::u16string MenuText(HMENU menu, int position) {
     WCHAR text[128] = {};
     GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);

@@ -9,21 +9,20 @@
 #include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "items/video_item.h"
+#include "outputs/channel_description.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/shell_execute.h"
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_pending_calls.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
 namespace cmd = main_menu_command;
 
 constexpr const WCHAR* kUserAdd = u"user_add";
-// The smallest output the encoders take.
-constexpr DWORD kMinimumOutputWidth = 80;
-constexpr DWORD kMinimumOutputHeight = 60;
 // The game-capture texts of the two companion programs' windows.
 constexpr const WCHAR* kSkypeSource =
     u"<src pid=\"0\" handle=\"0\" GapiType=\"\" width=\"0\" height=\"0\" imagename=\"skype.exe\" "
@@ -87,12 +86,19 @@ void CHaldorDlg::CheckMenuCommand(UINT command, BOOL checked) {
     }
 }
 
-void CHaldorDlg::ApplyOutputSize(DWORD width, DWORD height) {
-    m_settings.m_outputWidth = width;
-    m_settings.m_outputHeight = height;
+void CHaldorDlg::ApplyOutputSize(LONG width, LONG height) {
+    m_settings.m_outputWidth = static_cast<DWORD>(
+        std::clamp<LONG>(width, static_cast<LONG>(CSettings::kMinWidth), kMaxChannelOutputSide));
+    m_settings.m_outputHeight = static_cast<DWORD>(
+        std::clamp<LONG>(height, static_cast<LONG>(CSettings::kMinHeight), kMaxChannelOutputSide));
     UpdateResolutionMenu();
     UpdateOutputObjects();
     LayoutAllViews();
+    for (const std::unique_ptr<CHaldorView>& view : m_views) {
+        if (view && view->m_active != 0 && view->m_videoDlg) {
+            view->m_videoDlg->UpdateViewport();
+        }
+    }
     SaveSettings();
 }
 
@@ -173,8 +179,7 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             DWORD width = m_settings.m_customWidth;
             DWORD height = m_settings.m_customHeight;
             if (AskForVideoSize(this, width, height)) {
-                ApplyOutputSize(std::max(kMinimumOutputWidth, width),
-                                std::max(kMinimumOutputHeight, height));
+                ApplyOutputSize(static_cast<LONG>(width), static_cast<LONG>(height));
             }
             return;
         }

@@ -52,21 +52,20 @@ void CHaldorDlg::ResetMeters() {
 }
 
 void CHaldorDlg::ConfigureProcessingEffects() {
-    struct Effect {
-        const WCHAR* name;
-        const CString& settings;
-    };
-    const Effect effects[] = {
-        {u"JXAudioGain", m_settings.m_microphoneGainConfiguration},
-        {u"JXAudioDSP", m_settings.m_soundDspConfiguration},
-        {u"JXAudioDSPSox", m_settings.m_soundSoxDspConfiguration},
-    };
-    // An effect that is not in the chain is skipped; the effects' answers change nothing here.
-    for (const Effect& effect : effects) {
-        if (ComPtr<IJXEffectSettings> settings =
-                FindEffect<IJXEffectSettings>(*m_microphoneGraph.Get(), effect.name)) {
-            settings->Configure(effect.settings.GetString());
-        }
+    ConfigureProcessingEffect(kMicrophoneGainEffect, m_settings.m_microphoneGainConfiguration);
+    ConfigureProcessingEffect(kSoundDspEffect, m_settings.m_soundDspConfiguration);
+    ConfigureProcessingEffect(kSoundSoxDspEffect, m_settings.m_soundSoxDspConfiguration);
+}
+
+void CHaldorDlg::ConfigureProcessingEffect(const WCHAR* name, const CString& configuration) {
+    // Without the input mix graph, or with the effect not in its chain, nothing is configured;
+    // the effect's answer changes nothing here.
+    if (!m_microphoneGraph) {
+        return;
+    }
+    if (ComPtr<IJXEffectSettings> settings =
+            FindEffect<IJXEffectSettings>(*m_microphoneGraph.Get(), name)) {
+        settings->Configure(configuration.GetString());
     }
 }
 

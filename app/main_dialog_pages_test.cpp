@@ -2,7 +2,11 @@
 // configuration, default files relative to the program's folder, and inline markup.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/main_dialog.h"
+#include "app/serve_html_resource.h"
 #include "platform/module/executable_folder_testing.h"
 
 namespace {
@@ -87,6 +91,40 @@ TEST_F(HtmlPagesTest, ServedMarkupIsAnsweredForItsExactAddress) {
     EXPECT_EQ(dialog.GetHtmlContent(u"http://pages.local/file.html"), CString());
     EXPECT_EQ(dialog.GetHtmlContent(u"http://pages.local/orphan.html"), CString());
     EXPECT_EQ(dialog.GetHtmlContent(CString()), CString());
+}
+
+// Pages resolve and serve their addresses on the browser's threads while the page is written
+// through its key on the window thread: each sees one page whole, and the write reloads what
+// shows the page only once it let go of the pages.
+TEST_F(HtmlPagesTest, APageIsResolvedAndServedWhileItIsWritten) {
+    const CString pages[] = {u"<html>first</html>", u"<html>second</html>"};
+    ASSERT_EQ(dialog.SetProperty(u"htmlurl:live", u"https://pages.test/live.html", 255), S_OK);
+    ASSERT_EQ(dialog.SetProperty(u"html:live", pages[0].GetString(), 255), S_OK);
+    std::atomic<bool> writing{true};
+    std::atomic<int> torn{0};
+    std::thread page([&] {
+        auto whole = [&](const CString& content) {
+            return content == pages[0] || content == pages[1] || content.IsEmpty();
+        };
+        while (writing) {
+            CString mimeType;
+            CString content;
+            ServeHtmlResourceText(dialog, u"https://pages.test/live.html", 10, mimeType, content);
+            torn += whole(content) ? 0 : 1;
+            ServeHtmlResourceText(dialog, u"html:live", 255, mimeType, content);
+            torn += whole(content) ? 0 : 1;
+            torn += dialog.ResolveHtmlPageUrl(u"live", u"default.html").address ==
+                            u"https://pages.test/live.html"
+                        ? 0
+                        : 1;
+        }
+    });
+    for (int i = 0; i < 500; ++i) {
+        EXPECT_EQ(dialog.SetProperty(u"html:live", pages[i % 2].GetString(), 255), S_OK);
+    }
+    writing = false;
+    page.join();
+    EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

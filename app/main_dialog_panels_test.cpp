@@ -50,7 +50,7 @@ protected:
 
     CHaldorView& AddView(INT currentScene) {
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
+        view->Bind(&dialog, static_cast<INT>(dialog.m_views.size()));
         view->m_currentSceneRef.number = currentScene;
         dialog.m_views.push_back(std::move(view));
         return *dialog.m_views.back();

@@ -22,6 +22,7 @@
 #include "platform/ui/message_queue.h"
 #include "scenes/view_transition.h"
 #include "sources/source_event_ids.h"
+#include "sources/source_media_graph.h"
 #include "sources/source_own_group.h"
 #include "sources/video_source.h"
 

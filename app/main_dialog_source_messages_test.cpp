@@ -61,7 +61,7 @@ protected:
         ASSERT_TRUE(dialog.SubclassWindow(window));
         dialog.m_appEventQueue.SetPageHost(&shell);
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, 0);
+        view->Bind(&dialog, 0);
         view->m_active = 1;
         view->m_currentSceneRef.number = 0;
         dialog.m_views.push_back(std::move(view));

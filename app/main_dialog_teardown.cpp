@@ -14,6 +14,9 @@ CHaldorDlg::~CHaldorDlg() {
     RemoveForegroundHook();
     ReleaseStartupHookAndMenu();
     ReleaseHostContext();
+    // The chat program holds the sink while it is connected; no chat event reaches the dialog
+    // from here on.
+    FollowChatInteraction(*this, false);
     StopVirtualCameras();
     StopAllOutputs();
     StopWorkers();

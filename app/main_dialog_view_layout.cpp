@@ -31,16 +31,18 @@ void PlaceAtLayoutRectangle(CHaldorView& view, HWND host) {
         GetClientRect(host, &client);
         SetWindowPos(htmlPanel, preview, 0, 0, client.right, client.bottom, SWP_NOACTIVATE);
     }
-    view.m_previewWidth = view.m_layoutRect.right - view.m_layoutRect.left;
-    view.m_previewHeight = view.m_layoutRect.bottom - view.m_layoutRect.top;
+    view.m_viewportWidth = view.m_layoutRect.right - view.m_layoutRect.left;
+    view.m_viewportHeight = view.m_layoutRect.bottom - view.m_layoutRect.top;
     MoveTo(preview, view.m_layoutRect);
 }
 
-// Resizes the host so that its client area holds the total size.
+// Resizes the host so that its client area holds the total size. A host of that size already is
+// left alone: its size report would come back as this view's client size and lay it out again.
 void SizeHostToTotal(HWND host, const CHaldorView& view) {
     RECT window{};
     RECT client{};
-    if (!GetWindowRect(host, &window) || !GetClientRect(host, &client)) {
+    if (!GetWindowRect(host, &window) || !GetClientRect(host, &client) ||
+        (client.right == view.m_totalWidth && client.bottom == view.m_totalHeight)) {
         return;
     }
     const LONG frameWidth = (window.right - window.left) - client.right;
@@ -65,9 +67,9 @@ INT CHaldorDlg::LayoutView(CHaldorView& view) {
     const INT outputHeight = static_cast<INT>(OutputHeight());
     ComputeViewRectangles(view, outputWidth, outputHeight);
     if (m_freeControlMode == 1) {
-        const bool ownSize = view.m_previewWidth != 0 && view.m_previewHeight != 0;
-        ::SetWindowPos(preview, nullptr, 0, 0, ownSize ? view.m_previewWidth : outputWidth,
-                       ownSize ? view.m_previewHeight : outputHeight, kKeepZOrder | SWP_NOMOVE);
+        const bool ownSize = view.m_viewportWidth != 0 && view.m_viewportHeight != 0;
+        ::SetWindowPos(preview, nullptr, 0, 0, ownSize ? view.m_viewportWidth : outputWidth,
+                       ownSize ? view.m_viewportHeight : outputHeight, kKeepZOrder | SWP_NOMOVE);
         return 0;
     }
     SizeHostToTotal(host, view);

@@ -10,7 +10,6 @@
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/kernel/wait.h"
-#include "platform/text/number_parse.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 #include "scenes/video_dlg.h"
@@ -22,12 +21,10 @@ constexpr DWORD kPropertyPageFlag = 0x2;
 
 // Bit 0 the bottom panel, bit 1 the item property page: from the switches, unless the view's
 // entry of the "viewhtml:" map (by the view's index) says otherwise.
-DWORD ViewPageFlags(DWORD optionWord, const std::map<CString, CString>& viewHtmlPages,
-                    INT viewIndex) {
-    CString key;
-    key.Format(u"%d", static_cast<int>(viewIndex));
-    if (const auto entry = viewHtmlPages.find(key); entry != viewHtmlPages.end()) {
-        return ParseULong(entry->second.GetString(), 10);
+DWORD ViewPageFlags(DWORD optionWord, const std::map<UINT, INT>& viewHtmlPages, INT viewIndex) {
+    if (const auto entry = viewHtmlPages.find(static_cast<UINT>(viewIndex));
+        entry != viewHtmlPages.end()) {
+        return static_cast<DWORD>(entry->second);
     }
     return ((optionWord & kOptionHtmlPanel) != 0 ? kBottomPanelFlag : 0) |
            ((optionWord & kOptionHtmlProperties) != 0 ? kPropertyPageFlag : 0);

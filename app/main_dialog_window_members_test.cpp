@@ -14,6 +14,8 @@
 #include "engines/render/render_engine_testing.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_filter.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/threads.h"
@@ -355,27 +357,40 @@ TEST_F(AudioSystemSourceTest, WithoutAPlaybackDeviceTheSetUpFailsAndTheObjectIsS
 
 namespace {
 
-// Notes when its last reference goes.
-class ReleaseWitness : public ComObject<IUnknown> {
-public:
-    explicit ReleaseWitness(bool& released) : m_released(released) {}
-    ~ReleaseWitness() override { m_released = true; }
+TEST(PreloadedSourceEntryTest, StoppingTheHardwareEncoderDisablesAndLetsGoOfItsEventsOnly) {
+    constexpr char16_t kEncoderDevice[] = u"@device:pnp:\\\\?\\usb#vid_2040&pid_e500#1#{65e8773d}";
+    constexpr GUID kEncoderEventSet{
+        0x1F6F1C31, 0x7EF3, 0x4D2D, {0x9A, 0x5D, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}};
+    haldor::devices::testing::CatalogueBuilder()
+        .Camera(kEncoderDevice, u"Capture box")
+        .KsValue({kEncoderEventSet, 1, {}, {}, {0}})
+        .Install();
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ComPtr<CKsEventRegistrationRef> events(new CKsEventRegistrationRef);
+    events->m_registration.m_event = event;
+    ASSERT_EQ(haldor::devices::CreateDeviceFilter(
+                  kEncoderDevice, uuidof<IKsControl>(),
+                  reinterpret_cast<void**>(events->m_registration.m_control.GetAddressOf())),
+              S_OK);
+    KSEVENT enable{kEncoderEventSet, 1, KSEVENT_TYPE_ENABLE};
+    KSEVENTDATA data = EventHandleNotification(event);
+    ULONG returned = 0;
+    ASSERT_EQ(events->m_registration.m_control->KsEvent(&enable, sizeof enable, &data, sizeof data,
+                                                        &returned),
+              S_OK);
 
-private:
-    bool& m_released;
-};
-
-TEST(PreloadedSourceEntryTest, StoppingTheHardwareEncoderLetsGoOfItsEventsOnly) {
-    bool released = false;
     PreloadedSourceEntry entry;
-    entry.hwEncoderEvents = ComPtr<IUnknown>(new ReleaseWitness(released));
+    entry.hwEncoderEvents = events;
     entry.readyState = 1;
     entry.StopHwEncoder();
-    EXPECT_TRUE(released);
     EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+    EXPECT_EQ(events->m_registration.m_control, nullptr);
+    EXPECT_EQ(haldor::devices::testing::SignalDeviceEvent(kEncoderDevice, kEncoderEventSet, 1), 0);
     EXPECT_EQ(entry.readyState, 1);
     entry.StopHwEncoder();  // nothing left to stop
     EXPECT_EQ(entry.hwEncoderEvents, nullptr);
+    CloseHandle(event);
+    haldor::devices::testing::ResetDeviceCatalogue();
 }
 
 }  // namespace

@@ -24,3 +24,8 @@ inline constexpr DWORD kInitialOptionWord = kOptionScreenCaptureMipMaps;
 inline constexpr DWORD kFeatureWordOptionBits = kOptionEvr | kOptionCopyFramesOff |
                                                 kOptionEvrHardwareCapture | kOptionDx11Render |
                                                 kOptionDx11Sources;
+
+// Feature word bits of their own, which no switch sets: the capture box's transport-stream
+// handling and the video renderer allowed for the HD PVR capture device.
+inline constexpr DWORD kFeatureEvrForHdPvr = 0x400;
+inline constexpr DWORD kFeatureElgatoM2ts = 0x10000000;

@@ -2,13 +2,34 @@
 
 #include <algorithm>
 
+#include "app/graph_part_lookup.h"
+#include "app/live_device_pending_calls.h"
 #include "common/util/text_helpers.h"
 #include "devices/crossbar_routes.h"
+#include "sources/source_graph_pending_calls.h"
 
 void PreloadedSourceEntry::RouteCrossbar(const CVideoPlaceGlobalCam& camera) {
     if (graph) {
         RouteDeviceCrossbars(*graph, camera);
     }
+}
+
+void PreloadedSourceEntry::StopHwEncoder() {
+    if (hwEncoderEvents) {
+        hwEncoderEvents->m_registration.Disable();
+        hwEncoderEvents.Reset();
+    }
+    IJXMediaGraph* capture = graph ? graph.Get() : failedGraph.Get();
+    if (capture != nullptr && hwEncoderProgrammed) {
+        if (const ComPtr<IBaseFilter> encoder =
+                FindGraphPart<IBaseFilter>(*capture, u"Live:HwVideoEncoder")) {
+            ApplyHwEncoderSettings(encoder.Get());
+        }
+    }
+}
+
+HRESULT PreloadedSourceEntry::SaveDeviceSettings(CVideoPlaceGlobalCam& camera) {
+    return SaveDeviceSettingsToRecord(graph.Get(), camera);
 }
 
 void PreloadedSourceEntry::ForgetSlowBuild() {

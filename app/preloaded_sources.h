@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "devices/ks_event_registration.h"
 #include "devices/preloaded_source_isolate.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/render/render_engine.h"
@@ -103,11 +104,19 @@ struct PreloadedSourceEntry {
     // The camera roll the entry's items were last turned by.
     LONG lastCameraRoll = 0;
 
-    // The events of the device's own video encoder, held while an output encodes with it.
-    ComPtr<IUnknown> hwEncoderEvents;
-    // Lets go of the encoder's events before the graph goes, so that no encoder event reaches
-    // an entry on its way out. Nothing without an encoder.
-    void StopHwEncoder() { hwEncoderEvents.Reset(); }
+    // The registration of the events of the device's own video encoder, held while an output
+    // encodes with it.
+    ComPtr<CKsEventRegistrationRef> hwEncoderEvents;
+    // Set when the live graph's build programmed the capture box's encoder, whose earlier
+    // settings are then written back when the entry lets go of the device.
+    bool hwEncoderProgrammed = false;
+    // Disables and lets go of the encoder's events before the graph goes, so that no encoder
+    // event reaches an entry on its way out; then, when the encoder was programmed, writes its
+    // earlier settings back through "Live:HwVideoEncoder" of the capture graph (or of the graph
+    // whose start failed).
+    void StopHwEncoder();
+    // Keeps the crossbar routes and control values of the capture graph's device in `camera`.
+    HRESULT SaveDeviceSettings(CVideoPlaceGlobalCam& camera);
 
     // Routes the capture graph's crossbars as the device's camera record says; nothing without
     // a capture graph.

@@ -68,7 +68,7 @@ protected:
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(dialog.SubclassWindow(window));
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, 0);
+        view->Bind(&dialog, 0);
         view->m_active = 1;
         view->m_currentSceneRef.number = 0;
         dialog.m_views.push_back(std::move(view));
@@ -365,7 +365,7 @@ const MessageRow kRows[] = {
          entry.graph = NewMediaGraph();
          entry.processingGraph = NewMediaGraph();
          entry.renderObject = F::RenderObject();
-         entry.hwEncoderEvents = ComPtr<IUnknown>(NewMediaGraph().Get());
+         entry.hwEncoderEvents = ComPtr<CKsEventRegistrationRef>(new CKsEventRegistrationRef);
          entry.readyState = 1;
          entry.readyStateValue = 9;
          const ComPtr<IJXMediaGraph> capture = entry.graph;

@@ -95,6 +95,9 @@ public:
         u"<format subtype=\"{43594448-0000-0010-8000-00AA00389B71}\" />";
     LONG m_snapping = 0;
     CString m_replayFolder;  // without a trailing backslash
+    // Where pages' browser downloads go ("downloadfolder" of the application configuration);
+    // empty for the user's Downloads folder.
+    CString m_downloadFolder;
     DWORD m_microphoneVolume = 100;
     DWORD m_microphoneVolumeRange = 100;
     BOOL m_captureMicrophone = 1;
@@ -139,7 +142,7 @@ public:
     CString m_gameSourceExtraConfiguration;
     std::array<DWORD, 2> m_gameTrackMinSize{0, 0};
     DWORD m_overlayScreenshot = 0;
-    DWORD m_sourceMouseEventRate = 0;
+    float m_sourceMouseEventRate = 0;  // mouse moves handed to a source per second
     DWORD m_rememberCameras = 0;
     DWORD m_copyPasteAsText = 0;
     DWORD m_sceneThumbnails = 0;
@@ -171,6 +174,10 @@ public:
     CString m_virtualMicKernel;
     CString m_virtualCamKernel;
     CTrackHtmlWindowList m_trackedHtmlWindows;
+
+    // Bit 2 of "experimental:audioengine": the sources' sound goes through the audio engine
+    // and the system-audio object instead of reaching an output device from each graph.
+    bool AudioEngineMixesSources() const { return (m_experimental.audioengine & 0x2) != 0; }
 
     // The game-source instance id: empty, or a braced GUID in lower case. Game capture reads it
     // on its own threads, so it is reached only through these, under the record's lock. It

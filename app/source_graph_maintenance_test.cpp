@@ -10,6 +10,7 @@
 
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "common/globals/global_objects.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "items/video_item.h"
@@ -102,6 +103,8 @@ protected:
         return ids;
     }
 
+    // A device's graph configuration looks its class up in the known filters.
+    GlobalObjectsScope globals;
     PerDeviceScriptedBuildDialog dialog;
     ComPtr<CVideoPlaceConfig> scene;
 };
@@ -131,9 +134,7 @@ TEST_F(SourceGraphMaintenanceTest, EntriesFollowTheItemsAndCameraRecordsFollowRe
         EXPECT_EQ(dialog.presentation.global.cameras[u"obj-moniker-cam2"].frametime, -1);
         EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
 
-        ComPtr<ICounter> counter(new CounterObject);
-        ComPtr<IUnknown> encoderEvents(counter.Get());
-        counter.Reset();
+        ComPtr<CKsEventRegistrationRef> encoderEvents(new CKsEventRegistrationRef);
         Entry(u"obj-moniker-cam2")->hwEncoderEvents = encoderEvents;
         dialog.presentation.global.cameras[u"obj-moniker-cam2"].width = 640;
         RemoveItem(second);

@@ -19,6 +19,8 @@ LONG RoundedSide(float side) {
 }
 
 void FitRectangles(CHaldorView& view, INT outputWidth, INT outputHeight) {
+    view.m_totalWidth = static_cast<INT>(view.m_clientWidth);
+    view.m_totalHeight = static_cast<INT>(view.m_clientHeight);
     RECT panel{0, 0, view.m_scenePanelWidth, view.m_scenePanelHeight};
     panel.right = std::max<LONG>(panel.right, view.m_totalWidth);
     if (!view.m_panelShown) {
@@ -29,8 +31,8 @@ void FitRectangles(CHaldorView& view, INT outputWidth, INT outputHeight) {
     view.m_panelRect = panel;
     if (panel.top <= 0) {
         view.m_previewRect = RECT{-1, -1, 0, 0};
-        view.m_previewWidth = 1;
-        view.m_previewHeight = 1;
+        view.m_viewportWidth = 1;
+        view.m_viewportHeight = 1;
         return;
     }
     const LONG areaWidth = view.m_totalWidth;
@@ -44,14 +46,14 @@ void FitRectangles(CHaldorView& view, INT outputWidth, INT outputHeight) {
     const LONG left = (areaWidth - previewWidth) / 2;
     const LONG top = (areaHeight - previewHeight) / 2;
     view.m_previewRect = RECT{left, top, left + previewWidth, top + previewHeight};
-    view.m_previewWidth = previewWidth;
-    view.m_previewHeight = previewHeight;
+    view.m_viewportWidth = previewWidth;
+    view.m_viewportHeight = previewHeight;
 }
 
 void StackRectangles(CHaldorView& view, INT outputWidth, INT outputHeight) {
-    const bool ownSize = view.m_previewWidth != 0 && view.m_previewHeight != 0;
-    const LONG previewWidth = ownSize ? view.m_previewWidth : outputWidth;
-    const LONG previewHeight = ownSize ? view.m_previewHeight : outputHeight;
+    const bool ownSize = view.m_viewportWidth != 0 && view.m_viewportHeight != 0;
+    const LONG previewWidth = ownSize ? view.m_viewportWidth : outputWidth;
+    const LONG previewHeight = ownSize ? view.m_viewportHeight : outputHeight;
     const LONG panelWidth = view.m_panelShown ? view.m_scenePanelWidth : 0;
     view.m_totalWidth = std::max(previewWidth, panelWidth);
     view.m_totalHeight = previewHeight + (view.m_panelShown ? view.m_scenePanelHeight : 0);

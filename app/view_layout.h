@@ -6,8 +6,8 @@
 // Fills the view's preview size, preview and panel rectangles (and, unless the view fits, its
 // total size) from its layout fields and the output size.
 //
-// Fitting keeps the total size the host window has and gives the preview the largest rectangle
-// of the output's shape above the panel; a panel that leaves no room hides the preview at
-// (-1, -1, 0, 0). Otherwise the preview takes its own size (or the output's) and the total size
-// grows to hold the preview above the panel, the preview centred.
+// Fitting takes the total size from the client size the host reported and gives the preview the
+// largest rectangle of the output's shape above the panel; a panel that leaves no room hides the
+// preview at (-1, -1, 0, 0). Otherwise the preview takes its own size (or the output's) and the
+// total size grows to hold the preview above the panel, the preview centred.
 void ComputeViewRectangles(CHaldorView& view, INT outputWidth, INT outputHeight);

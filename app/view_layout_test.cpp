@@ -133,19 +133,19 @@ TEST(ViewLayout, RectanglesFollowFitPanelAndPreviewSize) {
         view.m_panelShown = c.panelShown;
         view.m_scenePanelWidth = 500;
         view.m_scenePanelHeight = 100;
-        view.m_previewWidth = c.previewWidth;
-        view.m_previewHeight = c.previewHeight;
+        view.m_viewportWidth = c.previewWidth;
+        view.m_viewportHeight = c.previewHeight;
         if (c.fit) {
-            view.m_totalWidth = c.totalWidth;
-            view.m_totalHeight = c.totalHeight;
+            view.m_clientWidth = static_cast<DWORD>(c.totalWidth);
+            view.m_clientHeight = static_cast<DWORD>(c.totalHeight);
         }
         ComputeViewRectangles(view, 640, 360);
         EXPECT_TRUE(SameRect(view.m_previewRect, c.preview)) << Describe(view.m_previewRect);
         EXPECT_TRUE(SameRect(view.m_panelRect, c.panel)) << Describe(view.m_panelRect);
         EXPECT_EQ(view.m_totalWidth, c.totalWidth);
         EXPECT_EQ(view.m_totalHeight, c.totalHeight);
-        EXPECT_EQ(view.m_previewWidth, c.outWidth);
-        EXPECT_EQ(view.m_previewHeight, c.outHeight);
+        EXPECT_EQ(view.m_viewportWidth, c.outWidth);
+        EXPECT_EQ(view.m_viewportHeight, c.outHeight);
     }
 }
 
@@ -187,8 +187,8 @@ protected:
 };
 
 TEST_F(ViewWindowsTest, DialogPlacedViewSizesItsHostToPreviewAndPanel) {
-    view().m_previewWidth = 320;
-    view().m_previewHeight = 180;
+    view().m_viewportWidth = 320;
+    view().m_viewportHeight = 180;
     view().m_panelShown = 1;
     view().m_scenePanelWidth = 400;
     view().m_scenePanelHeight = 60;
@@ -220,8 +220,8 @@ TEST_F(ViewWindowsTest, FreePlacedOrHostedViewsGoToTheirLayoutRectangle) {
         view().m_layoutRect = RECT{5 + mode, 6, 105, 56};
         dialog.LayoutView(view());
         EXPECT_TRUE(SameRect(PreviewRect(), view().m_layoutRect)) << Describe(PreviewRect());
-        EXPECT_EQ(view().m_previewWidth, 100 - mode);
-        EXPECT_EQ(view().m_previewHeight, 50);
+        EXPECT_EQ(view().m_viewportWidth, 100 - mode);
+        EXPECT_EQ(view().m_viewportHeight, 50);
     }
     view().m_htmlHost = nullptr;
 }

@@ -1,18 +1,23 @@
-// The render thread on the real clock, driving the program view of a 1920 x 1080 scene of twenty
-// 640 x 360 picture items that overlap across the canvas; the engine stand-in composes in
+// The render thread on the real clock, driving the program view; the engine stand-in composes in
 // software and scales the view down to its preview window:
-//  - as fast as it can (a frame period of 100 ns, so every frame is late): frames a second. The
-//    benchmark's own thread sleeps on a condition until the frames are counted, so the render
-//    thread is the only busy one; cpu_share (process CPU time over wall time) near 1 shows it.
-//  - at 30 frames a second: the share of one core the process uses, and how far from its
-//    intended moment, 100 ms before its due time, each frame is handed to the engine (mean, p99
-//    and max of the absolute deviation, in ms).
+//  - a 1920 x 1080 scene of twenty 640 x 360 picture items that overlap across the canvas,
+//    - as fast as it can (a frame period of 100 ns, so every frame is late): frames a second. The
+//      benchmark's own thread sleeps on a condition until the frames are counted, so the render
+//      thread is the only busy one; cpu_share (process CPU time over wall time) near 1 shows it.
+//    - at 30 frames a second: the share of one core the process uses, and how far from its
+//      intended moment, 100 ms before its due time, each frame is handed to the engine (mean,
+//      p99 and max of the absolute deviation, in ms).
+//  - an idle program: a 1280 x 720 scene of four items at 30 frames a second, as a user leaves
+//    it between shows: the share of one core and the heap allocations per frame, the allocator
+//    fresh (argument 0) or as an output leaves it (argument 1: a large block freed, which moves
+//    glibc's mmap threshold so that picture-sized blocks come from the heap afterwards).
 // Run it on a quiet machine: the figures are real times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "bench/allocation_counter.h"
 #include "bench/timed_render_engine.h"
 #include "items/video_item.h"
 #include "platform/clock/clock.h"
@@ -41,17 +47,28 @@ namespace {
 using render_bench::FrameCall;
 using render_bench::FrameCallLog;
 
-constexpr int kCanvasWidth = 1920;
-constexpr int kCanvasHeight = 1080;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 360;
-constexpr int kPictures = 20;
+
+// The canvas and how many picture items it shows, in rows of `columns`, spread evenly from the
+// top-left to the bottom-right corner so that neighbours overlap.
+struct SceneLayout {
+    int canvasWidth;
+    int canvasHeight;
+    int pictures;
+    int columns;
+};
+constexpr SceneLayout kTwentyPicturesFullHd{1920, 1080, 20, 5};
+constexpr SceneLayout kFourPictures720p{1280, 720, 4, 2};
 
 // Frames composed after the switch before anything is measured, so that only steady ones count.
 constexpr std::size_t kWarmUpFrames = 10;
 constexpr std::size_t kFramesAsFastAsPossible = 120;
 constexpr LONGLONG kPeriod30Fps = 333333;
 constexpr std::size_t kFramesAt30Fps = 120;  // four seconds
+// The idle program settles (its buffers and the allocator's free lists) for two seconds first.
+constexpr std::size_t kIdleSettlingFrames = 60;
+constexpr std::size_t kIdleFrames = 150;  // five seconds
 
 // A folder of its own under the system's temporary folder, removed with its pictures.
 class PictureFolder {
@@ -112,19 +129,22 @@ HWND CreatePlainWindow() {
 
 // The main dialog as its initialisation leaves it, with one view whose preview window exists,
 // the render thread running at `period` on the timed engine, and the view showing the scene of
-// twenty pictures. `error` says what failed, when anything did.
+// `layout`. `error` says what failed, when anything did.
 class ProgramViewRig {
 public:
-    ProgramViewRig(FrameCallLog& log, LONGLONG period) {
+    ProgramViewRig(FrameCallLog& log, LONGLONG period, const SceneLayout& layout)
+        : m_layout(layout) {
         if (FAILED(render_bench::RegisterTimedRenderEngineClass(log))) {
             error = "the engine class was not registered";
             return;
         }
         RegisterPreviewDialogTemplates();
+        // The engine as the program makes it: without the test journal.
+        SetRenderEngineJournal(false);
         m_mainWindow = CreatePlainWindow();
         m_parent = CreatePlainWindow();
-        dialog.m_settings.m_outputWidth = kCanvasWidth;
-        dialog.m_settings.m_outputHeight = kCanvasHeight;
+        dialog.m_settings.m_outputWidth = layout.canvasWidth;
+        dialog.m_settings.m_outputHeight = layout.canvasHeight;
         dialog.m_settings.m_frameTime = period;
         dialog.m_renderFrameTime = period;
         dialog.m_settings.m_deviceOutputWatermark = 0;
@@ -146,7 +166,7 @@ public:
             return;
         }
         CVideoPlaceConfig& scene = *dialog.presentation.placements.front();
-        for (int index = 0; index < kPictures; ++index) {
+        for (int index = 0; index < layout.pictures; ++index) {
             if (!AddPicture(scene, index)) {
                 error = "a picture item was not made";
                 return;
@@ -185,8 +205,7 @@ public:
     const char* error = nullptr;
 
 private:
-    // Picture `index` as an item over its own 640 x 360 rectangle: five across and four down, a
-    // third of the canvas each, so that neighbours overlap.
+    // Picture `index` as an item over its own 640 x 360 rectangle, in its place of the layout.
     bool AddPicture(CVideoPlaceConfig& scene, int index) {
         const std::u16string path = m_pictures.Write(index);
         ComPtr<CVideoItem> item;
@@ -195,15 +214,21 @@ private:
         }
         scene.items.push_back(item);
         item->SetSceneConfig(&scene);
-        const float left = static_cast<float>(index % 5) * 320 / kCanvasWidth;
-        const float top = static_cast<float>(index / 5) * 240 / kCanvasHeight;
-        item->GetPosRect() =
-            RectF{left, top, left + static_cast<float>(kPictureWidth) / kCanvasWidth,
-                  top + static_cast<float>(kPictureHeight) / kCanvasHeight};
+        const int rows = (m_layout.pictures + m_layout.columns - 1) / m_layout.columns;
+        const int stepX =
+            (m_layout.canvasWidth - kPictureWidth) / std::max(m_layout.columns - 1, 1);
+        const int stepY = (m_layout.canvasHeight - kPictureHeight) / std::max(rows - 1, 1);
+        const auto width = static_cast<float>(m_layout.canvasWidth);
+        const auto height = static_cast<float>(m_layout.canvasHeight);
+        const float left = static_cast<float>(index % m_layout.columns * stepX) / width;
+        const float top = static_cast<float>(index / m_layout.columns * stepY) / height;
+        item->GetPosRect() = RectF{left, top, left + static_cast<float>(kPictureWidth) / width,
+                                   top + static_cast<float>(kPictureHeight) / height};
         item->source->SetSourceText(path.c_str(), SOURCE_KIND_PICTURE);
         return true;
     }
 
+    SceneLayout m_layout;
     PictureFolder m_pictures;
     HWND m_mainWindow = nullptr;
     HWND m_parent = nullptr;
@@ -255,7 +280,7 @@ bool WarmUp(benchmark::State& state, FrameCallLog& log, const ProgramViewRig& ri
 
 void RenderThreadAsFastAsItCan(benchmark::State& state) {
     FrameCallLog log(kFramesAsFastAsPossible + 1);
-    ProgramViewRig rig(log, 1);
+    ProgramViewRig rig(log, 1, kTwentyPicturesFullHd);
     for (auto _ : state) {
         if (!WarmUp(state, log, rig)) {
             return;
@@ -286,7 +311,7 @@ std::vector<double> Deviations(const std::vector<FrameCall>& calls) {
 
 void RenderThreadAt30FramesASecond(benchmark::State& state) {
     FrameCallLog log(kFramesAt30Fps);
-    ProgramViewRig rig(log, kPeriod30Fps);
+    ProgramViewRig rig(log, kPeriod30Fps, kTwentyPicturesFullHd);
     for (auto _ : state) {
         if (!WarmUp(state, log, rig)) {
             return;
@@ -312,8 +337,52 @@ void RenderThreadAt30FramesASecond(benchmark::State& state) {
     }
 }
 
+// What an output leaves in the allocator: a block above the mmap threshold, freed, raises the
+// threshold to its size (and the trim threshold to twice that).
+void LeaveAllocatorAsAnOutputDoes() {
+    constexpr std::size_t kEncoderSizedBlock = 16 << 20;
+    void* block = std::malloc(kEncoderSizedBlock);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+void IdleRenderThreadAt720p30(benchmark::State& state) {
+    if (!allocation_counter::Counts()) {
+        state.SkipWithError("this build does not count allocations");
+        return;
+    }
+    if (state.range(0) != 0) {
+        LeaveAllocatorAsAnOutputDoes();
+    }
+    FrameCallLog log(kIdleSettlingFrames + kIdleFrames);
+    ProgramViewRig rig(log, kPeriod30Fps, kFourPictures720p);
+    for (auto _ : state) {
+        if (!WarmUp(state, log, rig)) {
+            return;
+        }
+        log.WaitForCalls(kIdleSettlingFrames);
+        const std::uint64_t allocationsBefore = allocation_counter::Allocations();
+        const Stopwatch stopwatch;
+        log.WaitForCalls(kIdleSettlingFrames + kIdleFrames);
+        const double cpu = stopwatch.CpuSeconds();
+        const double wall = stopwatch.WallSeconds();
+        const std::uint64_t allocations = allocation_counter::Allocations() - allocationsBefore;
+        state.SetIterationTime(wall);
+        state.counters["core_share"] = cpu / wall;
+        state.counters["allocations_per_frame"] =
+            static_cast<double>(allocations) / static_cast<double>(kIdleFrames);
+    }
+}
+
 BENCHMARK(RenderThreadAsFastAsItCan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderThreadAt30FramesASecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleRenderThreadAt720p30)
+    ->ArgName("after_output")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

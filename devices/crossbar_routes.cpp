@@ -31,6 +31,36 @@ HRESULT ApplyCommaList(IAMCrossbar* crossbar, const CString& routes) {
     return combined;
 }
 
+HRESULT FormatCrossbarRouting(IAMCrossbar* crossbar, CString& routes) {
+    if (crossbar == nullptr) {
+        return E_POINTER;
+    }
+    long outputs = 0;
+    long inputs = 0;
+    const HRESULT hr = crossbar->get_PinCounts(&outputs, &inputs);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // Checked before the text is emptied: a crossbar without outputs keeps the routing known.
+    if (outputs <= 0) {
+        return S_FALSE;
+    }
+    CString formatted;
+    for (long output = 0; output < outputs; ++output) {
+        long input = -1;
+        if (output > 0) {
+            formatted += u',';
+        }
+        if (crossbar->get_IsRoutedTo(output, &input) == S_OK && input >= 0) {
+            CString entry;
+            entry.Format(u"%d", static_cast<int>(input));
+            formatted += entry;
+        }
+    }
+    routes = formatted;
+    return S_OK;
+}
+
 void RouteDeviceCrossbars(IJXMediaGraph& graph, const CVideoPlaceGlobalCam& camera) {
     const std::pair<const WCHAR*, const CString*> crossbars[] = {
         {u"Live:VideoCrossbar1", &camera.xbarroute1},

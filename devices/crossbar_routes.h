@@ -14,6 +14,12 @@
 // E_POINTER without a crossbar.
 HRESULT ApplyCommaList(IAMCrossbar* crossbar, const CString& routes);
 
+// The crossbar's routing as such a list: for output pin i the input routed to it ("%d"), or
+// nothing when none is or the question fails, the entries separated by ','. So three outputs
+// routed to inputs 1, none and 0 give "1,,0". S_FALSE with `routes` as it was for a crossbar
+// without output pins; E_POINTER without a crossbar; the pin count's failure.
+HRESULT FormatCrossbarRouting(IAMCrossbar* crossbar, CString& routes);
+
 // Applies the record's "xbarroute1" and "xbarroute2" lists to the graph's "Live:VideoCrossbar1"
 // and "Live:VideoCrossbar2"; a crossbar the graph lacks is left out. Route failures are the
 // device's own and are not reported: a device that cannot take a kept route shows what it has.

@@ -1,18 +1,17 @@
 #include "devices/device_list_xml.h"
 
 #include "common/util/text_helpers.h"
-#include "common/xml/serialize_node.h"
+#include "common/xml/record_document.h"
 #include "devices/media_enum.h"
+#include "engines/companions/companion_interfaces.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "records/audio_endpoint_records.h"
+#include "sources/capture_filter_classes.h"
 
 namespace {
 
-// A capture box whose driver is a class of its own rather than a device of the video category;
-// it is offered with the cameras when the class can be made.
-inline constexpr CLSID CLSID_GameCaptureHdSource{
-    0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x18}};
+// The capture box is offered with the cameras when its class can be made.
 constexpr WCHAR kGameCaptureHdName[] = u"Elgato Game Capture HD";
 
 HRESULT CategoryOfWord(const CString& word, CLSID& category) {
@@ -55,21 +54,6 @@ void FillPlayoutDevices(CJXMediaEnum& list) {
     }
 }
 
-// The record as the element "list" of a new document.
-template <class Write>
-HRESULT WriteListDocument(Write write, CString& xml) {
-    CXMLSerializeNode root(false, 0);
-    if (const HRESULT hr = root.NewDocument(); FAILED(hr)) {
-        return hr;
-    }
-    CXMLSerializeNode listNode = root.GetChild(u"list", NODE_ELEMENT, true);
-    if (!write(listNode)) {
-        return E_FAIL;
-    }
-    xml = root.GetDocumentXml();
-    return S_OK;
-}
-
 }  // namespace
 
 HRESULT WriteCaptureDeviceListXml(const CString& categoryWord, CString& xml) {
@@ -83,14 +67,14 @@ HRESULT WriteCaptureDeviceListXml(const CString& categoryWord, CString& xml) {
     } else if (const HRESULT hr = list.Enumerate(category); FAILED(hr)) {
         return hr;
     }
-    if (category == CLSID_VideoInputDeviceCategory && CanCreate(CLSID_GameCaptureHdSource)) {
+    if (category == CLSID_VideoInputDeviceCategory && CanCreate(kElgatoCaptureFilterClass)) {
         CString classText;
-        GuidToString(classText, CLSID_GameCaptureHdSource);
+        GuidToString(classText, kElgatoCaptureFilterClass);
         list.AddDevice(kGameCaptureHdName, u"clsid:" + classText);
         list.Sort();
     }
-    return WriteListDocument(
-        [&list](CXMLSerializeNode& node) { return list.WriteDeviceList(node); }, xml);
+    return WriteElementDocument(
+        u"list", [&list](CXMLSerializeNode& node) { return list.WriteDeviceList(node); }, xml);
 }
 
 HRESULT WriteAudioEndpointListXml(CString& xml) {
@@ -98,6 +82,5 @@ HRESULT WriteAudioEndpointListXml(CString& xml) {
     if (const HRESULT hr = endpoints.Enumerate(); FAILED(hr)) {
         return hr;
     }
-    return WriteListDocument(
-        [&endpoints](CXMLSerializeNode& node) { return endpoints.ExchangeXml(node); }, xml);
+    return WriteRecordDocument(u"list", endpoints, xml);
 }

@@ -19,14 +19,6 @@ using haldor::devices::DeviceEntry;
 using haldor::devices::testing::CatalogueBuilder;
 
 constexpr char16_t kCaptureBox[] = u"clsid:{39F50F4C-99E1-464A-B6F9-D605B4FB5918}";
-constexpr CLSID kCaptureBoxClass{
-    0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x18}};
-
-// An object of the capture box's class; nothing is asked of it but that it exists.
-class CaptureBoxSource : public ComObject<IUnknown> {
-public:
-    explicit CaptureBoxSource(IUnknown* outer = nullptr) : ComObject(outer) {}
-};
 
 class DeviceListXmlTest : public ::testing::Test {
 protected:
@@ -68,7 +60,9 @@ TEST_F(DeviceListXmlTest, CategoryWordsNameTheCategories) {
 }
 
 TEST_F(DeviceListXmlTest, TheCaptureBoxJoinsTheCamerasWhenItsClassExists) {
-    ASSERT_TRUE(SUCCEEDED(RegisterComClass(kCaptureBoxClass, CreateInstanceOf<CaptureBoxSource>)));
+    ASSERT_EQ(RegisterCompanionClasses(), S_OK);
+    EXPECT_EQ(Listed(u"vsrc").Find(kCaptureBox), -1) << "no box is attached";
+    companions_testing::SetCaptureBoxCreatable(true);
     EXPECT_EQ(Listed(u"vsrc"),
               CString(u"<list><dev disp=\"@device:pnp:capture\" name=\"Capture Card\"/>"
                       u"<dev disp=\"") +

@@ -3,19 +3,10 @@
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 
-namespace {
-
-KSEVENTDATA EventHandleNotification(HANDLE event) {
-    KSEVENTDATA data{};
-    data.NotificationType = KSEVENTF_EVENT_HANDLE;
-    data.EventHandle.Event = event;
-    return data;
-}
-
-}  // namespace
-
 CVideoSourceVidCapHandlerRef::CVideoSourceVidCapHandlerRef()
-    : m_signalEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    : m_signalEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    m_registration.m_event = m_signalEvent;
+}
 
 CVideoSourceVidCapHandlerRef::~CVideoSourceVidCapHandlerRef() {
     DisableNotification();
@@ -26,7 +17,7 @@ HRESULT CVideoSourceVidCapHandlerRef::EnableNotification(const ComPtr<IKsControl
     if (!control) {
         return E_POINTER;
     }
-    if (m_handler == control) {
+    if (m_registration.m_control == control) {
         return S_FALSE;
     }
     DisableNotification();
@@ -35,18 +26,7 @@ HRESULT CVideoSourceVidCapHandlerRef::EnableNotification(const ComPtr<IKsControl
     ULONG returned = 0;
     const HRESULT hr = control->KsEvent(&event, sizeof event, &data, sizeof data, &returned);
     if (SUCCEEDED(hr)) {
-        m_handler = control;
+        m_registration.m_control = control;
     }
     return hr;
-}
-
-void CVideoSourceVidCapHandlerRef::DisableNotification() {
-    if (!m_handler) {
-        return;
-    }
-    // Without an event the request names the notification to end by its handle.
-    KSEVENTDATA data = EventHandleNotification(m_signalEvent);
-    ULONG returned = 0;
-    m_handler->KsEvent(nullptr, 0, &data, sizeof data, &returned);
-    m_handler.Reset();
 }

@@ -1,8 +1,9 @@
 // A capture device's auto-update notification: the device signals the event when its own
-// controls change (a camera turned on its side, say). The object keeps the device control the
-// notification was enabled through, so that it is disabled again before the event goes.
+// controls change (a camera turned on its side, say). The object keeps the registration of the
+// notification, so that it is disabled again before the event goes.
 #pragma once
 
+#include "devices/ks_event_registration.h"
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
@@ -19,8 +20,9 @@ public:
     // disabled first, so that a device never keeps signalling an event nobody waits for.
     HRESULT EnableNotification(const ComPtr<IKsControl>& control);
     // Disables the notification, when one was enabled, and lets go of its control.
-    void DisableNotification();
+    void DisableNotification() { m_registration.Disable(); }
 
-    HANDLE m_signalEvent;          // auto reset; owned
-    ComPtr<IKsControl> m_handler;  // set once the notification is enabled through it
+    HANDLE m_signalEvent;  // auto reset; owned
+    // Its control is set once the notification is enabled through it.
+    KsEventRegistration m_registration;
 };

@@ -41,7 +41,7 @@ TEST(VidCapHandlerRefTest, TheEventStartsUnsignalledAndResetsItselfAfterAWait) {
     SetEvent(handler->m_signalEvent);
     EXPECT_EQ(WaitForSingleObject(handler->m_signalEvent, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(handler->m_signalEvent, 0), WAIT_TIMEOUT);
-    EXPECT_EQ(handler->m_handler.Get(), nullptr);
+    EXPECT_EQ(handler->m_registration.m_control.Get(), nullptr);
 }
 
 TEST(VidCapHandlerRefTest, DestructionDisablesTheNotificationOnceAndReleasesTheControl) {
@@ -49,7 +49,7 @@ TEST(VidCapHandlerRefTest, DestructionDisablesTheNotificationOnceAndReleasesTheC
     HANDLE event = nullptr;
     {
         ComPtr<CVideoSourceVidCapHandlerRef> handler(new CVideoSourceVidCapHandlerRef);
-        handler->m_handler = control.Get();
+        handler->m_registration.m_control = control.Get();
         event = handler->m_signalEvent;
     }
     EXPECT_EQ(control->disabled, std::vector<HANDLE>{event});
@@ -74,13 +74,13 @@ TEST(VidCapHandlerRefTest, ANotificationIsEnabledOncePerControlAndTheOldOneGoesF
     EXPECT_EQ(handler->EnableNotification(secondControl), S_OK);
     EXPECT_EQ(first->disabled, std::vector<HANDLE>{event});
     EXPECT_EQ(second->enabled, std::vector<HANDLE>{event});
-    EXPECT_EQ(handler->m_handler.Get(), secondControl.Get());
+    EXPECT_EQ(handler->m_registration.m_control.Get(), secondControl.Get());
 
     // A refused notification keeps no control to disable later.
     handler->DisableNotification();
     second->enableResult = E_NOTIMPL;
     EXPECT_EQ(handler->EnableNotification(secondControl), E_NOTIMPL);
-    EXPECT_EQ(handler->m_handler.Get(), nullptr);
+    EXPECT_EQ(handler->m_registration.m_control.Get(), nullptr);
     EXPECT_EQ(second->disabled, std::vector<HANDLE>{event});
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/native_dialog_pending_calls.h"
 
+#include "dialogs/props_dlg.h"
 #include "dialogs/text_prompt_dlg.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/message_box.h"
@@ -20,6 +21,14 @@ void ShowAddGameMenu(CPropsDlg&, const WCHAR*) {}
 
 HRESULT RemoveSelectedSources(CPropsDlg&) {
     return S_FALSE;
+}
+
+void LayoutPanelControls(CPropsDlg& panel) {
+    if (panel.m_hWnd == nullptr) {
+        return;
+    }
+    panel.UpdateSceneButtonStates();
+    panel.RefreshSceneButtons(FALSE);
 }
 
 bool AskForText(CWnd* owner, const CString& caption, CString& text) {

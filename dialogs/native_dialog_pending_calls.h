@@ -24,6 +24,11 @@ void ShowAddGameMenu(CPropsDlg& panel, const WCHAR* origin);
 // Will remove the selected rows of the source list from the scene. S_FALSE: nothing selected.
 HRESULT RemoveSelectedSources(CPropsDlg& panel);
 
+// ---- The panel's layout for its view's layout modes ("viewlayout:", "viewlayoutpresets:"):
+// the panel has no layout engine yet, so its controls stay where its template puts them; the
+// scene buttons' states and captions are brought up to date, as the layout's last step does. ----
+void LayoutPanelControls(CPropsDlg& panel);
+
 // ---- Asking dialogs, modal on `owner`; each answers whether the user confirmed. ----
 
 // A caption and one text, as given and as left by the user.

@@ -140,6 +140,26 @@ void CPropsDlg::RefreshSceneButtons(BOOL refreshCurrent) {
     }
 }
 
+void CPropsDlg::UpdateSceneButtonStates() {
+    if (m_hWnd == nullptr || m_view == nullptr || m_view->m_owner == nullptr) {
+        return;
+    }
+    const INT sceneCount = static_cast<INT>(m_view->m_owner->presentation.placements.size());
+    const SceneRef& current = m_view->m_currentSceneRef;
+    const SceneRef& split = m_view->m_splitSceneRef;
+    for (INT k = 0; k < kSceneButtonCount; ++k) {
+        const INT number = m_firstShownScene + k;
+        int state = 0;
+        if (number == current.number && current.id.IsEmpty()) {
+            state = 1;
+        }
+        if (number < sceneCount && number == split.number && split.id.IsEmpty()) {
+            state = 2;
+        }
+        m_sceneButtons[k].SetCheckState(state, TRUE);
+    }
+}
+
 void CPropsDlg::SetCurrentScene(const SceneRef& ref, BOOL scroll) {
     if (m_view == nullptr) {
         return;

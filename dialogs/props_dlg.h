@@ -4,19 +4,23 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "dialogs/button_skin.h"
 #include "dialogs/props_dlg_template.h"
 #include "dialogs/slider_vol.h"
 #include "dialogs/tool_tip_target.h"
 #include "dialogs/tooltip_static_wrapper.h"
+#include "platform/com/com_ptr.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/list_ctrl.h"
 #include "platform/mfc/static_ctrl.h"
 #include "platform/mfc/tool_tip_ctrl.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_ref.h"
 
 class CHaldorView;
+class CVideoItem;
 class CVideoPlaceConfig;
 
 class CPropsDlg : public CDialog {
@@ -49,6 +53,10 @@ public:
     // Makes `ref` the view's current scene and shows its name (empty for none); with `scroll`
     // the grid scrolls by whole rows just far enough to show a listed scene's button.
     void SetCurrentScene(const SceneRef& ref, BOOL scroll);
+    // Checks the button of the view's current scene (state 1) and of its split scene (state 2,
+    // which wins), listed scenes only; the others are unchecked. Only while the panel has its
+    // window.
+    void UpdateSceneButtonStates();
 
     CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
 
@@ -77,6 +85,25 @@ public:
     std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the panel's own controls
     CToolTipCtrl m_toolTip;
 
+    // ---- source list: one row per item of the view's scene, which the view's preview fills
+    // (dialogs/props_dlg_source_list.cpp) ----
+
+    // Selects exactly the rows of `items`, scrolling each into view, without handling the rows'
+    // changes, then reports the selection. Nothing without the list's window.
+    void SelectItems(const std::vector<ComPtr<CVideoItem>>& items);
+    // Gives the width of the list to the name column with the group image while the view's
+    // scene holds a group, else to the plain name column, and redraws the rows.
+    void UpdateListColumns();
+    // Enables Settings for exactly one selected row and Remove for any, and tells the pages:
+    // "Button:Settings:%u:%u" and "Button:Remove:%u:%u" when a button changed,
+    // "VideoItemSel:%u:%d" (the row counted from the bottom, -1 unless exactly one) and the
+    // event "VideoItemMultisel" with the selected rows and their item ids.
+    void ReportSelection();
+
+    // Raised while the preview rewrites the rows or selects them; the list's row notices are
+    // ignored meanwhile.
+    INT m_listRebuilding = 0;
+
     // ---- window: the panel's controls as the template makes them (dialogs/props_dlg_window.cpp)
     // ----
 
@@ -85,6 +112,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
 
+    CListCtrl m_sourceList;  // rows: the items, as row data; indent 1 inside a group
     CStatic m_sceneLabelStatic;
     CStatic m_transitionLabelStatic;
     CButtonSkin m_sceneButtons[kSceneButtonCount];

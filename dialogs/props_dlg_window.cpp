@@ -18,6 +18,7 @@ constexpr int kToolTipMaxWidth = 600;
 
 void CPropsDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
+    DDX_Control(dx, ids::kSourceList, m_sourceList);
     DDX_Control(dx, ids::kSceneLabel, m_sceneLabelStatic);
     DDX_Control(dx, ids::kTransitionLabel, m_transitionLabelStatic);
     for (INT k = 0; k < kSceneButtonCount; ++k) {
@@ -52,6 +53,14 @@ BOOL CPropsDlg::OnInitDialog() {
     for (CButtonSkin& button : m_sceneButtons) {
         button.m_keepDoubleClicks = 1;
     }
+    // No header: the captions only name the columns. The row images go in the first column and
+    // the Lock and Visible columns.
+    m_sourceList.ModifyStyle(0, LVS_SHAREIMAGELISTS);
+    m_sourceList.SetExtendedStyle(LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT);
+    m_sourceList.InsertColumn(0, u"Pathname (Group)", LVCFMT_IMAGE, -1, 0);
+    m_sourceList.InsertColumn(1, u"Pathname (No group)", LVCFMT_LEFT, 0, 1);
+    m_sourceList.InsertColumn(2, u"Lock", LVCFMT_IMAGE | LVCFMT_CENTER, 16, 2);
+    m_sourceList.InsertColumn(3, u"Visible", LVCFMT_IMAGE | LVCFMT_CENTER, 16, 3);
     RegisterToolTipControls();
     // The skin of the dialog that owns the view; the sliders keep their own colours without one.
     if (m_view != nullptr && m_view->m_owner != nullptr) {

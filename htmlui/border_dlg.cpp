@@ -13,18 +13,12 @@
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 
-namespace {
-
-// WS_EX_TRANSPARENT: the frame is painted after its siblings, so the page shows through it.
-constexpr DWORD kTransparentExStyle = 0x00000020;
-
-}  // namespace
-
 void RegisterBorderDialogTemplate() {
     haldor::mfc::DialogTemplate frame;
     frame.id = kBorderDlgTemplate;
     frame.style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-    frame.exStyle = kTransparentExStyle;
+    // Painted after its siblings, so the page shows through it.
+    frame.exStyle = WS_EX_TRANSPARENT;
     haldor::mfc::RegisterDialogTemplate(frame);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/kernel/critical_section.h"
@@ -17,36 +18,31 @@ public:
     BrowserDownloads& operator=(const BrowserDownloads&) = delete;
 
     // A download begins: `flag`, when given, receives the value the page asked the component to
-    // get back with each download. False declines it: the page does not handle downloads, the
-    // name the download would get in the page's folder names no file (empty, "." or ".."), a
-    // page that may not choose a folder has no folder or path to put it in, or every free name
-    // tried is taken. Otherwise the download is known, not cancelled, and with a folder set a
-    // `path` that is not empty moves into that folder (DownloadTargetPath). A path where
-    // something is already (a file, a folder or a link) is never taken: " (2)", " (3)", ... go
-    // before the name's extension until a name is free.
-    bool Begin(UINT id, CString& path, LONG* flag);
+    // get back with each download. False declines it: the page does not handle downloads, or no
+    // place is left for it. Otherwise the download is known, not cancelled, and `path` becomes
+    // where it lands: in the page's folder while that still lies within `roots`, else in the
+    // first root (the user's download folder), under the suggested name cut to a plain file
+    // name and never over an existing file (download_places.h).
+    bool Begin(UINT id, CString& path, LONG* flag, const std::vector<CString>& roots);
     // The page cancels a download: true when it is one the dialog knows, now marked.
     bool Cancel(UINT id);
     // Whether the page cancelled the download; a cancelled one is forgotten.
     bool TakeCancelled(UINT id);
     // A download that completed or was cancelled by the component.
     void Forget(UINT id);
-    // The page's folder (its trailing backslashes dropped), the value handed back to the
-    // component with each download, and whether the page handles downloads (not 0). A page that
-    // may not choose (`mayChooseFolder` false: its caller is not fully trusted) gets the
-    // per-user downloads folder whatever it names, or none when that cannot be made.
-    void SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
-                    bool mayChooseFolder);
+    // The page's folder, the value handed back to the component with each download, and whether
+    // the page handles downloads (not 0). An empty folder (trailing backslashes dropped) is the
+    // user's download folder; another must be an existing folder within `roots`, else it is
+    // refused and the page's folder stays as it was. A page that may not choose
+    // (`mayChooseFolder` false: its caller is not fully trusted) gets the user's download folder
+    // whatever it names. Whether the folder it named was taken.
+    bool SetDetails(const CString& folder, LONG componentValue, LONG pageHandles,
+                    const std::vector<CString>& roots, bool mayChooseFolder);
 
 private:
     CCritSec m_lock;
     std::map<UINT, bool> m_cancelled;  // under m_lock: the known downloads, by id
-    CString m_folder;                  // under m_lock, without a trailing backslash
+    CString m_folder;                  // under m_lock: resolved; empty for the first root
     LONG m_componentValue = 0;         // under m_lock
     LONG m_pageHandles = 0;            // under m_lock
-    bool m_mayChooseFolder = true;     // under m_lock
 };
-
-// "<folder>\<name>": the name is the text after the path's last "\", and of that the text after
-// its last "/".
-CString DownloadTargetPath(const CString& folder, const CString& path);

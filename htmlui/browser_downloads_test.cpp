@@ -7,101 +7,165 @@
 #include <optional>
 #include <string>
 
-#include "platform/environment/environment_test_support.h"
+#include "htmlui/download_places.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
 
-// The name is what follows the last separator of either kind, in that order: the last "\"
-// first, then the last "/" after it.
-TEST(DownloadTargetPathTest, KeepsOnlyTheNameAfterTheLastSeparator) {
+CString Wide(const std::filesystem::path& path) {
+    return CString(Utf8ToUtf16(path.string()));
+}
+
+// The name is what follows the last separator of either kind; what would name no file, or
+// carries control characters, does not survive.
+TEST(DownloadFileNameTest, KeepsAPlainNameAfterTheLastSeparator) {
     struct Case {
-        const WCHAR* path;
-        const WCHAR* target;
+        const WCHAR* suggested;
+        const WCHAR* name;
     };
     for (const Case& c : {
-             Case{u"report.pdf", u"D:\\dl\\report.pdf"},
-             Case{u"C:\\Users\\me\\report.pdf", u"D:\\dl\\report.pdf"},
-             Case{u"/home/me/report.pdf", u"D:\\dl\\report.pdf"},
-             Case{u"dir\\x/y.bin", u"D:\\dl\\y.bin"},
-             Case{u"dir/x\\y.bin", u"D:\\dl\\y.bin"},
-             Case{u"a/b\\c/d\\e", u"D:\\dl\\e"},
+             Case{u"report.pdf", u"report.pdf"},
+             Case{u"C:\\Users\\me\\report.pdf", u"report.pdf"},
+             Case{u"/home/me/report.pdf", u"report.pdf"},
+             Case{u"dir\\x/y.bin", u"y.bin"},
+             Case{u"dir/x\\y.bin", u"y.bin"},
+             Case{u"../../.profile", u".profile"},
+             Case{u"a\nb\tc", u"a_b_c"},
+             Case{u"..", u"download"},
+             Case{u"x/.", u"download"},
+             Case{u"x\\", u"download"},
+             Case{u"", u"download"},
+             Case{u"x/..a", u"..a"},
          }) {
-        EXPECT_EQ(DownloadTargetPath(u"D:\\dl", c.path), c.target) << Utf16ToUtf8(c.path);
+        EXPECT_EQ(DownloadFileName(c.suggested), CString(c.name)) << Utf16ToUtf8(c.suggested);
     }
 }
 
-class BrowserDownloadsTest : public ::testing::Test {
+class DownloadPlacesTest : public ::testing::Test {
+protected:
+    const haldor::testing::TemporaryFolder home;
+    const std::filesystem::path root = std::filesystem::canonical(home.path());
+    const std::filesystem::path downloads = root / "Downloads";
+    const std::filesystem::path outside = root / "outside";
+    void SetUp() override {
+        std::filesystem::create_directories(downloads / "sub" / "deeper");
+        std::filesystem::create_directories(outside);
+        std::filesystem::create_directory_symlink(outside, downloads / "out");
+        std::filesystem::create_directory_symlink(downloads / "sub", root / "into");
+    }
+};
+
+TEST_F(DownloadPlacesTest, AFolderMustResolveWithinARoot) {
+    const std::vector<CString> roots{Wide(downloads)};
+    struct Case {
+        std::filesystem::path requested;
+        std::optional<std::filesystem::path> permitted;
+    };
+    const Case cases[] = {
+        {downloads, downloads},
+        {downloads / "sub", downloads / "sub"},
+        {downloads / "sub" / "deeper" / "..", downloads / "sub"},
+        {root / "into", downloads / "sub"},  // a link from outside that leads inside
+        {downloads / "out", std::nullopt},   // a link from inside that leads out
+        {downloads / "sub" / ".." / ".." / "outside", std::nullopt},
+        {outside, std::nullopt},
+        {downloads / "missing", std::nullopt},
+        {root / "Downloads2", std::nullopt},
+    };
+    std::filesystem::create_directories(root / "Downloads2");
+    for (const Case& c : cases) {
+        const std::optional<CString> permitted = PermittedDownloadFolder(Wide(c.requested), roots);
+        if (c.permitted) {
+            EXPECT_EQ(permitted, Wide(*c.permitted)) << c.requested;
+        } else {
+            EXPECT_EQ(permitted, std::nullopt) << c.requested;
+        }
+    }
+    EXPECT_EQ(PermittedDownloadFolder(Wide(outside), {Wide(downloads), Wide(outside)}),
+              Wide(outside));
+    EXPECT_EQ(PermittedDownloadFolder(u"", roots), std::nullopt);
+}
+
+TEST_F(DownloadPlacesTest, AnExistingFileIsNeverReplaced) {
+    const CString folder = Wide(downloads);
+    EXPECT_EQ(FreeDownloadPath(folder, u"a.tar.gz"), Wide(downloads / "a.tar.gz"));
+    std::ofstream(downloads / "a.tar.gz") << "x";
+    std::ofstream(downloads / "a.tar (1).gz") << "x";
+    std::filesystem::create_symlink(root / "nowhere", downloads / "a.tar (2).gz");
+    EXPECT_EQ(FreeDownloadPath(folder, u"a.tar.gz"), Wide(downloads / "a.tar (3).gz"));
+    std::ofstream(downloads / ".hidden") << "x";
+    EXPECT_EQ(FreeDownloadPath(folder, u".hidden"), Wide(downloads / ".hidden (1)"));
+    EXPECT_EQ(FreeDownloadPath(folder, u"sub"), Wide(downloads / "sub (1)"));
+}
+
+class BrowserDownloadsTest : public DownloadPlacesTest {
 protected:
     // Begins download `id` at `path`; the path as the component would use it, or none when
     // declined.
     std::optional<CString> Begin(UINT id, const CString& path, LONG* flag = nullptr) {
         CString target = path;
-        if (!downloads.Begin(id, target, flag)) {
+        if (!downloads_.Begin(id, target, flag, roots)) {
             return std::nullopt;
         }
         return target;
     }
 
-    BrowserDownloads downloads;
+    BrowserDownloads downloads_;
+    std::vector<CString> roots{Wide(downloads)};
 };
 
 // Until the page takes downloads each is declined, and not kept: the page cannot cancel it.
 // The component's value is handed out either way.
 TEST_F(BrowserDownloadsTest, APageThatDoesNotTakeDownloadsDeclinesThem) {
-    downloads.SetDetails(u"D:\\dl", 7, 0, true);
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub"), 7, 0, roots, true));
     LONG flag = 0;
     EXPECT_EQ(Begin(1, u"a.bin", &flag), std::nullopt);
     EXPECT_EQ(flag, 7);
-    EXPECT_FALSE(downloads.Cancel(1));
+    EXPECT_FALSE(downloads_.Cancel(1));
 }
 
-TEST_F(BrowserDownloadsTest, TheFolderLosesItsTrailingBackslashes) {
-    downloads.SetDetails(u"D:\\dl\\\\", 0, 1, true);
-    EXPECT_EQ(Begin(1, u"x\\a.bin"), CString(u"D:\\dl\\a.bin"));
-    downloads.SetDetails(u"\\\\", 0, 1, true);  // nothing left: no folder
-    EXPECT_EQ(Begin(2, u"x\\a.bin"), CString(u"x\\a.bin"));
+TEST_F(BrowserDownloadsTest, TheFolderLosesItsTrailingBackslashesAndEmptyIsTheUsersFolder) {
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub") + u"\\\\", 0, 1, roots, true));
+    EXPECT_EQ(Begin(1, u"x\\a.bin"), Wide(downloads / "sub" / "a.bin"));
+    EXPECT_TRUE(downloads_.SetDetails(u"\\\\", 0, 1, roots, true));
+    EXPECT_EQ(Begin(2, u"C:\\tmp\\a.bin"), Wide(downloads / "a.bin"));
 }
 
-// Without a folder, or for an empty path, the component's path stays.
-TEST_F(BrowserDownloadsTest, APathMovesOnlyIntoAFolderThePageSet) {
-    downloads.SetDetails(u"", 0, 1, true);
-    EXPECT_EQ(Begin(1, u"C:\\tmp\\a.bin"), CString(u"C:\\tmp\\a.bin"));
-    downloads.SetDetails(u"D:\\dl", 0, 1, true);
-    EXPECT_EQ(Begin(2, u""), CString(u""));
-}
-
-// A name that is no file would put the download at the folder itself or its parent.
-TEST_F(BrowserDownloadsTest, ANameThatIsNoFileIsDeclined) {
-    downloads.SetDetails(u"D:\\dl", 0, 1, true);
-    for (const WCHAR* path : {u"..", u"x/..", u"x\\.", u"x/", u"x\\"}) {
-        EXPECT_EQ(Begin(1, path), std::nullopt) << Utf16ToUtf8(path);
-        EXPECT_FALSE(downloads.Cancel(1));
-    }
-    EXPECT_EQ(Begin(1, u"x/..a"), CString(u"D:\\dl\\..a"));
+// A refused folder leaves the page's folder as it was; a folder that turned into a link out
+// since it was set is not used.
+TEST_F(BrowserDownloadsTest, ARefusedOrChangedFolderIsNotUsed) {
+    EXPECT_TRUE(downloads_.SetDetails(Wide(downloads / "sub" / "deeper"), 0, 1, roots, true));
+    EXPECT_FALSE(downloads_.SetDetails(Wide(outside), 0, 1, roots, true));
+    EXPECT_EQ(Begin(1, u"a"), Wide(downloads / "sub" / "deeper" / "a"));
+    std::filesystem::remove(downloads / "sub" / "deeper");
+    std::filesystem::create_directory_symlink(outside, downloads / "sub" / "deeper");
+    EXPECT_EQ(Begin(2, u"a"), Wide(downloads / "a"));
+    // Without any folder to land in, the download is declined.
+    CString path(u"a");
+    EXPECT_FALSE(downloads_.Begin(3, path, nullptr, {Wide(root / "missing")}));
 }
 
 // A cancel is taken once; a download that ended is forgotten and cannot be cancelled.
 TEST_F(BrowserDownloadsTest, ACancelIsTakenOnceAndAnEndedDownloadIsForgotten) {
-    downloads.SetDetails(u"", 0, 1, true);
+    downloads_.SetDetails(u"", 0, 1, roots, true);
     ASSERT_TRUE(Begin(1, u"a"));
     ASSERT_TRUE(Begin(2, u"b"));
-    EXPECT_FALSE(downloads.TakeCancelled(1));
-    EXPECT_TRUE(downloads.Cancel(1));
-    EXPECT_TRUE(downloads.Cancel(1));
-    EXPECT_TRUE(downloads.TakeCancelled(1));
-    EXPECT_FALSE(downloads.TakeCancelled(1));
-    EXPECT_FALSE(downloads.Cancel(1));
+    EXPECT_FALSE(downloads_.TakeCancelled(1));
+    EXPECT_TRUE(downloads_.Cancel(1));
+    EXPECT_TRUE(downloads_.Cancel(1));
+    EXPECT_TRUE(downloads_.TakeCancelled(1));
+    EXPECT_FALSE(downloads_.TakeCancelled(1));
+    EXPECT_FALSE(downloads_.Cancel(1));
 
-    downloads.Forget(2);
-    EXPECT_FALSE(downloads.Cancel(2));
-    EXPECT_FALSE(downloads.Cancel(3));
+    downloads_.Forget(2);
+    EXPECT_FALSE(downloads_.Cancel(2));
+    EXPECT_FALSE(downloads_.Cancel(3));
     // A download that begins again under a known id starts uncancelled.
     ASSERT_TRUE(Begin(4, u"c"));
-    ASSERT_TRUE(downloads.Cancel(4));
+    ASSERT_TRUE(downloads_.Cancel(4));
     ASSERT_TRUE(Begin(4, u"c"));
-    EXPECT_FALSE(downloads.TakeCancelled(4));
+    EXPECT_FALSE(downloads_.TakeCancelled(4));
 }
 
 // A megabyte of separators and a megabyte of backslashes on the folder are each read in one pass.
@@ -111,51 +175,43 @@ TEST_F(BrowserDownloadsTest, HugePathsAndFoldersAreReadOnce) {
         path += u"d\\/";
     }
     path += u"name.bin";
-    downloads.SetDetails(CString(u"D:\\dl") + CString(std::u16string(1 << 20, u'\\')), 0, 1, true);
-    EXPECT_EQ(Begin(1, CString(path)), CString(u"D:\\dl\\name.bin"));
+    EXPECT_TRUE(downloads_.SetDetails(
+        Wide(downloads / "sub") + CString(std::u16string(1 << 20, u'\\')), 0, 1, roots, true));
+    EXPECT_EQ(Begin(1, CString(path)), Wide(downloads / "sub" / "name.bin"));
 }
 
-// A page below full trust sends nothing outside the per-user downloads folder, whatever folder
-// or name it gives, and overwrites nothing there: a file or a link (leading anywhere or nowhere)
-// at the name makes the download take the next free name.
-class UntrustedDownloadsTest : public BrowserDownloadsTest {
-protected:
-    static std::filesystem::path Downloads(const haldor::testing::TemporaryFolder& home) {
-        return home.path() / "downloads";
-    }
-    static CString In(const std::filesystem::path& folder, const char* name) {
-        return CString(Utf8ToUtf16(folder.string())) + u"\\" + CString(Utf8ToUtf16(name));
-    }
+// A page below full trust chooses no folder: whatever it names, even a folder within the roots
+// or one it may reach through a link or "..", its downloads land in the user's download folder
+// itself, under a plain name, and overwrite nothing there: a file or a link (leading anywhere or
+// nowhere) at the name makes the download take the next free name.
+using UntrustedDownloadsTest = BrowserDownloadsTest;
 
-    haldor::testing::TemporaryFolder home;
-    haldor::environment::testing::ScopedVariable homeVariable{"HALDOR_HOME", home.path().string()};
-};
-
-TEST_F(UntrustedDownloadsTest, DownloadsGoIntoTheDownloadsFolderWhateverThePageNames) {
-    const std::filesystem::path outside = home.path() / "outside";
-    downloads.SetDetails(CString(Utf8ToUtf16(outside.string())), 0, 1, false);
-    EXPECT_TRUE(std::filesystem::is_directory(Downloads(home)));
-    EXPECT_EQ(Begin(1, u"a.bin"), In(Downloads(home), "a.bin"));
-    EXPECT_EQ(Begin(2, u"../../a/../../evil.bin"), In(Downloads(home), "evil.bin"));
-    EXPECT_EQ(Begin(3, u".."), std::nullopt);
-    // Without a path the component would choose the place: nowhere the page may send it.
-    EXPECT_EQ(Begin(4, u""), std::nullopt);
-    downloads.SetDetails(u"..\\..", 0, 1, false);
-    EXPECT_EQ(Begin(5, u"b.bin"), In(Downloads(home), "b.bin"));
-    EXPECT_FALSE(std::filesystem::exists(outside));
+TEST_F(UntrustedDownloadsTest, DownloadsGoIntoTheDownloadFolderWhateverThePageNames) {
+    roots.push_back(Wide(outside));  // a folder the user picked
+    for (const CString& named :
+         {Wide(downloads / "sub"), Wide(outside), Wide(root / "into"), Wide(downloads / "out"),
+          Wide(downloads / "sub" / ".." / ".." / "outside"), CString(u"..\\..")}) {
+        // A folder a fully trusted caller set before does not stay either.
+        ASSERT_TRUE(downloads_.SetDetails(Wide(downloads / "sub" / "deeper"), 0, 1, roots, true));
+        EXPECT_FALSE(downloads_.SetDetails(named, 0, 1, roots, false)) << Utf16ToUtf8(named.str());
+        EXPECT_EQ(Begin(1, u"a.bin"), Wide(downloads / "a.bin")) << Utf16ToUtf8(named.str());
+    }
+    EXPECT_TRUE(downloads_.SetDetails(u"", 0, 1, roots, false));
+    EXPECT_EQ(Begin(2, u"../../a/../../evil.bin"), Wide(downloads / "evil.bin"));
+    EXPECT_EQ(Begin(3, u".."), Wide(downloads / "download"));
+    EXPECT_EQ(Begin(4, u""), Wide(downloads / "download"));
 }
 
 TEST_F(UntrustedDownloadsTest, NothingThereIsOverwritten) {
-    downloads.SetDetails(u"", 0, 1, false);
-    const std::filesystem::path folder = Downloads(home);
-    std::ofstream(folder / "report.pdf") << "kept";
-    std::ofstream(home.path() / "target") << "kept too";
-    std::filesystem::create_symlink(home.path() / "target", folder / "report (2).pdf");
-    std::filesystem::create_symlink(home.path() / "nowhere", folder / "report (3).pdf");
-    EXPECT_EQ(Begin(1, u"report.pdf"), In(folder, "report (4).pdf"));
-    std::ofstream(folder / "notes") << "kept";
-    EXPECT_EQ(Begin(2, u"notes"), In(folder, "notes (2)"));
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "nowhere"));
+    EXPECT_TRUE(downloads_.SetDetails(u"", 0, 1, roots, false));
+    std::ofstream(downloads / "report.pdf") << "kept";
+    std::ofstream(root / "target") << "kept too";
+    std::filesystem::create_symlink(root / "target", downloads / "report (1).pdf");
+    std::filesystem::create_symlink(root / "nowhere", downloads / "report (2).pdf");
+    EXPECT_EQ(Begin(1, u"report.pdf"), Wide(downloads / "report (3).pdf"));
+    std::ofstream(downloads / "notes") << "kept";
+    EXPECT_EQ(Begin(2, u"notes"), Wide(downloads / "notes (1)"));
+    EXPECT_FALSE(std::filesystem::exists(root / "nowhere"));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
     HRESULT ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame);
 
     ICefBrowser* Browser() const { return HeldBrowser().Get(); }
+    // The browser's own window; none for a windowless browser or without one.
+    HWND GetBrowserHwnd() const;
     int Dpi() const { return m_dpi; }
 
     // Set by the derived dialog before OnInitDialog (or, for a popup's browser, before

@@ -19,11 +19,6 @@ HRESULT HandOutText(const CString& text, BSTR* out) {
     return S_OK;
 }
 
-// A BSTR as text; a BSTR may hold NULs, so its length counts, not its first NUL.
-CString TextOf(BSTR text) {
-    return text == nullptr ? CString() : CString(text, static_cast<int>(SysStringLen(text)));
-}
-
 }  // namespace
 
 class CCefDialog::CCefDialogCB::DialogCall {
@@ -96,9 +91,10 @@ HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG
     }
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED
-                             : dialog->OnPageCall(TextOf(name), arguments, count, TextOf(frameName),
-                                                  frameId, TextOf(frameAddress), result);
+    return dialog == nullptr
+               ? E_UNEXPECTED
+               : dialog->OnPageCall(BstrText(name), arguments, count, BstrText(frameName), frameId,
+                                    BstrText(frameAddress), result);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName,
@@ -106,20 +102,20 @@ HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser,
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
     return dialog == nullptr ? E_UNEXPECTED
-                             : dialog->OnNewWindow(TextOf(url), newBrowser, TextOf(windowName),
-                                                   ignored, TextOf(openerFrame));
+                             : dialog->OnNewWindow(BstrText(url), newBrowser, BstrText(windowName),
+                                                   ignored, BstrText(openerFrame));
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnLoadStart(BSTR url) {
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadStart(TextOf(url));
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadStart(BstrText(url));
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnLoadEnd(BSTR url, LONG status) {
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadEnd(TextOf(url), status);
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnLoadEnd(BstrText(url), status);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) {
@@ -127,13 +123,13 @@ HRESULT CCefDialog::CCefDialogCB::OnLoadError(BSTR url, LONG code, BSTR failedUr
     CCefDialog* dialog = call.dialog;
     return dialog == nullptr
                ? E_UNEXPECTED
-               : dialog->OnLoadError(TextOf(url), code, TextOf(failedUrl), TextOf(errorText));
+               : dialog->OnLoadError(BstrText(url), code, BstrText(failedUrl), BstrText(errorText));
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnTitleChange(BSTR title) {
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED : dialog->OnTitleChange(TextOf(title));
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnTitleChange(BstrText(title));
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) {
@@ -147,7 +143,7 @@ HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BS
     }
     CString type;
     CString body;
-    HRESULT hr = dialog->OnResourceRequest(TextOf(url), type, body);
+    HRESULT hr = dialog->OnResourceRequest(BstrText(url), type, body);
     if (FAILED(hr)) {
         return hr;
     }
@@ -167,7 +163,7 @@ HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BS
 HRESULT CCefDialog::CCefDialogCB::OnBeforeNavigation(BSTR url) {
     DialogCall call(*this);
     CCefDialog* dialog = call.dialog;
-    return dialog == nullptr ? E_UNEXPECTED : dialog->OnBeforeNavigation(TextOf(url));
+    return dialog == nullptr ? E_UNEXPECTED : dialog->OnBeforeNavigation(BstrText(url));
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) {
@@ -176,7 +172,7 @@ HRESULT CCefDialog::CCefDialogCB::OnDownloadBegin(ICefDownloadItem* item, BSTR* 
     if (dialog == nullptr) {
         return E_UNEXPECTED;
     }
-    CString newPath = path != nullptr ? TextOf(*path) : CString();
+    CString newPath = path != nullptr ? BstrText(*path) : CString();
     HRESULT hr = dialog->OnDownloadBegin(item, newPath, flag);
     if (hr == S_OK && path != nullptr) {
         BSTR replacement = nullptr;

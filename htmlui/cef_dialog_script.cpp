@@ -12,3 +12,12 @@ HRESULT CCefDialog::ExecuteScriptInFrame(const WCHAR* script, const WCHAR* frame
     }
     return RunScriptInBrowser(browser.Get(), script, frame);
 }
+
+HWND CCefDialog::GetBrowserHwnd() const {
+    const ComPtr<ICefBrowser> browser = HeldBrowser();
+    HWND window = nullptr;
+    if (!browser || FAILED(browser->GetWindowHandle(&window))) {
+        return nullptr;
+    }
+    return window;
+}

@@ -34,19 +34,6 @@ constexpr DWORD kDefaultModalLoadTimeoutMs = 1000;
 // name: a time of -1 would otherwise hang the window's creation on a page that never loads.
 constexpr DWORD kLongestModalLoadTimeoutMs = 60000;
 
-// Counts the dialog's code that runs or dispatches messages for as long as the scope lasts
-// (IsDispatching).
-class DispatchScope {
-public:
-    explicit DispatchScope(std::atomic<int>& depth) : m_depth(depth) { ++m_depth; }
-    ~DispatchScope() { --m_depth; }
-    DispatchScope(const DispatchScope&) = delete;
-    DispatchScope& operator=(const DispatchScope&) = delete;
-
-private:
-    std::atomic<int>& m_depth;
-};
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CControlHtmlDlg, CCefDialog)
@@ -74,12 +61,23 @@ CControlHtmlDlg::CControlHtmlDlg(CWnd* parent)
 }
 
 CControlHtmlDlg::~CControlHtmlDlg() {
+    // No download thread may answer through a dialog that is going.
+    m_webContentDownloads.StopAll();
     ReturnToMainDialog();
     DetachVideoItems();
     m_destroyed = true;
     // Also lets go of a browser whose window went with its parent's.
     CControlHtmlDlg::DestroyWindow();
     CloseHandle(m_pageLoaded);
+}
+
+CWnd* CControlHtmlDlg::ViewUiTarget() {
+    if (m_mainDialog == nullptr) {
+        return this;
+    }
+    CHaldorView* view = nullptr;
+    return m_mainDialog->GetViewUiTarget(
+        m_mainDialog->GetViewRef(view, m_viewIndex) ? m_viewIndex : 0, this);
 }
 
 void CControlHtmlDlg::ReturnToMainDialog() {
@@ -122,7 +120,7 @@ HRESULT CControlHtmlDlg::NavigateAndWait(DWORD milliseconds) {
         return hr;
     }
     if (milliseconds != 0) {
-        const DispatchScope waiting(m_dispatchDepth);
+        const DispatchingScope waiting(*this);
         WaitWithMessagePump(m_pageLoaded, milliseconds);
     }
     return S_OK;
@@ -240,12 +238,12 @@ HRESULT CControlHtmlDlg::SendUIEvent(CHtmlUIEvent* event) {
         return hr;
     }
     // On the window thread the wait runs the event itself, and any other message meanwhile.
-    const DispatchScope waiting(m_dispatchDepth);
+    const DispatchingScope waiting(*this);
     return CUIEventHandler::SendUIEvent(event);
 }
 
 LRESULT CControlHtmlDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    const DispatchScope draining(m_dispatchDepth);
+    const DispatchingScope draining(*this);
     RunQueuedEvents(m_stopDraining);
     return 0;
 }

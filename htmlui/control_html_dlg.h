@@ -4,9 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/host_context.h"
 #include "app/locked_text_store.h"
@@ -21,7 +23,9 @@
 #include "htmlui/html_window_options.h"
 #include "htmlui/locked_ptr.h"
 #include "htmlui/page_frame_set.h"
+#include "htmlui/picker_choices.h"
 #include "htmlui/ui_event_handler.h"
+#include "htmlui/web_content_downloads.h"
 #include "htmlui/window_message_subscriptions.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -129,6 +133,14 @@ public:
     bool CancelDownload(UINT id) { return m_browserDownloads.Cancel(id); }
     // Where the page wants its downloads, and whether it takes them ("DownloadSetDetails").
     BrowserDownloads m_browserDownloads;
+    // What the user chose in this dialog's pickers.
+    PickerChoices m_pickerChoices;
+    // The folders the page's downloads may go into (or below): the user's download folder
+    // first, then the folders the user chose in this dialog's pickers.
+    std::vector<CString> DownloadRoots() const;
+    // The contents the page asked the host to fetch ("GetWebContent"); they stop, unanswered,
+    // before the dialog goes.
+    WebContentDownloads m_webContentDownloads;
 
     // What the page keeps for its host to read by name (a global script's page properties),
     // under the page-property lock: the page's requests write it while host callers read it.
@@ -159,12 +171,37 @@ public:
     // Whether the dialog must not be deleted now: a modal loop runs inside it, or its code that
     // dispatches messages is under way.
     bool IsInUse() const { return RunsAModalLoop() || IsDispatching(); }
+    // Counts a run of code that serves the window thread's messages for this dialog
+    // (IsDispatching) for as long as it lasts.
+    class DispatchingScope {
+    public:
+        explicit DispatchingScope(CControlHtmlDlg& dialog) : m_depth(dialog.m_dispatchDepth) {
+            ++m_depth;
+        }
+        ~DispatchingScope() { --m_depth; }
+        DispatchingScope(const DispatchingScope&) = delete;
+        DispatchingScope& operator=(const DispatchingScope&) = delete;
+
+    private:
+        std::atomic<int>& m_depth;
+    };
+    // Lets the owned dialog go, or the window opened under `name`, unless a modal loop or the
+    // queue of it runs (IsInUse): deleting it then would pull it from under that code. S_OK (also
+    // when there is none), or HRESULT_FROM_WIN32(ERROR_BUSY) with it kept. The window thread.
+    HRESULT ReleaseOwnedDialog();
+    HRESULT ReleaseNamedWindow(const CString& name);
+    // Whether the dialog's destruction has begun: nothing reaches its page any more.
+    bool IsClosing() const { return m_destroyed; }
     void EnterModalChild() { ++m_busyCount; }
     void LeaveModalChild() { --m_busyCount; }
     // The main dialog most operations act through, and the view the dialog belongs to (-1 for
     // none). Set by the creator before the window is made; the main dialog outlives the dialog.
     CHaldorDlg* m_mainDialog = nullptr;
     INT m_viewIndex = -1;
+    // The window the dialogs and pickers the page opens are owned by: the main dialog's window
+    // for the dialog's view (the first view when it names none), or the dialog itself without a
+    // main dialog.
+    CWnd* ViewUiTarget();
     // The dialog that opened this one as a modal child, and its request: the request's frame is
     // the opener's frame that hears of this dialog's loads.
     CControlHtmlDlg* m_opener = nullptr;
@@ -177,6 +214,9 @@ public:
     // For a popup: the dialog whose page opened it, and that page's frame.
     CControlHtmlDlg* m_windowOpener = nullptr;
     CString m_windowOpenerFrame;
+    // For a window a page opened with "NewWindow": the copy of a picture drawn into it, which
+    // lives as long as the window.
+    ComPtr<IUnknown> m_externalWorkspace;
 
     // ---- page requests, queued to the window's thread ----
 
@@ -199,6 +239,10 @@ public:
     HRESULT RunUpdateControls();
     // Describes the offscreen composition's scene for the current client area again.
     void UpdateOffscreenScene();
+    // The page's scene XML before (`after` false) or after its own picture in the offscreen
+    // composition; the scene is described again. A text that is no well-formed fragment leaves
+    // the part as it was (E_INVALIDARG).
+    HRESULT SetOffscreenPagePart(bool after, const CString& xml);
     // The frames that asked to decide about closing ("OnCloseRequest();"): while there are any,
     // WM_CLOSE leaves the window open, unless the session ends. Also told of the session's end.
     PageFrameSet m_closeCallbackFrames;
@@ -288,6 +332,30 @@ public:
     // Paints the non-client frame in the background colour (html_dialog_frame_paint.h).
     void PaintFrame(HRGN region);
 
+    // Shows the file or folder picker a request describes (Number2: 1 open, 0 save, 2 folder;
+    // Text1 default extension, Text2 initial name or folder, Number1 its flags, Text3 filter of
+    // descriptions and patterns separated by '|'), owned by the window of the dialog's view, in
+    // the modal frame. True with the chosen path in `text` (with OFN_ALLOWMULTISELECT every one,
+    // joined by '|'), which the dialog remembers as chosen by the user (m_pickerChoices); false,
+    // `text` unchanged, when cancelled. The window thread.
+    bool RunFileDialog(const CHtmlUIEvent& request, CString& text);
+
+    // ---- pictures for the page (control_html_dlg_pictures.cpp); any thread ----
+
+    // Keeps a copy of `frame` (a BITMAPINFOHEADER and its pixels) for ComputeAutoCrop, then
+    // encodes it as EncodeFrameToBase64Image does; a frame that fails to encode is kept too.
+    HRESULT KeepFrameAndEncode(CString& text, const BYTE* frame, const CString& imageType,
+                               LONG quality);
+    // The crop of the frame kept last (frame_auto_crop.h); E_FAIL before any.
+    HRESULT ComputeAutoCrop(RECT* rectangle, int tolerance);
+    // Grabs the screen's pixels in `rectangle` (screen coordinates) for GetScreenPixel.
+    // E_INVALIDARG for an empty rectangle; E_FAIL when the grab fails, the old grab then kept.
+    HRESULT CaptureScreenRect(const RECT& rectangle);
+    // The colour of the screen at `point` as 0x00BBGGRR. The grab is reused for points inside it
+    // for up to 1000 ms, then renewed with the whole monitor nearest to the point. E_FAIL for a
+    // point on no monitor or a failed grab, `colour` then unchanged.
+    HRESULT GetScreenPixel(POINT point, COLORREF* colour);
+
     // ---- the eyedropper (control_html_dlg_eyedropper.cpp) ----
 
     // Starts the eyedropper for `frame`, which hears of the pointer's moves, the pick and the
@@ -364,6 +432,18 @@ private:
     // clipping lock: setting a region may send the window messages, and the window thread takes
     // that lock on moves and resizes.
     void ApplyClippingRect();
+    // The frame the page asked for last, for its crop.
+    CCritSec m_lastFrameLock;
+    std::vector<BYTE> m_lastFrame;  // under m_lastFrameLock
+    // The last screen grab: BGRA pixels of `area` in top-down rows, taken at `tick`.
+    struct ScreenGrab {
+        std::vector<uint32_t> pixels;
+        RECT area{};
+        DWORD tick = 0;
+    };
+    CCritSec m_screenGrabLock;
+    ScreenGrab m_screenGrab;  // under m_screenGrabLock
+
     // What the eyedropper's hook posted (WM_EYEDROPPER), told to the eyedropper's frame.
     void OnEyedropperEvent(WPARAM event, LPARAM point);
     // Runs `script` in every close-callback frame; whether there were any.

@@ -39,6 +39,26 @@ void CControlHtmlDlg::RequestClose() {
     }
 }
 
+HRESULT CControlHtmlDlg::ReleaseOwnedDialog() {
+    if (m_ownedDialog && m_ownedDialog->IsInUse()) {
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    }
+    m_ownedDialog.reset();
+    return S_OK;
+}
+
+HRESULT CControlHtmlDlg::ReleaseNamedWindow(const CString& name) {
+    const auto found = m_namedWindows.find(name);
+    if (found == m_namedWindows.end()) {
+        return S_OK;
+    }
+    if (found->second && found->second->IsInUse()) {
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    }
+    m_namedWindows.erase(found);
+    return S_OK;
+}
+
 void CControlHtmlDlg::TellWindowOpenerOfClose() {
     if (m_windowOpener == nullptr) {
         return;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/download_places.h"
 #include "htmlui/download_state_script.h"
 
 namespace {
@@ -27,6 +28,13 @@ void TellPage(CControlHtmlDlg& dialog, const WCHAR* function, ICefDownloadItem* 
 
 }  // namespace
 
+std::vector<CString> CControlHtmlDlg::DownloadRoots() const {
+    std::vector<CString> roots{UserDownloadFolder(m_mainDialog)};
+    const std::vector<CString> chosen = m_pickerChoices.Folders();
+    roots.insert(roots.end(), chosen.begin(), chosen.end());
+    return roots;
+}
+
 HRESULT CControlHtmlDlg::OnDownloadBegin(ICefDownloadItem* item, CString& path, LONG* flag) {
     if (item == nullptr) {
         return E_POINTER;
@@ -36,7 +44,7 @@ HRESULT CControlHtmlDlg::OnDownloadBegin(ICefDownloadItem* item, CString& path, 
         return hr;
     }
     try {
-        if (!m_browserDownloads.Begin(id, path, flag)) {
+        if (!m_browserDownloads.Begin(id, path, flag, DownloadRoots())) {
             return S_FALSE;
         }
         TellPage(*this, u"OnDownloadBegin", item);

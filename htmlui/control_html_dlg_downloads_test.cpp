@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/script_call_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/convert.h"
 #include "platform/ui/ui_test_support.h"
@@ -39,6 +43,9 @@ class HtmlDialogDownloadsTest : public browser_testing::BrowserComponentTest {
 protected:
     void SetUp() override {
         BrowserComponentTest::SetUp();
+        std::filesystem::create_directories(downloads / "dl");
+        main.m_settings.m_downloadFolder = Wide(downloads);
+        dialog->m_mainDialog = &main;
         RegisterHtmlDialogTemplate();
         browser_testing::InstallPage(kDownloadsPageAddress, page);
         dialog->SetPage(kDownloadsPageAddress, u"");
@@ -112,8 +119,17 @@ protected:
         return names;
     }
 
+    static std::u16string Wide(const std::filesystem::path& path) {
+        return Utf8ToUtf16(path.string());
+    }
+
     // Page calls look for the program's registered page functions first.
     GlobalObjectsScope globals;
+    const haldor::testing::TemporaryFolder home;
+    // The user's download folder, and the page's folder inside it.
+    const std::filesystem::path downloads = std::filesystem::canonical(home.path()) / "Downloads";
+    const std::u16string dl = Wide(downloads / "dl");
+    CHaldorDlg main;
     std::shared_ptr<TestPage> page = std::make_shared<TestPage>();
     std::unique_ptr<CControlHtmlDlg> dialog = std::make_unique<CControlHtmlDlg>();
     std::size_t scriptsBefore = 0;
@@ -126,7 +142,7 @@ TEST_F(HtmlDialogDownloadsTest, ADownloadThePageDoesNotTakeIsDeclinedUnseen) {
     EXPECT_EQ(untouched.status, S_FALSE);
     EXPECT_EQ(untouched.path, u"C:\\tmp\\a.bin");
     ASSERT_EQ(Call(u"DownloadSetDetails",
-                   {PageValue::Text(u"D:\\dl"), PageValue::Number(9), PageValue::Number(0)})
+                   {PageValue::Text(dl), PageValue::Number(9), PageValue::Number(0)})
                   .status,
               S_OK);
     const DownloadOutcome declined = Start(u"C:\\tmp\\b.bin");
@@ -140,10 +156,10 @@ TEST_F(HtmlDialogDownloadsTest, ADownloadThePageDoesNotTakeIsDeclinedUnseen) {
 // A taken download goes into the page's folder under its own name and the page hears of it
 // with its state.
 TEST_F(HtmlDialogDownloadsTest, ATakenDownloadGoesIntoThePagesFolder) {
-    TakeDownloads(u"D:\\dl\\\\", 7);
+    TakeDownloads(dl + u"\\\\", 7);
     const DownloadOutcome begun = Start(u"C:\\Users\\me\\dir\\x/y.bin");
     EXPECT_EQ(begun.status, S_OK);
-    EXPECT_EQ(begun.path, u"D:\\dl\\y.bin");
+    EXPECT_EQ(begun.path, dl + u"/y.bin");
     EXPECT_EQ(begun.flag, 7);
     const std::vector<Notice> notices = Notices();
     ASSERT_EQ(notices.size(), 1u);
@@ -190,7 +206,7 @@ TEST_F(HtmlDialogDownloadsTest, ACompletedDownloadIsOnlyForgotten) {
 
 // A download whose id cannot be read gets that failure back, and the page hears nothing.
 TEST_F(HtmlDialogDownloadsTest, AnIdThatCannotBeReadIsTheAnswer) {
-    TakeDownloads(u"D:\\dl");
+    TakeDownloads(dl);
     browser_testing::Failures().Add("GetId", E_ACCESSDENIED, 1, "download-1");
     const DownloadOutcome begun = Start(u"a.bin");
     EXPECT_EQ(begun.status, E_ACCESSDENIED);
@@ -221,33 +237,34 @@ TEST_F(HtmlDialogDownloadsTest, TheDetailsAreReadFromTextsOrIntegers) {
         LONG flag;
         std::u16string path;
     };
+    const std::u16string inDownloads = Wide(downloads / "a.bin");
     const Case cases[] = {
         {"texts",
-         {PageValue::Text(u"D:\\dl"), PageValue::Text(u" 12x"), PageValue::Text(u"1")},
+         {PageValue::Text(dl), PageValue::Text(u" 12x"), PageValue::Text(u"1")},
          S_OK,
          12,
-         u"D:\\dl\\a.bin"},
+         dl + u"/a.bin"},
         {"integers",
-         {PageValue::Text(u"D:\\dl"), PageValue::Number(-3), PageValue::Number(2)},
+         {PageValue::Text(dl), PageValue::Number(-3), PageValue::Number(2)},
          S_OK,
          -3,
-         u"D:\\dl\\a.bin"},
+         dl + u"/a.bin"},
         {"folder not a text",
          {PageValue::Number(5), PageValue::Number(4), PageValue::Number(1)},
          S_OK,
          4,
-         u"x\\a.bin"},
+         inDownloads},
         {"null texts",
          {PageValue::NullText(), PageValue::NullText(), PageValue::Number(1)},
          S_OK,
          0,
-         u"x\\a.bin"},
+         inDownloads},
         {"flag not a number",
-         {PageValue::Text(u"D:\\dl"), PageValue::Number(1), PageValue::Empty()},
+         {PageValue::Text(dl), PageValue::Number(1), PageValue::Empty()},
          S_FALSE,
          1,
          u"x\\a.bin"},
-        {"folder only", {PageValue::Text(u"D:\\dl")}, S_FALSE, 0, u"x\\a.bin"},
+        {"folder only", {PageValue::Text(dl)}, S_FALSE, 0, u"x\\a.bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,6 +280,59 @@ TEST_F(HtmlDialogDownloadsTest, TheDetailsAreReadFromTextsOrIntegers) {
     const PageCallOutcome bare = Call(u"DownloadSetDetails");
     EXPECT_EQ(bare.status, S_FALSE);
     EXPECT_EQ(bare.result, PageValue::Empty());
+}
+
+// Downloads land in the user's download folder or a folder within it, or in a folder the user
+// chose in this dialog's picker: a page cannot name another folder, reach out through a link or
+// "..", or replace a file that is there.
+TEST_F(HtmlDialogDownloadsTest, DownloadsStayInTheFoldersTheUserAllowed) {
+    const std::filesystem::path outside = std::filesystem::canonical(home.path()) / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directory_symlink(outside, downloads / "link");
+    for (const std::u16string& refused :
+         {Wide(outside), Wide(downloads / "link"), Wide(downloads / "dl" / ".." / ".." / "outside"),
+          std::u16string(u"/etc"), Wide(downloads / "missing")}) {
+        const PageCallOutcome set =
+            Call(u"DownloadSetDetails",
+                 {PageValue::Text(refused), PageValue::Number(0), PageValue::Number(1)});
+        EXPECT_EQ(set.result, PageValue::Number(0)) << Utf16ToUtf8(refused);
+        EXPECT_EQ(Start(u"x.bin").path, Wide(downloads / "x.bin")) << Utf16ToUtf8(refused);
+    }
+    // The user picks the outside folder in this dialog: the page may use it now.
+    dialog->m_pickerChoices.AddFolder(Wide(outside));
+    TakeDownloads(Wide(outside));
+    EXPECT_EQ(Start(u"y.bin").path, Wide(outside / "y.bin"));
+
+    // A name the server chose reaches no other folder, and an existing file is kept.
+    TakeDownloads(dl);
+    std::ofstream(downloads / "dl" / "report.pdf") << "mine";
+    std::ofstream(downloads / "dl" / "report (1).pdf") << "mine too";
+    EXPECT_EQ(Start(u"../../../.bashrc").path, dl + u"/.bashrc");
+    EXPECT_EQ(Start(u"..").path, dl + u"/download");
+    EXPECT_EQ(Start(u"a\\b/report.pdf").path, dl + u"/report (2).pdf");
+}
+
+// Only a fully trusted caller chooses the folder: below level 255 the folder a page names, even
+// one within the user's download folder, is ignored, and its downloads land in that folder itself.
+TEST_F(HtmlDialogDownloadsTest, BelowFullTrustThePageChoosesNoFolder) {
+    dialog->m_groupName = u"group";
+    const struct {
+        UINT level;
+        LONG answer;
+        std::u16string folder;
+    } cases[] = {
+        {255, 1, dl},
+        {254, 0, Wide(downloads)},
+        {20, 0, Wide(downloads)},
+    };
+    for (const auto& c : cases) {
+        dialog->m_trustLevel = c.level;
+        const PageCallOutcome set =
+            Call(u"DownloadSetDetails",
+                 {PageValue::Text(dl), PageValue::Number(0), PageValue::Number(1)});
+        EXPECT_EQ(set.result, PageValue::Number(c.answer)) << c.level;
+        EXPECT_EQ(Start(u"x.bin").path, c.folder + u"/x.bin") << c.level;
+    }
 }
 
 // The id is the leading unsigned decimal number of the text; a call without a text is not

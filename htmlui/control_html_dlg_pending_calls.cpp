@@ -1,19 +1,14 @@
-// The least forms of what the dialog's request executor, the page functions of windows, files
-// and the system and the in-game overlay answer until they are built: only the requests of a
-// page's popup and of the page-call bridge are known, those page functions are names the dialog
-// does not handle, and the overlay's windows are refused.
+// The least forms of what the page functions of windows, files and the system, the pages' popup
+// menus and the in-game overlay answer until they are built: those page functions are names the
+// dialog does not handle, a popup menu is dismissed at once, and the overlay's windows and layers
+// are refused.
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_new_window.h"
-#include "htmlui/html_ui_event.h"
+#include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_functions.h"
-#include "htmlui/page_call_requests.h"
-
-HRESULT CControlHtmlDlg::ExecuteUIEvent(CHtmlUIEvent* event) {
-    if (event->Code == kNamedPopupRequestCode) {
-        return ShowNamedPopup(*this, *event);
-    }
-    return RunPageCallRequest(*this, *event);
-}
+#include "htmlui/page_call_request.h"
+#include "htmlui/page_request_dialogs.h"
+#include "htmlui/page_request_popup_menu.h"
 
 HRESULT RunUnservedPageFunction(const CString& /*name*/, PageCall& /*call*/) {
     return S_FALSE;
@@ -22,4 +17,14 @@ HRESULT RunUnservedPageFunction(const CString& /*name*/, PageCall& /*call*/) {
 HRESULT OpenOverlayWindow(CControlHtmlDlg& /*dialog*/, const CString& /*url*/,
                           ICefBrowser* /*newBrowser*/, const CString& /*windowName*/) {
     return S_FALSE;
+}
+
+bool AddOverlayLayer(CControlHtmlDlg& /*dialog*/, int /*slot*/, const CString& /*id*/,
+                     IUnknown* /*workspace*/) {
+    return false;
+}
+
+HRESULT TrackPagePopupMenu(CControlHtmlDlg& dialog, CControlHtmlDlg::CHtmlUIEvent& request) {
+    AnswerInCallingFrame(dialog, request, NullAnswer(request.CallId));
+    return S_OK;
 }

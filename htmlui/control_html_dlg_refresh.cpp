@@ -16,3 +16,9 @@ void CControlHtmlDlg::UpdateOffscreenScene() {
     GetClientRect(&client);
     m_offscreenComposition.ApplyScene(m_hWnd, client);
 }
+
+HRESULT CControlHtmlDlg::SetOffscreenPagePart(bool after, const CString& xml) {
+    const HRESULT hr = m_offscreenComposition.SetPagePart(after, xml);
+    UpdateOffscreenScene();
+    return hr;
+}

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <optional>
 
-#include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
 #include "htmlui/apply_html_window_params.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/html_window_params.h"
+#include "htmlui/modal_frame.h"
 
 namespace {
 
@@ -23,20 +22,6 @@ const WCHAR* TextArgumentAt(const std::vector<PageCallArgument>& arguments, std:
     return index < arguments.size() ? arguments[index].Text() : nullptr;
 }
 
-// The child's modal loop counts as one running inside `dialog`, with the main dialog's modeless
-// windows disabled for as long.
-INT_PTR RunModalChild(CControlHtmlDlg& dialog, CControlHtmlDlg& child) {
-    dialog.EnterModalChild();
-    std::optional<CEnableModelessGuard> modeless;
-    if (dialog.m_mainDialog != nullptr) {
-        modeless.emplace(*dialog.m_mainDialog);
-    }
-    const INT_PTR result = child.DoModal();
-    modeless.reset();
-    dialog.LeaveModalChild();
-    return result;
-}
-
 }  // namespace
 
 CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgument>& arguments,
@@ -45,10 +30,9 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     if (page == nullptr) {
         return ResultAnswer(E_INVALIDARG);
     }
-    if (dialog->m_ownedDialog && dialog->m_ownedDialog->IsInUse()) {
-        return ResultAnswer(HRESULT_FROM_WIN32(ERROR_BUSY));
+    if (const HRESULT hr = dialog->ReleaseOwnedDialog(); FAILED(hr)) {
+        return ResultAnswer(hr);
     }
-    dialog->m_ownedDialog.reset();
 
     CWnd* parent = dialog;
     if (dialog->m_mainDialog != nullptr) {
@@ -83,12 +67,14 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     const WCHAR* baseAddress = TextArgumentAt(arguments, 1);
     child.SetPage(page, baseAddress != nullptr ? baseAddress : u"");
 
-    RunModalChild(*dialog, child);
+    {
+        const ModalFrame frame(*dialog);
+        child.DoModal();
+    }
     // The child's window is gone, but the child stays until the next request replaces it: its
     // item goes back now, so the item's graph is not held for a page that no longer runs.
     child.DetachVideoItems();
-    dialog->ReclaimForeground();
-    dialog->CloseIfDeactivated();
+    FinishModalLoop(*dialog);
     CString answer(u"dialog:");
     answer += child.DialogResult();
     return answer;

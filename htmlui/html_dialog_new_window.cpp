@@ -90,12 +90,10 @@ HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& r
         return E_UNEXPECTED;
     }
     const CString name(request.Text2 != nullptr ? request.Text2 : u"");
-    if (const auto old = opener.m_namedWindows.find(name);
-        old != opener.m_namedWindows.end() && old->second->IsInUse()) {
-        // The window of that name stays; the new one's browser goes with the request.
-        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    // A window of that name that is in use stays; the new one's browser goes with the request.
+    if (const HRESULT hr = opener.ReleaseNamedWindow(name); FAILED(hr)) {
+        return hr;
     }
-    opener.m_namedWindows.erase(name);
 
     std::unique_ptr<CControlHtmlDlg> popup(new (std::nothrow) CControlHtmlDlg(nullptr));
     if (!popup) {

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr DWORD kExTransparent = 0x00000020;  // WS_EX_TRANSPARENT
 constexpr DWORD kNotAChild =
     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
@@ -38,7 +37,7 @@ HtmlDialogStyleChange HtmlDialogStyleChangeForFlags(DWORD flags) {
         change.addStyle |= WS_CHILD;
     }
     if ((flags & 0x80) != 0) {
-        change.addExStyle |= kExTransparent;
+        change.addExStyle |= WS_EX_TRANSPARENT;
     }
     return change;
 }

@@ -1,17 +1,9 @@
 #include "htmlui/html_ui_event.h"
 
-#include <new>
+#include "htmlui/counted_instance.h"
 
 HRESULT CControlHtmlDlg::CHtmlUIEvent::CreateInstance(ComPtr<CHtmlUIEvent>* slot) {
-    if (slot == nullptr) {
-        return E_POINTER;
-    }
-    try {
-        *slot = new CHtmlUIEvent();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return CreateCountedInstance(slot, [] { return new CHtmlUIEvent(); });
 }
 
 CControlHtmlDlg::CHtmlUIEvent::~CHtmlUIEvent() {

@@ -62,6 +62,12 @@ CString NumberAnswer(INT callId, LONG number) {
     return AnswerWith(callId, text);
 }
 
+CString UnsignedNumberAnswer(INT callId, ULONG number) {
+    CString text;
+    text.Format(u"%u", number);
+    return AnswerWith(callId, text);
+}
+
 CString UrlTextAnswer(INT callId, const WCHAR* value) {
     CString escaped;
     if (!EscapeUrlText(value, escaped)) {

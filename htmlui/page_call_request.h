@@ -8,8 +8,10 @@
 
 using PageCallRequest = CControlHtmlDlg::CHtmlUIEvent;
 
-// Runs the answer script in the frame the request came from.
+// Runs the answer script in the frame the request came from; nothing once the dialog closes.
 inline void AnswerInCallingFrame(CControlHtmlDlg& dialog, const PageCallRequest& request,
                                  const CString& script) {
-    dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
+    if (!dialog.IsClosing()) {
+        dialog.ExecuteScriptInFrame(script.GetString(), request.FrameName);
+    }
 }

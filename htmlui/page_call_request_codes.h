@@ -1,6 +1,6 @@
 // The codes of the requests a page's calls queue to its HTML dialog's window thread; the
-// dialog's executor chooses the work by them. Codes not named here belong to the dialog's other
-// callers or are not served yet.
+// dialog's executor chooses the work by them. Code 26 is the new-window rule's
+// (html_dialog_new_window.h); codes not named there or here are refused.
 #pragma once
 
 #include "platform/base/types.h"
@@ -12,6 +12,9 @@ enum PageCallRequestCode : INT {
     kSetLocalPropertyRequest = 4,
     kSetLocalPropertyAsyncRequest = 5,
     kAttachItemRequest = 6,
+    kDeviceDialogRequest = 7,
+    kAttachViewRequest = 8,
+    kDetachViewRequest = 9,
     kAppGetPropertyRequest = 10,
     kAppGetPropertyAsyncRequest = 11,
     kAppSetPropertyRequest = 12,
@@ -19,8 +22,32 @@ enum PageCallRequestCode : INT {
     kAppCallFunctionRequest = 14,
     kAppCallFunctionAsyncRequest = 15,
     kClipNamedWindowRequest = 16,
+    kPropsDialogSizeRequest = 17,
+    kSourcesListOrderRequest = 18,
+    kSourcesListHighlightRequest = 19,
+    kSourcesListSelectRequest = 20,
+    kSourcesListShowPropsRequest = 21,
+    kSourcesListSubscribeRequest = 22,
+    kSourcesListUnsubscribeRequest = 23,
+    kSaveScenesRequest = 24,
+    kNewDialogRequest = 25,
+    kNewWindowRequest = 27,
+    kCloseOwnedDialogRequest = 28,
+    kCloseRequest = 29,
+    kCloseNamedWindowRequest = 30,
+    kOffscreenConfigRequest = 31,
+    kMoveWindowRequest = 32,
+    kResizingBorderRequest = 33,
+    kWindowTitleRequest = 34,
+    kViewportRectRequest = 35,
+    kViewportRegionRequest = 36,
     kCallInnerRequest = 37,
     kMouseDownClientRequest = 41,
+    kSetFocusRequest = 42,
+    kVideoDurationRequest = 43,
+    kFileDialogRequest = 44,
+    kPopupMenuRequest = 45,
+    kScreenAreaRequest = 46,
     kGetPresPropertyRequest = 47,
     kSetPresPropertyRequest = 48,
     kItemSubscribeRequest = 49,
@@ -28,4 +55,5 @@ enum PageCallRequestCode : INT {
     kSceneActivateRequest = 51,
     kSceneDeactivateRequest = 52,
     kLockItemsOnResetRequest = 53,
+    kEncoderCheckRequest = 54,
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/main_dialog.h"
+#include "htmlui/html_dialog_new_window.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_attached_items.h"
@@ -12,6 +13,12 @@
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_call_scene_activation.h"
 #include "htmlui/page_call_window_state.h"
+#include "htmlui/page_request_device_dialog.h"
+#include "htmlui/page_request_dialogs.h"
+#include "htmlui/page_request_media.h"
+#include "htmlui/page_request_popup_menu.h"
+#include "htmlui/page_request_views.h"
+#include "htmlui/page_request_window.h"
 #include "platform/text/bstr.h"
 
 namespace {
@@ -71,6 +78,13 @@ HRESULT RunAppRequest(CControlHtmlDlg& dialog, PageCallRequest& request) {
 
 }  // namespace
 
+HRESULT CControlHtmlDlg::ExecuteUIEvent(CHtmlUIEvent* event) {
+    if (event == nullptr) {
+        return E_POINTER;
+    }
+    return RunPageCallRequest(*this, *event);
+}
+
 HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, PageCallRequest& request) try {
     switch (request.Code) {
         case kRegisteredFunctionRequest:
@@ -83,6 +97,43 @@ HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, PageCallRequest& request) tr
         case kAttachItemRequest:
         case kCallInnerRequest:
             return RunAttachedItemRequest(dialog, request);
+        case kDeviceDialogRequest:
+            return ShowDeviceDialog(dialog, request);
+        case kAttachViewRequest:
+        case kDetachViewRequest:
+        case kPropsDialogSizeRequest:
+        case kSourcesListOrderRequest:
+        case kSourcesListHighlightRequest:
+        case kSourcesListSelectRequest:
+        case kSourcesListShowPropsRequest:
+        case kSourcesListSubscribeRequest:
+        case kSourcesListUnsubscribeRequest:
+        case kSaveScenesRequest:
+        case kViewportRectRequest:
+        case kViewportRegionRequest:
+            return RunViewRequest(dialog, request);
+        case kNewDialogRequest:
+        case kNewWindowRequest:
+        case kCloseOwnedDialogRequest:
+        case kCloseRequest:
+        case kCloseNamedWindowRequest:
+            return RunDialogRequest(dialog, request);
+        case kNamedPopupRequestCode:
+            return ShowNamedPopup(dialog, request);
+        case kOffscreenConfigRequest:
+        case kMoveWindowRequest:
+        case kMouseDownClientRequest:
+        case kResizingBorderRequest:
+        case kWindowTitleRequest:
+        case kSetFocusRequest:
+            return RunWindowRequest(dialog, request);
+        case kVideoDurationRequest:
+        case kFileDialogRequest:
+        case kScreenAreaRequest:
+        case kEncoderCheckRequest:
+            return RunMediaRequest(dialog, request);
+        case kPopupMenuRequest:
+            return TrackPagePopupMenu(dialog, request);
         case kGetPresPropertyRequest:
         case kSetPresPropertyRequest:
         case kItemSubscribeRequest:

@@ -5,6 +5,7 @@
 #include "htmlui/control_html_dlg.h"
 #include "platform/base/hresult.h"
 
-// Runs `request` for `dialog`: what its work answered, E_INVALIDARG for a code the bridge does
-// not use.
+// Runs `request` for `dialog` (CControlHtmlDlg::ExecuteUIEvent): what its work answered,
+// E_INVALIDARG, with no answer to the page, for a code no request has; E_OUTOFMEMORY when memory
+// ran out on the way.
 HRESULT RunPageCallRequest(CControlHtmlDlg& dialog, CControlHtmlDlg::CHtmlUIEvent& request);

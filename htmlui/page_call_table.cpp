@@ -92,6 +92,7 @@ constexpr std::array kPageFunctions{
     NamedPageFunction{u"SceneActivate", ChangeSceneActivation<true>},
     NamedPageFunction{u"SceneDeactivate", ChangeSceneActivation<false>},
     NamedPageFunction{u"LockVideoItemsReset", LockVideoItemsReset},
+    NamedPageFunction{u"GetWebContent", GetWebContent},
     NamedPageFunction{u"DownloadCancel", DownloadCancel},
     NamedPageFunction{u"DownloadSetDetails", DownloadSetDetails},
     NamedPageFunction{u"DeviceChangeSubscribe", DeviceChangeSubscribe},

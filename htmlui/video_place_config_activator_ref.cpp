@@ -1,19 +1,10 @@
 #include "htmlui/video_place_config_activator_ref.h"
 
-#include <new>
-
+#include "htmlui/counted_instance.h"
 #include "scenes/scene_config.h"
 
 HRESULT CVideoPlaceConfigActivatorRef::CreateInstance(ComPtr<CVideoPlaceConfigActivatorRef>* slot) {
-    if (slot == nullptr) {
-        return E_POINTER;
-    }
-    try {
-        *slot = new CVideoPlaceConfigActivatorRef();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return CreateCountedInstance(slot, [] { return new CVideoPlaceConfigActivatorRef(); });
 }
 
 INT CVideoPlaceConfigActivatorRef::SetScene(CVideoPlaceConfig* scene, INT keepsObject) {

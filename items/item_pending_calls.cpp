@@ -12,9 +12,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 void CreateItemFileOverlay(CVideoItem&) {}
 void UpdateItemMask(CVideoItem&) {}
 
-bool AreOutlinesHidden(const CHaldorDlg*) {
-    return false;
-}
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {
@@ -23,15 +20,20 @@ HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT)
 
 void ApplyBrowserSize(CVideoSource&) {}
 
-// Of the appliers only the settings push exists: it stands for the delays, frame-rate
-// conversion, audio gain, capture and volume appliers that come with their settings.
+// The screen-capture parameters (with 0) come with the screen sources, between the settings
+// push and the volume.
 void ApplySourceSettingsOnReload(CVideoSource& source) {
+    source.ApplyStreamDelay();
+    source.ApplyFrameRateConversion();
+    source.ApplyAudioDelay();
+    source.ApplyAudioGain();
     source.ReapplySettings();
+    source.ApplyVolume();
 }
 
 // The property interface of sources comes later; a reload is what "refresh" does.
-void RefreshSource(CVideoSource& source) {
-    source.Reload();
+HRESULT RefreshSource(CVideoSource& source) {
+    return source.Reload();
 }
 
 HRESULT AccessItemProperty(CVideoItem* item, const WCHAR* name, CString& value, bool get, UINT) {

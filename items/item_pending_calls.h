@@ -1,5 +1,5 @@
 // What items ask of parts of the program that do not exist yet: the overlay and mask pages, the
-// panorama navigator, the owner's game sources, outline setting and the clipboard, the source
+// panorama navigator, the owner's game sources and the clipboard, the source
 // setting appliers and the item property road. Each does what the program holds today, so that
 // each caller keeps its one call and only this file changes as those parts come.
 #pragma once
@@ -19,8 +19,6 @@ void CreateItemFileOverlay(CVideoItem& item);
 void UpdateItemMask(CVideoItem& item);
 
 // ---- The owner ----
-// Whether the owner draws item outlines hidden; the owner has no such setting yet.
-bool AreOutlinesHidden(const CHaldorDlg* owner);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 // Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
 // registers no item clipboard format yet (and items are not made from configuration text yet).
@@ -32,8 +30,9 @@ HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, IN
 void ApplyBrowserSize(CVideoSource& source);
 // The settings an item reload applies again, in the order it applies them.
 void ApplySourceSettingsOnReload(CVideoSource& source);
-// Sets the source's "refresh" property, which reloads it for the items that use it.
-void RefreshSource(CVideoSource& source);
+// Sets the source's "refresh" property, which reloads it for the items that use it: the
+// reload's result.
+HRESULT RefreshSource(CVideoSource& source);
 
 // ---- The item property road ----
 // Reads (`get` true) or writes an item property by name, at the caller's trust level: the entry

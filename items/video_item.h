@@ -202,7 +202,14 @@ public:
     std::list<ComPtr<IVideoItemFrameCallback>> frameCallbacks;
     CString lastTextSent;  // the text ownObject was last made or updated from
     CString placementText;
-    INT highlightMarks[2] = {0, 0};         // set by the preview; they decide the outline
+    // The item as the scenes and the preview embed it: the placement text, then the outline
+    // text, copied under the render lock.
+    CString GetRenderText() const;
+    INT highlightMarks[2] = {0, 0};  // set by the preview; they decide the outline
+    // The preview's mark on the item and its children: 0 none, 1 under the pointer, 2 a handle
+    // under the pointer; the item's render object is pushed again. The first failure of a
+    // child, else the push's result.
+    HRESULT SetHighlight(INT value);
     INT itemTransitionRunning = 0;          // a scene transition plays an item effect
     CVideoItemPresetConfig layoutSnapshot;  // values in use when a preset switch starts
 

@@ -6,7 +6,6 @@
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "records/object_id.h"
-#include "sources/source_pending_calls.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
     }
     source = newSource;
     PropagateOwnerToSource();
-    if (scene != nullptr && !IsPreviewInternalScene(scene) && IsBrowserLike(source->type) &&
+    if (scene != nullptr && !scene->placeholder && IsBrowserLike(source->type) &&
         (source->BrowserSizeX <= 0 || source->BrowserSizeY <= 0) &&
         source->CountActiveItems() > 0) {
         ApplyBrowserSize(*source);

@@ -15,6 +15,7 @@
 #include "platform/com/com_testing.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/executable_folder_testing.h"
+#include "sources/source_graph_test_support.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ protected:
                       reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
                   S_OK);
         engineOnly = render_testing::LiveObjects().Count();
+        clip = stage.MediaFile("clip.mp4");
     }
 
     void TearDown() override {
@@ -41,7 +43,11 @@ protected:
         com_testing::ResetComClassTable();
     }
 
-    ComPtr<CVideoItem> NewItem(const WCHAR* text = u"clip.mp4", SourceKind kind = 1) {
+    // An item of `text`, by default of a media file the media-graph engine plays.
+    ComPtr<CVideoItem> NewItem(const WCHAR* text = nullptr, SourceKind kind = 1) {
+        if (text == nullptr) {
+            text = clip.c_str();
+        }
         ComPtr<CVideoItem> item;
         EXPECT_EQ(CreateVideoItem(item), S_OK);
         item->owner = &dialog;
@@ -62,8 +68,10 @@ protected:
     // The program's globals, built before the dialog: a device source's graph reads the known
     // capture filters.
     GlobalObjectsScope globals;
+    SourceGraphStage stage;
     CHaldorDlg dialog;
     std::size_t engineOnly = 0;
+    std::u16string clip;
 };
 
 TEST_F(ActivationTest, HidingMovesTheCountAndTheLastDeactivationUnloadsOnce) {
@@ -158,7 +166,7 @@ TEST_F(ActivationTest, ChangeSourceSharesDevicesAndKeepsFilesPrivate) {
 
     // The same text and kind changes nothing, not even a reload.
     const CString before = first->source->objectId;
-    EXPECT_EQ(first->ChangeSource(u"clip.mp4", 1), S_OK);
+    EXPECT_EQ(first->ChangeSource(clip.c_str(), 1), S_OK);
     EXPECT_EQ(first->source->objectId, before);
 
     ASSERT_EQ(first->ChangeSource(u"@device:Camera", SOURCE_KIND_CAPTURE_DEVICE), S_OK);
@@ -167,7 +175,7 @@ TEST_F(ActivationTest, ChangeSourceSharesDevicesAndKeepsFilesPrivate) {
     EXPECT_EQ(first->source->shownUsers, 2);
 
     const CVideoSource* device = first->source.Get();
-    ASSERT_EQ(second->ChangeSource(u"clip.mp4", 1), S_OK);
+    ASSERT_EQ(second->ChangeSource(clip.c_str(), 1), S_OK);
     EXPECT_NE(second->source.Get(), device);
     EXPECT_EQ(first->source->shownUsers, 1);
     EXPECT_EQ(second->source->shownUsers, 1);

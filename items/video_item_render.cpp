@@ -5,7 +5,6 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
-#include "items/item_pending_calls.h"
 #include "items/render_description.h"
 #include "items/video_item.h"
 #include "platform/text/bstr.h"
@@ -590,9 +589,11 @@ HRESULT CVideoItem::ComposeRenderObject() {
         INT width = 0;
         INT height = 0;
         GetOutputSize(width, height);
-        outlineText = haldor::items::FormatRectObject(width, height, targetContentRect,
-                                                      AreOutlinesHidden(GetOwner()), pixalign != 0,
-                                                      0xFFFFFFFFu);
+        // Outlines are editing aids: hidden, they reach the preview windows only.
+        const CHaldorDlg* dialog = GetOwner();
+        const bool hidden = dialog == nullptr || dialog->m_outlinesHidden != 0;
+        outlineText = haldor::items::FormatRectObject(width, height, targetContentRect, hidden,
+                                                      pixalign != 0, 0xFFFFFFFFu);
     }
     return steps.Result();
 }

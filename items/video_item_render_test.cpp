@@ -270,6 +270,37 @@ TEST_F(ItemRenderTest, AnUnchangedWrapperIsNotSentAgain) {
     EXPECT_EQ(hooks->Journal().CountOf("Update"), 1u);
 }
 
+TEST_F(ItemRenderTest, ThePreviewsMarkGivesAHiddenOutlineToTheItemAndItsChildren) {
+    CVideoItem& item = PictureItem("pic", 64, 36, kRed);
+    CVideoItem& child = PictureItem("child", 64, 36, kRed);
+    item.childItems.push_back(ComPtr<CVideoItem>(&child));
+    item.active = 1;  // shown: its render object is pushed
+    Placement(item);
+    EXPECT_EQ(item.GetRenderText(), item.placementText) << "no outline without a mark";
+
+    EXPECT_EQ(item.SetHighlight(1), S_OK);
+    EXPECT_EQ(item.highlightMarks[0], 1);
+    EXPECT_EQ(child.highlightMarks[0], 1);
+    const pugi::xml_document outline = Parse(item.outlineText.GetString());
+    EXPECT_STREQ(outline.child("all").child("object").attribute("type").value(), "rect");
+    EXPECT_STREQ(outline.child("all").child("object").attribute("invisible").value(), "1")
+        << "outlines reach the preview windows only";
+    EXPECT_EQ(item.GetRenderText(), item.placementText + item.outlineText);
+
+    dialog.m_outlinesHidden = 0;
+    EXPECT_EQ(item.SetHighlight(2), S_OK);
+    EXPECT_STREQ(Parse(item.outlineText.GetString())
+                     .child("all")
+                     .child("object")
+                     .attribute("invisible")
+                     .value(),
+                 "0");
+    EXPECT_EQ(item.SetHighlight(0), S_OK);
+    EXPECT_TRUE(item.outlineText.IsEmpty());
+    item.active = 0;
+    item.childItems.clear();
+}
+
 TEST_F(ItemRenderTest, EngineFailuresFallBackToTheKeyShaderAlone) {
     const struct {
         const char* operation;

@@ -458,7 +458,7 @@ TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
     for (const ViewSetup& setup : views) {
         auto view = std::make_unique<CHaldorView>();
         view->m_active = setup.active;
-        view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
+        view->Bind(&dialog, static_cast<INT>(dialog.m_views.size()));
         view->m_videoDlg->SetScene(setup.scene);
         dialog.m_views.push_back(std::move(view));
     }
@@ -490,12 +490,12 @@ TEST_F(VideoItemTest, TheCurrentSceneIsTheFirstViewsSceneOrAGroupInIt) {
 
     // The first view counts whether it renders or not; the second view never does.
     auto first = std::make_unique<CHaldorView>();
-    first->SetOwner(&dialog, 0);
+    first->Bind(&dialog, 0);
     first->m_videoDlg->SetScene(top.Get());
     dialog.m_views.push_back(std::move(first));
     auto second = std::make_unique<CHaldorView>();
     second->m_active = 1;
-    second->SetOwner(&dialog, 1);
+    second->Bind(&dialog, 1);
     second->m_videoDlg->SetScene(elsewhere.Get());
     dialog.m_views.push_back(std::move(second));
 

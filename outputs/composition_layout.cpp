@@ -170,10 +170,7 @@ CString FormatNoiseBitmap(const CString& compositionId, INT width, INT height) {
     return text;
 }
 
-CString FormatNoiseObject(const CString& compositionId, const float (&noiseValues)[4]) {
-    CString registers;
-    registers.Format(u"0,%.9e,%.9e,%.9e,%.9e", noiseValues[0], noiseValues[1], noiseValues[2],
-                     noiseValues[3]);
+CString FormatNoiseObject(const CString& compositionId, const CString& registers) {
     CString text;
     text.Format(
         u"\t<object id=\"obj-randomnoise-%s\" pos=\"9\" color=\"4294967295\" minfilter=\"1\" "

@@ -43,9 +43,9 @@ HRESULT FormatPictureObject(CString& text, const CString& pictureId, INT mipmap,
                             const CompositionLayout& layout, const CString& pixelShaderXml);
 
 // The bitmap the noise shader draws on, and the object that draws it over the whole frame with
-// the dialog's four noise values as its registers.
+// the dialog's noise registers (RandomNoiseValues::FormatRegisters).
 CString FormatNoiseBitmap(const CString& compositionId, INT width, INT height);
-CString FormatNoiseObject(const CString& compositionId, const float (&noiseValues)[4]);
+CString FormatNoiseObject(const CString& compositionId, const CString& registers);
 
 // The scene object of composition `compositionId`: the frame's size and the settings' pixel
 // format, the pad list, then the object list, then the settings' colour matrix.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/xml/xml_parser2.h"
 #include "platform/text/number_parse.h"
+#include "scenes/random_noise_values.h"
 
 namespace {
 
@@ -351,9 +353,12 @@ TEST(ReadItemPictureTest, ADescriptionWhoseFirstObjectHasNoIdFails) {
 }
 
 TEST(FormatNoiseObjectTest, CarriesTheFourNoiseValuesAsRegisters) {
-    const float values[4] = {0.5f, 0.25f, 0, 2};
+    RandomNoiseValues values;
+    for (const auto& [index, value] : {std::pair{0, 0.5f}, {1, 0.25f}, {2, 0.0f}, {3, 2.0f}}) {
+        values.Set(index, value);
+    }
 
-    const CString text = FormatNoiseObject(u"c1", values);
+    const CString text = FormatNoiseObject(u"c1", values.FormatRegisters());
 
     EXPECT_EQ(text,
               u"\t<object id=\"obj-randomnoise-c1\" pos=\"9\" color=\"4294967295\" minfilter=\"1\" "

@@ -6,8 +6,8 @@
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_loader.h"
 
-const std::array<std::uint32_t, 5> kWatermarkPictureDigests = {0xdbfb6d5e, 0x78204fa4, 0xa5b674e8,
-                                                               0x867a1dae, 0x9317c2a4};
+const std::array<std::uint32_t, 5> kWatermarkPictureDigests = {0xd6829940, 0x35aa16c8, 0x4be705e7,
+                                                               0xd887fd42, 0xde74ec72};
 
 namespace {
 

@@ -87,7 +87,7 @@ HRESULT CZorvicStreamingOutput::BuildCompositionObject(CHaldorDlg& dialog, CStri
     CString padList;
     CString objectList;
     if (noise != 0) {
-        objectList = FormatNoiseObject(m_id, dialog.m_randomNoiseValues);
+        objectList = FormatNoiseObject(m_id, dialog.m_noiseValues.FormatRegisters());
     } else {
         CString pictureId;
         CString pixelShaderXml;

@@ -282,7 +282,9 @@ TEST_F(CompositionBuildTest, ASceneReferenceThatNamesNoSceneFailsTheBuild) {
 
 TEST_F(CompositionBuildTest, NoiseIsDrawnFromItsOwnBitmapWithTheDialogsNoiseValues) {
     const float values[4] = {0.5f, 0.25f, 0, 2};
-    std::copy(std::begin(values), std::end(values), dialog.m_randomNoiseValues);
+    for (std::size_t i = 0; i < 4; ++i) {
+        dialog.m_noiseValues.Set(i, values[i]);
+    }
     CZorvicStreamingOutputSet settings = ViewLayout(640, 360);
     settings.noise = 1;
     settings.padColour = 0x00FF0000u;

@@ -22,7 +22,7 @@ protected:
         layout.height = 180;
         ASSERT_EQ(dialog.UpdateOutputComposition(&picture, layout), S_OK);
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, 0);
+        view->Bind(&dialog, 0);
         view->m_videoDlg->m_watermarkLayer = picture->m_sceneObject;
         dialog.m_views.push_back(std::move(view));
     }

@@ -91,14 +91,13 @@ void CVideoThread::UpdateEyeTracker() {
 }
 
 void CVideoThread::UpdateRandomNoise() {
-    float* values = m_owner->m_randomNoiseValues;
-    values[1] = haldor::items::UnitRandom();
+    m_owner->m_noiseValues.DrawFrameValue();
     if (m_owner->m_randomNoiseObjects.empty()) {
         return;
     }
+    const CString registers = m_owner->m_noiseValues.FormatRegisters();
     for (const auto& [name, object] : m_owner->m_randomNoiseObjects) {
-        const CString text = u"<object>" + FormatNoiseObject(name, m_owner->m_randomNoiseValues) +
-                             u"</object>";
+        const CString text = u"<object>" + FormatNoiseObject(name, registers) + u"</object>";
         object->SetTextProperty(u"objects", text);
     }
 }

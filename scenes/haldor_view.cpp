@@ -33,9 +33,14 @@ CHaldorView::~CHaldorView() {
     m_transition.reset();
 }
 
-void CHaldorView::SetOwner(CHaldorDlg* owner, INT number) {
+void CHaldorView::Bind(CHaldorDlg* owner, INT number) {
     m_owner = owner;
     m_number = number;
+    m_secondary = number != 0 ? 1 : 0;
+    if (m_htmlPanel) {
+        m_htmlPanel->m_mainDialog = owner;
+        m_htmlPanel->m_viewIndex = number;
+    }
     if (m_videoDlg) {
         m_videoDlg->m_owner = owner;
     }
@@ -62,10 +67,12 @@ HRESULT CHaldorView::OnItemChanged(const WCHAR* event, const WCHAR* argument) {
         script.Format(u"OnEvent('%s', '%s', '');", eventText.GetString(), argumentText.GetString());
         m_eventHandlers.RunScript(script, u"");
     }
-    if (m_videoDlg) {
-        m_videoDlg->RefreshSourceList();
+    if (!m_videoDlg) {
+        return S_OK;
     }
-    return S_OK;
+    m_videoDlg->PostSourcesListUpdate();
+    m_videoDlg->PostSourcesListHighlight();
+    return m_videoDlg->PostSourcesListSelect();
 }
 
 CVideoPlaceConfig* CHaldorView::ShownScene() const {

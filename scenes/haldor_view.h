@@ -24,7 +24,7 @@ class CViewTransition;
 class CHaldorView {
 public:
     // Makes the view's parts without windows (transition, preview window, scene panel and HTML
-    // panel) and links them to each other; the view has no owner or number until SetOwner.
+    // panel) and links them to each other; the view has no owner or number until Bind.
     CHaldorView();
     // Destroys the parts in reverse order of their links: HTML panel, scene panel, preview
     // window, transition.
@@ -32,8 +32,9 @@ public:
     CHaldorView(const CHaldorView&) = delete;
     CHaldorView& operator=(const CHaldorView&) = delete;
 
-    // Gives the view and its parts their dialog, and the view its index in the dialog.
-    void SetOwner(CHaldorDlg* owner, INT number);
+    // Gives the view and its parts their dialog and the view's index in it; every view but
+    // view 0 is secondary.
+    void Bind(CHaldorDlg* owner, INT number);
 
     // The scene the view's reference names, from the owner's presentation.
     HRESULT GetScene(ComPtr<CVideoPlaceConfig>& scene, bool create);
@@ -46,6 +47,12 @@ public:
     BOOL m_enabled = 0;    // "enableview"
     BOOL m_active = 0;     // it renders
     SceneRef m_currentSceneRef;
+    // The scene the scene panel marks as the split scene ("viewsplitscene:").
+    SceneRef m_splitSceneRef;
+    // How the scene panel lays its controls out ("viewlayout:") and whether it shows the preset
+    // buttons ("viewlayoutpresets:").
+    UINT m_layoutMode = 1;
+    UINT m_layoutPresetsMode = 1;
     CHaldorDlg* m_owner = nullptr;
 
     // ---- Preview (scenes/video_dlg.h) ----
@@ -74,15 +81,14 @@ public:
     BOOL m_mipmaps = 0;
     CString m_previewText;    // "preview:"
     CString m_previewConfig;  // "previewconfig:"
-    INT m_viewportWidth = 0;
-    INT m_viewportHeight = 0;
 
     // ---- scene-model: the view's item events and the scenes it shows ----
 
     // Whether the view's current scene is `scene` or holds a group item whose nested scene it is.
     bool ShowsScene(const CVideoPlaceConfig& scene) const;
     // An event of an item the view listens to: the pages registered with the view hear it as
-    // "OnEvent(event, argument, '')", then the view's sources list is brought up to date.
+    // "OnEvent(event, argument, '')", then the view's sources list, highlighted item and
+    // selection. The result of telling the selection.
     HRESULT OnItemChanged(const WCHAR* event, const WCHAR* argument);
     // The pages that listen to the view (the sources-list subscription registers the empty
     // event name).
@@ -97,11 +103,17 @@ public:
 
     // Where the preview goes while the view is placed freely or hosted by an HTML dialog.
     RECT m_layoutRect{10, 10, 650, 370};
-    // The preview's size; a 0 in either means the output size.
-    INT m_previewWidth = 0;
-    INT m_previewHeight = 0;
-    BOOL m_fit = 0;         // the preview fits the total size above the panel
-    BOOL m_panelShown = 0;  // the scene panel shows below the preview
+    // The preview's size, which the view renders at ("viewport"); a 0 in either means the
+    // output size. A fitting layout sets it.
+    INT m_viewportWidth = 0;
+    INT m_viewportHeight = 0;
+    // The size of the host window's client area as the host reports it ("client"), and the
+    // client-size flag, set while both are known: the preview then fits that size above the
+    // panel.
+    DWORD m_clientWidth = 0;
+    DWORD m_clientHeight = 0;
+    BOOL m_fit = 0;
+    BOOL m_panelShown = 0;  // the scene panel shows below the preview ("showbottompanel")
     INT m_scenePanelWidth = 0;
     INT m_scenePanelHeight = 0;
     // The host window's client size, and where the preview and the panel go in it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_dialog.h"
+#include "app/preview_dlg.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
 #include "scenes/video_dlg.h"
@@ -30,14 +31,20 @@ TEST(HaldorViewTest, ANewViewHasItsPartsLinkedAndNoWindowOwnerOrNumber) {
     EXPECT_EQ(view.m_composition, 1);
 }
 
-TEST(HaldorViewTest, SetOwnerReachesThePartsThatCallTheDialog) {
+TEST(HaldorViewTest, BindReachesThePartsThatCallTheDialog) {
     CHaldorDlg dialog;
-    CHaldorView view;
-    view.SetOwner(&dialog, 2);
-    EXPECT_EQ(view.m_owner, &dialog);
-    EXPECT_EQ(view.m_number, 2);
-    EXPECT_EQ(view.m_videoDlg->m_owner, &dialog);
-    EXPECT_EQ(view.m_transition->m_owner, &dialog);
+    for (const INT number : {2, 0}) {
+        CHaldorView view;
+        view.Bind(&dialog, number);
+        EXPECT_EQ(view.m_owner, &dialog);
+        EXPECT_EQ(view.m_number, number);
+        EXPECT_EQ(view.m_secondary, number != 0 ? 1 : 0);
+        EXPECT_EQ(view.m_videoDlg->m_owner, &dialog);
+        EXPECT_EQ(view.m_transition->m_owner, &dialog);
+        EXPECT_EQ(view.m_previewDialog->m_owner, &dialog);
+        EXPECT_EQ(view.m_htmlPanel->m_mainDialog, &dialog);
+        EXPECT_EQ(view.m_htmlPanel->m_viewIndex, number);
+    }
 }
 
 }  // namespace

@@ -2,43 +2,12 @@
 // window, which the view's preview text names in a `render` element.
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
-#include "platform/text/bstr.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
+#include "scenes/render_target_xml.h"
 #include "scenes/video_dlg.h"
 
 namespace {
-
-// The `render` element of a preview text. A missing or unreadable attribute reads as 0.
-struct RenderTarget {
-    LONG left = 0;
-    LONG top = 0;
-    LONG right = 0;
-    LONG bottom = 0;
-    LONGLONG hwnd = 0;
-};
-
-// False when the text is no XML document with a `render` root.
-bool ReadRenderTarget(const CString& text, RenderTarget& target, CString& element) {
-    CJXXMLParser2 xml;
-    if (FAILED(xml.LoadXml(text))) {
-        return false;
-    }
-    BSTR root = nullptr;
-    const bool isRender = SUCCEEDED(xml.parser.GetRootName(&root)) && root != nullptr &&
-                          CString(root) == CString(u"render");
-    SysFreeString(root);
-    if (!isRender) {
-        return false;
-    }
-    target.left = ParseLong(xml.GetValueString(u"left", nullptr), 10);
-    target.top = ParseLong(xml.GetValueString(u"top", nullptr), 10);
-    target.right = ParseLong(xml.GetValueString(u"right", nullptr), 10);
-    target.bottom = ParseLong(xml.GetValueString(u"bottom", nullptr), 10);
-    target.hwnd = ParseInt64(xml.GetValueString(u"hwnd", nullptr), 10);
-    element = text;
-    return true;
-}
 
 // The copy options of a preview configuration; the defaults when it does not load.
 struct CopyOptions {
@@ -65,10 +34,8 @@ CopyOptions ReadCopyOptions(const CString& configuration) {
 
 HRESULT CVideoDlg::BuildPreviewCopyXml(CString& text) {
     text.Empty();
-    RenderTarget target;
-    CString element;
-    if (m_view->m_previewText.IsEmpty() ||
-        !ReadRenderTarget(m_view->m_previewText, target, element)) {
+    CJXRenderEngineObj2XML_render target;
+    if (m_view->m_previewText.IsEmpty() || !ReadRenderTarget(m_view->m_previewText, target)) {
         return S_OK;
     }
     const CopyOptions options = ReadCopyOptions(m_view->m_previewConfig);
@@ -76,24 +43,24 @@ HRESULT CVideoDlg::BuildPreviewCopyXml(CString& text) {
     if (target.hwnd == 0) {
         return S_OK;
     }
-    const LONG targetWidth = target.right - target.left;
-    const LONG targetHeight = target.bottom - target.top;
-    const LONG width =
-        options.targetSize != 0 ? targetWidth : static_cast<LONG>(m_owner->OutputWidth());
-    const LONG height =
-        options.targetSize != 0 ? targetHeight : static_cast<LONG>(m_owner->OutputHeight());
+    // A caller's text reaches the engine only as the target's own attributes.
+    const CString element = FormatRenderTarget(target);
+    // In 64 bits: a page's rectangle may span more than an INT holds.
+    const INT64 targetWidth = INT64{target.right} - target.left;
+    const INT64 targetHeight = INT64{target.bottom} - target.top;
+    const INT64 width = options.targetSize != 0 ? targetWidth : INT64{m_owner->OutputWidth()};
+    const INT64 height = options.targetSize != 0 ? targetHeight : INT64{m_owner->OutputHeight()};
     // Nearest when the copy is drawn pixel for pixel, else bilinear.
     const int filter = width == targetWidth && height == targetHeight ? 1 : 2;
     const UINT number = static_cast<UINT>(m_view->m_number);
     text.Format(
         u"<object id=\"workspace_copy-%u\" type=\"scene\">\r\n\t<bitmapinfoheader "
-        u"biWidth=\"%d\" biHeight=\"%d\" biCompression=\"0\" biBitCount=\"0\" />\r\n\t%s"
+        u"biWidth=\"%I64d\" biHeight=\"%I64d\" biCompression=\"0\" biBitCount=\"0\" />\r\n\t%s"
         u"\r\n\t<object id=\"workspace-%u\" pos=\"9\" minfilter=\"%d\" magfilter=\"%d\" "
         u"color=\"%u\">\r\n\t\t<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t</object>"
         u"\r\n\t<params msaasample=\"%d\" msaaquality=\"%d\" />\r\n</object>",
-        number, static_cast<int>(width), static_cast<int>(height), element.GetString(), number,
-        filter, filter, 4294967295u, static_cast<int>(options.msaaSample),
-        static_cast<int>(options.msaaQuality));
+        number, width, height, element.GetString(), number, filter, filter, 4294967295u,
+        static_cast<int>(options.msaaSample), static_cast<int>(options.msaaQuality));
     return S_OK;
 }
 

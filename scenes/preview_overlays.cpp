@@ -2,8 +2,10 @@
 // items, snap guides and the preview-only item copies. They go into the workspace, or, when the
 // window's size differs from the output's and something needs the window's resolution, into the
 // scaled workspace "workspace-scaled-%u", which draws the workspace at the window's size.
+#include <algorithm>
+
 #include "app/main_dialog.h"
-#include "common/xml/xml_parser2.h"
+#include "common/xml/xml_dom.h"
 #include "items/render_description.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
@@ -15,11 +17,6 @@ namespace {
 constexpr UINT kSelectedColor = 4294934656u;
 constexpr UINT kWhite = 4294967295u;
 constexpr UINT kGuideHighlightColor = 4294920959u;
-
-// Items of the audio-only kind have nothing to frame.
-bool IsFramed(CVideoItem& item) {
-    return item.GetVisible() != 0 && (!item.source || item.source->audioOnly == 0);
-}
 
 void AppendPos(CString& text, float x, float y, float cx, float cy) {
     text.AppendFormat(u"\t<pos x=\"%.9e\" y=\"%.9e\" cx=\"%.9e\" cy=\"%.9e\" />\r\n",
@@ -39,22 +36,42 @@ UINT GuideLineColor(const SnapGuide& guide) {
     return (guide.flags & 2) != 0 || guide.line == 0.5f ? kGuideHighlightColor : kWhite;
 }
 
+// The advertisement as the window alone shows it: every object of its render text hidden from
+// the pictures outputs take, since the outputs get the advertisement through the watermark
+// layer. The text unchanged when it does not parse.
+CString PreviewOnlyCopy(const CString& renderText) {
+    const haldor::xml::DocumentPtr document = haldor::xml::Document::Create();
+    const CString wrapped = u"<copy>" + renderText + u"</copy>";
+    if (FAILED(document->LoadXml(wrapped.str()))) {
+        return renderText;
+    }
+    CString copy;
+    for (haldor::xml::Node object = document->DocumentElement().ChildElement(u"object"); object;
+         object = object.NextSiblingElement(u"object")) {
+        object.SetAttribute(u"invisible", u"1");
+        object.SetAttribute(u"sizealign", u"0");
+        copy += object.Xml();
+    }
+    return copy;
+}
+
+// The opacity byte of the mix preview: alpha 0 to 1 scaled to 255, anything beyond clamped.
+UINT MixPreviewOpacity(float alpha) {
+    if (!(alpha > 0)) {
+        return 0;
+    }
+    return alpha >= 1 ? 255u : static_cast<UINT>(alpha * 255);
+}
+
 }  // namespace
 
 HRESULT CVideoDlg::BuildHighlightRects(CString& text, INT width, INT height) {
     text.Empty();
-    CVideoPlaceConfig* shown = m_shownScene.Get();
-    // The item's rectangle where the view shows it: through the group item when it lives in a
-    // scene that a group of the shown scene holds.
+    // Editing frames are drawn into the window only, never into what outputs take.
+    const bool hidden = m_owner->m_outlinesHidden != 0;
     auto frame = [&](CVideoItem& item, UINT color) {
-        RectF rect = item.GetEffectiveRectEx();
-        if (shown != nullptr && item.scene != nullptr && item.scene != shown) {
-            if (const CVideoItem* group = shown->FindSceneSourceItemFor(*item.scene)) {
-                const_cast<CVideoItem*>(group)->MapRectFromNestedScene(rect);
-            }
-        }
-        text +=
-            haldor::items::FormatRectObject(width, height, rect, false, item.pixalign != 0, color);
+        text += haldor::items::FormatRectObject(width, height, GetItemEffectiveRect(&item), hidden,
+                                                item.pixalign != 0, color);
     };
     bool highlightedSelected = false;
     for (const ComPtr<CVideoItem>& item : m_selection) {
@@ -62,12 +79,12 @@ HRESULT CVideoDlg::BuildHighlightRects(CString& text, INT width, INT height) {
             continue;
         }
         highlightedSelected |= item == m_highlightedItem;
-        if (IsFramed(*item)) {
+        if (IsPictureShown(*item)) {
             frame(*item, kSelectedColor);
         }
     }
     if (m_highlightedItem && m_highlightedItem != m_tutorialItem && !highlightedSelected &&
-        IsFramed(*m_highlightedItem)) {
+        IsPictureShown(*m_highlightedItem)) {
         frame(*m_highlightedItem, kWhite);
     }
     return S_OK;
@@ -104,24 +121,35 @@ HRESULT CVideoDlg::BuildGuideObjects(CString& text) {
         text += u"</object>\r\n";
     }
     if (m_advertisementItem) {
-        // The outputs get the advertisement through the watermark layer; the window shows this
-        // copy of it, which stays out of the workspace's picture.
-        CJXXMLParser2 xml;
-        CString copy = m_advertisementItem->placementText;
-        if (SUCCEEDED(xml.LoadXml(copy)) && SUCCEEDED(xml.SetValue(u"invisible", u"1")) &&
-            SUCCEEDED(xml.SetValue(u"sizealign", u"0"))) {
-            xml.GetXml(copy);
-        }
-        text += copy;
+        text += PreviewOnlyCopy(m_advertisementItem->GetRenderText());
     }
     if (m_tutorialItem && (!m_view->m_transition || m_view->m_transition->m_objectText.IsEmpty())) {
-        text += m_tutorialItem->placementText;
+        text += m_tutorialItem->GetRenderText();
     }
     if (m_htmlOverlayItem) {
-        CAutoLock lock(m_htmlOverlayItem->GetRenderLock());
-        text += m_htmlOverlayItem->placementText;
+        text += m_htmlOverlayItem->GetRenderText();
     }
+    AppendMixPreview(text);
     return S_OK;
+}
+
+void CVideoDlg::AppendMixPreview(CString& text) const {
+    const CSettings& settings = m_owner->m_settings;
+    const auto shownView = static_cast<INT>(settings.m_mixPreviewEnable);
+    if (m_view->m_number != 0 || shownView <= 0) {
+        return;
+    }
+    const float scale = std::clamp(settings.m_mixPreviewScale, 0.0f, 1.0f);
+    const UINT opacity = MixPreviewOpacity(settings.m_mixPreviewAlpha) << 24;
+    const float corner = 1 - scale;
+    text.AppendFormat(u"<object pos=\"9\" color=\"%u\" id=\"workspace-%u\" invisible=\"1\">\r\n",
+                      opacity | 0xFFFFFFu, static_cast<UINT>(shownView));
+    AppendPos(text, corner, corner, scale, scale);
+    text += u"\t<pixshader text=\"{ccshader_nokeynocc}\" />\r\n</object>\r\n";
+    text.AppendFormat(u"<object type=\"rect\" pos=\"9\" color=\"%u\" invisible=\"1\">\r\n",
+                      opacity | (settings.m_mixPreviewBorder & 0xFFFFFFu));
+    AppendPos(text, corner, corner, scale, scale);
+    text += u"</object>\r\n";
 }
 
 HRESULT CVideoDlg::BuildScaledWorkspaceXml(CString& text) {

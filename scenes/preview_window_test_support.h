@@ -17,6 +17,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_graph_test_support.h"
 #include "scenes/view_transition.h"
 
 namespace haldor::scenes::testing {
@@ -30,6 +31,9 @@ inline std::string Narrow(std::u16string_view text) {
 
 class PreviewWindowTest : public haldor::ui::testing::UiTest {
 protected:
+    // The built-in watermark pictures are media-file sources, which play through a graph.
+    SourceGraphStage stage;
+
     void SetUp() override {
         UiTest::SetUp();
         ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
@@ -73,8 +77,7 @@ protected:
     template <class Window = CVideoDlg>
     CHaldorView& AddView(INT number, BOOL enabled) {
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, number);
-        view->m_secondary = number != 0;
+        view->Bind(&dialog, number);
         view->m_enabled = enabled;
         view->m_active = 1;
         if constexpr (!std::is_same_v<Window, CVideoDlg>) {

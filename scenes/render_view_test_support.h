@@ -14,7 +14,7 @@ namespace render_thread_testing {
 // Adds an active view with its preview window object (no window yet) and transition.
 inline CHaldorView& AddView(CHaldorDlg& dialog) {
     auto view = std::make_unique<CHaldorView>();
-    view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
+    view->Bind(&dialog, static_cast<INT>(dialog.m_views.size()));
     view->m_active = 1;
     dialog.m_views.push_back(std::move(view));
     return *dialog.m_views.back();

@@ -94,7 +94,8 @@ public:
     INT hiddenUses = 0;
     INT objectHolders = 0;  // users that need the full scene object
     // Made for internal use outside the presentation's lists (the default scene, a view's empty
-    // scene, a transition's scene): items cannot be created in it.
+    // scene, a preview window's own scene, a transition's scene): items cannot be created in it,
+    // and its items count as no user of their source when sources count their users.
     bool placeholder = false;
 
     // 1 when the scene went from idle to used (or from used to idle), else 0.
@@ -152,8 +153,9 @@ public:
     // throughout, so the render thread never sees the item in neither scene or in both.
     HRESULT MoveItemIntoGroup(CVideoItem* group, CVideoItem* item);
     // The scene's items by id, for looking up the ids of a list in one pass; of two items with
-    // the same id the first in list order. Not searched in groups.
-    std::unordered_map<GUID, CVideoItem*> MapItemsById() const;
+    // the same id the first in list order. With `recurse` each group's nested items follow the
+    // group, one level down, as FindItemByGuid searches them.
+    std::unordered_map<GUID, CVideoItem*> MapItemsById(bool recurse = false) const;
     // Reads `list` (comma-separated item ids) for taking items out of a group: the first id
     // that names a group item of this scene (not searched in groups) is the group, and the
     // other ids name its members. With `all` the members are every item of the group, and any

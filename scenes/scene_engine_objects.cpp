@@ -40,7 +40,7 @@ EngineTexts BuildEngineXml(const CVideoPlaceConfig& scene) {
     // Each item's description is written under the render lock, which the caller holds.
     CString items;
     for (const ComPtr<CVideoItem>& item : scene.items) {
-        items += item->placementText;
+        items += item->GetRenderText();
     }
     const CSettings* settings = scene.owner != nullptr ? &scene.owner->m_settings : nullptr;
     EngineTexts texts;

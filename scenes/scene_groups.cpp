@@ -59,10 +59,16 @@ void SplitItemIdList(std::vector<CString>& ids, const WCHAR* list) {
     }
 }
 
-std::unordered_map<GUID, CVideoItem*> CVideoPlaceConfig::MapItemsById() const {
+std::unordered_map<GUID, CVideoItem*> CVideoPlaceConfig::MapItemsById(bool recurse) const {
     std::unordered_map<GUID, CVideoItem*> byId;
     for (const ComPtr<CVideoItem>& item : items) {
         byId.emplace(item->id, item.Get());
+        const CVideoPlaceConfig* nested = recurse ? item->GetGroupScene() : nullptr;
+        if (nested != nullptr) {
+            for (const ComPtr<CVideoItem>& child : nested->items) {
+                byId.emplace(child->id, child.Get());
+            }
+        }
     }
     return byId;
 }

@@ -39,6 +39,25 @@ CString FormatSceneRefText(const SceneRef& ref) {
     return text;
 }
 
+HRESULT ParseSceneRefText(SceneRef& ref, const WCHAR* text) {
+    if (text == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (text[0] == u'i') {
+        SetRef(ref, SceneRef::kById, CString(text + 1));
+        return S_OK;
+    }
+    if (!StartsWithDecimal(text)) {
+        return E_INVALIDARG;
+    }
+    const LONG number = ParseLong(text, 10);
+    if (number < SceneRef::kNone) {
+        return E_INVALIDARG;
+    }
+    SetRef(ref, number, CString());
+    return S_OK;
+}
+
 HRESULT CVideoPlacementXML::ParseSceneRef(SceneRef& ref, const WCHAR* text) const {
     if (text == nullptr) {
         return E_INVALIDARG;
@@ -67,19 +86,7 @@ HRESULT CVideoPlacementXML::ParseSceneRef(SceneRef& ref, const WCHAR* text) cons
         }
         return kSceneRefNotFound;
     }
-    if (text[0] == u'i') {
-        SetRef(ref, SceneRef::kById, CString(text + 1));
-        return S_OK;
-    }
-    if (!StartsWithDecimal(text)) {
-        return E_INVALIDARG;
-    }
-    const LONG number = ParseLong(text, 10);
-    if (number < SceneRef::kNone) {
-        return E_INVALIDARG;
-    }
-    SetRef(ref, number, CString());
-    return S_OK;
+    return ParseSceneRefText(ref, text);
 }
 
 HRESULT CVideoPlacementXML::FindSceneSlot(const SceneRef& ref,

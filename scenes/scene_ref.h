@@ -20,3 +20,7 @@ constexpr HRESULT kSceneRefNotFound = MakeHresult(0x80040230);
 // The reference as scene events and script calls write it back: the decimal number for kNone
 // and listed scenes, "i" and the id for a scene named by id.
 CString FormatSceneRefText(const SceneRef& ref);
+// Reads that form back: "i" and an id names the scene by id; any other text must start with a
+// decimal number of kNone or more (read as a "%d" scan reads it). E_INVALIDARG for anything
+// else (and a null text), `ref` untouched.
+HRESULT ParseSceneRefText(SceneRef& ref, const WCHAR* text);

@@ -91,6 +91,25 @@ TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
     EXPECT_EQ(presentation.ParseSceneRef(ref, nullptr), E_INVALIDARG);
 }
 
+TEST(SceneRefText, TheWrittenFormReadsBackAndLooksUpNothing) {
+    const SceneRef refs[] = {{SceneRef::kNone, u""},
+                             {0, u""},
+                             {12, u""},
+                             {SceneRef::kById, u"My Scene"},
+                             {SceneRef::kById, u""}};
+    for (const SceneRef& written : refs) {
+        SceneRef read{7, u"kept"};
+        EXPECT_EQ(ParseSceneRefText(read, FormatSceneRefText(written).GetString()), S_OK);
+        EXPECT_EQ(read.number, written.number);
+        EXPECT_EQ(read.id, written.id);
+    }
+    // A scene's id in braces is a name for the presentation to look up, not a reference text.
+    SceneRef kept{7, u"kept"};
+    EXPECT_EQ(ParseSceneRefText(kept, u"{6B29FC40-CA47-1067-B31D-00DD010662DA}"), E_INVALIDARG);
+    EXPECT_EQ(ParseSceneRefText(kept, nullptr), E_INVALIDARG);
+    EXPECT_EQ(kept.number, 7);
+}
+
 TEST_F(SceneRefTest, GetsListedScenesAndNothingElse) {
     ComPtr<CVideoPlaceConfig> scene;
     EXPECT_EQ(presentation.GetScene(scene, SceneRef{1, {}}), S_OK);

@@ -102,7 +102,6 @@ protected:
 
     CHaldorView& AddView() {
         CHaldorView& view = render_thread_testing::AddView(dialog);
-        view.m_secondary = view.m_number != 0 ? 1 : 0;
         view.m_enabled = 1;
         return view;
     }

@@ -18,6 +18,7 @@
 #include "platform/com/com_test_objects.h"
 #include "platform/com/com_testing.h"
 #include "scenes/scene_config.h"
+#include "sources/source_graph_test_support.h"
 
 class SceneUsersTest : public ::testing::Test {
 protected:
@@ -32,6 +33,7 @@ protected:
         hooks = render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get());
         ASSERT_TRUE(hooks.has_value());
         dialog.presentation.owner = &dialog;
+        clip = stage.MediaFile("clip.mp4");
     }
 
     void TearDown() override {
@@ -61,9 +63,12 @@ protected:
         return scene;
     }
 
-    // Appends an item showing `text` of `kind` (a media file by default) to `scene`.
-    CVideoItem* AddItem(CVideoPlaceConfig& scene, const WCHAR* text = u"clip.mp4",
+    // Appends an item showing `text` of `kind` (by default `clip`, a media file) to `scene`.
+    CVideoItem* AddItem(CVideoPlaceConfig& scene, const WCHAR* text = nullptr,
                         SourceKind kind = SOURCE_KIND_MEDIA_FILE) {
+        if (text == nullptr) {
+            text = clip.c_str();
+        }
         ComPtr<CVideoItem> item;
         EXPECT_EQ(CreateVideoItem(item), S_OK);
         scene.items.push_back(item);
@@ -94,6 +99,9 @@ protected:
     // The program's globals, built before the dialog: a device source's graph reads the known
     // capture filters.
     GlobalObjectsScope globals;
+    // The media-graph engine and a media file it plays, for media-file items.
+    SourceGraphStage stage;
+    std::u16string clip;
     CHaldorDlg dialog;
     std::optional<render_testing::RenderEngineHooks> hooks;
 };

@@ -66,13 +66,15 @@ CVideoDlg::CVideoDlg(CHaldorDlg* owner, CHaldorView* view)
 }
 
 // Cursors are shared handles of the window layer and are not destroyed. The references go in
-// reverse order of their members. The render thread has stopped by now, and the owner's render
-// lock may already be gone with the owner's other members.
+// reverse order of their members. The owner may be gone already, so the render lock is the one
+// the remix copies keep alive; the removers still handed out find the map empty and only drop
+// their own references.
 CVideoDlg::~CVideoDlg() {
     {
         CAutoLock lock(&m_popupLock);
         m_popupQueue.clear();
     }
+    CAutoLock renderLock(m_remixRenderLock.get());
     CAutoLock lock(&m_objectLock);
     m_remixMap.clear();
 }
@@ -128,6 +130,11 @@ HRESULT CVideoDlg::CreatePropertyPage() {
         m_propertyPage->SetPage(page.address, page.baseAddress);
         m_propertyPage->NavigateAndWait(0);
         m_propertyPage->m_attachedItems[0].SetActive(1);
+    }
+
+    hr = CreateBuiltinWatermarks();
+    if (FAILED(hr)) {
+        return hr;
     }
 
     if (m_view->m_number == 0 || m_view->m_enabled) {

@@ -7,7 +7,7 @@
 // Locks. Every change of an engine object happens under the main dialog's render lock, remix
 // copies included. The object lock guards the remix map only and is always taken inside the
 // render lock, never the other way round, so no thread waits for the render lock while it holds
-// the object lock.
+// the object lock. Both locks live as long as any remover of a remix copy (view_remix_copies.h).
 #pragma once
 
 #include <array>
@@ -25,6 +25,7 @@
 #include "platform/text/cstring.h"
 #include "records/item_packed_texts.h"
 #include "scenes/scene_use_ref.h"
+#include "scenes/view_remix_copies.h"
 
 class CControlDlg;
 class CControlHtmlDlg;
@@ -41,19 +42,6 @@ constexpr UINT kPopupQueueMessage = 0x0400 + 12;  // 1036
 // Pages fill the pop-up queue; beyond this many waiting addresses new ones are dropped, so a page
 // cannot make the window hold or later create items without limit.
 constexpr size_t kPopupQueueLimit = 64;
-
-// One remix copy of the view's composition at its own size and picture format.
-struct RemixEntry {
-    CString id;
-    UINT width = 0;
-    UINT height = 0;
-    INT64 frameTime = 0;
-    UINT compression = 0;
-    INT watermark = 0;
-    ComPtr<IRenderObject> object;
-    CString header;  // the header last sent
-    INT useCount = 0;
-};
 
 // The snap guide of one axis, as the snapping code leaves it.
 struct SnapGuide {
@@ -88,13 +76,24 @@ public:
     ComPtr<IRenderEngine> GetRenderEngine() const;
     CCritSec* GetRenderLock() const;
 
-    // ---- Watermark layer (watermark_layer.cpp) ----
+    // ---- Watermark layer (watermark_layer.cpp, watermark_items.cpp) ----
 
     // The layer object text and its header.
     HRESULT BuildWatermarkXml(CString& text, CString& header, UINT compression, UINT bitCount);
     // The render text of the watermark picture for an output of `width` by `height`; empty while
-    // output watermarking is off or no picture is loaded.
+    // output watermarking is off or no picture of known size is loaded.
     HRESULT BuildWatermarkPictureXml(CString& text, INT width, INT height);
+    // Re-sends the watermark to the layer and to the remix copies made with the watermark.
+    // E_UNEXPECTED while the layer does not exist, else the layer's result.
+    HRESULT UpdateWatermark();
+    // The five built-in pictures from the program's "PNG" resources, for the set-up step. The
+    // first failure; E_FAIL for a picture that is missing or has no pixels.
+    HRESULT CreateBuiltinWatermarks();
+    // Replaces the custom pictures: `list` holds pairs of a path (or "mmapfile:" and a section
+    // name) and the decimal FNV-1 hash of its bytes, all comma-separated; a last odd piece is
+    // ignored, an empty list leaves the built-in set. E_FAIL, with no custom picture left, when
+    // a picture cannot be read, has no pixels or differs from its hash.
+    HRESULT SetWatermark(const WCHAR* list);
 
     // ---- Preview copy (preview_copy.cpp) ----
 
@@ -105,6 +104,13 @@ public:
 
     // ---- Remix copies (remix_copies.cpp) ----
 
+    // A copy of the view's composition at `width` by `height` for a consumer, without the
+    // preview's own objects. Equal requests share one copy; the copy goes when the last remover
+    // handed out for it is released, on any thread. E_POINTER without `remover`, E_INVALIDARG
+    // for a zero size or a negative frame time, E_OUTOFMEMORY, or the engine's failure to make
+    // a new copy (nothing is kept then). `id` (may be null) receives the copy's object id.
+    HRESULT CreateRemixRemover(IUnknown** remover, CString* id, UINT width, UINT height,
+                               INT64 frameTime, UINT compression, INT watermark);
     HRESULT BuildRenderObjectXml(CString& text, const RemixEntry& entry, CString& header);
 
     // ---- Random noise and tutorial overlay (video_dlg_noise.cpp) ----
@@ -128,16 +134,78 @@ public:
     // Creates, updates or releases the scaled workspace. 1 without a render engine, else 0.
     INT UpdateViewport();
 
-    // ---- Scene and selection (video_dlg_scene.cpp) ----
+    // ---- Geometry and hit tests (preview_hit_testing.cpp) ----
+    //
+    // Window points are client pixels. Items are hit-tested with u = x / (W - 1) and
+    // v = y / (H - 1) of the client size W by H; handles with u = x / W and v = y / H. A window
+    // too small for its conversion, and an item without width or height, hit nothing.
+
+    // The handle of `item` under (u, v) within the margins (mx, my): 0 to 7 counter-clockwise
+    // from the top-right corner, -1 for none, a null item or a locked one.
+    INT HitTestItemHandle(CVideoItem* item, float u, float v, float mx, float my);
+    // The topmost item under the point that a click picks (inside the group the selection is
+    // in, if any), else the tutorial overlay item (may be none).
+    ComPtr<CVideoItem> HitTestItems(POINT point);
+    // The last selected item under the point, locked or not; none.
+    ComPtr<CVideoItem> HitTestSelection(POINT point);
+    // The next hittable item under the point above (`upwards`) or below `current` in the shown
+    // scene's stack; none at the end or when `current` is not in the scene.
+    ComPtr<CVideoItem> FindWheelTarget(POINT point, CVideoItem* current, BOOL upwards);
+    // The item's effective rectangle on the view's canvas, mapped through the group of the shown
+    // scene that shows the item's scene; zeros for none.
+    RectF GetItemEffectiveRect(CVideoItem* item);
+    // Maps the window point to the pixel of the item's source picture under it, and moves the
+    // hidden window of an interactive source so that this pixel lies under the cursor. 1, or 0
+    // when the item cannot be mapped (none, turned in 3D, no size, no usable window).
+    INT GetItemPixelRect(CVideoItem* item, POINT& point);
+
+    // ---- Selection and highlight (video_dlg_selection.cpp) ----
+    //
+    // Each selection change ends by telling the pages ("SourcesListSelect"), selecting the same
+    // rows in the scene panel and notifying the shown scene.
+
+    // The selection becomes `item` alone (empty for none); nothing when it already is.
+    void SelectSingleItem(CVideoItem* item);
+    // Appends `item`, moving it to the end when already selected.
+    void AddToSelection(CVideoItem* item);
+    void RemoveFromSelection(CVideoItem* item);
+    // A page's request: the selection becomes the items with the comma-separated ids, in order,
+    // found in the shown scene (and its groups with `recurse`); an empty text empties it.
+    // E_INVALIDARG, changing nothing, when an id names no item.
+    HRESULT SelectItemsByIds(const WCHAR* list, INT recurse);
+    // The scene panel replaced the selection from its list.
+    void OnSourceListSelectionChanged();
+    // `item` leaves its scene: it and every selected item its nested scene holds leave the
+    // selection, and the highlight, hover and capture let go of them. None clears all of it.
+    void DeselectItem(CVideoItem* item);
+    // The item under the pointer (none): its outline shows while the "highlight" setting is on.
+    // 1 when it already was the highlighted item, else 0.
+    INT SetHighlightedItem(CVideoItem* item);
+    // A page's request: the item with that id in the shown scene or its groups (none when no
+    // item has it) becomes the highlighted item.
+    INT HighlightItemById(const WCHAR* id);
+    void SetHoveredSelectedItem(CVideoItem* item);
+    // The page calls "SourcesListHighlight", "SourcesListSelect" and "SourcesListUpdate", to the
+    // view's page and the view's script listeners. S_FALSE when nobody listens.
+    HRESULT PostSourcesListHighlight();
+    HRESULT PostSourcesListSelect();
+    HRESULT PostSourcesListUpdate();
+
+    // ---- Scene and sources list (video_dlg_scene.cpp, video_dlg_sources_list.cpp) ----
 
     // Binds the window to `scene`: the shown scene's use moves to it. 1 when that already
     // brought the scene's item activation up to date.
     INT SetScene(CVideoPlaceConfig* scene);
-    // Drops `item` from the selection; none clears it.
-    void DeselectItem(CVideoItem* item);
-    void RemoveFromSelection(CVideoItem* item);
-    // Rebuilds the view's sources list: the items' stacking numbers follow the scene's list.
-    void RefreshSourceList();
+    // Rebuilds the scene panel's rows from the shown scene, renumbering the items' stacking
+    // order, and tells the pages; `restartGraphs` also rebuilds the source graphs.
+    void RefreshSourceList(BOOL restartGraphs = FALSE);
+    // The scene panel's rows were moved or removed: the shown scene keeps exactly the items of
+    // the comma-separated ids, in that order.
+    HRESULT RemoveItems(const WCHAR* list);
+    // A page's complete item list of the shown scene after the user removed or reordered rows:
+    // "#id" entries name the children of the next "-group" entry, "+group" names a group
+    // without touching its children. E_POINTER without a render engine.
+    HRESULT RemoveItemList(const WCHAR* list);
 
     // ---- Gestures at the cursor ----
 
@@ -179,8 +247,12 @@ public:
     ComPtr<IRenderObject> m_scaledWorkspace;  // "workspace-scaled-%u"; none when unused
     ComPtr<IRenderObject> m_watermarkLayer;   // "workspace_wm-%u"; none while unregistered
     ComPtr<IRenderObject> m_previewCopy;      // "workspace_copy-%u"; none when unused
-    CCritSec m_objectLock;                    // guards the remix map
-    std::map<CString, RemixEntry> m_remixMap;
+    // The remix copies, shared with their removers; the object lock guards the map. The render
+    // lock is kept from the first copy on, for the window's own last release of the copies.
+    std::shared_ptr<CCritSec> m_remixRenderLock;
+    std::shared_ptr<ViewRemixCopies> m_remixCopies = std::make_shared<ViewRemixCopies>();
+    CCritSec& m_objectLock = m_remixCopies->objectLock;
+    std::map<CString, RemixEntry>& m_remixMap = m_remixCopies->map;
     std::array<ComPtr<CVideoItem>, 5> m_builtinWatermarks;
     std::vector<ComPtr<CVideoItem>> m_customWatermarks;
     // Input state of the editing code.
@@ -203,6 +275,30 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Re-sends the remix copies, under the render lock and then the object lock: every copy's
+    // whole text, rebuilding a copy whose header changed (kRebuild), or only the children of
+    // every copy (kChildren) or of those made with the watermark (kWatermarkedChildren).
+    enum class RemixRefresh { kRebuild, kChildren, kWatermarkedChildren };
+    void RefreshRemixCopies(RemixRefresh how);
+    // The client size of the window; 0 by 0 without one.
+    SIZE ClientSize() const;
+    // The picture-in-picture of the view the program view previews ("mixpreview:"), in the
+    // program view's window only.
+    void AppendMixPreview(CString& text) const;
+    // Whether a click can pick the item: visible, with a picture, and unlocked unless the
+    // "vpselsrclocked" setting allows locked items.
+    bool IsHittable(CVideoItem& item) const;
+    // Visible and with a picture.
+    static bool IsPictureShown(CVideoItem& item);
+    // The group a click goes into: the group of the shown scene that is selected or whose
+    // nested scene holds the selection; none when the selection spans anything else.
+    CVideoItem* FindSelectionGroup() const;
+    // Calls the page function `function` with the view number and the text `buildArgument`
+    // gives, which is made only when the view's page or a script listener is there to hear it.
+    template <class Build>
+    HRESULT DeliverPageText(const WCHAR* function, Build&& buildArgument);
+    // What ends each selection change.
+    void FinishSelectionChange();
     // Creates the workspace or the watermark layer from its text and stores the header in "opt".
     HRESULT CreateWorkspaceObject(ComPtr<IRenderObject>& object, bool watermarkLayer);
     // Refreshes `object` from `text`: the children alone when its "opt" still equals `header`,

@@ -4,6 +4,7 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
+#include "htmlui/control_html_dlg.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
@@ -56,11 +57,7 @@ HRESULT CVideoDlg::UpdateRandomNoiseOverlay() {
     CJXXMLParser2 xml;
     HRESULT hr = xml.LoadXml(overlay);
     if (SUCCEEDED(hr) && m_randomNoiseBackbuffer) {
-        const float* values = m_owner->m_noiseValues;
-        CString registers;
-        registers.Format(u"0,%.9e,%.9e,%.9e,%.9e", static_cast<double>(values[0]),
-                         static_cast<double>(values[1]), static_cast<double>(values[2]),
-                         static_cast<double>(values[3]));
+        const CString registers = m_owner->m_noiseValues.FormatRegisters();
         hr = xml.EnsureElement(u"pixshader");
         if (SUCCEEDED(hr)) {
             hr = xml.SetValue(u"pixshader\\text", u"{shader_randomnoise}");
@@ -96,7 +93,13 @@ HRESULT CVideoDlg::ShowTutorialOverlay() {
     item->zorder = -1;
     // Drawn into the preview window only, never into what outputs take.
     item->source->invisible = 1;
-    const CString page = m_owner->ResolveHtmlPageUrl(u"tutorial", u"tutorial.swf").address;
+    // The pages' resource folder; without one the program's own folder.
+    const CString& resources = m_owner->m_resourcePaths[u"respath"];
+    const CString page =
+        m_owner
+            ->ResolveHtmlPageUrl(u"tutorial", u"tutorial.swf", kLoopbackPageAddress,
+                                 resources.IsEmpty() ? nullptr : resources.GetString())
+            .address;
     CString text = page;
     if (!page.IsEmpty() && page[0] != u'<' && !m_tutorialConfig.IsEmpty()) {
         text += u"*";

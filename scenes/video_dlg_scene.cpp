@@ -1,6 +1,6 @@
-// The scene a preview window shows, its selection, and the replays of the mouse state that keep
-// the editing state in step when the scene or the keys change under a still mouse.
-#include <algorithm>
+// The scene a preview window shows, and the replays of the mouse state that keep the editing
+// state in step when the scene or the keys change under a still mouse.
+#include <utility>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
@@ -42,65 +42,11 @@ UINT CurrentKeyFlags() {
     return flags;
 }
 
-// Whether `entry` is `item` itself or an item that `item`'s nested scene holds directly.
-bool IsItemOrHeldBy(const CVideoItem* entry, CVideoItem* item) {
-    if (entry == item) {
-        return true;
-    }
-    const CVideoPlaceConfig* nested =
-        item != nullptr && item->source ? item->source->nestedScene.Get() : nullptr;
-    return nested != nullptr && entry != nullptr && entry->scene == nested;
-}
-
 }  // namespace
 
 INT CVideoDlg::SetScene(CVideoPlaceConfig* scene) {
     EndDragAtCursor();
     return m_shownScene.Assign(scene, 0);
-}
-
-void CVideoDlg::RemoveFromSelection(CVideoItem* item) {
-    std::erase_if(m_selection, [item](const ComPtr<CVideoItem>& entry) { return entry == item; });
-    if (m_shownScene) {
-        m_shownScene->NotifyChanged();
-    }
-}
-
-void CVideoDlg::DeselectItem(CVideoItem* item) {
-    if (item == nullptr) {
-        if (!m_selection.empty()) {
-            m_selection.clear();
-            if (m_shownScene) {
-                m_shownScene->NotifyChanged();
-            }
-        }
-        m_highlightedItem.Reset();
-        m_hoveredSelectedItem.Reset();
-        m_captureItem.Reset();
-        return;
-    }
-    // Only the first matching entry goes: a group leaving takes one of its children with it.
-    const auto found = std::find_if(
-        m_selection.begin(), m_selection.end(),
-        [item](const ComPtr<CVideoItem>& entry) { return IsItemOrHeldBy(entry.Get(), item); });
-    if (found != m_selection.end()) {
-        RemoveFromSelection(found->Get());
-    }
-    for (ComPtr<CVideoItem>* held : {&m_highlightedItem, &m_hoveredSelectedItem, &m_captureItem}) {
-        if (IsItemOrHeldBy(held->Get(), item)) {
-            held->Reset();
-        }
-    }
-}
-
-void CVideoDlg::RefreshSourceList() {
-    if (CVideoPlaceConfig* scene = m_shownScene.Get()) {
-        INT position = 0;
-        for (const ComPtr<CVideoItem>& item : scene->items) {
-            item->zorder = position++;
-        }
-    }
-    UpdateDragAtCursor();
 }
 
 void CVideoDlg::UpdateDragAtCursor() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <string>
 
 #include "dialogs/props_dlg.h"
@@ -162,12 +164,105 @@ TEST_F(VideoDlgTest, PreviewCopySizeAndFilterFollowTheTarget) {
     EXPECT_FALSE(window.m_previewCopy) << "no target window";
 }
 
+TEST_F(VideoDlgTest, PreviewCopyPassesOnlyTheTargetsOwnAttributesToTheEngine) {
+    CHaldorView& view = AddView(0, 0);
+    ASSERT_TRUE(CreateWindowOf(view, parent));
+    CVideoDlg& window = *view.m_videoDlg;
+    CString text;
+    text.Format(
+        u"<render left=\"0\" top=\"0\" right=\"32\" bottom=\"16\" hwnd=\"%I64d\" mode=\"1\" "
+        u"fit=\"2\" file=\"x.png\"><object id=\"smuggled\" /></render>",
+        static_cast<INT64>(reinterpret_cast<intptr_t>(parent)));
+    view.m_previewText = text;
+    ASSERT_EQ(window.ApplyPreviewConfig(), S_OK);
+    const std::u16string copy = hooks->Description(u"workspace_copy-0").value_or(u"");
+    EXPECT_NE(copy.find(u"fit=\"2\""), std::u16string::npos) << Narrow(copy.c_str());
+    EXPECT_EQ(copy.find(u"x.png"), std::u16string::npos) << "an unknown attribute";
+    EXPECT_EQ(copy.find(u"smuggled"), std::u16string::npos) << "a child object";
+
+    // A rectangle wider than an INT, drawn at its own size: no overflow on the way.
+    view.m_previewConfig = u"<cfg targetsize=\"1\" />";
+    text.Format(
+        u"<render left=\"-2147483648\" top=\"0\" right=\"2147483647\" bottom=\"16\" "
+        u"hwnd=\"%I64d\" />",
+        static_cast<INT64>(reinterpret_cast<intptr_t>(parent)));
+    view.m_previewText = text;
+    CString copyText;
+    ASSERT_EQ(window.BuildPreviewCopyXml(copyText), S_OK);
+    EXPECT_NE(copyText.Find(u"biWidth=\"4294967295\""), -1) << Narrow(copyText.GetString());
+}
+
+TEST_F(VideoDlgTest, TheMixPreviewsOpacityStaysWithinItsByte) {
+    CHaldorView& view = AddView(0, 0);
+    ASSERT_TRUE(CreateWindowOf(view, parent));
+    dialog.m_settings.m_mixPreviewEnable = 1;
+    struct Case {
+        float alpha;
+        UINT opacity;
+    };
+    const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.5f, 127}, {1, 255}, {7, 255}};
+    for (const Case& c : cases) {
+        dialog.m_settings.m_mixPreviewAlpha = c.alpha;
+        CString guides;
+        ASSERT_EQ(view.m_videoDlg->BuildGuideObjects(guides), S_OK);
+        pugi::xml_document document;
+        const std::string all = "<all>" + Narrow(guides.GetString()) + "</all>";
+        ASSERT_TRUE(document.load_string(all.c_str()));
+        const pugi::xml_node picture =
+            document.child("all").find_child_by_attribute("object", "id", "workspace-1");
+        ASSERT_TRUE(picture) << c.alpha;
+        EXPECT_EQ(picture.attribute("color").as_uint() >> 24, c.opacity) << c.alpha;
+        EXPECT_STREQ(picture.attribute("invisible").value(), "1");
+    }
+}
+
+TEST_F(VideoDlgTest, TheTutorialShowsInTheProgramViewWhileTheScenesAreEmpty) {
+    CHaldorView& program = AddView(0, 1);
+    CHaldorView& second = AddView(1, 1);
+    ASSERT_TRUE(CreateWindowOf(program, parent));
+    ASSERT_TRUE(CreateWindowOf(second, parent));
+    CVideoPlaceConfig& scene = AddScene();
+    dialog.presentation.placements.emplace_back(&scene);
+    CVideoItem& item = AddItem(scene, RectText("4278190335"));
+    auto shown = [&](CHaldorView& view) { return bool(view.m_videoDlg->m_tutorialItem); };
+    // The tutorial the pages' resource folder holds, a clip the graph engine plays.
+    const std::u16string tutorialFile = stage.MediaFile("tutorial.swf");
+    dialog.m_resourcePaths[u"respath"] =
+        CString(tutorialFile.substr(0, tutorialFile.find_last_of(u"\\/") + 1).c_str());
+
+    dialog.m_settings.m_emptySceneHint = 1;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_FALSE(shown(program)) << "a scene has an item";
+
+    scene.items.remove(ComPtr<CVideoItem>(&item));
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    ASSERT_TRUE(shown(program)) << "every scene is empty";
+    EXPECT_FALSE(shown(second)) << "the program view only";
+    CVideoItem& tutorial = *program.m_videoDlg->m_tutorialItem;
+    EXPECT_EQ(tutorial.zorder, -1);
+    EXPECT_NE(tutorial.GetRenderText().Find(u"invisible=\"1\""), -1)
+        << "drawn into the window only";
+
+    AddItem(scene, RectText("4278190335"));
+    dialog.m_settings.m_emptySceneHint = 2;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_TRUE(shown(program)) << "always, whatever the scenes hold";
+    EXPECT_FALSE(shown(second));
+
+    dialog.m_settings.m_emptySceneHint = 0;
+    dialog.UpdateEmptySceneHintOnActiveViews();
+    EXPECT_FALSE(shown(program));
+    dialog.presentation.placements.clear();
+}
+
 TEST_F(VideoDlgTest, RandomNoiseStartsOnceAndRidesOnTheWorkspace) {
     CHaldorView& view = AddView(0, 0);
     ASSERT_TRUE(CreateWindowOf(view, parent));
     CVideoDlg& window = *view.m_videoDlg;
-    dialog.m_noiseValues[0] = 0.25f;
-    dialog.m_noiseValues[1] = 0.5f;
+    dialog.m_noiseValues.Set(0, 0.25f);
+    dialog.m_noiseValues.Set(1, 0.5f);
+    dialog.m_noiseValues.Set(2, 0.0f);
+    dialog.m_noiseValues.Set(3, 0.0f);
     hooks->Journal().Clear();
     EXPECT_EQ(window.StartRandomNoise(), 0);
     EXPECT_EQ(window.StartRandomNoise(), 1);
@@ -217,30 +312,6 @@ TEST_F(VideoDlgTest, OverlayOnASmallerWindowMovesThePreviewPartsToTheScaledWorks
     EXPECT_FALSE(window.m_scaledWorkspace);
     EXPECT_FALSE(hooks->Description(u"workspace-scaled-0").has_value());
     EXPECT_TRUE(drawsIntoWindow(u"workspace-0"));
-}
-
-TEST_F(VideoDlgTest, DeselectingAGroupDropsOnlyTheFirstOfItsSelectedChildren) {
-    CHaldorView& view = AddView(0, 0);
-    CVideoDlg& window = *view.m_videoDlg;
-    CVideoPlaceConfig& scene = AddScene();
-    CVideoItem& group = AddItem(scene, RectText("1"));
-    group.source->type = SOURCE_KIND_GROUP;
-    CVideoPlaceConfig& nested = *group.source->nestedScene.Get();
-    CVideoItem& first = AddItem(nested, RectText("2"));
-    CVideoItem& second = AddItem(nested, RectText("3"));
-    CVideoItem& other = AddItem(scene, RectText("4"));
-    window.SetScene(&scene);
-    window.m_selection = {ComPtr<CVideoItem>(&other), ComPtr<CVideoItem>(&first),
-                          ComPtr<CVideoItem>(&second)};
-    window.m_highlightedItem = &second;
-
-    window.DeselectItem(&group);
-    EXPECT_EQ(window.m_selection, (std::vector<ComPtr<CVideoItem>>{ComPtr<CVideoItem>(&other),
-                                                                   ComPtr<CVideoItem>(&second)}));
-    EXPECT_FALSE(window.m_highlightedItem) << "held by the group's scene";
-
-    window.DeselectItem(nullptr);
-    EXPECT_TRUE(window.m_selection.empty());
 }
 
 }  // namespace

@@ -136,12 +136,8 @@ TEST(VideoThreadTest, WithoutAnEngineItOnlyAnswersCommands) {
     EXPECT_FALSE(thread.IsRunning());
 }
 
-TEST(VideoThreadTest, MixerAdapterIsReadAndWrittenAsDecimal) {
+TEST(VideoThreadTest, FrameCountersAreNeverWritten) {
     CHaldorDlg dialog;
-    EXPECT_EQ(dialog.SetProperty(u"mixeradapter", u"4294970689", kTrustFull), S_OK);
-    EXPECT_EQ(dialog.m_settings.m_mixerAdapter.load(), 4294970689u);
-    EXPECT_EQ(ReadProperty(dialog, u"mixeradapter"), u"4294970689");
-    EXPECT_EQ(dialog.SetProperty(u"mixeradapter", u"1", kTrustFull - 1), E_ACCESSDENIED);
     EXPECT_EQ(dialog.SetProperty(u"framesrendered", u"1", kTrustFull), E_NOTIMPL);
 }
 
@@ -241,12 +237,12 @@ TEST_F(FrameCompositionTest, TheEyeTrackerPositionGoesOutOnceAndItsStateEveryFra
 }
 
 TEST_F(FrameCompositionTest, RandomNoiseObjectsGetFreshRegistersEveryFrame) {
-    dialog.m_randomNoiseValues[0] = 0.25f;
-    dialog.m_randomNoiseValues[3] = 1.0f;
+    dialog.m_noiseValues.Set(0, 0.25f);
+    dialog.m_noiseValues.Set(3, 1.0f);
     dialog.m_randomNoiseObjects[u"a"] =
         Create(u"<object id=\"noise-a\" type=\"sceneobjects\"></object>");
     Compose();
-    const float drawn = dialog.m_randomNoiseValues[1];
+    const float drawn = dialog.m_noiseValues.Get(1);
     EXPECT_GE(drawn, 0.0f);
     EXPECT_LE(drawn, 1.0f);
     CString registers;

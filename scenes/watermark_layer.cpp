@@ -1,5 +1,7 @@
 // The watermark layer "workspace_wm-%u": the workspace full-frame, the advertisement item and the
 // watermark picture in a corner. Outputs and automation clients take this composition.
+#include <vector>
+
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
@@ -16,11 +18,17 @@ struct WatermarkPlacement {
     float alignY;
 };
 
+// A picture whose size is not known yet (a file still loading) can be neither fitted nor
+// placed.
+bool HasKnownSize(INT width, INT height) {
+    return width > 0 && height > 0;
+}
+
 }  // namespace
 
 HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height) {
     text.Empty();
-    if (m_owner->m_settings.m_deviceOutputWatermark == 0) {
+    if (m_owner->m_settings.m_deviceOutputWatermark == 0 || width <= 0 || height <= 0) {
         return S_OK;
     }
     // Candidates from the largest down; the last one is taken when none fits.
@@ -52,16 +60,21 @@ HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height
     CVideoItem* chosen = candidates.back();
     INT pictureWidth = 0;
     INT pictureHeight = 0;
+    chosen->GetNativeSize(0, pictureWidth, pictureHeight);
     for (CVideoItem* candidate : candidates) {
         INT w = 0;
         INT h = 0;
         candidate->GetNativeSize(0, w, h);
-        if (candidate == candidates.back() || (w <= maxWidth && h <= maxHeight)) {
+        if (candidate != candidates.back() && HasKnownSize(w, h) && w <= maxWidth &&
+            h <= maxHeight) {
             chosen = candidate;
             pictureWidth = w;
             pictureHeight = h;
             break;
         }
+    }
+    if (!HasKnownSize(pictureWidth, pictureHeight)) {
+        return S_OK;
     }
     if (right - left < pictureWidth) {
         left = 0;
@@ -73,8 +86,8 @@ HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height
     }
     const INT areaWidth = right - left;
     const INT areaHeight = bottom - top;
-    if ((areaWidth < pictureWidth || areaHeight < pictureHeight) && pictureWidth > 0 &&
-        pictureHeight > 0) {
+    if (areaWidth < pictureWidth || areaHeight < pictureHeight) {
+        // Shrunk with its aspect kept, in whole pixels.
         const INT fittedWidth = areaHeight * pictureWidth / pictureHeight;
         if (fittedWidth <= areaWidth) {
             pictureWidth = fittedWidth;
@@ -86,15 +99,15 @@ HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height
     }
     left += static_cast<INT>((right - pictureWidth - left) * placement.alignX);
     top += static_cast<INT>((bottom - pictureHeight - top) * placement.alignY);
-    if (width > 0 && height > 0) {
+    {
+        CAutoLock lock(chosen->GetRenderLock());
         chosen->GetPosRect() =
             RectF{static_cast<float>(left) / width, static_cast<float>(top) / height,
                   static_cast<float>(left + pictureWidth) / width,
                   static_cast<float>(top + pictureHeight) / height};
+        chosen->UpdateRender();
     }
-    CAutoLock lock(chosen->GetRenderLock());
-    chosen->UpdateRender();
-    text = chosen->placementText;
+    text = chosen->GetRenderText();
     return S_OK;
 }
 
@@ -103,7 +116,7 @@ HRESULT CVideoDlg::BuildWatermarkXml(CString& text, CString& header, UINT compre
     CAutoLock lock(GetRenderLock());
     CString children;
     if (m_advertisementItem) {
-        children += m_advertisementItem->placementText;
+        children += m_advertisementItem->GetRenderText();
     }
     CString picture;
     BuildWatermarkPictureXml(picture, static_cast<INT>(m_owner->OutputWidth()),
@@ -122,4 +135,19 @@ HRESULT CVideoDlg::BuildWatermarkXml(CString& text, CString& header, UINT compre
         u"y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t</object>\r\n%s</object>",
         number, header.GetString(), number, children.GetString());
     return S_OK;
+}
+
+HRESULT CVideoDlg::UpdateWatermark() {
+    CAutoLock renderLock(GetRenderLock());
+    if (!m_watermarkLayer) {
+        return E_UNEXPECTED;
+    }
+    RefreshRemixCopies(RemixRefresh::kWatermarkedChildren);
+    CString text;
+    CString header;
+    HRESULT hr = BuildWatermarkXml(text, header, m_watermarkCompression, m_watermarkBitCount);
+    if (SUCCEEDED(hr)) {
+        hr = m_watermarkLayer->SetTextProperty(u"objects", text);
+    }
+    return hr;
 }

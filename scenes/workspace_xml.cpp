@@ -35,7 +35,7 @@ HRESULT CVideoDlg::BuildWorkspaceXml(CString& text, CString& header, UINT compre
     CString children;
     if (CVideoPlaceConfig* scene = m_shownScene.Get()) {
         for (const ComPtr<CVideoItem>& item : scene->items) {
-            children += item->placementText;
+            children += item->GetRenderText();
         }
         if (drawnHere) {
             CString frames;
@@ -94,22 +94,7 @@ HRESULT CVideoDlg::RebuildWorkspace() {
     if (!m_workspace) {
         return E_UNEXPECTED;
     }
-    {
-        CAutoLock lock(&m_objectLock);
-        for (auto& [id, entry] : m_remixMap) {
-            CString text;
-            CString header;
-            if (FAILED(BuildRenderObjectXml(text, entry, header))) {
-                continue;
-            }
-            if (header == entry.header) {
-                entry.object->SetTextProperty(u"objects", text);
-            } else {
-                entry.object->UpdateFromXml(text, nullptr);
-                entry.header = header;
-            }
-        }
-    }
+    RefreshRemixCopies(RemixRefresh::kRebuild);
     CString text;
     CString header;
     HRESULT hr = BuildWorkspaceXml(text, header, 0, 0);
@@ -134,16 +119,7 @@ HRESULT CVideoDlg::UpdateObjects() {
     if (!m_workspace) {
         return E_UNEXPECTED;
     }
-    {
-        CAutoLock lock(&m_objectLock);
-        for (auto& [id, entry] : m_remixMap) {
-            CString text;
-            CString header;
-            if (SUCCEEDED(BuildRenderObjectXml(text, entry, header))) {
-                entry.object->SetTextProperty(u"objects", text);
-            }
-        }
-    }
+    RefreshRemixCopies(RemixRefresh::kChildren);
     CString text;
     CString header;
     HRESULT hr = BuildWorkspaceXml(text, header, 0, 0);

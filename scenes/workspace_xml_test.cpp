@@ -69,8 +69,9 @@ TEST_F(WorkspaceXmlTest, WithSceneCarriesItemsInOrderThenFramesOfTheSelection) {
     AddItem(scene, RectText("3"));
     view.m_videoDlg->m_selection.push_back(ComPtr<CVideoItem>(&second));
 
+    // Hidden: editing frames never reach what outputs take.
     const CString frame = haldor::items::FormatRectObject(64, 32, RectF{0.25f, 0.25f, 0.75f, 0.75f},
-                                                          false, false, 4294934656u);
+                                                          true, false, 4294934656u);
     EXPECT_EQ(Build(*view.m_videoDlg),
               u"<object id=\"workspace-0\" type=\"scene\">\r\n" + RectText("1") + RectText("2") +
                   RectText("3") + Text(frame) +

@@ -31,8 +31,14 @@ bool CVideoSource::RunSharedLookup(HRESULT& result) {
         renderObject = entry.renderObject;
         nativeSize = entry.nativeSize;
         audioOnly = entry.audioOnly ? 1 : 0;
-        // The source's own settings go to the shared objects it now shows.
+        // The source's own settings go to the shared objects it now shows. A setting the shared
+        // graph is not built for asks no rebuild here (the creation holds them): sources of one
+        // device that differ would otherwise rebuild it in turn without end.
         ApplyVolume();
+        ApplyStreamDelay();
+        ApplyFrameRateConversion();
+        ApplyAudioDelay();
+        ApplyAudioGain();
         ApplyRotation();
         ApplyRunState();
     } else {

@@ -9,10 +9,14 @@
 
 #include "app/main_dialog.h"
 #include "common/imaging/image_loader.h"
+#include "devices/device_listing.h"
 #include "items/video_item.h"
+#include "platform/dshow/device_enumeration.h"
 #include "platform/text/number_parse.h"
 #include "scenes/scene_reach.h"
+#include "sources/source_audio_appliers.h"
 #include "sources/source_engine_description.h"
+#include "sources/source_media_graph.h"
 #include "sources/source_picture.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
@@ -20,12 +24,6 @@
 namespace {
 
 // ---- Steps whose services are not built yet ----
-
-// Whether the text names an audio input device of the device catalogue; the audio device
-// enumeration is not built, so no device is known to be audio only.
-bool IsAudioInputDevice(const CString&) {
-    return false;
-}
 
 // Whether the screen source must capture through the window's device context; the window
 // inspection it needs is not built, so never.
@@ -146,11 +144,6 @@ HRESULT SetUpBrowserSource(CVideoSource&) {
     return S_OK;
 }
 
-// The media graph that feeds a media file's or capture device's render object: not built yet.
-HRESULT BuildSourceMediaGraph(CVideoSource&) {
-    return S_OK;
-}
-
 // ---- The description's inputs from the main dialog ----
 
 haldor::sources::AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sounddev) {
@@ -158,11 +151,9 @@ haldor::sources::AudioRouting AudioRoutingOf(const CHaldorDlg* dialog, int sound
     if (dialog == nullptr) {
         return routing;
     }
-    const auto& texts = dialog->m_settings.m_soundDeviceConfigurations;
     routing.soundControl = dialog->m_settings.m_experimental.sndctrl != 0;
     routing.audioEngine = dialog->AudioEngineMixesSources();
-    routing.soundDeviceText =
-        texts[haldor::sources::ChooseSoundDeviceText(sounddev, texts[1], texts[2])];
+    routing.soundDeviceText = ChosenSoundDeviceText(dialog->m_settings, sounddev);
     ComPtr<IZorvicAudioProxyChannel> channel;
     if (dialog->m_audioProxyInput &&
         SUCCEEDED(dialog->m_audioProxyInput->QueryInterface(
@@ -333,10 +324,14 @@ HRESULT CreateScreenObject(CVideoSource& source, CJXXMLParser2& description, con
 }
 
 HRESULT CreatePictureObject(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
-    const int star = text.Find(u'*');
-    const CString file = star >= 0 ? text.Left(star) : text;
     CImageLoader loader;
-    loader.LoadFile(file.GetString(), CImageLoader::kLoadAlpha);
+    if (source.builtInPicture != nullptr) {
+        loader.LoadResource(nullptr, source.builtInPicture, CImageLoader::kLoadAlpha);
+    } else {
+        const int star = text.Find(u'*');
+        const CString file = star >= 0 ? text.Left(star) : text;
+        loader.LoadFile(file.GetString(), CImageLoader::kLoadAlpha);
+    }
     if (loader.GetPixels().empty()) {
         return E_FAIL;
     }
@@ -394,7 +389,7 @@ HRESULT AttachCustomAudio(CVideoSource& source) {
     return S_OK;
 }
 
-HRESULT FinishKind(CVideoSource& source, int kind) {
+HRESULT FinishKind(CVideoSource& source, int kind, const CString& text) {
     switch (kind) {
         case SOURCE_KIND_3D_FILE:
             source.renderObject->QueryInterface(
@@ -405,7 +400,7 @@ HRESULT FinishKind(CVideoSource& source, int kind) {
             return SetUpBrowserSource(source);
         case SOURCE_KIND_MEDIA_FILE:
         case SOURCE_KIND_CAPTURE_DEVICE:
-            return BuildSourceMediaGraph(source);
+            return BuildSourceMediaGraph(source, kind, text);
         default:
             return S_OK;
     }
@@ -418,7 +413,8 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
     if (kind == SOURCE_KIND_WORKSPACE) {
         return DescribeWorkspace(*this, text);
     }
-    if (kind == SOURCE_KIND_CAPTURE_DEVICE && IsAudioInputDevice(text)) {
+    if (kind == SOURCE_KIND_CAPTURE_DEVICE &&
+        CategoryListsDevice(CLSID_AudioInputDeviceCategory, text)) {
         audioOnly = 1;
     }
     const int screenMode = kind == SOURCE_KIND_SCREEN
@@ -472,7 +468,7 @@ HRESULT CVideoSource::CreateEngineObject(int kind, const CString& text,
     if (FAILED(hr)) {
         return hr;
     }
-    return FinishKind(*this, kind);
+    return FinishKind(*this, kind, text);
 }
 
 int CVideoSource::GetEffectiveVolume() const {

@@ -18,48 +18,22 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_test_support.h"
 #include "sources/source_engine_description.h"
+#include "sources/source_render_test_support.h"
 #include "sources/video_source.h"
 
 using haldor::xml::testing::CanonicalXml;
 
 namespace {
 
-constexpr char16_t kObjectId[] = u"obj-{src}-1";
-
-class SourceEngineObjectTest : public ::testing::Test {
+class SourceEngineObjectTest : public SourceOnRenderEngineTest {
 protected:
     void SetUp() override {
-        browser_testing::ResetHooks();
-        ASSERT_EQ(RegisterBrowserComponent(), S_OK);
-        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
-        ASSERT_EQ(CoCreateInstance(
-                      CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
-                      reinterpret_cast<void**>(dialog.m_renderEngine.ReleaseAndGetAddressOf())),
-                  S_OK);
-        hooks = render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get());
-        ASSERT_TRUE(hooks.has_value());
-        dialog.m_hWnd = haldor::ui::testing::CreateRecordingWindow();
-        ASSERT_EQ(CreateVideoSource(source), S_OK);
-        source->owner = &dialog;
-        source->objectId = kObjectId;
-    }
-
-    void TearDown() override {
-        source.Reset();
-        hooks.reset();
-        dialog.m_renderEngine.Reset();
-        DestroyWindow(dialog.m_hWnd);
-        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u)
-            << ::testing::PrintToString(render_testing::LiveObjects().Describe());
-        EXPECT_EQ(browser_testing::LiveObjects().Count(), 0u)
-            << ::testing::PrintToString(browser_testing::LiveObjects().Describe());
-        browser_testing::ResetHooks();
-        com_testing::ResetComClassTable();
-    }
-
-    std::string Value(const std::u16string& path) {
-        const std::optional<std::u16string> value = hooks->Value(kObjectId, path);
-        return value ? Narrow(CString(*value)) : std::string("<none>");
+        SourceOnRenderEngineTest::SetUp();
+        media = stage.MediaFile("a.mp4");
+        haldor::devices::testing::CatalogueBuilder()
+            .Camera(u"@device:pnp:cam", u"Camera")
+            .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 333333)
+            .Install();
     }
 
     std::string Description() {
@@ -113,15 +87,14 @@ protected:
         return haldor::files::testing::ScratchFolder::ModelPath(file);
     }
 
-    CHaldorDlg dialog;
-    std::optional<render_testing::RenderEngineHooks> hooks;
-    ComPtr<CVideoSource> source;
     haldor::files::testing::ScratchFolder folder;
+    // A media file the graphs of media-file sources open.
+    std::u16string media;
 };
 
 TEST_F(SourceEngineObjectTest, AMediaFileIsAPartlyInitialisedVideoObjectDescribedInFull) {
     source->yuvtorgb = u"bt601";
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(source->renderObject);
     EXPECT_EQ(Description(), Expected({{u"type", u"video"},
                                        {u"params\\yuvtorgb", u"bt601"},
@@ -164,8 +137,7 @@ TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
     };
     const CString screen = u"<screen hwnd=\"0\"/>";
     const Row rows[] = {
-        {"media file", SOURCE_KIND_MEDIA_FILE, u"a.mp4", nullptr, 3, kAllMethods, true, true,
-         partial},
+        {"media file", SOURCE_KIND_MEDIA_FILE, media, nullptr, 3, kAllMethods, true, true, partial},
         {"capture device", 2, u"@device:pnp:cam", nullptr, 3, kAllMethods, true, true, partial},
         {"presentation", SOURCE_KIND_PRESENTATION, u"a.pptx", nullptr, 3, kAllMethods, true, true,
          partial},
@@ -388,17 +360,17 @@ TEST_F(SourceEngineObjectTest, TheSoundControlDecidesTheAudioKeys) {
     // No view shows the source, so its sound plays only when it is kept while hidden.
     source->keepaudio = 1;
     PlaylistEntry entry;
-    entry.file = u"C:\\a.mp4";
+    entry.file = media;
     entry.volume = 50;
     source->playlist.push_back(entry);
-    source->item = u"C:\\a.mp4";
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    source->item = media;
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\wasapi"), "{one}");
     EXPECT_EQ(Value(u"audio\\level"), "2.500000000e-01");
     source->Unload();
 
     source->mute = 1;
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\level"), "0.000000000e+00");
 }
 
@@ -424,7 +396,7 @@ TEST_F(SourceEngineObjectTest, TheAudioProxyNamesItsChannelAndPlaysTheSourcesCus
     ComPtr<FakeAudioProxy> proxy(new FakeAudioProxy);
     dialog.m_audioProxyInput = proxy.Get();
     dialog.m_settings.m_experimental.sndctrl = 1;
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     EXPECT_EQ(Value(u"audio\\prxch"), "ch7");
     const std::vector<JournalEntry> attached = hooks->Journal().EntriesOf("AttachObject");
     ASSERT_EQ(attached.size(), 1u);
@@ -520,7 +492,7 @@ TEST_F(SourceEngineObjectTest, AMegabyteSourceTextIsDescribedWhole) {
 // The engine's notice names the source by its id; once the source is released, the id finds
 // nothing, and nothing of the released source is touched.
 TEST_F(SourceEngineObjectTest, ANoticeArrivingAfterTheSourceWentFindsNoSource) {
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(hooks->InjectObjectEvent(kObjectId, 3));
     const SourceEventId id = source->m_eventRegistration.Id();
     source->Unload();
@@ -535,7 +507,7 @@ TEST_F(SourceEngineObjectTest, ANoticeArrivingAfterTheSourceWentFindsNoSource) {
 }
 
 TEST_F(SourceEngineObjectTest, ANoticeOfALiveSourceFindsIt) {
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr), S_OK);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr), S_OK);
     ASSERT_TRUE(hooks->InjectObjectEvent(kObjectId, 2));
     MSG notice{};
     ASSERT_TRUE(PeekMessageW(&notice, dialog.m_hWnd, main_dialog_message::kSourceRenderState,
@@ -578,7 +550,7 @@ TEST_F(SourceEngineObjectTest, AFailedCreationLeavesNoEngineObjectAlive) {
 
 TEST_F(SourceEngineObjectTest, TheAudioEngineNeedsTheSystemAudioSourceWhichIsNotThereYet) {
     dialog.m_settings.m_experimental.audioengine = 2;
-    EXPECT_TRUE(FAILED(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, u"C:\\a.mp4", nullptr)));
+    EXPECT_TRUE(FAILED(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, media, nullptr)));
     // The render object was made before the audio step; it waits for the unload.
     EXPECT_TRUE(source->renderObject);
     source->Unload();

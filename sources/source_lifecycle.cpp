@@ -6,15 +6,12 @@
 #include "platform/clock/clock.h"
 #include "platform/dshow/filter_interfaces.h"
 #include "records/object_id.h"
+#include "sources/capture_filter_classes.h"
 #include "sources/engine_object_id.h"
 #include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 namespace {
-
-// {4D8A1B18-1868-4893-9692-8ABBB161649D}: a capture filter that removes the background itself.
-constexpr CLSID kSelfKeyingCaptureFilter{
-    0x4D8A1B18, 0x1868, 0x4893, {0x96, 0x92, 0x8A, 0xBB, 0xB1, 0x61, 0x64, 0x9D}};
 
 bool HasPart(IJXMediaGraph* graph, const WCHAR* name) {
     if (graph == nullptr) {
@@ -33,8 +30,22 @@ bool IsSelfKeyingFilter(IJXMediaGraph* graph) {
     CLSID classId = GUID_NULL;
     return SUCCEEDED(graph->FindPart(u"Live:VideoSource", 0, part.ReleaseAndGetAddressOf())) &&
            part && SUCCEEDED(part.As(&persist)) && SUCCEEDED(persist->GetClassID(&classId)) &&
-           classId == kSelfKeyingCaptureFilter;
+           classId == kRealSenseGreenScreenFilterClass;
 }
+
+// Holds the source's rebuild requests while it is being created (CVideoSource::RequestRebuild).
+class RebuildRequestsHold {
+public:
+    explicit RebuildRequestsHold(CVideoSource& source) : m_source(source) {
+        ++m_source.rebuildRequestsHeld;
+    }
+    ~RebuildRequestsHold() { --m_source.rebuildRequestsHeld; }
+    RebuildRequestsHold(const RebuildRequestsHold&) = delete;
+    RebuildRequestsHold& operator=(const RebuildRequestsHold&) = delete;
+
+private:
+    CVideoSource& m_source;
+};
 
 }  // namespace
 
@@ -49,6 +60,7 @@ HRESULT CVideoSource::Start() {
 }
 
 HRESULT CVideoSource::Create() {
+    const RebuildRequestsHold hold(*this);
     configurationPage.Empty();
     ReadCookieOptions();
     ReadCompanionFiles();

@@ -16,10 +16,6 @@ bool IsItemVisible(const CVideoItem& item) {
     return EffectiveItemPlace(item).visible != 0;
 }
 
-bool IsPreviewInternalScene(const CVideoPlaceConfig*) {
-    return false;
-}
-
 void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
         owner->presentation.FormatSceneTitleByRef(name, item.GetString());
@@ -62,11 +58,15 @@ HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
 
-// The setting appliers come with the volume, rotation, post-processing, colour conversion and
-// background settings; until then the engine objects keep what their description set.
-void CVideoSource::ApplyVolume() {}
+// The rotation, post-processing, colour conversion and background appliers come with their
+// settings; until then the engine objects keep what their description set.
 void CVideoSource::ApplyRotation() {}
 void CVideoSource::ApplyAppearanceSettings() {}
+
+// Plug-in pages are not told their level yet: nothing is set.
+HRESULT CVideoSource::SetPluginVolume(int) {
+    return S_FALSE;
+}
 
 // Browser options come with browser sources.
 void CVideoSource::ReadBrowserOptions(const CString&) {}

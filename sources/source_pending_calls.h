@@ -15,6 +15,3 @@ class CVideoSource;
 // read their presets' values.
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item);
 bool IsItemVisible(const CVideoItem& item);
-
-// Scenes made for previews refuse new items and do not count; no scene carries that mark yet.
-bool IsPreviewInternalScene(const CVideoPlaceConfig* scene);

@@ -65,7 +65,8 @@ CCritSec* CVideoSource::GetRenderLock() const {
 INT CVideoSource::CountActiveItems() const {
     INT count = 0;
     for (const CVideoItem* item : items) {
-        if (!IsPreviewInternalScene(item->scene)) {
+        // Items of the scenes the previews make for themselves use no source of the user's.
+        if (item->scene == nullptr || !item->scene->placeholder) {
             ++count;
         }
     }
@@ -81,6 +82,40 @@ DWORD CVideoSource::GetUnsignalledState() const {
         return 0;
     }
     return launcherProcessId;
+}
+
+bool CVideoSource::IsTextShownInMainView() const {
+    CVideoPlaceConfig* current = CurrentScene(owner);
+    if (current == nullptr) {
+        return false;
+    }
+    CString text = item;
+    text.MakeLower();
+    const auto showsText = [&text](const CVideoItem& candidate) {
+        if (!candidate.source) {
+            return false;
+        }
+        CString other = candidate.source->item;
+        other.MakeLower();
+        return other == text;
+    };
+    for (const ComPtr<CVideoItem>& placed : current->items) {
+        const bool visible = IsItemVisible(*placed);
+        if (visible && showsText(*placed)) {
+            return true;
+        }
+        const CVideoSource* group = placed->source.Get();
+        if (!visible || group == nullptr || group->type != SOURCE_KIND_GROUP ||
+            !group->nestedScene) {
+            continue;
+        }
+        for (const ComPtr<CVideoItem>& child : group->nestedScene->items) {
+            if (IsItemVisible(*child) && showsText(*child)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool CVideoSource::IsUsedInCurrentScene() const {

@@ -89,14 +89,21 @@ public:
     HRESULT ChangeSourceForAllItems(const WCHAR* text, SourceKind kind);
     // Pushes the settings into the running objects and redraws the items. S_OK.
     HRESULT ReapplySettings();
+    // ---- Volume (source_volume.cpp) ----
+    // What the engines get of the source's sound: the attenuation of its graph, or its plug-in's
+    // level, and with the audio engine the routing of its system-audio capture. A source is heard
+    // only while a visible item of the current scene shows it (or an item of the main view's
+    // scene shows its shared device), unless it keeps its audio. The graph's or the plug-in's
+    // result; 1 with neither.
+    HRESULT ApplyVolume();
+    // The plug-in page's level in percent (source_pending_calls.cpp).
+    HRESULT SetPluginVolume(int level);
     // Game capture options into the running objects (source_game_capture.cpp): the children of
     // every item first (each synchronised with its parent and its own source applied, a negative
     // result returned at once), then, for a game source with a render object, the mouse, alpha,
     // smoothing and frame-time limit options. 1 when there is no such object, else 0. `full`
     // asks for the parameters of the capture companion too, which this system does not have.
     HRESULT ApplyGameCaptureParams(INT full);
-    // Routes the source's sound to the monitoring device and the sources mix again.
-    void ApplyVolume();
     // Re-applies the rotation wrapper items draw while the source is rotated; also when the
     // render object reports that it is ready.
     void ApplyRotation();
@@ -105,6 +112,33 @@ public:
     INT RequestRedraw();
     // One shown user fewer; unloads when no user is left, then applies the run state. S_OK.
     HRESULT ReleaseShownUse();
+
+    // ---- Live device appliers (live_device_appliers.cpp) ----
+    // Each pushes a setting into the running graph, or, when the graph lacks an effect the
+    // setting needs or has one it no longer wants, asks for a rebuild (RequestRebuild) and gives
+    // that result. "The graph" is the effect container when there is one, else the graph
+    // object; operations on "the own graph" use the graph object only.
+    // The stream delay of a capture device (kind 2; S_OK for others): S_FALSE without graphs.
+    HRESULT ApplyStreamDelay();
+    // The frame-rate converter: S_FALSE without a graph.
+    HRESULT ApplyFrameRateConversion();
+    // Keeps the capture pin's format in the device's camera record, then the device settings
+    // (SaveDeviceSettings); nothing for other kinds or without a record. E_UNEXPECTED without
+    // the own graph.
+    HRESULT SaveCaptureFormat();
+    // Keeps the device's crossbar routes and control values in its camera record.
+    HRESULT SaveDeviceSettings();
+    // The depth camera's green-screen setting on the own graph's video source.
+    HRESULT ApplyDeviceProperties();
+
+    // ---- Audio appliers (source_audio_appliers.cpp) ----
+    // The audio delay and gain effects: S_FALSE without a graph or the effect, E_NOINTERFACE
+    // when it lacks its settings.
+    HRESULT ApplyAudioDelay();
+    HRESULT ApplyAudioGain();
+    // The output device of the graph's sound and of the render object, from the source's
+    // sound-device setting. S_OK.
+    HRESULT ApplyAudioRenderer();
 
     // ---- Users (source_users.cpp) ----
     // One shown user more; applies the run state and starts the source for its first user.
@@ -153,6 +187,10 @@ public:
     void CloseLauncher();
     bool IsUsedInCurrentScene() const;
     bool IsVisibleInCurrentScene() const;
+    // Whether a visible item of the main view's current scene, or of a group placed directly
+    // in it (with the group's item visible too), shows the same source text in any letter case:
+    // a shared device heard through another source of it.
+    bool IsTextShownInMainView() const;
     // Whether a page listens to any item that shows the source.
     bool AnyItemHasHandlers() const;
     // The source's "itemlist": the ids of the items that show it, in list order, each as a braced
@@ -237,6 +275,13 @@ public:
     // are the ones crossed. 100 ns.
     INT64 lastGroupTime = 0;
     INT audioOnly = 0;
+    // Flags of the source ORed into its graph flags (graph_flags.h): the media of a transition.
+    DWORD sourceFlags = 0;
+    // While the source is being created (its own graph built, or a shared entry's objects taken
+    // and set up), appliers do not ask for rebuilds: a rebuild would start another creation
+    // inside this one, and sources of one device whose settings differ would ask in turn
+    // without end.
+    INT rebuildRequestsHeld = 0;
     INT invisible = 0;
     SourceKind createdKind = 0;  // what the engine object was last built for
     INT captureMode = -1;        // effective screen-capture mode
@@ -284,6 +329,13 @@ private:
     void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);
+    // The graph the appliers change: the effect container, else the graph object.
+    IJXMediaGraph* EffectGraph() const {
+        return effectContainer ? effectContainer.Get() : graphObject.Get();
+    }
+    // The rebuild an applier asks for: the source property "refresh", unless rebuild requests
+    // are held (S_FALSE then).
+    HRESULT RequestRebuild();
     // Runs `script` in the source's page: E_UNEXPECTED without one, the page's failure as it
     // comes, else S_OK (source_plugin_calls.cpp).
     HRESULT RunPageScript(const CString& script);

@@ -193,6 +193,28 @@ TEST(VideoSourceTest, WritingAGroupThatShowsItselfStopsAtTheNestingLimit) {
 
 namespace {
 
+// The scenes the previews make for themselves hold items that use no source of the user's.
+TEST(VideoSourceTest, ItemsOfPreviewScenesAreNoActiveUsers) {
+    ComPtr<CVideoSource> source;
+    ASSERT_EQ(CreateVideoSource(source), S_OK);
+    ComPtr<CVideoPlaceConfig> listed;
+    ComPtr<CVideoPlaceConfig> preview;
+    ASSERT_EQ(CreateVideoPlaceConfig(listed), S_OK);
+    ASSERT_EQ(CreateVideoPlaceConfig(preview), S_OK);
+    preview->placeholder = true;
+    std::vector<ComPtr<CVideoItem>> items;
+    for (CVideoPlaceConfig* scene :
+         {listed.Get(), preview.Get(), static_cast<CVideoPlaceConfig*>(nullptr)}) {
+        ComPtr<CVideoItem> item;
+        ASSERT_EQ(CreateVideoItem(item), S_OK);
+        item->scene = scene;
+        source->items.push_back(item.Get());
+        items.push_back(item);
+    }
+    EXPECT_EQ(source->CountActiveItems(), 2) << "the listed scene's item and the detached one";
+    source->items.clear();
+}
+
 // "itemlist": the items that show the source, in list order, as braced ids.
 TEST(VideoSourceTest, ItemListNamesTheItemsInListOrder) {
     ComPtr<CVideoSource> source;

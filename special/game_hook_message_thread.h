@@ -29,6 +29,9 @@ public:
     // Stops the thread first.
     ~CZorvicVesmarHookMsgThr() override;
 
+    // How the thread takes input ("game:hook"'s mode), stored before Start.
+    void SetInputMode(INT mode) { m_inputMode.store(mode); }
+    INT InputMode() const { return m_inputMode.load(); }
     // Starts the thread. E_FAIL when one runs already or none could be made.
     HRESULT Start();
     // Asks the thread to end (the exit command) and waits for it. Nothing happens without one.
@@ -60,6 +63,7 @@ private:
     HANDLE m_controlEvent;  // manual reset; set while a control window is held
     std::atomic<HWND> m_controlWindow{nullptr};
     std::atomic<DWORD> m_controlMode{0};
+    std::atomic<INT> m_inputMode{0};
     // Generic, left and right bits in one value; written by the thread only.
     std::atomic<BYTE> m_modifiers{0};
 };

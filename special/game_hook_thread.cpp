@@ -44,6 +44,22 @@ DWORD CZorvicVesmarHookThr::GetExtId() {
     return m_externalThreadId;
 }
 
+void CZorvicVesmarHookThr::SetControlTarget(HWND window, LONG, DWORD connectionType) {
+    CAutoLock lock(&m_lock);
+    m_controlTarget = window;
+    m_controlConnectionType = connectionType;
+}
+
+HWND CZorvicVesmarHookThr::ControlTarget() {
+    CAutoLock lock(&m_lock);
+    return m_controlTarget;
+}
+
+DWORD CZorvicVesmarHookThr::ControlConnectionType() {
+    CAutoLock lock(&m_lock);
+    return m_controlConnectionType;
+}
+
 void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam) {
     DWORD target = 0;
     DWORD external = 0;

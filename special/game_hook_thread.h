@@ -37,6 +37,11 @@ public:
     // The second, external receiving thread, 0 for none.
     DWORD SetExtId(DWORD threadId);
     DWORD GetExtId();
+    // The game window input is forwarded to while the game is controlled (none: not
+    // controlled), and how the game was connected; `reserved` is 0.
+    void SetControlTarget(HWND window, LONG reserved, DWORD connectionType);
+    HWND ControlTarget();
+    DWORD ControlConnectionType();
 
     DWORD ThreadProc() override;
 
@@ -55,8 +60,10 @@ private:
                                   LONG idChild, DWORD eventThread, DWORD eventTime);
 
     CCritSec m_lock;
-    DWORD m_targetThreadId = 0;    // under the lock
-    DWORD m_externalThreadId = 0;  // under the lock
+    DWORD m_targetThreadId = 0;         // under the lock
+    DWORD m_externalThreadId = 0;       // under the lock
+    HWND m_controlTarget = nullptr;     // under the lock
+    DWORD m_controlConnectionType = 0;  // under the lock
     const INT m_mouseEnabled;
     const INT m_keyboardEnabled;
     // Used by the hook thread only.

@@ -91,6 +91,20 @@ CString CTobiiCB::RegistrationToken() {
     return m_registrationToken;
 }
 
+void CTobiiCB::ClearRegistration() {
+    CAutoLock ownerLock(&m_lock);
+    m_registrationToken.Empty();
+    if (m_owner == nullptr) {
+        return;
+    }
+    CHaldorDlg::EyeTrackerRecord& record = m_owner->m_eyeTracker;
+    CAutoLock lock(&record.lock);
+    record.position = 0;
+    record.positionChanged = 0;
+    record.status.Empty();
+    record.enabled = 0;
+}
+
 HRESULT CreateTobiiCB(CTobiiCB** slot) {
     return CreateMemberObject<CTobiiCB>(slot);
 }

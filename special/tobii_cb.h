@@ -42,6 +42,9 @@ public:
 
     // The token the plug-in registered its events under; empty while unregistered.
     CString RegistrationToken();
+    // Forgets the registration: the token, and the gaze point and device state it brought into
+    // the owner's eye-tracker record, so the render thread draws no tracker until the next one.
+    void ClearRegistration();
 
 private:
     void StoreGazePoint(const WCHAR* x, const WCHAR* y);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/util/environment_text.h"
 #include "platform/base/guid_text.h"
-#include "platform/environment/environment_variables.h"
 #include "platform/text/number_parse.h"
 
 namespace {
@@ -59,17 +59,7 @@ bool ReadTextValue(HKEY key, const WCHAR* name, CString& text) {
         text = stored;
         return true;
     }
-    const DWORD needed = ExpandEnvironmentStringsW(stored, nullptr, 0);
-    if (needed == 0) {
-        return false;
-    }
-    std::u16string expanded(needed, u'\0');
-    const DWORD written = ExpandEnvironmentStringsW(stored, expanded.data(), needed);
-    if (written == 0 || written > needed) {
-        return false;  // the environment changed in between
-    }
-    text = CString(expanded.c_str());
-    return true;
+    return ExpandEnvironmentText(stored, text);
 }
 
 // Reads a REG_DWORD of 4 or a REG_QWORD of 8 bytes.

@@ -77,7 +77,7 @@ protected:
 
     void AddView(INT sceneNumber) {
         auto view = std::make_unique<CHaldorView>();
-        view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
+        view->Bind(&dialog, static_cast<INT>(dialog.m_views.size()));
         view->m_currentSceneRef.number = sceneNumber;
         view->m_videoDlg->SetScene(scenes[sceneNumber]);
         dialog.m_views.push_back(std::move(view));
@@ -91,8 +91,9 @@ protected:
         return *dialog.last;
     }
 
-    RecordingDialog dialog;
+    // The page outlives the dialog, whose teardown still announces property changes.
     FakeShellPage page;
+    RecordingDialog dialog;
     std::vector<CVideoPlaceConfig*> scenes;
 };
 
@@ -150,8 +151,8 @@ TEST_F(CommandDispatcherTest, TheEventCarriesNameAndArgumentAsReceived) {
 }
 
 TEST_F(CommandDispatcherTest, BodiesNotBuiltYetAnswerNotImplemented) {
-    CHaldorDlg plain;
     FakeShellPage plainPage;
+    CHaldorDlg plain;
     plain.m_appEventQueue.SetPageHost(&plainPage);
     for (const WCHAR* name : {u"newpresets", u"addcollection", u"flushcapture", u"stopads"}) {
         EXPECT_EQ(plain.CallFunction(name, u"", kTrustFull), E_NOTIMPL) << Narrow(name);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "control/properties/property_call.h"
 #include "platform/base/types.h"
 
 // Where a command's body lives.
@@ -19,9 +20,6 @@ enum class CommandNameMatch {
     kExact,           // the command is the name
     kExactOrSuffixed  // the command is the name, or the name, ':' and a suffix
 };
-
-// The lowest trust level of a command that every caller may use.
-constexpr UINT kAnyLevel = 0;
 
 enum class ArgumentRule {
     kAny,               // absent, empty or any text; the body decides

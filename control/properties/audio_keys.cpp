@@ -1,6 +1,8 @@
-// Group 12: the audio objects of the mix ("audiodev", "audiodev:" id, "audiodevprop:" id ':'
-// name) and where the meters go ("meterswnd", "metersmsg"), all at full trust in both directions.
-// The microphone, speaker and sound keys of this group are not built yet and answer E_NOTIMPL.
+// Group 12, in its order: the microphone and speaker keys and the "sound_" keys
+// (microphone_keys.cpp); the audio objects of the mix ("audiodev", "audiodev:" id,
+// "audiodevprop:" id ':' name) and where the meters go ("meterswnd", "metersmsg"), all at full
+// trust in both directions; then the sound device and mixer control keys
+// (sound_device_keys.cpp).
 #include <map>
 #include <string_view>
 
@@ -8,6 +10,7 @@
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
 #include "control/properties/key_groups.h"
+#include "control/properties/sound_keys.h"
 #include "platform/text/number_parse.h"
 
 namespace {
@@ -238,9 +241,15 @@ HRESULT MetersKey(CHaldorDlg& dialog, PropertyCall& call, bool window) {
 
 HRESULT DispatchAudioKeys(CHaldorDlg& dialog, PropertyCall& call) {
     const std::u16string& key = call.key.str();
+    if (IsMicrophoneKey(key)) {
+        return DispatchMicrophoneKeys(dialog, call);
+    }
+    if (IsSoundProcessingKey(key)) {
+        return DispatchSoundProcessingKeys(dialog, call);
+    }
     const bool meters = key == u"meterswnd" || key == u"metersmsg";
     if (!meters && !key.starts_with(kAudioKeys)) {
-        return E_NOTIMPL;  // the microphone, speaker and sound keys
+        return DispatchSoundDeviceKeys(dialog, call);
     }
     if (call.level < kTrustFull) {
         return E_ACCESSDENIED;

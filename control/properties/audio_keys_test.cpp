@@ -118,8 +118,8 @@ TEST_F(AudioKeysTest, TheKeysNeedFullTrustAndTheOthersAreNotHere) {
     }
     EXPECT_NE(ObjectOf(u"mic"), nullptr);
 
-    // Other "audio..." keys, and the microphone, speaker and sound keys that are not built.
-    for (const char16_t* key : {u"audiovolume", u"audio", u"microphonedev", u"sounddev:1"}) {
+    // Other "audio..." keys.
+    for (const char16_t* key : {u"audiovolume", u"audio"}) {
         CString value;
         EXPECT_EQ(Read(key, value), E_NOTIMPL) << CStringA(key).GetString();
         EXPECT_EQ(Write(key, u"1"), E_NOTIMPL) << CStringA(key).GetString();

@@ -81,9 +81,9 @@ TEST_F(DenyListsTest, TheDispatcherDeniesByDirection) {
         {u"frametime", false, S_OK},
         // Modifiers are not part of the key the lists see.
         {u"tr:x|frametime", true, E_ACCESSDENIED},
-        // "view:" denies keys that begin with it, not "viewscount" (no group has it yet).
+        // "view:" denies keys that begin with it, not "viewscount".
         {u"view:1", true, E_ACCESSDENIED},
-        {u"viewscount", true, E_NOTIMPL},
+        {u"viewscount", true, S_OK},
         // "blacklist_appprop" feeds both lists.
         {u"enablegs", true, E_ACCESSDENIED},
         {u"enablegs", false, E_ACCESSDENIED},

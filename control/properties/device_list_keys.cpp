@@ -1,26 +1,41 @@
 #include "control/properties/device_list_keys.h"
 
+#include "app/game_source_pending_calls.h"
+#include "common/xml/record_document.h"
+#include "control/properties/key_table.h"
 #include "devices/device_list_xml.h"
 
 namespace {
 
-constexpr std::u16string_view kCaptureDevicesKey = u"dshowenum:";
-constexpr std::u16string_view kAudioEndpointsKey = u"wasapienum";
+constexpr PropertyKey kCaptureDevicesKey = u"dshowenum:";
+
+HRESULT RunningGamesKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CZorvicGameSourceXML games;
+    RebuildGameSourceList(dialog, games);
+    return WriteRecordDocument(u"configuration", games, call.value);
+}
+
+HRESULT CaptureDevicesKey(CHaldorDlg&, PropertyCall& call) {
+    return WriteCaptureDeviceListXml(CString(call.key.str().substr(kCaptureDevicesKey.size())),
+                                     call.value);
+}
+
+HRESULT AudioEndpointsKey(CHaldorDlg&, PropertyCall& call) {
+    return WriteAudioEndpointListXml(call.value);
+}
+
+constexpr KeyRow kDeviceListRows[] = {
+    {u"gsenum", KeyMatch::kWhole, kTrustBrowser, kNoDirection, RunningGamesKey},
+    {kCaptureDevicesKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, CaptureDevicesKey},
+    {u"wasapienum", KeyMatch::kPrefix, kAnyLevel, kNoDirection, AudioEndpointsKey},
+};
 
 }  // namespace
 
 bool IsDeviceListKey(std::u16string_view key) {
-    return key.starts_with(kCaptureDevicesKey) || key.starts_with(kAudioEndpointsKey);
+    return AnyRowTakesKey(kDeviceListRows, key);
 }
 
-HRESULT DispatchDeviceListKeys(CHaldorDlg&, PropertyCall& call) {
-    const std::u16string_view key = call.key.str();
-    if (!call.read || !IsDeviceListKey(key)) {
-        return E_NOTIMPL;
-    }
-    if (key.starts_with(kCaptureDevicesKey)) {
-        return WriteCaptureDeviceListXml(CString(key.substr(kCaptureDevicesKey.size())),
-                                         call.value);
-    }
-    return WriteAudioEndpointListXml(call.value);
+HRESULT DispatchDeviceListKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kDeviceListRows, dialog, call);
 }

@@ -1,5 +1,6 @@
-// The device list keys: "dshowenum:" + a category word and "wasapienum", read at every trust
-// level, never written. They sit in the group that answers after the scene keys.
+// The device and game list keys: "gsenum" (the running games, read at level 10 or more),
+// "dshowenum:" + a category word and "wasapienum" (read at every trust level), never written.
+// They sit in the group that answers after the scene keys.
 #pragma once
 
 #include <string_view>
@@ -10,5 +11,6 @@
 class CHaldorDlg;
 
 bool IsDeviceListKey(std::u16string_view key);
-// The list as XML (devices/device_list_xml.h); E_NOTIMPL for a write or another key.
+// The running games as the document "configuration" (records/game_source_list.h); the devices
+// and endpoints as "list" (devices/device_list_xml.h). E_NOTIMPL for a write or another key.
 HRESULT DispatchDeviceListKeys(CHaldorDlg& dialog, PropertyCall& call);

@@ -1,8 +1,7 @@
 // "frametime" and "framepre_post": the output frame period and the lead in milliseconds by which
 // the render thread composes ahead; every reader and writer, the render thread included, takes
 // the frame-timing lock.
-// "framesrendered" and "framespresented": the render thread's counters. "mixeradapter": the
-// adapter the render engine is set up on.
+// "framesrendered" and "framespresented": the render thread's counters.
 #include <algorithm>
 
 #include "app/main_dialog.h"
@@ -67,19 +66,6 @@ HRESULT FrameCounter(CHaldorDlg& dialog, PropertyCall& call, LONGLONG CVideoThre
     return S_OK;
 }
 
-// The adapter's id as start-up chose it; the engine takes it when it is set up.
-HRESULT MixerAdapter(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.read) {
-        call.value.Format(u"%I64d", static_cast<INT64>(dialog.m_settings.m_mixerAdapter.load()));
-        return S_OK;
-    }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    dialog.m_settings.m_mixerAdapter = static_cast<UINT64>(ParseInt64(call.value.str(), 10));
-    return S_OK;
-}
-
 }  // namespace
 
 HRESULT DispatchFrameTimingKeys(CHaldorDlg& dialog, PropertyCall& call) {
@@ -94,9 +80,6 @@ HRESULT DispatchFrameTimingKeys(CHaldorDlg& dialog, PropertyCall& call) {
     }
     if (call.key == u"framespresented") {
         return FrameCounter(dialog, call, &CVideoThread::m_framesPresented);
-    }
-    if (call.key == u"mixeradapter") {
-        return MixerAdapter(dialog, call);
     }
     return E_NOTIMPL;
 }

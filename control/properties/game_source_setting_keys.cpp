@@ -1,13 +1,11 @@
 // Group 11: the settings game-source capture, the overlay windows and the chat interaction read.
 // Every key needs full trust in both directions.
 #include <array>
-#include <memory>
-#include <vector>
 
 #include "app/main_dialog.h"
-#include "common/util/text_split.h"
 #include "control/properties/guid_text_convert.h"
 #include "control/properties/key_groups.h"
+#include "control/properties/number_pair.h"
 #include "platform/text/number_parse.h"
 #include "special/haldor_skype.h"
 
@@ -49,17 +47,15 @@ HRESULT ParseExtraConfiguration(const CString& text, KvNode& tree) {
 HRESULT TrackActiveMinSize(CHaldorDlg& dialog, PropertyCall& call) {
     std::array<DWORD, 2>& size = dialog.m_settings.m_gameTrackMinSize;
     if (call.read) {
-        call.value.Format(u"%d,%d", static_cast<INT>(size[0]), static_cast<INT>(size[1]));
+        call.value = FormatNumberPair(size);
         return S_OK;
     }
-    std::vector<CString> pieces;
-    SplitStringToVector(pieces, call.value, u',');
-    if (pieces.size() < 2) {
+    std::array<LONG, 2> numbers{};
+    if (!ReadNumberPair(call.value, numbers)) {
         return E_INVALIDARG;
     }
     for (std::size_t i = 0; i < 2; ++i) {
-        LONG number = ParseLong(pieces[i].str(), 10);
-        size[i] = number < 0 ? 0 : static_cast<DWORD>(number);
+        size[i] = numbers[i] < 0 ? 0 : static_cast<DWORD>(numbers[i]);
     }
     return S_OK;
 }
@@ -71,16 +67,7 @@ HRESULT InteractSkype(CHaldorDlg& dialog, PropertyCall& call) {
     }
     const bool on = ParseLong(call.value.str(), 10) != 0;
     dialog.m_settings.m_interactSkype = on ? 1 : 0;
-    if (on) {
-        // Switching on again keeps the sink the dialog has: a second one would double every
-        // chat command.
-        if (!dialog.m_skype) {
-            dialog.m_skype = std::make_unique<CHaldorSkype>(dialog);
-        }
-    } else if (dialog.m_skype) {
-        dialog.m_skype->Disconnect();
-        dialog.m_skype.reset();
-    }
+    FollowChatInteraction(dialog, on);
     dialog.SaveSettings();
     return S_OK;
 }

@@ -147,11 +147,11 @@ TEST_F(GameSourceSettingKeysTest, InteractSkypeKeepsOneSinkWhileOnAndNoneWhileOf
     EXPECT_EQ(Read(u"interactskype"), CString(u"1"));
     ASSERT_NE(dialog.m_skype, nullptr);
     EXPECT_EQ(dialog.m_skype->Owner(), &dialog);
-    const CHaldorSkype* first = dialog.m_skype.get();
+    const CHaldorSkype* first = dialog.m_skype.Get();
 
     // On again: the same sink, no second one (the leak check of the sanitizer sees a lost one).
     EXPECT_EQ(Write(u"interactskype", u"7"), S_OK);
-    EXPECT_EQ(dialog.m_skype.get(), first);
+    EXPECT_EQ(dialog.m_skype.Get(), first);
     EXPECT_EQ(dialog.m_settings.m_interactSkype, 1);
 
     EXPECT_EQ(Write(u"interactskype", u"0"), S_OK);
@@ -162,10 +162,10 @@ TEST_F(GameSourceSettingKeysTest, InteractSkypeKeepsOneSinkWhileOnAndNoneWhileOf
 }
 
 TEST_F(GameSourceSettingKeysTest, DisconnectingTheChatSinkLetsGoOfTheDialog) {
-    CHaldorSkype sink(dialog);
-    EXPECT_EQ(sink.Owner(), &dialog);
-    sink.Disconnect();
-    EXPECT_EQ(sink.Owner(), nullptr);
+    const ComPtr<CHaldorSkype> sink(new CHaldorSkype(dialog));
+    EXPECT_EQ(sink->Owner(), &dialog);
+    sink->Disconnect();
+    EXPECT_EQ(sink->Owner(), nullptr);
 }
 
 // The switch is one of the settings the dialog saves to the registry.

@@ -1,7 +1,7 @@
 #include "control/properties/presentation_property_key.h"
 
 #include "app/main_dialog.h"
-#include "htmlui/page_text_store_bounds.h"
+#include "control/properties/text_store_rule.h"
 
 namespace {
 
@@ -31,33 +31,22 @@ HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) 
     const CString group(argument.substr(0, colon));
     const CString name(argument.substr(colon + 1));
     auto& groups = dialog.presentation.scriptproperty;
-    const auto found = groups.find(group);
     if (call.read) {
-        call.value.Empty();
-        if (found != groups.end()) {
-            const auto property = found->second.presproperty.find(name);
-            if (property != found->second.presproperty.end()) {
-                call.value = property->second;
-            }
+        const auto found = groups.find(group);
+        if (found == groups.end()) {
+            call.value.Empty();
+            return S_OK;
         }
-        return S_OK;
+        return AccessStoredText(found->second.presproperty, name, call.value, true,
+                                kPageStoreBounds);
     }
-    if (!call.value.IsEmpty()) {
-        // Pages write their group's properties: the group must not grow without end.
-        const bool fits = found != groups.end()
-                              ? FitsPageStoreBounds(found->second.presproperty, name, call.value)
-                              : FitsPageStoreBounds({}, name, call.value);
-        if (!fits) {
-            return kPageStoreFull;
-        }
-        groups[group].presproperty[name] = call.value;
-        return S_OK;
+    // Pages write their group's properties: the group must not grow without end. A group left
+    // without names goes, so no empty group is ever saved.
+    const auto stored = groups.try_emplace(group).first;
+    std::map<CString, CString>& names = stored->second.presproperty;
+    const HRESULT hr = AccessStoredText(names, name, call.value, false, kPageStoreBounds);
+    if (names.empty()) {
+        groups.erase(stored);
     }
-    if (found != groups.end()) {
-        found->second.presproperty.erase(name);
-        if (found->second.presproperty.empty()) {
-            groups.erase(found);
-        }
-    }
-    return S_OK;
+    return hr;
 }

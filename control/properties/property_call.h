@@ -5,12 +5,14 @@
 
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+#include "platform/text/number_parse.h"
 
 // The trust levels the key groups and commands compare the caller's level with.
 constexpr UINT kTrustFull = 255;    // native callers, automation clients, start-up
 constexpr UINT kTrustScenes = 20;   // pages that may change the scenes
 constexpr UINT kTrustBrowser = 10;  // web pages, such as those shown as browser sources
 constexpr UINT kTrustLowest = 0;    // pages nobody vouched for: global scripts without a level
+constexpr UINT kAnyLevel = 0;       // what every caller may use
 
 // A key's text as the key groups compare it.
 using PropertyKey = std::u16string_view;
@@ -28,3 +30,18 @@ struct PropertyCall {
     // argument is a name the caller chose (a global script's, a page function's).
     CString keyAsWritten;
 };
+
+// Whether the call's level reaches what its key needs in the call's direction.
+inline bool LevelAllows(const PropertyCall& call, UINT readLevel, UINT writeLevel) {
+    return call.level >= (call.read ? readLevel : writeLevel);
+}
+
+// A switch: read as "0" or "1", written as a decimal of which any value but 0 is on.
+template <typename Flag>
+void ReadWriteSwitch(PropertyCall& call, Flag& flag) {
+    if (call.read) {
+        call.value = flag != 0 ? u"1" : u"0";
+    } else {
+        flag = ParseLong(call.value.str(), 10) != 0 ? 1 : 0;
+    }
+}

@@ -53,8 +53,7 @@ bool TakesBottomPanelKey(PropertyKey key) {
     return IsKeyWithArgument(key, u"showbottompanel");
 }
 bool TakesFrameTimingKey(PropertyKey key) {
-    return IsAnyOf(key, {u"frametime", u"framepre_post", u"framesrendered", u"framespresented",
-                         u"mixeradapter"});
+    return IsAnyOf(key, {u"frametime", u"framepre_post", u"framesrendered", u"framespresented"});
 }
 bool TakesEffectListKey(PropertyKey key) {
     return key.starts_with(u"transition") ||

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -31,6 +32,13 @@ inline PropertyRead ReadProperty(CHaldorDlg& dialog, const WCHAR* key, UINT leve
     return read;
 }
 
+// A key written with a value and what reading it gives afterwards.
+struct WrittenKey {
+    const WCHAR* key;
+    const WCHAR* written;
+    const WCHAR* read;
+};
+
 class PropertyTest : public ::testing::Test {
 protected:
     PropertyTest() { dialog.m_appEventQueue.SetPageHost(&page); }
@@ -41,6 +49,18 @@ protected:
     }
     HRESULT Write(const WCHAR* key, const WCHAR* value, UINT level = kTrustFull) {
         return dialog.SetProperty(key, value, level);
+    }
+    // Each key in turn written and read back at full trust, and refused both ways one level
+    // below it.
+    void ExpectWrittenAndReadAtFullTrust(std::initializer_list<WrittenKey> keys) {
+        for (const WrittenKey& key : keys) {
+            SCOPED_TRACE(CStringA(key.key).GetString() + std::string(" = ") +
+                         CStringA(key.written).GetString());
+            ASSERT_EQ(Write(key.key, key.written), S_OK);
+            EXPECT_EQ(Read(key.key).value, key.read);
+            EXPECT_EQ(Read(key.key, kTrustFull - 1).result, E_ACCESSDENIED);
+            EXPECT_EQ(Write(key.key, key.written, kTrustFull - 1), E_ACCESSDENIED);
+        }
     }
 
     CHaldorDlg dialog;

@@ -24,7 +24,7 @@ protected:
         // scene the panel was told to show.
         for (INT current : {0, 2}) {
             auto view = std::make_unique<CHaldorView>();
-            view->SetOwner(&dialog, static_cast<INT>(dialog.m_views.size()));
+            view->Bind(&dialog, static_cast<INT>(dialog.m_views.size()));
             view->m_currentSceneRef.number = current;
             view->m_scenePanel = std::make_unique<CPropsDlg>();
             dialog.m_views.push_back(std::move(view));

@@ -1,8 +1,6 @@
 // Group 10: the watermark picture list and its parameters. Both keys need full trust in both
-// directions.
-//
-// The views' windows load and draw the watermark. Views have no windows yet, so no view can
-// refuse a list, and the list is kept as written.
+// directions. The views' windows load and draw the watermark; a list one of them refuses is not
+// kept.
 #include <array>
 #include <vector>
 
@@ -39,11 +37,12 @@ HRESULT DispatchWatermarkKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.key == u"watermark") {
         if (call.read) {
             call.value = dialog.m_settings.m_watermarkPicture;
-        } else {
-            dialog.m_settings.m_watermarkPicture = call.value;
-            dialog.UpdateWatermarkOnActiveViews();
+            return S_OK;
         }
-        return S_OK;
+        const HRESULT hr = dialog.SetWatermarkOnActiveViews(call.value.GetString());
+        dialog.m_settings.m_watermarkPicture = SUCCEEDED(hr) ? call.value : CString();
+        dialog.UpdateWatermarkOnActiveViews();
+        return hr;
     }
     if (call.key == u"watermarkparams") {
         const HRESULT hr = WatermarkParams(dialog.m_settings, call);

@@ -30,11 +30,15 @@ TEST_F(WatermarkKeysTest, BothKeysNeedFullTrustBothWays) {
 }
 
 TEST_F(WatermarkKeysTest, TheListIsKeptWhenNoViewRefusesIt) {
-    dialog.m_views.push_back(std::make_unique<CHaldorView>());
-    dialog.m_views.back()->m_active = 1;
+    EXPECT_EQ(Write(u"Watermark", u"logo.png,1234"), S_OK);
+    EXPECT_EQ(Read(u"watermark"), CString(u"logo.png,1234"));
 
-    EXPECT_EQ(Write(u"Watermark", u"logo.png,corner.png"), S_OK);
-    EXPECT_EQ(Read(u"watermark"), CString(u"logo.png,corner.png"));
+    // A view whose window cannot load the picture refuses the list, which is not kept.
+    dialog.m_views.push_back(std::make_unique<CHaldorView>());
+    dialog.m_views.back()->Bind(&dialog, 0);
+    dialog.m_views.back()->m_active = 1;
+    EXPECT_EQ(Write(u"watermark", u"missing.png,1234"), E_FAIL);
+    EXPECT_EQ(Read(u"watermark"), CString());
     EXPECT_EQ(Write(u"watermark", u""), S_OK);
     EXPECT_EQ(Read(u"watermark"), CString());
 }

@@ -9,7 +9,6 @@
 namespace haldor::companions {
 namespace {
 
-constexpr char kCameraConsumersKind[] = "CameraConsumers";
 constexpr HRESULT kUnknownDevice = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
 std::optional<devices::DeviceEntry> Device(const WCHAR* displayName) {

@@ -15,6 +15,9 @@
 
 namespace haldor::companions {
 
+// The kind the companion journals under, its creation included.
+constexpr char kCameraConsumersKind[] = "CameraConsumers";
+
 class CameraConsumers final : public ComObject<IZorvicCameraConsumers> {
 public:
     explicit CameraConsumers(IUnknown* outer = nullptr);

@@ -110,6 +110,13 @@ struct IZorvicCameraConsumers : IUnknown {
 // playout category (CLSID_DeckLinkCompanion).
 using ICaptureCardCompanion = IDeckLinkCompanion;
 
+// The capture box's source (capture_box_source.h): a capture device whose driver is a class of
+// its own rather than a device of the video capture category. Nothing is asked of it but that it
+// can be made; it can be only while such a box is attached.
+// {39F50F4C-99E1-464A-B6F9-D605B4FB5918}
+inline constexpr CLSID CLSID_GameCaptureHdSource{
+    0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x18}};
+
 // The configuration supplier (configuration_supplier.h).
 // {EE3CE4DC-3122-4B46-A1E9-91EF05F3B832}
 inline constexpr CLSID CLSID_ZorvicConfigurationSupplier{

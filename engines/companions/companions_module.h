@@ -25,6 +25,9 @@ struct CompanionAnswers {
     // No noise-suppression hardware exists here.
     HRESULT noiseSuppressionSupport = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
     bool captureCardCreatable = true;
+    // No capture box is attached unless a test attaches one.
+    bool captureBoxCreatable = false;
+    bool cameraConsumersCreatable = true;
     // DeckLink device texts by capture-device display name.
     std::map<std::u16string, std::u16string> deckLinkDeviceTexts;
 };

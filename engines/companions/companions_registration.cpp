@@ -3,6 +3,7 @@
 #include "engines/companions/audio_proxy_channel.h"
 #include "engines/companions/audio_proxy_server.h"
 #include "engines/companions/camera_consumers.h"
+#include "engines/companions/capture_box_source.h"
 #include "engines/companions/capture_card_companion.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_module.h"
@@ -17,16 +18,28 @@
 namespace haldor::companions {
 namespace {
 
-// The capture-card companion is not always installed: tests switch it off through
-// companions_testing.h.
-HRESULT CreateCaptureCardCompanion(IUnknown* outer, REFIID riid, void** out) {
-    if (!Answers().captureCardCreatable) {
-        if (out != nullptr) {
-            *out = nullptr;
-        }
-        return Journaled(kCaptureCardKind, "Create", {}, REGDB_E_CLASSNOTREG);
+// The objects of devices that may be missing: tests switch them on and off through
+// companions_testing.h. A missing one is a class nobody registered.
+HRESULT NotCreatable(const char* kind, void** out) {
+    if (out != nullptr) {
+        *out = nullptr;
     }
-    return CreateInstanceOf<CaptureCardCompanion>(outer, riid, out);
+    return Journaled(kind, "Create", {}, REGDB_E_CLASSNOTREG);
+}
+
+HRESULT CreateCaptureCardCompanion(IUnknown* outer, REFIID riid, void** out) {
+    return Answers().captureCardCreatable ? CreateInstanceOf<CaptureCardCompanion>(outer, riid, out)
+                                          : NotCreatable(kCaptureCardKind, out);
+}
+
+HRESULT CreateCaptureBox(IUnknown* outer, REFIID riid, void** out) {
+    return Answers().captureBoxCreatable ? CreateInstanceOf<CaptureBoxSource>(outer, riid, out)
+                                         : NotCreatable(kCaptureBoxKind, out);
+}
+
+HRESULT CreateCameraConsumers(IUnknown* outer, REFIID riid, void** out) {
+    return Answers().cameraConsumersCreatable ? CreateInstanceOf<CameraConsumers>(outer, riid, out)
+                                              : NotCreatable(kCameraConsumersKind, out);
 }
 
 }  // namespace
@@ -36,8 +49,9 @@ HRESULT RegisterCompanionClasses() {
     using namespace haldor::companions;
     const std::pair<const CLSID*, ClassFactoryFunction> classes[] = {
         {&CLSID_ZorvicProcessId, CreateInstanceOf<ProcessIdObject>},
-        {&CLSID_ZorvicCameraConsumers, CreateInstanceOf<CameraConsumers>},
+        {&CLSID_ZorvicCameraConsumers, CreateCameraConsumers},
         {&CLSID_DeckLinkCompanion, CreateCaptureCardCompanion},
+        {&CLSID_GameCaptureHdSource, CreateCaptureBox},
         {&CLSID_ZorvicConfigurationSupplier, CreateInstanceOf<ConfigurationSupplier>},
         {&CLSID_ZorvicAudioProxyChannel, CreateInstanceOf<AudioProxyChannel>},
         {&CLSID_ZorvicAudioProxyServer, CreateInstanceOf<AudioProxyServer>},

@@ -124,14 +124,35 @@ TEST_F(CompanionsTest, TheCaptureCardCompanionKnowsDeckLinkDevicesAndPlayouts) {
     EXPECT_EQ(monikers->Next(1, &moniker, &fetched), S_FALSE);
 }
 
-TEST_F(CompanionsTest, TheCaptureCardCompanionCanBeMissing) {
-    companions_testing::SetCaptureCardCreatable(false);
-    ComPtr<IDeckLinkCompanion> companion;
-    EXPECT_EQ(
-        CoCreateInstance(CLSID_DeckLinkCompanion, nullptr, CLSCTX_ALL, uuidof<IDeckLinkCompanion>(),
-                         reinterpret_cast<void**>(companion.GetAddressOf())),
-        REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(companion, nullptr);
+TEST_F(CompanionsTest, TheObjectsOfMissingDevicesCanBeSwitchedOffAndOn) {
+    const struct {
+        const char* kind;
+        const CLSID* classId;
+        bool byDefault;
+        void (*set)(bool);
+    } cases[] = {
+        {"CaptureCard", &CLSID_DeckLinkCompanion, true,
+         companions_testing::SetCaptureCardCreatable},
+        {"CaptureBox", &CLSID_GameCaptureHdSource, false,
+         companions_testing::SetCaptureBoxCreatable},
+        {"CameraConsumers", &CLSID_ZorvicCameraConsumers, true,
+         companions_testing::SetCameraConsumersCreatable},
+    };
+    auto create = [](const CLSID& classId) {
+        ComPtr<IUnknown> object;
+        const HRESULT hr = CoCreateInstance(classId, nullptr, CLSCTX_ALL, uuidof<IUnknown>(),
+                                            reinterpret_cast<void**>(object.GetAddressOf()));
+        EXPECT_EQ(object != nullptr, SUCCEEDED(hr));
+        return hr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(create(*c.classId), c.byDefault ? S_OK : REGDB_E_CLASSNOTREG);
+        c.set(!c.byDefault);
+        EXPECT_EQ(create(*c.classId), c.byDefault ? REGDB_E_CLASSNOTREG : S_OK);
+        c.set(c.byDefault);
+    }
+    EXPECT_EQ(companions_testing::LiveObjects().Count(), 0u);
 }
 
 TEST_F(CompanionsTest, TheConfigurationSupplierAnswersAfterItsInitialisation) {

@@ -20,28 +20,42 @@ LiveObjectRegistry& LiveObjects() {
     return haldor::companions::LiveObjects();
 }
 
-void SetRunningGames(std::u16string xml) {
+namespace {
+
+// Changes the answers as `change` says, keeping the others.
+template <class Change>
+void ChangeAnswers(Change change) {
     CompanionAnswers answers = Answers();
-    answers.runningGamesXml = std::move(xml);
+    change(answers);
     SetAnswers(answers);
+}
+
+}  // namespace
+
+void SetRunningGames(std::u16string xml) {
+    ChangeAnswers([&](CompanionAnswers& answers) { answers.runningGamesXml = std::move(xml); });
 }
 
 void SetNoiseSuppressionSupport(HRESULT answer) {
-    CompanionAnswers answers = Answers();
-    answers.noiseSuppressionSupport = answer;
-    SetAnswers(answers);
+    ChangeAnswers([&](CompanionAnswers& answers) { answers.noiseSuppressionSupport = answer; });
 }
 
 void SetCaptureCardCreatable(bool creatable) {
-    CompanionAnswers answers = Answers();
-    answers.captureCardCreatable = creatable;
-    SetAnswers(answers);
+    ChangeAnswers([&](CompanionAnswers& answers) { answers.captureCardCreatable = creatable; });
+}
+
+void SetCaptureBoxCreatable(bool creatable) {
+    ChangeAnswers([&](CompanionAnswers& answers) { answers.captureBoxCreatable = creatable; });
+}
+
+void SetCameraConsumersCreatable(bool creatable) {
+    ChangeAnswers([&](CompanionAnswers& answers) { answers.cameraConsumersCreatable = creatable; });
 }
 
 void SetDeckLinkDeviceText(std::u16string displayName, std::u16string deviceText) {
-    CompanionAnswers answers = Answers();
-    answers.deckLinkDeviceTexts[std::move(displayName)] = std::move(deviceText);
-    SetAnswers(answers);
+    ChangeAnswers([&](CompanionAnswers& answers) {
+        answers.deckLinkDeviceTexts[std::move(displayName)] = std::move(deviceText);
+    });
 }
 
 void ResetCompanions() {

@@ -1,9 +1,9 @@
 // Test hooks of the small companion objects: the journal of every call (object = the kind:
 // "ProcessId", "CameraConsumers", "CaptureCard", "ConfigurationSupplier", "AudioProxyChannel",
 // "AudioProxyServer", "GameControl", "NoiseSuppression", "MediaInformation",
-// "SystemAudioCapture"), failures scripted by operation and kind, the answers tests choose, the
-// simulated application streams, and the live objects. The simulated games the configuration
-// supplier and the game-control component follow are set through
+// "SystemAudioCapture", "CaptureBox"), failures scripted by operation and kind, the answers tests
+// choose, the simulated application streams, and the live objects. The simulated games the
+// configuration supplier and the game-control component follow are set through
 // engines/engine_support/simulated_games_testing.h. Never included by the host.
 #pragma once
 
@@ -33,8 +33,11 @@ LiveObjectRegistry& LiveObjects();
 void SetRunningGames(std::u16string xml);
 // What the noise-suppression probe answers.
 void SetNoiseSuppressionSupport(HRESULT answer);
-// Whether the capture-card companion can be created.
+// Whether the capture-card companion, the capture box's source and the camera consumers can be
+// created.
 void SetCaptureCardCreatable(bool creatable);
+void SetCaptureBoxCreatable(bool creatable);
+void SetCameraConsumersCreatable(bool creatable);
 // The DeckLink device text of a capture device.
 void SetDeckLinkDeviceText(std::u16string displayName, std::u16string deviceText);
 // Back to the default answers; clears the journal and the scripted failures.

@@ -7,6 +7,9 @@
 
 void CallJournal::Record(std::string object, std::string operation, std::string arguments,
                          HRESULT result) {
+    if (!Keeps()) {
+        return;
+    }
     std::lock_guard guard(lock_);
     if (entries_.size() == kCapacity) {
         entries_.pop_front();

@@ -4,6 +4,7 @@
 // memory; tests read far fewer.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -28,6 +29,20 @@ public:
     static constexpr std::size_t kCapacity = 100000;
 
     void Record(std::string object, std::string operation, std::string arguments, HRESULT result);
+    // A call whose arguments cost something to spell (calls made every frame): `spell` runs only
+    // while the journal keeps what it is told.
+    template <class Spell>
+    void RecordSpelled(std::string_view object, std::string_view operation, Spell&& spell,
+                       HRESULT result) {
+        if (Keeps()) {
+            Record(std::string(object), std::string(operation), spell(), result);
+        }
+    }
+
+    // A journal keeps what it is told until told not to: nothing reads the journals of the
+    // program's engines, which would otherwise grow and allocate with every frame.
+    void SetKeeping(bool keeping) { keeping_.store(keeping, std::memory_order_relaxed); }
+    bool Keeps() const { return keeping_.load(std::memory_order_relaxed); }
 
     std::vector<JournalEntry> Entries() const;
     // The entries of one operation, in order.
@@ -38,6 +53,7 @@ public:
 
 private:
     mutable std::mutex lock_;
+    std::atomic<bool> keeping_{true};
     std::deque<JournalEntry> entries_;
 };
 

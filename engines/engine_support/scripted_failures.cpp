@@ -29,6 +29,11 @@ HRESULT ScriptedFailures::Take(std::string_view operation, std::string_view obje
     return S_OK;
 }
 
+bool ScriptedFailures::Any() {
+    std::lock_guard guard(lock_);
+    return !rules_.empty();
+}
+
 void ScriptedFailures::Clear() {
     std::lock_guard guard(lock_);
     rules_.clear();

@@ -24,6 +24,10 @@ public:
     HRESULT Take(std::string_view operation, std::string_view objectId = {},
                  std::string_view objectType = {});
 
+    // Whether any rule is left, so that a caller with nothing scripted need not spell what Take
+    // would compare.
+    bool Any();
+
     void Clear();
 
 private:

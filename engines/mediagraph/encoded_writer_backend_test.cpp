@@ -95,7 +95,7 @@ TEST(EncodedWriterBackend, APictureOnAFrameAlreadyWrittenIsLeftOutAndTheRecordin
     target.container = "mp4";
     target.file = (folder.path() / "repeated.mp4").string();
     std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
-    ASSERT_EQ(backend->Open(target, {}, {64, 36, 400000, 48000, 2}), S_OK);
+    ASSERT_EQ(backend->Open(target, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
     const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
     constexpr int kFrames = 25;
     for (int frame = 0; frame < kFrames; ++frame) {

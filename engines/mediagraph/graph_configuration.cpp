@@ -110,6 +110,7 @@ bool ParseTarget(Refusal& refusal, const Node& target, GraphConfiguration& confi
         configuration.targetType = *type;
     }
     configuration.targetFile = AttributeOr(target, u"file");
+    configuration.targetRendersVideo = AttributeOr(target, u"video") != u"0";
     std::optional<LONGLONG> width, height, frameTime;
     if (!ReadNumber(refusal, target, u"target", u"videocx", 1, kMaxVideoSide, &width) ||
         !ReadNumber(refusal, target, u"target", u"videocy", 1, kMaxVideoSide, &height) ||

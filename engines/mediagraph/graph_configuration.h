@@ -69,6 +69,7 @@ struct GraphConfiguration {
     std::u16string audioClsid;
     std::u16string targetType;  // "render", "file", "custom", "graphsplitter", "renderdev", ...
     std::u16string targetFile;
+    bool targetRendersVideo = true;    // false for a render target with video "0"
     std::optional<LONG> targetWidth;   // target\videocx
     std::optional<LONG> targetHeight;  // target\videocy
     std::optional<LONGLONG> targetFrameTime;

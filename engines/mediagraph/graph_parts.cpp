@@ -51,7 +51,8 @@ private:
 
     bool RendersVideo() const {
         const std::u16string& type = m_configuration.targetType;
-        return (type == u"render" || type == u"renderdev") && m_media.VideoStreamCount() > 0;
+        return (type == u"render" || type == u"renderdev") && m_configuration.targetRendersVideo &&
+               m_media.VideoStreamCount() > 0;
     }
 
     bool CheckAttachments() {
@@ -190,6 +191,16 @@ private:
 
     bool AddRenderers() {
         const std::u16string& type = m_configuration.targetType;
+        if (RendersVideo()) {
+            // The renderer that hands the pictures to the allocator; effects may be linked to it.
+            ComPtr<EffectFilter> renderer =
+                Make<EffectFilter>(u"Render:VideoRenderer", GUID_NULL, m_journal);
+            if (!renderer) {
+                return Fail(E_OUTOFMEMORY, "out of memory");
+            }
+            Add(u"Render:VideoRenderer",
+                ComPtr<IUnknown>(static_cast<IBaseFilter*>(renderer.Get())));
+        }
         if (m_media.AudioStreamCount() > 0 && (type == u"render" || type == u"renderdev")) {
             auto device = m_attached.find(u"Render:WASAPIDev");
             if (device != m_attached.end()) {

@@ -24,7 +24,8 @@ ProbeResult ProbePath(const std::u16string& path, MediaInfo* info) {
     if (!IsNetworkAddress(path)) {
         return ProbeMediaFile(path, info);
     }
-    std::optional<std::string> descriptor = NetworkMedia(path);
+    // Options for the network reader follow the address after two backslashes.
+    std::optional<std::string> descriptor = NetworkMedia(path.substr(0, path.find(u"\\\\")));
     if (!descriptor) {
         return {HRESULT_FROM_WIN32(ERROR_BAD_NETPATH), "no network media at this address"};
     }
@@ -162,7 +163,8 @@ SourceResult OpenSplitter(const GraphConfiguration& configuration) {
 }  // namespace
 
 bool IsNetworkAddress(std::u16string_view path) {
-    return path.find(u"://") != std::u16string_view::npos || path.starts_with(u"jxffio:");
+    return path.find(u"://") != std::u16string_view::npos || path.starts_with(u"jxffio:") ||
+           path.starts_with(u"oslndi:");
 }
 
 SourceResult OpenSource(const GraphConfiguration& configuration) {

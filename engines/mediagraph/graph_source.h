@@ -28,7 +28,8 @@ struct SourceResult {
 // one video stream of the target's size and one audio stream.
 SourceResult OpenSource(const GraphConfiguration& configuration);
 
-// True for a media path that names network media rather than a local file.
+// True for a media path that names network media rather than a local file: an address with
+// "://", a frame-splitting channel ("jxffio:") or a network video source ("oslndi:").
 bool IsNetworkAddress(std::u16string_view path);
 
 }  // namespace haldor::mediagraph

@@ -45,8 +45,9 @@ struct IJXMediaGraph : IUnknown {
     // any attribute of the configuration. A path that names nothing fails.
     virtual HRESULT GetInt(const WCHAR* path, LONG* value) = 0;
     // Slot 4. "target\audio\volume" (-10000..0, E_INVALIDARG outside), "source\mute",
-    // "stats\update", "target\video\update", "effect\<name>\enable", or a configuration
-    // attribute.
+    // "stats\update", "target\video\update", "effect\<name>\enable" (the enable value of the
+    // effect part "Effect:<name>", S_FALSE without it; a name is one path part), or a
+    // configuration attribute.
     virtual HRESULT SetInt(const WCHAR* path, LONG value) = 0;
     HRESULT SetBoolProperty(const WCHAR* path, LONG value) { return SetInt(path, value); }
     // Slot 5. "state\run" (the start time), "stats\graphtime", "stats\time2" (100 ns),

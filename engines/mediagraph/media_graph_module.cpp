@@ -19,6 +19,7 @@ struct NetworkMediaTable {
 struct DecoderTable {
     std::mutex lock;
     std::map<CLSID, DecoderLists> lists;
+    std::optional<DecoderLists> externalReader;
 };
 
 DecoderTable& Decoders() {
@@ -100,9 +101,20 @@ std::optional<DecoderLists> DecoderListsOf(REFCLSID graphClass) {
     return found->second;
 }
 
+void SetExternalReaderDecoderLists(DecoderLists lists) {
+    std::lock_guard lock(Decoders().lock);
+    Decoders().externalReader = std::move(lists);
+}
+
+std::optional<DecoderLists> ExternalReaderDecoderLists() {
+    std::lock_guard lock(Decoders().lock);
+    return Decoders().externalReader;
+}
+
 void ClearDecoderLists() {
     std::lock_guard lock(Decoders().lock);
     Decoders().lists.clear();
+    Decoders().externalReader.reset();
 }
 
 }  // namespace haldor::mediagraph

@@ -32,8 +32,8 @@ std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> 
                                                    std::string object,
                                                    std::u16string_view fileType);
 
-// Network addresses ("rtsp://...", "jxffio:...") answer the simulated media text registered for
-// them (compared exactly); nothing when none is.
+// Network addresses ("rtsp://...", "jxffio:...", "oslndi:...") answer the simulated media text
+// registered for them (compared exactly); nothing when none is.
 void SetNetworkMedia(std::u16string address, std::string descriptor);
 std::optional<std::string> NetworkMedia(std::u16string_view address);
 void ClearNetworkMedia();
@@ -46,6 +46,10 @@ struct DecoderLists {
 };
 void SetDecoderLists(REFCLSID graphClass, DecoderLists lists);
 std::optional<DecoderLists> DecoderListsOf(REFCLSID graphClass);
+// Lists that graphs opening their file with the external reader (source\extreader "1") report,
+// whatever their class: the reader brings decoders of its own.
+void SetExternalReaderDecoderLists(DecoderLists lists);
+std::optional<DecoderLists> ExternalReaderDecoderLists();
 void ClearDecoderLists();
 
 }  // namespace haldor::mediagraph

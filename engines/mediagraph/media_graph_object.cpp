@@ -75,6 +75,24 @@ bool DumpsHandedOver(const std::vector<ComPtr<IUnknown>>& sources) {
     return any;
 }
 
+// The effect id of "effect\<id>\enable" (compared without case), where the id is one path part:
+// "effect\a\b\enable" names no effect, so a path cannot reach a part by a name of its own making.
+std::optional<std::u16string> EffectSwitchId(std::u16string_view path) {
+    constexpr std::u16string_view kPrefix = u"effect\\";
+    constexpr std::u16string_view kSuffix = u"\\enable";
+    const std::u16string key = LowerCase(path);
+    if (key.size() <= kPrefix.size() + kSuffix.size() || !key.starts_with(kPrefix) ||
+        !key.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    std::u16string_view id =
+        path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+    if (id.find(u'\\') != std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    return std::u16string(id);
+}
+
 DWORD MillisecondsFor(REFERENCE_TIME units) {
     REFERENCE_TIME ms = (units + kUnitsPerMs - 1) / kUnitsPerMs;
     return static_cast<DWORD>(std::clamp<REFERENCE_TIME>(ms, 1, 60000));
@@ -170,8 +188,8 @@ HRESULT MediaGraph::SetInt(const WCHAR* path, LONG value) {
     }
     std::u16string key = LowerCase(path);
     std::string arguments = Utf16ToUtf8(path) + "=" + std::to_string(value);
-    if (key.starts_with(u"effect\\") && key.ends_with(u"\\enable") && key.size() > 14) {
-        const std::u16string effectName = std::u16string(path).substr(7, key.size() - 14);
+    if (std::optional<std::u16string> effectId = EffectSwitchId(path)) {
+        const std::u16string& effectName = *effectId;
         ComPtr<IJXEffectSettings> effect;
         bool attached = false;
         {
@@ -265,6 +283,8 @@ HRESULT MediaGraph::GetText(const WCHAR* path, BSTR* text) {
         std::lock_guard lock(m_lock);
         if (key == u"state\\state") {
             value = StateText(m_state);
+        } else if (key == u"source\\interleaved") {
+            value = m_media.interleaved ? u"1" : u"0";
         } else if (std::optional<std::u16string> found = ValueLocked(path)) {
             value = std::move(*found);
         } else if (key != u"state\\runerror") {
@@ -392,7 +412,15 @@ HRESULT MediaGraph::LoadLocked(const std::u16string& text, std::vector<GraphEven
     m_media = std::move(source.media);
     std::u16string videoDecoders = JoinedTexts(m_media.videoDecoders);
     std::u16string audioDecoders = JoinedTexts(m_media.audioDecoders);
-    if (std::optional<DecoderLists> lists = DecoderListsOf(m_class)) {
+    std::optional<DecoderLists> lists = DecoderListsOf(m_class);
+    const xml::Node extreader =
+        xml::FindXmlPathAttribute(parsed.document->DocumentElement(), u"source\\extreader");
+    if (extreader && extreader.Text().str() == u"1") {
+        if (std::optional<DecoderLists> reader = ExternalReaderDecoderLists()) {
+            lists = std::move(reader);
+        }
+    }
+    if (lists) {
         videoDecoders = lists->video;
         audioDecoders = lists->audio;
     }
@@ -837,6 +865,14 @@ void MediaGraph::SetMeterLevel(const std::u16string& part, LONG level) {
 void MediaGraph::SetDuration(LONGLONG duration) {
     std::lock_guard lock(m_lock);
     m_media.duration = std::max<LONGLONG>(0, duration);
+}
+
+HRESULT MediaGraph::GetClassID(CLSID* classId) {
+    if (classId == nullptr) {
+        return E_POINTER;
+    }
+    *classId = m_class;
+    return S_OK;
 }
 
 GraphSummary MediaGraph::Summary() const {

@@ -32,7 +32,8 @@ struct GraphSummary {
     std::vector<std::u16string> attachments;
 };
 
-class MediaGraph final : public ComObject<IJXMediaGraph> {
+// Its IPersist names the class it was made as, so that a holder can tell the graph classes apart.
+class MediaGraph final : public ComObject<IJXMediaGraph, IPersist> {
 public:
     explicit MediaGraph(const CLSID& graphClass);
     ~MediaGraph() override;
@@ -58,6 +59,7 @@ public:
     HRESULT GetNextEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, DWORD timeoutMs) override;
     HRESULT GetEventHandle(HANDLE* handle) override;
     HRESULT ShowFilterProperties(const WCHAR* part, HWND window, LONG flags) override;
+    HRESULT GetClassID(CLSID* classId) override;
 
     // Test hooks (media_graph_testing.h).
     const std::shared_ptr<CallJournal>& Journal() const { return m_journal; }

@@ -194,6 +194,37 @@ TEST_F(MediaGraphLoad, NetworkMediaAnswersWhatTestsRegister) {
     EXPECT_EQ(count, 1);
 }
 
+TEST_F(MediaGraphLoad, NetworkVideoSourcesAreNetworkMediaToo) {
+    media_graph_testing::SetNetworkMedia(u"oslndi:studio (cam 1)", kClip);
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    EXPECT_EQ(graph->Load(FileConfiguration(u"oslndi:studio (cam 1)").c_str()), S_OK);
+    EXPECT_EQ(graph->Load(FileConfiguration(u"oslndi:other").c_str()),
+              HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
+}
+
+TEST_F(MediaGraphLoad, TheReadersOptionsAreNoPartOfTheNetworkAddress) {
+    media_graph_testing::SetNetworkMedia(u"rtsp://cam/live", kClip);
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    EXPECT_EQ(graph->Load(FileConfiguration(u"rtsp://cam/live\\\\rtsp_transport:tcp").c_str()),
+              S_OK);
+    EXPECT_EQ(graph->Load(FileConfiguration(u"rtsp://cam/live2\\\\rtsp_transport:tcp").c_str()),
+              HRESULT_FROM_WIN32(ERROR_BAD_NETPATH));
+}
+
+TEST_F(MediaGraphLoad, TheExternalReaderBringsItsOwnDecoders) {
+    std::u16string clip = WriteFile("clip.json", kClip);
+    media_graph_testing::SetExternalReaderDecoderLists(u"r1,r2,r3", u"r4");
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    const std::u16string plain = FileConfiguration(clip);
+    ASSERT_EQ(graph->Load(plain.c_str()), S_OK);
+    EXPECT_EQ(Text(graph.Get(), u"videostream\\decoders"), u"a,b");
+    std::u16string withReader = plain;
+    withReader.replace(withReader.find(u" />"), 3, u" extreader=\"1\" />");
+    ASSERT_EQ(graph->Load(withReader.c_str()), S_OK);
+    EXPECT_EQ(Text(graph.Get(), u"videostream\\decoders"), u"r1,r2,r3");
+    EXPECT_EQ(Text(graph.Get(), u"audiostream\\decoders"), u"r4");
+}
+
 TEST_F(MediaGraphLoad, NullArgumentsAreRefused) {
     ComPtr<IJXMediaGraph> graph = NewGraph();
     LONG value;
@@ -229,6 +260,10 @@ TEST_F(MediaGraphBuild, RenderedVideoNeedsTheAllocator) {
     EXPECT_EQ(Text(graph.Get(), u"state\\state"), u"stopped");
     ComPtr<IUnknown> renderer;
     EXPECT_EQ(graph->FindPart(u"Render:AudioRenderer", 0, renderer.GetAddressOf()), S_OK);
+    // The video renderer is a part effects can be linked to.
+    EXPECT_EQ(graph->FindPart(u"Render:VideoRenderer", 0, renderer.ReleaseAndGetAddressOf()), S_OK);
+    // Whether the source interleaves, as a number and as a text.
+    EXPECT_EQ(Text(graph.Get(), u"source\\interleaved"), u"0");
     ComPtr<IUnknown> found;
     EXPECT_EQ(graph->FindPart(u"Render:VMR9Allocator", 0, found.GetAddressOf()), S_OK);
     EXPECT_EQ(found.Get(), allocator.Get());
@@ -277,6 +312,12 @@ TEST_F(MediaGraphBuild, EffectsComeFromTheirClassesAttachmentsOrTheEngine) {
     EXPECT_EQ(settings->GetInt(u"enable", &enabled), S_OK);
     EXPECT_EQ(enabled, 0);
     EXPECT_EQ(graph->SetInt(u"effect\\HaldorWatermark\\enable", 1), S_FALSE);
+    // A name of several path parts reaches no effect: it is a value of the graph like any other.
+    EXPECT_EQ(graph->SetInt(u"effect\\JX\\StreamCorr0\\enable", 1), S_OK);
+    EXPECT_EQ(graph->GetInt(u"effect\\JX\\StreamCorr0\\enable", &enabled), S_OK);
+    EXPECT_EQ(enabled, 1);
+    EXPECT_EQ(settings->GetInt(u"enable", &enabled), S_OK);
+    EXPECT_EQ(enabled, 0);
 }
 
 TEST_F(MediaGraphBuild, AMissingRequiredEffectOrConnectionFailsTheBuild) {
@@ -426,6 +467,17 @@ TEST_F(MediaGraphBuild, AlternativeClassesAndScriptedFailures) {
     EXPECT_EQ(first->Build(configuration.c_str()), S_OK);  // once only
     EXPECT_EQ(second->Load(configuration.c_str()), S_OK);
     EXPECT_EQ(Text(second.Get(), u"videostream\\decoders"), u"x,y,z");
+    // Each graph names the class it was made as.
+    for (const auto& [graph, graphClass] : {std::pair{first.Get(), CLSID_JXMediaGraphFileA},
+                                            std::pair{second.Get(), CLSID_JXMediaGraphFileB}}) {
+        ComPtr<IPersist> persist;
+        ASSERT_EQ(graph->QueryInterface(uuidof<IPersist>(),
+                                        reinterpret_cast<void**>(persist.GetAddressOf())),
+                  S_OK);
+        CLSID made{};
+        EXPECT_EQ(persist->GetClassID(&made), S_OK);
+        EXPECT_EQ(made, graphClass);
+    }
     first.Reset();
     second.Reset();
 

@@ -34,6 +34,10 @@ void SetDecoderLists(REFCLSID graphClass, std::u16string video, std::u16string a
     mg::SetDecoderLists(graphClass, {std::move(video), std::move(audio)});
 }
 
+void SetExternalReaderDecoderLists(std::u16string video, std::u16string audio) {
+    mg::SetExternalReaderDecoderLists({std::move(video), std::move(audio)});
+}
+
 void UnregisterAlternativeGraphClasses() {
     com_testing::RemoveComClass(CLSID_JXMediaGraphFileA);
     com_testing::RemoveComClass(CLSID_JXMediaGraphFileB);

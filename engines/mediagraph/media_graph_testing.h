@@ -32,6 +32,8 @@ void FailGraphOperation(REFCLSID graphClass, std::string operation, HRESULT resu
 void SetNetworkMedia(std::u16string address, std::string descriptor);
 // Graphs of the class report these decoder lists ("a,b") whatever their media says.
 void SetDecoderLists(REFCLSID graphClass, std::u16string video, std::u16string audio);
+// Graphs that open their file with the external reader report these, whatever their class.
+void SetExternalReaderDecoderLists(std::u16string video, std::u16string audio);
 // Removes the two alternative file classes from the class table.
 void UnregisterAlternativeGraphClasses();
 // Clears scripted failures, network media and decoder lists, and has writers journal again.

@@ -8,7 +8,13 @@ namespace haldor::render {
 void Picture::Resize(int newWidth, int newHeight) {
     width = std::max(newWidth, 0);
     height = std::max(newHeight, 0);
-    pixels.resize(static_cast<std::size_t>(width) * height);
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    pixels.resize(count);
+    // Pictures are kept from frame to frame for their memory; one that shrank gives back what
+    // it no longer needs.
+    if (pixels.capacity() > count) {
+        pixels.shrink_to_fit();
+    }
 }
 
 std::uint32_t PremultiplyArgb(std::uint32_t argb) {

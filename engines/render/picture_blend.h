@@ -13,7 +13,8 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
 
     bool Empty() const { return width <= 0 || height <= 0; }
-    void Resize(int newWidth, int newHeight);  // contents undefined afterwards
+    // Contents undefined afterwards; the memory stays while the size does.
+    void Resize(int newWidth, int newHeight);
     std::uint32_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
     const std::uint32_t* Row(int y) const {
         return pixels.data() + static_cast<std::size_t>(y) * width;

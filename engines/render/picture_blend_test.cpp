@@ -27,6 +27,23 @@ std::uint32_t RandomPremultiplied(std::mt19937& random) {
     return pixel;
 }
 
+// Pictures are kept across frames for their memory: a steady size keeps the same pixels, a
+// smaller one gives back what it no longer needs.
+TEST(PictureBlendTest, ResizeKeepsMemoryAtOneSizeAndGivesItBackWhenShrinking) {
+    Picture picture;
+    picture.Resize(64, 32);
+    const std::uint32_t* kept = picture.pixels.data();
+    picture.Resize(32, 64);
+    EXPECT_EQ(picture.pixels.data(), kept);  // the same number of pixels
+    EXPECT_EQ(picture.pixels.size(), 64u * 32u);
+    picture.Resize(8, 4);
+    EXPECT_EQ(picture.pixels.size(), 32u);
+    EXPECT_EQ(picture.pixels.capacity(), 32u);
+    picture.Resize(0, 5);
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.pixels.capacity(), 0u);
+}
+
 TEST(PictureBlendTest, OverMatchesTheExactFormulaForValidPremultipliedPixels) {
     std::mt19937 random(7);
     std::vector<std::uint32_t> sources(4096);

@@ -76,6 +76,27 @@ std::uint32_t SampleBilinear(const Picture& source, double x, double y) {
     return Lerp(top, bottom, wy);
 }
 
+// The rows a draw works in. Composition draws many pictures on the render thread every frame;
+// each thread keeps its rows, so a steady frame allocates none.
+struct DrawRows {
+    struct Column {
+        int left;
+        int right;
+        std::uint32_t weight;  // towards `right`, 0..256
+    };
+    std::vector<Column> columns;
+    std::vector<std::uint32_t> row;
+    std::vector<float> u;
+    std::vector<float> v;
+    std::vector<double> unitU;
+    std::vector<double> unitV;
+};
+
+DrawRows& ThreadDrawRows() {
+    thread_local DrawRows rows;
+    return rows;
+}
+
 class RowDrawer {
 public:
     RowDrawer(Picture& target, const Picture& source, const Placement& placement,
@@ -84,7 +105,12 @@ public:
           m_source(source),
           m_placement(placement),
           m_window(window),
-          m_oneToOne(oneToOne) {}
+          m_oneToOne(oneToOne),
+          m_rows(ThreadDrawRows()),
+          m_columns(m_rows.columns),
+          m_row(m_rows.row),
+          m_u(m_rows.u),
+          m_v(m_rows.v) {}
 
     void Draw() {
         const auto [x0, x1] = CoveredPixels(m_placement.left, m_placement.right, m_target.width);
@@ -132,8 +158,10 @@ public:
         }
         const auto span = static_cast<std::size_t>(bounds.right - bounds.left);
         m_row.resize(span);
-        std::vector<double> unitU(span);
-        std::vector<double> unitV(span);
+        std::vector<double>& unitU = m_rows.unitU;
+        std::vector<double>& unitV = m_rows.unitV;
+        unitU.resize(span);
+        unitV.resize(span);
         const bool needsCoordinates = m_placement.shader != PixelShader::kPassThrough;
         if (needsCoordinates) {
             m_u.resize(span);
@@ -195,7 +223,7 @@ private:
         const std::uint32_t* upper = m_source.Row(std::clamp(top, 0, last));
         const std::uint32_t* lower = m_source.Row(std::clamp(top + 1, 0, last));
         for (int i = 0; i < count; ++i) {
-            const Column& column = m_columns[i];
+            const DrawRows::Column& column = m_columns[i];
             m_row[i] = Lerp(Lerp(upper[column.left], upper[column.right], column.weight),
                             Lerp(lower[column.left], lower[column.right], column.weight), weight);
         }
@@ -253,15 +281,11 @@ private:
     const Placement& m_placement;
     SourceWindow m_window;
     bool m_oneToOne;
-    struct Column {
-        int left;
-        int right;
-        std::uint32_t weight;  // towards `right`, 0..256
-    };
-    std::vector<Column> m_columns;
-    std::vector<std::uint32_t> m_row;
-    std::vector<float> m_u;
-    std::vector<float> m_v;
+    DrawRows& m_rows;
+    std::vector<DrawRows::Column>& m_columns;
+    std::vector<std::uint32_t>& m_row;
+    std::vector<float>& m_u;
+    std::vector<float>& m_v;
 };
 
 }  // namespace

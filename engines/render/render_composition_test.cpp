@@ -325,24 +325,8 @@ TEST_F(CompositionTest, AnEncoderTakesTheCompositionItNames) {
     EXPECT_EQ(PixelAt(*picture, 3, 1), kGreen);
 }
 
-LRESULT PlainProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-HWND CreateTargetWindow() {
-    static const bool registered = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = PlainProcedure;
-        windowClass.lpszClassName = u"RenderEngineTestTarget";
-        return RegisterClassW(&windowClass) != 0;
-    }();
-    EXPECT_TRUE(registered);
-    return CreateWindowExW(0, u"RenderEngineTestTarget", u"", WS_POPUP, 0, 0, 16, 8, nullptr,
-                           nullptr, nullptr, nullptr);
-}
-
 TEST_F(CompositionTest, WindowsShowInvisibleChildrenThatPicturesLeaveOut) {
-    HWND window = CreateTargetWindow();
+    HWND window = CreateRenderTargetWindow(16, 8);
     ASSERT_NE(window, nullptr);
     auto scene = Create(Scene(u"workspace-0", 8, 4,
                               u"\t<render left=\"0\" top=\"0\" right=\"16\" bottom=\"8\" hwnd=\"" +
@@ -386,6 +370,110 @@ TEST_F(CompositionTest, WindowsShowInvisibleChildrenThatPicturesLeaveOut) {
     ASSERT_EQ(engine->RenderFrame(0), S_OK);
     ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presented), S_OK);
     EXPECT_EQ(presented, beforeDestroy);
+}
+
+// The scene on a window of `width` x `height` (the render line's client rectangle), drawing
+// `children`; `clear` is the scene's own "clear" switch.
+std::u16string WindowScene(HWND window, int width, int height, const std::u16string& children,
+                           bool clear = true) {
+    std::u16string scene = Scene(u"workspace-0", 8, 4,
+                                 u"\t<render left=\"0\" top=\"0\" right=\"" + Decimal(width) +
+                                     u"\" bottom=\"" + Decimal(height) + u"\" hwnd=\"" +
+                                     Decimal(reinterpret_cast<std::intptr_t>(window)) +
+                                     u"\" mode=\"0\" />\r\n" + children);
+    if (!clear) {
+        scene.insert(scene.find(u" type="), u" clear=\"0\"");
+    }
+    return scene;
+}
+
+// A filled rectangle of the straight ARGB colour over the given fractions of the scene.
+std::u16string FilledRect(std::uint32_t argb, const char16_t* left, const char16_t* width,
+                          bool invisible = false) {
+    return u"<object type=\"fillrect\" pos=\"9\" color=\"" + Decimal(argb) + u"\"" +
+           (invisible ? u" invisible=\"1\"" : u"") + u"><pos x=\"" + left + u"\" y=\"0\" cx=\"" +
+           width + u"\" cy=\"1\"/></object>";
+}
+
+// Window pictures are drawn into buffers kept from frame to frame: each frame still shows that
+// frame's scene, in the window, in the engine's record of it and in a back buffer of the view.
+TEST_F(CompositionTest, EachFrameShowsItsOwnSceneThoughBuffersAreKept) {
+    HWND window = CreateRenderTargetWindow(16, 8);
+    ASSERT_NE(window, nullptr);
+    auto scene = Create(WindowScene(window, 16, 8, FilledRect(kRed, u"0", u"1")));
+    auto backBuffer = Create(
+        u"<object id=\"bb\" type=\"backbuffer\"><bitmapinfoheader />"
+        u"<data value=\"workspace-0\" /></object>");
+    auto copy = Create(Scene(u"copy", 16, 8, u"<object id=\"bb\"/>"));
+    const std::uint32_t colours[] = {kRed, kBlue, kRed, kGreen, kBlue};
+    for (std::size_t frame = 0; frame < std::size(colours); ++frame) {
+        SCOPED_TRACE(frame);
+        const std::uint32_t colour = colours[frame];
+        ASSERT_EQ(scene->Update(WindowScene(window, 16, 8, FilledRect(colour, u"0", u"1")).c_str(),
+                                nullptr),
+                  S_OK);
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        haldor::ui::testing::WindowSurfaceSnapshot surface;
+        ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(window, surface));
+        ASSERT_EQ(surface.pixels.size(), 16u * 8u);
+        EXPECT_EQ(surface.pixels[3 * 16 + 5], colour);
+        const auto presented = hooks->Presented(u"workspace-0");
+        ASSERT_TRUE(presented.has_value());
+        EXPECT_EQ(PixelAt(*presented, 5, 3), colour);
+        EXPECT_EQ(PixelAt(Compose(copy.Get(), u"copy"), 5, 3), colour);
+    }
+    LONGLONG presentedFrames = 0;
+    ASSERT_EQ(scene->GetInt64(u"stats\\framespresent", &presentedFrames), S_OK);
+    EXPECT_EQ(presentedFrames, 2 * static_cast<LONGLONG>(std::size(colours)));  // with copy's
+    DestroyWindow(window);
+}
+
+// The window's own composition (it shows invisible children) starts clear every frame, even
+// for a scene that keeps its drawing from frame to frame: what moved does not smear.
+TEST_F(CompositionTest, AWindowShowingInvisibleChildrenStartsClearEveryFrame) {
+    HWND window = CreateRenderTargetWindow(16, 8);
+    ASSERT_NE(window, nullptr);
+    auto scene = Create(WindowScene(window, 8, 4, FilledRect(kRed, u"0", u"0.5", true), false));
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    ASSERT_EQ(scene->Update(
+                  WindowScene(window, 8, 4, FilledRect(kRed, u"0.5", u"0.5", true), false).c_str(),
+                  nullptr),
+              S_OK);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    haldor::ui::testing::WindowSurfaceSnapshot surface;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(window, surface));
+    ASSERT_EQ(surface.width, 8);
+    ASSERT_EQ(surface.pixels.size(), 8u * 4u);
+    EXPECT_EQ(surface.pixels[1 * 8 + 1], 0u);  // where the rectangle was
+    EXPECT_EQ(surface.pixels[1 * 8 + 6], kRed);
+    DestroyWindow(window);
+}
+
+// A render line that changes size gets pictures of the new size at once, larger or smaller.
+TEST_F(CompositionTest, AWindowPictureFollowsTheRenderLineSize) {
+    HWND window = CreateRenderTargetWindow(16, 8);
+    ASSERT_NE(window, nullptr);
+    auto scene = Create(WindowScene(window, 16, 8, FilledRect(kBlue, u"0", u"1")));
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{16, 8}, {4, 2}, {32, 16}, {32, 16}, {8, 4}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.width);
+        ASSERT_EQ(
+            scene->Update(
+                WindowScene(window, size.width, size.height, FilledRect(kBlue, u"0", u"1")).c_str(),
+                nullptr),
+            S_OK);
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        haldor::ui::testing::WindowSurfaceSnapshot surface;
+        ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(window, surface));
+        EXPECT_EQ(surface.width, size.width);
+        EXPECT_EQ(surface.height, size.height);
+        ASSERT_EQ(surface.pixels.size(), static_cast<std::size_t>(size.width) * size.height);
+        EXPECT_EQ(surface.pixels.back(), kBlue);
+    }
+    DestroyWindow(window);
 }
 
 }  // namespace

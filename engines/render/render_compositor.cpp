@@ -45,7 +45,7 @@ PixelRect PixelsOf(const Placement& where) {
             PixelOf(where.bottom + 0.5)};
 }
 
-std::u16string FirstId(const std::u16string& list) {
+std::u16string_view FirstId(std::u16string_view list) {
     return list.substr(0, list.find(u','));
 }
 
@@ -136,6 +136,7 @@ const Picture* Compositor::EncodedPicture(ObjectData& encoder) {
 
 void Compositor::ComposeForWindow(ObjectData& scene, Picture& out) {
     if (!Enter(scene)) {
+        out.Resize(0, 0);
         return;
     }
     ComposeScene(scene, true, out);
@@ -147,7 +148,9 @@ void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture&
     const int height = std::clamp(header.AbsoluteHeight(), 0, kMaxPictureSide);
     const bool sameSize = out.width == width && out.height == height;
     out.Resize(width, height);
-    if (!sameSize || scene.description.clearEachFrame) {
+    // The window's own composition (with invisible children) starts clear every frame, whatever
+    // the scene's own composition keeps from the frame before.
+    if (!sameSize || scene.description.clearEachFrame || includeInvisible) {
         FillPicture(out, 0);
     }
     if (out.Empty()) {
@@ -218,14 +221,18 @@ void Compositor::DrawReference(Picture& canvas, const Placement& where, const Dr
     Placement placement = where;
     ShaderInputs inputs;
     if (child.shader) {
-        ShaderPass pass = *child.shader;
-        const auto overridden = owner.childRegisters.find(child.name);
-        if (!child.name.empty() && overridden != owner.childRegisters.end()) {
-            pass.regs = overridden->second;
+        const ShaderPass& pass = *child.shader;
+        // The owner may override the registers of a named child.
+        const std::u16string* regs = &pass.regs;
+        if (!child.name.empty()) {
+            if (const auto overridden = owner.childRegisters.find(child.name);
+                overridden != owner.childRegisters.end()) {
+                regs = &overridden->second;
+            }
         }
         placement.shader = ShaderFor(pass, owner);
         if (placement.shader != PixelShader::kPassThrough) {
-            inputs.b1 = ShaderRegisters::Parse(pass.regs);
+            inputs.b1 = ShaderRegisters::Parse(*regs);
             inputs.b2 = ShaderRegisters::Parse(pass.regs2);
             ObjectData* addon =
                 pass.addonObject.empty() ? nullptr : m_state.Find(FirstId(pass.addonObject));
@@ -250,8 +257,14 @@ PixelShader Compositor::ShaderFor(const ShaderPass& pass, ObjectData& owner) {
 }
 
 void Compositor::PostProcess(ObjectData& scene, Picture& canvas) {
-    std::vector<float> u(static_cast<std::size_t>(canvas.width));
-    std::vector<float> v(u.size());
+    if (scene.description.postProcess.empty()) {
+        return;
+    }
+    // The texture coordinates of a row, kept by the engine from frame to frame.
+    std::vector<float>& u = m_state.shaderColumnsU;
+    std::vector<float>& v = m_state.shaderColumnsV;
+    u.resize(static_cast<std::size_t>(canvas.width));
+    v.resize(u.size());
     for (int x = 0; x < canvas.width; ++x) {
         u[x] = (x + 0.5f) / canvas.width;
     }

@@ -23,9 +23,10 @@ inline constexpr CLSID CLSID_RenderEngine{
 // "video" objects also answer the frame sink of video_frame_sink.h, and objects post the state
 // notices of object_events.h to the window their `event` element names.
 struct IRenderObject : IUnknown {
-    // {6C1F3E52-5B7A-4D0E-9C21-7A0B3D8E4F10}
+    // {CE19786A-CC2D-46FD-8985-F50F17E278EA}: the id automation clients ask sources and remix
+    // removers for.
     static constexpr InterfaceId<IRenderObject> iid{
-        {0x6C1F3E52, 0x5B7A, 0x4D0E, {0x9C, 0x21, 0x7A, 0x0B, 0x3D, 0x8E, 0x4F, 0x10}}};
+        {0xCE19786A, 0xCC2D, 0x46FD, {0x89, 0x85, 0xF5, 0x0F, 0x17, 0xE2, 0x78, 0xEA}}};
 
     // Slot 3. A 32-bit value: a run-time value ("params\surfacesharingcurrent") or a
     // description attribute.
@@ -108,3 +109,7 @@ struct IRenderEngine : IUnknown {
 
 // Adds the engine's factory to the class table; part of the program's start-up.
 HRESULT RegisterRenderEngineClass();
+// Whether render engines made from now on keep their call journal (a test hook; kept by
+// default). The program's start-up turns it off: nothing reads it there, and the calls of every
+// frame would make it allocate and grow for as long as the program runs.
+void SetRenderEngineJournal(bool kept);

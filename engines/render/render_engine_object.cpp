@@ -1,6 +1,7 @@
 #include "engines/render/render_engine_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,38 +16,35 @@
 namespace haldor::render {
 namespace {
 
-struct PendingPresent {
-    std::uint64_t handle;
-    HWND window;
-    Picture picture;
-};
+std::atomic<bool> renderEngineJournalKept{true};
 
-// The scene as its window shows it: invisible children included, scaled to the render line's
-// client rectangle when it gives one.
-Picture WindowPicture(Compositor& compositor, ObjectData& scene) {
-    Picture composed;
+// Draws the scene as its window shows it into `out` (its memory reused): invisible children
+// included, scaled to the render line's client rectangle when it gives one.
+void DrawWindowPicture(Compositor& compositor, ObjectData& scene, Picture& out) {
+    static const Picture noPicture;
+    const Picture* composed = &noPicture;
     const auto& children = scene.description.children;
     if (std::any_of(children.begin(), children.end(),
                     [](const DrawnChild& child) { return child.invisible; })) {
-        compositor.ComposeForWindow(scene, composed);
+        compositor.ComposeForWindow(scene, scene.windowComposition);
+        composed = &scene.windowComposition;
     } else if (const Picture* picture = compositor.PictureOf(scene)) {
-        composed = *picture;
+        composed = picture;
     }
     const RenderTarget& target = *scene.description.target;
     const int width = std::clamp(target.right - target.left, 0, kMaxPictureSide);
     const int height = std::clamp(target.bottom - target.top, 0, kMaxPictureSide);
-    if (width == 0 || height == 0 || (width == composed.width && height == composed.height)) {
-        return composed;
+    if (width == 0 || height == 0 || (width == composed->width && height == composed->height)) {
+        out = *composed;
+        return;
     }
-    Picture scaled;
-    scaled.Resize(width, height);
-    FillPicture(scaled, 0);
+    out.Resize(width, height);
+    FillPicture(out, 0);
     Placement placement;
     placement.right = width;
     placement.bottom = height;
     placement.bilinear = true;
-    DrawPicture(scaled, composed, placement);
-    return scaled;
+    DrawPicture(out, *composed, placement);
 }
 
 }  // namespace
@@ -58,7 +56,9 @@ REFERENCE_TIME CurrentReferenceTime() {
 RenderEngine::RenderEngine(IUnknown* outer)
     : ComObject(outer),
       m_state(std::make_shared<EngineState>()),
-      m_live(RenderLiveObjects(), this, "render engine") {}
+      m_live(RenderLiveObjects(), this, "render engine") {
+    m_state->journal.SetKeeping(renderEngineJournalKept.load());
+}
 
 HRESULT RenderEngine::ScriptedFailure(const char* operation, const std::string& arguments) {
     const HRESULT hr = m_state->failures.Take(operation, "", "engine");
@@ -89,14 +89,22 @@ HRESULT RenderEngine::SetBoolProperty(const WCHAR* name, LONG value) {
     if (name == nullptr) {
         return E_POINTER;
     }
+    // Set every frame: spelled for the journal only when it keeps it.
+    const auto arguments = [&] { return JournalArgument(name) + "=" + std::to_string(value); };
     std::lock_guard guard(m_state->lock);
-    const std::string arguments = JournalArgument(name) + "=" + std::to_string(value);
-    HRESULT hr = ScriptedFailure("SetBoolProperty", arguments);
+    const HRESULT hr = m_state->failures.Take("SetBoolProperty", "", "engine");
     if (FAILED(hr)) {
+        m_state->journal.RecordSpelled("", "SetBoolProperty", arguments, hr);
         return hr;
     }
-    m_state->intProperties[name] = value;
-    m_state->journal.Record("", "SetBoolProperty", arguments, S_OK);
+    const std::u16string_view key = name;
+    if (const auto found = m_state->intProperties.find(key);
+        found != m_state->intProperties.end()) {
+        found->second = value;
+    } else {
+        m_state->intProperties.emplace(key, value);
+    }
+    m_state->journal.RecordSpelled("", "SetBoolProperty", arguments, S_OK);
     return S_OK;
 }
 
@@ -208,10 +216,11 @@ HRESULT RenderEngine::ResetDevice(HWND window) {
 // Pacing is the caller's: it composes each frame a little ahead of its due time, and the engine
 // presents at once rather than holding the caller (who holds its render lock) until then.
 HRESULT RenderEngine::RenderFrame(REFERENCE_TIME due) {
-    std::vector<PendingPresent> presents;
+    std::lock_guard frameGuard(m_frameLock);
+    // Short enough to stay within the string itself: nothing allocated.
+    const std::string arguments = std::to_string(due);
     {
         std::lock_guard guard(m_state->lock);
-        const std::string arguments = std::to_string(due);
         m_state->lastDue = due;
         HRESULT hr = ScriptedFailure("RenderFrame", arguments);
         if (SUCCEEDED(hr)) {
@@ -222,54 +231,69 @@ HRESULT RenderEngine::RenderFrame(REFERENCE_TIME due) {
             return hr;
         }
         if (!m_state->compositionFrozen) {
-            Compositor compositor(*m_state);
-            for (const auto& [handle, object] : m_state->objectsByHandle) {
-                const ObjectType type = object->description.type;
-                if (IsCaptureSource(type)) {
-                    // A capture whose counter is watched takes its frame whether drawn or not,
-                    // so that a stalled game shows in "stats\frames".
-                    if (object->watched) {
-                        compositor.PictureOf(*object);
-                    }
-                    continue;
-                }
-                if (type != ObjectType::kScene && type != ObjectType::kEncode) {
-                    continue;
-                }
-                if (object->description.target) {
-                    presents.push_back({handle,
-                                        reinterpret_cast<HWND>(object->description.target->window),
-                                        WindowPicture(compositor, *object)});
-                }
-                // Encoders feed outputs, which take every frame.
-                if (object->watched || object->description.target || type == ObjectType::kEncode) {
-                    compositor.PictureOf(*object);
-                }
-            }
+            ComposeFrame();
         }
     }
 
     // Windows are the platform's; present without holding the engine mutex.
-    std::vector<bool> shown(presents.size());
-    for (std::size_t i = 0; i < presents.size(); ++i) {
-        const Picture& picture = presents[i].picture;
-        shown[i] = !picture.Empty() &&
-                   PresentToWindowSurface(presents[i].window, picture.pixels.data(), picture.width,
-                                          picture.height, picture.width * 4) != 0;
+    for (PendingPresent& present : m_presents) {
+        const Picture& picture = present.picture;
+        present.shown = !picture.Empty() &&
+                        PresentToWindowSurface(present.window, picture.pixels.data(), picture.width,
+                                               picture.height, picture.width * 4) != 0;
     }
 
     std::lock_guard guard(m_state->lock);
-    for (std::size_t i = 0; i < presents.size(); ++i) {
-        const auto found = m_state->objectsByHandle.find(presents[i].handle);
-        if (!shown[i] || found == m_state->objectsByHandle.end()) {
+    PresentComposedFrame();
+    m_state->journal.Record("", "RenderFrame", arguments, S_OK);
+    return S_OK;
+}
+
+void RenderEngine::ComposeFrame() {
+    Compositor compositor(*m_state);
+    for (const auto& [handle, object] : m_state->objectsByHandle) {
+        const ObjectType type = object->description.type;
+        if (IsCaptureSource(type)) {
+            // A capture whose counter is watched takes its frame whether drawn or not, so that
+            // a stalled game shows in "stats\frames".
+            if (object->watched) {
+                compositor.PictureOf(*object);
+            }
             continue;
         }
-        ++found->second->framesPresent;
-        found->second->presented = std::move(presents[i].picture);
-        found->second->hasPresented = true;
+        if (type != ObjectType::kScene && type != ObjectType::kEncode) {
+            continue;
+        }
+        if (object->description.target) {
+            PendingPresent& present = m_presents.emplace_back();
+            present.handle = handle;
+            present.window = reinterpret_cast<HWND>(object->description.target->window);
+            present.picture = std::move(object->nextPresented);
+            DrawWindowPicture(compositor, *object, present.picture);
+        }
+        // Encoders feed outputs, which take every frame.
+        if (object->watched || object->description.target || type == ObjectType::kEncode) {
+            compositor.PictureOf(*object);
+        }
     }
-    m_state->journal.Record("", "RenderFrame", std::to_string(due), S_OK);
-    return S_OK;
+}
+
+void RenderEngine::PresentComposedFrame() {
+    for (PendingPresent& present : m_presents) {
+        const auto found = m_state->objectsByHandle.find(present.handle);
+        if (found == m_state->objectsByHandle.end()) {
+            continue;  // released meanwhile: its picture goes with the list
+        }
+        ObjectData& object = *found->second;
+        if (present.shown) {
+            ++object.framesPresent;
+            std::swap(object.presented, present.picture);
+            object.hasPresented = true;
+        }
+        // The picture shown before (or the one no window took) is drawn over next frame.
+        object.nextPresented = std::move(present.picture);
+    }
+    m_presents.clear();
 }
 
 HRESULT RenderEngine::SetFrameTime(REFERENCE_TIME period) {
@@ -300,4 +324,8 @@ HRESULT RenderEngine::GetTime(REFERENCE_TIME* time) {
 
 HRESULT RegisterRenderEngineClass() {
     return RegisterComClass(CLSID_RenderEngine, CreateInstanceOf<haldor::render::RenderEngine>);
+}
+
+void SetRenderEngineJournal(bool kept) {
+    haldor::render::renderEngineJournalKept.store(kept);
 }

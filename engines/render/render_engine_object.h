@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_state.h"
@@ -31,11 +33,24 @@ public:
     EngineState& State() { return *m_state; }
 
 private:
+    // A window picture composed under the engine mutex and presented outside it.
+    struct PendingPresent {
+        std::uint64_t handle = 0;
+        HWND window = nullptr;
+        Picture picture;
+        bool shown = false;
+    };
+
     // Under the engine mutex: the scripted failure of an engine operation, journaled.
     HRESULT ScriptedFailure(const char* operation, const std::string& arguments);
+    void ComposeFrame();
+    void PresentComposedFrame();
 
     std::shared_ptr<EngineState> m_state;
     LiveObjectToken m_live;
+    // One frame at a time; the present list keeps its memory from frame to frame.
+    std::mutex m_frameLock;
+    std::vector<PendingPresent> m_presents;
 };
 
 // The engine's time: the platform clock in 100-ns units.

@@ -7,7 +7,7 @@
 namespace haldor::render {
 
 ObjectData* EngineState::Find(std::u16string_view id) const {
-    const auto found = objectsById.find(std::u16string(id));
+    const auto found = objectsById.find(id);
     if (found == objectsById.end() || found->second.empty()) {
         return nullptr;
     }

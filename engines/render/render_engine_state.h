@@ -28,9 +28,14 @@ struct ObjectData {
     std::uint64_t handle = 0;  // unique per object, so duplicate ids stay apart
     CJXXMLParser document;     // the description, addressed by path
     ObjectDescription description;
-    Picture bitmap;            // "bitmap" objects: their pixels
-    Picture composed;          // the last composition (without invisible children)
-    Picture presented;         // the last picture presented into a window
+    Picture bitmap;     // "bitmap" objects: their pixels
+    Picture composed;   // the last composition (without invisible children)
+    Picture presented;  // the last picture presented into a window
+    // What a window's picture is drawn into: the one presented the frame before, whose memory
+    // the next frame reuses, and the composition with invisible children when the window shows
+    // them.
+    Picture nextPresented;
+    Picture windowComposition;
     bool hasComposed = false;  // "video" objects: the latest frame a graph delivered
     int streamWidth = 0;       // "video" objects: the size of the last stream, 0 before any
     int streamHeight = 0;
@@ -52,12 +57,22 @@ struct ObjectData {
     ComPtr<IUnknown> companion;
 };
 
+// Hashes ids and views of them alike, so that a look-up by view makes no key.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view id) const {
+        return std::hash<std::u16string_view>()(id);
+    }
+};
+
 struct EngineState {
     std::mutex lock;
     CallJournal journal;
     ScriptedFailures failures;
 
-    std::unordered_map<std::u16string, std::vector<ObjectData*>> objectsById;  // newest last
+    // Newest last. Looked up while composing every frame.
+    std::unordered_map<std::u16string, std::vector<ObjectData*>, IdHash, std::equal_to<>>
+        objectsById;
     std::map<std::uint64_t, ObjectData*> objectsByHandle;
     std::uint64_t nextHandle = 1;
     std::uint64_t frameNumber = 0;
@@ -66,13 +81,17 @@ struct EngineState {
     bool initialized = false;
     HRESULT deviceLoss = S_OK;  // the loss code RenderFrame answers until ResetDevice
     std::u16string errorText;
-    std::map<std::u16string, LONG> intProperties{{u"swgfx", 1}, {u"texfilter", 0}};
+    // Looked up by view: some are set every frame, and a key made for each look-up would allocate.
+    std::map<std::u16string, LONG, std::less<>> intProperties{{u"swgfx", 1}, {u"texfilter", 0}};
     std::map<std::u16string, std::u16string> textProperties{{u"msaacaps", u""}};
     std::map<std::u16string, LONGLONG> int64Properties;
     std::map<std::u16string, std::pair<LONG, LONG>> pairProperties;
     REFERENCE_TIME framePeriod = 0;
     REFERENCE_TIME lastDue = 0;
     bool compositionFrozen = false;
+    // The compositor's scratch rows for post-processing shaders, kept for their memory.
+    std::vector<float> shaderColumnsU;
+    std::vector<float> shaderColumnsV;
 
     // The newest live object with this id, or null.
     ObjectData* Find(std::u16string_view id) const;

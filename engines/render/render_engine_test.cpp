@@ -338,5 +338,46 @@ TEST_F(EngineOperationsTest, AttachedObjectsAreFoundAndReleasedWithTheObject) {
     EXPECT_FALSE(hooks->Description(u"stand-in-for-a-clock").has_value());
 }
 
+// The program's engines keep no journal (nothing reads it there); they work as before, scripted
+// failures included.
+TEST_F(EngineOperationsTest, AnEngineMadeWithoutAJournalRecordsNothingAndWorks) {
+    SetRenderEngineJournal(false);
+    ComPtr<IRenderEngine> quiet;
+    const HRESULT made =
+        CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                         reinterpret_cast<void**>(quiet.GetAddressOf()));
+    SetRenderEngineJournal(true);
+    ASSERT_EQ(made, S_OK);
+    auto quietHooks = render_testing::RenderEngineHooks::Of(quiet.Get());
+    ASSERT_TRUE(quietHooks.has_value());
+
+    ASSERT_EQ(quiet->SetBoolProperty(u"objtype\\tobii\\active", 1), S_OK);
+    ASSERT_EQ(quiet->SetBoolProperty(u"objtype\\tobii\\active", 0), S_OK);
+    EXPECT_EQ(quietHooks->IntProperty(u"objtype\\tobii\\active"), 0);
+    ComPtr<IRenderObject> scene;
+    ASSERT_EQ(
+        quiet->CreateObject(u"<object id=\"s\" type=\"scene\"/>", nullptr, scene.GetAddressOf()),
+        S_OK);
+    LONGLONG frames = -1;
+    ASSERT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);
+    ASSERT_EQ(quiet->RenderFrame(7), S_OK);
+    ASSERT_EQ(scene->GetInt64(u"stats\\frames", &frames), S_OK);
+    EXPECT_EQ(frames, 2);  // once on demand, once in the frame
+    quietHooks->Failures().Add("GetInt64", E_OUTOFMEMORY, 1, "s");
+    quietHooks->Failures().Add("RenderFrame", E_FAIL);
+    EXPECT_EQ(scene->GetInt64(u"stats\\frames", &frames), E_OUTOFMEMORY);
+    EXPECT_EQ(quiet->RenderFrame(8), E_FAIL);
+    EXPECT_EQ(quietHooks->LastDue(), 8);
+    EXPECT_EQ(quietHooks->Journal().Size(), 0u);
+
+    // Engines made afterwards keep theirs again.
+    ASSERT_EQ(engine->SetBoolProperty(u"objtype\\tobii\\active", 1), S_OK);
+    EXPECT_EQ(hooks->Journal().EntriesOf("SetBoolProperty").back().arguments,
+              "objtype\\tobii\\active=1");
+    scene.Reset();
+    quietHooks.reset();
+    quiet.Reset();
+}
+
 }  // namespace
 }  // namespace haldor::render::testing

@@ -170,17 +170,32 @@ HRESULT RenderObject::Create(std::shared_ptr<EngineState> state, const WCHAR* xm
     return S_OK;
 }
 
-HRESULT RenderObject::ScriptedFailure(const char* operation, const std::string& arguments) {
+template <class Spell>
+HRESULT RenderObject::ScriptedFailureOf(const char* operation, Spell&& spell) {
+    // Objects are asked every frame: the id is spelled only when a test scripted something.
+    if (!m_state->failures.Any()) {
+        return S_OK;
+    }
     const HRESULT hr = m_state->failures.Take(operation, JournalText(m_data.description.id),
                                               ObjectTypeName(m_data.description.type));
     if (FAILED(hr)) {
-        Record(operation, arguments, hr);
+        Record(operation, spell(), hr);
     }
     return hr;
 }
 
+HRESULT RenderObject::ScriptedFailure(const char* operation, const std::string& arguments) {
+    return ScriptedFailureOf(operation, [&] { return arguments; });
+}
+
+HRESULT RenderObject::ScriptedFailureOnPath(const char* operation, const WCHAR* path) {
+    return ScriptedFailureOf(operation, [path] { return JournalArgument(path); });
+}
+
 void RenderObject::Record(const char* operation, const std::string& arguments, HRESULT result) {
-    m_state->journal.Record(JournalText(m_data.description.id), operation, arguments, result);
+    if (m_state->journal.Keeps()) {
+        m_state->journal.Record(JournalText(m_data.description.id), operation, arguments, result);
+    }
 }
 
 HRESULT RenderObject::ReadValue(const WCHAR* path, std::u16string& value) {
@@ -290,7 +305,7 @@ HRESULT RenderObject::GetInt64(const WCHAR* path, LONGLONG* value) {
         return E_POINTER;
     }
     std::lock_guard guard(m_state->lock);
-    HRESULT hr = ScriptedFailure("GetInt64", JournalArgument(path));
+    HRESULT hr = ScriptedFailureOnPath("GetInt64", path);
     if (FAILED(hr)) {
         return hr;
     }

@@ -77,6 +77,10 @@ private:
 
     // Under the engine mutex: the scripted failure of an operation on this object, journaled.
     HRESULT ScriptedFailure(const char* operation, const std::string& arguments);
+    // The same for an operation on a path (those read every frame), spelled only on failure.
+    HRESULT ScriptedFailureOnPath(const char* operation, const WCHAR* path);
+    template <class Spell>
+    HRESULT ScriptedFailureOf(const char* operation, Spell&& spell);
     void Record(const char* operation, const std::string& arguments, HRESULT result);
     // Reads a description attribute; HRESULT_FROM_WIN32(ERROR_NOT_FOUND) when the path names
     // nothing.

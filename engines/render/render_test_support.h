@@ -19,6 +19,8 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/com_testing.h"
 #include "platform/picture/picture_test_files.h"
+#include "platform/ui/window_classes.h"
+#include "platform/ui/window_functions.h"
 
 namespace haldor::render::testing {
 
@@ -106,6 +108,19 @@ inline bool DumpPng(const Picture& picture, const std::filesystem::path& file) {
 
 inline std::vector<std::uint32_t> Solid(int width, int height, std::uint32_t argb) {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb);
+}
+
+// A plain window of the given size for a scene's render line to present into.
+inline HWND CreateRenderTargetWindow(int width, int height) {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.lpszClassName = u"RenderEngineTestTarget";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExW(0, u"RenderEngineTestTarget", u"", WS_POPUP, 0, 0, width, height,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace haldor::render::testing

@@ -2,6 +2,7 @@
 #include "platform/base/hresult.h"
 #include "platform/controls/icon_pixels.h"
 #include "platform/controls/object_table.h"
+#include "platform/ui/cursors.h"
 
 namespace haldor::controls {
 namespace {
@@ -42,5 +43,20 @@ BOOL DestroyIcon(HICON icon) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+    if (info == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::optional<POINT> hotSpot = haldor::ui::SystemCursorHotSpot(icon);
+    if (!hotSpot) {
+        SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+        return FALSE;
+    }
+    *info = ICONINFO{FALSE, static_cast<DWORD>(hotSpot->x), static_cast<DWORD>(hotSpot->y), nullptr,
+                     nullptr};
     return TRUE;
 }

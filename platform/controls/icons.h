@@ -1,5 +1,6 @@
 // Icons: a colour bitmap with a transparency mask, made from bitmaps. What the image lists
-// and owner-drawn buttons need; there are no icon files or resources here.
+// and owner-drawn buttons need; there are no icon files or resources here. Cursors have no
+// pictures (platform/ui/cursors.h), only their hot spots.
 #pragma once
 
 #include "platform/base/types.h"
@@ -20,3 +21,11 @@ struct ICONINFO {
 HICON CreateIconIndirect(const ICONINFO* info);
 // FALSE with ERROR_INVALID_HANDLE (6) for a destroyed or foreign icon.
 BOOL DestroyIcon(HICON icon);
+
+constexpr DWORD ERROR_INVALID_CURSOR_HANDLE = 1402;
+
+// The hot spot of a system cursor (fIcon FALSE). A cursor has no picture here, so both bitmaps
+// are null: the caller's deleting them, as it must on the platform, does nothing. FALSE with
+// ERROR_INVALID_PARAMETER for a null structure and ERROR_INVALID_CURSOR_HANDLE for any handle
+// that is no system cursor.
+BOOL GetIconInfo(HICON icon, ICONINFO* info);

@@ -85,6 +85,26 @@ DeviceEntry DemoMicrophone(const std::u16string& displayName) {
     return microphone;
 }
 
+// The system's MPEG-2 demultiplexer, which every system has: made by its class id, as capture
+// cards that deliver a transport stream need it.
+DeviceEntry SystemDemultiplexer() {
+    DeviceEntry demultiplexer;
+    demultiplexer.category = CLSID_LegacyAmFilterCategory;
+    demultiplexer.displayName =
+        u"@device:sw:{083863F1-70DE-11D0-BD40-00A0C911CE86}\\{AFB6C280-2C41-11D3-8A60-"
+        u"0000F81E0E4A}";
+    demultiplexer.filterClass = CLSID_MPEG2Demultiplexer;
+    demultiplexer.filterName = u"MPEG-2 Demultiplexer";
+    demultiplexer.properties = {{u"FriendlyName", std::nullopt, demultiplexer.filterName}};
+    demultiplexer.createdByClass = true;
+    PinEntry input;
+    input.id = u"MPEG-2 Stream";
+    input.name = input.id;
+    input.direction = PINDIR_INPUT;
+    demultiplexer.pins.push_back(input);
+    return demultiplexer;
+}
+
 EndpointEntry DemoEndpoint(EndpointFlow flow) {
     const bool render = flow == EndpointFlow::Render;
     EndpointEntry endpoint;
@@ -118,7 +138,8 @@ DeviceCatalogue DefaultCatalogue() {
         u"@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\wave:"
         u"{8D2C7F4B-1E5A-4B86-9C3D-2A7E6F0B5C21}";
     DeviceCatalogue catalogue;
-    catalogue.devices = {DemoCamera(microphone), DemoCaptureCard(), DemoMicrophone(microphone)};
+    catalogue.devices = {DemoCamera(microphone), DemoCaptureCard(), DemoMicrophone(microphone),
+                         SystemDemultiplexer()};
     catalogue.endpoints = {DemoEndpoint(EndpointFlow::Render), DemoEndpoint(EndpointFlow::Capture)};
     catalogue.adapters = {{u"Haldor Virtual Display Adapter", 0x1000,
                            u"PCI\\VEN_1234&DEV_1111&SUBSYS_00000000&REV_02\\3&1&0&10"}};

@@ -7,6 +7,7 @@
 
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_enumeration.h"
+#include "platform/dshow/device_filter.h"
 #include "platform/text/wide_chars.h"
 #include "platform/ui/device_notices.h"
 
@@ -116,6 +117,7 @@ void SetCatalogue(DeviceCatalogue catalogue) {
     std::vector<Notice> notices;
     std::vector<EndpointChange> changes;
     std::vector<std::shared_ptr<ListenerSlot>> listeners;
+    std::vector<DeviceEntry> classFilters;
     {
         std::lock_guard guard(state.lock);
         for (const DeviceEntry& old : state.catalogue.devices) {
@@ -139,9 +141,11 @@ void SetCatalogue(DeviceCatalogue catalogue) {
                     {EndpointChange::Kind::Added, endpoint.id, endpoint.state, endpoint.flow});
             }
         }
+        classFilters = catalogue.devices;
         state.catalogue = std::move(catalogue);
         listeners = ListenersLocked(state);
     }
+    RegisterCatalogueFilterClasses(classFilters);
     Announce(notices, changes, listeners);
 }
 
@@ -178,6 +182,7 @@ HRESULT AddDevice(DeviceEntry device) {
     }
     State& state = TheState();
     Notice notice = NoticeFor(DBT_DEVICEARRIVAL, device);
+    const std::vector<DeviceEntry> classFilters{device};
     {
         std::lock_guard guard(state.lock);
         if (FindDeviceLocked(state.catalogue, device.displayName) != nullptr) {
@@ -185,6 +190,7 @@ HRESULT AddDevice(DeviceEntry device) {
         }
         state.catalogue.devices.push_back(std::move(device));
     }
+    RegisterCatalogueFilterClasses(classFilters);
     Announce({notice}, {}, {});
     return S_OK;
 }

@@ -121,6 +121,19 @@ struct DeviceEntry {
     bool mixEnabled = true;
     bool fileSource = false;  // answers IFileSourceFilter
     std::u16string loadedFile;
+    // What its IFileSourceFilter opens (compared without case); empty: it opens anything.
+    std::vector<std::u16string> loadableFiles;
+    // A filter that is also made by its class id (CoCreateInstance of filterClass), as the
+    // software filters of capture cards and the system's own filters are. The first device of a
+    // class is the one made.
+    bool createdByClass = false;
+    // What a capture card's own filter reports of the devices its driver serves, through its
+    // vendor interfaces (capture_card_interfaces.h): one description record per device, and the
+    // record of its current state. Empty for other devices.
+    std::vector<std::vector<BYTE>> vendorDeviceRecords;
+    std::vector<BYTE> vendorStateRecord;
+    // The segmentation setting of the depth camera's green-screen filter.
+    LONG greenScreenSegmentation = 0;
     // Facts the camera-consumers companion reads.
     std::vector<std::u16string> consumers;
     long usbSpeed = 0;

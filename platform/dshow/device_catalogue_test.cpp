@@ -6,8 +6,11 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/com/class_table.h"
+#include "platform/com/com_ptr.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/device_test_support.h"
+#include "platform/dshow/filter_interfaces.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/ui/device_notices.h"
@@ -125,14 +128,21 @@ TEST_F(DeviceCatalogueChangesTest, EndpointListenersHearChangesInOrder) {
 
 TEST_F(DeviceCatalogueChangesTest, DefaultCatalogueHasTheDemonstrationDevices) {
     const DeviceCatalogue catalogue = DefaultCatalogue();
-    int cameras = 0, microphones = 0;
+    int cameras = 0, microphones = 0, madeByClass = 0;
     for (const DeviceEntry& device : catalogue.devices) {
         cameras += device.category == CLSID_VideoInputDeviceCategory;
         microphones += device.category == CLSID_AudioInputDeviceCategory;
+        madeByClass += device.createdByClass;
         EXPECT_FALSE(device.pins.empty());
     }
     EXPECT_EQ(cameras, 2);  // a camera and a capture card
     EXPECT_EQ(microphones, 1);
+    EXPECT_EQ(madeByClass, 1);  // the system's demultiplexer
+    SetCatalogue(catalogue);
+    ComPtr<IBaseFilter> demultiplexer;
+    EXPECT_EQ(CoCreateInstance(CLSID_MPEG2Demultiplexer, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
+                               reinterpret_cast<void**>(demultiplexer.GetAddressOf())),
+              S_OK);
     ASSERT_EQ(catalogue.endpoints.size(), 2u);
     EXPECT_EQ(catalogue.endpoints[0].flow, EndpointFlow::Render);
     EXPECT_EQ(catalogue.endpoints[1].flow, EndpointFlow::Capture);

@@ -1,15 +1,18 @@
 #include "platform/dshow/device_filter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "platform/base/guid_text.h"
+#include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
 #include "platform/dshow/device_call_gate.h"
 #include "platform/dshow/device_filter_object.h"
 #include "platform/dshow/task_mem_text.h"
 #include "platform/text/convert.h"
+#include "platform/text/wide_chars.h"
 
 namespace haldor::devices {
 namespace {
@@ -279,6 +282,13 @@ HRESULT DeviceFilter::Load(LPCOLESTR fileName, const AM_MEDIA_TYPE*) {
         return E_POINTER;
     }
     return WithDevice(m_device, [&](DeviceEntry& entry) {
+        const auto opens = [&](const std::u16string& loadable) {
+            return _wcsicmp(loadable.c_str(), fileName) == 0;
+        };
+        if (!entry.loadableFiles.empty() &&
+            std::none_of(entry.loadableFiles.begin(), entry.loadableFiles.end(), opens)) {
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        }
         entry.loadedFile = fileName;
         return S_OK;
     });
@@ -318,6 +328,30 @@ HRESULT CreateDeviceFilter(const std::u16string& displayName, REFIID riid, void*
     const HRESULT hr = filter->NonDelegatingQueryInterface(riid, out);
     filter->NonDelegatingRelease();
     return hr;
+}
+
+HRESULT CreateDeviceFilterByClass(REFCLSID filterClass, REFIID riid, void** out) {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    for (const DeviceEntry& device : GetCatalogue().devices) {
+        if (device.createdByClass && device.filterClass == filterClass) {
+            return CreateDeviceFilter(device.displayName, riid, out);
+        }
+    }
+    return REGDB_E_CLASSNOTREG;
+}
+
+void RegisterCatalogueFilterClasses(const std::vector<DeviceEntry>& devices) {
+    for (const DeviceEntry& device : devices) {
+        if (device.createdByClass) {
+            const CLSID filterClass = device.filterClass;
+            RegisterComClass(filterClass, [filterClass](IUnknown*, REFIID riid, void** out) {
+                return CreateDeviceFilterByClass(filterClass, riid, out);
+            });
+        }
+    }
 }
 
 void RegisterVendorInterface(REFIID riid, VendorInterfaceFactory factory) {

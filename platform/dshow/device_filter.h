@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/dshow/capture_controls.h"
+#include "platform/dshow/device_catalogue_entries.h"
 #include "platform/dshow/filter_interfaces.h"
 
 namespace haldor::devices {
@@ -18,6 +20,14 @@ HRESULT CreateDeviceFilter(const std::u16string& displayName, REFIID riid, void*
 // The device's crossbar `index` (0 for the one next to the decoder): VFW_E_NOT_FOUND when the
 // device or the crossbar does not exist.
 HRESULT CreateDeviceCrossbar(const std::u16string& displayName, int index, IAMCrossbar** out);
+
+// The filter of the first catalogue device made by class (DeviceEntry::createdByClass) whose
+// filter class is `filterClass`: REGDB_E_CLASSNOTREG when the catalogue holds none now.
+HRESULT CreateDeviceFilterByClass(REFCLSID filterClass, REFIID riid, void** out);
+// Puts the filter class of each of the devices that is made by class into the class table, so
+// that CoCreateInstance makes it from the catalogue; a class stays registered when its device
+// goes and then answers REGDB_E_CLASSNOTREG. The catalogue calls it for the devices it is given.
+void RegisterCatalogueFilterClasses(const std::vector<DeviceEntry>& devices);
 
 // Makes the object that answers a vendor interface of a device (entries list them by IID). The
 // object answers for itself: asked for other interfaces, it does not lead back to the filter.

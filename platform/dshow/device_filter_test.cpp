@@ -7,6 +7,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/task_mem.h"
+#include "platform/dshow/capture_card_interfaces.h"
 #include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_filter_object.h"
 #include "platform/dshow/device_test_support.h"
@@ -433,6 +434,114 @@ TEST_F(DeviceFilterTest, CapturePinIsFoundByCategoryAndType) {
     EXPECT_EQ(builder->FindPin(pins[2].Get(), PINDIR_OUTPUT, nullptr, nullptr, FALSE, 0,
                                pin.ReleaseAndGetAddressOf()),
               E_FAIL);
+}
+
+// {39F50F4C-99E1-464A-B6F9-D605B4FB5918}, a capture card's software filter.
+constexpr CLSID kCardFilterClass{
+    0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x18}};
+constexpr char16_t kCardFilter[] =
+    u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{39F50F4C-99E1-464A-B6F9-D605B4FB5918}";
+
+DeviceEntry CardFilter() {
+    DeviceEntry card;
+    card.category = CLSID_VideoInputDeviceCategory;
+    card.displayName = kCardFilter;
+    card.filterClass = kCardFilterClass;
+    card.createdByClass = true;
+    card.vendorInterfaces = {uuidof<ICaptureCardDeviceList>(), uuidof<ICaptureCardDeviceState>()};
+    card.vendorDeviceRecords = {std::vector<BYTE>{1, 2, 3}, std::vector<BYTE>(2000, 7)};
+    card.vendorStateRecord = {9, 8};
+    return card;
+}
+
+TEST_F(DeviceFilterTest, AFilterMadeByClassIsTheFirstCatalogueDeviceOfThatClass) {
+    ComPtr<IBaseFilter> filter;
+    EXPECT_EQ(CoCreateInstance(kCardFilterClass, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
+                               reinterpret_cast<void**>(filter.GetAddressOf())),
+              REGDB_E_CLASSNOTREG);
+    DeviceEntry other = CardFilter();
+    other.displayName = kFilterCamera;
+    other.createdByClass = false;  // enumerated only
+    CatalogueBuilder().Device(other).Device(CardFilter()).Install();
+    ASSERT_EQ(CoCreateInstance(kCardFilterClass, nullptr, CLSCTX_ALL, uuidof<IBaseFilter>(),
+                               reinterpret_cast<void**>(filter.GetAddressOf())),
+              S_OK);
+    CLSID made{};
+    ASSERT_EQ(filter->GetClassID(&made), S_OK);
+    EXPECT_EQ(made, kCardFilterClass);
+    FILTER_INFO info{};
+    ASSERT_EQ(filter->QueryFilterInfo(&info), S_OK);
+    filter.Reset();
+
+    // Once the device is gone the class answers as not registered, also after the class table
+    // was filled again.
+    ASSERT_EQ(RemoveDevice(kCardFilter), S_OK);
+    RegisterDirectShowClasses();
+    EXPECT_EQ(CreateDeviceFilterByClass(kCardFilterClass, uuidof<IBaseFilter>(),
+                                        reinterpret_cast<void**>(filter.GetAddressOf())),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(filter, nullptr);
+}
+
+TEST_F(DeviceFilterTest, ACaptureCardFilterHandsOutItsDeviceRecordsAndState) {
+    CatalogueBuilder().Device(CardFilter()).Install();
+    ComPtr<ICaptureCardDeviceList> list = FilterAs<ICaptureCardDeviceList>(kCardFilter);
+    ComPtr<ICaptureCardDeviceState> state = FilterAs<ICaptureCardDeviceState>(kCardFilter);
+    ASSERT_TRUE(list && state);
+    ULONG count = 0;
+    ASSERT_EQ(list->GetDeviceCount(&count), S_OK);
+    EXPECT_EQ(count, 2u);
+    // A shorter record leaves the rest of the caller's block; a longer one is cut.
+    std::vector<BYTE> record(8, 0xEE);
+    ASSERT_EQ(list->GetDeviceDescription(0, record.data(), 8), S_OK);
+    EXPECT_EQ(record, (std::vector<BYTE>{1, 2, 3, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    ASSERT_EQ(list->GetDeviceDescription(1, record.data(), 8), S_OK);
+    EXPECT_EQ(record, std::vector<BYTE>(8, 7));
+    EXPECT_EQ(list->GetDeviceDescription(2, record.data(), 8), E_INVALIDARG);
+    std::vector<BYTE> stateRecord(3, 0);
+    ASSERT_EQ(state->GetState(stateRecord.data(), 3), S_OK);
+    EXPECT_EQ(stateRecord, (std::vector<BYTE>{9, 8, 0}));
+    // The driver's calls can be made to fail.
+    ScriptDeviceCall({kCardFilter, "DeviceCount", "", E_FAIL, Blocking::None, 1});
+    EXPECT_EQ(list->GetDeviceCount(&count), E_FAIL);
+    // A camera without the interfaces does not answer them.
+    InstallFullCamera();
+    FilterAs<ICaptureCardDeviceList>(kFilterCamera, E_NOINTERFACE);
+}
+
+TEST_F(DeviceFilterTest, AGreenScreenFilterKeepsAndJournalsItsSegmentation) {
+    DeviceEntry filter = CardFilter();
+    filter.vendorInterfaces = {uuidof<IGreenScreenFilterSettings>()};
+    CatalogueBuilder().Device(filter).Install();
+    ComPtr<IGreenScreenFilterSettings> settings = FilterAs<IGreenScreenFilterSettings>(kCardFilter);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->SetSegmentation(7), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(settings->GetSegmentation(&value), S_OK);
+    EXPECT_EQ(value, 7);
+    const std::vector<DeviceCall> journal = DeviceJournal();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].operation, "SetSegmentation");
+    EXPECT_EQ(journal[0].detail, "7");
+}
+
+TEST_F(DeviceFilterTest, AFileSourceOpensOnlyWhatItKnows) {
+    DeviceEntry source = CardFilter();
+    source.fileSource = true;
+    CatalogueBuilder().Device(source).Install();
+    ComPtr<IFileSourceFilter> any = FilterAs<IFileSourceFilter>(kCardFilter);
+    EXPECT_EQ(any->Load(u"whatever", nullptr), S_OK);
+
+    source.loadableFiles = {u"@device:pnp:\\\\?\\usb#vid_8086&pid_0a66#cam"};
+    CatalogueBuilder().Device(source).Install();
+    ComPtr<IFileSourceFilter> known = FilterAs<IFileSourceFilter>(kCardFilter);
+    EXPECT_EQ(known->Load(u"@DEVICE:PNP:\\\\?\\USB#VID_8086&PID_0A66#CAM", nullptr), S_OK);
+    EXPECT_EQ(known->Load(u"@device:pnp:\\\\?\\usb#vid_046d#other", nullptr),
+              HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    LPOLESTR loaded = nullptr;
+    ASSERT_EQ(known->GetCurFile(&loaded, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(loaded), u"@DEVICE:PNP:\\\\?\\USB#VID_8086&PID_0A66#CAM");
+    CoTaskMemFree(loaded);
 }
 
 }  // namespace

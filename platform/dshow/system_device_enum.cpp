@@ -2,6 +2,7 @@
 // filter come from the device's entry.
 #include "platform/com/class_table.h"
 #include "platform/com/snapshot_enumerator.h"
+#include "platform/dshow/capture_card_interfaces.h"
 #include "platform/dshow/capture_graph_builder.h"
 #include "platform/dshow/device_enumeration.h"
 #include "platform/dshow/device_filter_object.h"
@@ -117,4 +118,8 @@ public:
 void RegisterDirectShowClasses() {
     RegisterComClass(CLSID_SystemDeviceEnum, CreateInstanceOf<haldor::devices::SystemDeviceEnum>);
     RegisterCaptureGraphBuilder();
+    haldor::devices::RegisterCaptureCardInterfaces();
+    // The catalogue registered its filter classes when it was set; the class table may have been
+    // emptied since.
+    haldor::devices::RegisterCatalogueFilterClasses(haldor::devices::GetCatalogue().devices);
 }

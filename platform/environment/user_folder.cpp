@@ -61,6 +61,15 @@ std::string UserFolderPath() {
     return home.empty() ? std::string() : home + "/.config/haldor";
 }
 
+std::string UserDownloadsFolderPath() {
+    const std::string downloads = NonEmptyVariable("XDG_DOWNLOAD_DIR");
+    if (!downloads.empty() && downloads.front() == '/') {
+        return downloads;
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/Downloads";
+}
+
 DWORD CreateUserFolder(std::string* folder) {
     const std::string path = UserFolderPath();
     if (path.empty()) {
@@ -78,21 +87,6 @@ DWORD CreateUserFolder(std::string* folder) {
     }
     if (folder != nullptr) {
         *folder = path;
-    }
-    return ERROR_SUCCESS;
-}
-
-DWORD CreateDownloadsFolder(std::string* folder) {
-    std::string user;
-    if (DWORD error = CreateUserFolder(&user); error != ERROR_SUCCESS) {
-        return error;
-    }
-    const std::string downloads = user + "/downloads";
-    if (DWORD error = MakeFolder(downloads); error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (folder != nullptr) {
-        *folder = downloads;
     }
     return ERROR_SUCCESS;
 }

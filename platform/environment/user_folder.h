@@ -17,8 +17,8 @@ std::string UserFolderPath();
 // folder or a part of the path is not a folder; ERROR_ACCESS_DENIED when it may not be created.
 DWORD CreateUserFolder(std::string* folder);
 
-// "downloads" in the per-user folder, where pages that may not choose a folder save what they
-// download; created as CreateUserFolder creates the folder above it.
-DWORD CreateDownloadsFolder(std::string* folder);
+// The user's folder of downloaded files: $XDG_DOWNLOAD_DIR when it is an absolute path, otherwise
+// ~/Downloads. Empty only when no home folder can be found. The file system is not touched.
+std::string UserDownloadsFolderPath();
 
 }  // namespace haldor::environment

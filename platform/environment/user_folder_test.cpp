@@ -38,6 +38,24 @@ TEST(UserFolderTest, PathFollowsHaldorHomeThenXdgConfigHomeThenHome) {
     }
 }
 
+TEST(UserFolderTest, DownloadsFolderFollowsXdgDownloadDirThenHome) {
+    ScopedVariable home("HOME", "/home/me");
+    const struct {
+        std::optional<std::string> xdgDownloadDir;
+        std::string expected;
+    } cases[] = {
+        {"/data/dl", "/data/dl"},
+        {"relative/dl", "/home/me/Downloads"},
+        {"", "/home/me/Downloads"},
+        {std::nullopt, "/home/me/Downloads"},
+    };
+    for (const auto& c : cases) {
+        ScopedVariable downloads("XDG_DOWNLOAD_DIR", c.xdgDownloadDir);
+        EXPECT_EQ(haldor::environment::UserDownloadsFolderPath(), c.expected)
+            << c.xdgDownloadDir.value_or("(unset)");
+    }
+}
+
 TEST(UserFolderTest, CreateMakesEveryMissingFolderPrivate) {
     TemporaryFolder root;
     const std::filesystem::path wanted = root.path() / "config" / "haldor";

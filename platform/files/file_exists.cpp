@@ -17,13 +17,4 @@ bool FileExists(std::u16string_view path) {
     return stat(native.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-bool PathIsTaken(std::u16string_view path) {
-    std::string native;
-    if (FAILED(FileSystemPath(path, &native))) {
-        return false;
-    }
-    struct stat status {};
-    return lstat(native.c_str(), &status) == 0;
-}
-
 }  // namespace haldor::files

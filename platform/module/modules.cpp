@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/module/built_in_libraries.h"
+#include "platform/module/data_file_modules.h"
 #include "platform/module/library_file_open.h"
 #include "platform/module/loaded_library_files.h"
 #include "platform/module/modules_testing.h"
@@ -156,8 +157,17 @@ HMODULE LoadLibraryW(const WCHAR* fileName) {
     return module;
 }
 
+HMODULE LoadLibraryExW(const WCHAR* fileName, HANDLE file, DWORD flags) {
+    constexpr DWORD kDataFileFlags = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+    if (file != nullptr || (flags & ~kDataFileFlags) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return flags != 0 ? haldor::module::LoadDataFileModule(fileName) : LoadLibraryW(fileName);
+}
+
 BOOL FreeLibrary(HMODULE module) {
-    if (haldor::module::FreeLibraryFile(module)) {
+    if (haldor::module::FreeDataFileModule(module) || haldor::module::FreeLibraryFile(module)) {
         return TRUE;
     }
     const BuiltInLibrary* library = LibraryOfHandle(module);

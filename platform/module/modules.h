@@ -35,7 +35,16 @@ FARPROC GetProcAddress(HMODULE module, const char* procName);
 // ERROR_SHARING_VIOLATION for a loaded file whose bytes have changed since it was loaded.
 HMODULE LoadLibraryW(const WCHAR* fileName);
 
+// The flags that load a file only for its resources, running none of its code.
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
+constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x00000020;
+
+// With either data-file flag the file is loaded as a data module (data_file_modules.h): a
+// handle of its own for a regular file, null with ERROR_MOD_NOT_FOUND otherwise. Without flags it
+// is LoadLibraryW. Other flags, or a file handle, give ERROR_INVALID_PARAMETER.
+HMODULE LoadLibraryExW(const WCHAR* fileName, HANDLE file, DWORD flags);
+
 // Undoes one LoadLibraryW of the library; a library file is unloaded when no load is left, as
-// far as the loader lets it. FALSE with ERROR_INVALID_HANDLE for a handle that is no library's
-// or a library with no load left to undo.
+// far as the loader lets it; a data module's handle is released. FALSE with ERROR_INVALID_HANDLE
+// for a handle that is no library's or a library with no load left to undo.
 BOOL FreeLibrary(HMODULE module);

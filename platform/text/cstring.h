@@ -211,3 +211,9 @@ inline text_format::RuntimeFormatText<WCHAR> RuntimeFormat(const CString& text) 
 inline text_format::RuntimeFormatText<char> RuntimeFormat(const CStringA& text) {
     return {text.str()};
 }
+
+// A BSTR as text: the empty text for null. A BSTR may hold NULs, so its length counts, not its
+// first NUL.
+inline CString BstrText(BSTR text) {
+    return text == nullptr ? CString() : CString(text, static_cast<int>(SysStringLen(text)));
+}

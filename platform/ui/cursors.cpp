@@ -12,8 +12,24 @@
 
 namespace {
 
-constexpr std::array<WORD, 12> kSystemCursors = {32512, 32513, 32514, 32515, 32642, 32643,
-                                                 32644, 32645, 32646, 32648, 32649, 32650};
+// The system cursors, each with the hot spot of its 32 x 32 picture: the arrows' tips, the
+// hand's finger tip, the centre of the others.
+struct SystemCursor {
+    WORD id;
+    POINT hotSpot;
+};
+constexpr std::array<SystemCursor, 12> kSystemCursors = {{{32512, {0, 0}},
+                                                          {32513, {16, 16}},
+                                                          {32514, {16, 16}},
+                                                          {32515, {16, 16}},
+                                                          {32642, {16, 16}},
+                                                          {32643, {16, 16}},
+                                                          {32644, {16, 16}},
+                                                          {32645, {16, 16}},
+                                                          {32646, {16, 16}},
+                                                          {32648, {16, 16}},
+                                                          {32649, {5, 0}},
+                                                          {32650, {0, 0}}}};
 // System cursor handles are their id moved into a range of their own.
 constexpr ULONG_PTR kSystemCursorBase = 0xA0000;
 
@@ -39,7 +55,8 @@ void PostLeave(HWND hwnd) {
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     if (instance == nullptr && IS_INTRESOURCE(name)) {
         auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
-        if (std::find(kSystemCursors.begin(), kSystemCursors.end(), id) != kSystemCursors.end()) {
+        if (std::any_of(kSystemCursors.begin(), kSystemCursors.end(),
+                        [id](const SystemCursor& cursor) { return cursor.id == id; })) {
             return reinterpret_cast<HCURSOR>(kSystemCursorBase + id);
         }
     }
@@ -98,6 +115,16 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
 }
 
 namespace haldor::ui {
+
+std::optional<POINT> SystemCursorHotSpot(HCURSOR cursor) {
+    const auto handle = reinterpret_cast<ULONG_PTR>(cursor);
+    for (const SystemCursor& system : kSystemCursors) {
+        if (handle == kSystemCursorBase + system.id) {
+            return system.hotSpot;
+        }
+    }
+    return std::nullopt;
+}
 
 void NotePointerMoved(POINT screen) {
     HWND tracked = nullptr;

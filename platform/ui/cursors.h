@@ -2,6 +2,8 @@
 // tests and the program read back, and the system cursors are fixed handles.
 #pragma once
 
+#include <optional>
+
 #include "platform/base/types.h"
 #include "platform/picture/resources.h"
 #include "platform/ui/ui_messages.h"
@@ -51,6 +53,9 @@ struct TRACKMOUSEEVENT {
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 
 namespace haldor::ui {
+
+// The hot spot of a system cursor's 32 x 32 picture; nothing for any other handle.
+std::optional<POINT> SystemCursorHotSpot(HCURSOR cursor);
 
 // Called by pointer injection after the cursor moved: ends the leave tracking of a window the
 // cursor is no longer over.

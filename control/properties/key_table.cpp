@@ -1,0 +1,40 @@
+#include "control/properties/key_table.h"
+
+bool RowTakesKey(const KeyRow& row, PropertyKey key) {
+    switch (row.match) {
+        case KeyMatch::kWhole:
+            return key == row.text;
+        case KeyMatch::kPrefix:
+            return key.starts_with(row.text);
+        case KeyMatch::kWholeOrArgument:
+            return key.starts_with(row.text) &&
+                   (key.size() == row.text.size() || key[row.text.size()] == u':');
+    }
+    return false;
+}
+
+bool AnyRowTakesKey(std::span<const KeyRow> rows, PropertyKey key) {
+    for (const KeyRow& row : rows) {
+        if (RowTakesKey(row, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT DispatchKeyTable(std::span<const KeyRow> rows, CHaldorDlg& dialog, PropertyCall& call) {
+    for (const KeyRow& row : rows) {
+        if (!RowTakesKey(row, call.key.str())) {
+            continue;
+        }
+        const UINT level = call.read ? row.readLevel : row.writeLevel;
+        if (level == kNoDirection) {
+            return E_NOTIMPL;
+        }
+        if (call.level < level) {
+            return E_ACCESSDENIED;
+        }
+        return row.handle(dialog, call);
+    }
+    return E_NOTIMPL;
+}

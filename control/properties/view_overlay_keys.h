@@ -1,0 +1,19 @@
+// What the preview windows show over their scenes at the pages' wish: "htmloverlay", a page
+// over the whole of view 0's preview (never in what the outputs take), and "tutorialconfig", the
+// configuration the views' tutorial pages are given.
+#pragma once
+
+#include <string_view>
+
+#include "control/properties/property_call.h"
+#include "platform/base/hresult.h"
+
+class CHaldorDlg;
+
+bool IsViewOverlayKey(std::u16string_view key);
+// Full trust both ways. "htmloverlay" reads the stored page text; a write stores it and shows
+// it as view 0's overlay item in place of the one before (none for the empty text, or while
+// view 0 has no preview window). "tutorialconfig" reads view 0's configuration; a write gives
+// every active view the configuration and its tutorial page the new text. S_OK; E_NOTIMPL for
+// another key.
+HRESULT DispatchViewOverlayKeys(CHaldorDlg& dialog, PropertyCall& call);

@@ -1,0 +1,15 @@
+// The options of the item editor in the preview windows ("vp" keys): whether a source's
+// settings show, and whether locked sources may be selected, files dropped, sources cropped and
+// rotated. Every key needs full trust both ways.
+#pragma once
+
+#include <string_view>
+
+#include "control/properties/property_call.h"
+#include "platform/base/hresult.h"
+
+class CHaldorDlg;
+
+bool IsViewportOptionKey(std::u16string_view key);
+// E_NOTIMPL for a "vp" key the group does not have.
+HRESULT DispatchViewportOptionKeys(CHaldorDlg& dialog, PropertyCall& call);

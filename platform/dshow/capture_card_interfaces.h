@@ -1,0 +1,50 @@
+// The vendor interfaces of capture filters: of a capture card's own filter, the devices its
+// driver serves, each described by a fixed-size record the driver fills, and the record of the
+// filter's current state; of the depth camera's green-screen filter, its segmentation setting.
+// Device filters answer them when their catalogue entry lists them (vendorInterfaces), from the
+// entry's vendor records and values.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+// The size of one device description record and of the state record the driver fills.
+inline constexpr ULONG kCaptureCardDeviceRecordSize = 1104;
+inline constexpr ULONG kCaptureCardStateRecordSize = 1024;
+
+struct ICaptureCardDeviceList : IUnknown {
+    // {13DD0CCF-A773-4CB7-8C98-8E31E69F0252}
+    static constexpr InterfaceId<ICaptureCardDeviceList> iid{
+        {0x13DD0CCF, 0xA773, 0x4CB7, {0x8C, 0x98, 0x8E, 0x31, 0xE6, 0x9F, 0x02, 0x52}}};
+
+    virtual HRESULT GetDeviceCount(ULONG* count) = 0;
+    // Copies the description of device `index` into the `size` bytes of `record`: a shorter
+    // description leaves the rest as it was, a longer one is cut. E_INVALIDARG for an index
+    // not below the count.
+    virtual HRESULT GetDeviceDescription(ULONG index, BYTE* record, ULONG size) = 0;
+};
+
+struct ICaptureCardDeviceState : IUnknown {
+    // {7E6E9E9E-4062-4364-99B1-15C2F662B502}
+    static constexpr InterfaceId<ICaptureCardDeviceState> iid{
+        {0x7E6E9E9E, 0x4062, 0x4364, {0x99, 0xB1, 0x15, 0xC2, 0xF6, 0x62, 0xB5, 0x02}}};
+
+    // Copies the state record into the `size` bytes of `record`, as a description is copied.
+    virtual HRESULT GetState(BYTE* record, ULONG size) = 0;
+};
+
+struct IGreenScreenFilterSettings : IUnknown {
+    // {8EE2A9DE-218E-43EC-AB94-FC1F48E3A6FE}
+    static constexpr InterfaceId<IGreenScreenFilterSettings> iid{
+        {0x8EE2A9DE, 0x218E, 0x43EC, {0xAB, 0x94, 0xFC, 0x1F, 0x48, 0xE3, 0xA6, 0xFE}}};
+
+    virtual HRESULT GetSegmentation(LONG* value) = 0;
+    virtual HRESULT SetSegmentation(LONG value) = 0;
+};
+
+namespace haldor::devices {
+
+// Registers the vendor objects behind these interfaces (device_filter.h); part of
+// RegisterDirectShowClasses.
+void RegisterCaptureCardInterfaces();
+
+}  // namespace haldor::devices

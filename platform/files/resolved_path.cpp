@@ -1,0 +1,38 @@
+#include "platform/files/resolved_path.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/files/native_path.h"
+#include "platform/text/convert.h"
+
+namespace haldor::files {
+
+HRESULT ResolveFolderPath(std::u16string_view path, std::u16string* resolved) {
+    std::string native;
+    if (const HRESULT hr = FileSystemPath(path, &native); FAILED(hr)) {
+        return hr;
+    }
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(native.c_str(), nullptr),
+                                                           &std::free);
+    struct stat status {};
+    if (real == nullptr || stat(real.get(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    }
+    *resolved = Utf8ToUtf16(real.get());
+    return S_OK;
+}
+
+bool PathEntryExists(std::u16string_view path) {
+    std::string native;
+    if (FAILED(FileSystemPath(path, &native))) {
+        return false;
+    }
+    struct stat status {};
+    return lstat(native.c_str(), &status) == 0;
+}
+
+}  // namespace haldor::files

@@ -1,0 +1,21 @@
+// Paths as the file system resolves them: every link followed and every "." and ".." taken away,
+// so that whether one path lies inside another can be told from their texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/hresult.h"
+
+namespace haldor::files {
+
+// The resolved form ('/' separated, absolute, without a trailing '/') of an existing folder.
+// HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) for a path that names nothing or no folder, and the
+// failures of FileSystemPath.
+HRESULT ResolveFolderPath(std::u16string_view path, std::u16string* resolved);
+
+// Whether anything is at `path`: a file, a folder, a link (even one that leads nowhere), or
+// another entry. False for paths that name nothing on this machine.
+bool PathEntryExists(std::u16string_view path);
+
+}  // namespace haldor::files

@@ -1,0 +1,33 @@
+// What the media graphs, appliers and volume of sources ask of parts of the program still to
+// come: playback synchronisation groups, the device settings kept in camera records, and the
+// system-audio capture of sources. Each does what the program holds today, so that each caller
+// keeps its one call and only this file changes as those parts land.
+#pragma once
+
+#include "engines/mediagraph/media_graph.h"
+#include "platform/base/hresult.h"
+#include "platform/text/cstring.h"
+#include "records/presentation_camera.h"
+
+class CVideoSource;
+
+// The playable local file leaves its sync group and joins it again (CVideoSync::Remove, Add).
+// A source is the only member of its group today: joining a group of one whose member does not
+// run pauses it.
+void RejoinSyncGroup(CVideoSource& source);
+
+// Keeps the device's crossbar routes, filter states and control values from `graph` in its
+// camera record (SaveDeviceSettingsToRecord). The device control values are not read yet:
+// the record keeps what it holds (S_OK).
+HRESULT SaveDeviceSettingsToRecord(IJXMediaGraph* graph, CVideoPlaceGlobalCam& record);
+
+// ---- The source's system-audio stream and its link (CVideoSourceAudioSystemStream,
+// AudioSystemLink). No source has a system-audio stream yet: there is none to name or link.
+bool HasSystemAudioStream(const CVideoSource& source);
+// The stream's output device (`device`, or none when empty) and volume.
+void SetSystemAudioStreamNameAndVolume(CVideoSource& source, const CString& device, float volume);
+// Detaches the source's capture from the system-audio object.
+void ReleaseSystemAudioLink(CVideoSource& source);
+// Attaches the sound of the process `processId`, or of the process image the stream holds.
+HRESULT AttachSystemAudioProcessId(CVideoSource& source, DWORD processId);
+HRESULT AttachSystemAudioProcessName(CVideoSource& source);
