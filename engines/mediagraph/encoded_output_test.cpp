@@ -92,6 +92,38 @@ TEST_F(EncodedOutput, StoppingFinishesTheFileAndRunningAgainRecordsTheNewTarget)
     ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
 }
 
+TEST_F(EncodedOutput, ANewTargetWhileRecordingFinishesTheFileAndGoesOnInTheNewOne) {
+    const std::string first = PathOf("before.flv");
+    const std::string second = PathOf("after.flv");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"flash\\flv", Utf8ToUtf16(first));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    // What the host does for a new file without a run state: the graph keeps running.
+    ASSERT_EQ(graph->SetText(u"target\\file", Utf8ToUtf16(second).c_str()), S_OK);
+    ASSERT_TRUE(
+        RecordFor(graph.Get(), kThirtyFrames, RecordingStartOf(graph.Get(), kThirtyFrames), 2000));
+    graph.Reset();
+    ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
+    ExpectRecording(ProbeMedia(second), kProgramWidth, kProgramHeight, "30/1", 2.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(first)), 30.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(second)), 60.0, 3.0);
+}
+
+TEST_F(EncodedOutput, AStopAndRunBeforeTheWorkerLooksRestartsTheRecordingOnItsTarget) {
+    const std::string path = PathOf("restarted.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 2000);
+    // The host's restart on the same file: no clock step between the two, so the worker sees
+    // both at once.
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    ASSERT_TRUE(
+        RecordFor(graph.Get(), kThirtyFrames, RecordingStartOf(graph.Get(), kThirtyFrames), 1000));
+    graph.Reset();
+    // The file was begun again: it holds what came after the restart.
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 1.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(path)), 30.0, 3.0);
+}
+
 TEST_F(EncodedOutput, TheWriterTellsItsCallbackOfEachFileItFinishes) {
     const std::string path = PathOf("told.mp4");
     ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));

@@ -302,12 +302,16 @@ HRESULT MediaGraph::SetText(const WCHAR* path, const WCHAR* text) {
     std::u16string value = TextOf(text);
     std::string arguments = Utf16ToUtf8(path) + "=" + Utf16ToUtf8(value);
     HRESULT hr = S_OK;
-    bool stateChanged = false;
+    bool wakeWorker = false;
     {
         std::lock_guard lock(m_lock);
         if (key == u"state\\state") {
             hr = SetStateLocked(value);
-            stateChanged = SUCCEEDED(hr);
+            wakeWorker = SUCCEEDED(hr);
+        } else if (key == u"target\\file" && text != nullptr && ValueLocked(key) != value) {
+            m_values[key] = value;
+            m_recordingChange = PositionLocked(GetTickCount64());
+            wakeWorker = true;
         } else if (text == nullptr) {
             m_values.erase(key);
         } else {
@@ -315,7 +319,7 @@ HRESULT MediaGraph::SetText(const WCHAR* path, const WCHAR* text) {
         }
     }
     Record("SetText", arguments, hr);
-    if (stateChanged) {
+    if (wakeWorker) {
         m_worker.Wake();
     }
     return hr;
@@ -712,6 +716,7 @@ HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
     }
     if (*state != RunState::Stopped && m_state == RunState::Stopped) {
         ++m_run;
+        m_recordingChange = m_position;
     }
     m_state = *state;
     return S_OK;
@@ -735,20 +740,25 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     return source;
 }
 
-MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
+MediaGraph::WriterTick MediaGraph::WriterTickLocked(REFERENCE_TIME position) {
     WriterTick tick;
     // A paused graph keeps its recording open: it goes on where it paused.
     const bool records = m_state != RunState::Stopped && m_writer && m_configuration &&
                          m_configuration->targetType == u"file";
-    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun;
+    // A new "target\file" while the graph runs or pauses moves the recording to that file: the
+    // current one is finished and the next one starts at once.
+    std::u16string target = ValueLocked(u"target\\file").value_or(std::u16string());
+    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun &&
+                         target == m_recordingTarget;
     tick.stop = m_recordingWriter != nullptr && (!records || !current);
     tick.start = records && !current;
     if (tick.stop || tick.start) {
         tick.writer = m_writer;
     }
+    tick.changeAt = tick.start ? std::min(m_recordingChange, position) : position;
     if (tick.start) {
-        // The host moves a recording to a new file by changing "target\file" while stopped.
-        tick.source.targetText = ValueLocked(u"target\\file").value_or(std::u16string());
+        m_recordingTarget = target;
+        tick.source.targetText = std::move(target);
         tick.source.frameTime = m_configuration->targetFrameTime.value_or(0);
         const FrameSource frame = FrameSourceLocked();
         tick.source.width = frame.width;
@@ -761,10 +771,15 @@ MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
     return tick;
 }
 
-void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
+void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource) {
     if (tick.stop && m_recordingWriter != nullptr) {
         // The writer recording now may have been replaced: it was stopped when it was retired.
         if (tick.writer.Get() == m_recordingWriter) {
+            // The pictures before the change still belong to the recording that ends; the one
+            // that begins takes them from the change on.
+            if (tick.changeAt > 0) {
+                tick.writer->Advance(tick.changeAt - 1, videoSource);
+            }
             tick.writer->StopRecording();
         }
         m_recordingWriter = nullptr;
@@ -775,7 +790,7 @@ void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
         if (tick.source.frameTime <= 0) {
             tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
         }
-        tick.writer->StartRecording(std::move(tick.source), position);
+        tick.writer->StartRecording(std::move(tick.source), tick.changeAt);
         m_recordingWriter = tick.writer.Get();
         m_recordingRun = tick.run;
     }
@@ -793,12 +808,13 @@ DWORD MediaGraph::Tick() {
     DWORD waitMs;
     {
         std::unique_lock lock(m_lock);
-        writerTick = WriterTickLocked();
         position = PositionLocked(GetTickCount64());
+        writerTick = WriterTickLocked(position);
+        videoSource = VideoSourceOf(m_attached);
         if (m_state != RunState::Running) {
             const bool stopped = m_state == RunState::Stopped;
             lock.unlock();
-            DriveWriter(writerTick, position);
+            DriveWriter(writerTick, videoSource.Get());
             if (stopped) {
                 m_output.End();  // a paused graph keeps showing its last frame
             }
@@ -820,7 +836,6 @@ DWORD MediaGraph::Tick() {
             watchedDevice = m_configuration->videoDevice;
         }
         writer = m_writer;
-        videoSource = VideoSourceOf(m_attached);
         for (const WCHAR* name : kVideoSourceNames) {
             if (auto attached = m_attached.find(name); attached != m_attached.end()) {
                 dumpCandidates.push_back(attached->second);
@@ -846,7 +861,7 @@ DWORD MediaGraph::Tick() {
             events.push_back({EC_COMPLETE, S_OK, 0});
         }
     }
-    DriveWriter(writerTick, position);
+    DriveWriter(writerTick, videoSource.Get());
     if (writer && m_recordingWriter == writer.Get()) {
         writer->Advance(position, videoSource.Get());
     }

@@ -109,10 +109,12 @@ private:
         std::vector<std::pair<std::u16string, EffectSwitch>> effectSwitches;
         REFERENCE_TIME streamFrameTime = 0;
         ULONGLONG run = 0;
+        // Where the recording that ends stops taking pictures, and the one that begins starts.
+        REFERENCE_TIME changeAt = 0;
     };
-    WriterTick WriterTickLocked();
-    // Outside the lock, on the worker thread.
-    void DriveWriter(WriterTick& tick, REFERENCE_TIME position);
+    WriterTick WriterTickLocked(REFERENCE_TIME position);
+    // Outside the lock, on the worker thread; `videoSource` is the graph's picture source now.
+    void DriveWriter(WriterTick& tick, IUnknown* videoSource);
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
@@ -145,6 +147,10 @@ private:
     // The worker's: the writer and run it records now.
     FileWriter* m_recordingWriter = nullptr;  // identity only
     ULONGLONG m_recordingRun = 0;
+    std::u16string m_recordingTarget;  // the "target\file" it records to; under the lock
+    // The graph time of the last start from stopped or change of "target\file": a recording
+    // begun or moved for it starts there, however late the worker looks.
+    REFERENCE_TIME m_recordingChange = 0;
 
     LiveObjectToken m_live;
     VideoFrameOutput m_output;  // the worker thread's alone
