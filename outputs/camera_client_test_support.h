@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/pipes/pipe_message.h"
+#include "common/settings/kv_node.h"
+#include "outputs/camera_media_types.h"
 #include "platform/base/types.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/ipc/named_pipes.h"
@@ -102,6 +104,18 @@ inline bool WriteCameraMessage(HANDLE pipe, std::u16string_view header) {
     DWORD written = 0;
     return WriteFile(pipe, frame.data(), static_cast<DWORD>(frame.size()), &written, nullptr) &&
            written == frame.size();
+}
+
+// A "format" message choosing the catalogue's type of `subtype` at `width` x `height`.
+inline std::u16string CameraFormatMessage(const GUID& subtype, LONG width, LONG height) {
+    AM_MEDIA_TYPE* type = MakeOfferedCameraType(subtype, width, height);
+    KvNode message;
+    message.name = u"format";
+    WriteMediaTypeList(*type, false, message);
+    DeleteMediaType(type);
+    CString text;
+    message.Write(text);
+    return text.GetString();
 }
 
 }  // namespace outputs_testing

@@ -22,6 +22,7 @@
 namespace {
 
 using haldor::testing::WaitUntil;
+using outputs_testing::CameraFormatMessage;
 using outputs_testing::OpenCameraClient;
 using outputs_testing::ReadCameraMessage;
 using outputs_testing::ReadUntilDropped;
@@ -148,18 +149,6 @@ protected:
         return value.Mid(start, value.GetLength() - start - 6);
     }
 
-    // A "format" message choosing the offered type of `subtype` at `width` x `height`.
-    static std::u16string FormatMessage(const GUID& subtype, LONG width, LONG height) {
-        AM_MEDIA_TYPE* type = MakeOfferedCameraType(subtype, width, height);
-        KvNode message;
-        message.name = u"format";
-        WriteMediaTypeList(*type, false, message);
-        DeleteMediaType(type);
-        CString text;
-        message.Write(text);
-        return text.GetString();
-    }
-
     HWND window = haldor::ui::testing::CreateRecordingWindow();
     std::unique_ptr<CHaldorCamFormat> server;
     std::vector<ComPtr<CHaldorDlg::CHaldorDlgUIEvent>> taken;
@@ -181,7 +170,7 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     const CString name = NameOf(ReadCameraMessage(client), u"events");
     ReadCameraMessage(client);
 
-    ASSERT_TRUE(WriteCameraMessage(client, FormatMessage(MEDIASUBTYPE_NV12, 640, 360)));
+    ASSERT_TRUE(WriteCameraMessage(client, CameraFormatMessage(MEDIASUBTYPE_NV12, 640, 360)));
     EXPECT_EQ(TakeEvents(3, name), (std::vector<std::string>{"3 C 0", "2 C 0", "4 C 0"}));
     const CHaldorDlg::CHaldorDlgUIEvent& added = *taken[1].Get();
     EXPECT_EQ(added.m_outputSet.width, 640);
@@ -191,7 +180,7 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     EXPECT_EQ(added.m_number, GetCurrentProcessId());
 
     // The same format again rebuilds nothing; activity is passed on as it comes.
-    ASSERT_TRUE(WriteCameraMessage(client, FormatMessage(MEDIASUBTYPE_NV12, 640, 360)));
+    ASSERT_TRUE(WriteCameraMessage(client, CameraFormatMessage(MEDIASUBTYPE_NV12, 640, 360)));
     ASSERT_TRUE(WriteCameraMessage(client, u"active=1"));
     ASSERT_TRUE(WriteCameraMessage(client, u"active="));
     ASSERT_TRUE(WriteCameraMessage(client, u"other=5"));
@@ -202,7 +191,7 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     EXPECT_EQ(TakeEvents(1, name), (std::vector<std::string>{"3 C 0"}));
 
     // A new source rebuilds the output of a client with a usable format on it.
-    ASSERT_TRUE(WriteCameraMessage(client, FormatMessage(MEDIASUBTYPE_RGB32, 320, 180)));
+    ASSERT_TRUE(WriteCameraMessage(client, CameraFormatMessage(MEDIASUBTYPE_RGB32, 320, 180)));
     EXPECT_EQ(TakeEvents(3, name).size(), 3u);
     server->SetSource(u"view,2");
     EXPECT_EQ(TakeEvents(3, name), (std::vector<std::string>{"3 C 0", "2 C 0", "4 C 0"}));

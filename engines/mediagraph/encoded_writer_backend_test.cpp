@@ -145,13 +145,17 @@ TEST(EncodedWriterBackend, MetadataGoesIntoMp4IndexesAndFlvScriptTagsAndStaysFor
         ASSERT_EQ(backend->Send("SetExtraMetadata", {}, u"<meta><artist>Studio</artist></meta>"),
                   S_OK);
         Record(*backend, target, 25, [&] {
-            EXPECT_EQ(backend->Send("SendCommand", kMetadataChannel,
-                                    u"<meta><title>Live show</title><artist>Haldor</artist></meta>"),
-                      S_OK);
+            EXPECT_EQ(
+                backend->Send("SendCommand", kMetadataChannel,
+                              u"<meta><title>Live show</title><artist>Haldor</artist></meta>"),
+                S_OK);
         });
         std::map<std::string, std::string> tags = FormatTags(target.file);
         EXPECT_EQ(tags["title"], "Live show");
         EXPECT_EQ(tags["artist"], "Haldor");
+        // Metadata sent in the middle makes no data track of its own.
+        const ProbedMedia media = ProbeMedia(target.file);
+        EXPECT_EQ(media.streams.size(), 2u) << media.output;
 
         // A later recording starts with what the writer was told.
         OutputTarget next = target;
@@ -192,9 +196,8 @@ TEST(EncodedWriterBackend, CommandsBecomeScriptTagsOfFlvAndHaveNoPlaceInMp4) {
     EXPECT_EQ(bytes[after + 3], static_cast<BYTE>(message.size() + 11));
 
     const OutputTarget mp4 = FileTarget(folder, "mp4");
-    Record(*backend, mp4, 4, [&] {
-        EXPECT_EQ(backend->Send("SendCommand", u"live", command), S_FALSE);
-    });
+    Record(*backend, mp4, 4,
+           [&] { EXPECT_EQ(backend->Send("SendCommand", u"live", command), S_FALSE); });
 }
 
 TEST(EncodedWriterBackend, CommandsOfTheStreamsConnectionCannotReachAServer) {

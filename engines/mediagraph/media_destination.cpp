@@ -128,7 +128,8 @@ HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational ti
     m_copy->stream_index = index;
     if (packet.pts != AV_NOPTS_VALUE) {
         const LONGLONG start = av_rescale_q(packet.pts, timeBase, kReferenceTimeBase);
-        const LONGLONG end = av_rescale_q(packet.pts + packet.duration, timeBase, kReferenceTimeBase);
+        const LONGLONG end =
+            av_rescale_q(packet.pts + packet.duration, timeBase, kReferenceTimeBase);
         m_firstTime = m_firstTime < 0 ? start : std::min(m_firstTime, start);
         m_endTime = std::max(m_endTime, end);
     }
@@ -143,6 +144,13 @@ LONGLONG MediaDestination::Duration() const {
 }
 
 HRESULT MediaDestination::WriteScript(const std::vector<std::uint8_t>& message) {
+    return WriteScriptTag(message,
+                          static_cast<std::uint32_t>(std::max<LONGLONG>(
+                              0, av_rescale_q(m_endTime, kReferenceTimeBase, kScriptTagTimeBase))));
+}
+
+HRESULT MediaDestination::WriteScriptTag(const std::vector<std::uint8_t>& message,
+                                         std::uint32_t time) {
     if (m_context == nullptr || !m_scripts) {
         return S_FALSE;
     }
@@ -152,8 +160,6 @@ HRESULT MediaDestination::WriteScript(const std::vector<std::uint8_t>& message) 
     // A tag of its own between the packets' tags: the tag header, the data, and the size of
     // the whole tag after it, as every FLV tag ends.
     const std::uint32_t size = static_cast<std::uint32_t>(message.size());
-    const std::uint32_t time = static_cast<std::uint32_t>(
-        std::max<LONGLONG>(0, av_rescale_q(m_endTime, kReferenceTimeBase, kScriptTagTimeBase)));
     AVIOContext* out = m_context->pb;
     avio_w8(out, kScriptTag);
     avio_wb24(out, size);
@@ -173,7 +179,7 @@ HRESULT MediaDestination::UpdateMetadata(const MetadataEntries& metadata,
     }
     HRESULT hr = SetContainerTags(m_context, metadata);
     if (SUCCEEDED(hr) && m_scripts) {
-        hr = WriteScript(message);
+        hr = WriteScriptTag(message, 0);
     }
     return hr;
 }

@@ -50,7 +50,8 @@ public:
     // S_FALSE where no script tags can go, E_INVALIDARG beyond a tag's 16 MiB.
     HRESULT WriteScript(const std::vector<std::uint8_t>& message);
     // The container's tags become `metadata`; FLV also hears `message` (an "onMetaData" one) at
-    // once, containers with an index write them with it.
+    // once, in a tag of time 0 as the header's, so that readers take it for the stream's
+    // metadata and not for a data track of its own; containers with an index write them with it.
     HRESULT UpdateMetadata(const MetadataEntries& metadata,
                            const std::vector<std::uint8_t>& message);
     // The time the packets written so far reach, from the first one's (100 ns).
@@ -60,6 +61,7 @@ public:
     HRESULT Finish();
 
 private:
+    HRESULT WriteScriptTag(const std::vector<std::uint8_t>& message, std::uint32_t time);  // ms
     MediaDestination() = default;
 
     AVFormatContext* m_context = nullptr;
