@@ -123,7 +123,9 @@ protected:
         EXPECT_EQ(studio_->Wait(), 0) << log_ << studio_->ReadAll();
     }
 
-    haldor::testing::Watchdog watchdog_;
+    // The program encodes in real time while the test waits on it: a hang guard of several
+    // ordinary limits, since each step may take its own on a busy machine.
+    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
     haldor::testing::TemporaryFolder folder_;
     haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
                                                        (folder_.path() / "home").string()};

@@ -198,9 +198,15 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     EXPECT_EQ(taken.back().Get()->Code, 4);
     EXPECT_EQ(taken[taken.size() - 2].Get()->m_outputSet.sourceId, u"workspace_wm-2");
 
-    // The client's departure removes it.
+    // The client's departure removes it: the broken pipe queues the removal and the
+    // connection's end queues it again, maybe before the first is taken.
     CloseHandle(client);
-    EXPECT_EQ(TakeEvents(1, name), (std::vector<std::string>{"3 C 0"}));
+    const std::vector<std::string> departure = TakeEvents(1, name);
+    ASSERT_FALSE(departure.empty());
+    EXPECT_LE(departure.size(), 2u);
+    for (const std::string& event : departure) {
+        EXPECT_EQ(event, "3 C 0");
+    }
 }
 
 }  // namespace
