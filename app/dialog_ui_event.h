@@ -6,6 +6,7 @@
 #pragma once
 
 #include "htmlui/ui_event.h"
+#include "outputs/streaming_output_set.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -36,8 +37,10 @@ public:
     // Kind 1: the page of the HTML dialog; kinds 2 to 4: the client's name ("kernel" for the
     // kernel camera).
     CString m_text1;
-    // Kind 4: the activation text.
+    // Kind 2: the target the client's output serves; kind 4: the activation text.
     CString m_text2;
+    // Kind 2: the picture the client's output shows.
+    CZorvicStreamingOutputSet m_outputSet;
     // Kind 1: 1 runs the dialog with a message loop of its own until it is hidden, anything else
     // modally; kind 4: the activation state.
     INT m_value = 0;

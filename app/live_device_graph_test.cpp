@@ -622,6 +622,8 @@ protected:
     void ShowFirstScene() {
         LONGLONG due = 0;
         {
+            // A scene load marks the recordings under the outputs lock, which comes first.
+            CAutoLock outputsLock(&dialog.m_outputsLock);
             CAutoLock lock(&dialog.m_renderLock);
             View(0).m_currentSceneRef.number = 0;
             ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);

@@ -232,7 +232,11 @@ public:
     // take part; each does what the dialog's present state allows.
     void UpdateFpsMenu();
     void UpdateTransitionMenu();
+    // The processing graph goes, "vcamconn" becomes 0, and while "enableout" is on the graph is
+    // built anew (a failed build turns the switch off); the menu shows the switch.
     void SetVirtualCameraConnected();
+    // The custom audio render graph is silent while neither "enableout" nor "enableoutaudio" is
+    // on.
     void UpdateVirtualCameraMute();
     // The custom watermark pictures of every active view's window; when one view refuses the
     // list, every view goes back to the built-in pictures and the refusal is answered.
@@ -366,6 +370,13 @@ public:
     // hardware encoder object, frame-rate converter, software encoder graph. Under the outputs
     // lock; objects made before a failure stay in the entry for the caller to release.
     HRESULT BuildEncoderGraph(OutputEntry& entry);
+    // Applies an output command document (outputs/output_commands.cpp) to the output its "name"
+    // names in the outputs map (`map` 0) or the virtual-camera outputs map (1): its "cmd"
+    // elements in order, the first failure ending the document, then for a file output its
+    // "file" and "run". The parse failure; E_INVALIDARG without a name or for an unknown output;
+    // E_UNEXPECTED for an output without a writer graph; a command's failure; else S_OK.
+    // Virtual, so that a test dialog can watch the commands the timers send.
+    virtual HRESULT ChangeStream(const CString& document, INT map);
     // The writer part of `entry` (outputs/writer_graph.cpp): the graph that writes, streams,
     // renders or keeps the replay, with its sound, its track graphs and the writer callback.
     // Under the outputs lock; objects made before a failure stay in `writer`.
@@ -451,8 +462,8 @@ public:
     HRESULT UpdateSceneConfig();
     BOOL m_initialised = 0;
 
-    // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog
-    // (scenes/switching_pending_calls.cpp until the parts that own these land). ----
+    // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog.
+    // ----
 
     // Runs one script statement in every global script window whose page has a browser, under
     // the script lock; nothing for a null statement (app/main_dialog_forwarding.cpp). Virtual so
@@ -460,8 +471,10 @@ public:
     virtual void BroadcastToGlobalScripts(const WCHAR* statement);
     // Mutes the preloaded sources that the program view's scene does not use.
     void ApplySourceVolumes();
-    // After view `viewNumber` loaded a scene: every recording output encodes a recovery frame and
-    // the view's picture is kept for the redo command. S_FALSE when the view has no picture.
+    // After view `viewNumber` loaded a scene (outputs/recovery_frames.cpp): every recording
+    // output encodes a recovery frame stamped with the next frame's time, and the view's picture
+    // is kept for the redo command. Takes the outputs lock, then the render lock: never call it
+    // under the render lock. The grab's result; S_FALSE when the view has no picture.
     HRESULT SendRecoveryFrameToOutputs(UINT viewNumber);
 
     // ---- What sources read when they describe their engine objects
@@ -558,12 +571,41 @@ public:
     // Teardown: the camera sharing service goes, with its thread, under its lock.
     void StopCameraSharing() noexcept;
 
-    // The media-graph graph of the virtual-camera output; none until that output is built.
-    // UI thread.
+    // The virtual-camera outputs (outputs/virtual_camera_outputs.cpp), in the
+    // virtual-camera outputs map under the outputs lock. UI thread.
+    //
+    // Starts the virtual camera a channel text describes ("startstreamvcam";
+    // outputs/virtual_camera_channel.h), in place of one of its name. E_POINTER without a text;
+    // what reading it or starting its output gave.
+    HRESULT StartVirtualCameraOutput(const WCHAR* channelXml);
+    // Stops the virtual-camera output of that exact name, or every one for none. S_OK.
+    HRESULT StopVirtualCameraOutput(const WCHAR* name);
+    // The output `name` serves `target` with the picture `settings` describe, in place of one of
+    // its name; the sequence number it took is given back when it fails. E_INVALIDARG for an
+    // empty name; else what building its graph gave, the output then not kept.
+    HRESULT StartClientOutput(const CString& name, const CZorvicStreamingOutputSet& settings,
+                              const CString& target);
+    // The composition and graph of a virtual-camera output: a frame target serving `target`,
+    // or for the output "kernel" the kernel camera output object told the driver GUID `target`
+    // names (empty: the default). The failure of the first step that failed (a target that is
+    // no GUID, for "kernel"), what was made left in `output`.
+    HRESULT BuildKernelCameraGraph(OutputEntry& output, const CZorvicStreamingOutputSet& settings,
+                                   const CString& target);
+    // Tells the output's live video source whether its client takes pictures. E_INVALIDARG for
+    // no such output, E_FAIL for one without a graph, else S_OK.
+    HRESULT ConfigureVirtualCameraSource(const CString& name, INT active);
+    // Builds and runs the virtual-camera processing graph (outputs/virtual_camera_processing.cpp):
+    // view 0's picture through the watermark filter to the instance's virtual-camera channel,
+    // the watermark drawn as "enableoutwatermark" says. E_FAIL when the watermark cannot be
+    // made; else the first failure, the graph made so far kept.
+    HRESULT StartVirtualCameraProcessing();
+
+    // The media-graph graph of the virtual-camera processing; none while "enableout" is off or
+    // its start failed. UI thread.
     ComPtr<IJXMediaGraph> m_virtualCameraGraph;
     // The frame server of the camera clients in other processes; the initialisation starts it
     // on the virtual-camera channel name. Its own lock guards its source text.
-    CHaldorCamFormat m_camFormat;
+    CHaldorCamFormat m_camFormat{this};
     // The driver-based virtual camera; its own lock guards its driver id and source text.
     CHaldorCamFormatKernel m_camFormatKernel;
     // The virtual-camera clients by name. UI thread (the client events run there).
@@ -845,9 +887,10 @@ public:
     // Opens an HTML dialog or reports a virtual-camera client (app/dialog_ui_event.h).
     using CHaldorDlgUIEvent = ::CHaldorDlgUIEvent;
     // Runs a dialog UI event by its kind, on the window thread: 1 opens an HTML dialog on the
-    // event's page and returns once it is closed; 2, 3 and 4 record that a virtual-camera client
-    // was added, removed or (de)activated and tell the shell page. E_POINTER without an event,
-    // E_INVALIDARG for another kind.
+    // event's page and returns once it is closed; 2 lists a virtual-camera client and starts its
+    // output (a client whose output fails is not listed), 3 delists it and stops its output, 4
+    // (de)activates a listed client and its output's source; each tells the shell page.
+    // E_POINTER without an event, E_INVALIDARG for another kind, else the output's result.
     HRESULT ExecuteUIEvent(CHaldorDlgUIEvent* event);
     // Message 1041: runs every UI event queued on m_uiEvents, also those queued meanwhile. The
     // window procedure calls it. 0.
@@ -1252,11 +1295,9 @@ public:
     void OnScreenTargetTimer();
     // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
     void OnReplayStartTimer();
-    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): applies
-    // an output command document; the device checks of a camera's input size and signal, each
-    // 0 when the device must restart. Virtual, so that a test dialog can watch the commands and
-    // answer for the device.
-    virtual HRESULT ChangeStream(const CString& document, INT flags);
+    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): the
+    // device checks of a camera's input size and signal, each 0 when the device must restart.
+    // Virtual, so that a test dialog can answer for the device.
     virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
                                       LONG width, LONG height);
     virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,

@@ -1032,7 +1032,8 @@ TEST_F(AudioGraphInitialisationTest, TheApplicationTrackIsBuiltOnTheMicrophonesF
 
 TEST_F(AudioGraphInitialisationTest, AnInputMixThatDoesNotRunIsStoppedAndReportedAsAnAbort) {
     media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Run", E_FAIL);
-    Start();
+    // The virtual-camera processing graph would run first and take the failure.
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_deviceOutput = 0; });
     ASSERT_TRUE(created);
     haldor::ui::testing::PumpUntilIdle();
     ASSERT_TRUE(dialog->m_microphoneGraph);

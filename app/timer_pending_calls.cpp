@@ -8,11 +8,6 @@ bool HasActiveAttachedPage(const CVideoItem&) {
     return false;
 }
 
-// Output commands are applied by the outputs, which do not take command documents yet.
-HRESULT CHaldorDlg::ChangeStream(const CString&, INT) {
-    return E_NOTIMPL;
-}
-
 // The device checks of the capture devices do not exist yet: every input counts as sound.
 INT CHaldorDlg::CheckCaptureInputSize(CVideoPlaceGlobalCam&, IKsPropertySet*, LONG, LONG) {
     return 1;

@@ -1,5 +1,9 @@
 #include "outputs/haldor_cam_format.h"
 
+#include <new>
+
+#include "outputs/camera_media_types.h"
+#include "outputs/haldor_cam_format_conn.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/named_mutex.h"
 
@@ -17,9 +21,12 @@ void ReleaseCamFormatServerMutex(HANDLE& mutex) {
     mutex = nullptr;
 }
 
+constexpr LONG kReapplyAllCommand = 1000;
+
 }  // namespace
 
-CHaldorCamFormat::CHaldorCamFormat() : CJXPipesServer(0) {}
+CHaldorCamFormat::CHaldorCamFormat(CHaldorDlg* dialog)
+    : CJXPipesServer(0), m_dialog(dialog), m_catalogue(BuildCameraFormatCatalogue()) {}
 
 CHaldorCamFormat::~CHaldorCamFormat() {
     // The accept thread runs this object's overrides; it ends before this part goes.
@@ -48,6 +55,7 @@ HRESULT CHaldorCamFormat::Start(const CString& channel) {
     // the channel. A mutex that cannot be made does not keep the clients out of the pipe.
     m_serverMutex = CreateMutexW(nullptr, TRUE, MutexName(channel).GetString());
     m_acceptedClients = 0;
+    m_channel = channel;
     return CJXPipesServer::Start(PipeName(channel).GetString(), 0);
 }
 
@@ -57,8 +65,34 @@ CString CHaldorCamFormat::GetSource() {
 }
 
 void CHaldorCamFormat::SetSource(const CString& source) {
-    CAutoLock lock(&m_lock);
-    m_source = source;
+    {
+        CAutoLock lock(&m_lock);
+        m_source = source;
+    }
+    // Outside the lock: the clients read the source while they apply their formats.
+    if (IsRunning()) {
+        CallCommand(kReapplyAllCommand);
+    }
+}
+
+HRESULT CHaldorCamFormat::ReapplyAll(LONG flag) {
+    if (flag != 0) {
+        return E_UNEXPECTED;
+    }
+    for (const ComPtr<CJXPipesConn>& connection : m_connections) {
+        if (connection->IsActive()) {
+            static_cast<CHaldorCamFormatConn*>(connection.Get())->ApplyFormat();
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CHaldorCamFormat::OnCommand(LONG command) {
+    return ReapplyAll(command);
+}
+
+CJXPipesConn* CHaldorCamFormat::CreateConnection() {
+    return new (std::nothrow) CHaldorCamFormatConn(m_dialog, this);
 }
 
 void CHaldorCamFormat::OnConnectionAdded(CJXPipesConn*) {

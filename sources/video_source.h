@@ -307,6 +307,7 @@ public:
     INT available = 1;        // cleared by the watchdog, set on unload and item activation
     INT redrawRequested = 1;  // cleared by the per-source schedule, set by RequestRedraw
     INT outputShown = 1;      // an output viewer's output is shown
+    INT replayHold = 0;       // an output viewer holds its replay while its schedule is paused
     BYTE sharedState = 0;     // 0 own objects; 1 a ready shared entry's; 2+ entry not ready
     DWORD unloadTime = 0;     // tick count of the last unload
     CString configurationPage;

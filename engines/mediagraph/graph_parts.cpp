@@ -234,7 +234,8 @@ private:
             settings.width = m_configuration.targetWidth.value_or(0);
             settings.height = m_configuration.targetHeight.value_or(0);
             m_built.writer =
-                Make<FileWriter>(m_journal, settings, CreateWriterBackend(m_journal, "FileWriter"));
+                Make<FileWriter>(m_journal, settings,
+                                 CreateWriterBackend(m_journal, "FileWriter", settings.fileType));
             if (!m_built.writer) {
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }

@@ -225,6 +225,20 @@ struct IJXStreamDelayControl : IUnknown {
     virtual HRESULT GetDumpSource(IUnknown** source) = 0;
 };
 
+// The stream delay filter's dump source: what the delay holds, handed to the graph it is attached
+// to ("Splitter:SourceVideoGraph", "Splitter:SourceAudioGraph"), which completes (event 1) once
+// everything was handed over.
+struct IJXStreamDumpSource : IUnknown {
+    // {3C1E7A52-9B04-4F6D-A2E8-5D7F0B913C64}
+    static constexpr InterfaceId<IJXStreamDumpSource> iid{
+        {0x3C1E7A52, 0x9B04, 0x4F6D, {0xA2, 0xE8, 0x5D, 0x7F, 0x0B, 0x91, 0x3C, 0x64}}};
+
+    // Starts handing over what the delay holds now.
+    virtual HRESULT StartDump() = 0;
+    // `done` is 1 once everything was handed over, else 0.
+    virtual HRESULT GetDumpState(LONG* done) = 0;
+};
+
 // The driver a custom output hands its frames or sound to, named by a GUID.
 struct IJXDeviceTarget : IUnknown {
     // {19A16C45-8C2D-4A31-BECB-3E19D935C8A6}
