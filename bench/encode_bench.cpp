@@ -61,7 +61,11 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
     if (state.range(0) > 0) {
         encoding.contextOptions.emplace_back("threads", std::to_string(state.range(0)));
     }
-    MediaFormat format{kWidth, kHeight, kFrameTime, kSampleRate, 2};
+    MediaFormat format;
+    format.width = kWidth;
+    format.height = kHeight;
+    format.frameTime = kFrameTime;
+    format.sampleRate = kSampleRate;
 
     haldor::bench::RealtimeCounters counters;
     for (auto _ : state) {
