@@ -67,8 +67,10 @@ HRESULT RunStreamSchedule(OutputCommand& command) {
         RunGraph(graph);
     }
     writer.scheduleEnabled = enable;
-    writer.startTime = static_cast<UINT64>(static_cast<INT64>(now) +
-                                           writer.scheduleOffset / kScheduleUnitsPerMs);
+    // Viewers of the output made from now on show it or not by its schedule.
+    dialog.m_outputViewers.Publish(output.channelName, &output);
+    writer.startTime =
+        static_cast<UINT64>(static_cast<INT64>(now) + writer.scheduleOffset / kScheduleUnitsPerMs);
     if (scheduled && writer.targetType == kTargetReplay) {
         HoldReplayPlayers(dialog, command.outputName, enable == 0 ? 1 : 0);
     }

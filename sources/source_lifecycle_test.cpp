@@ -589,4 +589,28 @@ TEST_F(OutputViewerTest, AScheduledReplayIsHiddenAndAnOutputWithoutAPictureObjec
     StopReplay(u"replay1");
 }
 
+// A schedule turned on or off by a command decides whether viewers made afterwards show the
+// replay.
+TEST_F(OutputViewerTest, AScheduleCommandDecidesWhetherLaterViewersShowTheReplay) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoSource& viewer = Viewer(*scene, u"replay1");
+    StartReplay(u"replay1", 0);
+    const auto schedule = [&](int enable) {
+        CString document;
+        document.Format(
+            u"<configuration name=\"replay1\"><cmd name=\"StreamSchedule\" enable=\"%d\" />"
+            u"</configuration>",
+            enable);
+        CAutoLock outputsLock(&dialog.m_outputsLock);
+        return dialog.ChangeStream(document, 0);
+    };
+    ASSERT_EQ(schedule(1), S_OK);
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_EQ(viewer.outputShown, 0);
+    ASSERT_EQ(schedule(0), S_OK);
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_EQ(viewer.outputShown, 1);
+    StopReplay(u"replay1");
+}
+
 }  // namespace
