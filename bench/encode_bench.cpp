@@ -3,14 +3,18 @@
 // with libx264's veryfast preset. The figures to watch are realtime_factor (media seconds per
 // wall second; above 1 keeps up with a live program) and cpu_cores (the cores it kept busy).
 // The argument is the encoder's thread count: 2 stands for a two-core machine, 0 lets the
-// encoder take every core.
+// encoder take every core. allocations_per_frame counts the heap allocations of the encoding and
+// muxing libraries per picture (with its share of sound): what a recording costs the allocator
+// beyond the program's own buffers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 
 namespace {
@@ -66,6 +70,7 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
 
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         auto backend = CreateEncodedWriterBackend();
         const auto wallStart = std::chrono::steady_clock::now();
@@ -74,12 +79,14 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
             state.SkipWithError("the recording did not open");
             return;
         }
+        const std::uint64_t allocationsBefore = allocation_counter::Allocations();
         for (int frame = 0; frame < kFrames; ++frame) {
             const REFERENCE_TIME time = frame * kFrameTime;
             const std::vector<BYTE>& pixels = pictures[frame % kDistinctPictures];
             backend->WriteVideo({pixels.data(), kWidth, kHeight, kWidth * 4, time});
             backend->WriteAudio({sound.data(), kSampleRate / 30, time});
         }
+        allocations += allocation_counter::Allocations() - allocationsBefore;
         backend->Close();
         cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         wallSeconds +=
@@ -90,6 +97,11 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
         static_cast<double>(kFrames) * kFrameTime / 1e7 * static_cast<double>(state.iterations());
     state.counters["realtime_factor"] = mediaSeconds / wallSeconds;
     state.counters["cpu_cores"] = cpuSeconds / wallSeconds;
+    if (allocation_counter::Counts()) {
+        state.counters["allocations_per_frame"] =
+            static_cast<double>(allocations) /
+            (static_cast<double>(kFrames) * static_cast<double>(state.iterations()));
+    }
 }
 BENCHMARK(BM_EncodeTenSecondsOf720p30)
     ->Arg(2)

@@ -52,6 +52,7 @@ void TakeFrameTime(IUnknown* converter, SplitterFeed& feed) {
 
 void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
     if (ComPtr<IRenderObject> picture = As<IRenderObject>(source)) {
+        feed.pictureCopy = As<IRenderPictureCopy>(picture.Get());
         feed.picture = std::move(picture);
         return;
     }
@@ -68,20 +69,13 @@ void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
     Follow(Part(*graph, u"Splitter:Source").Get(), depth + 1, feed);
 }
 
-}  // namespace
-
-SplitterFeed FindSplitterFeed(const NamedObjects& attached) {
-    SplitterFeed feed;
-    if (auto converter = attached.find(u"EffectUnk:JXFrameRateConv"); converter != attached.end()) {
-        TakeFrameTime(converter->second.Get(), feed);
-    }
-    if (auto source = attached.find(u"Splitter:Source"); source != attached.end()) {
-        Follow(source->second.Get(), 0, feed);
-    }
-    return feed;
+bool UsableSize(LONG width, LONG height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
 }
 
-bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+// The object's current picture through a block of its own, for objects that cannot copy into
+// the caller's memory.
+bool GrabPictureBlock(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
     BYTE* block = nullptr;
     if (FAILED(object.GrabPicture(&block)) || block == nullptr) {
         return false;
@@ -89,8 +83,7 @@ bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, 
     BITMAPINFOHEADER header;
     std::memcpy(&header, block, sizeof(header));
     const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    const bool usable = header.biBitCount == 32 && header.biWidth > 0 && rows > 0 &&
-                        header.biWidth <= kMaxPictureSide && rows <= kMaxPictureSide;
+    const bool usable = header.biBitCount == 32 && UsableSize(header.biWidth, rows);
     if (usable) {
         width = header.biWidth;
         height = rows;
@@ -105,6 +98,52 @@ bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, 
     }
     CoTaskMemFree(block);
     return usable;
+}
+
+bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width,
+                     LONG& height) {
+    // The picture may change size between a call that finds the buffer too small and the next;
+    // a few tries cover a size change, not a picture that changes size on every call.
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        LONG copiedWidth = 0;
+        LONG copiedHeight = 0;
+        const HRESULT hr = copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()),
+                                            &copiedWidth, &copiedHeight);
+        if (FAILED(hr) || !UsableSize(copiedWidth, copiedHeight)) {
+            return false;
+        }
+        const std::size_t bytes =
+            static_cast<std::size_t>(copiedWidth) * static_cast<std::size_t>(copiedHeight) * 4;
+        if (hr == S_OK && bytes <= pixels.size()) {
+            pixels.resize(bytes);
+            width = copiedWidth;
+            height = copiedHeight;
+            return true;
+        }
+        pixels.resize(bytes);
+    }
+    return false;
+}
+
+}  // namespace
+
+SplitterFeed FindSplitterFeed(const NamedObjects& attached) {
+    SplitterFeed feed;
+    if (auto converter = attached.find(u"EffectUnk:JXFrameRateConv"); converter != attached.end()) {
+        TakeFrameTime(converter->second.Get(), feed);
+    }
+    if (auto source = attached.find(u"Splitter:Source"); source != attached.end()) {
+        Follow(source->second.Get(), 0, feed);
+    }
+    return feed;
+}
+
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+    if (feed.pictureCopy) {
+        return CopyPictureInto(*feed.pictureCopy, pixels, width, height);
+    }
+    return feed.picture && GrabPictureBlock(*feed.picture, pixels, width, height);
 }
 
 }  // namespace haldor::mediagraph

@@ -11,12 +11,15 @@
 
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/named_objects.h"
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
 
 namespace haldor::mediagraph {
 
 struct SplitterFeed {
     ComPtr<IRenderObject> picture;  // null: nothing to take pictures from
+    // The picture's copy into the writer's own buffers; null when the object answers none.
+    ComPtr<IRenderPictureCopy> pictureCopy;
     std::optional<std::u16string> codecName;
     std::optional<std::u16string> codecParameters;
     std::optional<REFERENCE_TIME> frameTime;
@@ -26,7 +29,9 @@ struct SplitterFeed {
 // Calls into the attached objects: never call it under a graph's lock.
 SplitterFeed FindSplitterFeed(const NamedObjects& attached);
 
-// The object's current picture as top-down BGRA rows; false when it has none.
-bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height);
+// The feed's current picture as top-down BGRA rows in `pixels`, resized to the picture: a buffer
+// of the last picture's size is filled in place, without a block of its own in between. False
+// when there is none.
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height);
 
 }  // namespace haldor::mediagraph
