@@ -110,8 +110,8 @@ private:
 
     const std::unique_ptr<WriterBackend> m_backend;
     // A buffer for each that may wait, one being written and one being filled.
-    BufferPool<BYTE> m_pictureBuffers{kQueuedPictures + 2};
-    BufferPool<float> m_soundBuffers{kQueuedSounds + 2};
+    BufferPool<BYTE> m_pictureBuffers{kQueuedPictures + 2, BufferSizes::kFixed};
+    BufferPool<float> m_soundBuffers{kQueuedSounds + 2, BufferSizes::kVarying};
     const Report m_report;
     // Set while nothing waits and nothing is being written (manual reset).
     const HANDLE m_idle;
