@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_read.h"
@@ -84,6 +85,7 @@ DWORD OpenLibraryFile(std::u16string_view name, OpenedLibraryFile* library) {
     }
     library->device = status.st_dev;
     library->inode = status.st_ino;
+    library->file = std::move(file);
     return ERROR_SUCCESS;
 }
 

@@ -18,10 +18,13 @@ namespace haldor::module {
 inline constexpr std::size_t kMaxLibraryFileBytes = crypto::kMaxSignedLibraryBytes;
 
 // A library file opened for loading: its bytes, copied once into sealed memory that nobody can
-// change any more, and the identity of the file they came from.
+// change any more, and the identity of the file they came from. The file stays open with them:
+// a file system gives a deleted file's identity to a new file once nothing holds the old one,
+// and a new file must not pass for a library that is still loaded.
 struct OpenedLibraryFile {
     dev_t device = 0;
     ino_t inode = 0;
+    kernel::UniqueFd file;
     kernel::UniqueFd bytes;
 };
 

@@ -134,6 +134,23 @@ TEST_F(LibraryFilesTest, LoadsAndFreesInTurnKeepFilesApartAndLeaveNoDescriptors)
     EXPECT_EQ(OpenDescriptors(), before);
 }
 
+// A file system gives a deleted file's identity to the next new file once nothing holds the old
+// one; new libraries placed after a loaded one was deleted are still each their own library.
+TEST_F(LibraryFilesTest, NewFilesAfterALoadedOneWasDeletedAreTheirOwnLibraries) {
+    HMODULE kept = LoadLibraryW(m_libraries.Place(kLibrary42, "kept.so").c_str());
+    ASSERT_EQ(Answer(kept), 42);
+    std::filesystem::remove(m_libraries.Folder() / "kept.so");
+    for (int round = 0; round < 20; ++round) {
+        const std::string name = "new" + std::to_string(round) + ".so";
+        HMODULE added = LoadLibraryW(m_libraries.Place(kLibrary7, name).c_str());
+        ASSERT_NE(added, nullptr) << "round " << round << ", error " << GetLastError();
+        EXPECT_EQ(Answer(added), 7);
+        EXPECT_TRUE(FreeLibrary(added));
+        std::filesystem::remove(m_libraries.Folder() / name);
+    }
+    EXPECT_TRUE(FreeLibrary(kept));
+}
+
 // A library that loads another while it starts, and frees it while it stops, calls this layer
 // from inside the loader; neither may wait for the other.
 TEST_F(LibraryFilesTest, ALibraryMayLoadAndFreeLibrariesWhileItStartsAndStops) {

@@ -19,6 +19,7 @@ namespace {
 using FileId = std::pair<dev_t, ino_t>;
 
 struct LoadedFile {
+    kernel::UniqueFd file;   // held open so that no other file takes the file's identity
     kernel::UniqueFd bytes;  // the sealed copy every load of the file goes through
     void* handle = nullptr;
     int loads = 0;  // loads not yet undone; 0 while the loader still holds the object
@@ -150,6 +151,7 @@ HMODULE LoadLibraryFile(OpenedLibraryFile library) {
         std::lock_guard guard(loaded.lock);
         auto [entry, added] = loaded.files.try_emplace(id);
         if (added) {
+            entry->second.file = std::move(library.file);
             entry->second.bytes = std::move(library.bytes);
         } else if (!SameBytes(entry->second.bytes, library.bytes)) {
             SetLastError(ERROR_SHARING_VIOLATION);
