@@ -5,16 +5,19 @@
 #include <optional>
 #include <vector>
 
-#include "app/game_source_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/process_queries.h"
 #include "app/window_identity.h"
+#include "common/util/text_helpers.h"
 #include "common/xml/serialize_node.h"
 #include "items/video_item.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
+#include "sources/game_capture_options.h"
+#include "sources/game_source_description.h"
+#include "sources/process_ancestry.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -81,8 +84,7 @@ bool CoversAMonitor(const RECT& window, const std::vector<RECT>& monitors) {
 struct GameSourceText {
     bool parsed = false;
     CZorvicGameSourceXML_src target;
-    CString replace;
-    CString renderFix;
+    GameSourceReplaceSettings options;
 };
 
 GameSourceText ParseGameSourceText(const CString& text) {
@@ -96,8 +98,7 @@ GameSourceText ParseGameSourceText(const CString& text) {
         return parsed;
     }
     parsed.parsed = parsed.target.ExchangeXml(src);
-    src.ExchangeField(u"replace", NODE_ATTRIBUTE, parsed.replace, CString());
-    src.ExchangeField(u"gsrenderfix", NODE_ATTRIBUTE, parsed.renderFix, CString());
+    ReadReplaceSettings(parsed.options, src);
     return parsed;
 }
 
@@ -112,25 +113,16 @@ CString ImageNameOf(DWORD processId) {
     return slash < 0 ? path : path.Mid(slash + 1);
 }
 
-// The text of a game source that captures `target`, keeping the source's options.
-CString FormatGameSourceText(CZorvicGameSourceXML_src target, const GameSourceText& current) {
-    CXMLSerializeNode document(false, 0);
-    if (FAILED(document.NewDocument())) {
-        return CString();
+// Whether a game-capture exception for the process's image tells active tracking to leave it
+// alone.
+bool IsActiveTrackingExcepted(CHaldorDlg& owner, DWORD processId) {
+    CString path;
+    if (!GetProcessImagePath(processId, path) || !DevicePathToDosPath(path)) {
+        return false;
     }
-    CXMLSerializeNode src = document.GetChild(u"src", NODE_ELEMENT, false);
-    target.ExchangeXml(src);
-    CString imageName = ImageNameOf(target.pid);
-    src.ExchangeField(u"imagename", NODE_ATTRIBUTE, imageName, CString());
-    CString replace = current.replace;
-    CString renderFix = current.renderFix;
-    if (!replace.IsEmpty()) {
-        src.ExchangeField(u"replace", NODE_ATTRIBUTE, replace, CString());
-    }
-    if (!renderFix.IsEmpty()) {
-        src.ExchangeField(u"gsrenderfix", NODE_ATTRIBUTE, renderFix, CString());
-    }
-    return document.GetDocumentXml();
+    GameCaptureOptions options;
+    ApplyGameCaptureExceptions(path, options, owner.m_gameSourceExtraConfigurationTree);
+    return options.notrackactive != 0;
 }
 
 bool SameTarget(const CZorvicGameSourceXML_src& a, const CZorvicGameSourceXML_src& b) {
@@ -187,8 +179,9 @@ void CHaldorDlg::OnActiveGameTimer() {
     std::vector<ComPtr<CVideoPlaceConfig>> changedScenes;
     const auto switchTo = [&](CVideoSource& source, const CZorvicGameSourceXML_src& target,
                               const GameSourceText& current, bool descendant) {
-        const CString text = FormatGameSourceText(target, current);
-        if (text.IsEmpty() || FAILED(source.SetSourceText(text, SOURCE_KIND_GAME))) {
+        CString text;
+        if (FAILED(WriteGameSourceText(text, target, ImageNameOf(target.pid), current.options)) ||
+            FAILED(source.SetSourceText(text, SOURCE_KIND_GAME))) {
             return;
         }
         if (!descendant) {

@@ -1,5 +1,6 @@
 #include "app/audio_graph_texts.h"
 
+#include "app/microphone_mix_format.h"
 #include "common/xml/xml_parser.h"
 
 namespace {
@@ -46,9 +47,11 @@ HRESULT FinishText(const CSettings& settings, const CString& composed, bool empt
     }
     const DWORD sampleRate = settings.m_microphoneDevice[0];
     if (SUCCEEDED(hr) && sampleRate != 0) {
+        // A rate without a channel count captures the mix format's default two channels; a
+        // format of no channels would be no format at all.
         CString format;
         format.Format(u"%d/%d", static_cast<int>(sampleRate),
-                      static_cast<int>(settings.m_microphoneDevice[1]));
+                      static_cast<int>(MicrophoneMixFormat(settings).nChannels));
         hr = document.SetAttribute(u"source\\audioformat", format.GetString());
     }
     BSTR xml = nullptr;
@@ -105,8 +108,18 @@ HRESULT TrackGraphText(const CSettings& settings, CString& text) {
     return FinishText(settings, composed, false, text);
 }
 
-CString MonitorGraphText(const CSettings& settings) {
-    CString text =
+HRESULT MonitorGraphText(const CSettings& settings, CString& text) {
+    // The output description is a fragment of the configuration: it must stand as whole
+    // elements on its own, so that no text can close the target early or open parts around it.
+    CJXXMLParser fragment;
+    CString wrapped = u"<target>";
+    wrapped += settings.m_soundMonitorConfiguration;
+    wrapped += u"</target>";
+    const HRESULT hr = fragment.Load(wrapped.GetString(), false);
+    if (FAILED(hr)) {
+        return E_INVALIDARG;
+    }
+    text =
         u"<configure><source type=\"graphsplitter\" />"
         u"<target type=\"render\" video=\"0\" audio=\"1\">";
     text += settings.m_soundMonitorConfiguration;
@@ -114,5 +127,18 @@ CString MonitorGraphText(const CSettings& settings) {
         u"</target><params><event /></params><videostream native=\"0\"><params /></videostream>"
         u"<audiostream native=\"1\" capturelatency=\"50\"><params enable=\"0\" /></audiostream>"
         u"</configure>";
+    return S_OK;
+}
+
+CString VirtualMicrophoneGraphText(const CSettings& settings, HWND window) {
+    CString text = u"<configure>";
+    text += settings.m_audioGraphControl;
+    text +=
+        u"<source type=\"graphsplitter\" /><target type=\"file\" filetype=\"JXForkProc\" />"
+        u"<videostream native=\"0\"><params /></videostream>"
+        u"<audiostream native=\"0\"><params copysample=\"1\" nonblocking=\"1\" /></audiostream>";
+    text.AppendFormat(u"<params><event enable=\"0\" window=\"%I64d\" message=\"1046\" /></params>",
+                      static_cast<INT64>(reinterpret_cast<intptr_t>(window)));
+    text += u"</configure>";
     return text;
 }

@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+#include "platform/ui/ui_messages.h"
 
 // The input mix graph's text for `mixSlotCount` loopback-mix filters: the source opens no
 // capture device of its own ("empty"), so all sound enters through those filters.
@@ -14,5 +15,9 @@ HRESULT InputMixGraphText(const CSettings& settings, LONG mixSlotCount, CString&
 // The text of a track graph and of the application track graph; its graph raises no events.
 HRESULT TrackGraphText(const CSettings& settings, CString& text);
 // The monitor graph's text: the mixed sound, from the graph-splitter source, played on the
-// render device that the monitor output text describes (inserted as it is).
-CString MonitorGraphText(const CSettings& settings);
+// render device that the monitor output text describes. E_INVALIDARG when that text is not a
+// well-formed run of XML content, so it cannot reshape the configuration around it.
+HRESULT MonitorGraphText(const CSettings& settings, CString& text);
+// The virtual-microphone graph's text: the mixed sound handed to the virtual camera's channel
+// (a "JXForkProc" file target); its events, disabled, would go to `window`.
+CString VirtualMicrophoneGraphText(const CSettings& settings, HWND window);

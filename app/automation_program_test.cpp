@@ -24,6 +24,7 @@
 #include "platform/ipc/automation_socket.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/picture/picture_test_files.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
@@ -54,6 +55,44 @@ protected:
         arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
         return haldor::testing::RunProgram(arguments,
                                            ChildProcessOptions{.mergeStandardError = true});
+    }
+
+    // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
+    static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
+                                   std::string& log) {
+        const ProgramResult grab = Ctl({"grab", png});
+        ASSERT_EQ(grab.exitCode, 0) << grab.output;
+        log += grab.output;
+        std::vector<BYTE> bytes;
+        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+    }
+
+    // The colour (red, green, blue) at a fraction of a decoded picture.
+    static std::vector<int> ColourAt(const haldor::picture::DecodedPicture& decoded, double fx,
+                                     double fy) {
+        const std::size_t pixel = (static_cast<std::size_t>(decoded.height * fy) * decoded.width +
+                                   static_cast<std::size_t>(decoded.width * fx)) *
+                                  4;
+        return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
+                                decoded.pixels[pixel]};
+    }
+
+    // Keeps `presentation` as the one cached from the last run, in this test's per-user
+    // registry database, for the program to start with.
+    static void CachePresentation(const std::u16string& presentation) {
+        registry_testing::ReopenDatabase();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(presentation.c_str()),
+                                 static_cast<DWORD>((presentation.size() + 1) * sizeof(char16_t))),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+        registry_testing::ReopenDatabase();
     }
 
     haldor::testing::Watchdog watchdog_;
@@ -199,20 +238,7 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
         camera +
         "\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
         "</placement></configuration>");
-    registry_testing::ReopenDatabase();  // the database of this test's per-user folder
-    {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(cached.c_str()),
-                                 static_cast<DWORD>((cached.size() + 1) * sizeof(char16_t))),
-                  ERROR_SUCCESS);
-        RegFlushKey(key);
-        RegCloseKey(key);
-    }
-    registry_testing::ReopenDatabase();
+    CachePresentation(cached);
 
     ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
                         ChildProcessOptions{.mergeStandardError = true});
@@ -229,13 +255,11 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
     bool cameraShown = false;
     std::string seen;
     for (int attempt = 0; attempt < kEventTries && !cameraShown; ++attempt) {
-        const ProgramResult grab = Ctl({"grab", png});
-        ASSERT_EQ(grab.exitCode, 0) << grab.output;
-        log += grab.output;
-        std::vector<BYTE> bytes;
-        ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
         haldor::picture::DecodedPicture decoded;
-        ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         const std::size_t pixel =
             (static_cast<std::size_t>(decoded.height / 2) * decoded.width + decoded.width / 4) * 4;
         ASSERT_LT(pixel + 2, decoded.pixels.size());
@@ -258,6 +282,84 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A cached scene shows a picture turned a quarter by its source's orientation correction in
+// the left half, and a region of the simulated desktop in the right half.
+TEST_F(AutomationProgramTest, ATurnedPictureAndADesktopRegionShowOnTheProgramOutput) {
+    // 40 x 20: red above, green below. Turned a quarter, the halves lie side by side.
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 20;
+    std::vector<BYTE> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool top = y < kHeight / 2;
+            pixels.insert(pixels.end(), {0, static_cast<BYTE>(top ? 0 : 255),
+                                         static_cast<BYTE>(top ? 255 : 0), 255});
+        }
+    }
+    const std::filesystem::path picture = folder_.path() / "halves.png";
+    {
+        const std::vector<BYTE> png = picture_test_files::EncodePng(kWidth, kHeight, pixels, false);
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+    const std::u16string cached = Utf8ToUtf16(
+        "<configuration cur=\"0\"><placement name=\"Studio\">"
+        "<item type=\"4\" item=\"" +
+        picture.string() +
+        "\" or_enable=\"1\" or_mode=\"2\" or_angle=\"90\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+        "<item type=\"5\" item=\"&lt;screen left=&quot;1800&quot; top=&quot;1000&quot; "
+        "width=&quot;100&quot; height=&quot;60&quot; /&gt;\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+        "</placement></configuration>");
+    CachePresentation(cached);
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    const ProgramResult shown = Ctl({"set", "scene", "0"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.output;
+
+    const std::string png = (folder_.path() / "program.png").string();
+    // Red, green and blue of the program picture at fractions of its size.
+    std::vector<int> left, right, desktop;
+    bool shownAsExpected = false;
+    for (int attempt = 0; attempt < kEventTries && !shownAsExpected; ++attempt) {
+        haldor::picture::DecodedPicture decoded;
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const auto at = [&decoded](double fx, double fy) { return ColourAt(decoded, fx, fy); };
+        // The turned picture: its halves side by side, not one above the other.
+        left = at(0.1, 0.5);
+        right = at(0.4, 0.5);
+        const std::vector<int> top = at(0.25, 0.1);
+        const std::vector<int> bottom = at(0.25, 0.9);
+        desktop = at(0.75, 0.5);
+        const auto near = [](const std::vector<int>& a, const std::vector<int>& b) {
+            return std::abs(a[0] - b[0]) <= 16 && std::abs(a[1] - b[1]) <= 16 &&
+                   std::abs(a[2] - b[2]) <= 16;
+        };
+        const std::vector<int> red{255, 0, 0}, green{0, 255, 0};
+        const bool turned =
+            ((near(left, red) && near(right, green)) || (near(left, green) && near(right, red))) &&
+            near(top, bottom);
+        shownAsExpected = turned && near(desktop, {0x3A, 0x6E, 0xA5});
+        if (!shownAsExpected) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    const auto text = [](const std::vector<int>& c) {
+        return std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]);
+    };
+    EXPECT_TRUE(shownAsExpected) << "left " << text(left) << " right " << text(right) << " desktop "
+                                 << text(desktop);
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log;
 }
 
 // A Base64 text holds a JPEG: the start-of-image marker first, the end-of-image marker last.
@@ -391,6 +493,81 @@ TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
     const ProgramResult help = Ctl({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.output.rfind("usage: haldorctl", 0), 0u) << help.output;
+}
+
+// Scene items read and changed by path and name: values read back, a move is stored, "remove"
+// takes the item away, and a path that names no item fails.
+TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
+    const auto picture = [&](const char* name, BYTE blue, BYTE green, BYTE red) {
+        const std::filesystem::path path = folder_.path() / name;
+        const std::vector<BYTE> png = picture_test_files::EncodePng(
+            16, 16, picture_test_files::SolidPixels(16, 16, blue, green, red, 255), false);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        return path.string();
+    };
+    const std::string red = picture("red.png", 0, 0, 255);
+    const std::string blue = picture("blue.png", 255, 0, 0);
+    CachePresentation(
+        Utf8ToUtf16("<configuration cur=\"0\"><placement name=\"Studio\">"
+                    "<item type=\"4\" item=\"" +
+                    red +
+                    "\" keep_ar=\"0\" pos=\"l:0|t:0|r:0.5|b:1\"/>"
+                    "<item type=\"4\" item=\"" +
+                    blue +
+                    "\" keep_ar=\"0\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
+                    "</placement></configuration>"));
+
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
+
+    const auto read = [&](const char* path, const char* name) {
+        const ProgramResult result = Ctl({"item", "get", path, name});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.output;
+        return result.output;
+    };
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "255\n");
+    EXPECT_EQ(read("videoitem:0:0", "prop:visible"), "1\n");
+    EXPECT_EQ(read("videoitem:0:1", "prop:zorder"), "1\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
+    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "128\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);
+
+    // The red item shows in the left half; a move is read back as written.
+    const std::string png = (folder_.path() / "program.png").string();
+    bool shown = false;
+    for (int attempt = 0; attempt < kEventTries && !shown; ++attempt) {
+        haldor::picture::DecodedPicture decoded;
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const std::vector<int> colour = ColourAt(decoded, 0.25, 0.25);
+        shown = colour[0] > 200 && colour[1] < 60 && colour[2] < 60;
+        if (!shown) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    ASSERT_TRUE(shown) << "the red item never showed";
+    const ProgramResult moved = Ctl({"item", "set", "videoitem:0:0", "prop:pos", "0,0.5,0.5,1"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.output;
+    EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
+              "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
+    const ProgramResult wrong = Ctl({"item", "get", "videoitem:0:7", "prop:alpha"});
+    EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
+    EXPECT_EQ(wrong.output.rfind("haldorctl: item get videoitem:0:7 prop:alpha: 0x", 0), 0u)
+        << wrong.output;
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "remove", ""}).exitCode, 0);
+    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "prop:alpha"}).exitCode, 1)
+        << "one item is left";
+    EXPECT_EQ(read("videoitem:0:0", "prop:item"), blue + "\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/main_dialog.h"
 #include "app/source_graph_pending_calls.h"
 #include "devices/live_graph_configuration.h"
+#include "sources/effect_filter_appliers.h"
 #include "sources/live_device_appliers.h"
 
 namespace {
@@ -74,7 +75,7 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
         });
     }
     if (SUCCEEDED(hr)) {
-        ConfigureDeviceEffects(*effectsGraph, graph, settings);
+        ConfigureDeviceEffects(*effectsGraph, graph, settings, BackgroundRemovalHostOf(*this));
     }
     return hr;
 }

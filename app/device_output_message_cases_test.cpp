@@ -14,6 +14,7 @@
 #include "app/main_dialog_messages.h"
 #include "engines/mediagraph/flag_word_test_support.h"
 #include "platform/com/snapshot_enumerator.h"
+#include "sources/lock_probing_callback_test_support.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -513,6 +514,24 @@ TEST_F(DeviceOutputMessageCasesTest, SharedSourceStatesChangeOnlyWhatTheyMean) {
     // An external source without an application to look for takes the state it reports.
     Send(msg::kSharedSourceState, feedCookie, 0);
     EXPECT_EQ(Entry(u"obj-extsrc-feed.zhs").readyState, 0);
+}
+
+// The outputs that duplicate a shared device's source hear of its ready picture once, with the
+// render lock free for their own composition on other threads.
+TEST_F(DeviceOutputMessageCasesTest, ASharedSourceReadyTellsItsOutputsOutsideTheRenderLock) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* camItem = MarkUnplaced(AddItem(*scene, u"cam1", SOURCE_KIND_CAPTURE_DEVICE));
+    UINT_PTR cookie = 0;
+    AddCaptureEntry(cookie);
+    const ComPtr<haldor::testing::LockProbingCallback> output(
+        new haldor::testing::LockProbingCallback(dialog.m_renderLock));
+    camItem->source->duplicationCallbacks.emplace_back(output.Get());
+
+    Send(msg::kSharedSourceState, static_cast<WPARAM>(cookie), 3);
+    EXPECT_EQ(output->calls, 1);
+    EXPECT_TRUE(output->takenElsewhere);
+    EXPECT_TRUE(WasUpdated(camItem));
+    camItem->source->duplicationCallbacks.clear();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
 #include "platform/text/bstr.h"
+#include "sources/game_capture_targets.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -123,7 +124,16 @@ void CHaldorDlg::RefreshRunningGames() {
 }
 
 INT CHaldorDlg::FindGameSourceTarget(CVideoSource& source, const CZorvicGameSourceXML& games) {
-    return ::FindGameSourceTarget(source, games);
+    CZorvicGameSourceXML_src target;
+    if (source.type == SOURCE_KIND_GAME) {
+        // Only whether the game runs counts here: the reload that follows looks again and keeps
+        // its own options.
+        GameCaptureOptions options = source.gameCaptureOptions;
+        return ::FindGameSourceTarget(games, source.item, target, options.renderfix,
+                                      options.clwndfilter, source.GetUnsignalledState());
+    }
+    INT score = 0;
+    return FindGameWindowTarget(games, source.item, target, score) == S_OK ? 1 : 0;
 }
 
 void CHaldorDlg::AnnounceGameSourceUpdate(CVideoSource& source) {

@@ -3,6 +3,7 @@
 // the active game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/com_testing.h"
+#include "platform/kernel/process_table_testing.h"
 #include "platform/kernel/processes.h"
 #include "platform/kernel/threads.h"
 #include "platform/text/convert.h"
@@ -386,7 +388,13 @@ TEST_F(ActiveGameTrackingTest, FollowsTheForegroundGameAsTheSourceAsks) {
         EXPECT_EQ(target.replace, CString(u"away.png"));  // the options travel with the game
         const bool switched = c.expectedPid != 7;
         EXPECT_EQ(target.imageName, CString(switched ? u"<unknown>" : u""));
-        EXPECT_EQ(page.scripts.size(), switched ? 1u : 0u);
+        // The reload announces the game it found ("gsinst") before the switch is announced.
+        const auto updates = std::count_if(
+            page.scripts.begin(), page.scripts.end(), [](const std::u16string& script) {
+                return script.find(u"'gsupdate'") != std::u16string::npos;
+            });
+        EXPECT_EQ(updates, switched ? 1 : 0);
+        EXPECT_EQ(page.scripts.size(), switched ? 2u : 0u);
     }
 }
 
@@ -409,23 +417,47 @@ TEST_F(ActiveGameTrackingTest, AnApplicationFrameIsOwnedByItsContentWindow) {
 }
 
 // A source that launched its game and does not track the active game follows its launcher into
-// the process it started, and keeps the launcher; a tracking switch forgets it.
+// the process it started. The reload that follows finds the launcher again from the launcher
+// list: the game's outermost listed ancestor.
 TEST_F(ActiveGameTrackingTest, ALaunchedGameIsFollowedIntoTheProcessItStarts) {
+    constexpr DWORD kLauncherPid = 4240;
+    process_testing::SetFakeProcesses({
+        {.id = kLauncherPid, .imagePath = u"\\Device\\HarddiskVolume1\\Store\\Launcher.exe"},
+        {.id = kGamePid,
+         .imagePath = u"\\Device\\HarddiskVolume1\\Games\\Game.exe",
+         .parentId = kLauncherPid},
+    });
+    dialog.m_settings.m_gameSourceRelatedParents = u"launcher.exe";
     for (const INT trackActive : {0, 1}) {
         SCOPED_TRACE(trackActive);
         source->SetSourceText(u"<src pid=\"7\" handle=\"3\" />", SOURCE_KIND_GAME);
         source->GameCapTrackActive = trackActive;
-        // A launcher that still runs: this process stands for it.
-        source->launcherHandle = OpenProcess(SYNCHRONIZE, FALSE, GetCurrentProcessId());
+        source->launcherHandle = OpenProcess(SYNCHRONIZE, FALSE, kLauncherPid);
         ASSERT_NE(source->launcherHandle, nullptr);
-        source->launcherProcessId = kGamePid;
+        source->launcherProcessId = kLauncherPid;
         ForegroundGame(kFullScreen);
 
         dialog.OnActiveGameTimer();
         EXPECT_EQ(CurrentTarget().pid, kGamePid);
-        EXPECT_EQ(source->launcherProcessId, trackActive != 0 ? 0u : kGamePid);
+        EXPECT_EQ(CurrentTarget().imageName, CString(u"Game.exe"));
+        EXPECT_EQ(source->launcherProcessId, kLauncherPid);
         source->CloseLauncher();
     }
+    process_testing::ResetProcesses();
+}
+
+// A game-capture exception for the foreground game's image keeps tracking away from it.
+TEST_F(ActiveGameTrackingTest, AnExceptionWithNoTrackActiveKeepsTheSourceOnItsGame) {
+    process_testing::SetFakeProcesses({
+        {.id = kGamePid, .imagePath = u"\\Device\\HarddiskVolume1\\Games\\Game.exe"},
+    });
+    ASSERT_EQ(dialog.m_gameSourceExtraConfigurationTree.Parse(
+                  u"root={ExceptionList={img=game.exe{notrackactive=1}}}"),
+              S_OK);
+    ForegroundGame(kFullScreen);
+    dialog.OnActiveGameTimer();
+    EXPECT_EQ(CurrentTarget().pid, 7u);
+    process_testing::ResetProcesses();
 }
 
 }  // namespace

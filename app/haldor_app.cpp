@@ -71,6 +71,10 @@ void LogStep(const WCHAR* step) {
 
 }  // namespace
 
+CHaldorApp* CHaldorApp::Running() {
+    return dynamic_cast<CHaldorApp*>(AfxGetApp());
+}
+
 CHaldorApp::CHaldorApp() : CWinApp(u"haldor"), m_errorLog(std::make_unique<CZorvicErrorLog>()) {}
 
 CHaldorApp::~CHaldorApp() {
@@ -486,6 +490,8 @@ BOOL CHaldorApp::InitInstance() {
     ConfigureMainDialog();
 
     m_shellDialog = new CControlHtmlDlg;
+    // The shell page acts through the main dialog, as every HTML dialog does.
+    m_shellDialog->m_mainDialog = m_mainDialog;
     m_shellDialog->m_closeEndsProgram = TRUE;
     m_shellDialog->m_closeWithoutAsking = TRUE;
     // The shell's window loads its page as it is made, waiting for it as a modal dialog does.

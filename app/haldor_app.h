@@ -40,6 +40,9 @@ public:
     CHaldorApp(const CHaldorApp&) = delete;
     CHaldorApp& operator=(const CHaldorApp&) = delete;
 
+    // The program's application object; none where none runs (tests, other hosts).
+    static CHaldorApp* Running();
+
     BOOL InitInstance() override;
     int ExitInstance() override;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -188,6 +189,9 @@ TEST_F(HaldorAppTest, ShellIsTheMainWindowWithTheSettingsOfTheParameters) {
     } cases[] = {{"800,600", 800, 600}, {"0,5", 640, 360}, {"7", 640, 360}, {"1,2,3", 640, 360}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.initialSize);
+        // The shell's placement is tracked: each case starts without one kept by the last.
+        std::filesystem::remove(folder_.path() /
+                                (Narrow(CString(GetExecutableFileName().c_str())) + ".wp.config"));
         WriteConfiguration(ConfigFileParameter("registry", "-") +
                            ConfigFileParameter("index_initsize", c.initialSize) +
                            ConfigFileParameter("startuphtml", "pages/start.html") +

@@ -38,6 +38,35 @@ bool ToText(std::string_view word, std::u16string* text) {
     return Utf16ToUtf8(*text) == word;
 }
 
+// "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's Interface
+// key "videoitem:…" takes it, and a property name of the item.
+ParsedArguments ParseItemArguments(std::span<const std::string_view> arguments) {
+    const bool get = arguments.size() > 1 && arguments[1] == "get";
+    const bool set = arguments.size() > 1 && arguments[1] == "set";
+    if (!get && !set) {
+        return UsageError("item: get or set expected");
+    }
+    if (arguments.size() != (get ? 4u : 5u)) {
+        return UsageError("item: wrong number of arguments");
+    }
+    std::u16string texts[3];
+    for (std::size_t index = 2; index < arguments.size(); ++index) {
+        if (!ToText(arguments[index], &texts[index - 2])) {
+            return UsageError("item: an argument is not UTF-8 text");
+        }
+    }
+    if (texts[0].empty() || texts[1].empty()) {
+        return UsageError("item: the path and the name must not be empty");
+    }
+    ParsedArguments parsed;
+    parsed.ok = true;
+    parsed.command.kind = get ? CommandKind::kItemGet : CommandKind::kItemSet;
+    parsed.command.name = std::move(texts[0]);
+    parsed.command.property = std::move(texts[1]);
+    parsed.command.value = std::move(texts[2]);
+    return parsed;
+}
+
 }  // namespace
 
 ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
@@ -52,6 +81,9 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
         ParsedArguments parsed;
         parsed.ok = true;
         return parsed;
+    }
+    if (word == "item") {
+        return ParseItemArguments(arguments);
     }
     const CommandShape* shape = nullptr;
     for (const CommandShape& candidate : kShapes) {
@@ -100,6 +132,10 @@ std::string_view UsageText() {
            "  events                  print each event as a line until Ctrl-C or the program ends\n"
            "  grab FILE.png [ID]      save the program picture, or the picture of the engine\n"
            "                          object ID (such as workspace_wm:0), as a PNG file\n"
+           "  item get PATH NAME      print a property of the scene item at PATH\n"
+           "  item set PATH NAME VALUE\n"
+           "                          write it; PATH is videoitem:VIEW:POSITION,\n"
+           "                          videoitem:VIEW:{ID} or videoitem:{ID}\n"
            "  --help                  print this text\n"
            "\n"
            "Exit status: 0 on success, 1 when the program answers a failure, 2 for a usage "

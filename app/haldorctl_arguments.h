@@ -10,24 +10,29 @@
 namespace haldorctl {
 
 enum class CommandKind {
-    kHelp,    // --help, -h
-    kGet,     // get KEY
-    kSet,     // set KEY VALUE
-    kCall,    // call FUNCTION [ARGS...]
-    kList,    // list
-    kEvents,  // events
-    kGrab,    // grab FILE [ID]
+    kHelp,     // --help, -h
+    kGet,      // get KEY
+    kSet,      // set KEY VALUE
+    kCall,     // call FUNCTION [ARGS...]
+    kList,     // list
+    kEvents,   // events
+    kGrab,     // grab FILE [ID]
+    kItemGet,  // item get PATH NAME
+    kItemSet,  // item set PATH NAME VALUE
 };
 
 struct Command {
     CommandKind kind = CommandKind::kHelp;
-    // The key (get, set), the function (call) or the file (grab); empty otherwise.
+    // The key (get, set), the function (call), the file (grab) or the item path (item); empty
+    // otherwise.
     std::u16string name;
     // The value (set), the engine object to grab (grab; empty for the program picture), or the
     // function's one argument text (call): the words after the function joined with single
     // blanks, so that `call f a b` and `call f "a b"` pass the same text and a call without
     // words passes an empty text.
     std::u16string value;
+    // The item property's name (item get, item set); empty otherwise.
+    std::u16string property;
 };
 
 struct ParsedArguments {

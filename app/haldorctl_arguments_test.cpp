@@ -78,6 +78,39 @@ TEST(HaldorctlArgumentsTest, UsageErrorsSayWhy) {
     }
 }
 
+TEST(HaldorctlArgumentsTest, ItemCommandsTakeAPathANameAndForSetAValue) {
+    const ParsedArguments get = Parse({"item", "get", "videoitem:0:0", "prop:alpha"});
+    ASSERT_TRUE(get.ok) << get.error;
+    EXPECT_EQ(get.command.kind, CommandKind::kItemGet);
+    EXPECT_EQ(get.command.name, u"videoitem:0:0");
+    EXPECT_EQ(get.command.property, u"prop:alpha");
+    EXPECT_EQ(get.command.value, u"");
+    const ParsedArguments set = Parse({"item", "set", "videoitem:{A}", "prop:pos", "0,0,.5,.5"});
+    ASSERT_TRUE(set.ok) << set.error;
+    EXPECT_EQ(set.command.kind, CommandKind::kItemSet);
+    EXPECT_EQ(set.command.property, u"prop:pos");
+    EXPECT_EQ(set.command.value, u"0,0,.5,.5");
+    EXPECT_TRUE(Parse({"item", "set", "videoitem:0:1", "remove", ""}).ok);
+
+    const struct {
+        std::vector<std::string> words;
+        std::string error;
+    } errors[] = {
+        {{"item"}, "item: get or set expected"},
+        {{"item", "put", "p", "n"}, "item: get or set expected"},
+        {{"item", "get", "p"}, "item: wrong number of arguments"},
+        {{"item", "get", "p", "n", "v"}, "item: wrong number of arguments"},
+        {{"item", "set", "p", "n"}, "item: wrong number of arguments"},
+        {{"item", "get", "", "n"}, "item: the path and the name must not be empty"},
+        {{"item", "get", "p", "\xFF"}, "item: an argument is not UTF-8 text"},
+    };
+    for (const auto& c : errors) {
+        const ParsedArguments parsed = Parse(c.words);
+        EXPECT_FALSE(parsed.ok) << c.error;
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
+
 // Whoever runs the tool chooses its words: many of them, and long ones, are read in one pass.
 TEST(HaldorctlArgumentsTest, ManyAndLongWordsAreJoinedWhole) {
     std::vector<std::string> words{"call", "f"};

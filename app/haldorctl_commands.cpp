@@ -188,6 +188,37 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
     return {what, hr};
 }
 
+// The item the path names, through the program's Interface key, then its Property.
+Failure RunItem(const Command& command, AutomationClient& client, RemoteObject studio,
+                const Console& console) {
+    const bool get = command.kind == CommandKind::kItemGet;
+    const std::string what = std::string(get ? "item get " : "item set ") +
+                             Utf16ToUtf8(command.name) + " " + Utf16ToUtf8(command.property);
+    AutomationValue object;
+    HRESULT hr = InvokeStudio(client, studio, kDispidInterface, DISPATCH_PROPERTYGET,
+                              Texts({command.name}), &object);
+    const auto* itemId = std::get_if<AutomationObjectId>(&object);
+    if (SUCCEEDED(hr) && (itemId == nullptr || itemId->id == 0)) {
+        hr = E_UNEXPECTED;  // the program gave no item
+    }
+    if (FAILED(hr)) {
+        return {what, hr};
+    }
+    const HeldObject item(client, itemId->id);
+    AutomationValue value;
+    if (get) {
+        hr = client.Invoke(item.get(), IHaldorVideoItem::iid.value, kDispidItemProperty,
+                           DISPATCH_PROPERTYGET, Texts({command.property}), &value);
+        if (SUCCEEDED(hr)) {
+            console.out(ValueText(value) + "\n");
+        }
+    } else {
+        hr = client.Invoke(item.get(), IHaldorVideoItem::iid.value, kDispidItemProperty,
+                           DISPATCH_PROPERTYPUT, Texts({command.property, command.value}), nullptr);
+    }
+    return {what, hr};
+}
+
 Failure Run(const Command& command, AutomationClient& client, RemoteObject studio,
             const Console& console) {
     switch (command.kind) {
@@ -203,6 +234,9 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
             return RunEvents(client, studio, console);
         case CommandKind::kGrab:
             return RunGrab(command, client, studio, console);
+        case CommandKind::kItemGet:
+        case CommandKind::kItemSet:
+            return RunItem(command, client, studio, console);
         case CommandKind::kHelp:
             break;
     }

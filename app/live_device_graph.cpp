@@ -26,6 +26,7 @@
 #include "platform/kernel/wait.h"
 #include "platform/text/number_parse.h"
 #include "records/object_id.h"
+#include "sources/effect_filter_appliers.h"
 #include "sources/graph_configuration.h"
 #include "sources/graph_flags.h"
 #include "sources/live_device_appliers.h"
@@ -437,7 +438,8 @@ HRESULT CHaldorDlg::StartLiveDeviceGraph(const CVideoSourcePlace& settings,
         }
         entry.decodeGraph.Reset();
     }
-    ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, graph, settings);
+    ConfigureDeviceEffects(entry.decodeGraph ? *entry.decodeGraph : graph, graph, settings,
+                           BackgroundRemovalHostOf(*this));
     EnableAutoUpdateEvent(entry);
     if (entry.decodeGraph) {
         hr = SetGraphState(*entry.decodeGraph, u"running");

@@ -13,11 +13,15 @@
 #include "common/globals/global_objects.h"
 #include "control/automation/dialog_object_ids.h"
 #include "devices/preloaded_source_isolate.h"
+#include "devices/video_source_audio_system.h"
+#include "engines/audio/audio_engine.h"
+#include "engines/companions/companions.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/video_frame_sink.h"
 #include "items/video_item.h"
 #include "platform/com/class_table.h"
+#include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_catalogue_testing.h"
@@ -558,10 +562,25 @@ TEST_F(LiveDeviceGraphTest, EachSourceGetsItsOwnAudioObjectOnlyWhileTheAudioEngi
     ComPtr<IUnknown> audioSystem;
     EXPECT_EQ(dialog.SetSourceAudioRenderer(nullptr, audioSystem), E_POINTER);
 
+    // The source's object is attached to the dialog's audio engine and captures the system-audio
+    // companion's endpoint, which the graph renders into.
+    ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
+    ASSERT_TRUE(SUCCEEDED(RegisterCompanionClasses()));
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_ZorvicAudioEngine, nullptr, CLSCTX_ALL, uuidof<IZorvicAudioEngine>(),
+                         reinterpret_cast<void**>(dialog.m_audioEngine.GetAddressOf())),
+        S_OK);
     dialog.m_settings.m_experimental.audioengine = 2;
     ASSERT_EQ(dialog.SetSourceAudioRenderer(graph.Get(), audioSystem), S_OK);
     ASSERT_TRUE(audioSystem);
     const ComPtr<IUnknown> first = audioSystem;
+    IMMDevice* const endpoint =
+        static_cast<CVideoSourceAudioSystem*>(first.Get())->RenderEndpoint();
+    ASSERT_NE(endpoint, nullptr);
+    LPWSTR endpointId = nullptr;
+    ASSERT_EQ(endpoint->GetId(&endpointId), S_OK);
+    EXPECT_EQ(std::u16string(endpointId), u"{0.0.0.00000000}.{zorvic-system-audio}");
+    CoTaskMemFree(endpointId);
     // A second graph of the source takes the same object.
     ASSERT_EQ(dialog.SetSourceAudioRenderer(graph.Get(), audioSystem), S_OK);
     EXPECT_EQ(audioSystem.Get(), first.Get());
@@ -603,6 +622,8 @@ protected:
     void ShowFirstScene() {
         LONGLONG due = 0;
         {
+            // A scene load marks the recordings under the outputs lock, which comes first.
+            CAutoLock outputsLock(&dialog.m_outputsLock);
             CAutoLock lock(&dialog.m_renderLock);
             View(0).m_currentSceneRef.number = 0;
             ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);

@@ -18,11 +18,3 @@ HRESULT StartExternalCaptureProcess(const CVideoSourcePlace&, PreloadedSourceEnt
 HRESULT ApplyHwEncoderSettings(IBaseFilter* encoder) {
     return encoder != nullptr ? S_OK : E_POINTER;
 }
-
-HRESULT StartSourceAudioSystem(CVideoSourceAudioSystem&, IZorvicAudioEngine*, const WAVEFORMATEX&) {
-    return S_OK;
-}
-
-ComPtr<IUnknown> SourceAudioRenderDevice(CVideoSourceAudioSystem&) {
-    return nullptr;
-}

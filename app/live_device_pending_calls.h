@@ -1,10 +1,9 @@
 // What building a live device graph asks of the device quirks, the capture-box settings, the
-// external capture process, the camera control workers and the system audio capture, which are
-// still to come. Each does what the host can do today, in one place, so that the day the owning
-// part lands only this file changes.
+// external capture process and the camera control workers, which are still to come. Each does what
+// the host can do today, in one place, so that the day the owning part lands only this file
+// changes.
 #pragma once
 
-#include "engines/audio/audio_engine.h"
 #include "engines/mediagraph/media_graph.h"
 #include "platform/base/hresult.h"
 #include "platform/dshow/filter_interfaces.h"
@@ -13,7 +12,6 @@
 #include "records/presentation_camera.h"
 #include "records/source_place.h"
 
-class CVideoSourceAudioSystem;
 struct PreloadedSourceEntry;
 
 // The capture card settings quirk on the built graph's video source: S_OK when it changed the
@@ -40,11 +38,3 @@ HRESULT StartExternalCaptureProcess(const CVideoSourcePlace& settings, Preloaded
 // its vendor property set: S_OK when all were written, E_FAIL otherwise, E_POINTER without an
 // encoder. The box's values are not cached yet, so there is nothing to write back (S_OK).
 HRESULT ApplyHwEncoderSettings(IBaseFilter* encoder);
-
-// Attaches the source's system-audio object to the audio engine and starts it with the mix
-// format. The system audio capture is not built yet: nothing is started (S_OK).
-HRESULT StartSourceAudioSystem(CVideoSourceAudioSystem& audio, IZorvicAudioEngine* engine,
-                               const WAVEFORMATEX& format);
-// The object the graphs of the source render their sound into. The system audio capture does
-// not hand one out yet: none, so the graph renders into nothing.
-ComPtr<IUnknown> SourceAudioRenderDevice(CVideoSourceAudioSystem& audio);

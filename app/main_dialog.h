@@ -7,6 +7,7 @@
 // named without a lock is used on the UI thread only.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "outputs/haldor_cam_format.h"
 #include "outputs/haldor_cam_format_kernel.h"
 #include "outputs/output_entry.h"
+#include "outputs/output_viewer_objects.h"
 #include "outputs/virtual_camera_client.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -63,6 +65,8 @@ class CHaldorDlgUIEvent;
 class CHaldorSkype;
 class CVideoItem;
 class CVideoSource;
+class CJXXMLParser;
+class CVideoSourceAudioSystem;
 class CVideoThread;
 struct IZorvicScriptDllPropertyBag;
 
@@ -228,9 +232,12 @@ public:
     // take part; each does what the dialog's present state allows.
     void UpdateFpsMenu();
     void UpdateTransitionMenu();
+    // The processing graph goes, "vcamconn" becomes 0, and while "enableout" is on the graph is
+    // built anew (a failed build turns the switch off); the menu shows the switch.
     void SetVirtualCameraConnected();
+    // The custom audio render graph is silent while neither "enableout" nor "enableoutaudio" is
+    // on.
     void UpdateVirtualCameraMute();
-    void BuildCustomAudioRenderGraph();
     // The custom watermark pictures of every active view's window; when one view refuses the
     // list, every view goes back to the built-in pictures and the refusal is answered.
     HRESULT SetWatermarkOnActiveViews(const WCHAR* list);
@@ -261,8 +268,11 @@ public:
     // Mirrors a microphone or speakers object's volume and switch into the settings.
     HRESULT SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object);
     // The microphone's or speakers' volume (percent, negatives as 0) and capture switch: stored,
-    // given to the input mix list's first or second entry and to the scene panels of every view
-    // but `view` (kNoView: every view), then the device mix is rebuilt; its result
+    // shown on every panel, given to the microphone's (n - 2) or speakers' (n - 1, and n with
+    // the speakers duplicate) device of the input mix list, applied to the input mix and to the
+    // audio engine objects tagged "microphone" or "speakers" and "speakersdup" (the speakers
+    // also rebuild the final mix); `view` (kNoView from the properties) hears of it through an
+    // application event; the settings are saved. Always S_OK
     // (app/main_dialog_mixer_controls.cpp).
     static constexpr INT kNoView = -1;
     HRESULT SetMicVolume(INT volume, INT view);
@@ -272,15 +282,39 @@ public:
     // The top of every scene panel's microphone or speakers slider, stored.
     HRESULT SetMicVolumeRange(INT range);
     HRESULT SetSpeakersVolumeRange(INT range);
-    // The input mix device list from a "devices" document; below full trust only the same
-    // devices may come back (E_ACCESSDENIED otherwise). E_INVALIDARG for a text that is no such
-    // document. The audio graphs are rebuilt once the dialog has its window.
+    // The switch or slider of every shown scene panel.
+    void ShowMicEnable(bool on);
+    void ShowMicVolume(INT volume);
+    void ShowSpeakersEnable(bool on);
+    void ShowSpeakersVolume(INT volume);
+    // The input mix device list from a "devices" document. E_INVALIDARG for a text that is no
+    // such document (the list stays, whatever the trust) and, below full trust, for a list whose
+    // device ids differ from the current ones in number or order. A list the mix slots hold is
+    // applied to the input mix graph; a longer one grows the slots and rebuilds the graphs once
+    // the dialog has its window.
     HRESULT SetInputMixDevices(const CString& text, BOOL fullTrust);
-    HRESULT ApplyMixerChannel(bool microphone, INT exceptView);
-    // Each device of the input mix list gives its level and switch to the mix's audio object
-    // that plays it (its "source"); devices without an object are skipped. S_OK or the first
-    // object's failure.
-    HRESULT BuildAudioDeviceMix();
+    // The microphone and speakers settings and panels from the list, then every mix slot's
+    // record (a silent one past the list's end) on its loopback-mix filter of the input mix
+    // graph and of its track graph, whose track it names. E_UNEXPECTED without an input mix
+    // graph.
+    HRESULT ApplyMixDevices();
+    // One record on one loopback-mix filter (none: nothing): its device or custom source, switch,
+    // level, delay and mix value, and on the main filter the endpoint's own volume and mute.
+    // Always S_OK.
+    HRESULT ApplyMixDeviceToFilter(IUnknown* filter, const CJXAudioInputMixDev& device,
+                                   BOOL mainFilter);
+    // What follows every microphone or speakers change: `change` on the side's list entries,
+    // the list applied, the side's engine objects (and for the speakers the final mix), the
+    // moved view told, the settings saved.
+    enum class MixerSide { Microphone, Speakers };
+    struct MixerMove {
+        INT view;          // the view whose control moved, kNoView for none
+        bool sceneDialog;  // told as "scenedlg:N" (the switches), else as "view:N"
+        const WCHAR* handler;
+        int value;
+    };
+    void ApplyMixerChange(MixerSide side, const std::function<void(CJXAudioInputMixDev&)>& change,
+                          const MixerMove& move);
 
     // Where the meter thread posts the meter levels; that thread reads them under the lock.
     CCritSec m_metersLock;
@@ -294,6 +328,8 @@ public:
     CCritSec m_outputsLock{kOutputsLockRank};
     OutputMap m_outputs;               // streams, recordings and replay outputs
     OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
+    // What the output-viewer sources show of m_outputs, readable under the render lock.
+    OutputViewerTable m_outputViewers;
 
     // The output manager (outputs/output_start.cpp, output_stop.cpp, output_run_state.cpp,
     // output_metadata.cpp, output_objects.cpp). UI thread.
@@ -315,7 +351,8 @@ public:
     // and the encoder graph into `run` (1 running, 2 paused, else stopped): the encoder pauses
     // or stops first and runs last. The result of the last writer graph set.
     HRESULT SetOutputRunState(OutputEntry& output, INT run);
-    // Reloads the output-viewer sources that show that channel, each once.
+    // Publishes the objects of the output of that channel to its viewers (m_outputViewers) and
+    // reloads the output-viewer sources that show that channel, each once. Outputs lock.
     void RestartReplaySources(const CString& channelName);
     // Hands a metadata text to the file writer of every output that has one. S_OK when at least
     // one writer took it; else the last failure, or E_UNEXPECTED when no output could take it.
@@ -333,6 +370,13 @@ public:
     // hardware encoder object, frame-rate converter, software encoder graph. Under the outputs
     // lock; objects made before a failure stay in the entry for the caller to release.
     HRESULT BuildEncoderGraph(OutputEntry& entry);
+    // Applies an output command document (outputs/output_commands.cpp) to the output its "name"
+    // names in the outputs map (`map` 0) or the virtual-camera outputs map (1): its "cmd"
+    // elements in order, the first failure ending the document, then for a file output its
+    // "file" and "run". The parse failure; E_INVALIDARG without a name or for an unknown output;
+    // E_UNEXPECTED for an output without a writer graph; a command's failure; else S_OK.
+    // Virtual, so that a test dialog can watch the commands the timers send.
+    virtual HRESULT ChangeStream(const CString& document, INT map);
     // The writer part of `entry` (outputs/writer_graph.cpp): the graph that writes, streams,
     // renders or keeps the replay, with its sound, its track graphs and the writer callback.
     // Under the outputs lock; objects made before a failure stay in `writer`.
@@ -418,8 +462,8 @@ public:
     HRESULT UpdateSceneConfig();
     BOOL m_initialised = 0;
 
-    // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog
-    // (scenes/switching_pending_calls.cpp until the parts that own these land). ----
+    // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog.
+    // ----
 
     // Runs one script statement in every global script window whose page has a browser, under
     // the script lock; nothing for a null statement (app/main_dialog_forwarding.cpp). Virtual so
@@ -427,8 +471,10 @@ public:
     virtual void BroadcastToGlobalScripts(const WCHAR* statement);
     // Mutes the preloaded sources that the program view's scene does not use.
     void ApplySourceVolumes();
-    // After view `viewNumber` loaded a scene: every recording output encodes a recovery frame and
-    // the view's picture is kept for the redo command. S_FALSE when the view has no picture.
+    // After view `viewNumber` loaded a scene (outputs/recovery_frames.cpp): every recording
+    // output encodes a recovery frame stamped with the next frame's time, and the view's picture
+    // is kept for the redo command. Takes the outputs lock, then the render lock: never call it
+    // under the render lock. The grab's result; S_FALSE when the view has no picture.
     HRESULT SendRecoveryFrameToOutputs(UINT viewNumber);
 
     // ---- What sources read when they describe their engine objects
@@ -525,12 +571,41 @@ public:
     // Teardown: the camera sharing service goes, with its thread, under its lock.
     void StopCameraSharing() noexcept;
 
-    // The media-graph graph of the virtual-camera output; none until that output is built.
-    // UI thread.
+    // The virtual-camera outputs (outputs/virtual_camera_outputs.cpp), in the
+    // virtual-camera outputs map under the outputs lock. UI thread.
+    //
+    // Starts the virtual camera a channel text describes ("startstreamvcam";
+    // outputs/virtual_camera_channel.h), in place of one of its name. E_POINTER without a text;
+    // what reading it or starting its output gave.
+    HRESULT StartVirtualCameraOutput(const WCHAR* channelXml);
+    // Stops the virtual-camera output of that exact name, or every one for none. S_OK.
+    HRESULT StopVirtualCameraOutput(const WCHAR* name);
+    // The output `name` serves `target` with the picture `settings` describe, in place of one of
+    // its name; the sequence number it took is given back when it fails. E_INVALIDARG for an
+    // empty name; else what building its graph gave, the output then not kept.
+    HRESULT StartClientOutput(const CString& name, const CZorvicStreamingOutputSet& settings,
+                              const CString& target);
+    // The composition and graph of a virtual-camera output: a frame target serving `target`,
+    // or for the output "kernel" the kernel camera output object told the driver GUID `target`
+    // names (empty: the default). The failure of the first step that failed (a target that is
+    // no GUID, for "kernel"), what was made left in `output`.
+    HRESULT BuildKernelCameraGraph(OutputEntry& output, const CZorvicStreamingOutputSet& settings,
+                                   const CString& target);
+    // Tells the output's live video source whether its client takes pictures. E_INVALIDARG for
+    // no such output, E_FAIL for one without a graph, else S_OK.
+    HRESULT ConfigureVirtualCameraSource(const CString& name, INT active);
+    // Builds and runs the virtual-camera processing graph (outputs/virtual_camera_processing.cpp):
+    // view 0's picture through the watermark filter to the instance's virtual-camera channel,
+    // the watermark drawn as "enableoutwatermark" says. E_FAIL when the watermark cannot be
+    // made; else the first failure, the graph made so far kept.
+    HRESULT StartVirtualCameraProcessing();
+
+    // The media-graph graph of the virtual-camera processing; none while "enableout" is off or
+    // its start failed. UI thread.
     ComPtr<IJXMediaGraph> m_virtualCameraGraph;
     // The frame server of the camera clients in other processes; the initialisation starts it
     // on the virtual-camera channel name. Its own lock guards its source text.
-    CHaldorCamFormat m_camFormat;
+    CHaldorCamFormat m_camFormat{this};
     // The driver-based virtual camera; its own lock guards its driver id and source text.
     CHaldorCamFormatKernel m_camFormatKernel;
     // The virtual-camera clients by name. UI thread (the client events run there).
@@ -812,9 +887,10 @@ public:
     // Opens an HTML dialog or reports a virtual-camera client (app/dialog_ui_event.h).
     using CHaldorDlgUIEvent = ::CHaldorDlgUIEvent;
     // Runs a dialog UI event by its kind, on the window thread: 1 opens an HTML dialog on the
-    // event's page and returns once it is closed; 2, 3 and 4 record that a virtual-camera client
-    // was added, removed or (de)activated and tell the shell page. E_POINTER without an event,
-    // E_INVALIDARG for another kind.
+    // event's page and returns once it is closed; 2 lists a virtual-camera client and starts its
+    // output (a client whose output fails is not listed), 3 delists it and stops its output, 4
+    // (de)activates a listed client and its output's source; each tells the shell page.
+    // E_POINTER without an event, E_INVALIDARG for another kind, else the output's result.
     HRESULT ExecuteUIEvent(CHaldorDlgUIEvent* event);
     // Message 1041: runs every UI event queued on m_uiEvents, also those queued meanwhile. The
     // window procedure calls it. 0.
@@ -998,10 +1074,21 @@ public:
     // on the mixed sound and runs it. S_OK or the first failure; a failed graph stays, not
     // built and not running.
     HRESULT BuildMonitorGraph();
+    // Drops the virtual-microphone graph (m_customAudioRenderGraph) and builds it anew on the
+    // mixed sound: to the custom audio renderer with the driver id while the virtual microphone
+    // goes to the driver, else to the virtual camera's channel; then runs it. S_OK or the first
+    // failure; a failed graph stays, not built and not running.
+    HRESULT BuildVirtualMicrophoneGraph();
+    // The custom audio renderer's driver id ("vmickernel"): a GUID text, empty for none.
+    CString m_virtualMicrophoneDriverId;
     // The application input object of the audio engine pointed at the active application (the
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.
     HRESULT SetApplicationAudioSource();
+    // The monitor's and virtual microphone's source: the final mix in the audio engine mode,
+    // else the input mix graph.
+    IUnknown* MixedSoundSource() const;
+    HRESULT AttachVirtualMicrophoneDriver(CJXXMLParser& document);
     // The pages start their meters again: "OnMetersInit();" in view 0's panel page and through
     // the page handlers of the unnamed event.
     void ResetMeters();
@@ -1208,11 +1295,9 @@ public:
     void OnScreenTargetTimer();
     // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
     void OnReplayStartTimer();
-    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): applies
-    // an output command document; the device checks of a camera's input size and signal, each
-    // 0 when the device must restart. Virtual, so that a test dialog can watch the commands and
-    // answer for the device.
-    virtual HRESULT ChangeStream(const CString& document, INT flags);
+    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): the
+    // device checks of a camera's input size and signal, each 0 when the device must restart.
+    // Virtual, so that a test dialog can answer for the device.
     virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
                                       LONG width, LONG height);
     virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
@@ -1264,6 +1349,10 @@ public:
     // sources' sound, else the audio proxy's render device (the source's own object released).
     // E_POINTER without a graph; else the failure of making the object, or the attach result.
     HRESULT SetSourceAudioRenderer(IJXMediaGraph* graph, ComPtr<IUnknown>& audioSystem);
+    // A new system-audio object of a source, attached to the audio engine and started in the mix
+    // format (app/main_dialog_system_audio.cpp). E_POINTER without `object`; otherwise the first
+    // failure, and nothing is handed out.
+    HRESULT CreateSystemAudioSource(CVideoSourceAudioSystem** object);
     // The reference clock the graph of the source should use, with a reference, or none (S_OK);
     // E_POINTER for a missing pointer.
     HRESULT SelectGraphClock(const CVideoSourcePlace* settings, IJXMediaGraph* graph,

@@ -1,4 +1,5 @@
 // The main dialog's audio operations that the audio object keys call.
+#include <algorithm>
 #include <vector>
 
 #include "app/audio_object_text.h"
@@ -23,6 +24,10 @@ DWORD VolumePercent(double volume) {
 }  // namespace
 
 HRESULT CHaldorDlg::SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObject* object) {
+    // Outside the audio engine mode the input mix graph carries the microphone and speakers.
+    if (m_settings.m_experimental.audioengine == 0) {
+        return S_OK;
+    }
     CString tag;
     HRESULT hr = ReadAudioObjectText(object, u"tag", tag);
     if (FAILED(hr)) {
@@ -52,13 +57,18 @@ HRESULT CHaldorDlg::SyncVolumeFromAudioObject(const CString& id, IZorvicAudioObj
             enable = ParseLong(value.str(), 10);
         }
     }
-    // Applying them to the mix and the views' controls comes with the audio set-up.
+    // The controls then write the volume back to every object of the same tag.
+    const DWORD percent = VolumePercent(volume);
     if (microphone) {
-        m_settings.m_microphoneVolume = VolumePercent(volume);
+        m_settings.m_microphoneVolume = percent;
         m_settings.m_captureMicrophone = enable;
+        SetMicVolume(static_cast<INT>(std::min<DWORD>(percent, 0x7FFFFFFF)), kNoView);
+        SetMicEnable(enable, kNoView);
     } else {
-        m_settings.m_speakersVolume = VolumePercent(volume);
+        m_settings.m_speakersVolume = percent;
         m_settings.m_captureSpeakers = enable;
+        SetSpeakersVolume(static_cast<INT>(std::min<DWORD>(percent, 0x7FFFFFFF)), kNoView);
+        SetSpeakersEnable(enable, kNoView);
     }
     return S_OK;
 }

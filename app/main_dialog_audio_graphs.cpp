@@ -5,8 +5,10 @@
 #include "app/audio_graph_texts.h"
 #include "app/main_dialog.h"
 #include "app/microphone_mix_format.h"
+#include "common/xml/xml_parser.h"
 #include "control/events/app_event_queue.h"
 #include "engines/mediagraph/media_graph.h"
+#include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "platform/ui/message_queue.h"
 #include "scenes/video_thread.h"
@@ -34,13 +36,14 @@ HRESULT BuildLiveAudioGraph(const CString& text, IUnknown* clock, ComPtr<IJXMedi
     return hr;
 }
 
-// True when the graph reports that it runs; a state without text counts as running.
+// True only when the graph says that it runs: a state it cannot name is no proof that sound
+// flows, and a silent input must be reported rather than taken for a working one.
 bool ReportsRunning(IJXMediaGraph& graph) {
     BSTR state = nullptr;
     const HRESULT hr = graph.GetTextProperty(u"state\\state", &state);
     const CString text(state, static_cast<int>(SysStringLen(state)));
     SysFreeString(state);
-    return SUCCEEDED(hr) && (text.IsEmpty() || text == u"running");
+    return SUCCEEDED(hr) && text == u"running";
 }
 
 }  // namespace
@@ -69,6 +72,7 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
     }
     if (m_settings.m_experimental.audioengine != 0) {
         // The audio engine's objects mix the sound; no live graph is built.
+        BuildVirtualMicrophoneGraph();
         SetVirtualCameraConnected();
         BuildMonitorGraph();
         return S_OK;
@@ -98,6 +102,7 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
             }
         }
     }
+    ApplyMixDevices();
     RegisterMeters();
     m_microphoneGraph->SetTextProperty(u"state\\state", u"running");
     for (const ComPtr<IJXMediaGraph>& trackGraph : m_audioTrackGraphs) {
@@ -108,9 +113,18 @@ HRESULT CHaldorDlg::BuildAudioGraphs() {
         m_microphoneGraph->SetTextProperty(u"state\\state", u"stopped");
         PostMessageW(m_hWnd, main_dialog_message::kMeterEvent, 0, static_cast<LPARAM>(E_FAIL));
     }
+    BuildVirtualMicrophoneGraph();
     SetVirtualCameraConnected();
     BuildMonitorGraph();
     return S_OK;
+}
+
+// What the monitor and the virtual microphone play: the audio engine's final mix in its mode,
+// else the input mix graph.
+IUnknown* CHaldorDlg::MixedSoundSource() const {
+    return m_settings.m_experimental.audioengine != 0
+               ? static_cast<IUnknown*>(m_finalMix.Get())
+               : static_cast<IUnknown*>(m_microphoneGraph.Get());
 }
 
 HRESULT CHaldorDlg::BuildMonitorGraph() {
@@ -124,18 +138,76 @@ HRESULT CHaldorDlg::BuildMonitorGraph() {
     if (FAILED(hr)) {
         return hr;
     }
-    // What is mixed: the audio engine's final mix in its mode, else the input mix graph.
-    IUnknown* const mixed = m_settings.m_experimental.audioengine != 0
-                                ? static_cast<IUnknown*>(m_finalMix.Get())
-                                : static_cast<IUnknown*>(m_microphoneGraph.Get());
-    hr = m_monitorGraph->AttachObject(u"Splitter:Source", 0, mixed);
+    CString text;
+    hr = MonitorGraphText(m_settings, text);
     if (SUCCEEDED(hr)) {
-        hr = m_monitorGraph->BuildFromConfiguration(MonitorGraphText(m_settings).GetString());
+        hr = m_monitorGraph->AttachObject(u"Splitter:Source", 0, MixedSoundSource());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_monitorGraph->BuildFromConfiguration(text.GetString());
     }
     if (SUCCEEDED(hr)) {
         hr = m_monitorGraph->SetTextProperty(u"state\\state", u"running");
     }
     return hr;
+}
+
+HRESULT CHaldorDlg::AttachVirtualMicrophoneDriver(CJXXMLParser& document) {
+    HRESULT hr = document.SetAttribute(u"target\\type", u"custom");
+    ComPtr<IUnknown> renderer;
+    if (SUCCEEDED(hr)) {
+        hr = CoCreateInstance(CLSID_JXCustomAudioRenderer, nullptr, CLSCTX_ALL, IID_IUnknown,
+                              reinterpret_cast<void**>(renderer.GetAddressOf()));
+    }
+    ComPtr<IJXDeviceTarget> target;
+    if (SUCCEEDED(hr)) {
+        hr = renderer.As(&target);
+    }
+    GUID driver{};
+    if (SUCCEEDED(hr) && !m_virtualMicrophoneDriverId.IsEmpty()) {
+        hr = IIDFromString(m_virtualMicrophoneDriverId.GetString(), &driver);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = target->SetDeviceId(driver);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_customAudioRenderGraph->AttachObject(u"Render:CustomA", 0, renderer.Get());
+    }
+    return hr;
+}
+
+HRESULT CHaldorDlg::BuildVirtualMicrophoneGraph() {
+    m_customAudioRenderGraph.Reset();
+    HRESULT hr = CoCreateInstance(
+        CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+        reinterpret_cast<void**>(m_customAudioRenderGraph.ReleaseAndGetAddressOf()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    CJXXMLParser document;
+    hr = document.Load(VirtualMicrophoneGraphText(m_settings, m_hWnd).GetString(), false);
+    if (SUCCEEDED(hr)) {
+        hr = m_settings.m_deviceOutputAudioDriver != 0
+                 ? AttachVirtualMicrophoneDriver(document)
+                 : document.SetAttribute(u"target\\file", m_virtualCameraChannelName.GetString());
+    }
+    BSTR xml = nullptr;
+    if (SUCCEEDED(hr)) {
+        hr = document.GetXml(&xml);
+    }
+    const CString text(xml, static_cast<int>(SysStringLen(xml)));
+    SysFreeString(xml);
+    if (SUCCEEDED(hr)) {
+        hr = m_customAudioRenderGraph->AttachObject(u"Splitter:Source", 0, MixedSoundSource());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_customAudioRenderGraph->BuildFromConfiguration(text.GetString());
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    UpdateVirtualCameraMute();
+    return m_customAudioRenderGraph->SetTextProperty(u"state\\state", u"running");
 }
 
 HRESULT CHaldorDlg::BuildApplicationTrackGraph() {
@@ -188,6 +260,15 @@ HRESULT CHaldorDlg::SetApplicationAudioSource() {
     if (!m_applicationTrackGraph) {
         return E_UNEXPECTED;
     }
+    // The track plays the application, or the silent default device while there is none.
+    CJXAudioInputMixDev device(u"default", 0.0, 0);
+    if (process != 0) {
+        device.id.Format(u"pid:%u", static_cast<unsigned>(process));
+        device.level = 1.0;
+        device.enable = 1;
+    }
+    ComPtr<IUnknown> filter;
+    m_applicationTrackGraph->FindPart(u"Effect:JXFilterLoopbackMix", 0, filter.GetAddressOf());
     m_applicationTrackGraph->SetTextProperty(u"custom\\name", u"Application Audio");
-    return S_OK;
+    return ApplyMixDeviceToFilter(filter.Get(), device, FALSE);
 }

@@ -140,8 +140,7 @@ void CHaldorDlg::FollowCameraRoll(const CString& sharingId, PreloadedSourceEntry
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
         for (const ComPtr<CVideoItem>& item : scene->items) {
             const ComPtr<CVideoSource> source = item->source;
-            if (source && source->BuildObjectId() == sharingId &&
-                SetSourceRotation(*source, roll)) {
+            if (source && source->BuildObjectId() == sharingId && source->SetRotation(roll) != 0) {
                 turned.push_back(source);
             }
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,11 +14,14 @@
 #include "app/keyboard_hook.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "app/microphone_mix_format.h"
 #include "app/preview_dlg.h"
 #include "common/globals/global_objects.h"
+#include "control/automation/haldor_events_proxy.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
 #include "devices/audio_engine_sources_mix.h"
+#include "devices/audio_system_link.h"
 #include "devices/video_source_audio_system.h"
 #include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
@@ -303,12 +307,8 @@ TEST_F(InitialisationTest, RegistersTheSourcesMixOnceAndMixesEveryObjectIntoTheF
 
     // A second registration changes nothing in the engine.
     const std::size_t createdBefore = CreatedObjectsOf(hooks.Journal().Entries()).size();
-    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(dialog->m_audioSourcesMix.Get(),
-                                                       dialog->m_audioEngine.Get()),
-              S_FALSE);
+    EXPECT_EQ(dialog->m_audioSourcesMix->AttachEngine(dialog->m_audioEngine.Get()), S_FALSE);
     EXPECT_EQ(CreatedObjectsOf(hooks.Journal().Entries()).size(), createdBefore);
-    EXPECT_EQ(CVideoSourceAudioSystem::StartPushSource(nullptr, dialog->m_audioEngine.Get()),
-              E_POINTER);
 }
 
 TEST_F(InitialisationTest, TheFinalMixLeavesOutObjectsNotMixedAndKeepsItsTextOnAFailedRead) {
@@ -355,6 +355,22 @@ struct AutomationClient {
         }
         return texts;
     }
+    // The OnEvent events received, as "name|first|second".
+    std::vector<std::u16string> Events() {
+        std::vector<std::u16string> texts;
+        for (const haldor::testing::RecordedCall& call : sink->Calls()) {
+            if (call.id == kDispidOnEvent) {
+                std::u16string text;
+                // Dispatch arguments come last to first.
+                for (auto argument = call.arguments.rbegin(); argument != call.arguments.rend();
+                     ++argument) {
+                    text += (text.empty() ? u"" : u"|") + argument->text;
+                }
+                texts.push_back(text);
+            }
+        }
+        return texts;
+    }
 
     CHaldorDlg& dialog;
     ComPtr<CHaldorProxy> proxy{new CHaldorProxy()};
@@ -371,6 +387,24 @@ TEST_F(InitialisationTest, TheAutomationClientsHearTheAudioDevicesLetGoBeforeThe
     EXPECT_EQ(client->ShowSettings(),
               (std::vector<std::u16string>{u"audio:freeresources", u"audio:ready"}));
     client.reset();
+}
+
+// The text value `name` of the effect part `effect` of `graph`; nothing without one.
+std::optional<std::u16string> EffectValue(IJXMediaGraph* graph, const std::u16string& effect,
+                                          const WCHAR* name) {
+    ComPtr<IUnknown> part;
+    if (graph == nullptr ||
+        FAILED(graph->FindPart((u"Effect:" + effect).c_str(), 0, part.GetAddressOf()))) {
+        return std::nullopt;
+    }
+    ComPtr<IJXEffectSettings> settings;
+    BSTR text = nullptr;
+    if (FAILED(part.As(&settings)) || settings->GetText(name, &text) != S_OK) {
+        return std::nullopt;
+    }
+    std::u16string value(text, SysStringLen(text));
+    SysFreeString(text);
+    return value;
 }
 
 class AudioGraphInitialisationTest : public InitialisationTest {
@@ -438,6 +472,20 @@ TEST_F(AudioGraphInitialisationTest, TheInputMixHasTwoSlotsTheProcessingChainAnd
                          " Load " + configuration,
                          " AttachObject Graph:Clock",
                          " Build " + configuration,
+                         // The start-up list: the default input device, then the default
+                         // playback device, each at full level and on.
+                         "JXFilterLoopbackMix0 SetCustomSource customsource=0",
+                         "JXFilterLoopbackMix0 Load device=default:1",
+                         "JXFilterLoopbackMix0 put_Enable enable=1",
+                         "JXFilterLoopbackMix0 put_MixLevel mixlevel=1",
+                         "JXFilterLoopbackMix0 SetDelay delay=0",
+                         "JXFilterLoopbackMix0 SetMix mix=0",
+                         "JXFilterLoopbackMix1 SetCustomSource customsource=0",
+                         "JXFilterLoopbackMix1 Load device=default",
+                         "JXFilterLoopbackMix1 put_Enable enable=1",
+                         "JXFilterLoopbackMix1 put_MixLevel mixlevel=1",
+                         "JXFilterLoopbackMix1 SetDelay delay=0",
+                         "JXFilterLoopbackMix1 SetMix mix=0",
                          "JXVolumeMeterOutput SetFlagBits 0x40000",
                          "JXVolumeMeterAfterDSP SetFlagBits 0x40000",
                          "JXFilterLoopbackMix0 SetFlagBits 0x40000",
@@ -967,6 +1015,16 @@ TEST_F(AudioGraphInitialisationTest, TheApplicationTrackIsBuiltOnTheMicrophonesF
             // No active application: the application input plays the silent default device.
             EXPECT_EQ(AudioHooks().Value(u"appinput", u"source"), u"default");
             EXPECT_EQ(AudioHooks().Value(u"appinput", u"custom\\name"), u"Application Audio");
+            // And so does the application's track.
+            IJXMediaGraph* const track = dialog->m_applicationTrackGraph.Get();
+            EXPECT_EQ(EffectValue(track, u"JXFilterLoopbackMix", u"device"), u"default");
+            EXPECT_EQ(EffectValue(track, u"JXFilterLoopbackMix", u"enable"), u"0");
+            EXPECT_EQ(EffectValue(track, u"JXFilterLoopbackMix", u"mixlevel"), u"0");
+            dialog->m_settings.m_appAudioProcess = 4242;
+            EXPECT_EQ(dialog->SetApplicationAudioSource(), S_OK);
+            EXPECT_EQ(AudioHooks().Value(u"appinput", u"source"), u"pid:4242");
+            EXPECT_EQ(EffectValue(track, u"JXFilterLoopbackMix", u"device"), u"pid:4242");
+            EXPECT_EQ(EffectValue(track, u"JXFilterLoopbackMix", u"mixlevel"), u"1");
         }
         dialog.reset();
     }
@@ -974,7 +1032,8 @@ TEST_F(AudioGraphInitialisationTest, TheApplicationTrackIsBuiltOnTheMicrophonesF
 
 TEST_F(AudioGraphInitialisationTest, AnInputMixThatDoesNotRunIsStoppedAndReportedAsAnAbort) {
     media_graph_testing::FailGraphOperation(CLSID_JXMediaGraph, "Run", E_FAIL);
-    Start();
+    // The virtual-camera processing graph would run first and take the failure.
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_deviceOutput = 0; });
     ASSERT_TRUE(created);
     haldor::ui::testing::PumpUntilIdle();
     ASSERT_TRUE(dialog->m_microphoneGraph);
@@ -994,6 +1053,8 @@ TEST_F(AudioGraphInitialisationTest, TheAudioEngineModeBuildsNoLiveGraph) {
     EXPECT_FALSE(dialog->m_microphoneGraph);
     EXPECT_TRUE(dialog->m_meterTable.empty());
     EXPECT_TRUE(AudioHooks().Description(u"finalmix").has_value());
+    // The virtual microphone plays the final mix.
+    EXPECT_TRUE(dialog->m_customAudioRenderGraph);
 }
 
 // The render engine's calls on the objects of `id`, as "operation".
@@ -1036,3 +1097,195 @@ TEST_F(InitialisationTest, OutputObjectsRebuildEveryActiveViewAndNothingWithoutA
     EXPECT_FALSE(RenderCallsOn(*hooks, "workspace-0").empty());
     EXPECT_TRUE(RenderCallsOn(*hooks, "workspace-1").empty());
 }
+
+namespace {
+
+std::u16string GraphText(IJXMediaGraph* graph, const WCHAR* path) {
+    BSTR text = nullptr;
+    EXPECT_EQ(graph->GetText(path, &text), S_OK);
+    std::u16string value(text, SysStringLen(text));
+    SysFreeString(text);
+    return value;
+}
+
+TEST_F(AudioGraphInitialisationTest, MixDevicesReachTheLoopbackFiltersAndNameTheTracks) {
+    std::unique_ptr<AutomationClient> client;
+    Start(false, [&](ProbeDialog& d) {
+        d.m_settings.m_experimental.multitrackrec = 1;
+        client = std::make_unique<AutomationClient>(d);
+    });
+    ASSERT_TRUE(created);
+    haldor::ui::testing::AdvanceAndPump(0);
+    const std::size_t showSettingsBefore = client->ShowSettings().size();
+    // Three devices for two slots: the slots grow and every graph is built again.
+    ASSERT_EQ(dialog->SetInputMixDevices(
+                  u"<devices><dev id=\"default\" level=\"1\" enable=\"1\"/>"
+                  u"<dev id=\"default:0\" level=\"0.5\" enable=\"0\" hwlevel=\"0.25\" "
+                  u"hwenable=\"0\" delay=\"7\" mix=\"2\"/>"
+                  u"<dev id=\"default:0\" level=\"1\" enable=\"1\"/></devices>",
+                  TRUE),
+              S_OK);
+    haldor::ui::testing::AdvanceAndPump(0);
+    EXPECT_EQ(client->ShowSettings().size(), showSettingsBefore + 2);
+    EXPECT_EQ(dialog->m_audioMixSlotCount, 3);
+    ASSERT_EQ(dialog->m_audioTrackGraphs.size(), 3u);
+    IJXMediaGraph* const mix = dialog->m_microphoneGraph.Get();
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        CString expected;
+        expected.Format(u"Audio Playback #%d", static_cast<int>(slot));
+        EXPECT_EQ(GraphText(dialog->m_audioTrackGraphs[slot].Get(), u"custom\\name"),
+                  expected.str());
+    }
+    // The microphone (n - 2) and speakers (n - 1) follow devices 0 and 1.
+    EXPECT_EQ(dialog->m_settings.m_speakersVolume, 50u);
+    EXPECT_EQ(dialog->m_settings.m_captureSpeakers, 0);
+    const struct {
+        const WCHAR* name;
+        std::optional<std::u16string> main;
+        std::optional<std::u16string> track;
+    } slot1[] = {
+        {u"device", u"default:0", u"default:0"},
+        {u"enable", u"0", u"0"},
+        {u"mixlevel", u"0.5", u"0.5"},
+        {u"mastervolume", u"0.25", std::nullopt},  // the endpoint's own volume: main filter only
+        {u"mute", u"1", std::nullopt},
+        {u"delay", u"7", u"7"},
+        {u"mix", u"2", u"2"},
+        {u"customsource", u"0", u"0"},
+    };
+    for (const auto& value : slot1) {
+        EXPECT_EQ(EffectValue(mix, u"JXFilterLoopbackMix1", value.name), value.main)
+            << CStringA(value.name).GetString();
+        EXPECT_EQ(
+            EffectValue(dialog->m_audioTrackGraphs[1].Get(), u"JXFilterLoopbackMix", value.name),
+            value.track)
+            << CStringA(value.name).GetString();
+    }
+    // Left alone: no hardware level or switch in the record.
+    EXPECT_EQ(EffectValue(mix, u"JXFilterLoopbackMix0", u"mastervolume"), std::nullopt);
+    EXPECT_EQ(EffectValue(mix, u"JXFilterLoopbackMix0", u"mute"), std::nullopt);
+
+    // A shorter list only applies: the slots stay and those past its end fall silent. A track
+    // name of the list wins.
+    IJXMediaGraph* const before = mix;
+    ASSERT_EQ(dialog->SetInputMixDevices(u"<devices><dev id=\"custom\" level=\"1\" enable=\"1\" "
+                                         u"trackname=\"Stream\"/></devices>",
+                                         TRUE),
+              S_OK);
+    EXPECT_EQ(dialog->m_microphoneGraph.Get(), before);
+    EXPECT_EQ(dialog->m_audioMixSlotCount, 3);
+    EXPECT_EQ(GraphText(dialog->m_audioTrackGraphs[0].Get(), u"custom\\name"), u"Stream");
+    EXPECT_EQ(EffectValue(mix, u"JXFilterLoopbackMix0", u"customsource"), u"1");
+    for (const char16_t* silent : {u"JXFilterLoopbackMix1", u"JXFilterLoopbackMix2"}) {
+        EXPECT_EQ(EffectValue(mix, silent, u"device"), u"default");
+        EXPECT_EQ(EffectValue(mix, silent, u"enable"), u"0");
+        EXPECT_EQ(EffectValue(mix, silent, u"mixlevel"), u"0");
+    }
+    client.reset();
+}
+
+TEST_F(AudioGraphInitialisationTest,
+       ThePagesListBelowFullTrustKeepsItsDevicesAndATextThatIsNoList) {
+    Start();
+    ASSERT_TRUE(created);
+    const std::vector<CJXAudioInputMixDev> original =
+        dialog->m_settings.m_audioInputMixDevices.devices;
+    ASSERT_EQ(original.size(), 2u);
+    const struct {
+        const char16_t* text;
+        BOOL fullTrust;
+    } refused[] = {
+        {u"<devices><dev id=\"default\"/><dev id=\"default:1\"/></devices>", FALSE},  // order
+        {u"<devices><dev id=\"default:1\"/></devices>", FALSE},                       // count
+        {u"<devices><dev id=\"default:1\"/><dev id=\"{other}\"/></devices>", FALSE},  // id
+        {u"not xml", FALSE},
+        // A text that is no list never replaces the user's list, whoever sends it.
+        {u"not xml", TRUE},
+        {u"<other/>", TRUE},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(dialog->SetInputMixDevices(c.text, c.fullTrust), E_INVALIDARG)
+            << CStringA(c.text).GetString();
+        ASSERT_EQ(dialog->m_settings.m_audioInputMixDevices.devices.size(), 2u);
+        EXPECT_EQ(dialog->m_settings.m_audioInputMixDevices.devices[0].id, original[0].id);
+        EXPECT_EQ(dialog->m_settings.m_audioInputMixDevices.devices[1].level, original[1].level);
+    }
+    // The same devices with new levels are the page's to set.
+    EXPECT_EQ(
+        dialog->SetInputMixDevices(u"<devices><dev id=\"default:1\" level=\"0.2\" enable=\"1\"/>"
+                                   u"<dev id=\"default\" level=\"0.7\" enable=\"1\"/></devices>",
+                                   FALSE),
+        S_OK);
+    EXPECT_EQ(dialog->m_settings.m_microphoneVolume, 20u);
+    EXPECT_EQ(dialog->m_settings.m_speakersVolume, 70u);
+}
+
+TEST_F(AudioGraphInitialisationTest, MixerControlsBindToTheAudioButtonsAndTellTheMovedView) {
+    std::unique_ptr<AutomationClient> client;
+    Start(false, [&](ProbeDialog& d) { client = std::make_unique<AutomationClient>(d); });
+    ASSERT_TRUE(created);
+    haldor::ui::testing::AdvanceAndPump(0);
+    std::vector<CJXAudioInputMixDev>& devices = dialog->m_settings.m_audioInputMixDevices.devices;
+    // One audio button: the speakers are device 0, the microphone no device at all.
+    dialog->m_settings.m_audioButtons = 1;
+    ASSERT_EQ(dialog->SetMicVolume(30, CHaldorDlg::kNoView), S_OK);
+    EXPECT_EQ(dialog->m_settings.m_microphoneVolume, 30u);
+    EXPECT_EQ(AudioHooks().Value(u"source_0", u"effect:volume\\config"),
+              u"volume:0.300000&enable:1");
+    EXPECT_EQ(devices[0].level, 1.0);
+    ASSERT_EQ(dialog->SetSpeakersEnable(FALSE, 0), S_OK);
+    EXPECT_EQ(devices[0].enable, 0);
+    ASSERT_EQ(dialog->SetSpeakersVolume(40, 1), S_OK);
+    EXPECT_EQ(devices[0].level, 0.4);
+    EXPECT_EQ(AudioHooks().Value(u"source_1", u"effect:volume\\config"),
+              u"volume:0.400000&enable:0");
+    haldor::ui::testing::AdvanceAndPump(0);
+    // Only the moves of a view's own controls are told.
+    std::vector<std::u16string> told;
+    for (const std::u16string& event : client->Events()) {
+        if (event.starts_with(u"scenedlg:") || event.starts_with(u"view:")) {
+            told.push_back(event);
+        }
+    }
+    EXPECT_EQ(told, (std::vector<std::u16string>{u"scenedlg:0|OnSpkEnableClicked,0|",
+                                                 u"view:1|OnSpkVolumeChange,40|"}));
+    // The speakers set the sources' level in the final mix.
+    const std::u16string mixId = dialog->m_audioSourcesMix->Id().str();
+    EXPECT_NE(AudioHooks()
+                  .Description(u"finalmix")
+                  ->find(u"<object id=\"" + mixId + u"\" level=\"0.400000\" enable=\"0\"/>"),
+              std::u16string::npos);
+    client.reset();
+}
+
+// Sources capture their applications' sound: a stream played into a source's endpoint reaches
+// the final mix through the source's mix and the sources mix.
+TEST_F(InitialisationTest, AnApplicationsStreamReachesTheFinalMix) {
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_experimental.audioengine = 3; });
+    ASSERT_TRUE(created);
+    ComPtr<CVideoSourceAudioSystem> audio;
+    ASSERT_EQ(dialog->CreateSystemAudioSource(audio.GetAddressOf()), S_OK);
+    EXPECT_EQ(dialog->CreateSystemAudioSource(nullptr), E_POINTER);
+    AudioSystemLink link;
+    ASSERT_EQ(link.AttachObject(dialog->m_audioSourcesMix.Get(), audio->Callback()->Id()), S_OK);
+    std::optional<companions_testing::SystemAudioHooks> application =
+        companions_testing::SystemAudioHooks::Of(audio->Capture());
+    ASSERT_TRUE(application);
+    ComPtr<IAudioClient> stream;
+    ASSERT_EQ(application->CreateStream(MicrophoneMixFormat(dialog->m_settings), &stream), S_OK);
+    ASSERT_EQ(application->EnableStream(stream.Get(), true), S_OK);
+    const float samples[] = {0.5f, 0.5f, 0.25f, 0.25f};
+    std::vector<BYTE> bytes(sizeof(samples));
+    std::memcpy(bytes.data(), samples, sizeof(samples));
+    ASSERT_EQ(application->PushBuffer(stream.Get(), bytes), S_OK);
+    ASSERT_TRUE(application->WaitUntilDelivered());
+    EXPECT_EQ(AudioHooks().Levels(u"finalmix"), (std::vector<float>{0.5f, 0.5f}));
+    // Let go of, the source's mix leaves the sources mix.
+    const std::u16string sourcesMix = dialog->m_audioSourcesMix->Id().str();
+    const std::u16string sourceMix = audio->Callback()->Id().str();
+    EXPECT_NE(AudioHooks().Description(sourcesMix)->find(sourceMix), std::u16string::npos);
+    link.Release();
+    EXPECT_EQ(AudioHooks().Description(sourcesMix)->find(sourceMix), std::u16string::npos);
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include "app/main_dialog.h"
 #include "app/media_cue_walk.h"
 #include "app/timer_pending_calls.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 #include "sources/source_own_group.h"
@@ -73,7 +73,7 @@ void CHaldorDlg::OnMediaTimer() {
         }
         const std::list<ComPtr<CVideoItem>> items = scene->items;
         for (const ComPtr<CVideoItem>& item : items) {
-            UpdatePluginTimeText(*item);
+            item->UpdateOverlayConfig();
             const ComPtr<CVideoSource> source = item->source;
             if (!source || !HasOwnGroup(*source) || !OwnGroupIsRunning(*source) ||
                 !visited.insert(source.Get()).second) {

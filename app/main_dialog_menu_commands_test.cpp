@@ -147,13 +147,26 @@ TEST_F(MenuCommandsTest, TheGeneratedEntriesSetSizeAndFrameRate) {
     EXPECT_FALSE(Checked(dialog, sixty));
 }
 
+// The output to the video capture device shows whether its processing graph runs: this dialog
+// has no program picture for it, so turning it back on leaves it off.
+TEST_F(MenuCommandsTest, TheDeviceOutputSwitchShowsWhetherItsGraphRuns) {
+    HandlerDialog& dialog = MakeWithMenus(kInitialOptionWord);
+    dialog.m_settings.m_deviceOutput = 1;
+    Command(dialog, cmd::kDeviceOutput);
+    EXPECT_EQ(dialog.m_settings.m_deviceOutput, 0);
+    EXPECT_FALSE(Checked(dialog, cmd::kDeviceOutput));
+    EXPECT_EQ(Saved(dialog)->m_deviceOutput, 0);
+    Command(dialog, cmd::kDeviceOutput);
+    EXPECT_EQ(dialog.m_settings.m_deviceOutput, 0);
+    EXPECT_FALSE(Checked(dialog, cmd::kDeviceOutput));
+}
+
 TEST_F(MenuCommandsTest, SwitchesToggleTheirSettingAndCheckMark) {
     struct Case {
         UINT command;
         BOOL CSettings::*setting;
     };
     const Case cases[] = {{cmd::kHighlightSources, &CSettings::m_highlightSources},
-                          {cmd::kDeviceOutput, &CSettings::m_deviceOutput},
                           {cmd::kInteractSkype, &CSettings::m_interactSkype}};
     for (const Case& c : cases) {
         HandlerDialog& dialog = MakeWithMenus(kInitialOptionWord);

@@ -3,11 +3,12 @@
 // buffer's picture (1052). Each carries an id, never a pointer: the handler looks the output up
 // under the outputs lock, so a message for an output that stopped meanwhile does nothing.
 #include "app/graph_event_drain.h"
+#include "app/graph_part_lookup.h"
 #include "app/main_dialog.h"
-#include "common/util/pin_lookup.h"
 #include "control/automation/fired_text.h"
 #include "control/automation/haldor_proxy.h"
 #include "items/video_item.h"
+#include "outputs/camera_client_flag.h"
 #include "outputs/output_viewers.h"
 #include "outputs/output_walk.h"
 #include "sources/video_source.h"
@@ -26,8 +27,6 @@ constexpr HRESULT kFormatChangedNeedsNewFile = static_cast<HRESULT>(0x8004022B);
 // The virtual-camera processing graph reports a client's connection value with this code, the
 // writer as second parameter.
 constexpr LONG kConnectionEvent = 0x8001;
-// The flag of the video source's output pin that says no client takes pictures.
-constexpr ULONGLONG kNoClientFlag = 0x20000000000ULL;
 
 // The flags of the new-file event after a restart: a restart that had to start a new file says
 // so with 0x20000.
@@ -62,16 +61,6 @@ WriterGraphEvents CollectWriterGraphEvents(IJXMediaGraph& graph) {
         }
     });
     return seen;
-}
-
-// The part of `graph` called `name` as a filter; none when the graph has no such part.
-ComPtr<IBaseFilter> FindFilterPart(IJXMediaGraph& graph, const WCHAR* name) {
-    ComPtr<IUnknown> part;
-    ComPtr<IBaseFilter> filter;
-    if (SUCCEEDED(graph.FindPart(name, 0, part.GetAddressOf())) && part) {
-        part.As(&filter);
-    }
-    return filter;
 }
 
 // The first output, in walking order, with that graph event id that `fits`; null for none. No
@@ -137,7 +126,7 @@ void CHaldorDlg::OnVirtualCameraGraphEvent() {
     }
     // Held, so that a page that rebuilds the output from inside a notification cannot free it.
     const ComPtr<IJXMediaGraph> graph = m_virtualCameraGraph;
-    const ComPtr<IBaseFilter> writer = FindFilterPart(*graph, u"FileWriter");
+    const ComPtr<IBaseFilter> writer = FindGraphPart<IBaseFilter>(*graph, u"FileWriter");
     bool connectionChanged = false;
     DrainGraphEvents(*graph, [&](LONG code, LONG_PTR param1, LONG_PTR param2) {
         if (code != kConnectionEvent || !writer ||
@@ -154,16 +143,7 @@ void CHaldorDlg::OnVirtualCameraGraphEvent() {
         return;
     }
     // Without a client the video source need not make pictures.
-    const ComPtr<IBaseFilter> videoSource = FindFilterPart(*graph, u"Live:VideoSource");
-    const ComPtr<IPin> pin = GetOutputPinOf(videoSource.Get(), 0);
-    ComPtr<IJXFilterProp> flags;
-    if (pin && SUCCEEDED(pin.As(&flags))) {
-        if (m_virtualCameraConnected == 0) {
-            flags->SetFlagBits(kNoClientFlag);
-        } else {
-            flags->ClearFlagBits(kNoClientFlag);
-        }
-    }
+    MarkCameraClientsActive(*graph, m_virtualCameraConnected != 0);
 }
 
 void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {

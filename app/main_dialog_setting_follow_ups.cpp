@@ -1,16 +1,9 @@
-// What the dialog does after a setting changes, where outputs, audio graphs or view windows take
-// part (the menus follow in app/main_dialog_menus.cpp). The virtual-camera and audio graphs come
-// with the dialog's outputs; until those exist there is nothing for those to update, and the
-// setting they follow is already stored where the later set-up reads it.
+// What the dialog does after a setting changes, where audio graphs or view windows take part (the
+// menus follow in app/main_dialog_menus.cpp; the virtual camera's in
+// outputs/virtual_camera_processing.cpp).
 #include "app/main_dialog.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
-
-void CHaldorDlg::SetVirtualCameraConnected() {}
-
-void CHaldorDlg::UpdateVirtualCameraMute() {}
-
-void CHaldorDlg::BuildCustomAudioRenderGraph() {}
 
 HRESULT CHaldorDlg::SetWatermarkOnActiveViews(const WCHAR* list) {
     HRESULT result = S_OK;

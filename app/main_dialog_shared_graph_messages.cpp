@@ -2,6 +2,7 @@
 // main dialog: their capture graph's events (1033) and their render object's state (1035). Both
 // carry the entry's cookie, which the handler looks up under the sources lock, so a message for
 // an entry that went meanwhile does nothing.
+#include <algorithm>
 #include <vector>
 
 #include "app/graph_event_drain.h"
@@ -244,36 +245,52 @@ void CHaldorDlg::ApplySharedSourceReady(const CString& sharingId, PreloadedSourc
             picture->SetInt(u"target\\video\\update", 1);
         }
     }
+    std::vector<ComPtr<CVideoItem>> sharingItems;
+    std::vector<ComPtr<CVideoSource>> sharingSources;
+    std::vector<ComPtr<CVideoPlaceConfig>> changedScenes;
+    {
+        CAutoLock renderLock(&m_renderLock);
+        presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
+            bool changed = false;
+            for (const ComPtr<CVideoItem>& item : scene->items) {
+                CVideoSource* source = item->source.Get();
+                if (source == nullptr || source->BuildObjectId() != sharingId) {
+                    continue;
+                }
+                if (external) {
+                    source->nativeSize = entry.nativeSize;
+                }
+                if (m_eventHandlers.HasHandlers(u"")) {
+                    CString itemId;
+                    GuidToString(itemId, item->id);
+                    CString escaped;
+                    EscapeScriptString(escaped, itemId.GetString());
+                    CString script;
+                    script.Format(u"AppOnSourceSizeChanged('%s');", escaped.GetString());
+                    m_eventHandlers.RunScript(script, u"");
+                }
+                sharingItems.push_back(item);
+                if (std::find(sharingSources.begin(), sharingSources.end(), source) ==
+                    sharingSources.end()) {
+                    sharingSources.emplace_back(source);
+                }
+                changed = true;
+            }
+            if (changed) {
+                changedScenes.push_back(scene);
+            }
+        });
+    }
+    // The rotation takes the render lock itself and tells the outputs that duplicate the source
+    // outside it; each source once, however many items show it.
+    for (const ComPtr<CVideoSource>& source : sharingSources) {
+        source->ApplyRotation();
+    }
     CAutoLock renderLock(&m_renderLock);
-    std::vector<CVideoPlaceConfig*> changedScenes;
-    presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
-        bool changed = false;
-        for (const ComPtr<CVideoItem>& item : scene->items) {
-            CVideoSource* source = item->source.Get();
-            if (source == nullptr || source->BuildObjectId() != sharingId) {
-                continue;
-            }
-            if (external) {
-                source->nativeSize = entry.nativeSize;
-            }
-            if (m_eventHandlers.HasHandlers(u"")) {
-                CString itemId;
-                GuidToString(itemId, item->id);
-                CString escaped;
-                EscapeScriptString(escaped, itemId.GetString());
-                CString script;
-                script.Format(u"AppOnSourceSizeChanged('%s');", escaped.GetString());
-                m_eventHandlers.RunScript(script, u"");
-            }
-            source->ApplyRotation();
-            item->UpdateRender();
-            changed = true;
-        }
-        if (changed) {
-            changedScenes.push_back(scene);
-        }
-    });
-    for (CVideoPlaceConfig* scene : changedScenes) {
+    for (const ComPtr<CVideoItem>& item : sharingItems) {
+        item->UpdateRender();
+    }
+    for (const ComPtr<CVideoPlaceConfig>& scene : changedScenes) {
         scene->NotifyChanged();
     }
 }

@@ -134,17 +134,21 @@ void HandleSourceGraph(CHaldorDlg& dialog, SourceEventId id, std::map<SourceEven
 }
 
 // The render object is ready: the source takes its size, and its items and their scenes redraw.
-// Under the render lock.
+// Under the render lock, but for the rotation, which takes that lock itself and tells the
+// outputs that duplicate the source outside it.
 void OnRenderObjectReady(CHaldorDlg& dialog, CVideoSource& source) {
-    CAutoLock lock(&dialog.m_renderLock);
-    if (dialog.m_eventHandlers.HasHandlers(u"")) {
-        CString escaped;
-        EscapeScriptString(escaped, source.ItemList().GetString());
-        CString script;
-        script.Format(u"AppOnSourceSizeChanged('%s');", escaped.GetString());
-        dialog.m_eventHandlers.RunScript(script, u"");
+    {
+        CAutoLock lock(&dialog.m_renderLock);
+        if (dialog.m_eventHandlers.HasHandlers(u"")) {
+            CString escaped;
+            EscapeScriptString(escaped, source.ItemList().GetString());
+            CString script;
+            script.Format(u"AppOnSourceSizeChanged('%s');", escaped.GetString());
+            dialog.m_eventHandlers.RunScript(script, u"");
+        }
     }
     source.ApplyRotation();
+    CAutoLock lock(&dialog.m_renderLock);
     if (!source.renderObject) {
         return;
     }

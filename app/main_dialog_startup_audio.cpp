@@ -6,7 +6,6 @@
 #include "app/main_dialog_messages.h"
 #include "app/microphone_mix_format.h"
 #include "devices/audio_engine_sources_mix.h"
-#include "devices/video_source_audio_system.h"
 #include "scenes/video_thread.h"
 
 namespace {
@@ -63,7 +62,7 @@ HRESULT CHaldorDlg::StartAudioEngine() {
     if (FAILED(hr)) {
         return hr;
     }
-    hr = CVideoSourceAudioSystem::StartPushSource(m_audioSourcesMix.Get(), m_audioEngine.Get());
+    hr = m_audioSourcesMix->AttachEngine(m_audioEngine.Get());
     if (FAILED(hr)) {
         return hr;
     }

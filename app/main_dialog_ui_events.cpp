@@ -6,6 +6,7 @@
 #include "app/main_dialog.h"
 #include "control/events/escaped_script_text.h"
 #include "htmlui/control_html_dlg.h"
+#include "items/video_item.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_functions.h"
 
@@ -41,6 +42,11 @@ void RunUntilHidden(CControlHtmlDlg& htmlDialog) {
 HRESULT OpenHtmlDialog(CHaldorDlg& dialog, const UIEvent& event) {
     CControlHtmlDlg htmlDialog;
     htmlDialog.m_pParentWnd = dialog.m_hWnd != nullptr ? &dialog : nullptr;
+    htmlDialog.m_viewIndex = static_cast<INT>(event.m_number);
+    htmlDialog.m_trustCeiling = event.m_trustLevel;
+    if (event.m_item) {
+        htmlDialog.m_attachedItems[0].Attach(event.m_item.Get());
+    }
     htmlDialog.SetPage(event.m_text1, CString());
     CEnableModelessGuard modelessDisabled(dialog);
     if (event.m_value != 1) {
@@ -75,6 +81,8 @@ HRESULT CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
     return S_OK;
 }
 
+CHaldorDlgUIEvent::~CHaldorDlgUIEvent() = default;
+
 HRESULT CHaldorDlgUIEvent::Run() {
     return m_owner != nullptr ? m_owner->ExecuteUIEvent(this) : E_UNEXPECTED;
 }
@@ -83,34 +91,47 @@ HRESULT CHaldorDlg::ExecuteUIEvent(CHaldorDlgUIEvent* event) {
     if (event == nullptr) {
         return E_POINTER;
     }
+    const CString& name = event->m_text1;
     CString script;
     switch (event->Code) {
         case UIEvent::kOpenHtmlDialog:
             return OpenHtmlDialog(*this, *event);
-        case UIEvent::kVirtualCameraClientAdded:
-            m_virtualCameraClients[event->m_text1] = VirtualCameraClient{0, event->m_number};
-            script.Format(u"OnVCamAdd('%s', %u);", EscapedScriptText(event->m_text1).GetString(),
+        case UIEvent::kVirtualCameraClientAdded: {
+            m_virtualCameraClients[name] = VirtualCameraClient{0, event->m_number};
+            script.Format(u"OnVCamAdd('%s', %u);", EscapedScriptText(name).GetString(),
                           event->m_number);
-            break;
+            TellShellPage(*this, script);
+            const HRESULT hr = StartClientOutput(name, event->m_outputSet, event->m_text2);
+            if (FAILED(hr)) {
+                // A client without an output is no client of the studio's: it is not listed.
+                m_virtualCameraClients.erase(name);
+                script.Format(u"OnVCamRemove('%s');", EscapedScriptText(name).GetString());
+                TellShellPage(*this, script);
+            }
+            return hr;
+        }
         case UIEvent::kVirtualCameraClientRemoved:
-            m_virtualCameraClients.erase(event->m_text1);
-            script.Format(u"OnVCamRemove('%s');", EscapedScriptText(event->m_text1).GetString());
-            break;
-        case UIEvent::kVirtualCameraClientActivated:
-            if (auto found = m_virtualCameraClients.find(event->m_text1);
-                found != m_virtualCameraClients.end()) {
+            if (m_virtualCameraClients.erase(name) != 0) {
+                script.Format(u"OnVCamRemove('%s');", EscapedScriptText(name).GetString());
+                TellShellPage(*this, script);
+            }
+            return StopVirtualCameraOutput(name);
+        case UIEvent::kVirtualCameraClientActivated: {
+            // Only a listed client is (de)activated: an event for a name the map does not hold
+            // makes no entry for it.
+            const auto found = m_virtualCameraClients.find(name);
+            if (found != m_virtualCameraClients.end()) {
                 found->second.active = event->m_value;
             }
             script.Format(u"OnVCamActivate('%s', %u, %u, '%s');",
-                          EscapedScriptText(event->m_text1).GetString(), event->m_number,
-                          static_cast<UINT>(event->m_value),
-                          EscapedScriptText(event->m_text2).GetString());
-            break;
+                          EscapedScriptText(name).GetString(), static_cast<UINT>(event->m_value),
+                          event->m_number, EscapedScriptText(event->m_text2).GetString());
+            TellShellPage(*this, script);
+            return ConfigureVirtualCameraSource(name, event->m_value);
+        }
         default:
             return E_INVALIDARG;
     }
-    TellShellPage(*this, script);
-    return S_OK;
 }
 
 LRESULT CHaldorDlg::OnUIEventMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {

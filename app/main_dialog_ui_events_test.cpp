@@ -81,15 +81,15 @@ TEST_F(DialogUiEventTest, AnEventOfNoKnownKindIsRefused) {
 }
 
 // The client's name and activation text come from another process: they reach the page as
-// escaped single-quoted texts.
-TEST_F(DialogUiEventTest, VirtualCameraClientsAreRecordedAndTheShellPageIsTold) {
+// escaped single-quoted texts. Without engines no client gets an output, so none stays listed.
+TEST_F(DialogUiEventTest, VirtualCameraClientEventsReachTheShellPageEscaped) {
     const WCHAR* name = u"it's\ncam";
-    EXPECT_EQ(dialog->ExecuteUIEvent(NewEvent(2, name, 42).Get()), S_OK);
-    ASSERT_EQ(dialog->m_virtualCameraClients.count(name), 1u);
-    EXPECT_EQ(dialog->m_virtualCameraClients[name].processId, 42u);
-    EXPECT_EQ(dialog->m_virtualCameraClients[name].active, 0);
+    EXPECT_TRUE(FAILED(dialog->ExecuteUIEvent(NewEvent(2, name, 42).Get())));
+    EXPECT_TRUE(dialog->m_virtualCameraClients.empty());
 
-    EXPECT_EQ(dialog->ExecuteUIEvent(NewEvent(4, name, 42, 1, u"a\\b'").Get()), S_OK);
+    dialog->m_virtualCameraClients[name] = VirtualCameraClient{0, 42};
+    // A listed client without an output is (de)activated all the same.
+    EXPECT_EQ(dialog->ExecuteUIEvent(NewEvent(4, name, 42, 1, u"a\\b'").Get()), E_INVALIDARG);
     EXPECT_EQ(dialog->m_virtualCameraClients[name].active, 1);
 
     EXPECT_EQ(dialog->ExecuteUIEvent(NewEvent(3, name, 42).Get()), S_OK);
@@ -97,15 +97,17 @@ TEST_F(DialogUiEventTest, VirtualCameraClientsAreRecordedAndTheShellPageIsTold) 
 
     EXPECT_EQ(page.scripts, (std::vector<std::u16string>{
                                 uR"(OnVCamAdd('it\'s\ncam', 42);)",
-                                uR"(OnVCamActivate('it\'s\ncam', 42, 1, 'a\\b\'');)",
+                                uR"(OnVCamRemove('it\'s\ncam');)",
+                                uR"(OnVCamActivate('it\'s\ncam', 1, 42, 'a\\b\'');)",
                                 uR"(OnVCamRemove('it\'s\ncam');)",
                             }));
 }
 
 TEST_F(DialogUiEventTest, WithoutAShellPageClientsAreStillRecorded) {
     dialog->m_appEventQueue.SetPageHost(nullptr);
-    EXPECT_EQ(dialog->ExecuteUIEvent(NewEvent(2, u"kernel", 7).Get()), S_OK);
-    EXPECT_EQ(dialog->m_virtualCameraClients.count(u"kernel"), 1u);
+    dialog->m_virtualCameraClients[u"kernel"] = VirtualCameraClient{0, 7};
+    dialog->ExecuteUIEvent(NewEvent(4, u"kernel", 7, 1).Get());
+    EXPECT_EQ(dialog->m_virtualCameraClients[u"kernel"].active, 1);
     EXPECT_TRUE(page.scripts.empty());
 }
 
@@ -115,7 +117,7 @@ TEST_F(DialogUiEventTest, AnEventPostedFromAnotherThreadRunsOnTheWindowThread) {
     // A bare Attach does not bind the queue: only a made or subclassed window does.
     ASSERT_TRUE(dialog->Attach(window));
     dialog->m_uiEvents.BindWindow(window);
-    ComPtr<UIEvent> event = NewEvent(2, u"cam", 9);
+    ComPtr<UIEvent> event = NewEvent(4, u"cam", 9, 1);
     HRESULT posted = E_FAIL;
     std::thread producer([&] { posted = dialog->m_uiEvents.PostUIEvent(event.Get()); });
     producer.join();
@@ -127,7 +129,7 @@ TEST_F(DialogUiEventTest, AnEventPostedFromAnotherThreadRunsOnTheWindowThread) {
                              main_dialog_message::kUiEvent, PM_REMOVE));
     EXPECT_EQ(dialog->OnUIEventMessage(msg.wParam, msg.lParam), 0);
     EXPECT_EQ(WaitForSingleObject(event->CompletionEvent, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(event->Result, S_OK);
+    EXPECT_EQ(event->Result, E_INVALIDARG);  // the client has no output
     EXPECT_EQ(page.threads, (std::vector<DWORD>{GetCurrentThreadId()}));
     EXPECT_EQ(dialog->m_uiEvents.PopUIEvent(), nullptr);
 

@@ -6,6 +6,9 @@ void CHaldorDlg::StopVirtualCameras() noexcept {
     // they go before the outputs and the render thread stop.
     m_camFormat.Stop(0);
     m_camFormatKernel.Shutdown();
+    // A client that left while the program ended may still have its output: no event removes
+    // it any more.
+    StopVirtualCameraOutput(nullptr);
 }
 
 void CHaldorDlg::StopCameraSharing() noexcept {

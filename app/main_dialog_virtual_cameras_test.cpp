@@ -151,6 +151,16 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
         output.writer.writerGraph->AttachObject(
             u"witness", 0, new OutputStopWitness(dialog.get(), sourceGraph.Get(), atOutput));
     }
+    // A camera client's output whose client has not been seen leaving.
+    Seen atCameraOutput;
+    {
+        OutputEntry& output = dialog->m_virtualCameraOutputs[u"client"];
+        output.channelName = u"client";
+        output.writer.writerGraph = NewMediaGraph();
+        ASSERT_TRUE(output.writer.writerGraph);
+        output.writer.writerGraph->AttachObject(
+            u"witness", 0, new OutputStopWitness(dialog.get(), sourceGraph.Get(), atCameraOutput));
+    }
     Seen atSharing;
     WORD port = 0;
     {
@@ -166,6 +176,8 @@ TEST_F(MainDialogVirtualCamerasTest, TeardownStopsCamerasOutputsRenderingSharing
     EXPECT_FALSE(atOutput.frameServerRan);
     EXPECT_TRUE(atOutput.renderThreadRan);
     EXPECT_FALSE(atOutput.sourceDisabled);
+    EXPECT_FALSE(atCameraOutput.frameServerRan);
+    EXPECT_TRUE(atCameraOutput.renderThreadRan);
     EXPECT_FALSE(atSharing.renderThreadRan);
     EXPECT_FALSE(atSharing.sourceDisabled);
     EXPECT_TRUE(SourceDisabled(sourceGraph.Get()));

@@ -12,6 +12,7 @@
 #include "control/automation/recording_event_sink_test_support.h"
 #include "devices/video_source_audio_system.h"
 #include "engines/render/render_engine_testing.h"
+#include "platform/base/guid_testing.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue_testing.h"
@@ -31,11 +32,6 @@
 namespace {
 
 using haldor::ManualClock;
-using haldor::devices::EndpointEntry;
-using haldor::devices::EndpointFlow;
-using haldor::devices::kEndpointActive;
-using haldor::devices::kEndpointUnplugged;
-using haldor::devices::MixFormatEntry;
 using haldor::testing::RecordedCall;
 using haldor::testing::RecordingEventSink;
 using render_testing::RenderEngineHooks;
@@ -308,27 +304,9 @@ TEST_F(WindowMembersTest, TeardownStopsTheAudioProxyServer) {
     CloseHandle(started);
 }
 
-// The system-sound source captures what the default playback device plays.
-class AudioSystemSourceTest : public WindowMembersTest {
-protected:
-    void SetUp() override {
-        WindowMembersTest::SetUp();
-        RegisterCoreAudioClasses();
-    }
-
-    static EndpointEntry Speakers(DWORD state) {
-        EndpointEntry speakers;
-        speakers.id = u"{0.0.0.00000000}.{speakers}";
-        speakers.flow = EndpointFlow::Render;
-        speakers.state = state;
-        speakers.defaultFor = {true, true, true};
-        speakers.mixFormat = MixFormatEntry{};
-        return speakers;
-    }
-};
-
-TEST_F(AudioSystemSourceTest, TheDefaultPlaybackDeviceIsCapturedAndTheOldObjectReleased) {
-    haldor::devices::testing::CatalogueBuilder().Endpoint(Speakers(kEndpointActive)).Install();
+// A source's system-audio object: the factory makes one with its callback, in place of what the
+// slot held.
+TEST_F(WindowMembersTest, AudioSystemSourceIsMadeWithItsCallbackAndTheOldObjectReleased) {
     ComPtr<CVideoSourceAudioSystem> old;
     ASSERT_EQ(CreateAudioSystemSource(old.GetAddressOf()), S_OK);
     CVideoSourceAudioSystem* slot = old.Get();
@@ -336,20 +314,24 @@ TEST_F(AudioSystemSourceTest, TheDefaultPlaybackDeviceIsCapturedAndTheOldObjectR
     ASSERT_EQ(CreateAudioSystemSource(&slot), S_OK);
     ASSERT_NE(slot, nullptr);
     EXPECT_NE(slot, old.Get());
-    EXPECT_NE(slot->m_playbackDevice, nullptr);
-    EXPECT_NE(slot->m_audioClient, nullptr);
+    ASSERT_NE(slot->Callback(), nullptr);
+    EXPECT_EQ(slot->Callback()->Id().Left(8), u"obj-src-");
+    EXPECT_NE(slot->Callback()->Id(), old->Callback()->Id());
+    // Nothing is captured before the object is started.
+    EXPECT_EQ(slot->Capture(), nullptr);
+    EXPECT_EQ(slot->RenderEndpoint(), nullptr);
     // The slot's reference to the old object went; only the test's own is left.
     old->AddRef();
     EXPECT_EQ(old->Release(), 1u);
     slot->Release();
 }
 
-TEST_F(AudioSystemSourceTest, WithoutAPlaybackDeviceTheSetUpFailsAndTheObjectIsStored) {
-    haldor::devices::testing::CatalogueBuilder().Endpoint(Speakers(kEndpointUnplugged)).Install();
+TEST_F(WindowMembersTest, AudioSystemSourceWithoutAnIdFailsAndTheObjectIsStored) {
+    guid_testing::FailNextGuids(1);
     CVideoSourceAudioSystem* slot = nullptr;
-    EXPECT_TRUE(FAILED(CreateAudioSystemSource(&slot)));
+    EXPECT_EQ(CreateAudioSystemSource(&slot), E_FAIL);
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(slot->m_audioClient, nullptr);
+    EXPECT_EQ(slot->Callback(), nullptr);
     slot->Release();
 }
 

@@ -36,6 +36,16 @@ HANDLE OpenForQuery(DWORD processId) {
 constexpr DWORD kFirstPathBuffer = 260;
 constexpr DWORD kLongestPath = 32768;
 
+// Lower case with '\' for '/', so that names compare whatever separators and case they use.
+CString ComparableForm(const CString& text) {
+    CString form = text;
+    form.Replace(u'/', u'\\');
+    form.MakeLower();
+    return form;
+}
+
+}  // namespace
+
 // The ids of every process: enumerated again into a buffer twice as large while the answer
 // fills it.
 std::vector<DWORD> AllProcessIds() {
@@ -48,16 +58,6 @@ std::vector<DWORD> AllProcessIds() {
     ids.resize(bytes / sizeof(DWORD));
     return ids;
 }
-
-// Lower case with '\' for '/', so that names compare whatever separators and case they use.
-CString ComparableForm(const CString& text) {
-    CString form = text;
-    form.Replace(u'/', u'\\');
-    form.MakeLower();
-    return form;
-}
-
-}  // namespace
 
 bool IsProcessAlive(DWORD processId, bool& alive) {
     const ProcessHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));

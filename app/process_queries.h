@@ -2,8 +2,13 @@
 // it runs, and whether any process runs an image of a given file name.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+
+// The ids of every running process, in the system's order.
+std::vector<DWORD> AllProcessIds();
 
 // Whether the process could be opened (`alive` then tells whether it has not ended yet).
 bool IsProcessAlive(DWORD processId, bool& alive);

@@ -1,9 +1,6 @@
 // What every graph that feeds a source asks of the dialog: where its sound goes and which
 // reference clock paces it.
-#include "app/audio_system_source_factory.h"
-#include "app/live_device_pending_calls.h"
 #include "app/main_dialog.h"
-#include "app/microphone_mix_format.h"
 #include "common/globals/global_objects.h"
 #include "devices/graph_clock_choice.h"
 #include "devices/video_source_audio_system.h"
@@ -13,7 +10,7 @@ namespace {
 
 constexpr const WCHAR* kSourceAudioRendererName = u"Render:WASAPIDev";
 
-// The source's own system-audio object, made and started when it has none. Only this file puts
+// The source's own system-audio object, made and started when it has none. Only the dialog puts
 // objects into the slot, so what it holds is always one of them.
 HRESULT EnsureSourceAudioSystem(CHaldorDlg& dialog, ComPtr<IUnknown>& audioSystem,
                                 ComPtr<CVideoSourceAudioSystem>& started) {
@@ -22,11 +19,7 @@ HRESULT EnsureSourceAudioSystem(CHaldorDlg& dialog, ComPtr<IUnknown>& audioSyste
         return S_OK;
     }
     ComPtr<CVideoSourceAudioSystem> made;
-    HRESULT hr = CreateAudioSystemSource(made.GetAddressOf());
-    if (SUCCEEDED(hr)) {
-        hr = StartSourceAudioSystem(*made.Get(), dialog.m_audioEngine.Get(),
-                                    MicrophoneMixFormat(dialog.m_settings));
-    }
+    const HRESULT hr = dialog.CreateSystemAudioSource(made.GetAddressOf());
     if (FAILED(hr)) {
         return hr;
     }
@@ -48,7 +41,7 @@ HRESULT CHaldorDlg::SetSourceAudioRenderer(IJXMediaGraph* graph, ComPtr<IUnknown
         if (FAILED(hr)) {
             return hr;
         }
-        device = SourceAudioRenderDevice(*own.Get());
+        device = own->RenderEndpoint();
     } else {
         audioSystem.Reset();
         if (m_audioProxyRender) {

@@ -11,8 +11,3 @@ class CHaldorDlg;
 
 // The clock object of the graph's preview; none yet, so the graph keeps its own clock.
 ComPtr<IUnknown> BuildSourcePreviewGraph(CHaldorDlg& owner, IJXMediaGraph& graph);
-// The smart camera and background removal effects of the graph that delivers the pictures
-// ("Effect:TriDefSmartCam", "Effect:ZorvicBackgroundRemoval"), not applied yet, and the source's
-// device properties on the capture graph's video source (ApplyDeviceProperties).
-void ConfigureDeviceEffects(IJXMediaGraph& effectsGraph, IJXMediaGraph& captureGraph,
-                            const CVideoSourcePlace& settings);

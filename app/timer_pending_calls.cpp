@@ -4,19 +4,8 @@
 #include "app/preloaded_sources.h"
 #include "items/video_item.h"
 
-void UpdatePluginTimeText(CVideoItem&) {}
-
-bool SetSourceRotation(CVideoSource&, LONG) {
-    return false;
-}
-
 bool HasActiveAttachedPage(const CVideoItem&) {
     return false;
-}
-
-// Output commands are applied by the outputs, which do not take command documents yet.
-HRESULT CHaldorDlg::ChangeStream(const CString&, INT) {
-    return E_NOTIMPL;
 }
 
 // The device checks of the capture devices do not exist yet: every input counts as sound.

@@ -1,7 +1,6 @@
-// What the timer work asks of parts of the program that do not exist yet: the media time text
-// of plug-in items, a source's rotation by a camera's roll and the pages attached to items. Each
-// does what the program holds today, so that each caller keeps its one call and only this file
-// changes as those parts come.
+// What the timer work asks of parts of the program that do not exist yet: the pages attached to
+// items. Each does what the program holds today, so that each caller keeps its one call and only
+// this file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -9,12 +8,6 @@
 #include "platform/text/cstring.h"
 
 class CVideoItem;
-class CVideoSource;
 
-// The media time text an item with a plug-in page shows; plug-in item pages do not exist yet.
-void UpdatePluginTimeText(CVideoItem& item);
-// Turns the source by a camera's roll: true when its effective rotation changed. Camera roll
-// does not turn sources yet.
-bool SetSourceRotation(CVideoSource& source, LONG angle);
 // Whether a page attached to the item takes its input; items carry no attached pages yet.
 bool HasActiveAttachedPage(const CVideoItem& item);

@@ -9,13 +9,12 @@
 // beyond the program's own buffers.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/realtime_counters.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 
 namespace {
@@ -80,13 +79,11 @@ void EncodeTenSeconds(benchmark::State& state, const ProgramFormat& program) {
     }
     MediaFormat format{program.width, program.height, program.frameTime, kSampleRate, 2};
 
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
+    haldor::bench::RealtimeCounters counters;
     std::uint64_t allocations = 0;
     for (auto _ : state) {
         auto backend = CreateEncodedWriterBackend();
-        const auto wallStart = std::chrono::steady_clock::now();
-        const std::clock_t cpuStart = std::clock();
+        counters.Start();
         if (FAILED(backend->Open(target, encoding, format))) {
             state.SkipWithError("the recording did not open");
             return;
@@ -101,16 +98,11 @@ void EncodeTenSeconds(benchmark::State& state, const ProgramFormat& program) {
         }
         allocations += allocation_counter::Allocations() - allocationsBefore;
         backend->Close();
-        cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-        wallSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        counters.Stop();
     }
     std::filesystem::remove(file);
-    const double mediaSeconds = static_cast<double>(frames) *
-                                static_cast<double>(program.frameTime) / 1e7 *
-                                static_cast<double>(state.iterations());
-    state.counters["realtime_factor"] = mediaSeconds / wallSeconds;
-    state.counters["cpu_cores"] = cpuSeconds / wallSeconds;
+    counters.Report(state,
+                    static_cast<double>(frames) * static_cast<double>(program.frameTime) / 1e7);
     if (allocation_counter::Counts()) {
         state.counters["allocations_per_frame"] =
             static_cast<double>(allocations) /

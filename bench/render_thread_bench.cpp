@@ -192,6 +192,8 @@ public:
                 return;
             }
         }
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
         CAutoLock lock(&dialog.m_renderLock);
         m_view->m_currentSceneRef.number = 0;
         if (dialog.LoadSceneInView(0, 1, nullptr, 0) != S_OK) {

@@ -79,3 +79,15 @@ function(haldor_folder_sources sources_var tests_var)
   set(${sources_var} ${code} PARENT_SCOPE)
   set(${tests_var} ${tests} PARENT_SCOPE)
 endfunction()
+
+# haldor_watermark_pictures(OUT_VAR)
+# The resource triples of the program's five watermark pictures (outputs/resources), as the
+# watermark filter loads them, for the one haldor_embed_resources call of the program and of each
+# test that makes the filter.
+function(haldor_watermark_pictures out_var)
+  set(pictures "")
+  foreach(id 158 159 160 161 162)
+    list(APPEND pictures PNG ${id} ${PROJECT_SOURCE_DIR}/outputs/resources/watermark_${id}.png)
+  endforeach()
+  set(${out_var} ${pictures} PARENT_SCOPE)
+endfunction()

@@ -36,6 +36,21 @@ public:
     // meters and the name the mix shows. The caller holds the lock.
     HRESULT BuildMixXml(CString& xml) const;
 
+    // A process whose sound a source mixes: the first use makes its capture object ("pid:" and
+    // the id) and updates the mix, later ones only count. E_INVALIDARG for 0, S_FALSE without an
+    // engine; a failed creation keeps nothing.
+    HRESULT AddProcessId(DWORD processId);
+    // One use less of a process; the last one drops its capture object and updates the mix.
+    // S_OK for a process not in use.
+    HRESULT ReleaseProcessId(DWORD processId);
+    // A source's mix object by its engine id: the first use updates the mix, later ones only
+    // count. E_INVALIDARG for an empty id.
+    HRESULT AddObjectRef(const CString& objectId);
+    // One use less of the id; the last one updates the mix. S_OK for an id not in use.
+    HRESULT RemoveObjectRef(const CString& objectId);
+    // Rebuilds the description and updates the mix object; S_FALSE without one.
+    HRESULT UpdateMix();
+
     // Everything below is guarded by the lock.
     CCritSec m_lock;
     ComPtr<IZorvicAudioEngine> m_audioEngine;  // set once, when attached

@@ -11,6 +11,10 @@ HRESULT AudioMixDescription::Append(std::u16string_view name, Attributes attribu
     return FAILED(hr) ? hr : SetAttributes(element, attributes);
 }
 
+HRESULT AudioMixDescription::SetValue(const WCHAR* path, const CString& value) {
+    return m_document.SetAttribute(path, value.GetString());
+}
+
 HRESULT AudioMixDescription::GetText(CString& xml) {
     BSTR text = nullptr;
     const HRESULT hr = m_document.GetXml(&text);

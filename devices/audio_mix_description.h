@@ -18,6 +18,9 @@ public:
     HRESULT Start(Attributes attributes);
     // Appends a child element of `name` with these attributes, in order.
     HRESULT Append(std::u16string_view name, Attributes attributes);
+    // Sets the attribute at a backslash path below the object element, making the elements on
+    // the way ("effect\\config": the first `effect` child's `config`).
+    HRESULT SetValue(const WCHAR* path, const CString& value);
     // The description as XML text.
     HRESULT GetText(CString& xml);
 

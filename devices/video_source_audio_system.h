@@ -1,31 +1,45 @@
-// The system's own sound as a source: what the default playback device plays, captured as it
-// leaves. Sources attach its engine audio as "audio:custom"; the dialog hands it to the audio
-// engine's mix of the sources.
+// A source's own sound in the audio engine mode: a capture companion provides a render endpoint
+// that the source plays into, and reports every stream rendered there to the source's callback,
+// which turns the streams into audio engine objects summed by the source's mix object.
 #pragma once
 
+#include "devices/video_source_audio_system_cb.h"
 #include "engines/audio/audio_engine.h"
+#include "engines/companions/system_audio_interfaces.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/media_type.h"
 
-class CZorvicAudioEngineSourcesMix;
-
-class CVideoSourceAudioSystem : public ComObject<IUnknown> {
+class CVideoSourceAudioSystem final : public ComObject<IUnknown> {
 public:
-    // Registers the mix of the sources' sound with the audio engine, once (later calls answer
-    // S_FALSE); E_POINTER without a mix or an engine.
-    static HRESULT StartPushSource(CZorvicAudioEngineSourcesMix* sourcesMix,
-                                   IZorvicAudioEngine* engine);
-
-    // Sets up the capture of the default playback device; its failure goes to `*result` (no
-    // playback device: the enumerator's answer), and the object keeps what it got so far.
+    // Makes the callback; its failure goes to `*result` (the object then has none and makes it
+    // on first need).
     explicit CVideoSourceAudioSystem(HRESULT* result);
+    // Takes the callback back from the companion, so that no stream is reported to a source
+    // that is gone.
+    ~CVideoSourceAudioSystem() override;
 
-    ComPtr<IMMDeviceEnumerator> m_enumerator;
-    ComPtr<IMMDevice> m_playbackDevice;
-    ComPtr<IAudioClient> m_audioClient;  // on the playback device, for its loopback capture
+    // Attaches the callback's mix object to `engine` (CVideoSourceAudioSystemCB::AttachEngine).
+    HRESULT AttachEngine(IZorvicAudioEngine* engine);
+    // Makes the capture companion and registers the callback with it (once), finds its render
+    // endpoint (once) and starts the capture with `format`. E_POINTER without a format; the
+    // first failure otherwise, keeping nothing of a companion whose registration failed.
+    HRESULT Start(const WAVEFORMATEX* format);
+
+    // The endpoint the source renders into; none before a Start found it.
+    IMMDevice* RenderEndpoint() const { return m_renderEndpoint.Get(); }
+    // The callback; none only when it could not be made.
+    CVideoSourceAudioSystemCB* Callback() const { return m_callback.Get(); }
+    // The companion, for tests that play applications into it.
+    IZorvicSystemAudioCapture* Capture() const { return m_capture.Get(); }
 
 private:
-    HRESULT SetUpCapture();
+    HRESULT EnsureCallback();
+    HRESULT FindRenderEndpoint();
+
+    ComPtr<CVideoSourceAudioSystemCB> m_callback;
+    ComPtr<IZorvicSystemAudioCapture> m_capture;
+    ComPtr<IMMDevice> m_renderEndpoint;
 };

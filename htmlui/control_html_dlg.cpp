@@ -16,6 +16,7 @@
 #include "htmlui/html_page_address.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
+#include "platform/controls/icons.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/mfc/message_map.h"
@@ -69,6 +70,15 @@ CControlHtmlDlg::~CControlHtmlDlg() {
     // Also lets go of a browser whose window went with its parent's.
     CControlHtmlDlg::DestroyWindow();
     CloseHandle(m_pageLoaded);
+    if (m_dialogIcon != nullptr) {
+        DestroyIcon(m_dialogIcon);
+    }
+}
+
+void CControlHtmlDlg::TakeTrustFrom(const CControlHtmlDlg& opener, UINT callerLevel) {
+    m_groupName = opener.m_groupName;
+    m_trustLevel = opener.m_trustLevel;
+    m_trustCeiling = std::min(opener.m_trustCeiling, callerLevel);
 }
 
 CWnd* CControlHtmlDlg::ViewUiTarget() {
@@ -204,7 +214,8 @@ HRESULT CControlHtmlDlg::OnResourceRequest(const CString& url, CString& mimeType
     if (m_mainDialog == nullptr) {
         return E_FAIL;
     }
-    return ServeHtmlResourceText(*m_mainDialog, url, m_trustLevel, mimeType, content);
+    return ServeHtmlResourceText(*m_mainDialog, url, std::min(m_trustLevel, m_trustCeiling),
+                                 mimeType, content);
 }
 
 void CControlHtmlDlg::TellOpener(const CString& script) {

@@ -301,6 +301,15 @@ public:
     CString m_groupName;
     UINT m_trustLevel = 255;
     CString m_parameterText;
+    // The most its page calls and resource requests run at, whatever the group: a dialog opened
+    // for a caller of lower trust (an item's "NewDialog") keeps that caller's level, and a dialog
+    // or window a page opened runs at no more than the call that opened it did.
+    UINT m_trustCeiling = 255;
+    // Takes the opener's script group and trust, capped by `callerLevel`, the level of the call
+    // that opens this dialog.
+    void TakeTrustFrom(const CControlHtmlDlg& opener, UINT callerLevel);
+    // The icon the page gave the window ("SetDialogIcon"); destroyed with the dialog.
+    HICON m_dialogIcon = nullptr;
 
     DWORD m_mode = 0;  // the window flag word, set before the window is made
     CString m_extraConfiguration;

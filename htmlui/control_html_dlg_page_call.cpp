@@ -53,7 +53,7 @@ HRESULT CControlHtmlDlg::OnPageCall(const CString& name, VARIANT* arguments, LON
         if (const PageFunction function = FindPageFunction(name)) {
             return function(call);
         }
-        return RunUnservedPageFunction(name, call);
+        return S_FALSE;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -24,7 +24,7 @@
 #include "htmlui/page_text_store_bounds.h"
 #include "htmlui/page_value_test_support.h"
 #include "items/event_handlers.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/bstr.h"
@@ -152,7 +152,7 @@ protected:
 TEST_F(PageCallTest, NamesTheDialogDoesNotServeAreNotHandled) {
     for (const std::u16string name :
          {u"getglobalproperty", u"GETGLOBALPROPERTY", u"GetGlobalProperty ", u"newdialog2",
-          u"Unknown", u"", u"CookieSet", u"DownloadFoo", u"SetDialogSize"}) {
+          u"Unknown", u"", u"CookieGet", u"DownloadFoo", u"DragDropWrapper", u"setdialogsize"}) {
         SCOPED_TRACE(std::string(Utf16ToUtf8(name)));
         const PageCallOutcome outcome = Call(name, {PageValue::Text(u"x")});
         EXPECT_EQ(outcome.status, S_FALSE);

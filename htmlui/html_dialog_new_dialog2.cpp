@@ -48,8 +48,7 @@ CString NewDialog2Operation(CControlHtmlDlg* dialog, std::vector<PageCallArgumen
     child.m_opener = dialog;
     child.m_openerRequest = request;
     child.m_attachedItems[0].Attach(dialog->m_attachedItems[0].GetItem().Get());
-    child.m_groupName = dialog->m_groupName;
-    child.m_trustLevel = dialog->m_trustLevel;
+    child.TakeTrustFrom(*dialog, request->CallerLevel);
     if (const WCHAR* options = TextArgumentAt(arguments, 2)) {
         CHtmlWindowParams params;
         ParseHtmlWindowParams(params, options);

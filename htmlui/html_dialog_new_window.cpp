@@ -103,8 +103,7 @@ HRESULT ShowNamedPopup(CControlHtmlDlg& opener, CControlHtmlDlg::CHtmlUIEvent& r
     popup->m_viewIndex = opener.m_viewIndex;
     popup->m_windowOpener = &opener;
     popup->m_windowOpenerFrame = request.FrameName != nullptr ? request.FrameName : u"";
-    popup->m_groupName = opener.m_groupName;
-    popup->m_trustLevel = opener.m_trustLevel;
+    popup->TakeTrustFrom(opener, request.CallerLevel);
     popup->m_windowName = name;
     popup->m_isAutoDialog = FALSE;
     if (request.WindowParams) {

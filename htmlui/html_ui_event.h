@@ -43,6 +43,9 @@ public:
     INT Number3 = 0;
     RECT Rect{};
     HWND Window = nullptr;
+    // The trust level of the call that queued the event: the most a dialog or window it opens
+    // runs at.
+    UINT CallerLevel = 255;
     // The dialog whose queue runs the event, set when it is posted or sent through the dialog.
     CControlHtmlDlg* Dialog = nullptr;
     // A window the page opened: its browser, adopted for the dialog the executor makes on the

@@ -76,7 +76,8 @@ void PageCall::SetNull() const {
 }
 
 UINT PageCall::TrustLevel() const {
-    const UINT level = dialog.m_groupName.IsEmpty() ? kTrustFull : dialog.m_trustLevel;
+    const UINT level = std::min(dialog.m_groupName.IsEmpty() ? kTrustFull : dialog.m_trustLevel,
+                                dialog.m_trustCeiling);
     return IsProgramPageAddress(dialog, m_frameAddress) ? level : std::min(level, kTrustBrowser);
 }
 
@@ -86,7 +87,17 @@ HRESULT PageCall::MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& r
         return hr;
     }
     request->Code = code;
+    request->CallerLevel = TrustLevel();
     request->SetFrame(m_frameName.GetString(), m_frameId);
+    return S_OK;
+}
+
+HRESULT PageCall::MakeRequestWithText(INT code, LONG index,
+                                      ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const {
+    if (const HRESULT hr = MakeRequest(code, request); FAILED(hr)) {
+        return hr;
+    }
+    SetRequestText(request->Text2, Text(index));
     return S_OK;
 }
 
@@ -105,6 +116,22 @@ HRESULT PageCall::PostAsynchronous(CControlHtmlDlg::CHtmlUIEvent& request) const
         SetInteger(request.CallId);
     }
     return hr;
+}
+
+HRESULT PageCall::PostAnsweringTrue(CControlHtmlDlg::CHtmlUIEvent& request) const {
+    const HRESULT hr = Post(request);
+    if (SUCCEEDED(hr)) {
+        SetBoolean(true);
+    }
+    return hr;
+}
+
+HRESULT PageCall::SendAnsweringResult(CControlHtmlDlg::CHtmlUIEvent& request) const {
+    if (const HRESULT hr = Send(request); FAILED(hr)) {
+        return hr;
+    }
+    SetInteger(request.Result);
+    return S_OK;
 }
 
 void SetRequestText(BSTR& slot, const WCHAR* text) {

@@ -10,6 +10,8 @@
 #include "platform/com/variant.h"
 #include "platform/text/cstring.h"
 
+using PageRequestPtr = ComPtr<CControlHtmlDlg::CHtmlUIEvent>;
+
 class PageCall {
 public:
     PageCall(CControlHtmlDlg& dialog, VARIANT* arguments, LONG count, const CString& frameName,
@@ -60,6 +62,9 @@ public:
     // A request for this call with `code` and the calling frame; E_OUTOFMEMORY when none can be
     // made.
     HRESULT MakeRequest(INT code, ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const;
+    // The same with the text at `index` (none when it is not a text) as the request's Text2.
+    HRESULT MakeRequestWithText(INT code, LONG index,
+                                ComPtr<CControlHtmlDlg::CHtmlUIEvent>& request) const;
     // Queues the request to run later on the window thread: E_FAIL once the dialog closes,
     // E_ABORT once its queue closes, E_FAIL when the queue's message cannot be posted.
     HRESULT Post(CControlHtmlDlg::CHtmlUIEvent& request) const;
@@ -68,6 +73,10 @@ public:
     // Gives the request the next call number and posts it; on success the number is the result.
     // The number is used up whether or not the post succeeds.
     HRESULT PostAsynchronous(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Post, with Boolean true as the result once queued.
+    HRESULT PostAnsweringTrue(CControlHtmlDlg::CHtmlUIEvent& request) const;
+    // Send, with the integer outcome of the request's work as the result once it ran.
+    HRESULT SendAnsweringResult(CControlHtmlDlg::CHtmlUIEvent& request) const;
 
 private:
     VARIANT* m_arguments;

@@ -62,9 +62,9 @@ CString NumberAnswer(INT callId, LONG number) {
     return AnswerWith(callId, text);
 }
 
-CString UnsignedNumberAnswer(INT callId, ULONG number) {
+CString UnsignedNumberAnswer(INT callId, UINT64 number) {
     CString text;
-    text.Format(u"%u", number);
+    text.Format(u"%I64u", number);
     return AnswerWith(callId, text);
 }
 

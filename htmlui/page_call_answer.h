@@ -19,8 +19,8 @@ CString QuotedScriptText(const WCHAR* text, WCHAR quote);
 CString NullAnswer(INT callId);
 // "OnAsyncCallback(<id>, <number>);" with the number as a signed decimal.
 CString NumberAnswer(INT callId, LONG number);
-// "OnAsyncCallback(<id>, <number>);" with the number as an unsigned decimal.
-CString UnsignedNumberAnswer(INT callId, ULONG number);
+// "OnAsyncCallback(<id>, <number>);" with the number as an unsigned decimal, 64 bits whole.
+CString UnsignedNumberAnswer(INT callId, UINT64 number);
 // "OnAsyncCallback(<id>, "<value>");" with the value URL-escaped (EscapeUrlText), which the page
 // decodes with its URL decoding; the null answer when the value cannot be escaped.
 CString UrlTextAnswer(INT callId, const WCHAR* value);

@@ -127,6 +127,8 @@ const std::u16string kHostileAnswerTexts[] = {
     u"caf\u00e9 \U0001F600",
     u"'); alert(1); ('",
     u"\"); alert(1); (\"",
+    // Paths a picker answers: separators, quotes and line breaks are all allowed in file names.
+    u"C:\\clips\\a \"b\"\r\n\u2028</script>.mp4|/home/u/it's.mp4",
 };
 
 TEST(PageCallAnswerTest, EveryFormCarriesHostileTextIntactAndAsValidScript) {

@@ -29,15 +29,6 @@ HRESULT MakeAppRequest(PageCall& call, INT code, LONG texts,
     return S_OK;
 }
 
-// Sends the request and gives the page its outcome as an integer.
-HRESULT SendForStatus(PageCall& call, CControlHtmlDlg::CHtmlUIEvent& request) {
-    if (const HRESULT hr = call.Send(request); FAILED(hr)) {
-        return hr;
-    }
-    call.SetInteger(request.Result);
-    return S_OK;
-}
-
 // A command request: the function must be a text; an argument that is not one counts as the
 // empty argument.
 HRESULT MakeCommandRequest(PageCall& call, INT code,
@@ -77,7 +68,7 @@ HRESULT AppGetPropertyAsync(PageCall& call) {
 HRESULT AppSetProperty(PageCall& call) {
     ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
     const HRESULT hr = MakeAppRequest(call, kAppSetPropertyRequest, 2, request);
-    return FAILED(hr) ? hr : SendForStatus(call, *request);
+    return FAILED(hr) ? hr : call.SendAnsweringResult(*request);
 }
 
 HRESULT AppSetPropertyAsync(PageCall& call) {
@@ -89,7 +80,7 @@ HRESULT AppSetPropertyAsync(PageCall& call) {
 HRESULT AppCallFunction(PageCall& call) {
     ComPtr<CControlHtmlDlg::CHtmlUIEvent> request;
     const HRESULT hr = MakeCommandRequest(call, kAppCallFunctionRequest, request);
-    return FAILED(hr) ? hr : SendForStatus(call, *request);
+    return FAILED(hr) ? hr : call.SendAnsweringResult(*request);
 }
 
 HRESULT AppCallFunctionAsync(PageCall& call) {

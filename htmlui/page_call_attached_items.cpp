@@ -72,11 +72,7 @@ HRESULT AttachVideoItem(PageCall& call, INT slot, bool search) {
     request->Number1 = search ? 1 : 0;
     request->Number2 = slot;
     request->Number3 = call.Count() == 2 && call.Text(1) != nullptr ? call.NumberAt(1) : -1;
-    if (const HRESULT hr = call.Post(*request); FAILED(hr)) {
-        return hr;
-    }
-    call.SetBoolean(true);
-    return S_OK;
+    return call.PostAnsweringTrue(*request);
 }
 
 HRESULT CallInner(PageCall& call, INT slot) {

@@ -2,6 +2,9 @@
 // with the call's status: S_FALSE for arguments it does not take where the function says so.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "htmlui/page_call.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
@@ -11,11 +14,6 @@ using PageFunction = HRESULT (*)(PageCall& call);
 // The function called `name`, compared exactly (case-sensitively); none for a name not served
 // here.
 PageFunction FindPageFunction(const CString& name);
-
-// The page functions of dialogs, windows and views, files, the screen, media and the system, and
-// of the "Cookie" and "DragDropWrapper" families: until they are served each
-// answers as a name the dialog does not handle, S_FALSE with the result untouched.
-HRESULT RunUnservedPageFunction(const CString& name, PageCall& call);
 
 // ---- debug text (page_call_debug.cpp) ----
 // "js_to_c": writes the text to the debug log; "mousedownclient," starts a caption drag.
@@ -70,3 +68,118 @@ HRESULT ResultHostCallback(PageCall& call);
 HRESULT ErrorHostCallback(PageCall& call);
 HRESULT AppSubscribeEvents(PageCall& call);
 HRESULT AppUnsubscribeEvents(PageCall& call);
+
+// ---- views: the preview hosted in the dialog, its viewport and sources list
+// (page_call_views.cpp) ----
+// "GetViewId": the dialog's view; E_UNEXPECTED when it serves none.
+HRESULT GetViewId(PageCall& call);
+HRESULT AttachView(PageCall& call);
+HRESULT DetachView(PageCall& call);
+// "SetViewportRect" (view, left, top, right, bottom): scaled by the page's zoom.
+HRESULT SetViewportRectangle(PageCall& call);
+// "SetViewportRectSub" (view, rectangles cut out of the preview, '|'-separated).
+HRESULT SetViewportCutOut(PageCall& call);
+HRESULT SetPropsDialogSize(PageCall& call);
+// "SourcesListOrder" and, with `save`, "SourcesListOrderSave".
+HRESULT SourcesListOrder(PageCall& call, bool save);
+// "SourcesListHighlight" and, with `select`, "SourcesListSelect": the work's integer outcome.
+HRESULT SourcesListSend(PageCall& call, bool select);
+HRESULT SourcesListShowProps(PageCall& call);
+HRESULT SourcesListSubscription(PageCall& call, bool subscribe);
+HRESULT SaveScenes(PageCall& call);
+// "DlgShow" (slot 0) and "DlgShow2" (slot 1): the attached item's source's settings dialog.
+HRESULT DlgShow(PageCall& call, INT slot);
+
+// ---- the dialog's own window (page_call_window_look.cpp) ----
+// "SetDialogSize" (width, height): the client size, scaled by the page's zoom.
+HRESULT SetDialogSize(PageCall& call);
+// "SetDialogMinSize" (width, height): the window grows around its centre to reach it.
+HRESULT SetDialogMinSize(PageCall& call);
+// "SetDialogIcon", "SetParentIcon" (icon file): Boolean, whether the icon loaded.
+HRESULT SetDialogIcon(PageCall& call);
+HRESULT SetParentIcon(PageCall& call);
+HRESULT MaximizeWindow(PageCall& call);
+HRESULT MinimizeWindow(PageCall& call);
+HRESULT RestoreWindow(PageCall& call);
+HRESULT GetWindowState(PageCall& call);
+HRESULT GetHWND(PageCall& call);
+HRESULT GetWindowPos(PageCall& call);
+HRESULT GetZorvicWindowType(PageCall& call);
+HRESULT EnableResizingBorder(PageCall& call);
+// "MoveWindow": a caption drag from the pointer.
+HRESULT StartCaptionDrag(PageCall& call);
+HRESULT MouseDownClient(PageCall& call);
+// "SetFocus": the keyboard focus to the page.
+HRESULT FocusPage(PageCall& call);
+HRESULT SetWindowTitle(PageCall& call);
+// "SetWindowTitleHWND" (window, title): windows of this process only.
+HRESULT SetWindowTitleHWND(PageCall& call);
+HRESULT SetOffscreenConfig(PageCall& call);
+
+// ---- dialogs and windows the page opens and closes (page_call_dialogs.cpp) ----
+// What a page opens runs at no more than the level of the call that opened it.
+HRESULT NewDialog(PageCall& call);
+// "NewAutoDialog": Boolean false, nothing opened, from an auto dialog.
+HRESULT NewAutoDialog(PageCall& call);
+// "NewWindow" (name, description [, options]): below level 255 the description may name no
+// window or shared texture to draw into (E_ACCESSDENIED).
+HRESULT NewWindow(PageCall& call);
+HRESULT CloseDialog(PageCall& call);
+HRESULT Close(PageCall& call);
+// "CloseWindow" (name): in-game overlay pages and layers, or a window the page opened.
+HRESULT ClosePageWindow(PageCall& call);
+HRESULT SetDialogResult(PageCall& call);
+
+// ---- files and media (page_call_files.cpp) ----
+enum class PickerKind : INT { kSave = 0, kOpen = 1, kFolder = 2 };
+// The largest file "GetFileContent" reads.
+constexpr std::size_t kMaxPageFileContentBytes = std::size_t{32} << 20;
+// "OpenFileDialog", "SaveFileDialog", "OpenFolderDialog": the picker runs on the calling thread;
+// the chosen path, null when cancelled.
+HRESULT RunPicker(PageCall& call, PickerKind kind);
+// Their "Async" forms: the picker runs on the window thread and answers the calling frame.
+HRESULT RunPickerAsync(PageCall& call, PickerKind kind);
+// "GetFileContent" (path): the file in Base64, null for an empty, missing or unreadable file or
+// one beyond kMaxPageFileContentBytes. Below level 255 only files the user chose in this
+// dialog's pickers (E_ACCESSDENIED otherwise).
+HRESULT GetFileContent(PageCall& call);
+// "GetSwfSize" (movie): "width,height" in pixels; null when the movie cannot be read.
+HRESULT GetSwfSize(PageCall& call);
+// "GetVideoDuration" (media file): answered later in the calling frame.
+HRESULT ProbeVideoDuration(PageCall& call);
+
+// ---- the pointer, the screen, pictures, menus and screen areas (page_call_screen.cpp) ----
+HRESULT GetCursorPosition(PageCall& call);
+// "SetCursorPos" and "GetScreenPixel" need level 255 (E_ACCESSDENIED).
+HRESULT SetCursorPosition(PageCall& call);
+HRESULT GetScreenPixel(PageCall& call);
+// "GetFrame" (slot 0), "GetFrame2" (slot 1) ([format [, quality]]).
+HRESULT GetFrame(PageCall& call, INT slot);
+// "GetAutoCrop" (tolerance, clamped to 0..255).
+HRESULT GetAutoCrop(PageCall& call);
+// "TrackPopupMenu" (menu XML): the command chosen, answered later.
+HRESULT RequestPopupMenu(PageCall& call);
+HRESULT SelScreenArea(PageCall& call);
+
+// ---- the system and the browser component (page_call_system.cpp) ----
+// A message number a page names: "system,N" (N), "user,N" or a bare N (WM_USER + N), "app,N"
+// (WM_APP + N).
+struct PageMessage {
+    UINT number = 0;
+    bool system = false;
+};
+PageMessage ParsePageMessage(std::u16string_view text);
+HRESULT GetCompositionEnabled(PageCall& call);
+// "OpenUrl" (address [, show command]): http and https addresses only (Boolean false else).
+HRESULT OpenUrl(PageCall& call);
+// "CopyToClipboard" (text).
+HRESULT CopyPageTextToClipboard(PageCall& call);
+// "PostMessageToParent" (message [, wParam [, lParam]]): never the main dialog's own messages,
+// and "system" numbers at level 255 only (E_ACCESSDENIED).
+HRESULT PostMessageToParent(PageCall& call);
+HRESULT CheckEncoderAvailHW(PageCall& call);
+// "CookieSet", "CookieDelete": level 255 only (E_ACCESSDENIED).
+HRESULT CookieSet(PageCall& call);
+HRESULT CookieDelete(PageCall& call);
+HRESULT DragDropWrapperEnable(PageCall& call);
+HRESULT DragDropWrapperIsEnabled(PageCall& call);

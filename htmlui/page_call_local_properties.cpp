@@ -12,7 +12,7 @@
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/text/number_parse.h"
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr UINT kTrustedLevel = 255;
 
-const CHaldorApp* RunningApp() {
-    return dynamic_cast<const CHaldorApp*>(AfxGetApp());
-}
-
 // The text the main dialog's script property bag gives through `read`, or, without a bag, the
 // one the application kept from its start (empty where no application runs).
 HRESULT AnswerStartText(PageCall& call, HRESULT (IZorvicScriptDllPropertyBag::*read)(BSTR*),
@@ -38,7 +34,7 @@ HRESULT AnswerStartText(PageCall& call, HRESULT (IZorvicScriptDllPropertyBag::*r
         SysFreeString(text);
         return S_OK;
     }
-    const CHaldorApp* app = RunningApp();
+    const CHaldorApp* app = CHaldorApp::Running();
     call.SetText(app != nullptr ? kept(*app).GetString() : u"");
     return S_OK;
 }
@@ -72,7 +68,7 @@ HRESULT AppRestartAsAdmin(PageCall& call) {
     if (call.TrustLevel() < kTrustedLevel) {
         return E_ACCESSDENIED;
     }
-    const CHaldorApp* app = RunningApp();
+    const CHaldorApp* app = CHaldorApp::Running();
     if (app == nullptr) {
         return E_UNEXPECTED;
     }

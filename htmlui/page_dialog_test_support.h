@@ -56,6 +56,15 @@ protected:
                                           std::vector<browser_testing::PageValue> arguments = {}) {
         return page->CallHostHere(name, std::move(arguments), kCallingFrame);
     }
+    // A call with text arguments.
+    browser_testing::PageCallOutcome CallTexts(const std::u16string& name,
+                                               std::vector<std::u16string> texts) {
+        std::vector<browser_testing::PageValue> arguments;
+        for (std::u16string& text : texts) {
+            arguments.push_back(browser_testing::PageValue::Text(std::move(text)));
+        }
+        return Call(name, std::move(arguments));
+    }
     // The scripts the calling frame was given so far.
     std::vector<std::u16string> FrameScripts() const {
         const auto shown = browser_testing::Inspect(dialog->Browser());

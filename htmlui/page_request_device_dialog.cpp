@@ -3,7 +3,7 @@
 #include "app/main_dialog.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/modal_frame.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/reconnect_source_graph.h"
 #include "items/video_item.h"
 #include "records/object_id.h"

@@ -71,8 +71,7 @@ HRESULT OpenChildDialog(CControlHtmlDlg& dialog, PageCallRequest& request) {
     child.m_openerRequest = &request;
     child.m_attachedItems[0].Attach(dialog.m_attachedItems[0].GetItem().Get());
     // A page cannot raise its powers by opening another.
-    child.m_groupName = dialog.m_groupName;
-    child.m_trustLevel = dialog.m_trustLevel;
+    child.TakeTrustFrom(dialog, request.CallerLevel);
     child.m_initialSize =
         SIZE{request.Rect.right - request.Rect.left, request.Rect.bottom - request.Rect.top};
     child.m_title = BstrText(request.Text3);
@@ -139,8 +138,7 @@ HRESULT OpenNamedWindow(CControlHtmlDlg& dialog, PageCallRequest& request, const
     window->m_mainDialog = dialog.m_mainDialog;
     window->m_viewIndex = dialog.m_viewIndex;
     // A page cannot raise its powers by opening a window.
-    window->m_groupName = dialog.m_groupName;
-    window->m_trustLevel = dialog.m_trustLevel;
+    window->TakeTrustFrom(dialog, request.CallerLevel);
     window->m_windowName = name;
     window->m_isAutoDialog = FALSE;
     window->m_mode = static_cast<DWORD>(params.flags) | kHtmlDialogChildWindowFlag;

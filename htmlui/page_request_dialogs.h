@@ -4,6 +4,8 @@
 #pragma once
 
 #include "htmlui/control_html_dlg.h"
+
+class CHaldorDlg;
 #include "platform/base/hresult.h"
 #include "platform/com/com_ptr.h"
 #include "platform/text/cstring.h"
@@ -16,3 +18,7 @@ HRESULT RunDialogRequest(CControlHtmlDlg& dialog, CControlHtmlDlg::CHtmlUIEvent&
 // "layerm_"), in place of one of that id; whether it was added (no overlay, or one without its
 // component, adds none).
 bool AddOverlayLayer(CControlHtmlDlg& dialog, int slot, const CString& id, IUnknown* workspace);
+// Removes the layer `id` from the in-game overlay of `slot`; whether there was one.
+bool RemoveOverlayLayer(CHaldorDlg& mainDialog, int slot, const CString& id);
+// Lets go of the main dialog's page of the in-game overlay of `slot` ("overlay" 0, "overlaym" 1).
+void ReleaseOverlayPage(CHaldorDlg& mainDialog, int slot);

@@ -102,8 +102,10 @@ TEST_F(RequestExecutorTest, AnswersAndResultsOfTheWindowAndDialogCodes) {
         {kNewWindowRequest, u"", 0, S_FALSE, {u"OnAsyncCallback(" + id + u", 0);"}},
         // No overlay runs here: the layer is not added.
         {kNewWindowRequest, u"layer_score", 0, S_FALSE, {u"OnAsyncCallback(" + id + u", 0);"}},
-        // Popup menus are not built yet: dismissed.
-        {kPopupMenuRequest, u"<menu/>", 0, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},
+        // An empty menu is shown and nothing can be chosen: 0; text that is no menu: null.
+        {kPopupMenuRequest, u"<menu/>", 0, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
+        {kPopupMenuRequest, u"<menu>", 0, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},
+        {kPopupMenuRequest, u"<list/>", 0, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},
         {kSourcesListSubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kSourcesListUnsubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kFileDialogRequest, nullptr, 1, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},

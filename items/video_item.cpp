@@ -8,6 +8,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "items/item_groups.h"
+#include "items/overlay_callback.h"
 #include "platform/base/guid_text.h"
 #include "sources/engine_object_id.h"
 
@@ -38,6 +39,13 @@ CVideoItem::~CVideoItem() {
     ClearHandlers();
     DetachSource();
     SetSource(nullptr);  // also leaves the source's item list, which does not count the item
+}
+
+ULONG CVideoItem::NonDelegatingRelease() {
+    // A copy: the item, and its own copy, may be gone when the lock is let go.
+    const std::shared_ptr<CCritSec> link = m_overlayLinkLock;
+    CAutoLock lock(link.get());
+    return ComObject::NonDelegatingRelease();
 }
 
 bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
@@ -153,7 +161,7 @@ HRESULT CVideoItem::DispatchFrameCallbacks() {
 void CVideoItem::ReleaseRenderObjects() {
     childItems.clear();
     ownObject.Reset();
-    overlayObject.Reset();
+    DropOverlay();
     maskItem.Reset();
     lastTextSent.Empty();
     activeChildIndex = 0;

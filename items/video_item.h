@@ -13,6 +13,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engines/render/render_engine.h"
@@ -36,6 +37,7 @@
 class CHaldorDlg;
 class CHaldorView;
 class CVideoItem;
+class CVideoItemCefOverlayCB;
 struct ItemAddRequest;
 
 // Told the item's placement text after every push of its render object, under the render lock.
@@ -78,6 +80,10 @@ public:
     // Pages listening to the item hear "itemdestroyed" first; then the sinks, the source and
     // everything else are let go.
     ~CVideoItem() override;
+    // Lets go of a reference under the overlay link lock: the overlay callback, on the browser's
+    // threads, takes references only under that lock, so it never revives an item whose last
+    // reference is going.
+    ULONG NonDelegatingRelease() override;
 
     // The item element: the item's settings, then (when the item has a source) the source's
     // part on the same element, then one "preset" child per item preset. Reading fills the
@@ -185,6 +191,26 @@ public:
     // it again.
     void ClearCachedText();
 
+    // ---- Overlay page and page calls (items/item_overlay.cpp, items/item_page_calls.cpp) ----
+
+    // Makes, reloads or drops the overlay page as "ShowPosition", "OverlayURL" and the source
+    // ask, then pushes the render object. A step that fails leaves the item without overlay.
+    void CreateFileOverlay();
+    // Sends the overlay page "SetConfiguration('…');" with "OverlayConfig", or the media time
+    // while that is empty and the source is a playable media file: 0 when sent, 1 when the text
+    // is the one sent last, the page's failure, or E_UNEXPECTED without an overlay page.
+    HRESULT UpdateOverlayConfig();
+    // Tells the source's page that the property `name` is now `value` (none: read it first, from
+    // the source or else the item, whose id then goes along). E_INVALIDARG for an empty name; a
+    // failing read; else S_OK.
+    HRESULT UpdateLocalProperty(const WCHAR* name, const WCHAR* value);
+    // The border colour is drawn by the render object: only the children follow. The first
+    // negative result of a child, else 1.
+    HRESULT ApplyBackgroundColor();
+    // Makes, re-points or lets go of the mask item that shows "edgeeffectmask" while the item is
+    // active. S_OK without mask; the failure of making or activating it (no mask then).
+    HRESULT UpdateMaskItem();
+
     ComPtr<CVideoSource> source;                  // counted; none only when making it failed
     std::list<ComPtr<CVideoItemPreset>> presets;  // counted, in list order; see the preset lock
     CVideoPlaceConfig* scene = nullptr;           // not counted: the scene holds the item
@@ -194,11 +220,12 @@ public:
     std::atomic<LONG> attachCount{0};
 
     // Run-time state (not persisted).
-    std::vector<ComPtr<CVideoItem>> childItems;  // shown in the item's place
-    INT activeChildIndex = 0;                    // 1-based into childItems; 0 none
-    ComPtr<CVideoItem> maskItem;                 // shows the edge-effect mask file
-    ComPtr<IRenderObject> ownObject;             // the item's own wrapper object
-    ComPtr<IRenderObject> overlayObject;         // the overlay page's browser object
+    std::vector<ComPtr<CVideoItem>> childItems;      // shown in the item's place
+    INT activeChildIndex = 0;                        // 1-based into childItems; 0 none
+    ComPtr<CVideoItem> maskItem;                     // shows the edge-effect mask file
+    ComPtr<IRenderObject> ownObject;                 // the item's own wrapper object
+    ComPtr<IRenderObject> overlayObject;             // the overlay page's browser object
+    ComPtr<CVideoItemCefOverlayCB> overlayCallback;  // its page callback
     std::list<ComPtr<IVideoItemFrameCallback>> frameCallbacks;
     CString lastTextSent;  // the text ownObject was last made or updated from
     CString placementText;
@@ -319,8 +346,8 @@ public:
 private:
     // The placeholder children and the active child for the source's state.
     HRESULT ChoosePlaceholderChildren();
-    // Makes, re-points and activates the mask item, or lets it go without a mask.
-    void UpdateMaskItem();
+    // Detaches the overlay page's callback and lets the page go.
+    void DropOverlay();
     // The scene, device-graph and view refreshes after the item changed source; `shared` when
     // the old or the new source can be shared.
     void FollowSourceChange(bool shared);
@@ -500,6 +527,8 @@ private:
     // own threads.
     CCritSec m_itemLock;
     CString m_lastOverlayText;
+    // The overlay callback's lock (items/overlay_callback.h), held while a reference goes.
+    std::shared_ptr<CCritSec> m_overlayLinkLock = std::make_shared<CCritSec>();
 
 public:
     // The id the messages about the item name it by (items/item_event_ids.h). It stays the last

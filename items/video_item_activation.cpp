@@ -57,27 +57,34 @@ HRESULT CVideoItem::Activate(bool restart) {
     }
     UpdateMaskItem();
     UpdateItemPanorama(*this);
-    CreateItemFileOverlay(*this);
+    CreateFileOverlay();
     UpdateRender();
     return started;
 }
 
-void CVideoItem::UpdateMaskItem() {
+HRESULT CVideoItem::UpdateMaskItem() {
     if (edgeeffectmask.IsEmpty() || active == 0) {
         maskItem.Reset();
-        return;
+        return S_OK;
     }
-    if (!maskItem && FAILED(CreateVideoItem(maskItem))) {
-        return;  // the item goes on without a mask
+    if (!maskItem) {
+        const HRESULT made = CreateVideoItem(maskItem);
+        if (FAILED(made)) {
+            return made;  // the item goes on without a mask
+        }
     }
     maskItem->scene = scene;
-    maskItem->owner = scene != nullptr ? scene->owner : GetOwner();
+    maskItem->owner = scene != nullptr && scene->owner != nullptr ? scene->owner : GetOwner();
     maskItem->PropagateOwnerToSource();
-    if (FAILED(
-            maskItem->source->SetSourceText(edgeeffectmask.GetString(), SOURCE_KIND_MEDIA_FILE)) ||
-        FAILED(maskItem->Activate(true))) {
+    HRESULT hr =
+        maskItem->source->SetSourceText(edgeeffectmask.GetString(), SOURCE_KIND_MEDIA_FILE);
+    if (SUCCEEDED(hr)) {
+        hr = maskItem->Activate(true);
+    }
+    if (FAILED(hr)) {
         maskItem.Reset();
     }
+    return hr;
 }
 
 void CVideoItem::DetachSource() {
@@ -244,7 +251,7 @@ void CVideoItem::ReloadSource() {
     }
     ApplyPinnedSettings(PushRenderObjectIfActive);
     ApplySourceSettingsOnReload(*used);
-    CreateItemFileOverlay(*this);
+    CreateFileOverlay();
 }
 
 HRESULT CVideoItem::RebuildAll() {
@@ -271,7 +278,7 @@ void CVideoItem::PostProcessAlways(CVideoItem& item) {
 
 void CVideoItem::UpdateMaskIfActive(CVideoItem& item) {
     if (item.active != 0) {
-        UpdateItemMask(item);
+        item.UpdateMaskItem();
         item.PushRenderObject();
     }
 }

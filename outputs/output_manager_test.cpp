@@ -170,6 +170,12 @@ public:
     LONG AdjustFlags(LONG, LONG flags) override { return flags; }
     void OnStreamEnd(LONG) override {}
     void OnFlush() override {}
+    HRESULT OnCommandReceived(const WCHAR*, const WCHAR*) override { return S_OK; }
+    HRESULT OnStreamEvent(const WCHAR*, const WCHAR*, const WCHAR*, const WCHAR*) override {
+        return S_OK;
+    }
+    HRESULT OnNewFile(const WCHAR*, LONG, LONGLONG) override { return S_OK; }
+    HRESULT OnDiskWriteFailure(ULONG) override { return S_OK; }
 };
 
 // A client may keep the writer graph of a stopped output and run it again: the writer must not

@@ -34,7 +34,7 @@ HRESULT ReadOutputPictureSettings(const ChannelDescription& channel, SIZE dialog
         read.sourceKind = SourceKindOf(picture.kind);
         if (read.sourceKind == kOutputSourceView) {
             // The view's watermarked workspace object.
-            read.sourceId.Format(u"workspace_wm-%u", static_cast<UINT>(picture.view));
+            read.sourceId = ViewPictureId(static_cast<UINT>(picture.view));
         } else {
             read.sourceId = picture.text;
         }

@@ -24,6 +24,9 @@ std::vector<ComPtr<CVideoSource>> FindOutputViewers(const CHaldorDlg& dialog,
 }
 
 void CHaldorDlg::RestartReplaySources(const CString& channelName) {
+    CAutoLock outputsLock(&m_outputsLock);
+    const auto output = m_outputs.find(channelName);
+    m_outputViewers.Publish(channelName, output != m_outputs.end() ? &output->second : nullptr);
     for (const ComPtr<CVideoSource>& viewer : FindOutputViewers(*this, channelName)) {
         viewer->Reload();
         RefreshScenesOfItems(viewer.Get());

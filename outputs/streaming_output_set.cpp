@@ -21,3 +21,9 @@ bool LayoutsNearlyEqual(const CZorvicStreamingOutputSet& a, const CZorvicStreami
            a.biCompression == b.biCompression && a.biBitCount == b.biBitCount &&
            a.convMethod == b.convMethod && a.outArgb == b.outArgb && a.outPremul == b.outPremul;
 }
+
+CString ViewPictureId(UINT view) {
+    CString id;
+    id.Format(u"workspace_wm-%u", view);
+    return id;
+}

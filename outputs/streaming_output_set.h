@@ -37,6 +37,9 @@ struct CZorvicStreamingOutputSet {
     ColourMatrix colourMatrix = kDefaultColourMatrix;
 };
 
+// The object a view's picture is drawn from, "workspace_wm-<view>" (the view's watermark layer).
+CString ViewPictureId(UINT view);
+
 // Every colour-matrix value differs by less than 0.02 and every other field is equal (texts
 // exactly, with case).
 bool LayoutsNearlyEqual(const CZorvicStreamingOutputSet& a, const CZorvicStreamingOutputSet& b);

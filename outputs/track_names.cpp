@@ -27,27 +27,41 @@ bool DefaultDeviceIsInput(const CString& source) {
 
 }  // namespace
 
-AudioEngineTrackNamer::AudioEngineTrackNamer(EndpointEnumerator enumerateEndpoints)
-    : m_enumerateEndpoints(std::move(enumerateEndpoints)) {}
+AudioEngineTrackNamer::AudioEngineTrackNamer(EndpointEnumerator enumerateEndpoints, Rules rules)
+    : m_enumerateEndpoints(std::move(enumerateEndpoints)), m_rules(rules) {}
+
+CString AudioEngineTrackNamer::NameForDefaultDevice(const CString& source) {
+    if (m_rules == Rules::AudioEngineObjects) {
+        return DefaultDeviceIsInput(source) ? NextInput() : NextPlayback();
+    }
+    if (source == u"default" || source.Left(9) == u"default:0") {
+        return NextPlayback();
+    }
+    if (source.Left(9) == u"default:1") {
+        return NextInput();
+    }
+    return kUnknownDeviceTrackName;
+}
 
 CString AudioEngineTrackNamer::NameFor(const CString& source) {
+    const bool engineObjects = m_rules == Rules::AudioEngineObjects;
     if (IsDefaultDevice(source)) {
-        return DefaultDeviceIsInput(source) ? NextInput() : NextPlayback();
+        return NameForDefaultDevice(source);
     }
     if (source == u"custom") {
         return kStreamOnlyTrackName;
     }
-    if (source == u"mix") {
+    if (engineObjects && source == u"mix") {
         return u"Stream Mix";
     }
-    if (source.Left(4) == u"pid:") {
+    if (engineObjects && source.Left(4) == u"pid:") {
         return u"Application Audio";
     }
     const CEnumWASAPI_dev* endpoint = FindEndpoint(source);
     if (endpoint == nullptr) {
         return kUnknownDeviceTrackName;
     }
-    if (endpoint->name == kStreamRendererName) {
+    if ((engineObjects ? endpoint->name : endpoint->adapter) == kStreamRendererName) {
         return kStreamOnlyTrackName;
     }
     if (endpoint->DataFlow == u"Capture") {

@@ -15,19 +15,27 @@ inline constexpr const WCHAR* kDuplicateMixTrackName = u"Mixed Audio (Duplicate 
 // The track every writer's newest audio input gets first: the main mix.
 inline constexpr const WCHAR* kMixedAudioTrackName = u"Mixed Audio";
 
-// Names the audio-engine tracks of one recording, in slot order: playback and input devices are
+// Names the audio tracks of one recording, in slot order: playback and input devices are
 // numbered separately, from 0, in the order their tracks come.
 class AudioEngineTrackNamer {
 public:
     // Fills the list of audio endpoints; asked once, when a source first names an endpoint.
     using EndpointEnumerator = std::function<HRESULT(CEnumWASAPI&)>;
 
-    explicit AudioEngineTrackNamer(EndpointEnumerator enumerateEndpoints);
+    // Which tracks are named. The two kinds came to tell devices apart differently:
+    //  - AudioEngineObjects: the audio engine's objects by their "source": any "default:N" with
+    //    N not 0 is an input, "mix" and "pid:" have names of their own, and the product's
+    //    stream renderer is known by the endpoint's friendly name;
+    //  - InputMixDevices: the input mix's device ids: only "default:1..." is an input, any other
+    //    "default:N" an unknown device, and the stream renderer is known by its adapter's name.
+    enum class Rules { AudioEngineObjects, InputMixDevices };
 
-    // The name of the track whose audio object captures `source`: "default" or "default:N"
-    // (N read as a number; 0 or none is a playback device, any other an input), "custom",
-    // "mix", "pid:<process>", or an endpoint id. An endpoint not listed, or a text of none of
-    // these kinds, is "Unknown device".
+    explicit AudioEngineTrackNamer(EndpointEnumerator enumerateEndpoints,
+                                   Rules rules = Rules::AudioEngineObjects);
+
+    // The name of the track that captures `source`: "default" or "default:N", "custom", "mix",
+    // "pid:<process>", or an endpoint id, by the rules above. An endpoint not listed, or a text
+    // of none of these kinds, is "Unknown device".
     CString NameFor(const CString& source);
 
 private:
@@ -35,7 +43,10 @@ private:
     CString NextInput();
     const CEnumWASAPI_dev* FindEndpoint(const CString& id);
 
+    CString NameForDefaultDevice(const CString& source);
+
     EndpointEnumerator m_enumerateEndpoints;
+    Rules m_rules;
     std::optional<CEnumWASAPI> m_endpoints;
     int m_playbackCount = 0;
     int m_inputCount = 0;

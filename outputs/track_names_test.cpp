@@ -57,6 +57,35 @@ TEST(AudioEngineTrackNamer, NamesEachSourceKindAndCountsDevicesInSlotOrder) {
     EXPECT_EQ(enumerations, 1);
 }
 
+// The input mix's device ids: only "default:1" is an input, and the stream renderer is known
+// by its adapter, not by the endpoint's own name.
+TEST(AudioEngineTrackNamer, InputMixDevicesFollowTheirOwnRules) {
+    CEnumWASAPI_dev renderer = Endpoint(u"{zsr}", u"Speakers", u"Render");
+    renderer.adapter = u"Zorvic  Stream  Audio  Renderer";
+    AudioEngineTrackNamer namer(
+        [&](CEnumWASAPI& list) {
+            list.devices = {Endpoint(u"{spk}", u"Speakers", u"Render"),
+                            Endpoint(u"{nm}", u"Zorvic  Stream  Audio  Renderer", u"Render"),
+                            renderer, Endpoint(u"{mic}", u"Microphone", u"Capture")};
+            return S_OK;
+        },
+        AudioEngineTrackNamer::Rules::InputMixDevices);
+    const struct {
+        const WCHAR* id;
+        const WCHAR* name;
+    } slots[] = {
+        {u"default", u"Audio Playback #0"},   {u"{spk}", u"Audio Playback #1"},
+        {u"default:0", u"Audio Playback #2"}, {u"default:2", u"Unknown device"},
+        {u"default:1", u"Audio Input #0"},    {u"{mic}", u"Audio Input #1"},
+        {u"{zsr}", u"Stream Only Audio"},     {u"{nm}", u"Audio Playback #3"},
+        {u"custom", u"Stream Only Audio"},    {u"pid:12", u"Unknown device"},
+        {u"mix", u"Unknown device"},
+    };
+    for (const auto& slot : slots) {
+        EXPECT_EQ(namer.NameFor(slot.id), slot.name) << CStringA(slot.id).GetString();
+    }
+}
+
 TEST(AudioEngineTrackNamer, EndpointsAreListedOnlyWhenAnIdNeedsThem) {
     int enumerations = 0;
     AudioEngineTrackNamer namer = NamerWith({}, &enumerations);

@@ -18,6 +18,7 @@
 
 class CHaldorDlg;
 class CVideoItem;
+class CVideoSource;
 
 // One group of script properties, as a "scriptproperty" element.
 class CGlobalScriptProperties : public CXMLSerializable {
@@ -123,6 +124,13 @@ public:
             visit(scene.Get());
         }
     }
+
+    // The scene whose id the braced GUID text gives, among the listed, internal and nested
+    // scenes in that order; none when the text is no GUID or no scene has it.
+    ComPtr<CVideoPlaceConfig> FindSceneById(const WCHAR* text) const;
+    // The group source whose nested scene `scene` is, found through the items of every scene;
+    // none for a scene that no group shows (a listed or internal scene).
+    CVideoSource* FindGroupSourceOf(const CVideoPlaceConfig& scene) const;
 
     // ---- Scene events (scene_events.cpp) ----
 

@@ -1,6 +1,8 @@
 #include "scenes/presentation_pending_calls.h"
 
 #include "app/main_dialog.h"
+#include "items/item_pending_calls.h"
+#include "items/video_item.h"
 #include "scenes/presentation_file.h"
 
 HRESULT NewPresentation(CHaldorDlg&) {
@@ -23,6 +25,10 @@ CVideoItem* AddScreenRegionToProgramView(CHaldorDlg&, const ScreenSelection&, co
     return nullptr;
 }
 
-HRESULT SetItemSourceProperty(CVideoItem&, const WCHAR*, const WCHAR*, UINT) {
-    return E_NOTIMPL;
+HRESULT SetItemSourceProperty(CVideoItem& item, const WCHAR* key, const WCHAR* value, UINT level) {
+    if (!item.source) {
+        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    }
+    CString text(value != nullptr ? value : u"");
+    return AccessSourcePropertyNotify(*item.source, key, text, false, level);
 }

@@ -30,6 +30,8 @@ protected:
     }
 
     void ShowScene(INT number) {
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
         CAutoLock lock(&dialog.m_renderLock);
         View(0).m_currentSceneRef.number = number;
         ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);

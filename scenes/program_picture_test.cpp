@@ -34,6 +34,8 @@ protected:
     // the switch so that no frame is composed in the middle; answers the due time of the frame
     // composed last before it.
     LONGLONG SwitchTo(INT number, INT transitionAllowed, const WCHAR* token = nullptr) {
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
         CAutoLock lock(&dialog.m_renderLock);
         view->m_currentSceneRef.number = number;
         EXPECT_EQ(dialog.LoadSceneInView(0, 1, token, transitionAllowed), S_OK);

@@ -21,6 +21,8 @@ TEST_F(SceneGroupsShownTest, AFittedPictureKeepsTheBoxItShowedIn) {
     fitted->keep_ar = 1;
     View(0).m_currentSceneRef.number = 0;
     {
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
         CAutoLock lock(&dialog.m_renderLock);
         ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     }
@@ -53,6 +55,8 @@ TEST_F(SceneGroupsShownTest, ItemsAboveAndBelowTheGroupKeepTheirOrderWhileTheVie
     CVideoItem* d = AddPicture(scene, kRed, RectF{0.5f, 0.5f, 1, 1});
     View(0).m_currentSceneRef.number = 0;
     {
+        // A scene load marks the recordings under the outputs lock, which comes first.
+        CAutoLock outputsLock(&dialog.m_outputsLock);
         CAutoLock lock(&dialog.m_renderLock);
         ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     }

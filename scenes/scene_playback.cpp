@@ -1,5 +1,6 @@
 #include "scenes/scene_playback.h"
 
+#include "items/item_replay_dump.h"
 #include "items/video_item.h"
 #include "scenes/scene_config.h"
 #include "scenes/switching_pending_calls.h"

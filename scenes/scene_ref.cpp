@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include "app/main_dialog.h"
+#include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -151,6 +153,32 @@ ComPtr<CVideoPlaceConfig> CVideoPlacementXML::GetReferencedScene(const WCHAR* te
         scene.Reset();
     }
     return scene;
+}
+
+ComPtr<CVideoPlaceConfig> CVideoPlacementXML::FindSceneById(const WCHAR* text) const {
+    GUID id;
+    ComPtr<CVideoPlaceConfig> found;
+    if (text == nullptr || FAILED(IIDFromString(text, &id))) {
+        return found;
+    }
+    ForEachScene([&found, &id](CVideoPlaceConfig* scene) {
+        if (!found && scene->id == id) {
+            found = scene;
+        }
+    });
+    return found;
+}
+
+CVideoSource* CVideoPlacementXML::FindGroupSourceOf(const CVideoPlaceConfig& scene) const {
+    CVideoSource* group = nullptr;
+    ForEachScene([&group, &scene](const CVideoPlaceConfig* holder) {
+        if (group == nullptr) {
+            if (const CVideoItem* item = holder->FindSceneSourceItemFor(scene)) {
+                group = item->source.Get();
+            }
+        }
+    });
+    return group;
 }
 
 void CVideoPlacementXML::FormatSceneTitleByRef(CString& title, const WCHAR* text) const {

@@ -24,8 +24,8 @@ void RefreshSourceTargets(CVideoPlaceConfig& scene) {
             continue;
         }
         if (source->type == SOURCE_KIND_SCREEN) {
-            INT changed = 0;
-            source->CheckScreenTarget(changed);
+            // A change found here stays noted until the source is created again.
+            source->CheckScreenTarget(source->screenTargetChanged);
         }
         source->UpdateSceneReferenceName();
     }
@@ -113,11 +113,12 @@ HRESULT CHaldorDlg::LoadSceneInView(UINT viewNumber, INT switching, const WCHAR*
     window.RefreshSourceList();
     const bool shaderSelected = SelectTransitionShader(transition);
 
+    // The outputs lock comes before the render lock: the recordings mark the switch first.
+    if (programView) {
+        SendRecoveryFrameToOutputs(viewNumber);
+    }
     {
         CAutoLock lock(&m_renderLock);
-        if (programView) {
-            SendRecoveryFrameToOutputs(viewNumber);
-        }
         if (!shaderSelected || switching == 0 || transitionAllowed == 0) {
             transition.Finish();
         }

@@ -6,11 +6,5 @@
 void ClearScenePanelSourceList(CHaldorView&) {}
 void LayoutScenePanel(CHaldorView&) {}
 
-// No output runs yet, so no replay buffer exists to dump or to show.
-void ReplayDumpToFile(CVideoItem&) {}
+// No output runs yet, so no replay buffer exists to show.
 void ActivateItemReplay(CVideoItem&) {}
-
-// No output runs yet and nothing takes the redo picture: nothing is sent and nothing grabbed.
-HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT) {
-    return S_FALSE;
-}

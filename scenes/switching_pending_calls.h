@@ -1,8 +1,7 @@
 // What scene switching asks of parts of the program that do not exist yet: the scene panel of a
 // view, the outputs' replay buffers and the item property dispatcher. Each does what the program
 // holds today, so that each caller keeps its one call and only this file changes as those parts
-// come. The dialog's own share (global scripts, recovery frames) is declared in
-// app/main_dialog.h and kept in switching_pending_calls.cpp too.
+// come.
 #pragma once
 
 class CHaldorView;
@@ -12,7 +11,5 @@ class CVideoItem;
 void ClearScenePanelSourceList(CHaldorView& view);
 // Lays out the view's scene panel and checks the preset button of its scene's current preset.
 void LayoutScenePanel(CHaldorView& view);
-// Dumps the replay buffer of the output an output viewer item shows to a file.
-void ReplayDumpToFile(CVideoItem& item);
 // Sets the output viewer item's property "prop:ReplayActive" to "1" at full trust.
 void ActivateItemReplay(CVideoItem& item);

@@ -173,6 +173,76 @@ protected:
     CVideoThread& thread = *dialog.m_videoThread;
 };
 
+// A preset move re-renders an item by what of it follows the preset: its alpha or a colour
+// correction value rebuilds it (its colour matrix, and the other items of its source that share
+// its colours), its position, crop or a rotation lays it out again.
+TEST_F(FrameCompositionTest, APresetMoveRebuildsColoursAndLaysOutPlacesByWhatFollowsThePreset) {
+    using Link = INT CVideoItemPlace::*;
+    const Link links[] = {&CVideoItemPlace::cc_brightness_an, &CVideoItemPlace::cc_contrast_an,
+                          &CVideoItemPlace::cc_hue_an,        &CVideoItemPlace::cc_saturation_an,
+                          &CVideoItemPlace::alpha_an,         &CVideoItemPlace::pos_an,
+                          &CVideoItemPlace::crop_an,          &CVideoItemPlace::rotate_x_an,
+                          &CVideoItemPlace::rotate_y_an,      &CVideoItemPlace::rotate_z_an,
+                          &CVideoItemPlace::visible_an};
+    const struct {
+        const char* name;
+        Link link;
+        bool rebuilds;
+        bool laysOut;
+    } cases[] = {
+        {"brightness", &CVideoItemPlace::cc_brightness_an, true, false},
+        {"contrast", &CVideoItemPlace::cc_contrast_an, true, false},
+        {"hue", &CVideoItemPlace::cc_hue_an, true, false},
+        {"saturation", &CVideoItemPlace::cc_saturation_an, true, false},
+        {"alpha", &CVideoItemPlace::alpha_an, true, false},
+        {"position", &CVideoItemPlace::pos_an, false, true},
+        {"crop", &CVideoItemPlace::crop_an, false, true},
+        {"rotation x", &CVideoItemPlace::rotate_x_an, false, true},
+        {"rotation y", &CVideoItemPlace::rotate_y_an, false, true},
+        {"rotation z", &CVideoItemPlace::rotate_z_an, false, true},
+        {"visibility only", &CVideoItemPlace::visible_an, false, false},
+    };
+    constexpr LONGLONG kStart = 50000000;
+    constexpr LONGLONG kDuration = 10000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<CVideoItem> moving;
+        ComPtr<CVideoItem> sibling;
+        ASSERT_EQ(CreateVideoItem(moving), S_OK);
+        ASSERT_EQ(CreateVideoItem(sibling), S_OK);
+        // Two items of one source that share their colours.
+        sibling->source = moving->source;
+        moving->source->items = {moving.Get(), sibling.Get()};
+        moving->source->cc_pin = 1;
+        for (CVideoItem* item : {moving.Get(), sibling.Get()}) {
+            item->owner = &dialog;
+        }
+        for (const Link link : links) {
+            moving.Get()->*link = 0;
+        }
+        moving.Get()->*c.link = 1;
+        moving->cc_brightness = 40;
+        moving->pos_left = moving->pos_top = 0.25f;
+        moving->pos_right = moving->pos_bottom = 0.75f;
+        moving->transition.flags = kTransitionAnimatesPlacement;
+        moving->transition.switchTime = kStart;
+        moving->transition.duration = kDuration;
+        dialog.m_animatedItems = {moving};
+
+        dialog.m_videoThread->ComposeFrame(kStart + kDuration / 2, kStart + kDuration / 2);
+        EXPECT_EQ(sibling->cc_brightness == 40, c.rebuilds);
+        EXPECT_EQ(moving->placedRect.left == 0.25f, c.laysOut);
+        EXPECT_FLOAT_EQ(moving->transition.factor, 0.5f);
+        EXPECT_EQ(dialog.m_animatedItems.size(), 1u);
+
+        // The end of the move switches it off and the item leaves the list.
+        dialog.m_videoThread->ComposeFrame(kStart + kDuration, kStart + kDuration);
+        EXPECT_EQ(moving->transition.flags, 0);
+        EXPECT_TRUE(dialog.m_animatedItems.empty());
+        moving->source->items.clear();
+    }
+}
+
 TEST_F(FrameCompositionTest, EachDeviceLossResetsTheDeviceAndCountsNoFrame) {
     for (const HRESULT loss : {D3DERR_DEVICELOST, DXGI_ERROR_DEVICE_REMOVED, DXGI_ERROR_DEVICE_HUNG,
                                DXGI_ERROR_DEVICE_RESET}) {

@@ -45,12 +45,15 @@ HRESULT CHaldorDlg::SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerTo
         view->m_videoDlg->UpdateEmptySceneHint();
     }
 
+    // The outputs lock comes before the render lock: the recordings mark the swap first.
+    if (programView != nullptr) {
+        SendRecoveryFrameToOutputs(0);
+    }
     {
         CAutoLock lock(&m_renderLock);
         SceneUseRef& shownA = views[0]->m_videoDlg->m_shownScene;
         SceneUseRef& shownB = views[1]->m_videoDlg->m_shownScene;
         if (programView != nullptr) {
-            SendRecoveryFrameToOutputs(0);
             SetTransitionRegisters(
                 *this, *programView->m_transition,
                 std::max(CountSceneItems(shownA.Get()), CountSceneItems(shownB.Get())));

@@ -7,7 +7,7 @@
 #include "items/video_item.h"
 #include "platform/picture/resources.h"
 #include "platform/text/number_parse.h"
-#include "scenes/haldor_watermark.h"
+#include "outputs/haldor_watermark.h"
 #include "scenes/video_dlg.h"
 
 namespace {

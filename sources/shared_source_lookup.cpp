@@ -35,6 +35,8 @@ bool CVideoSource::RunSharedLookup(HRESULT& result) {
         // graph is not built for asks no rebuild here (the creation holds them): sources of one
         // device that differ would otherwise rebuild it in turn without end.
         ApplyVolume();
+        ApplyPostProcessParams();
+        ApplyYuvToRgb();
         ApplyStreamDelay();
         ApplyFrameRateConversion();
         ApplyAudioDelay();

@@ -14,22 +14,18 @@
 #include "platform/dshow/device_enumeration.h"
 #include "platform/text/number_parse.h"
 #include "scenes/scene_reach.h"
+#include "sources/screen_capture_targets.h"
 #include "sources/source_audio_appliers.h"
 #include "sources/source_engine_description.h"
 #include "sources/source_media_graph.h"
 #include "sources/source_picture.h"
+#include "sources/source_system_audio.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
 namespace {
 
 // ---- Steps whose services are not built yet ----
-
-// Whether the screen source must capture through the window's device context; the window
-// inspection it needs is not built, so never.
-bool UsesWindowDcCapture(const CVideoSource&) {
-    return false;
-}
 
 // Whether a page source is shown by the system web browser; pages are not marked yet.
 bool UsesSystemWebBrowser(const CVideoSource&) {
@@ -45,18 +41,6 @@ CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& sto
     name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
                 static_cast<int>(processId));
     return name;
-}
-
-// The game capture options' render fix and window filter; their configuration is not read yet.
-void ReadGameCaptureOptions(haldor::sources::GameCaptureKeys& keys) {
-    keys.renderfix = 0;
-    keys.windowFilter.Empty();
-}
-
-// The main dialog's system audio source, which the audio engine mixes; system audio capture is
-// not built.
-HRESULT GetSystemAudioSource(CHaldorDlg&, ComPtr<IUnknown>&) {
-    return E_NOTIMPL;
 }
 
 HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& scene, SIZE size) {
@@ -133,10 +117,24 @@ HRESULT DescribeGroup(CVideoSource& source, CJXXMLParser2& description) {
     return hr;
 }
 
-// A scene's back buffer shows the object its scene's items draw the source behind the scene
-// with; that id comes with the sources' rotation and post-processing objects.
-HRESULT DescribeBackBuffer(CVideoSource&, CJXXMLParser2&) {
-    return E_NOTIMPL;
+// A back buffer shows the last presented picture of the group source behind the scene its text
+// names (by GUID, nested scenes included), under the id items draw that source by: its rotation
+// wrapper's while it is turned. A listed or internal scene has no source behind it.
+HRESULT DescribeBackBuffer(CVideoSource& source, CJXXMLParser2& description, const CString& text) {
+    if (source.owner == nullptr) {
+        return E_FAIL;
+    }
+    const CVideoPlacementXML& presentation = source.owner->presentation;
+    const ComPtr<CVideoPlaceConfig> scene = presentation.FindSceneById(text.GetString());
+    const CVideoSource* behind = scene ? presentation.FindGroupSourceOf(*scene) : nullptr;
+    if (behind == nullptr || behind->objectId.IsEmpty()) {
+        return E_FAIL;
+    }
+    HRESULT hr = description.SetValue(u"type", u"backbuffer");
+    if (SUCCEEDED(hr)) {
+        hr = description.SetValue(u"data\\value", behind->objectId);
+    }
+    return hr;
 }
 
 // The browser set-up of a page source, after its render object exists: not built yet.
@@ -275,7 +273,7 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
         case SOURCE_KIND_GROUP:
             return DescribeGroup(source, description);
         case SOURCE_KIND_BACK_BUFFER:
-            return DescribeBackBuffer(source, description);
+            return DescribeBackBuffer(source, description, text);
         default:
             return description.SetValue(u"type", u"video");
     }
@@ -292,7 +290,8 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
     const SIZE ideal = OwnerOutputSize(source.owner);
     keys.idealWidth = ideal.cx;
     keys.idealHeight = ideal.cy;
-    ReadGameCaptureOptions(keys);
+    keys.renderfix = source.gameCaptureOptions.renderfix;
+    keys.windowFilter = source.gameCaptureOptions.clwndfilter;
     HRESULT hr = haldor::sources::WriteGameKeys(description, source, keys);
     if (SUCCEEDED(hr)) {
         hr = CreateRenderObject(source, description, nullptr);
@@ -375,7 +374,7 @@ HRESULT AttachCustomAudio(CVideoSource& source) {
                 return hr;
             }
         }
-        source.renderObject->AttachObject(u"audio:custom", 0, source.audioObject.Get());
+        source.renderObject->AttachObject(u"audio:custom", 0, SystemAudioRenderEndpoint(source));
         return S_OK;
     }
     source.audioObject.Reset();

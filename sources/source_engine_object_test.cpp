@@ -12,6 +12,7 @@
 #include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
+#include "platform/base/guid_text.h"
 #include "platform/com/com_testing.h"
 #include "platform/files/file_test_support.h"
 #include "platform/picture/picture_test_files.h"
@@ -210,6 +211,8 @@ TEST_F(SourceEngineObjectTest, EachKindIsDescribedWithItsTypeAndKeys) {
         dialog.m_settings.m_screenCapture.m_captureMethods = row.methods;
         dialog.m_windows8OrLater = row.windows8;
         dialog.m_windows10OrLater = row.windows10;
+        // The source's own text decides device-context capture, as it does when it is created.
+        source->item = row.text;
         ASSERT_EQ(source->CreateEngineObject(row.kind, row.text, row.target), S_OK);
         EXPECT_EQ(Description(), Expected(row.keys));
         source->Unload();
@@ -281,6 +284,58 @@ TEST_F(SourceEngineObjectTest, AGroupShowsItsNestedSceneCutToItsItems) {
     source->nestedScene.Reset();
     EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_GROUP, u"", nullptr), E_FAIL);
     EXPECT_FALSE(source->renderObject);
+}
+
+// A listed scene holds a group whose nested scene holds another group: the back buffer of a
+// nested scene names the group behind it, at any depth, by the id items draw that group with.
+TEST_F(SourceEngineObjectTest, ABackBufferShowsTheGroupSourceBehindTheSceneItNames) {
+    ComPtr<CVideoPlaceConfig> listed;
+    ASSERT_EQ(CreateVideoPlaceConfig(listed), S_OK);
+    dialog.presentation.placements.push_back(listed);
+    ComPtr<CVideoSource> groups[2];
+    const CVideoPlaceConfig* holder = listed.Get();
+    for (ComPtr<CVideoSource>& group : groups) {
+        ASSERT_EQ(CreateVideoSource(group), S_OK);
+        group->type = SOURCE_KIND_GROUP;
+        ComPtr<CVideoItem> item;
+        ASSERT_EQ(CreateVideoItem(item), S_OK);
+        item->source = group;
+        const_cast<CVideoPlaceConfig*>(holder)->items.push_back(item);
+        dialog.presentation.RegisterNestedScene(group->nestedScene.Get());
+        holder = group->nestedScene.Get();
+    }
+    groups[0]->objectId = u"obj-outer";
+    groups[1]->objectId = u"obj-inner-rotate";  // turned: items draw its wrapper
+    const auto guidOf = [](const CVideoPlaceConfig& scene) {
+        WCHAR text[GUID_STRING_BUFFER] = {};
+        StringFromGUID2(scene.id, text, GUID_STRING_BUFFER);
+        return CString(text);
+    };
+
+    for (const ComPtr<CVideoSource>& group : groups) {
+        ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_BACK_BUFFER, guidOf(*group->nestedScene),
+                                             nullptr),
+                  S_OK);
+        EXPECT_EQ(Description(), Expected({{u"type", u"backbuffer"},
+                                           {u"data\\value", group->objectId},
+                                           {u"params\\partialinit", u"1"},
+                                           {u"init", u"0"}}));
+        source->Unload();
+    }
+
+    // No scene, a scene with no source behind it, and a source without an id: nothing made.
+    const CString outerScene = guidOf(*groups[0]->nestedScene);
+    groups[0]->objectId.Empty();
+    for (const CString& text : {CString(u"{6B29FC40-CA47-1067-B31D-00DD010662DA}"),
+                                CString(u"not a guid"), CString(), guidOf(*listed), outerScene}) {
+        EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_BACK_BUFFER, text, nullptr), E_FAIL)
+            << Narrow(text);
+        EXPECT_FALSE(source->renderObject);
+    }
+    for (const ComPtr<CVideoSource>& group : groups) {
+        group->nestedScene->items.clear();
+    }
+    listed->items.clear();
 }
 
 TEST_F(SourceEngineObjectTest, AWebPageNamesTheDialogWindowAndNeedsTheHtmlSwitch) {

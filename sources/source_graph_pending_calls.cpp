@@ -10,19 +10,3 @@ void RejoinSyncGroup(CVideoSource& source) {
 HRESULT SaveDeviceSettingsToRecord(IJXMediaGraph*, CVideoPlaceGlobalCam&) {
     return S_OK;
 }
-
-bool HasSystemAudioStream(const CVideoSource&) {
-    return false;
-}
-
-void SetSystemAudioStreamNameAndVolume(CVideoSource&, const CString&, float) {}
-
-void ReleaseSystemAudioLink(CVideoSource&) {}
-
-HRESULT AttachSystemAudioProcessId(CVideoSource&, DWORD) {
-    return E_FAIL;
-}
-
-HRESULT AttachSystemAudioProcessName(CVideoSource&) {
-    return E_FAIL;
-}

@@ -1,7 +1,7 @@
-// What the media graphs, appliers and volume of sources ask of parts of the program still to
-// come: playback synchronisation groups, the device settings kept in camera records, and the
-// system-audio capture of sources. Each does what the program holds today, so that each caller
-// keeps its one call and only this file changes as those parts land.
+// What the media graphs and appliers of sources ask of parts of the program still to come:
+// playback synchronisation groups and the device settings kept in camera records. Each does what
+// the program holds today, so that each caller keeps its one call and only this file changes as
+// those parts land.
 #pragma once
 
 #include "engines/mediagraph/media_graph.h"
@@ -20,14 +20,3 @@ void RejoinSyncGroup(CVideoSource& source);
 // camera record (SaveDeviceSettingsToRecord). The device control values are not read yet:
 // the record keeps what it holds (S_OK).
 HRESULT SaveDeviceSettingsToRecord(IJXMediaGraph* graph, CVideoPlaceGlobalCam& record);
-
-// ---- The source's system-audio stream and its link (CVideoSourceAudioSystemStream,
-// AudioSystemLink). No source has a system-audio stream yet: there is none to name or link.
-bool HasSystemAudioStream(const CVideoSource& source);
-// The stream's output device (`device`, or none when empty) and volume.
-void SetSystemAudioStreamNameAndVolume(CVideoSource& source, const CString& device, float volume);
-// Detaches the source's capture from the system-audio object.
-void ReleaseSystemAudioLink(CVideoSource& source);
-// Attaches the sound of the process `processId`, or of the process image the stream holds.
-HRESULT AttachSystemAudioProcessId(CVideoSource& source, DWORD processId);
-HRESULT AttachSystemAudioProcessName(CVideoSource& source);

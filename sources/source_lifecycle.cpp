@@ -9,6 +9,7 @@
 #include "sources/capture_filter_classes.h"
 #include "sources/engine_object_id.h"
 #include "sources/source_own_group.h"
+#include "sources/source_system_audio.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -59,6 +60,22 @@ HRESULT CVideoSource::Start() {
     return hr;
 }
 
+HRESULT CVideoSource::CreateOutputViewer() {
+    graphObject.Reset();
+    renderObject.Reset();
+    objectId.Empty();
+    OutputViewerObjects shown;
+    if (owner != nullptr && owner->m_outputViewers.Find(item, &shown)) {
+        graphObject = shown.graph;
+        renderObject = shown.render;
+        objectId = shown.objectId;
+        outputShown = shown.scheduleEnabled != 0 ? 0 : 1;
+    }
+    ApplyVolume();
+    ApplyRotation();
+    return S_OK;
+}
+
 HRESULT CVideoSource::Create() {
     const RebuildRequestsHold hold(*this);
     configurationPage.Empty();
@@ -90,6 +107,7 @@ HRESULT CVideoSource::Create() {
         if (hr == 1) {
             return hr;
         }
+        screenTargetChanged = 0;
     }
     UpdateSceneReferenceName();
 
@@ -125,6 +143,7 @@ HRESULT CVideoSource::Create() {
         Unload();
         return hr;
     }
+    createdKind = kind;
     if (playable != 0) {
         OwnGroupSeek(*this, LastPosition > 0 ? LastPosition : 0);
     }
@@ -139,6 +158,7 @@ void CVideoSource::Unload() {
     graphObject.Reset();
     effectContainer.Reset();
     browser.Reset();
+    ReleaseSystemAudioLink(*this);
     audioObject.Reset();
     renderObject.Reset();
     rotationWrapper.Reset();
@@ -158,6 +178,8 @@ void CVideoSource::Unload() {
     playable = 0;
     capturedProcessId = 0;
     capturedWindow = nullptr;
+    gameCaptureOptions = GameCaptureOptions();
+    screenTargetChanged = 0;
     sceneUse.Assign(nullptr, 0);
 }
 
@@ -232,7 +254,8 @@ HRESULT CVideoSource::ChangeSourceForAllItems(const WCHAR* text, SourceKind kind
 
 HRESULT CVideoSource::ReapplySettings() {
     ApplyGameCaptureParams(0);
-    ApplyAppearanceSettings();
+    ApplyPostProcessParams();
+    ApplyYuvToRgb();
     ApplyVolume();
     const ComPtr<CVideoSource> self(this);
     const std::vector<ComPtr<CVideoItem>> snapshot(items.begin(), items.end());

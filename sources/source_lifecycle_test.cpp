@@ -3,11 +3,13 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/files/file_test_support.h"
+#include "scenes/scene_test_support.h"
 #include "sources/source_companions.h"
 #include "sources/video_source.h"
 #include "sources/video_source_test_support.h"
@@ -497,3 +499,94 @@ TEST(SourceQueries, ALoopingPlaylistOfFewerThanTwoEntriesPlaysAgain) {
             << c.loop << " " << c.entries << " " << c.stored;
     }
 }
+
+namespace {
+
+// Output viewers show the objects of the replay output their text names, bound when the output
+// comes or goes and again whenever the source is made, which happens under the render lock.
+class OutputViewerTest : public SceneUsersTest {
+protected:
+    // A replay output of that name with its graph, picture object and their id, stored and
+    // published to its viewers as a start does.
+    OutputEntry& StartReplay(const WCHAR* name, INT scheduleEnabled) {
+        CAutoLock outputsLock(&dialog.m_outputsLock);
+        OutputEntry& output = dialog.m_outputs[name];
+        output.channelName = name;
+        output.writer.targetType = kTargetReplay;
+        output.writer.writerGraph = NewMediaGraph();
+        EXPECT_EQ(dialog.m_renderEngine->CreateObject(
+                      u"<object id=\"obj-replay\" type=\"video\"><bitmapinfoheader/></object>",
+                      nullptr, output.writer.renderVideoObject.ReleaseAndGetAddressOf()),
+                  S_OK);
+        output.writer.renderVideoObjectId = u"obj-replay";
+        output.writer.scheduleEnabled = scheduleEnabled;
+        dialog.RestartReplaySources(name);
+        return output;
+    }
+    void StopReplay(const WCHAR* name) {
+        CAutoLock outputsLock(&dialog.m_outputsLock);
+        dialog.m_outputs.erase(name);
+        dialog.RestartReplaySources(name);
+    }
+    CVideoSource& Viewer(CVideoPlaceConfig& scene, const WCHAR* channel) {
+        CVideoItem* item = AddItem(scene, channel, SOURCE_KIND_OUTPUT_VIEWER);
+        item->PropagateOwnerToSource();
+        return *item->source;
+    }
+    // Made again as an item's activation makes it: under the render lock. Debug builds stop the
+    // program if the outputs lock were taken inside it.
+    HRESULT CreateUnderRenderLock(CVideoSource& source) {
+        CAutoLock renderLock(&dialog.m_renderLock);
+        return source.Create();
+    }
+};
+
+TEST_F(OutputViewerTest, AViewerShowsItsReplayOutputsObjectsFromItsStartToItsStop) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoSource& viewer = Viewer(*scene, u"replay1");
+    CVideoSource& otherChannel = Viewer(*scene, u"Replay1");  // names match exactly
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_FALSE(viewer.graphObject);
+    EXPECT_TRUE(viewer.objectId.IsEmpty());
+
+    const OutputEntry& output = StartReplay(u"replay1", 0);
+    for (CVideoSource* source : {&viewer, &otherChannel}) {
+        ASSERT_EQ(CreateUnderRenderLock(*source), S_OK);
+    }
+    EXPECT_EQ(viewer.graphObject.Get(), output.writer.writerGraph.Get());
+    EXPECT_EQ(viewer.renderObject.Get(), output.writer.renderVideoObject.Get());
+    EXPECT_EQ(viewer.objectId, u"obj-replay");
+    EXPECT_EQ(viewer.outputShown, 1);
+    EXPECT_FALSE(otherChannel.graphObject);
+    EXPECT_FALSE(otherChannel.renderObject);
+
+    StopReplay(u"replay1");
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_FALSE(viewer.graphObject);
+    EXPECT_FALSE(viewer.renderObject);
+    EXPECT_TRUE(viewer.objectId.IsEmpty());
+}
+
+// A replay held back by its schedule is not shown by its viewers; an output without its picture
+// object (a stream or a recording of the name) shows in none.
+TEST_F(OutputViewerTest, AScheduledReplayIsHiddenAndAnOutputWithoutAPictureObjectIsNotShown) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoSource& viewer = Viewer(*scene, u"replay1");
+    StartReplay(u"replay1", 1);
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_TRUE(viewer.graphObject);
+    EXPECT_EQ(viewer.outputShown, 0);
+
+    {
+        CAutoLock outputsLock(&dialog.m_outputsLock);
+        OutputEntry& output = dialog.m_outputs[u"replay1"];
+        output.writer.renderVideoObject.Reset();
+        output.writer.renderVideoObjectId.Empty();
+        dialog.RestartReplaySources(u"replay1");
+    }
+    ASSERT_EQ(CreateUnderRenderLock(viewer), S_OK);
+    EXPECT_FALSE(viewer.graphObject);
+    StopReplay(u"replay1");
+}
+
+}  // namespace

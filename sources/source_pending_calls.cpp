@@ -1,7 +1,7 @@
-// Steps of a source's life that belong to parts of the program still to come: output viewers,
-// screen and game targets, presentations, the setting appliers, browser pages and plug-ins, and
-// scene refreshes. Each does what the program holds today, so that each caller keeps its one
-// call and only this file changes as those parts come.
+// Steps of a source's life that belong to parts of the program still to come: screen and game
+// targets, presentations, the setting appliers, browser pages and plug-ins, and scene refreshes.
+// Each does what the program holds today, so that each caller keeps its one call and only this file
+// changes as those parts come.
 #include "sources/source_pending_calls.h"
 
 #include "app/main_dialog.h"
@@ -22,46 +22,10 @@ void CVideoSource::UpdateSceneReferenceName() {
     }
 }
 
-// The owner keeps no running outputs yet: the viewer finds none and shows nothing.
-HRESULT CVideoSource::CreateOutputViewer() {
-    graphObject.Reset();
-    renderObject.Reset();
-    objectId.Empty();
-    ApplyVolume();
-    ApplyRotation();
-    return S_OK;
-}
-
-// Screen targets are not tracked yet: the window is taken as it is.
-HRESULT CVideoSource::RefreshScreenTarget() {
-    return S_OK;
-}
-
-// Screen targets are not tracked yet: the window is taken as it is, so nothing changed.
-HRESULT CVideoSource::CheckScreenTarget(INT&) {
-    return type == SOURCE_KIND_SCREEN ? S_OK : E_UNEXPECTED;
-}
-
-// There is no running-game list yet, so a window captured as a game never matches.
-HRESULT CVideoSource::FindGameScreenTarget() {
-    return S_FALSE;
-}
-
-// There is no running-game list yet: no target, score 0.
-void CVideoSource::FindGameTarget() {
-    matchScore = 0;
-    resolvedTarget = CZorvicGameSourceXML_src();
-}
-
 // There is no slide-show host yet, so a presentation cannot be shown.
 HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
-
-// The rotation, post-processing, colour conversion and background appliers come with their
-// settings; until then the engine objects keep what their description set.
-void CVideoSource::ApplyRotation() {}
-void CVideoSource::ApplyAppearanceSettings() {}
 
 // Plug-in pages are not told their level yet: nothing is set.
 HRESULT CVideoSource::SetPluginVolume(int) {

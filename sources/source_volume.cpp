@@ -10,7 +10,7 @@
 #include "items/video_item.h"
 #include "records/object_id.h"
 #include "sources/source_audio_appliers.h"
-#include "sources/source_graph_pending_calls.h"
+#include "sources/source_system_audio.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -52,15 +52,15 @@ HRESULT CVideoSource::ApplyVolume() {
         if (speakerMute == 0 && audible) {
             device = ChosenSoundDeviceEndpoint(owner->m_settings, sounddev);
         }
-        if (HasSystemAudioStream(*this)) {
-            SetSystemAudioStreamNameAndVolume(*this, device, 1.0f);
+        if (HasSystemAudioObject(*this)) {
+            SetSystemAudioPreview(*this, device, 1.0f);
         }
         if (mute != 0 || !audible) {
             ReleaseSystemAudioLink(*this);
         } else if (type == SOURCE_KIND_SCREEN || type == SOURCE_KIND_GAME) {
             AttachSystemAudioProcessId(*this, capturedProcessId);
-        } else if (HasSystemAudioStream(*this)) {
-            AttachSystemAudioProcessName(*this);
+        } else if (HasSystemAudioObject(*this)) {
+            AttachSystemAudioObject(*this);
         }
         // The audio engine mutes by the link; the graph keeps the level.
         level = GetEffectiveVolume();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/main_dialog.h"
+#include "devices/audio_system_link.h"
 
 namespace {
 

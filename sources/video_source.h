@@ -8,8 +8,10 @@
 // other threads, under its lock.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 
 #include "engines/browser/browser_component.h"
 #include "engines/mediagraph/media_graph.h"
@@ -23,9 +25,11 @@
 #include "records/source_place.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_use_ref.h"
+#include "sources/game_capture_options.h"
 #include "sources/source_duplication_callback.h"
 #include "sources/source_event_ids.h"
 
+class AudioSystemLink;
 class CHaldorDlg;
 class CVideoItem;
 
@@ -98,15 +102,27 @@ public:
     HRESULT ApplyVolume();
     // The plug-in page's level in percent (source_pending_calls.cpp).
     HRESULT SetPluginVolume(int level);
-    // Game capture options into the running objects (source_game_capture.cpp): the children of
-    // every item first (each synchronised with its parent and its own source applied, a negative
-    // result returned at once), then, for a game source with a render object, the mouse, alpha,
-    // smoothing and frame-time limit options. 1 when there is no such object, else 0. `full`
-    // asks for the parameters of the capture companion too, which this system does not have.
+    // Game capture options into the running objects (source_game_capture.cpp): the children's
+    // sources first (ApplyToChildSources), then, for a game source with a render object, the
+    // mouse, alpha, smoothing and frame-time limit options. 1 when there is no such object,
+    // else 0. `full` also hands the render object a capture companion with the surface-sharing,
+    // encoding and ideal-size values.
     HRESULT ApplyGameCaptureParams(INT full);
-    // Re-applies the rotation wrapper items draw while the source is rotated; also when the
-    // render object reports that it is ready.
+    // ---- Rotation and post-processing (source_rotation.cpp) ----
+    // Stores the angle as 0..359; when whether the picture is quarter-turned changes, every
+    // item's position (and its presets') turns to the output's aspect. Non-zero when `or_angle`
+    // changed.
+    INT SetRotation(INT angle);
+    // What items draw: the render object, or with orientation correction a rotation wrapper
+    // around it (its id then becomes the object id), built under the render lock. Then every
+    // duplication callback is told the object id, outside the render lock; one that answers
+    // RPC_E_DISCONNECTED is dropped.
     void ApplyRotation();
+    // The children's sources first (ApplyToChildSources); then "params\deinterlace" and
+    // "params\postproc" (HDR to SDR, deinterlacing pass) on the render object. 1 without one.
+    HRESULT ApplyPostProcessParams();
+    // The same for "params\yuvtorgb".
+    HRESULT ApplyYuvToRgb();
     // 1 when the second availability flag is set already; otherwise sets it, pushes the items'
     // render objects, asks the owner to refresh their scenes and gives 0.
     INT RequestRedraw();
@@ -130,6 +146,18 @@ public:
     HRESULT SaveDeviceSettings();
     // The depth camera's green-screen setting on the own graph's video source.
     HRESULT ApplyDeviceProperties();
+
+    // ---- Effect filters (source_effect_filters.cpp) ----
+    // The eye-tracker overlay on or off ("tobii\\enable"): 1 without a render object, else the
+    // set's result.
+    HRESULT ApplyEyeTrackerEnabled();
+    // The overlay's look (decay, strength, radius, colour, trail, filtering, fill): 1 without a
+    // render object, else 0.
+    HRESULT ApplyEyeTrackerSettings();
+    // The depth camera filter and the background removal of the effect graph
+    // (ConfigureSmartCamFilter, ConfigureBackgroundRemoval); E_POINTER when the graph has none.
+    HRESULT ApplySmartCamSettings();
+    HRESULT ApplyBackgroundRemovalSettings();
 
     // ---- Audio appliers (source_audio_appliers.cpp) ----
     // The audio delay and gain effects: S_FALSE without a graph or the effect, E_NOINTERFACE
@@ -218,9 +246,21 @@ public:
     // is no script identifier; E_UNEXPECTED for a source without a page; the page's failure as it
     // comes. The plug-in call map is left as it is: the page reports its new value itself.
     HRESULT SetPluginConfiguration(const CString& name, const CString& value);
-    // Looks again for a screen source's window or region; `changed` is set when the target moved
-    // or is gone and kept otherwise. E_UNEXPECTED, with nothing touched, for other kinds.
+    // ---- Screen targets (source_screen_capture.cpp) ----
+    // Looks again for a screen source's window (FillScreenSourceXml), rewriting the text and
+    // the display name; `changed` is 1 when the window changed or vanished, or while the
+    // sticky flag is set, else 0. FillScreenSourceXml's result; E_UNEXPECTED, with nothing
+    // touched, for other kinds.
     HRESULT CheckScreenTarget(INT& changed);
+    // The same, with the change ORed into the sticky flag.
+    HRESULT RefreshScreenTarget();
+    // Pushes the screen capture options into the render object, or with `restart` starts the
+    // source again; the children's sources first (ApplyToChildSources, without restart). 1 when
+    // the source was not built as a screen source, or has no render object or a capture method
+    // that takes no options.
+    HRESULT ApplyScreenCaptureParams(INT restart);
+    // The window changed since the source was created; cleared by Create and Unload.
+    INT screenTargetChanged = 0;
 
     // ---- Members ----
     ComPtr<CVideoPlaceConfig> nestedScene;
@@ -247,9 +287,12 @@ public:
     ComPtr<IJXMediaGraph> effectContainer;  // a shared source's; preferred to the graph object
     ComPtr<IRenderObject> renderObject;
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
-    ComPtr<ICefBrowser> browser;            // web-page and 3D sources
-    ComPtr<IUnknown> audioObject;           // attached to the render object as "audio:custom"
-    CString objectText;                     // the description last handed to the render engine
+    CString renderObjectId;        // the render object's own id, while a wrapper's is the object id
+    ComPtr<ICefBrowser> browser;   // web-page and 3D sources
+    ComPtr<IUnknown> audioObject;  // the system-audio object in the audio engine mode
+    // What the source mixes of the dialog's sources mix; made on first use.
+    std::unique_ptr<AudioSystemLink> audioLink;
+    CString objectText;  // the description last handed to the render engine
     CString objectId;
     RectF region;  // a group's last region of interest
 
@@ -264,6 +307,7 @@ public:
     INT available = 1;        // cleared by the watchdog, set on unload and item activation
     INT redrawRequested = 1;  // cleared by the per-source schedule, set by RequestRedraw
     INT outputShown = 1;      // an output viewer's output is shown
+    INT replayHold = 0;       // an output viewer holds its replay while its schedule is paused
     BYTE sharedState = 0;     // 0 own objects; 1 a ready shared entry's; 2+ entry not ready
     DWORD unloadTime = 0;     // tick count of the last unload
     CString configurationPage;
@@ -308,7 +352,17 @@ public:
     DWORD seenFrameCountTick = 0;
     INT framesFlowing = 0;
 
+    GameCaptureOptions gameCaptureOptions;  // from the last game look-up; reset by Unload
+
 private:
+    // Each item's children are synchronised with it, then `apply` runs on each child's source;
+    // the first negative result is returned at once. A child whose source is in such a walk
+    // already (items that show each other through their children) is skipped, so the walk
+    // ends (source_child_appliers.cpp).
+    HRESULT ApplyToChildSources(const std::function<HRESULT(CVideoSource&)>& apply);
+    bool applyingToChildren = false;
+    // Makes the wrapper ApplyRotation describes; under the render lock.
+    void BuildRotationWrapper();
     // Companion files and options read by Create (source_companions.cpp).
     void ReadCookieOptions();
     void ReadCompanionFiles();
@@ -318,14 +372,15 @@ private:
     // or when preloading failed; false when the source goes on with objects of its own
     // (shared_source_lookup.cpp).
     bool RunSharedLookup(HRESULT& result);
+    // An output viewer takes the objects of the running output its text names, when it runs
+    // with them (the copy the outputs publish, OutputViewerTable: this runs under the render
+    // lock); whether found or not, its volume and rotation apply.
+    HRESULT CreateOutputViewer();
     // Steps of the life cycle that other parts of the program take over; each does what the
     // program holds today (source_pending_calls.cpp).
-    HRESULT CreateOutputViewer();
-    HRESULT RefreshScreenTarget();
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
-    void ApplyAppearanceSettings();
     void ReadBrowserOptions(const CString& xml);
     bool GetPluginConfiguration(CString& configuration);
     // The graph the appliers change: the effect container, else the graph object.

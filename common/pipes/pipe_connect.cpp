@@ -92,8 +92,13 @@ HRESULT CJXPipesConnect::OpenServer(HANDLE* pipe, LPCWSTR name, HANDLE stopEvent
         waits[count++] = stopEvent;
     }
     waits[count++] = m_connectEvent;
-    const DWORD waited = WaitForMultipleObjects(count, waits, FALSE, kConnectPollMs);
+    DWORD waited = WaitForMultipleObjects(count, waits, FALSE, kConnectPollMs);
     m_pendingInstance = instance;
+    // A client that came together with the stop is taken, not dropped.
+    if (stopEvent != nullptr && waited == WAIT_OBJECT_0 &&
+        WaitForSingleObject(m_connectEvent, 0) == WAIT_OBJECT_0) {
+        waited = WAIT_OBJECT_0 + count - 1;
+    }
     if (waited == WAIT_OBJECT_0 + count - 1) {
         DWORD unused = 0;
         if (GetOverlappedResult(instance, &m_connectOverlapped, &unused, TRUE)) {
@@ -105,8 +110,9 @@ HRESULT CJXPipesConnect::OpenServer(HANDLE* pipe, LPCWSTR name, HANDLE stopEvent
         ClosePipe();
         return HRESULT_FROM_WIN32(error);
     }
-    if (waited == WAIT_OBJECT_0) {  // the stop event
-        ClosePipe();
+    if (waited == WAIT_OBJECT_0) {
+        // The stop event. The instance stays pending, so that a client that connects while the
+        // caller attends to its stop waits in it; ClosePipe closes it when the caller ends.
         return E_ABORT;
     }
     if (waited == WAIT_TIMEOUT) {

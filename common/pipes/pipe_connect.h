@@ -23,7 +23,9 @@ public:
     // One attempt to get a connected pipe handle for `name`.
     // - S_OK: connected; *pipe receives the handle (written only on S_OK).
     // - S_FALSE (server): an instance waits for a client; call again.
-    // - E_ABORT (server): `stopEvent` was signalled; the pending instance is closed.
+    // - E_ABORT (server): `stopEvent` was signalled and no client had connected; the instance
+    //   stays pending (a client that connects meanwhile waits in it, and the next call takes it)
+    //   until ClosePipe.
     // - Otherwise HRESULT_FROM_WIN32 of the system error, after a pause of up to 10 ms on the
     //   stop event (a client also waits up to 40 ms for the pipe to appear), so that a caller
     //   that loops does not spin.

@@ -111,7 +111,7 @@ TEST_F(PipeConnectTest, ClientWaitingBeforeTheInstanceConnectsAtOnce) {
     }
 }
 
-TEST_F(PipeConnectTest, StopEventAbortsThePollAndClosesThePendingInstance) {
+TEST_F(PipeConnectTest, StopEventAbortsThePollAndKeepsTheInstanceForAClientThatComesMeanwhile) {
     const std::u16string name = UniqueName("stop");
     HANDLE pipe = kUntouched;
     ASSERT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
@@ -120,6 +120,43 @@ TEST_F(PipeConnectTest, StopEventAbortsThePollAndClosesThePendingInstance) {
     // Returns although the clock never moves.
     EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), E_ABORT);
     EXPECT_EQ(pipe, kUntouched);
+    // While the caller attends to its stop, a client connects to the instance still pending.
+    HANDLE client = OpenClientEnd(name);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    ResetEvent(stop_);
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), S_OK);
+    EXPECT_NE(pipe, kUntouched);
+    CloseHandle(pipe);
+    CloseHandle(client);
+}
+
+TEST_F(PipeConnectTest, AClientThatConnectsTogetherWithTheStopIsTaken) {
+    const std::u16string name = UniqueName("stop-and-client");
+    HANDLE pipe = kUntouched;
+    ASSERT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
+    HANDLE client = OpenClientEnd(name);
+    ASSERT_NE(client, INVALID_HANDLE_VALUE);
+    SetEvent(stop_);
+    // Taken at once when the connection was complete before the stop was seen; otherwise by
+    // the next call, never dropped.
+    HRESULT hr = endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_);
+    if (hr == E_ABORT) {
+        ResetEvent(stop_);
+        hr = OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE);
+    }
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_NE(pipe, kUntouched);
+    CloseHandle(pipe);
+    CloseHandle(client);
+}
+
+TEST_F(PipeConnectTest, ClosePipeAfterAStopClosesTheInstance) {
+    const std::u16string name = UniqueName("stop-close");
+    HANDLE pipe = kUntouched;
+    ASSERT_EQ(OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE), S_FALSE);
+    SetEvent(stop_);
+    EXPECT_EQ(endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_), E_ABORT);
+    endpoint_.ClosePipe();
     EXPECT_EQ(endpoint_.PendingInstance(), nullptr);
     EXPECT_EQ(OpenClientEnd(name), INVALID_HANDLE_VALUE) << "no instance serves the name now";
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);

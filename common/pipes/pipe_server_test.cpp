@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/pipes/pipe_test_support.h"
@@ -65,9 +67,7 @@ public:
     }
 
     LONG Ask(LONG command) { return CallCommand(1000 + command); }
-    // Waits until `count` connections have been added. Tests wait for this before sending
-    // commands: a command ends the accept thread's wait for a client by closing the instance
-    // it waits on, and a client connecting at that moment is closed with it.
+    // Waits until `count` connections have been added.
     bool WaitForAdded(std::size_t count) {
         return WaitUntil([&] { return Added().size() >= count; });
     }
@@ -169,6 +169,37 @@ TEST(PipeServerTest, SimultaneousClientsEachGetAConnection) {
         ASSERT_TRUE(connection->WaitForMessages(1));
     }
     EXPECT_NE(added[0]->Messages()[0].header, added[1]->Messages()[0].header);
+}
+
+TEST(PipeServerTest, ClientsThatConnectWhileCommandsKeepComingAreAllServed) {
+    haldor::testing::Watchdog watchdog;
+    TestServer server;
+    const std::u16string name = UniquePipeName();
+    ASSERT_EQ(server.Start(name.c_str(), 0), S_OK);
+    std::atomic<bool> done{false};
+    std::thread commands([&] {
+        while (!done) {
+            server.Ask(7);
+        }
+    });
+    constexpr std::size_t kClients = 12;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (std::size_t i = 0; i < kClients; ++i) {
+        peers.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(peers.back()->Open(name));
+    }
+    const bool allAdded = server.WaitForAdded(kClients);
+    done = true;
+    commands.join();
+    ASSERT_TRUE(allAdded) << server.Added().size() << " of " << kClients << " clients added";
+    // None was dropped on the way: each hears the greeting.
+    EXPECT_EQ(server.Ask(kGreetEveryone), S_OK);
+    const Bytes greeting = Frame(MessageBody(u"hello"));
+    for (auto& peer : peers) {
+        Bytes wire;
+        ASSERT_TRUE(peer->Read(greeting.size(), &wire));
+        EXPECT_EQ(wire, greeting);
+    }
 }
 
 TEST(PipeServerTest, StopReturnsAfterEveryThreadHasEnded) {

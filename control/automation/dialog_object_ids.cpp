@@ -12,7 +12,7 @@
 #include "platform/kernel/critical_section.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
-#include "scenes/haldor_watermark.h"
+#include "outputs/haldor_watermark.h"
 #include "scenes/video_dlg.h"
 
 namespace {
@@ -211,6 +211,6 @@ HRESULT NewWatermarkFilter(IUnknown** object) {
     if (!filter || FAILED(result)) {
         return E_FAIL;
     }
-    *object = static_cast<IUnknown*>(filter.Detach());
+    *object = static_cast<IBaseFilter*>(filter.Detach());
     return S_OK;
 }

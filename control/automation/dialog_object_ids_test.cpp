@@ -9,7 +9,7 @@
 #include "control/automation/haldor_video_item.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/mediagraph/media_graph.h"
-#include "scenes/haldor_watermark.h"
+#include "outputs/haldor_watermark.h"
 #include "scenes/render_view_test_support.h"
 #include "scenes/scene_test_support.h"
 #include "scenes/video_dlg.h"
@@ -238,8 +238,8 @@ TEST_F(DialogObjectIdsTest, AudioObjectsAndNewFiltersAndCopies) {
     ComPtr<IUnknown> second;
     ASSERT_EQ(Get(u"newwmfilter", second), S_OK);
     EXPECT_NE(object.Get(), second.Get());
-    // The object is handed out through its IUnknown face.
-    EXPECT_NE(dynamic_cast<CHaldorWatermark*>(static_cast<ComObject<IUnknown>*>(object.Get())),
+    // The object is handed out through its filter face.
+    EXPECT_NE(dynamic_cast<CHaldorWatermark*>(static_cast<IBaseFilter*>(object.Get())),
               nullptr);
 
     // Copies of pictures are made by the external render workspaces, which do not exist yet.

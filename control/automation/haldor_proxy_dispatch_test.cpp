@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/automation_class_object.h"
+#include "app/automation_serving.h"
+#include "app/companion_registration.h"
+#include "app/server_registration.h"
+#include "common/globals/global_objects.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/haldor_proxy_test_support.h"
 #include "control/automation/haldor_type_library.h"
 #include "control/automation/proxy_property_bag.h"
 #include "control/automation/recording_event_sink_test_support.h"
+#include "platform/automation/automation_server.h"
+#include "platform/automation/automation_test_objects.h"
 #include "platform/automation/passed_descriptor.h"
 #include "platform/com/class_table.h"
 #include "platform/kernel/descriptor_testing.h"
@@ -296,6 +305,94 @@ TEST_F(DispatchTest, TheObjectCanBeTheInnerObjectOfAnAggregate) {
     TestBstr value;
     EXPECT_EQ(haldor->get_Property(key, value.Out()), S_OK);
     EXPECT_EQ(value.Text(), u"0");
+}
+
+// What the process holds that a studio may fail to give back: descriptors, threads, and files in
+// the runtime folder (named mutexes, shared sections).
+struct HeldResources {
+    std::size_t descriptors = 0;
+    std::size_t threads = 0;
+    std::size_t runtimeFiles = 0;
+    bool operator==(const HeldResources&) const = default;
+};
+
+std::size_t CountEntries(const std::filesystem::path& folder, bool recursive) {
+    std::error_code error;
+    std::size_t count = 0;
+    if (recursive) {
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            ++count;
+        }
+    } else {
+        for (auto it = std::filesystem::directory_iterator(folder, error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void PrintTo(const HeldResources& held, std::ostream* out) {
+    *out << held.descriptors << " descriptors, " << held.threads << " threads, "
+         << held.runtimeFiles << " runtime files";
+}
+
+// Each studio a client creates is a whole dialog with its engines, threads and files; a client
+// that creates and releases studios for hours must leave the program as it found it.
+TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld) {
+    // The program's globals, made before any studio as start-up makes them.
+    GlobalObjectsScope globals;
+    std::string catalogueError;
+    ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK) << catalogueError;
+    ComPtr<IUnknown> classObject;
+    ASSERT_EQ(GetAutomationClassObject(classObject.GetAddressOf()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(haldor::app::kHaldorClassId, classObject.Get(),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    std::unique_ptr<haldor::automation::AutomationServer> server;
+    ASSERT_EQ(
+        haldor::automation::AutomationServer::StartWithoutSocket(HaldorServerOptions(), &server),
+        S_OK);
+    const auto createAndRelease = [&](int studios) {
+        haldor::ipc::AutomationConnection ours;
+        haldor::ipc::AutomationConnection theirs;
+        ASSERT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+        ASSERT_EQ(server->Serve(std::move(ours)), S_OK);
+        automation_test::RunClient(
+            std::move(theirs), [&](haldor::automation::AutomationClient& client) {
+                for (int i = 0; i < studios; ++i) {
+                    haldor::automation::RemoteObject studio;
+                    ASSERT_EQ(client.CreateInstance(haldor::app::kHaldorClassId, &studio), S_OK);
+                    // Making it visible builds the studio's dialog, engines and all.
+                    std::vector<haldor::ipc::AutomationValue> visible;
+                    visible.emplace_back(haldor::ipc::AutomationText(u"visible"));
+                    visible.emplace_back(haldor::ipc::AutomationText(u"0"));
+                    EXPECT_EQ(client.Invoke(studio, IHaldor::iid.value, kDispidProperty,
+                                            DISPATCH_PROPERTYPUT, std::move(visible), nullptr),
+                              S_OK);
+                    ASSERT_EQ(client.Release(studio), S_OK);
+                }
+            });
+    };
+    const auto held = [&] {
+        haldor::ui::testing::PumpUntilIdle();
+        return HeldResources{CountEntries("/proc/self/fd", false),
+                             CountEntries("/proc/self/task", false),
+                             CountEntries(RuntimeFolder(), true)};
+    };
+    // The first studio of a process sets up what every later one shares.
+    createAndRelease(1);
+    const HeldResources before = held();
+    createAndRelease(50);
+    // Threads a studio ends may take a moment to leave the process.
+    HeldResources after = held();
+    EXPECT_TRUE(haldor::ui::testing::PumpUntil([&] { return (after = held()) == before; }));
+    EXPECT_EQ(after, before);
+
+    server.reset();
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "app/preloaded_sources.h"
 #include "control/automation/haldor_type_library.h"
 #include "engines/mediagraph/media_graph.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/module_lock.h"
@@ -242,7 +242,7 @@ HRESULT CHaldorVideoItem::AccessItem(const CString& name, CString& value, bool g
     const CString written = value;
     const HRESULT hr = AccessItemProperty(m_item.Get(), name.GetString(), value, get, 255);
     if (SUCCEEDED(hr) && !get) {
-        UpdateLocalProperty(m_item.Get(), name.GetString(), written.GetString());
+        m_item->UpdateLocalProperty(name.GetString(), written.GetString());
     }
     if (refresh) {
         ApplyLock();

@@ -5,15 +5,6 @@
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 
-namespace {
-
-// The program's application object; null where none runs.
-CHaldorApp* RunningHaldorApp() {
-    return dynamic_cast<CHaldorApp*>(AfxGetApp());
-}
-
-}  // namespace
-
 CHaldorProxyPropertyBag::~CHaldorProxyPropertyBag() {
     if (m_changeEvent != nullptr) {
         CloseHandle(m_changeEvent);
@@ -55,7 +46,7 @@ void CHaldorProxyPropertyBag::LoadAppConfiguration(const WCHAR* configuration) {
         m_appConfiguration = configuration;
         baseFolder = m_folder;
     }
-    if (CHaldorApp* app = RunningHaldorApp()) {
+    if (CHaldorApp* app = CHaldorApp::Running()) {
         (void)app->m_appXml.Load(baseFolder, CString(configuration), false);
     }
 }
@@ -71,7 +62,7 @@ HRESULT CreateProxyPropertyBag(CHaldorProxyPropertyBag** bag) {
     if (FAILED(hr)) {
         return hr;
     }
-    if (const CHaldorApp* app = RunningHaldorApp()) {
+    if (const CHaldorApp* app = CHaldorApp::Running()) {
         (*bag)->SetPaths(app->m_moduleFolder.GetString(), app->m_modulePath.GetString(),
                          app->m_appConfigTexts.configuration.GetString());
     }

@@ -160,6 +160,32 @@ TEST_F(CommandDispatcherTest, BodiesNotBuiltYetAnswerNotImplemented) {
     EXPECT_TRUE(plainPage.scripts.empty());
 }
 
+// The output commands answer what the output manager made of their documents, so a script
+// learns of a document that changed nothing.
+TEST_F(CommandDispatcherTest, OutputCommandsAnswerTheirDocumentsResult) {
+    CHaldorDlg plain;
+    struct Case {
+        const WCHAR* name;
+        const WCHAR* argument;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {u"changestream", u"<configuration name=\"none\" />", E_INVALIDARG},
+        {u"changestream", u"<configuration />", E_INVALIDARG},
+        {u"changestreamvcam", u"<configuration name=\"none\" />", E_INVALIDARG},
+        {u"startstreamvcam", u"<channel name=\"cam\" />", E_INVALIDARG},
+        {u"startstreamvcam", u"<channel name=\"cam\" vcam=\"t\" view=\"-2\" />", E_INVALIDARG},
+        {u"stopstreamvcam", u"none", S_OK},
+        {u"stopstreamvcam", nullptr, S_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
+        EXPECT_EQ(plain.CallFunction(c.name, c.argument, kTrustFull), c.result);
+        // Each needs the full level.
+        EXPECT_EQ(plain.CallFunction(c.name, c.argument, kTrustFull - 1), E_ACCESSDENIED);
+    }
+}
+
 // The lowest level of every command, and the family its body belongs to; the forms with a
 // suffix name view 1.
 TEST_F(CommandDispatcherTest, EveryCommandHasItsLevelAndFamily) {

@@ -1,6 +1,8 @@
-// The scene panel, dialogs, outputs, audio and item editing. Of these "restartmixer" and the
-// output commands "startstream", "stopstream" and "sendmeta" are built; every other command
-// answers E_NOTIMPL.
+// The scene panel, dialogs, outputs, audio and item editing. Of these "restartmixer", the
+// output commands ("startstream", "stopstream", "sendmeta", "changestream") and the virtual-camera
+// commands ("startstreamvcam", "stopstreamvcam", "changestreamvcam") are built; every other
+// command answers E_NOTIMPL. The output commands answer what the output manager answered, so a
+// caller learns when a command document failed.
 #include "app/main_dialog.h"
 #include "control/commands/command_families.h"
 #include "scenes/video_thread.h"
@@ -19,6 +21,16 @@ HRESULT RunPanelCommand(CommandCall& call) {
     }
     if (call.name == u"sendmeta") {
         return call.dialog.SendMetadata(call.argument);
+    }
+    if (call.name == u"changestream" || call.name == u"changestreamvcam") {
+        return call.dialog.ChangeStream(call.argument, call.name == u"changestreamvcam" ? 1 : 0);
+    }
+    if (call.name == u"startstreamvcam") {
+        return call.dialog.StartVirtualCameraOutput(call.argument);
+    }
+    if (call.name == u"stopstreamvcam") {
+        return call.dialog.StopVirtualCameraOutput(call.hasArgument ? call.argument.GetString()
+                                                                    : nullptr);
     }
     return E_NOTIMPL;
 }

@@ -295,12 +295,23 @@ TEST_F(AudioKeysTest, PropertiesOfOneObject) {
 }
 
 TEST_F(AudioKeysTest, MicrophoneAndSpeakersVolumesAreMirroredIntoTheSettings) {
-    ASSERT_EQ(Write(u"audiodev:0", Object(u"x", u"default:1", u"microphone",
-                                          u"<effect id=\"volume\" name=\"volume\" "
-                                          u"config=\"volume:0.35&amp;enable:0\"/>")),
-              S_OK);
+    const CString microphone = Object(u"x", u"default:1", u"microphone",
+                                      u"<effect id=\"volume\" name=\"volume\" "
+                                      u"config=\"volume:0.35&amp;enable:0\"/>");
+    // Outside the audio engine mode the input mix graph carries the microphone's volume.
+    dialog->m_settings.m_experimental.audioengine = 0;
+    ASSERT_EQ(Write(u"audiodev:0", microphone), S_OK);
+    EXPECT_EQ(dialog->m_settings.m_microphoneVolume, 100u);
+    EXPECT_EQ(dialog->m_settings.m_captureMicrophone, 1);
+
+    dialog->m_settings.m_experimental.audioengine = 1;
+    ASSERT_EQ(Write(u"audiodev:0", microphone), S_OK);
     EXPECT_EQ(dialog->m_settings.m_microphoneVolume, 35u);
     EXPECT_EQ(dialog->m_settings.m_captureMicrophone, 0);
+    // The controls write the mirrored values back to the object, in their own form.
+    CString value;
+    ASSERT_EQ(Read(u"audiodevprop:0:effect:volume\\config", value), S_OK);
+    EXPECT_EQ(value, CString(u"volume:0.350000&enable:0"));
 
     ASSERT_EQ(Write(u"audiodev", Configuration(Object(u"1", u"default", u"speakers",
                                                       u"<effect id=\"volume\" name=\"volume\" "

@@ -60,7 +60,7 @@ void ApplyVirtualCameraAudio(CHaldorDlg& dialog) {
 }
 void ApplyAudioDriverOutput(CHaldorDlg& dialog) {
     if (dialog.m_hWnd != nullptr) {
-        dialog.BuildCustomAudioRenderGraph();
+        dialog.BuildVirtualMicrophoneGraph();
     }
 }
 void ApplyOutputWatermark(CHaldorDlg& dialog) {

@@ -17,7 +17,9 @@ TEST_F(EnableSwitchKeysTest, SwitchesStoreAndReadBack) {
     } cases[] = {
         {u"enableout", u"0", u"0",
          [](const CHaldorDlg& d) { return LONG{d.m_settings.m_deviceOutput}; }},
-        {u"enableout", u"9", u"1",
+        // Turned on, the switch shows what runs: the processing graph cannot start on this bare
+        // dialog, so it goes back off (the outputs' tests run it).
+        {u"enableout", u"9", u"0",
          [](const CHaldorDlg& d) { return LONG{d.m_settings.m_deviceOutput}; }},
         {u"enableoutaudio", u"-1", u"1",
          [](const CHaldorDlg& d) { return static_cast<LONG>(d.m_settings.m_deviceOutputAudio); }},

@@ -6,7 +6,7 @@
 #include "control/properties/key_table.h"
 #include "control/properties/text_store_rule.h"
 #include "htmlui/control_html_dlg.h"
-#include "items/item_pending_calls.h"
+#include "items/item_properties.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"

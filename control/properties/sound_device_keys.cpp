@@ -122,8 +122,8 @@ HRESULT AudioButtonsKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
-// On: the device after the speakers mirrors the speakers' level and switch, and the mix's device
-// objects are made again.
+// On: the device after the speakers mirrors the speakers' level and switch, and the list is
+// applied to the input mix; without an input mix graph the list waits for the next build.
 HRESULT SpeakersDuplicateKey(CHaldorDlg& dialog, PropertyCall& call) {
     CSettings& settings = dialog.m_settings;
     ReadWriteSwitch(call, settings.m_speakerButtonDuplicate);
@@ -136,7 +136,8 @@ HRESULT SpeakersDuplicateKey(CHaldorDlg& dialog, PropertyCall& call) {
         devices[speakers].level = devices[speakers - 1].level;
         devices[speakers].enable = devices[speakers - 1].enable;
     }
-    return dialog.BuildAudioDeviceMix();
+    dialog.ApplyMixDevices();
+    return S_OK;
 }
 
 }  // namespace

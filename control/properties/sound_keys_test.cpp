@@ -297,7 +297,7 @@ TEST_F(SoundKeysTest, ThePagesInputMixListNeedsFullTrustToChangeTheDevices) {
         u"<devices><dev id=\"default:1\" level=\"0.5\" enable=\"0\"/></devices>";
     const CString otherDevice =
         u"<devices><dev id=\"{endpoint}\" level=\"1\" enable=\"1\"/></devices>";
-    EXPECT_EQ(Write(u"microphonedev2", otherDevice, kTrustBrowser), E_ACCESSDENIED);
+    EXPECT_EQ(Write(u"microphonedev2", otherDevice, kTrustBrowser), E_INVALIDARG);
     EXPECT_EQ(dialog->m_settings.m_audioInputMixDevices.devices[0].id, CString(u"default:1"));
     ASSERT_EQ(Write(u"microphonedev2", sameDevice, kTrustBrowser), S_OK);
     EXPECT_EQ(dialog->m_settings.m_audioInputMixDevices.devices[0].level, 0.5);

@@ -23,6 +23,23 @@ struct IZorvicProcessId : IUnknown {
     virtual HRESULT SetProcessText(const WCHAR* text) = 0;
 };
 
+// The game-capture parameter object (game_capture_params.h): the settings a game capture's
+// render object takes from it once it is handed over as the object's companion.
+// {E7739CED-20D0-4080-940F-CB02010A63AE}
+inline constexpr CLSID CLSID_ZorvicGameCaptureParams{
+    0xE7739CED, 0x20D0, 0x4080, {0x94, 0x0F, 0xCB, 0x02, 0x01, 0x0A, 0x63, 0xAE}};
+
+struct IZorvicGameCaptureParams : IUnknown {
+    // {BFF2E722-A665-48A0-B6AE-D3DD42477070}
+    static constexpr InterfaceId<IZorvicGameCaptureParams> iid{
+        {0xBFF2E722, 0xA665, 0x48A0, {0xB6, 0xAE, 0xD3, 0xDD, 0x42, 0x47, 0x70, 0x70}}};
+
+    // Keeps one named value. E_POINTER without a name.
+    virtual HRESULT SetInt(const WCHAR* name, LONG value) = 0;
+    // A value set before; E_INVALIDARG for a name never set, E_POINTER for null arguments.
+    virtual HRESULT GetInt(const WCHAR* name, LONG* value) = 0;
+};
+
 // The audio proxy channel (audio_proxy_channel.h).
 // {F1113CDB-33B9-4192-91B4-9504D19B90DB}
 inline constexpr CLSID CLSID_ZorvicAudioProxyChannel{

@@ -8,6 +8,7 @@
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_module.h"
 #include "engines/companions/configuration_supplier.h"
+#include "engines/companions/game_capture_params.h"
 #include "engines/companions/game_control.h"
 #include "engines/companions/media_information.h"
 #include "engines/companions/noise_suppression_probe.h"
@@ -56,6 +57,7 @@ HRESULT RegisterCompanionClasses() {
         {&CLSID_ZorvicAudioProxyChannel, CreateInstanceOf<AudioProxyChannel>},
         {&CLSID_ZorvicAudioProxyServer, CreateInstanceOf<AudioProxyServer>},
         {&CLSID_ZorvicGameControl, CreateInstanceOf<GameControl>},
+        {&CLSID_ZorvicGameCaptureParams, CreateInstanceOf<GameCaptureParams>},
         {&CLSID_ZorvicNoiseSuppressionProbe, CreateInstanceOf<NoiseSuppressionProbe>},
         {&CLSID_ZorvicMediaInformation, CreateInstanceOf<MediaInformation>},
         {&CLSID_ZorvicSystemAudioCapture, CreateInstanceOf<SystemAudioCapture>},

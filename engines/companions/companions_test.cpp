@@ -34,6 +34,19 @@ TEST_F(CompanionsTest, TheProcessIdObjectKeepsItsText) {
               (JournalEntry{"ProcessId", "SetProcessText", "pid-4242", S_OK}));
 }
 
+TEST_F(CompanionsTest, TheGameCaptureParameterObjectKeepsNamedValues) {
+    auto params = Create<IZorvicGameCaptureParams>(CLSID_ZorvicGameCaptureParams);
+    EXPECT_EQ(params->SetInt(u"params\\idealwidth", 1280), S_OK);
+    EXPECT_EQ(params->SetInt(u"params\\idealwidth", 1920), S_OK);
+    EXPECT_EQ(params->SetInt(nullptr, 1), E_POINTER);
+    LONG value = 0;
+    EXPECT_EQ(params->GetInt(u"params\\idealwidth", &value), S_OK);
+    EXPECT_EQ(value, 1920);
+    EXPECT_EQ(params->GetInt(u"params\\gsencode", &value), E_INVALIDARG);
+    EXPECT_EQ(companions_testing::Journal().EntriesOf("SetInt")[0],
+              (JournalEntry{"GameCaptureParams", "SetInt", "params\\idealwidth,1280", S_OK}));
+}
+
 TEST_F(CompanionsTest, CameraConsumersAnswerFromTheCatalogue) {
     auto consumers = Create<IZorvicCameraConsumers>(CLSID_ZorvicCameraConsumers);
     BSTR text = nullptr;

@@ -5,11 +5,17 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
+
+#include "engines/engine_support/av_media_input.h"
 #include "engines/engine_support/reference_time.h"
 #include "platform/base/guid_text.h"
 #include "platform/dshow/media_type_entries.h"
+#include "platform/files/file_random_read.h"
 #include "platform/files/file_read.h"
-#include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
@@ -19,6 +25,12 @@ using devices::MediaTypeEntry;
 using Json = nlohmann::json;
 
 constexpr REFERENCE_TIME kPictureFrameTime = 333333;  // pictures are shown at 30 frames a second
+constexpr REFERENCE_TIME kMaxFrameTime = 100000000;
+constexpr LONGLONG kMaxDuration = LONGLONG{1} << 50;
+constexpr int kMaxProbedSide = 16384;
+// A descriptor is told from media by its first characters (white space may come first).
+constexpr std::size_t kSniffedBytes = 4096;
+constexpr std::size_t kMaxDescriptorBytes = std::size_t{1} << 20;
 // 'png ': the subtype a still picture decoder offers.
 constexpr GUID kPngSubtype = FourccSubtype(0x20676E70);
 
@@ -26,77 +38,124 @@ ProbeResult BadFormat(std::string reason) {
     return {HRESULT_FROM_WIN32(ERROR_BAD_FORMAT), std::move(reason)};
 }
 
-std::uint32_t Le32(const char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-std::uint16_t Le16(const char* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
+// Subtypes by codec, for the codecs whose subtype the host tells apart; any other codec gives its
+// container's four-character code, or none.
+GUID SubtypeOf(const AVCodecParameters& codec) {
+    switch (codec.codec_id) {
+        case AV_CODEC_ID_H264:
+            return MEDIASUBTYPE_H264;
+        case AV_CODEC_ID_PNG:
+        case AV_CODEC_ID_APNG:
+            return kPngSubtype;
+        case AV_CODEC_ID_GIF:
+            return MEDIASUBTYPE_ARGB32;
+        case AV_CODEC_ID_MJPEG:
+            return MEDIASUBTYPE_MJPG;
+        case AV_CODEC_ID_HEVC:
+            return FourccSubtype(0x43564548);  // 'HEVC'
+        case AV_CODEC_ID_VP8:
+            return FourccSubtype(0x30385056);  // 'VP80'
+        case AV_CODEC_ID_VP9:
+            return FourccSubtype(0x30395056);  // 'VP90'
+        case AV_CODEC_ID_AV1:
+            return FourccSubtype(0x31305641);  // 'AV01'
+        default:
+            return codec.codec_tag != 0 ? FourccSubtype(codec.codec_tag) : GUID_NULL;
+    }
 }
 
-ProbeResult ProbeWav(std::string_view bytes, MediaInfo* info) {
-    std::optional<WAVEFORMATEX> format;
-    std::uint64_t dataBytes = 0;
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        std::string_view id = bytes.substr(at, 4);
-        std::uint64_t size = Le32(bytes.data() + at + 4);
-        std::size_t body = at + 8;
-        // A chunk cut off by the end of the file counts with what is there.
-        std::uint64_t available = std::min<std::uint64_t>(size, bytes.size() - body);
-        if (id == "fmt ") {
-            if (available < 16) {
-                return BadFormat("WAV: short fmt chunk");
+REFERENCE_TIME StreamFrameTime(const AVStream& stream) {
+    // A still picture has the rate its demuxer assumes, not one of its own.
+    if (stream.codecpar->codec_id == AV_CODEC_ID_PNG) {
+        return kPictureFrameTime;
+    }
+    for (AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate}) {
+        if (rate.num > 0 && rate.den > 0) {
+            const REFERENCE_TIME frameTime =
+                av_rescale(kReferenceTimePerSecond, rate.den, rate.num);
+            if (frameTime >= 1 && frameTime <= kMaxFrameTime) {
+                return frameTime;
             }
-            WAVEFORMATEX parsed{};
-            parsed.wFormatTag = Le16(bytes.data() + body);
-            parsed.nChannels = Le16(bytes.data() + body + 2);
-            parsed.nSamplesPerSec = Le32(bytes.data() + body + 4);
-            parsed.nAvgBytesPerSec = Le32(bytes.data() + body + 8);
-            parsed.nBlockAlign = Le16(bytes.data() + body + 12);
-            parsed.wBitsPerSample = Le16(bytes.data() + body + 14);
-            format = parsed;
-        } else if (id == "data") {
-            dataBytes = available;
         }
-        at = body + static_cast<std::size_t>(
-                        std::min<std::uint64_t>(size + (size & 1), bytes.size() - body));
     }
-    if (!format) {
-        return BadFormat("WAV: no fmt chunk");
+    return kPictureFrameTime;
+}
+
+// The picture's shape when its pixels are not square.
+std::optional<std::pair<LONG, LONG>> AspectOf(const AVStream& stream,
+                                              const AVCodecParameters& codec) {
+    AVRational pixel =
+        stream.sample_aspect_ratio.num > 0 ? stream.sample_aspect_ratio : codec.sample_aspect_ratio;
+    if (pixel.num <= 0 || pixel.den <= 0 || pixel.num == pixel.den) {
+        return std::nullopt;
     }
-    if (format->nChannels < 1 || format->nChannels > 32 || format->nSamplesPerSec < 1 ||
-        format->nSamplesPerSec > 768000 || format->wBitsPerSample < 8 ||
-        format->wBitsPerSample > 64 || format->nAvgBytesPerSec == 0) {
-        return BadFormat("WAV: absurd format");
+    AVRational shape;
+    if (av_reduce(&shape.num, &shape.den, std::int64_t{codec.width} * pixel.num,
+                  std::int64_t{codec.height} * pixel.den, 65535) == 0 &&
+        (shape.num < 1 || shape.den < 1)) {
+        return std::nullopt;
     }
+    return std::pair<LONG, LONG>(shape.num, shape.den);
+}
+
+ProbeResult ReadAvStreams(const AVFormatContext& format, MediaInfo* info) {
     MediaInfo probed;
-    probed.streams.push_back(
-        devices::MakeAudioType(format->nChannels, format->nSamplesPerSec, format->wBitsPerSample));
-    probed.duration =
-        static_cast<LONGLONG>(dataBytes * kReferenceTimePerSecond / format->nAvgBytesPerSec);
+    probed.decodable = true;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        const AVCodecParameters& codec = *stream.codecpar;
+        if (codec.codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0) {
+            if (codec.width < 1 || codec.height < 1 || codec.width > kMaxProbedSide ||
+                codec.height > kMaxProbedSide) {
+                return BadFormat("video of no size or of an absurd size");
+            }
+            probed.streams.push_back(devices::MakeVideoType(SubtypeOf(codec), codec.width,
+                                                            codec.height, StreamFrameTime(stream)));
+            if (!probed.aspect) {
+                probed.aspect = AspectOf(stream, codec);
+            }
+        } else if (codec.codec_type == AVMEDIA_TYPE_AUDIO) {
+            const int channels = codec.ch_layout.nb_channels;
+            if (channels < 1 || channels > 32 || codec.sample_rate < 1 ||
+                codec.sample_rate > 768000) {
+                return BadFormat("audio of an absurd format");
+            }
+            const int bits =
+                std::clamp(codec.bits_per_raw_sample > 0 ? codec.bits_per_raw_sample
+                                                         : av_get_bits_per_sample(codec.codec_id),
+                           0, 64);
+            probed.streams.push_back(devices::MakeAudioType(
+                static_cast<WORD>(channels), static_cast<DWORD>(codec.sample_rate),
+                static_cast<WORD>(bits >= 8 ? bits : 16)));
+        }
+    }
+    if (probed.streams.empty()) {
+        return BadFormat("no video or audio stream");
+    }
+    if (probed.streams.size() > kMaxProbedStreams) {
+        probed.streams.resize(kMaxProbedStreams);
+    }
+    std::stable_partition(probed.streams.begin(), probed.streams.end(),
+                          [](const MediaTypeEntry& s) { return s.majortype == MEDIATYPE_Video; });
+    if (format.duration != AV_NOPTS_VALUE && format.duration > 0) {
+        probed.duration = std::min(
+            av_rescale(format.duration, kReferenceTimePerSecond, AV_TIME_BASE), kMaxDuration);
+    }
     *info = std::move(probed);
     return {};
 }
 
-// A picture's size from its header alone: probing a picture never decodes its pixels.
-using PictureSizeReader = HRESULT (*)(const BYTE* bytes, std::size_t size, int* width, int* height);
-
-ProbeResult ProbePicture(std::string_view bytes, PictureSizeReader readSize, const GUID& subtype,
-                         MediaInfo* info) {
-    int width = 0;
-    int height = 0;
-    if (FAILED(
-            readSize(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), &width, &height))) {
-        return BadFormat("picture: damaged header or absurd size");
+ProbeResult ProbeAvInput(AvMediaInput& input, HRESULT opened, std::string& error, MediaInfo* info) {
+    if (FAILED(opened)) {
+        return {opened, std::move(error)};
     }
-    MediaInfo probed;
-    probed.streams.push_back(devices::MakeVideoType(subtype, width, height, kPictureFrameTime));
-    *info = std::move(probed);
-    return {};
+    return ReadAvStreams(*input.Format(), info);
+}
+
+bool IsSimulatedMedia(std::string_view bytes) {
+    const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '{';
 }
 
 // Reads a JSON field of the expected kind, refusing anything else.
@@ -183,11 +242,11 @@ void ReadVideoStream(JsonReader& reader, const Json& video, const std::string& p
             }
             subtype = *named;
         } else if (key == "width") {
-            width = reader.Number(value, field, 1, 16384).value_or(0);
+            width = reader.Number(value, field, 1, kMaxProbedSide).value_or(0);
         } else if (key == "height") {
-            height = reader.Number(value, field, 1, 16384).value_or(0);
+            height = reader.Number(value, field, 1, kMaxProbedSide).value_or(0);
         } else if (key == "frameTime") {
-            frameTime = reader.Number(value, field, 1, 100000000).value_or(0);
+            frameTime = reader.Number(value, field, 1, kMaxFrameTime).value_or(0);
         } else {
             return reader.Fail(field, "unknown field");
         }
@@ -272,7 +331,7 @@ ProbeResult ReadSimulatedMedia(std::string_view text, MediaInfo* info) {
         if (key == "streams") {
             ReadStreams(reader, value, parsed);
         } else if (key == "duration") {
-            parsed.duration = reader.Number(value, key, 0, LONGLONG{1} << 50).value_or(0);
+            parsed.duration = reader.Number(value, key, 0, kMaxDuration).value_or(0);
         } else if (key == "aspect") {
             if (!value.is_array() || value.size() != 2) {
                 reader.Fail(key, "not a pair");
@@ -304,32 +363,40 @@ ProbeResult ReadSimulatedMedia(std::string_view text, MediaInfo* info) {
 }
 
 ProbeResult ProbeMediaBytes(std::string_view bytes, MediaInfo* info) {
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
-        return ProbeWav(bytes, info);
-    }
-    if (bytes.size() >= 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") {
-        return ProbePicture(bytes, picture::ReadPngSize, kPngSubtype, info);
-    }
-    if (bytes.size() >= 6 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) {
-        return ProbePicture(bytes, picture::ReadGifSize, MEDIASUBTYPE_ARGB32, info);
-    }
-    std::size_t first = bytes.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && bytes[first] == '{') {
+    if (IsSimulatedMedia(bytes)) {
         return ReadSimulatedMedia(bytes, info);
     }
-    return BadFormat("media of no known kind");
+    AvMediaInput input;
+    std::string error;
+    const HRESULT opened = input.OpenBytes(std::string(bytes), &error);
+    return ProbeAvInput(input, opened, error, info);
 }
 
 ProbeResult ProbeMediaFile(std::u16string_view path, MediaInfo* info) {
-    std::string bytes;
-    const HRESULT hr = files::ReadWholeFile(path, kMaxProbeFileBytes, &bytes);
-    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {
-        return BadFormat("file too large to probe");
-    }
-    if (FAILED(hr)) {
+    files::RandomReadFile file;
+    if (const HRESULT hr = file.Open(path); FAILED(hr)) {
         return {hr, "file cannot be read"};
     }
-    return ProbeMediaBytes(bytes, info);
+    char start[kSniffedBytes];
+    std::size_t read = 0;
+    if (FAILED(file.ReadAt(0, start, sizeof start, &read))) {
+        return {E_FAIL, "file cannot be read"};
+    }
+    if (IsSimulatedMedia(std::string_view(start, read))) {
+        std::string text;
+        const HRESULT hr = files::ReadWholeFile(path, kMaxDescriptorBytes, &text);
+        if (hr == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {
+            return BadFormat("simulated media descriptor too large");
+        }
+        if (FAILED(hr)) {
+            return {hr, "file cannot be read"};
+        }
+        return ReadSimulatedMedia(text, info);
+    }
+    AvMediaInput input;
+    std::string error;
+    const HRESULT opened = input.OpenFile(path, &error);
+    return ProbeAvInput(input, opened, error, info);
 }
 
 std::optional<std::pair<LONG, LONG>> VideoSizeOf(const MediaTypeEntry& stream) {

@@ -1,8 +1,10 @@
-// Probing media without codecs: the streams, size and length a graph reports for a file.
+// Probing media: the streams, size and length a graph reports for a file.
 //
-// WAV files give one audio stream, PNG and GIF pictures one video stream. Sizes and lengths come
-// from headers: no picture is decoded and no sample is read. A "simulated media"
-// descriptor, a JSON file (or a network address registered by tests) stands for any other media:
+// Media files are read with the media libraries' demuxers (av_media_input.h): any container they
+// know (MP4, WebM, MKV, MP3, WAV, PNG, GIF, ...) gives its video and audio streams, their codec
+// as a subtype, sizes, frame times, the picture's aspect when its pixels are not square, and the
+// length. A "simulated media" descriptor, a JSON file (or a network address registered by tests)
+// stands for media a real file cannot give:
 //   { "streams": [ { "video": { "subtype": "H264" | "{GUID}", "width": 1280, "height": 720,
 //                               "frameTime": 333333 } },
 //                  { "audio": { "channels": 2, "samplesPerSec": 48000, "bitsPerSample": 16 } } ],
@@ -21,8 +23,6 @@
 
 namespace haldor::mediagraph {
 
-// The largest file read for probing.
-inline constexpr std::size_t kMaxProbeFileBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxProbedStreams = 16;
 
 struct MediaInfo {
@@ -33,6 +33,8 @@ struct MediaInfo {
     std::vector<std::u16string> videoDecoders;
     std::vector<std::u16string> audioDecoders;
     COLORREF colour = 0;  // the colour of generated frames
+    // Read from a media file rather than a descriptor: its pictures and sound can be decoded.
+    bool decodable = false;
 
     LONG VideoStreamCount() const;
     LONG AudioStreamCount() const;
@@ -43,13 +45,14 @@ struct ProbeResult {
     std::string error;
 };
 
-// Probes file bytes by what they begin with. ERROR_BAD_FORMAT (as an HRESULT) for bytes of no
-// known kind or a damaged header.
+// Probes media bytes: a descriptor when they begin with '{', else media. ERROR_BAD_FORMAT (as an
+// HRESULT) for bytes of no known kind, a damaged header, no stream, or a picture of no size or
+// with a side beyond 16384.
 ProbeResult ProbeMediaBytes(std::string_view bytes, MediaInfo* info);
-// Reads and probes a local regular file (a model path): the read failure of
-// files::ReadWholeFile (ERROR_FILE_NOT_FOUND when it does not exist, ERROR_BAD_FILE_TYPE for a
-// FIFO or device, ...); ERROR_BAD_FORMAT when it is larger than kMaxProbeFileBytes or cannot be
-// probed.
+// Probes a local regular file (a model path), read by offset: only what the demuxer needs is
+// read. The open failures of the file seam (ERROR_FILE_NOT_FOUND when it does not exist,
+// ERROR_BAD_FILE_TYPE for a FIFO or device, ...); ERROR_BAD_FORMAT as above, and for an empty
+// file or a descriptor beyond 1 MB.
 ProbeResult ProbeMediaFile(std::u16string_view path, MediaInfo* info);
 // A simulated media descriptor's text.
 ProbeResult ReadSimulatedMedia(std::string_view json, MediaInfo* info);

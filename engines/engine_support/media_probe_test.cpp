@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/media_probe_test_files.h"
 #include "platform/dshow/media_type_entries.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_test_support.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/picture/picture_test_files.h"
 #include "platform/picture/picture_testing.h"
+#include "platform/text/convert.h"
 
 namespace haldor::mediagraph {
 namespace {
 
+using testing::LavfiInput;
 using testing_files::WavBytes;
 
 std::string Bytes(const std::vector<BYTE>& bytes) {
@@ -63,49 +68,151 @@ TEST(MediaProbe, PicturesGiveOneVideoStreamOfTheirSize) {
     EXPECT_EQ(VideoSizeOf(gif.streams[0]), std::make_pair(LONG{6}, LONG{4}));
 }
 
-// Probing reads a picture's header and none of its pixel data: files whose data is garbage or
-// missing give the size they claim, and no pixels are decoded (nothing is taken from the
-// decoded-pixel budget).
-TEST(MediaProbe, PictureSizesComeFromTheHeaderWithoutDecoding) {
-    std::vector<BYTE> png = picture_test_files::ClaimPngSize(
-        picture_test_files::EncodePng(1, 1, picture_test_files::SolidPixels(1, 1, 1, 2, 3, 255),
-                                      false),
-        10000, 6000);
-    // Garbage from the contents of the first image data chunk on.
-    const char kImageData[] = "IDAT";
-    const auto data = std::search(png.begin(), png.end(), kImageData, kImageData + 4);
-    ASSERT_NE(data, png.end());
-    std::fill(data + 4, png.end(), BYTE{0xA5});
-    std::vector<BYTE> gif = picture_test_files::EncodeGif(1, 1, {0}, {{}, {}}, -1);
-    const std::uint16_t screen[] = {8000, 6000};
-    std::memcpy(gif.data() + 6, screen, sizeof(screen));
-    // Signature (6), screen (7), colour table (6) and image descriptor (10): cut before the data.
-    gif.resize(29);
-
+// Real media of the kinds the program plays, made with ffmpeg: each gives its streams, sizes,
+// frame time and length as the file holds them.
+TEST(MediaProbe, RealMediaGivesItsStreams) {
+    haldor::testing::TemporaryFolder folder;
+    const GUID kVp9 = FourccSubtype(0x30395056);
     struct Case {
         const char* name;
-        std::vector<BYTE> file;
+        std::vector<std::string> arguments;
+        LONG videoStreams;
+        LONG audioStreams;
+        GUID subtype;  // of the first stream, when video
         std::pair<LONG, LONG> size;
+        REFERENCE_TIME frameTime;
+        LONGLONG duration;  // 100 ns, within 0.1 s; 0 when none
     };
-    const Case cases[] = {{"PNG", png, {10000, 6000}}, {"GIF", gif, {8000, 6000}}};
+    const std::vector<std::string> picture = LavfiInput("testsrc=s=64x36:r=10:d=2");
+    const std::vector<std::string> tone = LavfiInput("sine=f=440:d=2");
+    auto both = [&](std::vector<std::string> codecs) {
+        std::vector<std::string> arguments = picture;
+        arguments.insert(arguments.end(), tone.begin(), tone.end());
+        arguments.insert(arguments.end(), codecs.begin(), codecs.end());
+        return arguments;
+    };
+    auto with = [](std::vector<std::string> input, std::vector<std::string> more) {
+        input.insert(input.end(), more.begin(), more.end());
+        return input;
+    };
+    const Case cases[] = {
+        {"clip.mp4",
+         both({"-c:v", "libx264", "-c:a", "aac"}),
+         1,
+         1,
+         MEDIASUBTYPE_H264,
+         {64, 36},
+         1000000,
+         20000000},
+        {"clip.webm",
+         both({"-c:v", "libvpx-vp9", "-c:a", "libopus"}),
+         1,
+         1,
+         kVp9,
+         {64, 36},
+         1000000,
+         20000000},
+        {"clip.mkv",
+         both({"-c:v", "libx264", "-c:a", "aac"}),
+         1,
+         1,
+         MEDIASUBTYPE_H264,
+         {64, 36},
+         1000000,
+         20000000},
+        {"tone.mp3", tone, 0, 1, GUID_NULL, {}, 0, 20000000},
+        {"tone.wav", tone, 0, 1, GUID_NULL, {}, 0, 20000000},
+        {"still.png",
+         with(LavfiInput("color=c=blue:s=48x20"), {"-frames:v", "1"}),
+         1,
+         0,
+         FourccSubtype(0x20676E70),
+         {48, 20},
+         333333,
+         0},
+        {"moving.gif",
+         with(LavfiInput("testsrc=s=32x24:r=10:d=1"), {}),
+         1,
+         0,
+         MEDIASUBTYPE_ARGB32,
+         {32, 24},
+         1000000,
+         10000000},
+    };
     for (const Case& c : cases) {
-        const picture_testing::ScopedPixelBudget budget(picture::kDecodedPixelBudget);
-        const std::uint64_t before = picture::ReservedPixels();
+        const std::string path = (folder.path() / c.name).string();
+        const testing::ClipResult clip = testing::MakeClip(c.arguments, path);
+        ASSERT_TRUE(clip.made) << c.name << ": " << clip.output;
         MediaInfo info;
-        ASSERT_EQ(ProbeMediaBytes(Bytes(c.file), &info).result, S_OK) << c.name;
-        ASSERT_EQ(info.VideoStreamCount(), 1) << c.name;
-        EXPECT_EQ(VideoSizeOf(info.streams[0]), c.size) << c.name;
-        EXPECT_EQ(budget.PeakReservedPixels(), before) << c.name;
-        // The same bytes are no picture to decode.
-        picture::DecodedPicture decoded;
-        EXPECT_EQ(picture::DecodePicture(c.file.data(), c.file.size(), &decoded), E_FAIL) << c.name;
+        const ProbeResult result = ProbeMediaFile(Utf8ToUtf16(path), &info);
+        ASSERT_EQ(result.result, S_OK) << c.name << ": " << result.error;
+        EXPECT_EQ(info.VideoStreamCount(), c.videoStreams) << c.name;
+        EXPECT_EQ(info.AudioStreamCount(), c.audioStreams) << c.name;
+        EXPECT_NEAR(static_cast<double>(info.duration), static_cast<double>(c.duration), 1000000)
+            << c.name;
+        if (c.videoStreams > 0) {
+            EXPECT_EQ(info.streams[0].subtype, c.subtype) << c.name;
+            EXPECT_EQ(VideoSizeOf(info.streams[0]), c.size) << c.name;
+            EXPECT_EQ(FrameTimeOf(info.streams[0]), c.frameTime) << c.name;
+        }
+        if (c.audioStreams > 0) {
+            AM_MEDIA_TYPE view = devices::ViewOf(info.streams.back());
+            const WAVEFORMATEX* format = WaveFormatOf(view);
+            ASSERT_NE(format, nullptr) << c.name;
+            EXPECT_GE(format->nChannels, 1) << c.name;
+            EXPECT_GT(format->nSamplesPerSec, 0u) << c.name;
+        }
     }
+}
 
-    // Sizes beyond what could ever be decoded are refused from the header too.
+TEST(MediaProbe, PixelsThatAreNotSquareGiveThePictureAspect) {
+    haldor::testing::TemporaryFolder folder;
+    const std::string path = (folder.path() / "anamorphic.mp4").string();
+    std::vector<std::string> arguments = LavfiInput("testsrc=s=64x48:r=10:d=1");
+    arguments.insert(arguments.end(), {"-vf", "setsar=4/3", "-c:v", "libx264"});
+    const testing::ClipResult clip = testing::MakeClip(arguments, path);
+    ASSERT_TRUE(clip.made) << clip.output;
     MediaInfo info;
-    EXPECT_EQ(
-        ProbeMediaBytes(Bytes(picture_test_files::ClaimPngSize(png, 16384, 16384)), &info).result,
-        HRESULT_FROM_WIN32(ERROR_BAD_FORMAT));
+    ASSERT_EQ(ProbeMediaFile(Utf8ToUtf16(path), &info).result, S_OK);
+    EXPECT_EQ(info.aspect, std::make_pair(LONG{16}, LONG{9}));
+}
+
+// Damaged and hostile files fail with a reason and leave the caller's media alone.
+TEST(MediaProbe, DamagedFilesFailCleanly) {
+    haldor::testing::TemporaryFolder folder;
+    const std::string whole = (folder.path() / "whole.mp4").string();
+    std::vector<std::string> arguments = LavfiInput("testsrc=s=64x36:r=10:d=2");
+    arguments.insert(arguments.end(), {"-c:v", "libx264"});
+    const testing::ClipResult clip = testing::MakeClip(arguments, whole);
+    ASSERT_TRUE(clip.made) << clip.output;
+    const std::string mp4 = haldor::files::testing::ScratchFolder::Read(whole);
+    ASSERT_GT(mp4.size(), 1000u);
+
+    std::vector<BYTE> png = picture_test_files::EncodePng(
+        1, 1, picture_test_files::SolidPixels(1, 1, 1, 2, 3, 255), false);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        // The index of an MP4 written for recording comes last: cut, the file has none.
+        {"truncated", mp4.substr(0, mp4.size() / 2)},
+        {"header only", mp4.substr(0, 40)},
+        {"picture of a huge declared size",
+         Bytes(picture_test_files::ClaimPngSize(png, 100000, 100000))},
+        {"noise", std::string(300000, '\x5A')},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder.path() / "damaged").string();
+        haldor::files::testing::ScratchFolder::Write(path, c.bytes);
+        MediaInfo info;
+        info.duration = 123;
+        const ProbeResult result = ProbeMediaFile(Utf8ToUtf16(path), &info);
+        EXPECT_EQ(result.result, HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)) << c.name;
+        EXPECT_FALSE(result.error.empty()) << c.name;
+        EXPECT_EQ(info.duration, 123) << c.name;
+    }
 }
 
 // The chunk walk is linear: a file of a hundred thousand small chunks before its format probes.

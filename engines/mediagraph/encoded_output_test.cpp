@@ -2,13 +2,56 @@
 // output's writer (and encoder) graph, run on the manual clock, and what they leave is read
 // back with ffprobe. Five seconds of media take a fraction of that in wall time, since the
 // clock only moves when the test moves it.
+#include <atomic>
+#include <mutex>
+
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
+#include "engines/mediagraph/multi_writer_callback.h"
 
 namespace haldor::mediagraph::testing {
 namespace {
 
 class EncodedOutput : public EncodedOutputTest {};
+
+// The host's side of a writer's reports: each notification as a line.
+class RecordingCallback final : public ComObject<IJXMultiWriterCB> {
+public:
+    void OnWriterState(LONG) override {}
+    LONGLONG AdjustTimestamp(LONG, LONGLONG timestamp) override { return timestamp; }
+    LONG AdjustFlags(LONG, LONG flags) override { return flags; }
+    void OnStreamEnd(LONG) override {}
+    void OnFlush() override {}
+    HRESULT OnCommandReceived(const WCHAR* name, const WCHAR*) override {
+        return Note("command " + Utf16ToUtf8(name));
+    }
+    HRESULT OnStreamEvent(const WCHAR*, const WCHAR* category, const WCHAR* event,
+                          const WCHAR*) override {
+        return Note("stream " + Utf16ToUtf8(category) + " " + Utf16ToUtf8(event));
+    }
+    HRESULT OnNewFile(const WCHAR* file, LONG flags, LONGLONG duration) override {
+        newFileDuration = duration;
+        return Note("file " + Utf16ToUtf8(file) + " " + std::to_string(flags));
+    }
+    HRESULT OnDiskWriteFailure(ULONG code) override {
+        return Note("failure " + std::to_string(code));
+    }
+
+    std::vector<std::string> Notes() {
+        std::lock_guard lock(m_lock);
+        return m_notes;
+    }
+    std::atomic<LONGLONG> newFileDuration{-1};
+
+private:
+    HRESULT Note(std::string note) {
+        std::lock_guard lock(m_lock);
+        m_notes.push_back(std::move(note));
+        return S_OK;
+    }
+    std::mutex m_lock;
+    std::vector<std::string> m_notes;
+};
 
 struct Container {
     const char* name;
@@ -47,6 +90,54 @@ TEST_F(EncodedOutput, StoppingFinishesTheFileAndRunningAgainRecordsTheNewTarget)
     graph.Reset();
     ExpectRecording(ProbeMedia(second), kProgramWidth, kProgramHeight, "30/1", 2.0);
     ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
+}
+
+TEST_F(EncodedOutput, ANewTargetWhileRecordingFinishesTheFileAndGoesOnInTheNewOne) {
+    const std::string first = PathOf("before.flv");
+    const std::string second = PathOf("after.flv");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"flash\\flv", Utf8ToUtf16(first));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    // What the host does for a new file without a run state: the graph keeps running.
+    ASSERT_EQ(graph->SetText(u"target\\file", Utf8ToUtf16(second).c_str()), S_OK);
+    ASSERT_TRUE(
+        RecordFor(graph.Get(), kThirtyFrames, RecordingStartOf(graph.Get(), kThirtyFrames), 2000));
+    graph.Reset();
+    ExpectRecording(ProbeMedia(first), kProgramWidth, kProgramHeight, "30/1", 1.0);
+    ExpectRecording(ProbeMedia(second), kProgramWidth, kProgramHeight, "30/1", 2.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(first)), 30.0, 3.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(second)), 60.0, 3.0);
+}
+
+TEST_F(EncodedOutput, AStopAndRunBeforeTheWorkerLooksRestartsTheRecordingOnItsTarget) {
+    const std::string path = PathOf("restarted.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 2000);
+    // The host's restart on the same file: no clock step between the two, so the worker sees
+    // both at once.
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    ASSERT_TRUE(
+        RecordFor(graph.Get(), kThirtyFrames, RecordingStartOf(graph.Get(), kThirtyFrames), 1000));
+    graph.Reset();
+    // The file was begun again: it holds what came after the restart.
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 1.0);
+    EXPECT_NEAR(static_cast<double>(DecodedVideoFrames(path)), 30.0, 3.0);
+}
+
+TEST_F(EncodedOutput, TheWriterTellsItsCallbackOfEachFileItFinishes) {
+    const std::string path = PathOf("told.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    ComPtr<IUnknown> writer;
+    ASSERT_EQ(graph->FindPart(u"FileWriter", 0, writer.GetAddressOf()), S_OK);
+    ComPtr<IJXWriterControl> control;
+    ASSERT_EQ(writer.As(&control), S_OK);
+    ComPtr<RecordingCallback> callback(new RecordingCallback());
+    ASSERT_EQ(control->SetCallback(static_cast<IJXMultiWriterCB*>(callback.Get())), S_OK);
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    ASSERT_TRUE(WaitUntil([&] { return !callback->Notes().empty(); }));
+    EXPECT_EQ(callback->Notes(), std::vector<std::string>{"file " + path + " 1"});
+    EXPECT_NEAR(static_cast<double>(callback->newFileDuration.load()), 10000000.0, 1000000.0);
 }
 
 TEST_F(EncodedOutput, APausedRecordingGoesOnInTheSameFileWhereItPaused) {

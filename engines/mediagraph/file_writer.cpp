@@ -27,13 +27,25 @@ REFERENCE_TIME SampleTime(LONGLONG position) {
                                        kSampleRate);
 }
 
+std::unique_ptr<WriterBackend> ReportingTo(std::unique_ptr<WriterBackend> backend,
+                                           WriterReports* reports) {
+    backend->SetReports(reports);
+    return backend;
+}
+
+// A view's text, terminated, for the callback's texts.
+std::u16string Terminated(std::u16string_view text) {
+    return std::u16string(text);
+}
+
 }  // namespace
 
 FileWriter::FileWriter(std::shared_ptr<CallJournal> journal, const WriterSettings& settings,
                        std::unique_ptr<WriterBackend> backend)
     : SimulatedFilter(u"FileWriter", GUID_NULL, std::move(journal)),
       m_settings(settings),
-      m_pump(std::move(backend), [this](LONG code, HRESULT result) { Report(code, result); }) {}
+      m_pump(ReportingTo(std::move(backend), this),
+             [this](LONG code, HRESULT result) { Report(code, result); }) {}
 
 FileWriter::~FileWriter() = default;
 
@@ -43,10 +55,52 @@ void FileWriter::SetEventSink(std::function<void(const GraphEvent&)> sink) {
 }
 
 void FileWriter::Report(LONG code, HRESULT result) {
+    Post({code, static_cast<LONG_PTR>(result), 0});
+}
+
+void FileWriter::Post(const GraphEvent& event) {
     std::lock_guard lock(m_lock);
     if (m_eventSink) {
-        m_eventSink({code, static_cast<LONG_PTR>(result), 0});
+        m_eventSink(event);
     }
+}
+
+ComPtr<IJXMultiWriterCB> FileWriter::Callback() {
+    ComPtr<IUnknown> callback;
+    {
+        std::lock_guard lock(m_lock);
+        callback = m_callback;
+    }
+    ComPtr<IJXMultiWriterCB> notified;
+    if (callback) {
+        callback.As(&notified);
+    }
+    return notified;
+}
+
+void FileWriter::StreamEvent(const std::optional<std::u16string>& target,
+                             std::u16string_view category, std::u16string_view event,
+                             std::u16string_view value) {
+    if (ComPtr<IJXMultiWriterCB> callback = Callback()) {
+        callback->OnStreamEvent(target ? target->c_str() : nullptr, Terminated(category).c_str(),
+                                Terminated(event).c_str(), Terminated(value).c_str());
+    }
+}
+
+void FileWriter::FileFinished(std::u16string_view file, LONG flags, LONGLONG duration) {
+    if (ComPtr<IJXMultiWriterCB> callback = Callback()) {
+        callback->OnNewFile(Terminated(file).c_str(), flags, duration);
+    }
+}
+
+void FileWriter::FileWriteFailed(HRESULT code) {
+    if (ComPtr<IJXMultiWriterCB> callback = Callback()) {
+        callback->OnDiskWriteFailure(static_cast<ULONG>(code));
+    }
+}
+
+void FileWriter::ClientCount(LONG clients) {
+    Post({EC_METER_LEVEL, clients, reinterpret_cast<LONG_PTR>(static_cast<IBaseFilter*>(this))});
 }
 
 void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position) {
@@ -78,13 +132,20 @@ void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position)
     format.frameTime = source.frameTime;
     format.sampleRate = kSampleRate;
     format.channels = kChannels;
+    format.compression = source.feed.compression;
+    format.effects = source.effects;
+    m_encoderParameters = source.feed.codecParameters;
+    m_encoderRecoveryFrames = 0;
+    if (source.feed.encoder) {
+        source.feed.encoder->GetInt(u"recoveryframes", &m_encoderRecoveryFrames);
+    }
     m_pump.Open(target, encoding, format);
     m_nextPeriod = (position + source.frameTime - 1) / source.frameTime;
     m_nextSample = SamplePosition(position);
     m_recording = std::move(source);
 }
 
-void FileWriter::Advance(REFERENCE_TIME position) {
+void FileWriter::Advance(REFERENCE_TIME position, IUnknown* videoSource) {
     std::lock_guard lock(m_recordLock);
     if (m_cancelled) {
         m_recording.reset();
@@ -92,8 +153,31 @@ void FileWriter::Advance(REFERENCE_TIME position) {
     if (!m_recording) {
         return;
     }
+    // The host may switch the picture a running output shows.
+    if (ComPtr<IRenderObject> picture = FindSplitterPicture(videoSource)) {
+        SetFeedPicture(m_recording->feed, std::move(picture));
+    }
+    FollowEncoder();
     OfferPictures(position);
     OfferSound(position);
+}
+
+void FileWriter::FollowEncoder() {
+    IJXEffectSettings* encoder = m_recording->feed.encoder.Get();
+    if (encoder == nullptr) {
+        return;
+    }
+    std::optional<std::u16string> parameters = CodecParametersOf(encoder);
+    if (parameters && parameters != m_encoderParameters) {
+        m_pump.Backend().Configure("reconfigure", *parameters);
+        m_encoderParameters = std::move(parameters);
+    }
+    LONG recoveryFrames = 0;
+    if (SUCCEEDED(encoder->GetInt(u"recoveryframes", &recoveryFrames)) &&
+        recoveryFrames != m_encoderRecoveryFrames) {
+        m_encoderRecoveryFrames = recoveryFrames;
+        m_pump.Backend().Send("RequestRecoveryFrame", {}, u"encoder");
+    }
 }
 
 void FileWriter::OfferPictures(REFERENCE_TIME position) {

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "engines/mediagraph/graph_events.h"
+#include "engines/mediagraph/multi_writer_callback.h"
 #include "engines/mediagraph/simulated_filter.h"
 #include "engines/mediagraph/splitter_feed.h"
 #include "engines/mediagraph/writer_pump.h"
@@ -34,9 +35,14 @@ struct RecordingSource {
     REFERENCE_TIME frameTime = 0;
     LONG width = 0;  // the graph's video stream: the picture when the feed has none
     LONG height = 0;
+    std::vector<FrameEffect> effects;  // for a frame target's pictures
 };
 
-class FileWriter final : public SimulatedFilter<IJXWriterControl, IJXTrackName, IJXEncoderControl> {
+// Reports of its back end reach the host through the callback it was given (IJXMultiWriterCB),
+// and a frame target's client count reaches the graph as a meter-level event (0x8001) whose
+// second parameter is this writer's filter.
+class FileWriter final : public SimulatedFilter<IJXWriterControl, IJXTrackName, IJXEncoderControl>,
+                         private WriterReports {
 public:
     FileWriter(std::shared_ptr<CallJournal> journal, const WriterSettings& settings,
                std::unique_ptr<WriterBackend> backend);
@@ -49,8 +55,9 @@ public:
     // with an error event. Advance calls into the feed's picture object: never call these three
     // under a graph's lock.
     void StartRecording(RecordingSource source, REFERENCE_TIME position);
-    // Offers what the graph made from the last call up to `position` (100 ns).
-    void Advance(REFERENCE_TIME position);
+    // Offers what the graph made from the last call up to `position` (100 ns), the pictures
+    // taken from what `videoSource` (the graph's picture source now) leads to.
+    void Advance(REFERENCE_TIME position, IUnknown* videoSource);
     // Finishes the recording on the writer's thread.
     void StopRecording();
 
@@ -81,7 +88,20 @@ public:
     HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
 
 private:
+    // WriterReports
+    void StreamEvent(const std::optional<std::u16string>& target, std::u16string_view category,
+                     std::u16string_view event, std::u16string_view value) override;
+    void FileFinished(std::u16string_view file, LONG flags, LONGLONG duration) override;
+    void FileWriteFailed(HRESULT code) override;
+    void ClientCount(LONG clients) override;
+
+    // The host's callback, with a reference; none when it gave none.
+    ComPtr<IJXMultiWriterCB> Callback();
     void Report(LONG code, HRESULT result);
+    void Post(const GraphEvent& event);
+    // An encoder object whose parameters changed has the running recording reconfigured, and
+    // one asked for a recovery frame has the recording make a key frame.
+    void FollowEncoder();
     void OfferPictures(REFERENCE_TIME position);
     void OfferSound(REFERENCE_TIME position);
 
@@ -95,6 +115,8 @@ private:
 
     std::mutex m_recordLock;  // guards what follows; held while pictures are taken
     std::optional<RecordingSource> m_recording;
+    std::optional<std::u16string> m_encoderParameters;  // as the recording last took them
+    LONG m_encoderRecoveryFrames = 0;                    // the encoder's count, last taken
     LONGLONG m_nextPeriod = 0;  // the first frame period not offered yet
     LONGLONG m_nextSample = 0;  // the first sample position not offered yet
     LONG m_pictureWidth = 0;    // the last picture's size

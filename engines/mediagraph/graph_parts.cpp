@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/xml/xml_path.h"
+#include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/media_graph_module.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
@@ -95,6 +96,14 @@ private:
                     return Fail(E_OUTOFMEMORY, "out of memory");
                 }
                 Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(m_built.grab.Get())));
+                continue;
+            }
+            if (effect.clsid == kLoopbackMixClass) {
+                ComPtr<LoopbackMixFilter> mixer = Make<LoopbackMixFilter>(effect.id, m_journal);
+                if (!mixer) {
+                    return Fail(E_OUTOFMEMORY, "out of memory");
+                }
+                Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(mixer.Get())));
                 continue;
             }
             CLSID clsid;
@@ -225,7 +234,8 @@ private:
             settings.width = m_configuration.targetWidth.value_or(0);
             settings.height = m_configuration.targetHeight.value_or(0);
             m_built.writer =
-                Make<FileWriter>(m_journal, settings, CreateWriterBackend(m_journal, "FileWriter"));
+                Make<FileWriter>(m_journal, settings,
+                                 CreateWriterBackend(m_journal, "FileWriter", settings.fileType));
             if (!m_built.writer) {
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }

@@ -107,6 +107,32 @@ HRESULT VideoEncoderFilter::SetCodecParameters(const WCHAR* parameters) {
 
 HRESULT VideoEncoderFilter::RequestRecoveryFrame(LONG flags, LONGLONG time) {
     m_filter.Journal("RequestRecoveryFrame", std::to_string(flags) + "@" + std::to_string(time));
+    ++m_recoveryFrames;
+    return S_OK;
+}
+
+HRESULT VideoEncoderFilter::GetInt(const WCHAR* name, LONG* value) {
+    if (name != nullptr && value != nullptr && std::u16string_view(name) == u"recoveryframes") {
+        *value = m_recoveryFrames;
+        return S_OK;
+    }
+    return SimulatedFilter::GetInt(name, value);
+}
+
+StreamDumpSource::StreamDumpSource()
+    : SimulatedFilter(u"JXStreamDelayDump", GUID_NULL, FilterJournal()) {}
+
+HRESULT StreamDumpSource::StartDump() {
+    m_filter.Journal("StartDump", {});
+    m_dumped = true;
+    return S_OK;
+}
+
+HRESULT StreamDumpSource::GetDumpState(LONG* done) {
+    if (done == nullptr) {
+        return E_POINTER;
+    }
+    *done = m_dumped ? 1 : 0;
     return S_OK;
 }
 
@@ -120,8 +146,7 @@ HRESULT StreamDelayFilter::GetDumpSource(IUnknown** source) {
     std::lock_guard lock(m_lock);
     if (!m_dumpSource) {
         IUnknown* made = nullptr;
-        HRESULT hr = Make<EffectFilter>(IID_IUnknown, reinterpret_cast<void**>(&made),
-                                        u"JXStreamDelayDump", GUID_NULL, FilterJournal());
+        HRESULT hr = Make<StreamDumpSource>(IID_IUnknown, reinterpret_cast<void**>(&made));
         if (FAILED(hr)) {
             return hr;
         }

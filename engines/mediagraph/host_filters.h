@@ -29,7 +29,24 @@ public:
     VideoEncoderFilter();
     HRESULT SetCodecName(const WCHAR* name) override;
     HRESULT SetCodecParameters(const WCHAR* parameters) override;
+    // Counted in the value "recoveryframes", which the writers reading this encoder follow.
     HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
+    HRESULT GetInt(const WCHAR* name, LONG* value) override;
+
+private:
+    std::atomic<LONG> m_recoveryFrames{0};
+};
+
+// What a stream delay holds, read back. Simulated: the delay keeps no media, so a dump has
+// everything handed over as soon as it starts.
+class StreamDumpSource final : public SimulatedFilter<IJXStreamDumpSource> {
+public:
+    StreamDumpSource();
+    HRESULT StartDump() override;
+    HRESULT GetDumpState(LONG* done) override;
+
+private:
+    std::atomic<bool> m_dumped{false};
 };
 
 class StreamDelayFilter final : public SimulatedFilter<IJXStreamDelayControl> {

@@ -1,5 +1,7 @@
 #include "engines/mediagraph/media_destination.h"
 
+#include <algorithm>
+
 #include "engines/mediagraph/av_errors.h"
 
 extern "C" {
@@ -15,6 +17,24 @@ constexpr const char* kNetworkTimeoutMicroseconds = "5000000";
 
 int AbortRequested(void* abort) {
     return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
+}
+
+constexpr AVRational kScriptTagTimeBase{1, 1000};
+constexpr std::size_t kMaxScriptTagBytes = 0xFFFFFF;
+constexpr std::uint8_t kScriptTag = 18;
+
+// The containers whose tags live in their index, written with the trailer.
+bool KeepsTagsInIndex(const std::string& container) {
+    return container == "mp4" || container == "mov";
+}
+
+HRESULT SetContainerTags(AVFormatContext* context, const MetadataEntries& metadata) {
+    for (const auto& [name, value] : metadata) {
+        if (av_dict_set(&context->metadata, name.c_str(), value.c_str(), 0) < 0) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return S_OK;
 }
 
 HRESULT AddStream(AVFormatContext* context, const AVCodecContext& encoder,
@@ -37,7 +57,7 @@ HRESULT AddStream(AVFormatContext* context, const AVCodecContext& encoder,
 HRESULT MediaDestination::Open(const std::string& address, bool network,
                                const std::string& container, const AVCodecContext& video,
                                const AVCodecContext& audio, const std::string& soundName,
-                               const std::atomic<bool>& abort,
+                               const MetadataEntries& metadata, const std::atomic<bool>& abort,
                                std::unique_ptr<MediaDestination>* out) {
     std::unique_ptr<MediaDestination> destination(new MediaDestination());
     int error = avformat_alloc_output_context2(&destination->m_context, nullptr, container.c_str(),
@@ -61,9 +81,13 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     if (SUCCEEDED(hr)) {
         hr = AddStream(context, audio, soundName);
     }
+    if (SUCCEEDED(hr)) {
+        hr = SetContainerTags(context, metadata);
+    }
     if (FAILED(hr)) {
         return hr;
     }
+    destination->m_scripts = container == "flv";
     AVDictionary* options = nullptr;
     if (network) {
         av_dict_set(&options, "rw_timeout", kNetworkTimeoutMicroseconds, 0);
@@ -74,7 +98,13 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     if (error < 0) {
         return HresultFromAvError(error);
     }
-    error = avformat_write_header(context, nullptr);
+    AVDictionary* muxerOptions = nullptr;
+    if (KeepsTagsInIndex(container)) {
+        // Every tag, not only the few the format names.
+        av_dict_set(&muxerOptions, "movflags", "use_metadata_tags", 0);
+    }
+    error = avformat_write_header(context, &muxerOptions);
+    av_dict_free(&muxerOptions);
     if (error < 0) {
         return HresultFromAvError(error);
     }
@@ -96,23 +126,77 @@ HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational ti
         return HresultFromAvError(error);
     }
     m_copy->stream_index = index;
+    if (packet.pts != AV_NOPTS_VALUE) {
+        const LONGLONG start = av_rescale_q(packet.pts, timeBase, kReferenceTimeBase);
+        const LONGLONG end =
+            av_rescale_q(packet.pts + packet.duration, timeBase, kReferenceTimeBase);
+        m_firstTime = m_firstTime < 0 ? start : std::min(m_firstTime, start);
+        m_endTime = std::max(m_endTime, end);
+    }
     av_packet_rescale_ts(m_copy, timeBase, m_context->streams[index]->time_base);
     // Takes the copy's reference, whatever the result.
     error = av_interleaved_write_frame(m_context, m_copy);
     return error < 0 ? HresultFromAvError(error) : S_OK;
 }
 
-void MediaDestination::Finish() {
-    if (m_context == nullptr) {
-        return;
+LONGLONG MediaDestination::Duration() const {
+    return m_firstTime < 0 ? 0 : m_endTime - m_firstTime;
+}
+
+HRESULT MediaDestination::WriteScript(const std::vector<std::uint8_t>& message) {
+    return WriteScriptTag(message,
+                          static_cast<std::uint32_t>(std::max<LONGLONG>(
+                              0, av_rescale_q(m_endTime, kReferenceTimeBase, kScriptTagTimeBase))));
+}
+
+HRESULT MediaDestination::WriteScriptTag(const std::vector<std::uint8_t>& message,
+                                         std::uint32_t time) {
+    if (m_context == nullptr || !m_scripts) {
+        return S_FALSE;
     }
+    if (message.size() > kMaxScriptTagBytes) {
+        return E_INVALIDARG;
+    }
+    // A tag of its own between the packets' tags: the tag header, the data, and the size of
+    // the whole tag after it, as every FLV tag ends.
+    const std::uint32_t size = static_cast<std::uint32_t>(message.size());
+    AVIOContext* out = m_context->pb;
+    avio_w8(out, kScriptTag);
+    avio_wb24(out, size);
+    avio_wb24(out, time & 0xFFFFFF);
+    avio_w8(out, static_cast<int>((time >> 24) & 0x7F));
+    avio_wb24(out, 0);
+    avio_write(out, message.data(), static_cast<int>(size));
+    avio_wb32(out, size + 11);
+    avio_flush(out);
+    return out->error < 0 ? HresultFromAvError(out->error) : S_OK;
+}
+
+HRESULT MediaDestination::UpdateMetadata(const MetadataEntries& metadata,
+                                         const std::vector<std::uint8_t>& message) {
+    if (m_context == nullptr) {
+        return E_UNEXPECTED;
+    }
+    HRESULT hr = SetContainerTags(m_context, metadata);
+    if (SUCCEEDED(hr) && m_scripts) {
+        hr = WriteScriptTag(message, 0);
+    }
+    return hr;
+}
+
+HRESULT MediaDestination::Finish() {
+    if (m_context == nullptr) {
+        return S_FALSE;
+    }
+    int error = 0;
     if (m_headerWritten) {
-        av_write_trailer(m_context);
+        error = av_write_trailer(m_context);
     }
     avio_closep(&m_context->pb);
     avformat_free_context(m_context);
     m_context = nullptr;
     av_packet_free(&m_copy);
+    return error < 0 ? HresultFromAvError(error) : S_OK;
 }
 
 }  // namespace haldor::mediagraph

@@ -2,13 +2,21 @@
 // encoded packets of the recording's video and audio encoders. A file in a streamable container
 // (FLV) is flushed packet by packet, so it is readable up to the last packet if the program is
 // killed; Finish writes the trailer (an MP4's index) that a killed program leaves out.
+//
+// Metadata: the container's own tags from the start, and changed ones either at once as an
+// "onMetaData" script tag (FLV, which streams carry to their server) or in the trailer (MP4,
+// whose tags live in its index). Script tags carry the host's other data messages too; other
+// containers have no place for them.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engines/mediagraph/writer_messages.h"
 #include "platform/base/hresult.h"
+#include "platform/base/types.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +24,9 @@ extern "C" {
 }
 
 namespace haldor::mediagraph {
+
+// The graph's time unit, 100 ns, as the libraries count time.
+inline constexpr AVRational kReferenceTimeBase{1, 10000000};
 
 class MediaDestination {
 public:
@@ -25,23 +36,40 @@ public:
     // once; file writes go on.
     static HRESULT Open(const std::string& address, bool network, const std::string& container,
                         const AVCodecContext& video, const AVCodecContext& audio,
-                        const std::string& soundName, const std::atomic<bool>& abort,
-                        std::unique_ptr<MediaDestination>* out);
+                        const std::string& soundName, const MetadataEntries& metadata,
+                        const std::atomic<bool>& abort, std::unique_ptr<MediaDestination>* out);
     // Finish().
     ~MediaDestination();
 
     // Writes a packet of stream `index` (0 video, 1 audio) with times in `timeBase`. The
     // packet is left as it was given.
     HRESULT Write(const AVPacket& packet, int index, AVRational timeBase);
-    // Writes the trailer and closes; later calls do nothing.
-    void Finish();
+    // Whether script tags can be written here (FLV).
+    bool CarriesScripts() const { return m_scripts; }
+    // Writes an AMF0 data message as a script tag at the time of the last packet written:
+    // S_FALSE where no script tags can go, E_INVALIDARG beyond a tag's 16 MiB.
+    HRESULT WriteScript(const std::vector<std::uint8_t>& message);
+    // The container's tags become `metadata`; FLV also hears `message` (an "onMetaData" one) at
+    // once, in a tag of time 0 as the header's, so that readers take it for the stream's
+    // metadata and not for a data track of its own; containers with an index write them with it.
+    HRESULT UpdateMetadata(const MetadataEntries& metadata,
+                           const std::vector<std::uint8_t>& message);
+    // The time the packets written so far reach, from the first one's (100 ns).
+    LONGLONG Duration() const;
+    // Writes the trailer and closes; later calls do nothing. The trailer's result (S_FALSE when
+    // already finished).
+    HRESULT Finish();
 
 private:
+    HRESULT WriteScriptTag(const std::vector<std::uint8_t>& message, std::uint32_t time);  // ms
     MediaDestination() = default;
 
     AVFormatContext* m_context = nullptr;
     bool m_headerWritten = false;
+    bool m_scripts = false;
     AVPacket* m_copy = nullptr;
+    LONGLONG m_firstTime = -1;  // 100 ns
+    LONGLONG m_endTime = 0;     // 100 ns
 };
 
 }  // namespace haldor::mediagraph

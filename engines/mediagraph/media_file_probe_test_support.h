@@ -79,6 +79,44 @@ inline std::string SoundTrackName(const std::string& path) {
     return name;
 }
 
+// The "TAG:" lines of what an ffprobe run printed, as a map.
+inline std::map<std::string, std::string> ProbedFormatTags(
+    const std::vector<std::string>& command) {
+    haldor::testing::ProgramResult probed = haldor::testing::RunProgram(command);
+    std::map<std::string, std::string> tags;
+    std::istringstream lines(probed.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (line.starts_with("TAG:") && equals != std::string::npos) {
+            tags[line.substr(4, equals - 4)] = line.substr(equals + 1);
+        }
+    }
+    return tags;
+}
+
+// The tags of the container (or stream address) as a player sees them once it has read every
+// packet, so that metadata sent during the recording counts too.
+inline std::map<std::string, std::string> FormatTags(const std::string& path) {
+    return ProbedFormatTags({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
+                             "format_tags", "-of", "default=noprint_wrappers=1", path});
+}
+
+// The tags a viewer of a live RTMP stream is given when it joins: the stream's latest metadata.
+inline std::map<std::string, std::string> LiveStreamTags(const std::string& url) {
+    return ProbedFormatTags({"ffprobe", "-v", "error", "-rtmp_live", "live", "-analyzeduration",
+                             "1000000", "-show_entries", "format_tags", "-of",
+                             "default=noprint_wrappers=1", url});
+}
+
+// The pictures a decoder gets out of the video stream; -1 when it cannot be read.
+inline int DecodedVideoFrames(const std::string& path) {
+    haldor::testing::ProgramResult probed = haldor::testing::RunProgram(
+        {"ffprobe", "-v", "error", "-select_streams", "v", "-count_frames", "-show_entries",
+         "stream=nb_read_frames", "-of", "csv=p=0", path});
+    return probed.exitCode == 0 && !probed.output.empty() ? std::atoi(probed.output.c_str()) : -1;
+}
+
 // The frame numbers of the video stream's key frames, in order.
 inline std::vector<int> KeyFrames(const std::string& path) {
     haldor::testing::ProgramResult probed =

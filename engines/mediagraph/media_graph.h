@@ -138,6 +138,19 @@ struct IJXFilterProp : IUnknown {
     virtual HRESULT TestFlagBits(ULONGLONG mask) = 0;
 };
 
+// The loopback-mix effect's own settings: how long its device's sound is held back, how it is
+// mixed, and the host's push source it takes its sound from for the device id "custom".
+struct IJXLoopbackMixControl : IUnknown {
+    // {2AA0EC6A-0801-4CD1-AE09-ADACCF884865}
+    static constexpr InterfaceId<IJXLoopbackMixControl> iid{
+        {0x2AA0EC6A, 0x0801, 0x4CD1, {0xAE, 0x09, 0xAD, 0xAC, 0xCF, 0x88, 0x48, 0x65}}};
+
+    virtual HRESULT SetDelay(LONGLONG delay) = 0;
+    virtual HRESULT SetMix(LONG mix) = 0;
+    // None takes the custom source away.
+    virtual HRESULT SetCustomSource(IUnknown* source) = 0;
+};
+
 // The frame-rate converter's settings, set in this order by its users.
 struct IJXFrameRateConv : IUnknown {
     // {39182064-2418-436C-AB88-D4678EFC96A2}
@@ -210,6 +223,20 @@ struct IJXStreamDelayControl : IUnknown {
 
     // The object the delayed samples can be read back from, with a reference.
     virtual HRESULT GetDumpSource(IUnknown** source) = 0;
+};
+
+// The stream delay filter's dump source: what the delay holds, handed to the graph it is attached
+// to ("Splitter:SourceVideoGraph", "Splitter:SourceAudioGraph"), which completes (event 1) once
+// everything was handed over.
+struct IJXStreamDumpSource : IUnknown {
+    // {3C1E7A52-9B04-4F6D-A2E8-5D7F0B913C64}
+    static constexpr InterfaceId<IJXStreamDumpSource> iid{
+        {0x3C1E7A52, 0x9B04, 0x4F6D, {0xA2, 0xE8, 0x5D, 0x7F, 0x0B, 0x91, 0x3C, 0x64}}};
+
+    // Starts handing over what the delay holds now.
+    virtual HRESULT StartDump() = 0;
+    // `done` is 1 once everything was handed over, else 0.
+    virtual HRESULT GetDumpState(LONG* done) = 0;
 };
 
 // The driver a custom output hands its frames or sound to, named by a GUID.

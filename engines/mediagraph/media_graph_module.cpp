@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engines/mediagraph/encoded_writer_backend.h"
+#include "engines/mediagraph/frame_server_backend.h"
 #include "engines/mediagraph/media_graph.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/convert.h"
@@ -39,9 +40,11 @@ std::atomic<MediaGraphWriterOutput>& ChosenWriterOutput() {
 }  // namespace
 
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
-                                                   std::string object) {
+                                                   std::string object,
+                                                   std::u16string_view fileType) {
     if (ChosenWriterOutput() == MediaGraphWriterOutput::Encoded) {
-        return CreateEncodedWriterBackend();
+        return fileType == kFrameTargetFileType ? CreateFrameServerBackend()
+                                                : CreateEncodedWriterBackend();
     }
     return CreateJournalWriterBackend(std::move(journal), std::move(object));
 }

@@ -26,9 +26,11 @@ ScriptedFailures& Failures();
 HRESULT ScriptedFailure(std::string_view operation, REFCLSID graphClass);
 
 // A writer back end of the kind SetMediaGraphWriterOutput chose, the one place that choice is
-// read; the journal one records into `journal` under `object`.
+// read: for real output the frame server for frame targets (kFrameTargetFileType) and the
+// encoder for the others; the journal one records into `journal` under `object`.
 std::unique_ptr<WriterBackend> CreateWriterBackend(std::shared_ptr<CallJournal> journal,
-                                                   std::string object);
+                                                   std::string object,
+                                                   std::u16string_view fileType);
 
 // Network addresses ("rtsp://...", "jxffio:...", "oslndi:...") answer the simulated media text
 // registered for them (compared exactly); nothing when none is.

@@ -58,6 +58,23 @@ std::u16string JoinedTexts(const std::vector<std::u16string>& texts) {
     return joined;
 }
 
+// A graph reading stream dumps has them all once every dump source it reads has handed over
+// what it held. Calls into the attached objects: outside the graph's lock.
+bool DumpsHandedOver(const std::vector<ComPtr<IUnknown>>& sources) {
+    bool any = false;
+    for (const ComPtr<IUnknown>& source : sources) {
+        ComPtr<IJXStreamDumpSource> dump;
+        LONG done = 0;
+        if (SUCCEEDED(source.As(&dump))) {
+            if (FAILED(dump->GetDumpState(&done)) || done == 0) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
 // The effect id of "effect\<id>\enable" (compared without case), where the id is one path part:
 // "effect\a\b\enable" names no effect, so a path cannot reach a part by a name of its own making.
 std::optional<std::u16string> EffectSwitchId(std::u16string_view path) {
@@ -172,18 +189,24 @@ HRESULT MediaGraph::SetInt(const WCHAR* path, LONG value) {
     std::u16string key = LowerCase(path);
     std::string arguments = Utf16ToUtf8(path) + "=" + std::to_string(value);
     if (std::optional<std::u16string> effectId = EffectSwitchId(path)) {
-        std::u16string name = u"Effect:" + *effectId;
+        const std::u16string& effectName = *effectId;
         ComPtr<IJXEffectSettings> effect;
+        bool attached = false;
         {
             std::lock_guard lock(m_lock);
-            auto part = m_parts.find(name);
+            auto part = m_parts.find(u"Effect:" + effectName);
             if (part != m_parts.end()) {
                 part->second->QueryInterface(uuidof<IJXEffectSettings>(),
                                              reinterpret_cast<void**>(effect.GetAddressOf()));
+            } else if (m_attached.contains(std::u16string(kAttachedEffectPrefix) + effectName)) {
+                // A host-made effect is switched where the graph's pictures pass it.
+                AttachedEffectSwitches(m_attached, m_effectSwitches);
+                m_effectSwitches[effectName]->store(value != 0);
+                attached = true;
             }
         }
         // A graph without that effect leaves the setting without effect.
-        HRESULT hr = effect ? effect->SetInt(u"enable", value) : S_FALSE;
+        HRESULT hr = effect ? effect->SetInt(u"enable", value) : (attached ? S_OK : S_FALSE);
         Record("SetInt", arguments, hr);
         return hr;
     }
@@ -279,12 +302,16 @@ HRESULT MediaGraph::SetText(const WCHAR* path, const WCHAR* text) {
     std::u16string value = TextOf(text);
     std::string arguments = Utf16ToUtf8(path) + "=" + Utf16ToUtf8(value);
     HRESULT hr = S_OK;
-    bool stateChanged = false;
+    bool wakeWorker = false;
     {
         std::lock_guard lock(m_lock);
         if (key == u"state\\state") {
             hr = SetStateLocked(value);
-            stateChanged = SUCCEEDED(hr);
+            wakeWorker = SUCCEEDED(hr);
+        } else if (key == u"target\\file" && text != nullptr && ValueLocked(key) != value) {
+            m_values[key] = value;
+            m_recordingChange = PositionLocked(GetTickCount64());
+            wakeWorker = true;
         } else if (text == nullptr) {
             m_values.erase(key);
         } else {
@@ -292,7 +319,7 @@ HRESULT MediaGraph::SetText(const WCHAR* path, const WCHAR* text) {
         }
     }
     Record("SetText", arguments, hr);
-    if (stateChanged) {
+    if (wakeWorker) {
         m_worker.Wake();
     }
     return hr;
@@ -437,6 +464,7 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
     }
     m_grab = std::move(built.grab);
     m_built = true;
+    ++m_builds;
     m_anchorMs = GetTickCount64();
     return S_OK;
 }
@@ -689,6 +717,7 @@ HRESULT MediaGraph::SetStateLocked(std::u16string_view text) {
     }
     if (*state != RunState::Stopped && m_state == RunState::Stopped) {
         ++m_run;
+        m_recordingChange = m_position;
     }
     m_state = *state;
     return S_OK;
@@ -711,48 +740,65 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     }
     source.colour = m_media.colour;
     source.frameTime = FrameTimeLocked();
+    if (m_media.decodable && m_configuration && m_configuration->sourceType == SourceType::File &&
+        !m_configuration->videoFile.empty() && !IsNetworkAddress(m_configuration->videoFile.path)) {
+        source.mediaFile = m_configuration->videoFile.path;
+        source.build = m_builds;
+    }
     return source;
 }
 
-MediaGraph::WriterTick MediaGraph::WriterTickLocked() {
+MediaGraph::WriterTick MediaGraph::WriterTickLocked(REFERENCE_TIME position) {
     WriterTick tick;
     // A paused graph keeps its recording open: it goes on where it paused.
     const bool records = m_state != RunState::Stopped && m_writer && m_configuration &&
                          m_configuration->targetType == u"file";
-    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun;
+    // A new "target\file" while the graph runs or pauses moves the recording to that file: the
+    // current one is finished and the next one starts at once.
+    std::u16string target = ValueLocked(u"target\\file").value_or(std::u16string());
+    const bool current = m_writer.Get() == m_recordingWriter && m_run == m_recordingRun &&
+                         target == m_recordingTarget;
     tick.stop = m_recordingWriter != nullptr && (!records || !current);
     tick.start = records && !current;
     if (tick.stop || tick.start) {
         tick.writer = m_writer;
     }
+    tick.changeAt = tick.start ? std::min(m_recordingChange, position) : position;
     if (tick.start) {
-        // The host moves a recording to a new file by changing "target\file" while stopped.
-        tick.source.targetText = ValueLocked(u"target\\file").value_or(std::u16string());
+        m_recordingTarget = target;
+        tick.source.targetText = std::move(target);
         tick.source.frameTime = m_configuration->targetFrameTime.value_or(0);
         const FrameSource frame = FrameSourceLocked();
         tick.source.width = frame.width;
         tick.source.height = frame.height;
         tick.attached = m_attached;
+        tick.effectSwitches = AttachedEffectSwitches(m_attached, m_effectSwitches);
         tick.streamFrameTime = FrameTimeLocked();
         tick.run = m_run;
     }
     return tick;
 }
 
-void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
+void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource) {
     if (tick.stop && m_recordingWriter != nullptr) {
         // The writer recording now may have been replaced: it was stopped when it was retired.
         if (tick.writer.Get() == m_recordingWriter) {
+            // The pictures before the change still belong to the recording that ends; the one
+            // that begins takes them from the change on.
+            if (tick.changeAt > 0) {
+                tick.writer->Advance(tick.changeAt - 1, videoSource);
+            }
             tick.writer->StopRecording();
         }
         m_recordingWriter = nullptr;
     }
     if (tick.start) {
         tick.source.feed = FindSplitterFeed(tick.attached);
+        tick.source.effects = FindFrameEffects(tick.attached, tick.effectSwitches);
         if (tick.source.frameTime <= 0) {
             tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
         }
-        tick.writer->StartRecording(std::move(tick.source), position);
+        tick.writer->StartRecording(std::move(tick.source), tick.changeAt);
         m_recordingWriter = tick.writer.Get();
         m_recordingRun = tick.run;
     }
@@ -761,6 +807,8 @@ void MediaGraph::DriveWriter(WriterTick& tick, REFERENCE_TIME position) {
 DWORD MediaGraph::Tick() {
     std::vector<GraphEvent> events;
     ComPtr<FileWriter> writer;
+    ComPtr<IUnknown> videoSource;
+    std::vector<ComPtr<IUnknown>> dumpCandidates;
     WriterTick writerTick;
     std::u16string watchedDevice;
     REFERENCE_TIME position;
@@ -768,12 +816,13 @@ DWORD MediaGraph::Tick() {
     DWORD waitMs;
     {
         std::unique_lock lock(m_lock);
-        writerTick = WriterTickLocked();
         position = PositionLocked(GetTickCount64());
+        writerTick = WriterTickLocked(position);
+        videoSource = VideoSourceOf(m_attached);
         if (m_state != RunState::Running) {
             const bool stopped = m_state == RunState::Stopped;
             lock.unlock();
-            DriveWriter(writerTick, position);
+            DriveWriter(writerTick, videoSource.Get());
             if (stopped) {
                 m_output.End();  // a paused graph keeps showing its last frame
             }
@@ -795,6 +844,11 @@ DWORD MediaGraph::Tick() {
             watchedDevice = m_configuration->videoDevice;
         }
         writer = m_writer;
+        for (const WCHAR* name : kVideoSourceNames) {
+            if (auto attached = m_attached.find(name); attached != m_attached.end()) {
+                dumpCandidates.push_back(attached->second);
+            }
+        }
         frameSource = FrameSourceLocked();
         waitMs = MillisecondsFor(FrameTimeLocked());
         if (duration > 0 && position < duration) {
@@ -808,9 +862,16 @@ DWORD MediaGraph::Tick() {
             events.push_back({EC_DEVICE_LOST, 0, 0});
         }
     }
-    DriveWriter(writerTick, position);
+    if (DumpsHandedOver(dumpCandidates)) {
+        std::lock_guard lock(m_lock);
+        if (!m_complete) {
+            m_complete = true;
+            events.push_back({EC_COMPLETE, S_OK, 0});
+        }
+    }
+    DriveWriter(writerTick, videoSource.Get());
     if (writer && m_recordingWriter == writer.Get()) {
-        writer->Advance(position);
+        writer->Advance(position, videoSource.Get());
     }
     m_output.Push(frameSource, position);
     Deliver(events);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engines/engine_support/live_objects.h"
+#include "engines/mediagraph/frame_effects.h"
 #include "engines/mediagraph/graph_events.h"
 #include "engines/mediagraph/graph_parts.h"
 #include "engines/mediagraph/graph_worker.h"
@@ -105,12 +106,15 @@ private:
         bool stop = false;   // the recording ends
         RecordingSource source;
         NamedObjects attached;  // where the new recording's feed is found, outside the lock
+        std::vector<std::pair<std::u16string, EffectSwitch>> effectSwitches;
         REFERENCE_TIME streamFrameTime = 0;
         ULONGLONG run = 0;
+        // Where the recording that ends stops taking pictures, and the one that begins starts.
+        REFERENCE_TIME changeAt = 0;
     };
-    WriterTick WriterTickLocked();
-    // Outside the lock, on the worker thread.
-    void DriveWriter(WriterTick& tick, REFERENCE_TIME position);
+    WriterTick WriterTickLocked(REFERENCE_TIME position);
+    // Outside the lock, on the worker thread; `videoSource` is the graph's picture source now.
+    void DriveWriter(WriterTick& tick, IUnknown* videoSource);
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
@@ -128,8 +132,10 @@ private:
     ComPtr<FileWriter> m_writer;
     ComPtr<VideoGrabFilter> m_grab;
     bool m_built = false;
+    ULONGLONG m_builds = 0;  // counts the builds, so the worker sees a rebuilt source
     std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path
     std::map<std::u16string, LONG> m_meterLevels;
+    EffectSwitches m_effectSwitches;  // of the attached effects, by name
     RunState m_state = RunState::Stopped;
     REFERENCE_TIME m_position = 0;  // at m_anchorMs
     ULONGLONG m_anchorMs = 0;
@@ -142,6 +148,10 @@ private:
     // The worker's: the writer and run it records now.
     FileWriter* m_recordingWriter = nullptr;  // identity only
     ULONGLONG m_recordingRun = 0;
+    std::u16string m_recordingTarget;  // the "target\file" it records to; under the lock
+    // The graph time of the last start from stopped or change of "target\file": a recording
+    // begun or moved for it starts there, however late the worker looks.
+    REFERENCE_TIME m_recordingChange = 0;
 
     LiveObjectToken m_live;
     VideoFrameOutput m_output;  // the worker thread's alone

@@ -64,10 +64,12 @@ bool ParseOutputTarget(std::u16string_view fileType, std::u16string_view targetT
     } else if (type.starts_with("unk\\") && type.size() > 4) {
         target->container = type.substr(4);
         target->file = address;
+    } else if (fileType == kFrameTargetFileType) {
+        target->frameChannel = address;
     } else {
         return false;
     }
-    return !target->streamUrl.empty() || !target->file.empty();
+    return !target->streamUrl.empty() || !target->file.empty() || !target->frameChannel.empty();
 }
 
 std::string DescribeTarget(const OutputTarget& target) {
@@ -75,6 +77,9 @@ std::string DescribeTarget(const OutputTarget& target) {
     if (!target.streamUrl.empty()) {
         // The stream name is the last path element; what comes before it names only the server.
         text += " stream " + target.streamUrl.substr(0, target.streamUrl.rfind('/') + 1) + "***";
+    }
+    if (!target.frameChannel.empty()) {
+        text += "frames " + target.frameChannel;
     }
     if (!target.file.empty()) {
         text += " file " + target.file;

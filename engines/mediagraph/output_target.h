@@ -1,7 +1,8 @@
 // Where a file writer writes, read from the two texts the host gives it: the file type
 // ("flash\rtmp", "flash\flv", "unk\mp4", ...) and the target text, which holds the address, then
 // two backslashes and the options ("<file>\\vid:<codec>\aud:<codec>\<extra>"). A streaming
-// target's address is "<url>+<stream name>", optionally followed by "+<file>" to record a copy.
+// target's address is "<url>+<stream name>", optionally followed by "+<file>" to record a copy;
+// a frame target's is its channel.
 #pragma once
 
 #include <string>
@@ -20,7 +21,13 @@ struct OutputTarget {
     std::string videoCodec;  // the "vid:" option; empty for the default
     std::string audioCodec;  // the "aud:" option; empty for the default
     std::vector<std::string> extraOptions;
+    // A frame target's channel (file type "JXForkProc"): its pictures go to the clients of that
+    // channel, not into a container.
+    std::string frameChannel;
 };
+
+// The file type of frame targets.
+inline constexpr std::u16string_view kFrameTargetFileType = u"JXForkProc";
 
 // False when the file type names no container this writer makes, or the text names no
 // destination.

@@ -51,8 +51,8 @@ public:
             << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
             << "events { worker_connections 16; }\n"
             << "rtmp { server { listen 127.0.0.1:" << m_port << ";\n"
-            << "  application live { live on; record all; record_path " << m_folder.string()
-            << "; } } }\n";
+            << "  application live { live on; meta copy; record all; record_path "
+            << m_folder.string() << "; } } }\n";
         m_process = std::make_unique<haldor::testing::ChildProcess>(std::vector<std::string>{
             "nginx", "-p", m_folder.string(), "-e", (m_folder / "error.log").string(), "-c",
             (m_folder / "nginx.conf").string()});

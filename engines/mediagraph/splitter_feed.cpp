@@ -1,6 +1,7 @@
 #include "engines/mediagraph/splitter_feed.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engines/mediagraph/value_text.h"
 #include "platform/com/task_mem.h"
@@ -28,6 +29,16 @@ ComPtr<IUnknown> Part(IJXMediaGraph& graph, const WCHAR* name) {
     return part;
 }
 
+// What the graph takes its pictures from.
+ComPtr<IUnknown> VideoSourcePart(IJXMediaGraph& graph) {
+    for (const WCHAR* name : kVideoSourceNames) {
+        if (ComPtr<IUnknown> part = Part(graph, name)) {
+            return part;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<std::u16string> SettingText(IUnknown* filter, const WCHAR* name) {
     ComPtr<IJXEffectSettings> settings = As<IJXEffectSettings>(filter);
     BSTR text = nullptr;
@@ -52,8 +63,11 @@ void TakeFrameTime(IUnknown* converter, SplitterFeed& feed) {
 
 void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
     if (ComPtr<IRenderObject> picture = As<IRenderObject>(source)) {
-        feed.pictureCopy = As<IRenderPictureCopy>(picture.Get());
-        feed.picture = std::move(picture);
+        LONG compression = 0;
+        if (SUCCEEDED(picture->GetInt(u"bitmapinfoheader\\biCompression", &compression))) {
+            feed.compression = static_cast<DWORD>(compression);
+        }
+        SetFeedPicture(feed, std::move(picture));
         return;
     }
     ComPtr<IJXMediaGraph> graph = As<IJXMediaGraph>(source);
@@ -62,11 +76,24 @@ void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
     }
     ComPtr<IUnknown> encoder = Part(*graph, u"EffectUnk:VideoEncoder");
     if (!feed.codecName) {
+        feed.encoder = As<IJXEffectSettings>(encoder.Get());
         feed.codecName = SettingText(encoder.Get(), u"codec");
-        feed.codecParameters = SettingText(encoder.Get(), u"parameters");
+        feed.codecParameters = CodecParametersOf(feed.encoder.Get());
     }
     TakeFrameTime(Part(*graph, u"EffectUnk:JXFrameRateConv").Get(), feed);
-    Follow(Part(*graph, u"Splitter:Source").Get(), depth + 1, feed);
+    Follow(VideoSourcePart(*graph).Get(), depth + 1, feed);
+}
+
+// The picture object at the end of the chain from `source`.
+ComPtr<IRenderObject> PictureOf(IUnknown* source, int depth) {
+    if (ComPtr<IRenderObject> picture = As<IRenderObject>(source)) {
+        return picture;
+    }
+    ComPtr<IJXMediaGraph> graph = As<IJXMediaGraph>(source);
+    if (!graph || depth >= kMaxGraphDepth) {
+        return nullptr;
+    }
+    return PictureOf(VideoSourcePart(*graph).Get(), depth + 1);
 }
 
 bool UsableSize(LONG width, LONG height) {
@@ -128,15 +155,35 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
 
 }  // namespace
 
+ComPtr<IUnknown> VideoSourceOf(const NamedObjects& attached) {
+    for (const WCHAR* name : kVideoSourceNames) {
+        if (auto found = attached.find(name); found != attached.end()) {
+            return found->second;
+        }
+    }
+    return nullptr;
+}
+
 SplitterFeed FindSplitterFeed(const NamedObjects& attached) {
     SplitterFeed feed;
     if (auto converter = attached.find(u"EffectUnk:JXFrameRateConv"); converter != attached.end()) {
         TakeFrameTime(converter->second.Get(), feed);
     }
-    if (auto source = attached.find(u"Splitter:Source"); source != attached.end()) {
-        Follow(source->second.Get(), 0, feed);
-    }
+    Follow(VideoSourceOf(attached).Get(), 0, feed);
     return feed;
+}
+
+ComPtr<IRenderObject> FindSplitterPicture(IUnknown* videoSource) {
+    return PictureOf(videoSource, 0);
+}
+
+std::optional<std::u16string> CodecParametersOf(IJXEffectSettings* encoder) {
+    return SettingText(encoder, u"parameters");
+}
+
+void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture) {
+    feed.pictureCopy = As<IRenderPictureCopy>(picture.Get());
+    feed.picture = std::move(picture);
 }
 
 bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height) {

@@ -83,10 +83,7 @@ HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFo
     m_context->pix_fmt = AV_PIX_FMT_YUV420P;
     m_context->time_base = frameTime;
     m_context->framerate = av_inv_q(frameTime);
-    m_context->bit_rate = encoding.videoBitrate;
-    // A steady rate, as a stream's server expects: at most the bit rate over any second.
-    m_context->rc_max_rate = encoding.videoBitrate;
-    m_context->rc_buffer_size = encoding.videoBitrate;
+    SetBitrate(encoding.videoBitrate);
     m_context->gop_size = std::max(
         1, static_cast<int>(encoding.keyFrameSeconds * kUnitsPerSecond / format.frameTime));
     if (globalHeader) {
@@ -133,6 +130,14 @@ void VideoStreamEncoder::Flush(const PacketSink& sink) {
     if (m_context != nullptr && SUCCEEDED(Result(avcodec_send_frame(m_context, nullptr)))) {
         Drain(sink);
     }
+}
+
+void VideoStreamEncoder::SetBitrate(LONG bitsPerSecond) {
+    // A steady rate, as a stream's server expects: at most the bit rate over any second. The
+    // encoder compares these with its own at each picture and takes changed ones.
+    m_context->bit_rate = bitsPerSecond;
+    m_context->rc_max_rate = bitsPerSecond;
+    m_context->rc_buffer_size = bitsPerSecond;
 }
 
 HRESULT VideoStreamEncoder::Drain(const PacketSink& sink) {

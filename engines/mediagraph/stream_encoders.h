@@ -34,6 +34,8 @@ public:
     HRESULT Encode(const VideoPicture& picture, LONGLONG index, bool key, const PacketSink& sink);
     // Hands out what the encoder still holds.
     void Flush(const PacketSink& sink);
+    // The bit rate (and the rate's ceiling) of the pictures encoded from now on.
+    void SetBitrate(LONG bitsPerSecond);
     const AVCodecContext& Context() const { return *m_context; }
 
 private:

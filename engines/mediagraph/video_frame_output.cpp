@@ -3,12 +3,12 @@
 #include <utility>
 
 namespace haldor::mediagraph {
-namespace {
+namespace video_frame_output {
 
 // Larger frames than any output takes are not generated.
 constexpr LONG kMaxFrameSide = 8192;
 
-}  // namespace
+}  // namespace video_frame_output
 
 void VideoFrameOutput::Paint(const FrameSource& source) {
     if (source.width == m_width && source.height == m_height && source.colour == m_colour &&
@@ -27,25 +27,45 @@ void VideoFrameOutput::Paint(const FrameSource& source) {
     }
 }
 
-bool VideoFrameOutput::OpenSink(const FrameSource& source) {
-    if (source.allocator.Get() != m_sinkObject || source.width != m_width ||
-        source.height != m_height) {
+bool VideoFrameOutput::OpenSink(IUnknown* allocator, LONG width, LONG height) {
+    if (allocator != m_sinkObject || width != m_sinkWidth || height != m_sinkHeight) {
         End();
-        if (source.allocator) {
+        if (allocator != nullptr) {
             ComPtr<IVideoFrameSink> sink;
-            if (SUCCEEDED(source.allocator->QueryInterface(
+            if (SUCCEEDED(allocator->QueryInterface(
                     uuidof<IVideoFrameSink>(), reinterpret_cast<void**>(sink.GetAddressOf()))) &&
-                SUCCEEDED(sink->StartStream(source.width, source.height))) {
+                SUCCEEDED(sink->StartStream(width, height))) {
                 m_sink = std::move(sink);
             }
         }
         // Remembered even without a sink, so that a refusing object is asked once.
-        m_sinkObject = source.allocator.Get();
+        m_sinkObject = allocator;
+        m_sinkWidth = width;
+        m_sinkHeight = height;
     }
     return m_sink != nullptr;
 }
 
+void VideoFrameOutput::Deliver(const FrameSource& source, REFERENCE_TIME time, LONG width,
+                               LONG height, const std::vector<BYTE>& pixels) {
+    if (OpenSink(source.allocator.Get(), width, height)) {
+        m_sink->DeliverFrame(time, pixels.data(), static_cast<LONG>(pixels.size()));
+    }
+    if (source.grab) {
+        source.grab->Deliver(time, width, height, pixels);
+    }
+}
+
 void VideoFrameOutput::Push(const FrameSource& source, REFERENCE_TIME position) {
+    if (!source.mediaFile.empty()) {
+        PushDecoded(source, position);
+    } else {
+        PushGenerated(source, position);
+    }
+}
+
+void VideoFrameOutput::PushGenerated(const FrameSource& source, REFERENCE_TIME position) {
+    using video_frame_output::kMaxFrameSide;
     if (source.width <= 0 || source.height <= 0 || source.width > kMaxFrameSide ||
         source.height > kMaxFrameSide || source.frameTime <= 0) {
         return;
@@ -54,16 +74,39 @@ void VideoFrameOutput::Push(const FrameSource& source, REFERENCE_TIME position) 
     if (period == m_lastPeriod && source.allocator.Get() == m_sinkObject) {
         return;
     }
-    const bool sinkOpen = OpenSink(source);
     Paint(source);
+    // Set after delivering: a sink opened anew forgets what went out before.
+    Deliver(source, period * source.frameTime, m_width, m_height, m_frame);
     m_lastPeriod = period;
-    const LONGLONG time = period * source.frameTime;
-    if (sinkOpen) {
-        m_sink->DeliverFrame(time, m_frame.data(), static_cast<LONG>(m_frame.size()));
+}
+
+MediaFileDecoder* VideoFrameOutput::DecoderFor(const FrameSource& source) {
+    if (source.mediaFile != m_decodedFile || source.build != m_decodedBuild) {
+        m_decoder.reset();
+        m_lastPicture.reset();
+        m_decodedFile = source.mediaFile;
+        m_decodedBuild = source.build;
+        m_decoderTried = false;
     }
-    if (source.grab) {
-        source.grab->Deliver(time, m_width, m_height, m_frame);
+    if (!m_decoder && !m_decoderTried) {
+        m_decoderTried = true;
+        std::string error;
+        m_decoder = MediaFileDecoder::Open(source.mediaFile, &error);
     }
+    return m_decoder.get();
+}
+
+void VideoFrameOutput::PushDecoded(const FrameSource& source, REFERENCE_TIME position) {
+    MediaFileDecoder* decoder = DecoderFor(source);
+    if (decoder == nullptr) {
+        return;
+    }
+    std::shared_ptr<const DecodedPicture> picture = decoder->PictureAt(position);
+    if (!picture || (picture == m_lastPicture && source.allocator.Get() == m_sinkObject)) {
+        return;
+    }
+    Deliver(source, picture->time, picture->width, picture->height, picture->pixels);
+    m_lastPicture = std::move(picture);
 }
 
 void VideoFrameOutput::End() {
@@ -71,7 +114,10 @@ void VideoFrameOutput::End() {
         std::exchange(m_sink, nullptr)->EndStream();
     }
     m_sinkObject = nullptr;
+    m_sinkWidth = 0;
+    m_sinkHeight = 0;
     m_lastPeriod = -1;
+    m_lastPicture.reset();
 }
 
 }  // namespace haldor::mediagraph

@@ -1,11 +1,14 @@
-// The running graph's picture: one generated frame per frame period, in the media's or device's
-// colour, pushed into the attached frame sink ("Render:VMR9Allocator") and to the grab effect.
-// Used by the graph's worker thread only, with no lock held, since the sink and the grab
-// callback may be host code.
+// The running graph's picture, pushed into the attached frame sink ("Render:VMR9Allocator") and
+// to the grab effect: a media file's decoded pictures as their times come, or, for other sources,
+// one generated frame per frame period in the media's or device's colour. Used by the graph's
+// worker thread only, with no lock held, since the sink and the grab callback may be host code.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "engines/mediagraph/media_file_decoder.h"
 #include "engines/mediagraph/video_grab_filter.h"
 #include "engines/render/video_frame_sink.h"
 
@@ -19,26 +22,47 @@ struct FrameSource {
     LONG height = 0;
     COLORREF colour = 0;
     REFERENCE_TIME frameTime = 0;
+    // The media file whose pictures are decoded; empty for generated frames. A new build
+    // decodes anew.
+    std::u16string mediaFile;
+    ULONGLONG build = 0;
 };
 
 class VideoFrameOutput {
 public:
-    // Pushes the frame of the period `position` falls in, unless that frame went out already.
+    // Pushes the picture for `position` unless it went out already.
     void Push(const FrameSource& source, REFERENCE_TIME position);
-    // Ends the sink's stream when one is open (the graph stopped).
+    // Ends the sink's stream when one is open (the graph stopped). The decoder stays, so that
+    // running again goes on where it was.
     void End();
 
 private:
-    bool OpenSink(const FrameSource& source);
+    void PushGenerated(const FrameSource& source, REFERENCE_TIME position);
+    void PushDecoded(const FrameSource& source, REFERENCE_TIME position);
+    // The decoder of the source's file, opened when the file or build changed; null when the
+    // file cannot be decoded (asked once per build).
+    MediaFileDecoder* DecoderFor(const FrameSource& source);
+    bool OpenSink(IUnknown* allocator, LONG width, LONG height);
+    void Deliver(const FrameSource& source, REFERENCE_TIME time, LONG width, LONG height,
+                 const std::vector<BYTE>& pixels);
     void Paint(const FrameSource& source);
 
     ComPtr<IVideoFrameSink> m_sink;
     IUnknown* m_sinkObject = nullptr;  // the attachment m_sink was asked of, for identity only
+    LONG m_sinkWidth = 0;
+    LONG m_sinkHeight = 0;
+    // Generated frames.
     LONG m_width = 0;
     LONG m_height = 0;
     COLORREF m_colour = 0;
     std::vector<BYTE> m_frame;  // BGRA, top-down
     LONGLONG m_lastPeriod = -1;
+    // Decoded pictures.
+    std::unique_ptr<MediaFileDecoder> m_decoder;
+    std::u16string m_decodedFile;
+    ULONGLONG m_decodedBuild = 0;
+    bool m_decoderTried = false;
+    std::shared_ptr<const DecodedPicture> m_lastPicture;
 };
 
 }  // namespace haldor::mediagraph

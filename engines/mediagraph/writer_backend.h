@@ -8,16 +8,29 @@
 // Configure and Send may come from any thread at the same time.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engines/engine_support/call_journal.h"
 #include "engines/mediagraph/encoding_settings.h"
 #include "engines/mediagraph/output_target.h"
+#include "platform/com/com_ptr.h"
+#include "platform/dshow/media_sample.h"
 #include "platform/dshow/media_type.h"
 
 namespace haldor::mediagraph {
+
+// An in-place filter the pictures of a frame target pass before they go out (attached to the
+// graph as "EffectUnk:<name>"), and its switch ("effect\<name>\enable").
+struct FrameEffect {
+    std::u16string name;
+    ComPtr<IMemInputPin> input;
+    std::shared_ptr<const std::atomic<bool>> enabled;
+};
 
 // What a recording holds, fixed when it opens.
 struct MediaFormat {
@@ -26,6 +39,29 @@ struct MediaFormat {
     REFERENCE_TIME frameTime = 0;  // 100 ns
     LONG sampleRate = 48000;
     LONG channels = 2;
+    // The pixel format the picture's source composes for (0: RGB, else a FourCC); a frame
+    // target hands its clients pictures in it.
+    DWORD compression = 0;
+    std::vector<FrameEffect> effects;
+};
+
+// What a back end tells its writer while it records, from the writer's own threads. The writer
+// passes it on to its host and its graph; it never calls back into the back end.
+class WriterReports {
+public:
+    // An event of a stream: `target` names it (none: the writer's own stream).
+    virtual void StreamEvent(const std::optional<std::u16string>& target,
+                             std::u16string_view category, std::u16string_view event,
+                             std::u16string_view value) = 0;
+    // A file of the recording is finished (kNewFileWhole in `flags` when its trailer went out).
+    virtual void FileFinished(std::u16string_view file, LONG flags, LONGLONG duration) = 0;
+    // Writing the file failed; the file is closed.
+    virtual void FileWriteFailed(HRESULT code) = 0;
+    // How many clients a frame target serves now.
+    virtual void ClientCount(LONG clients) = 0;
+
+protected:
+    ~WriterReports() = default;
 };
 
 // One picture: top-down BGRA rows of `stride` bytes, any size (the back end scales it to the
@@ -54,6 +90,8 @@ struct WriteResult {
 class WriterBackend {
 public:
     virtual ~WriterBackend() = default;
+    // Where the back end reports; set once, before the first Open. It outlives the back end.
+    void SetReports(WriterReports* reports) { m_reports = reports; }
     // A setting of the output that is not part of the recording's format (a track name, a
     // reconfiguration).
     virtual HRESULT Configure(std::string_view setting, std::u16string_view value) = 0;
@@ -70,6 +108,12 @@ public:
     // From any thread: network calls waiting now or later fail at once (the writer is going
     // away); files are still finished.
     virtual void CancelWaits() {}
+
+protected:
+    WriterReports* Reports() const { return m_reports; }
+
+private:
+    WriterReports* m_reports = nullptr;
 };
 
 // A back end that journals every call under `object`. A write counts the bytes its stream's

@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     Hold(true);
     OfferPicture(0);
     ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
@@ -133,13 +133,13 @@ TEST_F(WriterPumpTest, WrittenAndDroppedBuffersComeBackToBeFilledAgain) {
 }
 
 TEST_F(WriterPumpTest, StartsAndStopsThatFollowEachOtherWaitAsOne) {
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     Hold(true);
     OfferPicture(0);
     ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
     for (int i = 0; i < 10000; ++i) {
         pump.Close();
-        pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+        pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     }
     EXPECT_EQ(pump.Waiting(), 1u);
     Hold(false);
@@ -155,7 +155,7 @@ TEST_F(WriterPumpTest, FailuresBecomeTheEventsTheHostReads) {
         std::lock_guard lock(script->lock);
         script->openResult = kUnsupportedVideoCodec;
     }
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     OfferPicture(0);
     OfferPicture(400000);
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
@@ -167,7 +167,7 @@ TEST_F(WriterPumpTest, FailuresBecomeTheEventsTheHostReads) {
         script->openResult = S_OK;
         script->writeResult = kConnectionReset;
     }
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     OfferPicture(800000);
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
     std::lock_guard lock(reportLock);
@@ -180,7 +180,7 @@ TEST_F(WriterPumpTest, ABackEndWithNoDestinationLeftEndsTheRecording) {
         std::lock_guard lock(script->lock);
         script->writeResult = S_FALSE;
     }
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     OfferPicture(0);
     OfferPicture(400000);
     OfferPicture(800000);

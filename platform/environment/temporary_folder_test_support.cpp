@@ -6,19 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/temporary_folder.h"
+
 namespace haldor::testing {
-namespace {
-
-std::filesystem::path TemporaryBase() {
-    const char* tmpdir = getenv("TMPDIR");
-    return tmpdir != nullptr && tmpdir[0] == '/' ? std::filesystem::path(tmpdir)
-                                                 : std::filesystem::path("/tmp");
-}
-
-}  // namespace
 
 TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (TemporaryBase() / "haldor-XXXXXX").string();
+    std::string pattern = haldor::files::TemporaryFilesFolder() + "/haldor-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary folder " << pattern;
         return;

@@ -9,13 +9,9 @@
 
 namespace haldor::files {
 
-// Opens the model path `path` for writing at its end, creating the file (mode 0600) when it does
-// not exist; an existing file keeps its mode. The open does not wait, follows no link at the path
-// itself, and only a regular file is kept, so a FIFO, device or link at the path cannot block,
-// swallow or redirect the writes. S_OK with `file` holding the descriptor; otherwise `file` is
-// empty and the result is a path failure of FileSystemPath, HRESULT_FROM_WIN32 of the open's error
-// (ERROR_PATH_NOT_FOUND for a missing folder, ERROR_ACCESS_DENIED, also for a link at the path,
-// ...) or the refusal of CheckRegularFile.
+// Opens the model path `path` for writing at its end, creating the file when it does not exist,
+// as OpenRegularFileForWriting does (regular_file.h): no waiting, no link followed at the path,
+// only a regular file kept, a new file readable by its user alone.
 HRESULT OpenFileForAppending(std::u16string_view path, kernel::UniqueFd* file);
 
 // Adds `count` bytes at the end of the file, retrying short writes. False on a write error

@@ -141,4 +141,30 @@ HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes,
     return ReadWholeOpenFileInto(file, maxBytes, bytes);
 }
 
+HRESULT ReadFileHead(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes) {
+    bytes->clear();
+    kernel::UniqueFd file;
+    struct stat status {};
+    if (const HRESULT hr = OpenRegularFile(path, &file, &status); FAILED(hr)) {
+        return hr;
+    }
+    const auto reported = static_cast<std::uint64_t>(status.st_size);
+    HRESULT hr = S_OK;
+    try {
+        // A limit of one byte past the head would read that byte too: stop at the head itself.
+        if (maxBytes > 0 &&
+            !ReadUpTo(file.get(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(reported, maxBytes)),
+                      maxBytes, bytes)) {
+            hr = kernel::HresultFromErrno(errno);
+        }
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (FAILED(hr)) {
+        bytes->clear();
+    }
+    return hr;
+}
+
 }  // namespace haldor::files

@@ -30,6 +30,12 @@ HRESULT OpenRegularFileForReading(std::u16string_view path, kernel::UniqueFd* fi
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::string* bytes);
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes);
 
+// Reads the first bytes of the regular file, at most `maxBytes` of them (fewer when it is
+// shorter): for readers of headers, whatever the file's size. The failures of
+// OpenRegularFileForReading, HRESULT_FROM_WIN32 of a read error, and E_OUTOFMEMORY; on failure
+// `bytes` is empty.
+HRESULT ReadFileHead(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes);
+
 // ReadWholeFile of a file already open for reading, from where its position stands (its start
 // when freshly opened), with the same cap and failures.
 HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes, std::string* bytes);

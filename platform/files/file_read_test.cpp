@@ -41,6 +41,24 @@ TEST(FileReadTest, ReadsWholeFilesUpToTheCap) {
     EXPECT_TRUE(bytes.empty());
 }
 
+// A head is as much of the file as asked for, or the whole of a shorter one; a file far larger
+// than the head is not read beyond it.
+TEST(FileReadTest, ReadsTheHeadOfAFileWhateverItsSize) {
+    ScratchFolder folder;
+    ScratchFolder::Write(folder / "long", std::string(4 << 20, 'a') + "tail");
+    ScratchFolder::Write(folder / "short", "abc");
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(ReadFileHead(ScratchFolder::ModelPath(folder / "long"), 5, &bytes), S_OK);
+    EXPECT_EQ(bytes, std::vector<BYTE>(5, 'a'));
+    ASSERT_EQ(ReadFileHead(ScratchFolder::ModelPath(folder / "short"), 5, &bytes), S_OK);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abc");
+    ASSERT_EQ(ReadFileHead(ScratchFolder::ModelPath(folder / "short"), 0, &bytes), S_OK);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadFileHead(ScratchFolder::ModelPath(folder / "none"), 5, &bytes),
+              HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(ReadFileHead(ScratchFolder::ModelPath(folder.path()), 5, &bytes) < 0, true);
+}
+
 TEST(FileReadTest, TakesModelPathsWithEitherSeparator) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder / "sub");

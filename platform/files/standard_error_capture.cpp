@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/standard_error_testing.h"
+#include "platform/files/temporary_folder.h"
 
 namespace standard_error_testing {
 
@@ -17,9 +18,7 @@ namespace {
 }
 
 int OpenAnonymousFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/stderr-capture-XXXXXX";
+    std::string pattern = haldor::files::TemporaryFilesFolder() + "/stderr-capture-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         FailSetup("StandardErrorCapture: mkostemp");

@@ -147,12 +147,24 @@ TEST(NamedPipes, InstancesShareTheNameAndTheLastCloseRemovesTheSocket) {
     ASSERT_EQ(lstat(socketPath.c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+    // The name's lock file beside it goes with it, so names served once do not pile up.
+    std::string lockPath = socketPath;
+    lockPath.replace(lockPath.rfind("/pipe-"), 6, "/pipelock-");
+    ASSERT_EQ(lstat(lockPath.c_str(), &st), 0) << lockPath;
     CloseHandle(first);
     EXPECT_EQ(lstat(socketPath.c_str(), &st), 0) << "an instance still serves the name";
+    EXPECT_EQ(lstat(lockPath.c_str(), &st), 0);
     CloseHandle(second);
     EXPECT_NE(lstat(socketPath.c_str(), &st), 0);
+    EXPECT_NE(lstat(lockPath.c_str(), &st), 0);
     CloseHandle(clientA);
     CloseHandle(clientB);
+
+    // The name serves again.
+    HANDLE again = CreateServer(name);
+    ASSERT_NE(again, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(lstat(lockPath.c_str(), &st), 0);
+    CloseHandle(again);
 }
 
 TEST(NamedPipes, OverlappedConnectCompletesWhenAClientArrives) {

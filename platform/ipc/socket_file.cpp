@@ -8,9 +8,14 @@
 #include <cerrno>
 
 #include "platform/base/hresult.h"
+#include "platform/kernel/file_identity.h"
 
 namespace haldor::ipc {
 namespace {
+
+// Each retry means a server of the name stopped meanwhile; a bound keeps a flood of them from
+// holding this start for ever.
+constexpr int kMaxLockAttempts = 64;
 
 flock LockByte(short type) {
     flock lock{};
@@ -35,18 +40,24 @@ kernel::UniqueFd OpenLockFile(const PipeFiles& files, int access) {
 }
 
 // Opens the name's lock file and write-locks it for this open; fails while another process
-// serves the name.
+// serves the name. A server that stops removes the lock file while it still holds it, so a lock
+// won on a file that is no longer at the name proves nothing: the name is looked up again.
 DWORD LockName(const PipeFiles& files, kernel::UniqueFd* lock) {
-    kernel::UniqueFd fd = OpenLockFile(files, O_RDWR | O_CREAT);
-    if (!fd.valid()) {
-        return ERROR_ACCESS_DENIED;
+    for (int attempt = 0; attempt < kMaxLockAttempts; ++attempt) {
+        kernel::UniqueFd fd = OpenLockFile(files, O_RDWR | O_CREAT);
+        if (!fd.valid()) {
+            return ERROR_ACCESS_DENIED;
+        }
+        flock byte = LockByte(F_WRLCK);
+        if (fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
+            return ERROR_ACCESS_DENIED;  // another live process serves the name
+        }
+        if (kernel::NameStillNamesOpenFile(files.folder.fd(), files.lockName.c_str(), fd.get())) {
+            *lock = std::move(fd);
+            return ERROR_SUCCESS;
+        }
     }
-    flock byte = LockByte(F_WRLCK);
-    if (fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
-        return ERROR_ACCESS_DENIED;  // another live process serves the name
-    }
-    *lock = std::move(fd);
-    return ERROR_SUCCESS;
+    return ERROR_ACCESS_DENIED;
 }
 
 // True when the name's socket takes connections.
@@ -106,6 +117,13 @@ void RemoveSocketFile(const PipeFiles& files, const BoundSocketFile& bound) {
     if (fstatat(files.folder.fd(), files.socketName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         st.st_dev == bound.device && st.st_ino == bound.inode) {
         unlinkat(files.folder.fd(), files.socketName.c_str(), 0);
+    }
+    // The lock file goes too, while it is still held, so that names served once do not pile up
+    // in the runtime folder; a server starting meanwhile finds its lock on a removed file and
+    // looks again.
+    if (bound.lock.valid() && kernel::NameStillNamesOpenFile(
+                                  files.folder.fd(), files.lockName.c_str(), bound.lock.get())) {
+        unlinkat(files.folder.fd(), files.lockName.c_str(), 0);
     }
 }
 

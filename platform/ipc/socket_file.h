@@ -23,9 +23,9 @@ struct BoundSocketFile {
 // ERROR_ACCESS_DENIED while another live process serves the name or the file cannot be made.
 DWORD BindSocketFile(const PipeFiles& files, int socketType, BoundSocketFile* bound);
 
-// Removes the socket file of `bound` when it is still the one bound there. The caller then
-// closes `bound`: the socket first, the lock after it, so the name is never seen served by a
-// missing socket.
+// Removes the socket file of `bound` when it is still the one bound there, and the name's lock
+// file, which `bound` still holds. The caller then closes `bound`: the socket first, the lock
+// after it, so the name is never seen served by a missing socket.
 void RemoveSocketFile(const PipeFiles& files, const BoundSocketFile& bound);
 
 // True while some process serves the name of `files` (holds its lock).

@@ -8,6 +8,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
+#include "platform/kernel/file_identity.h"
 #include "platform/kernel/runtime_folder.h"
 
 namespace haldor::kernel {
@@ -15,6 +16,9 @@ namespace {
 
 constexpr off_t kOpenByte = 0;
 constexpr off_t kOwnedByte = 1;
+// Each retry means the last holder of the name closed it meanwhile; a bound keeps a flood of
+// them from holding this open for ever.
+constexpr int kMaxOpenAttempts = 64;
 
 bool LockByte(int fd, off_t byte, short type, bool wait) {
     struct flock range {};
@@ -37,31 +41,46 @@ std::optional<MutexLockFile> MutexLockFile::Open(std::u16string_view name, bool*
         SetLastError(error);
         return std::nullopt;
     }
-    UniqueFd fd(openat(folder.fd(), ObjectFileName("mutex", name).c_str(),
-                       O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd.valid()) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return std::nullopt;
+    const std::string fileName = ObjectFileName("mutex", name);
+    for (int attempt = 0; attempt < kMaxOpenAttempts; ++attempt) {
+        UniqueFd fd(
+            openat(folder.fd(), fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd.valid()) {
+            SetLastError(Win32ErrorFromErrno(errno));
+            return std::nullopt;
+        }
+        struct stat st {};
+        if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return std::nullopt;
+        }
+        // Alone when byte 0 can be write-locked; the lock then turns into a read lock in one
+        // step (a record lock changes type atomically), so two creators never both see "alone".
+        if (LockByte(fd.get(), kOpenByte, F_WRLCK, false)) {
+            *existedElsewhere = false;
+            LockByte(fd.get(), kOpenByte, F_RDLCK, false);
+            // Waits only while another creator, or the last closer, holds byte 0 for one step.
+        } else if (!LockByte(fd.get(), kOpenByte, F_RDLCK, true)) {
+            SetLastError(Win32ErrorFromErrno(errno));
+            return std::nullopt;
+        } else {
+            *existedElsewhere = true;
+        }
+        if (NameStillNamesOpenFile(folder.fd(), fileName.c_str(), fd.get())) {
+            return MutexLockFile(std::move(folder), fileName, std::move(fd));
+        }
     }
-    struct stat st {};
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return std::nullopt;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+}
+
+MutexLockFile::~MutexLockFile() {
+    // Byte 0 can be write-locked only when no other open of the file holds it: this is the
+    // last. The file goes while the lock keeps every new opener waiting.
+    if (fd_.valid() && LockByte(fd_.get(), kOpenByte, F_WRLCK, false) &&
+        NameStillNamesOpenFile(folder_.fd(), fileName_.c_str(), fd_.get())) {
+        unlinkat(folder_.fd(), fileName_.c_str(), 0);
     }
-    // Alone when byte 0 can be write-locked; the lock then turns into a read lock in one step
-    // (a record lock changes type atomically), so two creators never both see "alone".
-    if (LockByte(fd.get(), kOpenByte, F_WRLCK, false)) {
-        *existedElsewhere = false;
-        LockByte(fd.get(), kOpenByte, F_RDLCK, false);
-        return MutexLockFile(std::move(fd));
-    }
-    *existedElsewhere = true;
-    // Waits only while another creator holds byte 0 for that one step.
-    if (!LockByte(fd.get(), kOpenByte, F_RDLCK, true)) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return std::nullopt;
-    }
-    return MutexLockFile(std::move(fd));
 }
 
 bool MutexLockFile::TryOwn(bool* abandoned) {

@@ -5,12 +5,16 @@
 // read-locked by every process that has the mutex open, byte 1 is write-locked by the process
 // whose thread owns it. These locks belong to one open of the file, so every holder contends,
 // and a process that dies frees them. The file's first byte holds 1 while the mutex is owned,
-// so that after an owner died the next owner learns the mutex was abandoned.
+// so that after an owner died the next owner learns the mutex was abandoned. The process that
+// closes the mutex last removes the file while it still holds byte 0 alone; an opener that finds
+// its lock on a removed file opens the name again.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/kernel/runtime_folder.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace haldor::kernel {
@@ -28,9 +32,18 @@ public:
     // Gives ownership up; `abandoned` is what the next owner will learn.
     void Disown(bool abandoned);
 
-private:
-    explicit MutexLockFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    // The last process to close the mutex removes its file, so that names used once do not pile
+    // up in the runtime folder.
+    ~MutexLockFile();
+    MutexLockFile(MutexLockFile&&) = default;
+    MutexLockFile& operator=(MutexLockFile&&) = default;
 
+private:
+    MutexLockFile(RuntimeFolder folder, std::string fileName, UniqueFd fd)
+        : folder_(std::move(folder)), fileName_(std::move(fileName)), fd_(std::move(fd)) {}
+
+    RuntimeFolder folder_;
+    std::string fileName_;
     UniqueFd fd_;
 };
 

@@ -175,6 +175,34 @@ TEST(NamedMutexTest, TheLockFileIsPrivateToTheUser) {
     CloseHandle(mutex);
 }
 
+// Names used once do not pile up: the file goes with the last handle of the last process, and
+// not before, since another process holding the name shares it through that file.
+TEST(NamedMutexTest, TheLockFileGoesWithTheLastHandle) {
+    const std::string path = haldor::kernel::RuntimeFolderPath() + "/" +
+                             haldor::kernel::ObjectFileName("mutex", u"used-once");
+    struct stat st {};
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"used-once");
+    ASSERT_NE(mutex, nullptr);
+    HANDLE second = CreateMutexW(nullptr, FALSE, u"used-once");
+    ASSERT_TRUE(ReleaseMutex(mutex));
+    ASSERT_TRUE(CloseHandle(mutex));
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << "still open here";
+    {
+        HolderProcess other("used-once");
+        EXPECT_EQ(other.CreateResult(), ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(CloseHandle(second));
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << "still open in the other process";
+    }
+    // The other process ended; the next one to open the name and close it removes the file,
+    // and a mutex of the name made afterwards is a new one.
+    HANDLE again = CreateMutexW(nullptr, TRUE, u"used-once");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    ASSERT_TRUE(ReleaseMutex(again));
+    ASSERT_TRUE(CloseHandle(again));
+    EXPECT_NE(lstat(path.c_str(), &st), 0);
+}
+
 TEST(NamedMutexTest, AnUnsafeRuntimeFolderFailsTheCreate) {
     auto runtime = haldor::kernel::testing::NewTestFolder();
     std::filesystem::create_directory(runtime / "haldor");

@@ -83,22 +83,31 @@ std::optional<ULONGLONG> BootTime() {
     return std::nullopt;
 }
 
-std::optional<FILETIME> ReadCreationTime(DWORD id) {
+// Field `index` (from 1) of /proc/<id>/stat after the command name: the name in parentheses may
+// hold blanks and parentheses, so the fields that follow start after the last ')'. Field 2 is
+// the parent id, field 20 the start time (clock ticks after boot). Empty when unreadable.
+std::string ReadStatField(DWORD id, int index) {
     std::ifstream file(ProcPath(id, "stat"));
     std::string line;
     if (!std::getline(file, line)) {
-        return std::nullopt;
+        return std::string();
     }
-    // The command name in parentheses may hold blanks and parentheses: the fields that follow
-    // start after the last ')'. The start time is the 20th of them (clock ticks after boot).
     const std::size_t nameEnd = line.rfind(')');
     if (nameEnd == std::string::npos) {
-        return std::nullopt;
+        return std::string();
     }
     std::istringstream fields(line.substr(nameEnd + 1));
     std::string field;
-    for (int index = 0; index < 20 && fields >> field; ++index) {
+    for (int read = 0; read < index; ++read) {
+        if (!(fields >> field)) {
+            return std::string();
+        }
     }
+    return field;
+}
+
+std::optional<FILETIME> ReadCreationTime(DWORD id) {
+    const std::string field = ReadStatField(id, 20);
     ULONGLONG ticks = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
     const long ticksPerSecond = sysconf(_SC_CLK_TCK);
@@ -161,9 +170,21 @@ std::optional<ProcessFacts> FindFakeProcess(DWORD id) {
         facts.imagePath = process.imagePath;
     }
     facts.creationTime = process.creationTime;
+    facts.parentId = process.parentId;
     facts.alive = process.alive;
     facts.limitedQueryOnly = process.limitedQueryOnly;
     return facts;
+}
+
+DWORD ReadParentProcessId(DWORD id) {
+    if (FakeProcessesActive()) {
+        const std::optional<ProcessFacts> facts = FindFakeProcess(id);
+        return facts ? facts->parentId : 0;
+    }
+    const std::string field = ReadStatField(id, 2);
+    DWORD parent = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), parent);
+    return error == std::errc() && IsListableId(parent) ? parent : 0;
 }
 
 ProcessFacts ReadSystemProcess(DWORD id) {

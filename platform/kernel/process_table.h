@@ -14,6 +14,7 @@ struct ProcessFacts {
     DWORD id = 0;
     std::optional<std::u16string> imagePath;  // device form; none when the system does not tell
     std::optional<FILETIME> creationTime;
+    DWORD parentId = 0;  // 0 when the process has none or the system does not tell
     bool alive = true;
     bool limitedQueryOnly = false;
 };
@@ -26,5 +27,7 @@ std::vector<DWORD> ListProcessIds();
 std::optional<ProcessFacts> FindFakeProcess(DWORD id);
 // What the running system tells of process `id`: its image and creation time, read when asked.
 ProcessFacts ReadSystemProcess(DWORD id);
+// The parent of process `id` as the running system or the fake table tells it; 0 when unknown.
+DWORD ReadParentProcessId(DWORD id);
 
 }  // namespace haldor::kernel

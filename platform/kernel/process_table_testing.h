@@ -13,6 +13,8 @@ struct FakeProcess {
     // In device form, as K32GetProcessImageFileNameW answers it; empty: the path is not told.
     std::u16string imagePath;
     FILETIME creationTime{};
+    // The process that started it, as a process snapshot lists it; 0 for none.
+    DWORD parentId = 0;
     // An ended process stays listed and can be opened, as one whose handles are still held.
     bool alive = true;
     // The process grants PROCESS_QUERY_LIMITED_INFORMATION but not PROCESS_QUERY_INFORMATION.

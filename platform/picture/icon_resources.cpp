@@ -17,8 +17,14 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
+    return haldor::picture::CreateIconFromPicture(picture);
+}
+
+namespace haldor::picture {
+
+HICON CreateIconFromPicture(const DecodedPicture& picture) {
     BYTE* bits = nullptr;
-    HBITMAP colour = haldor::picture::CreatePictureBitmap(picture, 32, &bits, nullptr);
+    HBITMAP colour = CreatePictureBitmap(picture, 32, &bits, nullptr);
     if (colour == nullptr) {
         return nullptr;
     }
@@ -27,3 +33,5 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     DeleteObject(colour);
     return icon;
 }
+
+}  // namespace haldor::picture

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/picture/decoded_picture.h"
 #include "platform/picture/resources.h"
 #include "platform/ui/window_classes.h"
 
@@ -12,3 +13,10 @@ inline const LPCWSTR RT_ICON = MAKEINTRESOURCEW(3);
 // it (DestroyIcon). Null with FindResourceW's error for an absent resource, ERROR_INVALID_DATA
 // for data that is no picture.
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+
+namespace haldor::picture {
+
+// A new icon of the picture's pixels, alpha kept; null when the bitmap cannot be made.
+HICON CreateIconFromPicture(const DecodedPicture& picture);
+
+}  // namespace haldor::picture

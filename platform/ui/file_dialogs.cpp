@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/text/wide_chars.h"
@@ -10,9 +11,14 @@
 namespace haldor::ui {
 namespace {
 
+struct ScriptedFileDialog {
+    testing::FileDialogAnswer answer;
+    std::function<void()> whileShown;
+};
+
 struct FileDialogScript {
     std::mutex mutex;
-    std::deque<testing::FileDialogAnswer> answers;
+    std::deque<ScriptedFileDialog> answers;
     std::vector<FileDialogRequest> shown;
 };
 
@@ -119,15 +125,19 @@ BOOL RunOldDialog(OPENFILENAMEW* request, FileDialogKind kind) {
 }  // namespace
 
 bool RunFileDialog(const FileDialogRequest& request, std::vector<std::u16string>* chosen) {
-    testing::FileDialogAnswer answer;
+    ScriptedFileDialog scripted;
     {
         std::lock_guard lock(FileDialogAnswers().mutex);
         FileDialogAnswers().shown.push_back(request);
         if (!FileDialogAnswers().answers.empty()) {
-            answer = std::move(FileDialogAnswers().answers.front());
+            scripted = std::move(FileDialogAnswers().answers.front());
             FileDialogAnswers().answers.pop_front();
         }
     }
+    if (scripted.whileShown) {
+        scripted.whileShown();
+    }
+    testing::FileDialogAnswer& answer = scripted.answer;
     if (!answer.confirmed || answer.paths.empty()) {
         return false;
     }
@@ -149,9 +159,9 @@ bool RunFileDialog(const FileDialogRequest& request, std::vector<std::u16string>
 
 namespace testing {
 
-void ScriptFileDialogAnswer(FileDialogAnswer answer) {
+void ScriptFileDialogAnswer(FileDialogAnswer answer, std::function<void()> whileShown) {
     std::lock_guard lock(FileDialogAnswers().mutex);
-    FileDialogAnswers().answers.push_back(std::move(answer));
+    FileDialogAnswers().answers.push_back({std::move(answer), std::move(whileShown)});
 }
 
 std::vector<FileDialogRequest> TakeShownFileDialogs() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,9 @@ struct FileDialogAnswer {
     bool confirmed = false;
     std::vector<std::u16string> paths;
 };
-void ScriptFileDialogAnswer(FileDialogAnswer answer);
+// `whileShown` runs while the dialog is up, on the thread that shows it, before it answers:
+// what the user or other threads do meanwhile.
+void ScriptFileDialogAnswer(FileDialogAnswer answer, std::function<void()> whileShown = nullptr);
 // The dialogs shown since the last call; also drops answers not used.
 std::vector<FileDialogRequest> TakeShownFileDialogs();
 

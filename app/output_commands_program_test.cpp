@@ -1,0 +1,215 @@
+// Streams and recordings of the real program driven by haldorctl as a script drives them: started
+// to an FLV file, an MP4 file and an RTMP server (nginx on the loopback address, recording what
+// it receives), given metadata, then changed by output command documents (more metadata, a
+// recovery frame, pause and resume, a new file), and read back with ffprobe. A camera client of
+// another process takes the program picture from the running program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings/kv_node.h"
+#include "engines/mediagraph/frame_client_test_support.h"
+#include "engines/mediagraph/media_file_probe_test_support.h"
+#include "engines/mediagraph/rtmp_server_test_support.h"
+#include "outputs/camera_client_test_support.h"
+#include "outputs/haldor_cam_format.h"
+#include "platform/dshow/media_subtypes.h"
+#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/module/child_process_test_support.h"
+
+namespace {
+
+using haldor::mediagraph::testing::FormatTags;
+using haldor::mediagraph::testing::FrameClient;
+using haldor::mediagraph::testing::LiveStreamTags;
+using haldor::mediagraph::testing::ProbedMedia;
+using haldor::mediagraph::testing::ProbeMedia;
+using haldor::mediagraph::testing::RtmpServer;
+using haldor::testing::ChildProcess;
+using haldor::testing::ChildProcessOptions;
+using haldor::testing::ProgramResult;
+
+// Waits until the file at `path` has grown past the size it has now: the writer wrote more of
+// the recording since.
+void WaitForGrowth(const std::string& path) {
+    std::error_code error;
+    const auto sizeNow = [&] {
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? std::uintmax_t{0} : size;
+    };
+    const std::uintmax_t before = sizeNow();
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] { return sizeNow() > before; })) << path;
+}
+
+class OutputCommandsProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(Runtime());
+        std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(HALDOR_EXECUTABLE, folder_.path() / "haldor");
+        std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
+    }
+
+    std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+    std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
+
+    // haldorctl call FUNCTION ARGUMENT; its output when it failed.
+    static std::string Call(const std::string& function, const std::string& argument) {
+        const ProgramResult result =
+            haldor::testing::RunProgram({HALDORCTL_EXECUTABLE, "call", function, argument},
+                                        ChildProcessOptions{.mergeStandardError = true});
+        return result.exitCode == 0 ? std::string() : function + ": " + result.output;
+    }
+
+    // Runs the channel `name` that `channel` describes, written into `written`, through every
+    // command a script gives a running output, ending on `secondFile` when one is given;
+    // `whileLive` runs last before the output stops.
+    void DriveOutput(
+        const std::string& name, const std::string& channel, const std::string& written,
+        const std::string& secondFile, const std::function<void()>& whileLive = [] {}) {
+        ASSERT_EQ(Call("startstream", channel), "");
+        WaitForGrowth(written);
+        EXPECT_EQ(Call("sendmeta", "<meta><title>Studio Live</title></meta>"), "");
+        const std::string document = "<configuration name=\"" + name + "\"";
+        EXPECT_EQ(
+            Call("changestream", document + "><cmd name=\"RTMP_ExtraMeta\"><meta><comment>second "
+                                            "part</comment></meta></cmd>"
+                                            "<cmd name=\"EncodeRecoveryFrame\" /></configuration>"),
+            "");
+        WaitForGrowth(written);
+        EXPECT_EQ(Call("changestream", document + " run=\"2\" />"), "");
+        EXPECT_EQ(Call("changestream", document + " run=\"1\" />"), "");
+        WaitForGrowth(written);
+        if (!secondFile.empty()) {
+            EXPECT_EQ(Call("changestream", document + " file=\"" + secondFile + "\" />"), "");
+            WaitForGrowth(secondFile);
+        }
+        // A document for no running output is a failure the caller learns of.
+        EXPECT_NE(Call("changestream", "<configuration name=\"nothing\" />"), "");
+        whileLive();
+        EXPECT_EQ(Call("stopstream", name), "");
+    }
+
+    static void ExpectRecording(const std::string& path) {
+        const ProbedMedia media = ProbeMedia(path);
+        ASSERT_TRUE(media.readable) << path << ": " << media.output;
+        EXPECT_EQ(media.streams.size(), 2u) << media.output;
+    }
+
+    static void ExpectMetadata(const std::map<std::string, std::string>& tags,
+                               const std::string& where) {
+        EXPECT_EQ(tags.count("title") != 0 ? tags.at("title") : "", "Studio Live") << where;
+        EXPECT_EQ(tags.count("comment") != 0 ? tags.at("comment") : "", "second part") << where;
+    }
+
+    // Starts the program with `arguments` and waits until it runs.
+    void StartStudio(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {(folder_.path() / "haldor").string(), "-no-htmlindex"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        studio_ = std::make_unique<ChildProcess>(command,
+                                                 ChildProcessOptions{.mergeStandardError = true});
+        ASSERT_TRUE(studio_->started()) << studio_->why();
+        ASSERT_TRUE(studio_->ReadUntil("start-up: running", log_)) << log_;
+    }
+
+    void StopStudio() {
+        studio_->Terminate();
+        EXPECT_EQ(studio_->Wait(), 0) << log_ << studio_->ReadAll();
+    }
+
+    // The program encodes in real time while the test waits on it: a hang guard of several
+    // ordinary limits, since each step may take its own on a busy machine.
+    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
+    haldor::testing::TemporaryFolder folder_;
+    haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
+                                                       (folder_.path() / "home").string()};
+    haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
+    std::unique_ptr<ChildProcess> studio_;
+    std::string log_;
+};
+
+const char* const kVideo =
+    "<configuration><video width=\"320\" height=\"180\" frametime=\"333333\" "
+    "bitrate=\"300000\" /></configuration>";
+
+// One recording per container, each with a program of its own, so that each stays well inside
+// the real-time limit on a busy machine.
+class RecordingProgramTest : public OutputCommandsProgramTest,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordingProgramTest, ARecordingTakesMetadataAndCommandsAndGoesOnInANewFile) {
+    const std::string fileType = GetParam();
+    StartStudio({});
+    const std::string first = PathOf("first." + fileType);
+    const std::string second = PathOf("second." + fileType);
+    DriveOutput("rec-" + fileType,
+                "<channel name=\"rec-" + fileType + "\" filetype=\"" + fileType + "\" file=\"" +
+                    first + "\">" + kVideo + "</channel>",
+                first, second);
+    ExpectRecording(first);
+    ExpectMetadata(FormatTags(first), first);
+    // The recording went on in the new file, which also carries what it was told.
+    ExpectRecording(second);
+    ExpectMetadata(FormatTags(second), second);
+    StopStudio();
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, RecordingProgramTest, ::testing::Values("flv", "mp4"));
+
+TEST_F(OutputCommandsProgramTest, AStreamTakesMetadataAndCommandsAndItsViewersSeeTheMetadata) {
+    std::filesystem::create_directory(folder_.path() / "rtmp");
+    RtmpServer server(folder_.path() / "rtmp");
+    ASSERT_TRUE(server.ready());
+    StartStudio({});
+    // The server keeps no metadata in its own recording: a viewer joining the live stream is
+    // given it.
+    const std::string stream = server.Url() + "/studio";
+    DriveOutput("live",
+                "<channel name=\"live\" filetype=\"flv\" rtmpUrl=\"" + server.Url() +
+                    "\" streamName=\"studio\">" + kVideo + "</channel>",
+                server.Recording("studio").string(), "", [&] {
+                    std::map<std::string, std::string> tags;
+                    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+                        tags = LiveStreamTags(stream);
+                        return tags.count("comment") != 0;
+                    }));
+                    ExpectMetadata(tags, stream);
+                });
+    ExpectRecording(server.Recording("studio").string());
+    StopStudio();
+}
+
+TEST_F(OutputCommandsProgramTest, ACameraClientReceivesFramesOfTheProgramPicture) {
+    StartStudio({"p:vcamchannel=e2e"});
+
+    HANDLE camera =
+        outputs_testing::OpenCameraClient(CHaldorCamFormat::PipeName(u"HaldorCustom_e2e"));
+    ASSERT_NE(camera, nullptr);
+    // The server names the client's frame pipe, then offers its catalogue.
+    KvNode channel;
+    ASSERT_EQ(channel.Parse(CString(outputs_testing::ReadCameraMessage(camera).c_str())), S_OK);
+    ASSERT_EQ(channel.name, u"channel");
+    ASSERT_FALSE(outputs_testing::ReadCameraMessage(camera).empty());
+    ASSERT_TRUE(outputs_testing::WriteCameraMessage(
+        camera, outputs_testing::CameraFormatMessage(MEDIASUBTYPE_RGB32, 320, 180)));
+    ASSERT_TRUE(outputs_testing::WriteCameraMessage(camera, u"active=1"));
+
+    FrameClient frames;
+    ASSERT_TRUE(frames.ConnectTo(u"\\\\.\\pipe\\" + std::u16string(channel.value.GetString())));
+    ASSERT_TRUE(frames.WaitForFrames(3));
+    for (const auto& frame : frames.Frames()) {
+        EXPECT_EQ(frame.width, 320);
+        EXPECT_EQ(frame.height, 180);
+        EXPECT_GE(frame.bytes.size(), std::size_t{320} * 180 * 4);
+    }
+    CloseHandle(camera);
+    StopStudio();
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// A media file's graph plays the file's own pictures: decoded on the graph's threads, delivered
+// into the frame sink in presentation-time order as the graph's clock (the manual clock here)
+// reaches them, seeking when the host moves the position, and ending with the file.
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "engines/engine_support/media_clip_test_support.h"
+#include "engines/mediagraph/media_graph_test_support.h"
+#include "engines/render/video_frame_sink.h"
+#include "platform/clock/clock_test_support.h"
+#include "platform/clock/clock_testing.h"
+#include "platform/text/convert.h"
+
+namespace haldor::mediagraph::testing {
+namespace {
+
+using haldor::testing::StepTheWaitsUntil;
+
+enum class Colour { Red, Green, Blue, Other };
+
+Colour ColourOf(const BYTE* bgra) {
+    const int b = bgra[0], g = bgra[1], r = bgra[2];
+    if (r > 180 && g < 80 && b < 80) {
+        return Colour::Red;
+    }
+    if (g > 100 && r < 80 && b < 80) {
+        return Colour::Green;
+    }
+    if (b > 180 && r < 80 && g < 80) {
+        return Colour::Blue;
+    }
+    return Colour::Other;
+}
+
+// What the clip shows at a time: red in its first second, green in its second, blue after.
+Colour ColourAt(LONGLONG time) {
+    return time < 10000000 ? Colour::Red : time < 20000000 ? Colour::Green : Colour::Blue;
+}
+
+struct SunkFrame {
+    LONGLONG time;
+    LONG width;
+    LONG height;
+    Colour centre;
+};
+
+// Records the frames a graph delivers, from the graph's thread.
+std::ostream& operator<<(std::ostream& out, const SunkFrame& frame) {
+    return out << frame.time << ":" << static_cast<int>(frame.centre);
+}
+
+class FrameRecorder final : public ComObject<IVideoFrameSink> {
+public:
+    HRESULT StartStream(LONG width, LONG height) override {
+        std::lock_guard lock(m_lock);
+        m_width = width;
+        m_height = height;
+        return S_OK;
+    }
+    HRESULT DeliverFrame(LONGLONG time, const BYTE* pixels, LONG byteCount) override {
+        std::lock_guard lock(m_lock);
+        if (byteCount != m_width * m_height * 4) {
+            return E_INVALIDARG;
+        }
+        const std::size_t centre =
+            (static_cast<std::size_t>(m_height / 2) * m_width + m_width / 2) * 4;
+        m_frames.push_back({time, m_width, m_height, ColourOf(pixels + centre)});
+        return S_OK;
+    }
+    HRESULT EndStream() override { return S_OK; }
+
+    std::vector<SunkFrame> Frames() {
+        std::lock_guard lock(m_lock);
+        return m_frames;
+    }
+    bool Saw(Colour colour, LONGLONG from = 0) {
+        for (const SunkFrame& frame : Frames()) {
+            if (frame.time >= from && frame.centre == colour) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() {
+        std::lock_guard lock(m_lock);
+        m_frames.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    LONG m_width = 0;
+    LONG m_height = 0;
+    std::vector<SunkFrame> m_frames;
+};
+
+class MediaFilePlayback : public MediaGraphTest {
+protected:
+    // Red, green and blue for a second each, 64 × 36 at 10 frames a second, in the container
+    // the name's extension says.
+    std::u16string MakeColourClip(const std::string& name, std::vector<std::string> codec) {
+        std::vector<std::string> arguments = ColourSequence({"red", "green", "blue"}, "64x36", 1);
+        arguments.insert(arguments.end(), codec.begin(), codec.end());
+        const std::string path = (folder.path() / name).string();
+        const ClipResult clip = MakeClip(arguments, path);
+        EXPECT_TRUE(clip.made) << clip.output;
+        return Utf8ToUtf16(path);
+    }
+
+    ComPtr<IJXMediaGraph> PlayingGraph(const std::u16string& path) {
+        ComPtr<IJXMediaGraph> graph = NewGraph();
+        EXPECT_EQ(graph->AttachObject(u"Render:VMR9Allocator", 0, recorder.Get()), S_OK);
+        EXPECT_EQ(graph->Build(FileConfiguration(path).c_str()), S_OK);
+        EXPECT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+        return graph;
+    }
+
+    static constexpr ULONGLONG kStepMs = 100;  // the clip's frame period
+    ManualClock clock{1000};
+    haldor::testing::Watchdog watchdog;
+    ComPtr<FrameRecorder> recorder{new FrameRecorder()};
+};
+
+// Every delivered picture is the one its time shows in the file, and the times only grow.
+void ExpectPicturesInTimeOrder(const std::vector<SunkFrame>& frames) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].centre, ColourAt(frames[i].time)) << "frame at " << frames[i].time;
+        EXPECT_EQ(frames[i].width, 64);
+        EXPECT_EQ(frames[i].height, 36);
+        if (i > 0) {
+            EXPECT_GT(frames[i].time, frames[i - 1].time);
+        }
+    }
+}
+
+TEST_F(MediaFilePlayback, PlaysTheFilesPicturesInTimeOrderForEachContainer) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> codec;
+    };
+    const Case cases[] = {
+        {"clip.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"clip.webm", {"-c:v", "libvpx-vp9"}},
+        {"clip.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}},
+        {"clip.gif", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder->Clear();
+        ComPtr<IJXMediaGraph> graph = PlayingGraph(MakeColourClip(c.name, c.codec));
+        ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Blue); }, kStepMs))
+            << ::testing::PrintToString(recorder->Frames());
+        const std::vector<SunkFrame> frames = recorder->Frames();
+        ExpectPicturesInTimeOrder(frames);
+        EXPECT_TRUE(recorder->Saw(Colour::Red));
+        EXPECT_TRUE(recorder->Saw(Colour::Green));
+        // Nothing shows before its time: the clock had reached every picture delivered.
+        LONGLONG position = 0;
+        ASSERT_EQ(graph->GetInt64(u"stats\\graphtime", &position), S_OK);
+        EXPECT_LE(frames.back().time, position);
+    }
+}
+
+TEST_F(MediaFilePlayback, MovingThePositionSeeksAndTheEndCompletes) {
+    ComPtr<IJXMediaGraph> graph =
+        PlayingGraph(MakeColourClip("clip.mp4", {"-c:v", "libx264", "-g", "5"}));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Green); }, kStepMs));
+
+    // Ahead past the green second: blue without the pictures between.
+    ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", 25000000), S_OK);
+    recorder->Clear();
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Blue); }, kStepMs));
+    for (const SunkFrame& frame : recorder->Frames()) {
+        EXPECT_GE(frame.time, 20000000) << "a picture from before the seek";
+    }
+
+    // Back to the start, as a looping source does at its end.
+    ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", 0), S_OK);
+    recorder->Clear();
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Red); }, kStepMs));
+    ExpectPicturesInTimeOrder(recorder->Frames());
+    EXPECT_LT(recorder->Frames().front().time, 10000000);
+
+    // The file's own length ends it.
+    LONGLONG duration = 0;
+    ASSERT_EQ(graph->GetDuration(&duration), S_OK);
+    EXPECT_NEAR(static_cast<double>(duration), 30000000.0, 1000000.0);
+    LONG code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    ASSERT_TRUE(StepTheWaitsUntil(
+        [&] {
+            return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK && code == EC_COMPLETE;
+        },
+        kStepMs));
+    EXPECT_EQ(recorder->Frames().back().centre, Colour::Blue);
+}
+
+// Damaged files play what can be decoded and never bring the graph down; one whose pictures
+// cannot be decoded at all shows nothing.
+TEST_F(MediaFilePlayback, DamagedFilesPlayWhatTheyHold) {
+    const std::u16string whole =
+        MakeColourClip("whole.mp4", {"-c:v", "libx264", "-movflags", "+faststart"});
+    std::ifstream in(Utf16ToUtf8(whole), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 2000u);
+    // The damage lies in the pictures after the first ones, beyond the index at the front.
+    const std::size_t data = bytes.find("mdat");
+    ASSERT_NE(data, std::string::npos);
+    const std::string cut = bytes.substr(0, data + (bytes.size() - data) * 2 / 3);
+    std::string noisy = bytes;
+    for (std::size_t i = data + (bytes.size() - data) / 2; i < bytes.size(); i += 7) {
+        noisy[i] = static_cast<char>(noisy[i] ^ 0x5A);
+    }
+    struct Case {
+        const char* name;
+        const std::string& content;
+        bool showsTheFirstSecond;
+    };
+    for (const Case& c : {Case{"cut.mp4", cut, true}, Case{"noisy.mp4", noisy, false}}) {
+        SCOPED_TRACE(c.name);
+        recorder->Clear();
+        ComPtr<IJXMediaGraph> graph = PlayingGraph(WriteFile(c.name, c.content));
+        if (c.showsTheFirstSecond) {
+            ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Red); }, kStepMs));
+        }
+        // On to the end of the file's stated length: whatever comes is in order and in time.
+        LONG code = 0;
+        LONG_PTR param1 = 0, param2 = 0;
+        ASSERT_TRUE(StepTheWaitsUntil(
+            [&] {
+                return graph->GetNextEvent(&code, &param1, &param2, 0) == S_OK &&
+                       code == EC_COMPLETE;
+            },
+            kStepMs));
+        const std::vector<SunkFrame> frames = recorder->Frames();
+        for (std::size_t i = 1; i < frames.size(); ++i) {
+            EXPECT_GT(frames[i].time, frames[i - 1].time);
+        }
+        if (c.showsTheFirstSecond) {
+            EXPECT_EQ(frames.front().centre, Colour::Red);
+        }
+    }
+}
+
+// Released while its decoder is busy with a larger file: the decoding thread ends with the graph
+// (the fixture counts the threads left).
+TEST_F(MediaFilePlayback, ReleasingAPlayingGraphEndsItsDecoding) {
+    std::vector<std::string> arguments = LavfiInput("testsrc=s=640x360:r=30:d=4");
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast"});
+    const std::string path = (folder.path() / "large.mp4").string();
+    const ClipResult clip = MakeClip(arguments, path);
+    ASSERT_TRUE(clip.made) << clip.output;
+    ComPtr<IJXMediaGraph> graph = PlayingGraph(Utf8ToUtf16(path));
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return !recorder->Frames().empty(); }, 33));
+    graph.Reset();
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph::testing

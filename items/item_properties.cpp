@@ -1,0 +1,149 @@
+#include "items/item_properties.h"
+
+#include <array>
+#include <iterator>
+#include <string_view>
+
+#include "common/util/text_helpers.h"
+#include "control/events/escaped_script_text.h"
+#include "items/item_pending_calls.h"
+#include "items/item_property_names.h"
+#include "items/video_item.h"
+
+namespace {
+
+constexpr HRESULT kItemPropertyNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+
+// Every part is escaped, the name too: names of open families ("presproperty:…") come from the
+// caller, and a quote in one must not end the literal and run script in every listening page.
+void AnnounceItemPropertyChange(CVideoItem& item, const WCHAR* name, const CString& oldValue) {
+    CString newValue;
+    DispatchItemProperty(&item, name, newValue, true, kItemPropChangeReadLevel);
+    CString id;
+    GuidToString(id, item.id);
+    CString script;
+    script.Format(u"OnEvent('itempropchange', '%s', '%s', '%s', '%s');",
+                  EscapedScriptText(id.GetString()).GetString(),
+                  EscapedScriptText(name).GetString(),
+                  EscapedScriptText(oldValue.GetString()).GetString(),
+                  EscapedScriptText(newValue.GetString()).GetString());
+    item.RunScript(script.GetString(), u"");
+}
+
+}  // namespace
+
+HRESULT AccessItemProperty(CVideoItem* item, const WCHAR* name, CString& value, bool get,
+                           UINT origin) {
+    if (item == nullptr) {
+        return E_UNEXPECTED;
+    }
+    // "remove" may take the scene's reference away while the call still works with the item.
+    const ComPtr<CVideoItem> held(item);
+    item->RunPendingLoad();
+    if (item->source) {
+        const HRESULT hr = AccessSourcePropertyNotify(*item->source, name, value, get, origin);
+        if (hr != kItemPropertyNotFound) {
+            return hr;
+        }
+    }
+    return AccessItemPropertyNotify(item, name, value, get, origin);
+}
+
+HRESULT SetItemProperty(CVideoItem* item, const WCHAR* name, const WCHAR* value, UINT origin) {
+    CString copy(value != nullptr ? value : u"");
+    return AccessItemProperty(item, name, copy, false, origin);
+}
+
+HRESULT AccessItemPropertyNotify(CVideoItem* item, const WCHAR* name, CString& value, bool get,
+                                 UINT origin) {
+    if (item == nullptr) {
+        return E_UNEXPECTED;
+    }
+    const ComPtr<CVideoItem> held(item);
+    const bool notify = !get && item->HasHandlers(u"") != FALSE;
+    CString oldValue;
+    if (notify) {
+        DispatchItemProperty(item, name, oldValue, true, kItemPropChangeReadLevel);
+    }
+    const HRESULT hr = DispatchItemProperty(item, name, value, get, origin);
+    if (SUCCEEDED(hr) && notify) {
+        AnnounceItemPropertyChange(*item, name, oldValue);
+    }
+    return hr;
+}
+
+HRESULT DispatchItemProperty(CVideoItem* item, const WCHAR* name, CString& value, bool get,
+                             UINT origin) {
+    if (item == nullptr) {
+        return E_UNEXPECTED;
+    }
+    if (name == nullptr) {
+        return kItemPropertyNotFound;
+    }
+    const std::u16string_view whole(name);
+    const HRESULT command =
+        haldor::items::props::DispatchItemCommand(*item, whole, value, get, origin);
+    if (command != kItemPropertyNotFound) {
+        return command;
+    }
+    const std::size_t colon = whole.find(u':');
+    if (!whole.starts_with(u"prop:")) {
+        return kItemPropertyNotFound;
+    }
+    const std::u16string_view shortName = whole.substr(colon + 1);
+    const HRESULT identity =
+        haldor::items::props::DispatchItemIdentity(*item, whole, shortName, value, get, origin);
+    if (identity != kItemPropertyNotFound) {
+        return identity;
+    }
+    return haldor::items::props::DispatchItemAppearance(*item, shortName, value, get);
+}
+
+bool IsRefreshPropertyName(const WCHAR* name) {
+    static constexpr std::array<std::u16string_view, 11> kNames{
+        u"refresh",
+        u"prop:item",
+        u"prop:itemaudio",
+        u"prop:sounddev",
+        u"prop:key_smartcamenable",
+        u"prop:StreamDelay",
+        u"prop:LiveClockSync",
+        u"prop:BrowserTransparent",
+        u"prop:Browser60fps",
+        u"prop:ScrCapMethod",
+        u"prop:SwfWrapper",
+    };
+    if (name == nullptr) {
+        return false;
+    }
+    const std::u16string_view text(name);
+    for (const std::u16string_view known : kNames) {
+        if (text == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::list<ComPtr<CVideoItem>>::iterator ListNthEntry(std::list<ComPtr<CVideoItem>>& items,
+                                                     INT position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= items.size()) {
+        return items.end();
+    }
+    return std::next(items.begin(), position);
+}
+
+ItemPropChangeGuard::ItemPropChangeGuard(CVideoItem* item, const WCHAR* name) {
+    if (item == nullptr || name == nullptr || item->HasHandlers(u"") == FALSE) {
+        return;
+    }
+    m_item = item;
+    m_name = name;
+    DispatchItemProperty(item, name, m_oldValue, true, kItemPropChangeReadLevel);
+}
+
+ItemPropChangeGuard::~ItemPropChangeGuard() {
+    if (m_item) {
+        AnnounceItemPropertyChange(*m_item, m_name.GetString(), m_oldValue);
+    }
+}

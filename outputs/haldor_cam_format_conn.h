@@ -1,0 +1,67 @@
+// One client of the virtual-camera frame server (CHaldorCamFormat): a camera component in
+// another process of this user. On connection it is told its channel ("channel") and offered
+// the format catalogue ("mtyp"); it then picks a format ("format") and says when it takes
+// pictures ("active"). Each becomes a UI event of the dialog, which builds, replaces or removes
+// the client's output (CHaldorDlg::ExecuteUIEvent): removed/added/activated for a usable
+// format, removed alone for one that is not, activated for each "active", removed at the end.
+//
+// The connection lock guards the active value and the media type and is held while each event
+// is made and queued, so a client's events are queued in the order they were decided. It takes
+// the server's lock briefly inside (for the source text), never the other way round.
+#pragma once
+
+#include "common/pipes/pipe_connection.h"
+#include "common/settings/kv_node.h"
+#include "outputs/streaming_output_set.h"
+#include "platform/dshow/media_type.h"
+#include "platform/kernel/critical_section.h"
+#include "platform/text/cstring.h"
+
+class CHaldorCamFormat;
+class CHaldorDlg;
+
+// The largest side of a client's picture: the largest the catalogue offers.
+inline constexpr LONG kMaxCameraClientSide = 4096;
+
+class CHaldorCamFormatConn : public CJXPipesConn {
+public:
+    // `dialog` may be null (the events then go nowhere); `server` outlives its connections.
+    CHaldorCamFormatConn(CHaldorDlg* dialog, CHaldorCamFormat* server);
+    // Queues the client-removed event once more (the dialog tolerates a name it no longer
+    // knows); the I/O thread has ended.
+    ~CHaldorCamFormatConn() override;
+
+    HRESULT OnMessage(const WCHAR* header, const BYTE* payload, UINT length) override;
+    // Sends the channel message, then the catalogue.
+    void OnConnect() override;
+    void OnDisconnect() override;
+
+    // Under the connection lock: the client-removed event, then, for a usable format, the
+    // client-added and client-activated events. S_FALSE for a format that is not usable: not
+    // video information of a known kind, a block shorter than its header, or a side not within
+    // 1 to kMaxCameraClientSide. Else the queueing's result.
+    HRESULT ApplyFormat();
+
+    // The GUID in registry form that names the client in its events.
+    const CString& Name() const { return m_name; }
+    // The composition a usable media type asks for (OutputSet given), or S_FALSE.
+    static HRESULT ReadOutputSet(const AM_MEDIA_TYPE& type, CZorvicStreamingOutputSet& settings);
+
+private:
+    HRESULT PostRemoved();
+    HRESULT PostActivate();
+    // Hands a new event of `kind` with the client's name to the dialog; `fill` sets the rest.
+    template <class Fill>
+    HRESULT PostEvent(INT kind, Fill fill);
+    void OnFormatMessage(const KvNode& message);
+
+    CHaldorDlg* const m_dialog;
+    CHaldorCamFormat* const m_server;
+    CString m_name;
+    CString m_channel;
+
+    CCritSec m_connectionLock;  // guards what follows
+    INT m_active = 0;
+    AM_MEDIA_TYPE m_mediaType{};  // empty until a format is read
+    bool m_formatApplied = false;  // m_mediaType was applied and gave the client an output
+};

@@ -1,0 +1,30 @@
+// The text of a game source written from the game it captures: the target's fields as the
+// root `src`'s attributes, the game's image, and the two options that travel with every
+// rewrite (`replace` and `gsrenderfix`). The image patterns and launcher options of the old
+// text are not carried over: the new text names the game found.
+#pragma once
+
+#include "common/xml/serialize_node.h"
+#include "platform/base/hresult.h"
+#include "platform/text/cstring.h"
+#include "records/game_source_list.h"
+#include "records/source_place.h"
+
+struct GameSourceReplaceSettings {
+    CString replace;
+    CString renderFix;  // `gsrenderfix`
+};
+
+// The two options of a parsed description's root; each empty unless its attribute is there.
+void ReadReplaceSettings(GameSourceReplaceSettings& settings, const CXMLSerializeNode& root);
+
+// The description `src` of `target` with `imagename` = `imageName` and the options that are not
+// empty. E_FAIL when the document cannot be made.
+HRESULT WriteGameSourceText(CString& text, const CZorvicGameSourceXML_src& target,
+                            const CString& imageName, const GameSourceReplaceSettings& settings);
+
+// The new text of a game source (`settings`) that captures `target`: its image as the process
+// path in device form (empty when unreadable); a game source keeps its options, other kinds
+// have none.
+HRESULT FormatGameSourceText(const CVideoSourcePlace& settings, CString& text,
+                             const CZorvicGameSourceXML_src& target);
