@@ -77,7 +77,11 @@ void EncodeTenSeconds(benchmark::State& state, const ProgramFormat& program) {
     if (state.range(0) > 0) {
         encoding.contextOptions.emplace_back("threads", std::to_string(state.range(0)));
     }
-    MediaFormat format{program.width, program.height, program.frameTime, kSampleRate, 2};
+    MediaFormat format;
+    format.width = program.width;
+    format.height = program.height;
+    format.frameTime = program.frameTime;
+    format.sampleRate = kSampleRate;
 
     haldor::bench::RealtimeCounters counters;
     std::uint64_t allocations = 0;

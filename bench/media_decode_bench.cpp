@@ -48,7 +48,10 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
     encoding.audioBitrate = 128000;
     encoding.keyFrameSeconds = 2;
     encoding.contextOptions.emplace_back("threads", std::to_string(state.range(0)));
-    const haldor::mediagraph::MediaFormat format{1280, 720, kFrameTime, 48000, 2};
+    haldor::mediagraph::MediaFormat format;
+    format.width = 1280;
+    format.height = 720;
+    format.frameTime = kFrameTime;
     const std::vector<float> sound(static_cast<std::size_t>(48000 / 30) * 2, 0.0f);
 
     haldor::bench::RealtimeCounters counters;

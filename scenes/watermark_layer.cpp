@@ -11,7 +11,7 @@ namespace {
 
 // How the picture sits in the output: its margin, its largest share of the output and its
 // alignment in the area the margin leaves.
-struct WatermarkPlacement {
+struct ViewWatermarkPlacement {
     float margin;
     float share;
     float alignX;
@@ -33,10 +33,10 @@ HRESULT CVideoDlg::BuildWatermarkPictureXml(CString& text, INT width, INT height
     }
     // Candidates from the largest down; the last one is taken when none fits.
     std::vector<CVideoItem*> candidates;
-    WatermarkPlacement placement{0.1f, 0.2f, 1.0f, 1.0f};
+    ViewWatermarkPlacement placement{0.1f, 0.2f, 1.0f, 1.0f};
     if (!m_customWatermarks.empty()) {
         const std::array<float, 4>& params = m_owner->m_settings.m_watermarkParams;
-        placement = WatermarkPlacement{params[3], params[2], params[0], params[1]};
+        placement = ViewWatermarkPlacement{params[3], params[2], params[0], params[1]};
         for (const ComPtr<CVideoItem>& item : m_customWatermarks) {
             candidates.push_back(item.Get());
         }

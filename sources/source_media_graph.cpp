@@ -11,6 +11,7 @@
 #include "app/main_dialog_messages.h"
 #include "app/option_word.h"
 #include "common/util/debug_log.h"
+#include "common/util/text_helpers.h"
 #include "engines/render/video_frame_sink.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/media_subtypes.h"
@@ -116,17 +117,13 @@ int DecoderCount(IJXMediaGraph& graph) {
     return count;
 }
 
-bool EndsWith(const CString& text, std::u16string_view suffix) {
-    return text.str().ends_with(suffix);
-}
-
 // The main engine with the external reader is preferred for animated pictures, for WebM unless
 // the Direct3D 11 renderer takes it, and for RTSP unless a Direct3D 11 renderer is asked for.
 bool PrefersExternalReader(const CString& base, DWORD flags, DWORD options) {
     CString lower = base;
     lower.MakeLower();
-    return EndsWith(lower, u".gif") ||
-           (EndsWith(lower, u".webm") && (options & kOptionDx11Render) == 0) ||
+    return EndsWith(lower.GetString(), u".gif") ||
+           (EndsWith(lower.GetString(), u".webm") && (options & kOptionDx11Render) == 0) ||
            (lower.str().starts_with(u"rtsp://") &&
             (flags & (kGraphFlagDx11Render | kGraphFlagDx11Sources)) == 0);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,14 +383,24 @@ TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld)
                              CountEntries("/proc/self/task", false),
                              CountEntries(RuntimeFolder(), true)};
     };
-    // The first studio of a process sets up what every later one shares.
+    // The first studio of a process sets up what every later one shares, one worker thread
+    // among it. A released studio's threads end after the release answers, so each count is
+    // taken once only that shared worker is left: what a studio held in its last moments must
+    // neither count as kept nor hide what later ones keep.
+    const std::size_t settledThreads = CountEntries("/proc/self/task", false) + 1;
+    const auto settled = [&] {
+        HeldResources now;
+        EXPECT_TRUE(haldor::ui::testing::PumpUntil([&] {
+            now = held();
+            return now.threads <= settledThreads;
+        })) << now.threads
+            << " threads, " << settledThreads << " expected";
+        return now;
+    };
     createAndRelease(1);
-    const HeldResources before = held();
+    const HeldResources before = settled();
     createAndRelease(50);
-    // Threads a studio ends may take a moment to leave the process.
-    HeldResources after = held();
-    EXPECT_TRUE(haldor::ui::testing::PumpUntil([&] { return (after = held()) == before; }));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(settled(), before);
 
     server.reset();
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
