@@ -106,7 +106,7 @@ TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
 // A running recording fills the buffers it wrote before: the pump hands back the memory of a
 // written picture or sound block, and of one it dropped.
 TEST_F(WriterPumpTest, WrittenAndDroppedBuffersComeBackToBeFilledAgain) {
-    pump.Open({}, {}, {0, 0, 400000, 48000, 2});
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     std::vector<BYTE> picture = pump.PictureBuffer(16);
     const BYTE* pictureMemory = picture.data();
     std::vector<float> sound = pump.SoundBuffer(64);
