@@ -1,14 +1,19 @@
-// The file writer's encoder recording a 1280 x 720 program at 30 frames a second into an MP4:
+// The file writer's encoder recording a 1280 x 720 program at 30 frames a second (and a 1920 x
+// 1080 one at 60) into an MP4:
 // ten seconds of pictures (a moving gradient, so that every frame has work in it) and of sound,
 // with libx264's veryfast preset. The figures to watch are realtime_factor (media seconds per
 // wall second; above 1 keeps up with a live program) and cpu_cores (the cores it kept busy).
 // The argument is the encoder's thread count: 2 stands for a two-core machine, 0 lets the
-// encoder take every core.
+// encoder take every core. allocations_per_frame counts the heap allocations of the encoding and
+// muxing libraries per picture (with its share of sound): what a recording costs the allocator
+// beyond the program's own buffers.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/realtime_counters.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 
@@ -21,21 +26,29 @@ using haldor::mediagraph::MediaFormat;
 using haldor::mediagraph::OutputTarget;
 using haldor::mediagraph::VideoPicture;
 
-constexpr LONG kWidth = 1280;
-constexpr LONG kHeight = 720;
-constexpr REFERENCE_TIME kFrameTime = 333333;
-constexpr int kFrames = 300;  // ten seconds
-constexpr int kDistinctPictures = 60;
 constexpr LONG kSampleRate = 48000;
 
-std::vector<std::vector<BYTE>> MovingGradient() {
-    std::vector<std::vector<BYTE>> pictures(kDistinctPictures);
-    for (int index = 0; index < kDistinctPictures; ++index) {
+// A program's picture size and frame rate, and how many distinct pictures its ten seconds cycle
+// through.
+struct ProgramFormat {
+    LONG width;
+    LONG height;
+    REFERENCE_TIME frameTime;
+    int distinctPictures;
+};
+constexpr ProgramFormat k720p30{1280, 720, 333333, 60};
+constexpr ProgramFormat k1080p60{1920, 1080, 166667, 24};
+
+std::vector<std::vector<BYTE>> MovingGradient(const ProgramFormat& program) {
+    const LONG width = program.width;
+    const LONG height = program.height;
+    std::vector<std::vector<BYTE>> pictures(static_cast<std::size_t>(program.distinctPictures));
+    for (int index = 0; index < program.distinctPictures; ++index) {
         std::vector<BYTE>& pixels = pictures[static_cast<std::size_t>(index)];
-        pixels.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        for (LONG y = 0; y < kHeight; ++y) {
-            for (LONG x = 0; x < kWidth; ++x) {
-                BYTE* pixel = &pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+        pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        for (LONG y = 0; y < height; ++y) {
+            for (LONG x = 0; x < width; ++x) {
+                BYTE* pixel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
                 pixel[0] = static_cast<BYTE>(x + index * 4);
                 pixel[1] = static_cast<BYTE>(y + index * 2);
                 pixel[2] = static_cast<BYTE>((x ^ y) + index);
@@ -46,9 +59,12 @@ std::vector<std::vector<BYTE>> MovingGradient() {
     return pictures;
 }
 
-void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
-    const std::vector<std::vector<BYTE>> pictures = MovingGradient();
-    const std::vector<float> sound(static_cast<std::size_t>(kSampleRate / 30) * 2, 0.0f);
+void EncodeTenSeconds(benchmark::State& state, const ProgramFormat& program) {
+    const std::vector<std::vector<BYTE>> pictures = MovingGradient(program);
+    const int frames = static_cast<int>(10 * 10000000 / program.frameTime);
+    const LONG samplesPerFrame =
+        static_cast<LONG>(static_cast<LONGLONG>(kSampleRate) * program.frameTime / 10000000);
+    const std::vector<float> sound(static_cast<std::size_t>(samplesPerFrame) * 2, 0.0f);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "haldor_encode_bench.mp4";
     OutputTarget target;
@@ -62,12 +78,13 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
         encoding.contextOptions.emplace_back("threads", std::to_string(state.range(0)));
     }
     MediaFormat format;
-    format.width = kWidth;
-    format.height = kHeight;
-    format.frameTime = kFrameTime;
+    format.width = program.width;
+    format.height = program.height;
+    format.frameTime = program.frameTime;
     format.sampleRate = kSampleRate;
 
     haldor::bench::RealtimeCounters counters;
+    std::uint64_t allocations = 0;
     for (auto _ : state) {
         auto backend = CreateEncodedWriterBackend();
         counters.Start();
@@ -75,17 +92,30 @@ void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
             state.SkipWithError("the recording did not open");
             return;
         }
-        for (int frame = 0; frame < kFrames; ++frame) {
-            const REFERENCE_TIME time = frame * kFrameTime;
-            const std::vector<BYTE>& pixels = pictures[frame % kDistinctPictures];
-            backend->WriteVideo({pixels.data(), kWidth, kHeight, kWidth * 4, time});
-            backend->WriteAudio({sound.data(), kSampleRate / 30, time});
+        const std::uint64_t allocationsBefore = allocation_counter::Allocations();
+        for (int frame = 0; frame < frames; ++frame) {
+            const REFERENCE_TIME time = frame * program.frameTime;
+            const std::vector<BYTE>& pixels = pictures[frame % pictures.size()];
+            backend->WriteVideo(
+                {pixels.data(), program.width, program.height, program.width * 4, time});
+            backend->WriteAudio({sound.data(), samplesPerFrame, time});
         }
+        allocations += allocation_counter::Allocations() - allocationsBefore;
         backend->Close();
         counters.Stop();
     }
     std::filesystem::remove(file);
-    counters.Report(state, static_cast<double>(kFrames) * kFrameTime / 1e7);
+    counters.Report(state,
+                    static_cast<double>(frames) * static_cast<double>(program.frameTime) / 1e7);
+    if (allocation_counter::Counts()) {
+        state.counters["allocations_per_frame"] =
+            static_cast<double>(allocations) /
+            (static_cast<double>(frames) * static_cast<double>(state.iterations()));
+    }
+}
+
+void BM_EncodeTenSecondsOf720p30(benchmark::State& state) {
+    EncodeTenSeconds(state, k720p30);
 }
 BENCHMARK(BM_EncodeTenSecondsOf720p30)
     ->Arg(2)
@@ -93,5 +123,16 @@ BENCHMARK(BM_EncodeTenSecondsOf720p30)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// What the encoder alone allows a 1080p60 recording on two cores (run it under taskset -c 0,1
+// to keep it there).
+void BM_EncodeTenSecondsOf1080p60(benchmark::State& state) {
+    EncodeTenSeconds(state, k1080p60);
+}
+BENCHMARK(BM_EncodeTenSecondsOf1080p60)
+    ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -11,6 +11,14 @@
 //    it between shows: the share of one core and the heap allocations per frame, the allocator
 //    fresh (argument 0) or as an output leaves it (argument 1: a large block freed, which moves
 //    glibc's mmap threshold so that picture-sized blocks come from the heap afterwards).
+//  - the same program recording it (argument 2): an MP4 output of the program at its size,
+//    encoded for real. The core share then holds the encoder's; the allocations per frame
+//    count the whole process, the encoding and muxing libraries' own among them (encode_bench
+//    reports those alone, for the same picture size and rate).
+//  - a 1080p60 recording of the twenty-picture scene with its pictures moving every frame, for
+//    30 s at the channel's default preset: the frames due in that time, the frames the file
+//    holds and the frames the writer reports dropped. Run it as the program runs on a two-core
+//    machine: taskset -c 0,1 render_thread_bench --benchmark_filter=Recording
 // Run it on a quiet machine: the figures are real times.
 #include <benchmark/benchmark.h>
 
@@ -22,16 +30,21 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "bench/allocation_counter.h"
 #include "bench/timed_render_engine.h"
+#include "engines/mediagraph/media_graph.h"
 #include "items/video_item.h"
+#include "outputs/output_entry.h"
 #include "platform/clock/clock.h"
 #include "platform/files/file_replace.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/picture/picture_test_files.h"
+#include "platform/text/bstr.h"
 #include "platform/text/convert.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_classes.h"
@@ -41,6 +54,10 @@
 #include "scenes/render_view_test_support.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -60,6 +77,7 @@ struct SceneLayout {
 };
 constexpr SceneLayout kTwentyPicturesFullHd{1920, 1080, 20, 5};
 constexpr SceneLayout kFourPictures720p{1280, 720, 4, 2};
+constexpr LONG kPeriod60Fps = 166667;
 
 // Frames composed after the switch before anything is measured, so that only steady ones count.
 constexpr std::size_t kWarmUpFrames = 10;
@@ -84,6 +102,8 @@ public:
     }
     PictureFolder(const PictureFolder&) = delete;
     PictureFolder& operator=(const PictureFolder&) = delete;
+
+    std::u16string PathOf(const char* name) const { return Utf8ToUtf16((m_path / name).string()); }
 
     // A 640 x 360 opaque picture file, a diagonal gradient tinted by `index`; its path.
     std::u16string Write(int index) const {
@@ -182,6 +202,7 @@ public:
     }
 
     ~ProgramViewRig() {
+        dialog.StopStream(nullptr);
         dialog.m_videoThread->Stop();
         if (m_view != nullptr && m_view->m_videoDlg->GetSafeHwnd() != nullptr) {
             m_view->m_videoDlg->DestroyWindow();
@@ -202,6 +223,60 @@ public:
 
     ProgramViewRig(const ProgramViewRig&) = delete;
     ProgramViewRig& operator=(const ProgramViewRig&) = delete;
+
+    // Records the program at its size and frame rate into an MP4 file of the rig's folder.
+    HRESULT StartRecording() {
+        HRESULT hr = RegisterMediaGraphClasses();
+        if (FAILED(hr)) {
+            return hr;
+        }
+        SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
+        const std::u16string channel =
+            u"<channel name=\"rec\" filetype=\"mp4\" file=\"" + RecordingPath() +
+            u"\"><configuration><video width=\"" +
+            Utf8ToUtf16(std::to_string(m_layout.canvasWidth)) + u"\" height=\"" +
+            Utf8ToUtf16(std::to_string(m_layout.canvasHeight)) + u"\" frametime=\"" +
+            Utf8ToUtf16(std::to_string(dialog.m_settings.m_frameTime)) +
+            u"\" bitrate=\"2500000\" /><audio bitrate=\"128000\" /></configuration></channel>";
+        return dialog.StartStream(channel.c_str());
+    }
+
+    std::u16string RecordingPath() const { return m_pictures.PathOf("rec.mp4"); }
+
+    // The recording's writer, as the writer graph answers it; null when there is none.
+    ComPtr<IJXWriterControl> RecordingWriter() {
+        const auto found = dialog.m_outputs.find(u"rec");
+        ComPtr<IUnknown> part;
+        ComPtr<IJXWriterControl> writer;
+        if (found == dialog.m_outputs.end() || !found->second.writer.writerGraph ||
+            FAILED(found->second.writer.writerGraph->FindPart(u"FileWriter", 0,
+                                                              part.GetAddressOf())) ||
+            !part) {
+            return writer;
+        }
+        part->QueryInterface(uuidof<IJXWriterControl>(),
+                             reinterpret_cast<void**>(writer.GetAddressOf()));
+        return writer;
+    }
+
+    // Moves every picture item sideways to `phase` (0 to 1) of its swing and pushes the new
+    // placements to the engine, as a user dragging them would.
+    void MovePictures(double phase) {
+        CAutoLock lock(&dialog.m_renderLock);
+        CVideoPlaceConfig& scene = *dialog.presentation.placements.front();
+        const float shift = static_cast<float>(0.05 * std::sin(phase * 2 * 3.14159265358979));
+        std::size_t index = 0;
+        for (const ComPtr<CVideoItem>& item : scene.items) {
+            if (index >= m_homes.size()) {
+                break;
+            }
+            RectF place = m_homes[index++];
+            place.left += shift;
+            place.right += shift;
+            item->GetPosRect() = place;
+            item->UpdateRender();
+        }
+    }
 
     CHaldorDlg dialog;
     const char* error = nullptr;
@@ -226,12 +301,14 @@ private:
         const float top = static_cast<float>(index / m_layout.columns * stepY) / height;
         item->GetPosRect() = RectF{left, top, left + static_cast<float>(kPictureWidth) / width,
                                    top + static_cast<float>(kPictureHeight) / height};
+        m_homes.push_back(item->GetPosRect().Get());
         item->source->SetSourceText(path.c_str(), SOURCE_KIND_PICTURE);
         return true;
     }
 
     SceneLayout m_layout;
     PictureFolder m_pictures;
+    std::vector<RectF> m_homes;  // where each picture item was placed
     HWND m_mainWindow = nullptr;
     HWND m_parent = nullptr;
     CHaldorView* m_view = nullptr;
@@ -348,16 +425,23 @@ void LeaveAllocatorAsAnOutputDoes() {
     std::free(block);
 }
 
+// What the program does besides composing, in IdleRenderThreadAt720p30's argument.
+enum ProgramActivity : int64_t { kIdleFresh = 0, kIdleAfterOutput = 1, kRecording = 2 };
+
 void IdleRenderThreadAt720p30(benchmark::State& state) {
     if (!allocation_counter::Counts()) {
         state.SkipWithError("this build does not count allocations");
         return;
     }
-    if (state.range(0) != 0) {
+    if (state.range(0) == kIdleAfterOutput) {
         LeaveAllocatorAsAnOutputDoes();
     }
     FrameCallLog log(kIdleSettlingFrames + kIdleFrames);
     ProgramViewRig rig(log, kPeriod30Fps, kFourPictures720p);
+    if (rig.error == nullptr && state.range(0) == kRecording && FAILED(rig.StartRecording())) {
+        state.SkipWithError("the recording did not start");
+        return;
+    }
     for (auto _ : state) {
         if (!WarmUp(state, log, rig)) {
             return;
@@ -376,17 +460,113 @@ void IdleRenderThreadAt720p30(benchmark::State& state) {
     }
 }
 
+constexpr std::size_t kRecordedFrames = 30 * 60;  // 30 s at 60 frames a second
+
+// The video frames a media file holds; -1 when it cannot be read.
+long long VideoFramesIn(const std::u16string& path) {
+    AVFormatContext* file = nullptr;
+    if (avformat_open_input(&file, Utf16ToUtf8(path).c_str(), nullptr, nullptr) < 0) {
+        return -1;
+    }
+    long long frames = -1;
+    const int video = avformat_find_stream_info(file, nullptr) >= 0
+                          ? av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                          : -1;
+    AVPacket* packet = av_packet_alloc();
+    if (video >= 0 && packet != nullptr) {
+        frames = 0;
+        while (av_read_frame(file, packet) >= 0) {
+            frames += packet->stream_index == video ? 1 : 0;
+            av_packet_unref(packet);
+        }
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&file);
+    return frames;
+}
+
+// The number the writer's stream statistics give for `name` ("dropped"); -1 when none.
+long long StreamStat(IJXWriterControl& writer, std::string_view name) {
+    BSTR text = nullptr;
+    if (FAILED(writer.GetStreamStats(&text, u"")) || text == nullptr) {
+        return -1;
+    }
+    const std::string stats = Utf16ToUtf8(std::u16string(text));
+    SysFreeString(text);
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = stats.find(key);
+    return at == std::string::npos ? -1 : std::atoll(stats.c_str() + at + key.size());
+}
+
+// The video frames of the finished recording: its file is readable once the writer has
+// finished it, on its own thread after the output stopped. -1 when that takes too long.
+long long FramesOfFinishedRecording(const std::u16string& path) {
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const long long frames = VideoFramesIn(path);
+        if (frames >= 0) {
+            return frames;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+}
+
+void Recording1080p60(benchmark::State& state) {
+    FrameCallLog log(kRecordedFrames + 1);
+    ProgramViewRig rig(log, kPeriod60Fps, kTwentyPicturesFullHd);
+    for (auto _ : state) {
+        if (!WarmUp(state, log, rig)) {
+            return;
+        }
+        const Stopwatch stopwatch;
+        if (FAILED(rig.StartRecording())) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        ComPtr<IJXWriterControl> writer = rig.RecordingWriter();
+        if (!writer) {
+            state.SkipWithError("the recording has no writer");
+            return;
+        }
+        log.Restart();
+        for (std::size_t frame = 1; frame <= kRecordedFrames; ++frame) {
+            log.WaitForCalls(frame);
+            rig.MovePictures(static_cast<double>(frame % 120) / 120);
+        }
+        const long long dropped = StreamStat(*writer, "dropped");
+        LONGLONG videoBytes = 0;
+        LONGLONG audioBytes = 0;
+        LONGLONG outputBytes = 0;
+        writer->GetRecordingStats(&videoBytes, &audioBytes, &outputBytes);
+        const double wall = stopwatch.WallSeconds();
+        const double cpu = stopwatch.CpuSeconds();
+        writer.Reset();
+        rig.dialog.StopStream(u"rec");
+        state.SetIterationTime(wall);
+        // Due: every frame period from the start of the output to its stop.
+        state.counters["frames_due"] = std::floor(wall * 60);
+        state.counters["frames_written"] =
+            static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
+        state.counters["frames_dropped"] = static_cast<double>(dropped);
+        state.counters["video_kbit_s"] = static_cast<double>(videoBytes) * 8 / 1000 / wall;
+        state.counters["cores"] = cpu / wall;
+    }
+}
+
 BENCHMARK(RenderThreadAsFastAsItCan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderThreadAt30FramesASecond)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleRenderThreadAt720p30)
-    ->ArgName("after_output")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgName("activity")
+    ->Arg(kIdleFresh)
+    ->Arg(kIdleAfterOutput)
+    ->Arg(kRecording)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Recording1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -318,7 +318,7 @@ bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
         return SUCCEEDED(SetAttributeTo(*this, baseName, field));
     }
     std::string_view text;
-    return node.AttributeValue(baseName, m_attributeHint, text) && ReadValue(text, field);
+    return node.AttributeValue(baseName, m_attributeCursor, text) && ReadValue(text, field);
 }
 
 template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT&);

@@ -203,7 +203,7 @@ private:
     bool ExchangeAttribute(const WCHAR* name, T& field);
 
     // Where the next attribute lookup on this element starts.
-    haldor::xml::Node m_attributeHint;
+    haldor::xml::AttributeCursor m_attributeCursor;
 
     friend class CXMLSerializeItemCursor;
 };

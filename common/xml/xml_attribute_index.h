@@ -37,16 +37,32 @@ public:
     void Build(pugi::xml_node element);
     // Takes in an attribute just appended to the covered element under a name it did not have.
     void Add(pugi::xml_attribute attribute);
-    // Notes a write of an attribute of `element`, which the index does not cover. The element
-    // gets indexed once more than kScanLimit writes in a row went to it: a record writing its
-    // fields, each write of which must first look for its name.
-    void WroteToOther(pugi::xml_node_struct* element) {
+    // Notes that an attribute of `element`, which the index does not cover, is about to be
+    // written; `hasAttributes` tells whether the element has any, asked only when it is not the
+    // element the latest writes went to.
+    template <class HasAttributes>
+    void StartWriteTo(pugi::xml_node_struct* element, HasAttributes hasAttributes) {
         if (element != m_written) {
             m_written = element;
             m_writesInARow = 0;
+            m_writtenNames = 0;
+            m_writtenFromEmpty = !hasAttributes();
         }
+    }
+    // Whether the element StartWriteTo named may already have an attribute of that name. False
+    // only when every attribute it has was written since it had none, and under names that
+    // differ from this one: a record writing its fields into a new element then appends each
+    // without searching the ones before it.
+    bool MayHaveWritten(std::string_view name) const {
+        return !m_writtenFromEmpty || (m_writtenNames & NameBit(name)) != 0;
+    }
+    // Notes the write of that name to the element StartWriteTo named. The element gets indexed
+    // once more than kScanLimit writes in a row went to it: a record writing its fields, each
+    // write of which must first look for its name.
+    void WroteName(std::string_view name) {
+        m_writtenNames |= NameBit(name);
         if (++m_writesInARow > kScanLimit) {
-            Build(pugi::xml_node(element));
+            Build(pugi::xml_node(m_written));
         }
     }
     // Covers no element any more.
@@ -70,14 +86,24 @@ private:
     template <class Matches>
     static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches,
                              std::size_t& steps);
+    // One of 64 bits for a name, so that a set of them tells names apart without comparing them.
+    static std::uint64_t NameBit(std::string_view name) {
+        std::uint32_t hash = 2166136261u;  // FNV-1a
+        for (char byte : name) {
+            hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
+        }
+        return std::uint64_t{1} << (hash >> 26);
+    }
     // Moves the attributes into a table of `size` slots.
     void Rehash(std::size_t size);
     void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);
 
     const pugi::xml_node_struct* m_element = nullptr;
-    const pugi::xml_node_struct* m_written = nullptr;  // where the latest writes went, and how many
+    pugi::xml_node_struct* m_written = nullptr;  // where the latest writes went, and how many
     std::size_t m_writesInARow = 0;
-    std::vector<Slot> m_slots;  // open addressing; the size is 0 or a power of two
+    std::uint64_t m_writtenNames = 0;  // the bits of the names written there
+    bool m_writtenFromEmpty = false;   // whether the element had no attribute before them
+    std::vector<Slot> m_slots;         // open addressing; the size is 0 or a power of two
     std::size_t m_count = 0;
     mutable std::size_t m_probeSteps = 0;  // kept by lookups too
 };

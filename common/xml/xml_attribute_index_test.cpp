@@ -89,13 +89,17 @@ TEST_F(XmlAttributeIndexTest, FindsExactNamesAndKeepsTheFirstOfARepeatedOne) {
 // Appends through the index, as the DOM makes them.
 pugi::xml_attribute AppendTo(XmlAttributeIndex& index, pugi::xml_node element, int number) {
     const std::string name = "n" + std::to_string(number);
+    if (index.Covers(element.internal_object())) {
+        pugi::xml_attribute added = element.append_attribute(name.c_str());
+        added.set_value(number);
+        index.Add(added);
+        return added;
+    }
+    index.StartWriteTo(element.internal_object(),
+                       [&element] { return !element.first_attribute().empty(); });
     pugi::xml_attribute added = element.append_attribute(name.c_str());
     added.set_value(number);
-    if (index.Covers(element.internal_object())) {
-        index.Add(added);
-    } else {
-        index.WroteToOther(element.internal_object());
-    }
+    index.WroteName(name);
     return added;
 }
 
@@ -253,18 +257,55 @@ TEST(XmlAttributeIndexDomTest, WritesToALargeElementReplaceInPlaceAndAppendInOrd
     EXPECT_EQ(document->Xml(), expected);
 }
 
+// A new element being filled appends without searching its attributes; every other way an
+// element can come to hold a name must still make a write of that name replace it in place.
+TEST(XmlAttributeIndexDomTest, WritesOfANameAnElementHoldsReplaceItHoweverItCameToHoldIt) {
+    struct Case {
+        const char* how;
+        std::u16string text;  // the document before the writes
+        std::vector<std::pair<std::u16string, std::u16string>> writes;  // element, name="value"
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"written twice into a new element",
+         u"<d><e/></d>",
+         {{u"e", u"a=1"}, {u"e", u"b=2"}, {u"e", u"a=3"}},
+         u"<d><e a=\"3\" b=\"2\"/></d>"},
+        {"parsed with the element",
+         u"<d><e a=\"1\"/></d>",
+         {{u"e", u"b=2"}, {u"e", u"a=3"}},
+         u"<d><e a=\"3\" b=\"2\"/></d>"},
+        {"written before writes to another element",
+         u"<d><e/><f/></d>",
+         {{u"e", u"a=1"}, {u"f", u"a=2"}, {u"e", u"b=3"}, {u"e", u"a=4"}, {u"f", u"a=5"}},
+         u"<d><e a=\"4\" b=\"3\"/><f a=\"5\"/></d>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const DocumentPtr document = ParseDocument(c.text);
+        const Node root = document->DocumentElement();
+        for (const auto& [element, write] : c.writes) {
+            const std::size_t equals = write.find(u'=');
+            ASSERT_EQ(root.ChildElement(element).SetAttribute(write.substr(0, equals),
+                                                              write.substr(equals + 1)),
+                      S_OK);
+        }
+        EXPECT_EQ(document->Xml(), c.expected);
+    }
+}
+
 // Records read their fields in the order they wrote them, skipping absent ones and sometimes
-// going back; the hint must never hide an attribute nor find one that is not there.
+// going back; the cursor must never hide an attribute nor find one that is not there.
 TEST(XmlAttributeIndexDomTest, HintedReadsFindEveryAttributeInAnyOrder) {
     const DocumentPtr document = ParseDocument(StartTag(u"r", u"a", kMany, u"v") + u"</r>");
     const Node root = document->DocumentElement();
-    Node hint;
+    AttributeCursor cursor;
     std::string_view value;
     const int order[] = {0, 1, 5, 2, kMany - 1, 3, 3, kMany / 2};
     for (int i : order) {
-        ASSERT_TRUE(root.AttributeValue(Name(u"a", i), hint, value)) << i;
+        ASSERT_TRUE(root.AttributeValue(Name(u"a", i), cursor, value)) << i;
         EXPECT_EQ(Utf8ToUtf16(value), Name(u"v", i));
-        EXPECT_FALSE(root.AttributeValue(Name(u"x", i), hint, value)) << i;
+        EXPECT_FALSE(root.AttributeValue(Name(u"x", i), cursor, value)) << i;
     }
 }
 
@@ -397,9 +438,9 @@ TEST(XmlAttributeIndexDomTest, NothingOfARemovedElementIsEverFound) {
             ASSERT_TRUE(now);
             totalReused += now == old;
             EXPECT_FALSE(now.Attribute(Name(gone, 1)));
-            Node hint;
+            AttributeCursor cursor;
             std::string_view value;
-            EXPECT_FALSE(now.AttributeValue(Name(gone, 2), hint, value));
+            EXPECT_FALSE(now.AttributeValue(Name(gone, 2), cursor, value));
             ExpectAttributes(now, prefix, kMany, u"v");
             ASSERT_EQ(now.SetAttribute(Name(prefix, 1), u"new"), S_OK);
             ASSERT_EQ(now.SetAttribute(Name(gone, 1), u"added"), S_OK);

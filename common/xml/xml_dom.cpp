@@ -76,6 +76,16 @@ private:
     std::size_t m_length = 0;
 };
 
+// The node a pugixml handle stands for, read without a call: every handle operation, even a
+// comparison, is a call into the library, and the attribute reads of the record exchange compare
+// elements for every field. The pointer is a protected member of the handle, reached through a
+// member pointer named in a derived class.
+struct DomNodePointer : pugi::xml_node {
+    static const pugi::xml_node_struct* Of(const pugi::xml_node& node) {
+        return node.*(&DomNodePointer::_root);
+    }
+};
+
 bool HasNul(std::u16string_view text) {
     return text.find(u'\0') != std::u16string_view::npos;
 }
@@ -180,7 +190,7 @@ std::string EscapeAttributeValue(const std::string& value) {
 
 // ---- Node ----
 
-// The start is tried first, as the hint of AttributeValue wants. Then the index answers for the
+// The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
 // element it covers; any other element is scanned from `start` to its last attribute and from its
 // first to `start`, and indexed for the next searches when that passed many attributes.
 pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
@@ -486,17 +496,35 @@ std::string_view Node::TextUtf8(std::string& storage) const {
     }
 }
 
-bool Node::AttributeValue(std::u16string_view name, Node& hint, std::string_view& value) const {
-    if (m_node.type() != pugi::node_element || IsAttribute()) {
+bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
+                          std::string_view& value) const {
+    if (IsAttribute()) {
         return false;
     }
-    const pugi::xml_attribute start =
-        hint.m_node == m_node ? hint.m_attribute : pugi::xml_attribute();
-    const pugi::xml_attribute found = FindAttribute(name, start);
-    if (!found) {
-        return false;
+    const pugi::xml_node_struct* const element = DomNodePointer::Of(m_node);
+    pugi::xml_attribute start;
+    if (element != nullptr && cursor.m_element == element) {
+        start = cursor.m_next;  // the element was found to be one when the cursor came to it
+    } else {
+        if (m_node.type() != pugi::node_element) {
+            return false;
+        }
+        cursor.m_element = element;
+        start = m_node.first_attribute();
     }
-    hint = Node(m_node, found.next_attribute(), m_attributeIndex);
+    // The usual case, tried here without the calls of the general search: a null start has the
+    // empty name, which no attribute name equals.
+    pugi::xml_attribute found;
+    if (!name.empty() && NameEquals(start.name(), name)) {
+        found = start;
+    } else {
+        found = FindAttribute(name, start);
+        if (!found) {
+            cursor.m_next = start;
+            return false;
+        }
+    }
+    cursor.m_next = found.next_attribute();
     value = found.value();
     return true;
 }
@@ -522,12 +550,21 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
         return E_INVALIDARG;
     }
     // Small elements are searched by pugixml itself, which costs less than walking them through
-    // its handles.
+    // its handles; a new element being filled is not searched at all.
     const Utf8Text nameUtf8(name);
+    const std::string_view nameView(nameUtf8.c_str(), nameUtf8.size());
     pugi::xml_node_struct* const element = m_node.internal_object();
     const bool indexed = m_attributeIndex->Covers(element);
-    pugi::xml_attribute attribute =
-        indexed ? m_attributeIndex->Find(name) : m_node.attribute(nameUtf8.c_str());
+    pugi::xml_attribute attribute;
+    if (indexed) {
+        attribute = m_attributeIndex->Find(name);
+    } else {
+        m_attributeIndex->StartWriteTo(element,
+                                       [this] { return !m_node.first_attribute().empty(); });
+        if (m_attributeIndex->MayHaveWritten(nameView)) {
+            attribute = m_node.attribute(nameUtf8.c_str());
+        }
+    }
     if (!attribute) {
         attribute = m_node.append_attribute(nameUtf8.c_str());
         if (attribute && indexed) {
@@ -535,7 +572,7 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
         }
     }
     if (!indexed) {
-        m_attributeIndex->WroteToOther(element);
+        m_attributeIndex->WroteName(nameView);
     }
     if (!attribute || !attribute.set_value(value.data(), value.size())) {
         return E_OUTOFMEMORY;

@@ -54,6 +54,15 @@ enum NodeType : int {
 class Document;
 using DocumentPtr = std::shared_ptr<Document>;
 
+// Where the next attribute lookup on one element starts: the attribute after the one found last
+// (see Node::AttributeValue). Empty until its first lookup.
+class AttributeCursor {
+private:
+    friend class Node;
+    const pugi::xml_node_struct* m_element = nullptr;  // the element it was last used on
+    pugi::xml_attribute m_next;
+};
+
 class Node {
 public:
     Node() = default;
@@ -128,11 +137,12 @@ public:
     // them, and texts are read and written as the document stores them (UTF-8). ----
 
     // The value of this element's attribute of that name, as the document stores it (UTF-8);
-    // false when there is none. The search starts from `hint` when that is an attribute of this
-    // element, and `hint` then moves to the attribute after the one found: records read their
-    // fields in the order they wrote them, so each lookup hits at once. The value stays valid
-    // while the attribute is unchanged.
-    bool AttributeValue(std::u16string_view name, Node& hint, std::string_view& value) const;
+    // false when there is none. The search starts where `cursor` points when it was last used on
+    // this element (else at the first attribute), and the cursor then moves to the attribute
+    // after the one found: records read their fields in the order they wrote them, so each
+    // lookup hits at once. The value stays valid while the attribute is unchanged.
+    bool AttributeValue(std::u16string_view name, AttributeCursor& cursor,
+                        std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be

@@ -15,6 +15,13 @@ LONGLONG SamplePosition(REFERENCE_TIME time) {
                                  kReferenceTimePerSecond);
 }
 
+// Bytes of a BGRA picture; none for a size that is not one.
+std::size_t PictureBytes(LONG width, LONG height) {
+    return width > 0 && height > 0
+               ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
+               : 0;
+}
+
 REFERENCE_TIME SampleTime(LONGLONG position) {
     return static_cast<REFERENCE_TIME>(static_cast<__int128>(position) * kReferenceTimePerSecond /
                                        kSampleRate);
@@ -148,7 +155,7 @@ void FileWriter::Advance(REFERENCE_TIME position, IUnknown* videoSource) {
     }
     // The host may switch the picture a running output shows.
     if (ComPtr<IRenderObject> picture = FindSplitterPicture(videoSource)) {
-        m_recording->feed.picture = std::move(picture);
+        SetFeedPicture(m_recording->feed, std::move(picture));
     }
     FollowEncoder();
     OfferPictures(position);
@@ -184,16 +191,22 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
         std::max<LONGLONG>(m_nextPeriod, last - LONGLONG{WriterPump::kQueuedPictures} + 1);
     m_pump.CountDropped(first - m_nextPeriod);
     m_nextPeriod = last + 1;
-    IRenderObject* source = m_recording->feed.picture.Get();
-    if (source == nullptr || !GrabPicture(*source, m_picture, m_pictureWidth, m_pictureHeight)) {
+    // Filled in a buffer of the last picture's size, which the pump gives back once written.
+    std::vector<BYTE> picture = m_pump.PictureBuffer(PictureBytes(m_pictureWidth, m_pictureHeight));
+    if (!TakePicture(m_recording->feed, picture, m_pictureWidth, m_pictureHeight)) {
         // Nothing to take a picture from: black, at the stream's size.
         m_pictureWidth = m_recording->width;
         m_pictureHeight = m_recording->height;
-        m_picture.assign(static_cast<std::size_t>(m_pictureWidth) * m_pictureHeight * 4, 0);
+        picture.assign(PictureBytes(m_pictureWidth, m_pictureHeight), 0);
     }
-    for (LONGLONG period = first; period <= last; ++period) {
-        m_pump.OfferPicture(m_picture, m_pictureWidth, m_pictureHeight, period * frameTime);
+    // After a stall each period missed but still queued repeats the picture.
+    for (LONGLONG period = first; period < last; ++period) {
+        std::vector<BYTE> repeated = m_pump.PictureBuffer(picture.size());
+        std::copy(picture.begin(), picture.end(), repeated.begin());
+        m_pump.OfferPicture(std::move(repeated), m_pictureWidth, m_pictureHeight,
+                            period * frameTime);
     }
+    m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime);
 }
 
 void FileWriter::OfferSound(REFERENCE_TIME position) {
@@ -204,8 +217,10 @@ void FileWriter::OfferSound(REFERENCE_TIME position) {
     if (end <= first) {
         return;
     }
-    m_pump.OfferSound(std::vector<float>(static_cast<std::size_t>(end - first) * kChannels, 0.0f),
-                      SampleTime(first));
+    std::vector<float> silence =
+        m_pump.SoundBuffer(static_cast<std::size_t>(end - first) * kChannels);
+    std::fill(silence.begin(), silence.end(), 0.0f);
+    m_pump.OfferSound(std::move(silence), SampleTime(first));
 }
 
 void FileWriter::StopRecording() {

@@ -119,8 +119,7 @@ private:
     LONG m_encoderRecoveryFrames = 0;                    // the encoder's count, last taken
     LONGLONG m_nextPeriod = 0;  // the first frame period not offered yet
     LONGLONG m_nextSample = 0;  // the first sample position not offered yet
-    std::vector<BYTE> m_picture;
-    LONG m_pictureWidth = 0;
+    LONG m_pictureWidth = 0;    // the last picture's size
     LONG m_pictureHeight = 0;
 
     WriterPump m_pump;  // last: its thread reports to the members above until it ends

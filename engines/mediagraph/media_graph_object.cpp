@@ -728,7 +728,9 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     if (m_media.VideoStreamCount() == 0) {
         return source;
     }
-    if (auto allocator = m_attached.find(u"Render:VMR9Allocator"); allocator != m_attached.end()) {
+    // Looked up on every tick: the name is made once, not as a temporary of each look-up.
+    static const std::u16string kAllocatorName = u"Render:VMR9Allocator";
+    if (auto allocator = m_attached.find(kAllocatorName); allocator != m_attached.end()) {
         source.allocator = allocator->second;
     }
     source.grab = m_grab;

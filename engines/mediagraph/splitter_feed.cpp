@@ -1,6 +1,7 @@
 #include "engines/mediagraph/splitter_feed.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engines/mediagraph/value_text.h"
 #include "platform/com/task_mem.h"
@@ -66,7 +67,7 @@ void Follow(IUnknown* source, int depth, SplitterFeed& feed) {
         if (SUCCEEDED(picture->GetInt(u"bitmapinfoheader\\biCompression", &compression))) {
             feed.compression = static_cast<DWORD>(compression);
         }
-        feed.picture = std::move(picture);
+        SetFeedPicture(feed, std::move(picture));
         return;
     }
     ComPtr<IJXMediaGraph> graph = As<IJXMediaGraph>(source);
@@ -93,6 +94,63 @@ ComPtr<IRenderObject> PictureOf(IUnknown* source, int depth) {
         return nullptr;
     }
     return PictureOf(VideoSourcePart(*graph).Get(), depth + 1);
+}
+
+bool UsableSize(LONG width, LONG height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+// The object's current picture through a block of its own, for objects that cannot copy into
+// the caller's memory.
+bool GrabPictureBlock(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+    BYTE* block = nullptr;
+    if (FAILED(object.GrabPicture(&block)) || block == nullptr) {
+        return false;
+    }
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block, sizeof(header));
+    const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const bool usable = header.biBitCount == 32 && UsableSize(header.biWidth, rows);
+    if (usable) {
+        width = header.biWidth;
+        height = rows;
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        pixels.resize(rowBytes * static_cast<std::size_t>(height));
+        const BYTE* first = block + sizeof(header);
+        for (LONG row = 0; row < height; ++row) {
+            // A bottom-up picture keeps its top row last.
+            const LONG from = header.biHeight < 0 ? row : height - 1 - row;
+            std::memcpy(pixels.data() + rowBytes * row, first + rowBytes * from, rowBytes);
+        }
+    }
+    CoTaskMemFree(block);
+    return usable;
+}
+
+bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width,
+                     LONG& height) {
+    // The picture may change size between a call that finds the buffer too small and the next;
+    // a few tries cover a size change, not a picture that changes size on every call.
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        LONG copiedWidth = 0;
+        LONG copiedHeight = 0;
+        const HRESULT hr = copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()),
+                                            &copiedWidth, &copiedHeight);
+        if (FAILED(hr) || !UsableSize(copiedWidth, copiedHeight)) {
+            return false;
+        }
+        const std::size_t bytes =
+            static_cast<std::size_t>(copiedWidth) * static_cast<std::size_t>(copiedHeight) * 4;
+        if (hr == S_OK && bytes <= pixels.size()) {
+            pixels.resize(bytes);
+            width = copiedWidth;
+            height = copiedHeight;
+            return true;
+        }
+        pixels.resize(bytes);
+    }
+    return false;
 }
 
 }  // namespace
@@ -123,30 +181,16 @@ std::optional<std::u16string> CodecParametersOf(IJXEffectSettings* encoder) {
     return SettingText(encoder, u"parameters");
 }
 
-bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
-    BYTE* block = nullptr;
-    if (FAILED(object.GrabPicture(&block)) || block == nullptr) {
-        return false;
+void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture) {
+    feed.pictureCopy = As<IRenderPictureCopy>(picture.Get());
+    feed.picture = std::move(picture);
+}
+
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+    if (feed.pictureCopy) {
+        return CopyPictureInto(*feed.pictureCopy, pixels, width, height);
     }
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, block, sizeof(header));
-    const LONG rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    const bool usable = header.biBitCount == 32 && header.biWidth > 0 && rows > 0 &&
-                        header.biWidth <= kMaxPictureSide && rows <= kMaxPictureSide;
-    if (usable) {
-        width = header.biWidth;
-        height = rows;
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        pixels.resize(rowBytes * static_cast<std::size_t>(height));
-        const BYTE* first = block + sizeof(header);
-        for (LONG row = 0; row < height; ++row) {
-            // A bottom-up picture keeps its top row last.
-            const LONG from = header.biHeight < 0 ? row : height - 1 - row;
-            std::memcpy(pixels.data() + rowBytes * row, first + rowBytes * from, rowBytes);
-        }
-    }
-    CoTaskMemFree(block);
-    return usable;
+    return feed.picture && GrabPictureBlock(*feed.picture, pixels, width, height);
 }
 
 }  // namespace haldor::mediagraph

@@ -12,12 +12,15 @@
 
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/named_objects.h"
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
 
 namespace haldor::mediagraph {
 
 struct SplitterFeed {
     ComPtr<IRenderObject> picture;  // null: nothing to take pictures from
+    // The picture's copy into the writer's own buffers; null when the object answers none.
+    ComPtr<IRenderPictureCopy> pictureCopy;
     // The pixel format the picture is composed for ("bitmapinfoheader\biCompression").
     DWORD compression = 0;
     // The video encoder object whose settings the writer encodes with, and those settings.
@@ -45,7 +48,13 @@ ComPtr<IRenderObject> FindSplitterPicture(IUnknown* videoSource);
 // The encoder object's codec parameters now; none when it has none.
 std::optional<std::u16string> CodecParametersOf(IJXEffectSettings* encoder);
 
-// The object's current picture as top-down BGRA rows; false when it has none.
-bool GrabPicture(IRenderObject& object, std::vector<BYTE>& pixels, LONG& width, LONG& height);
+// Makes `picture` the one the feed takes its pictures from (the host switched a running
+// output's picture).
+void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture);
+
+// The feed's current picture as top-down BGRA rows in `pixels`, resized to the picture: a buffer
+// of the last picture's size is filled in place, without a block of its own in between. False
+// when there is none.
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height);
 
 }  // namespace haldor::mediagraph

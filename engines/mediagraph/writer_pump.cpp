@@ -47,8 +47,8 @@ void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encodi
 
 bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
                               REFERENCE_TIME time) {
-    if (Offer(Picture{std::move(pixels), width, height, time}, m_waitingPictures,
-              kQueuedPictures)) {
+    Work work = Picture{std::move(pixels), width, height, time};
+    if (Offer(work, m_waitingPictures, kQueuedPictures)) {
         return true;
     }
     CountDropped(1);
@@ -56,7 +56,8 @@ bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
 }
 
 bool WriterPump::OfferSound(std::vector<float> samples, REFERENCE_TIME time) {
-    return Offer(Sound{std::move(samples), time}, m_waitingSounds, kQueuedSounds);
+    Work work = Sound{std::move(samples), time};
+    return Offer(work, m_waitingSounds, kQueuedSounds);
 }
 
 void WriterPump::Close() {
@@ -75,7 +76,7 @@ void WriterPump::OfferControl(Work request) {
         if (replaces) {
             m_work.back() = std::move(request);
         } else {
-            m_work.push_back(std::move(request));
+            Queue(std::move(request));
         }
         ResetEvent(m_idle);
     }
@@ -87,18 +88,40 @@ void WriterPump::CountDropped(LONGLONG pictures) {
     m_counters.droppedFrames += pictures;
 }
 
-bool WriterPump::Offer(Work work, std::size_t& waiting, std::size_t limit) {
+bool WriterPump::Offer(Work& work, std::size_t& waiting, std::size_t limit) {
     {
         std::lock_guard lock(m_lock);
-        if (waiting >= limit) {
-            return false;
+        if (waiting < limit) {
+            ++waiting;
+            Queue(std::move(work));
+            ResetEvent(m_idle);
         }
-        ++waiting;
-        m_work.push_back(std::move(work));
-        ResetEvent(m_idle);
+    }
+    if (!std::holds_alternative<std::monostate>(work)) {
+        Recycle(work);  // not queued: the queue is full
+        return false;
     }
     m_changed.notify_all();
     return true;
+}
+
+void WriterPump::Queue(Work&& work) {
+    if (m_spareNodes.empty()) {
+        m_work.push_back(std::move(work));
+    } else {
+        m_work.splice(m_work.end(), m_spareNodes, m_spareNodes.begin());
+        m_work.back() = std::move(work);
+    }
+    work = std::monostate{};
+}
+
+void WriterPump::Recycle(Work& work) {
+    if (auto* picture = std::get_if<Picture>(&work)) {
+        m_pictureBuffers.Give(std::move(picture->pixels));
+    } else if (auto* sound = std::get_if<Sound>(&work)) {
+        m_soundBuffers.Give(std::move(sound->samples));
+    }
+    work = std::monostate{};
 }
 
 WriterCounters WriterPump::Counters() const {
@@ -133,7 +156,8 @@ void WriterPump::Loop() {
                 return;
             }
             work = std::move(m_work.front());
-            m_work.pop_front();
+            m_work.front() = std::monostate{};
+            m_spareNodes.splice(m_spareNodes.end(), m_work, m_work.begin());
             if (std::holds_alternative<Picture>(work)) {
                 --m_waitingPictures;
             } else if (std::holds_alternative<Sound>(work)) {
@@ -141,6 +165,7 @@ void WriterPump::Loop() {
             }
         }
         std::visit([this](auto& item) { Do(item); }, work);
+        Recycle(work);
     }
 }
 

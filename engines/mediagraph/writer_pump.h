@@ -10,14 +10,15 @@
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "engines/mediagraph/buffer_pool.h"
 #include "engines/mediagraph/writer_backend.h"
 
 namespace haldor::mediagraph {
@@ -52,6 +53,10 @@ public:
     // A new recording, opened at the next picture. A width or height of 0 takes the picture's.
     void Open(const OutputTarget& target, const EncodingSettings& encoding,
               const MediaFormat& format);
+    // Buffers for the pictures and sound to offer, of `count` elements, contents undefined:
+    // those the thread has written come back to be filled again.
+    std::vector<BYTE> PictureBuffer(std::size_t bytes) { return m_pictureBuffers.Take(bytes); }
+    std::vector<float> SoundBuffer(std::size_t samples) { return m_soundBuffers.Take(samples); }
     // False when dropped.
     bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time);
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
@@ -84,11 +89,17 @@ private:
         REFERENCE_TIME time;
     };
     struct CloseRequest {};
-    using Work = std::variant<OpenRequest, Picture, Sound, CloseRequest>;
+    // std::monostate: no work (what was there has been queued or recycled).
+    using Work = std::variant<std::monostate, OpenRequest, Picture, Sound, CloseRequest>;
 
-    bool Offer(Work work, std::size_t& waiting, std::size_t limit);
+    bool Offer(Work& work, std::size_t& waiting, std::size_t limit);
+    // Under m_lock: queues the work in a list node kept from earlier work when there is one.
+    void Queue(Work&& work);
+    // Gives the buffers of written or dropped work back to their pools.
+    void Recycle(Work& work);
     void OfferControl(Work request);
     void Loop();
+    void Do(std::monostate&) {}
     void Do(OpenRequest& request);
     void Do(Picture& picture);
     void Do(Sound& sound);
@@ -98,13 +109,17 @@ private:
     void Fail(HRESULT result);
 
     const std::unique_ptr<WriterBackend> m_backend;
+    // A buffer for each that may wait, one being written and one being filled.
+    BufferPool<BYTE> m_pictureBuffers{kQueuedPictures + 2, BufferSizes::kFixed};
+    BufferPool<float> m_soundBuffers{kQueuedSounds + 2, BufferSizes::kVarying};
     const Report m_report;
     // Set while nothing waits and nothing is being written (manual reset).
     const HANDLE m_idle;
 
     mutable std::mutex m_lock;  // guards what follows
     std::condition_variable m_changed;
-    std::deque<Work> m_work;
+    std::list<Work> m_work;
+    std::list<Work> m_spareNodes;  // nodes of work done, kept so that queueing allocates nothing
     std::size_t m_waitingPictures = 0;
     std::size_t m_waitingSounds = 0;
     bool m_ending = false;

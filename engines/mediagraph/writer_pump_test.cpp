@@ -103,6 +103,35 @@ TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
     EXPECT_EQ(pump.Counters().videoBytes, 100 * pump.Counters().videoFrames);
 }
 
+// A running recording fills the buffers it wrote before: the pump hands back the memory of a
+// written picture or sound block, and of one it dropped.
+TEST_F(WriterPumpTest, WrittenAndDroppedBuffersComeBackToBeFilledAgain) {
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
+    std::vector<BYTE> picture = pump.PictureBuffer(16);
+    const BYTE* pictureMemory = picture.data();
+    std::vector<float> sound = pump.SoundBuffer(64);
+    const float* soundMemory = sound.data();
+    ASSERT_TRUE(pump.OfferPicture(std::move(picture), 2, 2, 0));
+    ASSERT_TRUE(pump.OfferSound(std::move(sound), 0));
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    ASSERT_EQ(Read([](auto& s) { return s.pictures; }), 1);
+    EXPECT_EQ(pump.PictureBuffer(16).data(), pictureMemory);
+    EXPECT_EQ(pump.SoundBuffer(64).data(), soundMemory);
+
+    Hold(true);
+    OfferPicture(400000);
+    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 2; }));
+    for (std::size_t i = 0; i < WriterPump::kQueuedPictures; ++i) {
+        OfferPicture(800000 + static_cast<REFERENCE_TIME>(i) * 400000);
+    }
+    std::vector<BYTE> dropped = pump.PictureBuffer(16);
+    const BYTE* droppedMemory = dropped.data();
+    EXPECT_FALSE(pump.OfferPicture(std::move(dropped), 2, 2, 100 * 400000));
+    EXPECT_EQ(pump.PictureBuffer(16).data(), droppedMemory);
+    Hold(false);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+}
+
 TEST_F(WriterPumpTest, StartsAndStopsThatFollowEachOtherWaitAsOne) {
     pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = 400000});
     Hold(true);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/task_mem.h"
@@ -193,6 +196,56 @@ TEST_F(EngineOperationsTest, GrabPictureGivesHeaderAndPixelsInOneBlock) {
     ComPtr<IRenderObject> empty = Create(u"<object id=\"e\" type=\"scene\"/>");
     EXPECT_EQ(empty->GrabPicture(&block), E_FAIL);
     EXPECT_EQ(block, nullptr);
+}
+
+// A recording copies the program's picture into its own buffers: the same pixels GrabPicture
+// gives, with the size told first when the buffer is too small.
+TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPictureGives) {
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"shot\" type=\"scene\"><bitmapinfoheader biWidth=\"6\" biHeight=\"4\"/>"
+        u"<object type=\"fillrect\" color=\"4278255360\"><pos x=\"0.5\" y=\"0\" cx=\"0.5\" "
+        u"cy=\"0.5\"/></object></object>");
+    ComPtr<IRenderPictureCopy> copy;
+    ASSERT_EQ(scene->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                    reinterpret_cast<void**>(copy.GetAddressOf())),
+              S_OK);
+    LONG width = -1;
+    LONG height = -1;
+    std::vector<BYTE> pixels(6 * 4 * 4 - 1, 0xAB);
+    EXPECT_EQ(
+        copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width, &height),
+        S_FALSE);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 4);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAB), static_cast<long>(pixels.size()));
+    EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height), S_FALSE);
+
+    pixels.assign(6 * 4 * 4, 0xAB);
+    ASSERT_EQ(
+        copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width, &height),
+        S_OK);
+    BYTE* block = nullptr;
+    ASSERT_EQ(scene->GrabPicture(&block), S_OK);
+    EXPECT_EQ(std::memcmp(block + sizeof(BITMAPINFOHEADER), pixels.data(), pixels.size()), 0);
+    CoTaskMemFree(block);
+    // The fill covers the top right quarter only, so rows and columns are where they belong.
+    std::uint32_t topRight = 0;
+    std::uint32_t bottomLeft = 0;
+    std::memcpy(&topRight, pixels.data() + 5 * 4, 4);
+    std::memcpy(&bottomLeft, pixels.data() + (3 * 6) * 4, 4);
+    EXPECT_EQ(topRight, 0xFF00FF00u);
+    EXPECT_NE(bottomLeft, 0xFF00FF00u);
+
+    ComPtr<IRenderObject> empty = Create(u"<object id=\"e\" type=\"scene\"/>");
+    ComPtr<IRenderPictureCopy> emptyCopy;
+    ASSERT_EQ(empty->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                    reinterpret_cast<void**>(emptyCopy.GetAddressOf())),
+              S_OK);
+    EXPECT_EQ(emptyCopy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                     &height),
+              E_FAIL);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(copy->CopyPicture(pixels.data(), 0, nullptr, &height), E_POINTER);
 }
 
 TEST_F(EngineOperationsTest, FramesAreComposedOnTheFirstReadUnlessCompositionIsFrozen) {

@@ -524,6 +524,14 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
     return hr;
 }
 
+const Picture* RenderObject::PictureToGrab() {
+    ComposeOnDemand();
+    const Picture* picture = m_data.description.type == ObjectType::kBitmap ? &m_data.bitmap
+                             : m_data.hasComposed                           ? &m_data.composed
+                                                                            : nullptr;
+    return picture == nullptr || picture->Empty() ? nullptr : picture;
+}
+
 HRESULT RenderObject::GrabPicture(BYTE** block) {
     if (block == nullptr) {
         return E_POINTER;
@@ -534,11 +542,8 @@ HRESULT RenderObject::GrabPicture(BYTE** block) {
     if (FAILED(hr)) {
         return hr;
     }
-    ComposeOnDemand();
-    const Picture* picture = m_data.description.type == ObjectType::kBitmap ? &m_data.bitmap
-                             : m_data.hasComposed                           ? &m_data.composed
-                                                                            : nullptr;
-    if (picture == nullptr || picture->Empty()) {
+    const Picture* picture = PictureToGrab();
+    if (picture == nullptr) {
         Record("GrabPicture", "", E_FAIL);
         return E_FAIL;
     }
@@ -559,6 +564,33 @@ HRESULT RenderObject::GrabPicture(BYTE** block) {
     std::memcpy(memory + sizeof(header), picture->pixels.data(), pixelBytes);
     *block = memory;
     Record("GrabPicture", "", S_OK);
+    return S_OK;
+}
+
+HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height) {
+    if (width == nullptr || height == nullptr) {
+        return E_POINTER;
+    }
+    *width = 0;
+    *height = 0;
+    std::lock_guard guard(m_state->lock);
+    HRESULT hr = ScriptedFailure("CopyPicture", "");
+    if (FAILED(hr)) {
+        return hr;
+    }
+    // Called once a frame by recordings: journaled only when it fails.
+    const Picture* picture = PictureToGrab();
+    if (picture == nullptr) {
+        Record("CopyPicture", "", E_FAIL);
+        return E_FAIL;
+    }
+    *width = picture->width;
+    *height = picture->height;
+    const std::size_t pixelBytes = picture->pixels.size() * 4;
+    if (pixels == nullptr || capacity < 0 || static_cast<std::uint64_t>(capacity) < pixelBytes) {
+        return S_FALSE;
+    }
+    std::memcpy(pixels, picture->pixels.data(), pixelBytes);
     return S_OK;
 }
 

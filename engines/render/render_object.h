@@ -9,6 +9,7 @@
 #include "engines/browser/browser_component.h"
 #include "engines/render/browser_frame_receiver.h"
 #include "engines/render/object_events.h"
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_state.h"
 #include "engines/render/video_frame_sink.h"
@@ -16,7 +17,8 @@
 
 namespace haldor::render {
 
-class RenderObject final : public ComObject<IRenderObject, IVideoFrameSink, ICefBrowser> {
+class RenderObject final
+    : public ComObject<IRenderObject, IVideoFrameSink, ICefBrowser, IRenderPictureCopy> {
 public:
     // Builds the object from a description; E_INVALIDARG for one the engine cannot use. The
     // object is filed in the engine's table only on success.
@@ -35,6 +37,8 @@ public:
     HRESULT SetCompanion(IUnknown* companion) override;
     HRESULT Update(const WCHAR* xml, const BYTE* data) override;
     HRESULT GrabPicture(BYTE** block) override;
+    // IRenderPictureCopy
+    HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height) override;
     HRESULT SetObjectProperty(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT FindPart(const WCHAR* name, LONG flags, IUnknown** part) override;
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;
@@ -92,6 +96,8 @@ private:
     HRESULT ReplaceChildren(const WCHAR* xml);
     // Makes sure a scene has a composition to answer with.
     void ComposeOnDemand();
+    // Under the engine mutex: what GrabPicture and CopyPicture give; null when nothing.
+    const Picture* PictureToGrab();
     // A delivered frame, straight BGRA, as a premultiplied picture. Runs outside the mutex.
     static Picture FramePicture(const BYTE* pixels, int width, int height);
     // Under the engine mutex: the frame becomes the object's picture; the first one makes the

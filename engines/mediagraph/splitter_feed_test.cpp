@@ -1,0 +1,101 @@
+// The picture a recording takes from its render object: copied into the writer's own buffer,
+// resized when the picture's size changes, and taken through a block of its own from objects
+// that cannot copy into the caller's memory.
+#include "engines/mediagraph/splitter_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engines/render/render_engine_testing.h"
+#include "platform/com/class_table.h"
+
+namespace haldor::mediagraph {
+namespace {
+
+// Opaque pixels that differ in every byte of every row, so a row out of place shows.
+std::vector<BYTE> NumberedPixels(LONG width, LONG height) {
+    std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = i % 4 == 3 ? 0xFF : static_cast<BYTE>(i);
+    }
+    return pixels;
+}
+
+class SplitterFeedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(RegisterRenderEngineClass()));
+        ASSERT_EQ(
+            CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
+                             reinterpret_cast<void**>(engine.GetAddressOf())),
+            S_OK);
+    }
+    void TearDown() override {
+        engine.Reset();
+        EXPECT_EQ(render_testing::LiveObjects().Count(), 0u);
+    }
+
+    ComPtr<IRenderObject> Bitmap(const std::u16string& id, LONG width, LONG height) {
+        const std::vector<BYTE> pixels = NumberedPixels(width, height);
+        ComPtr<IRenderObject> object;
+        const std::u16string xml = u"<object id=\"" + id +
+                                   u"\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
+                                   Number(width) + u"\" biHeight=\"-" + Number(height) +
+                                   u"\" biBitCount=\"32\" /></object>";
+        EXPECT_EQ(engine->CreateObject(xml.c_str(), pixels.data(), object.GetAddressOf()), S_OK);
+        return object;
+    }
+
+    static std::u16string Number(LONG value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    }
+
+    ComPtr<IRenderEngine> engine;
+};
+
+TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABlock) {
+    ComPtr<IRenderObject> wide = Bitmap(u"wide", 6, 2);
+    ComPtr<IRenderObject> tall = Bitmap(u"tall", 3, 5);
+    ASSERT_TRUE(wide && tall);
+    struct Case {
+        const char* name;
+        IRenderObject* object;
+        LONG width;
+        LONG height;
+        bool copies;  // false: the object is reached through GrabPicture only
+    };
+    const Case cases[] = {{"copied", wide.Get(), 6, 2, true},
+                          {"copied, another size", tall.Get(), 3, 5, true},
+                          {"copied, the first size again", wide.Get(), 6, 2, true},
+                          {"through a block", tall.Get(), 3, 5, false}};
+    std::vector<BYTE> buffer;  // one buffer for every picture, as the writer keeps it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NamedObjects attached{{u"Splitter:Source", ComPtr<IUnknown>(c.object)}};
+        SplitterFeed feed = FindSplitterFeed(attached);
+        ASSERT_EQ(feed.picture.Get(), c.object);
+        ASSERT_TRUE(feed.pictureCopy);
+        if (!c.copies) {
+            feed.pictureCopy.Reset();
+        }
+        LONG width = 0;
+        LONG height = 0;
+        ASSERT_TRUE(TakePicture(feed, buffer, width, height));
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(buffer, NumberedPixels(c.width, c.height));
+    }
+
+    // Nothing to take from: no picture, and the buffer as it was.
+    const std::vector<BYTE> before = buffer;
+    LONG width = 0;
+    LONG height = 0;
+    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height));
+    EXPECT_EQ(buffer, before);
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph
