@@ -42,9 +42,24 @@ CVideoItem::~CVideoItem() {
 }
 
 ULONG CVideoItem::NonDelegatingRelease() {
-    // A copy: the item, and its own copy, may be gone when the lock is let go.
-    const std::shared_ptr<CCritSec> link = m_overlayLinkLock;
-    CAutoLock lock(link.get());
+    // The overlay's callback takes a reference to the item under the link lock. Releases count
+    // down under it too, and the last one first cuts the callback off, so that no callback
+    // revives a dying item. The item then goes outside the lock: its overlay's browser thread,
+    // which its destruction waits for, may be waiting for the lock in a callback.
+    {
+        // A copy: the item, and its own copy, may be gone when the lock is let go.
+        const std::shared_ptr<CCritSec> link = m_overlayLinkLock;
+        CAutoLock lock(link.get());
+        // The count before this release, read by taking a reference and giving it back.
+        const ULONG held = ComObject::NonDelegatingAddRef() - 1;
+        ComObject::NonDelegatingRelease();
+        if (held > 1) {
+            return ComObject::NonDelegatingRelease();
+        }
+        if (overlayCallback) {
+            overlayCallback->Detach();
+        }
+    }
     return ComObject::NonDelegatingRelease();
 }
 
