@@ -3,6 +3,10 @@
 # (platform/picture/resources.h). A type or name made of digits is a numbered one, anything else
 # a text; files are relative to the calling folder. The target must link platform_picture.
 function(haldor_embed_resources target)
+  # A test executable does not exist in the builds made without tests (the benchmarks' build).
+  if(NOT TARGET ${target} AND NOT HALDOR_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "RESOURCES" ${ARGN})
   list(LENGTH ARG_RESOURCES count)
   math(EXPR remainder "${count} % 3")
