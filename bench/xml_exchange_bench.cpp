@@ -147,4 +147,52 @@ void SavePugixml(benchmark::State& state) {
 }
 BENCHMARK(SavePugixml)->Unit(benchmark::kMillisecond);
 
+// Where a load's time goes: the document alone (the text converted to UTF-8, parsed and checked),
+// without the exchange into records.
+void LoadDocumentOnly(benchmark::State& state) {
+    const CString& text = DocumentText();
+    for (auto _ : state) {
+        CXMLSerializeNode root(true, 0);
+        if (!root.LoadDocument(text, false)) {
+            state.SkipWithError("the text did not parse");
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    SetBytes(state);
+}
+BENCHMARK(LoadDocumentOnly)->Unit(benchmark::kMillisecond);
+
+// Where a save's time goes: the exchange filling a document, without its text; beside pugixml
+// building the same tree from the same texts, the least any save through its tree costs.
+void BuildTreeExchange(benchmark::State& state) {
+    BenchData data = Records();
+    for (auto _ : state) {
+        CXMLSerializeNode root(false, 0);
+        root.NewDocument();
+        root.GetChild(u"configuration", NODE_ELEMENT, true).ExchangeObject(data);
+        benchmark::DoNotOptimize(root);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BuildTreeExchange)->Unit(benchmark::kMillisecond);
+
+void BuildTreePugixml(benchmark::State& state) {
+    pugi::xml_document parsed;
+    parsed.load_string(DocumentUtf8().c_str());
+    const pugi::xml_node entries = parsed.document_element();
+    for (auto _ : state) {
+        pugi::xml_document document;
+        pugi::xml_node configuration = document.append_child("configuration");
+        for (pugi::xml_node entry : entries.children()) {
+            pugi::xml_node made = configuration.append_child("entry");
+            for (pugi::xml_attribute attribute : entry.attributes()) {
+                made.append_attribute(attribute.name()).set_value(attribute.value());
+            }
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    SetBytes(state);
+}
+BENCHMARK(BuildTreePugixml)->Unit(benchmark::kMillisecond);
+
 }  // namespace
