@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -49,18 +50,34 @@ public:
             m_writtenFromEmpty = !hasAttributes();
         }
     }
-    // Whether the element StartWriteTo named may already have an attribute of that name. False
-    // only when every attribute it has was written since it had none, and under names that
-    // differ from this one: a record writing its fields into a new element then appends each
-    // without searching the ones before it.
-    bool MayHaveWritten(std::string_view name) const {
-        return !m_writtenFromEmpty || (m_writtenNames & NameBit(name)) != 0;
+    // One of 64 bits for a name, so that a set of them tells names apart without comparing them;
+    // a writer takes it once per write for the two calls below. Two names sharing a bit only
+    // cost a search.
+    static std::uint64_t NameBit(std::string_view name) {
+        // The first and last eight bytes and the length: every write of a save takes this, so it
+        // reads words instead of walking bytes.
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, name.data(), name.size() < 8 ? name.size() : 8);
+        if (name.size() > 8) {
+            std::memcpy(&tail, name.data() + name.size() - 8, 8);
+        }
+        const std::uint64_t mixed =
+            (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ name.size()) * 0xFF51AFD7ED558CCDull;
+        return std::uint64_t{1} << (mixed >> 58);
     }
-    // Notes the write of that name to the element StartWriteTo named. The element gets indexed
-    // once more than kScanLimit writes in a row went to it: a record writing its fields, each
-    // write of which must first look for its name.
-    void WroteName(std::string_view name) {
-        m_writtenNames |= NameBit(name);
+    // Whether the element StartWriteTo named may already have an attribute of the name with that
+    // bit. False only when every attribute it has was written since it had none, and under names
+    // whose bits differ from this one: a record writing its fields into a new element then
+    // appends each without searching the ones before it.
+    bool MayHaveWritten(std::uint64_t nameBit) const {
+        return !m_writtenFromEmpty || (m_writtenNames & nameBit) != 0;
+    }
+    // Notes the write of the name with that bit to the element StartWriteTo named. The element
+    // gets indexed once more than kScanLimit writes in a row went to it: a record writing its
+    // fields, each write of which must first look for its name.
+    void WroteName(std::uint64_t nameBit) {
+        m_writtenNames |= nameBit;
         if (++m_writesInARow > kScanLimit) {
             Build(pugi::xml_node(m_written));
         }
@@ -86,14 +103,6 @@ private:
     template <class Matches>
     static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches,
                              std::size_t& steps);
-    // One of 64 bits for a name, so that a set of them tells names apart without comparing them.
-    static std::uint64_t NameBit(std::string_view name) {
-        std::uint32_t hash = 2166136261u;  // FNV-1a
-        for (char byte : name) {
-            hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
-        }
-        return std::uint64_t{1} << (hash >> 26);
-    }
     // Moves the attributes into a table of `size` slots.
     void Rehash(std::size_t size);
     void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);

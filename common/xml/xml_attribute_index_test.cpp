@@ -99,7 +99,7 @@ pugi::xml_attribute AppendTo(XmlAttributeIndex& index, pugi::xml_node element, i
                        [&element] { return !element.first_attribute().empty(); });
     pugi::xml_attribute added = element.append_attribute(name.c_str());
     added.set_value(number);
-    index.WroteName(name);
+    index.WroteName(XmlAttributeIndex::NameBit(name));
     return added;
 }
 
@@ -279,6 +279,13 @@ TEST(XmlAttributeIndexDomTest, WritesOfANameAnElementHoldsReplaceItHoweverItCame
          u"<d><e/><f/></d>",
          {{u"e", u"a=1"}, {u"f", u"a=2"}, {u"e", u"b=3"}, {u"e", u"a=4"}, {u"f", u"a=5"}},
          u"<d><e a=\"4\" b=\"3\"/><f a=\"5\"/></d>"},
+        // The names' bits are taken from their ends, so these two share one.
+        {"written into a new element under a name alike but in its middle",
+         u"<d><e/></d>",
+         {{u"e", u"camera_left_x_position=1"},
+          {u"e", u"camera_left_y_position=2"},
+          {u"e", u"camera_left_x_position=3"}},
+         u"<d><e camera_left_x_position=\"3\" camera_left_y_position=\"2\"/></d>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);

@@ -555,13 +555,14 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     const std::string_view nameView(nameUtf8.c_str(), nameUtf8.size());
     pugi::xml_node_struct* const element = m_node.internal_object();
     const bool indexed = m_attributeIndex->Covers(element);
+    const std::uint64_t nameBit = XmlAttributeIndex::NameBit(nameView);
     pugi::xml_attribute attribute;
     if (indexed) {
         attribute = m_attributeIndex->Find(name);
     } else {
         m_attributeIndex->StartWriteTo(element,
                                        [this] { return !m_node.first_attribute().empty(); });
-        if (m_attributeIndex->MayHaveWritten(nameView)) {
+        if (m_attributeIndex->MayHaveWritten(nameBit)) {
             attribute = m_node.attribute(nameUtf8.c_str());
         }
     }
@@ -572,7 +573,7 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
         }
     }
     if (!indexed) {
-        m_attributeIndex->WroteName(nameView);
+        m_attributeIndex->WroteName(nameBit);
     }
     if (!attribute || !attribute.set_value(value.data(), value.size())) {
         return E_OUTOFMEMORY;
