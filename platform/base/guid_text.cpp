@@ -1,10 +1,12 @@
 #include "platform/base/guid_text.h"
 #include "platform/base/guid_testing.h"
 
+#include <pthread.h>
 #include <sys/random.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -195,6 +197,57 @@ bool TakeScriptedFailure() {
     return left > 0;
 }
 
+// Random bytes drawn from the kernel's generator a batch at a time: every new record takes a
+// GUID, and loading a presentation makes thousands of them, one system call each otherwise. Each
+// thread keeps its own batch; a forked child drops the batch it inherited, so that it never hands
+// out the GUIDs its parent hands out next.
+class RandomBatch {
+public:
+    static RandomBatch& ThisThreadsBatch() {
+        thread_local RandomBatch batch;
+        return batch;
+    }
+
+    bool Take(BYTE (&out)[sizeof(GUID)]) {
+        if (m_left < sizeof out && !Refill()) {
+            return false;
+        }
+        std::memcpy(out, m_bytes + sizeof m_bytes - m_left, sizeof out);
+        m_left -= sizeof out;
+        return true;
+    }
+
+private:
+    bool Refill() {
+        static const bool dropsInForkedChildren = [] {
+            return pthread_atfork(nullptr, nullptr, [] { ThisThreadsBatch().m_left = 0; }) == 0;
+        }();
+        // Without the fork handler a batch could be handed out twice: then one GUID at a time.
+        const std::size_t size = dropsInForkedChildren ? sizeof m_bytes : sizeof(GUID);
+        BYTE* const start = m_bytes + sizeof m_bytes - size;
+        std::size_t filled = 0;
+        while (filled < size) {
+            const ssize_t got = getrandom(start + filled, size - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        m_left = size;
+        return true;
+    }
+
+    BYTE m_bytes[32 * sizeof(GUID)] = {};
+    std::size_t m_left = 0;  // unused bytes at the end of m_bytes
+};
+
+bool TakeRandomBytes(BYTE (&out)[sizeof(GUID)]) {
+    return RandomBatch::ThisThreadsBatch().Take(out);
+}
+
 }  // namespace
 
 void guid_testing::FailNextGuids(int count) {
@@ -209,16 +262,8 @@ HRESULT CoCreateGuid(GUID* guid) {
         return E_FAIL;
     }
     BYTE bytes[sizeof(GUID)];
-    size_t filled = 0;
-    while (filled < sizeof(bytes)) {
-        ssize_t got = getrandom(bytes + filled, sizeof(bytes) - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return E_FAIL;
-        }
-        filled += static_cast<size_t>(got);
+    if (!TakeRandomBytes(bytes)) {
+        return E_FAIL;
     }
     GUID fresh = FromTextOrder(bytes);
     fresh.Data3 = static_cast<WORD>((fresh.Data3 & 0x0FFF) | 0x4000);    // version 4

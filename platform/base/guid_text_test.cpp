@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -187,6 +190,35 @@ TEST(GuidTextTest, FreshGuidsAreDistinctVersion4) {
     GUID guid;
     ASSERT_EQ(CoCreateGuid(&guid), S_OK);
     EXPECT_EQ(Braced(guid)[15], u'4');
+}
+
+// GUIDs are drawn from a batch of random bytes; a forked child must not hand out the ones its
+// parent hands out next.
+TEST(GuidTextTest, AForkedChildMakesOtherGuidsThanItsParent) {
+    GUID first;
+    ASSERT_EQ(CoCreateGuid(&first), S_OK);  // the batch is drawn
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        GUID made{};
+        const bool ok = CoCreateGuid(&made) == S_OK &&
+                        write(pipeEnds[1], &made, sizeof made) == static_cast<ssize_t>(sizeof made);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    GUID childs{};
+    const ssize_t got = read(pipeEnds[0], &childs, sizeof childs);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof childs));
+    GUID parents;
+    ASSERT_EQ(CoCreateGuid(&parents), S_OK);
+    EXPECT_NE(childs, parents);
+    EXPECT_NE(childs, first);
 }
 
 TEST(GuidTextTest, AScriptedGeneratorFailureFailsExactlyTheRequestsAsked) {
