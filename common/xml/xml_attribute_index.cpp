@@ -37,6 +37,13 @@ public:
         }
     }
 
+    // Eight bytes at once, the first in the lowest bits as Add gathers them; only while no
+    // partial word is gathered.
+    void AddWord(std::uint64_t word) {
+        Compress(word);
+        m_length += 8;
+    }
+
     std::uint32_t Finish() {
         Compress(m_word | (std::uint64_t{m_length & 0xFF} << 56));
         m_v[2] ^= 0xFF;
@@ -94,10 +101,19 @@ private:
     std::size_t m_length = 0;
 };
 
+// Names are hashed a word at a time: a large element's index hashes each of its names.
 std::uint32_t HashUtf8(std::string_view name) {
     NameHasher hasher;
-    for (char byte : name) {
-        hasher.Add(static_cast<unsigned char>(byte));
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            word |= std::uint64_t{static_cast<unsigned char>(name[i + k])} << (8 * k);
+        }
+        hasher.AddWord(word);
+    }
+    for (; i < name.size(); ++i) {
+        hasher.Add(static_cast<unsigned char>(name[i]));
     }
     return hasher.Finish();
 }
@@ -106,11 +122,22 @@ std::uint32_t HashUtf8(std::string_view name) {
 // only other names need converting.
 std::uint32_t HashUtf16(std::u16string_view name) {
     NameHasher hasher;
-    for (char16_t unit : name) {
-        if (unit >= 0x80) {
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (name[i + k] >= 0x80) {
+                return HashUtf8(Utf16ToUtf8(name));
+            }
+            word |= std::uint64_t{name[i + k]} << (8 * k);
+        }
+        hasher.AddWord(word);
+    }
+    for (; i < name.size(); ++i) {
+        if (name[i] >= 0x80) {
             return HashUtf8(Utf16ToUtf8(name));
         }
-        hasher.Add(static_cast<unsigned char>(unit));
+        hasher.Add(static_cast<unsigned char>(name[i]));
     }
     return hasher.Finish();
 }

@@ -57,7 +57,11 @@ protected:
 };
 
 TEST_F(XmlAttributeIndexTest, FindsExactNamesAndKeepsTheFirstOfARepeatedOne) {
-    Load("<r a=\"1\" ab=\"2\" A=\"3\" \xC3\xA9=\"4\" a=\"5\" e=\"\"/>");
+    // Names of a word and more are hashed a word at a time.
+    Load(
+        "<r a=\"1\" ab=\"2\" A=\"3\" \xC3\xA9=\"4\" a=\"5\" e=\"\" videosub=\"6\" "
+        "videosubtype=\"7\" videosubtype_of_the_source=\"8\" camera_l\xC3\xA9"
+        "ft=\"9\"/>");
     m_index.Build(m_element);
     ASSERT_TRUE(m_index.Covers(m_element.internal_object()));
     const struct {
@@ -69,6 +73,12 @@ TEST_F(XmlAttributeIndexTest, FindsExactNamesAndKeepsTheFirstOfARepeatedOne) {
         {u"A", "3"},
         {u"\u00e9", "4"},  // stored as UTF-8, asked for as UTF-16
         {u"e", ""},
+        {u"videosub", "6"},
+        {u"videosubtype", "7"},
+        {u"videosubtype_of_the_source", "8"},
+        {u"camera_l\u00e9ft", "9"},  // beyond ASCII after the first word
+        {u"videosubtypf", nullptr},
+        {u"videosu", nullptr},
         {u"b", nullptr},
         {u"", nullptr},
         {u"abc", nullptr},
