@@ -72,11 +72,16 @@ const BenchData& Records() {
     return data;
 }
 
-CString SaveRecords(BenchData& data) {
+// A new document the records are written into.
+CXMLSerializeNode DocumentOf(BenchData& data) {
     CXMLSerializeNode root(false, 0);
     root.NewDocument();
     root.GetChild(u"configuration", NODE_ELEMENT, true).ExchangeObject(data);
-    return root.GetDocumentXml();
+    return root;
+}
+
+CString SaveRecords(BenchData& data) {
+    return DocumentOf(data).GetDocumentXml();
 }
 
 const CString& DocumentText() {
@@ -167,9 +172,7 @@ BENCHMARK(LoadDocumentOnly)->Unit(benchmark::kMillisecond);
 void BuildTreeExchange(benchmark::State& state) {
     BenchData data = Records();
     for (auto _ : state) {
-        CXMLSerializeNode root(false, 0);
-        root.NewDocument();
-        root.GetChild(u"configuration", NODE_ELEMENT, true).ExchangeObject(data);
+        const CXMLSerializeNode root = DocumentOf(data);
         benchmark::DoNotOptimize(root);
     }
     SetBytes(state);
