@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engines/engine_support/reference_time.h"
+#include "engines/mediagraph/av_stream_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,9 +21,6 @@ namespace media_file_decoder {
 constexpr REFERENCE_TIME kSeekAhead = 2 * kReferenceTimePerSecond;
 // The longest a tick waits for a picture that is due but not decoded yet (real time).
 constexpr auto kLateWait = std::chrono::milliseconds(250);
-// The codec decodes on the decoder's own thread: one source takes one core at most, however
-// many sources play, and every picture is made where its lifetime is managed.
-constexpr int kCodecThreads = 1;
 
 }  // namespace media_file_decoder
 
@@ -59,29 +57,19 @@ HRESULT MediaFileDecoder::OpenInput(std::string* error) {
         return hr;
     }
     AVFormatContext* format = input->Format();
-    const AVCodec* codec = nullptr;
-    m_stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (m_stream < 0 || codec == nullptr) {
-        *error = "no video stream that can be decoded";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+    HRESULT hr = OpenStreamDecoder(format, AVMEDIA_TYPE_VIDEO, kMaxDecodedPixels, &m_stream,
+                                   &m_codec, error);
+    m_packet = SUCCEEDED(hr) ? av_packet_alloc() : nullptr;
+    m_frame = SUCCEEDED(hr) ? av_frame_alloc() : nullptr;
+    if (SUCCEEDED(hr) && (m_packet == nullptr || m_frame == nullptr)) {
+        hr = E_OUTOFMEMORY;
+    }
+    if (FAILED(hr)) {
+        // Nothing half-open stays: a file changed on disk may fail where it opened before.
+        CloseInput();
+        return hr;
     }
     const AVStream& stream = *format->streams[m_stream];
-    m_codec = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
-    m_frame = av_frame_alloc();
-    if (m_codec == nullptr || m_packet == nullptr || m_frame == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    if (avcodec_parameters_to_context(m_codec, stream.codecpar) < 0) {
-        *error = "the stream's codec cannot be set up";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-    }
-    m_codec->max_pixels = kMaxDecodedPixels;
-    m_codec->thread_count = media_file_decoder::kCodecThreads;
-    if (avcodec_open2(m_codec, codec, nullptr) < 0) {
-        *error = "the stream's decoder cannot be opened";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-    }
     m_startPts = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
     m_draining = false;
     std::lock_guard lock(m_lock);
