@@ -887,7 +887,11 @@ DWORD MediaGraph::Tick() {
         }
         frameSource = FrameSourceLocked();
         soundSource = SoundSourceLocked();
-        waitMs = MillisecondsFor(FrameTimeLocked());
+        // The next tick comes at the next frame period's start, not a period from now: ticks
+        // that drift by their rounding would now and then find two periods due, and a writer
+        // gives the older one a picture taken after its time.
+        const REFERENCE_TIME frameTime = FrameTimeLocked();
+        waitMs = MillisecondsFor(frameTime - position % frameTime);
         if (duration > 0 && position < duration) {
             waitMs = std::min(waitMs, MillisecondsFor(duration - position));
         }
