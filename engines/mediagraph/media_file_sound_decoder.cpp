@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "engines/audio/audio_engine.h"
-#include "engines/mediagraph/av_stream_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -39,75 +38,37 @@ MediaFileSoundDecoder::~MediaFileSoundDecoder() {
     {
         std::lock_guard lock(m_lock);
         m_ending = true;
-        if (m_reading != nullptr) {
-            m_reading->Interrupt();
-        }
     }
+    m_decoder.Interrupt();
     m_changed.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    CloseInput();
+    swr_free(&m_convert);
 }
 
 HRESULT MediaFileSoundDecoder::OpenInput(std::string* error) {
-    CloseInput();
-    auto input = std::make_unique<AvMediaInput>();
-    if (const HRESULT hr = input->OpenFile(m_path, error); FAILED(hr)) {
-        return hr;
-    }
-    AVFormatContext* format = input->Format();
-    HRESULT hr = OpenStreamDecoder(format, AVMEDIA_TYPE_AUDIO, 0, &m_stream, &m_codec, error);
-    m_packet = SUCCEEDED(hr) ? av_packet_alloc() : nullptr;
-    m_frame = SUCCEEDED(hr) ? av_frame_alloc() : nullptr;
-    if (SUCCEEDED(hr) && (m_packet == nullptr || m_frame == nullptr)) {
-        hr = E_OUTOFMEMORY;
-    }
-    if (FAILED(hr)) {
-        CloseInput();
-        return hr;
-    }
-    const AVStream& stream = *format->streams[m_stream];
-    m_startPts = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
-    m_draining = false;
-    std::lock_guard lock(m_lock);
-    m_input = std::move(input);
-    m_reading = m_input.get();
-    if (m_ending) {
-        m_reading->Interrupt();
-    }
-    return S_OK;
-}
-
-void MediaFileSoundDecoder::CloseInput() {
     swr_free(&m_convert);
     m_convertFormat = -1;
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
-    std::unique_ptr<AvMediaInput> input;
-    {
-        std::lock_guard lock(m_lock);
-        m_reading = nullptr;
-        input = std::move(m_input);
-    }
+    return m_decoder.Open(m_path, AVMEDIA_TYPE_AUDIO, 0, error);
 }
 
 bool MediaFileSoundDecoder::Convert(std::vector<float>* block) {
-    const int channels = m_frame->ch_layout.nb_channels;
-    const int rate = m_frame->sample_rate;
+    const AVFrame* frame = m_decoder.Frame();
+    const int channels = frame->ch_layout.nb_channels;
+    const int rate = frame->sample_rate;
     if (channels < 1 || channels > kMaxSoundChannels || rate < 1 || rate > kMaxSoundRate ||
-        m_frame->nb_samples < 0) {
+        frame->nb_samples < 0) {
         return false;
     }
     // A stream may change its format as it goes; the converter follows it.
-    if (m_convert == nullptr || m_frame->format != m_convertFormat || rate != m_convertRate ||
+    if (m_convert == nullptr || frame->format != m_convertFormat || rate != m_convertRate ||
         channels != m_convertChannels) {
         swr_free(&m_convert);
         AVChannelLayout from{};
-        if (m_frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
             av_channel_layout_default(&from, channels);
-        } else if (av_channel_layout_copy(&from, &m_frame->ch_layout) < 0) {
+        } else if (av_channel_layout_copy(&from, &frame->ch_layout) < 0) {
             return false;
         }
         // A single channel is converted as it is and then sounds at its full level on both
@@ -118,17 +79,17 @@ bool MediaFileSoundDecoder::Convert(std::vector<float>* block) {
         AVChannelLayout& to = channels == 1 ? mono : stereo;
         const int made =
             swr_alloc_set_opts2(&m_convert, &to, AV_SAMPLE_FMT_FLT, kMixSampleRate, &from,
-                                static_cast<AVSampleFormat>(m_frame->format), rate, 0, nullptr);
+                                static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
         av_channel_layout_uninit(&from);
         if (made < 0 || swr_init(m_convert) < 0) {
             swr_free(&m_convert);
             return false;
         }
-        m_convertFormat = m_frame->format;
+        m_convertFormat = frame->format;
         m_convertRate = rate;
         m_convertChannels = channels;
     }
-    const int capacity = swr_get_out_samples(m_convert, m_frame->nb_samples);
+    const int capacity = swr_get_out_samples(m_convert, frame->nb_samples);
     if (capacity < 0 || static_cast<std::size_t>(capacity) > kMaxConvertedFrames) {
         return false;
     }
@@ -136,7 +97,7 @@ bool MediaFileSoundDecoder::Convert(std::vector<float>* block) {
     auto* out = reinterpret_cast<std::uint8_t*>(block->data());
     const int converted =
         swr_convert(m_convert, &out, capacity,
-                    const_cast<const std::uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
+                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) {
         return false;
     }
@@ -152,55 +113,20 @@ bool MediaFileSoundDecoder::Convert(std::vector<float>* block) {
 }
 
 bool MediaFileSoundDecoder::DecodeNext(std::vector<float>* block, std::optional<LONGLONG>* at) {
-    if (m_codec == nullptr) {
+    if (!m_decoder.DecodeNext()) {
         return false;
     }
-    AVFormatContext* format = m_input->Format();
-    for (;;) {
-        const int received = avcodec_receive_frame(m_codec, m_frame);
-        if (received == 0) {
-            const std::int64_t pts = m_frame->best_effort_timestamp;
-            *at = pts == AV_NOPTS_VALUE
-                      ? std::nullopt
-                      : std::optional<LONGLONG>(av_rescale_q(pts - m_startPts,
-                                                             format->streams[m_stream]->time_base,
-                                                             {1, kMixSampleRate}));
-            const bool converted = Convert(block);
-            av_frame_unref(m_frame);
-            return converted;
-        }
-        if (received != AVERROR(EAGAIN) || m_draining) {
-            return false;
-        }
-        const int read = av_read_frame(format, m_packet);
-        if (read < 0) {
-            if (read == AVERROR_EXIT) {
-                return false;  // interrupted: the decoder is ending
-            }
-            // The end of the file, or a damaged rest: what the decoder holds still comes out.
-            avcodec_send_packet(m_codec, nullptr);
-            m_draining = true;
-            continue;
-        }
-        if (m_packet->stream_index == m_stream) {
-            // A damaged packet is skipped; the sound after it may still decode.
-            avcodec_send_packet(m_codec, m_packet);
-        }
-        av_packet_unref(m_packet);
-    }
+    *at = m_decoder.FrameTime(kMixSampleRate);
+    const bool converted = Convert(block);
+    av_frame_unref(m_decoder.Frame());
+    return converted;
 }
 
 void MediaFileSoundDecoder::SeekTo(LONGLONG frame) {
-    if (m_codec != nullptr) {
-        const AVRational timeBase = m_input->Format()->streams[m_stream]->time_base;
-        const std::int64_t pts = m_startPts + av_rescale_q(frame, {1, kMixSampleRate}, timeBase);
-        if (av_seek_frame(m_input->Format(), m_stream, pts, AVSEEK_FLAG_BACKWARD) >= 0) {
-            avcodec_flush_buffers(m_codec);
-            swr_free(&m_convert);
-            m_convertFormat = -1;
-            m_draining = false;
-            return;
-        }
+    if (m_decoder.Seek(frame, kMixSampleRate)) {
+        swr_free(&m_convert);
+        m_convertFormat = -1;
+        return;
     }
     // Media that cannot seek starts again from its beginning; what comes before the place asked
     // for is cut as it is placed.

@@ -19,12 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "engines/engine_support/av_media_input.h"
+#include "engines/mediagraph/stream_decoder.h"
 #include "platform/base/types.h"
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 struct SwrContext;
 
 namespace haldor::mediagraph {
@@ -58,7 +55,6 @@ public:
 private:
     MediaFileSoundDecoder() = default;
     HRESULT OpenInput(std::string* error);
-    void CloseInput();
     void Run();
     // The next decoded block, converted, with the mix frame of its first sample when the stream
     // tells it; false at the end of the stream or on a failure that ends it.
@@ -72,17 +68,11 @@ private:
 
     std::u16string m_path;
     // The decoding thread's own.
-    std::unique_ptr<AvMediaInput> m_input;
-    AVCodecContext* m_codec = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
+    StreamDecoder m_decoder;
     SwrContext* m_convert = nullptr;
     int m_convertFormat = -1;  // what m_convert converts from
     int m_convertRate = 0;
     int m_convertChannels = 0;
-    int m_stream = -1;
-    std::int64_t m_startPts = 0;
-    bool m_draining = false;
 
     std::mutex m_lock;  // guards what follows
     std::condition_variable m_changed;
@@ -95,7 +85,6 @@ private:
     LONGLONG m_expected = 0;  // where the next read should start
     bool m_ended = false;
     bool m_ending = false;
-    AvMediaInput* m_reading = nullptr;  // to interrupt
 
     std::thread m_thread;  // last: it reads the members above
 };
