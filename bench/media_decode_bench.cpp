@@ -1,6 +1,6 @@
-// A media file source of 1920 x 1080 at 30 frames a second, decoded and shown as a scene's
-// source would be, while the program is recorded at 1280 x 720, 30 frames a second, into an MP4
-// (the decoded pictures stand for the program). Ten seconds of media a run. The figures to
+// A media file source of 1920 x 1080 at 30 frames a second with AAC sound, its pictures and its
+// sound decoded as a scene's source would have them, while the program is recorded at 1280 x 720,
+// 30 frames a second, into an MP4 (the decoded pictures and sound stand for the program's). Ten seconds of media a run. The figures to
 // watch: realtime_factor (media seconds per wall second; above 1 keeps up, so no output frame is
 // dropped), late_pictures (pictures the decoder had not ready when their time came) and
 // cpu_cores. The argument is the encoder's thread count: 2 stands for a two-core machine.
@@ -12,6 +12,7 @@
 #include "bench/realtime_counters.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
 #include "engines/mediagraph/media_file_decoder.h"
+#include "engines/mediagraph/media_file_sound_decoder.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/text/convert.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using haldor::mediagraph::DecodedPicture;
 using haldor::mediagraph::MediaFileDecoder;
+using haldor::mediagraph::MediaFileSoundDecoder;
 
 constexpr REFERENCE_TIME kFrameTime = 333333;
 constexpr int kFrames = 300;  // ten seconds
@@ -27,10 +29,12 @@ constexpr int kFrames = 300;  // ten seconds
 const std::filesystem::path& SourceClip() {
     static const std::filesystem::path clip = [] {
         std::filesystem::path path =
-            std::filesystem::temp_directory_path() / "haldor_decode_bench_1080p30.mp4";
+            std::filesystem::temp_directory_path() / "haldor_decode_bench_1080p30_sound.mp4";
         haldor::testing::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                                     "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
-                                     "veryfast", "-pix_fmt", "yuv420p", path.string()});
+                                     "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
+                                     "sine=f=440:sample_rate=44100:d=10", "-c:v", "libx264",
+                                     "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                                     path.string()});
         return path;
     }();
     return clip;
@@ -52,15 +56,18 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
     format.width = 1280;
     format.height = 720;
     format.frameTime = kFrameTime;
-    const std::vector<float> sound(static_cast<std::size_t>(48000 / 30) * 2, 0.0f);
+    constexpr LONG kSoundFrames = 48000 / 30;
+    std::vector<float> sound(static_cast<std::size_t>(kSoundFrames) * 2, 0.0f);
 
     haldor::bench::RealtimeCounters counters;
     double late = 0;
     for (auto _ : state) {
         std::string error;
         std::unique_ptr<MediaFileDecoder> decoder = MediaFileDecoder::Open(source, &error);
+        std::unique_ptr<MediaFileSoundDecoder> soundDecoder =
+            MediaFileSoundDecoder::Open(source, &error);
         auto backend = haldor::mediagraph::CreateEncodedWriterBackend();
-        if (!decoder || FAILED(backend->Open(target, encoding, format))) {
+        if (!decoder || !soundDecoder || FAILED(backend->Open(target, encoding, format))) {
             state.SkipWithError("the source or the recording did not open");
             return;
         }
@@ -75,7 +82,8 @@ void BM_Decode1080p30WhileRecording720p30(benchmark::State& state) {
                 backend->WriteVideo({picture->pixels.data(), picture->width, picture->height,
                                      picture->width * 4, time});
             }
-            backend->WriteAudio({sound.data(), 48000 / 30, time});
+            soundDecoder->Read(LONGLONG{frame} * kSoundFrames, kSoundFrames, sound.data());
+            backend->WriteAudio({sound.data(), kSoundFrames, time});
         }
         backend->Close();
         counters.Stop();

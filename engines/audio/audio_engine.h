@@ -7,9 +7,14 @@
 // host through IZorvicAudioEnginePushSource), or the id of a Core Audio endpoint of the device
 // catalogue.
 //
-// Simulated: no sound is captured or played. An object's levels stand for its sound: levels a
-// test set for its source, the peaks of float samples pushed into its sink, or, for a mix, its
-// children's levels scaled by their `level` and `enable` and by their own volume effect.
+// Sound is mixed for real: each object's samples at its `level`, `enable` and volume effects,
+// a mix summing its children, read out at 48 kHz in two float channels (IZorvicAudioSampleReader)
+// on the platform clock's time. A custom object sounds as the samples pushed into its sink, a
+// capture endpoint of the device catalogue as a sine of the frequency the catalogue gives it.
+// Simulated: no sound card is opened, so no sound is captured from or played to a device, and
+// loopback ("default") and process ("pid:") sources are silent. Meters show levels a test set for
+// a source, the peaks of float samples pushed into a sink, or, for a mix, its children's levels
+// scaled by their `level` and `enable` and by their own volume effect.
 //
 // Texts come in as wide strings and go out as new BSTRs the caller frees.
 #pragma once
@@ -71,6 +76,30 @@ struct IZorvicAudioObject : IUnknown {
     virtual HRESULT Update(const WCHAR* description, IUnknown* customSource) = 0;
 };
 
+// The sound of an audio object (an engine object answers it): what a graph that records the
+// object reads. Time is the platform clock's, in 100-ns units, the time graphs run on.
+struct IZorvicAudioSampleReader : IUnknown {
+    // {6B0F4E2A-52C1-4D3B-9E47-0C8A1F5D2B93}
+    static constexpr InterfaceId<IZorvicAudioSampleReader> iid{
+        {0x6B0F4E2A, 0x52C1, 0x4D3B, {0x9E, 0x47, 0x0C, 0x8A, 0x1F, 0x5D, 0x2B, 0x93}}};
+
+    // Fills `frames` frames of kMixChannels interleaved float samples at kMixSampleRate, the
+    // first sounding at `time`: silence where the object has no sound. E_POINTER for null
+    // samples; E_INVALIDARG for a negative count or one above kMaxReadFrames.
+    virtual HRESULT ReadSamples(LONGLONG time, LONG frames, float* samples) = 0;
+};
+
+// A place a graph plays its sound into so that the audio engine hears it (the system-audio
+// companion's render endpoint answers it): each stream is a sink that the graph starts with its
+// format, feeds as the sound plays and stops.
+struct IZorvicAudioRenderEndpoint : IUnknown {
+    // {A4C2D871-3E5B-4F09-8B6D-71E20C9F4A56}
+    static constexpr InterfaceId<IZorvicAudioRenderEndpoint> iid{
+        {0xA4C2D871, 0x3E5B, 0x4F09, {0x8B, 0x6D, 0x71, 0xE2, 0x0C, 0x9F, 0x4A, 0x56}}};
+
+    virtual HRESULT CreateStream(IZorvicAudioEngineSink** stream) = 0;
+};
+
 struct IZorvicAudioEngine : IUnknown {
     // {F5601BCB-D5D7-4922-ABB0-EBE9D823173E}
     static constexpr InterfaceId<IZorvicAudioEngine> iid{
@@ -101,6 +130,18 @@ struct IZorvicAudioEngine : IUnknown {
 };
 
 constexpr WORD kMaxAudioChannels = 32;
+// What objects' sound is read out at (IZorvicAudioSampleReader).
+constexpr LONG kMixSampleRate = 48000;
+constexpr WORD kMixChannels = 2;
+constexpr LONG kMaxReadFrames = kMixSampleRate * 10;
+
+// The index of the mix frame that sounds at `time` (100 ns on the platform clock), and back.
+constexpr LONGLONG MixFrameAt(LONGLONG time) {
+    return static_cast<LONGLONG>(static_cast<__int128>(time) * kMixSampleRate / 10'000'000);
+}
+constexpr LONGLONG MixFrameTime(LONGLONG frame) {
+    return static_cast<LONGLONG>(static_cast<__int128>(frame) * 10'000'000 / kMixSampleRate);
+}
 
 // Registers CLSID_ZorvicAudioEngine in the class table.
 HRESULT RegisterAudioEngineClasses();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engines/audio/audio_value_paths.h"
+#include "engines/audio/capture_tone.h"
 #include "platform/clock/clock.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue.h"
@@ -324,6 +325,54 @@ std::vector<float> AudioEngineCore::OutputLevels(const ObjectState& state,
         levels[i] *= gain * channelVolume;
     }
     return levels;
+}
+
+void AudioEngineCore::MixSamples(ObjectHandle handle, LONGLONG first, std::size_t frames,
+                                 float* out) const {
+    std::fill(out, out + frames * 2, 0.0f);
+    std::lock_guard lock(m_lock);
+    auto found = m_objects.find(handle);
+    if (found == m_objects.end()) {
+        return;
+    }
+    std::vector<const ObjectState*> path;
+    AddSound(found->second, first, frames, {1.0f, 1.0f}, out, path);
+}
+
+void AudioEngineCore::AddSound(const ObjectState& state, LONGLONG first, std::size_t frames,
+                               const std::array<float, 2>& gains, float* out,
+                               std::vector<const ObjectState*>& path) const {
+    std::array<float, 2> own = gains;
+    for (std::size_t channel = 0; channel < own.size(); ++channel) {
+        const float channelVolume = channel < state.model.channelVolumes.size()
+                                        ? state.model.channelVolumes[channel]
+                                        : 1.0f;
+        own[channel] *= state.model.Gain() * channelVolume;
+    }
+    if (own[0] == 0.0f && own[1] == 0.0f) {
+        return;  // switched off or turned down: nothing below it is heard
+    }
+    switch (state.model.kind) {
+        case SourceKind::Mix:
+            path.push_back(&state);
+            for (const MixChild& child : state.model.children) {
+                const ObjectState* childState = child.id.empty() ? nullptr : FindById(child.id);
+                if (childState == nullptr || !child.enabled ||
+                    std::find(path.begin(), path.end(), childState) != path.end()) {
+                    continue;  // unknown, switched off, or a mix that contains itself
+                }
+                AddSound(*childState, first, frames, {own[0] * child.level, own[1] * child.level},
+                         out, path);
+            }
+            path.pop_back();
+            return;
+        case SourceKind::Custom:
+            state.sink->AddSamples(first, frames, own, out);
+            return;
+        default:
+            AddTone(CaptureToneHz(state.model.kind, state.model.source), first, frames, own, out);
+            return;
+    }
 }
 
 std::optional<Announcement> AudioEngineCore::QueueEventLocked(AudioEvent event) {

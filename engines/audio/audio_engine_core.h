@@ -4,6 +4,7 @@
 // host code, so callers announce events (PostMessageW) after it returned.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -77,6 +78,10 @@ public:
     std::optional<std::vector<float>> LevelsOf(std::u16string_view id) const;
     std::size_t ObjectCount() const;
 
+    // The object's sound at the mix frames [first, first + frames), written to `out` (stereo
+    // frames): silence for an unknown handle.
+    void MixSamples(ObjectHandle handle, LONGLONG first, std::size_t frames, float* out) const;
+
     // What sources without pushed samples sound like: by source text, as the description writes
     // it. Sources without levels are silent.
     void SetSourceLevels(std::u16string source, std::vector<float> levels);
@@ -114,6 +119,10 @@ private:
     std::vector<float> SourceLevels(const ObjectState& state,
                                     std::vector<const ObjectState*>& path) const;
     std::optional<Announcement> QueueEventLocked(AudioEvent event);
+    // Adds the object's sound, each channel times its gain, to `out`.
+    void AddSound(const ObjectState& state, LONGLONG first, std::size_t frames,
+                  const std::array<float, 2>& gains, float* out,
+                  std::vector<const ObjectState*>& path) const;
 
     mutable std::mutex m_lock;
     CallJournal m_journal;

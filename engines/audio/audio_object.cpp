@@ -1,5 +1,7 @@
 #include "engines/audio/audio_object.h"
 
+#include <algorithm>
+
 #include "engines/audio/audio_engine_module.h"
 #include "engines/engine_support/call_journal.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
@@ -144,6 +146,18 @@ HRESULT AudioObject::Update(const WCHAR* description, IUnknown* customSource) {
         hr = UsePushSource(pushSource.Get());
     }
     return Journaled("Update", arguments, hr);
+}
+
+HRESULT AudioObject::ReadSamples(LONGLONG time, LONG frames, float* samples) {
+    if (samples == nullptr) {
+        return E_POINTER;
+    }
+    if (frames < 0 || frames > kMaxReadFrames) {
+        return E_INVALIDARG;
+    }
+    m_core->MixSamples(m_handle, MixFrameAt(std::max<LONGLONG>(time, 0)),
+                       static_cast<std::size_t>(frames), samples);
+    return S_OK;
 }
 
 }  // namespace haldor::audio

@@ -10,7 +10,7 @@
 
 namespace haldor::audio {
 
-class AudioObject final : public ComObject<IZorvicAudioObject> {
+class AudioObject final : public ComObject<IZorvicAudioObject, IZorvicAudioSampleReader> {
 public:
     // Takes an object the core already holds under `handle`.
     AudioObject(std::shared_ptr<AudioEngineCore> core, AudioEngineCore::ObjectHandle handle,
@@ -27,6 +27,9 @@ public:
     HRESULT SetText(const WCHAR* path, const WCHAR* value) override;
     HRESULT GetDescription(BSTR* description) override;
     HRESULT Update(const WCHAR* description, IUnknown* customSource) override;
+
+    // IZorvicAudioSampleReader: not journaled (graphs read every tick).
+    HRESULT ReadSamples(LONGLONG time, LONG frames, float* samples) override;
 
 private:
     // Records the call in the engine's journal and answers `result`.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engines/audio/audio_engine_module.h"
+#include "platform/clock/clock.h"
 
 namespace haldor::audio {
 namespace {
@@ -24,6 +25,11 @@ bool IsFloatFormat(const WAVEFORMATEX& format) {
     return extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
 }
 
+// The sound of a sink is kept this long: readers of the mix read a little behind the clock.
+constexpr std::size_t kKeptSoundFrames = std::size_t{kMixSampleRate} * 2;
+// A buffer further than this from where its stream has got to places the stream afresh.
+constexpr LONGLONG kStreamSlackFrames = kMixSampleRate / 10;
+
 }  // namespace
 
 HRESULT SinkState::Start(const WAVEFORMATEX* format) {
@@ -40,7 +46,9 @@ HRESULT SinkState::Start(const WAVEFORMATEX* format) {
     m_floatSamples = IsFloatFormat(*format);
     m_channels = format->nChannels;
     m_blockAlign = format->nBlockAlign;
+    m_mixRate = format->nSamplesPerSec == static_cast<DWORD>(kMixSampleRate);
     m_levels.clear();
+    m_next.reset();
     return S_OK;
 }
 
@@ -69,7 +77,49 @@ HRESULT SinkState::Push(const BYTE* data, ULONG bytes) {
         }
     }
     m_levels = std::move(peaks);
+    if (m_mixRate) {
+        Keep(data, frames);
+    }
     return S_OK;
+}
+
+void SinkState::Keep(const BYTE* data, ULONG frames) {
+    if (frames == 0) {
+        return;
+    }
+    const LONGLONG arrived = MixFrameAt(static_cast<LONGLONG>(GetTickCount64()) * 10'000);
+    const LONGLONG placed = arrived - static_cast<LONGLONG>(frames);
+    if (!m_next || *m_next < placed - kStreamSlackFrames || *m_next > placed + kStreamSlackFrames) {
+        m_next = std::max<LONGLONG>(placed, 0);
+    }
+    // Only the newest frames fit in what is kept.
+    const ULONG kept = static_cast<ULONG>(std::min<std::size_t>(frames, kKeptSoundFrames));
+    const BYTE* first = data + static_cast<std::size_t>(frames - kept) * m_blockAlign;
+    m_stereo.resize(static_cast<std::size_t>(kept) * 2);
+    const WORD right = m_channels > 1 ? 1 : 0;
+    for (ULONG frame = 0; frame < kept; ++frame) {
+        const BYTE* samples = first + static_cast<std::size_t>(frame) * m_blockAlign;
+        std::memcpy(&m_stereo[frame * 2], samples, sizeof(float));
+        std::memcpy(&m_stereo[frame * 2 + 1], samples + right * sizeof(float), sizeof(float));
+    }
+    for (float& sample : m_stereo) {
+        if (!std::isfinite(sample)) {
+            sample = 0.0f;  // a broken sample would poison every mix it reaches
+        }
+    }
+    if (!m_sound) {
+        m_sound.emplace(kKeptSoundFrames);
+    }
+    m_sound->Write(*m_next + static_cast<LONGLONG>(frames - kept), m_stereo.data(), kept);
+    *m_next += frames;
+}
+
+void SinkState::AddSamples(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains,
+                           float* out) const {
+    std::lock_guard lock(m_lock);
+    if (m_sound) {
+        m_sound->AddTo(first, frames, gains, out);
+    }
 }
 
 void SinkState::Stop() {

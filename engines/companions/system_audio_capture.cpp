@@ -23,11 +23,18 @@ bool UsableFormat(const WAVEFORMATEX& format) {
 
 SystemAudioCapture::SystemAudioCapture(IUnknown* outer)
     : ComObject(outer),
-      m_endpoint(new SystemAudioEndpoint),
+      m_link(std::make_shared<SystemAudioLink>()),
+      m_endpoint(new SystemAudioEndpoint(m_link)),
       m_live(LiveObjects(), this, kSystemAudioCaptureKind),
-      m_thread(std::make_unique<CallbackThread>()) {}
+      m_thread(std::make_unique<CallbackThread>()) {
+    m_link->capture = this;
+}
 
 SystemAudioCapture::~SystemAudioCapture() {
+    {
+        std::lock_guard lock(m_link->lock);
+        m_link->capture = nullptr;
+    }
     m_thread.reset();
 }
 
@@ -214,8 +221,14 @@ HRESULT SystemAudioCapture::PushBuffer(IAudioClient* stream, std::vector<BYTE> b
     if (!buffer) {
         return E_OUTOFMEMORY;
     }
+    if (m_waitingBuffers.fetch_add(1) >= kMaxWaitingBuffers) {
+        --m_waitingBuffers;
+        return S_FALSE;
+    }
+    // Counted down when the call has run or is dropped with the thread.
+    std::shared_ptr<void> waiting(nullptr, [this](void*) { --m_waitingBuffers; });
     ComPtr<IAudioClient> key(stream);
-    Deliver("OnAudioData", [key, buffer](IMMAudioRenderCallback2* callback) {
+    Deliver("OnAudioData", [key, buffer, waiting](IMMAudioRenderCallback2* callback) {
         return callback->OnAudioData(key.Get(), buffer.Get());
     });
     return S_OK;

@@ -6,18 +6,22 @@
 // buffers, which are delivered while the capture is started.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engines/companions/callback_thread.h"
 #include "engines/companions/simulated_stream_client.h"
+#include "engines/companions/system_audio_endpoint.h"
 #include "engines/companions/system_audio_interfaces.h"
 #include "engines/engine_support/live_objects.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 
 namespace haldor::companions {
+
+inline constexpr std::size_t kMaxWaitingBuffers = 64;
 
 class SystemAudioCapture final
     : public ComObject<IZorvicSystemAudioCapture, IZorvicSystemAudioCallbackRegistration,
@@ -41,7 +45,8 @@ public:
     HRESULT EnableStream(IAudioClient* stream, bool enabled);
     // Sets the stream's channel volumes and reports them.
     HRESULT ChangeStreamVolume(IAudioClient* stream, const std::vector<float>& volumes);
-    // Dropped (S_FALSE) while the capture is not started.
+    // Dropped (S_FALSE) while the capture is not started, and while kMaxWaitingBuffers buffers
+    // wait to be delivered (a callback that cannot keep up loses sound, not memory).
     HRESULT PushBuffer(IAudioClient* stream, std::vector<BYTE> bytes);
 
     bool WaitUntilDelivered();
@@ -54,6 +59,8 @@ private:
     // `operation`. Nothing happens without a callback.
     void Deliver(const char* operation, std::function<HRESULT(IMMAudioRenderCallback2*)> call);
 
+    const std::shared_ptr<SystemAudioLink> m_link;  // first: the endpoint is made with it
+    std::atomic<std::size_t> m_waitingBuffers{0};
     std::mutex m_lock;
     ComPtr<IMMAudioRenderCallback2> m_callback;
     bool m_started = false;

@@ -1,7 +1,9 @@
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
 #include "engines/companions/companions_test_support.h"
+#include "engines/companions/system_audio_capture.h"
 #include "engines/companions/system_audio_interfaces.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/task_mem.h"
@@ -202,6 +204,92 @@ TEST_F(SystemAudioCaptureTest, StartNeedsACallbackAndAUsableFormat) {
     EXPECT_EQ(capture->Start(&format), E_UNEXPECTED);
     ComPtr<IAudioClient> stream;
     EXPECT_EQ(hooks->CreateStream(absurd, &stream), E_INVALIDARG);
+}
+
+// A graph playing into the companion's endpoint is one more stream to the host: created at its
+// start, its sound as buffers, destroyed at its stop.
+TEST_F(SystemAudioCaptureTest, AStreamPlayedIntoTheEndpointReachesTheCallback) {
+    WAVEFORMATEX format = StereoFloat();
+    ASSERT_EQ(capture->Start(&format), S_OK);
+    ComPtr<IMMDeviceCollection> devices;
+    ASSERT_EQ(capture.As(&devices), S_OK);
+    ComPtr<IMMDevice> device;
+    ASSERT_EQ(devices->Item(0, device.GetAddressOf()), S_OK);
+    ComPtr<IZorvicAudioRenderEndpoint> endpoint;
+    ASSERT_EQ(device.As(&endpoint), S_OK);
+    ComPtr<IZorvicAudioEngineSink> played;
+    ASSERT_EQ(endpoint->CreateStream(played.GetAddressOf()), S_OK);
+    const float samples[] = {0.5f, -0.5f, 0.25f, 0.0f};
+    const auto* bytes = reinterpret_cast<const BYTE*>(samples);
+    EXPECT_EQ(played->Push(bytes, sizeof(samples)), E_UNEXPECTED);  // not started
+    ASSERT_EQ(played->Start(&format), S_OK);
+    ASSERT_EQ(played->Push(bytes, sizeof(samples)), S_OK);
+    ASSERT_EQ(played->Stop(), S_OK);
+    ASSERT_TRUE(hooks->WaitUntilDelivered());
+
+    std::vector<RecordingRenderCallback::Call> calls = callback->Calls();
+    std::vector<std::string> operations;
+    for (const auto& call : calls) {
+        operations.push_back(call.operation);
+        EXPECT_EQ(call.stream, calls[0].stream);
+    }
+    EXPECT_EQ(operations, (std::vector<std::string>{"OnStreamCreated:2", "OnAudioData:2",
+                                                    "OnStreamDestroyed"}));
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].data, std::vector<BYTE>(bytes, bytes + sizeof(samples)));
+
+    // A stream that outlives the companion fails its calls and is released safely.
+    ASSERT_EQ(played->Start(&format), S_OK);
+    hooks.reset();
+    capture.Reset();
+    devices.Reset();
+    EXPECT_EQ(played->Push(bytes, sizeof(samples)), E_UNEXPECTED);
+    EXPECT_EQ(played->Start(&format), E_UNEXPECTED);
+}
+
+// A callback that takes its time holds back a bounded number of buffers; the rest are dropped.
+TEST_F(SystemAudioCaptureTest, BuffersWaitingForASlowCallbackAreBounded) {
+    class SlowCallback final : public ComObject<IMMAudioRenderCallback2> {
+    public:
+        HRESULT OnAudioData(IAudioClient*, IZorvicAudioCaptureBuffer*) override {
+            std::unique_lock lock(m_lock);
+            m_released.wait(lock, [this] { return m_open; });
+            return S_OK;
+        }
+        HRESULT SetStreamEnabled(IAudioClient*, BOOL) override { return S_OK; }
+        HRESULT OnStreamFormat(IAudioClient*, const WAVEFORMATEX*) override { return S_OK; }
+        HRESULT OnStreamVolume(IAudioClient*, const float*, UINT) override { return S_OK; }
+        HRESULT OnStreamCreated(IAudioClient*) override { return S_OK; }
+        HRESULT OnStreamDestroyed(IAudioClient*) override { return S_OK; }
+        void Open() {
+            std::lock_guard lock(m_lock);
+            m_open = true;
+            m_released.notify_all();
+        }
+
+    private:
+        std::mutex m_lock;
+        std::condition_variable m_released;
+        bool m_open = false;
+    };
+    ComPtr<SlowCallback> slow(new SlowCallback);
+    ComPtr<IZorvicSystemAudioCallbackRegistration> registration;
+    ASSERT_EQ(capture.As(&registration), S_OK);
+    ASSERT_EQ(registration->RegisterCallback(slow.Get()), S_OK);
+    WAVEFORMATEX format = StereoFloat();
+    ASSERT_EQ(capture->Start(&format), S_OK);
+    ComPtr<IAudioClient> stream;
+    ASSERT_EQ(hooks->CreateStream(StereoFloat(), &stream), S_OK);
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < kMaxWaitingBuffers + 5; ++i) {
+        dropped += hooks->PushBuffer(stream.Get(), std::vector<BYTE>(8)) == S_FALSE ? 1 : 0;
+    }
+    EXPECT_EQ(dropped, 5u);
+    slow->Open();
+    ASSERT_TRUE(hooks->WaitUntilDelivered());
+    // Delivered, the buffers no longer count.
+    EXPECT_EQ(hooks->PushBuffer(stream.Get(), std::vector<BYTE>(8)), S_OK);
+    ASSERT_TRUE(hooks->WaitUntilDelivered());
 }
 
 }  // namespace

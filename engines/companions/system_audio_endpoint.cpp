@@ -2,13 +2,76 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engines/companions/companions_module.h"
+#include "engines/companions/system_audio_capture.h"
 #include "platform/com/task_mem.h"
 
 namespace haldor::companions {
 
-SystemAudioEndpoint::SystemAudioEndpoint() : m_live(LiveObjects(), this, "system audio endpoint") {}
+namespace {
+
+class PlayedStream final : public ComObject<IZorvicAudioEngineSink> {
+public:
+    explicit PlayedStream(std::shared_ptr<SystemAudioLink> link)
+        : m_link(std::move(link)), m_live(LiveObjects(), this, "played stream") {}
+    ~PlayedStream() override { Stop(); }
+
+    HRESULT Start(const WAVEFORMATEX* format) override {
+        if (format == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard lock(m_link->lock);
+        if (m_link->capture == nullptr) {
+            return E_UNEXPECTED;  // the companion has gone
+        }
+        if (m_key) {
+            m_link->capture->DestroyStream(std::exchange(m_key, nullptr).Get());
+        }
+        return m_link->capture->CreateStream(*format, &m_key);
+    }
+
+    HRESULT Push(const BYTE* data, ULONG bytes) override {
+        if (data == nullptr && bytes != 0) {
+            return E_POINTER;
+        }
+        std::lock_guard lock(m_link->lock);
+        if (!m_key || m_link->capture == nullptr) {
+            return E_UNEXPECTED;
+        }
+        return m_link->capture->PushBuffer(m_key.Get(), std::vector<BYTE>(data, data + bytes));
+    }
+
+    HRESULT Stop() override {
+        std::lock_guard lock(m_link->lock);
+        if (m_key && m_link->capture != nullptr) {
+            m_link->capture->DestroyStream(m_key.Get());
+        }
+        m_key.Reset();
+        return S_OK;
+    }
+
+private:
+    const std::shared_ptr<SystemAudioLink> m_link;
+    ComPtr<IAudioClient> m_key;  // guarded by the link's lock; none while not started
+    LiveObjectToken m_live;
+};
+
+}  // namespace
+
+SystemAudioEndpoint::SystemAudioEndpoint(std::shared_ptr<SystemAudioLink> link)
+    : m_link(std::move(link)), m_live(LiveObjects(), this, "system audio endpoint") {}
+
+HRESULT SystemAudioEndpoint::CreateStream(IZorvicAudioEngineSink** stream) {
+    if (stream == nullptr) {
+        return E_POINTER;
+    }
+    *stream = new PlayedStream(m_link);
+    (*stream)->AddRef();
+    return S_OK;
+}
 
 HRESULT SystemAudioEndpoint::Activate(REFIID, DWORD, PROPVARIANT*, void** out) {
     if (out == nullptr) {

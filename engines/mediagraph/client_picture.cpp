@@ -18,8 +18,7 @@ PixelYuv YuvOfPixel(const BYTE* bgra) {
     const BYTE b = bgra[0];
     const BYTE g = bgra[1];
     const BYTE r = bgra[2];
-    return {t.YR[r] + t.YG[g] + t.YB[b], t.UR[r] + t.UG[g] + t.UB[b],
-            t.VR[r] + t.VG[g] + t.VB[b]};
+    return {t.YR[r] + t.YG[g] + t.YB[b], t.UR[r] + t.UG[g] + t.UB[b], t.VR[r] + t.VG[g] + t.VB[b]};
 }
 
 LONG ClientRowBytes(LONG width, LONG bits) {

@@ -39,7 +39,7 @@ TEST(ClientPicture, Rgb32KeepsTheRowsBottomUp) {
     ASSERT_TRUE(ToClientPicture(PictureOf(pixels, 2), BI_RGB, &out));
     EXPECT_EQ(out.subtype, MEDIASUBTYPE_RGB32);
     EXPECT_EQ(out.stride, 8);
-    const std::vector<BYTE> expected = {255, 0,   0, 30, 255, 255, 255, 40,
+    const std::vector<BYTE> expected = {255, 0, 0,   30, 255, 255, 255, 40,
                                         0,   0, 255, 10, 0,   255, 0,   20};
     EXPECT_EQ(out.bytes, expected);
 }
@@ -74,9 +74,12 @@ TEST(ClientPicture, Nv12HasALumaPlaneThenEachBlocksMeanChroma) {
     const std::vector<BYTE> pixels = Pixels(2);
     ClientPicture out;
     ASSERT_TRUE(ToClientPicture(PictureOf(pixels, 2), MEDIASUBTYPE_NV12.Data1, &out));
-    const std::vector<BYTE> expected = {
-        kRedY, kGreenY, kBlueY, kWhiteY, (kRedU + kGreenU + kBlueU + kWhiteU) / 4,
-        (kRedV + kGreenV + kBlueV + kWhiteV) / 4};
+    const std::vector<BYTE> expected = {kRedY,
+                                        kGreenY,
+                                        kBlueY,
+                                        kWhiteY,
+                                        (kRedU + kGreenU + kBlueU + kWhiteU) / 4,
+                                        (kRedV + kGreenV + kBlueV + kWhiteV) / 4};
     EXPECT_EQ(out.bytes, expected);
 }
 

@@ -1,5 +1,6 @@
 #include "engines/mediagraph/encoded_writer_backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -145,7 +146,8 @@ public:
             failure = AddDestination(target.streamUrl, {}, "flv");
         }
         if (!target.file.empty()) {
-            HRESULT opened = AddDestination(target.file, Utf8ToUtf16(target.file), target.container);
+            HRESULT opened =
+                AddDestination(target.file, Utf8ToUtf16(target.file), target.container);
             failure = FAILED(failure) ? failure : opened;
         }
         if (m_destinations.empty()) {
@@ -180,15 +182,24 @@ public:
     }
 
     WriteResult WriteAudio(const AudioSamples& samples) override {
-        // The sound starts with the first picture, so both streams start at zero.
-        if (m_destinations.empty() || !m_origin || samples.time < *m_origin) {
+        // The sound starts with the first picture, so both streams start at zero: sound from
+        // before it is left out, to the sample.
+        if (m_destinations.empty() || !m_origin) {
             return {m_destinations.empty() ? S_FALSE : S_OK, 0};
         }
+        LONGLONG position = static_cast<LONGLONG>(static_cast<__int128>(samples.time - *m_origin) *
+                                                  m_format.sampleRate / kWriterSecond);
+        const LONGLONG early = std::min<LONGLONG>(std::max<LONGLONG>(-position, 0), samples.frames);
+        if (early == samples.frames) {
+            return {S_OK, 0};
+        }
+        AudioSamples kept = samples;
+        kept.samples += early * m_format.channels;
+        kept.frames -= static_cast<LONG>(early);
+        position += early;
         ApplyPending();
-        const LONGLONG position = static_cast<LONGLONG>(
-            static_cast<__int128>(samples.time - *m_origin) * m_format.sampleRate / kWriterSecond);
         return Written(kAudioStream, [&](const PacketSink& sink) {
-            return m_audio->Encode(samples, position, sink);
+            return m_audio->Encode(kept, position, sink);
         });
     }
 
@@ -344,7 +355,8 @@ private:
         }
     }
 
-    void CountStreamBytes(RecordingDestination& destination, const AVPacket& packet, AVRational timeBase) {
+    void CountStreamBytes(RecordingDestination& destination, const AVPacket& packet,
+                          AVRational timeBase) {
         if (!destination.file.empty() || packet.pts == AV_NOPTS_VALUE) {
             return;
         }
@@ -355,9 +367,8 @@ private:
         destination.windowBytes += packet.size;
         const LONGLONG elapsed = time - destination.windowStart;
         if (elapsed >= kWriterSecond) {
-            const LONGLONG perSecond =
-                static_cast<LONGLONG>(static_cast<__int128>(destination.windowBytes) * kWriterSecond /
-                                      elapsed);
+            const LONGLONG perSecond = static_cast<LONGLONG>(
+                static_cast<__int128>(destination.windowBytes) * kWriterSecond / elapsed);
             const std::u16string value = Utf8ToUtf16(std::to_string(perSecond));
             Report([&](WriterReports& reports) {
                 reports.StreamEvent(std::nullopt, u"connection", u"bandwidthusage", value);
@@ -373,9 +384,8 @@ private:
             for (RecordingDestination& destination : m_destinations) {
                 CountStreamBytes(destination, packet, timeBase);
             }
-            ForEachDestination([&](MediaDestination& media) {
-                return media.Write(packet, stream, timeBase);
-            });
+            ForEachDestination(
+                [&](MediaDestination& media) { return media.Write(packet, stream, timeBase); });
         };
     }
 

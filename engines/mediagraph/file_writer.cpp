@@ -7,24 +7,15 @@
 namespace haldor::mediagraph {
 namespace {
 
-constexpr LONG kSampleRate = 48000;
-constexpr LONG kChannels = 2;
-
-LONGLONG SamplePosition(REFERENCE_TIME time) {
-    return static_cast<LONGLONG>(static_cast<__int128>(time) * kSampleRate /
-                                 kReferenceTimePerSecond);
-}
+// The recording's sound is the audio engine's mix as it reads it out.
+constexpr LONG kSampleRate = kMixSampleRate;
+constexpr LONG kChannels = kMixChannels;
 
 // Bytes of a BGRA picture; none for a size that is not one.
 std::size_t PictureBytes(LONG width, LONG height) {
     return width > 0 && height > 0
                ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
                : 0;
-}
-
-REFERENCE_TIME SampleTime(LONGLONG position) {
-    return static_cast<REFERENCE_TIME>(static_cast<__int128>(position) * kReferenceTimePerSecond /
-                                       kSampleRate);
 }
 
 std::unique_ptr<WriterBackend> ReportingTo(std::unique_ptr<WriterBackend> backend,
@@ -141,11 +132,13 @@ void FileWriter::StartRecording(RecordingSource source, REFERENCE_TIME position)
     }
     m_pump.Open(target, encoding, format);
     m_nextPeriod = (position + source.frameTime - 1) / source.frameTime;
-    m_nextSample = SamplePosition(position);
+    m_nextSample = MixFrameAt(position);
+    m_position = position;
     m_recording = std::move(source);
 }
 
-void FileWriter::Advance(REFERENCE_TIME position, IUnknown* videoSource) {
+void FileWriter::Advance(REFERENCE_TIME position, REFERENCE_TIME clockOrigin,
+                         IUnknown* videoSource) {
     std::lock_guard lock(m_recordLock);
     if (m_cancelled) {
         m_recording.reset();
@@ -158,8 +151,10 @@ void FileWriter::Advance(REFERENCE_TIME position, IUnknown* videoSource) {
         SetFeedPicture(m_recording->feed, std::move(picture));
     }
     FollowEncoder();
+    m_position = position;
+    m_clockOrigin = clockOrigin;
     OfferPictures(position);
-    OfferSound(position);
+    OfferSound(position - kSoundDelay);
 }
 
 void FileWriter::FollowEncoder() {
@@ -209,23 +204,29 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
     m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime);
 }
 
-void FileWriter::OfferSound(REFERENCE_TIME position) {
-    const LONGLONG end = SamplePosition(position);
+void FileWriter::OfferSound(REFERENCE_TIME until) {
+    const LONGLONG end = MixFrameAt(std::max<REFERENCE_TIME>(until, 0));
+    if (end <= m_nextSample) {
+        return;
+    }
     // At most a second a tick: a longer stall leaves a gap the encoder fills.
     const LONGLONG first = std::max(m_nextSample, end - kSampleRate);
     m_nextSample = end;
-    if (end <= first) {
-        return;
+    const LONG frames = static_cast<LONG>(end - first);
+    std::vector<float> sound = m_pump.SoundBuffer(static_cast<std::size_t>(frames) * kChannels);
+    IZorvicAudioSampleReader* reader = m_recording->sound.Get();
+    if (reader == nullptr ||
+        FAILED(reader->ReadSamples(m_clockOrigin + MixFrameTime(first), frames, sound.data()))) {
+        std::fill(sound.begin(), sound.end(), 0.0f);
     }
-    std::vector<float> silence =
-        m_pump.SoundBuffer(static_cast<std::size_t>(end - first) * kChannels);
-    std::fill(silence.begin(), silence.end(), 0.0f);
-    m_pump.OfferSound(std::move(silence), SampleTime(first));
+    m_pump.OfferSound(std::move(sound), MixFrameTime(first));
 }
 
 void FileWriter::StopRecording() {
     std::lock_guard lock(m_recordLock);
     if (m_recording) {
+        // The sound still held back goes in as far as it has come.
+        OfferSound(m_position);
         m_recording.reset();
         m_pump.Close();
     }

@@ -1,9 +1,11 @@
 // The graph's "FileWriter" part: the writer control of file and streaming targets. While its
 // graph runs it records: on every tick of the graph's worker it offers the writer's thread
 // (writer_pump.h) one picture per frame period passed and the sound of the time passed, taken
-// from the graph's splitter feed (a paused graph keeps its recording open). The sound is
-// silence: the audio stand-in captures and mixes no samples. Settings, commands and media go to
-// its writer back end.
+// from the graph's splitter feed (a paused graph keeps its recording open). The sound is read
+// from the audio object attached as "Splitter:SourceAudioGraph" at the clock time it played,
+// kSoundDelay behind the pictures, so that sound pushed into the audio engine just before has
+// reached it; it is silence without such an object. Settings, commands and media go to its
+// writer back end.
 #pragma once
 
 #include <atomic>
@@ -19,6 +21,9 @@
 
 namespace haldor::mediagraph {
 
+// How far the sound a writer reads lags its pictures.
+inline constexpr REFERENCE_TIME kSoundDelay = 2'000'000;
+
 struct WriterSettings {
     std::u16string fileType;  // target\filetype
     LONG videoBitrate = 0;    // bits per second
@@ -32,6 +37,7 @@ struct WriterSettings {
 struct RecordingSource {
     std::u16string targetText;  // target\file now
     SplitterFeed feed;
+    ComPtr<IZorvicAudioSampleReader> sound;  // none: silence
     REFERENCE_TIME frameTime = 0;
     LONG width = 0;  // the graph's video stream: the picture when the feed has none
     LONG height = 0;
@@ -56,8 +62,9 @@ public:
     // under a graph's lock.
     void StartRecording(RecordingSource source, REFERENCE_TIME position);
     // Offers what the graph made from the last call up to `position` (100 ns), the pictures
-    // taken from what `videoSource` (the graph's picture source now) leads to.
-    void Advance(REFERENCE_TIME position, IUnknown* videoSource);
+    // taken from what `videoSource` (the graph's picture source now) leads to. `clockOrigin` is
+    // the platform clock's time (100 ns) of graph time 0 as the graph runs now.
+    void Advance(REFERENCE_TIME position, REFERENCE_TIME clockOrigin, IUnknown* videoSource);
     // Finishes the recording on the writer's thread.
     void StopRecording();
 
@@ -103,7 +110,8 @@ private:
     // one asked for a recovery frame has the recording make a key frame.
     void FollowEncoder();
     void OfferPictures(REFERENCE_TIME position);
-    void OfferSound(REFERENCE_TIME position);
+    // Offers the sound up to `until` (graph time).
+    void OfferSound(REFERENCE_TIME until);
 
     const WriterSettings m_settings;
 
@@ -116,10 +124,12 @@ private:
     std::mutex m_recordLock;  // guards what follows; held while pictures are taken
     std::optional<RecordingSource> m_recording;
     std::optional<std::u16string> m_encoderParameters;  // as the recording last took them
-    LONG m_encoderRecoveryFrames = 0;                    // the encoder's count, last taken
-    LONGLONG m_nextPeriod = 0;  // the first frame period not offered yet
-    LONGLONG m_nextSample = 0;  // the first sample position not offered yet
-    LONG m_pictureWidth = 0;    // the last picture's size
+    LONG m_encoderRecoveryFrames = 0;                   // the encoder's count, last taken
+    LONGLONG m_nextPeriod = 0;                          // the first frame period not offered yet
+    LONGLONG m_nextSample = 0;                          // the first sample position not offered yet
+    REFERENCE_TIME m_position = 0;                      // the graph time the recording has reached
+    REFERENCE_TIME m_clockOrigin = 0;                   // as Advance was last given it
+    LONG m_pictureWidth = 0;                            // the last picture's size
     LONG m_pictureHeight = 0;
 
     WriterPump m_pump;  // last: its thread reports to the members above until it ends

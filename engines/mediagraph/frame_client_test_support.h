@@ -17,10 +17,9 @@ namespace haldor::mediagraph::testing {
 // The platform's pipe completion thread starts with the first pipe operation that waits and
 // runs until the process ends; tests that count threads start it before they count.
 inline void StartPipeCompletionThread() {
-    HANDLE instance = CreateNamedPipeW(u"\\\\.\\pipe\\frame-client-warm-up",
-                                       PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, 0,
-                                       nullptr);
+    HANDLE instance = CreateNamedPipeW(
+        u"\\\\.\\pipe\\frame-client-warm-up", PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
     if (instance == INVALID_HANDLE_VALUE) {
         return;
     }

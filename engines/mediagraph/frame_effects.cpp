@@ -30,9 +30,8 @@ std::vector<FrameEffect> FindFrameEffects(
         ComPtr<IBaseFilter> filter;
         ComPtr<IPin> pin;
         ComPtr<IMemInputPin> input;
-        if (found == attached.end() || !found->second ||
-            FAILED(found->second.As(&filter)) || FAILED(filter->FindPin(u"In", pin.GetAddressOf())) ||
-            FAILED(pin.As(&input))) {
+        if (found == attached.end() || !found->second || FAILED(found->second.As(&filter)) ||
+            FAILED(filter->FindPin(u"In", pin.GetAddressOf())) || FAILED(pin.As(&input))) {
             continue;
         }
         effects.push_back({effect, std::move(input), on});

@@ -53,10 +53,13 @@ public:
 
     CJXPipesConn* CreateConnection() override { return new (std::nothrow) FramePipeClient(*this); }
 
-    void Joined(FramePipeClient* client) { Changed([&] { m_clients.emplace_back(client); }); }
+    void Joined(FramePipeClient* client) {
+        Changed([&] { m_clients.emplace_back(client); });
+    }
     void Left(FramePipeClient* client) {
         Changed([&] {
-            std::erase_if(m_clients, [&](const ComPtr<FramePipeClient>& c) { return c.Get() == client; });
+            std::erase_if(m_clients,
+                          [&](const ComPtr<FramePipeClient>& c) { return c.Get() == client; });
         });
     }
 
@@ -93,7 +96,8 @@ void FramePipeClient::OnDisconnect() {
     m_server.Left(this);
 }
 
-std::u16string ClientFrameHeader(LONGLONG number, const ClientPicture& picture, REFERENCE_TIME time) {
+std::u16string ClientFrameHeader(LONGLONG number, const ClientPicture& picture,
+                                 REFERENCE_TIME time) {
     KvNode header;
     header.name = u"frame";
     header.value.Format(u"%I64d", number);
@@ -154,8 +158,8 @@ public:
         ComPtr<CJXPipesMsg> message(new CJXPipesMsg());
         BYTE* payload = nullptr;
         const std::u16string header = ClientFrameHeader(m_number++, converted, picture.time);
-        HRESULT hr = message->SetHeader(header.c_str(), static_cast<UINT>(converted.bytes.size()),
-                                        &payload);
+        HRESULT hr =
+            message->SetHeader(header.c_str(), static_cast<UINT>(converted.bytes.size()), &payload);
         if (FAILED(hr)) {
             return {hr, 0};
         }

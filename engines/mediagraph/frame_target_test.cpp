@@ -60,7 +60,8 @@ protected:
 
 TEST_F(FrameTarget, ClientsGetTheProgramPictureThroughTheEffectsSwitchedOn) {
     ComPtr<MarkingEffect> effect(new MarkingEffect());
-    ComPtr<IJXMediaGraph> graph = FrameGraph(u"frames-one", static_cast<IBaseFilter*>(effect.Get()));
+    ComPtr<IJXMediaGraph> graph =
+        FrameGraph(u"frames-one", static_cast<IBaseFilter*>(effect.Get()));
     // The target serves its pipe once its recording has opened, at the first picture.
     RunAndRecord(graph.Get(), kThirtyFrames, 100);
     FrameClient client;

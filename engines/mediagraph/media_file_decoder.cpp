@@ -20,9 +20,6 @@ namespace media_file_decoder {
 constexpr REFERENCE_TIME kSeekAhead = 2 * kReferenceTimePerSecond;
 // The longest a tick waits for a picture that is due but not decoded yet (real time).
 constexpr auto kLateWait = std::chrono::milliseconds(250);
-// The codec decodes on the decoder's own thread: one source takes one core at most, however
-// many sources play, and every picture is made where its lifetime is managed.
-constexpr int kCodecThreads = 1;
 
 }  // namespace media_file_decoder
 
@@ -41,80 +38,29 @@ MediaFileDecoder::~MediaFileDecoder() {
     {
         std::lock_guard lock(m_lock);
         m_ending = true;
-        if (m_reading != nullptr) {
-            m_reading->Interrupt();
-        }
     }
+    m_decoder.Interrupt();
     m_changed.notify_all();
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    CloseInput();
+    sws_freeContext(m_scale);
 }
 
 HRESULT MediaFileDecoder::OpenInput(std::string* error) {
-    CloseInput();
-    auto input = std::make_unique<AvMediaInput>();
-    if (const HRESULT hr = input->OpenFile(m_path, error); FAILED(hr)) {
-        return hr;
-    }
-    AVFormatContext* format = input->Format();
-    const AVCodec* codec = nullptr;
-    m_stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (m_stream < 0 || codec == nullptr) {
-        *error = "no video stream that can be decoded";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-    }
-    const AVStream& stream = *format->streams[m_stream];
-    m_codec = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
-    m_frame = av_frame_alloc();
-    if (m_codec == nullptr || m_packet == nullptr || m_frame == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    if (avcodec_parameters_to_context(m_codec, stream.codecpar) < 0) {
-        *error = "the stream's codec cannot be set up";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-    }
-    m_codec->max_pixels = kMaxDecodedPixels;
-    m_codec->thread_count = media_file_decoder::kCodecThreads;
-    if (avcodec_open2(m_codec, codec, nullptr) < 0) {
-        *error = "the stream's decoder cannot be opened";
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-    }
-    m_startPts = stream.start_time != AV_NOPTS_VALUE ? stream.start_time : 0;
-    m_draining = false;
-    std::lock_guard lock(m_lock);
-    m_input = std::move(input);
-    m_reading = m_input.get();
-    if (m_ending) {
-        m_reading->Interrupt();
-    }
-    return S_OK;
-}
-
-void MediaFileDecoder::CloseInput() {
-    sws_freeContext(std::exchange(m_scale, nullptr));
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
-    std::unique_ptr<AvMediaInput> input;
-    {
-        std::lock_guard lock(m_lock);
-        m_reading = nullptr;
-        input = std::move(m_input);
-    }
+    return m_decoder.Open(m_path, AVMEDIA_TYPE_VIDEO, kMaxDecodedPixels, error);
 }
 
 std::shared_ptr<DecodedPicture> MediaFileDecoder::Convert() {
-    const int width = m_frame->width;
-    const int height = m_frame->height;
+    const AVFrame* frame = m_decoder.Frame();
+    const int width = frame->width;
+    const int height = frame->height;
     if (width < 1 || height < 1 || width > kMaxDecodedSide || height > kMaxDecodedSide ||
         std::int64_t{width} * height > kMaxDecodedPixels) {
         return nullptr;
     }
     m_scale = sws_getCachedContext(m_scale, width, height,
-                                   static_cast<AVPixelFormat>(m_frame->format), width, height,
+                                   static_cast<AVPixelFormat>(frame->format), width, height,
                                    AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (m_scale == nullptr) {
         return nullptr;
@@ -125,64 +71,30 @@ std::shared_ptr<DecodedPicture> MediaFileDecoder::Convert() {
     picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     std::uint8_t* rows[4] = {picture->pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(m_scale, m_frame->data, m_frame->linesize, 0, height, rows, strides) != height) {
+    if (sws_scale(m_scale, frame->data, frame->linesize, 0, height, rows, strides) != height) {
         return nullptr;
     }
-    const std::int64_t pts = m_frame->best_effort_timestamp != AV_NOPTS_VALUE
-                                 ? m_frame->best_effort_timestamp
-                                 : m_startPts;
-    const AVRational timeBase = m_input->Format()->streams[m_stream]->time_base;
-    picture->time = av_rescale_q(pts - m_startPts, timeBase, {1, kReferenceTimePerSecond});
+    // A picture without a time stamp counts from the start.
+    picture->time = m_decoder.FrameTime(kReferenceTimePerSecond).value_or(0);
     return picture;
 }
 
 std::shared_ptr<DecodedPicture> MediaFileDecoder::DecodeNext() {
-    if (m_codec == nullptr) {
+    if (!m_decoder.DecodeNext()) {
         return nullptr;
     }
-    AVFormatContext* format = m_input->Format();
-    for (;;) {
-        const int received = avcodec_receive_frame(m_codec, m_frame);
-        if (received == 0) {
-            std::shared_ptr<DecodedPicture> picture = Convert();
-            av_frame_unref(m_frame);
-            return picture;
-        }
-        if (received != AVERROR(EAGAIN) || m_draining) {
-            return nullptr;
-        }
-        const int read = av_read_frame(format, m_packet);
-        if (read < 0) {
-            if (read == AVERROR_EXIT) {
-                return nullptr;  // interrupted: the decoder is ending
-            }
-            // The end of the file, or a damaged rest: what the decoder holds still comes out.
-            avcodec_send_packet(m_codec, nullptr);
-            m_draining = true;
-            continue;
-        }
-        if (m_packet->stream_index == m_stream) {
-            // A damaged packet is skipped; the pictures after it may still decode.
-            avcodec_send_packet(m_codec, m_packet);
-        }
-        av_packet_unref(m_packet);
-    }
+    std::shared_ptr<DecodedPicture> picture = Convert();
+    av_frame_unref(m_decoder.Frame());
+    return picture;
 }
 
 void MediaFileDecoder::SeekTo(REFERENCE_TIME target) {
-    if (m_codec != nullptr) {
-        const AVRational timeBase = m_input->Format()->streams[m_stream]->time_base;
-        const std::int64_t pts =
-            m_startPts + av_rescale_q(target, {1, kReferenceTimePerSecond}, timeBase);
-        if (av_seek_frame(m_input->Format(), m_stream, pts, AVSEEK_FLAG_BACKWARD) >= 0) {
-            avcodec_flush_buffers(m_codec);
-            m_draining = false;
-            return;
-        }
+    if (!m_decoder.Seek(target, kReferenceTimePerSecond)) {
+        // Media that cannot seek (a GIF, a stream without an index) starts again from its
+        // beginning.
+        std::string error;
+        OpenInput(&error);
     }
-    // Media that cannot seek (a GIF, a stream without an index) starts again from its beginning.
-    std::string error;
-    OpenInput(&error);
 }
 
 void MediaFileDecoder::Run() {

@@ -18,12 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "engines/engine_support/av_media_input.h"
+#include "engines/mediagraph/stream_decoder.h"
 #include "platform/dshow/media_type.h"
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 struct SwsContext;
 
 namespace haldor::mediagraph {
@@ -55,7 +52,6 @@ public:
 private:
     MediaFileDecoder() = default;
     HRESULT OpenInput(std::string* error);
-    void CloseInput();
     void Run();
     // The next picture of the stream, or null at its end or on a failure that ends it.
     std::shared_ptr<DecodedPicture> DecodeNext();
@@ -64,14 +60,8 @@ private:
 
     std::u16string m_path;
     // The decoding thread's own.
-    std::unique_ptr<AvMediaInput> m_input;
-    AVCodecContext* m_codec = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
+    StreamDecoder m_decoder;
     SwsContext* m_scale = nullptr;
-    int m_stream = -1;
-    std::int64_t m_startPts = 0;
-    bool m_draining = false;
 
     std::mutex m_lock;  // guards what follows
     std::condition_variable m_changed;
@@ -82,7 +72,6 @@ private:
     REFERENCE_TIME m_newest = 0;  // the newest picture's time handed to the queue
     bool m_ended = false;         // the stream's end was reached
     bool m_ending = false;
-    AvMediaInput* m_reading = nullptr;  // to interrupt
 
     std::thread m_thread;  // last: it reads the members above
 };

@@ -113,8 +113,12 @@ MediaGraph::~MediaGraph() {
     // The worker reads this graph until it has ended.
     m_worker.Shutdown();
     if (m_writer) {
-        // A host that still holds the writer gets a finished recording and no more events.
+        // A host that still holds the writer gets a finished recording and no more events. The
+        // sound still held back goes in first.
         m_writer->SetEventSink(nullptr);
+        if (m_recordingWriter == m_writer.Get()) {
+            m_writer->StopRecording();
+        }
         m_writer->CancelRecording();
     }
     std::lock_guard lock(Graphs().lock);
@@ -748,6 +752,32 @@ FrameSource MediaGraph::FrameSourceLocked() const {
     return source;
 }
 
+SoundSource MediaGraph::SoundSourceLocked() const {
+    SoundSource source;
+    if (m_media.AudioStreamCount() == 0 || !m_media.decodable || !m_configuration ||
+        m_configuration->sourceType != SourceType::File) {
+        return source;
+    }
+    // Looked up on every tick: the name is made once, not as a temporary of each look-up.
+    static const std::u16string kRendererName = u"Render:AudioRenderer";
+    auto renderer = m_parts.find(kRendererName);
+    if (renderer == m_parts.end()) {
+        return source;
+    }
+    source.renderer = renderer->second;
+    const MediaPath& file = m_configuration->audioFile.empty() ? m_configuration->videoFile
+                                                               : m_configuration->audioFile;
+    if (!file.empty() && !IsNetworkAddress(file.path)) {
+        source.mediaFile = file.path;
+        source.build = m_builds;
+    }
+    const LONG volume = static_cast<LONG>(
+        LeadingNumber(ValueLocked(u"target\\audio\\volume").value_or(std::u16string())));
+    const bool mute = LeadingNumber(ValueLocked(u"source\\mute").value_or(std::u16string())) != 0;
+    source.gain = SoundGain(volume, mute);
+    return source;
+}
+
 MediaGraph::WriterTick MediaGraph::WriterTickLocked(REFERENCE_TIME position) {
     WriterTick tick;
     // A paused graph keeps its recording open: it goes on where it paused.
@@ -779,14 +809,14 @@ MediaGraph::WriterTick MediaGraph::WriterTickLocked(REFERENCE_TIME position) {
     return tick;
 }
 
-void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource) {
+void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource, REFERENCE_TIME clockOrigin) {
     if (tick.stop && m_recordingWriter != nullptr) {
         // The writer recording now may have been replaced: it was stopped when it was retired.
         if (tick.writer.Get() == m_recordingWriter) {
             // The pictures before the change still belong to the recording that ends; the one
             // that begins takes them from the change on.
             if (tick.changeAt > 0) {
-                tick.writer->Advance(tick.changeAt - 1, videoSource);
+                tick.writer->Advance(tick.changeAt - 1, clockOrigin, videoSource);
             }
             tick.writer->StopRecording();
         }
@@ -794,6 +824,7 @@ void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource) {
     }
     if (tick.start) {
         tick.source.feed = FindSplitterFeed(tick.attached);
+        tick.source.sound = SoundSourceOf(tick.attached);
         tick.source.effects = FindFrameEffects(tick.attached, tick.effectSwitches);
         if (tick.source.frameTime <= 0) {
             tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
@@ -813,18 +844,23 @@ DWORD MediaGraph::Tick() {
     std::u16string watchedDevice;
     REFERENCE_TIME position;
     FrameSource frameSource;
+    SoundSource soundSource;
     DWORD waitMs;
+    REFERENCE_TIME clockOrigin;
     {
         std::unique_lock lock(m_lock);
-        position = PositionLocked(GetTickCount64());
+        const ULONGLONG now = GetTickCount64();
+        position = PositionLocked(now);
+        clockOrigin = static_cast<REFERENCE_TIME>(now) * kUnitsPerMs - position;
         writerTick = WriterTickLocked(position);
         videoSource = VideoSourceOf(m_attached);
         if (m_state != RunState::Running) {
             const bool stopped = m_state == RunState::Stopped;
             lock.unlock();
-            DriveWriter(writerTick, videoSource.Get());
+            DriveWriter(writerTick, videoSource.Get(), clockOrigin);
             if (stopped) {
                 m_output.End();  // a paused graph keeps showing its last frame
+                m_sound.End();
             }
             return INFINITE;
         }
@@ -850,7 +886,12 @@ DWORD MediaGraph::Tick() {
             }
         }
         frameSource = FrameSourceLocked();
-        waitMs = MillisecondsFor(FrameTimeLocked());
+        soundSource = SoundSourceLocked();
+        // The next tick comes at the next frame period's start, not a period from now: ticks
+        // that drift by their rounding would now and then find two periods due, and a writer
+        // gives the older one a picture taken after its time.
+        const REFERENCE_TIME frameTime = FrameTimeLocked();
+        waitMs = MillisecondsFor(frameTime - position % frameTime);
         if (duration > 0 && position < duration) {
             waitMs = std::min(waitMs, MillisecondsFor(duration - position));
         }
@@ -869,11 +910,12 @@ DWORD MediaGraph::Tick() {
             events.push_back({EC_COMPLETE, S_OK, 0});
         }
     }
-    DriveWriter(writerTick, videoSource.Get());
+    DriveWriter(writerTick, videoSource.Get(), clockOrigin);
     if (writer && m_recordingWriter == writer.Get()) {
-        writer->Advance(position, videoSource.Get());
+        writer->Advance(position, clockOrigin, videoSource.Get());
     }
     m_output.Push(frameSource, position);
+    m_sound.Push(soundSource, position);
     Deliver(events);
     return waitMs;
 }

@@ -15,6 +15,7 @@
 #include "engines/mediagraph/graph_parts.h"
 #include "engines/mediagraph/graph_worker.h"
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/sound_output.h"
 #include "engines/mediagraph/video_frame_output.h"
 #include "platform/com/com_object.h"
 
@@ -99,6 +100,7 @@ private:
     DWORD Tick();
     // Under the lock: what this tick's frame is made of.
     FrameSource FrameSourceLocked() const;
+    SoundSource SoundSourceLocked() const;
     // What the worker must tell the file writer this tick, worked out under the lock.
     struct WriterTick {
         ComPtr<FileWriter> writer;
@@ -114,7 +116,7 @@ private:
     };
     WriterTick WriterTickLocked(REFERENCE_TIME position);
     // Outside the lock, on the worker thread; `videoSource` is the graph's picture source now.
-    void DriveWriter(WriterTick& tick, IUnknown* videoSource);
+    void DriveWriter(WriterTick& tick, IUnknown* videoSource, REFERENCE_TIME clockOrigin);
 
     const CLSID m_class;
     const std::shared_ptr<CallJournal> m_journal;
@@ -155,6 +157,7 @@ private:
 
     LiveObjectToken m_live;
     VideoFrameOutput m_output;  // the worker thread's alone
+    SoundOutput m_sound;        // the worker thread's alone
     GraphWorker m_worker;       // last: its thread reads the members above until it ends
 };
 

@@ -208,15 +208,22 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
     ASSERT_TRUE(WaitUntil(
         [&] { return journal.CountOf("Open") == 1 && ManualClock::PendingWaitCount() == 1; }));
     ManualClock::Advance(500);
-    // Thirteen frame periods of 40 ms (the last from 480 ms) and 500 ms of sound. The clock's
-    // jump leaves room for the newest eight pictures only: frames 1 to 4 are dropped, and the
-    // bytes of their time go with the next picture written.
+    // Thirteen frame periods of 40 ms (the last from 480 ms) and 300 ms of sound: the newest
+    // 200 ms are held back for sound that reaches the audio engine late. The clock's jump leaves
+    // room for the newest eight pictures only: frames 1 to 4 are dropped, and the bytes of their
+    // time go with the next picture written.
     ASSERT_TRUE(WaitUntil([&] {
         LONGLONG video = 0, audio = 0, output = 0;
         writer->GetRecordingStats(&video, &audio, &output);
-        return video == 52000 && audio == 10000 && output == 62000;
+        return video == 52000 && audio == 6000 && output == 58000;
     }));
+    // Stopping writes the sound held back, then finishes the file.
     graph->SetText(u"state\\state", u"stopped");
+    ASSERT_TRUE(WaitUntil([&] { return journal.CountOf("Close") >= 1; }));
+    LONGLONG video = 0, audio = 0, output = 0;
+    writer->GetRecordingStats(&video, &audio, &output);
+    // The sound up to the stop: its last sample falls to the time after the change.
+    EXPECT_NEAR(static_cast<double>(audio), 10000.0, 1.0);
     EXPECT_EQ(writer->CancelRecording(), S_OK);
     ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
 
@@ -226,12 +233,11 @@ TEST_F(MediaGraphRun, TheWriterCountsWhatItsBitRatesProduceAndJournalsItsCommand
     EXPECT_TRUE(opened[0].arguments.ends_with(" video 800000 audio 160000")) << opened[0].arguments;
     ASSERT_EQ(journal.CountOf("SendCommand"), 1u);
     EXPECT_EQ(journal.EntriesOf("SendCommand")[0].arguments, "main|<invoke name=\"x\" />");
-    EXPECT_EQ(journal.CountOf("Write"), 10u);
+    EXPECT_EQ(journal.CountOf("Write"), 11u);
     EXPECT_EQ(Hooks(graph.Get()).WriterCounters()->droppedFrames, 4);
     EXPECT_GE(journal.CountOf("Close"), 1u);
 
     EXPECT_TRUE(Hooks(graph.Get()).SetRecordingStats(1, 2, 3));
-    LONGLONG video = 0, audio = 0, output = 0;
     writer->GetRecordingStats(&video, &audio, &output);
     EXPECT_EQ(output, 3);
 }

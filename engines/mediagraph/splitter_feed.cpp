@@ -164,6 +164,11 @@ ComPtr<IUnknown> VideoSourceOf(const NamedObjects& attached) {
     return nullptr;
 }
 
+ComPtr<IZorvicAudioSampleReader> SoundSourceOf(const NamedObjects& attached) {
+    auto found = attached.find(u"Splitter:SourceAudioGraph");
+    return found == attached.end() ? nullptr : As<IZorvicAudioSampleReader>(found->second.Get());
+}
+
 SplitterFeed FindSplitterFeed(const NamedObjects& attached) {
     SplitterFeed feed;
     if (auto converter = attached.find(u"EffectUnk:JXFrameRateConv"); converter != attached.end()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/audio/audio_engine.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/named_objects.h"
 #include "engines/render/picture_copy.h"
@@ -36,6 +37,11 @@ inline constexpr const WCHAR* kVideoSourceNames[] = {u"Splitter:SourceVideoGraph
 
 // The attached object a graph takes its pictures from; none when there is none.
 ComPtr<IUnknown> VideoSourceOf(const NamedObjects& attached);
+
+// The sound a graph records: the audio object attached as "Splitter:SourceAudioGraph"; none
+// when nothing is attached there or the object cannot be read (a media graph: its sound is not
+// mixed here).
+ComPtr<IZorvicAudioSampleReader> SoundSourceOf(const NamedObjects& attached);
 
 // Follows the attachments of a graph (and of the encoder graphs it reads, a few levels deep).
 // Calls into the attached objects: never call it under a graph's lock.

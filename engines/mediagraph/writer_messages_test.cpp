@@ -48,10 +48,20 @@ TEST(WriterMessages, ACommandIsItsNameAndEachArgumentAsAmf) {
                                  u"</arguments></invoke>",
                                  &message),
               S_OK);
-    const Bytes expected = Join({Text("onCue"), Text("scene 2"), kNumberOneAndAHalf,
-                                 {0x01, 0x01}, {0x01, 0x00}, {0x05}, {0x06},
-                                 {0x03}, Key("at"), kNumberOneAndAHalf, kObjectEnd,
-                                 {0x0A, 0, 0, 0, 2}, Text("a"), {0x05}});
+    const Bytes expected = Join({Text("onCue"),
+                                 Text("scene 2"),
+                                 kNumberOneAndAHalf,
+                                 {0x01, 0x01},
+                                 {0x01, 0x00},
+                                 {0x05},
+                                 {0x06},
+                                 {0x03},
+                                 Key("at"),
+                                 kNumberOneAndAHalf,
+                                 kObjectEnd,
+                                 {0x0A, 0, 0, 0, 2},
+                                 Text("a"),
+                                 {0x05}});
     EXPECT_EQ(message, expected);
 
     // No arguments: the name alone.
@@ -122,9 +132,9 @@ TEST(WriterMessages, MetadataEntriesAreTheChildElementsAndMergeByName) {
     EXPECT_EQ(entries, (MetadataEntries{{"title", "Live"}, {"comment", "a & b"}, {"empty", ""}}));
 
     MetadataEntries update;
-    ASSERT_EQ(ReadMetadataEntries(u"<meta><comment>new</comment><artist>A</artist></meta>",
-                                  &update),
-              S_OK);
+    ASSERT_EQ(
+        ReadMetadataEntries(u"<meta><comment>new</comment><artist>A</artist></meta>", &update),
+        S_OK);
     ASSERT_EQ(MergeMetadata(entries, update), S_OK);
     EXPECT_EQ(entries, (MetadataEntries{
                            {"title", "Live"}, {"comment", "new"}, {"empty", ""}, {"artist", "A"}}));
@@ -162,8 +172,13 @@ TEST(WriterMessages, MetadataBeyondItsBoundsIsRefusedWhole) {
 
 TEST(WriterMessages, TheMetadataMessageIsAnOnMetaDataArrayOfNumbersThenTexts) {
     const Bytes message = MetadataMessage({{"width", 1.5}}, {{"title", "Live"}});
-    const Bytes expected = Join({Text("onMetaData"), {0x08, 0, 0, 0, 2}, Key("width"),
-                                 kNumberOneAndAHalf, Key("title"), Text("Live"), kObjectEnd});
+    const Bytes expected = Join({Text("onMetaData"),
+                                 {0x08, 0, 0, 0, 2},
+                                 Key("width"),
+                                 kNumberOneAndAHalf,
+                                 Key("title"),
+                                 Text("Live"),
+                                 kObjectEnd});
     EXPECT_EQ(message, expected);
 }
 

@@ -181,6 +181,9 @@ struct EndpointEntry {
     float masterVolume = 1.0f;
     bool mute = false;
     std::vector<float> channelVolumes;  // per channel; one per mix-format channel when empty
+    // What a capture endpoint hears, there being no sound card: a sine of this frequency (Hz)
+    // on every channel; 0 is silence.
+    float toneHz = 0.0f;
 };
 
 struct AdapterEntry {

@@ -24,6 +24,8 @@ constexpr std::size_t kMaxText = 4096;
 constexpr std::size_t kMaxItems = 1024;
 constexpr std::size_t kMaxHexBlock = 64 * 1024;
 constexpr long kMaxFrameSide = 16384;
+// Tones above what a 48 kHz mix can carry are no tones.
+constexpr double kMaxToneHz = 20000.0;
 
 // Thrown inside the reader only; ReadCatalogueJson turns it into an error result.
 struct CatalogueError : std::runtime_error {
@@ -603,6 +605,9 @@ EndpointEntry ReadEndpoint(const Json& value, const std::string& path) {
         endpoint.masterVolume = static_cast<float>(Real(v, p, 0.0, 1.0));
     });
     fields.Optional("mute", [&](const auto& v, const auto& p) { endpoint.mute = Boolean(v, p); });
+    fields.Optional("toneHz", [&](const auto& v, const auto& p) {
+        endpoint.toneHz = static_cast<float>(Real(v, p, 0.0, kMaxToneHz));
+    });
     fields.Optional("channelVolumes", [&](const auto& v, const auto& p) {
         Items(v, p, [&](const auto& item, const auto& itemPath) {
             endpoint.channelVolumes.push_back(static_cast<float>(Real(item, itemPath, 0.0, 1.0)));

@@ -63,6 +63,7 @@ TEST(DeviceCatalogueFileTest, ReadsEveryPartOfAValidCatalogue) {
     EXPECT_EQ(microphone.mixFormat->samplesPerSec, 44100u);
     EXPECT_EQ(microphone.mixFormat->subFormat, KSDATAFORMAT_SUBTYPE_PCM);
     EXPECT_EQ(microphone.waveNumber, 2u);
+    EXPECT_EQ(microphone.toneHz, 440.0f);
     ASSERT_EQ(catalogue.adapters.size(), 1u);
     EXPECT_EQ(catalogue.adapters[0].luid, 4096);
 }
@@ -104,6 +105,8 @@ TEST(DeviceCatalogueFileTest, RefusesBadCataloguesNamingThePath) {
          "endpoints[0].flow: expected render or capture"},
         {R"({"endpoints": [{"id": "a", "flow": "render", "masterVolume": 2}]})",
          "endpoints[0].masterVolume: number out of range"},
+        {R"({"endpoints": [{"id": "a", "flow": "capture", "toneHz": 30000}]})",
+         "endpoints[0].toneHz: number out of range"},
         {R"({"devices": {}})", "devices: expected a list"},
         {R"([])", ": expected an object"},
         {R"({"devices": [{"category": "video", "displayName": "x")", "not valid JSON"},

@@ -1,0 +1,64 @@
+#include "engines/audio/sample_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace haldor::audio {
+namespace {
+
+// Stereo frames whose left sample is `value + i` and right sample its negative.
+std::vector<float> Frames(float value, std::size_t count) {
+    std::vector<float> frames;
+    for (std::size_t i = 0; i < count; ++i) {
+        frames.push_back(value + static_cast<float>(i));
+        frames.push_back(-(value + static_cast<float>(i)));
+    }
+    return frames;
+}
+
+std::vector<float> Read(const SampleRing& ring, LONGLONG first, std::size_t frames) {
+    std::vector<float> out(frames * 2, 0.0f);
+    ring.AddTo(first, frames, {1.0f, 1.0f}, out.data());
+    return out;
+}
+
+TEST(SampleRingTest, ReadsWhatWasWrittenAtItsFramesAndSilenceAround) {
+    SampleRing ring(8);
+    ring.Write(100, Frames(1, 3).data(), 3);
+    EXPECT_EQ(Read(ring, 99, 5), (std::vector<float>{0, 0, 1, -1, 2, -2, 3, -3, 0, 0}));
+    EXPECT_EQ(ring.End(), 103);
+}
+
+TEST(SampleRingTest, KeepsOnlyTheNewestCapacityAcrossTheWrap) {
+    SampleRing ring(4);
+    ring.Write(0, Frames(10, 3).data(), 3);
+    ring.Write(3, Frames(20, 3).data(), 3);  // frames 0 and 1 are overwritten
+    EXPECT_EQ(Read(ring, 0, 6),
+              (std::vector<float>{0, 0, 0, 0, 12, -12, 20, -20, 21, -21, 22, -22}));
+}
+
+TEST(SampleRingTest, AWriteLongerThanTheRingKeepsItsEnd) {
+    SampleRing ring(2);
+    ring.Write(0, Frames(1, 5).data(), 5);
+    EXPECT_EQ(Read(ring, 2, 3), (std::vector<float>{0, 0, 4, -4, 5, -5}));
+}
+
+TEST(SampleRingTest, AWriteAfterAGapForgetsWhatCameBefore) {
+    SampleRing ring(16);
+    ring.Write(0, Frames(1, 2).data(), 2);
+    ring.Write(10, Frames(5, 1).data(), 1);
+    EXPECT_EQ(Read(ring, 0, 2), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(Read(ring, 10, 1), (std::vector<float>{5, -5}));
+}
+
+TEST(SampleRingTest, AddsWithPerChannelGains) {
+    SampleRing ring(4);
+    ring.Write(0, Frames(2, 1).data(), 1);
+    std::vector<float> out{1.0f, 1.0f};
+    ring.AddTo(0, 1, {0.5f, 2.0f}, out.data());
+    EXPECT_EQ(out, (std::vector<float>{2.0f, -3.0f}));
+}
+
+}  // namespace
+}  // namespace haldor::audio

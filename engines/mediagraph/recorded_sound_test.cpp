@@ -1,0 +1,90 @@
+// A recording's sound is what the audio object attached as "Splitter:SourceAudioGraph" sounded
+// at each moment of the recording, placed in the file at that moment; without one it is silent.
+#include <cmath>
+#include <numbers>
+
+#include "engines/engine_support/sound_analysis_test_support.h"
+#include "engines/mediagraph/encoded_output_test_support.h"
+
+namespace haldor::mediagraph::testing {
+namespace {
+
+constexpr double kToneLevel = 0.5;
+// The beep sounds for a tenth of a second from one second of the clock after the recording's
+// start.
+constexpr LONGLONG kBeepAfterMs = 1000;
+constexpr LONGLONG kBeepMs = 100;
+
+// An audio object that sounds a 440 Hz tone, and a 1 kHz beep at a fixed clock time.
+class ToneSource final : public ComObject<IZorvicAudioSampleReader> {
+public:
+    explicit ToneSource(LONGLONG beepClockMs) : m_beepClockMs(beepClockMs) {}
+
+    HRESULT ReadSamples(LONGLONG time, LONG frames, float* samples) override {
+        const LONGLONG first = MixFrameAt(time);
+        const LONGLONG beepFrom = MixFrameAt(m_beepClockMs * 10'000);
+        const LONGLONG beepTo = MixFrameAt((m_beepClockMs + kBeepMs) * 10'000);
+        for (LONG i = 0; i < frames; ++i) {
+            const LONGLONG n = first + i;
+            double value = kToneLevel * std::sin(2 * std::numbers::pi * 440.0 * n / kMixSampleRate);
+            if (n >= beepFrom && n < beepTo) {
+                value += 0.4 * std::sin(2 * std::numbers::pi * 1000.0 * n / kMixSampleRate);
+            }
+            samples[i * 2] = samples[i * 2 + 1] = static_cast<float>(value);
+        }
+        return S_OK;
+    }
+
+private:
+    const LONGLONG m_beepClockMs;
+};
+
+// The first 5 ms window from which the 1 kHz beep sounds, in seconds; -1 when none does.
+double BeepOnset(const std::vector<float>& sound) {
+    constexpr std::size_t kWindow = kAnalysisRate / 200;
+    for (std::size_t at = 0; at + kWindow <= sound.size(); at += kWindow / 5) {
+        if (ToneAmplitude(sound.data() + at, kWindow, 1000.0, kAnalysisRate) > 0.2) {
+            return static_cast<double>(at) / kAnalysisRate;
+        }
+    }
+    return -1;
+}
+
+using RecordedSound = EncodedOutputTest;
+
+TEST_F(RecordedSound, TheRecordingHoldsTheAudioObjectsSoundAtTheTimeItSounded) {
+    const std::string path = PathOf("sound.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    // The graph's time 0 is the clock's time when it starts running, now.
+    ComPtr<ToneSource> tone(new ToneSource(static_cast<LONGLONG>(GetTickCount64()) + kBeepAfterMs));
+    ASSERT_EQ(graph->AttachObject(u"Splitter:SourceAudioGraph", 0, tone.Get()), S_OK);
+    RunAndRecord(graph.Get(), kThirtyFrames, 3000);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    graph.Reset();
+    ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 3.0);
+
+    const std::vector<float> sound = DecodeSound(path, PathOf("sound.raw"));
+    // The sound reaches the end of the recording: the part held back for late sound went in.
+    ASSERT_GT(sound.size(), static_cast<std::size_t>(kAnalysisRate * 29 / 10));
+    EXPECT_NEAR(
+        ToneAmplitude(sound.data() + kAnalysisRate * 2, kAnalysisRate / 2, 440.0, kAnalysisRate),
+        kToneLevel, 0.1);
+    // The beep lies where the pictures of its clock time lie.
+    EXPECT_NEAR(BeepOnset(sound), kBeepAfterMs / 1000.0, 0.01);
+}
+
+TEST_F(RecordedSound, ARecordingWithoutAnAudioObjectIsSilent) {
+    const std::string path = PathOf("silent.mp4");
+    ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path));
+    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    graph.Reset();
+    const std::vector<float> sound = DecodeSound(path, PathOf("silent.raw"));
+    ASSERT_FALSE(sound.empty());
+    for (float sample : sound) {
+        ASSERT_LT(std::fabs(sample), 1e-4f);
+    }
+}
+
+}  // namespace
+}  // namespace haldor::mediagraph::testing
