@@ -2,8 +2,8 @@
 // the external workspaces and to the camera sharing service, each under the lock of what it
 // reaches.
 #include "app/camera_sharing_pending_calls.h"
-#include "app/external_workspace_pending_calls.h"
 #include "app/main_dialog.h"
+#include "control/automation/external_workspace.h"
 #include "htmlui/control_html_dlg.h"
 
 HRESULT CHaldorDlg::CreateExternalWorkspace(CDuplicationCtx** context, const CString& description) {
