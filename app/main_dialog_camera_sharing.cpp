@@ -47,12 +47,15 @@ private:
 
 HRESULT CHaldorDlg::SwitchCamerasShare(BOOL on) {
     using main_dialog_camera_sharing::DialogCamerasShareOwner;
+    // An old service is deleted outside the lock: its thread may be switching grabbing under
+    // the sources lock while a frame thread, held up by that, waits for this lock.
+    std::unique_ptr<CCamerasShare> old;
     {
         CAutoLock lock(&m_camerasShareLock);
         if ((on != FALSE) == static_cast<bool>(m_camerasShare)) {
             return S_OK;
         }
-        m_camerasShare.reset();
+        old = std::move(m_camerasShare);
         if (on) {
             const CStringA address(m_settings.m_camerasShareAddress);
             for (WORD port = main_dialog_camera_sharing::kFirstPort;
