@@ -64,10 +64,8 @@ INT CDuplicationCtxInternal::FormatDuplicateObject(CString& text, const CString&
 
 HRESULT CDuplicationCtxInternal::NormalizeDuplicateConfig(CString& text,
                                                           const CString& configuration) const {
-    CString wrapped;
-    wrapped.Format(u"<configuration>%s</configuration>", configuration.GetString());
     CJXXMLParser2 xml;
-    HRESULT hr = xml.LoadXml(wrapped);
+    HRESULT hr = xml.LoadConfigurationElements(configuration);
     if (FAILED(hr)) {
         return hr;
     }
