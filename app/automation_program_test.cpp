@@ -486,6 +486,31 @@ TEST_F(AutomationProgramTest, TheWatermarkLayerCarriesTheWatermarkInItsCorner) {
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
+// A copy of the program's workspace, asked for at a size of the client's choosing, is a picture
+// of that size the client reads through the copy it holds.
+TEST_F(AutomationProgramTest, ACopyOfTheWorkspaceIsReadAtTheSizeAskedFor) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const std::string png = (folder_.path() / "copy.png").string();
+    const ProgramResult grab = Ctl({"grab", png, "dupworkspace:0,320,180"});
+    ASSERT_EQ(grab.exitCode, 0) << grab.output;
+    std::vector<BYTE> bytes;
+    ASSERT_EQ(haldor::files::ReadWholeFile(Utf8ToUtf16(png), 64 << 20, &bytes), S_OK);
+    haldor::picture::DecodedPicture copy;
+    ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &copy), S_OK);
+    EXPECT_EQ(copy.width, 320);
+    EXPECT_EQ(copy.height, 180);
+    const ProgramResult refused = Ctl({"grab", png, "dupworkspace:0,0,180"});
+    EXPECT_NE(refused.exitCode, 0) << refused.output;
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
 TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
     const ProgramResult noCommand = Ctl({});
     EXPECT_EQ(noCommand.exitCode, 2);

@@ -355,6 +355,7 @@ void CHaldorApp::ConfigureMainDialog() {
         u"<graphcontrol debuggraph=\"1\" log=\"1\" denysourcefilters=\"0\" denyall=\"0\" />";
     settings.m_audioGraphControl = u"<graphcontrol debuggraph=\"1\" log=\"1\" />";
     m_appXml.Lookup(u"downloadfolder", settings.m_downloadFolder, u"");
+    m_appXml.Lookup(u"camshareaddress", settings.m_camerasShareAddress, u"127.0.0.1");
     settings.m_soundDeviceConfigurations[0] =
         u"<audio wasapi=\"default\" DirectSound=\"{00000000-0000-0000-0000-000000000000}\" />";
     for (const auto& pair : m_startup.propertyPairs) {

@@ -1240,6 +1240,10 @@ public:
     // Hands a camera's message, named by its sharing id, to the camera sharing service, under
     // its lock, and waits for the service to take it; nothing while sharing is off. 0.
     INT SendToCamerasShare(const CString& name, IUnknown* message);
+    // Switches camera sharing on (a service on the first free port from 2000 to 2999, on the
+    // configured address) or off (grabbing then goes off for every preloaded source). S_OK, also
+    // when no port was free or the state was already the one asked for.
+    HRESULT SwitchCamerasShare(BOOL on);
 
     // ---- shared device graph messages: the steps of 1033 and 1035
     // (app/main_dialog_shared_graph_messages.cpp); the caller holds the sources lock. ----

@@ -1,10 +1,10 @@
 // Calls the dialog passes on: to the main page's script sinks, to the global script windows, to
 // the external workspaces and to the camera sharing service, each under the lock of what it
 // reaches.
-#include "app/camera_sharing_pending_calls.h"
-#include "app/external_workspace_pending_calls.h"
 #include "app/main_dialog.h"
+#include "control/automation/external_workspace.h"
 #include "htmlui/control_html_dlg.h"
+#include "outputs/cameras_share.h"
 
 HRESULT CHaldorDlg::CreateExternalWorkspace(CDuplicationCtx** context, const CString& description) {
     return ::CreateExternalWorkspace(*this, description, context);
@@ -34,7 +34,7 @@ void CHaldorDlg::BroadcastToGlobalScripts(const WCHAR* statement) {
 INT CHaldorDlg::SendToCamerasShare(const CString& name, IUnknown* message) {
     CAutoLock lock(&m_camerasShareLock);
     if (m_camerasShare) {
-        SendCamerasShareCommand(*m_camerasShare, name, message);
+        m_camerasShare->SendCommand(name, message);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/preloaded_source_frame_callback.h"
 #include "app/preloaded_sources.h"
 #include "app/scene_collection.h"
 #include "items/video_item.h"
@@ -22,6 +23,7 @@ HRESULT CHaldorDlg::PreloadSource(PreloadedSourceMap& map, const CVideoSourcePla
     PreloadedSourceEntry entry;
     entry.cookie = NewPreloadedEntryCookie();
     entry.sharingKind = kind;
+    entry.frameCallback = new CZorvicPreloadedSourceId(id, this);
     const HRESULT built = BuildPreloadedEntry(id, settings, entry);
     ApplyPreloadBuildResult(built, entry.readyState, reload);
     map.emplace(id, std::move(entry));

@@ -12,7 +12,13 @@ void CHaldorDlg::StopVirtualCameras() noexcept {
 }
 
 void CHaldorDlg::StopCameraSharing() noexcept {
-    // The service thread ends inside the delete, while the lock keeps senders out.
-    CAutoLock lock(&m_camerasShareLock);
-    m_camerasShare.reset();
+    // Taken out under the lock, so no frame reaches it any more, and deleted outside it: its
+    // thread may be switching grabbing under the sources lock while a frame thread, held up by
+    // that, waits for this lock.
+    std::unique_ptr<CCamerasShare> service;
+    {
+        CAutoLock lock(&m_camerasShareLock);
+        service = std::move(m_camerasShare);
+    }
+    service.reset();
 }

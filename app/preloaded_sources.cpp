@@ -38,9 +38,21 @@ void PreloadedSourceEntry::ForgetSlowBuild() {
     slowBuildWaitMs = 0;
 }
 
-void PreloadedSourceEntry::KeepGrabOf(IJXMediaGraph& picturesGraph) {
+void PreloadedSourceEntry::DropGrab() {
+    ComPtr<IJXVideoGrab> frames;
+    if (grab && SUCCEEDED(grab.As(&frames))) {
+        frames->SetCallback(nullptr);
+    }
     grab.Reset();
+}
+
+void PreloadedSourceEntry::KeepGrabOf(IJXMediaGraph& picturesGraph) {
+    DropGrab();
     picturesGraph.FindPart(u"Effect:JXVideoGrab", 0, grab.GetAddressOf());
+    ComPtr<IJXVideoGrab> frames;
+    if (grab && frameCallback && SUCCEEDED(grab.As(&frames))) {
+        frames->SetCallback(frameCallback.Get());
+    }
     ComPtr<IJXEffectSettings> settings;
     if (grab && SUCCEEDED(grab.As(&settings))) {
         settings->SetInt(u"bitmapinfoheader\\biCompression", 0);
@@ -60,7 +72,7 @@ void PreloadedSourceEntry::ReleaseDeviceGraphs(const CVideoPlaceGlobalCam* camer
     // The handler disables the device's notification as it goes; the event goes with it.
     captureHandler.Reset();
     deviceEvent = nullptr;
-    grab.Reset();
+    DropGrab();
     decodeGraph.Reset();
     dumpText.Empty();
     failedGraph.Reset();

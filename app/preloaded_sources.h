@@ -79,9 +79,14 @@ struct PreloadedSourceEntry {
     // The frame-grab effect of the graph that delivers the pictures.
     ComPtr<IUnknown> grab;
     // The grab effect of `picturesGraph`, the graph that delivers the pictures, becomes the
-    // entry's: it takes uncompressed 24-bit frames and files them under the entry's cookie
-    // ("sourcenumber"). None when the graph has no grab.
+    // entry's: it takes uncompressed 24-bit frames, files them under the entry's cookie
+    // ("sourcenumber") and hands them to the entry's frame callback. None when the graph has no
+    // grab.
     void KeepGrabOf(IJXMediaGraph& picturesGraph);
+    // Lets go of the grab, which stops calling the frame callback.
+    void DropGrab();
+    // Made with the entry: passes grabbed frames on to camera sharing.
+    ComPtr<IJXVideoGrabCB> frameCallback;
     // The source's own system-audio object while the audio engine mixes the sources' sound.
     ComPtr<IUnknown> audioSystem;
     // The companion process the device is captured in, instead of in this process; none for

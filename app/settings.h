@@ -98,6 +98,10 @@ public:
     // Where pages' browser downloads go ("downloadfolder" of the application configuration);
     // empty for the user's Downloads folder.
     CString m_downloadFolder;
+    // The address camera sharing listens on ("camshareaddress" of the application
+    // configuration, dotted IPv4): the loopback address unless the user lets other machines in,
+    // "0.0.0.0" for every address.
+    CString m_camerasShareAddress = u"127.0.0.1";
     DWORD m_microphoneVolume = 100;
     DWORD m_microphoneVolumeRange = 100;
     BOOL m_captureMicrophone = 1;

@@ -1,39 +1,58 @@
 #include "outputs/cameras_share.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/base/hresult.h"
+#include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
-#include "platform/net/tcp_listener.h"
 
-namespace {
+namespace cameras_share {
 
 // Commands of the service thread.
-constexpr LONG kShareExitCommand = 1;
-constexpr LONG kCountConnections = 2;
+constexpr LONG kExitCommand = 1;
+constexpr LONG kCountConnections = 3;
+constexpr LONG kCountQueuedBytes = 4;
 
-}  // namespace
+// How long the thread sleeps between looks at connections whose output waits for room.
+constexpr DWORD kRetrySendMs = 10;
+constexpr DWORD kIdleWaitMs = 100;
 
-CCamerasShare::CCamerasShare() : CAMThread2(0, 0) {}
+void AppendUtf16(std::vector<BYTE>& bytes, const CString& text) {
+    for (const char16_t unit : text.str()) {
+        bytes.push_back(static_cast<BYTE>(unit));
+        bytes.push_back(static_cast<BYTE>(unit >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+}
+
+}  // namespace cameras_share
+
+CCamerasShare::CCamerasShare(std::unique_ptr<CamerasShareOwner> owner)
+    : CAMThread2(0, 0), m_owner(std::move(owner)) {}
 
 CCamerasShare::~CCamerasShare() {
     // The thread runs this object's ThreadProc and uses the listener: it ends first.
     if (IsRunning()) {
-        CallCommand(kShareExitCommand);
+        CallCommand(cameras_share::kExitCommand);
     }
     Stop(0);
     CloseAll();
 }
 
-HRESULT CCamerasShare::Start(WORD port) {
+HRESULT CCamerasShare::Start(WORD port, const char* address) {
     if (m_listener != nullptr) {
         return E_UNEXPECTED;
     }
     int error = 0;
-    m_listener = haldor::net::ListenTcp(port, &error);
+    m_listener = haldor::net::ListenTcp(port, &error, address);
     if (m_listener == nullptr) {
         return HRESULT_FROM_WIN32(static_cast<DWORD>(error));
     }
-    if (!CAMThread2::Start()) {
+    m_framesEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (m_framesEvent == nullptr || !CAMThread2::Start()) {
         CloseAll();
         return E_FAIL;
     }
@@ -41,54 +60,179 @@ HRESULT CCamerasShare::Start(WORD port) {
     return S_OK;
 }
 
+HRESULT CCamerasShare::SendCommand(const CString& key, IUnknown* message) {
+    if (message == nullptr) {
+        return E_POINTER;
+    }
+    auto* frame = dynamic_cast<CCamerasShareMsg*>(message);
+    if (frame == nullptr || !frame->IsFrame()) {
+        return E_INVALIDARG;
+    }
+    CAutoLock lock(&m_handOverLock);
+    if (!IsRunning()) {
+        return E_FAIL;
+    }
+    if (m_pendingFrames.size() >= kMaxPendingFrames) {
+        m_pendingFrames.pop_front();
+    }
+    m_pendingFrames.emplace_back(key, ComPtr<CCamerasShareMsg>(frame));
+    SetEvent(m_framesEvent);
+    return S_OK;
+}
+
 LONG CCamerasShare::ConnectionCount() {
     if (!IsRunning()) {
         return 0;
     }
-    const LONG count = CallCommand(kCountConnections);
-    return count < 0 ? 0 : count;
+    return std::max<LONG>(CallCommand(cameras_share::kCountConnections), 0);
+}
+
+LONG CCamerasShare::QueuedBytes() {
+    if (!IsRunning()) {
+        return 0;
+    }
+    return std::max<LONG>(CallCommand(cameras_share::kCountQueuedBytes), 0);
 }
 
 DWORD CCamerasShare::ThreadProc() {
-    const HANDLE waits[] = {m_commandEvent, m_listener};
+    std::vector<HANDLE> waits;
     for (;;) {
-        const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+        waits.assign({m_commandEvent, m_framesEvent, m_listener});
+        bool outputWaits = false;
+        for (const auto& connection : m_connections) {
+            waits.push_back(connection->Socket());
+            outputWaits = outputWaits || connection->HasPendingOutput();
+        }
+        const DWORD woken = WaitForMultipleObjects(
+            static_cast<DWORD>(waits.size()), waits.data(), FALSE,
+            outputWaits ? cameras_share::kRetrySendMs : cameras_share::kIdleWaitMs);
+        if (woken == WAIT_FAILED) {
+            return 1;
+        }
         LONG command = 0;
         if (PeekCommand(&command)) {
-            if (command == kShareExitCommand) {
-                ReplyCommand(S_OK);
-                return 0;
+            switch (command) {
+                case cameras_share::kExitCommand:
+                    ReplyCommand(S_OK);
+                    return 0;
+                case cameras_share::kCountConnections:
+                    ReplyCommand(static_cast<LONG>(m_connections.size()));
+                    break;
+                case cameras_share::kCountQueuedBytes: {
+                    std::size_t bytes = 0;
+                    for (const auto& connection : m_connections) {
+                        bytes += connection->QueuedBytes();
+                    }
+                    ReplyCommand(static_cast<LONG>(std::min<std::size_t>(bytes, 0x7FFFFFFF)));
+                    break;
+                }
+                default:
+                    ReplyCommand(E_NOTIMPL);
             }
-            ReplyCommand(command == kCountConnections ? static_cast<LONG>(m_connections.size())
-                                                      : E_UNEXPECTED);
-        } else if (woken == WAIT_OBJECT_0 + 1) {
-            TakeConnection();
-        } else if (woken == WAIT_FAILED) {
-            return 1;
+        }
+        DeliverFrames();
+        TakeConnections();
+        // Every connection is served on each turn: reading stops at what has arrived, and
+        // output that waited for room is sent as far as it goes.
+        ServeConnections();
+    }
+}
+
+void CCamerasShare::ServeConnections() {
+    for (auto connection = m_connections.begin(); connection != m_connections.end();) {
+        if (FAILED((*connection)->OnNetworkEvents(*this))) {
+            connection = m_connections.erase(connection);
+        } else {
+            ++connection;
         }
     }
 }
 
-void CCamerasShare::TakeConnection() {
-    int error = 0;
-    HANDLE connection = haldor::net::AcceptTcp(m_listener, &error);
-    if (connection == nullptr) {
-        return;  // the peer gave up before it was taken
+void CCamerasShare::DeliverFrames() {
+    std::deque<std::pair<CString, ComPtr<CCamerasShareMsg>>> frames;
+    {
+        CAutoLock lock(&m_handOverLock);
+        frames.swap(m_pendingFrames);
     }
-    if (m_connections.size() >= kMaxConnections) {
-        CloseHandle(connection);
-        return;
+    for (const auto& [key, frame] : frames) {
+        for (const auto& connection : m_connections) {
+            if (!connection->subscription.IsEmpty() && connection->subscription == key) {
+                connection->Queue(frame);
+            }
+        }
     }
-    m_connections.push_back(connection);
+}
+
+void CCamerasShare::TakeConnections() {
+    for (;;) {
+        int error = 0;
+        HANDLE socket = haldor::net::AcceptTcp(m_listener, &error);
+        if (socket == nullptr) {
+            return;  // none waits, or the peer gave up before it was taken
+        }
+        if (m_connections.size() >= kMaxConnections) {
+            CloseHandle(socket);
+            continue;
+        }
+        m_connections.push_back(std::make_unique<CCamerasShareConnection>(socket));
+    }
+}
+
+HRESULT CCamerasShare::OnRequest(CCamerasShareConnection& connection, const BYTE* payload,
+                                 std::size_t length) {
+    switch (ReadLittleEndian(payload)) {
+        case kCamerasShareListTag:
+            return ReplyList(connection);
+        case kCamerasShareSubscribeTag:
+            return Subscribe(connection, payload, length);
+        default:
+            return S_OK;
+    }
+}
+
+HRESULT CCamerasShare::ReplyList(CCamerasShareConnection& connection) {
+    std::vector<BYTE> reply;
+    AppendLittleEndian(reply, kCamerasShareListTag);
+    if (m_owner) {
+        for (const SharedCamera& camera : m_owner->SharedCameras()) {
+            cameras_share::AppendUtf16(reply, camera.name);
+            cameras_share::AppendUtf16(reply, camera.key);
+        }
+    }
+    return connection.Reply(std::move(reply));
+}
+
+HRESULT CCamerasShare::Subscribe(CCamerasShareConnection& connection, const BYTE* payload,
+                                 std::size_t length) {
+    std::u16string key;
+    for (std::size_t at = 4; at + 1 < length; at += 2) {
+        const auto unit = static_cast<char16_t>(payload[at] | payload[at + 1] << 8);
+        if (unit == 0) {
+            break;
+        }
+        key.push_back(unit);
+    }
+    connection.subscription = CString(std::move(key));
+    std::set<CString> wanted;
+    for (const auto& each : m_connections) {
+        if (!each->subscription.IsEmpty()) {
+            wanted.insert(each->subscription);
+        }
+    }
+    if (m_owner) {
+        m_owner->EnableSourcesByName(wanted);
+    }
+    return connection.Reply(std::vector<BYTE>(payload, payload + length));
 }
 
 void CCamerasShare::CloseAll() {
-    for (HANDLE connection : m_connections) {
-        CloseHandle(connection);
-    }
     m_connections.clear();
     if (m_listener != nullptr) {
         CloseHandle(m_listener);
         m_listener = nullptr;
+    }
+    if (m_framesEvent != nullptr) {
+        CloseHandle(m_framesEvent);
+        m_framesEvent = nullptr;
     }
 }

@@ -201,10 +201,8 @@ CString FormatCompositionDescription(const CString& compositionId, SIZE frame,
 }
 
 HRESULT ReadItemPicture(const CString& placementText, CString& pictureId, CString& pixelShaderXml) {
-    CString wrapped;
-    wrapped.Format(u"<configuration>%s</configuration>", placementText.GetString());
     CJXXMLParser2 xml;
-    HRESULT hr = xml.LoadXml(wrapped);
+    HRESULT hr = xml.LoadConfigurationElements(placementText);
     if (FAILED(hr)) {
         return hr;
     }

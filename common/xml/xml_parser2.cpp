@@ -34,6 +34,12 @@ HRESULT CJXXMLParser2::LoadXml(const WCHAR* xml) {
     return parser.Load(xml, false);
 }
 
+HRESULT CJXXMLParser2::LoadConfigurationElements(const WCHAR* elements) {
+    CString wrapped;
+    wrapped.Format(u"<configuration>%s</configuration>", elements);
+    return LoadXml(wrapped);
+}
+
 HRESULT CJXXMLParser2::GetXml(CString& xml) {
     BstrResult text;
     const HRESULT hr = parser.GetXml(text.Out());

@@ -17,6 +17,9 @@ public:
     HRESULT CreateNew(const WCHAR* rootName, const WCHAR* encoding);
     // parser.Load of the text.
     HRESULT LoadXml(const WCHAR* xml);
+    // LoadXml of `elements` (any number of sibling elements, as render object texts hold them)
+    // wrapped in one "configuration" root element.
+    HRESULT LoadConfigurationElements(const WCHAR* elements);
     // parser.GetXml; `xml` is set only on success.
     HRESULT GetXml(CString& xml);
     // parser.GetAttribute; on S_OK or S_FALSE `value` receives the value or the default (empty

@@ -4,18 +4,22 @@
 #include <new>
 #include <vector>
 
-#include "app/external_workspace_pending_calls.h"
 #include "app/main_dialog.h"
 #include "control/automation/duplication_context.h"
+#include "control/automation/external_workspace.h"
 #include "control/automation/haldor_video_item.h"
+#include "control/automation/view_item_paths.h"
 #include "items/video_item.h"
+#include "outputs/haldor_watermark.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
-#include "outputs/haldor_watermark.h"
 #include "scenes/video_dlg.h"
 
 namespace {
+
+using haldor::automation::FindItemByPath;
+using haldor::automation::ViewAt;
 
 // Hands out `object` as it is held: none is S_OK with no object.
 HRESULT HandOutHeld(IUnknown* object, IUnknown** pVal) {
@@ -23,75 +27,6 @@ HRESULT HandOutHeld(IUnknown* object, IUnknown** pVal) {
     if (object != nullptr) {
         object->AddRef();
     }
-    return S_OK;
-}
-
-// The view `index` of the dialog; none when the index is outside the views.
-CHaldorView* ViewAt(CHaldorDlg& dialog, LONGLONG index) {
-    if (index < 0 || static_cast<unsigned long long>(index) >= dialog.m_views.size()) {
-        return nullptr;
-    }
-    return dialog.m_views[static_cast<std::size_t>(index)].get();
-}
-
-// Whether a text begins, after blanks and one sign, with a digit: what a "%d" reading needs to
-// find a number at all.
-bool HasLeadingNumber(const CString& text) {
-    const std::u16string& units = text.str();
-    std::size_t at = 0;
-    while (at < units.size() && (units[at] == u' ' || (units[at] >= u'\t' && units[at] <= u'\r'))) {
-        ++at;
-    }
-    if (at < units.size() && (units[at] == u'+' || units[at] == u'-')) {
-        ++at;
-    }
-    return at < units.size() && units[at] >= u'0' && units[at] <= u'9';
-}
-
-// The scene item a "videoitem:" key addresses: "videoitem:{id}" in any scene, or
-// "videoitem:<view>:{id}" / "videoitem:<view>:<position>" in the view's current scene.
-// E_INVALIDARG when the path is malformed or names nothing.
-HRESULT FindItemByPath(CHaldorDlg& dialog, const CString& key, ComPtr<CVideoItem>& item) {
-    std::vector<CString> parts;
-    for (int start = 0;;) {
-        const int colon = key.Find(u':', start);
-        parts.push_back(colon < 0 ? key.Mid(start) : key.Mid(start, colon - start));
-        if (colon < 0) {
-            break;
-        }
-        start = colon + 1;
-    }
-    if (parts.size() < 2) {
-        return E_INVALIDARG;
-    }
-    if (parts[1].str().starts_with(u"{")) {
-        item = dialog.FindItemByIdString(parts[1].GetString());
-        return item ? S_OK : E_INVALIDARG;
-    }
-    if (parts.size() < 3) {
-        return E_INVALIDARG;
-    }
-    CHaldorView* view = ViewAt(dialog, ParseLong(parts[1].GetString(), 10));
-    if (view == nullptr) {
-        return E_INVALIDARG;
-    }
-    ComPtr<CVideoPlaceConfig> scene;
-    view->GetScene(scene, false);
-    if (!scene) {
-        return E_INVALIDARG;
-    }
-    if (parts[2].str().starts_with(u"{")) {
-        scene->FindItemById(item, parts[2].GetString(), false);
-        return item ? S_OK : E_INVALIDARG;
-    }
-    if (!HasLeadingNumber(parts[2])) {
-        return E_INVALIDARG;
-    }
-    const LONG position = ParseLong(parts[2].GetString(), 10);
-    if (position < 0 || static_cast<std::size_t>(position) >= scene->items.size()) {
-        return E_INVALIDARG;
-    }
-    item = *std::next(scene->items.begin(), position);
     return S_OK;
 }
 

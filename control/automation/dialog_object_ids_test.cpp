@@ -10,6 +10,7 @@
 #include "engines/companions/companion_interfaces.h"
 #include "engines/mediagraph/media_graph.h"
 #include "outputs/haldor_watermark.h"
+#include "platform/com/com_test_objects.h"
 #include "scenes/render_view_test_support.h"
 #include "scenes/scene_test_support.h"
 #include "scenes/video_dlg.h"
@@ -239,12 +240,23 @@ TEST_F(DialogObjectIdsTest, AudioObjectsAndNewFiltersAndCopies) {
     ASSERT_EQ(Get(u"newwmfilter", second), S_OK);
     EXPECT_NE(object.Get(), second.Get());
     // The object is handed out through its filter face.
-    EXPECT_NE(dynamic_cast<CHaldorWatermark*>(static_cast<IBaseFilter*>(object.Get())),
-              nullptr);
+    EXPECT_NE(dynamic_cast<CHaldorWatermark*>(static_cast<IBaseFilter*>(object.Get())), nullptr);
 
-    // Copies of pictures are made by the external render workspaces, which do not exist yet.
-    EXPECT_EQ(Get(u"dupworkspace:1,640,360", object), E_NOTIMPL);
-    EXPECT_EQ(Get(u"dupscene:0,64,36", object), E_NOTIMPL);
+    // A copy of a picture is handed out as its context, which holds the automation object and
+    // answers for the copy's scene object.
+    ComPtr<ICounter> automationObject(new CounterObject());
+    ASSERT_EQ(GetDialogObjectById(dialog, u"DUPWORKSPACE:1,640,360", automationObject.Get(),
+                                  object.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(RefCount(automationObject.Get()), 2u);
+    ComPtr<IRenderObject> copy;
+    EXPECT_EQ(object->QueryInterface(IRenderObject::iid.value,
+                                     reinterpret_cast<void**>(copy.GetAddressOf())),
+              S_OK);
+    copy.Reset();
+    object.Reset();
+    EXPECT_EQ(RefCount(automationObject.Get()), 1u);
+    EXPECT_EQ(Get(u"dupscene:5,64,36", object), E_INVALIDARG);
 }
 
 // A stand-in audio proxy: only its identity matters here.

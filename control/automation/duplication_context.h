@@ -1,7 +1,8 @@
 // A duplication context: what an automation client (or a page's layer window) holds for a copy
 // of one of the program's pictures drawn where it asked. The copy lives as long as the context;
 // the context's internal part (duplication_context_internal.h) keeps what the copy is made of
-// and follows the duplicated item or source.
+// and follows the duplicated item or source. The last release of the context disconnects that
+// part, so items and sources drop it at their next change.
 //
 // A context handed out through the automation object's "dup..." ids holds that object, so the
 // automation object (and the dialog it built) outlives the client's own reference to it while
@@ -17,10 +18,17 @@ class CDuplicationCtxInternal;
 class CDuplicationCtx : public ComObject<IUnknown> {
 public:
     CDuplicationCtx();
+    // Disconnects the internal part before it and the attached object are let go.
     ~CDuplicationCtx() override;
+
+    // E_POINTER without `out`; the context's own interfaces, then the attached object's.
+    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override;
 
     // The automation object the copy was made for; none until the automation object sets it.
     ComPtr<IUnknown> m_owner;
+    // Answers the interfaces the context does not: the copy's scene object once it is made, so
+    // a client reaches the copy's picture through its context.
+    ComPtr<IUnknown> m_attached;
     // Made with the context; none only when making it failed.
     ComPtr<CDuplicationCtxInternal> m_internal;
 };

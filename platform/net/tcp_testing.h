@@ -1,13 +1,22 @@
-// Test hook of the TCP listeners (tcp_listener.h): the other end of a connection. Test code only.
+// Test hook of the TCP sockets (tcp_listener.h): the other end of a connection. Test code only.
 #pragma once
+
+#include <string>
 
 #include "platform/base/types.h"
 #include "platform/kernel/handles.h"
 
 namespace tcp_testing {
 
-// A connection to `port` on the loopback address, as a handle that waits see signalled once the
-// listening side sent data or closed; null when refused.
+// A connection to `port` of the IPv4 `address` (dotted), as a handle that waits see signalled
+// once the listening side sent data or closed, and that ReceiveTcp and SendTcp serve; null when
+// refused. The connection blocks on neither side.
+HANDLE ConnectTcp(const char* address, WORD port);
+// ConnectTcp to the loopback address.
 HANDLE ConnectLoopback(WORD port);
+
+// An IPv4 address of this machine that is not a loopback address, dotted; empty when it has
+// none.
+std::string NonLoopbackAddress();
 
 }  // namespace tcp_testing

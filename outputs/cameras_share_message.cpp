@@ -1,0 +1,39 @@
+#include "outputs/cameras_share_message.h"
+
+#include <new>
+
+void AppendLittleEndian(std::vector<BYTE>& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes.push_back(static_cast<BYTE>(value >> shift));
+    }
+}
+
+std::uint32_t ReadLittleEndian(const BYTE* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+ComPtr<CCamerasShareMsg> CCamerasShareMsg::MakeFrame(std::uint32_t first, std::uint32_t second,
+                                                     const BYTE* bytes, LONG count) {
+    if (bytes == nullptr || count <= 0) {
+        return nullptr;
+    }
+    ComPtr<CCamerasShareMsg> message(new (std::nothrow) CCamerasShareMsg());
+    if (!message) {
+        return nullptr;
+    }
+    try {
+        message->payload.reserve(static_cast<std::size_t>(count) + 12);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    AppendLittleEndian(message->payload, kCamerasShareFrameTag);
+    AppendLittleEndian(message->payload, first);
+    AppendLittleEndian(message->payload, second);
+    message->payload.insert(message->payload.end(), bytes, bytes + count);
+    return message;
+}
+
+bool CCamerasShareMsg::IsFrame() const {
+    return payload.size() >= 4 && ReadLittleEndian(payload.data()) == kCamerasShareFrameTag;
+}
