@@ -239,7 +239,8 @@ TEST_F(OutputManagerTest, AStopFromInsideTheEndEventLeavesTheOtherStopsWhole) {
     }
     sink->onInvoke = [this](const RecordedCall& call) {
         if (call.id == kDispidOnNewFile) {
-            EXPECT_EQ(dialog.StopStream(call.arguments[0].text.c_str()), S_OK);
+            // The output left the map before its end was told: nothing is stopped twice.
+            EXPECT_EQ(dialog.StopStream(call.arguments[0].text.c_str()), E_INVALIDARG);
         }
     };
     EXPECT_EQ(dialog.StopStream(nullptr), S_OK);
