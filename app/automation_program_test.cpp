@@ -14,6 +14,7 @@
 
 #include "app/server_registration.h"
 #include "app/settings.h"
+#include "app/studio_program_test_support.h"
 #include "common/util/base64.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
@@ -40,23 +41,8 @@ using haldor::testing::ProgramResult;
 constexpr int kEventTries = 50;
 constexpr std::chrono::milliseconds kEventWait{200};
 
-class AutomationProgramTest : public ::testing::Test {
+class AutomationProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directory(Runtime());
-        std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
-        std::filesystem::copy_file(HALDOR_EXECUTABLE, folder_.path() / "haldor");
-        std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
-    }
-
-    std::filesystem::path Runtime() const { return folder_.path() / "run"; }
-
-    static ProgramResult Ctl(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
-        return haldor::testing::RunProgram(arguments,
-                                           ChildProcessOptions{.mergeStandardError = true});
-    }
-
     // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
     static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
                                    std::string& log) {
@@ -96,10 +82,6 @@ protected:
     }
 
     haldor::testing::Watchdog watchdog_;
-    haldor::testing::TemporaryFolder folder_;
-    haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
-                                                       (folder_.path() / "home").string()};
-    haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
 };
 
 TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
@@ -421,8 +403,8 @@ TEST_F(AutomationProgramTest, AStartForAutomationEndsWhenItsClientLetsGo) {
     std::string log;
     ASSERT_TRUE(server.ReadUntil("start-up: started for automation clients", log)) << log;
 
-    // No studio is on screen: the client makes an automation object of its own, which builds
-    // nothing for a read of "visible", and lets it go as it ends.
+    // No studio is on screen: the client makes an automation object of its own, whose hidden
+    // studio it builds, and lets it go as it ends.
     const ProgramResult visible = Ctl({"get", "visible"});
     EXPECT_EQ(visible.exitCode, 0) << visible.output;
     EXPECT_EQ(visible.output, "0\n");

@@ -25,6 +25,7 @@
 #include "common/util/debug_log.h"
 #include "control/properties/deny_lists.h"
 #include "htmlui/control_html_dlg.h"
+#include "platform/base/hresult_text.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_init.h"
 #include "platform/environment/user_folder.h"
@@ -67,6 +68,21 @@ CString StartupLogText(const WCHAR* step) {
 
 void LogStep(const WCHAR* step) {
     ToMultiByte(StartupLogText(step).GetString());
+}
+
+// What "Regserver" and "Unregserver" did, in words, since the program ends right after.
+void LogRegistration(HRESULT hr, const WCHAR* done) {
+    if (SUCCEEDED(hr)) {
+        LogStep(done);
+    } else {
+        const std::string meaning(HresultMeaning(hr));
+        WriteDebugLogF(u"start-up: the registry entries could not be changed: 0x%08X (%hs)\n",
+                       static_cast<UINT>(hr), meaning.c_str());
+    }
+}
+
+void LogShutdownStep(const WCHAR* step) {
+    WriteDebugLogF(u"shut-down: %s\n", step);
 }
 
 }  // namespace
@@ -221,6 +237,8 @@ bool CHaldorApp::RegisterServer() {
         return Fail(u"the automation class objects cannot be registered", hr);
     }
     if (standard.m_bRunEmbedded || standard.m_bRunAutomated) {
+        // Each client's automation object builds a studio of its own from these templates.
+        RegisterHaldorDialogTemplates();
         if (!StartServing(true)) {
             return false;
         }
@@ -231,12 +249,15 @@ bool CHaldorApp::RegisterServer() {
         return false;
     }
     if (standard.m_nShellCommand == CCommandLineInfo::AppUnregister) {
-        AppUnregister(*m_module);
+        LogRegistration(AppUnregister(*m_module),
+                        u"unregistered: clients no longer start this program for automation");
         m_outcome = StartupOutcome::Finished;
         return false;
     }
     if (standard.m_nShellCommand == CCommandLineInfo::AppRegister) {
-        AppRegister(*m_module);
+        LogRegistration(AppRegister(*m_module),
+                        u"registered: a client that finds no program running starts this one "
+                        u"for automation");
         m_outcome = StartupOutcome::Finished;
         return false;
     }
@@ -519,8 +540,15 @@ int CHaldorApp::ExitInstance() {
     m_activeStudio.reset();
     m_automationServer.reset();
     StopQuittingWhenModuleReleased();
-    delete std::exchange(m_shellDialog, nullptr);
-    delete std::exchange(m_mainDialog, nullptr);
+    LogShutdownStep(u"the automation clients are let go");
+    if (m_shellDialog != nullptr) {
+        delete std::exchange(m_shellDialog, nullptr);
+        LogShutdownStep(u"the shell page is closed");
+    }
+    if (m_mainDialog != nullptr) {
+        delete std::exchange(m_mainDialog, nullptr);
+        LogShutdownStep(u"the studio is closed: outputs stopped, sources and threads ended");
+    }
     if (m_hookInstalled != 0) {
         ProcessGameSourceHookLibrary().uninstall();
         m_hookInstalled = 0;
@@ -543,6 +571,7 @@ int CHaldorApp::ExitInstance() {
     if (std::exchange(m_comInitialized, false)) {
         CoUninitialize();
     }
+    LogShutdownStep(u"the companions are released; the log ends");
     m_errorLog->Stop();
     return CWinApp::ExitInstance();
 }

@@ -2,9 +2,12 @@
 // message loop while start-up says so, and its shut-down, and reports how it ended through its
 // exit status: 0 after a normal run or a finished command (registration, picture hash); 1 when a
 // start-up step failed; 2 when the companions cannot be registered; 3 when another copy runs.
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/command_line_help.h"
 #include "app/companion_registration.h"
 #include "app/haldor_app.h"
 #include "common/globals/global_objects.h"
@@ -36,6 +39,13 @@ int ExitStatusOf(const CHaldorApp& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        if (AsksForHelp(argv[index])) {
+            const std::string_view help = CommandLineHelpText();
+            std::fwrite(help.data(), 1, help.size(), stdout);
+            return 0;
+        }
+    }
     // Before any thread exists, so that a signal during start-up waits for the loop.
     HoldTerminationSignals();
     GlobalObjectsScope globals({.newDialog2 = RunNewDialog2});

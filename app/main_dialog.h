@@ -340,8 +340,10 @@ public:
     // A build failure leaves no output of that name; its result is returned.
     HRESULT StartStream(const WCHAR* channelXml);
     // Stops the output of that exact name, or every output of the outputs map for none (the
-    // virtual-camera outputs stay). S_OK, also when no output has the name.
+    // virtual-camera outputs stay). S_OK; E_INVALIDARG, logged, when no output has the name.
     HRESULT StopStream(const WCHAR* channelName);
+    // Stops the output of that exact name when one runs; false when none does.
+    bool StopRunningOutput(const CString& channelName);
     // Lets one output go: its objects are released, a shared encoder goes on for the outputs
     // still sharing it, replay viewers reload and a recording's file and transition points are
     // told. The caller holds the outputs lock and has taken the entry out of its map, so that

@@ -9,6 +9,7 @@
 #include "control/automation/haldor_proxy.h"
 #include "items/video_item.h"
 #include "outputs/camera_client_flag.h"
+#include "outputs/output_failure_log.h"
 #include "outputs/output_viewers.h"
 #include "outputs/output_walk.h"
 #include "sources/video_source.h"
@@ -40,13 +41,25 @@ struct WriterGraphEvents {
     bool frameRateModeReset = false;
     bool restart = false;
     bool newFile = false;
+    // Failures of the writer that ask for no restart: the first, and how many came.
+    HRESULT firstFailure = S_OK;
+    int failures = 0;
+    // Pictures the writer dropped since its last report, and in all.
+    LONGLONG droppedFrames = 0;
+    LONGLONG droppedInAll = 0;
 };
 
 WriterGraphEvents CollectWriterGraphEvents(IJXMediaGraph& graph) {
     WriterGraphEvents seen;
-    DrainGraphEvents(graph, [&seen](LONG code, LONG_PTR param1, LONG_PTR) {
+    DrainGraphEvents(graph, [&seen](LONG code, LONG_PTR param1, LONG_PTR param2) {
         if (code == kWriterErrorAbort && ParamIsResult(param1, kConnectionReset)) {
             seen.restart = true;
+        } else if (code == kWriterErrorAbort) {
+            seen.firstFailure =
+                seen.failures++ == 0 ? static_cast<HRESULT>(param1) : seen.firstFailure;
+        } else if (code == EC_FRAMES_DROPPED) {
+            seen.droppedFrames += param1;
+            seen.droppedInAll = param2;
         } else if (code == kWriterFormatEvent) {
             if (ParamIsResult(param1, kUnsupportedVideoCodec)) {
                 seen.unsupportedVideo = true;
@@ -158,6 +171,15 @@ void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     const CString channel = *found.name;
     const CString fileName = found.output->writer.file;
     const WriterGraphEvents seen = CollectWriterGraphEvents(*writer);
+    // The writer's own failures reach pages and clients through its callback; the log says
+    // which output failed, where it went and why.
+    if (seen.failures != 0) {
+        LogOutputFailure(channel, found.output->channel, u"the writer failed", seen.firstFailure);
+    }
+    if (seen.droppedFrames != 0) {
+        LogOutputDroppedFrames(channel, found.output->channel, seen.droppedFrames,
+                               seen.droppedInAll);
+    }
     if (seen.unsupportedVideo) {
         m_appEventQueue.PostAppOnEvent(u"streaming:unsupported_video_codec", channel, nullptr);
     }

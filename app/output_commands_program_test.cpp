@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/studio_program_test_support.h"
 #include "common/settings/kv_node.h"
 #include "engines/mediagraph/frame_client_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
@@ -19,8 +20,6 @@
 #include "outputs/camera_client_test_support.h"
 #include "outputs/haldor_cam_format.h"
 #include "platform/dshow/media_subtypes.h"
-#include "platform/environment/environment_test_support.h"
-#include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/child_process_test_support.h"
 
 namespace {
@@ -31,8 +30,6 @@ using haldor::mediagraph::testing::LiveStreamTags;
 using haldor::mediagraph::testing::ProbedMedia;
 using haldor::mediagraph::testing::ProbeMedia;
 using haldor::mediagraph::testing::RtmpServer;
-using haldor::testing::ChildProcess;
-using haldor::testing::ChildProcessOptions;
 using haldor::testing::ProgramResult;
 
 // Waits until the file at `path` has grown past the size it has now: the writer wrote more of
@@ -47,23 +44,11 @@ void WaitForGrowth(const std::string& path) {
     EXPECT_TRUE(haldor::testing::WaitUntil([&] { return sizeNow() > before; })) << path;
 }
 
-class OutputCommandsProgramTest : public ::testing::Test {
+class OutputCommandsProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    void SetUp() override {
-        std::filesystem::create_directory(Runtime());
-        std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
-        std::filesystem::copy_file(HALDOR_EXECUTABLE, folder_.path() / "haldor");
-        std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
-    }
-
-    std::filesystem::path Runtime() const { return folder_.path() / "run"; }
-    std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
-
     // haldorctl call FUNCTION ARGUMENT; its output when it failed.
     static std::string Call(const std::string& function, const std::string& argument) {
-        const ProgramResult result =
-            haldor::testing::RunProgram({HALDORCTL_EXECUTABLE, "call", function, argument},
-                                        ChildProcessOptions{.mergeStandardError = true});
+        const ProgramResult result = Ctl({"call", function, argument});
         return result.exitCode == 0 ? std::string() : function + ": " + result.output;
     }
 
@@ -108,30 +93,9 @@ protected:
         EXPECT_EQ(tags.count("comment") != 0 ? tags.at("comment") : "", "second part") << where;
     }
 
-    // Starts the program with `arguments` and waits until it runs.
-    void StartStudio(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {(folder_.path() / "haldor").string(), "-no-htmlindex"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        studio_ = std::make_unique<ChildProcess>(command,
-                                                 ChildProcessOptions{.mergeStandardError = true});
-        ASSERT_TRUE(studio_->started()) << studio_->why();
-        ASSERT_TRUE(studio_->ReadUntil("start-up: running", log_)) << log_;
-    }
-
-    void StopStudio() {
-        studio_->Terminate();
-        EXPECT_EQ(studio_->Wait(), 0) << log_ << studio_->ReadAll();
-    }
-
     // The program encodes in real time while the test waits on it: a hang guard of several
     // ordinary limits, since each step may take its own on a busy machine.
     haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
-    haldor::testing::TemporaryFolder folder_;
-    haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
-                                                       (folder_.path() / "home").string()};
-    haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
-    std::unique_ptr<ChildProcess> studio_;
-    std::string log_;
 };
 
 const char* const kVideo =

@@ -5,6 +5,7 @@
 
 #include "app/display_adapter_choice.h"
 #include "app/picture_hash.h"
+#include "common/util/debug_log.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/processes.h"
 #include "platform/kernel/wait.h"
@@ -92,6 +93,22 @@ void WaitForProcessNamedBy(std::u16string_view token) {
     }
 }
 
+// The switches the second reading of the command line takes (compared as it compares them).
+bool IsStandardSwitch(std::u16string_view token) {
+    static constexpr std::u16string_view kStandardSwitches[] = {
+        u"regserver", u"unregserver", u"embedding", u"automation", u"register", u"unregister"};
+    const CString lower = CString(token).MakeLower();
+    for (const std::u16string_view standard : kStandardSwitches) {
+        if (lower.str() == standard) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The longest part of an unknown argument the log shows.
+constexpr std::size_t kMaxLoggedArgument = 200;
+
 }  // namespace
 
 bool ApplyCommandLineTokens(const std::vector<CJXCommandLine::Token>& tokens,
@@ -121,6 +138,10 @@ bool ApplyCommandLineTokens(const std::vector<CJXCommandLine::Token>& tokens,
                 static_cast<int>(ParseLong(token.substr(token.find(u'=') + 1), 10));
         } else if (token.starts_with(u"waitpid:")) {
             WaitForProcessNamedBy(token);
+        } else if (!IsStandardSwitch(token)) {
+            // A mistyped switch would otherwise change nothing without a word.
+            WriteDebugLogF(u"start-up: the argument \"%s\" is not known; it is ignored\n",
+                           CString(token.substr(0, kMaxLoggedArgument)).GetString());
         }
     }
     return true;

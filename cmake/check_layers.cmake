@@ -31,7 +31,8 @@ if(NOT DEFINED ROOT)
 endif()
 
 set(lower_layers platform common records)
-set(host_folders app control items sources scenes outputs devices htmlui special dialogs)
+# haldorctl, the command-line client, is a program like app/main.cpp and reaches as far.
+set(host_folders app control items sources scenes outputs devices htmlui special dialogs haldorctl)
 set(tool_folders bench fuzz)
 # Helper programs that tests start, whose names do not say "test".
 set(TEST_PROGRAMS platform/kernel/mutex_holder_main.cpp)

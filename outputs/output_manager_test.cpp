@@ -202,7 +202,7 @@ TEST_F(OutputManagerTest, StopWithoutANameLeavesTheVirtualCameraOutputs) {
     AddOutput(u"a", u"", kTargetFile);
     AddOutput(u"b", u"", kTargetReplay);
     dialog.m_virtualCameraOutputs[u"cam"].channelName = u"cam";
-    EXPECT_EQ(dialog.StopStream(u"nobody"), S_OK);
+    EXPECT_EQ(dialog.StopStream(u"nobody"), E_INVALIDARG) << "nothing ran under that name";
     EXPECT_EQ(dialog.m_outputs.size(), 2u);
     EXPECT_EQ(dialog.StopStream(nullptr), S_OK);
     EXPECT_TRUE(dialog.m_outputs.empty());
@@ -239,7 +239,8 @@ TEST_F(OutputManagerTest, AStopFromInsideTheEndEventLeavesTheOtherStopsWhole) {
     }
     sink->onInvoke = [this](const RecordedCall& call) {
         if (call.id == kDispidOnNewFile) {
-            EXPECT_EQ(dialog.StopStream(call.arguments[0].text.c_str()), S_OK);
+            // The output left the map before its end was told: nothing is stopped twice.
+            EXPECT_EQ(dialog.StopStream(call.arguments[0].text.c_str()), E_INVALIDARG);
         }
     };
     EXPECT_EQ(dialog.StopStream(nullptr), S_OK);

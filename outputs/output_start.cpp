@@ -3,6 +3,7 @@
 // part built, and the entry stored.
 #include "app/main_dialog.h"
 #include "common/util/debug_log.h"
+#include "outputs/output_failure_log.h"
 #include "outputs/output_target.h"
 
 namespace {
@@ -44,7 +45,7 @@ HRESULT CHaldorDlg::StartStream(const WCHAR* channelXml) {
     }
 
     CAutoLock outputsLock(&m_outputsLock);
-    StopStream(channel.name);
+    StopRunningOutput(channel.name);
     OutputEntry entry;
     entry.channelName = channel.name;
     entry.channelXml = channelXml;
@@ -54,11 +55,10 @@ HRESULT CHaldorDlg::StartStream(const WCHAR* channelXml) {
     hr = ShareOrBuildEncoder(entry);
     if (FAILED(hr)) {
         m_outputSequence = sequence;
-        WriteDebugLogF(u"Output %s does not start: 0x%08X\n", entry.channelName.GetString(),
-                       static_cast<UINT>(hr));
+        LogOutputFailure(entry.channelName, entry.channel, u"does not start", hr);
     } else {
         // A page or client told of the old output's end may have started this name again.
-        StopStream(entry.channelName);
+        StopRunningOutput(entry.channelName);
         m_outputs[entry.channelName] = entry;
         CZorvicStreamingOutput* const composition = entry.composition.Get();
         if (composition != nullptr && composition->noise != 0) {

@@ -1,5 +1,6 @@
 // Stopping outputs: by name, all of them, or one entry as its removal and the dialog's end do.
 #include "app/main_dialog.h"
+#include "common/util/debug_log.h"
 #include "control/automation/fired_text.h"
 #include "control/automation/haldor_proxy.h"
 #include "outputs/output_walk.h"
@@ -54,10 +55,23 @@ HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
         }
         return S_OK;
     }
-    if (OutputMap::node_type stopped = m_outputs.extract(CString(channelName))) {
-        StopOutputs(stopped.mapped());
+    if (!StopRunningOutput(channelName)) {
+        // The caller asked for something that does not happen: it hears so, and the log says
+        // which name it gave.
+        WriteDebugLogF(u"Output %s is not running: nothing to stop\n", channelName);
+        return E_INVALIDARG;
     }
     return S_OK;
+}
+
+bool CHaldorDlg::StopRunningOutput(const CString& channelName) {
+    CAutoLock outputsLock(&m_outputsLock);
+    OutputMap::node_type stopped = m_outputs.extract(channelName);
+    if (!stopped) {
+        return false;
+    }
+    StopOutputs(stopped.mapped());
+    return true;
 }
 
 HRESULT CHaldorDlg::StopOutputs(OutputEntry& output) {

@@ -5,6 +5,7 @@
 #include "control/properties/html_content_keys.h"
 #include "control/properties/key_groups.h"
 #include "control/properties/mixer_keys.h"
+#include "control/properties/output_statistics_keys.h"
 #include "control/properties/presentation_property_key.h"
 #include "control/properties/property_dispatcher.h"
 #include "control/properties/render_option_keys.h"
@@ -19,6 +20,7 @@ HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
     // The groups after the scene keys, in the order of the chain. The scene keys come first and
     // take none of these keys, so they answer for whatever is left.
     static constexpr KeyGroup kLaterGroups[] = {
+        {IsOutputStatisticsKey, DispatchOutputStatisticsKeys},
         {IsTextStoreKey, DispatchTextStoreKeys},
         {IsViewOverlayKey, DispatchViewOverlayKeys},
         {IsDeviceListKey, DispatchDeviceListKeys},

@@ -228,6 +228,22 @@ TEST_F(EncodedOutput, KeyFramesComeAtTheKeyFrameRateAndWhenARecoveryFrameIsAsked
     EXPECT_EQ(keyFrames[2], 31 + 120);
 }
 
+// A file whose folder is not there is known before anything is written: the graph is not built.
+TEST_F(EncodedOutput, AFileInAMissingFolderFailsTheBuild) {
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    graph->AttachObject(u"Splitter:Source", 0, program.Get());
+    EXPECT_EQ(
+        graph->Build(
+            WriterConfiguration(u"unk\\mp4", Utf8ToUtf16(PathOf("none/x.mp4")), false).c_str()),
+        HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    // A file beside the test's own files builds.
+    ComPtr<IJXMediaGraph> beside = NewGraph();
+    beside->AttachObject(u"Splitter:Source", 0, program.Get());
+    EXPECT_EQ(beside->Build(
+                  WriterConfiguration(u"unk\\mp4", Utf8ToUtf16(PathOf("x.mp4")), false).c_str()),
+              S_OK);
+}
+
 TEST_F(EncodedOutput, ATargetTheWriterCannotMakeGivesTheEventsTheHostReads) {
     struct Case {
         const char* name;
@@ -240,8 +256,6 @@ TEST_F(EncodedOutput, ATargetTheWriterCannotMakeGivesTheEventsTheHostReads) {
     const Case cases[] = {
         {"video codec", u"unk\\mp4", file + u"\\\\vid:mpeg2video", 6, kUnsupportedVideoCodec},
         {"audio codec", u"unk\\mp4", file + u"\\\\aud:opus", 6, kUnsupportedAudioCodec},
-        {"missing folder", u"unk\\mp4", Utf8ToUtf16(PathOf("none/x.mp4")), EC_ERRORABORT,
-         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
         {"unknown container", u"unk\\nosuchformat", file, EC_ERRORABORT, E_INVALIDARG},
         {"no destination", u"flash\\rtmp", u"rtmp://nomaster", EC_ERRORABORT, E_INVALIDARG},
     };

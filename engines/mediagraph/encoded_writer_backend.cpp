@@ -11,6 +11,7 @@
 #include "engines/mediagraph/multi_writer_callback.h"
 #include "engines/mediagraph/stream_encoders.h"
 #include "engines/mediagraph/writer_messages.h"
+#include "platform/files/file_exists.h"
 #include "platform/text/convert.h"
 #include "platform/text/cstring.h"
 
@@ -104,6 +105,18 @@ public:
             return E_NOTIMPL;
         }
         return E_INVALIDARG;
+    }
+
+    // A file goes into a folder that must be there; a stream's server is only known once it
+    // answers, which the writer's thread waits for.
+    HRESULT CheckDestinations(const OutputTarget& target) const override {
+        const std::size_t slash = target.file.find_last_of("/\\");
+        if (slash == std::string::npos || slash == 0) {
+            return S_OK;
+        }
+        return files::FolderExists(Utf8ToUtf16(target.file.substr(0, slash)))
+                   ? S_OK
+                   : HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     }
 
     HRESULT Open(const OutputTarget& target, const EncodingSettings& requestedEncoding,
@@ -297,6 +310,9 @@ private:
                                             m_video->Context(), m_audio->Context(), soundName,
                                             metadata, m_abort, &destination.media);
         if (FAILED(hr)) {
+            // The host hears of a destination that never opened as of one that failed later:
+            // a stream's server that does not answer, a file that cannot be made.
+            ReportEnd(destination.file.empty(), hr);
             return hr;
         }
         if (destination.file.empty()) {
@@ -319,19 +335,26 @@ private:
         }
     }
 
-    // The destination is done: a file is finished and reported, a stream's end reported.
-    void Finished(RecordingDestination& destination, HRESULT failure) {
-        const HRESULT finished = destination.media->Finish();
-        const LONGLONG duration = destination.media->Duration();
-        if (destination.file.empty()) {
+    // A destination ended, or never opened: a stream reports its disconnection (with the
+    // failure, "0" when it ended well), a file its write failure.
+    void ReportEnd(bool stream, HRESULT failure) {
+        if (stream) {
             const std::u16string value = FAILED(failure) ? FailureText(failure) : u"0";
             Report([&](WriterReports& reports) {
                 reports.StreamEvent(std::nullopt, u"connection", u"disconnected", value);
             });
-            return;
-        }
-        if (FAILED(failure)) {
+        } else if (FAILED(failure)) {
             Report([&](WriterReports& reports) { reports.FileWriteFailed(failure); });
+        }
+    }
+
+    // The destination is done: a file is finished and reported, a stream's end reported.
+    void Finished(RecordingDestination& destination, HRESULT failure) {
+        const HRESULT finished = destination.media->Finish();
+        const LONGLONG duration = destination.media->Duration();
+        ReportEnd(destination.file.empty(), failure);
+        if (destination.file.empty()) {
+            return;
         }
         const LONG flags = SUCCEEDED(failure) && finished == S_OK ? kNewFileWhole : 0;
         Report([&](WriterReports& reports) {

@@ -155,6 +155,34 @@ void FileWriter::Advance(REFERENCE_TIME position, REFERENCE_TIME clockOrigin,
     m_clockOrigin = clockOrigin;
     OfferPictures(position);
     OfferSound(position - kSoundDelay);
+    ReportDrops(position);
+}
+
+void FileWriter::ReportDrops(REFERENCE_TIME position) {
+    const LONGLONG dropped = m_pump.Counters().droppedFrames;
+    if (dropped <= m_reportedDrops || position < m_nextDropReport) {
+        return;
+    }
+    Post({EC_FRAMES_DROPPED, static_cast<LONG_PTR>(dropped - m_reportedDrops),
+          static_cast<LONG_PTR>(dropped)});
+    m_reportedDrops = dropped;
+    m_nextDropReport = position + kReferenceTimePerSecond;
+}
+
+HRESULT FileWriter::GetNumDropped(long* dropped) {
+    if (dropped == nullptr) {
+        return E_POINTER;
+    }
+    *dropped = static_cast<long>(m_pump.Counters().droppedFrames);
+    return S_OK;
+}
+
+HRESULT FileWriter::GetNumNotDropped(long* notDropped) {
+    if (notDropped == nullptr) {
+        return E_POINTER;
+    }
+    *notDropped = static_cast<long>(m_pump.Counters().videoFrames);
+    return S_OK;
 }
 
 void FileWriter::FollowEncoder() {

@@ -18,6 +18,7 @@
 #include "engines/mediagraph/simulated_filter.h"
 #include "engines/mediagraph/splitter_feed.h"
 #include "engines/mediagraph/writer_pump.h"
+#include "platform/dshow/capture_controls.h"
 
 namespace haldor::mediagraph {
 
@@ -46,9 +47,11 @@ struct RecordingSource {
 
 // Reports of its back end reach the host through the callback it was given (IJXMultiWriterCB),
 // and a frame target's client count reaches the graph as a meter-level event (0x8001) whose
-// second parameter is this writer's filter.
-class FileWriter final : public SimulatedFilter<IJXWriterControl, IJXTrackName, IJXEncoderControl>,
-                         private WriterReports {
+// second parameter is this writer's filter. Pictures it had to drop are counted
+// (IAMDroppedFrames) and reported as EC_FRAMES_DROPPED events.
+class FileWriter final
+    : public SimulatedFilter<IJXWriterControl, IJXTrackName, IJXEncoderControl, IAMDroppedFrames>,
+      private WriterReports {
 public:
     FileWriter(std::shared_ptr<CallJournal> journal, const WriterSettings& settings,
                std::unique_ptr<WriterBackend> backend);
@@ -94,6 +97,10 @@ public:
     // IJXEncoderControl
     HRESULT RequestRecoveryFrame(LONG flags, LONGLONG time) override;
 
+    // IAMDroppedFrames: the pictures dropped and written since the writer was made.
+    HRESULT GetNumDropped(long* dropped) override;
+    HRESULT GetNumNotDropped(long* notDropped) override;
+
 private:
     // WriterReports
     void StreamEvent(const std::optional<std::u16string>& target, std::u16string_view category,
@@ -112,6 +119,8 @@ private:
     void OfferPictures(REFERENCE_TIME position);
     // Offers the sound up to `until` (graph time).
     void OfferSound(REFERENCE_TIME until);
+    // Posts the pictures dropped since the last report, once a second of media at most.
+    void ReportDrops(REFERENCE_TIME position);
 
     const WriterSettings m_settings;
 
@@ -131,6 +140,8 @@ private:
     REFERENCE_TIME m_clockOrigin = 0;                   // as Advance was last given it
     LONG m_pictureWidth = 0;                            // the last picture's size
     LONG m_pictureHeight = 0;
+    LONGLONG m_reportedDrops = 0;         // dropped pictures the host heard of
+    REFERENCE_TIME m_nextDropReport = 0;  // no report before this graph time
 
     WriterPump m_pump;  // last: its thread reports to the members above until it ends
 };

@@ -233,9 +233,15 @@ private:
                 Positive(u"videocompressor\\params\\keyrate", kDefaultKeyFrameSeconds);
             settings.width = m_configuration.targetWidth.value_or(0);
             settings.height = m_configuration.targetHeight.value_or(0);
-            m_built.writer =
-                Make<FileWriter>(m_journal, settings,
-                                 CreateWriterBackend(m_journal, "FileWriter", settings.fileType));
+            std::unique_ptr<WriterBackend> backend =
+                CreateWriterBackend(m_journal, "FileWriter", settings.fileType);
+            OutputTarget target;
+            if (ParseOutputTarget(settings.fileType, AttributeText(u"target\\file"), &target)) {
+                if (const HRESULT checked = backend->CheckDestinations(target); FAILED(checked)) {
+                    return Fail(checked, "the target's folder does not exist");
+                }
+            }
+            m_built.writer = Make<FileWriter>(m_journal, settings, std::move(backend));
             if (!m_built.writer) {
                 return Fail(E_OUTOFMEMORY, "out of memory");
             }

@@ -35,6 +35,8 @@ constexpr LONG EC_ERRORABORT = 3;        // p1: the HRESULT
 constexpr LONG EC_DEVICE_LOST = 31;      // p1: the device's filter, p2: 0 (removed)
 constexpr LONG EC_ERROR_TEXT = 69;       // "state\runerror" holds the text
 constexpr LONG EC_METER_LEVEL = 0x8001;  // p1: the level word, p2: the meter part
+// A writer dropped pictures since its last such event (at most one a second of media).
+constexpr LONG EC_FRAMES_DROPPED = 0x8010;  // p1: dropped since the last event, p2: in all
 
 struct IJXMediaGraph : IUnknown {
     // {02A7052F-505C-430B-9DB1-DAE057FF1835}

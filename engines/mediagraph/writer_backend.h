@@ -98,6 +98,9 @@ public:
     // A command, metadata or a publishing request for a channel.
     virtual HRESULT Send(std::string_view kind, std::u16string_view channel,
                          std::u16string_view payload) = 0;
+    // Whether the destinations of `target` can be opened at all, asked when the graph is built,
+    // so that a start that cannot record fails at once instead of at its first picture.
+    virtual HRESULT CheckDestinations(const OutputTarget& /*target*/) const { return S_OK; }
     // Opens the destinations of a new recording. A failure is reported as the writer's error.
     virtual HRESULT Open(const OutputTarget& target, const EncodingSettings& encoding,
                          const MediaFormat& format) = 0;

@@ -1,4 +1,4 @@
-#include "app/haldorctl_arguments.h"
+#include "haldorctl/haldorctl_arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,27 @@ TEST(HaldorctlArgumentsTest, CommandsAndTheirWords) {
         {{"events"}, CommandKind::kEvents, u"", u""},
         {{"grab", "out.png"}, CommandKind::kGrab, u"out.png", u""},
         {{"grab", "out.png", "workspace_wm:0"}, CommandKind::kGrab, u"out.png", u"workspace_wm:0"},
+        {{"grab", "out.JPG"}, CommandKind::kGrab, u"out.JPG", u""},
+        // The channel texts of record and stream: defaults, then options, with the file's and
+        // the address's special characters escaped; the stream key is the address's last part.
+        {{"record", "/tmp/a&b.mp4"},
+         CommandKind::kRecord,
+         u"/tmp/a&b.mp4",
+         u"<channel name=\"record\" filetype=\"mp4\" file=\"/tmp/a&amp;b.mp4\"><configuration>"
+         u"<video width=\"1280\" height=\"720\" frametime=\"333333\" bitrate=\"2500000\" />"
+         u"</configuration></channel>"},
+        {{"record", "take.flv", "--fps", "60", "--size", "1920x1080", "--bitrate", "6000000"},
+         CommandKind::kRecord,
+         u"take.flv",
+         u"<channel name=\"record\" filetype=\"flv\" file=\"take.flv\"><configuration>"
+         u"<video width=\"1920\" height=\"1080\" frametime=\"166666\" bitrate=\"6000000\" />"
+         u"</configuration></channel>"},
+        {{"stream", "rtmp://127.0.0.1:1935/live/k\"ey"},
+         CommandKind::kStream,
+         u"rtmp://127.0.0.1:1935/live/k\"ey",
+         u"<channel name=\"stream\" filetype=\"flv\" rtmpUrl=\"rtmp://127.0.0.1:1935/live\" "
+         u"streamName=\"k&quot;ey\"><configuration><video width=\"1280\" height=\"720\" "
+         u"frametime=\"333333\" bitrate=\"2500000\" /></configuration></channel>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " with " + std::to_string(c.words.size() - 1) + " words");
@@ -64,6 +85,23 @@ TEST(HaldorctlArgumentsTest, UsageErrorsSayWhy) {
         {{"events", "x"}, "events: wrong number of arguments"},
         {{"grab"}, "grab: wrong number of arguments"},
         {{"grab", "a.png", "b", "c"}, "grab: wrong number of arguments"},
+        {{"grab", "a.bmp"}, "grab: the file name must end in .png, .jpg or .jpeg"},
+        {{"record"}, "record: wrong number of arguments"},
+        {{"record", "take"}, "record: the file needs an extension (.mp4, .flv, ...)"},
+        {{"record", "dir.d/take"}, "record: the file needs an extension (.mp4, .flv, ...)"},
+        {{"record", "a.mp4", "--fps"}, "record: --fps needs a value"},
+        {{"record", "a.mp4", "--fps", "0"},
+         "record: --fps: expected WIDTHxHEIGHT (16 to 7680 by 16 to 4320), frames a second (1 to "
+         "240) or bits a second (10000 to 500000000)"},
+        {{"record", "a.mp4", "--size", "1920"},
+         "record: --size: expected WIDTHxHEIGHT (16 to 7680 by 16 to 4320), frames a second (1 "
+         "to 240) or bits a second (10000 to 500000000)"},
+        {{"record", "a.mp4", "--speed", "1"}, "record: unknown option \"--speed\""},
+        {{"stream", "http://server/live/key"}, "stream: expected rtmp://SERVER/APP/STREAMKEY"},
+        {{"stream", "rtmp://server/"}, "stream: expected rtmp://SERVER/APP/STREAMKEY"},
+        // An error line shows at most 200 characters of what the user gave.
+        {{std::string(500, 'x')},
+         "unknown command \"" + std::string(200, 'x') + "... (300 more characters)\""},
         {{"get", ""}, "get: the first argument is empty"},
         {{"get", "\xFF"}, "get: an argument is not UTF-8 text"},
         {{"call", "f", "ok", "\xC3"}, "call: an argument is not UTF-8 text"},
@@ -127,7 +165,7 @@ TEST(HaldorctlArgumentsTest, ManyAndLongWordsAreJoinedWhole) {
 TEST(HaldorctlArgumentsTest, UsageNamesEveryCommand) {
     const std::string_view usage = UsageText();
     for (const char* word : {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events",
-                             "grab FILE.png [ID]", "--help"}) {
+                             "grab FILE [ID]", "record FILE", "stream rtmp://", "--help"}) {
         EXPECT_NE(usage.find(word), std::string_view::npos) << word;
     }
 }

@@ -1,4 +1,4 @@
-#include "app/haldorctl_output.h"
+#include "haldorctl/haldorctl_output.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -9,47 +9,29 @@
 namespace haldorctl {
 namespace {
 
-struct HresultName {
+struct FailureHint {
     HRESULT hr;
     std::string_view text;
 };
 
-constexpr HresultName kHresultNames[] = {
-    {S_OK, "success"},
-    {S_FALSE, "success, nothing done"},
-    {E_NOTIMPL, "not implemented"},
-    {E_NOINTERFACE, "no such interface"},
-    {E_POINTER, "invalid pointer"},
-    {E_ABORT, "aborted"},
-    {E_FAIL, "unspecified failure"},
-    {E_UNEXPECTED, "unexpected failure"},
-    {E_ACCESSDENIED, "access denied"},
-    {E_HANDLE, "invalid handle"},
-    {E_OUTOFMEMORY, "out of memory"},
-    {E_INVALIDARG, "invalid argument"},
-    {REGDB_E_CLASSNOTREG, "class not registered"},
-    {CO_E_SERVER_EXEC_FAILURE, "the program could not be started"},
-    {MK_E_UNAVAILABLE, "no such object is running"},
-    {RPC_E_DISCONNECTED, "the program went away"},
-    {RPC_E_TIMEOUT, "no answer in time"},
-    {RPC_E_INVALIDMETHOD, "not handled"},
-    {DISP_E_MEMBERNOTFOUND, "no such member"},
-    {DISP_E_UNKNOWNNAME, "unknown name"},
-    {DISP_E_TYPEMISMATCH, "type mismatch"},
-    {DISP_E_BADPARAMCOUNT, "wrong number of arguments"},
-    {CONNECT_E_NOCONNECTION, "no such connection"},
-    {CONNECT_E_ADVISELIMIT, "too many event sinks on one connection"},
-    {HRESULT_FROM_WIN32(ERROR_PIPE_BUSY),
-     "the program serves as many clients as it takes; try again later"},
-    {HRESULT_FROM_WIN32(ERROR_TIMEOUT), "the program closed the connection, which stayed idle"},
-    {HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA),
-     "this connection holds as many studios as one may"},
-    {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "file not found"},
-    {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "path not found"},
-    {HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "already exists"},
-    {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "disk full"},
-    {HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "file too large"},
-    {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "invalid data"},
+// What a user can do about a failure, for the codes where something can be done.
+constexpr FailureHint kFailureHints[] = {
+    {REGDB_E_CLASSNOTREG,
+     "no haldor program runs for this user, and none is registered to start for automation: "
+     "start one (scripts/run, or build/run/app/haldor), or register it once with "
+     "\"haldor /Regserver\""},
+    {CO_E_SERVER_EXEC_FAILURE,
+     "the registered program did not start: run \"haldor -Embedding\" by hand to see why"},
+    {E_NOTIMPL,
+     "the program has no such key or function, or not in this direction (a key may only be "
+     "read, or only written); the README lists them"},
+    {E_ACCESSDENIED, "the program's configuration denies this key or function"},
+    {E_INVALIDARG,
+     "the program refused the argument: a value, a name or an index that names nothing "
+     "(see the program's log)"},
+    {S_FALSE, "the program accepted the call but it changed nothing"},
+    {RPC_E_DISCONNECTED, "the program ended while the command ran"},
+    {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "the folder of the file does not exist"},
 };
 
 bool NeedsQuotes(std::u16string_view text) {
@@ -142,20 +124,27 @@ std::string_view AccessName(WORD access) {
 
 }  // namespace
 
-std::string HresultText(HRESULT hr) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    std::string_view meaning = "unknown failure";
-    for (const HresultName& name : kHresultNames) {
-        if (name.hr == hr) {
-            meaning = name.text;
-        }
+std::string ClippedArgument(std::u16string_view argument) {
+    if (argument.size() <= kMaxShownArgument) {
+        return Utf16ToUtf8(argument);
     }
-    return std::string(code) + " (" + std::string(meaning) + ")";
+    std::size_t shown = kMaxShownArgument;
+    // A character of two units stays whole.
+    if (argument[shown - 1] >= 0xD800 && argument[shown - 1] <= 0xDBFF) {
+        --shown;
+    }
+    return Utf16ToUtf8(argument.substr(0, shown)) + "... (" +
+           std::to_string(argument.size() - shown) + " more characters)";
 }
 
 std::string FailureLine(std::string_view what, HRESULT hr) {
-    return "haldorctl: " + std::string(what) + ": " + HresultText(hr) + "\n";
+    std::string line = "haldorctl: " + std::string(what) + ": " + HresultText(hr) + "\n";
+    for (const FailureHint& hint : kFailureHints) {
+        if (hint.hr == hr) {
+            line += "haldorctl: hint: " + std::string(hint.text) + "\n";
+        }
+    }
+    return line;
 }
 
 std::string ValueText(const haldor::ipc::AutomationValue& value) {

@@ -1,4 +1,4 @@
-#include "app/haldorctl_picture.h"
+#include "haldorctl/haldorctl_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/picture/picture_decoders.h"
+#include "platform/text/convert.h"
 
 namespace haldorctl {
 namespace {
@@ -54,8 +55,8 @@ TEST(HaldorctlPictureTest, TopDownAndBottomUpBlocksGiveTheSamePng) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PngPicture png;
-        ASSERT_EQ(PictureBlockToPng(c.block, &png), S_OK);
+        EncodedPicture png;
+        ASSERT_EQ(EncodePictureBlock(c.block, PictureFormat::kPng, &png), S_OK);
         EXPECT_EQ(png.width, 2);
         EXPECT_EQ(png.height, 2);
         haldor::picture::DecodedPicture decoded;
@@ -92,27 +93,58 @@ TEST(HaldorctlPictureTest, RefusesBlocksThatAreNotWhole32BitPictures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PngPicture png;
-        EXPECT_EQ(PictureBlockToPng(c.block, &png), kInvalid);
+        EncodedPicture png;
+        EXPECT_EQ(EncodePictureBlock(c.block, PictureFormat::kPng, &png), kInvalid);
     }
 }
 
 // A peer that claims a huge picture and sends a few bytes gets no allocation and no read past
 // what it sent; a whole large picture converts.
 TEST(HaldorctlPictureTest, LargeClaimsAreCheckedAgainstTheBytesSent) {
-    PngPicture png;
-    EXPECT_EQ(PictureBlockToPng(Block(Header(16384, -16384), {}), &png), kInvalid);
-    EXPECT_EQ(PictureBlockToPng(Block(Header(8000, 8000), std::vector<BYTE>(4096, 1)), &png),
+    EncodedPicture png;
+    EXPECT_EQ(EncodePictureBlock(Block(Header(16384, -16384), {}), PictureFormat::kPng, &png),
+              kInvalid);
+    EXPECT_EQ(EncodePictureBlock(Block(Header(8000, 8000), std::vector<BYTE>(4096, 1)),
+                                 PictureFormat::kPng, &png),
               kInvalid);
     const std::vector<BYTE> block =
         Block(Header(1920, -1080), std::vector<BYTE>(1920 * 1080 * 4, 7));
-    ASSERT_EQ(PictureBlockToPng(block, &png), S_OK);
+    ASSERT_EQ(EncodePictureBlock(block, PictureFormat::kPng, &png), S_OK);
     int width = 0;
     int height = 0;
     ASSERT_EQ(haldor::picture::ReadPngSize(png.file.data(), png.file.size(), &width, &height),
               S_OK);
     EXPECT_EQ(width, 1920);
     EXPECT_EQ(height, 1080);
+}
+
+// A JPEG file name gets a JPEG that decodes to the picture (within its losses); the format
+// follows the extension in any letter case, and other names ask for none.
+TEST(HaldorctlPictureTest, TheFileNameChoosesTheFormat) {
+    const struct {
+        const char16_t* name;
+        std::optional<PictureFormat> format;
+    } names[] = {
+        {u"grab.png", PictureFormat::kPng},
+        {u"GRAB.PNG", PictureFormat::kPng},
+        {u"grab.jpg", PictureFormat::kJpeg},
+        {u"grab.Jpeg", PictureFormat::kJpeg},
+        {u"grab.bmp", std::nullopt},
+        {u"grab", std::nullopt},
+        {u"png", std::nullopt},
+        {u"grab.png.txt", std::nullopt},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(PictureFormatOfFile(n.name), n.format) << Utf16ToUtf8(n.name);
+    }
+    const std::vector<BYTE> block = Block(Header(16, -16), std::vector<BYTE>(16 * 16 * 4, 200));
+    EncodedPicture jpeg;
+    ASSERT_EQ(EncodePictureBlock(block, PictureFormat::kJpeg, &jpeg), S_OK);
+    haldor::picture::DecodedPicture decoded;
+    ASSERT_EQ(haldor::picture::DecodeJpeg(jpeg.file.data(), jpeg.file.size(), &decoded), S_OK);
+    ASSERT_EQ(decoded.width, 16);
+    ASSERT_EQ(decoded.height, 16);
+    EXPECT_NEAR(decoded.pixels[0], 200, 4);
 }
 
 }  // namespace

@@ -8,16 +8,20 @@
 #include <vector>
 
 #include "platform/automation/automation_client.h"
-#include "platform/base/hresult.h"
+#include "platform/base/hresult_text.h"
 #include "platform/ipc/automation_frame.h"
 
 namespace haldorctl {
 
-// "0x8000FFFF (unexpected failure)": the code in hex and what it means, "unknown failure" for a
-// code without a description here.
-std::string HresultText(HRESULT hr);
+// The longest part of an argument an error line shows.
+inline constexpr std::size_t kMaxShownArgument = 200;
 
-// "haldorctl: get version: 0x8000FFFF (unexpected failure)\n".
+// An argument as an error line shows it: its first kMaxShownArgument characters, then
+// "... (N more characters)" when it is longer.
+std::string ClippedArgument(std::u16string_view argument);
+
+// "haldorctl: get version: 0x8000FFFF (unexpected failure)\n", followed by a line
+// "haldorctl: hint: ..." for the failures a user can do something about.
 std::string FailureLine(std::string_view what, HRESULT hr);
 
 // A value as get prints it: a text as it is, other values in their word form.

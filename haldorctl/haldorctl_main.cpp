@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/haldorctl_arguments.h"
-#include "app/haldorctl_commands.h"
-#include "app/haldorctl_output.h"
 #include "app/server_registration.h"
+#include "haldorctl/haldorctl_arguments.h"
+#include "haldorctl/haldorctl_commands.h"
+#include "haldorctl/haldorctl_output.h"
 #include "platform/automation/automation_client.h"
 #include "platform/files/standard_error.h"
 #include "platform/ui/termination_signals.h"

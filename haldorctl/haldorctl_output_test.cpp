@@ -1,4 +1,4 @@
-#include "app/haldorctl_output.h"
+#include "haldorctl/haldorctl_output.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,30 @@ TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
     for (const auto& c : cases) {
         EXPECT_EQ(HresultText(c.hr), c.text);
     }
+}
+
+// A failure the user can act on says how, in a line of its own.
+TEST(HaldorctlOutputTest, FailuresWithARemedyGiveAHint) {
+    const std::string notRunning = FailureLine("connect", REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(notRunning.rfind("haldorctl: connect: 0x80040154 (class not registered)\n"
+                               "haldorctl: hint: no haldor program runs for this user",
+                               0),
+              0u)
+        << notRunning;
+    EXPECT_NE(notRunning.find("haldor /Regserver"), std::string::npos) << notRunning;
+    EXPECT_NE(FailureLine("get x", E_NOTIMPL).find("hint: the program has no such key"),
+              std::string::npos);
+    EXPECT_EQ(FailureLine("get x", E_UNEXPECTED).find("hint"), std::string::npos);
+}
+
+TEST(HaldorctlOutputTest, ArgumentsAreClippedAtTwoHundredCharacters) {
+    EXPECT_EQ(ClippedArgument(std::u16string(200, u'a')), std::string(200, 'a'));
+    EXPECT_EQ(ClippedArgument(std::u16string(201, u'a')),
+              std::string(200, 'a') + "... (1 more characters)");
+    // A character of two units is never cut in half.
+    std::u16string pairs(199, u'a');
+    pairs += u"\U0001F600\U0001F600";
+    EXPECT_EQ(ClippedArgument(pairs), std::string(199, 'a') + "... (4 more characters)");
 }
 
 TEST(HaldorctlOutputTest, EachValueIsOneWord) {

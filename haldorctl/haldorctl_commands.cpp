@@ -1,15 +1,15 @@
-#include "app/haldorctl_commands.h"
+#include "haldorctl/haldorctl_commands.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/haldorctl_output.h"
-#include "app/haldorctl_picture.h"
 #include "app/server_registration.h"
 #include "control/automation/haldor_interfaces.h"
 #include "control/automation/haldor_type_library.h"
+#include "haldorctl/haldorctl_output.h"
+#include "haldorctl/haldorctl_picture.h"
 #include "platform/files/file_replace.h"
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/ipc/memory_file.h"
@@ -59,18 +59,30 @@ std::vector<AutomationValue> Texts(std::initializer_list<std::u16string_view> te
     return values;
 }
 
-// The studio on screen, or a new automation object when the program serves none as active.
+HRESULT InvokeStudio(AutomationClient& client, RemoteObject studio, DISPID id, WORD access,
+                     std::vector<AutomationValue> arguments, AutomationValue* result) {
+    return client.Invoke(studio, IHaldor::iid.value, id, access, std::move(arguments), result);
+}
+
+// The studio on screen, or a new automation object when the program serves none as active (a
+// program started for automation). A new object has no studio until a client writes "visible"
+// to it: the command then works on a studio of its own, hidden, which ends with the command.
 HRESULT FindStudio(AutomationClient& client, RemoteObject* studio) {
     const HRESULT hr = client.GetActiveObject(haldor::app::kHaldorClassId, studio);
     if (hr != MK_E_UNAVAILABLE) {
         return hr;
     }
-    return client.CreateInstance(haldor::app::kHaldorClassId, studio);
-}
-
-HRESULT InvokeStudio(AutomationClient& client, RemoteObject studio, DISPID id, WORD access,
-                     std::vector<AutomationValue> arguments, AutomationValue* result) {
-    return client.Invoke(studio, IHaldor::iid.value, id, access, std::move(arguments), result);
+    if (const HRESULT created = client.CreateInstance(haldor::app::kHaldorClassId, studio);
+        FAILED(created)) {
+        return created;
+    }
+    const HRESULT built = InvokeStudio(client, *studio, kDispidProperty, DISPATCH_PROPERTYPUT,
+                                       Texts({u"visible", u"0"}), nullptr);
+    if (FAILED(built)) {
+        client.Release(*studio);
+        *studio = 0;
+    }
+    return built;
 }
 
 Failure RunGet(const Command& command, AutomationClient& client, RemoteObject studio,
@@ -81,19 +93,28 @@ Failure RunGet(const Command& command, AutomationClient& client, RemoteObject st
     if (SUCCEEDED(hr)) {
         console.out(ValueText(value) + "\n");
     }
-    return {"get " + Utf16ToUtf8(command.name), hr};
+    return {"get " + ClippedArgument(command.name), hr};
 }
 
 Failure RunSet(const Command& command, AutomationClient& client, RemoteObject studio) {
-    return {"set " + Utf16ToUtf8(command.name),
-            InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYPUT,
-                         Texts({command.name, command.value}), nullptr)};
+    HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYPUT,
+                              Texts({command.name, command.value}), nullptr);
+    return {"set " + ClippedArgument(command.name), hr};
 }
 
 Failure RunCall(const Command& command, AutomationClient& client, RemoteObject studio) {
-    return {"call " + Utf16ToUtf8(command.name),
+    return {"call " + ClippedArgument(command.name),
             InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
                          Texts({command.name, command.value}), nullptr)};
+}
+
+// record and stream: the channel text the parse built, started.
+Failure RunOutput(const Command& command, AutomationClient& client, RemoteObject studio) {
+    const std::string what =
+        std::string(command.kind == CommandKind::kRecord ? "record " : "stream ") +
+        ClippedArgument(command.name);
+    return {what, InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
+                               Texts({u"startstream", command.value}), nullptr)};
 }
 
 Failure RunList(AutomationClient& client, RemoteObject studio, const Console& console) {
@@ -145,7 +166,7 @@ Failure RunEvents(AutomationClient& client, RemoteObject studio, const Console& 
 
 Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject studio,
                 const Console& console) {
-    const std::string what = "grab " + Utf16ToUtf8(command.name);
+    const std::string what = "grab " + ClippedArgument(command.name);
     const std::u16string_view object =
         command.value.empty() ? kProgramPictureId : std::u16string_view(command.value);
     AutomationValue engine;
@@ -172,9 +193,11 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
     std::vector<BYTE> bytes;
     hr = haldor::ipc::ReadSealedMemoryFile(
         memory->fd.get(), sizeof(BITMAPINFOHEADER) + haldor::picture::kMaxPictureBytes, bytes);
-    PngPicture picture;
+    EncodedPicture picture;
     if (SUCCEEDED(hr)) {
-        hr = PictureBlockToPng(bytes, &picture);
+        // The parse let only file names of a known format through.
+        hr = EncodePictureBlock(
+            bytes, PictureFormatOfFile(command.name).value_or(PictureFormat::kPng), &picture);
     }
     if (SUCCEEDED(hr)) {
         hr = haldor::files::ReplaceFileDurably(
@@ -193,7 +216,8 @@ Failure RunItem(const Command& command, AutomationClient& client, RemoteObject s
                 const Console& console) {
     const bool get = command.kind == CommandKind::kItemGet;
     const std::string what = std::string(get ? "item get " : "item set ") +
-                             Utf16ToUtf8(command.name) + " " + Utf16ToUtf8(command.property);
+                             ClippedArgument(command.name) + " " +
+                             ClippedArgument(command.property);
     AutomationValue object;
     HRESULT hr = InvokeStudio(client, studio, kDispidInterface, DISPATCH_PROPERTYGET,
                               Texts({command.name}), &object);
@@ -237,6 +261,9 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
         case CommandKind::kItemGet:
         case CommandKind::kItemSet:
             return RunItem(command, client, studio, console);
+        case CommandKind::kRecord:
+        case CommandKind::kStream:
+            return RunOutput(command, client, studio);
         case CommandKind::kHelp:
             break;
     }
@@ -253,7 +280,8 @@ int RunCommand(const Command& command, AutomationClient& client, const Console& 
     }
     const HeldObject studio(client, found);
     const Failure outcome = Run(command, client, studio.get(), console);
-    if (FAILED(outcome.hr)) {
+    // A write the studio only kept for later did nothing the user can see: not a success.
+    if (FAILED(outcome.hr) || (command.kind == CommandKind::kSet && outcome.hr == S_FALSE)) {
         console.err(FailureLine(outcome.what, outcome.hr));
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "app/haldorctl_commands.h"
+#include "haldorctl/haldorctl_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/haldorctl_output.h"
 #include "app/server_registration.h"
 #include "control/automation/haldor_interfaces.h"
 #include "control/automation/haldor_type_library.h"
+#include "haldorctl/haldorctl_output.h"
 #include "platform/automation/automation_server.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/passed_descriptor.h"
@@ -276,7 +276,9 @@ TEST_F(HaldorctlCommandsTest, GrabSavesTheProgramPictureAsPng) {
     const std::string nowhere = (folder.path() / "missing" / "p.png").string();
     const Outcome failed = Run({"grab", nowhere});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "haldorctl: grab " + nowhere + ": 0x80070003 (path not found)\n");
+    EXPECT_EQ(failed.err, "haldorctl: grab " + nowhere +
+                              ": 0x80070003 (path not found)\n"
+                              "haldorctl: hint: the folder of the file does not exist\n");
 }
 
 }  // namespace

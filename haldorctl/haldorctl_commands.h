@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "app/haldorctl_arguments.h"
+#include "haldorctl/haldorctl_arguments.h"
 #include "platform/automation/automation_client.h"
 
 namespace haldorctl {

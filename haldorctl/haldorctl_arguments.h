@@ -19,14 +19,17 @@ enum class CommandKind {
     kGrab,     // grab FILE [ID]
     kItemGet,  // item get PATH NAME
     kItemSet,  // item set PATH NAME VALUE
+    kRecord,   // record FILE [options]: startstream of the channel "record"
+    kStream,   // stream URL [options]: startstream of the channel "stream"
 };
 
 struct Command {
     CommandKind kind = CommandKind::kHelp;
-    // The key (get, set), the function (call), the file (grab) or the item path (item); empty
-    // otherwise.
+    // The key (get, set), the function (call), the file (grab, record), the address (stream) or
+    // the item path (item); empty otherwise.
     std::u16string name;
-    // The value (set), the engine object to grab (grab; empty for the program picture), or the
+    // The value (set), the engine object to grab (grab; empty for the program picture), the
+    // channel text (record, stream), or the
     // function's one argument text (call): the words after the function joined with single
     // blanks, so that `call f a b` and `call f "a b"` pass the same text and a call without
     // words passes an empty text.

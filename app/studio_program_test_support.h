@@ -1,0 +1,69 @@
+// What the tests of the real program share: a copy of the executable in a fresh folder with a
+// fresh per-user and runtime folder, started as a user starts it, and the real command-line
+// client run against it as a script runs it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/module/child_process_test_support.h"
+
+namespace studio_testing {
+
+class StudioProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(Runtime());
+        std::filesystem::permissions(Runtime(), std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(HALDOR_EXECUTABLE, Program());
+        std::ofstream(folder_.path() / "haldor.config") << "<configuration/>";
+    }
+
+    std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+    std::string Program() const { return (folder_.path() / "haldor").string(); }
+    std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
+
+    // haldorctl with `arguments`: its exit code and what it printed on either stream.
+    static haldor::testing::ProgramResult Ctl(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), HALDORCTL_EXECUTABLE);
+        return haldor::testing::RunProgram(
+            arguments, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
+    }
+
+    // Starts the program on screen (the plain main dialog) with `arguments` and waits until it
+    // runs; what it logged meanwhile is in log_.
+    void StartStudio(const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> command = {Program(), "-no-htmlindex"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        studio_ = std::make_unique<haldor::testing::ChildProcess>(
+            command, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
+        ASSERT_TRUE(studio_->started()) << studio_->why();
+        ASSERT_TRUE(studio_->ReadUntil("start-up: running", log_)) << log_;
+    }
+
+    // Reads the program's log until a line holds `text`.
+    bool LogShows(std::string_view text) { return studio_->ReadUntil(text, log_); }
+
+    // Ends the program as Ctrl-C does; it ends in order, with status 0.
+    void StopStudio() {
+        studio_->Terminate();
+        EXPECT_EQ(studio_->Wait(), 0) << log_ << studio_->ReadAll();
+    }
+
+    haldor::testing::TemporaryFolder folder_;
+    haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
+                                                       (folder_.path() / "home").string()};
+    haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
+    std::unique_ptr<haldor::testing::ChildProcess> studio_;
+    std::string log_;
+};
+
+}  // namespace studio_testing

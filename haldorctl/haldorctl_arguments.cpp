@@ -1,0 +1,286 @@
+#include "haldorctl/haldorctl_arguments.h"
+
+#include <cstddef>
+
+#include "haldorctl/haldorctl_output.h"
+#include "haldorctl/haldorctl_picture.h"
+#include "platform/text/convert.h"
+
+namespace haldorctl {
+namespace {
+
+struct CommandShape {
+    std::string_view word;
+    CommandKind kind;
+    std::size_t leastWords;  // after the command word
+    std::size_t mostWords;   // kAnyNumber for a call's arguments
+};
+
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+constexpr CommandShape kShapes[] = {
+    {"get", CommandKind::kGet, 1, 1},
+    {"set", CommandKind::kSet, 2, 2},
+    {"call", CommandKind::kCall, 1, kAnyNumber},
+    {"list", CommandKind::kList, 0, 0},
+    {"events", CommandKind::kEvents, 0, 0},
+    {"grab", CommandKind::kGrab, 1, 2},
+};
+
+ParsedArguments UsageError(std::string error) {
+    ParsedArguments parsed;
+    parsed.error = std::move(error);
+    return parsed;
+}
+
+// UTF-16 of a word, or false for bytes that are not UTF-8 (a converted word that does not
+// convert back is such a word).
+bool ToText(std::string_view word, std::u16string* text) {
+    *text = Utf8ToUtf16(word);
+    return Utf16ToUtf8(*text) == word;
+}
+
+// "item get PATH NAME" and "item set PATH NAME VALUE": an item path as the program's Interface
+// key "videoitem:…" takes it, and a property name of the item.
+ParsedArguments ParseItemArguments(std::span<const std::string_view> arguments) {
+    const bool get = arguments.size() > 1 && arguments[1] == "get";
+    const bool set = arguments.size() > 1 && arguments[1] == "set";
+    if (!get && !set) {
+        return UsageError("item: get or set expected");
+    }
+    if (arguments.size() != (get ? 4u : 5u)) {
+        return UsageError("item: wrong number of arguments");
+    }
+    std::u16string texts[3];
+    for (std::size_t index = 2; index < arguments.size(); ++index) {
+        if (!ToText(arguments[index], &texts[index - 2])) {
+            return UsageError("item: an argument is not UTF-8 text");
+        }
+    }
+    if (texts[0].empty() || texts[1].empty()) {
+        return UsageError("item: the path and the name must not be empty");
+    }
+    ParsedArguments parsed;
+    parsed.ok = true;
+    parsed.command.kind = get ? CommandKind::kItemGet : CommandKind::kItemSet;
+    parsed.command.name = std::move(texts[0]);
+    parsed.command.property = std::move(texts[1]);
+    parsed.command.value = std::move(texts[2]);
+    return parsed;
+}
+
+// Text for an attribute value between double quotes.
+std::string AttributeValue(std::string_view text) {
+    std::string value;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                value += "&amp;";
+                break;
+            case '<':
+                value += "&lt;";
+                break;
+            case '"':
+                value += "&quot;";
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value;
+}
+
+// A whole decimal number from `least` to `most`.
+bool ReadNumber(std::string_view text, long least, long most, long* number) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    *number = value;
+    return value >= least && value <= most;
+}
+
+// What record and stream encode: the picture's size, frames a second and video bits a second.
+struct EncodingOptions {
+    long width = 1280;
+    long height = 720;
+    long fps = 30;
+    long bitrate = 2500000;
+};
+
+// "--size WxH", "--fps N" and "--bitrate BPS", each at most once, in any order.
+std::string ReadEncodingOptions(std::span<const std::string_view> words, EncodingOptions* options) {
+    for (std::size_t index = 0; index < words.size(); index += 2) {
+        if (index + 1 >= words.size()) {
+            return std::string(words[index].substr(0, kMaxShownArgument)) + " needs a value";
+        }
+        const std::string_view option = words[index];
+        const std::string_view value = words[index + 1];
+        bool ok = false;
+        if (option == "--size") {
+            const std::size_t x = value.find('x');
+            ok = x != std::string_view::npos &&
+                 ReadNumber(value.substr(0, x), 16, 7680, &options->width) &&
+                 ReadNumber(value.substr(x + 1), 16, 4320, &options->height);
+        } else if (option == "--fps") {
+            ok = ReadNumber(value, 1, 240, &options->fps);
+        } else if (option == "--bitrate") {
+            ok = ReadNumber(value, 10000, 500000000, &options->bitrate);
+        } else {
+            return "unknown option \"" + ClippedArgument(Utf8ToUtf16(option)) + "\"";
+        }
+        if (!ok) {
+            return std::string(option) +
+                   ": expected WIDTHxHEIGHT (16 to 7680 by 16 to 4320), frames a second (1 to "
+                   "240) or bits a second (10000 to 500000000)";
+        }
+    }
+    return {};
+}
+
+// "record FILE [options]" and "stream rtmp://SERVER/APP/KEY [options]": the channel text of the
+// program view written to FILE (its type from its extension: .mp4, .flv, ...) or sent to the
+// server under the stream key KEY.
+ParsedArguments ParseOutputArguments(std::span<const std::string_view> arguments) {
+    const bool record = arguments[0] == "record";
+    const std::string_view what = arguments[0];
+    if (arguments.size() < 2) {
+        return UsageError(std::string(what) + ": wrong number of arguments");
+    }
+    std::u16string target;
+    if (!ToText(arguments[1], &target) || target.empty()) {
+        return UsageError(std::string(what) + ": the first argument must be UTF-8 text");
+    }
+    EncodingOptions options;
+    if (std::string error = ReadEncodingOptions(arguments.subspan(2), &options); !error.empty()) {
+        return UsageError(std::string(what) + ": " + error);
+    }
+    const std::string address(arguments[1]);
+    std::string channel;
+    if (record) {
+        const std::size_t dot = address.rfind('.');
+        const std::size_t slash = address.find_last_of("/\\");
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+            dot + 1 == address.size()) {
+            return UsageError("record: the file needs an extension (.mp4, .flv, ...)");
+        }
+        channel = "<channel name=\"record\" filetype=\"" + AttributeValue(address.substr(dot + 1)) +
+                  "\" file=\"" + AttributeValue(address) + "\">";
+    } else {
+        const std::size_t key = address.rfind('/');
+        if (address.rfind("rtmp://", 0) != 0 || key < 7 || key + 1 == address.size()) {
+            return UsageError("stream: expected rtmp://SERVER/APP/STREAMKEY");
+        }
+        channel = "<channel name=\"stream\" filetype=\"flv\" rtmpUrl=\"" +
+                  AttributeValue(address.substr(0, key)) + "\" streamName=\"" +
+                  AttributeValue(address.substr(key + 1)) + "\">";
+    }
+    channel += "<configuration><video width=\"" + std::to_string(options.width) + "\" height=\"" +
+               std::to_string(options.height) + "\" frametime=\"" +
+               std::to_string(10000000 / options.fps) + "\" bitrate=\"" +
+               std::to_string(options.bitrate) + "\" /></configuration></channel>";
+    ParsedArguments parsed;
+    parsed.ok = true;
+    parsed.command.kind = record ? CommandKind::kRecord : CommandKind::kStream;
+    parsed.command.name = std::move(target);
+    parsed.command.value = Utf8ToUtf16(channel);
+    return parsed;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) {
+        return UsageError("no command given");
+    }
+    const std::string_view word = arguments[0];
+    if (word == "--help" || word == "-h") {
+        if (arguments.size() > 1) {
+            return UsageError("--help takes nothing after it");
+        }
+        ParsedArguments parsed;
+        parsed.ok = true;
+        return parsed;
+    }
+    if (word == "item") {
+        return ParseItemArguments(arguments);
+    }
+    if (word == "record" || word == "stream") {
+        return ParseOutputArguments(arguments);
+    }
+    const CommandShape* shape = nullptr;
+    for (const CommandShape& candidate : kShapes) {
+        if (candidate.word == word) {
+            shape = &candidate;
+        }
+    }
+    if (shape == nullptr) {
+        return UsageError("unknown command \"" + ClippedArgument(Utf8ToUtf16(word)) + "\"");
+    }
+    const std::size_t words = arguments.size() - 1;
+    if (words < shape->leastWords || words > shape->mostWords) {
+        return UsageError(std::string(word) + ": wrong number of arguments");
+    }
+    ParsedArguments parsed;
+    parsed.command.kind = shape->kind;
+    std::u16string text;
+    for (std::size_t index = 1; index < arguments.size(); ++index) {
+        if (!ToText(arguments[index], &text)) {
+            return UsageError(std::string(word) + ": an argument is not UTF-8 text");
+        }
+        if (index == 1) {
+            if (text.empty()) {
+                return UsageError(std::string(word) + ": the first argument is empty");
+            }
+            parsed.command.name = std::move(text);
+        } else if (shape->kind == CommandKind::kSet || index == 2) {
+            parsed.command.value = std::move(text);
+        } else {
+            parsed.command.value += u' ';
+            parsed.command.value += text;
+        }
+    }
+    if (shape->kind == CommandKind::kGrab && !PictureFormatOfFile(parsed.command.name)) {
+        return UsageError("grab: the file name must end in .png, .jpg or .jpeg");
+    }
+    parsed.ok = true;
+    return parsed;
+}
+
+std::string_view UsageText() {
+    return "usage: haldorctl COMMAND [ARGUMENTS...]\n"
+           "Drives the running haldor studio of this user (or starts one for automation).\n"
+           "\n"
+           "  get KEY                 print a property's value\n"
+           "  set KEY VALUE           write a property\n"
+           "  call FUNCTION [ARGS...] run a function; ARGS joined by blanks are its argument\n"
+           "  list                    print the members of the program's interfaces\n"
+           "  events                  print each event as a line until Ctrl-C or the program ends\n"
+           "  grab FILE [ID]          save the program picture, or the picture of the engine\n"
+           "                          object ID (such as workspace_wm:0), as a PNG file\n"
+           "                          (FILE.png) or a JPEG file (FILE.jpg, FILE.jpeg)\n"
+           "  item get PATH NAME      print a property of the scene item at PATH\n"
+           "  item set PATH NAME VALUE\n"
+           "                          write it; PATH is videoitem:VIEW:POSITION,\n"
+           "                          videoitem:VIEW:{ID} or videoitem:{ID}\n"
+           "  record FILE [OPTIONS]   record the program view into FILE (.mp4, .flv, ...)\n"
+           "                          as the output \"record\"\n"
+           "  stream rtmp://SERVER/APP/KEY [OPTIONS]\n"
+           "                          send the program view to an RTMP server as the output\n"
+           "                          \"stream\"; stop either with: call stopstream NAME\n"
+           "                          OPTIONS: --size WxH (1280x720), --fps N (30),\n"
+           "                          --bitrate BITS_PER_SECOND (2500000)\n"
+           "  --help                  print this text\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the program answers a failure (or a set changed\n"
+           "nothing), 2 for a usage error. A failure line names the command and the code, and\n"
+           "a hint where something can be done.\n";
+}
+
+}  // namespace haldorctl
