@@ -27,6 +27,9 @@
 
 class CHaldorDlg;
 
+// After the render lock (app/main_dialog.h) in the lock order: nothing is taken while it is held.
+inline constexpr LockRank kCompositionReportLockRank{30, "composition report lock"};
+
 class CZorvicStreamingOutput : public ComObject<IVideoItemFrameCallback, IVideoSourceDuplicationCB>,
                                public CZorvicStreamingOutputSet {
 public:
@@ -72,7 +75,7 @@ public:
     // 1 once attached to the item, source or scene shown.
     INT m_registered = 0;
     // Guards the three reported fields below.
-    CCritSec m_reportLock;
+    CCritSec m_reportLock{kCompositionReportLockRank};
     // What the item (its render-object description) or source (its object id) last reported.
     CString m_itemDescription;
     CString m_sourceIdText;
