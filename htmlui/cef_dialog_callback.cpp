@@ -2,24 +2,12 @@
 
 #include <new>
 
+#include "engines/browser/browser_callback_defaults.h"
+
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/message_wait.h"
-
-namespace {
-
-// The BSTR copy of `text` the caller takes over.
-HRESULT HandOutText(const CString& text, BSTR* out) {
-    BSTR copy = SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()));
-    if (copy == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    *out = copy;
-    return S_OK;
-}
-
-}  // namespace
 
 class CCefDialog::CCefDialogCB::DialogCall {
 public:
@@ -80,7 +68,7 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
     }
     CString list;
     HRESULT hr = dialog->GetFunctionNames(list);
-    return hr == S_OK ? HandOutText(list, names) : hr;
+    return hr == S_OK ? HandOutBrowserText(list, names) : hr;
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
@@ -143,21 +131,11 @@ HRESULT CCefDialog::CCefDialogCB::OnResourceRequest(BSTR url, BSTR* mimeType, BS
     }
     CString type;
     CString body;
-    HRESULT hr = dialog->OnResourceRequest(BstrText(url), type, body);
+    const HRESULT hr = dialog->OnResourceRequest(BstrText(url), type, body);
     if (FAILED(hr)) {
         return hr;
     }
-    BSTR typeOut = nullptr;
-    hr = HandOutText(type, &typeOut);
-    if (SUCCEEDED(hr)) {
-        hr = HandOutText(body, content);
-    }
-    if (FAILED(hr)) {
-        SysFreeString(typeOut);
-        return hr;
-    }
-    *mimeType = typeOut;
-    return S_OK;
+    return HandOutBrowserResource(type, body, mimeType, content);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnBeforeNavigation(BSTR url) {
@@ -176,7 +154,7 @@ HRESULT CCefDialog::CCefDialogCB::OnDownloadBegin(ICefDownloadItem* item, BSTR* 
     HRESULT hr = dialog->OnDownloadBegin(item, newPath, flag);
     if (hr == S_OK && path != nullptr) {
         BSTR replacement = nullptr;
-        HRESULT copied = HandOutText(newPath, &replacement);
+        HRESULT copied = HandOutBrowserText(newPath, &replacement);
         if (FAILED(copied)) {
             return copied;
         }

@@ -11,6 +11,7 @@
 #include "common/xml/xml_parser.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/cef_dialog_configuration.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/com_object.h"
 #include "platform/d3d/d3d_testing.h"
 #include "platform/d3d/shared_texture_table.h"
@@ -440,6 +441,9 @@ TEST_F(CefDialogTest, TheKeyboardWindowMenuAndBackwardSwitchAreSwallowed) {
 }
 
 // Windowless dialogs: frames painted into the window and the page's cursor.
+// The browser paints a windowless page's frames by itself, paced on the platform clock. On the
+// manual clock it paints none until a test moves the clock, so the frames a test delivers are
+// the only ones that reach the window.
 class OffscreenCefDialogTest : public CefDialogTest {
 protected:
     void SetUp() override {
@@ -462,6 +466,8 @@ protected:
         EXPECT_EQ(surface.pixels[2], 0xFFFF0000u);
         EXPECT_EQ(surface.pixels[3], 0xFFFFFFFFu);
     }
+
+    haldor::ManualClock clock_;
 };
 
 TEST_F(OffscreenCefDialogTest, AFrameFromThePageLandsRightWayUpInTheLayeredWindow) {

@@ -263,6 +263,25 @@ TEST_F(ItemOverlayTest, ResourceRequestsAreServedAtThePagesLevel) {
     EXPECT_EQ(kOverlayPageLevel, 10u);
 }
 
+// The overlay page calls no host function, opens no window of its own and downloads nothing:
+// the component drops what it asks for.
+TEST_F(ItemOverlayTest, AnOverlayPageGetsNoFunctionsWindowsOrDownloads) {
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    const ComPtr<CVideoItemCefOverlayCB> callback(
+        new CVideoItemCefOverlayCB(item.Get(), std::make_shared<CCritSec>()));
+    BSTR names = nullptr;
+    EXPECT_EQ(callback->GetFunctionNames(&names), S_FALSE);
+    EXPECT_EQ(names, nullptr);
+    VARIANT result{};
+    EXPECT_EQ(callback->OnPageCall(nullptr, nullptr, 0, nullptr, 0, nullptr, &result), S_FALSE);
+    EXPECT_EQ(callback->OnNewWindow(nullptr, nullptr, nullptr, 0, nullptr), S_FALSE);
+    LONG flag = 0;
+    EXPECT_EQ(callback->OnDownloadBegin(nullptr, nullptr, &flag), S_FALSE);
+    EXPECT_EQ(callback->OnDownloadUpdate(nullptr, 0, &flag), S_FALSE);
+    callback->Detach();
+}
+
 TEST_F(ItemOverlayTest, EchoesReachTheSourcesPageEscaped) {
     CVideoItem& item = NewItem(SOURCE_KIND_WEB_PAGE);
     const ComPtr<RecordingBrowser> page(new RecordingBrowser);

@@ -11,8 +11,7 @@
 
 #include <memory>
 
-#include "engines/browser/browser_component.h"
-#include "platform/com/com_object.h"
+#include "engines/browser/browser_callback_defaults.h"
 #include "platform/com/com_ptr.h"
 #include "platform/kernel/critical_section.h"
 
@@ -22,7 +21,9 @@ class CVideoItem;
 // may show any address, so it learns no more than such a page could ask for.
 inline constexpr UINT kOverlayPageLevel = 10;
 
-class CVideoItemCefOverlayCB : public ComObject<ICefBrowserCB> {
+// Hears only that the page loaded and what it asks to be served; everything else is answered
+// as a page callback that does not handle it.
+class CVideoItemCefOverlayCB : public CefBrowserCallbackDefaults {
 public:
     CVideoItemCefOverlayCB(CVideoItem* item, std::shared_ptr<CCritSec> lock)
         : m_lock(std::move(lock)), m_item(item) {}
@@ -30,23 +31,11 @@ public:
     // Forgets the item; later calls answer without it.
     void Detach();
 
-    HRESULT GetFunctionNames(BSTR* names) override;
-    HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override;
-    HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,
-                        BSTR openerFrame) override;
-    HRESULT OnLoadStart(BSTR url) override;
     // The page (re)loaded: the next configuration push sends its text again.
     HRESULT OnLoadEnd(BSTR url, LONG status) override;
-    HRESULT OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) override;
-    HRESULT OnTitleChange(BSTR title) override;
     // The owner's "html:" properties and registered markup, at kOverlayPageLevel. E_POINTER for a
     // null argument; E_FAIL without item or owner.
     HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override;
-    HRESULT OnBeforeNavigation(BSTR url) override;
-    HRESULT OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) override;
-    HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) override;
-    HRESULT OnSetCursor(LONG ignored, HCURSOR cursor) override;
 
 private:
     // The item with a reference; none after Detach.

@@ -55,8 +55,12 @@ HRESULT CZorvicStreamingOutput::OnItemFrame(const CString& placementText, CVideo
     if (m_shareCount < 1) {
         return RPC_E_DISCONNECTED;
     }
-    m_itemDescription = placementText;
-    m_nativeSize = NativeSizeOf(item != nullptr ? item->source.Get() : nullptr);
+    const SIZE nativeSize = NativeSizeOf(item != nullptr ? item->source.Get() : nullptr);
+    {
+        CAutoLock reported(&m_reportLock);
+        m_itemDescription = placementText;
+        m_nativeSize = nativeSize;
+    }
     if (CHaldorDlg* dialog = item != nullptr ? item->GetOwner() : nullptr) {
         RebuildSceneObject(*dialog);
     }
@@ -67,8 +71,12 @@ HRESULT CZorvicStreamingOutput::OnSourceDuplicated(const CString& objectId, CVid
     if (m_shareCount < 1) {
         return RPC_E_DISCONNECTED;
     }
-    m_sourceIdText = objectId;
-    m_nativeSize = NativeSizeOf(source);
+    const SIZE nativeSize = NativeSizeOf(source);
+    {
+        CAutoLock reported(&m_reportLock);
+        m_sourceIdText = objectId;
+        m_nativeSize = nativeSize;
+    }
     if (CHaldorDlg* dialog = source != nullptr ? source->owner : nullptr) {
         RebuildSceneObject(*dialog);
     }
@@ -162,15 +170,19 @@ HRESULT CZorvicStreamingOutput::AttachToItem(CHaldorDlg& dialog) {
         return E_INVALIDARG;
     }
     CVideoSource& source = *item->source;
+    const SIZE nativeSize = NativeSizeOf(&source);
     if (sourceKind == kOutputSourceItem) {
         CAutoLock itemRenderLock(item->GetRenderLock());
+        CAutoLock reported(&m_reportLock);
         m_itemDescription = item->placementText;
+        m_nativeSize = nativeSize;
         item->frameCallbacks.emplace_back(static_cast<IVideoItemFrameCallback*>(this));
     } else {
+        CAutoLock reported(&m_reportLock);
         m_sourceIdText = source.objectId;
+        m_nativeSize = nativeSize;
         source.duplicationCallbacks.emplace_back(static_cast<IVideoSourceDuplicationCB*>(this));
     }
-    m_nativeSize = NativeSizeOf(&source);
     m_registered = 1;
     return S_OK;
 }
@@ -194,16 +206,25 @@ HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pic
                                                 CString& pixelShaderXml, SIZE& sourceSize) {
     sourceSize =
         SIZE{static_cast<LONG>(dialog.OutputWidth()), static_cast<LONG>(dialog.OutputHeight())};
+    CString itemDescription;
+    CString sourceIdText;
+    SIZE nativeSize{0, 0};
+    {
+        CAutoLock reported(&m_reportLock);
+        itemDescription = m_itemDescription;
+        sourceIdText = m_sourceIdText;
+        nativeSize = m_nativeSize;
+    }
     switch (sourceKind) {
         case kOutputSourceItem: {
-            const HRESULT hr = ReadItemPicture(m_itemDescription, pictureId, pixelShaderXml);
+            const HRESULT hr = ReadItemPicture(itemDescription, pictureId, pixelShaderXml);
             if (FAILED(hr)) {
                 return hr;
             }
             break;
         }
         case kOutputSourceItemSource:
-            pictureId = m_sourceIdText;
+            pictureId = sourceIdText;
             break;
         case kOutputSourceScene:
             // Let go with the last output (OnLastHolderGone): nothing is left to draw.
@@ -217,8 +238,8 @@ HRESULT CZorvicStreamingOutput::DescribePicture(CHaldorDlg& dialog, CString& pic
             return S_OK;
     }
     // An item or a source is drawn at its own size once that is known.
-    if (m_nativeSize.cx > 0 && m_nativeSize.cy > 0) {
-        sourceSize = m_nativeSize;
+    if (nativeSize.cx > 0 && nativeSize.cy > 0) {
+        sourceSize = nativeSize;
     }
     return S_OK;
 }

@@ -5,10 +5,11 @@
 // share count through a CompositionRef.
 //
 // A composition that shows an item or a source follows it through that item's frame callbacks
-// or that source's duplication callbacks, which it registers at its first build. Its mutable
-// fields (what the item or source last reported, the engine objects, the registration) are
-// guarded by the owning dialog's render lock: the item and source call back under it, and every
-// build takes it.
+// or that source's duplication callbacks, which it registers at its first build. Its engine
+// objects and registration are guarded by the owning dialog's render lock, which every build
+// takes. What the item or source last reported is guarded by the composition's own report lock:
+// a source tells its outputs outside the render lock, and an item under its own, so the render
+// lock cannot guard it. The report lock is taken inside the render lock, never around it.
 #pragma once
 
 #include <atomic>
@@ -19,11 +20,15 @@
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
 #include "scenes/scene_use_ref.h"
 #include "sources/source_duplication_callback.h"
 
 class CHaldorDlg;
+
+// After the render lock (app/main_dialog.h) in the lock order: nothing is taken while it is held.
+inline constexpr LockRank kCompositionReportLockRank{30, "composition report lock"};
 
 class CZorvicStreamingOutput : public ComObject<IVideoItemFrameCallback, IVideoSourceDuplicationCB>,
                                public CZorvicStreamingOutputSet {
@@ -35,10 +40,10 @@ public:
     const CString& Id() const { return m_id; }
 
     // The item or source this composition registered with reports a change: the reported text
-    // and the source's native size are kept and, while the composition has a scene object and
-    // the reporter a dialog, the object's children are rebuilt. RPC_E_DISCONNECTED once no
-    // output record holds the composition (the reporter then drops the callback), else S_OK.
-    // Called under the render lock.
+    // and the source's native size are kept (under the report lock) and, while the composition
+    // has a scene object and the reporter a dialog, the object's children are rebuilt.
+    // RPC_E_DISCONNECTED once no output record holds the composition (the reporter then drops
+    // the callback), else S_OK. Called from any thread, with or without the render lock.
     HRESULT OnItemFrame(const CString& placementText, CVideoItem* item) override;
     HRESULT OnSourceDuplicated(const CString& objectId, CVideoSource* source) override;
 
@@ -69,6 +74,8 @@ public:
     SceneUseRef m_sceneUse;
     // 1 once attached to the item, source or scene shown.
     INT m_registered = 0;
+    // Guards the three reported fields below.
+    CCritSec m_reportLock{kCompositionReportLockRank};
     // What the item (its render-object description) or source (its object id) last reported.
     CString m_itemDescription;
     CString m_sourceIdText;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "common/xml/xml_parser2.h"
 #include "outputs/output_test_support.h"
@@ -230,6 +231,37 @@ TEST_F(CompositionBuildTest, ASourceIsFollowedThroughItsDuplicationCallbacks) {
               S_OK);
 
     EXPECT_EQ(PictureIdInEngine(*composition), u"obj-rotated");
+}
+
+// A source tells its outputs outside the render lock, from whichever thread turned it, while
+// the output may be rebuilding on another: what was reported is read and written whole, and the
+// last report is what the output shows.
+TEST_F(CompositionBuildTest, ASourceReportingFromAnotherThreadWhileTheOutputRebuilds) {
+    CVideoItem* item = AddShownItem();
+    ASSERT_EQ(AddOutput(u"rec", LayoutOf(kOutputSourceItemSource, Braced(item->id))), S_OK);
+    CZorvicStreamingOutput* composition = CompositionOf(u"rec");
+    ASSERT_EQ(item->source->duplicationCallbacks.size(), 1u);
+    const ComPtr<IVideoSourceDuplicationCB> callback = item->source->duplicationCallbacks.front();
+    constexpr int kReports = 100;
+    // Long enough that each id lives on the heap.
+    auto reportedId = [](int report) {
+        CString id;
+        id.Format(u"obj-source-turned-by-another-thread-wrapper-%d", report);
+        return id;
+    };
+
+    std::thread turner([&] {
+        for (int report = 0; report < kReports; ++report) {
+            EXPECT_EQ(callback->OnSourceDuplicated(reportedId(report), item->source.Get()), S_OK);
+        }
+    });
+    for (int rebuild = 0; rebuild < kReports; ++rebuild) {
+        EXPECT_EQ(composition->RebuildSceneObject(dialog), S_OK);
+    }
+    turner.join();
+
+    EXPECT_EQ(composition->RebuildSceneObject(dialog), S_OK);
+    EXPECT_EQ(PictureIdInEngine(*composition), reportedId(kReports - 1).str());
 }
 
 TEST_F(CompositionBuildTest, ReportsAfterTheLastOutputLetGoAskToBeDropped) {

@@ -65,6 +65,10 @@ TEST(TrackedWindowListTest, ReadsPlacementsByWindowName) {
          u"<window __map_id=\"b\" showCmd=\"2\"/>"
          u"<window __map_id=\"a\" showCmd=\"6\" n_top=\"7\"/></config>",
          {{u"a", 6, 0, 7, 0, 0}, {u"b", 2, 0, 0, 0, 0}}},
+        {"names differing only in letter case are two entries",
+         u"<config><window __map_id=\"props\" showCmd=\"2\"/>"
+         u"<window __map_id=\"Props\" showCmd=\"1\"/></config>",
+         {{u"Props", 1, 0, 0, 0, 0}, {u"props", 2, 0, 0, 0, 0}}},
         {"a window without a name is the empty name",
          u"<config><window showCmd=\"1\"/></config>",
          {{u"", 1, 0, 0, 0, 0}}},

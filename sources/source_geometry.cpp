@@ -87,6 +87,11 @@ bool CVideoSource::GetSceneSourceSize(SIZE& size) const {
 
 void CVideoSource::AdjustRectToViewAspect(RectF& rect) const {
     const SIZE output = GetOwnerResolution();
+    // Without an owner, or before the output has a size, there is no aspect to turn against:
+    // dividing by it would leave the item at infinite or undefined coordinates.
+    if (output.cx <= 0 || output.cy <= 0) {
+        return;
+    }
     const float ratio = static_cast<float>(output.cy) / static_cast<float>(output.cx);
     const float centreX = (rect.left + rect.right) / 2;
     const float centreY = (rect.top + rect.bottom) / 2;

@@ -244,6 +244,40 @@ TEST_F(SourceRotationTest, PostProcessingAndColourConversionReachTheRenderObject
     EXPECT_EQ(source->ApplyYuvToRgb(), 1);
 }
 
+// Turning the picture a quarter reshapes its items for the output's aspect; an output with no
+// size yet leaves them where they are instead of at infinite or undefined coordinates.
+TEST_F(SourceRotationTest, AQuarterTurnReshapesItemsOnlyForAnOutputWithASize) {
+    const struct {
+        DWORD width;
+        DWORD height;
+        std::vector<float> shown;
+    } cases[] = {
+        {1920, 1080, {0.21875f, -0.3888889f, 0.78125f, 1.3888888f}},
+        {0, 1080, {0, 0, 1, 1}},
+        {1920, 0, {0, 0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        dialog.m_settings.m_outputWidth = c.width;
+        dialog.m_settings.m_outputHeight = c.height;
+        ComPtr<CVideoPlaceConfig> scene = NewScene();
+        CVideoSource& turned = TurnedSourceIn(*scene);
+        CVideoItem& item = *turned.items.front();
+        item.pos_left = 0;
+        item.pos_top = 0;
+        item.pos_right = 1;
+        item.pos_bottom = 1;
+        ASSERT_NE(turned.SetRotation(0), 0);
+        const std::vector<float> shown{item.pos_left, item.pos_top, item.pos_right,
+                                       item.pos_bottom};
+        ASSERT_EQ(shown.size(), c.shown.size());
+        for (std::size_t side = 0; side < shown.size(); ++side) {
+            EXPECT_FLOAT_EQ(shown[side], c.shown[side]) << "side " << side;
+        }
+        turned.Unload();
+    }
+}
+
 TEST_F(SourceRotationTest, OutputsAreToldOutsideTheRenderLock) {
     ComPtr<CVideoPlaceConfig> scene = NewScene();
     CVideoSource& turned = TurnedSourceIn(*scene);

@@ -227,7 +227,8 @@ public:
     // What the source does once it has played to its end: its on-finish action ("opfin"), but 2
     // for a looping playlist of fewer than two entries, which simply plays its file again.
     INT GetFinishAction() const;
-    // Turns `rect` (unit coordinates) a quarter turn on the output canvas about its centre.
+    // Turns `rect` (unit coordinates) a quarter turn on the output canvas about its centre;
+    // unchanged while the owner's output has no size.
     void AdjustRectToViewAspect(RectF& rect) const;
     void AdjustItemsToViewAspect();
     bool IsRotatedQuarterTurn() const;

@@ -138,11 +138,14 @@ TEST_F(PipeConnectTest, AClientThatConnectsTogetherWithTheStopIsTaken) {
     ASSERT_NE(client, INVALID_HANDLE_VALUE);
     SetEvent(stop_);
     // Taken at once when the connection was complete before the stop was seen; otherwise by
-    // the next call, never dropped.
+    // the next call, never dropped. The server end learns of the connection from the pipe
+    // layer's I/O thread, whenever that runs: the next call waits for it with the clock still,
+    // so only the connection can end its poll (a dropped client would hold it until the
+    // watchdog fails the test), where moving the clock could end the poll first.
     HRESULT hr = endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_);
     if (hr == E_ABORT) {
         ResetEvent(stop_);
-        hr = OpenSteppingTheClock(endpoint_, &pipe, name.c_str(), FALSE);
+        hr = endpoint_.OpenPipe(&pipe, name.c_str(), FALSE, stop_);
     }
     EXPECT_EQ(hr, S_OK);
     EXPECT_NE(pipe, kUntouched);

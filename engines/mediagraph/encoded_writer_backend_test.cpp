@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "engines/mediagraph/writer_messages.h"
 #include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_random_write_testing.h"
 #include "platform/files/file_read.h"
 #include "platform/text/convert.h"
 
@@ -254,16 +258,15 @@ TEST(EncodedWriterBackend, FinishedFilesAndFailedWritesAreReported) {
     EXPECT_EQ(reports.notes[0], "finished " + target.file + " 1");
     EXPECT_NEAR(static_cast<double>(reports.finishedDuration), 10000000.0, 500000.0);
 
-    // A device that takes no bytes: the write fails, the file is reported unfinished.
-    OutputTarget full;
-    full.container = "flv";
-    full.file = "/dev/full";
+    // A disk that fills up after the header: the write fails, why is reported, and the file is
+    // reported unfinished.
+    const OutputTarget full = FileTarget(folder, "flv");
     RecordedReports failing;
     std::unique_ptr<WriterBackend> other = CreateEncodedWriterBackend();
     other->SetReports(&failing);
-    if (FAILED(other->Open(full, {}, {.width = 64, .height = 36, .frameTime = 400000}))) {
-        GTEST_SKIP() << "no /dev/full here";
-    }
+    ASSERT_EQ(other->Open(full, {}, {.width = 64, .height = 36, .frameTime = 400000}), S_OK);
+    haldor::files::file_random_write_testing::FailWritesBeyond(
+        std::filesystem::file_size(full.file), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     const std::vector<BYTE> pixels(64 * 36 * 4, 0x80);
     const std::vector<float> sound(48000 / 25 * 2, 0.0f);
     HRESULT hr = S_OK;
@@ -274,10 +277,54 @@ TEST(EncodedWriterBackend, FinishedFilesAndFailedWritesAreReported) {
             hr = other->WriteAudio({sound.data(), 48000 / 25, time}).result;
         }
     }
-    EXPECT_TRUE(FAILED(hr));
+    haldor::files::file_random_write_testing::StopFailingWrites();
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     ASSERT_EQ(failing.notes.size(), 2u);
-    EXPECT_EQ(failing.notes[0].rfind("failed ", 0), 0u);
-    EXPECT_EQ(failing.notes[1], "finished /dev/full 0");
+    EXPECT_EQ(failing.notes[0],
+              "failed " + std::to_string(static_cast<ULONG>(HRESULT_FROM_WIN32(ERROR_DISK_FULL))));
+    EXPECT_EQ(failing.notes[1], "finished " + full.file + " 0");
+}
+
+// A recording's path is the model's: backslashes separate its folders as slashes do.
+TEST(EncodedWriterBackend, AFilePathWithBackslashesReachesItsFolder) {
+    haldor::testing::TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "sub");
+    OutputTarget target;
+    target.container = "mp4";
+    target.file = folder.path().string() + "\\sub\\back.mp4";
+    std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+    Record(*backend, target, 5, [] {});
+    const ProbedMedia media = ProbeMedia((folder.path() / "sub" / "back.mp4").string());
+    EXPECT_EQ(media.streams.size(), 2u);
+}
+
+// What is at a recording's name and is no regular file of ours is refused at the open, and a
+// link's target is left whole.
+TEST(EncodedWriterBackend, ALinkOrDeviceAtTheFileNameIsRefused) {
+    haldor::testing::TemporaryFolder folder;
+    const std::filesystem::path precious = folder.path() / "precious";
+    { std::ofstream(precious) << "keep me"; }
+    std::filesystem::create_symlink(precious, folder.path() / "link.flv");
+    const struct {
+        const char* name;
+        std::string file;
+        HRESULT expected;
+    } cases[] = {
+        {"a link", (folder.path() / "link.flv").string(), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+        {"a device", "/dev/null", HRESULT_FROM_WIN32(ERROR_BAD_FILE_TYPE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputTarget target;
+        target.container = "flv";
+        target.file = c.file;
+        std::unique_ptr<WriterBackend> backend = CreateEncodedWriterBackend();
+        EXPECT_EQ(backend->Open(target, {}, {.width = 64, .height = 36, .frameTime = 400000}),
+                  c.expected);
+    }
+    std::string kept;
+    std::getline(std::ifstream(precious), kept);
+    EXPECT_EQ(kept, "keep me");
 }
 
 }  // namespace

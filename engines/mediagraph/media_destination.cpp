@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/mediagraph/av_errors.h"
+#include "platform/text/convert.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -88,15 +89,23 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
         return hr;
     }
     destination->m_scripts = container == "flv";
-    AVDictionary* options = nullptr;
     if (network) {
+        AVDictionary* options = nullptr;
         av_dict_set(&options, "rw_timeout", kNetworkTimeoutMicroseconds, 0);
-    }
-    error = avio_open2(&context->pb, address.c_str(), AVIO_FLAG_WRITE, &context->interrupt_callback,
-                       &options);
-    av_dict_free(&options);
-    if (error < 0) {
-        return HresultFromAvError(error);
+        error = avio_open2(&context->pb, address.c_str(), AVIO_FLAG_WRITE,
+                           &context->interrupt_callback, &options);
+        av_dict_free(&options);
+        if (error < 0) {
+            return HresultFromAvError(error);
+        }
+    } else {
+        hr = FileOutputIo::Create(Utf8ToUtf16(address), &destination->m_file);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        context->pb = destination->m_file->Context();
+        // The output is ours to close, after the trailer.
+        context->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     AVDictionary* muxerOptions = nullptr;
     if (KeepsTagsInIndex(container)) {
@@ -106,7 +115,7 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
     error = avformat_write_header(context, &muxerOptions);
     av_dict_free(&muxerOptions);
     if (error < 0) {
-        return HresultFromAvError(error);
+        return destination->FailureOf(error);
     }
     destination->m_headerWritten = true;
     *out = std::move(destination);
@@ -136,7 +145,7 @@ HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational ti
     av_packet_rescale_ts(m_copy, timeBase, m_context->streams[index]->time_base);
     // Takes the copy's reference, whatever the result.
     error = av_interleaved_write_frame(m_context, m_copy);
-    return error < 0 ? HresultFromAvError(error) : S_OK;
+    return error < 0 ? FailureOf(error) : S_OK;
 }
 
 LONGLONG MediaDestination::Duration() const {
@@ -169,7 +178,7 @@ HRESULT MediaDestination::WriteScriptTag(const std::vector<std::uint8_t>& messag
     avio_write(out, message.data(), static_cast<int>(size));
     avio_wb32(out, size + 11);
     avio_flush(out);
-    return out->error < 0 ? HresultFromAvError(out->error) : S_OK;
+    return out->error < 0 ? FailureOf(out->error) : S_OK;
 }
 
 HRESULT MediaDestination::UpdateMetadata(const MetadataEntries& metadata,
@@ -192,11 +201,28 @@ HRESULT MediaDestination::Finish() {
     if (m_headerWritten) {
         error = av_write_trailer(m_context);
     }
-    avio_closep(&m_context->pb);
+    if (m_file) {
+        avio_flush(m_context->pb);
+        if (error >= 0 && m_context->pb->error < 0) {
+            error = m_context->pb->error;
+        }
+        m_context->pb = nullptr;
+    } else {
+        avio_closep(&m_context->pb);
+    }
     avformat_free_context(m_context);
     m_context = nullptr;
     av_packet_free(&m_copy);
-    return error < 0 ? HresultFromAvError(error) : S_OK;
+    const HRESULT result = error < 0 ? FailureOf(error) : S_OK;
+    m_file.reset();
+    return result;
+}
+
+HRESULT MediaDestination::FailureOf(int error) const {
+    if (m_file && FAILED(m_file->Failure())) {
+        return m_file->Failure();
+    }
+    return HresultFromAvError(error);
 }
 
 }  // namespace haldor::mediagraph

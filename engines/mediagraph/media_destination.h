@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/mediagraph/file_output_io.h"
 #include "engines/mediagraph/writer_messages.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
@@ -30,7 +31,8 @@ inline constexpr AVRational kReferenceTimeBase{1, 10000000};
 
 class MediaDestination {
 public:
-    // Opens `address` (a file, or a network address when `network`) as `container` with one
+    // Opens `address` (a file's model path in UTF-8, written through the file seam; or a network
+    // address when `network`, opened by the media libraries) as `container` with one
     // stream per encoder, in the order given, the sound named `soundName` where the container
     // keeps track names (none when empty). Once `abort` is set, every network call fails at
     // once; file writes go on.
@@ -62,9 +64,13 @@ public:
 
 private:
     HRESULT WriteScriptTag(const std::vector<std::uint8_t>& message, std::uint32_t time);  // ms
+    // A failed library call's `error`, or for a file why its write failed.
+    HRESULT FailureOf(int error) const;
     MediaDestination() = default;
 
     AVFormatContext* m_context = nullptr;
+    // A file's output; none for a network address, which the context opens and closes itself.
+    std::unique_ptr<FileOutputIo> m_file;
     bool m_headerWritten = false;
     bool m_scripts = false;
     AVPacket* m_copy = nullptr;

@@ -1,0 +1,83 @@
+#include "platform/files/file_random_write.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <limits>
+
+#include "platform/files/file_random_write_testing.h"
+#include "platform/files/regular_file.h"
+#include "platform/kernel/errno_mapping.h"
+
+namespace haldor::files {
+namespace file_random_write_testing {
+namespace {
+
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+std::atomic<std::uint64_t> g_failBeyond{kNoLimit};
+std::atomic<HRESULT> g_failure{S_OK};
+
+}  // namespace
+
+void FailWritesBeyond(std::uint64_t size, HRESULT failure) {
+    g_failure = failure;
+    g_failBeyond = size;
+}
+
+void StopFailingWrites() {
+    g_failBeyond = kNoLimit;
+}
+
+}  // namespace file_random_write_testing
+
+HRESULT RandomWriteFile::Create(std::u16string_view path) {
+    kernel::UniqueFd file;
+    if (const HRESULT hr = OpenRegularFileForWriting(path, 0, &file); FAILED(hr)) {
+        return hr;
+    }
+    // Emptied only once the open showed a regular file of ours.
+    if (ftruncate(file.get(), 0) != 0) {
+        return kernel::HresultFromErrno(errno);
+    }
+    m_file = std::move(file);
+    return S_OK;
+}
+
+std::uint64_t RandomWriteFile::Size() const {
+    struct stat status {};
+    if (!m_file.valid() || fstat(m_file.get(), &status) != 0 || status.st_size < 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+HRESULT RandomWriteFile::WriteAt(std::uint64_t offset, const void* bytes, std::size_t size) {
+    if (!m_file.valid()) {
+        return E_UNEXPECTED;
+    }
+    constexpr auto kLargestOffset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > kLargestOffset || size > kLargestOffset - offset) {
+        return E_INVALIDARG;
+    }
+    if (offset + size > file_random_write_testing::g_failBeyond) {
+        return file_random_write_testing::g_failure;
+    }
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = pwrite(m_file.get(), from, size, static_cast<off_t>(offset));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return kernel::HresultFromErrno(errno);
+        }
+        from += written;
+        offset += static_cast<std::uint64_t>(written);
+        size -= static_cast<std::size_t>(written);
+    }
+    return S_OK;
+}
+
+}  // namespace haldor::files
