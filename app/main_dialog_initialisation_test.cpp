@@ -1099,10 +1099,11 @@ TEST_F(AudioGraphInitialisationTest, TheVirtualMicrophoneToTheDriverPlaysThrough
               u"6b29fc40-ca47-1067-b31d-00dd010662da");
     EXPECT_EQ(GraphState(dialog->m_customAudioRenderGraph.Get()), u"running");
 
-    const IJXMediaGraph* first = dialog->m_customAudioRenderGraph.Get();
+    // Held, so that the new graph cannot take its place in memory.
+    const ComPtr<IJXMediaGraph> first = dialog->m_customAudioRenderGraph;
     EXPECT_EQ(dialog->SetProperty(u"vmickernel", kOtherDriver, 255), S_OK);
     ASSERT_TRUE(dialog->m_customAudioRenderGraph);
-    EXPECT_NE(dialog->m_customAudioRenderGraph.Get(), first);
+    EXPECT_NE(dialog->m_customAudioRenderGraph.Get(), first.Get());
     EXPECT_EQ(CustomRendererDevice(dialog->m_customAudioRenderGraph.Get()),
               u"0e3a9f21-5b7c-4d2e-8f10-1a2b3c4d5e6f");
 
