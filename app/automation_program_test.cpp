@@ -81,7 +81,9 @@ protected:
         registry_testing::ReopenDatabase();
     }
 
-    haldor::testing::Watchdog watchdog_;
+    // Each test starts the program and a dozen or more client processes: on a busy machine that
+    // alone takes most of a minute.
+    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
 
 TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
@@ -389,6 +391,61 @@ TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
     // A latency below 100 ms is raised to it.
     EXPECT_EQ(setThenGet("microphonedevcaplatency", "50"), "100\n");
     EXPECT_EQ(setThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// The sound keys through the socket reach the audio engine and the audio graphs: the speakers'
+// level is what the engine's speakers object applies, a monitor device builds the monitor graph
+// (a fragment that is no XML fails its build), and a new microphone format rebuilds the audio
+// graphs between "audio:freeresources" and "audio:ready" to the automation clients.
+TEST_F(AutomationProgramTest, SoundKeysReachTheAudioEngineAndRebuildTheAudioGraphs) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+
+    const std::string speakersLevel = "audiodevprop:1:effect:volume\\config";
+    EXPECT_EQ(Ctl({"get", speakersLevel}).output, "volume:1.000000&enable:1\n");
+    const ProgramResult speakers = Ctl({"set", "speakersvol", "50"});
+    EXPECT_EQ(speakers.exitCode, 0) << speakers.output;
+    EXPECT_EQ(Ctl({"get", "speakersvol"}).output, "50\n");
+    EXPECT_EQ(Ctl({"get", speakersLevel}).output, "volume:0.500000&enable:1\n");
+    EXPECT_EQ(Ctl({"set", "capturespk", "0"}).exitCode, 0);
+    EXPECT_EQ(Ctl({"get", speakersLevel}).output, "volume:0.500000&enable:0\n");
+
+    const ProgramResult monitor = Ctl({"set", "soundmon", "<device id=\"headphones\" />"});
+    EXPECT_EQ(monitor.exitCode, 0) << monitor.output;
+    EXPECT_EQ(Ctl({"get", "soundmon"}).output, "<device id=\"headphones\" />\n");
+    const ProgramResult broken = Ctl({"set", "soundmon", "<device"});
+    EXPECT_EQ(broken.exitCode, 1) << broken.output;
+    EXPECT_EQ(Ctl({"set", "soundmon", ""}).exitCode, 0);
+
+    ChildProcess events({HALDORCTL_EXECUTABLE, "events"});
+    ASSERT_TRUE(events.started()) << events.why();
+    std::string followed;
+    bool freed = false;
+    bool ready = false;
+    for (int attempt = 0; attempt < kEventTries && !ready; ++attempt) {
+        const std::string format = attempt % 2 == 0 ? "mic,48000,2" : "mic,44100,1";
+        const ProgramResult set = Ctl({"set", "microphonedev", format});
+        ASSERT_EQ(set.exitCode, 0) << set.output;
+        for (std::string line = events.ReadLine(kEventWait); !line.empty() && !ready;
+             line = events.ReadLine(kEventWait)) {
+            followed += line + "\n";
+            // The follower may have joined between the two: only a "ready" after a
+            // "freeresources" counts.
+            freed = freed || line == "OnShowSettings audio:freeresources";
+            ready = freed && line == "OnShowSettings audio:ready";
+        }
+    }
+    EXPECT_TRUE(ready) << followed;
+    const std::string lastFormat = Ctl({"get", "microphonedev"}).output;
+    EXPECT_TRUE(lastFormat == "empty,48000,2\n" || lastFormat == "empty,44100,1\n") << lastFormat;
+    ASSERT_EQ(kill(events.pid(), SIGINT), 0);
+    EXPECT_EQ(events.Wait(), 0);
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

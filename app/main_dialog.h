@@ -1081,8 +1081,6 @@ public:
     // goes to the driver, else to the virtual camera's channel; then runs it. S_OK or the first
     // failure; a failed graph stays, not built and not running.
     HRESULT BuildVirtualMicrophoneGraph();
-    // The custom audio renderer's driver id ("vmickernel"): a GUID text, empty for none.
-    CString m_virtualMicrophoneDriverId;
     // The application input object of the audio engine pointed at the active application (the
     // default playback device, silenced, when there is none), and the application track named;
     // E_UNEXPECTED without an application track graph, the object updated all the same.

@@ -164,8 +164,8 @@ HRESULT CHaldorDlg::AttachVirtualMicrophoneDriver(CJXXMLParser& document) {
         hr = renderer.As(&target);
     }
     GUID driver{};
-    if (SUCCEEDED(hr) && !m_virtualMicrophoneDriverId.IsEmpty()) {
-        hr = IIDFromString(m_virtualMicrophoneDriverId.GetString(), &driver);
+    if (SUCCEEDED(hr) && !m_settings.m_virtualMicKernel.IsEmpty()) {
+        hr = IIDFromString(m_settings.m_virtualMicKernel.GetString(), &driver);
     }
     if (SUCCEEDED(hr)) {
         hr = target->SetDeviceId(driver);

@@ -1057,6 +1057,76 @@ TEST_F(AudioGraphInitialisationTest, TheAudioEngineModeBuildsNoLiveGraph) {
     EXPECT_TRUE(dialog->m_customAudioRenderGraph);
 }
 
+// The driver id the custom audio renderer of the virtual-microphone graph was given; empty
+// without such a renderer.
+std::u16string CustomRendererDevice(IJXMediaGraph* graph) {
+    ComPtr<IUnknown> renderer;
+    ComPtr<IJXEffectSettings> settings;
+    BSTR device = nullptr;
+    if (FAILED(graph->FindPart(u"Render:CustomA", 0, renderer.GetAddressOf())) ||
+        FAILED(renderer.As(&settings)) || settings->GetText(u"device", &device) != S_OK) {
+        return std::u16string();
+    }
+    std::u16string text(device, SysStringLen(device));
+    SysFreeString(device);
+    return text;
+}
+
+std::u16string GraphState(IJXMediaGraph* graph) {
+    BSTR state = nullptr;
+    graph->GetText(u"state\\state", &state);
+    std::u16string text(state, SysStringLen(state));
+    SysFreeString(state);
+    return text;
+}
+
+// Sent to the driver, the virtual microphone plays through the custom audio renderer with the
+// driver id of "vmickernel"; a new id rebuilds the graph on it, and a text that is no GUID fails
+// the rebuild and the key. Turned back, the sound goes to the virtual camera's channel again.
+TEST_F(AudioGraphInitialisationTest, TheVirtualMicrophoneToTheDriverPlaysThroughTheCustomRenderer) {
+    constexpr char16_t kDriver[] = u"{6B29FC40-CA47-1067-B31D-00DD010662DA}";
+    constexpr char16_t kOtherDriver[] = u"{0E3A9F21-5B7C-4D2E-8F10-1A2B3C4D5E6F}";
+    Start(false, [&](ProbeDialog& d) {
+        d.m_settings.m_deviceOutputAudioDriver = 1;
+        d.m_settings.m_virtualMicKernel = kDriver;
+    });
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(dialog->m_customAudioRenderGraph);
+    const std::string built = BuiltConfiguration(dialog->m_customAudioRenderGraph.Get());
+    EXPECT_NE(built.find("<target type=\"custom\" filetype=\"JXForkProc\"/>"), std::string::npos)
+        << built;
+    EXPECT_EQ(CustomRendererDevice(dialog->m_customAudioRenderGraph.Get()),
+              u"6b29fc40-ca47-1067-b31d-00dd010662da");
+    EXPECT_EQ(GraphState(dialog->m_customAudioRenderGraph.Get()), u"running");
+
+    // Held, so that the new graph cannot take its place in memory.
+    const ComPtr<IJXMediaGraph> first = dialog->m_customAudioRenderGraph;
+    EXPECT_EQ(dialog->SetProperty(u"vmickernel", kOtherDriver, 255), S_OK);
+    ASSERT_TRUE(dialog->m_customAudioRenderGraph);
+    EXPECT_NE(dialog->m_customAudioRenderGraph.Get(), first.Get());
+    EXPECT_EQ(CustomRendererDevice(dialog->m_customAudioRenderGraph.Get()),
+              u"0e3a9f21-5b7c-4d2e-8f10-1a2b3c4d5e6f");
+
+    EXPECT_TRUE(FAILED(dialog->SetProperty(u"vmickernel", u"not a driver", 255)));
+    BSTR stored = nullptr;
+    ASSERT_EQ(dialog->GetProperty(u"vmickernel", &stored, 255), S_OK);
+    EXPECT_EQ(std::u16string(stored, SysStringLen(stored)), u"not a driver");
+    SysFreeString(stored);
+    ASSERT_TRUE(dialog->m_customAudioRenderGraph);
+    EXPECT_NE(GraphState(dialog->m_customAudioRenderGraph.Get()), u"running");
+
+    ASSERT_EQ(dialog->SetProperty(u"enableoutaudiodriver", u"0", 255), S_OK);
+    ASSERT_TRUE(dialog->m_customAudioRenderGraph);
+    const std::string toChannel = BuiltConfiguration(dialog->m_customAudioRenderGraph.Get());
+    EXPECT_NE(toChannel.find("<target type=\"file\" filetype=\"JXForkProc\" file=\"" +
+                             std::string(CStringA(dialog->m_virtualCameraChannelName).GetString()) +
+                             "\"/>"),
+              std::string::npos)
+        << toChannel;
+    EXPECT_TRUE(CustomRendererDevice(dialog->m_customAudioRenderGraph.Get()).empty());
+    EXPECT_EQ(GraphState(dialog->m_customAudioRenderGraph.Get()), u"running");
+}
+
 // The render engine's calls on the objects of `id`, as "operation".
 std::vector<std::string> RenderCallsOn(render_testing::RenderEngineHooks& hooks,
                                        const std::string& id) {

@@ -37,7 +37,9 @@ TEST(MainDialogHelpTest, OpensTheQuotedGuideBesideTheProgram) {
 
 class ScenePanelsTest : public ::testing::Test {
 protected:
-    void TearDown() override { dialog.m_views.clear(); }
+    // Through the dialog, which takes each view out of its list before the view goes: a view's
+    // pages give back the views they borrowed on the way out and must not find one half gone.
+    void TearDown() override { EXPECT_EQ(dialog.SetViewCount(0), S_OK); }
 
     void AddScenes(int count) {
         for (int i = 0; i < count; ++i) {
@@ -105,7 +107,7 @@ TEST_F(ScenePanelsTest, EveryViewsPanelPagesAndNamesTheScenes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenes);
-        dialog.m_views.clear();
+        ASSERT_EQ(dialog.SetViewCount(0), S_OK);
         dialog.presentation.placements.clear();
         AddScenes(c.scenes);
         CHaldorView& program = AddView(c.scenes > 0 ? 0 : SceneRef::kNone);

@@ -175,6 +175,7 @@ public:
         DWORD allowSourceRotate = 1;
     } m_viewport;
     std::atomic<DWORD> m_encryption{1};
+    // The custom audio renderer's driver id ("vmickernel"): a GUID text, empty for none.
     CString m_virtualMicKernel;
     CString m_virtualCamKernel;
     CTrackHtmlWindowList m_trackedHtmlWindows;

@@ -15,6 +15,7 @@
 #include "control/properties/utility_keys.h"
 #include "control/properties/view_overlay_keys.h"
 #include "control/properties/viewport_option_keys.h"
+#include "control/properties/virtual_microphone_key.h"
 
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
     // The groups after the scene keys, in the order of the chain. The scene keys come first and
@@ -33,6 +34,7 @@ HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
         {IsExperimentalKey, DispatchExperimentalKeys},
         {IsMixerKey, DispatchMixerKeys},
         {IsViewportOptionKey, DispatchViewportOptionKeys},
+        {IsVirtualMicrophoneKey, DispatchVirtualMicrophoneKey},
         {IsUtilityKey, DispatchUtilityKeys},
     };
     for (const KeyGroup& group : kLaterGroups) {

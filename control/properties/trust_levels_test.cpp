@@ -172,6 +172,8 @@ const TrustRow kTrustTable[] = {
     {u"enableoutaudio", W, kTrustFull, u"1"},
     {u"enableoutaudiodriver", R, kTrustFull, nullptr},
     {u"enableoutaudiodriver", W, kTrustFull, u"1"},
+    {u"vmickernel", R, kTrustFull, nullptr},
+    {u"vmickernel", W, kTrustFull, kGuid},
     {u"enableoutwatermark", R, kTrustFull, nullptr},
     {u"enableoutwatermark", W, kTrustFull, u"1"},
     {u"enablegs", R, kTrustFull, nullptr},
