@@ -557,6 +557,22 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     ASSERT_EQ(moved.exitCode, 0) << moved.output;
     EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
               "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
+    // The moved item leaves the top left quarter and shows in the bottom left one.
+    bool movedOnScreen = false;
+    for (int attempt = 0; attempt < kEventTries && !movedOnScreen; ++attempt) {
+        haldor::picture::DecodedPicture decoded;
+        GrabProgramPicture(png, decoded, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        const std::vector<int> top = ColourAt(decoded, 0.25, 0.25);
+        const std::vector<int> bottom = ColourAt(decoded, 0.25, 0.75);
+        movedOnScreen = top[0] < 60 && bottom[0] > 200 && bottom[1] < 60 && bottom[2] < 60;
+        if (!movedOnScreen) {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    EXPECT_TRUE(movedOnScreen) << "the red item never moved on screen";
     const ProgramResult wrong = Ctl({"item", "get", "videoitem:0:7", "prop:alpha"});
     EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
     EXPECT_EQ(wrong.output.rfind("haldorctl: item get videoitem:0:7 prop:alpha: 0x", 0), 0u)
