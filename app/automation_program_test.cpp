@@ -54,6 +54,24 @@ protected:
         ASSERT_EQ(haldor::picture::DecodePng(bytes.data(), bytes.size(), &decoded), S_OK);
     }
 
+    // Grabs the program picture until `wanted` holds for it, a moment apart, or the tries run
+    // out: whether it came to hold.
+    template <class Wanted>
+    static bool GrabUntil(const std::string& png, std::string& log, Wanted wanted) {
+        for (int attempt = 0; attempt < kEventTries; ++attempt) {
+            haldor::picture::DecodedPicture decoded;
+            GrabProgramPicture(png, decoded, log);
+            if (::testing::Test::HasFatalFailure()) {
+                return false;
+            }
+            if (wanted(decoded)) {
+                return true;
+            }
+            std::this_thread::sleep_for(kEventWait);
+        }
+        return false;
+    }
+
     // The colour (red, green, blue) at a fraction of a decoded picture.
     static std::vector<int> ColourAt(const haldor::picture::DecodedPicture& decoded, double fx,
                                      double fy) {
@@ -603,24 +621,29 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
 
     // The red item shows in the left half; a move is read back as written.
     const std::string png = (folder_.path() / "program.png").string();
-    bool shown = false;
-    for (int attempt = 0; attempt < kEventTries && !shown; ++attempt) {
-        haldor::picture::DecodedPicture decoded;
-        GrabProgramPicture(png, decoded, log);
-        if (::testing::Test::HasFatalFailure()) {
-            return;
-        }
-        const std::vector<int> colour = ColourAt(decoded, 0.25, 0.25);
-        shown = colour[0] > 200 && colour[1] < 60 && colour[2] < 60;
-        if (!shown) {
-            std::this_thread::sleep_for(kEventWait);
-        }
+    const auto isRed = [](const std::vector<int>& colour) {
+        return colour[0] > 200 && colour[1] < 60 && colour[2] < 60;
+    };
+    const bool shown = GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+        return isRed(ColourAt(decoded, 0.25, 0.25));
+    });
+    if (::testing::Test::HasFatalFailure()) {
+        return;
     }
     ASSERT_TRUE(shown) << "the red item never showed";
     const ProgramResult moved = Ctl({"item", "set", "videoitem:0:0", "prop:pos", "0,0.5,0.5,1"});
     ASSERT_EQ(moved.exitCode, 0) << moved.output;
     EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
               "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
+    // The moved item leaves the top left quarter and shows in the bottom left one.
+    const bool movedOnScreen =
+        GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+            return ColourAt(decoded, 0.25, 0.25)[0] < 60 && isRed(ColourAt(decoded, 0.25, 0.75));
+        });
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    EXPECT_TRUE(movedOnScreen) << "the red item never moved on screen";
     const ProgramResult wrong = Ctl({"item", "get", "videoitem:0:7", "prop:alpha"});
     EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
     EXPECT_EQ(wrong.output.rfind("haldorctl: item get videoitem:0:7 prop:alpha: 0x", 0), 0u)

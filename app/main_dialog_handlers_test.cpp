@@ -82,7 +82,7 @@ protected:
     }
     // A reference no switch records, so that a test sees whether one happened.
     static void ForgetShownScene(CPropsDlg& panel) {
-        panel.m_shownSceneRef = SceneRef{-2, CString()};
+        panel.m_shownSceneRef = SceneRef(CString());
         panel.m_shownSceneName.Empty();
     }
 };
@@ -234,7 +234,7 @@ TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) 
                           {2, VK_PRIOR, 1, u"B"}, {-1, VK_NEXT, -2, u""}, {-1, VK_PRIOR, -2, u""}};
     for (const Case& c : cases) {
         ForgetShownScene(panel);
-        view.m_currentSceneRef = SceneRef{c.current, CString()};
+        view.m_currentSceneRef = SceneRef(c.current);
         HookKey(dialog, c.key, true);
         EXPECT_EQ(panel.m_shownSceneRef.number, c.shown) << c.current << " " << c.key;
         EXPECT_EQ(panel.m_shownSceneName, CString(c.name));
@@ -242,7 +242,7 @@ TEST_F(DialogHandlersTest, PageUpAndDownCycleTheNumberedScenesOfTheProgramView) 
 
     // Not while the dialog is disabled (a modal dialog is up).
     ForgetShownScene(panel);
-    view.m_currentSceneRef = SceneRef{0, CString()};
+    view.m_currentSceneRef = SceneRef(0);
     EnableWindow(dialog.m_hWnd, FALSE);
     HookKey(dialog, VK_NEXT, true);
     EXPECT_EQ(panel.m_shownSceneRef.number, -2);
@@ -256,7 +256,7 @@ TEST_F(DialogHandlersTest, PageUpMakesTheProgramViewShowThePreviousScene) {
     haldor::testing::RecordingPageHost page;
     dialog.m_appEventQueue.SetPageHost(&page);
     CHaldorView& view = *dialog.m_views[0];
-    view.m_currentSceneRef = SceneRef{2, CString()};
+    view.m_currentSceneRef = SceneRef(2);
 
     HookKey(dialog, VK_PRIOR, true);
     EXPECT_EQ(view.m_currentSceneRef.number, 1);
@@ -273,7 +273,7 @@ TEST_F(DialogHandlersTest, PageUpToASceneBeyondTheLimitIsRefused) {
     LoadFiveScenes(dialog);
     CHaldorView& view = *dialog.m_views[0];
     CPropsDlg& panel = *view.m_scenePanel;
-    panel.SwitchScene(SceneRef{0, CString()}, -1, nullptr, 0);
+    panel.SwitchScene(SceneRef(0), -1, nullptr, 0);
     ASSERT_NE(view.m_videoDlg->m_shownScene.Get(), nullptr);
     CVideoPlaceConfig* shown = view.m_videoDlg->m_shownScene.Get();
     dialog.m_settings.m_sceneMaxCount = 4;
@@ -289,7 +289,7 @@ TEST_F(DialogHandlersTest, PageUpToASceneBeyondTheLimitIsRefused) {
 
     // Within the limit the same key goes on switching.
     page.Clear();
-    view.m_currentSceneRef = SceneRef{1, CString()};
+    view.m_currentSceneRef = SceneRef(1);
     HookKey(dialog, VK_PRIOR, true);
     EXPECT_EQ(view.m_currentSceneRef.number, 0);
     EXPECT_EQ(page.Scripts(), std::vector<std::u16string>{u"AppOnEvent('SceneChange', '0', '0');"});
@@ -305,8 +305,8 @@ TEST_F(DialogHandlersTest, PageUpToASceneOfAnotherViewExchangesTheirScenes) {
     CHaldorView& program = *dialog.m_views[0];
     CHaldorView& second = *dialog.m_views[1];
     second.m_enabled = 1;
-    program.m_currentSceneRef = SceneRef{3, CString()};
-    second.m_currentSceneRef = SceneRef{2, CString()};
+    program.m_currentSceneRef = SceneRef(3);
+    second.m_currentSceneRef = SceneRef(2);
     ASSERT_EQ(dialog.LoadSceneInView(0, 0, nullptr, 0), S_OK);
     ASSERT_EQ(dialog.LoadSceneInView(1, 0, nullptr, 0), S_OK);
     haldor::testing::RecordingPageHost page;
@@ -323,7 +323,7 @@ TEST_F(DialogHandlersTest, PageUpToASceneOfAnotherViewExchangesTheirScenes) {
                               }));
 
     page.Clear();
-    second.m_scenePanel->SwitchScene(SceneRef{2, CString()}, -1, nullptr, 1);
+    second.m_scenePanel->SwitchScene(SceneRef(2), -1, nullptr, 1);
     EXPECT_EQ(program.m_currentSceneRef.number, 2);
     EXPECT_EQ(second.m_currentSceneRef.number, 3);
     EXPECT_EQ(second.m_videoDlg->m_shownScene->name, CString(u"D"));
@@ -353,7 +353,7 @@ TEST_F(DialogHandlersTest, ClicksOnTheShownSceneSwitchOnlyOnALaterDoubleClick) {
     };
     for (const Step& step : steps) {
         page.Clear();
-        panel.SwitchScene(SceneRef{1, CString()}, step.how, nullptr, 1);
+        panel.SwitchScene(SceneRef(1), step.how, nullptr, 1);
         EXPECT_EQ(page.Scripts(), step.switches ? std::vector<std::u16string>{switched}
                                                 : std::vector<std::u16string>{})
             << step.what;
@@ -367,7 +367,7 @@ TEST_F(DialogHandlersTest, WithoutNumberedScenesPageDownDoesNothing) {
     ASSERT_TRUE(dialog.presentation.placements.empty());
     CPropsDlg& panel = *dialog.m_views[0]->m_scenePanel;
     ForgetShownScene(panel);
-    dialog.m_views[0]->m_currentSceneRef = SceneRef{0, CString()};
+    dialog.m_views[0]->m_currentSceneRef = SceneRef(0);
     HookKey(dialog, VK_NEXT, true);
     EXPECT_EQ(panel.m_shownSceneRef.number, -2);
 }
@@ -545,7 +545,7 @@ TEST_F(DialogHandlersTest, TheHookPostsToTheDialogItselfWhateverTheMainWindow) {
                                    u"<configuration><placement name=\"A\"/><placement "
                                    u"name=\"B\"/></configuration>"),
               S_OK);
-    dialog.m_views[0]->m_currentSceneRef = SceneRef{0, CString()};
+    dialog.m_views[0]->m_currentSceneRef = SceneRef(0);
     CWinApp application;
     CWnd shell;
     shell.Attach(haldor::ui::testing::CreateRecordingWindow());

@@ -850,6 +850,7 @@ TEST_F(InitialisationTest, TheScenePanelIsInTheHostWindowAndShownOnlyWithoutABot
             EXPECT_EQ(GetParent(panel), GetParent(view->m_videoDlg->m_hWnd));
             EXPECT_EQ((GetWindowLongW(panel, GWL_STYLE) & WS_VISIBLE) != 0, !bottomPanel);
             EXPECT_EQ(view->m_windowsCreated, 1);
+            EXPECT_EQ(view->m_active, 1) << "a view with its windows renders";
         }
         dialog.reset();
     }

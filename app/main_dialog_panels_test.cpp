@@ -162,7 +162,7 @@ TEST_F(ScenePanelsTest, ScrollingToASceneMovesTheGridByWholeRows) {
     for (const Step& step :
          {Step{11, 0}, Step{12, 3}, Step{25, 15}, Step{16, 15}, Step{14, 12}, Step{0, 0}}) {
         SCOPED_TRACE(step.scene);
-        panel.SetCurrentScene(SceneRef{step.scene, CString()}, TRUE);
+        panel.SetCurrentScene(SceneRef(step.scene), TRUE);
         EXPECT_EQ(panel.m_firstShownScene, step.first);
         EXPECT_EQ(view.m_currentSceneRef.number, step.scene);
         EXPECT_EQ(panel.m_sceneButtonCaptions[step.scene - step.first], SceneName(step.scene));

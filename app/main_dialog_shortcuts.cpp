@@ -112,7 +112,7 @@ void CHaldorDlg::StepProgramScene(INT step) {
     if (current < 0 || count == 0) {
         return;
     }
-    const SceneRef next{(count + current + step) % count, CString()};
+    const SceneRef next((count + current + step) % count);
     view.m_scenePanel->SwitchScene(next, -1, nullptr, 1);
 }
 

@@ -125,7 +125,7 @@ void CPropsDlg::RefreshSceneButtons(BOOL refreshCurrent) {
     bool freeButtonShown = false;
     for (INT k = 0; k < kSceneButtonCount; ++k) {
         ComPtr<CVideoPlaceConfig> scene;
-        const SceneRef ref{m_firstShownScene + k, CString()};
+        const SceneRef ref(m_firstShownScene + k);
         if (SUCCEEDED(presentation.GetScene(scene, ref)) && scene != nullptr) {
             m_sceneButtonCaptions[k] = scene->name;
             m_sceneButtonShown[k] = 1;

@@ -124,8 +124,8 @@ HRESULT RunSourcesListRequest(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
         case kSourcesListSelectRequest:
             return SelectItemsOfViewByIds(preview, text);
         default:
-            ShowItemSettingsOfView(preview, text, static_cast<INT>(request.Number1),
-                                   request.Rect.left, request.Rect.top);
+            preview.ShowSourceSettingsById(text.GetString(), static_cast<UINT>(request.Number1),
+                                           request.Rect.left, request.Rect.top);
             return S_OK;
     }
 }

@@ -40,7 +40,4 @@ HRESULT SelectItemsOfViewByIds(CVideoDlg& preview, const CString& ids) {
     return S_OK;
 }
 
-void ShowItemSettingsOfView(CVideoDlg& /*preview*/, const CString& /*id*/, INT /*flags*/, INT /*x*/,
-                            INT /*y*/) {}
-
 void SendSourcesListToPages(CVideoDlg& /*preview*/) {}

@@ -1,7 +1,7 @@
 // What the dialog's request executor asks of a view's preview window that the preview does not
-// do yet: the pages told of its selection and highlight, the page's own order of its items, and
-// the settings page of an item. Each does what the preview holds today, so that the executor
-// keeps its one call and only this file changes as those parts come.
+// do yet: the pages told of its selection and highlight, and the page's own order of its items.
+// Each does what the preview holds today, so that the executor keeps its one call and only this
+// file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -21,9 +21,6 @@ HRESULT SetHighlightedItemOfView(CVideoDlg& preview, CVideoItem* item);
 // scene and its groups; E_INVALIDARG, the selection unchanged, when one is not there. The pages
 // are not told yet.
 HRESULT SelectItemsOfViewByIds(CVideoDlg& preview, const CString& ids);
-// Opens the settings page of the item with that id at a screen point; items have no settings
-// page yet: nothing.
-void ShowItemSettingsOfView(CVideoDlg& preview, const CString& id, INT flags, INT x, INT y);
 // Sends the view's sources list, highlight and selection to the pages that listen; no such page
 // text exists yet: nothing.
 void SendSourcesListToPages(CVideoDlg& preview);

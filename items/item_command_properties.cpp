@@ -10,6 +10,7 @@
 #include "items/video_item.h"
 #include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
+#include "scenes/video_dlg.h"
 
 namespace haldor::items::props {
 namespace {
@@ -132,7 +133,7 @@ HRESULT OpenPropertiesDialog(CVideoItem& item) {
     }
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
-    ShowItemSettings(*view->m_videoDlg, item, cursor);
+    view->m_videoDlg->ShowSourceSettings(&item, 0, cursor.x, cursor.y);
     return S_OK;
 }
 

@@ -48,26 +48,26 @@ HRESULT SetSourceKindAndText(CVideoItem& item, const CString& value) {
     return S_OK;
 }
 
-CString SceneText(const CVideoItem& item) {
+// Where the item's scene stands in the presentation: its place among the listed scenes, its
+// id among the internal ones, or none (a nested scene, or one the presentation does not hold).
+SceneRef SceneRefOf(const CVideoItem& item) {
     CHaldorDlg* const owner = item.GetOwner();
-    SceneRef ref;
-    if (owner != nullptr && item.scene != nullptr) {
-        INT number = 0;
-        for (const ComPtr<CVideoPlaceConfig>& listed : owner->presentation.placements) {
-            if (listed.Get() == item.scene) {
-                ref.number = number;
-                break;
-            }
-            ++number;
+    if (owner == nullptr || item.scene == nullptr) {
+        return SceneRef();
+    }
+    INT number = 0;
+    for (const ComPtr<CVideoPlaceConfig>& listed : owner->presentation.placements) {
+        if (listed.Get() == item.scene) {
+            return SceneRef(number);
         }
-        for (const auto& [id, internal] : owner->presentation.internalScenes) {
-            if (ref.number == SceneRef::kNone && internal.Get() == item.scene) {
-                ref.number = SceneRef::kById;
-                ref.id = id;
-            }
+        ++number;
+    }
+    for (const auto& [id, internal] : owner->presentation.internalScenes) {
+        if (internal.Get() == item.scene) {
+            return SceneRef(id);
         }
     }
-    return FormatSceneRefText(ref);
+    return SceneRef();
 }
 
 // The list entry of the item in its scene; end() when it is not there.
@@ -229,7 +229,7 @@ HRESULT DispatchItemIdentity(CVideoItem& item, std::u16string_view wholeName,
         return get ? Answer(value, IntText(view != nullptr ? view->m_number : -1)) : E_INVALIDARG;
     }
     if (name == u"scene") {
-        return get ? Answer(value, SceneText(item)) : E_INVALIDARG;
+        return get ? Answer(value, FormatSceneRefText(SceneRefOf(item))) : E_INVALIDARG;
     }
     if (name == u"zorder") {
         return AccessZOrder(item, value, get);

@@ -17,6 +17,7 @@
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/com/com_testing.h"
+#include "platform/com/variant.h"
 #include "platform/module/executable_folder.h"
 #include "platform/text/convert.h"
 
@@ -298,6 +299,51 @@ TEST_F(ItemOverlayTest, EchoesReachTheSourcesPageEscaped) {
     EXPECT_EQ(page->scripts[1], u"UpdateLocalProperty('prop:alpha', '255', '" +
                                     std::u16string(id.GetString()) + u"');");
     item.source->browser.Reset();
+}
+
+// A page of the system web browser hears the echo through its document's script, as a call of
+// its own function with the texts as they are: quotes and line breaks need no escaping there.
+TEST_F(ItemOverlayTest, EchoesReachASystemBrowserPageAsAFunctionCall) {
+    CVideoItem& item = NewItem(SOURCE_KIND_WEB_PAGE);
+    ASSERT_EQ(dialog.m_renderEngine->CreateObject(
+                  u"<object id=\"echo-page\" type=\"activex\"><bitmapinfoheader biWidth=\"64\" "
+                  u"biHeight=\"36\"/><data filename=\"{8856F961-340A-11D0-A96B-00C04FD705A2}\" "
+                  u"value=\"0\"/></object>",
+                  nullptr, item.source->renderObject.ReleaseAndGetAddressOf()),
+              S_OK);
+    auto hooks = render_testing::RenderEngineHooks::Of(dialog.m_renderEngine.Get());
+    ASSERT_TRUE(hooks.has_value());
+    std::vector<std::vector<std::u16string>> calls;
+    ASSERT_TRUE(hooks->SetPageFunction(
+        u"echo-page", u"UpdateLocalProperty",
+        haldor::render::PageFunction{3, [&](const std::vector<VARIANT>& arguments, VARIANT&) {
+                                         std::vector<std::u16string> texts;
+                                         for (const VARIANT& argument : arguments) {
+                                             texts.emplace_back(
+                                                 argument.vt == VT_BSTR ? argument.bstrVal : u"?");
+                                         }
+                                         calls.push_back(texts);
+                                         return S_OK;
+                                     }}));
+
+    ASSERT_EQ(item.UpdateLocalProperty(u"prop:OverlayConfig", u"a'b\r\n</script>"), S_OK);
+    ASSERT_EQ(item.UpdateLocalProperty(u"prop:alpha", nullptr), S_OK);
+    CString id;
+    GuidToString(id, item.id);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0],
+              (std::vector<std::u16string>{u"prop:OverlayConfig", u"a'b\r\n</script>", u""}));
+    EXPECT_EQ(calls[1], (std::vector<std::u16string>{u"prop:alpha", u"255", id.GetString()}));
+
+    // A page without the function, or a failing one, leaves the echo a success.
+    ASSERT_TRUE(hooks->SetPageFunction(
+        u"echo-page", u"UpdateLocalProperty",
+        haldor::render::PageFunction{
+            3, [](const std::vector<VARIANT>&, VARIANT&) { return E_FAIL; }}));
+    EXPECT_EQ(item.UpdateLocalProperty(u"prop:alpha", u"1"), S_OK);
+    ASSERT_TRUE(hooks->ClearPageFunctions(u"echo-page"));
+    EXPECT_EQ(item.UpdateLocalProperty(u"prop:alpha", u"1"), S_OK);
+    item.source->renderObject.Reset();
 }
 
 TEST_F(ItemOverlayTest, BackgroundColourWithoutChildrenAnswersOne) {

@@ -56,5 +56,3 @@ HRESULT AccessSourcePropertyNotify(CVideoSource& source, const WCHAR* name, CStr
 HRESULT DispatchSourceProperty(CVideoSource&, const WCHAR*, CString&, bool, UINT) {
     return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 }
-
-void ShowItemSettings(CVideoDlg&, CVideoItem&, POINT) {}

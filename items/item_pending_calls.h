@@ -1,6 +1,6 @@
 // What items ask of parts of the program that do not exist yet: the panorama navigator, the
 // owner's game sources and the clipboard, the source setting appliers, the source's property
-// names and the preview's settings page. Each does what the program holds today, so that
+// names. Each does what the program holds today, so that
 // each caller keeps its one call and only this file changes as those parts come.
 #pragma once
 
@@ -12,7 +12,6 @@
 class CHaldorDlg;
 class CVideoItem;
 class CVideoPlaceConfig;
-class CVideoDlg;
 class CVideoSource;
 
 // The item's panorama view.
@@ -45,8 +44,3 @@ HRESULT AccessSourcePropertyNotify(CVideoSource& source, const WCHAR* name, CStr
 // (HRESULT_FROM_WIN32(ERROR_NOT_FOUND)).
 HRESULT DispatchSourceProperty(CVideoSource& source, const WCHAR* name, CString& value, bool get,
                                UINT origin);
-
-// ---- The preview ----
-// Opens the item's settings page in the preview at `cursor`; previews show no settings page of
-// their own yet, so nothing opens.
-void ShowItemSettings(CVideoDlg& window, CVideoItem& item, POINT cursor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,19 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
+#include "engines/browser/browser_component_testing.h"
+#include "htmlui/control_html_dlg.h"
+#include "htmlui/html_dialog_template.h"
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "platform/com/com_testing.h"
+#include "platform/mfc/mfc_testing.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
+#include "records/effect_lists.h"
+#include "scenes/video_thread.h"
 
 namespace {
 
@@ -479,6 +487,77 @@ TEST_F(ItemPropertyTest, EffectsKeepTheirListOnBadXml) {
         << Narrow(CString(read));
 }
 
+// The engine's reference clock, at a time the test sets.
+class SetTimeClock final : public ComObject<IReferenceClock> {
+public:
+    HRESULT GetTime(REFERENCE_TIME* time) override {
+        *time = now;
+        return S_OK;
+    }
+    REFERENCE_TIME now = 0;
+};
+
+// An item with a transition of its own that the engine knows fades instead of switching: hiding
+// runs from 1 down, showing again part-way turns the running fade round from where it stands,
+// and a set that changes nothing, or a transition the engine does not know, switches at once.
+TEST_F(ItemPropertyTest, AnItemWithARegisteredTransitionFades) {
+    CVideoItem* item = Nth(ListedScene(1), 0);
+    const ComPtr<SetTimeClock> clock(new SetTimeClock);
+    clock->now = 5000000;
+    dialog.m_videoThread->m_clock = clock;
+    CJXEffectTransition fade;
+    fade.id = u"fade";
+    fade.engine_object = ComPtr<IUnknown>(new ComObject<IUnknown>);
+    dialog.m_transitionsList.entries[u"fade"] = fade;
+    dialog.m_transitionsList.entries[u"unknown"] = CJXEffectTransition{};
+    item->transitionid = u"fade";
+    item->transitiontime = 300;
+    const auto animated = [&] {
+        return std::count(dialog.m_animatedItems.begin(), dialog.m_animatedItems.end(),
+                          ComPtr<CVideoItem>(item));
+    };
+
+    ASSERT_EQ(Set(item, u"prop:visible", u"0"), S_OK);
+    EXPECT_EQ(Get(item, u"prop:visible"), u"0");
+    EXPECT_EQ(item->itemTransitionRunning, 1);
+    EXPECT_EQ(item->fadeDirection, -1);
+    EXPECT_EQ(item->fadeValue, 1.0f);
+    EXPECT_EQ(item->fadeStart, 5000000);
+    EXPECT_EQ(animated(), 1);
+
+    // Half-way down the item is shown again: the fade turns at 0.5, still listed once.
+    item->AdvanceFade(5000000 + 150 * 10000);
+    EXPECT_FLOAT_EQ(item->fadeValue, 0.5f);
+    clock->now = 6500000;
+    ASSERT_EQ(Set(item, u"prop:visible", u"1"), S_OK);
+    EXPECT_EQ(item->itemTransitionRunning, 1);
+    EXPECT_EQ(item->fadeDirection, 1);
+    EXPECT_FLOAT_EQ(item->fadeStartValue, 0.5f);
+    EXPECT_EQ(item->fadeStart, 6500000);
+    EXPECT_EQ(animated(), 1);
+
+    // The same value again animates nothing: the fade stops and the item leaves the list.
+    ASSERT_EQ(Set(item, u"prop:visible", u"1"), S_OK);
+    EXPECT_EQ(item->itemTransitionRunning, 0);
+    EXPECT_EQ(animated(), 0);
+
+    for (const WCHAR* id : {u"unknown", u"none"}) {
+        item->transitionid = id;
+        ASSERT_EQ(Set(item, u"prop:visible", u"0"), S_OK);
+        EXPECT_EQ(item->itemTransitionRunning, 0) << Narrow(id);
+        EXPECT_EQ(animated(), 0) << Narrow(id);
+        ASSERT_EQ(Set(item, u"prop:visible", u"1"), S_OK);
+    }
+
+    // Without the engine's clock nothing can run: the item switches.
+    item->transitionid = u"fade";
+    dialog.m_videoThread->m_clock.Reset();
+    ASSERT_EQ(Set(item, u"prop:visible", u"0"), S_OK);
+    EXPECT_EQ(item->itemTransitionRunning, 0);
+    EXPECT_EQ(animated(), 0);
+    dialog.m_transitionsList.entries.clear();
+}
+
 // A page's dialog runs at no more than the level of whoever asked for it.
 TEST_F(ItemPropertyTest, ItemDialogsAreQueuedAtTheCallersLevel) {
     CVideoItem* item = Nth(ListedScene(1), 0);
@@ -501,6 +580,52 @@ TEST_F(ItemPropertyTest, ItemDialogsAreQueuedAtTheCallersLevel) {
     while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
     }
     DestroyWindow(window);
+}
+
+// The dialog a "NewDialog" opens serves its page no more than the asker's level allows: a stored
+// page only full trust reads is refused to the dialog a page at level 10 or 20 opened.
+TEST_F(ItemPropertyTest, AnItemDialogRunsAtNoMoreThanItsAskersLevel) {
+    browser_testing::ResetHooks();
+    ASSERT_EQ(RegisterBrowserComponent(), S_OK);
+    RegisterHtmlDialogTemplate();
+    CVideoItem* item = Nth(ListedScene(1), 0);
+    ASSERT_EQ(dialog.SetProperty(u"html:settings", u"<p>kept</p>", 255), S_OK);
+    const HWND window = haldor::ui::testing::CreateRecordingWindow();
+    dialog.m_uiEvents.BindWindow(window);
+    const struct {
+        UINT origin;
+        bool served;
+    } cases[] = {{10, false}, {20, false}, {255, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        ASSERT_EQ(Set(item, u"NewDialog", u"page.html", c.origin), S_OK);
+        const ComPtr<CUIEvent> queued = dialog.m_uiEvents.PopUIEvent();
+        ASSERT_TRUE(queued);
+        bool ran = false;
+        haldor::mfc::testing::ScriptModalStep([&](CDialog& opened) {
+            auto& page = static_cast<CControlHtmlDlg&>(opened);
+            ran = true;
+            EXPECT_EQ(page.m_trustCeiling, c.origin);
+            EXPECT_EQ(page.m_attachedItems[0].GetItem().Get(), item);
+            page.m_mainDialog = &dialog;
+            CString type;
+            CString content;
+            const HRESULT served = page.OnResourceRequest(u"html:settings", type, content);
+            EXPECT_EQ(SUCCEEDED(served), c.served) << std::hex << served;
+            EXPECT_EQ(Text(content), c.served ? u"<p>kept</p>" : u"");
+            page.EndDialog(IDOK);
+        });
+        EXPECT_EQ(static_cast<CHaldorDlgUIEvent*>(queued.Get())->Run(), S_OK);
+        EXPECT_TRUE(ran);
+    }
+    haldor::mfc::testing::ClearModalSteps();
+    dialog.m_uiEvents.UnbindWindow();
+    MSG left{};
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+    browser_testing::ResetHooks();
+    com_testing::ResetComClassTable();
 }
 
 TEST_F(ItemPropertyTest, OnlyTheListedRefreshNamesAreRefreshNames) {

@@ -10,6 +10,7 @@
 #include "engines/browser/browser_component_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/item_event_notice.h"
+#include "items/item_properties.h"
 #include "items/placeholder_pages.h"
 #include "items/video_item.h"
 #include "platform/com/com_testing.h"
@@ -328,6 +329,38 @@ TEST_F(ActivationTest, RandomUseLeavesNoUserAndNoEngineObject) {
         EXPECT_EQ(render_testing::LiveObjects().Count(), engineOnly)
             << seed << ::testing::PrintToString(render_testing::LiveObjects().Describe());
     }
+}
+
+// "edgeeffectmask" gives an active item a hidden item that plays the mask file, in no scene's
+// list; clearing it drops that item, an inactive item makes none, and with the source's
+// edge-effect pin the source's other active items take the same mask.
+TEST_F(ActivationTest, TheEdgeEffectMaskIsAHiddenItemPlayingTheFile) {
+    const std::u16string mask = stage.MediaFile("mask.mp4");
+    ComPtr<CVideoItem> first = ActiveItem(0);
+    ComPtr<CVideoItem> second = NewItem();
+    second->SetSource(first->source.Get());
+    ASSERT_EQ(second->Activate(false), S_OK);
+    ComPtr<CVideoItem> idle = NewItem();
+
+    ASSERT_EQ(SetItemProperty(idle.Get(), u"prop:edgeeffectmask", mask.c_str(), 255), S_OK);
+    EXPECT_FALSE(idle->maskItem) << "an inactive item has no mask";
+
+    ASSERT_EQ(SetItemProperty(first.Get(), u"prop:edgeeffectmask", mask.c_str(), 255), S_OK);
+    ASSERT_TRUE(first->maskItem);
+    EXPECT_EQ(std::u16string(first->maskItem->source->item.GetString()), mask);
+    EXPECT_EQ(first->maskItem->source->type, SOURCE_KIND_MEDIA_FILE);
+    EXPECT_NE(first->maskItem->active, 0);
+    EXPECT_FALSE(second->maskItem) << "without the pin the other item keeps its own";
+
+    first->source->edgeeffect_pin = 1;
+    ASSERT_EQ(SetItemProperty(first.Get(), u"prop:edgeeffectmask", mask.c_str(), 255), S_OK);
+    ASSERT_TRUE(second->maskItem);
+    EXPECT_EQ(std::u16string(second->edgeeffectmask.GetString()), mask);
+
+    ASSERT_EQ(SetItemProperty(first.Get(), u"prop:edgeeffectmask", u"", 255), S_OK);
+    EXPECT_FALSE(first->maskItem);
+    EXPECT_FALSE(second->maskItem);
+    second->SetSource(nullptr);
 }
 
 }  // namespace

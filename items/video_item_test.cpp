@@ -43,6 +43,15 @@ CVideoItem* AddItem(CVideoPlaceConfig& scene) {
 
 class VideoItemTest : public ::testing::Test {
 protected:
+    // Each view leaves the list before it goes, as the dialog lets its views go: a view's page
+    // window asks the dialog's views on its way out and must not find one already destroyed.
+    void ReleaseViews() {
+        while (!dialog.m_views.empty()) {
+            const std::unique_ptr<CHaldorView> view = std::move(dialog.m_views.back());
+            dialog.m_views.pop_back();
+        }
+    }
+
     CHaldorDlg dialog;
     CHaldorDlg otherDialog;
     CHaldorDlg* const kDialog = &dialog;
@@ -468,7 +477,7 @@ TEST_F(VideoItemTest, TheShowingViewIsTheFirstActiveViewOfTheSceneOrItsGroup) {
 
     const ComPtr<CVideoItem> sceneless = NewItem();
     EXPECT_EQ(sceneless->FindShowingView(), nullptr);
-    dialog.m_views.clear();
+    ReleaseViews();
 }
 
 TEST_F(VideoItemTest, TheCurrentSceneIsTheFirstViewsSceneOrAGroupInIt) {
@@ -503,7 +512,7 @@ TEST_F(VideoItemTest, TheCurrentSceneIsTheFirstViewsSceneOrAGroupInIt) {
     EXPECT_TRUE(inGroup->IsInCurrentScene()) << "through one group item";
     EXPECT_FALSE(deeper->IsInCurrentScene()) << "one level only";
     EXPECT_FALSE(other->IsInCurrentScene());
-    dialog.m_views.clear();
+    ReleaseViews();
 }
 
 // ---- Children ----

@@ -21,8 +21,8 @@ TEST_F(SceneListTest, EachEventNamesItsTypeTheScenesIdsAndTheReference) {
     CVideoPlaceConfig* internal = AddInternal(u"x", u"Ex");
     const std::u16string firstId = BracedId(first->id);
     const std::u16string internalId = BracedId(internal->id);
-    const SceneRef listed{0, {}};
-    const SceneRef byId{SceneRef::kById, u"x"};
+    const SceneRef listed(0);
+    const SceneRef byId(CString(u"x"));
     const GUID otherId = {
         0x6B29FC40, 0xCA47, 0x1067, {0xB3, 0x1D, 0x00, 0xDD, 0x01, 0x06, 0x62, 0xDA}};
     const std::u16string other = u"{6B29FC40-CA47-1067-B31D-00DD010662DA}";
@@ -130,14 +130,14 @@ TEST_F(SceneReferenceTest, RenamingRetitlesIdleReferencesByNumberIdAndGuidWhatev
     TakeScripts();
 
     Listed(1)->name = u"Bee";
-    ASSERT_EQ(presentation.RenameScene(SceneRef{1, {}}, Listed(1)), S_OK);
+    ASSERT_EQ(presentation.RenameScene(SceneRef(1), Listed(1)), S_OK);
     EXPECT_EQ(byNumber->name, CString(u"Scene: Bee"));
     EXPECT_EQ(byGuid->name, CString(u"Scene: Bee"));
     EXPECT_EQ(byId->name, CString(u"Scene: Ex"));
     EXPECT_EQ(another->name, CString(u"Scene: A"));
 
     internal->name = u"Exe";
-    ASSERT_EQ(presentation.RenameScene(SceneRef{SceneRef::kById, u"x"}, internal), S_OK);
+    ASSERT_EQ(presentation.RenameScene(SceneRef(CString(u"x")), internal), S_OK);
     EXPECT_EQ(byId->name, CString(u"Scene: Exe"));
     EXPECT_EQ(byNumber->name, CString(u"Scene: Bee"));
     EXPECT_EQ(TakeScripts(),
@@ -150,8 +150,8 @@ TEST_F(SceneReferenceTest, ViewNumbersAreCheckedOnlyWhenAReferenceItemChanged) {
         dialog.m_views.push_back(std::make_unique<CHaldorView>());
         dialog.m_views.back()->m_number = number;
     }
-    dialog.m_views[0]->m_currentSceneRef = SceneRef{3, {}};
-    dialog.m_views[1]->m_currentSceneRef = SceneRef{3, {}};
+    dialog.m_views[0]->m_currentSceneRef = SceneRef(3);
+    dialog.m_views[1]->m_currentSceneRef = SceneRef(3);
     presentation.placements.pop_back();
     ASSERT_EQ(presentation.UpdateSceneReferences(), S_OK);
     EXPECT_EQ(dialog.m_views[0]->m_currentSceneRef.number, 3);
@@ -236,7 +236,7 @@ TEST_F(RunningSceneReferenceTest, ARunningReferenceIsMatchedByTheSceneItShows) {
     // A rename reaches it through the scene it shows, even beyond the limit.
     dialog.m_settings.m_sceneMaxCount = 1;
     Listed(2)->name = u"Sea";
-    ASSERT_EQ(presentation.RenameScene(SceneRef{2, {}}, Listed(2)), S_OK);
+    ASSERT_EQ(presentation.RenameScene(SceneRef(2), Listed(2)), S_OK);
     EXPECT_EQ(third->name, CString(u"Scene: Sea"));
 }
 

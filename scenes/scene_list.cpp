@@ -50,7 +50,7 @@ HRESULT CVideoPlacementXML::EnsureSceneCount(INT count) {
         const INT position = static_cast<INT>(placements.size());
         scene->name.Format(u"Scene %d", position + 1);
         placements.push_back(scene);
-        FireSceneAddOrDelete(SceneRef{position, CString()}, scene.Get(), true);
+        FireSceneAddOrDelete(SceneRef(position), scene.Get(), true);
     }
     return S_OK;
 }

@@ -24,7 +24,7 @@ TEST_F(SceneListTest, CreatingBeyondTheListAppendsNumberedScenesAndAnnouncesEach
     AddListed(u"Intro");
     AddListed(u"Talk");
     ComPtr<CVideoPlaceConfig> scene;
-    ASSERT_EQ(presentation.GetScene(scene, SceneRef{5, {}}, true), S_OK);
+    ASSERT_EQ(presentation.GetScene(scene, SceneRef(5), true), S_OK);
 
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Intro", u"Talk", u"Scene 3", u"Scene 4",
                                                     u"Scene 5", u"Scene 6"}));
@@ -38,7 +38,7 @@ TEST_F(SceneListTest, CreatingBeyondTheListAppendsNumberedScenesAndAnnouncesEach
     EXPECT_EQ(TakeScripts(), expected);
 
     // A scene that exists is given as it is, announced by nobody.
-    ASSERT_EQ(presentation.GetScene(scene, SceneRef{1, {}}, true), S_OK);
+    ASSERT_EQ(presentation.GetScene(scene, SceneRef(1), true), S_OK);
     EXPECT_EQ(scene.Get(), Listed(1));
     EXPECT_TRUE(TakeScripts().empty());
 }
@@ -48,7 +48,7 @@ TEST_F(SceneListTest, CreatingIsBoundedWhateverNumberAPageAsks) {
     const INT bound = CVideoPlacementXML::kMaxCreatedSceneCount;
     for (const INT number : {bound, 10000000, INT_MAX}) {
         ComPtr<CVideoPlaceConfig> scene;
-        EXPECT_EQ(presentation.GetScene(scene, SceneRef{number, {}}, true), E_INVALIDARG) << number;
+        EXPECT_EQ(presentation.GetScene(scene, SceneRef(number), true), E_INVALIDARG) << number;
         EXPECT_FALSE(scene);
     }
     ComPtr<CVideoPlaceConfig> scene;
@@ -58,12 +58,12 @@ TEST_F(SceneListTest, CreatingIsBoundedWhateverNumberAPageAsks) {
 
     // Up to the bound it grows; a list that already holds more (a loaded presentation) is left
     // alone and its scenes are found.
-    ASSERT_EQ(presentation.GetScene(scene, SceneRef{bound - 1, {}}, true), S_OK);
+    ASSERT_EQ(presentation.GetScene(scene, SceneRef(bound - 1), true), S_OK);
     EXPECT_EQ(presentation.placements.size(), static_cast<std::size_t>(bound));
     EXPECT_EQ(TakeScripts().size(), static_cast<std::size_t>(bound - 1));
     AddListed(u"loaded beyond the bound");
     EXPECT_EQ(presentation.EnsureSceneCount(bound + 1), S_OK);
-    ASSERT_EQ(presentation.GetScene(scene, SceneRef{bound, {}}, true), S_OK);
+    ASSERT_EQ(presentation.GetScene(scene, SceneRef(bound), true), S_OK);
     EXPECT_EQ(scene->name, CString(u"loaded beyond the bound"));
     EXPECT_EQ(presentation.EnsureSceneCount(bound + 2), E_INVALIDARG);
     EXPECT_EQ(presentation.placements.size(), static_cast<std::size_t>(bound + 1));
@@ -113,23 +113,23 @@ TEST_F(SceneListTest, SlotsLetTwoScenesBeExchangedInPlace) {
     CVideoPlaceConfig* internal = AddInternal(u"x", u"Ex");
     ComPtr<CVideoPlaceConfig>* listedSlot = nullptr;
     ComPtr<CVideoPlaceConfig>* internalSlot = nullptr;
-    ASSERT_EQ(presentation.GetSceneSlot(&listedSlot, SceneRef{0, {}}), S_OK);
-    ASSERT_EQ(presentation.GetSceneSlot(&internalSlot, SceneRef{SceneRef::kById, u"x"}), S_OK);
+    ASSERT_EQ(presentation.GetSceneSlot(&listedSlot, SceneRef(0)), S_OK);
+    ASSERT_EQ(presentation.GetSceneSlot(&internalSlot, SceneRef(CString(u"x"))), S_OK);
     ASSERT_TRUE(listedSlot != nullptr && internalSlot != nullptr);
     listedSlot->Swap(*internalSlot);
     EXPECT_EQ(Listed(0), internal);
     EXPECT_EQ(presentation.internalScenes[CString(u"x")].Get(), first);
 
     ComPtr<CVideoPlaceConfig>* slot = listedSlot;
-    EXPECT_EQ(presentation.GetSceneSlot(&slot, SceneRef{1, {}}), E_INVALIDARG);
+    EXPECT_EQ(presentation.GetSceneSlot(&slot, SceneRef(1)), E_INVALIDARG);
     EXPECT_EQ(slot, nullptr);
     slot = listedSlot;
     EXPECT_EQ(presentation.GetSceneSlot(&slot, SceneRef{}), S_OK);
     EXPECT_EQ(slot, nullptr);
     slot = listedSlot;
-    EXPECT_EQ(presentation.GetSceneSlot(&slot, SceneRef{SceneRef::kById, u"X"}), S_OK);
+    EXPECT_EQ(presentation.GetSceneSlot(&slot, SceneRef(CString(u"X"))), S_OK);
     EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(presentation.GetSceneSlot(nullptr, SceneRef{0, {}}), E_POINTER);
+    EXPECT_EQ(presentation.GetSceneSlot(nullptr, SceneRef(0)), E_POINTER);
 }
 
 TEST_F(SceneListTest, ItemsAreFoundInListedThenInternalThenAskedForNestedScenes) {
@@ -199,7 +199,7 @@ TEST_F(SceneListTest, AViewFindsTheSceneItsReferenceNamesAndItsHostWindow) {
     ComPtr<CVideoPlaceConfig> scene;
     EXPECT_EQ(view.GetScene(scene, false), E_UNEXPECTED);
     view.m_owner = &dialog;
-    view.m_currentSceneRef = SceneRef{2, {}};
+    view.m_currentSceneRef = SceneRef(2);
     EXPECT_EQ(view.GetScene(scene, false), E_INVALIDARG);
     ASSERT_EQ(view.GetScene(scene, true), S_OK);
     EXPECT_EQ(scene.Get(), Listed(2));
@@ -218,7 +218,7 @@ TEST_F(SceneListTest, TheCachedPresentationCarriesTheProgramViewsScene) {
     AddListed(u"Two");
     AddListed(u"Three");
     dialog.m_views.push_back(std::make_unique<CHaldorView>());
-    dialog.m_views[0]->m_currentSceneRef = SceneRef{2, {}};
+    dialog.m_views[0]->m_currentSceneRef = SceneRef(2);
     ASSERT_EQ(dialog.SerializeSceneConfig(), S_OK);
     EXPECT_EQ(presentation.cur, 2);
 

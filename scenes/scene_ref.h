@@ -10,6 +10,13 @@ struct SceneRef {
     static constexpr INT kNone = -1;
     static constexpr INT kById = -2;
 
+    // No scene.
+    SceneRef() = default;
+    // The listed scene at `number`; a number below kNone names no scene.
+    explicit SceneRef(INT listed) : number(listed < kNone ? kNone : listed) {}
+    // The scene that is not listed and has the id `sceneId`.
+    explicit SceneRef(const CString& sceneId) : number(kById), id(sceneId) {}
+
     INT number = kNone;  // 0 or more: a listed scene; kNone: no scene; kById: the scene `id`
     CString id;          // the scene's id text when `number` is kById
 };

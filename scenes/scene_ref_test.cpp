@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,39 @@
 #include "scenes/scene_list_test_support.h"
 
 namespace {
+
+// A reference no read leaves as it was unless it fails.
+SceneRef Kept() {
+    SceneRef kept(7);
+    kept.id = u"kept";
+    return kept;
+}
+
+// The constructors: a number below "none" names none, an id names the scene by id, and a copy
+// takes both.
+TEST(SceneRefConstruction, NumbersBelowNoneNameNoneAndIdsNameById) {
+    const struct {
+        SceneRef ref;
+        INT number;
+        const char16_t* id;
+    } cases[] = {
+        {SceneRef(), SceneRef::kNone, u""},
+        {SceneRef(0), 0, u""},
+        {SceneRef(5), 5, u""},
+        {SceneRef(SceneRef::kNone), SceneRef::kNone, u""},
+        {SceneRef(SceneRef::kById), SceneRef::kNone, u""},
+        {SceneRef(INT_MIN), SceneRef::kNone, u""},
+        {SceneRef(CString(u"extra")), SceneRef::kById, u"extra"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.ref.number, c.number);
+        EXPECT_EQ(c.ref.id, c.id);
+    }
+    SceneRef copy(3);
+    copy = SceneRef(CString(u"x"));
+    EXPECT_EQ(copy.number, SceneRef::kById);
+    EXPECT_EQ(copy.id, u"x");
+}
 
 std::u16string Lowered(std::u16string text) {
     CString lowered(text);
@@ -82,7 +116,7 @@ TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-        SceneRef ref{7, u"kept"};
+        SceneRef ref = Kept();
         EXPECT_EQ(presentation.ParseSceneRef(ref, c.text.c_str()), c.result);
         EXPECT_EQ(ref.number, c.number);
         EXPECT_EQ(ref.id, c.id.c_str());
@@ -92,19 +126,16 @@ TEST_F(SceneRefTest, ReadsEveryFormOfTheText) {
 }
 
 TEST(SceneRefText, TheWrittenFormReadsBackAndLooksUpNothing) {
-    const SceneRef refs[] = {{SceneRef::kNone, u""},
-                             {0, u""},
-                             {12, u""},
-                             {SceneRef::kById, u"My Scene"},
-                             {SceneRef::kById, u""}};
+    const SceneRef refs[] = {SceneRef(), SceneRef(0), SceneRef(12), SceneRef(CString(u"My Scene")),
+                             SceneRef(CString())};
     for (const SceneRef& written : refs) {
-        SceneRef read{7, u"kept"};
+        SceneRef read = Kept();
         EXPECT_EQ(ParseSceneRefText(read, FormatSceneRefText(written).GetString()), S_OK);
         EXPECT_EQ(read.number, written.number);
         EXPECT_EQ(read.id, written.id);
     }
     // A scene's id in braces is a name for the presentation to look up, not a reference text.
-    SceneRef kept{7, u"kept"};
+    SceneRef kept = Kept();
     EXPECT_EQ(ParseSceneRefText(kept, u"{6B29FC40-CA47-1067-B31D-00DD010662DA}"), E_INVALIDARG);
     EXPECT_EQ(ParseSceneRefText(kept, nullptr), E_INVALIDARG);
     EXPECT_EQ(kept.number, 7);
@@ -112,23 +143,23 @@ TEST(SceneRefText, TheWrittenFormReadsBackAndLooksUpNothing) {
 
 TEST_F(SceneRefTest, GetsListedScenesAndNothingElse) {
     ComPtr<CVideoPlaceConfig> scene;
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{1, {}}), S_OK);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(1)), S_OK);
     EXPECT_EQ(scene.Get(), &Listed(1));
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{0, {}}), S_OK);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(0)), S_OK);
     EXPECT_EQ(scene.Get(), &Listed(0));
 
     // What the out reference held is released whatever the answer.
     EXPECT_EQ(presentation.GetScene(scene, SceneRef{}), S_OK);
     EXPECT_FALSE(scene);
     scene = unlisted;
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{2, {}}), E_INVALIDARG);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(2)), E_INVALIDARG);
     EXPECT_FALSE(scene);
     scene = unlisted;
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"x"}), E_INVALIDARG);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(CString(u"x"))), E_INVALIDARG);
     EXPECT_FALSE(scene);
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"a"}), S_OK);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(CString(u"a"))), S_OK);
     EXPECT_EQ(scene.Get(), &Internal(u"a"));
-    EXPECT_EQ(presentation.GetScene(scene, SceneRef{SceneRef::kById, u"A"}), E_INVALIDARG);
+    EXPECT_EQ(presentation.GetScene(scene, SceneRef(CString(u"A"))), E_INVALIDARG);
 }
 
 TEST_F(SceneRefTest, AGuidHeldTwiceNamesTheSceneTheSearchMeetsFirst) {

@@ -190,6 +190,9 @@ public:
     HRESULT PostSourcesListHighlight();
     HRESULT PostSourcesListSelect();
     HRESULT PostSourcesListUpdate();
+    // The page call "AppOnShowSourceSettings" with the item's braced id: the page shows the
+    // item's settings itself. S_FALSE when nobody listens.
+    HRESULT PostShowSourceSettings(const CVideoItem& item);
 
     // ---- Scene and sources list (video_dlg_scene.cpp, video_dlg_sources_list.cpp) ----
 
@@ -216,6 +219,18 @@ public:
     // Pointer handling of the editing code; the replays end here.
     virtual void HandleMouseMove(UINT keyFlags, POINT point);
     virtual void EndDrag(UINT keyFlags, POINT point);
+
+    // ---- Item settings (video_dlg_source_settings.cpp) ----
+
+    // Opens the settings of `item` at the screen point (x, y) (kSettingsAbovePoint in `flags`,
+    // fit_window_to_monitor.h, puts the window above it): the page's own settings when
+    // "vpshowsrcprop" is 2, else the automation clients' when they decline none of it, else the
+    // HTML settings dialog of a file source on Shift with "experimental:srcpropnewdlg", else the
+    // window's item property page or its control dialog. Nothing for none.
+    void ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y);
+    // The same for the item with the braced id `id` in the shown scene or its groups; nothing
+    // when no item has it.
+    void ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y);
 
     // ---- Pop-up pages ----
 
@@ -310,6 +325,9 @@ private:
     // Refreshes the render state of the window's own overlay items, then UpdateObjects.
     void RefreshOverlayItems();
     void DrainPopupQueue();
+    // The HTML settings dialog of the file source `item` shows from `path`, run modally for the
+    // view that shows the item.
+    void ShowSourceSettingsPage(CVideoItem& item, const CString& path);
 };
 
 // Makes the templates of a view's windows known, for the start-up: the preview window, its

@@ -96,6 +96,10 @@ HRESULT CVideoDlg::PostSourcesListUpdate() {
     });
 }
 
+HRESULT CVideoDlg::PostShowSourceSettings(const CVideoItem& item) {
+    return DeliverPageText(u"AppOnShowSourceSettings", [&item] { return BracedId(item); });
+}
+
 void CVideoDlg::FinishSelectionChange() {
     PostSourcesListSelect();
     if (m_scenePanel != nullptr) {

@@ -61,7 +61,8 @@ TEST(ViewSceneIndices, EveryViewNamesAListedSceneOrAnInternalOneNoEarlierViewNam
         }
         for (const Ref& ref : c.before) {
             dialog.m_views.push_back(std::make_unique<CHaldorView>());
-            dialog.m_views.back()->m_currentSceneRef = SceneRef{ref.number, CString(ref.id)};
+            dialog.m_views.back()->m_currentSceneRef =
+                ref.number == SceneRef::kById ? SceneRef(CString(ref.id)) : SceneRef(ref.number);
         }
         EXPECT_EQ(dialog.ClampViewSceneIndices(), 0);
         std::vector<Ref> after;

@@ -198,6 +198,55 @@ TEST_F(EngineOperationsTest, GrabPictureGivesHeaderAndPixelsInOneBlock) {
     EXPECT_EQ(block, nullptr);
 }
 
+// The first pixel of what a grab of `object` gives; 0 when the grab fails.
+std::uint32_t FirstGrabbedPixel(IRenderObject& object) {
+    BYTE* block = nullptr;
+    EXPECT_EQ(object.GrabPicture(&block), S_OK);
+    std::uint32_t pixel = 0;
+    if (block != nullptr) {
+        std::memcpy(&pixel, block + sizeof(BITMAPINFOHEADER), 4);
+        CoTaskMemFree(block);
+    }
+    return pixel;
+}
+
+// A scene no window shows is composed for a grab; once its children change, the next grab shows
+// the new ones, not the composition the first grab left.
+TEST_F(EngineOperationsTest, AGrabAfterTheChildrenChangeShowsTheNewChildren) {
+    ComPtr<IRenderObject> scene = Create(
+        u"<object id=\"shot\" type=\"scene\"><bitmapinfoheader biWidth=\"2\" biHeight=\"2\"/>"
+        u"<object type=\"fillrect\" color=\"4278255360\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/>"
+        u"</object></object>");
+    EXPECT_EQ(FirstGrabbedPixel(*scene), 0xFF00FF00u);
+    ASSERT_EQ(
+        scene->SetText(u"objects",
+                       u"<objects><object type=\"fillrect\" color=\"4294901760\"><pos x=\"0\" "
+                       u"y=\"0\" cx=\"1\" cy=\"1\"/></object></objects>"),
+        S_OK);
+    EXPECT_EQ(FirstGrabbedPixel(*scene), 0xFFFF0000u);
+    EXPECT_EQ(FirstGrabbedPixel(*scene), 0xFFFF0000u);
+}
+
+// What a scene draws by reference changes with its object; a grab after the next frame shows
+// the change, though no window composes the scene with the frames.
+TEST_F(EngineOperationsTest, AGrabAfterAFrameShowsWhatTheSceneReferencesNow) {
+    const auto fill = [](const char16_t* color) {
+        return std::u16string(
+                   u"<object id=\"inner\" type=\"scene\"><bitmapinfoheader "
+                   u"biWidth=\"2\" biHeight=\"2\"/><object type=\"fillrect\" color=\"") +
+               color + u"\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object></object>";
+    };
+    ComPtr<IRenderObject> inner = Create(fill(u"4278255360"));
+    ComPtr<IRenderObject> outer = Create(
+        u"<object id=\"outer\" type=\"scene\"><bitmapinfoheader biWidth=\"2\" biHeight=\"2\"/>"
+        u"<object id=\"inner\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object></object>");
+    EXPECT_EQ(FirstGrabbedPixel(*outer), 0xFF00FF00u);
+    ASSERT_EQ(inner->Update(fill(u"4294901760").c_str(), nullptr), S_OK);
+    haldor::ManualClock clock(1000);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    EXPECT_EQ(FirstGrabbedPixel(*outer), 0xFFFF0000u);
+}
+
 // A recording copies the program's picture into its own buffers: the same pixels GrabPicture
 // gives, with the size told first when the buffer is too small.
 TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPictureGives) {

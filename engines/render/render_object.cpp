@@ -391,6 +391,9 @@ HRESULT RenderObject::ReplaceChildren(const WCHAR* xml) {
     m_data.document = std::move(document);
     m_data.description.children = ReadDrawnChildren(m_data.document.GetRootElement());
     m_data.cycleReported = false;
+    // The last composition shows the old children: a grab must not hand it out again. Only
+    // objects a window or a reader watches are composed with every frame.
+    m_data.hasComposed = false;
     return S_OK;
 }
 
@@ -525,6 +528,13 @@ HRESULT RenderObject::Update(const WCHAR* xml, const BYTE* data) {
 }
 
 const Picture* RenderObject::PictureToGrab() {
+    // A scene no window or reader watches is not composed with the frames. Once frames have been
+    // composed since its own last composition, what it draws may have changed, so it is composed
+    // again, as that frame would have drawn it.
+    if (m_data.description.type == ObjectType::kScene && m_data.hasComposed &&
+        m_data.composedFrame != m_state->frameNumber) {
+        m_data.hasComposed = false;
+    }
     ComposeOnDemand();
     const Picture* picture = m_data.description.type == ObjectType::kBitmap ? &m_data.bitmap
                              : m_data.hasComposed                           ? &m_data.composed
