@@ -10,6 +10,7 @@
 #include "items/video_item.h"
 #include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
+#include "sources/source_properties.h"
 
 namespace haldor::items::props {
 namespace {

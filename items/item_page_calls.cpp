@@ -8,6 +8,7 @@
 #include "items/video_item.h"
 #include "platform/text/bstr.h"
 #include "sources/source_own_group.h"
+#include "sources/source_properties.h"
 
 namespace {
 

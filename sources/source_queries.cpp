@@ -148,7 +148,18 @@ void CVideoSource::CloseLauncher() {
     launcherProcessId = 0;
 }
 
+void CVideoSource::AttachItem(CVideoItem* item) {
+    CAutoLock lock(&itemsLock);
+    items.push_back(item);
+}
+
+void CVideoSource::DetachItem(CVideoItem* item) {
+    CAutoLock lock(&itemsLock);
+    items.remove(item);
+}
+
 CString CVideoSource::ItemList() const {
+    CAutoLock lock(&itemsLock);
     CString text;
     for (const CVideoItem* item : items) {
         WCHAR id[GUID_STRING_BUFFER] = {};
