@@ -1,4 +1,6 @@
 // The small questions other parts of the program ask a source about its items and owner.
+#include <algorithm>
+
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
@@ -150,7 +152,9 @@ void CVideoSource::CloseLauncher() {
 
 void CVideoSource::AttachItem(CVideoItem* item) {
     CAutoLock lock(&itemsLock);
-    items.push_back(item);
+    if (std::find(items.begin(), items.end(), item) == items.end()) {
+        items.push_back(item);
+    }
 }
 
 void CVideoSource::DetachItem(CVideoItem* item) {

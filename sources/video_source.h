@@ -276,6 +276,7 @@ public:
     // under the lock.
     std::list<CVideoItem*> items;
     mutable CCritSec itemsLock;
+    // Adds the item at the end unless it is listed already.
     void AttachItem(CVideoItem* item);
     void DetachItem(CVideoItem* item);
     // Those that draw the source's picture elsewhere (an output's composition), in registration
