@@ -5,9 +5,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +83,76 @@ protected:
                                   4;
         return std::vector<int>{decoded.pixels[pixel + 2], decoded.pixels[pixel + 1],
                                 decoded.pixels[pixel]};
+    }
+
+    // The studio started on the cached presentation, with its first scene chosen for the
+    // program view; what it wrote so far joins `log`.
+    std::unique_ptr<ChildProcess> StartOnCachedScene(std::string& log) const {
+        auto studio = std::make_unique<ChildProcess>(
+            std::vector<std::string>{(folder_.path() / "haldor").string(), "-no-htmlindex"},
+            ChildProcessOptions{.mergeStandardError = true});
+        EXPECT_TRUE(studio->started()) << studio->why();
+        EXPECT_TRUE(studio->ReadUntil("start-up: running", log)) << log;
+        EXPECT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
+        return studio;
+    }
+
+    // What `haldorctl item get` prints for an item's property; the read must succeed.
+    static std::string ReadItem(const char* path, const char* name) {
+        const ProgramResult result = Ctl({"item", "get", path, name});
+        EXPECT_EQ(result.exitCode, 0) << path << " " << name << ": " << result.output;
+        return result.output;
+    }
+
+    // Grabs the program picture until the colour at (fx, fy) is what `wanted` accepts.
+    static bool WaitForColourAt(const std::string& png, double fx, double fy,
+                                const std::function<bool(const std::vector<int>&)>& wanted,
+                                std::string& log) {
+        for (int attempt = 0; attempt < kEventTries; ++attempt) {
+            haldor::picture::DecodedPicture decoded;
+            GrabProgramPicture(png, decoded, log);
+            if (::testing::Test::HasFatalFailure()) {
+                return false;
+            }
+            if (wanted(ColourAt(decoded, fx, fy))) {
+                return true;
+            }
+            std::this_thread::sleep_for(kEventWait);
+        }
+        return false;
+    }
+
+    // A 16 x 16 PNG of one colour in the test's folder: its path.
+    std::string SolidPicture(const char* name, BYTE blue, BYTE green, BYTE red) const {
+        const std::filesystem::path path = folder_.path() / name;
+        const std::vector<BYTE> png = picture_test_files::EncodePng(
+            16, 16, picture_test_files::SolidPixels(16, 16, blue, green, red, 255), false);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        return path.string();
+    }
+
+    // Caches a scene of a picture, a media file and the demonstration catalogue's camera, in that
+    // order; the picture's path is `picture`.
+    static void CacheSourcesScene(const std::string& picture, const std::filesystem::path& clip) {
+        std::ofstream(clip) << R"({ "streams": [ { "video": { "subtype": "H264", "width": 320,
+            "height": 180, "frameTime": 400000 } }, { "audio": { "channels": 2 } } ],
+            "duration": 100000000 })";
+        const std::string camera =
+            "@device:pnp:\\\\?\\usb#vid_1d6b&amp;pid_0102&amp;mi_00#7&amp;1a2b3c4d&amp;0&amp;0000#"
+            "{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+        CachePresentation(
+            Utf8ToUtf16("<configuration cur=\"0\"><placement name=\"Studio\">"
+                        "<item type=\"4\" item=\"" +
+                        picture +
+                        "\" pos=\"l:0|t:0|r:0.5|b:0.5\"/>"
+                        "<item type=\"1\" item=\"" +
+                        clip.string() +
+                        "\" pos=\"l:0.5|t:0|r:1|b:0.5\"/>"
+                        "<item type=\"2\" item=\"" +
+                        camera +
+                        "\" pos=\"l:0|t:0.5|r:0.5|b:1\"/>"
+                        "</placement></configuration>"));
     }
 
     // Keeps `presentation` as the one cached from the last run, in this test's per-user
@@ -284,6 +357,77 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// Source names reached through items: each source answers its kind, id, items and state; the
+// camera lists the catalogue's formats once its shared graph is ready, reports its USB speed and
+// takes a reconnect; a media file's gain keeps its bounds.
+TEST_F(AutomationProgramTest, HaldorctlReadsSourcePropertiesThroughItems) {
+    CacheSourcesScene(SolidPicture("red.png", 0, 0, 255), folder_.path() / "clip.mp4");
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    if (::testing::Test::HasFailure()) {
+        return;
+    }
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:srctype"), "4\n");
+    EXPECT_EQ(ReadItem("videoitem:0:2", "prop:srctype"), "2\n");
+    const std::string sourceId = ReadItem("videoitem:0:0", "prop:srcid");
+    EXPECT_EQ(sourceId.size(), 39u) << sourceId;
+    EXPECT_NE(sourceId, ReadItem("videoitem:0:1", "prop:srcid"));
+    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "itemlist"}).exitCode, 0);
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:activestate"), "not_active\n");
+
+    std::string state;
+    for (int attempt = 0; attempt < kEventTries && state != "active\n"; ++attempt) {
+        state = ReadItem("videoitem:0:2", "prop:activestate");
+        if (state != "active\n") {
+            std::this_thread::sleep_for(kEventWait);
+        }
+    }
+    ASSERT_EQ(state, "active\n");
+    const std::string formats = ReadItem("videoitem:0:2", "LiveSrcFormats");
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), '|'), 2) << formats;
+    for (const char* size :
+         {"width:640,height:480,", "width:1280,height:720,", "width:1920,height:1080,"}) {
+        EXPECT_NE(formats.find(size), std::string::npos) << formats;
+    }
+    EXPECT_EQ(ReadItem("videoitem:0:2", "utils:detectusbspeed"), "3,USB 3.0\n");
+    const ProgramResult reconnect = Ctl({"item", "set", "videoitem:0:2", "reconnect", ""});
+    EXPECT_EQ(reconnect.exitCode, 0) << reconnect.output;
+
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:1", "prop:AudioGain", "500"}).exitCode, 0);
+    EXPECT_EQ(ReadItem("videoitem:0:1", "prop:AudioGain"), "128\n");
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
+// A picture's file and name are changed through its item and its source refreshed: the program
+// output shows the new picture.
+TEST_F(AutomationProgramTest, HaldorctlChangesAndRefreshesASourceThroughItsItem) {
+    const std::string green = SolidPicture("green.png", 0, 255, 0);
+    CacheSourcesScene(SolidPicture("red.png", 0, 0, 255), folder_.path() / "clip.mp4");
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    if (::testing::Test::HasFailure()) {
+        return;
+    }
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:srcitem", green}).exitCode, 0);
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:srcitem"), green + "\n");
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:name", "Backdrop"}).exitCode, 0);
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:name"), "Backdrop\n");
+    const ProgramResult refresh = Ctl({"item", "set", "videoitem:0:0", "refresh", ""});
+    EXPECT_EQ(refresh.exitCode, 0) << refresh.output;
+    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:0", "refresh"}).exitCode, 1);
+    EXPECT_TRUE(WaitForColourAt((folder_.path() / "program.png").string(), 0.25, 0.25,
+                                [](const std::vector<int>& colour) {
+                                    return colour[0] < 60 && colour[1] > 200 && colour[2] < 60;
+                                },
+                                log))
+        << "the new picture never showed";
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
 }
 
 // A cached scene shows a picture turned a quarter by its source's orientation correction in
@@ -580,16 +724,8 @@ TEST_F(AutomationProgramTest, UsageErrorsEndWithStatusTwoWithoutAProgram) {
 // Scene items read and changed by path and name: values read back, a move is stored, "remove"
 // takes the item away, and a path that names no item fails.
 TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
-    const auto picture = [&](const char* name, BYTE blue, BYTE green, BYTE red) {
-        const std::filesystem::path path = folder_.path() / name;
-        const std::vector<BYTE> png = picture_test_files::EncodePng(
-            16, 16, picture_test_files::SolidPixels(16, 16, blue, green, red, 255), false);
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-        return path.string();
-    };
-    const std::string red = picture("red.png", 0, 0, 255);
-    const std::string blue = picture("blue.png", 255, 0, 0);
+    const std::string red = SolidPicture("red.png", 0, 0, 255);
+    const std::string blue = SolidPicture("blue.png", 255, 0, 0);
     CachePresentation(
         Utf8ToUtf16("<configuration cur=\"0\"><placement name=\"Studio\">"
                     "<item type=\"4\" item=\"" +
@@ -600,23 +736,16 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
                     "\" keep_ar=\"0\" pos=\"l:0.5|t:0|r:1|b:1\"/>"
                     "</placement></configuration>"));
 
-    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
-                        ChildProcessOptions{.mergeStandardError = true});
-    ASSERT_TRUE(studio.started()) << studio.why();
     std::string log;
-    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
-    ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
-
-    const auto read = [&](const char* path, const char* name) {
-        const ProgramResult result = Ctl({"item", "get", path, name});
-        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.output;
-        return result.output;
-    };
-    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "255\n");
-    EXPECT_EQ(read("videoitem:0:0", "prop:visible"), "1\n");
-    EXPECT_EQ(read("videoitem:0:1", "prop:zorder"), "1\n");
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    if (::testing::Test::HasFailure()) {
+        return;
+    }
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "255\n");
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:visible"), "1\n");
+    EXPECT_EQ(ReadItem("videoitem:0:1", "prop:zorder"), "1\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "128"}).exitCode, 0);
-    EXPECT_EQ(read("videoitem:0:0", "prop:alpha"), "128\n");
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:alpha"), "128\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:alpha", "255"}).exitCode, 0);
 
     // The red item shows in the left half; a move is read back as written.
@@ -633,7 +762,7 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     ASSERT_TRUE(shown) << "the red item never showed";
     const ProgramResult moved = Ctl({"item", "set", "videoitem:0:0", "prop:pos", "0,0.5,0.5,1"});
     ASSERT_EQ(moved.exitCode, 0) << moved.output;
-    EXPECT_EQ(read("videoitem:0:0", "prop:pos"),
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:pos"),
               "0.000000000e+00,5.000000000e-01,5.000000000e-01,1.000000000e+00\n");
     // The moved item leaves the top left quarter and shows in the bottom left one.
     const bool movedOnScreen =
@@ -651,10 +780,10 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "remove", ""}).exitCode, 0);
     EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "prop:alpha"}).exitCode, 1)
         << "one item is left";
-    EXPECT_EQ(read("videoitem:0:0", "prop:item"), blue + "\n");
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:item"), blue + "\n");
 
-    studio.Terminate();
-    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
 }
 
 }  // namespace

@@ -418,6 +418,7 @@ bool CHaldorApp::ShowShell() {
     m_shellDialog->m_firstLoadTimeout = shell.firstLoadTimeout;
     m_shellDialog->m_windowName = shell.windowName;
     m_shellDialog->m_trackPlacement = shell.trackPlacement ? TRUE : FALSE;
+    m_mainDialog->m_trackMode = shell.trackPlacement ? TRUE : FALSE;
     m_shellDialog->m_backgroundColour = shell.backgroundColour;
     if (shell.minimumTrackSize) {
         m_shellDialog->m_minimumSize.Set(*shell.minimumTrackSize);

@@ -872,6 +872,9 @@ public:
     CHaldorEventHandlers m_eventHandlers;
     // Set when a source graph must be rebuilt by the timer work.
     INT m_sourceGraphsDirty = 0;
+    // The track mode (application parameter "index_track"): a source's new sound device is
+    // switched in its running graph instead of rebuilding the source.
+    BOOL m_trackMode = 0;
     // The dialog's icon (resource 128), big and small; destroyed at teardown.
     static constexpr WORD kDialogIconResource = 128;
     HICON m_dialogIcon = nullptr;

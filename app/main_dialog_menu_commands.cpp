@@ -17,6 +17,7 @@
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_pending_calls.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_properties.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void AddGameCaptureItem(CHaldorDlg& dialog, const WCHAR* name, const WCHAR* sour
     }
     item->source->GameCapHideInactive = 1;
     if (surfaceSharing) {
-        SetItemSourceProperty(*item, u"prop:GameCapSurfSharing", u"1", 255);
+        SetSourceProperty(*item->source, u"prop:GameCapSurfSharing", u"1", 255);
     }
 }
 

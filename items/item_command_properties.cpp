@@ -11,6 +11,7 @@
 #include "platform/ui/keyboard_input.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_properties.h"
 
 namespace haldor::items::props {
 namespace {

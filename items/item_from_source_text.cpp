@@ -35,7 +35,7 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     created->zorder = count - fromEnd;
     created->SetSceneConfig(scene);
     // The source lists its items; the one made with the item has no other.
-    created->source->items.push_back(created.Get());
+    created->source->AttachItem(created.Get());
     {
         CAutoLock lock(scene->GetRenderLock());
         scene->items.insert(std::next(scene->items.begin(), count - fromEnd), created);

@@ -17,6 +17,7 @@
 #include "records/object_id.h"
 #include "scenes/haldor_view.h"
 #include "scenes/scene_ref.h"
+#include "sources/source_properties.h"
 
 namespace haldor::items::props {
 namespace {

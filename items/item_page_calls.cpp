@@ -15,6 +15,7 @@
 #include "platform/webbrowser/html_document.h"
 #include "platform/webbrowser/web_browser.h"
 #include "sources/source_own_group.h"
+#include "sources/source_properties.h"
 
 namespace {
 

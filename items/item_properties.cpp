@@ -5,29 +5,20 @@
 #include <string_view>
 
 #include "common/util/text_helpers.h"
-#include "control/events/escaped_script_text.h"
 #include "items/item_pending_calls.h"
+#include "items/item_prop_change_event.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"
+#include "sources/source_properties.h"
 
 namespace {
 
 constexpr HRESULT kItemPropertyNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
-// Every part is escaped, the name too: names of open families ("presproperty:…") come from the
-// caller, and a quote in one must not end the literal and run script in every listening page.
 void AnnounceItemPropertyChange(CVideoItem& item, const WCHAR* name, const CString& oldValue) {
     CString newValue;
     DispatchItemProperty(&item, name, newValue, true, kItemPropChangeReadLevel);
-    CString id;
-    GuidToString(id, item.id);
-    CString script;
-    script.Format(u"OnEvent('itempropchange', '%s', '%s', '%s', '%s');",
-                  EscapedScriptText(id.GetString()).GetString(),
-                  EscapedScriptText(name).GetString(),
-                  EscapedScriptText(oldValue.GetString()).GetString(),
-                  EscapedScriptText(newValue.GetString()).GetString());
-    item.RunScript(script.GetString(), u"");
+    RunItemPropChangeEvent(item, name, oldValue, newValue);
 }
 
 }  // namespace

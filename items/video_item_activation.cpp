@@ -145,7 +145,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
         if (active != 0) {
             RemoveSourceUse(*old, countedHidden);
         }
-        old->items.remove(this);
+        old->DetachItem(this);
     }
     if (newSource == nullptr) {
         return;
@@ -157,7 +157,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
         source->CountActiveItems() > 0) {
         ApplyBrowserSize(*source);
     }
-    source->items.push_back(this);
+    source->AttachItem(this);
     if (active != 0) {
         HRESULT unused = S_OK;
         AddSourceUse(*source, countedHidden, unused);

@@ -8,6 +8,7 @@
 #include "platform/base/guid_text.h"
 #include "records/object_id.h"
 #include "scenes/video_dlg.h"
+#include "sources/source_properties.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ HRESULT CVideoItem::ChangeSource(const WCHAR* text, SourceKind kind) {
         dialog->UpdateSourceGraphs(0);
     }
     source->LastPosition = 0;
-    RefreshSource(*source);
+    SetSourceProperty(*source, u"refresh", u"", kSourceFollowUpLevel);
     if (dialog != nullptr) {
         InvalidateViewsShowing(*dialog, *source);
     }

@@ -1,7 +1,6 @@
 #include "scenes/presentation_pending_calls.h"
 
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "scenes/presentation_file.h"
 
@@ -23,12 +22,4 @@ CVideoItem* AddItemToProgramView(CHaldorDlg&, INT, const WCHAR*, const WCHAR*, c
 
 CVideoItem* AddScreenRegionToProgramView(CHaldorDlg&, const ScreenSelection&, const WCHAR*) {
     return nullptr;
-}
-
-HRESULT SetItemSourceProperty(CVideoItem& item, const WCHAR* key, const WCHAR* value, UINT level) {
-    if (!item.source) {
-        return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-    }
-    CString text(value != nullptr ? value : u"");
-    return AccessSourcePropertyNotify(*item.source, key, text, false, level);
 }

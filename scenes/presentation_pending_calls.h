@@ -26,6 +26,3 @@ CVideoItem* AddItemToProgramView(CHaldorDlg& dialog, INT sourceKind, const WCHAR
                                  const WCHAR* sourceText, const WCHAR* origin);
 CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const ScreenSelection& selection,
                                          const WCHAR* origin);
-// Sets a "prop:" key of the item's source at trust `level` through the source's dispatcher,
-// which knows no such keys yet: HRESULT_FROM_WIN32(ERROR_NOT_FOUND).
-HRESULT SetItemSourceProperty(CVideoItem& item, const WCHAR* key, const WCHAR* value, UINT level);

@@ -10,49 +10,25 @@
 #include "platform/com/com_ptr.h"
 #include "platform/dshow/capture_card_interfaces.h"
 #include "platform/dshow/filter_interfaces.h"
+#include "sources/capture_card_record.h"
 #include "sources/capture_filter_classes.h"
 
 namespace {
 
-// Where the fields the check reads lie in a device description record and in the state record.
-constexpr std::size_t kDeviceBusOffset = 1028;
-constexpr std::size_t kDeviceVendorOffset = 1032;
-constexpr std::size_t kDeviceProductOffset = 1034;
-constexpr std::size_t kDeviceSubsystemVendorOffset = 1036;
-constexpr std::size_t kDeviceSubsystemOffset = 1038;
-constexpr std::size_t kDeviceCompressedOffset = 1041;
-constexpr std::size_t kStateCurrentDeviceOffset = 568;
-constexpr DWORD kPciBus = 1;
+// The device name the transport-stream check compares stands at the record's start.
+constexpr std::size_t kCheckedDeviceNameOffset = 0;
 
 // What the check found: the stream is usable, or not.
 constexpr HRESULT kTransportStreamUsable = S_OK;
 constexpr HRESULT kTransportStreamUnusable = S_FALSE;
 
-class CaptureCardRecord {
-public:
-    explicit CaptureCardRecord(ULONG size) : m_bytes(size, 0) {}
+std::u16string DeviceName(const CaptureCardRecord& record) {
+    return record.TextAt(kCheckedDeviceNameOffset, record.size() / sizeof(char16_t));
+}
 
-    BYTE* data() { return m_bytes.data(); }
-    ULONG size() const { return static_cast<ULONG>(m_bytes.size()); }
-
-    template <class T>
-    T At(std::size_t offset) const {
-        T value{};
-        std::memcpy(&value, m_bytes.data() + offset, sizeof value);
-        return value;
-    }
-    // The device's name from the record's start, ending at its NUL or at the record's end.
-    std::u16string Name() const {
-        std::u16string name(m_bytes.size() / sizeof(char16_t), u'\0');
-        std::memcpy(name.data(), m_bytes.data(), name.size() * sizeof(char16_t));
-        name.resize(std::char_traits<char16_t>::length(name.c_str()));
-        return name;
-    }
-    bool DeliversCompressed() const { return m_bytes[kDeviceCompressedOffset] != 0; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
+bool DeliversCompressed(const CaptureCardRecord& record) {
+    return record.At<BYTE>(kCardDeviceCompressedOffset) != 0;
+}
 
 CaptureCardRecord DeviceRecord(ICaptureCardDeviceList& list, ULONG index) {
     CaptureCardRecord record(kCaptureCardDeviceRecordSize);
@@ -113,10 +89,11 @@ HRESULT CheckTransportStreamOnWorker(const CString& sourceText) {
         HRESULT answer = kTransportStreamUsable;
         for (ULONG index = 0; index < count; ++index) {
             const CaptureCardRecord device = DeviceRecord(*list, index);
-            const bool ownPciCard = device.At<DWORD>(kDeviceBusOffset) == kPciBus &&
-                                    device.At<WORD>(kDeviceVendorOffset) == 0x12AB &&
-                                    device.At<WORD>(kDeviceProductOffset) == 0x0380;
-            if (device.Name() == parts[2].str() && (ownPciCard || !device.DeliversCompressed())) {
+            const bool ownPciCard = device.At<DWORD>(kCardDeviceBusOffset) == kCardPciBus &&
+                                    device.At<WORD>(kCardDeviceVendorOffset) == 0x12AB &&
+                                    device.At<WORD>(kCardDeviceProductOffset) == 0x0380;
+            if (DeviceName(device) == parts[2].str() &&
+                (ownPciCard || !DeliversCompressed(device))) {
                 answer = DisableTransportStream();
             }
         }
@@ -128,15 +105,15 @@ HRESULT CheckTransportStreamOnWorker(const CString& sourceText) {
     CaptureCardRecord current(kCaptureCardStateRecordSize);
     state->GetState(current.data(), current.size());
     // The driver's index is believed only for a device it lists.
-    const DWORD index = current.At<DWORD>(kStateCurrentDeviceOffset);
+    const DWORD index = current.At<DWORD>(kCardStateCurrentDeviceOffset);
     if (index >= count) {
         return kTransportStreamUsable;
     }
     const CaptureCardRecord device = DeviceRecord(*list, index);
-    const bool partnerCard = device.At<DWORD>(kDeviceBusOffset) == kPciBus &&
-                             device.At<WORD>(kDeviceSubsystemVendorOffset) == 0x1CFA &&
-                             device.At<WORD>(kDeviceSubsystemOffset) == 3;
-    if (partnerCard || !device.DeliversCompressed()) {
+    const bool partnerCard = device.At<DWORD>(kCardDeviceBusOffset) == kCardPciBus &&
+                             device.At<WORD>(kCardDeviceSubsystemVendorOffset) == 0x1CFA &&
+                             device.At<WORD>(kCardDeviceSubsystemOffset) == 3;
+    if (partnerCard || !DeliversCompressed(device)) {
         return DisableTransportStream();
     }
     return kTransportStreamUsable;

@@ -8,7 +8,6 @@
 #include "app/main_dialog.h"
 #include "common/util/debug_log.h"
 #include "common/util/text_split.h"
-#include "items/item_pending_calls.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/capture_card_interfaces.h"
 #include "platform/dshow/capture_controls.h"
@@ -16,6 +15,7 @@
 #include "sources/device_ids.h"
 #include "sources/effect_parts.h"
 #include "sources/source_graph_pending_calls.h"
+#include "sources/source_properties.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -130,7 +130,7 @@ HRESULT CVideoSource::RequestRebuild() {
     if (rebuildRequestsHeld > 0) {
         return S_FALSE;
     }
-    return RefreshSource(*this);
+    return SetSourceProperty(*this, u"refresh", u"", kSourceFollowUpLevel);
 }
 
 HRESULT CVideoSource::ApplyStreamDelay() {

@@ -9,6 +9,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/text/cstring.h"
 #include "records/source_place.h"
 

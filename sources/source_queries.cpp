@@ -1,4 +1,6 @@
 // The small questions other parts of the program ask a source about its items and owner.
+#include <algorithm>
+
 #include "app/main_dialog.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
@@ -148,7 +150,20 @@ void CVideoSource::CloseLauncher() {
     launcherProcessId = 0;
 }
 
+void CVideoSource::AttachItem(CVideoItem* item) {
+    CAutoLock lock(&itemsLock);
+    if (std::find(items.begin(), items.end(), item) == items.end()) {
+        items.push_back(item);
+    }
+}
+
+void CVideoSource::DetachItem(CVideoItem* item) {
+    CAutoLock lock(&itemsLock);
+    items.remove(item);
+}
+
 CString CVideoSource::ItemList() const {
+    CAutoLock lock(&itemsLock);
     CString text;
     for (const CVideoItem* item : items) {
         WCHAR id[GUID_STRING_BUFFER] = {};

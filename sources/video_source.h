@@ -222,7 +222,7 @@ public:
     // Whether a page listens to any item that shows the source.
     bool AnyItemHasHandlers() const;
     // The source's "itemlist": the ids of the items that show it, in list order, each as a braced
-    // GUID, joined with ","; empty for none.
+    // GUID, joined with ","; empty for none. Any thread.
     CString ItemList() const;
     // What the source does once it has played to its end: its on-finish action ("opfin"), but 2
     // for a looping playlist of fewer than two entries, which simply plays its file again.
@@ -272,8 +272,14 @@ public:
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
 
     // The items that show the source, in attach order; not counted (each item counts the
-    // source). Item activation adds and removes them.
+    // source). Changed on the UI thread only, through AttachItem and DetachItem, under
+    // itemsLock; the UI thread reads it freely, other threads (the "itemlist" of a page call)
+    // under the lock.
     std::list<CVideoItem*> items;
+    mutable CCritSec itemsLock;
+    // Adds the item at the end unless it is listed already.
+    void AttachItem(CVideoItem* item);
+    void DetachItem(CVideoItem* item);
     // Those that draw the source's picture elsewhere (an output's composition), in registration
     // order; counted, and let go with the source. One that answers RPC_E_DISCONNECTED is dropped.
     std::list<ComPtr<IVideoSourceDuplicationCB>> duplicationCallbacks;

@@ -3,9 +3,7 @@
 #include "app/error_log.h"
 #include "app/main_dialog.h"
 #include "control/properties/key_table.h"
-#include "devices/audio_detection_pending_calls.h"
-#include "engines/companions/companion_interfaces.h"
-#include "platform/com/class_table.h"
+#include "devices/capture_device_queries.h"
 
 namespace {
 
@@ -33,49 +31,19 @@ HRESULT LogOutputKey(CHaldorDlg&, PropertyCall& call) {
 }
 
 HRESULT AssociatedAudioKey(CHaldorDlg&, PropertyCall& call) {
-    return DetectAssociatedAudioDevice(DeviceOf(call, kAssociatedAudioKey), call.value);
+    return QueryAssociatedAudioDevice(DeviceOf(call, kAssociatedAudioKey), call.value);
 }
 
 HRESULT BuiltinAudioKey(CHaldorDlg&, PropertyCall& call) {
-    return BuiltinAudioAnswer(DetectBuiltinAudioDevice(DeviceOf(call, kBuiltinAudioKey)),
-                              call.value);
-}
-
-HRESULT CreateCameraConsumers(ComPtr<IZorvicCameraConsumers>& consumers) {
-    return CoCreateInstance(CLSID_ZorvicCameraConsumers, nullptr, CLSCTX_ALL,
-                            uuidof<IZorvicCameraConsumers>(),
-                            reinterpret_cast<void**>(consumers.GetAddressOf()));
+    return QueryBuiltinAudioDevice(DeviceOf(call, kBuiltinAudioKey), call.value);
 }
 
 HRESULT CameraProcessKey(CHaldorDlg&, PropertyCall& call) {
-    ComPtr<IZorvicCameraConsumers> consumers;
-    if (const HRESULT hr = CreateCameraConsumers(consumers); FAILED(hr)) {
-        return hr;
-    }
-    const CString device = DeviceOf(call, kCameraProcessKey);
-    BSTR process = nullptr;
-    const HRESULT hr = consumers->GetActiveProcess(device.GetString(), &process);
-    if (SUCCEEDED(hr)) {
-        call.value = CString(process, static_cast<int>(SysStringLen(process)));
-    }
-    SysFreeString(process);
-    return hr;
+    return QueryCameraActiveProcess(DeviceOf(call, kCameraProcessKey), call.value);
 }
 
 HRESULT UsbSpeedKey(CHaldorDlg&, PropertyCall& call) {
-    ComPtr<IZorvicCameraConsumers> consumers;
-    if (const HRESULT hr = CreateCameraConsumers(consumers); FAILED(hr)) {
-        return hr;
-    }
-    const CString device = DeviceOf(call, kUsbSpeedKey);
-    LONG speed = 0;
-    BSTR text = nullptr;
-    const HRESULT hr = consumers->GetUsbSpeed(device.GetString(), &speed, &text);
-    if (SUCCEEDED(hr)) {
-        call.value.Format(u"%d,%s", static_cast<INT>(speed), text != nullptr ? text : u"");
-    }
-    SysFreeString(text);
-    return hr;
+    return QueryCameraUsbSpeed(DeviceOf(call, kUsbSpeedKey), call.value);
 }
 
 constexpr KeyRow kUtilityRows[] = {
@@ -95,12 +63,4 @@ bool IsUtilityKey(std::u16string_view key) {
 
 HRESULT DispatchUtilityKeys(CHaldorDlg& dialog, PropertyCall& call) {
     return DispatchKeyTable(kUtilityRows, dialog, call);
-}
-
-HRESULT BuiltinAudioAnswer(HRESULT detected, CString& value) {
-    if (FAILED(detected)) {
-        return detected;
-    }
-    value = detected == S_OK ? u"1" : u"0";
-    return S_OK;
 }

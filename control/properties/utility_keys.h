@@ -18,7 +18,3 @@ bool IsUtilityKey(std::u16string_view key);
 //   name, read at every level; the detection's or the camera consumers companion's failure.
 // Never written but "global:logoutput"; E_NOTIMPL for a key these groups do not have.
 HRESULT DispatchUtilityKeys(CHaldorDlg& dialog, PropertyCall& call);
-
-// What "utils:detectbuiltinaud:" reads for the detection's answer: "1" for S_OK, "0" for another
-// success; a failure is answered as it is.
-HRESULT BuiltinAudioAnswer(HRESULT detected, CString& value);

@@ -6,6 +6,7 @@
 
 #include "app/error_log.h"
 #include "control/properties/property_test_support.h"
+#include "devices/capture_device_queries.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"

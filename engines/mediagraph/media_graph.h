@@ -76,7 +76,9 @@ struct IJXMediaGraph : IUnknown {
     // text differs from the loaded one). A negative result: not built.
     virtual HRESULT Build(const WCHAR* configuration) = 0;
     HRESULT BuildFromConfiguration(const WCHAR* configuration) { return Build(configuration); }
-    // Slot 12. Loads and builds again from the text, keeping the attached objects.
+    // Slot 12. Loads and builds again from the text, keeping the attached objects. Without a
+    // text it builds again from the configuration loaded last (E_UNEXPECTED when none was): the
+    // graph's update with no description, which reopens a device after its settings changed.
     virtual HRESULT ReloadConfiguration(const WCHAR* configuration) = 0;
     // Slots 13-15. Streams of the loaded source; GetStream gives stream `index` (video streams
     // first) as a new media type the caller frees with DeleteMediaType.

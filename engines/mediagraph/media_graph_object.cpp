@@ -488,8 +488,16 @@ HRESULT MediaGraph::Build(const WCHAR* configuration) {
 }
 
 HRESULT MediaGraph::ReloadConfiguration(const WCHAR* configuration) {
+    std::u16string loaded;
+    if (configuration == nullptr) {
+        std::lock_guard lock(m_lock);
+        if (m_loadedText.empty()) {
+            return E_UNEXPECTED;
+        }
+        loaded = m_loadedText;
+    }
     return RunConfigurationStep(
-        "ReloadConfiguration", configuration,
+        "ReloadConfiguration", configuration != nullptr ? configuration : loaded.c_str(),
         [this](const std::u16string& text, auto& events, auto& retired) {
             m_loadedText.clear();  // reopen the source: a device setting changed
             return BuildLocked(text, events, retired);

@@ -5,6 +5,7 @@
 #include "platform/base/guid_text.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/kernel/wait.h"
+#include "platform/text/convert.h"
 #include "platform/ui/ui_test_support.h"
 
 namespace haldor::mediagraph::testing {
@@ -454,6 +455,27 @@ TEST_F(MediaGraphBuild, ReloadRebuildsFromTheSameTextKeepingAttachments) {
     EXPECT_EQ(Drain(graph.Get()).size(), 1u);
     EXPECT_EQ(media_graph_testing::LiveGraphs()[0].attachments,
               std::vector<std::u16string>{u"Render:VMR9Allocator"});
+}
+
+// Without a text the graph builds again from what it loaded last, as a device's graph must after
+// its property dialog asked for a reconnect; before anything was loaded there is nothing to redo.
+TEST_F(MediaGraphBuild, ReloadWithoutTextRebuildsTheLoadedConfiguration) {
+    std::u16string configuration = u"<configure><source type=\"live\" videodev=\"" +
+                                   std::u16string(kCamera) + u"\" /></configure>";
+    ComPtr<IUnknown> allocator(new PlainObject());
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    graph->AttachObject(u"Render:VMR9Allocator", 0, allocator.Get());
+    EXPECT_EQ(graph->ReloadConfiguration(nullptr), E_UNEXPECTED);
+    ASSERT_EQ(graph->Build(configuration.c_str()), S_OK);
+    ComPtr<IUnknown> before, after;
+    ASSERT_EQ(graph->FindPart(u"Live:VideoSource", 0, before.GetAddressOf()), S_OK);
+    ASSERT_EQ(graph->ReloadConfiguration(nullptr), S_OK);
+    ASSERT_EQ(graph->FindPart(u"Live:VideoSource", 0, after.GetAddressOf()), S_OK);
+    EXPECT_NE(before.Get(), after.Get());
+    const std::vector<JournalEntry> reloads =
+        Hooks(graph.Get()).Journal().EntriesOf("ReloadConfiguration");
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0].arguments, Utf16ToUtf8(configuration));
 }
 
 TEST_F(MediaGraphBuild, AlternativeClassesAndScriptedFailures) {

@@ -23,7 +23,7 @@ void CopyRecord(const std::vector<BYTE>& from, BYTE* record, ULONG size) {
 // calls pass the device call gate, so a test can make the driver fail or hang; settings are
 // journaled there.
 class CaptureCardVendorObject final
-    : public ComObject<ICaptureCardDeviceList, ICaptureCardDeviceState,
+    : public ComObject<ICaptureCardDeviceList, ICaptureCardDeviceState, ICaptureCardDelay,
                        IGreenScreenFilterSettings> {
 public:
     explicit CaptureCardVendorObject(std::u16string device) : m_device(std::move(device)) {}
@@ -57,6 +57,16 @@ public:
         }
         return Gated("DeviceState", [&](DeviceEntry& entry) {
             CopyRecord(entry.vendorStateRecord, record, size);
+            return S_OK;
+        });
+    }
+
+    HRESULT GetDelay(LONG* delay, BYTE compressed) override {
+        if (delay == nullptr) {
+            return E_POINTER;
+        }
+        return Gated("GetDelay", [&](DeviceEntry& entry) {
+            *delay = entry.vendorDelays[compressed != 0 ? 1 : 0];
             return S_OK;
         });
     }
@@ -100,6 +110,7 @@ HRESULT CreateCaptureCardVendorObject(const std::u16string& device, REFIID riid,
 void RegisterCaptureCardInterfaces() {
     RegisterVendorInterface(uuidof<ICaptureCardDeviceList>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<ICaptureCardDeviceState>(), CreateCaptureCardVendorObject);
+    RegisterVendorInterface(uuidof<ICaptureCardDelay>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<IGreenScreenFilterSettings>(), CreateCaptureCardVendorObject);
 }
 

@@ -1,8 +1,8 @@
 // The vendor interfaces of capture filters: of a capture card's own filter, the devices its
-// driver serves, each described by a fixed-size record the driver fills, and the record of the
-// filter's current state; of the depth camera's green-screen filter, its segmentation setting.
-// Device filters answer them when their catalogue entry lists them (vendorInterfaces), from the
-// entry's vendor records and values.
+// driver serves, each described by a fixed-size record the driver fills, the record of the
+// filter's current state and the delay it adds; of the depth camera's green-screen filter, its
+// segmentation setting. Device filters answer them when their catalogue entry lists them
+// (vendorInterfaces), from the entry's vendor records and values.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -30,6 +30,16 @@ struct ICaptureCardDeviceState : IUnknown {
 
     // Copies the state record into the `size` bytes of `record`, as a description is copied.
     virtual HRESULT GetState(BYTE* record, ULONG size) = 0;
+};
+
+struct ICaptureCardDelay : IUnknown {
+    // {39F50F4C-99E1-464A-B6F9-D605B4FB5925}
+    static constexpr InterfaceId<ICaptureCardDelay> iid{
+        {0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x25}}};
+
+    // The delay the card adds to its stream, for the compressed stream when `compressed` is not
+    // 0.
+    virtual HRESULT GetDelay(LONG* delay, BYTE compressed) = 0;
 };
 
 struct IGreenScreenFilterSettings : IUnknown {

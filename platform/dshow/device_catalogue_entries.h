@@ -132,6 +132,9 @@ struct DeviceEntry {
     // record of its current state. Empty for other devices.
     std::vector<std::vector<BYTE>> vendorDeviceRecords;
     std::vector<BYTE> vendorStateRecord;
+    // The delay the capture card's filter reports for its uncompressed and its compressed
+    // stream, in milliseconds.
+    std::array<LONG, 2> vendorDelays{0, 0};
     // The segmentation setting of the depth camera's green-screen filter.
     LONG greenScreenSegmentation = 0;
     // Facts the camera-consumers companion reads.
