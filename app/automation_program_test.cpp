@@ -108,18 +108,9 @@ protected:
     static bool WaitForColourAt(const std::string& png, double fx, double fy,
                                 const std::function<bool(const std::vector<int>&)>& wanted,
                                 std::string& log) {
-        for (int attempt = 0; attempt < kEventTries; ++attempt) {
-            haldor::picture::DecodedPicture decoded;
-            GrabProgramPicture(png, decoded, log);
-            if (::testing::Test::HasFatalFailure()) {
-                return false;
-            }
-            if (wanted(ColourAt(decoded, fx, fy))) {
-                return true;
-            }
-            std::this_thread::sleep_for(kEventWait);
-        }
-        return false;
+        return GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+            return wanted(ColourAt(decoded, fx, fy));
+        });
     }
 
     // A 16 x 16 PNG of one colour in the test's folder: its path.
@@ -374,7 +365,8 @@ TEST_F(AutomationProgramTest, HaldorctlReadsSourcePropertiesThroughItems) {
     const std::string sourceId = ReadItem("videoitem:0:0", "prop:srcid");
     EXPECT_EQ(sourceId.size(), 39u) << sourceId;
     EXPECT_NE(sourceId, ReadItem("videoitem:0:1", "prop:srcid"));
-    EXPECT_EQ(Ctl({"item", "get", "videoitem:0:1", "itemlist"}).exitCode, 0);
+    // The clip's source is shown by its one item: one id in braces.
+    EXPECT_EQ(ReadItem("videoitem:0:1", "itemlist").size(), 39u);
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:activestate"), "not_active\n");
 
     std::string state;
@@ -412,6 +404,12 @@ TEST_F(AutomationProgramTest, HaldorctlChangesAndRefreshesASourceThroughItsItem)
     if (::testing::Test::HasFailure()) {
         return;
     }
+    EXPECT_TRUE(WaitForColourAt((folder_.path() / "program.png").string(), 0.25, 0.25,
+                                [](const std::vector<int>& colour) {
+                                    return colour[0] > 200 && colour[1] < 60 && colour[2] < 60;
+                                },
+                                log))
+        << "the first picture never showed";
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:srcitem", green}).exitCode, 0);
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:srcitem"), green + "\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:name", "Backdrop"}).exitCode, 0);

@@ -138,7 +138,6 @@ TEST_F(DeviceHealthTimerTest, AFailedInputCheckReleasesTheDeviceForTheUpkeepToRe
     scene->items.push_back(item);
     item->SetSceneConfig(scene.Get());
     item->source->SetSourceText(kHealthCheckedCamera, SOURCE_KIND_CAPTURE_DEVICE);
-    item->source->items.push_back(item.Get());
     ASSERT_EQ(item->source->BuildObjectId(), SharingId());
     dialog.sizeAnswer = 0;
     ComPtr<IJXMediaGraph> graph = Entry().graph;

@@ -84,7 +84,6 @@ protected:
             item->SetSource(shared);
         } else {
             item->source->SetSourceText(u"<src pid=\"42\" />", SOURCE_KIND_GAME);
-            item->source->items.push_back(item.Get());
         }
         return item.Get();
     }

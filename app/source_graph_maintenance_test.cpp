@@ -78,7 +78,6 @@ protected:
         scene->items.push_back(item);
         item->SetSceneConfig(scene.Get());
         item->source->SetSourceText(text, kind);
-        item->source->items.push_back(item.Get());
         return item.Get();
     }
     void RemoveItem(CVideoItem* item) {

@@ -21,6 +21,7 @@ CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory make
             *status = hr;
         }
     } else {
+        created->AttachItem(this);
         source = std::move(created);
     }
     m_itemObjectId = NewEngineObjectId();

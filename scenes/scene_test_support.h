@@ -74,7 +74,6 @@ protected:
         scene.items.push_back(item);
         item->SetSceneConfig(&scene);
         item->source->SetSourceText(text, kind);
-        item->source->items.push_back(item.Get());
         return item.Get();
     }
 

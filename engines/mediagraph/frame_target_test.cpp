@@ -85,10 +85,14 @@ TEST_F(FrameTarget, ClientsGetTheProgramPictureThroughTheEffectsSwitchedOn) {
 
     // Switched off, the effect leaves the pictures as they are.
     EXPECT_EQ(graph->SetInt(u"effect\\Marking\\enable", 0), S_OK);
+    // Pictures marked before the switch may still be on their way through the pipe: an
+    // unmarked one must come after them.
     const std::size_t seen = client.Frames().size();
     RunAndRecord(graph.Get(), kThirtyFrames, 300);
-    ASSERT_TRUE(client.WaitForFrames(seen + 2));
-    EXPECT_EQ(client.Frames().back().bytes[0], 0x00);
+    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+        const std::vector<ReceivedFrame> frames = client.Frames();
+        return frames.size() > seen && frames.back().bytes[0] == 0x00;
+    })) << "no unmarked picture came after the switch";
     // A switch for no effect of the graph changes nothing.
     EXPECT_EQ(graph->SetInt(u"effect\\Other\\enable", 0), S_FALSE);
 
