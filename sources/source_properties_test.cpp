@@ -10,6 +10,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "common/xml/serialize_node_testing.h"
+#include "engines/mediagraph/flag_word_test_support.h"
 #include "items/item_properties.h"
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
@@ -27,29 +28,7 @@ std::u16string Text(const CString& text) {
 }
 
 // A flag word that records nothing but its bits.
-class FlagWord final : public ComObject<IJXFilterProp> {
-public:
-    ULONGLONG flags = 0;
-    HRESULT GetFlags(ULONGLONG* value) override {
-        *value = flags;
-        return S_OK;
-    }
-    HRESULT SetFlags(ULONGLONG value) override {
-        flags = value;
-        return S_OK;
-    }
-    HRESULT SetFlagBits(ULONGLONG mask) override {
-        flags |= mask;
-        return S_OK;
-    }
-    HRESULT ClearFlagBits(ULONGLONG mask) override {
-        flags &= ~mask;
-        return S_OK;
-    }
-    HRESULT TestFlagBits(ULONGLONG mask) override {
-        return (flags & mask) == mask ? S_OK : S_FALSE;
-    }
-};
+using FlagWord = haldor::testing::FlagWordObject<IJXFilterProp>;
 
 // A dialog with one listed scene whose items show one source of their own kind; the source has
 // no engine objects unless a test gives it a scripted graph.

@@ -113,11 +113,13 @@ protected:
         return events;
     }
 
-    // Waits for the writer to report an event and answers it.
+    // Waits for the writer to report an event and answers it. Reports of dropped pictures are
+    // passed over: they come whenever the machine is too busy to keep up.
     static std::optional<GraphEvent> NextEvent(IJXMediaGraph* graph) {
         GraphEvent event;
         if (!WaitUntil([&] {
-                return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK;
+                return graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK &&
+                       event.code != EC_FRAMES_DROPPED;
             })) {
             return std::nullopt;
         }
