@@ -18,7 +18,7 @@ struct Colour {
 class TestFrame {
 public:
     TestFrame(LONG width, LONG height, WORD bits, Colour fill)
-        : m_width(width), m_height(height), m_bytesPerPixel(bits / 8) {
+        : m_height(height), m_bytesPerPixel(bits / 8) {
         m_stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
         BITMAPINFOHEADER header{};
         header.biSize = sizeof header;
@@ -54,7 +54,6 @@ public:
     std::vector<BYTE>& bytes() { return m_bytes; }
 
 private:
-    LONG m_width;
     LONG m_height;
     int m_bytesPerPixel;
     std::size_t m_stride = 0;
