@@ -64,6 +64,12 @@ std::optional<ColourMatrix> InvertAffine(const ColourMatrix& m) {
         }
         result[row * 4 + 3] = static_cast<float>(offset);
     }
+    // A nearly singular map inverts to numbers beyond a float's range: as good as singular.
+    for (const float value : result) {
+        if (!std::isfinite(value)) {
+            return std::nullopt;
+        }
+    }
     return result;
 }
 

@@ -78,6 +78,7 @@ TEST(ColourMatrixTest, TextsThatGiveNoUsableMatrixGiveTheDefault) {
         {"eleven and thirteen numbers", u"1,2,3,4,5,6,7,8,9,10,11",
          u"1,2,3,4,5,6,7,8,9,10,11,12,13"},
         {"a singular inverse", u"", u"1,1,1,0,1,1,1,0,1,1,1,0"},
+        {"an inverse beyond a float's range", u"", u"1e-20,0,0,1e20,0,1,0,0,0,0,1,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
