@@ -652,13 +652,24 @@ HRESULT Document::LoadFile(std::u16string_view path) {
     return S_OK;
 }
 
+HRESULT SaveXmlTextToFile(std::u16string_view path, std::string_view utf8) {
+    if (path.empty() || HasNul(path)) {
+        return E_INVALIDARG;
+    }
+    return files::ReplaceFileDurably(path, utf8);
+}
+
+std::string Document::XmlUtf8() const {
+    StringWriter writer;
+    m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+    return std::move(writer.text);
+}
+
 HRESULT Document::SaveToFile(std::u16string_view path) const {
     if (path.empty() || HasNul(path)) {
         return E_INVALIDARG;
     }
-    StringWriter writer;
-    m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
-    return files::ReplaceFileDurably(path, writer.text);
+    return SaveXmlTextToFile(path, XmlUtf8());
 }
 
 void Document::Clear() {

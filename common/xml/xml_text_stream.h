@@ -1,0 +1,84 @@
+// A document's text written as its elements, attributes and texts arrive, without a tree: how a
+// record exchange saves. The text is the one the DOM prints for the same tree (no indentation, no
+// declaration, "<a/>" for an element without children, pugixml's escapes), byte for byte.
+//
+// Text can only be written in document order: an element's attributes before its content, and an
+// element's content before its next sibling. The stream follows the open elements (the chain
+// from the document element to the element written last) and accepts a write only where its
+// text belongs at the end: an attribute of the innermost open element while its start tag is
+// still open and the name is new there, content (text or a new child element) of any open
+// element, which closes the elements opened inside it. Anything else breaks the stream: it
+// accepts nothing more, and whoever started it writes the records through a tree instead.
+//
+// Elements are named by whatever stands for them elsewhere (the DOM's node of the element): the
+// stream only compares the handles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldor::xml {
+
+class XmlTextStream {
+public:
+    using Element = const void*;
+
+    // `document` stands for the document node, the parent of the document element.
+    explicit XmlTextStream(Element document);
+
+    // Opens `element` (named by a valid XML name) as the last child of `parent`. False, and
+    // broken, when `parent` is not open.
+    bool OpenElement(Element parent, Element element, std::u16string_view name);
+    // An attribute of `element` (named by a valid XML name) with a value given in UTF-8, escaped
+    // here. False, and broken, unless `element` is the innermost open element, its start tag
+    // still open and the name new there.
+    bool Attribute(Element element, std::u16string_view name, std::string_view value);
+    // Text appended to the content of the open `element` (UTF-8, escaped here); an empty text
+    // writes nothing. False, and broken, when `element` is not open.
+    bool Text(Element element, std::string_view text);
+    // Something the stream cannot follow happened to the document.
+    void Break() { m_broken = true; }
+    bool Broken() const { return m_broken; }
+
+    // Closes every open element and gives the text; the stream is then empty. Empty when broken.
+    std::string Finish();
+
+    // A buffer the writer may convert a value into before handing it over, kept so that values
+    // do not each take memory of their own.
+    std::string& ValueBuffer() { return m_value; }
+
+private:
+    struct OpenElementState {
+        Element element;
+        std::size_t nameOffset;  // where the name stands in m_text, for the end tag
+        std::size_t nameLength;
+        std::size_t attributesOffset;  // where the start tag's attributes begin in m_text
+        std::uint64_t attributeNames;  // one bit per attribute name written (see NameBit)
+        bool startTagOpen;
+    };
+
+    // Closes the open elements inside the one at `depth` of m_open, and that one's start tag.
+    void CloseInside(std::size_t depth);
+    void CloseStartTag(OpenElementState& open);
+    void CloseElement(const OpenElementState& open);
+    // The depth in m_open of `element`, or npos when it is not open.
+    std::size_t DepthOf(Element element) const;
+    // Whether the open start tag of `open` already holds an attribute of that name.
+    bool HasAttribute(const OpenElementState& open, std::string_view name) const;
+
+    std::string m_text;
+    std::vector<OpenElementState> m_open;  // m_open[0] is the document
+    std::string m_name;                    // the UTF-8 form of the attribute being written
+    std::string m_value;
+    bool m_broken = false;
+};
+
+// The escapes the DOM prints: in an attribute value '&', '<', '"' and the control characters
+// (as "&#NN;"); in text '&', '<', '>' and the controls but tab, line feed and carriage return.
+void AppendEscapedAttributeValue(std::string_view value, std::string& out);
+void AppendEscapedText(std::string_view text, std::string& out);
+
+}  // namespace haldor::xml
