@@ -344,18 +344,25 @@ bool ExchangeScalar(const CXMLSerializeNode& wrapper, T& value) {
     return SUCCEEDED(AppendValue(wrapper, value));
 }
 
-// The UTF-8 text a value is written as into a stream, held by `buffer` where it has to be made.
+using StreamValueForm = haldor::xml::XmlTextStream::ValueForm;
+
+// The UTF-8 text a value is written as into a stream, held by `buffer` where it has to be made,
+// and its form: the texts of numbers and GUIDs need no escapes.
 template <class T>
 std::string_view StreamedText(const CXMLSerializeNode&, std::u16string_view, const T& value,
-                              haldor::xml::ValueText& written, std::string&) {
+                              haldor::xml::ValueText& written, std::string&,
+                              StreamValueForm& form) {
     written = WriteValue(value);
+    form = StreamValueForm::Plain;
     return written.View();
 }
 std::string_view StreamedText(const CXMLSerializeNode& wrapper, std::u16string_view attributeName,
-                              const CString& value, haldor::xml::ValueText&, std::string& buffer) {
+                              const CString& value, haldor::xml::ValueText&, std::string& buffer,
+                              StreamValueForm& form) {
     std::u16string storage;
     buffer.clear();
     AppendUtf8(WritableText(wrapper, attributeName, value, storage), buffer);
+    form = StreamValueForm::Text;
     return buffer;
 }
 
@@ -369,13 +376,14 @@ bool CXMLSerializeNode::WriteToStream(const std::u16string_view* attributeName, 
         return false;
     }
     haldor::xml::ValueText written;
+    StreamValueForm form = StreamValueForm::Text;
     const std::string_view text =
         StreamedText(*this, attributeName != nullptr ? *attributeName : std::u16string_view(),
-                     field, written, m_stream->ValueBuffer());
+                     field, written, m_stream->ValueBuffer(), form);
     if (attributeName != nullptr) {
-        m_stream->Attribute(node.Identity(), *attributeName, text);
+        m_stream->Attribute(node.Identity(), *attributeName, text, form);
     } else {
-        m_stream->Text(node.Identity(), text);
+        m_stream->Text(node.Identity(), text, form);
     }
     // When the stream broke, the records are written again through a tree, which decides.
     return true;

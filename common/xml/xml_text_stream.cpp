@@ -1,5 +1,7 @@
 #include "common/xml/xml_text_stream.h"
 
+#include <algorithm>
+
 #include "common/xml/xml_attribute_index.h"
 #include "platform/text/convert.h"
 
@@ -62,6 +64,28 @@ void AppendEscapedText(std::string_view text, std::string& out, unsigned char co
     out.append(text.data() + copied, text.size() - copied);
 }
 
+// Names are ASCII almost always: a short one is gathered on the stack and appended at once,
+// between `before` and `after`; anything else is converted.
+void AppendStreamName(char before, std::u16string_view name, std::string_view after,
+                      std::string& out) {
+    char gathered[64];
+    const std::size_t length = 1 + name.size() + after.size();
+    bool ascii = length <= sizeof gathered;
+    for (std::size_t i = 0; ascii && i < name.size(); ++i) {
+        ascii = name[i] < 0x80;
+        gathered[1 + i] = static_cast<char>(name[i]);
+    }
+    if (!ascii) {
+        out += before;
+        AppendUtf8(name, out);
+        out += after;
+        return;
+    }
+    gathered[0] = before;
+    std::copy(after.begin(), after.end(), gathered + 1 + name.size());
+    out.append(gathered, length);
+}
+
 }  // namespace
 
 void AppendEscapedAttributeValue(std::string_view value, std::string& out) {
@@ -117,14 +141,14 @@ bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_
         return false;
     }
     CloseInside(depth);
-    m_text += '<';
-    const std::size_t nameOffset = m_text.size();
-    AppendUtf8(name, m_text);
+    const std::size_t nameOffset = m_text.size() + 1;
+    AppendStreamName('<', name, {}, m_text);
     m_open.push_back({element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, true});
     return true;
 }
 
-bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name) const {
+bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
+                                 std::size_t end) const {
     // A value's quotes are escaped, so ` name="` is found only where an attribute of that name
     // starts.
     std::string pattern;
@@ -132,36 +156,42 @@ bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view 
     pattern += ' ';
     pattern += name;
     pattern += "=\"";
-    return m_text.find(pattern, open.attributesOffset) != std::string::npos;
+    const std::size_t found = m_text.find(pattern, open.attributesOffset);
+    return found < end;
 }
 
-bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value) {
+bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value,
+                              ValueForm form) {
     if (m_broken || m_open.size() < 2 || m_open.back().element != element ||
         !m_open.back().startTagOpen) {
         m_broken = true;
         return false;
     }
     OpenElementState& open = m_open.back();
-    m_name.clear();
-    AppendUtf8(name16, m_name);
-    const std::string_view name = m_name;
+    // Written at once; taken back when it turns out to repeat a name.
+    const std::size_t attributeOffset = m_text.size();
+    AppendStreamName(' ', name16, "=\"", m_text);
+    const std::string_view name(m_text.data() + attributeOffset + 1,
+                                m_text.size() - attributeOffset - 3);
     // A second write of one name replaces the first in place, which text written in order
     // cannot do. Names rarely share a bit, so the start tag is seldom searched.
     const std::uint64_t nameBit = XmlAttributeIndex::NameBit(name);
-    if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name)) {
+    if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name, attributeOffset)) {
+        m_text.resize(attributeOffset);
         m_broken = true;
         return false;
     }
     open.attributeNames |= nameBit;
-    m_text += ' ';
-    m_text += name;
-    m_text += "=\"";
-    AppendEscapedAttributeValue(value, m_text);
+    if (form == ValueForm::Plain) {
+        m_text += value;
+    } else {
+        AppendEscapedAttributeValue(value, m_text);
+    }
     m_text += '"';
     return true;
 }
 
-bool XmlTextStream::Text(Element element, std::string_view text) {
+bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form) {
     const std::size_t depth = m_broken ? std::string::npos : DepthOf(element);
     if (depth == std::string::npos || depth == 0) {
         m_broken = true;
@@ -171,7 +201,11 @@ bool XmlTextStream::Text(Element element, std::string_view text) {
         return true;
     }
     CloseInside(depth);
-    AppendEscapedText(text, m_text);
+    if (form == ValueForm::Plain) {
+        m_text += text;
+    } else {
+        AppendEscapedText(text, m_text);
+    }
     return true;
 }
 

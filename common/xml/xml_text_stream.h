@@ -32,13 +32,18 @@ public:
     // Opens `element` (named by a valid XML name) as the last child of `parent`. False, and
     // broken, when `parent` is not open.
     bool OpenElement(Element parent, Element element, std::u16string_view name);
-    // An attribute of `element` (named by a valid XML name) with a value given in UTF-8, escaped
-    // here. False, and broken, unless `element` is the innermost open element, its start tag
-    // still open and the name new there.
-    bool Attribute(Element element, std::u16string_view name, std::string_view value);
-    // Text appended to the content of the open `element` (UTF-8, escaped here); an empty text
-    // writes nothing. False, and broken, when `element` is not open.
-    bool Text(Element element, std::string_view text);
+    // How a value is given: any UTF-8 text, escaped here, or one known to hold no character
+    // that needs escaping (the text of a number or a GUID), copied as it is.
+    enum class ValueForm { Text, Plain };
+
+    // An attribute of `element` (named by a valid XML name) with a value given in UTF-8. False,
+    // and broken, unless `element` is the innermost open element, its start tag still open and
+    // the name new there.
+    bool Attribute(Element element, std::u16string_view name, std::string_view value,
+                   ValueForm form = ValueForm::Text);
+    // Text appended to the content of the open `element` (UTF-8); an empty text writes nothing.
+    // False, and broken, when `element` is not open.
+    bool Text(Element element, std::string_view text, ValueForm form = ValueForm::Text);
     // Something the stream cannot follow happened to the document.
     void Break() { m_broken = true; }
     bool Broken() const { return m_broken; }
@@ -66,12 +71,12 @@ private:
     void CloseElement(const OpenElementState& open);
     // The depth in m_open of `element`, or npos when it is not open.
     std::size_t DepthOf(Element element) const;
-    // Whether the open start tag of `open` already holds an attribute of that name.
-    bool HasAttribute(const OpenElementState& open, std::string_view name) const;
+    // Whether the open start tag of `open`, before `end`, already holds an attribute of that
+    // name.
+    bool HasAttribute(const OpenElementState& open, std::string_view name, std::size_t end) const;
 
     std::string m_text;
     std::vector<OpenElementState> m_open;  // m_open[0] is the document
-    std::string m_name;                    // the UTF-8 form of the attribute being written
     std::string m_value;
     bool m_broken = false;
 };
