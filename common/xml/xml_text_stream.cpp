@@ -97,7 +97,7 @@ void AppendEscapedText(std::string_view text, std::string& out) {
 }
 
 XmlTextStream::XmlTextStream(Element document) {
-    m_open.push_back({document, 0, 0, 0, 0, false});
+    m_open.push_back({document, 0, 0, 0, 0, 0, false});
 }
 
 std::size_t XmlTextStream::DepthOf(Element element) const {
@@ -111,6 +111,7 @@ std::size_t XmlTextStream::DepthOf(Element element) const {
 
 void XmlTextStream::CloseStartTag(OpenElementState& open) {
     if (open.startTagOpen) {
+        open.startTagEnd = m_text.size();
         m_text += '>';
         open.startTagOpen = false;
     }
@@ -143,7 +144,7 @@ bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_
     CloseInside(depth);
     const std::size_t nameOffset = m_text.size() + 1;
     AppendStreamName('<', name, {}, m_text);
-    m_open.push_back({element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, true});
+    m_open.push_back({element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, 0, true});
     return true;
 }
 
@@ -156,19 +157,20 @@ bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view 
     pattern += ' ';
     pattern += name;
     pattern += "=\"";
-    const std::size_t found = m_text.find(pattern, open.attributesOffset);
-    return found < end;
+    const std::string_view tag =
+        std::string_view(m_text).substr(open.attributesOffset, end - open.attributesOffset);
+    return tag.find(pattern) != std::string_view::npos;
 }
 
 bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value,
                               ValueForm form) {
-    if (m_broken || m_open.size() < 2 || m_open.back().element != element ||
-        !m_open.back().startTagOpen) {
+    const std::size_t depth = m_broken ? std::string::npos : DepthOf(element);
+    if (depth == std::string::npos || depth == 0) {
         m_broken = true;
         return false;
     }
-    OpenElementState& open = m_open.back();
-    // Written at once; taken back when it turns out to repeat a name.
+    OpenElementState& open = m_open[depth];
+    // Written at the end at once; taken back when it turns out to repeat a name.
     const std::size_t attributeOffset = m_text.size();
     AppendStreamName(' ', name16, "=\"", m_text);
     const std::string_view name(m_text.data() + attributeOffset + 1,
@@ -176,7 +178,8 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
     // A second write of one name replaces the first in place, which text written in order
     // cannot do. Names rarely share a bit, so the start tag is seldom searched.
     const std::uint64_t nameBit = XmlAttributeIndex::NameBit(name);
-    if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name, attributeOffset)) {
+    const std::size_t tagEnd = open.startTagOpen ? attributeOffset : open.startTagEnd;
+    if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name, tagEnd)) {
         m_text.resize(attributeOffset);
         m_broken = true;
         return false;
@@ -188,7 +191,33 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
         AppendEscapedAttributeValue(value, m_text);
     }
     m_text += '"';
+    if (!open.startTagOpen) {
+        MoveIntoStartTag(depth, attributeOffset);
+    }
     return true;
+}
+
+void XmlTextStream::MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset) {
+    // A record may write an attribute of its element after the element's children (a scene's
+    // transition after its items): it belongs in the start tag, before the content written so
+    // far. Moving the content costs its length; should records do that so often that the moves
+    // outweigh the text, a tree costs less.
+    OpenElementState& open = m_open[depth];
+    const std::size_t contentLength = attributeOffset - open.startTagEnd;
+    m_bytesMoved += contentLength;
+    if (m_bytesMoved > kMovedBytesPerTextByte * m_text.size() + kMovedBytesAllowance) {
+        m_broken = true;
+        return;
+    }
+    const std::size_t length = m_text.size() - attributeOffset;
+    std::rotate(m_text.begin() + static_cast<std::ptrdiff_t>(open.startTagEnd),
+                m_text.begin() + static_cast<std::ptrdiff_t>(attributeOffset), m_text.end());
+    open.startTagEnd += length;
+    for (std::size_t inner = depth + 1; inner < m_open.size(); ++inner) {
+        m_open[inner].nameOffset += length;
+        m_open[inner].attributesOffset += length;
+        m_open[inner].startTagEnd += length;
+    }
 }
 
 bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form) {

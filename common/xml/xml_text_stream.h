@@ -2,13 +2,13 @@
 // record exchange saves. The text is the one the DOM prints for the same tree (no indentation, no
 // declaration, "<a/>" for an element without children, pugixml's escapes), byte for byte.
 //
-// Text can only be written in document order: an element's attributes before its content, and an
-// element's content before its next sibling. The stream follows the open elements (the chain
-// from the document element to the element written last) and accepts a write only where its
-// text belongs at the end: an attribute of the innermost open element while its start tag is
-// still open and the name is new there, content (text or a new child element) of any open
-// element, which closes the elements opened inside it. Anything else breaks the stream: it
-// accepts nothing more, and whoever started it writes the records through a tree instead.
+// Text is written in document order: an element's content before its next sibling. The stream
+// follows the open elements (the chain from the document element to the element written last)
+// and accepts content (text or a new child element) of any open element, which closes the
+// elements opened inside it, and an attribute of any open element under a name new there: one
+// written after the element's content began is moved into its start tag. Anything else (a write
+// to a closed element, a name written twice) breaks the stream: it accepts nothing more, and
+// whoever started it writes the records through a tree instead.
 //
 // Elements are named by whatever stands for them elsewhere (the DOM's node of the element): the
 // stream only compares the handles.
@@ -37,8 +37,7 @@ public:
     enum class ValueForm { Text, Plain };
 
     // An attribute of `element` (named by a valid XML name) with a value given in UTF-8. False,
-    // and broken, unless `element` is the innermost open element, its start tag still open and
-    // the name new there.
+    // and broken, unless `element` is open and the name new there.
     bool Attribute(Element element, std::u16string_view name, std::string_view value,
                    ValueForm form = ValueForm::Text);
     // Text appended to the content of the open `element` (UTF-8); an empty text writes nothing.
@@ -62,6 +61,7 @@ private:
         std::size_t nameLength;
         std::size_t attributesOffset;  // where the start tag's attributes begin in m_text
         std::uint64_t attributeNames;  // one bit per attribute name written (see NameBit)
+        std::size_t startTagEnd;       // where the start tag's '>' stands, once written
         bool startTagOpen;
     };
 
@@ -71,11 +71,19 @@ private:
     void CloseElement(const OpenElementState& open);
     // The depth in m_open of `element`, or npos when it is not open.
     std::size_t DepthOf(Element element) const;
-    // Whether the open start tag of `open`, before `end`, already holds an attribute of that
-    // name.
+    // Moves the attribute written at `attributeOffset` (up to the end) into the start tag of the
+    // open element at `depth`, whose content has begun.
+    void MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset);
+    // Whether the start tag of `open`, before `end`, already holds an attribute of that name.
     bool HasAttribute(const OpenElementState& open, std::string_view name, std::size_t end) const;
 
+    // Content moved for attributes written late may add up to this many bytes per byte of text
+    // (plus the allowance) before the stream gives way to a tree.
+    static constexpr std::size_t kMovedBytesPerTextByte = 8;
+    static constexpr std::size_t kMovedBytesAllowance = std::size_t{1} << 20;
+
     std::string m_text;
+    std::size_t m_bytesMoved = 0;
     std::vector<OpenElementState> m_open;  // m_open[0] is the document
     std::string m_value;
     bool m_broken = false;

@@ -49,28 +49,62 @@ TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
     EXPECT_EQ(stream.Finish(), "<a><b/><c>t</c></a>");
 }
 
+// An attribute written after its element's content goes into the start tag; elements still
+// open inside keep their names for their end tags.
+TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    stream.Attribute(&h.a, u"x", "1");
+    stream.OpenElement(&h.a, &h.b, u"bee");
+    stream.Text(&h.b, "t");
+    stream.OpenElement(&h.b, &h.c, u"cee");
+    EXPECT_TRUE(stream.Attribute(&h.a, u"late", "<2>"));
+    EXPECT_TRUE(stream.Attribute(&h.b, u"inner", "3"));
+    EXPECT_TRUE(stream.Attribute(&h.c, u"own", "4"));
+    EXPECT_FALSE(stream.Broken());
+    EXPECT_EQ(stream.Finish(),
+              "<a x=\"1\" late=\"&lt;2>\"><bee inner=\"3\">t<cee own=\"4\"/></bee></a>");
+}
+
+// Late attributes that keep moving much content give way to a tree, so a save stays linear.
+TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    stream.Text(&h.a, std::string(std::size_t{1} << 20, 'x'));
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+        refused =
+            !stream.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
+    }
+    EXPECT_TRUE(refused);
+}
+
 // Each case writes out of document order; the stream must refuse it and stay refused.
 TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
     const std::vector<std::pair<const char*, std::function<void(XmlTextStream&, StreamHandles&)>>>
         cases = {
-            {"attribute after content",
-             [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.Text(&h.a, "t");
-                 s.Attribute(&h.a, u"x", "1");
-             }},
-            {"attribute of an outer element",
-             [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.Attribute(&h.a, u"x", "1");
-             }},
             {"attribute written twice",
              [](XmlTextStream& s, StreamHandles& h) {
                  s.OpenElement(&h.document, &h.a, u"a");
                  s.Attribute(&h.a, u"x", "1");
                  s.Attribute(&h.a, u"yy", "x=\"");
                  s.Attribute(&h.a, u"x", "2");
+             }},
+            {"attribute written twice, the second after content",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 s.Attribute(&h.a, u"x", "1");
+                 s.OpenElement(&h.a, &h.b, u"b");
+                 s.Attribute(&h.a, u"x", "2");
+             }},
+            {"attribute of a closed element",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 s.OpenElement(&h.a, &h.b, u"b");
+                 s.OpenElement(&h.a, &h.c, u"c");
+                 s.Attribute(&h.b, u"x", "1");
              }},
             {"text of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
@@ -134,6 +168,8 @@ public:
         node.ExchangeField(u"count", NODE_ELEMENT, i, 0);
         node.ExchangeList(u"child", children);
         node.ExchangeStringMap(u"entry", map);
+        // Written after the children, as some records write their last fields.
+        node.ExchangeField(u"late", NODE_ATTRIBUTE, late, CString());
         return true;
     }
 
@@ -147,6 +183,7 @@ public:
     GUID g = kSampleGuid;
     CString s;
     CString empty;
+    CString late = u"after \"children\"";
     std::vector<StreamRecord> children;
     std::map<CString, CString> map;
 };
@@ -196,12 +233,12 @@ TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
 // Records that write out of document order are written again through a tree.
 TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
     const std::vector<std::pair<const char*, std::function<bool(CXMLSerializeNode&)>>> cases = {
-        {"attribute after a child",
+        {"attribute of a finished child",
          [](CXMLSerializeNode& node) {
              INT value = 1;
-             CXMLSerializeNode child = node.GetChild(u"c", NODE_ELEMENT, false);
-             node.ExchangeField(u"late", NODE_ATTRIBUTE, value, 0);
-             return child.ExchangeField(u"x", NODE_ATTRIBUTE, value, 0);
+             CXMLSerializeNode first = node.GetChild(u"c", NODE_ELEMENT, false);
+             node.GetChild(u"c", NODE_ELEMENT, false).ExchangeField(u"x", NODE_ATTRIBUTE, value, 0);
+             return first.ExchangeField(u"x", NODE_ATTRIBUTE, value, 0);
          }},
         {"attribute replaced in place",
          [](CXMLSerializeNode& node) {
