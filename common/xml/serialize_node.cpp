@@ -372,7 +372,7 @@ template <class T>
 bool CXMLSerializeNode::WriteToStream(const std::u16string_view* attributeName, const T& field) {
     // The tree takes attributes and text on an element only, attributes under an XML name.
     if (!node.IsElement() ||
-        (attributeName != nullptr && !haldor::xml::IsXmlName(*attributeName))) {
+        (attributeName != nullptr && !m_stream->IsWritableName(*attributeName))) {
         return false;
     }
     haldor::xml::ValueText written;

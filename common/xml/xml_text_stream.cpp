@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/xml/xml_attribute_index.h"
+#include "common/xml/xml_name.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -148,6 +149,35 @@ bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_
     return true;
 }
 
+XmlTextStream::KnownName& XmlTextStream::KnownNameSlot(std::u16string_view name) {
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    return m_knownNames[((address >> 1) ^ (address >> 7) ^ name.size()) % kKnownNames];
+}
+
+const XmlTextStream::KnownName* XmlTextStream::FindKnownName(std::u16string_view name) {
+    const KnownName& slot = KnownNameSlot(name);
+    return slot.data == name.data() && std::u16string_view(slot.text) == name ? &slot : nullptr;
+}
+
+bool XmlTextStream::IsWritableName(std::u16string_view name) {
+    if (FindKnownName(name) != nullptr) {
+        return true;
+    }
+    if (!IsXmlName(name)) {
+        return false;
+    }
+    if (name.size() <= kLongestKnownName) {
+        KnownName& slot = KnownNameSlot(name);
+        slot.data = name.data();
+        slot.text.assign(name);
+        slot.opening.clear();
+        AppendStreamName(' ', name, "=\"", slot.opening);
+        slot.bit = XmlAttributeIndex::NameBit(
+            std::string_view(slot.opening).substr(1, slot.opening.size() - 3));
+    }
+    return true;
+}
+
 bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
                                  std::size_t end) const {
     // A value's quotes are escaped, so ` name="` is found only where an attribute of that name
@@ -172,12 +202,17 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
     OpenElementState& open = m_open[depth];
     // Written at the end at once; taken back when it turns out to repeat a name.
     const std::size_t attributeOffset = m_text.size();
-    AppendStreamName(' ', name16, "=\"", m_text);
+    const KnownName* known = FindKnownName(name16);
+    if (known != nullptr) {
+        m_text += known->opening;
+    } else {
+        AppendStreamName(' ', name16, "=\"", m_text);
+    }
     const std::string_view name(m_text.data() + attributeOffset + 1,
                                 m_text.size() - attributeOffset - 3);
     // A second write of one name replaces the first in place, which text written in order
     // cannot do. Names rarely share a bit, so the start tag is seldom searched.
-    const std::uint64_t nameBit = XmlAttributeIndex::NameBit(name);
+    const std::uint64_t nameBit = known != nullptr ? known->bit : XmlAttributeIndex::NameBit(name);
     const std::size_t tagEnd = open.startTagOpen ? attributeOffset : open.startTagEnd;
     if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name, tagEnd)) {
         m_text.resize(attributeOffset);

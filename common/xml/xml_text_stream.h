@@ -14,6 +14,7 @@
 // stream only compares the handles.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // Text appended to the content of the open `element` (UTF-8); an empty text writes nothing.
     // False, and broken, when `element` is not open.
     bool Text(Element element, std::string_view text, ValueForm form = ValueForm::Text);
+    // Whether `name` is an XML name, so that the tree would take an attribute of that name.
+    // Remembered for the names written lately (records pass the same text for a field each
+    // time), which Attribute then writes without converting them again.
+    bool IsWritableName(std::u16string_view name);
     // Something the stream cannot follow happened to the document.
     void Break() { m_broken = true; }
     bool Broken() const { return m_broken; }
@@ -82,8 +87,22 @@ private:
     static constexpr std::size_t kMovedBytesPerTextByte = 8;
     static constexpr std::size_t kMovedBytesAllowance = std::size_t{1} << 20;
 
+    // A name written lately, by where its text lies, with the text it had there (it is used
+    // only while the text there reads the same) and what an attribute of it starts with.
+    struct KnownName {
+        const char16_t* data = nullptr;
+        std::u16string text;
+        std::string opening;  // ` name="`
+        std::uint64_t bit = 0;
+    };
+    static constexpr std::size_t kKnownNames = 64;
+    static constexpr std::size_t kLongestKnownName = 32;
+    KnownName& KnownNameSlot(std::u16string_view name);
+    const KnownName* FindKnownName(std::u16string_view name);
+
     std::string m_text;
     std::size_t m_bytesMoved = 0;
+    std::array<KnownName, kKnownNames> m_knownNames;
     std::vector<OpenElementState> m_open;  // m_open[0] is the document
     std::string m_value;
     bool m_broken = false;

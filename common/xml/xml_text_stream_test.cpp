@@ -147,6 +147,25 @@ TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
     EXPECT_FALSE(stream.Broken());
 }
 
+// Names are remembered by where their text lies; a text changed in place is a new name.
+TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    std::u16string name = u"abc";
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "1");
+    name[0] = u'x';
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "2");
+    name[0] = u'1';
+    EXPECT_FALSE(stream.IsWritableName(name));
+    name = u"\u00E9t\u00E9";
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "3");
+    EXPECT_EQ(stream.Finish(), "<a abc=\"1\" xbc=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>");
+}
+
 // ---- Records written as text, against the same records written into a tree ----
 
 class StreamRecord : public CXMLSerializable {
