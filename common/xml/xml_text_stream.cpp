@@ -1,6 +1,7 @@
 #include "common/xml/xml_text_stream.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
@@ -149,14 +150,23 @@ bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_
     return true;
 }
 
-XmlTextStream::KnownName& XmlTextStream::KnownNameSlot(std::u16string_view name) {
-    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
-    return m_knownNames[((address >> 1) ^ (address >> 7) ^ name.size()) % kKnownNames];
+std::size_t XmlTextStream::KnownNameSet(std::u16string_view name) {
+    // The fields of one record lie close together: multiplying spreads neighbouring addresses.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+    return ((address * 0x9E3779B97F4A7C15ull) >> 58) * kKnownNameWays;
 }
 
 const XmlTextStream::KnownName* XmlTextStream::FindKnownName(std::u16string_view name) {
-    const KnownName& slot = KnownNameSlot(name);
-    return slot.data == name.data() && std::u16string_view(slot.text) == name ? &slot : nullptr;
+    const std::size_t set = KnownNameSet(name);
+    for (std::size_t way = 0; way < kKnownNameWays; ++way) {
+        const KnownName& slot = m_knownNames[set + way];
+        // memcmp: the character traits of char16_t compare a unit at a time.
+        if (slot.data == name.data() && slot.text.size() == name.size() &&
+            std::memcmp(slot.text.data(), name.data(), name.size() * sizeof(char16_t)) == 0) {
+            return &slot;
+        }
+    }
+    return nullptr;
 }
 
 bool XmlTextStream::IsWritableName(std::u16string_view name) {
@@ -167,7 +177,9 @@ bool XmlTextStream::IsWritableName(std::u16string_view name) {
         return false;
     }
     if (name.size() <= kLongestKnownName) {
-        KnownName& slot = KnownNameSlot(name);
+        const std::size_t set = KnownNameSet(name);
+        KnownName& slot =
+            m_knownNames[set + m_knownNameVictim[set / kKnownNameWays]++ % kKnownNameWays];
         slot.data = name.data();
         slot.text.assign(name);
         slot.opening.clear();

@@ -95,15 +95,19 @@ private:
         std::string opening;  // ` name="`
         std::uint64_t bit = 0;
     };
-    static constexpr std::size_t kKnownNames = 64;
+    // 64 sets (KnownNameSet takes 6 bits) of 4 names each, refilled in turn.
+    static constexpr std::size_t kKnownNameSets = 64;
+    static constexpr std::size_t kKnownNameWays = 4;
     static constexpr std::size_t kLongestKnownName = 32;
-    KnownName& KnownNameSlot(std::u16string_view name);
+    // The first slot of the set where a name at that address is kept.
+    static std::size_t KnownNameSet(std::u16string_view name);
     const KnownName* FindKnownName(std::u16string_view name);
 
     std::string m_text;
     std::size_t m_bytesMoved = 0;
-    std::array<KnownName, kKnownNames> m_knownNames;
-    std::vector<OpenElementState> m_open;  // m_open[0] is the document
+    std::array<KnownName, kKnownNameSets * kKnownNameWays> m_knownNames;
+    std::array<unsigned char, kKnownNameSets> m_knownNameVictim{};  // the way each set fills next
+    std::vector<OpenElementState> m_open;                           // m_open[0] is the document
     std::string m_value;
     bool m_broken = false;
 };
