@@ -88,6 +88,15 @@ void AppendStreamName(char before, std::u16string_view name, std::string_view af
     out.append(gathered, length);
 }
 
+// A 64-bit hash of a name, never 0 (the free slot of the tag's table).
+std::uint64_t TextStreamNameHash(std::string_view name) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (char ch : name) {
+        hash = (hash ^ static_cast<unsigned char>(ch)) * 0x100000001B3ull;
+    }
+    return hash | 1;
+}
+
 }  // namespace
 
 void AppendEscapedAttributeValue(std::string_view value, std::string& out) {
@@ -99,7 +108,7 @@ void AppendEscapedText(std::string_view text, std::string& out) {
 }
 
 XmlTextStream::XmlTextStream(Element document) {
-    m_open.push_back({document, 0, 0, 0, 0, 0, false});
+    m_open.push_back({document, 0, 0, 0, 0, 0, 0, false});
 }
 
 std::size_t XmlTextStream::DepthOf(Element element) const {
@@ -146,7 +155,9 @@ bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_
     CloseInside(depth);
     const std::size_t nameOffset = m_text.size() + 1;
     AppendStreamName('<', name, {}, m_text);
-    m_open.push_back({element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, 0, true});
+    ForgetTagNames();
+    m_open.push_back(
+        {element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, 0, 0, true});
     return true;
 }
 
@@ -190,8 +201,8 @@ bool XmlTextStream::IsWritableName(std::u16string_view name) {
     return true;
 }
 
-bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
-                                 std::size_t end) const {
+bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name,
+                             std::size_t end) const {
     // A value's quotes are escaped, so ` name="` is found only where an attribute of that name
     // starts.
     std::string pattern;
@@ -202,6 +213,73 @@ bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view 
     const std::string_view tag =
         std::string_view(m_text).substr(open.attributesOffset, end - open.attributesOffset);
     return tag.find(pattern) != std::string_view::npos;
+}
+
+bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
+                                 std::size_t end) {
+    if (!open.startTagOpen || open.attributeCount <= kScannedAttributes) {
+        return TagHolds(open, name, end);
+    }
+    if (m_tagNamesOf != open.element) {
+        IndexTag(open, end);
+    }
+    // Two names with one 64-bit hash are as good as never seen; the tag tells.
+    return HasTagName(TextStreamNameHash(name)) && TagHolds(open, name, end);
+}
+
+void XmlTextStream::IndexTag(const OpenElementState& open, std::size_t end) {
+    ForgetTagNames();
+    m_tagNamesOf = open.element;
+    // Each attribute is ` name="value"`, and no value holds a quote.
+    std::size_t at = open.attributesOffset;
+    while (at < end) {
+        const std::size_t equals = m_text.find('=', at);
+        const std::size_t closing = m_text.find('"', equals + 2);
+        AddTagName(TextStreamNameHash(std::string_view(m_text).substr(at + 1, equals - at - 1)));
+        at = closing + 1;
+    }
+}
+
+void XmlTextStream::AddTagName(std::uint64_t hash) {
+    if (2 * (m_tagNameCount + 1) > m_tagNames.size()) {
+        std::vector<std::uint64_t> old = std::move(m_tagNames);
+        m_tagNames.assign(old.empty() ? 64 : 2 * old.size(), 0);
+        m_tagNameCount = 0;
+        for (std::uint64_t kept : old) {
+            if (kept != 0) {
+                AddTagName(kept);
+            }
+        }
+    }
+    const std::size_t mask = m_tagNames.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        if (m_tagNames[slot] == hash) {
+            return;
+        }
+        if (m_tagNames[slot] == 0) {
+            m_tagNames[slot] = hash;
+            ++m_tagNameCount;
+            return;
+        }
+    }
+}
+
+bool XmlTextStream::HasTagName(std::uint64_t hash) const {
+    const std::size_t mask = m_tagNames.size() - 1;
+    for (std::size_t slot = hash & mask; m_tagNames[slot] != 0; slot = (slot + 1) & mask) {
+        if (m_tagNames[slot] == hash) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void XmlTextStream::ForgetTagNames() {
+    if (m_tagNameCount != 0) {
+        std::fill(m_tagNames.begin(), m_tagNames.end(), 0);
+        m_tagNameCount = 0;
+    }
+    m_tagNamesOf = nullptr;
 }
 
 bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value,
@@ -232,6 +310,10 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
         return false;
     }
     open.attributeNames |= nameBit;
+    ++open.attributeCount;
+    if (m_tagNamesOf == open.element) {
+        AddTagName(TextStreamNameHash(name));
+    }
     if (form == ValueForm::Plain) {
         m_text += value;
     } else {

@@ -66,7 +66,8 @@ private:
         std::size_t nameLength;
         std::size_t attributesOffset;  // where the start tag's attributes begin in m_text
         std::uint64_t attributeNames;  // one bit per attribute name written (see NameBit)
-        std::size_t startTagEnd;       // where the start tag's '>' stands, once written
+        std::size_t attributeCount;
+        std::size_t startTagEnd;  // where the start tag's '>' stands, once written
         bool startTagOpen;
     };
 
@@ -80,7 +81,16 @@ private:
     // open element at `depth`, whose content has begun.
     void MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset);
     // Whether the start tag of `open`, before `end`, already holds an attribute of that name.
-    bool HasAttribute(const OpenElementState& open, std::string_view name, std::size_t end) const;
+    // A start tag with few attributes is searched; one with more gets a table of its names while
+    // it is being written, so that a record with a hundred fields does not search its own tag
+    // for each of them.
+    bool HasAttribute(const OpenElementState& open, std::string_view name, std::size_t end);
+    bool TagHolds(const OpenElementState& open, std::string_view name, std::size_t end) const;
+    // Fills the table with the names of the start tag of `open`, which ends at `end`.
+    void IndexTag(const OpenElementState& open, std::size_t end);
+    void AddTagName(std::uint64_t hash);
+    bool HasTagName(std::uint64_t hash) const;
+    void ForgetTagNames();
 
     // Content moved for attributes written late may add up to this many bytes per byte of text
     // (plus the allowance) before the stream gives way to a tree.
@@ -103,8 +113,15 @@ private:
     static std::size_t KnownNameSet(std::u16string_view name);
     const KnownName* FindKnownName(std::u16string_view name);
 
+    static constexpr std::size_t kScannedAttributes = 16;
+
     std::string m_text;
     std::size_t m_bytesMoved = 0;
+    // The names of one open start tag by their hashes (open addressing, 0 for a free slot; the
+    // size is 0 or a power of two), and the element it is.
+    std::vector<std::uint64_t> m_tagNames;
+    std::size_t m_tagNameCount = 0;
+    Element m_tagNamesOf = nullptr;
     std::array<KnownName, kKnownNameSets * kKnownNameWays> m_knownNames;
     std::array<unsigned char, kKnownNameSets> m_knownNameVictim{};  // the way each set fills next
     std::vector<OpenElementState> m_open;                           // m_open[0] is the document

@@ -92,6 +92,14 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
                  s.Attribute(&h.a, u"yy", "x=\"");
                  s.Attribute(&h.a, u"x", "2");
              }},
+            {"attribute written twice among many",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 for (int i = 0; i < 200; ++i) {
+                     s.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
+                 }
+                 s.Attribute(&h.a, u"n17", "again");
+             }},
             {"attribute written twice, the second after content",
              [](XmlTextStream& s, StreamHandles& h) {
                  s.OpenElement(&h.document, &h.a, u"a");
