@@ -81,6 +81,13 @@ TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
     EXPECT_TRUE(refused);
 }
 
+// <a> with <b> written and closed by its sibling <c>.
+void OpenAThenBThenC(XmlTextStream& s, StreamHandles& h) {
+    s.OpenElement(&h.document, &h.a, u"a");
+    s.OpenElement(&h.a, &h.b, u"b");
+    s.OpenElement(&h.a, &h.c, u"c");
+}
+
 // Each case writes out of document order; the stream must refuse it and stay refused.
 TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
     const std::vector<std::pair<const char*, std::function<void(XmlTextStream&, StreamHandles&)>>>
@@ -109,23 +116,17 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
              }},
             {"attribute of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.OpenElement(&h.a, &h.c, u"c");
+                 OpenAThenBThenC(s, h);
                  s.Attribute(&h.b, u"x", "1");
              }},
             {"text of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.OpenElement(&h.a, &h.c, u"c");
+                 OpenAThenBThenC(s, h);
                  s.Text(&h.b, "t");
              }},
             {"child of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.OpenElement(&h.a, &h.c, u"c");
+                 OpenAThenBThenC(s, h);
                  s.OpenElement(&h.b, &h.c, u"d");
              }},
             {"attribute of the document",
