@@ -247,14 +247,21 @@ std::string TreeText(const WCHAR* element, int mode,
     return root.document->XmlUtf8();
 }
 
-TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
-    StreamRecord record = SampleTree();
+// The record's text as the stream writes it, checked to have gone straight to text and to be
+// what the tree prints.
+std::string StreamedAsTheTree(StreamRecord& record) {
     auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
     std::string text;
     bool streamed = false;
-    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
+    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
     EXPECT_TRUE(streamed);
     EXPECT_EQ(text, TreeText(u"r", 0, write));
+    return text;
+}
+
+TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
+    StreamRecord record = SampleTree();
+    const std::string text = StreamedAsTheTree(record);
     EXPECT_NE(text.find("&#09;"), std::string::npos) << text;  // escaped in attributes
 }
 
@@ -319,12 +326,7 @@ TEST(WriteDocumentTextTest, ALargeDocumentRoundTripsByteForByte) {
         child.d = 1.0 / static_cast<double>(n + 1);
         child.s.Format(u"child %d <%d> & more", static_cast<int>(n), static_cast<int>(n % 7));
     }
-    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
-    std::string text;
-    bool streamed = false;
-    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
-    EXPECT_TRUE(streamed);
-    EXPECT_EQ(text, TreeText(u"r", 0, write));
+    const std::string text = StreamedAsTheTree(record);
 
     StreamRecord read;
     CXMLSerializeNode root = ReadRoot(CString(Utf8ToUtf16(text)), u"r");
