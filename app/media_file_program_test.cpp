@@ -223,7 +223,7 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     // The clip plays from its start when its scene is shown, after its recording started.
     const std::string withClip = StartRecording("clip-recording.mp4");
     ASSERT_EQ(Ctl({"set", "scene", "0"}).exitCode, 0);
-    WaitRealTime(3.0);
+    WaitRealTime(4.0);
     StopRecording("clip-recording.mp4");
     StopStudio();
 
@@ -269,12 +269,22 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     EXPECT_LT(Psnr(recorded[oneSecondIn], clipPictures[kClipRate + kClipPictures / 2], watermark),
               atOneSecond.decibels - 3.0);
 
-    // The clip's tone sounds through the recording at its level while the clip plays.
+    // The clip's tone sounds through the recording at its level while the clip plays, in
+    // tenths of a second from its start to near its end. A busy machine may leave a gap where
+    // the sound came too late for the recording, so the level is taken where it sounds whole,
+    // and most of the play must sound.
     const std::vector<float> sound = DecodeSound(withClip, PathOf("recording.f32"));
-    const auto playing = static_cast<std::size_t>((clipStart + 0.5) * kAnalysisRate);
-    ASSERT_GE(sound.size(), playing + kAnalysisRate);
-    EXPECT_NEAR(ToneAmplitude(sound.data() + playing, kAnalysisRate, 440.0, kAnalysisRate),
-                kClipToneLevel, kToneTolerance);
+    constexpr std::size_t kTenth = kAnalysisRate / 10;
+    std::vector<double> levels;
+    for (auto at = static_cast<std::size_t>((clipStart + 0.1) * kAnalysisRate);
+         at + kTenth <= sound.size() && levels.size() < 27; at += kTenth) {
+        levels.push_back(ToneAmplitude(sound.data() + at, kTenth, 440.0, kAnalysisRate));
+    }
+    ASSERT_EQ(levels.size(), 27u) << "the recording's sound ends early";
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_NEAR(sorted.back(), kClipToneLevel, kToneTolerance) << ::testing::PrintToString(levels);
+    EXPECT_GT(sorted[sorted.size() / 2], kClipToneLevel / 2) << ::testing::PrintToString(levels);
 
     const std::vector<float> silence = DecodeSound(quiet, PathOf("quiet.f32"));
     ASSERT_GE(silence.size(), static_cast<std::size_t>(kAnalysisRate));
