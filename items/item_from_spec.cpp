@@ -254,7 +254,8 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     // Dropped on any failure from here: a group read from a configuration leaves the
     // presentation's nested scenes with it.
     NewItemGuard guard(*created);
-    if (kind == kItemConfigurationKind) {
+    const bool configuration = kind == kItemConfigurationKind;
+    if (configuration) {
         hr = item_from_spec::ReadItemConfiguration(*created, sourceText.GetString());
         if (FAILED(hr)) {
             return hr;
@@ -264,7 +265,7 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     } else {
         item_from_spec::PrepareNewSource(*created->source, *scene, sourceText, name, kind);
     }
-    if (kind != kItemConfigurationKind || request.replace != 0) {
+    if (!configuration || request.replace != 0) {
         created->SetEffectiveRect(item_from_spec::ChoosePlace(*scene, request, kind));
         const RectF placed = created->GetPosRect().Get();
         created->pos_left = placed.left;

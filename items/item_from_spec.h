@@ -25,6 +25,10 @@ class CZorvicGameSourceXML_src;
 
 // How a new item enters its scene.
 struct ItemAddRequest {
+    ItemAddRequest() = default;
+    // A request for `reason` with every other field at its default.
+    explicit ItemAddRequest(const WCHAR* reason) : reason(reason != nullptr ? reason : u"") {}
+
     // Why the item is made ("drag_drop", "html_popup"); handed back with the item-added notice.
     CString reason;
     // The id the item must carry; none: it keeps the id made for it.
