@@ -25,20 +25,8 @@ std::u16string_view TrimBlanks(std::u16string_view text) {
     return text;
 }
 
-bool EqualsNoCase(std::u16string_view text, std::u16string_view lowerName) {
-    if (text.size() != lowerName.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (c != lowerName[i]) {
-            return false;
-        }
-    }
-    return true;
+bool EqualsNoCase(std::u16string_view text, const WCHAR* name) {
+    return CString(text).CompareNoCase(name) == 0;
 }
 
 }  // namespace internet_shortcut

@@ -99,17 +99,11 @@ HRESULT CreateItemFromProcess(CVideoPlaceConfig* scene, const ItemAddRequest& re
 
 HRESULT ScreenItemDefault(CVideoPlaceConfig* scene, const ItemAddRequest& request,
                           const WCHAR* text, ComPtr<CVideoItem>* item) {
-    if (scene == nullptr) {
-        return E_POINTER;
-    }
-    if (scene->placeholder) {
-        return E_FAIL;
-    }
-    if (text == nullptr) {
-        return E_POINTER;
-    }
+    // The creation refuses a missing scene or text and a scene that takes no items.
     CString name = u"Screen";
-    DescribeScreenSource(CString(text), name);
+    if (text != nullptr) {
+        DescribeScreenSource(CString(text), name);
+    }
     return CreateItemFromSpec(scene, request, text, name.GetString(), SOURCE_KIND_SCREEN, item);
 }
 

@@ -266,6 +266,18 @@ protected:
         catalogue.Install();
     }
 
+    // The device graphs go before the scenes: no source of the tests' scenes is shown by then.
+    void TearDown() override {
+        {
+            CAutoLock lock(&dialog.m_sourcesLock);
+            for (auto& [id, entry] : dialog.m_preloadedSources) {
+                entry.ReleaseDeviceGraphs(nullptr);
+            }
+            dialog.m_preloadedSources.clear();
+        }
+        ItemFromSpecTest::TearDown();
+    }
+
     haldor::devices::testing::CatalogueBuilder catalogue;
 };
 
@@ -290,14 +302,6 @@ TEST_F(SharedItemTest, TheSameCameraTwiceSharesOneSourceAndOneEntry) {
     CVideoItem* fileB = Make(*scene, clip.c_str());
     EXPECT_NE(fileA->source, fileB->source);
     EXPECT_NE(fileA->source->srcid, fileB->source->srcid);
-    shown.Assign(nullptr, 0);
-    {
-        CAutoLock lock(&dialog.m_sourcesLock);
-        for (auto& [id, entry] : dialog.m_preloadedSources) {
-            entry.ReleaseDeviceGraphs(nullptr);
-        }
-        dialog.m_preloadedSources.clear();
-    }
 }
 
 // A creation that fails to activate its item leaves no device entry behind it.
@@ -319,12 +323,6 @@ TEST_F(SharedItemTest, AFailedActivationUndoesTheSharedRegistration) {
     // With the engine back the same camera starts and registers again.
     ASSERT_NE(Make(*scene, kCamera, SOURCE_KIND_CAPTURE_DEVICE), nullptr);
     EXPECT_EQ(dialog.m_preloadedSources.size(), 1u);
-    shown.Assign(nullptr, 0);
-    CAutoLock lock(&dialog.m_sourcesLock);
-    for (auto& [id, entry] : dialog.m_preloadedSources) {
-        entry.ReleaseDeviceGraphs(nullptr);
-    }
-    dialog.m_preloadedSources.clear();
 }
 
 TEST_F(ItemFromSpecTest, SceneContainsItemLooksOneGroupDeep) {

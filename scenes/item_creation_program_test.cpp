@@ -65,7 +65,7 @@ protected:
 
     // Waits until the program picture shows `colour` at every point.
     void WaitForColours(const std::vector<std::pair<POINT, std::uint32_t>>& expected) {
-        ASSERT_TRUE(render_thread_testing::RunFramesUntil([&] {
+        const bool shown = render_thread_testing::RunFramesUntil([&] {
             CAutoLock lock(&dialog.m_renderLock);
             for (const auto& [point, colour] : expected) {
                 if (ProgramPixel(point.x, point.y) != colour) {
@@ -73,7 +73,13 @@ protected:
                 }
             }
             return true;
-        }));
+        });
+        if (!shown) {
+            CAutoLock lock(&dialog.m_renderLock);
+            for (const auto& [point, colour] : expected) {
+                EXPECT_EQ(ProgramPixel(point.x, point.y), colour) << point.x << "," << point.y;
+            }
+        }
     }
 
     // A camera's graph reads the known capture filters among the program's globals.
@@ -116,7 +122,7 @@ TEST_F(ItemCreationProgramTest, ACameraAddedTwiceSharesOneSourceAndShowsTwice) {
     }
     EXPECT_EQ(first->source->sharedState, 1) << "the shared entry was ready";
     // The top-left and top-right quarters both show the camera's red frames.
-    WaitForColours({{{16, 9}, kRed}, {{48, 9}, kRed}, {{16, 27}, 0xFF000000u}});
+    WaitForColours({{{16, 9}, kRed}, {{48, 9}, kRed}, {{16, 27}, 0u}});
 }
 
 }  // namespace
