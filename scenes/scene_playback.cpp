@@ -4,7 +4,6 @@
 #include "items/video_item.h"
 #include "scenes/scene_config.h"
 #include "scenes/switching_pending_calls.h"
-#include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -18,8 +17,9 @@ CVideoPlaceConfig* GroupSceneOf(const CVideoSource& source) {
 
 void CompleteItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     CVideoSource* source = item->source.Get();
-    if (source != nullptr && HasOwnGroup(*source)) {
-        OwnGroupPutComplete(*source);
+    if (source != nullptr && source->HasPlaybackSync()) {
+        // The members show their whole pictures rather than wait for more.
+        source->syncGroup->PutComplete(1000);
     }
 }
 
@@ -42,19 +42,19 @@ void ApplyItemPlaybackOnLoad(CVideoPlaceConfig*, CVideoItem* item) {
     // What the next save and restore take as the run state the scene wants.
     source->LastRunState = source->StartOnLoad != 0 ? 1 : 0;
     const bool starts = source->StartOnLoad != 0 && source->IsVisibleInCurrentScene();
-    const bool grouped = HasOwnGroup(*source);
-    if (!starts && grouped && OwnGroupIsRunning(*source)) {
-        OwnGroupPause(*source);
+    const bool grouped = source->HasPlaybackSync();
+    if (!starts && grouped && source->syncGroup->IsRunning()) {
+        source->syncGroup->PauseAll();
     }
     if (source->RememberPosition == 0) {
         source->LastPosition = 0;
         if (grouped) {
-            OwnGroupSeek(*source, 0);
+            source->syncGroup->Seek(0);
         }
     }
     if (starts) {
-        if (grouped && !OwnGroupIsRunning(*source)) {
-            OwnGroupRun(*source);
+        if (grouped && !source->syncGroup->IsRunning()) {
+            source->syncGroup->RunAll();
         }
         if (source->type == SOURCE_KIND_OUTPUT_VIEWER) {
             if (source->DumpOnStart != 0) {
@@ -73,8 +73,8 @@ void PauseItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     if (source == nullptr) {
         return;
     }
-    if (HasOwnGroup(*source) && !source->IsUsedInCurrentScene()) {
-        OwnGroupPause(*source);
+    if (source->HasPlaybackSync() && !source->IsUsedInCurrentScene()) {
+        source->syncGroup->PauseAll();
     }
     if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
         nested->PausePlayback();
