@@ -4,10 +4,14 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "htmlui/page_call.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
+
+class CHaldorDlg;
+class CZorvicScriptDllCtx;
 
 using PageFunction = HRESULT (*)(PageCall& call);
 
@@ -63,6 +67,14 @@ HRESULT DecryptString(PageCall& call);
 // ---- host functions of the shell page and event subscriptions (page_call_host.cpp) ----
 // "CallHostFunc": a call of the shell page's host functions, answered later in the calling frame.
 HRESULT CallHostFunction(PageCall& call);
+// The arguments after the first, each a text or empty (a null text); false for any other.
+bool TakeTextArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts);
+// Hands the call of the host function named by the call's first text, with `texts`, to the main
+// dialog's host context, answering `frame` of `target` under `callId`: the call's result is the
+// id, or null when the host context refused it.
+void ForwardHostFunctionCall(const PageCallValues& call, CHaldorDlg& mainDialog,
+                             CZorvicScriptDllCtx* target, const CString& frame, INT callId,
+                             const std::vector<const WCHAR*>& texts);
 // "_resultHostCallback", "_errorHostCallback": the shell page answers such a call.
 HRESULT ResultHostCallback(PageCall& call);
 HRESULT ErrorHostCallback(PageCall& call);
@@ -143,6 +155,9 @@ HRESULT RunPickerAsync(PageCall& call, PickerKind kind);
 // one beyond kMaxPageFileContentBytes. Below level 255 only files the user chose in this
 // dialog's pickers (E_ACCESSDENIED otherwise).
 HRESULT GetFileContent(PageCall& call);
+// The file at `path` as the call's result: its bytes in Base64; null for an empty, missing or
+// unreadable file or one beyond kMaxPageFileContentBytes.
+void AnswerFileContent(const PageCallValues& call, const CString& path);
 // "GetSwfSize" (movie): "width,height" in pixels; null when the movie cannot be read.
 HRESULT GetSwfSize(PageCall& call);
 // "GetVideoDuration" (media file): answered later in the calling frame.

@@ -12,8 +12,6 @@ HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT)
     return E_FAIL;
 }
 
-void ApplyBrowserSize(CVideoSource&) {}
-
 // The screen-capture parameters (with 0) come with the screen sources, between the settings
 // push and the volume.
 void ApplySourceSettingsOnReload(CVideoSource& source) {
@@ -24,4 +22,3 @@ void ApplySourceSettingsOnReload(CVideoSource& source) {
     source.ReapplySettings();
     source.ApplyVolume();
 }
-

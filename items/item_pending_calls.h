@@ -25,7 +25,5 @@ HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, IN
                                  INT flags);
 
 // ---- The source ----
-// Browser-like sources take their render size from their items.
-void ApplyBrowserSize(CVideoSource& source);
 // The settings an item reload applies again, in the order it applies them.
 void ApplySourceSettingsOnReload(CVideoSource& source);
