@@ -100,16 +100,18 @@ bool IsDownloadOver(ICefDownloadItem& item) {
            (SUCCEEDED(item.IsCanceled(&canceled)) && canceled != 0);
 }
 
+// The id of a download the component reports: E_POINTER without one.
+HRESULT ReadDownloadId(ICefDownloadItem* item, UINT& id) {
+    return item == nullptr ? E_POINTER : item->GetId(&id);
+}
+
 }  // namespace
 
 HRESULT BeginPageDownload(BrowserDownloads& downloads, ICefDownloadItem* item, CString& path,
                           LONG* flag, const std::vector<CString>& roots,
                           const TellPageOfDownload& tell) {
-    if (item == nullptr) {
-        return E_POINTER;
-    }
     UINT id = 0;
-    if (const HRESULT hr = item->GetId(&id); FAILED(hr)) {
+    if (const HRESULT hr = ReadDownloadId(item, id); FAILED(hr)) {
         return hr;
     }
     try {
@@ -125,11 +127,8 @@ HRESULT BeginPageDownload(BrowserDownloads& downloads, ICefDownloadItem* item, C
 
 HRESULT UpdatePageDownload(BrowserDownloads& downloads, ICefDownloadItem* item,
                            const TellPageOfDownload& tell) {
-    if (item == nullptr) {
-        return E_POINTER;
-    }
     UINT id = 0;
-    if (const HRESULT hr = item->GetId(&id); FAILED(hr)) {
+    if (const HRESULT hr = ReadDownloadId(item, id); FAILED(hr)) {
         return hr;
     }
     tell(u"OnDownloadUpdate", item);

@@ -10,8 +10,10 @@
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 
+class CGlobalScriptContext;
 class CHaldorDlg;
 class CZorvicScriptDllCtx;
+struct IZorvicScriptDllContext;
 
 using PageFunction = HRESULT (*)(PageCall& call);
 
@@ -49,6 +51,10 @@ HRESULT AppRestartAsAdmin(PageCall& call);
 
 // ---- script plug-ins (page_call_plugins.cpp) ----
 HRESULT CallDll(PageCall& call);
+// Offers the call of the plug-in function named by the call's first text to `context`'s
+// plug-ins; true, with the handling plug-in's text as the result, when one handled it.
+bool OfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                     IZorvicScriptDllContext* caller, std::vector<BSTR>& arguments);
 HRESULT CallDllEx(PageCall& call);
 HRESULT CheckDllGrant(PageCall& call);
 HRESULT LoadDll(PageCall& call);
@@ -69,6 +75,9 @@ HRESULT DecryptString(PageCall& call);
 HRESULT CallHostFunction(PageCall& call);
 // The arguments after the first, each a text or empty (a null text); false for any other.
 bool TakeTextArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts);
+// A host function call's arguments: E_INVALIDARG unless the first is a text (the function),
+// S_FALSE when a further one is neither a text nor empty; S_OK with the further ones in `texts`.
+HRESULT TakeHostFunctionArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts);
 // Hands the call of the host function named by the call's first text, with `texts`, to the main
 // dialog's host context, answering `frame` of `target` under `callId`: the call's result is the
 // id, or null when the host context refused it.

@@ -88,14 +88,18 @@ void ForwardHostFunctionCall(const PageCallValues& call, CHaldorDlg& mainDialog,
     }
 }
 
-HRESULT CallHostFunction(PageCall& call) {
+HRESULT TakeHostFunctionArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts) {
     const VARIANT* function = call.Argument(0);
     if (function == nullptr || function->vt != VT_BSTR) {
         return E_INVALIDARG;
     }
+    return TakeTextArguments(call, texts) ? S_OK : S_FALSE;
+}
+
+HRESULT CallHostFunction(PageCall& call) {
     std::vector<const WCHAR*> texts;
-    if (!TakeTextArguments(call, texts)) {
-        return S_FALSE;
+    if (const HRESULT hr = TakeHostFunctionArguments(call, texts); hr != S_OK) {
+        return hr;
     }
     CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
     if (mainDialog == nullptr) {

@@ -239,13 +239,9 @@ HRESULT CallHost(Call& call) {
 
 // "CallHostFunc": the shell page's host functions, answered later in the calling frame.
 HRESULT CallHostFunction(Call& call) {
-    const VARIANT* function = call.Argument(0);
-    if (function == nullptr || function->vt != VT_BSTR) {
-        return E_INVALIDARG;
-    }
     std::vector<const WCHAR*> texts;
-    if (!TakeTextArguments(call, texts)) {
-        return S_FALSE;
+    if (const HRESULT hr = TakeHostFunctionArguments(call, texts); hr != S_OK) {
+        return hr;
     }
     CHaldorDlg* mainDialog = MainDialogOf(call);
     if (mainDialog == nullptr) {
@@ -285,19 +281,6 @@ ComPtr<CGlobalScriptContext> SourcePluginContext(CVideoSource& owner, CHaldorDlg
         mainDialog.ApplyPluginPolicy(*context);
     }
     return context;
-}
-
-bool OfferPluginCall(Call& call, CGlobalScriptContext& context, IZorvicScriptDllContext* caller,
-                     std::vector<BSTR>& arguments) {
-    BSTR result = nullptr;
-    const INT answer = context.CallPlugins(caller, const_cast<BSTR>(call.Text(0)),
-                                           arguments.empty() ? nullptr : arguments.data(),
-                                           static_cast<UINT>(arguments.size()), &result);
-    if (answer != 0) {
-        call.SetText(result);
-    }
-    SysFreeString(result);
-    return answer != 0;
 }
 
 // "CallDll" and "CallDllEx": both need the grant, since the host's built-in plug-ins run with

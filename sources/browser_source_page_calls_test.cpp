@@ -11,6 +11,7 @@
 #include "app/main_dialog.h"
 #include "control/events/shell_page_test_support.h"
 #include "engines/browser/browser_component_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/files/file_test_support.h"
 #include "platform/ui/shell_execute_testing.h"
 #include "sources/browser_source_callback.h"
@@ -42,6 +43,10 @@ protected:
     void TearDown() override {
         source->Unload();
         RunRequests();
+        // A browser that ran a script is let go on its component thread, a moment after its page.
+        page.reset();
+        EXPECT_TRUE(
+            haldor::testing::WaitUntil([] { return browser_testing::LiveObjects().Count() == 0; }));
         dialog.m_appEventQueue.SetPageHost(nullptr);
         dialog.m_uiEvents.UnbindWindow();
         SourceOnRenderEngineTest::TearDown();
@@ -202,6 +207,28 @@ TEST_F(BrowserSourcePageCallsTest, PluginCallsNeedTheGrantEachTime) {
     EXPECT_EQ(Call(u"CallDll", {PageValue::Text(u"Go"), PageValue::Number(1)}).status, S_FALSE)
         << "arguments are texts or empty";
     EXPECT_EQ(Call(u"CallDll", {PageValue::Text(u"Go")}).status, E_NOTIMPL) << "no plug-in";
+}
+
+// Texts are encrypted with the page's address and the browser sources' own tag; a page asking
+// to encrypt while encryption is off gets a failure, never its text back in the clear.
+TEST_F(BrowserSourcePageCallsTest, EncryptionIsKeyedByTheAddressAndNeverAnswersTheClearText) {
+    Load();
+    dialog.m_settings.m_encryption = 0;
+    EXPECT_EQ(Call(u"EncryptString", {PageValue::Text(u"secret")}).status, E_FAIL);
+    dialog.m_settings.m_encryption = 1;
+    const PageCallOutcome sealed = Call(u"EncryptString", {PageValue::Text(u"secret")});
+    ASSERT_EQ(sealed.status, S_OK);
+    ASSERT_EQ(sealed.result.type, VT_BSTR);
+    EXPECT_NE(sealed.result.text, u"secret");
+    const PageCallOutcome opened = Call(u"DecryptString", {PageValue::Text(sealed.result.text)});
+    EXPECT_EQ(opened.result, PageValue::Text(u"secret"));
+
+    const CString builtIn = GetBrowserSourceCipherTag();
+    ASSERT_EQ(SetBrowserSourceCipherTag(u"another tag of 26 letters."), S_OK);
+    const PageCallOutcome otherTag = Call(u"DecryptString", {PageValue::Text(sealed.result.text)});
+    EXPECT_NE(otherTag.result, PageValue::Text(u"secret"));
+    ASSERT_EQ(SetBrowserSourceCipherTag(builtIn.GetString()), S_OK);
+    EXPECT_EQ(SetBrowserSourceCipherTag(u"short"), E_INVALIDARG);
 }
 
 TEST_F(BrowserSourcePageCallsTest, RenderSizesAreBoundedAndAppliedOnTheWindowThread) {

@@ -14,6 +14,7 @@
 #include "engines/browser/browser_component_testing.h"
 #include "items/video_item.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/clock/test_watchdog.h"
 #include "platform/ui/message_queue.h"
 #include "sources/source_companions.h"
 #include "sources/source_dll_grant.h"
@@ -27,6 +28,17 @@ protected:
     void SetUp() override {
         SourceOnRenderEngineTest::SetUp();
         source->type = SOURCE_KIND_WEB_PAGE;
+    }
+    void TearDown() override {
+        source->Unload();
+        ExpectBrowsersGone();
+        SourceOnRenderEngineTest::TearDown();
+    }
+
+    // A browser that ran a script is let go on its component thread, a moment after its page.
+    static void ExpectBrowsersGone() {
+        EXPECT_TRUE(
+            haldor::testing::WaitUntil([] { return browser_testing::LiveObjects().Count() == 0; }));
     }
 
     // Creates the page object of `text`, whose browser is to load `loaded` (the text itself
