@@ -187,6 +187,38 @@ TEST_F(BrowserSourcePageCallsTest, AsynchronousCallsAnswerTheCallingFrameLater) 
               }));
 }
 
+// The page reaches the host's keys and commands at level 10: each row names one whose level is
+// above that, and the answer is the refusal (its status as a signed number, or null for a read).
+TEST_F(BrowserSourcePageCallsTest, HostKeysAndCommandsAreReachedAtLevelTen) {
+    Load();
+    struct Row {
+        std::u16string function;
+        std::vector<PageValue> arguments;
+        std::u16string answer;
+    };
+    const std::vector<Row> rows = {
+        {u"AppGetProperty", {PageValue::Text(u"protectedprop:secret")}, u"null"},  // 255
+        {u"AppGetPropertyAsync", {PageValue::Text(u"videoitemprop:x")}, u"null"},  // 255
+        {u"AppSetProperty",
+         {PageValue::Text(u"scene"), PageValue::Text(u"0")},
+         u"-2147024891"},  // 20
+        {u"AppSetPropertyAsync",
+         {PageValue::Text(u"protectedprop:a"), PageValue::Text(u"b")},
+         u"-2147024891"},  // 255
+        {u"AppCallFunc",
+         {PageValue::Text(u"loadpresets"), PageValue::Text(u"x")},
+         u"-2147024891"},  // 20
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(CString(row.function)));
+        const PageCallOutcome call = Call(row.function, row.arguments);
+        ASSERT_EQ(call.status, S_OK);
+        RunRequests();
+        EXPECT_EQ(TakeScripts(),
+                  std::vector<std::u16string>{Answer(call.result.number, row.answer)});
+    }
+}
+
 TEST_F(BrowserSourcePageCallsTest, PluginCallsNeedTheGrantEachTime) {
     Load();
     for (const std::u16string name : {u"CallDll", u"CallDllEx", u"CallDllEx"}) {
