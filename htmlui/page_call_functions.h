@@ -55,6 +55,11 @@ HRESULT CallDll(PageCall& call);
 // plug-ins; true, with the handling plug-in's text as the result, when one handled it.
 bool OfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
                      IZorvicScriptDllContext* caller, std::vector<BSTR>& arguments);
+// The libraries waiting for a grant (`pending`, when any) become the context's list and load;
+// then OfferPluginCall.
+bool LoadAndOfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                            const CString& pending, IZorvicScriptDllContext* caller,
+                            std::vector<BSTR>& arguments);
 HRESULT CallDllEx(PageCall& call);
 HRESULT CheckDllGrant(PageCall& call);
 HRESULT LoadDll(PageCall& call);

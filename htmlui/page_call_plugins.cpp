@@ -83,15 +83,10 @@ HRESULT CallPlugins(PageCall& call, bool extended) {
     if (first != nullptr && OfferPluginCall(call, *first, caller.Get(), arguments)) {
         return S_OK;
     }
-    if (extended && script != nullptr) {
-        const CString pending = script->TakePendingLibraryList();
-        if (!pending.IsEmpty()) {
-            script->SetLibraryList(pending);
-            script->LoadPlugins();
-        }
-        if (OfferPluginCall(call, *script, caller.Get(), arguments)) {
-            return S_OK;
-        }
+    if (extended && script != nullptr &&
+        LoadAndOfferPluginCall(call, *script, script->TakePendingLibraryList(), caller.Get(),
+                               arguments)) {
+        return S_OK;
     }
     return S_FALSE;
 }
@@ -109,6 +104,16 @@ bool OfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
     }
     SysFreeString(result);
     return answer != 0;
+}
+
+bool LoadAndOfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                            const CString& pending, IZorvicScriptDllContext* caller,
+                            std::vector<BSTR>& arguments) {
+    if (!pending.IsEmpty()) {
+        context.SetLibraryList(pending);
+        context.LoadPlugins();
+    }
+    return OfferPluginCall(call, context, caller, arguments);
 }
 
 HRESULT CallDll(PageCall& call) {

@@ -314,21 +314,17 @@ HRESULT CallPlugins(Call& call, bool extended) {
     }
     if (extended) {
         CString pending;
+        bool hasContext = false;
         {
             CAutoLock hold(&owner.pageLock);
             pending = std::exchange(owner.pendingLibraries, CString());
+            hasContext = static_cast<bool>(owner.pluginContext);
         }
-        const ComPtr<CGlobalScriptContext> own = pending.IsEmpty() && !owner.pluginContext
-                                                     ? nullptr
-                                                     : SourcePluginContext(owner, *mainDialog);
-        if (own) {
-            if (!pending.IsEmpty()) {
-                own->SetLibraryList(pending);
-                own->LoadPlugins();
-            }
-            if (OfferPluginCall(call, *own, caller.Get(), arguments)) {
-                return S_OK;
-            }
+        // The source's own context is made only for libraries to load.
+        const ComPtr<CGlobalScriptContext> own =
+            pending.IsEmpty() && !hasContext ? nullptr : SourcePluginContext(owner, *mainDialog);
+        if (own && LoadAndOfferPluginCall(call, *own, pending, caller.Get(), arguments)) {
+            return S_OK;
         }
     }
     return E_NOTIMPL;
