@@ -50,6 +50,7 @@ inline constexpr AppConfigKey kKeyPluginSignerMaker{u"dllsigner_maker", nullptr}
 // The cipher settings (app/cipher_settings.h); missing: the built-in values stay.
 inline constexpr AppConfigKey kKeyCipherKeyPiece{u"cryptkeypiece", nullptr};
 inline constexpr AppConfigKey kKeyHtmlDialogCipherTag{u"htmlcrypttag", nullptr};
+inline constexpr AppConfigKey kKeyBrowserSourceCipherTag{u"srccrypttag", nullptr};
 // Relative file names are taken below the executable's folder.
 inline constexpr AppConfigKey kKeyStartupHtml{u"startuphtml", u"zorvicindex.html"};
 // "width,height", both decimal and above 0.

@@ -765,4 +765,31 @@ TEST_F(AutomationProgramTest, HaldorctlReadsAndChangesSceneItemsByPath) {
     EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
 }
 
+// A web page of the cached presentation is shown by the browser component at its item's place
+// and size: the stand-in's page paints its white background over the bottom-right quarter, which
+// the item takes, and nowhere else. Its only item gives the page its size.
+TEST_F(AutomationProgramTest, TheCachedScenesWebPageShowsAtItsItemsPlace) {
+    CachePresentation(
+        u"<configuration cur=\"0\"><placement name=\"Studio\">"
+        u"<item type=\"8\" item=\"https://pages.invalid/board.html\" "
+        u"pos=\"l:0.5|t:0.5|r:1|b:1\"/></placement></configuration>");
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    const std::string png = (folder_.path() / "program.png").string();
+    const auto white = [](const std::vector<int>& colour) {
+        return colour == std::vector<int>{255, 255, 255};
+    };
+    std::vector<int> outside;
+    const bool shown = GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+        outside = ColourAt(decoded, 0.25, 0.25);
+        return white(ColourAt(decoded, 0.75, 0.75)) && white(ColourAt(decoded, 0.55, 0.55)) &&
+               white(ColourAt(decoded, 0.95, 0.95));
+    });
+    EXPECT_TRUE(shown) << log;
+    EXPECT_FALSE(white(outside)) << "the page covers its item only";
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
 }  // namespace

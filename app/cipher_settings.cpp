@@ -4,6 +4,7 @@
 #include "app/app_config_keys.h"
 #include "common/util/string_cipher.h"
 #include "htmlui/page_call_cipher.h"
+#include "sources/browser_source_page_calls.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct CipherParameter {
 const CipherParameter kCipherParameters[] = {
     {kKeyCipherKeyPiece, SetStringCipherKeyPiece},
     {kKeyHtmlDialogCipherTag, SetHtmlDialogCipherTag},
+    {kKeyBrowserSourceCipherTag, SetBrowserSourceCipherTag},
 };
 
 }  // namespace

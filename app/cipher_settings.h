@@ -1,6 +1,7 @@
 // The cipher settings the application configuration may change at start-up: the key piece every
 // pass phrase of the string cipher ends with (common/util/string_cipher.h) and the tag HTML
-// dialog pages' encryption mixes into its pass-phrase part (htmlui/page_call_cipher.h). A
+// dialog pages' encryption mixes into its pass-phrase part (htmlui/page_call_cipher.h), and the
+// one browser-source pages' encryption mixes in (sources/browser_source_page_calls.h). A
 // setting the configuration does not name keeps its built-in value, so that texts encrypted
 // before the settings existed keep decrypting.
 //
@@ -13,8 +14,8 @@
 
 class CHaldorAppXML;
 
-// Takes the parameters "cryptkeypiece" and "htmlcrypttag" that the configuration holds. S_OK
-// when every one named was taken. E_INVALIDARG, with `refusedKey` naming the first parameter
-// refused and that setting unchanged, for a value the setting does not take (its length, or a
-// tag beyond ASCII): running on with the value the user meant to replace would hide it.
+// Takes the parameters "cryptkeypiece", "htmlcrypttag" and "srccrypttag" that the configuration
+// holds. S_OK when every one named was taken. E_INVALIDARG, with `refusedKey` naming the first
+// parameter refused and that setting unchanged, for a value the setting does not take (its length,
+// or a tag beyond ASCII): running on with the value the user meant to replace would hide it.
 HRESULT LoadCipherSettings(CHaldorAppXML& configuration, CString& refusedKey);

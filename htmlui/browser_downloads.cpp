@@ -1,5 +1,6 @@
 #include "htmlui/browser_downloads.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -86,4 +87,58 @@ bool BrowserDownloads::SetDetails(const CString& folder, LONG componentValue, LO
     }
     m_folder = std::move(*permitted);
     return true;
+}
+
+namespace {
+
+// Whether the download says it is over, by completing or by the component's own cancel. A flag
+// it cannot read counts as not set.
+bool IsDownloadOver(ICefDownloadItem& item) {
+    LONG complete = 0;
+    LONG canceled = 0;
+    return (SUCCEEDED(item.IsComplete(&complete)) && complete != 0) ||
+           (SUCCEEDED(item.IsCanceled(&canceled)) && canceled != 0);
+}
+
+// The id of a download the component reports: E_POINTER without one.
+HRESULT ReadDownloadId(ICefDownloadItem* item, UINT& id) {
+    return item == nullptr ? E_POINTER : item->GetId(&id);
+}
+
+}  // namespace
+
+HRESULT BeginPageDownload(BrowserDownloads& downloads, ICefDownloadItem* item, CString& path,
+                          LONG* flag, const std::vector<CString>& roots,
+                          const TellPageOfDownload& tell) {
+    UINT id = 0;
+    if (const HRESULT hr = ReadDownloadId(item, id); FAILED(hr)) {
+        return hr;
+    }
+    try {
+        if (!downloads.Begin(id, path, flag, roots)) {
+            return S_FALSE;
+        }
+        tell(u"OnDownloadBegin", item);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT UpdatePageDownload(BrowserDownloads& downloads, ICefDownloadItem* item,
+                           const TellPageOfDownload& tell) {
+    UINT id = 0;
+    if (const HRESULT hr = ReadDownloadId(item, id); FAILED(hr)) {
+        return hr;
+    }
+    tell(u"OnDownloadUpdate", item);
+    if (IsDownloadOver(*item)) {
+        downloads.Forget(id);
+        return S_OK;
+    }
+    if (!downloads.TakeCancelled(id)) {
+        return S_OK;
+    }
+    tell(u"OnDownloadCancel", item);
+    return S_FALSE;
 }

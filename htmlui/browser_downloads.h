@@ -4,9 +4,11 @@
 // the lock.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
+#include "engines/browser/browser_component.h"
 #include "platform/base/types.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
@@ -46,3 +48,18 @@ private:
     LONG m_componentValue = 0;         // under m_lock
     LONG m_pageHandles = 0;            // under m_lock
 };
+
+// Tells the page of a download's state: "<function>('<state>');" in its main frame.
+using TellPageOfDownload = std::function<void(const WCHAR* function, ICefDownloadItem* item)>;
+
+// The component's download-begin for a page whose downloads `downloads` keeps: S_FALSE declines
+// it (BrowserDownloads::Begin); otherwise `path` is where it lands and the page hears
+// "OnDownloadBegin". E_POINTER without an item; the failure of reading its id.
+HRESULT BeginPageDownload(BrowserDownloads& downloads, ICefDownloadItem* item, CString& path,
+                          LONG* flag, const std::vector<CString>& roots,
+                          const TellPageOfDownload& tell);
+// The component's download-update: the page hears "OnDownloadUpdate"; a download that is over
+// is forgotten; one the page cancelled is forgotten, the page hears "OnDownloadCancel", and the
+// answer is S_FALSE (1), which has the component cancel it. E_POINTER without an item.
+HRESULT UpdatePageDownload(BrowserDownloads& downloads, ICefDownloadItem* item,
+                           const TellPageOfDownload& tell);

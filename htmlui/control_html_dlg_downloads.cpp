@@ -8,15 +8,6 @@
 
 namespace {
 
-// Whether the download says it is over, by completing or by the component's own cancel. A flag
-// it cannot read counts as not set.
-bool IsOver(ICefDownloadItem& item) {
-    LONG complete = 0;
-    LONG canceled = 0;
-    return (SUCCEEDED(item.IsComplete(&complete)) && complete != 0) ||
-           (SUCCEEDED(item.IsCanceled(&canceled)) && canceled != 0);
-}
-
 // Runs "<function>('<state>');" in the dialog's main frame; a state that cannot be written is
 // not told.
 void TellPage(CControlHtmlDlg& dialog, const WCHAR* function, ICefDownloadItem* item) {
@@ -36,41 +27,16 @@ std::vector<CString> CControlHtmlDlg::DownloadRoots() const {
 }
 
 HRESULT CControlHtmlDlg::OnDownloadBegin(ICefDownloadItem* item, CString& path, LONG* flag) {
-    if (item == nullptr) {
-        return E_POINTER;
-    }
-    UINT id = 0;
-    if (const HRESULT hr = item->GetId(&id); FAILED(hr)) {
-        return hr;
-    }
-    try {
-        if (!m_browserDownloads.Begin(id, path, flag, DownloadRoots())) {
-            return S_FALSE;
-        }
-        TellPage(*this, u"OnDownloadBegin", item);
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return BeginPageDownload(m_browserDownloads, item, path, flag, DownloadRoots(),
+                             [this](const WCHAR* function, ICefDownloadItem* download) {
+                                 TellPage(*this, function, download);
+                             });
 }
 
 HRESULT CControlHtmlDlg::OnDownloadUpdate(ICefDownloadItem* item, LONG /*reserved*/,
                                           LONG* /*flag*/) {
-    if (item == nullptr) {
-        return E_POINTER;
-    }
-    UINT id = 0;
-    if (const HRESULT hr = item->GetId(&id); FAILED(hr)) {
-        return hr;
-    }
-    TellPage(*this, u"OnDownloadUpdate", item);
-    if (IsOver(*item)) {
-        m_browserDownloads.Forget(id);
-        return S_OK;
-    }
-    if (!m_browserDownloads.TakeCancelled(id)) {
-        return S_OK;
-    }
-    TellPage(*this, u"OnDownloadCancel", item);
-    return S_FALSE;
+    return UpdatePageDownload(m_browserDownloads, item,
+                              [this](const WCHAR* function, ICefDownloadItem* download) {
+                                  TellPage(*this, function, download);
+                              });
 }

@@ -11,3 +11,6 @@ bool IsMarkupPage(const CString& page);
 bool IsAbsolutePageAddress(const CString& page);
 // `file` in `folder`: "folder\file".
 CString PageInFolder(const CString& folder, const CString& file);
+// An http or https address (the scheme in any case): a page from the network, and the only
+// kind of address a page may have the desktop open.
+bool IsWebAddress(const WCHAR* text);

@@ -1,9 +1,10 @@
-// One call of a page into its HTML dialog as the browser delivers it, with the argument rules
-// every page function shares, the result forms, and the three ways a call reaches the dialog's
+// One call of a page into its HTML dialog as the browser delivers it: its arguments and result
+// (page_call_values.h), its caller's trust level, and the three ways a call reaches the dialog's
 // window thread (posted, sent, asynchronous).
 #pragma once
 
 #include "htmlui/control_html_dlg.h"
+#include "htmlui/page_call_values.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -12,46 +13,20 @@
 
 using PageRequestPtr = ComPtr<CControlHtmlDlg::CHtmlUIEvent>;
 
-class PageCall {
+class PageCall : public PageCallValues {
 public:
     PageCall(CControlHtmlDlg& dialog, VARIANT* arguments, LONG count, const CString& frameName,
              UINT64 frameId, const CString& frameAddress, VARIANT* result)
-        : dialog(dialog),
-          m_arguments(arguments),
-          m_count(arguments != nullptr && count > 0 ? count : 0),
+        : PageCallValues(arguments, count, result),
+          dialog(dialog),
           m_frameName(frameName),
           m_frameId(frameId),
-          m_frameAddress(frameAddress),
-          m_result(result) {}
+          m_frameAddress(frameAddress) {}
 
     CControlHtmlDlg& dialog;
 
-    LONG Count() const { return m_count; }
     // The frame that called, where its answers go; empty for the main frame.
     const CString& FrameName() const { return m_frameName; }
-    // The argument at `index`; none past the last.
-    const VARIANT* Argument(LONG index) const;
-    // The text at `index`: a text argument whose pointer is not null; none otherwise.
-    const WCHAR* Text(LONG index) const;
-    // At least `count` arguments, the first `count` of them texts.
-    bool HasTexts(LONG count) const;
-    // Exactly `count` arguments, all texts.
-    bool HasExactTexts(LONG count) const { return m_count == count && HasTexts(count); }
-    // The text at `index` read as a decimal number (leading blanks and a sign accepted, reading
-    // stops at the first other character, no digits read 0); 0 when there is no text.
-    LONG NumberAt(LONG index) const;
-    // The argument at `index` as a number: a text read as NumberAt reads it, an integer
-    // (VT_I4) as it is, `otherwise` for any other argument and past the last.
-    LONG TextOrIntegerAt(LONG index, LONG otherwise) const;
-
-    // The result forms. The result is left untouched until one is set; each replaces it.
-    void SetText(const WCHAR* text) const;
-    void SetNullText() const;
-    // Makes `text` the result as it is, zero units included, and takes it over.
-    void TakeText(BSTR text) const;
-    void SetInteger(LONG value) const;
-    void SetBoolean(bool value) const;
-    void SetNull() const;
 
     // The caller's trust level for the main dialog's properties and commands. A call from one of
     // the program's own pages (page_origin.h) has the dialog's level: its own while it belongs to
@@ -79,14 +54,7 @@ public:
     HRESULT SendAnsweringResult(CControlHtmlDlg::CHtmlUIEvent& request) const;
 
 private:
-    VARIANT* m_arguments;
-    LONG m_count;
     const CString& m_frameName;
     UINT64 m_frameId;
     const CString& m_frameAddress;
-    VARIANT* m_result;
 };
-
-// Replaces the request text in `slot` with a copy of `text` (none for null). Throws
-// std::bad_alloc when the copy cannot be made.
-void SetRequestText(BSTR& slot, const WCHAR* text);

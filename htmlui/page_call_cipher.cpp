@@ -23,7 +23,14 @@ FixedLengthTextSetting& CipherTag() {
 }
 
 HRESULT RunCipher(PageCall& call, bool encrypt) {
-    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
+    return RunPageCipher(call, call.dialog.m_mainDialog, call.dialog.m_groupName,
+                         GetHtmlDialogCipherTag(), encrypt);
+}
+
+}  // namespace
+
+HRESULT RunPageCipher(const PageCallValues& call, CHaldorDlg* mainDialog, const CString& callerName,
+                      const CString& tagText, bool encrypt) {
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
     }
@@ -33,13 +40,12 @@ HRESULT RunCipher(PageCall& call, bool encrypt) {
     if (mainDialog->m_settings.m_encryption == 0) {
         return E_FAIL;
     }
-    // The setting holds ASCII only, so each character is its 8-bit self.
-    const CString tagText = GetHtmlDialogCipherTag();
+    // The settings hold ASCII only, so each character is its 8-bit self.
     std::string tag;
     for (const WCHAR ch : tagText.str()) {
         tag += static_cast<char>(ch);
     }
-    const CString callerPart = HashWithTag(call.dialog.m_groupName, tag.c_str());
+    const CString callerPart = HashWithTag(callerName, tag.c_str());
     StringCipher cipher;
     BSTR text = const_cast<BSTR>(call.Text(0));
     BSTR out = nullptr;
@@ -52,8 +58,6 @@ HRESULT RunCipher(PageCall& call, bool encrypt) {
     call.TakeText(out);
     return S_OK;
 }
-
-}  // namespace
 
 HRESULT SetHtmlDialogCipherTag(const WCHAR* tag) {
     return CipherTag().Set(tag);

@@ -63,6 +63,19 @@ HRESULT RunPickerAsync(PageCall& call, PickerKind kind) {
     return call.PostAsynchronous(*request);
 }
 
+void AnswerFileContent(const PageCallValues& call, const CString& path) {
+    std::vector<BYTE> bytes;
+    CStringA encoded;
+    if (FAILED(haldor::files::ReadWholeFile(std::u16string_view(path.GetString(), path.GetLength()),
+                                            kMaxPageFileContentBytes, &bytes)) ||
+        bytes.empty() ||
+        FAILED(Base64DecodeTable::Base64EncodeToString(bytes.data(), bytes.size(), encoded))) {
+        call.SetNullText();
+        return;
+    }
+    call.SetText(CString(encoded).GetString());
+}
+
 HRESULT GetFileContent(PageCall& call) {
     if (!call.HasExactTexts(1)) {
         return E_INVALIDARG;
@@ -71,16 +84,7 @@ HRESULT GetFileContent(PageCall& call) {
     if (!MayReadFile(call, path)) {
         return E_ACCESSDENIED;
     }
-    std::vector<BYTE> bytes;
-    CStringA encoded;
-    if (FAILED(haldor::files::ReadWholeFile(std::u16string_view(path.GetString(), path.GetLength()),
-                                            kMaxPageFileContentBytes, &bytes)) ||
-        bytes.empty() ||
-        FAILED(Base64DecodeTable::Base64EncodeToString(bytes.data(), bytes.size(), encoded))) {
-        call.SetNullText();
-        return S_OK;
-    }
-    call.SetText(CString(encoded).GetString());
+    AnswerFileContent(call, path);
     return S_OK;
 }
 

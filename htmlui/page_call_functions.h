@@ -4,10 +4,16 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "htmlui/page_call.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
+
+class CGlobalScriptContext;
+class CHaldorDlg;
+class CZorvicScriptDllCtx;
+struct IZorvicScriptDllContext;
 
 using PageFunction = HRESULT (*)(PageCall& call);
 
@@ -45,6 +51,15 @@ HRESULT AppRestartAsAdmin(PageCall& call);
 
 // ---- script plug-ins (page_call_plugins.cpp) ----
 HRESULT CallDll(PageCall& call);
+// Offers the call of the plug-in function named by the call's first text to `context`'s
+// plug-ins; true, with the handling plug-in's text as the result, when one handled it.
+bool OfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                     IZorvicScriptDllContext* caller, std::vector<BSTR>& arguments);
+// The libraries waiting for a grant (`pending`, when any) become the context's list and load;
+// then OfferPluginCall.
+bool LoadAndOfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                            const CString& pending, IZorvicScriptDllContext* caller,
+                            std::vector<BSTR>& arguments);
 HRESULT CallDllEx(PageCall& call);
 HRESULT CheckDllGrant(PageCall& call);
 HRESULT LoadDll(PageCall& call);
@@ -63,6 +78,17 @@ HRESULT DecryptString(PageCall& call);
 // ---- host functions of the shell page and event subscriptions (page_call_host.cpp) ----
 // "CallHostFunc": a call of the shell page's host functions, answered later in the calling frame.
 HRESULT CallHostFunction(PageCall& call);
+// The arguments after the first, each a text or empty (a null text); false for any other.
+bool TakeTextArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts);
+// A host function call's arguments: E_INVALIDARG unless the first is a text (the function),
+// S_FALSE when a further one is neither a text nor empty; S_OK with the further ones in `texts`.
+HRESULT TakeHostFunctionArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts);
+// Hands the call of the host function named by the call's first text, with `texts`, to the main
+// dialog's host context, answering `frame` of `target` under `callId`: the call's result is the
+// id, or null when the host context refused it.
+void ForwardHostFunctionCall(const PageCallValues& call, CHaldorDlg& mainDialog,
+                             CZorvicScriptDllCtx* target, const CString& frame, INT callId,
+                             const std::vector<const WCHAR*>& texts);
 // "_resultHostCallback", "_errorHostCallback": the shell page answers such a call.
 HRESULT ResultHostCallback(PageCall& call);
 HRESULT ErrorHostCallback(PageCall& call);
@@ -143,6 +169,9 @@ HRESULT RunPickerAsync(PageCall& call, PickerKind kind);
 // one beyond kMaxPageFileContentBytes. Below level 255 only files the user chose in this
 // dialog's pickers (E_ACCESSDENIED otherwise).
 HRESULT GetFileContent(PageCall& call);
+// The file at `path` as the call's result: its bytes in Base64; null for an empty, missing or
+// unreadable file or one beyond kMaxPageFileContentBytes.
+void AnswerFileContent(const PageCallValues& call, const CString& path);
 // "GetSwfSize" (movie): "width,height" in pixels; null when the movie cannot be read.
 HRESULT GetSwfSize(PageCall& call);
 // "GetVideoDuration" (media file): answered later in the calling frame.

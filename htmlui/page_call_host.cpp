@@ -12,25 +12,13 @@
 
 namespace {
 
-// The arguments after the first, each a text or empty (a null text); false for any other.
-bool TakeTexts(const PageCall& call, std::vector<const WCHAR*>& texts) {
-    for (LONG index = 1; index < call.Count(); ++index) {
-        const VARIANT& argument = *call.Argument(index);
-        if (argument.vt != VT_BSTR && argument.vt != VT_EMPTY) {
-            return false;
-        }
-        texts.push_back(argument.vt == VT_BSTR ? argument.bstrVal : nullptr);
-    }
-    return true;
-}
-
 HRESULT CompleteHostCall(PageCall& call, const WCHAR* answerFunction) {
     const VARIANT* id = call.Argument(0);
     if (id == nullptr || id->vt != VT_I4) {
         return E_INVALIDARG;
     }
     std::vector<const WCHAR*> texts;
-    if (!TakeTexts(call, texts)) {
+    if (!TakeTextArguments(call, texts)) {
         return S_FALSE;
     }
     const ComPtr<IZorvicHostContext> host = call.dialog.GetHostContext();
@@ -74,30 +62,52 @@ HRESULT ChangeSubscriptions(PageCall& call, bool subscribe) {
 
 }  // namespace
 
-HRESULT CallHostFunction(PageCall& call) {
-    const VARIANT* function = call.Argument(0);
-    if (function == nullptr || function->vt != VT_BSTR) {
-        return E_INVALIDARG;
+bool TakeTextArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts) {
+    for (LONG index = 1; index < call.Count(); ++index) {
+        const VARIANT& argument = *call.Argument(index);
+        if (argument.vt != VT_BSTR && argument.vt != VT_EMPTY) {
+            return false;
+        }
+        texts.push_back(argument.vt == VT_BSTR ? argument.bstrVal : nullptr);
     }
-    std::vector<const WCHAR*> texts;
-    if (!TakeTexts(call, texts)) {
-        return S_FALSE;
-    }
+    return true;
+}
+
+void ForwardHostFunctionCall(const PageCallValues& call, CHaldorDlg& mainDialog,
+                             CZorvicScriptDllCtx* target, const CString& frame, INT callId,
+                             const std::vector<const WCHAR*>& texts) {
     ComPtr<CZorvicScriptDllCtxCB> callback = new CZorvicScriptDllCtxCB();
-    const INT callId = NextPageCallId();
-    callback->SetTarget(call.dialog.CurrentScriptContext().Get(), call.FrameName().GetString(),
-                        callId);
-    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
-    const HRESULT hr = mainDialog == nullptr
-                           ? E_UNEXPECTED
-                           : CallHostContext(*mainDialog, function->bstrVal,
-                                             texts.empty() ? nullptr : texts.data(),
-                                             static_cast<UINT>(texts.size()), callback.Get());
+    callback->SetTarget(target, frame.GetString(), callId);
+    const HRESULT hr =
+        CallHostContext(mainDialog, call.Text(0), texts.empty() ? nullptr : texts.data(),
+                        static_cast<UINT>(texts.size()), callback.Get());
     if (SUCCEEDED(hr)) {
         call.SetInteger(callId);
     } else {
         call.SetNull();
     }
+}
+
+HRESULT TakeHostFunctionArguments(const PageCallValues& call, std::vector<const WCHAR*>& texts) {
+    const VARIANT* function = call.Argument(0);
+    if (function == nullptr || function->vt != VT_BSTR) {
+        return E_INVALIDARG;
+    }
+    return TakeTextArguments(call, texts) ? S_OK : S_FALSE;
+}
+
+HRESULT CallHostFunction(PageCall& call) {
+    std::vector<const WCHAR*> texts;
+    if (const HRESULT hr = TakeHostFunctionArguments(call, texts); hr != S_OK) {
+        return hr;
+    }
+    CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
+    if (mainDialog == nullptr) {
+        call.SetNull();
+        return S_OK;
+    }
+    ForwardHostFunctionCall(call, *mainDialog, call.dialog.CurrentScriptContext().Get(),
+                            call.FrameName(), NextPageCallId(), texts);
     return S_OK;
 }
 

@@ -45,33 +45,13 @@ HRESULT RequireGrant(PageCall& call, CHaldorDlg& mainDialog, CGlobalScriptContex
 
 // A function name, then only texts or empty arguments (passed on as null texts).
 bool TakePluginArguments(const PageCall& call, std::vector<BSTR>& arguments) {
-    if (call.Text(0) == nullptr) {
+    std::vector<const WCHAR*> texts;
+    if (call.Text(0) == nullptr || !TakeTextArguments(call, texts)) {
         return false;
     }
-    for (LONG index = 1; index < call.Count(); ++index) {
-        const VARIANT& argument = *call.Argument(index);
-        if (argument.vt != VT_BSTR && argument.vt != VT_EMPTY) {
-            return false;
-        }
-        arguments.push_back(argument.vt == VT_BSTR ? argument.bstrVal : nullptr);
+    for (const WCHAR* text : texts) {
+        arguments.push_back(const_cast<BSTR>(text));
     }
-    return true;
-}
-
-// Offers the call to `context`'s plug-ins; true, with the handling plug-in's text as the result,
-// when one handled it.
-bool OfferCall(PageCall& call, CGlobalScriptContext& context, IZorvicScriptDllContext* caller,
-               std::vector<BSTR>& arguments) {
-    BSTR result = nullptr;
-    const INT answer = context.CallPlugins(caller, const_cast<BSTR>(call.Text(0)),
-                                           arguments.empty() ? nullptr : arguments.data(),
-                                           static_cast<UINT>(arguments.size()), &result);
-    if (answer == 0) {
-        SysFreeString(result);
-        return false;
-    }
-    call.SetText(result);
-    SysFreeString(result);
     return true;
 }
 
@@ -100,23 +80,41 @@ HRESULT CallPlugins(PageCall& call, bool extended) {
 
     const ComPtr<CGlobalScriptContext> first =
         mainDialog->FindScriptDllContext(nullptr, extended ? TRUE : FALSE);
-    if (first != nullptr && OfferCall(call, *first, caller.Get(), arguments)) {
+    if (first != nullptr && OfferPluginCall(call, *first, caller.Get(), arguments)) {
         return S_OK;
     }
-    if (extended && script != nullptr) {
-        const CString pending = script->TakePendingLibraryList();
-        if (!pending.IsEmpty()) {
-            script->SetLibraryList(pending);
-            script->LoadPlugins();
-        }
-        if (OfferCall(call, *script, caller.Get(), arguments)) {
-            return S_OK;
-        }
+    if (extended && script != nullptr &&
+        LoadAndOfferPluginCall(call, *script, script->TakePendingLibraryList(), caller.Get(),
+                               arguments)) {
+        return S_OK;
     }
     return S_FALSE;
 }
 
 }  // namespace
+
+bool OfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                     IZorvicScriptDllContext* caller, std::vector<BSTR>& arguments) {
+    BSTR result = nullptr;
+    const INT answer = context.CallPlugins(caller, const_cast<BSTR>(call.Text(0)),
+                                           arguments.empty() ? nullptr : arguments.data(),
+                                           static_cast<UINT>(arguments.size()), &result);
+    if (answer != 0) {
+        call.SetText(result);
+    }
+    SysFreeString(result);
+    return answer != 0;
+}
+
+bool LoadAndOfferPluginCall(const PageCallValues& call, CGlobalScriptContext& context,
+                            const CString& pending, IZorvicScriptDllContext* caller,
+                            std::vector<BSTR>& arguments) {
+    if (!pending.IsEmpty()) {
+        context.SetLibraryList(pending);
+        context.LoadPlugins();
+    }
+    return OfferPluginCall(call, context, caller, arguments);
+}
 
 HRESULT CallDll(PageCall& call) {
     return CallPlugins(call, false);

@@ -6,9 +6,9 @@
 #include "app/create_by_class.h"
 #include "app/haldor_app.h"
 #include "app/main_dialog.h"
-#include "common/util/text_helpers.h"
 #include "control/properties/property_call.h"
 #include "engines/browser/browser_component.h"
+#include "htmlui/html_page_address.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_request_codes.h"
@@ -103,7 +103,7 @@ HRESULT OpenUrl(PageCall& call) {
         return S_FALSE;
     }
     const WCHAR* url = call.Text(0);
-    if (!StartsWithNoCase(url, u"http://") && !StartsWithNoCase(url, u"https://")) {
+    if (!IsWebAddress(url)) {
         call.SetBoolean(false);
         return S_OK;
     }

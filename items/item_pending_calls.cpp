@@ -8,8 +8,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
-void ApplyBrowserSize(CVideoSource&) {}
-
 // The screen-capture parameters (with 0) come with the screen sources, between the settings
 // push and the volume.
 void ApplySourceSettingsOnReload(CVideoSource& source) {

@@ -20,7 +20,5 @@ void UpdateItemPanorama(CVideoItem& item);
 void SelectForegroundGameSource(CHaldorDlg& owner);
 
 // ---- The source ----
-// Browser-like sources take their render size from their items.
-void ApplyBrowserSize(CVideoSource& source);
 // The settings an item reload applies again, in the order it applies them.
 void ApplySourceSettingsOnReload(CVideoSource& source);

@@ -155,7 +155,7 @@ void CVideoItem::SetSource(CVideoSource* newSource) {
     if (scene != nullptr && !scene->placeholder && IsBrowserLike(source->type) &&
         (source->BrowserSizeX <= 0 || source->BrowserSizeY <= 0) &&
         source->CountActiveItems() > 0) {
-        ApplyBrowserSize(*source);
+        source->ApplyBrowserSize();
     }
     source->AttachItem(this);
     if (active != 0) {

@@ -119,6 +119,37 @@ void CVideoSource::ReadCookieOptions() {
     SysFreeString(document);
 }
 
+// A plug-in page ("html:plugin:<name>") takes its options and configuration page from the
+// owner's HTML content.
+void CVideoSource::ReadPluginContentEntries() {
+    if (owner == nullptr) {
+        return;
+    }
+    const std::u16string text = item.str();
+    const std::u16string_view view = std::u16string_view(text).substr(kPluginPrefix.size());
+    const CString name(view.substr(0, view.find(u'*')));
+    CString optionsKey;
+    optionsKey.Format(u"plugin_xml:%s", name.GetString());
+    CString configKey;
+    configKey.Format(u"plugin_config:%s", name.GetString());
+    CString options;
+    bool hasConfigurationPage = false;
+    {
+        CAutoLock lock(&owner->m_htmlContentLock);
+        const auto found = owner->m_htmlContent.find(optionsKey);
+        if (found != owner->m_htmlContent.end()) {
+            options = found->second;
+        }
+        hasConfigurationPage = owner->m_htmlContent.count(configKey) != 0;
+    }
+    if (!options.IsEmpty()) {
+        ReadBrowserOptions(options);
+    }
+    if (hasConfigurationPage) {
+        configurationPage.Format(u"html:%s", configKey.GetString());
+    }
+}
+
 void CVideoSource::ReadCompanionFiles() {
     if (item.str().starts_with(kPluginPrefix)) {
         ReadPluginContentEntries();

@@ -27,11 +27,6 @@ namespace {
 
 // ---- Steps whose services are not built yet ----
 
-// Whether a page source is shown by the system web browser; pages are not marked yet.
-bool UsesSystemWebBrowser(const CVideoSource&) {
-    return false;
-}
-
 // The pipe a game source reads its frames from, and whether the game is a store application.
 // The game capture support that names the pipe is not built; store applications are not told
 // apart yet.
@@ -135,11 +130,6 @@ HRESULT DescribeBackBuffer(CVideoSource& source, CJXXMLParser2& description, con
         hr = description.SetValue(u"data\\value", behind->objectId);
     }
     return hr;
-}
-
-// The browser set-up of a page source, after its render object exists: not built yet.
-HRESULT SetUpBrowserSource(CVideoSource&) {
-    return S_OK;
 }
 
 // ---- The description's inputs from the main dialog ----
@@ -247,9 +237,9 @@ HRESULT WriteKindType(CVideoSource& source, CJXXMLParser2& description, int kind
             if (dialog == nullptr || dialog->m_settings.m_htmlInterface == 0) {
                 return E_FAIL;
             }
-            if (UsesSystemWebBrowser(source)) {
-                // The system web browser needs a host window, which is not built: refuse as a
-                // host window that cannot be made.
+            if (source.systemWebBrowser != 0) {
+                // The system web browser control does not exist on this system: a page marked
+                // for it is refused as a control that cannot be made (source_browser.cpp).
                 return E_FAIL;
             }
             HRESULT hr = description.SetValue(u"type", u"cef");
@@ -396,7 +386,7 @@ HRESULT FinishKind(CVideoSource& source, int kind, const CString& text) {
                 reinterpret_cast<void**>(source.browser.ReleaseAndGetAddressOf()));
             return S_OK;
         case SOURCE_KIND_WEB_PAGE:
-            return SetUpBrowserSource(source);
+            return source.SetUpBrowserSource(text);
         case SOURCE_KIND_MEDIA_FILE:
         case SOURCE_KIND_CAPTURE_DEVICE:
             return BuildSourceMediaGraph(source, kind, text);

@@ -386,9 +386,8 @@ TEST_F(SourceEngineObjectTest, AGameSourceCapturesItsTargetAndNeedsOne) {
 TEST_F(SourceEngineObjectTest, A3DFileKeepsTheBrowserControlOfItsObject) {
     ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_3D_FILE, u"C:\\m.3ds", nullptr), S_OK);
     EXPECT_TRUE(source->browser);
-    // A page source gets its browser set up later, not here.
+    // A page source's browser comes with its set-up (source_browser_test.cpp).
     source->Unload();
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_WEB_PAGE, u"https://h/p", nullptr), S_OK);
     EXPECT_FALSE(source->browser);
 }
 

@@ -9,6 +9,7 @@
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
 #include "platform/kernel/process_table_testing.h"
+#include "sources/game_capture_targets.h"
 #include "sources/source_render_test_support.h"
 
 namespace source_game_target_test {

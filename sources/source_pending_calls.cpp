@@ -1,5 +1,5 @@
 // Steps of a source's life that belong to parts of the program still to come: screen and game
-// targets, presentations, the setting appliers, browser pages and plug-ins, and scene refreshes.
+// targets, presentations, the setting appliers and scene refreshes.
 // Each does what the program holds today, so that each caller keeps its one call and only this file
 // changes as those parts come.
 #include "sources/source_pending_calls.h"
@@ -26,31 +26,3 @@ void CVideoSource::UpdateSceneReferenceName() {
 HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
     return E_NOTIMPL;
 }
-
-// Plug-in pages are not told their level yet: nothing is set.
-HRESULT CVideoSource::SetPluginVolume(int) {
-    return S_FALSE;
-}
-
-// Browser options come with browser sources.
-void CVideoSource::ReadBrowserOptions(const CString&) {}
-
-// The owner serves no plug-in content yet: a plug-in has no options and no configuration page.
-void CVideoSource::ReadPluginContentEntries() {}
-
-// A browser page reports its configuration into the call map.
-bool CVideoSource::GetPluginConfiguration(CString& configuration) {
-    if (!browser) {
-        return false;
-    }
-    CAutoLock lock(&callMapLock);
-    const auto entry = pluginCallMap.find(CString(u"Configuration"));
-    if (entry == pluginCallMap.end()) {
-        return false;
-    }
-    configuration = entry->second;
-    return true;
-}
-
-// Page callbacks come with browser sources and script plug-ins.
-void CVideoSource::DetachCallbacks() {}

@@ -2,8 +2,10 @@
 // source's plug-in call map.
 #include <optional>
 
+#include "app/main_dialog.h"
 #include "htmlui/script_call_text.h"
 #include "platform/text/bstr.h"
+#include "sources/source_xml_values.h"
 #include "sources/video_source.h"
 
 HRESULT CVideoSource::CallPluginFunction(CString& result, const WCHAR* name,
@@ -54,4 +56,55 @@ HRESULT CVideoSource::RunPageScript(const CString& script) {
     const HRESULT hr = browser->ExecuteScript(text);
     SysFreeString(text);
     return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CVideoSource::SendEngineCommand(const CString& script) {
+    return RunPageScript(script);
+}
+
+HRESULT CVideoSource::GetPluginConfiguration(CString& text, bool get, const WCHAR* name) {
+    const CString property(name != nullptr ? name : u"Configuration");
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    if (!get) {
+        return SetPluginConfiguration(property, text);
+    }
+    // The browser gives nothing back from a script: the page reports its values itself.
+    CAutoLock lock(&callMapLock);
+    const auto entry = pluginCallMap.find(property);
+    if (entry == pluginCallMap.end()) {
+        return E_FAIL;
+    }
+    text = entry->second;
+    return S_OK;
+}
+
+HRESULT CVideoSource::GetConfigurationPage(CString& text) {
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    CAutoLock lock(&callMapLock);
+    const auto entry = pluginCallMap.find(CString(u"ConfigurationPage"));
+    if (entry == pluginCallMap.end()) {
+        return E_FAIL;
+    }
+    text = entry->second;
+    return S_OK;
+}
+
+HRESULT CVideoSource::SetPluginVolume(int level) {
+    if (renderObject) {
+        renderObject->SetText(u"audio\\level", EngineFloatText(level / 100.0).GetString());
+    }
+    pageVolume.store(level);
+    if (!browser) {
+        return E_UNEXPECTED;
+    }
+    if (owner != nullptr && owner->m_settings.m_experimental.sndctrl != 0) {
+        return S_OK;
+    }
+    CString script;
+    script.Format(u"SetVolume(%d);", level);
+    return RunPageScript(script);
 }

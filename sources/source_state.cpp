@@ -28,7 +28,8 @@ void CVideoSource::RestorePlayback() {
 void CVideoSource::SaveState() {
     SavePlayback();
     CString configuration;
-    if (!item.str().starts_with(u"<") && GetPluginConfiguration(configuration)) {
+    if (!item.str().starts_with(u"<") &&
+        GetPluginConfiguration(configuration, true, nullptr) == S_OK) {
         // The configuration replaces whatever followed the first '*', also when the text
         // begins with one, so that saving again and again keeps one configuration.
         const int star = item.Find(u'*');

@@ -3,7 +3,11 @@
 #include <new>
 
 #include "app/main_dialog.h"
+#include "control/plugins/global_script_context.h"
 #include "devices/audio_system_link.h"
+#include "htmlui/script_dll_ctx.h"
+#include "htmlui/web_content_downloads.h"
+#include "sources/browser_source_callback.h"
 
 namespace {
 

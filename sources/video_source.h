@@ -8,6 +8,7 @@
 // other threads, under its lock.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -33,6 +34,10 @@
 class AudioSystemLink;
 class CHaldorDlg;
 class CVideoItem;
+class CGlobalScriptContext;
+class CVideoItemCefBrowserCB;
+class CZorvicScriptDllCtx;
+class WebContentDownloads;
 
 // The deepest a group's nested scene may stand: scene levels counted from the outermost scene
 // element of a document (1). Reading and writing both stop there, so a hostile file nesting
@@ -101,7 +106,10 @@ public:
     // scene shows its shared device), unless it keeps its audio. The graph's or the plug-in's
     // result; 1 with neither.
     HRESULT ApplyVolume();
-    // The plug-in page's level in percent (source_pending_calls.cpp).
+    // The plug-in page's level in percent: the render object's "audio\\level" first (unchecked),
+    // then, while the owner's sound control is off, "SetVolume(<level>);" in the page. S_OK with
+    // sound control on; E_UNEXPECTED without a page; the page's failure as it comes
+    // (source_plugin_calls.cpp).
     HRESULT SetPluginVolume(int level);
     // Game capture options into the running objects (source_game_capture.cpp): the children's
     // sources first (ApplyToChildSources), then, for a game source with a render object, the
@@ -261,6 +269,46 @@ public:
     // is no script identifier; E_UNEXPECTED for a source without a page; the page's failure as it
     // comes. The plug-in call map is left as it is: the page reports its new value itself.
     HRESULT SetPluginConfiguration(const CString& name, const CString& value);
+    // Gets (`get` true) or sets a plug-in value named `name` ("Configuration" when null). A get
+    // answers what the page last reported into the plug-in call map (E_FAIL, `text` untouched,
+    // when it never did); a set runs the page's setter "Set<name>" with `text`
+    // (SetPluginConfiguration). E_UNEXPECTED without a page.
+    HRESULT GetPluginConfiguration(CString& text, bool get, const WCHAR* name);
+    // The address of the plug-in's configuration page as the page reported it ("ConfigurationPage"
+    // in the call map): E_FAIL when it did not; E_UNEXPECTED without a page.
+    HRESULT GetConfigurationPage(CString& text);
+    // Runs `script` in the source's page: E_UNEXPECTED without a page, the page's failure, or
+    // S_OK.
+    HRESULT SendEngineCommand(const CString& script);
+
+    // ---- Browser pages (source_browser.cpp, source_browser_options.cpp) ----
+    // Connects the page of a web-page source whose render object exists: configures and creates
+    // the browser, hooks the page callback, loads what `text` names (browser_page_setup.h), and
+    // sets the grant, the "Configuration" entry, zoom and hidden state. S_OK without a browser
+    // component page; E_FAIL for an "htmlurl:" text without '*'; the failure of configuring or
+    // creating the browser.
+    HRESULT SetUpBrowserSource(const CString& text);
+    // A plug-in's companion options document (its text): configuration page, cookie options,
+    // right click, and for a newly added source the refresh switches and showing its settings.
+    // The newly-added flag is cleared by every call. A text that does not load changes nothing.
+    void ReadBrowserOptions(const CString& xml);
+    // The system web browser is never shown here (a source marked for it is refused when its
+    // engine object is made), so there is no document window to find: E_UNEXPECTED.
+    HRESULT FindWebBrowserWindow();
+    // The page's render size (BrowserSizeX/Y, else the size the page asked for, else from the
+    // items) as the native size and into the render object. E_UNEXPECTED for kinds other than
+    // 6, 8 and 9.
+    HRESULT ApplyBrowserSize();
+    // Takes BrowserSizeX/Y from the fit size of the first item in a user's scene (else the first
+    // item) and raises "videoitem:browsersizeforce". 1 without items, else 0.
+    INT ForceBrowserSizeFromItem();
+    // The render size a page asked for, on the window thread: ApplyBrowserSize, then the items
+    // redraw. S_FALSE without a render object.
+    HRESULT ApplyPageRenderSize();
+    // Whether a forwarded mouse move may pass at `rate` moves a second: 1 when at least
+    // 1000 / rate whole milliseconds passed since the last one that passed, or the rate is below
+    // 1; 0 when it is dropped.
+    INT AcceptMouseMove(float rate);
     // ---- Screen targets (source_screen_capture.cpp) ----
     // Looks again for a screen source's window (FillScreenSourceXml), rewriting the text and
     // the display name; `changed` is 1 when the window changed or vanished, or while the
@@ -332,6 +380,34 @@ public:
     BYTE sharedState = 0;     // 0 own objects; 1 a ready shared entry's; 2+ entry not ready
     DWORD unloadTime = 0;     // tick count of the last unload
     CString configurationPage;
+    // ---- Browser pages ----
+    // The page's callback and script context while its browser is connected (SetUpBrowserSource
+    // to Unload); the UI thread only.
+    ComPtr<CVideoItemCefBrowserCB> browserCallback;
+    ComPtr<CZorvicScriptDllCtx> scriptContext;
+    // Page content the page fetched ("GetWebContent"); stopped when the source unloads.
+    std::unique_ptr<WebContentDownloads> webContentDownloads;
+    // Guards what page calls change from the component's threads: the page render size, the
+    // browser parameter text and the pending plug-in libraries.
+    CCritSec pageLock;
+    SIZE pageRenderSize{0, 0};  // as the page asked for it; 0 by 0 unset
+    CString browserParams;      // the last options document the page handed in
+    CString pendingLibraries;   // plug-in libraries the page waits to load until granted
+    ComPtr<CGlobalScriptContext> pluginContext;  // the page's own plug-ins; made on first need
+    // The level last pushed to the page (SetPluginVolume), for the page's own questions.
+    std::atomic<INT> pageVolume{0};
+    // The base address the page's content was loaded at; empty for an address.
+    CString pageContentBase;
+    // Whether the page was navigated to an http or https address.
+    bool pageIsRemote = false;
+    // Set by SetUpBrowserSource when the grant token of the address matches DllGrant; cleared by
+    // Unload. Read by page calls from the component's threads.
+    std::atomic<INT> pageGranted{0};
+    // Set when an item is created for the source; read and cleared by ReadBrowserOptions.
+    INT newlyAdded = 0;
+    // The mouse-move throttle: when the last move passed.
+    DWORD lastMouseMoveTick = 0;
+    bool mouseMoveThrottleArmed = false;
     INT animatedPicture = 0;  // a GIF played as a media file
     INT selfKeyed = 0;        // the source delivers its own transparency
     INT playable = 0;         // a local media file controlled through its sync group
@@ -407,8 +483,6 @@ private:
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);
-    void ReadBrowserOptions(const CString& xml);
-    bool GetPluginConfiguration(CString& configuration);
     // The graph the appliers change: the effect container, else the graph object.
     IJXMediaGraph* EffectGraph() const {
         return effectContainer ? effectContainer.Get() : graphObject.Get();

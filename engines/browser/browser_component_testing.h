@@ -236,6 +236,9 @@ public:
 
     // The browser's id while one shows the page.
     std::string BrowserId() const;
+    // What the browser that shows the page holds (Inspect), also when the host reaches it only
+    // through another object, such as a render object; nullopt without one.
+    std::optional<BrowserSnapshot> Snapshot() const;
 
     // Used by the component.
     struct LoadPlan {

@@ -227,6 +227,15 @@ std::string TestPage::BrowserId() const {
     return browser != nullptr ? browser->Id() : std::string();
 }
 
+std::optional<BrowserSnapshot> TestPage::Snapshot() const {
+    std::shared_ptr<BrowserCore> browser = Browser();
+    if (browser == nullptr) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> hold(browser->lock);
+    return browser->record;
+}
+
 bool TestPage::WaitIdle(unsigned timeoutMs) {
     std::shared_ptr<BrowserCore> browser = Browser();
     return browser == nullptr || browser->WaitIdle(timeoutMs);
