@@ -1,7 +1,6 @@
 // What building a live device graph asks of the external capture process, which is still to
-// come. Each does what
-// the host can do today, in one place, so that the day the owning part lands only this file
-// changes.
+// come. It does what the host can do today, in one place, so that the day the owning part lands
+// only this file changes.
 #pragma once
 
 #include "engines/mediagraph/media_graph.h"
