@@ -211,6 +211,34 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
+// A capture box brings its sound as another interface of the same USB device: the studio, given
+// a device catalogue of the box and its audio endpoint, names the box's audio capture device.
+TEST_F(AutomationProgramTest, HaldorctlNamesTheAudioDeviceOfACaptureBox) {
+    const std::string box =
+        R"(@device:pnp:\\?\usb#vid_07ca&pid_0570&mi_00#7&1a2b&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\global)";
+    const std::string audio =
+        R"(@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\wave:{5E1C0A22-7B3D-4C1E-9F00-0A1B2C3D4E5F})";
+    std::filesystem::create_directories(folder_.path() / "home");
+    std::ofstream(folder_.path() / "home" / "devices.json") << R"json({
+  "devices": [
+    { "category": "video", "displayName": "@device:pnp:\\\\?\\usb#vid_07ca&pid_0570&mi_00#7&1a2b&0&0000#{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global",
+      "properties": { "FriendlyName": "Capture box" } },
+    { "category": "audio", "displayName": "@device:cm:{33D9A762-90C8-11D0-BD43-00A0C911CE86}\\wave:{5E1C0A22-7B3D-4C1E-9F00-0A1B2C3D4E5F}",
+      "properties": { "FriendlyName": "Capture box audio" } }
+  ],
+  "endpoints": [
+    { "id": "{0.0.1.00000000}.{box}", "friendlyName": "HDMI (Capture box)", "flow": "capture", "state": 1,
+      "directSoundGuid": "{5e1c0a22-7b3d-4c1e-9f00-0a1b2c3d4e5f}", "formFactor": 7,
+      "topologyDeviceId": "{2}.box-audio", "topologyInstanceId": "USB\\VID_07CA&PID_0570&MI_02\\7&1A2B&0&0002" }
+  ]
+})json";
+    StartStudio();
+    const ProgramResult found = Ctl({"get", "utils:detectassocaud:" + box});
+    EXPECT_EQ(found.exitCode, 0) << found.output << log_;
+    EXPECT_EQ(found.output, audio + "\n");
+    StopStudio();
+}
+
 // The stores and options a page or a client keeps in the studio, read and written through the
 // automation socket as a script would.
 TEST_F(AutomationProgramTest, HaldorctlKeepsTextsPagesCameraSettingsAndOptionsInTheStudio) {

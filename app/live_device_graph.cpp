@@ -13,6 +13,9 @@
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_parser.h"
+#include "devices/camera_control_texts.h"
+#include "devices/capture_box_encoder.h"
+#include "devices/capture_device_quirks.h"
 #include "devices/crossbar_routes.h"
 #include "devices/device_listing.h"
 #include "devices/live_graph_configuration.h"
@@ -45,10 +48,8 @@ constexpr BYTE kExternalApplicationMissing = 3;
 // {34363248-0000-0010-8000-00AA00389B71}
 constexpr GUID kH264Subtype{
     0x34363248, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
-// Vendor property sets the capture filter and its hardware encoder are reset with, property 12
-// of each, with a zeroed block of the given size.
-constexpr GUID kVideoSourceResetSet{
-    0x0218F181, 0x0635, 0x466A, {0xBF, 0xBB, 0x44, 0xB8, 0x44, 0x76, 0x0D, 0xA6}};
+// The vendor property set the hardware encoder is reset with (property 12, a zeroed block), as
+// the capture filter is with its own (kCaptureSignalPropertySet).
 constexpr GUID kHwEncoderResetSet{
     0xBAB32C5E, 0x78CA, 0x4F24, {0xA3, 0xC6, 0x50, 0xBB, 0xFC, 0x94, 0x08, 0xB7}};
 constexpr DWORD kVendorResetProperty = 12;
@@ -344,14 +345,26 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     if (SUCCEEDED(hr)) {
         hr = graph->BuildFromConfiguration(text);
     }
-    if (SUCCEEDED(hr) && ApplyCaptureCardQuirk(*graph, camera) == S_OK) {
+    if (SUCCEEDED(hr) &&
+        ApplyCaptureCardSetting(FindGraphPart<IBaseFilter>(*graph, u"Live:VideoSource").Get(),
+                                settings.item, camera) == S_OK) {
         hr = graph->ReloadConfiguration(text);
     }
     // The device settings go to whatever parts exist, also after a failure, so that the device
     // is left as the presentation wants it; their own results are the devices' business.
-    ResetVendorProperty(*graph, u"Live:VideoSource", kVideoSourceResetSet, 20);
+    ResetVendorProperty(*graph, u"Live:VideoSource", kCaptureSignalPropertySet, 20);
     ResetVendorProperty(*graph, u"Live:HwVideoEncoder", kHwEncoderResetSet, 32);
-    ApplyCaptureDeviceQuirks(*graph, settings, camera, entry);
+    entry.hwEncoderDevice.Empty();
+    if (const ComPtr<IBaseFilter> encoder =
+            FindGraphPart<IBaseFilter>(*graph, u"Live:HwVideoEncoder");
+        encoder && !IsNotHdPvrDevice(settings.item)) {
+        ApplyHdPvrEncoderSettings(encoder.Get(), settings.item);
+        entry.hwEncoderDevice = settings.item;
+    }
+    if (const ComPtr<IAMCrossbar> crossbar =
+            FindGraphPart<IAMCrossbar>(*graph, u"Live:VideoCrossbar1")) {
+        RouteSpdifAudioCrossbar(settings.item, crossbar.Get());
+    }
     ComPtr<IReferenceClock> clock;
     SelectGraphClock(&settings, graph.Get(), clock.GetAddressOf());
     if (clock) {
@@ -370,7 +383,7 @@ HRESULT CHaldorDlg::BuildCaptureGraph(const CVideoSourcePlace& settings,
     }
     entry.graph = graph;
     if (settings.LiveDetectSignal != 0) {
-        StartSignalDetection(*graph, camera);
+        DetectCrossbarSignal(graph.Get());
     }
     graph->SetText(u"videostream\\params\\frametime", u"0");
     if (FAILED(ReadGraphText(*graph, kDumpPath, entry.dumpText))) {

@@ -23,6 +23,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/dshow/capture_card_interfaces.h"
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
@@ -520,6 +521,42 @@ TEST_F(LiveDeviceGraphTest, AnExternalSourceOnThisMachineReadsItsPipeAndWatchesI
                   u"\\\\.\\pipe\\Haldor_ext_feed7");
         EXPECT_EQ(ObjectText(entry.renderObject.Get(), u"event\\lParam"), u"4000");
     }
+}
+
+TEST_F(LiveDeviceGraphTest, TheCameraRecordsStoredControlsReachTheDevice) {
+    const CVideoSourcePlace settings = Device(kUsbCamera);
+    CVideoPlaceGlobalCam record = NewCameraRecord(settings.BuildObjectId());
+    record.camctrl = u"2,90,2;2,x";  // the second entry lacks its flags
+    dialog.presentation.global.cameras[record.id] = record;
+    haldor::devices::testing::ClearDeviceJournal();
+    ASSERT_EQ(Build(settings), S_OK);
+    std::vector<std::string> sets;
+    for (const auto& call : haldor::devices::testing::DeviceJournal()) {
+        if (call.operation == "Set") {
+            sets.push_back(call.detail);
+        }
+    }
+    EXPECT_EQ(sets, std::vector<std::string>{"CameraControl 2,90,2"});
+}
+
+// A card that changed its output format by itself keeps its capture setting of the moment in
+// the device's camera record.
+TEST_F(LiveDeviceGraphTest, ACardThatChangedItsFormatHasItsSettingKeptInItsRecord) {
+    ASSERT_EQ(haldor::devices::WithDevice(kCaptureCard,
+                                          [](haldor::devices::DeviceEntry& card) {
+                                              card.vendorInterfaces = {
+                                                  uuidof<ICaptureCardSettingTarget>(),
+                                                  uuidof<ICaptureCardSettings>()};
+                                              card.vendorSettingsBlock.assign(560, 0);
+                                              card.vendorSettingsBlock[520] = 9;
+                                              return S_OK;
+                                          }),
+              S_OK);
+    const CVideoSourcePlace settings = Device(kCaptureCard);
+    ASSERT_EQ(Build(settings), S_OK);
+    const CString id = settings.BuildObjectId();
+    dialog.KeepCaptureCardSetting(id, *Entry(settings).graph);
+    EXPECT_EQ(dialog.presentation.global.cameras.at(id).aux2, 9);
 }
 
 TEST_F(LiveDeviceGraphTest, RoutingAllCrossbarsFollowsEachCameraRecord) {

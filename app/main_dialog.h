@@ -27,7 +27,6 @@
 #include "common/settings/reg_parser.h"
 #include "control/events/app_event_queue.h"
 #include "control/plugins/global_script_context.h"
-#include "devices/camera_control_thread.h"
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
@@ -392,11 +391,6 @@ public:
     // Switches the engine graph of every preloaded source on when its sharing id is in the set,
     // off otherwise; takes the sources lock. 0.
     INT EnableSourcesByName(const std::set<CString>& enabledSharingIds);
-
-    // The workers that apply the chosen capture device's camera settings and its picture
-    // settings; teardown stops them with the other workers, before the model goes.
-    CCameraControlThread m_cameraControlWorker;
-    CCameraControlThread m_videoProcAmpWorker;
 
     // The pages and addresses answered for "html:" addresses and the "htmlurl:" and
     // "htmlparams:" keys, by name.
@@ -1295,6 +1289,9 @@ public:
     // The presentation's camera settings for the device, kept under its sharing id; none when
     // it keeps none.
     CVideoPlaceGlobalCam* FindCameraRecord(const CString& sharingId);
+    // Keeps the capture setting the device's card reports now in its camera record, when it has
+    // one.
+    void KeepCaptureCardSetting(const CString& sharingId, IJXMediaGraph& captureGraph);
     // Stops and lets go of the device's graph and marks the graphs for a rebuild.
     void ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEntry& entry);
     // Timer 106 (app/main_dialog_screen_timer.cpp): reloads the screen sources whose target

@@ -11,6 +11,7 @@
 #include "app/preloaded_sources.h"
 #include "app/scene_collection.h"
 #include "app/timer_pending_calls.h"
+#include "devices/capture_device_quirks.h"
 #include "items/video_item.h"
 #include "platform/dshow/capture_controls.h"
 #include "platform/dshow/ks_interfaces.h"
@@ -197,4 +198,17 @@ void CHaldorDlg::ReleaseBrokenDevice(const CString& sharingId, PreloadedSourceEn
     // A broken device is built again at once, whatever its earlier builds cost.
     entry.ForgetSlowBuild();
     m_sourceGraphsDirty = 1;
+}
+
+INT CHaldorDlg::CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
+                                      LONG width, LONG height) {
+    const CaptureOutputFormat output{static_cast<LONG>(m_settings.m_outputWidth),
+                                     static_cast<LONG>(m_settings.m_outputHeight),
+                                     m_settings.m_frameTime};
+    return ::CheckCaptureInputSize(camera, properties, width, height, output);
+}
+
+INT CHaldorDlg::PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,
+                                          IKsPropertySet* properties) {
+    return ::PollCaptureSignalProperty(camera, crossbar, properties);
 }

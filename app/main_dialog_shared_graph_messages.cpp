@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "app/graph_event_drain.h"
+#include "app/graph_part_lookup.h"
 #include "app/main_dialog.h"
 #include "app/process_queries.h"
-#include "app/shared_device_pending_calls.h"
 #include "common/util/debug_log.h"
 #include "common/util/text_escape.h"
 #include "common/util/text_helpers.h"
+#include "devices/capture_device_quirks.h"
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
@@ -128,7 +129,7 @@ void CHaldorDlg::HandleCaptureGraphEvents(const CString& entrySharingId,
             const bool isInterleaved =
                 SUCCEEDED(graph->GetInt(u"source\\interleaved", &interleaved)) &&
                 (interleaved & kInterleavedBits) != 0;
-            KeepCaptureOutputFormat(*this, sharingId, *graph);
+            KeepCaptureCardSetting(sharingId, *graph);
             if (isInterleaved) {
                 seen.restart = true;
             } else {
@@ -292,5 +293,16 @@ void CHaldorDlg::ApplySharedSourceReady(const CString& sharingId, PreloadedSourc
     }
     for (const ComPtr<CVideoPlaceConfig>& scene : changedScenes) {
         scene->NotifyChanged();
+    }
+}
+
+void CHaldorDlg::KeepCaptureCardSetting(const CString& sharingId, IJXMediaGraph& captureGraph) {
+    // The card changed its output format itself: its setting now is what a rebuild writes back.
+    CVideoPlaceGlobalCam* camera = FindCameraRecord(sharingId);
+    LONG setting = 0;
+    if (camera != nullptr &&
+        SUCCEEDED(ReadCaptureCardSetting(
+            FindGraphPart<IUnknown>(captureGraph, u"Live:VideoSource").Get(), &setting))) {
+        camera->aux2 = setting;
     }
 }

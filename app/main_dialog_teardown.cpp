@@ -52,8 +52,6 @@ void CHaldorDlg::StopWorkers() noexcept {
     // The render thread reads the views, the locks and the settings every frame. It is stopped
     // outside the render lock, which it takes for every frame.
     m_videoThread->Stop();
-    m_cameraControlWorker.StopWorker();
-    m_videoProcAmpWorker.StopWorker();
     // The hook, meter and audio proxy threads reach members declared after theirs; they end
     // here, not in their destructors.
     StopGameHookThreads();

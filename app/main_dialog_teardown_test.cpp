@@ -171,37 +171,6 @@ TEST_F(MainDialogTeardownTest, StoppingAnOutputStopsItsWriterGraphAndLetsItGo) {
     EXPECT_FALSE(neverBuilt.writer.writerGraph);
 }
 
-// A preview window that notes, as it goes, whether a camera-control worker still runs.
-class WorkerWatchingPreview : public CVideoDlg {
-public:
-    WorkerWatchingPreview(CHaldorDlg* owner, CHaldorView* view, bool& workerRanAtDestruction)
-        : CVideoDlg(owner, view), m_workerRan(workerRanAtDestruction) {}
-    ~WorkerWatchingPreview() override {
-        m_workerRan = m_workerRan || m_owner->m_cameraControlWorker.IsRunning() ||
-                      m_owner->m_videoProcAmpWorker.IsRunning();
-    }
-
-private:
-    bool& m_workerRan;
-};
-
-// The camera-control workers reach the dialog's device state; they end with the other workers,
-// before any view goes, not with their own members at the very end.
-TEST_F(MainDialogTeardownTest, TheCameraControlWorkersEndBeforeTheViews) {
-    std::unique_ptr<CHaldorDlg> dialog = Construct();
-    ASSERT_EQ(result, kUntouched);
-    bool workerRanAtDestruction = false;
-    for (const auto& view : dialog->m_views) {
-        view->m_videoDlg = std::make_unique<WorkerWatchingPreview>(dialog.get(), view.get(),
-                                                                   workerRanAtDestruction);
-    }
-    ASSERT_TRUE(dialog->m_cameraControlWorker.StartWorker());
-    ASSERT_TRUE(dialog->m_videoProcAmpWorker.StartWorker());
-
-    dialog.reset();
-    EXPECT_FALSE(workerRanAtDestruction);
-}
-
 // A dialog whose construction stopped early has no instance number, no audio objects and no
 // engine; teardown skips what was never made.
 TEST_F(MainDialogTeardownTest, ADialogStoppedDuringConstructionIsDeletedWithoutError) {

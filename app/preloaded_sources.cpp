@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "app/graph_part_lookup.h"
-#include "app/live_device_pending_calls.h"
 #include "common/util/text_helpers.h"
+#include "devices/capture_box_encoder.h"
 #include "devices/crossbar_routes.h"
 #include "sources/source_graph_pending_calls.h"
 
@@ -21,10 +21,10 @@ void PreloadedSourceEntry::StopHwEncoder() {
         hwEncoderEvents.Reset();
     }
     IJXMediaGraph* capture = graph ? graph.Get() : failedGraph.Get();
-    if (capture != nullptr && hwEncoderProgrammed) {
+    if (capture != nullptr && !hwEncoderDevice.IsEmpty()) {
         if (const ComPtr<IBaseFilter> encoder =
                 FindGraphPart<IBaseFilter>(*capture, u"Live:HwVideoEncoder")) {
-            ApplyHwEncoderSettings(encoder.Get());
+            RestoreHwEncoderSettings(encoder.Get(), hwEncoderDevice);
         }
     }
 }

@@ -112,9 +112,10 @@ struct PreloadedSourceEntry {
     // The registration of the events of the device's own video encoder, held while an output
     // encodes with it.
     ComPtr<CKsEventRegistrationRef> hwEncoderEvents;
-    // Set when the live graph's build programmed the capture box's encoder, whose earlier
-    // settings are then written back when the entry lets go of the device.
-    bool hwEncoderProgrammed = false;
+    // The device text of the capture box whose encoder the live graph's build programmed, whose
+    // earlier settings are then written back when the entry lets go of the device; empty when
+    // none was.
+    CString hwEncoderDevice;
     // Disables and lets go of the encoder's events before the graph goes, so that no encoder
     // event reaches an entry on its way out; then, when the encoder was programmed, writes its
     // earlier settings back through "Live:HwVideoEncoder" of the capture graph (or of the graph

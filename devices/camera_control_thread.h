@@ -1,31 +1,31 @@
-// The worker that applies a capture device's camera or picture settings off the UI thread. The
-// dialog has two: one over the device's camera control, one over its video processing amplifier.
+// Applies a camera's stored camera-control or picture-control settings. Each Set runs on a
+// short-lived worker thread while the caller waits a bounded time, cancelling the worker's
+// pending device I/O while the call has not returned, so a driver that hangs cannot hang the
+// studio: past the bound the worker is abandoned (kept alive until its call returns) and the
+// remaining settings are skipped.
 #pragma once
 
-#include "common/threads/worker_thread.h"
-#include "platform/base/types.h"
-#include "platform/com/com_ptr.h"
-#include "platform/com/unknown.h"
+#include "platform/base/hresult.h"
+#include "platform/dshow/capture_controls.h"
+#include "platform/text/cstring.h"
 
-class CCameraControlThread : public CAMThread2 {
-public:
-    // `device`: the device's control interface the worker applies settings through; none until a
-    // device is chosen.
-    explicit CCameraControlThread(ComPtr<IUnknown> device = nullptr);
-    // Stops the worker (StopWorker) before the members it uses go.
-    ~CCameraControlThread() override;
+// Applies each "property,value,flags" entry of the ";"-separated `settings` through the
+// control's Set, in order; entries with fewer than three fields are skipped. E_POINTER without
+// an interface or text; the failure of making the worker; HRESULT_FROM_WIN32(ERROR_TIMEOUT) when
+// a Set did not return within its bound; S_OK otherwise, whatever the individual results.
+HRESULT ApplyCameraControls(IAMCameraControl* control, const WCHAR* settings);
+HRESULT ApplyVideoProcAmpControls(IAMVideoProcAmp* control, const WCHAR* settings);
 
-    // Starts the worker unless it runs; true when a thread was started.
-    bool StartWorker();
-    // Asks the worker to end and waits for it without a time limit. The thread handle is taken
-    // out of the object first, so of two stops only one waits and closes it; the other, like a
-    // stop without a thread, does nothing. True when this call stopped a thread.
-    bool StopWorker();
+namespace haldor::camera_control {
 
-private:
-    // Runs until the stop event is set.
-    DWORD ThreadProc() override;
+// How long the caller waits for a Set before it starts cancelling, how often it cancels, and
+// when it gives the worker up.
+inline constexpr DWORD kFirstWaitMs = 500;
+inline constexpr DWORD kCancelIntervalMs = 50;
+inline constexpr DWORD kAbandonAfterMs = 3000;
 
-    HANDLE m_stopEvent;  // manual reset; set once to end the worker
-    ComPtr<IUnknown> m_device;
-};
+// Workers given up while their Set still ran, kept until that Set returns. Each call of the
+// appliers destroys those that have ended.
+size_t AbandonedWorkerCount();
+
+}  // namespace haldor::camera_control

@@ -1,7 +1,7 @@
 #include "devices/capture_device_queries.h"
 
 #include "app/audio_object_text.h"
-#include "devices/audio_detection_pending_calls.h"
+#include "devices/audio_detection.h"
 #include "engines/companions/companion_interfaces.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"

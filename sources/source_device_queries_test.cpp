@@ -280,11 +280,11 @@ TEST_F(DeviceQueryTest, CaptureCardFailuresAndDelay) {
     EXPECT_EQ(Get(u"elgatoactualdelay", value), E_INVALIDARG);
 }
 
-// The "utils:" questions are a capture device's; the built-in sound detection is not there yet
-// and says so.
+// The "utils:" questions are a capture device's; a device the system does not list has no
+// built-in sound to find.
 TEST_F(DeviceQueryTest, UtilityQueriesNeedACaptureDevice) {
     std::u16string value;
-    EXPECT_EQ(Get(u"utils:detectbuiltinaud", value), E_NOTIMPL);
+    EXPECT_EQ(Get(u"utils:detectbuiltinaud", value), E_FAIL);
     source->type = SOURCE_KIND_PICTURE;
     for (const WCHAR* name : {u"utils:detectassocaud", u"utils:detectbuiltinaud",
                               u"utils:detectcamactiveprocess", u"utils:detectusbspeed"}) {

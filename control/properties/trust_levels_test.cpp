@@ -384,11 +384,11 @@ const TrustRow kTrustTable[] = {
     {u"vpallowsrcrotate", R, kTrustFull, nullptr},
     {u"vpallowsrcrotate", W, kTrustFull, u"1"},
     // The log output (closed by the empty name) and the device questions, read at every level
-    // (the camera consumers are no class of a bare dialog; the audio detection is still to come).
+    // (the camera consumers are no class of a bare dialog, and the device is not listed).
     {u"global:logoutput", R, kTrustFull, nullptr},
     {u"global:logoutput", W, kTrustFull, u""},
-    {u"utils:detectassocaud:cam", R, kAnyLevel, nullptr, E_NOTIMPL},
-    {u"utils:detectbuiltinaud:cam", R, kAnyLevel, nullptr, E_NOTIMPL},
+    {u"utils:detectassocaud:cam", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},
+    {u"utils:detectbuiltinaud:cam", R, kAnyLevel, nullptr, E_FAIL},
     {u"utils:detectcamactiveprocess:cam", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},
     {u"utils:detectcamactiveprocess:cam", W, kAnyLevel, u"x", E_NOTIMPL},
     {u"utils:detectusbspeed:cam", R, kAnyLevel, nullptr, REGDB_E_CLASSNOTREG},

@@ -99,9 +99,11 @@ TEST_F(DeviceQuestionKeysTest, TheCameraConsumersAnswerForTheDeviceAtEveryLevel)
 }
 
 TEST_F(DeviceQuestionKeysTest, TheAudioDetectionsAnswerThroughTheirOwnRule) {
-    // The detection of capture devices' sound is still to come.
-    EXPECT_EQ(Read(u"utils:detectassocaud:@device:pnp:webcam", 0).result, E_NOTIMPL);
-    EXPECT_EQ(Read(u"utils:detectbuiltinaud:@device:pnp:webcam", 0).result, E_NOTIMPL);
+    // The webcam's sound is no interface of its own USB device, and the companion knows none;
+    // nor is it a video capture device the system lists.
+    EXPECT_EQ(Read(u"utils:detectassocaud:@device:pnp:webcam", 0).result,
+              HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    EXPECT_EQ(Read(u"utils:detectbuiltinaud:@device:pnp:webcam", 0).result, E_FAIL);
     EXPECT_EQ(Read(u"utils:other").result, E_NOTIMPL);
     const struct {
         HRESULT detected;

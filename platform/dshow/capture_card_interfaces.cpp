@@ -11,11 +11,15 @@
 #include "platform/dshow/device_call_gate.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_filter.h"
+#include "platform/dshow/device_filter_object.h"
 
 namespace haldor::devices {
 namespace {
 
 void CopyRecord(const std::vector<BYTE>& from, BYTE* record, ULONG size) {
+    if (from.empty()) {
+        return;
+    }
     std::memcpy(record, from.data(), std::min<std::size_t>(from.size(), size));
 }
 
@@ -24,6 +28,7 @@ void CopyRecord(const std::vector<BYTE>& from, BYTE* record, ULONG size) {
 // journaled there.
 class CaptureCardVendorObject final
     : public ComObject<ICaptureCardDeviceList, ICaptureCardDeviceState, ICaptureCardDelay,
+                       ICaptureCardSettingTarget, ICaptureCardSettings,
                        IGreenScreenFilterSettings> {
 public:
     explicit CaptureCardVendorObject(std::u16string device) : m_device(std::move(device)) {}
@@ -71,6 +76,36 @@ public:
         });
     }
 
+    HRESULT GetSettings(BYTE* block, ULONG capacity, ULONG* size) override {
+        if (size == nullptr || (block == nullptr && capacity != 0)) {
+            return E_POINTER;
+        }
+        return Gated("GetSettings", [&](DeviceEntry& entry) {
+            const auto& settings = entry.vendorSettingsBlock;
+            *size = static_cast<ULONG>(settings.size());
+            if (capacity < settings.size()) {
+                return HRESULT_FROM_WIN32(ERROR_MORE_DATA);
+            }
+            CopyRecord(settings, block, capacity);
+            return S_OK;
+        });
+    }
+
+    HRESULT SetSettings(const BYTE* block, ULONG size) override {
+        if (block == nullptr) {
+            return E_POINTER;
+        }
+        return GateDeviceCall(m_device, "SetSettings", HexText(block, size), Journaling::On, [&] {
+            return WithDevice(m_device, [&](DeviceEntry& entry) {
+                if (size != entry.vendorSettingsBlock.size()) {
+                    return E_INVALIDARG;
+                }
+                entry.vendorSettingsBlock.assign(block, block + size);
+                return S_OK;
+            });
+        });
+    }
+
     HRESULT GetSegmentation(LONG* value) override {
         if (value == nullptr) {
             return E_POINTER;
@@ -111,6 +146,8 @@ void RegisterCaptureCardInterfaces() {
     RegisterVendorInterface(uuidof<ICaptureCardDeviceList>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<ICaptureCardDeviceState>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<ICaptureCardDelay>(), CreateCaptureCardVendorObject);
+    RegisterVendorInterface(uuidof<ICaptureCardSettingTarget>(), CreateCaptureCardVendorObject);
+    RegisterVendorInterface(uuidof<ICaptureCardSettings>(), CreateCaptureCardVendorObject);
     RegisterVendorInterface(uuidof<IGreenScreenFilterSettings>(), CreateCaptureCardVendorObject);
 }
 

@@ -42,6 +42,27 @@ struct ICaptureCardDelay : IUnknown {
     virtual HRESULT GetDelay(LONG* delay, BYTE compressed) = 0;
 };
 
+// What the filters of the cards that take a capture setting answer; it has no operations of its
+// own.
+struct ICaptureCardSettingTarget : IUnknown {
+    // {39F50F4C-99E1-464A-B6F9-D605B4FB5920}
+    static constexpr InterfaceId<ICaptureCardSettingTarget> iid{
+        {0x39F50F4C, 0x99E1, 0x464A, {0xB6, 0xF9, 0xD6, 0x05, 0xB4, 0xFB, 0x59, 0x20}}};
+};
+
+// The settings block of such a card; the driver decides its size.
+struct ICaptureCardSettings : IUnknown {
+    // {585B2914-252E-49BD-B730-7B4C40F4D4E5}
+    static constexpr InterfaceId<ICaptureCardSettings> iid{
+        {0x585B2914, 0x252E, 0x49BD, {0xB7, 0x30, 0x7B, 0x4C, 0x40, 0xF4, 0xD4, 0xE5}}};
+
+    // Copies the block into the `capacity` bytes of `block` and gives its size in *size;
+    // HRESULT_FROM_WIN32(ERROR_MORE_DATA), with the size, when it does not fit.
+    virtual HRESULT GetSettings(BYTE* block, ULONG capacity, ULONG* size) = 0;
+    // Replaces the block; E_INVALIDARG for a block of another size than the driver's.
+    virtual HRESULT SetSettings(const BYTE* block, ULONG size) = 0;
+};
+
 struct IGreenScreenFilterSettings : IUnknown {
     // {8EE2A9DE-218E-43EC-AB94-FC1F48E3A6FE}
     static constexpr InterfaceId<IGreenScreenFilterSettings> iid{

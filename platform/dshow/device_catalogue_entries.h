@@ -112,8 +112,11 @@ struct DeviceEntry {
     std::vector<ControlEntry> videoProcAmp;    // answers IAMVideoProcAmp when not empty
     std::vector<CrossbarEntry> crossbars;
     std::optional<long> horizontalLocked;  // answers IAMAnalogVideoDecoder when set
-    std::vector<GUID> topologyNodes;       // node types; answers IKsTopologyInfo when set
-    std::vector<KsValueEntry> ksValues;    // answers IKsPropertySet and IKsControl when set
+    // The crossbar inputs that carry a picture. When set, the decoder is locked only while the
+    // first video output of crossbar 0 is routed to one of them, and horizontalLocked is unused.
+    std::vector<long> inputsWithSignal;
+    std::vector<GUID> topologyNodes;     // node types; answers IKsTopologyInfo when set
+    std::vector<KsValueEntry> ksValues;  // answers IKsPropertySet and IKsControl when set
     std::vector<EnabledKsEvent> enabledEvents;
     std::vector<IID> vendorInterfaces;                 // answered through registered vendor objects
     std::optional<std::array<long, 2>> droppedFrames;  // dropped, not dropped
@@ -135,6 +138,8 @@ struct DeviceEntry {
     // The delay the capture card's filter reports for its uncompressed and its compressed
     // stream, in milliseconds.
     std::array<LONG, 2> vendorDelays{0, 0};
+    // The settings block of a capture card that takes a capture setting.
+    std::vector<BYTE> vendorSettingsBlock;
     // The segmentation setting of the depth camera's green-screen filter.
     LONG greenScreenSegmentation = 0;
     // Facts the camera-consumers companion reads.

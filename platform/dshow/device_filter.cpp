@@ -208,6 +208,27 @@ HRESULT DeviceFilter::QueryFilterInfo(FILTER_INFO* info) {
     });
 }
 
+namespace {
+
+// Whether the input crossbar 0 routes to its first video output carries a picture.
+bool DecoderInputHasSignal(const DeviceEntry& entry) {
+    if (entry.crossbars.empty()) {
+        return false;
+    }
+    const CrossbarEntry& crossbar = entry.crossbars.front();
+    for (size_t output = 0; output < crossbar.outputs.size(); ++output) {
+        const long type = crossbar.outputs[output].physicalType;
+        if (type >= PhysConn_Video_Tuner && type < PhysConn_Audio_Tuner) {
+            const long input = output < crossbar.routing.size() ? crossbar.routing[output] : -1;
+            return std::find(entry.inputsWithSignal.begin(), entry.inputsWithSignal.end(), input) !=
+                   entry.inputsWithSignal.end();
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 HRESULT DeviceFilter::get_HorizontalLocked(long* locked) {
     if (locked == nullptr) {
         return E_POINTER;
@@ -215,6 +236,9 @@ HRESULT DeviceFilter::get_HorizontalLocked(long* locked) {
     return GateDeviceCall(m_device, "HorizontalLocked", {}, Journaling::Off, [&] {
         return WithDevice(m_device, [&](DeviceEntry& entry) {
             *locked = entry.horizontalLocked.value_or(0);
+            if (!entry.inputsWithSignal.empty()) {
+                *locked = DecoderInputHasSignal(entry) ? 1 : 0;
+            }
             return S_OK;
         });
     });
