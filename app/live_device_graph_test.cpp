@@ -3,11 +3,14 @@
 // given by device kind and camera record, how it starts, and how its failures are reported.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
@@ -20,6 +23,8 @@
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/video_frame_sink.h"
 #include "items/video_item.h"
+#include "outputs/cameras_share.h"
+#include "outputs/cameras_share_test_support.h"
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
@@ -753,6 +758,50 @@ TEST_F(CameraInProgramTest, AnUnpluggedCameraStopsItsSourceAndComesBackWithTheDe
     EXPECT_EQ(dialog.m_sourceGraphsDirty, 0);
     EXPECT_EQ(camera->source->sharedState, 1);
     EXPECT_TRUE(ProgramShows(kGreenPixel)) << std::hex << ProgramCentre();
+}
+
+// The camera's own graph hands its frames, through the grab effect it carries, to a camera
+// sharing client subscribed to the camera.
+TEST_F(CameraInProgramTest, ASharingClientReceivesTheFramesOfTheCamerasGraph) {
+    CVideoItem* camera = AddCamera(Scene(0));
+    ShowFirstScene();
+    ASSERT_TRUE(ProgramShows(kGreenPixel));
+    const CString sharingId = camera->source->BuildObjectId();
+    {
+        CAutoLock lock(&dialog.m_sourcesLock);
+        EXPECT_TRUE(dialog.m_preloadedSources.at(sharingId).grab);
+    }
+    ASSERT_EQ(dialog.SwitchCamerasShare(TRUE), S_OK);
+    WORD port = 0;
+    {
+        CAutoLock lock(&dialog.m_camerasShareLock);
+        ASSERT_TRUE(dialog.m_camerasShare);
+        port = dialog.m_camerasShare->Port();
+    }
+    cameras_share_testing::ShareClient client(port);
+    ASSERT_TRUE(client.Send(cameras_share_testing::Subscription(sharingId.str())));
+    std::optional<std::vector<BYTE>> reply;
+    std::optional<std::vector<BYTE>> frame;
+    std::atomic<bool> read{false};
+    std::thread reader([&] {
+        reply = client.Read();
+        frame = client.Read();
+        read = true;
+    });
+    // The camera's frames come as the clock moves.
+    const bool arrived = render_thread_testing::RunFramesUntil([&] { return read.load(); });
+    reader.join();
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(reply, cameras_share_testing::Subscription(sharingId.str()));
+    ASSERT_TRUE(frame.has_value());
+    ASSERT_EQ(frame->size(), 12u + 64u * 36u * 3u);
+    EXPECT_EQ(ReadLittleEndian(frame->data()), kCamerasShareFrameTag);
+    EXPECT_EQ(ReadLittleEndian(frame->data() + 4), 64u);
+    EXPECT_EQ(ReadLittleEndian(frame->data() + 8), 36u);
+    EXPECT_EQ((std::vector<BYTE>(frame->begin() + 12, frame->begin() + 18)),
+              (std::vector<BYTE>{0x00, 0xC0, 0x00, 0x00, 0xC0, 0x00}))
+        << "24-bit rows of the camera's green";
+    ASSERT_EQ(dialog.SwitchCamerasShare(FALSE), S_OK);
 }
 
 }  // namespace

@@ -602,8 +602,9 @@ public:
     // The frame server of the camera clients in other processes; the initialisation starts it
     // on the virtual-camera channel name. Its own lock guards its source text.
     CHaldorCamFormat m_camFormat{this};
-    // The driver-based virtual camera; its own lock guards its driver id and source text.
-    CHaldorCamFormatKernel m_camFormatKernel;
+    // The driver-based virtual camera, following the kernel camera driver; its own locks guard
+    // its state.
+    CHaldorCamFormatKernel m_camFormatKernel{this};
     // The virtual-camera clients by name. UI thread (the client events run there).
     std::map<CString, VirtualCameraClient> m_virtualCameraClients;
     // Guards the camera sharing service, which exists only while sharing is on.

@@ -90,7 +90,7 @@ TEST_F(MainDialogVirtualCamerasTest, StartsWithNoServiceRunningAndItsCountersAtT
     std::unique_ptr<CHaldorDlg> dialog = Construct();
     ASSERT_EQ(result, kUntouched);
     EXPECT_FALSE(dialog->m_camFormat.IsRunning());
-    EXPECT_FALSE(dialog->m_camFormatKernel.IsEnabled());
+    EXPECT_FALSE(dialog->m_camFormatKernel.HasClient());
     EXPECT_EQ(dialog->m_camerasShare, nullptr);
     EXPECT_EQ(dialog->m_virtualCameraGraph.Get(), nullptr);
     EXPECT_TRUE(dialog->m_virtualCameraClients.empty());
@@ -119,7 +119,7 @@ TEST_F(MainDialogVirtualCamerasTest, TheFrameServerTakesAClientOnTheChannelAndTe
     dialog->StopVirtualCameras();
     EXPECT_EQ(ReadUntilDropped(client), ERROR_BROKEN_PIPE);
     EXPECT_FALSE(dialog->m_camFormat.IsRunning());
-    EXPECT_EQ(dialog->m_camFormatKernel.DriverId(), u"");
+    EXPECT_FALSE(dialog->m_camFormatKernel.HasClient());
     CloseHandle(client);
     dialog.reset();
 }

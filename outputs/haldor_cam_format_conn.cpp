@@ -7,6 +7,7 @@
 #include "common/util/text_helpers.h"
 #include "outputs/camera_media_types.h"
 #include "outputs/haldor_cam_format.h"
+#include "outputs/virtual_camera_events.h"
 #include "outputs/virtual_camera_source.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
@@ -17,8 +18,8 @@ using CameraEvent = CHaldorDlg::CHaldorDlgUIEvent;
 
 // Two media types describe the same format.
 bool SameCameraFormat(const AM_MEDIA_TYPE& a, const AM_MEDIA_TYPE& b) {
-    return a.majortype == b.majortype && a.subtype == b.subtype &&
-           a.formattype == b.formattype && a.cbFormat == b.cbFormat &&
+    return a.majortype == b.majortype && a.subtype == b.subtype && a.formattype == b.formattype &&
+           a.cbFormat == b.cbFormat &&
            (a.cbFormat == 0 || std::memcmp(a.pbFormat, b.pbFormat, a.cbFormat) == 0);
 }
 
@@ -47,19 +48,7 @@ CHaldorCamFormatConn::~CHaldorCamFormatConn() {
 
 template <class Fill>
 HRESULT CHaldorCamFormatConn::PostEvent(INT kind, Fill fill) {
-    if (m_dialog == nullptr) {
-        return E_UNEXPECTED;
-    }
-    ComPtr<CameraEvent> event;
-    HRESULT hr = CameraEvent::Create(event.GetAddressOf());
-    if (FAILED(hr)) {
-        return hr;
-    }
-    event->Code = kind;
-    event->m_text1 = m_name;
-    event->m_owner = m_dialog;
-    fill(*event.Get());
-    return m_dialog->m_uiEvents.PostUIEvent(event.Get());
+    return PostVirtualCameraEvent(m_dialog, kind, m_name, fill);
 }
 
 HRESULT CHaldorCamFormatConn::PostRemoved() {
@@ -84,14 +73,8 @@ HRESULT CHaldorCamFormatConn::ReadOutputSet(const AM_MEDIA_TYPE& type,
         bitmap->biWidth > kMaxCameraClientSide || bitmap->biHeight > kMaxCameraClientSide) {
         return S_FALSE;
     }
-    const bool alpha = type.subtype == MEDIASUBTYPE_ARGB32;
-    settings.width = bitmap->biWidth;
-    settings.height = bitmap->biHeight;
-    settings.mipmap = 1;
-    settings.aspectMode = u"letterbox";
-    settings.biCompression = bitmap->biCompression;
-    settings.outArgb = alpha ? 1 : 0;
-    settings.outPremul = alpha ? 0 : 1;
+    FillCameraOutputSet(bitmap->biWidth, bitmap->biHeight, bitmap->biCompression,
+                        type.subtype == MEDIASUBTYPE_ARGB32, settings);
     return S_OK;
 }
 

@@ -24,3 +24,14 @@ void ReadVirtualCameraSource(const CString& text, CZorvicStreamingOutputSet& set
         settings.sourceKind = kOutputSourceScene;
     }
 }
+
+void FillCameraOutputSet(LONG width, LONG height, DWORD compression, bool alpha,
+                         CZorvicStreamingOutputSet& settings) {
+    settings.width = width;
+    settings.height = height;
+    settings.mipmap = 1;
+    settings.aspectMode = u"letterbox";
+    settings.biCompression = compression;
+    settings.outArgb = alpha ? 1 : 0;
+    settings.outPremul = alpha ? 0 : 1;
+}

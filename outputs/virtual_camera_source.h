@@ -14,3 +14,9 @@
 
 // Sets the source id and kind of `settings` from `text`.
 void ReadVirtualCameraSource(const CString& text, CZorvicStreamingOutputSet& settings);
+
+// Sets what a virtual camera's picture is made of: its size and pixel format (the bitmap
+// compression code), letterboxed and mip-mapped, with straight alpha for a format that keeps
+// alpha (`alpha`) and premultiplied otherwise.
+void FillCameraOutputSet(LONG width, LONG height, DWORD compression, bool alpha,
+                         CZorvicStreamingOutputSet& settings);

@@ -91,11 +91,9 @@ private:
                 continue;
             }
             if (effect.id == kGrabEffect && effect.clsid.empty()) {
-                m_built.grab = Make<VideoGrabFilter>(effect.id, m_journal);
-                if (!m_built.grab) {
-                    return Fail(E_OUTOFMEMORY, "out of memory");
+                if (!AddGrab()) {
+                    return false;
                 }
-                Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(m_built.grab.Get())));
                 continue;
             }
             if (effect.clsid == kLoopbackMixClass) {
@@ -133,6 +131,17 @@ private:
         return true;
     }
 
+    // The grab effect, fed by the running graph.
+    bool AddGrab() {
+        m_built.grab = Make<VideoGrabFilter>(std::u16string(kGrabEffect), m_journal);
+        if (!m_built.grab) {
+            return Fail(E_OUTOFMEMORY, "out of memory");
+        }
+        Add(u"Effect:" + std::u16string(kGrabEffect),
+            ComPtr<IUnknown>(static_cast<IBaseFilter*>(m_built.grab.Get())));
+        return true;
+    }
+
     bool AddLiveParts() {
         if (m_configuration.sourceType != SourceType::Live) {
             return true;
@@ -146,6 +155,12 @@ private:
                 return Fail(hr, "device " + Utf16ToUtf8(video) + " is gone");
             }
             Add(u"Live:VideoSource", ComPtr<IUnknown>(filter.Get()));
+            // A capture graph always carries the grab effect, named in its configuration or
+            // not: it is how the host takes a camera's frames for camera sharing.
+            if (!m_built.grab &&
+                !m_built.parts.contains(u"Effect:" + std::u16string(kGrabEffect)) && !AddGrab()) {
+                return false;
+            }
             if (ComPtr<IPin> pin = FirstOutputPin(filter.Get())) {
                 Add(u"Live:VideoCapturePin", ComPtr<IUnknown>(pin.Get()));
             }

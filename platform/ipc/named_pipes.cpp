@@ -15,6 +15,7 @@
 #include "platform/base/hresult.h"
 #include "platform/base/last_error.h"
 #include "platform/clock/timed_wait.h"
+#include "platform/devio/device_interfaces.h"
 #include "platform/ipc/io_engine.h"
 #include "platform/ipc/pipe_access.h"
 #include "platform/ipc/pipe_end.h"
@@ -160,6 +161,14 @@ BOOL DisconnectNamedPipe(HANDLE pipe) {
 HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD /*shareMode*/,
                    LPSECURITY_ATTRIBUTES /*security*/, DWORD creation, DWORD /*flagsAndAttributes*/,
                    HANDLE templateFile) {
+    if (haldor::devio::IsDeviceInterfacePath(fileName)) {
+        // A device interface: its driver serves the file; the pipe rules below do not apply.
+        if (creation != OPEN_EXISTING || templateFile != nullptr) {
+            return FailHandle(ERROR_INVALID_PARAMETER);
+        }
+        HANDLE device = haldor::devio::OpenDeviceInterface(fileName);
+        return device != nullptr ? device : INVALID_HANDLE_VALUE;
+    }
     PipeFiles files;
     const DWORD error = haldor::ipc::FindClientPipeFiles(fileName, &files);
     if (error != ERROR_SUCCESS) {

@@ -82,11 +82,12 @@ BOOL ConnectNamedPipe(HANDLE pipe, LPOVERLAPPED overlapped);
 // ERROR_INVALID_HANDLE for a handle that is no server instance.
 BOOL DisconnectNamedPipe(HANDLE pipe);
 
-// Opens the client end of "\\.\pipe\NAME". Only pipe names are served here: any other path
-// fails with ERROR_PATH_NOT_FOUND. `access` must ask for reading and/or writing (the end is
-// duplex); `shareMode` and `security` are ignored, `creation` must be OPEN_EXISTING, and of the
-// flags only FILE_FLAG_OVERLAPPED has a meaning. `templateFile` must be null. Failures give
-// INVALID_HANDLE_VALUE with:
+// Opens the client end of "\\.\pipe\NAME", or a file on a present device interface ("\\?\...",
+// platform/devio; ERROR_FILE_NOT_FOUND when it is not present). Only these names are served
+// here: any other path fails with ERROR_PATH_NOT_FOUND. `access` must ask for reading and/or
+// writing (the end is duplex); `shareMode` and `security` are ignored, `creation` must be
+// OPEN_EXISTING, and of the flags only FILE_FLAG_OVERLAPPED has a meaning. `templateFile` must be
+// null. Failures give INVALID_HANDLE_VALUE with:
 // - ERROR_FILE_NOT_FOUND: no server has created the name;
 // - ERROR_PIPE_BUSY: the name exists but its server does not take connections now (its
 //   listener is gone or its backlog is full);

@@ -1,5 +1,6 @@
 #include "platform/ui/device_notices.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -21,6 +22,7 @@ struct Registration {
     HWND recipient;
     GUID interfaceClass;
     bool allClasses;
+    HANDLE device;  // set for a handle registration, which has no class
 };
 
 struct RegistrationTable {
@@ -34,18 +36,26 @@ RegistrationTable& NoticeRegistrations() {
     return *table;
 }
 
-// The windows registered for the class, dropping registrations whose window is gone.
-std::vector<HWND> RecipientsOf(const GUID& interfaceClass) {
+// The registrations that `wanted` picks, dropping those whose window is gone.
+template <class Wanted>
+std::vector<Registration> RegistrationsWhere(Wanted wanted) {
     std::lock_guard lock(NoticeRegistrations().mutex);
     std::erase_if(NoticeRegistrations().registrations,
                   [](const Registration& entry) { return !IsWindow(entry.recipient); });
-    std::vector<HWND> recipients;
+    std::vector<Registration> picked;
     for (const Registration& entry : NoticeRegistrations().registrations) {
-        if (entry.allClasses || entry.interfaceClass == interfaceClass) {
-            recipients.push_back(entry.recipient);
+        if (wanted(entry)) {
+            picked.push_back(entry);
         }
     }
-    return recipients;
+    return picked;
+}
+
+// Sends the notice to one window on its own thread; false when the window went meanwhile.
+bool SendDeviceNotice(HWND recipient, UINT event, LPARAM record) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutW(recipient, WM_DEVICECHANGE, event, record, SMTO_NORMAL, INFINITE,
+                               &ignored) != 0;
 }
 
 // A DEV_BROADCAST_DEVICEINTERFACE_W with the name running on past the structure, in storage
@@ -70,9 +80,13 @@ std::vector<DWORD> MakeInterfaceRecord(const GUID& interfaceClass, const WCHAR* 
 HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID filter, DWORD flags) {
     constexpr DWORD kKnownFlags = DEVICE_NOTIFY_ALL_INTERFACE_CLASSES;
     const auto* header = static_cast<const DEV_BROADCAST_HDR*>(filter);
-    if (!header || (flags & ~kKnownFlags) != 0 || header->dbch_size < sizeof(DEV_BROADCAST_HDR) ||
-        header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE ||
-        header->dbch_size < offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name)) {
+    const bool forInterface =
+        header != nullptr && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE &&
+        header->dbch_size >= offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+    const bool forHandle = header != nullptr && header->dbch_devicetype == DBT_DEVTYP_HANDLE &&
+                           header->dbch_size >= offsetof(DEV_BROADCAST_HANDLE, dbch_eventguid) &&
+                           (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) == 0;
+    if ((flags & ~kKnownFlags) != 0 || (!forInterface && !forHandle)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -81,13 +95,19 @@ HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID filter, DWORD fl
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    const auto* wanted = static_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(filter);
+    Registration made{nullptr, hwnd, GUID{}, false, nullptr};
+    if (forHandle) {
+        made.device = static_cast<const DEV_BROADCAST_HANDLE*>(filter)->dbch_handle;
+    } else {
+        made.interfaceClass =
+            static_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(filter)->dbcc_classguid;
+        made.allClasses = (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) != 0;
+    }
     std::lock_guard lock(NoticeRegistrations().mutex);
-    auto handle = reinterpret_cast<HDEVNOTIFY>(NoticeRegistrations().nextHandle);
+    made.handle = reinterpret_cast<HDEVNOTIFY>(NoticeRegistrations().nextHandle);
     NoticeRegistrations().nextHandle += 2;
-    NoticeRegistrations().registrations.push_back(Registration{
-        handle, hwnd, wanted->dbcc_classguid, (flags & DEVICE_NOTIFY_ALL_INTERFACE_CLASSES) != 0});
-    return handle;
+    NoticeRegistrations().registrations.push_back(made);
+    return made.handle;
 }
 
 BOOL UnregisterDeviceNotification(HDEVNOTIFY handle) {
@@ -104,13 +124,47 @@ BOOL UnregisterDeviceNotification(HDEVNOTIFY handle) {
 int RaiseDeviceInterfaceChange(UINT event, const GUID& interfaceClass, const WCHAR* interfaceName) {
     std::vector<DWORD> record = MakeInterfaceRecord(interfaceClass, interfaceName);
     int told = 0;
-    for (HWND recipient : RecipientsOf(interfaceClass)) {
-        DWORD_PTR ignored = 0;
+    for (const Registration& entry : RegistrationsWhere([&](const Registration& candidate) {
+             return candidate.device == nullptr &&
+                    (candidate.allClasses || candidate.interfaceClass == interfaceClass);
+         })) {
         // Each window handles the notice on its own thread; a window destroyed meanwhile is not
         // counted.
-        if (SendMessageTimeoutW(recipient, WM_DEVICECHANGE, event,
-                                reinterpret_cast<LPARAM>(record.data()), SMTO_NORMAL, INFINITE,
-                                &ignored)) {
+        if (SendDeviceNotice(entry.recipient, event, reinterpret_cast<LPARAM>(record.data()))) {
+            ++told;
+        }
+    }
+    return told;
+}
+
+int RaiseDeviceHandleChange(UINT event, HANDLE device) {
+    int told = 0;
+    for (const Registration& entry : RegistrationsWhere([device](const Registration& candidate) {
+             return device != nullptr && candidate.device == device;
+         })) {
+        DEV_BROADCAST_HANDLE record{};
+        record.dbch_size = sizeof record;
+        record.dbch_devicetype = DBT_DEVTYP_HANDLE;
+        record.dbch_handle = device;
+        record.dbch_hdevnotify = entry.handle;
+        record.dbch_nameoffset = -1;
+        if (SendDeviceNotice(entry.recipient, event, reinterpret_cast<LPARAM>(&record))) {
+            ++told;
+        }
+    }
+    return told;
+}
+
+int RaiseDeviceNodesChanged() {
+    std::vector<HWND> windows;
+    for (const Registration& entry : RegistrationsWhere([](const Registration&) { return true; })) {
+        if (std::find(windows.begin(), windows.end(), entry.recipient) == windows.end()) {
+            windows.push_back(entry.recipient);
+        }
+    }
+    int told = 0;
+    for (HWND window : windows) {
+        if (SendDeviceNotice(window, DBT_DEVNODES_CHANGED, 0)) {
             ++told;
         }
     }

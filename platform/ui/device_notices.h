@@ -1,6 +1,6 @@
-// Device notices: windows register for device-interface arrivals and removals, and get
-// WM_DEVICECHANGE when the device catalogue (or a test) raises one. There are no drivers here;
-// RaiseDeviceInterfaceChange is the only source of notices.
+// Device notices: windows register for device-interface arrivals and removals, or for the
+// removal of the device behind a file handle, and get WM_DEVICECHANGE when the device catalogue,
+// a simulated driver (platform/camdriver) or a test raises one.
 #pragma once
 
 #include "platform/base/guid.h"
@@ -18,10 +18,12 @@ constexpr DWORD DEVICE_NOTIFY_ALL_INTERFACE_CLASSES = 0x00000004;
 // WM_DEVICECHANGE events (wParam).
 constexpr UINT DBT_DEVNODES_CHANGED = 0x0007;
 constexpr UINT DBT_DEVICEARRIVAL = 0x8000;
+constexpr UINT DBT_DEVICEQUERYREMOVE = 0x8001;
 constexpr UINT DBT_DEVICEREMOVECOMPLETE = 0x8004;
 
 // Broadcast record types.
 constexpr DWORD DBT_DEVTYP_DEVICEINTERFACE = 0x00000005;
+constexpr DWORD DBT_DEVTYP_HANDLE = 0x00000006;
 
 struct DEV_BROADCAST_HDR {
     DWORD dbch_size;
@@ -38,9 +40,22 @@ struct DEV_BROADCAST_DEVICEINTERFACE_W {
     WCHAR dbcc_name[1];
 };
 
+// A file handle's device; in a notice, dbch_hdevnotify is the registration it answers.
+struct DEV_BROADCAST_HANDLE {
+    DWORD dbch_size;
+    DWORD dbch_devicetype;
+    DWORD dbch_reserved;
+    HANDLE dbch_handle;
+    HDEVNOTIFY dbch_hdevnotify;
+    GUID dbch_eventguid;
+    LONG dbch_nameoffset;
+    BYTE dbch_data[1];
+};
+
 // Registers `recipient` (a window, DEVICE_NOTIFY_WINDOW_HANDLE) for the interface class in the
 // DEV_BROADCAST_DEVICEINTERFACE_W that `filter` points to, or for every class with
-// DEVICE_NOTIFY_ALL_INTERFACE_CLASSES. Null with ERROR_INVALID_PARAMETER for a bad filter or
+// DEVICE_NOTIFY_ALL_INTERFACE_CLASSES; or, with a DEV_BROADCAST_HANDLE, for the device that the
+// file handle in it was opened on. Null with ERROR_INVALID_PARAMETER for a bad filter or
 // flags, ERROR_INVALID_WINDOW_HANDLE for a recipient that is not a window. A registration ends
 // with UnregisterDeviceNotification or with the window.
 HDEVNOTIFY RegisterDeviceNotificationW(HANDLE recipient, LPVOID filter, DWORD flags);
@@ -51,3 +66,10 @@ BOOL UnregisterDeviceNotification(HDEVNOTIFY handle);
 // `interfaceClass` (or for all classes), each on its own thread (a cross-thread send); returns
 // the number of windows told. The record lives only during the send.
 int RaiseDeviceInterfaceChange(UINT event, const GUID& interfaceClass, const WCHAR* interfaceName);
+// Sends WM_DEVICECHANGE(event, &DEV_BROADCAST_HANDLE) to every window registered for `device` (a
+// file handle), each with its own registration in the record; returns the number told.
+int RaiseDeviceHandleChange(UINT event, HANDLE device);
+// Sends WM_DEVICECHANGE(DBT_DEVNODES_CHANGED, 0) once to every window holding a registration
+// (the platform tells every top-level window; here only those that asked for notices, whose
+// threads serve their messages); returns the number told.
+int RaiseDeviceNodesChanged();

@@ -26,6 +26,9 @@ struct Notice {
     GUID interfaceClass;
     std::u16string name;
     DWORD thread;
+    // Of a handle notice; null for the others.
+    HANDLE device = nullptr;
+    HDEVNOTIFY registration = nullptr;
 };
 
 std::mutex noticesMutex;
@@ -33,10 +36,19 @@ std::vector<Notice> notices;
 
 LRESULT NoticeProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DEVICECHANGE) {
-        const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam);
+        const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
         std::lock_guard lock(noticesMutex);
-        notices.push_back(
-            {hwnd, wParam, record->dbcc_classguid, record->dbcc_name, GetCurrentThreadId()});
+        if (header != nullptr && header->dbch_devicetype == DBT_DEVTYP_HANDLE) {
+            const auto* record = reinterpret_cast<const DEV_BROADCAST_HANDLE*>(lParam);
+            notices.push_back({hwnd, wParam, GUID{}, u"", GetCurrentThreadId(), record->dbch_handle,
+                               record->dbch_hdevnotify});
+        } else if (header != nullptr) {
+            const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam);
+            notices.push_back(
+                {hwnd, wParam, record->dbcc_classguid, record->dbcc_name, GetCurrentThreadId()});
+        } else {
+            notices.push_back({hwnd, wParam, GUID{}, u"", GetCurrentThreadId()});
+        }
         return TRUE;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -125,6 +137,47 @@ TEST_F(DeviceNoticesTest, AWindowOfTheRaisingThreadIsToldDirectlyAndADestroyedOn
     DestroyWindow(own);
     EXPECT_EQ(RaiseDeviceInterfaceChange(DBT_DEVICEARRIVAL, kAudioClass, u"mic"), 0);
     EXPECT_TRUE(TakeNotices().empty());
+}
+
+TEST_F(DeviceNoticesTest, AHandleRegistrationHearsOfItsDeviceAndNodeChangesReachEachWindowOnce) {
+    TakeNotices();
+    WindowThread fileWatcher(NoticeClass());
+    WindowThread classWatcher(NoticeClass());
+    const HANDLE file = reinterpret_cast<HANDLE>(0x4440);
+    DEV_BROADCAST_HANDLE handleFilter{};
+    handleFilter.dbch_size = sizeof handleFilter;
+    handleFilter.dbch_devicetype = DBT_DEVTYP_HANDLE;
+    handleFilter.dbch_handle = file;
+    HDEVNOTIFY forFile =
+        RegisterDeviceNotificationW(fileWatcher.hwnd(), &handleFilter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    ASSERT_NE(forFile, nullptr);
+    auto cameraFilter = FilterFor(kCameraClass);
+    HDEVNOTIFY camera =
+        RegisterDeviceNotificationW(fileWatcher.hwnd(), &cameraFilter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    HDEVNOTIFY other = RegisterDeviceNotificationW(classWatcher.hwnd(), &cameraFilter,
+                                                   DEVICE_NOTIFY_WINDOW_HANDLE);
+
+    EXPECT_EQ(RaiseDeviceHandleChange(DBT_DEVICEREMOVECOMPLETE, file), 1);
+    EXPECT_EQ(RaiseDeviceHandleChange(DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<HANDLE>(0x4444)),
+              0);
+    auto received = TakeNotices();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].hwnd, fileWatcher.hwnd());
+    EXPECT_EQ(received[0].device, file);
+    EXPECT_EQ(received[0].registration, forFile);
+    // A handle registration hears nothing of interface classes.
+    EXPECT_EQ(RaiseDeviceInterfaceChange(DBT_DEVICEARRIVAL, kCameraClass, u"cam"), 2);
+    TakeNotices();
+
+    EXPECT_EQ(RaiseDeviceNodesChanged(), 2) << "each window once, however many registrations";
+    received = TakeNotices();
+    ASSERT_EQ(received.size(), 2u);
+    for (const Notice& notice : received) {
+        EXPECT_EQ(notice.event, DBT_DEVNODES_CHANGED);
+    }
+    for (HDEVNOTIFY registration : {forFile, camera, other}) {
+        UnregisterDeviceNotification(registration);
+    }
 }
 
 TEST_F(DeviceNoticesTest, BadRegistrationsAreRefused) {
