@@ -4,7 +4,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
-#include "devices/audio_detection_pending_calls.h"
+#include "devices/audio_detection.h"
 #include "items/internet_shortcut.h"
 #include "items/item_event_notice.h"
 #include "items/item_from_spec_sharing.h"

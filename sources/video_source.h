@@ -403,7 +403,8 @@ public:
     // Set by SetUpBrowserSource when the grant token of the address matches DllGrant; cleared by
     // Unload. Read by page calls from the component's threads.
     std::atomic<INT> pageGranted{0};
-    // Set when an item is created for the source; read and cleared by ReadBrowserOptions.
+    // Set when a user added an item of the source; a page source shows its configuration once
+    // for it, reading and clearing the flag in ReadBrowserOptions.
     INT newlyAdded = 0;
     // The mouse-move throttle: when the last move passed.
     DWORD lastMouseMoveTick = 0;
@@ -423,9 +424,6 @@ public:
     // without end.
     INT rebuildRequestsHeld = 0;
     INT invisible = 0;
-    // Set when a user added an item of the source; a page source shows its configuration once
-    // for it, reading and clearing the flag when it applies its page settings.
-    INT newlyAdded = 0;
     SourceKind createdKind = 0;  // what the engine object was last built for
     INT captureMode = -1;        // effective screen-capture mode
     SIZE nativeSize{0, 0};
