@@ -101,10 +101,6 @@ constexpr KeyRow kKeyListingRows[] = {
 
 }  // namespace
 
-bool IsKeyListingKey(std::u16string_view key) {
-    return AnyRowTakesKey(kKeyListingRows, key);
-}
-
 std::span<const KeyRow> KeyListingKeyRows() {
     return kKeyListingRows;
 }

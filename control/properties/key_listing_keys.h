@@ -15,7 +15,7 @@
 #include "control/properties/property_call.h"
 #include "platform/text/cstring.h"
 
-bool IsKeyListingKey(std::u16string_view key);
+// The listing keys themselves.
 std::span<const KeyRow> KeyListingKeyRows();
 
 // The listing of every key the groups (and the groups they hand keys on to) answer, in their

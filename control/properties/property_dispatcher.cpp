@@ -37,23 +37,24 @@ const std::vector<CString>& DenyListOf(const CHaldorDlg& dialog, bool read) {
 }
 
 // Tried in this order; the last group answers for every key the others leave. A group without
-// `takes` answers for the keys of its rows.
+// `takes` answers for the keys of its rows; each serves them through its own dispatch, which tests
+// call directly.
 constexpr KeyGroup kChain[] = {
     {.takes = TakesGameKey, .handle = DispatchGameKeys, .rows = GameKeyRows},
     {.takes = TakesOverlayPageKey, .handle = DispatchOverlayPageKeys, .rows = OverlayPageKeyRows},
-    {.rows = ResolutionKeyRows},
-    {.rows = ViewGeometryKeyRows},
+    {.handle = DispatchResolutionKey, .rows = ResolutionKeyRows},
+    {.handle = DispatchViewGeometryKeys, .rows = ViewGeometryKeyRows},
     {.takes = TakesViewKey, .handle = DispatchViewKeys, .rows = ViewKeyRows},
-    {.rows = BottomPanelKeyRows},
-    {.rows = FrameTimingKeyRows},
-    {.takes = TakesEffectListKey, .rows = EffectListKeyRows},
+    {.handle = DispatchBottomPanelKey, .rows = BottomPanelKeyRows},
+    {.handle = DispatchFrameTimingKeys, .rows = FrameTimingKeyRows},
+    {.takes = TakesEffectListKey, .handle = DispatchEffectListKeys, .rows = EffectListKeyRows},
     {.takes = TakesEnableSwitchKey,
      .handle = DispatchEnableSwitchKeys,
      .rows = EnableSwitchKeyRows},
-    {.rows = WatermarkKeyRows},
-    {.rows = GameSourceSettingKeyRows},
+    {.handle = DispatchWatermarkKeys, .rows = WatermarkKeyRows},
+    {.handle = DispatchGameSourceSettingKeys, .rows = GameSourceSettingKeyRows},
     {.takes = IsAudioKey, .handle = DispatchAudioKeys, .subgroups = AudioKeyGroups},
-    {.rows = VersionKeyRows},
+    {.handle = DispatchVersionKey, .rows = VersionKeyRows},
     {.takes = TakesSceneAndLaterKey,
      .handle = DispatchSceneAndLaterKeys,
      .subgroups = LaterKeyGroups,
