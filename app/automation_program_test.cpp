@@ -202,10 +202,29 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     EXPECT_EQ(static_cast<DWORD>(decoded.width), fresh.m_outputWidth);
     EXPECT_EQ(static_cast<DWORD>(decoded.height), fresh.m_outputHeight);
 
-    // A failure names the command and the code, and the status says so.
+    // A failure names the command and the code, and the status says so; a mistyped key is told
+    // from a function the program lists but does not implement.
     const ProgramResult unknown = Ctl({"get", "no-such-key"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.output.rfind("haldorctl: get no-such-key: 0x", 0), 0u) << unknown.output;
+    EXPECT_NE(unknown.output.find("the program has no key \"no-such-key\""), std::string::npos)
+        << unknown.output;
+    const ProgramResult known = Ctl({"call", "loadpresets", "x.xml"});
+    EXPECT_EQ(known.exitCode, 1);
+    EXPECT_NE(known.output.find("\"loadpresets\" is a function the program knows (level 20)"),
+              std::string::npos)
+        << known.output;
+
+    // The keys and functions, from the program's own tables.
+    const ProgramResult keys = Ctl({"keys"});
+    EXPECT_EQ(keys.exitCode, 0) << keys.output;
+    EXPECT_EQ(keys.output.rfind("KEY ", 0), 0u) << keys.output;
+    for (const char* line : {"\nversion ", "\nscene[:*] ", "\nstreamdrops:* ", "\nhelp:keys "}) {
+        EXPECT_NE(keys.output.find(line), std::string::npos) << line;
+    }
+    const ProgramResult functions = Ctl({"functions"});
+    EXPECT_EQ(functions.exitCode, 0) << functions.output;
+    EXPECT_NE(functions.output.find("\nstartstream "), std::string::npos) << functions.output;
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

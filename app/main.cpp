@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
     }
     // Before any thread exists, so that a signal during start-up waits for the loop.
     HoldTerminationSignals();
-    GlobalObjectsScope globals({.newDialog2 = RunNewDialog2});
+    GlobalObjectFillers fillers;
+    fillers.newDialog2 = RunNewDialog2;
+    GlobalObjectsScope globals(fillers);
     std::string catalogueError;
     const HRESULT registered = RegisterCompanionComponents(&catalogueError);
     if (!catalogueError.empty()) {

@@ -25,6 +25,8 @@ constexpr CommandShape kShapes[] = {
     {"list", CommandKind::kList, 0, 0},
     {"events", CommandKind::kEvents, 0, 0},
     {"grab", CommandKind::kGrab, 1, 2},
+    {"keys", CommandKind::kKeys, 0, 0},
+    {"functions", CommandKind::kFunctions, 0, 0},
 };
 
 ParsedArguments UsageError(std::string error) {
@@ -261,6 +263,13 @@ std::string_view UsageText() {
            "  set KEY VALUE           write a property\n"
            "  call FUNCTION [ARGS...] run a function; ARGS joined by blanks are its argument\n"
            "  list                    print the members of the program's interfaces\n"
+           "  keys                    print the program's property keys: name, the trust\n"
+           "                          level a read and a write need (- for none), and what\n"
+           "                          the key holds; KEY* takes an argument after it,\n"
+           "                          KEY[:*] an optional one\n"
+           "  functions               print the program's functions (call), with their level\n"
+           "                          Levels: 0 any caller, 10 web pages, 20 pages that may\n"
+           "                          change scenes, 255 full trust (haldorctl has it)\n"
            "  events                  print each event as a line until Ctrl-C or the program ends\n"
            "  grab FILE [ID]          save the program picture, or the picture of the engine\n"
            "                          object ID (such as workspace_wm:0), as a PNG file\n"

@@ -10,17 +10,19 @@
 namespace haldorctl {
 
 enum class CommandKind {
-    kHelp,     // --help, -h
-    kGet,      // get KEY
-    kSet,      // set KEY VALUE
-    kCall,     // call FUNCTION [ARGS...]
-    kList,     // list
-    kEvents,   // events
-    kGrab,     // grab FILE [ID]
-    kItemGet,  // item get PATH NAME
-    kItemSet,  // item set PATH NAME VALUE
-    kRecord,   // record FILE [options]: startstream of the channel "record"
-    kStream,   // stream URL [options]: startstream of the channel "stream"
+    kHelp,       // --help, -h
+    kGet,        // get KEY
+    kSet,        // set KEY VALUE
+    kCall,       // call FUNCTION [ARGS...]
+    kList,       // list
+    kEvents,     // events
+    kGrab,       // grab FILE [ID]
+    kItemGet,    // item get PATH NAME
+    kItemSet,    // item set PATH NAME VALUE
+    kRecord,     // record FILE [options]: startstream of the channel "record"
+    kStream,     // stream URL [options]: startstream of the channel "stream"
+    kKeys,       // keys: the program's property keys
+    kFunctions,  // functions: the program's functions
 };
 
 struct Command {

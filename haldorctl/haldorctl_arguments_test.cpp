@@ -33,6 +33,8 @@ TEST(HaldorctlArgumentsTest, CommandsAndTheirWords) {
         {{"call", "f", "a", "b c", ""}, CommandKind::kCall, u"f", u"a b c "},
         {{"list"}, CommandKind::kList, u"", u""},
         {{"events"}, CommandKind::kEvents, u"", u""},
+        {{"keys"}, CommandKind::kKeys, u"", u""},
+        {{"functions"}, CommandKind::kFunctions, u"", u""},
         {{"grab", "out.png"}, CommandKind::kGrab, u"out.png", u""},
         {{"grab", "out.png", "workspace_wm:0"}, CommandKind::kGrab, u"out.png", u"workspace_wm:0"},
         {{"grab", "out.JPG"}, CommandKind::kGrab, u"out.JPG", u""},
@@ -83,6 +85,8 @@ TEST(HaldorctlArgumentsTest, UsageErrorsSayWhy) {
         {{"call"}, "call: wrong number of arguments"},
         {{"list", "x"}, "list: wrong number of arguments"},
         {{"events", "x"}, "events: wrong number of arguments"},
+        {{"keys", "scene"}, "keys: wrong number of arguments"},
+        {{"functions", "x"}, "functions: wrong number of arguments"},
         {{"grab"}, "grab: wrong number of arguments"},
         {{"grab", "a.png", "b", "c"}, "grab: wrong number of arguments"},
         {{"grab", "a.bmp"}, "grab: the file name must end in .png, .jpg or .jpeg"},
@@ -164,8 +168,9 @@ TEST(HaldorctlArgumentsTest, ManyAndLongWordsAreJoinedWhole) {
 
 TEST(HaldorctlArgumentsTest, UsageNamesEveryCommand) {
     const std::string_view usage = UsageText();
-    for (const char* word : {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events",
-                             "grab FILE [ID]", "record FILE", "stream rtmp://", "--help"}) {
+    for (const char* word :
+         {"get KEY", "set KEY VALUE", "call FUNCTION", "list", "events", "keys", "functions",
+          "grab FILE [ID]", "record FILE", "stream rtmp://", "--help"}) {
         EXPECT_NE(usage.find(word), std::string_view::npos) << word;
     }
 }

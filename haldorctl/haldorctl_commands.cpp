@@ -211,6 +211,43 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
     return {what, hr};
 }
 
+// keys and functions: the program's own listing, as a table.
+Failure RunListing(const Command& command, AutomationClient& client, RemoteObject studio,
+                   const Console& console) {
+    const bool keys = command.kind == CommandKind::kKeys;
+    AutomationValue value;
+    const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET,
+                                    Texts({keys ? kKeyListingKey : kFunctionListingKey}), &value);
+    if (SUCCEEDED(hr)) {
+        const auto* text = std::get_if<AutomationText>(&value);
+        const std::u16string_view listing =
+            text != nullptr && *text ? std::u16string_view(**text) : std::u16string_view();
+        console.out(keys ? KeyListingTable(listing) : FunctionListingTable(listing));
+    }
+    return {keys ? "keys" : "functions", hr};
+}
+
+// For a key or function the program answered "not implemented" for: whether the program knows
+// the name, from its own line for it. Empty when the program cannot say.
+std::string NotImplementedHintFor(const Command& command, AutomationClient& client,
+                                  RemoteObject studio) {
+    const bool key = command.kind == CommandKind::kGet || command.kind == CommandKind::kSet;
+    if (!key && command.kind != CommandKind::kCall) {
+        return {};
+    }
+    AutomationValue value;
+    const std::u16string question =
+        std::u16string(key ? kOneKeyListingKey : kOneFunctionListingKey) + command.name;
+    const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET,
+                                    Texts({question}), &value);
+    const auto* line = std::get_if<AutomationText>(&value);
+    if (FAILED(hr) || line == nullptr) {
+        return {};
+    }
+    return NotImplementedHint(key ? "key" : "function", command.name,
+                              *line ? std::u16string_view(**line) : std::u16string_view());
+}
+
 // The item the path names, through the program's Interface key, then its Property.
 Failure RunItem(const Command& command, AutomationClient& client, RemoteObject studio,
                 const Console& console) {
@@ -264,6 +301,9 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
         case CommandKind::kRecord:
         case CommandKind::kStream:
             return RunOutput(command, client, studio);
+        case CommandKind::kKeys:
+        case CommandKind::kFunctions:
+            return RunListing(command, client, studio, console);
         case CommandKind::kHelp:
             break;
     }
@@ -282,7 +322,9 @@ int RunCommand(const Command& command, AutomationClient& client, const Console& 
     const Failure outcome = Run(command, client, studio.get(), console);
     // A write the studio only kept for later did nothing the user can see: not a success.
     if (FAILED(outcome.hr) || (command.kind == CommandKind::kSet && outcome.hr == S_FALSE)) {
-        console.err(FailureLine(outcome.what, outcome.hr));
+        const std::string hint =
+            outcome.hr == E_NOTIMPL ? NotImplementedHintFor(command, client, studio.get()) : "";
+        console.err(FailureLine(outcome.what, outcome.hr, hint));
         return 1;
     }
     return 0;

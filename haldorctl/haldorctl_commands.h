@@ -27,6 +27,12 @@ inline constexpr DWORD kEventPollMs = 200;
 // as the watermark layer "workspace_wm:0" that outputs take.
 inline constexpr std::u16string_view kProgramPictureId = u"workspace:0";
 
+// The program's keys that list its keys and functions, whole or the line of one name.
+inline constexpr std::u16string_view kKeyListingKey = u"help:keys";
+inline constexpr std::u16string_view kFunctionListingKey = u"help:functions";
+inline constexpr std::u16string_view kOneKeyListingKey = u"help:key:";
+inline constexpr std::u16string_view kOneFunctionListingKey = u"help:function:";
+
 // Runs a command other than --help. The exit status: 0 on success, 1 after a failure, which
 // went to `err` as a line naming the command and the HRESULT.
 int RunCommand(const Command& command, haldor::automation::AutomationClient& client,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,9 +100,18 @@ public:
             return hr;
         }
         const std::u16string first = Text(Argument(parameters, 0));
+        // Names beginning "notimpl" answer "not implemented"; only "notimplknown" is listed.
+        if ((id == kDispidProperty || id == kDispidCallFunc) && first.starts_with(u"notimpl")) {
+            return E_NOTIMPL;
+        }
         if (id == kDispidProperty && flags == DISPATCH_PROPERTYGET) {
             if (first == u"broken") {
                 return E_UNEXPECTED;
+            }
+            if (const auto listed = Listing(first)) {
+                result->vt = VT_BSTR;
+                result->bstrVal = SysAllocString(listed->c_str());
+                return S_OK;
             }
             result->vt = VT_BSTR;
             result->bstrVal =
@@ -140,6 +150,26 @@ public:
     }
     HRESULT get_HostContext(IHaldorHostContext**) override { return E_NOTIMPL; }
     HRESULT put_HostContext(IHaldorHostContext*) override { return E_NOTIMPL; }
+
+    // The program's listing keys.
+    static std::optional<std::u16string> Listing(const std::u16string& key) {
+        if (key == kKeyListingKey) {
+            return u"version\t0\t-\tthe version\nnotimplknown\t0\t255\tknown\n";
+        }
+        if (key == kFunctionListingKey) {
+            return u"notimplknown\t255\tknown\n";
+        }
+        for (const std::u16string_view prefix : {kOneKeyListingKey, kOneFunctionListingKey}) {
+            if (key.starts_with(prefix)) {
+                const bool known = key.substr(prefix.size()) == u"notimplknown";
+                const bool isKey = prefix == kOneKeyListingKey;
+                return !known  ? u""
+                       : isKey ? u"notimplknown\t0\t255\tknown\n"
+                               : u"notimplknown\t255\tknown\n";
+            }
+        }
+        return std::nullopt;
+    }
 
     std::vector<std::pair<std::u16string, std::u16string>> noted;  // (key or function, value)
     std::vector<std::u16string> askedObjects;                      // Interface ids, in order
@@ -230,6 +260,47 @@ TEST_F(HaldorctlCommandsTest, PropertiesAndCallsReachTheStudio) {
     }
     using Noted = std::pair<std::u16string, std::u16string>;
     EXPECT_EQ(studio_->noted, (std::vector<Noted>{{u"scene", u"2"}, {u"startstream", u"a b"}}));
+}
+
+TEST_F(HaldorctlCommandsTest, KeysAndFunctionsAreListedFromTheProgram) {
+    const Outcome keys = Run({"keys"});
+    EXPECT_EQ(keys.status, 0) << keys.err;
+    EXPECT_EQ(keys.out, KeyListingTable(*FakeStudio::Listing(std::u16string(kKeyListingKey))));
+    EXPECT_NE(keys.out.find("\nversion "), std::string::npos) << keys.out;
+    const Outcome functions = Run({"functions"});
+    EXPECT_EQ(functions.status, 0) << functions.err;
+    EXPECT_EQ(functions.out,
+              FunctionListingTable(*FakeStudio::Listing(std::u16string(kFunctionListingKey))));
+}
+
+// "not implemented" for a name the program lists is told from one it does not have.
+TEST_F(HaldorctlCommandsTest, NotImplementedSaysWhetherTheProgramKnowsTheName) {
+    const struct {
+        std::vector<std::string> words;
+        std::string err;
+    } cases[] = {
+        {{"get", "notimplknown"},
+         FailureLine("get notimplknown", E_NOTIMPL,
+                     NotImplementedHint("key", u"notimplknown", u"notimplknown\t0\t255\tknown\n"))},
+        {{"set", "notimplmistyped", "1"},
+         FailureLine("set notimplmistyped", E_NOTIMPL,
+                     NotImplementedHint("key", u"notimplmistyped", u""))},
+        {{"call", "notimplknown", "a"},
+         FailureLine(
+             "call notimplknown", E_NOTIMPL,
+             NotImplementedHint("function", u"notimplknown", u"notimplknown\t255\tknown\n"))},
+        {{"call", "notimplother"},
+         FailureLine("call notimplother", E_NOTIMPL,
+                     NotImplementedHint("function", u"notimplother", u""))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        const Outcome outcome = Run(c.words);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+    EXPECT_NE(Run({"get", "notimplmistyped"}).err.find("has no key \"notimplmistyped\""),
+              std::string::npos);
 }
 
 TEST_F(HaldorctlCommandsTest, ListShowsEveryMemberTheStudioAnswers) {

@@ -1,6 +1,8 @@
 #include "haldorctl/haldorctl_output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <type_traits>
 #include <variant>
 
@@ -24,7 +26,7 @@ constexpr FailureHint kFailureHints[] = {
      "the registered program did not start: run \"haldor -Embedding\" by hand to see why"},
     {E_NOTIMPL,
      "the program has no such key or function, or not in this direction (a key may only be "
-     "read, or only written); the README lists them"},
+     "read, or only written): \"haldorctl keys\" and \"haldorctl functions\" list them"},
     {E_ACCESSDENIED, "the program's configuration denies this key or function"},
     {E_INVALIDARG,
      "the program refused the argument: a value, a name or an index that names nothing "
@@ -122,7 +124,87 @@ std::string_view AccessName(WORD access) {
     }
 }
 
+// The tab-separated fields of one line.
+std::vector<std::u16string_view> ListingFields(std::u16string_view line) {
+    std::vector<std::u16string_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find(u'\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::u16string_view::npos) {
+            return fields;
+        }
+        line.remove_prefix(tab + 1);
+    }
+}
+
+std::string PaddedColumn(std::u16string_view text, std::size_t width) {
+    std::string column = Utf16ToUtf8(text);
+    column.resize(std::max(column.size() + 1, width), ' ');
+    return column;
+}
+
+// Each line of the listing with `columns` fields, the last (the description) unpadded; a line
+// of another shape is shown as it is.
+std::string ListingTable(std::u16string_view listing, std::string heading,
+                         std::span<const std::size_t> widths) {
+    std::string table = std::move(heading);
+    while (!listing.empty()) {
+        const std::size_t end = listing.find(u'\n');
+        const std::u16string_view line = listing.substr(0, end);
+        listing.remove_prefix(end == std::u16string_view::npos ? listing.size() : end + 1);
+        const std::vector<std::u16string_view> fields = ListingFields(line);
+        if (fields.size() != widths.size() + 1) {
+            table += Utf16ToUtf8(line) + "\n";
+            continue;
+        }
+        for (std::size_t index = 0; index < widths.size(); ++index) {
+            table += PaddedColumn(fields[index], widths[index]);
+        }
+        table += Utf16ToUtf8(fields.back()) + "\n";
+    }
+    return table;
+}
+
+constexpr std::size_t kListingNameWidth = 34;
+constexpr std::size_t kListingLevelWidth = 7;
+
 }  // namespace
+
+std::string KeyListingTable(std::u16string_view listing) {
+    constexpr std::size_t widths[] = {kListingNameWidth, kListingLevelWidth, kListingLevelWidth};
+    return ListingTable(listing,
+                        PaddedColumn(u"KEY", kListingNameWidth) +
+                            PaddedColumn(u"READ", kListingLevelWidth) +
+                            PaddedColumn(u"WRITE", kListingLevelWidth) + "DESCRIPTION\n",
+                        widths);
+}
+
+std::string FunctionListingTable(std::u16string_view listing) {
+    constexpr std::size_t widths[] = {kListingNameWidth, kListingLevelWidth};
+    return ListingTable(listing,
+                        PaddedColumn(u"FUNCTION", kListingNameWidth) +
+                            PaddedColumn(u"LEVEL", kListingLevelWidth) + "DESCRIPTION\n",
+                        widths);
+}
+
+std::string NotImplementedHint(std::string_view kind, std::u16string_view name,
+                               std::u16string_view line) {
+    const std::string quoted = "\"" + ClippedArgument(name) + "\"";
+    if (line.empty()) {
+        return "haldorctl: hint: the program has no " + std::string(kind) + " " + quoted +
+               ": \"haldorctl " + std::string(kind) + "s\" lists them\n";
+    }
+    const std::vector<std::u16string_view> fields = ListingFields(line.substr(0, line.find(u'\n')));
+    std::string levels;
+    if (kind == "key" && fields.size() == 4) {
+        levels = " (read level " + Utf16ToUtf8(fields[1]) + ", write level " +
+                 Utf16ToUtf8(fields[2]) + "; - for none)";
+    } else if (fields.size() == 3) {
+        levels = " (level " + Utf16ToUtf8(fields[1]) + ")";
+    }
+    return "haldorctl: hint: " + quoted + " is a " + std::string(kind) + " the program knows" +
+           levels + ", but it answers \"not implemented\" for this use\n";
+}
 
 std::string ClippedArgument(std::u16string_view argument) {
     if (argument.size() <= kMaxShownArgument) {
@@ -137,8 +219,11 @@ std::string ClippedArgument(std::u16string_view argument) {
            std::to_string(argument.size() - shown) + " more characters)";
 }
 
-std::string FailureLine(std::string_view what, HRESULT hr) {
+std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint) {
     std::string line = "haldorctl: " + std::string(what) + ": " + HresultText(hr) + "\n";
+    if (!hint.empty()) {
+        return line + std::string(hint);
+    }
     for (const FailureHint& hint : kFailureHints) {
         if (hint.hr == hr) {
             line += "haldorctl: hint: " + std::string(hint.text) + "\n";

@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxShownArgument = 200;
 std::string ClippedArgument(std::u16string_view argument);
 
 // "haldorctl: get version: 0x8000FFFF (unexpected failure)\n", followed by a line
-// "haldorctl: hint: ..." for the failures a user can do something about.
-std::string FailureLine(std::string_view what, HRESULT hr);
+// "haldorctl: hint: ..." for the failures a user can do something about; `hint` (whole lines),
+// when given, in place of the general one.
+std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint = {});
 
 // A value as get prints it: a text as it is, other values in their word form.
 std::string ValueText(const haldor::ipc::AutomationValue& value);
@@ -35,6 +36,18 @@ std::string ValueWord(const haldor::ipc::AutomationValue& value);
 // "Name arg1 arg2 ...\n".
 std::string EventLine(std::u16string_view name,
                       const std::vector<haldor::ipc::AutomationValue>& arguments);
+
+// The program's listing of its keys ("help:keys": name, read level, write level, description,
+// separated by tabs) or functions ("help:functions": name, level, description) as aligned
+// columns under a heading, one line per listed line.
+std::string KeyListingTable(std::u16string_view listing);
+std::string FunctionListingTable(std::u16string_view listing);
+
+// The hint for a name the program answered "not implemented" for, from the program's own line
+// for it (its "help:key:" or "help:function:" answer): empty `line` means the program has no
+// such key or function.
+std::string NotImplementedHint(std::string_view kind, std::u16string_view name,
+                               std::u16string_view line);
 
 // "IHaldor.Property get(prop: BSTR): BSTR\n", "IHaldor.CallFunc method(func: BSTR, args: BSTR)\n":
 // the interface, the member, its access, its in-parameters with their types, and its return

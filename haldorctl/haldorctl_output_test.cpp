@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -39,6 +40,61 @@ TEST(HaldorctlOutputTest, FailuresWithARemedyGiveAHint) {
     EXPECT_NE(FailureLine("get x", E_NOTIMPL).find("hint: the program has no such key"),
               std::string::npos);
     EXPECT_EQ(FailureLine("get x", E_UNEXPECTED).find("hint"), std::string::npos);
+}
+
+// The program's listings become aligned columns under a heading; a line of another shape is
+// shown as it came, still one line.
+TEST(HaldorctlOutputTest, ListingsBecomeColumns) {
+    EXPECT_EQ(KeyListingTable(u"version\t0\t-\tthe program's version\n"
+                              u"scene[:*]\t20\t20\tview N's scene\n"
+                              u"odd line\n"),
+              "KEY                               READ   WRITE  DESCRIPTION\n"
+              "version                           0      -      the program's version\n"
+              "scene[:*]                         20     20     view N's scene\n"
+              "odd line\n");
+    EXPECT_EQ(FunctionListingTable(u"startstream\t255\tstarts an output"),
+              "FUNCTION                          LEVEL  DESCRIPTION\n"
+              "startstream                       255    starts an output\n");
+    // A name longer than its column keeps a blank after it.
+    const std::u16string longName(40, u'k');
+    EXPECT_EQ(FunctionListingTable(longName + u"\t0\td\n"),
+              "FUNCTION                          LEVEL  DESCRIPTION\n" + std::string(40, 'k') +
+                  " 0      d\n");
+    EXPECT_EQ(KeyListingTable(u""),
+              "KEY                               READ   WRITE  DESCRIPTION\n");
+}
+
+TEST(HaldorctlOutputTest, AHugeListingIsLaidOutInOnePass) {
+    std::u16string listing;
+    constexpr std::size_t kLines = 200000;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        listing += u"k\t0\t-\td\n";
+    }
+    listing += std::u16string(1 << 20, u'\t');  // one line of a million fields
+    const std::string table = KeyListingTable(listing);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')), kLines + 2);
+}
+
+// "not implemented" from a name the program knows is told from a name it does not have.
+TEST(HaldorctlOutputTest, ANameTheProgramDoesNotImplementIsToldFromAMistypedOne) {
+    EXPECT_EQ(NotImplementedHint("key", u"scen", u""),
+              "haldorctl: hint: the program has no key \"scen\": \"haldorctl keys\" lists "
+              "them\n");
+    EXPECT_EQ(NotImplementedHint("key", u"viewshot:0", u"viewshot:*\t0\t-\ta picture\n"),
+              "haldorctl: hint: \"viewshot:0\" is a key the program knows (read level 0, write "
+              "level -; - for none), but it answers \"not implemented\" for this use\n");
+    EXPECT_EQ(NotImplementedHint("function", u"loadpresets", u"loadpresets\t20\tloads\n"),
+              "haldorctl: hint: \"loadpresets\" is a function the program knows (level 20), "
+              "but it answers \"not implemented\" for this use\n");
+    EXPECT_EQ(NotImplementedHint("function", u"f", u""),
+              "haldorctl: hint: the program has no function \"f\": \"haldorctl functions\" "
+              "lists them\n");
+    // The name is clipped like every argument an error line shows.
+    const std::string hint = NotImplementedHint("key", std::u16string(5000, u'x'), u"");
+    EXPECT_LT(hint.size(), 400u);
+    // The hint replaces the general one after the failure line.
+    EXPECT_EQ(FailureLine("get scen", E_NOTIMPL, "haldorctl: hint: own\n"),
+              "haldorctl: get scen: 0x80004001 (not implemented)\nhaldorctl: hint: own\n");
 }
 
 TEST(HaldorctlOutputTest, ArgumentsAreClippedAtTwoHundredCharacters) {

@@ -74,7 +74,7 @@ namespace {
 // here, and the general format engine costs several times as much.
 template <class Number>
 ValueText WriteDecimal(Number value) {
-    char buffer[24];
+    char buffer[24] = {};
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return MakeValueText(buffer, static_cast<std::size_t>(result.ptr - buffer));
 }

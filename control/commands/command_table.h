@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "control/properties/property_call.h"
@@ -44,12 +45,17 @@ struct CommandRow {
     ArgumentRule argument;
     SuffixRule suffix;
     CommandFamily family;
+    // One line for the function listing ("help:functions"): what the command does.
+    std::u16string_view description;
 };
 
 struct FoundCommand {
     const CommandRow* row = nullptr;  // null when no command matched
     std::u16string_view name;         // the row's name that matched
 };
+
+// Every row, in the order the dispatcher compares them.
+std::span<const CommandRow> CommandRows();
 
 // The first row that takes the lower-cased command text.
 FoundCommand FindCommand(std::u16string_view command);

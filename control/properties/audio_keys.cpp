@@ -221,15 +221,16 @@ HRESULT ObjectPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
     return hr;
 }
 
-HRESULT MetersKey(CHaldorDlg& dialog, PropertyCall& call, bool window) {
+template <bool window>
+HRESULT MetersKey(CHaldorDlg& dialog, PropertyCall& call) {
     CAutoLock hold(&dialog.m_metersLock);
     if (call.read) {
-        if (window) {
+        if constexpr (window) {
             call.value.Format(u"%I64d", dialog.m_metersWindow);
         } else {
             call.value.Format(u"%d", dialog.m_metersMessage);
         }
-    } else if (window) {
+    } else if constexpr (window) {
         dialog.m_metersWindow = ParseInt64(call.value.str(), 10);
     } else {
         dialog.m_metersMessage = ParseLong(call.value.str(), 10);
@@ -237,35 +238,80 @@ HRESULT MetersKey(CHaldorDlg& dialog, PropertyCall& call, bool window) {
     return S_OK;
 }
 
-}  // namespace
+HRESULT AllObjectsKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return call.read ? ReadAllObjects(dialog, call.value) : ReplaceAllObjects(dialog, call.value);
+}
 
-HRESULT DispatchAudioKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const std::u16string& key = call.key.str();
-    if (IsMicrophoneKey(key)) {
-        return DispatchMicrophoneKeys(dialog, call);
-    }
-    if (IsSoundProcessingKey(key)) {
-        return DispatchSoundProcessingKeys(dialog, call);
-    }
-    const bool meters = key == u"meterswnd" || key == u"metersmsg";
-    if (!meters && !key.starts_with(kAudioKeys)) {
-        return DispatchSoundDeviceKeys(dialog, call);
-    }
+constexpr KeyRow kAudioObjectRows[] = {
+    {u"audiodev", KeyMatch::kWhole, kTrustFull, kTrustFull, AllObjectsKey,
+     u"every audio object of the mix (XML); a write replaces them all"},
+    {kObjectKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, ObjectKey,
+     u"audiodev:ID: one audio object (XML); empty removes it"},
+    {kObjectPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, ObjectPropertyKey,
+     u"audiodevprop:ID:NAME: a text property of an audio object"},
+    {u"meterswnd", KeyMatch::kWhole, kTrustFull, kTrustFull, MetersKey<true>,
+     u"the window the level meters are posted to"},
+    {u"metersmsg", KeyMatch::kWhole, kTrustFull, kTrustFull, MetersKey<false>,
+     u"the message the level meters are posted with"},
+};
+
+std::span<const KeyRow> AudioObjectKeyRows() {
+    return kAudioObjectRows;
+}
+
+bool IsAudioObjectKey(PropertyKey key) {
+    return key.starts_with(kAudioKeys) || AnyRowTakesKey(kAudioObjectRows, key);
+}
+
+// The group owns every "audio" key, so a caller below full trust is refused before the key is
+// looked at.
+HRESULT DispatchAudioObjectKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.level < kTrustFull) {
         return E_ACCESSDENIED;
     }
-    if (meters) {
-        return MetersKey(dialog, call, key == u"meterswnd");
+    return DispatchKeyTable(kAudioObjectRows, dialog, call);
+}
+
+bool IsSoundProcessingKey(PropertyKey key) {
+    return key.starts_with(u"sound_");
+}
+
+// The group owns every "sound_" key, and every write of one needs full trust: below it, a write
+// or a key the group does not have is refused before the key is looked at.
+HRESULT DispatchSoundProcessingKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    const std::span<const KeyRow> rows = SoundProcessingKeyRows();
+    if (call.level < kTrustFull && (!call.read || !AnyRowTakesKey(rows, call.key.str()))) {
+        return E_ACCESSDENIED;
     }
-    if (key == u"audiodev") {
-        return call.read ? ReadAllObjects(dialog, call.value)
-                         : ReplaceAllObjects(dialog, call.value);
+    return DispatchKeyTable(rows, dialog, call);
+}
+
+// In the group's order: the microphone and speaker keys, the "sound_" keys, the audio objects
+// and the meters, then the sound device and mixer control keys.
+constexpr KeyGroup kAudioGroups[] = {
+    {.rows = MicrophoneKeyRows},
+    {.takes = IsSoundProcessingKey,
+     .handle = DispatchSoundProcessingKeys,
+     .rows = SoundProcessingKeyRows},
+    {.takes = IsAudioObjectKey, .handle = DispatchAudioObjectKeys, .rows = AudioObjectKeyRows},
+    {.rows = SoundDeviceKeyRows},
+};
+
+}  // namespace
+
+std::span<const KeyGroup> AudioKeyGroups() {
+    return kAudioGroups;
+}
+
+bool IsAudioKey(PropertyKey key) {
+    for (const KeyGroup& group : kAudioGroups) {
+        if (GroupTakesKey(group, key)) {
+            return true;
+        }
     }
-    if (key.starts_with(kObjectKey)) {
-        return ObjectKey(dialog, call);
-    }
-    if (key.starts_with(kObjectPropertyKey)) {
-        return ObjectPropertyKey(dialog, call);
-    }
-    return E_NOTIMPL;
+    return false;
+}
+
+HRESULT DispatchAudioKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchFirstKeyGroup(kAudioGroups, dialog, call);
 }

@@ -46,10 +46,15 @@ HRESULT CameraSettingsKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kCameraSettingsRows[] = {
-    {kCameraSettingsKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, CameraSettingsKey},
+    {kCameraSettingsKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, CameraSettingsKey,
+     u"prescam:DEVICE: the camera settings the presentation keeps for a capture device (XML)"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> CameraSettingsKeyRows() {
+    return kCameraSettingsRows;
+}
 
 bool IsCameraSettingsKey(std::u16string_view key) {
     return AnyRowTakesKey(kCameraSettingsRows, key);

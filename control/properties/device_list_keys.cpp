@@ -25,12 +25,19 @@ HRESULT AudioEndpointsKey(CHaldorDlg&, PropertyCall& call) {
 }
 
 constexpr KeyRow kDeviceListRows[] = {
-    {u"gsenum", KeyMatch::kWhole, kTrustBrowser, kNoDirection, RunningGamesKey},
-    {kCaptureDevicesKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, CaptureDevicesKey},
-    {u"wasapienum", KeyMatch::kPrefix, kAnyLevel, kNoDirection, AudioEndpointsKey},
+    {u"gsenum", KeyMatch::kWhole, kTrustBrowser, kNoDirection, RunningGamesKey,
+     u"the running games (XML)"},
+    {kCaptureDevicesKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, CaptureDevicesKey,
+     u"dshowenum:CATEGORY: the capture devices of a category (XML)"},
+    {u"wasapienum", KeyMatch::kPrefix, kAnyLevel, kNoDirection, AudioEndpointsKey,
+     u"the sound endpoints (XML)"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> DeviceListKeyRows() {
+    return kDeviceListRows;
+}
 
 bool IsDeviceListKey(std::u16string_view key) {
     return AnyRowTakesKey(kDeviceListRows, key);

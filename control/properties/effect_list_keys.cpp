@@ -38,9 +38,6 @@ HRESULT ReplaceEffectList(CHaldorDlg& dialog, const EffectList& effects, const C
 }
 
 HRESULT EffectListKey(CHaldorDlg& dialog, PropertyCall& call, const EffectList& effects) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
     if (call.read) {
         call.value = dialog.m_settings.*effects.text;
         return S_OK;
@@ -63,9 +60,6 @@ HRESULT TransitionId(CHaldorDlg& dialog, PropertyCall& call) {
         call.value = dialog.m_settings.m_currentTransition;
         return S_OK;
     }
-    if (call.level < kTrustBrowser) {
-        return E_ACCESSDENIED;
-    }
     const int bar = call.value.Find(u'|');
     dialog.m_transitionParams = bar < 0 ? CString() : call.value.Mid(bar + 1);
     return dialog.SetTransitionForAllViews(bar < 0 ? call.value : call.value.Left(bar));
@@ -75,9 +69,6 @@ HRESULT TransitionTime(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
         call.value.Format(u"%d", dialog.m_settings.m_transitionTime);
         return S_OK;
-    }
-    if (call.level < kTrustBrowser) {
-        return E_ACCESSDENIED;
     }
     dialog.m_settings.m_transitionTime = ParseLong(call.value.str(), 10);
     dialog.UpdateTransitionMenu();
@@ -89,18 +80,12 @@ HRESULT TransitionFavouriteAdded(CHaldorDlg& dialog, PropertyCall& call) {
         call.value.Format(u"%d", dialog.m_settings.m_transitionFavourite != 0 ? 1 : 0);
         return S_OK;
     }
-    if (call.level < kTrustBrowser) {
-        return E_ACCESSDENIED;
-    }
     dialog.m_settings.m_transitionFavourite = ParseLong(call.value.str(), 10) != 0 ? 1 : 0;
     dialog.UpdateTransitionMenu();
     return S_OK;
 }
 
 HRESULT Highlight(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
     if (call.read) {
         call.value.Format(u"%d", dialog.m_settings.m_highlightSources != 0 ? 1 : 0);
         return S_OK;
@@ -110,30 +95,35 @@ HRESULT Highlight(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
+template <const EffectList& effects>
+HRESULT EffectListOnlyKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return EffectListKey(dialog, call, effects);
+}
+
+// Browser sources may switch transitions; the lists carry shader source and need full trust.
+constexpr KeyRow kEffectListRows[] = {
+    {u"transition", KeyMatch::kWhole, kTrustFull, kTrustFull, TransitionList,
+     u"the transition list (XML with pixel shaders)"},
+    {u"transitionid", KeyMatch::kWhole, kAnyLevel, kTrustBrowser, TransitionId,
+     u"the current transition: id or id|parameters"},
+    {u"transitiontime", KeyMatch::kWhole, kAnyLevel, kTrustBrowser, TransitionTime,
+     u"the transition's length in milliseconds"},
+    {u"transitionfavadded", KeyMatch::kWhole, kAnyLevel, kTrustBrowser, TransitionFavouriteAdded,
+     u"1: the current transition is among the favourites"},
+    {u"edgeeffect", KeyMatch::kWhole, kTrustFull, kTrustFull, EffectListOnlyKey<kEdgeEffects>,
+     u"the edge effect list (XML)"},
+    {u"effects", KeyMatch::kWhole, kTrustFull, kTrustFull, EffectListOnlyKey<kEffects>,
+     u"the effect list (XML)"},
+    {u"highlight", KeyMatch::kWhole, kTrustFull, kTrustFull, Highlight,
+     u"1: sources under the pointer are highlighted"},
+};
+
 }  // namespace
 
+std::span<const KeyRow> EffectListKeyRows() {
+    return kEffectListRows;
+}
+
 HRESULT DispatchEffectListKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const CString& key = call.key;
-    if (key == u"transition") {
-        return TransitionList(dialog, call);
-    }
-    if (key == u"transitionid") {
-        return TransitionId(dialog, call);
-    }
-    if (key == u"transitiontime") {
-        return TransitionTime(dialog, call);
-    }
-    if (key == u"transitionfavadded") {
-        return TransitionFavouriteAdded(dialog, call);
-    }
-    if (key == u"edgeeffect") {
-        return EffectListKey(dialog, call, kEdgeEffects);
-    }
-    if (key == u"effects") {
-        return EffectListKey(dialog, call, kEffects);
-    }
-    if (key == u"highlight") {
-        return Highlight(dialog, call);
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kEffectListRows, dialog, call);
 }

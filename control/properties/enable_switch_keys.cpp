@@ -71,69 +71,96 @@ void ApplyEmptySceneHint(CHaldorDlg& dialog) {
     dialog.SaveSettings();
 }
 
-struct EnableSwitch {
-    std::u16string_view key;
-    SwitchRead read;
-    SwitchWrite write;
-    void (*after)(CHaldorDlg& dialog);  // null: nothing more
-};
+void NothingMore(CHaldorDlg&) {}
 
-constexpr EnableSwitch kSwitches[] = {
-    {u"enableout", ReadField<&CSettings::m_deviceOutput>, WriteBoolean<&CSettings::m_deviceOutput>,
-     ApplyVirtualCameraOutput},
-    {u"enableoutaudio", ReadField<&CSettings::m_deviceOutputAudio>,
-     WriteBoolean<&CSettings::m_deviceOutputAudio>, ApplyVirtualCameraAudio},
-    {u"enableoutaudiodriver", ReadField<&CSettings::m_deviceOutputAudioDriver>,
-     WriteBoolean<&CSettings::m_deviceOutputAudioDriver>, ApplyAudioDriverOutput},
-    {u"enableoutwatermark", ReadField<&CSettings::m_deviceOutputWatermark>,
-     WriteBoolean<&CSettings::m_deviceOutputWatermark>, ApplyOutputWatermark},
-    {u"enablegs", ReadField<&CSettings::m_gameSources>, WriteBoolean<&CSettings::m_gameSources>,
-     nullptr},
-    {u"enablegsself", ReadField<&CSettings::m_gameSourceSelf>,
-     WriteBoolean<&CSettings::m_gameSourceSelf>, nullptr},
-    {u"enablehtml", ReadField<&CSettings::m_htmlInterface>,
-     WriteBoolean<&CSettings::m_htmlInterface>, nullptr},
-    {u"enableemptyscenehint", ReadField<&CSettings::m_emptySceneHint>,
-     WriteNumber<&CSettings::m_emptySceneHint>, ApplyEmptySceneHint},
-    {u"enablecrypt", ReadCipherSwitch, WriteCipherSwitch, nullptr},
-    {u"enableevr", ReadOptionBit<kOptionEvr>, WriteOptionBit<kOptionEvr>, nullptr},
-    {u"enableevrhwcap", ReadOptionBit<kOptionEvrHardwareCapture>,
-     WriteOptionBit<kOptionEvrHardwareCapture>, nullptr},
-    {u"enabledx11r", ReadOptionBit<kOptionDx11Render>, WriteOptionBit<kOptionDx11Render>, nullptr},
-    {u"enabledx11rs", ReadOptionBit<kOptionDx11Sources>, WriteOptionBit<kOptionDx11Sources>,
-     nullptr},
-    {u"enablecopyf", ReadOptionBit<kOptionCopyFramesOff>,
-     WriteOptionBit<kOptionCopyFramesOff, true>, nullptr},
-    {u"enablew8scmipmaps", ReadOptionBit<kOptionScreenCaptureMipMaps>,
-     WriteOptionBit<kOptionScreenCaptureMipMaps>, nullptr},
-    {u"enablemf", ReadOptionBit<kOptionMediaFoundation>, WriteOptionBit<kOptionMediaFoundation>,
-     nullptr},
-    {u"enableme", ReadOptionBit<kOptionMediaEngine>, WriteOptionBit<kOptionMediaEngine>, nullptr},
-    {u"enablehtmlprop", ReadOptionBit<kOptionHtmlProperties>, WriteOptionBit<kOptionHtmlProperties>,
-     nullptr},
-    {u"enablehtmlpanel", ReadOptionBit<kOptionHtmlPanel>, WriteOptionBit<kOptionHtmlPanel>,
-     nullptr},
+// A switch read as its number and written as a decimal; `after` applies a write.
+template <SwitchRead read, SwitchWrite write, void (*after)(CHaldorDlg&) = NothingMore>
+HRESULT SwitchKey(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%d", read(dialog));
+        return S_OK;
+    }
+    write(dialog, ParseLong(call.value.str(), 10));
+    after(dialog);
+    return S_OK;
+}
+
+constexpr KeyRow kSwitchRows[] = {
+    {u"enableout", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_deviceOutput>, WriteBoolean<&CSettings::m_deviceOutput>,
+               ApplyVirtualCameraOutput>,
+     u"1: the virtual camera output is on"},
+    {u"enableoutaudio", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_deviceOutputAudio>,
+               WriteBoolean<&CSettings::m_deviceOutputAudio>, ApplyVirtualCameraAudio>,
+     u"1: the virtual camera carries sound"},
+    {u"enableoutaudiodriver", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_deviceOutputAudioDriver>,
+               WriteBoolean<&CSettings::m_deviceOutputAudioDriver>, ApplyAudioDriverOutput>,
+     u"1: the virtual microphone carries the program's sound"},
+    {u"enableoutwatermark", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_deviceOutputWatermark>,
+               WriteBoolean<&CSettings::m_deviceOutputWatermark>, ApplyOutputWatermark>,
+     u"1: the virtual camera shows the watermark"},
+    {u"enablegs", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_gameSources>, WriteBoolean<&CSettings::m_gameSources>>,
+     u"1: game sources are on"},
+    {u"enablegsself", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_gameSourceSelf>, WriteBoolean<&CSettings::m_gameSourceSelf>>,
+     u"1: game sources may capture the studio itself"},
+    {u"enablehtml", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_htmlInterface>, WriteBoolean<&CSettings::m_htmlInterface>>,
+     u"1: HTML sources are on"},
+    {u"enableemptyscenehint", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadField<&CSettings::m_emptySceneHint>, WriteNumber<&CSettings::m_emptySceneHint>,
+               ApplyEmptySceneHint>,
+     u"1: an empty scene shows how to add sources"},
+    {u"enablecrypt", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadCipherSwitch, WriteCipherSwitch>, u"the settings cipher switch"},
+    {u"enableevr", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionEvr>, WriteOptionBit<kOptionEvr>>,
+     u"1: the enhanced video renderer is used"},
+    {u"enableevrhwcap", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionEvrHardwareCapture>, WriteOptionBit<kOptionEvrHardwareCapture>>,
+     u"1: the enhanced renderer captures in hardware"},
+    {u"enabledx11r", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionDx11Render>, WriteOptionBit<kOptionDx11Render>>,
+     u"1: the newer render path composes"},
+    {u"enabledx11rs", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionDx11Sources>, WriteOptionBit<kOptionDx11Sources>>,
+     u"1: sources use the newer render path"},
+    {u"enablecopyf", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionCopyFramesOff>, WriteOptionBit<kOptionCopyFramesOff, true>>,
+     u"0: frames are not copied between engines"},
+    {u"enablew8scmipmaps", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionScreenCaptureMipMaps>,
+               WriteOptionBit<kOptionScreenCaptureMipMaps>>,
+     u"1: screen captures get mip-maps"},
+    {u"enablemf", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionMediaFoundation>, WriteOptionBit<kOptionMediaFoundation>>,
+     u"1: media files play through the newer media path"},
+    {u"enableme", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionMediaEngine>, WriteOptionBit<kOptionMediaEngine>>,
+     u"1: media files play through the media engine"},
+    {u"enablehtmlprop", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionHtmlProperties>, WriteOptionBit<kOptionHtmlProperties>>,
+     u"1: source properties are HTML pages"},
+    {u"enablehtmlpanel", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     SwitchKey<ReadOptionBit<kOptionHtmlPanel>, WriteOptionBit<kOptionHtmlPanel>>,
+     u"1: each view gets an HTML bottom panel"},
 };
 
 }  // namespace
 
+std::span<const KeyRow> EnableSwitchKeyRows() {
+    return kSwitchRows;
+}
+
+// The group owns every "enable" key, so a caller below full trust is refused before the key is
+// looked at.
 HRESULT DispatchEnableSwitchKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    for (const EnableSwitch& entry : kSwitches) {
-        if (call.key.str() != entry.key) {
-            continue;
-        }
-        if (call.level < kTrustFull) {
-            return E_ACCESSDENIED;
-        }
-        if (call.read) {
-            call.value.Format(u"%d", entry.read(dialog));
-            return S_OK;
-        }
-        entry.write(dialog, ParseLong(call.value.str(), 10));
-        if (entry.after != nullptr) {
-            entry.after(dialog);
-        }
-        return S_OK;
+    if (call.level < kTrustFull) {
+        return E_ACCESSDENIED;
     }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kSwitchRows, dialog, call);
 }

@@ -51,31 +51,42 @@ constexpr auto ExperimentalFlag =
 
 constexpr KeyRow kExperimentalRows[] = {
     {u"experimental:sndupdate", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ExperimentalFlag<&CSettings::Experimental::sndupdate>},
+     ExperimentalFlag<&CSettings::Experimental::sndupdate>,
+     u"1: a new sound device is applied to every source"},
     {u"experimental:sndctrl", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ExperimentalFlag<&CSettings::Experimental::sndctrl>},
+     ExperimentalFlag<&CSettings::Experimental::sndctrl>, u"experimental sound control switch"},
     {u"experimental:srcpropnewdlg", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ExperimentalFlag<&CSettings::Experimental::srcpropnewdlg>},
+     ExperimentalFlag<&CSettings::Experimental::srcpropnewdlg>,
+     u"1: source properties open in the new dialog"},
     {u"experimental:srcsel", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ExperimentalFlag<&CSettings::Experimental::srcsel>},
+     ExperimentalFlag<&CSettings::Experimental::srcsel>, u"experimental source selection switch"},
     {u"experimental:elgatom2ts", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     FeatureBitKey<kFeatureElgatoM2ts>},
+     FeatureBitKey<kFeatureElgatoM2ts>, u"1: capture cards may record transport streams"},
     {u"experimental:allowevrforhdpvr", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     FeatureBitKey<kFeatureEvrForHdPvr>},
-    {u"experimental:tobii", KeyMatch::kWhole, kTrustFull, kTrustFull, EyeTrackerRegistrationKey},
-    {u"experimental:tobiiactive", KeyMatch::kWhole, kAnyLevel, kNoDirection, EyeTrackerStateKey},
+     FeatureBitKey<kFeatureEvrForHdPvr>, u"1: the enhanced renderer serves HD video recorders"},
+    {u"experimental:tobii", KeyMatch::kWhole, kTrustFull, kTrustFull, EyeTrackerRegistrationKey,
+     u"the eye tracker registration"},
+    {u"experimental:tobiiactive", KeyMatch::kWhole, kAnyLevel, kNoDirection, EyeTrackerStateKey,
+     u"1 while the eye tracker is active"},
     {u"experimental:zorvicter", KeyMatch::kWhole, kTrustFull, kTrustFull,
      SignedKey<&CHaldorDlg::m_settings, &CSettings::m_experimental,
-               &CSettings::Experimental::zorvicter>},
+               &CSettings::Experimental::zorvicter>,
+     u"experimental render engine switch"},
     {u"experimental:multitrackrec", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     MultiTrackRecordingKey},
+     MultiTrackRecordingKey, u"1: recordings carry several sound tracks"},
     {u"experimental:presformat", KeyMatch::kWhole, kTrustFull, kTrustFull,
      UnsignedKey<&CHaldorDlg::m_settings, &CSettings::m_experimental,
-                 &CSettings::Experimental::presformat>},
-    {u"experimental:audioengine", KeyMatch::kWhole, kTrustFull, kTrustFull, AudioEngineModeKey},
+                 &CSettings::Experimental::presformat>,
+     u"the presentation file format"},
+    {u"experimental:audioengine", KeyMatch::kWhole, kTrustFull, kTrustFull, AudioEngineModeKey,
+     u"the audio engine mode"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> ExperimentalKeyRows() {
+    return kExperimentalRows;
+}
 
 bool IsExperimentalKey(std::u16string_view key) {
     return key.starts_with(u"experimental:");

@@ -20,9 +20,6 @@ HRESULT FrameTime(CHaldorDlg& dialog, PropertyCall& call) {
         call.value.Format(u"%I64d", dialog.m_settings.m_frameTime);
         return S_OK;
     }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
     const INT64 frameTime = ParseInt64(call.value.str(), 10);
     {
         CAutoLock lock(&dialog.m_frameTimingLock);
@@ -38,9 +35,6 @@ HRESULT FrameTime(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 HRESULT FramePrePost(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
     if (call.read) {
         CAutoLock lock(&dialog.m_frameTimingLock);
         call.value.Format(u"%d", dialog.m_framePrePost);
@@ -53,10 +47,8 @@ HRESULT FramePrePost(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 // Read-only counters of the render thread, read under the render lock it counts under.
-HRESULT FrameCounter(CHaldorDlg& dialog, PropertyCall& call, LONGLONG CVideoThread::*counter) {
-    if (!call.read) {
-        return E_NOTIMPL;
-    }
+template <LONGLONG CVideoThread::*counter>
+HRESULT FrameCounter(CHaldorDlg& dialog, PropertyCall& call) {
     LONGLONG value = 0;
     {
         CAutoLock lock(&dialog.m_renderLock);
@@ -66,20 +58,23 @@ HRESULT FrameCounter(CHaldorDlg& dialog, PropertyCall& call, LONGLONG CVideoThre
     return S_OK;
 }
 
+constexpr KeyRow kFrameTimingRows[] = {
+    {u"frametime", KeyMatch::kWhole, kAnyLevel, kTrustFull, FrameTime,
+     u"the output frame period in 100-nanosecond units"},
+    {u"framepre_post", KeyMatch::kWhole, kTrustFull, kTrustFull, FramePrePost,
+     u"how far ahead the render thread composes, in milliseconds (0 to 100)"},
+    {u"framesrendered", KeyMatch::kWhole, kAnyLevel, kNoDirection,
+     FrameCounter<&CVideoThread::m_framesRendered>, u"frames the render thread composed"},
+    {u"framespresented", KeyMatch::kWhole, kAnyLevel, kNoDirection,
+     FrameCounter<&CVideoThread::m_framesPresented>, u"frames the render thread presented"},
+};
+
 }  // namespace
 
+std::span<const KeyRow> FrameTimingKeyRows() {
+    return kFrameTimingRows;
+}
+
 HRESULT DispatchFrameTimingKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.key == u"frametime") {
-        return FrameTime(dialog, call);
-    }
-    if (call.key == u"framepre_post") {
-        return FramePrePost(dialog, call);
-    }
-    if (call.key == u"framesrendered") {
-        return FrameCounter(dialog, call, &CVideoThread::m_framesRendered);
-    }
-    if (call.key == u"framespresented") {
-        return FrameCounter(dialog, call, &CVideoThread::m_framesPresented);
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kFrameTimingRows, dialog, call);
 }

@@ -4,16 +4,12 @@
 
 #include "app/main_dialog.h"
 #include "control/properties/key_groups.h"
+#include "control/properties/key_table.h"
 #include "platform/text/number_parse.h"
 
 namespace {
 
 constexpr std::u16string_view kSystemCursorPrefix = u"sys:";
-
-// The text after the key's first ':'.
-CString GameGroupSubKey(const CString& key) {
-    return key.Mid(key.Find(u':') + 1);
-}
 
 // "pid:%u&handle:%I64u&type:%u": pieces split at every '&', each a name and, after its first ':',
 // a value; names as written, a later piece replacing an earlier one of its name.
@@ -115,63 +111,87 @@ HRESULT GameCursorModuleKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT GameHookKey(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%d", dialog.GameHookMode());
+        return S_OK;
+    }
+    return dialog.SetGameHookMode(ParseLong(call.value.str(), 10));
+}
+
+HRESULT GameHookExtIdKey(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%u", dialog.m_gameHotKeyHookThread.GetExtId());
+    } else {
+        dialog.m_gameHotKeyHookThread.SetExtId(ParseULong(call.value.str(), 10));
+    }
+    return S_OK;
+}
+
+HRESULT OverlayPageText(CHaldorDlg& dialog, PropertyCall& call, CString InGameOverlayPages::*text) {
+    InGameOverlayPages& pages = dialog.m_inGameOverlayPages;
+    CAutoLock lock(&pages.lock);
+    if (call.read) {
+        call.value = pages.*text;
+    } else {
+        pages.*text = call.value;
+    }
+    return S_OK;
+}
+
+HRESULT OverlayApplicationNameKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return OverlayPageText(dialog, call, &InGameOverlayPages::applicationName);
+}
+
+HRESULT OverlayPipeSecurityKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return OverlayPageText(dialog, call, &InGameOverlayPages::pipeSecurity);
+}
+
+constexpr KeyRow kGameRows[] = {
+    {u"game:connect", KeyMatch::kWhole, kTrustFull, kTrustFull, GameConnectKey,
+     u"the game the host controls: \"pid:P&handle:H&type:T\""},
+    {u"game:hook", KeyMatch::kWhole, kTrustFull, kTrustFull, GameHookKey, u"the game hook mode"},
+    {u"game:hook_extid", KeyMatch::kWhole, kTrustFull, kTrustFull, GameHookExtIdKey,
+     u"the id the hot-key hook reports with"},
+    {u"game:control", KeyMatch::kWhole, kTrustFull, kTrustFull, GameControlKey,
+     u"the window that game control sends input to"},
+    {u"game:controloverlay", KeyMatch::kWhole, kTrustFull, kTrustFull, ControlOverlayKey,
+     u"1 while the in-game control overlay is active"},
+    {u"game:cursor", KeyMatch::kWhole, kTrustFull, kTrustFull, GameCursorKey,
+     u"the cursor shown in the game: [sys:]:ID"},
+    {u"game:cursordll", KeyMatch::kWhole, kTrustFull, kTrustFull, GameCursorModuleKey,
+     u"the module the game cursor is loaded from"},
+};
+
+constexpr KeyRow kOverlayPageRows[] = {
+    {u"tovrel:appname", KeyMatch::kWhole, kTrustFull, kTrustFull, OverlayApplicationNameKey,
+     u"the application name the in-game overlay page shows"},
+    {u"tovrel:connsecurity", KeyMatch::kWhole, kTrustFull, kTrustFull, OverlayPipeSecurityKey,
+     u"the security of the in-game overlay page's pipe"},
+};
+
 }  // namespace
 
+std::span<const KeyRow> GameKeyRows() {
+    return kGameRows;
+}
+
+std::span<const KeyRow> OverlayPageKeyRows() {
+    return kOverlayPageRows;
+}
+
+// The group owns every "game:" and "tovrel:" key, so a caller below full trust is refused before
+// the key is looked at.
 HRESULT DispatchGameKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.level < kTrustFull) {
         return E_ACCESSDENIED;
     }
-    const CString key = GameGroupSubKey(call.key);
-    if (key == u"connect") {
-        return GameConnectKey(dialog, call);
-    }
-    if (key == u"hook") {
-        if (call.read) {
-            call.value.Format(u"%d", dialog.GameHookMode());
-            return S_OK;
-        }
-        return dialog.SetGameHookMode(ParseLong(call.value.str(), 10));
-    }
-    if (key == u"hook_extid") {
-        if (call.read) {
-            call.value.Format(u"%u", dialog.m_gameHotKeyHookThread.GetExtId());
-        } else {
-            dialog.m_gameHotKeyHookThread.SetExtId(ParseULong(call.value.str(), 10));
-        }
-        return S_OK;
-    }
-    if (key == u"control") {
-        return GameControlKey(dialog, call);
-    }
-    if (key == u"controloverlay") {
-        return ControlOverlayKey(dialog, call);
-    }
-    if (key == u"cursor") {
-        return GameCursorKey(dialog, call);
-    }
-    if (key == u"cursordll") {
-        return GameCursorModuleKey(dialog, call);
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kGameRows, dialog, call);
 }
 
 HRESULT DispatchOverlayPageKeys(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.level < kTrustFull) {
         return E_ACCESSDENIED;
     }
-    const CString key = GameGroupSubKey(call.key);
-    InGameOverlayPages& pages = dialog.m_inGameOverlayPages;
-    CString* text = key == u"appname"        ? &pages.applicationName
-                    : key == u"connsecurity" ? &pages.pipeSecurity
-                                             : nullptr;
-    if (text == nullptr) {
-        return E_NOTIMPL;
-    }
-    CAutoLock lock(&pages.lock);
-    if (call.read) {
-        call.value = *text;
-    } else {
-        *text = call.value;
-    }
-    return S_OK;
+    return DispatchKeyTable(kOverlayPageRows, dialog, call);
 }

@@ -72,61 +72,76 @@ HRESULT InteractSkype(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT GameSourceUniqueIdKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CSettings& settings = dialog.m_settings;
+    if (call.read) {
+        call.value = settings.GameSourceUniqueId();
+        return S_OK;
+    }
+    // A value that is no GUID is refused and the id kept: clearing it would answer a failed
+    // write as a success.
+    CString id;
+    HRESULT hr = GuidTextConvert(call.value, id);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    settings.SetGameSourceUniqueId(id);
+    return S_OK;
+}
+
+HRESULT GameSourceRelatedParentsKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CString& parents = dialog.m_settings.m_gameSourceRelatedParents;
+    if (call.read) {
+        call.value = parents;
+    } else {
+        parents = call.value;
+    }
+    return S_OK;
+}
+
+HRESULT GameSourceExtraConfigurationKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CString& configuration = dialog.m_settings.m_gameSourceExtraConfiguration;
+    if (call.read) {
+        call.value = configuration;
+        return S_OK;
+    }
+    configuration = call.value;
+    return ParseExtraConfiguration(call.value, dialog.m_gameSourceExtraConfigurationTree);
+}
+
+HRESULT OverlayScreenshotKey(CHaldorDlg& dialog, PropertyCall& call) {
+    DWORD& flags = dialog.m_settings.m_overlayScreenshot;
+    if (call.read) {
+        call.value.Format(u"%u", (flags & kOverlayScreenshotBit) != 0 ? 1u : 0u);
+    } else if (ParseLong(call.value.str(), 10) != 0) {
+        flags |= kOverlayScreenshotBit;
+    } else {
+        flags &= ~kOverlayScreenshotBit;
+    }
+    return S_OK;
+}
+
+constexpr KeyRow kGameSourceSettingRows[] = {
+    {u"gsuniqueid", KeyMatch::kWhole, kTrustFull, kTrustFull, GameSourceUniqueIdKey,
+     u"the GUID game sources identify this studio by"},
+    {u"gsrelatedparents", KeyMatch::kWhole, kTrustFull, kTrustFull, GameSourceRelatedParentsKey,
+     u"the processes whose children count as the same game"},
+    {u"gsextraconfig", KeyMatch::kWhole, kTrustFull, kTrustFull, GameSourceExtraConfigurationKey,
+     u"extra game source configuration (XML)"},
+    {u"gstrackactiveminsize", KeyMatch::kWhole, kTrustFull, kTrustFull, TrackActiveMinSize,
+     u"the smallest window the active-game tracking follows"},
+    {u"overlayss", KeyMatch::kWhole, kTrustFull, kTrustFull, OverlayScreenshotKey,
+     u"1: in-game overlay screenshots are on"},
+    {u"interactskype", KeyMatch::kWhole, kTrustFull, kTrustFull, InteractSkype,
+     u"1: the studio follows chat calls"},
+};
+
 }  // namespace
 
+std::span<const KeyRow> GameSourceSettingKeyRows() {
+    return kGameSourceSettingRows;
+}
+
 HRESULT DispatchGameSourceSettingKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    CSettings& settings = dialog.m_settings;
-    const CString& key = call.key;
-    if (key == u"gsuniqueid") {
-        if (call.read) {
-            call.value = settings.GameSourceUniqueId();
-            return S_OK;
-        }
-        // A value that is no GUID is refused and the id kept: clearing it would answer a failed
-        // write as a success.
-        CString id;
-        HRESULT hr = GuidTextConvert(call.value, id);
-        if (FAILED(hr)) {
-            return hr;
-        }
-        settings.SetGameSourceUniqueId(id);
-        return S_OK;
-    }
-    if (key == u"gsrelatedparents") {
-        if (call.read) {
-            call.value = settings.m_gameSourceRelatedParents;
-        } else {
-            settings.m_gameSourceRelatedParents = call.value;
-        }
-        return S_OK;
-    }
-    if (key == u"gsextraconfig") {
-        if (call.read) {
-            call.value = settings.m_gameSourceExtraConfiguration;
-            return S_OK;
-        }
-        settings.m_gameSourceExtraConfiguration = call.value;
-        return ParseExtraConfiguration(call.value, dialog.m_gameSourceExtraConfigurationTree);
-    }
-    if (key == u"gstrackactiveminsize") {
-        return TrackActiveMinSize(dialog, call);
-    }
-    if (key == u"overlayss") {
-        if (call.read) {
-            call.value.Format(
-                u"%u", (settings.m_overlayScreenshot & kOverlayScreenshotBit) != 0 ? 1u : 0u);
-        } else if (ParseLong(call.value.str(), 10) != 0) {
-            settings.m_overlayScreenshot |= kOverlayScreenshotBit;
-        } else {
-            settings.m_overlayScreenshot &= ~kOverlayScreenshotBit;
-        }
-        return S_OK;
-    }
-    if (key == u"interactskype") {
-        return InteractSkype(dialog, call);
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kGameSourceSettingRows, dialog, call);
 }

@@ -287,35 +287,68 @@ HRESULT GrantAllKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
     return S_OK;
 }
 
-struct ScriptKey {
-    PropertyKey text;
-    bool takesName;       // the key is the text followed by a name, which must not be empty
-    bool readAtAnyLevel;  // reads need no trust; writes need full trust
-    KeyHandler handle;
-};
+// A key whose text is followed by a name, which must not be empty; the name keeps the caller's
+// letter case.
+template <KeyHandler handle, const PropertyKey& text>
+HRESULT NamedScriptKey(CHaldorDlg& dialog, PropertyCall& call) {
+    const CString name(call.keyAsWritten.Mid(static_cast<int>(text.size())));
+    if (name.IsEmpty()) {
+        return E_INVALIDARG;
+    }
+    return handle(dialog, call, name);
+}
+
+template <KeyHandler handle>
+HRESULT WholeScriptKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return handle(dialog, call, CString());
+}
+
+constexpr PropertyKey kScriptKey = u"globalscript:";
+constexpr PropertyKey kScriptParametersKey = u"globalscriptparams:";
+constexpr PropertyKey kScriptLibrariesKey = u"globalscriptdll:";
+constexpr PropertyKey kScriptWindowKey = u"globalscriptwnd:";
+constexpr PropertyKey kScriptGrantKey = u"globalscriptdllgrant:";
+constexpr PropertyKey kScriptDoGrantKey = u"globalscriptdlldogrant:";
+constexpr PropertyKey kGlobalPropertyKey = u"globalprop:";
 
 // In the order they are tried: a key is taken by the first row it matches.
-constexpr ScriptKey kScriptKeys[] = {
-    {u"globalscript:", true, false, ScriptConfigurationKey},
-    {u"globalscriptparams:", true, false, ScriptParametersKey},
-    {u"globalscriptdll:", true, false, ScriptLibrariesKey},
-    {u"globalscriptdll", false, false, BuiltInLibrariesKey},
-    {u"globalscriptdllex", false, false, BuiltInLibrariesKey},
-    {u"globalscriptdllallownotsigned", false, true, AllowUnsignedKey},
-    {u"globalscriptdllpath", false, false, PluginFolderKey},
-    {u"globalscriptwnd:", true, false, ScriptWindowKey},
+constexpr KeyRow kScriptKeys[] = {
+    {kScriptKey, KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     NamedScriptKey<ScriptConfigurationKey, kScriptKey>,
+     u"globalscript:NAME: the global script's configuration"},
+    {kScriptParametersKey, KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     NamedScriptKey<ScriptParametersKey, kScriptParametersKey>,
+     u"globalscriptparams:NAME: the global script's parameters"},
+    {kScriptLibrariesKey, KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     NamedScriptKey<ScriptLibrariesKey, kScriptLibrariesKey>,
+     u"globalscriptdll:NAME: the plug-ins the global script loaded"},
+    {u"globalscriptdll", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     WholeScriptKey<BuiltInLibrariesKey>, u"the plug-ins of the built-in script context"},
+    {u"globalscriptdllex", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     WholeScriptKey<BuiltInLibrariesKey>, u"the plug-ins of the extended built-in script context"},
+    {u"globalscriptdllallownotsigned", KeyMatch::kWhole, kAnyLevel, kTrustFull,
+     WholeScriptKey<AllowUnsignedKey>, u"1: plug-ins without a signature may load"},
+    {u"globalscriptdllpath", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     WholeScriptKey<PluginFolderKey>, u"the folder plug-ins are loaded from"},
+    {kScriptWindowKey, KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     NamedScriptKey<ScriptWindowKey, kScriptWindowKey>,
+     u"globalscriptwnd:NAME: the global script's window"},
     // Takes its two names itself, from the whole key.
-    {u"globalscriptprop:", false, false, ScriptPagePropertyKey},
-    {u"globalscriptdllgrant:", true, true, ScriptGrantKey},
-    {u"globalscriptdlldogrant:", true, true, ScriptDoGrantKey},
-    {u"globalprop:", true, false, GlobalPropertyKey},
-    {u"dllgrantall", false, false, GrantAllKey},
+    {u"globalscriptprop:", KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     WholeScriptKey<ScriptPagePropertyKey>,
+     u"globalscriptprop:SCRIPT:NAME: a property of the global script's page"},
+    {kScriptGrantKey, KeyMatch::kPrefix, kAnyLevel, kTrustFull,
+     NamedScriptKey<ScriptGrantKey, kScriptGrantKey>,
+     u"globalscriptdllgrant:NAME: the grant stored for the global script"},
+    {kScriptDoGrantKey, KeyMatch::kPrefix, kAnyLevel, kTrustFull,
+     NamedScriptKey<ScriptDoGrantKey, kScriptDoGrantKey>,
+     u"globalscriptdlldogrant:NAME: whether the script's grant holds; 1 grants, 0 takes it back"},
+    {kGlobalPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     NamedScriptKey<GlobalPropertyKey, kGlobalPropertyKey>,
+     u"globalprop:NAME: a property shared by the global scripts"},
+    {u"dllgrantall", KeyMatch::kWhole, kTrustFull, kTrustFull, WholeScriptKey<GrantAllKey>,
+     u"1: every plug-in is granted"},
 };
-
-bool RowTakesKey(const ScriptKey& row, PropertyKey key) {
-    // Rows whose text ends in ':' take the key's argument after it; the others are whole keys.
-    return row.text.ends_with(u':') ? key.starts_with(row.text) : key == row.text;
-}
 
 }  // namespace
 
@@ -324,23 +357,10 @@ bool IsGlobalScriptKey(PropertyKey key) {
            key == u"dllgrantall";
 }
 
+std::span<const KeyRow> GlobalScriptKeyRows() {
+    return kScriptKeys;
+}
+
 HRESULT DispatchGlobalScriptKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const PropertyKey key = call.key.str();
-    for (const ScriptKey& row : kScriptKeys) {
-        if (!RowTakesKey(row, key)) {
-            continue;
-        }
-        if (call.level < kTrustFull && !(call.read && row.readAtAnyLevel)) {
-            return E_ACCESSDENIED;
-        }
-        CString name;
-        if (row.takesName) {
-            name = CString(call.keyAsWritten.Mid(static_cast<int>(row.text.size())));
-            if (name.IsEmpty()) {
-                return E_INVALIDARG;
-            }
-        }
-        return row.handle(dialog, call, name);
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kScriptKeys, dialog, call);
 }

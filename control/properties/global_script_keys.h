@@ -5,8 +5,11 @@
 // the caller's letter case.
 #pragma once
 
+#include <span>
+
 #include <string_view>
 
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/hresult.h"
 
@@ -15,6 +18,8 @@ class CHaldorDlg;
 // Whether the key is one of this group's: it begins "globalscript" or "globalprop:", or is
 // "dllgrantall".
 bool IsGlobalScriptKey(std::u16string_view key);
+// Its keys, as its dispatch serves them and the key listing shows them.
+std::span<const KeyRow> GlobalScriptKeyRows();
 
 // Every key needs full trust but the reads of "globalscriptdllallownotsigned",
 // "globalscriptdllgrant:" and "globalscriptdlldogrant:", open to any level. E_INVALIDARG for an

@@ -125,13 +125,21 @@ HRESULT PageCallKey(CHaldorDlg&, PropertyCall& call) {
 }
 
 constexpr KeyRow kHtmlContentRows[] = {
-    {kPageKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageKey},
-    {kPageAddressKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageAddressKey},
-    {kPageParametersKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageParametersKey},
-    {kPageCallKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageCallKey},
+    {kPageKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageKey,
+     u"html:NAME: a page the HTML windows load by name (file, address or markup)"},
+    {kPageAddressKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageAddressKey,
+     u"htmlurl:NAME: the address a named page's markup is served at"},
+    {kPageParametersKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageParametersKey,
+     u"htmlparams:NAME: extra browser configuration of a named page"},
+    {kPageCallKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, PageCallKey,
+     u"htmlcall:NAME: takes writes and does nothing"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> HtmlContentKeyRows() {
+    return kHtmlContentRows;
+}
 
 bool IsHtmlContentKey(std::u16string_view key) {
     return AnyRowTakesKey(kHtmlContentRows, key);

@@ -38,3 +38,27 @@ HRESULT DispatchKeyTable(std::span<const KeyRow> rows, CHaldorDlg& dialog, Prope
     }
     return E_NOTIMPL;
 }
+
+bool GroupTakesKey(const KeyGroup& group, PropertyKey key) {
+    if (group.takes != nullptr) {
+        return group.takes(key);
+    }
+    return group.rows != nullptr && AnyRowTakesKey(group.rows(), key);
+}
+
+HRESULT DispatchKeyGroup(const KeyGroup& group, CHaldorDlg& dialog, PropertyCall& call) {
+    if (group.handle != nullptr) {
+        return group.handle(dialog, call);
+    }
+    return group.rows != nullptr ? DispatchKeyTable(group.rows(), dialog, call) : E_NOTIMPL;
+}
+
+HRESULT DispatchFirstKeyGroup(std::span<const KeyGroup> groups, CHaldorDlg& dialog,
+                              PropertyCall& call) {
+    for (const KeyGroup& group : groups) {
+        if (GroupTakesKey(group, call.key.str())) {
+            return DispatchKeyGroup(group, dialog, call);
+        }
+    }
+    return E_NOTIMPL;
+}

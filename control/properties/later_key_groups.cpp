@@ -4,6 +4,7 @@
 #include "control/properties/global_script_keys.h"
 #include "control/properties/html_content_keys.h"
 #include "control/properties/key_groups.h"
+#include "control/properties/key_listing_keys.h"
 #include "control/properties/mixer_keys.h"
 #include "control/properties/output_statistics_keys.h"
 #include "control/properties/presentation_property_key.h"
@@ -17,30 +18,46 @@
 #include "control/properties/viewport_option_keys.h"
 #include "control/properties/virtual_microphone_key.h"
 
+namespace {
+
+// The scene keys, then the groups after them in the order of the chain; the last group of the
+// chain answers for whatever key is left.
+constexpr KeyGroup kLaterGroups[] = {
+    {.handle = DispatchPendingSceneKeys, .rows = SceneKeyRows},
+    {.takes = IsOutputStatisticsKey,
+     .handle = DispatchOutputStatisticsKeys,
+     .rows = OutputStatisticsKeyRows},
+    {.takes = IsTextStoreKey, .handle = DispatchTextStoreKeys, .rows = TextStoreKeyRows},
+    {.takes = IsViewOverlayKey, .handle = DispatchViewOverlayKeys, .rows = ViewOverlayKeyRows},
+    {.takes = IsDeviceListKey, .handle = DispatchDeviceListKeys, .rows = DeviceListKeyRows},
+    {.takes = IsRenderOptionKey, .handle = DispatchRenderOptionKeys, .rows = RenderOptionKeyRows},
+    {.takes = IsHtmlContentKey, .handle = DispatchHtmlContentKeys, .rows = HtmlContentKeyRows},
+    {.takes = IsGlobalScriptKey, .handle = DispatchGlobalScriptKeys, .rows = GlobalScriptKeyRows},
+    {.takes = IsPresentationPropertyKey,
+     .handle = DispatchPresentationPropertyKey,
+     .rows = PresentationPropertyKeyRows},
+    {.takes = IsCameraSettingsKey,
+     .handle = DispatchCameraSettingsKey,
+     .rows = CameraSettingsKeyRows},
+    {.takes = IsStudioOptionKey, .handle = DispatchStudioOptionKeys, .rows = StudioOptionKeyRows},
+    {.takes = IsExperimentalKey, .handle = DispatchExperimentalKeys, .rows = ExperimentalKeyRows},
+    {.takes = IsMixerKey, .handle = DispatchMixerKeys, .rows = MixerKeyRows},
+    {.takes = IsViewportOptionKey,
+     .handle = DispatchViewportOptionKeys,
+     .rows = ViewportOptionKeyRows},
+    {.takes = IsVirtualMicrophoneKey,
+     .handle = DispatchVirtualMicrophoneKey,
+     .rows = VirtualMicrophoneKeyRows},
+    {.takes = IsUtilityKey, .handle = DispatchUtilityKeys, .rows = UtilityKeyRows},
+    {.rows = KeyListingKeyRows},
+};
+
+}  // namespace
+
+std::span<const KeyGroup> LaterKeyGroups() {
+    return kLaterGroups;
+}
+
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    // The groups after the scene keys, in the order of the chain. The scene keys come first and
-    // take none of these keys, so they answer for whatever is left.
-    static constexpr KeyGroup kLaterGroups[] = {
-        {IsOutputStatisticsKey, DispatchOutputStatisticsKeys},
-        {IsTextStoreKey, DispatchTextStoreKeys},
-        {IsViewOverlayKey, DispatchViewOverlayKeys},
-        {IsDeviceListKey, DispatchDeviceListKeys},
-        {IsRenderOptionKey, DispatchRenderOptionKeys},
-        {IsHtmlContentKey, DispatchHtmlContentKeys},
-        {IsGlobalScriptKey, DispatchGlobalScriptKeys},
-        {IsPresentationPropertyKey, DispatchPresentationPropertyKey},
-        {IsCameraSettingsKey, DispatchCameraSettingsKey},
-        {IsStudioOptionKey, DispatchStudioOptionKeys},
-        {IsExperimentalKey, DispatchExperimentalKeys},
-        {IsMixerKey, DispatchMixerKeys},
-        {IsViewportOptionKey, DispatchViewportOptionKeys},
-        {IsVirtualMicrophoneKey, DispatchVirtualMicrophoneKey},
-        {IsUtilityKey, DispatchUtilityKeys},
-    };
-    for (const KeyGroup& group : kLaterGroups) {
-        if (group.takes(call.key.str())) {
-            return group.handle(dialog, call);
-        }
-    }
-    return DispatchPendingSceneKeys(dialog, call);
+    return DispatchFirstKeyGroup(kLaterGroups, dialog, call);
 }

@@ -100,30 +100,32 @@ HRESULT InputMixDevicesKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
-HRESULT MixerVolumeKey(CHaldorDlg& dialog, PropertyCall& call, DWORD volume,
-                       HRESULT (CHaldorDlg::*apply)(INT, INT)) {
+template <DWORD CSettings::*volume, HRESULT (CHaldorDlg::*apply)(INT, INT)>
+HRESULT MixerVolumeKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
-        call.value.Format(u"%d", static_cast<INT>(volume));
+        call.value.Format(u"%d", static_cast<INT>(dialog.m_settings.*volume));
         return S_OK;
     }
     return (dialog.*apply)(ParseLong(call.value.str(), 10), CHaldorDlg::kNoView);
 }
 
 // A processing text: stored, then handed to its effect in the input mix.
-HRESULT ProcessingTextKey(CHaldorDlg& dialog, PropertyCall& call, CString& text,
-                          const WCHAR* effect) {
+template <CString CSettings::*field, const WCHAR* const* effect>
+HRESULT ProcessingTextKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CString& text = dialog.m_settings.*field;
     if (call.read) {
         call.value = text;
         return S_OK;
     }
     text = call.value;
-    dialog.ConfigureProcessingEffect(effect, text);
+    dialog.ConfigureProcessingEffect(*effect, text);
     return S_OK;
 }
 
 // A processing switch: stored, and the meters rebuilt once the dialog has its window.
-HRESULT ProcessingSwitchKey(CHaldorDlg& dialog, PropertyCall& call, DWORD& field) {
-    ReadWriteSwitch(call, field);
+template <DWORD CSettings::*field>
+HRESULT ProcessingSwitchKey(CHaldorDlg& dialog, PropertyCall& call) {
+    ReadWriteSwitch(call, dialog.m_settings.*field);
     if (!call.read && dialog.m_hWnd != nullptr) {
         dialog.OnAudioResources();
     }
@@ -132,10 +134,7 @@ HRESULT ProcessingSwitchKey(CHaldorDlg& dialog, PropertyCall& call, DWORD& field
 
 // Whether the noise-suppression hardware is there: the HRESULT of making the probe, or of its
 // query, as an unsigned number ("0": supported).
-HRESULT NoiseSuppressionSupportKey(PropertyCall& call) {
-    if (!call.read) {
-        return E_NOTIMPL;
-    }
+HRESULT NoiseSuppressionSupportKey(CHaldorDlg&, PropertyCall& call) {
     ComPtr<IZorvicNoiseSuppressionProbe> probe;
     HRESULT hr = CreateByClass(CLSID_ZorvicNoiseSuppressionProbe, probe);
     if (SUCCEEDED(hr)) {
@@ -145,91 +144,70 @@ HRESULT NoiseSuppressionSupportKey(PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT NoiseSuppressionKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CString& configuration = dialog.m_settings.m_noiseSuppressionConfiguration;
+    if (call.read) {
+        call.value = configuration;
+        return S_OK;
+    }
+    configuration = call.value;
+    // A noise-suppression part that is missing leaves only the stored text.
+    dialog.ConfigureProcessingEffect(CHaldorDlg::kNoiseSuppressionEffect, call.value);
+    return S_OK;
+}
+
+HRESULT ActiveApplicationTrackingKey(CHaldorDlg& dialog, PropertyCall& call) {
+    ReadWriteSwitch(call, dialog.m_settings.m_activeAppAudioTracking);
+    if (!call.read && dialog.m_hWnd != nullptr) {
+        dialog.BuildMicrophoneGraph();
+    }
+    return S_OK;
+}
+
+constexpr KeyRow kMicrophoneRows[] = {
+    {u"microphonedev", KeyMatch::kWhole, kTrustFull, kTrustFull, MicrophoneFormatKey,
+     u"the microphone capture format"},
+    {u"microphonedevcaplatency", KeyMatch::kWhole, kTrustFull, kTrustFull, MicrophoneLatencyKey,
+     u"the microphone capture latency in milliseconds"},
+    {u"microphonedev2", KeyMatch::kWhole, kTrustLowest, kTrustBrowser, InputMixDevicesKey,
+     u"the devices of the input mix (XML)"},
+    {u"microphonevol", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     MixerVolumeKey<&CSettings::m_microphoneVolume, &CHaldorDlg::SetMicVolume>,
+     u"the microphone volume"},
+    {u"speakersvol", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     MixerVolumeKey<&CSettings::m_speakersVolume, &CHaldorDlg::SetSpeakersVolume>,
+     u"the speakers volume"},
+    {u"microphonegain", KeyMatch::kWhole, kTrustLowest, kTrustBrowser,
+     ProcessingTextKey<&CSettings::m_microphoneGainConfiguration,
+                       &CHaldorDlg::kMicrophoneGainEffect>,
+     u"the microphone gain configuration"},
+    {u"sounddsp", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     ProcessingTextKey<&CSettings::m_soundDspConfiguration, &CHaldorDlg::kSoundDspEffect>,
+     u"the sound processing configuration"},
+};
+
+constexpr KeyRow kSoundProcessingRows[] = {
+    {u"sound_nsrtxvoicesupported", KeyMatch::kWhole, kTrustLowest, kNoDirection,
+     NoiseSuppressionSupportKey, u"0 when noise-suppression hardware is there, else why not"},
+    {u"sound_dspsox", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     ProcessingTextKey<&CSettings::m_soundSoxDspConfiguration, &CHaldorDlg::kSoundSoxDspEffect>,
+     u"the second sound processing configuration"},
+    {u"sound_dspsoxenable", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     ProcessingSwitchKey<&CSettings::m_soundSoxDsp>, u"1: the second sound processing is on"},
+    {u"sound_ns", KeyMatch::kWhole, kTrustFull, kTrustFull, NoiseSuppressionKey,
+     u"the noise-suppression configuration"},
+    {u"sound_nsenable", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     ProcessingSwitchKey<&CSettings::m_noiseSuppression>, u"1: noise suppression is on"},
+    {u"sound_activeapptrack", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     ActiveApplicationTrackingKey, u"1: the sound of the active application is tracked"},
+};
+
 }  // namespace
 
-bool IsMicrophoneKey(PropertyKey key) {
-    for (PropertyKey name : {u"microphonedev", u"microphonedevcaplatency", u"microphonedev2",
-                             u"microphonevol", u"speakersvol", u"microphonegain", u"sounddsp"}) {
-        if (key == name) {
-            return true;
-        }
-    }
-    return false;
+std::span<const KeyRow> MicrophoneKeyRows() {
+    return kMicrophoneRows;
 }
 
-HRESULT DispatchMicrophoneKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const PropertyKey key = call.key.str();
-    CSettings& settings = dialog.m_settings;
-    if (key == u"microphonedev2") {
-        return LevelAllows(call, kTrustLowest, kTrustBrowser) ? InputMixDevicesKey(dialog, call)
-                                                              : E_ACCESSDENIED;
-    }
-    if (key == u"microphonegain") {
-        return LevelAllows(call, kTrustLowest, kTrustBrowser)
-                   ? ProcessingTextKey(dialog, call, settings.m_microphoneGainConfiguration,
-                                       CHaldorDlg::kMicrophoneGainEffect)
-                   : E_ACCESSDENIED;
-    }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    if (key == u"microphonedev") {
-        return MicrophoneFormatKey(dialog, call);
-    }
-    if (key == u"microphonedevcaplatency") {
-        return MicrophoneLatencyKey(dialog, call);
-    }
-    if (key == u"microphonevol") {
-        return MixerVolumeKey(dialog, call, settings.m_microphoneVolume, &CHaldorDlg::SetMicVolume);
-    }
-    if (key == u"speakersvol") {
-        return MixerVolumeKey(dialog, call, settings.m_speakersVolume,
-                              &CHaldorDlg::SetSpeakersVolume);
-    }
-    return ProcessingTextKey(dialog, call, settings.m_soundDspConfiguration,
-                             CHaldorDlg::kSoundDspEffect);
-}
-
-bool IsSoundProcessingKey(PropertyKey key) {
-    return key.starts_with(u"sound_");
-}
-
-HRESULT DispatchSoundProcessingKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const PropertyKey key = call.key.str();
-    CSettings& settings = dialog.m_settings;
-    if (key == u"sound_nsrtxvoicesupported") {
-        return LevelAllows(call, kTrustLowest, kTrustFull) ? NoiseSuppressionSupportKey(call)
-                                                           : E_ACCESSDENIED;
-    }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    if (key == u"sound_dspsox") {
-        return ProcessingTextKey(dialog, call, settings.m_soundSoxDspConfiguration,
-                                 CHaldorDlg::kSoundSoxDspEffect);
-    }
-    if (key == u"sound_dspsoxenable") {
-        return ProcessingSwitchKey(dialog, call, settings.m_soundSoxDsp);
-    }
-    if (key == u"sound_ns") {
-        if (call.read) {
-            call.value = settings.m_noiseSuppressionConfiguration;
-            return S_OK;
-        }
-        settings.m_noiseSuppressionConfiguration = call.value;
-        // A noise-suppression part that is missing leaves only the stored text.
-        dialog.ConfigureProcessingEffect(CHaldorDlg::kNoiseSuppressionEffect, call.value);
-        return S_OK;
-    }
-    if (key == u"sound_nsenable") {
-        return ProcessingSwitchKey(dialog, call, settings.m_noiseSuppression);
-    }
-    if (key == u"sound_activeapptrack") {
-        ReadWriteSwitch(call, settings.m_activeAppAudioTracking);
-        if (!call.read && dialog.m_hWnd != nullptr) {
-            dialog.BuildMicrophoneGraph();
-        }
-        return S_OK;
-    }
-    return E_NOTIMPL;
+std::span<const KeyRow> SoundProcessingKeyRows() {
+    return kSoundProcessingRows;
 }

@@ -37,11 +37,17 @@ HRESULT EnginePropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kMixerRows[] = {
-    {u"mixeradapter", KeyMatch::kWhole, kAnyLevel, kAnyLevel, MixerAdapterKey},
-    {kEnginePropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, EnginePropertyKey},
+    {u"mixeradapter", KeyMatch::kWhole, kAnyLevel, kAnyLevel, MixerAdapterKey,
+     u"the graphics adapter the render engine is set up on"},
+    {kEnginePropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, EnginePropertyKey,
+     u"mixerPATH: a text property of the render engine by its path"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> MixerKeyRows() {
+    return kMixerRows;
+}
 
 bool IsMixerKey(std::u16string_view key) {
     return AnyRowTakesKey(kMixerRows, key);

@@ -27,10 +27,15 @@ HRESULT StreamDropsKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kOutputStatisticsRows[] = {
-    {kStreamDropsKey, KeyMatch::kPrefix, kTrustBrowser, kNoDirection, StreamDropsKey},
+    {kStreamDropsKey, KeyMatch::kPrefix, kTrustBrowser, kNoDirection, StreamDropsKey,
+     u"streamdrops:OUTPUT: pictures the running output dropped and wrote: dropped,written"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> OutputStatisticsKeyRows() {
+    return kOutputStatisticsRows;
+}
 
 bool IsOutputStatisticsKey(std::u16string_view key) {
     return AnyRowTakesKey(kOutputStatisticsRows, key);

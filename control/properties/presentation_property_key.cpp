@@ -9,17 +9,9 @@ constexpr std::u16string_view kPrefix = u"presproperty:";
 
 }  // namespace
 
-bool IsPresentationPropertyKey(std::u16string_view key) {
-    return key.starts_with(kPrefix);
-}
+namespace {
 
-HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
-    if (!IsPresentationPropertyKey(call.key.str())) {
-        return E_NOTIMPL;
-    }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
+HRESULT PresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
     // The key as written: group and name are the caller's own, letter case included. The name is
     // everything after the group's ':', so it may hold ':' itself, or be empty.
     const std::u16string_view argument =
@@ -49,4 +41,23 @@ HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) 
         groups.erase(stored);
     }
     return hr;
+}
+
+constexpr KeyRow kPresentationPropertyRows[] = {
+    {kPrefix, KeyMatch::kPrefix, kTrustFull, kTrustFull, PresentationPropertyKey,
+     u"presproperty:GROUP:NAME: a text a script group keeps with the presentation"},
+};
+
+}  // namespace
+
+bool IsPresentationPropertyKey(std::u16string_view key) {
+    return AnyRowTakesKey(kPresentationPropertyRows, key);
+}
+
+std::span<const KeyRow> PresentationPropertyKeyRows() {
+    return kPresentationPropertyRows;
+}
+
+HRESULT DispatchPresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kPresentationPropertyRows, dialog, call);
 }

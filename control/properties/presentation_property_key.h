@@ -3,14 +3,19 @@
 // keep the caller's letter case, unlike the other stores' names.
 #pragma once
 
+#include <span>
+
 #include <string_view>
 
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/hresult.h"
 
 class CHaldorDlg;
 
 bool IsPresentationPropertyKey(std::u16string_view key);
+// Its keys, as its dispatch serves them and the key listing shows them.
+std::span<const KeyRow> PresentationPropertyKeyRows();
 
 // Full trust in both directions. A read gives the stored text, empty when the group or the name
 // is absent; a write of a non-empty text stores it, creating the group; a write of the empty

@@ -1,6 +1,5 @@
 #include "control/properties/property_dispatcher.h"
 
-#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -13,74 +12,20 @@
 
 namespace {
 
-// The key is `name`, or `name` followed by ':' and an argument.
-bool IsKeyWithArgument(PropertyKey key, PropertyKey name) {
-    return key.starts_with(name) && (key.size() == name.size() || key[name.size()] == u':');
-}
-
-bool IsAnyOf(PropertyKey key, std::initializer_list<PropertyKey> names) {
-    for (PropertyKey name : names) {
-        if (key == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool TakesGameKey(PropertyKey key) {
     return key.starts_with(u"game:");
 }
 bool TakesOverlayPageKey(PropertyKey key) {
     return key.starts_with(u"tovrel:");
 }
-bool TakesResolutionKey(PropertyKey key) {
-    return key == u"resolution";
-}
-bool TakesViewGeometryKey(PropertyKey key) {
-    for (PropertyKey name :
-         std::initializer_list<PropertyKey>{u"viewport", u"client", u"enhancescalingvp", u"preview",
-                                            u"previewconfig", u"enableview", u"displayview"}) {
-        if (IsKeyWithArgument(key, name)) {
-            return true;
-        }
-    }
-    return false;
-}
 bool TakesViewKey(PropertyKey key) {
     return key.starts_with(u"view");
 }
-bool TakesBottomPanelKey(PropertyKey key) {
-    return IsKeyWithArgument(key, u"showbottompanel");
-}
-bool TakesFrameTimingKey(PropertyKey key) {
-    return IsAnyOf(key, {u"frametime", u"framepre_post", u"framesrendered", u"framespresented"});
-}
 bool TakesEffectListKey(PropertyKey key) {
-    return key.starts_with(u"transition") ||
-           IsAnyOf(key, {u"edgeeffect", u"effects", u"highlight"});
+    return key.starts_with(u"transition") || AnyRowTakesKey(EffectListKeyRows(), key);
 }
 bool TakesEnableSwitchKey(PropertyKey key) {
     return key.starts_with(u"enable");
-}
-bool TakesWatermarkKey(PropertyKey key) {
-    return IsAnyOf(key, {u"watermark", u"watermarkparams"});
-}
-bool TakesGameSourceSettingKey(PropertyKey key) {
-    return IsAnyOf(key, {u"gsuniqueid", u"gsrelatedparents", u"gsextraconfig",
-                         u"gstrackactiveminsize", u"overlayss", u"interactskype"});
-}
-// The microphone, speaker and sound processing keys, the audio objects and the meters; the
-// version, which the audio keys' own list ends with, is a group of its own.
-bool TakesAudioKey(PropertyKey key) {
-    return key.starts_with(u"sound_") || key.starts_with(u"audio") ||
-           IsKeyWithArgument(key, u"sounddev") ||
-           IsAnyOf(key, {u"microphonedev", u"microphonedevcaplatency", u"microphonedev2",
-                         u"microphonevol", u"speakersvol", u"microphonegain", u"sounddsp",
-                         u"meterswnd", u"metersmsg", u"soundmon", u"capturemic", u"capturespk",
-                         u"micvolrange", u"spkvolrange", u"showaudbtn", u"audbtnspkdup"});
-}
-bool TakesVersionKey(PropertyKey key) {
-    return key == u"version";
 }
 // The scene keys and every group after them answer for whatever is left.
 bool TakesSceneAndLaterKey(PropertyKey) {
@@ -91,22 +36,29 @@ const std::vector<CString>& DenyListOf(const CHaldorDlg& dialog, bool read) {
     return read ? dialog.m_propertyReadDenyList : dialog.m_propertyWriteDenyList;
 }
 
-// Tried in this order; the last group answers for every key the others leave.
+// Tried in this order; the last group answers for every key the others leave. A group without
+// `takes` answers for the keys of its rows; each serves them through its own dispatch, which tests
+// call directly.
 constexpr KeyGroup kChain[] = {
-    {TakesGameKey, DispatchGameKeys},
-    {TakesOverlayPageKey, DispatchOverlayPageKeys},
-    {TakesResolutionKey, DispatchResolutionKey},
-    {TakesViewGeometryKey, DispatchViewGeometryKeys},
-    {TakesViewKey, DispatchViewKeys},
-    {TakesBottomPanelKey, DispatchBottomPanelKey},
-    {TakesFrameTimingKey, DispatchFrameTimingKeys},
-    {TakesEffectListKey, DispatchEffectListKeys},
-    {TakesEnableSwitchKey, DispatchEnableSwitchKeys},
-    {TakesWatermarkKey, DispatchWatermarkKeys},
-    {TakesGameSourceSettingKey, DispatchGameSourceSettingKeys},
-    {TakesAudioKey, DispatchAudioKeys},
-    {TakesVersionKey, DispatchVersionKey},
-    {TakesSceneAndLaterKey, DispatchSceneAndLaterKeys, true},
+    {.takes = TakesGameKey, .handle = DispatchGameKeys, .rows = GameKeyRows},
+    {.takes = TakesOverlayPageKey, .handle = DispatchOverlayPageKeys, .rows = OverlayPageKeyRows},
+    {.handle = DispatchResolutionKey, .rows = ResolutionKeyRows},
+    {.handle = DispatchViewGeometryKeys, .rows = ViewGeometryKeyRows},
+    {.takes = TakesViewKey, .handle = DispatchViewKeys, .rows = ViewKeyRows},
+    {.handle = DispatchBottomPanelKey, .rows = BottomPanelKeyRows},
+    {.handle = DispatchFrameTimingKeys, .rows = FrameTimingKeyRows},
+    {.takes = TakesEffectListKey, .handle = DispatchEffectListKeys, .rows = EffectListKeyRows},
+    {.takes = TakesEnableSwitchKey,
+     .handle = DispatchEnableSwitchKeys,
+     .rows = EnableSwitchKeyRows},
+    {.handle = DispatchWatermarkKeys, .rows = WatermarkKeyRows},
+    {.handle = DispatchGameSourceSettingKeys, .rows = GameSourceSettingKeyRows},
+    {.takes = IsAudioKey, .handle = DispatchAudioKeys, .subgroups = AudioKeyGroups},
+    {.handle = DispatchVersionKey, .rows = VersionKeyRows},
+    {.takes = TakesSceneAndLaterKey,
+     .handle = DispatchSceneAndLaterKeys,
+     .subgroups = LaterKeyGroups,
+     .presetIsScene = true},
 };
 
 // The leading modifiers "tr:<token>|" and "scenechange:<number>|", in any order and number, go
@@ -152,7 +104,7 @@ HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, PropertyKe
     call.key = CString(name);
     call.keyAsWritten = CString(key.substr(start));
     for (const KeyGroup& group : chain) {
-        if (!group.takes(name)) {
+        if (!GroupTakesKey(group, name)) {
             continue;
         }
         constexpr PropertyKey kPreset = u"preset";
@@ -162,7 +114,7 @@ HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, PropertyKe
                 return E_ACCESSDENIED;
             }
         }
-        const HRESULT hr = group.handle(dialog, call);
+        const HRESULT hr = DispatchKeyGroup(group, dialog, call);
         secret = call.secret;
         return hr;
     }

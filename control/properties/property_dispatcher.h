@@ -7,20 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/hresult.h"
 #include "platform/text/bstr.h"
 #include "platform/text/cstring.h"
 
 class CHaldorDlg;
-
-struct KeyGroup {
-    bool (*takes)(std::u16string_view key);
-    HRESULT (*handle)(CHaldorDlg& dialog, PropertyCall& call);
-    // A key beginning "preset" is the scene key of the same name ("presetname:2" is
-    // "scenename:2"); the deny list meets the key again under that name.
-    bool presetIsScene = false;
-};
 
 // The dialog's chain, in the order the groups are tried.
 std::span<const KeyGroup> DialogPropertyChain();

@@ -63,7 +63,7 @@ constexpr KeyGroup kTestChain[] = {
     {[](Key key) { return key == u"password"; }, SecretWriteOnly},
     {[](Key key) { return key == u"guarded"; }, ReadAtFullTrust},
     {[](Key key) { return key == u"nul"; }, ReadWithNul},
-    {[](Key) { return true; }, RecordCall, true},
+    {.takes = [](Key) { return true; }, .handle = RecordCall, .presetIsScene = true},
 };
 
 class PropertyDispatcherTest : public PropertyTest {
@@ -169,7 +169,7 @@ TEST_F(PropertyDispatcherTest, EachKeyGoesToTheFirstGroupThatTakesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(Key(c.key).begin(), Key(c.key).end()));
         std::size_t group = 0;
-        while (group < chain.size() && !chain[group].takes(c.key)) {
+        while (group < chain.size() && !GroupTakesKey(chain[group], c.key)) {
             ++group;
         }
         EXPECT_EQ(group + 1, c.group);

@@ -105,28 +105,44 @@ HRESULT MorphologicalAntiAliasingKey(CHaldorDlg& dialog, PropertyCall& call) {
 
 constexpr KeyRow kRenderOptionRows[] = {
     {u"swgfx", KeyMatch::kWhole, kTrustFull, kNoDirection,
-     SignedKey<&CHaldorDlg::m_softwareGraphics>},
-    {u"mixpreview:enable", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewEnableKey},
-    {u"mixpreview:scale", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewScaleKey},
-    {u"mixpreview:alpha", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewAlphaKey},
-    {u"mixpreview:border", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewBorderKey},
-    {u"randomnoise", KeyMatch::kWhole, kTrustFull, kTrustFull, RandomNoiseKey},
-    {u"hosthwnd", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull, HostWindowKey},
+     SignedKey<&CHaldorDlg::m_softwareGraphics>, u"1 when the render engine draws in software"},
+    {u"mixpreview:enable", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewEnableKey,
+     u"1: the mix preview is shown"},
+    {u"mixpreview:scale", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewScaleKey,
+     u"the mix preview's scale"},
+    {u"mixpreview:alpha", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewAlphaKey,
+     u"the mix preview's opacity"},
+    {u"mixpreview:border", KeyMatch::kWhole, kTrustFull, kTrustFull, MixPreviewBorderKey,
+     u"the mix preview's border"},
+    {u"randomnoise", KeyMatch::kWhole, kTrustFull, kTrustFull, RandomNoiseKey,
+     u"1: the output gets dithering noise"},
+    {u"hosthwnd", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull, HostWindowKey,
+     u"hosthwnd[:N]: the window view N is hosted in"},
     {u"srcmouseeventrate", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     FloatKey<&CHaldorDlg::m_settings, &CSettings::m_sourceMouseEventRate>},
+     FloatKey<&CHaldorDlg::m_settings, &CSettings::m_sourceMouseEventRate>,
+     u"how often sources get pointer events, per second"},
     {u"remembercams", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_rememberCameras>},
+     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_rememberCameras>,
+     u"1: cameras are remembered between starts"},
     {u"copypastetext", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_copyPasteAsText>},
-    {u"msaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MultisamplingKey},
+     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_copyPasteAsText>,
+     u"1: items are copied as text"},
+    {u"msaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MultisamplingKey,
+     u"the multisampling level"},
     {u"msaacaps", KeyMatch::kWhole, kTrustFull, kNoDirection,
-     TextKey<&CHaldorDlg::m_msaaCapabilities>},
-    {u"mlaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MorphologicalAntiAliasingKey},
+     TextKey<&CHaldorDlg::m_msaaCapabilities>, u"the multisampling levels the adapter offers"},
+    {u"mlaa", KeyMatch::kWhole, kTrustFull, kTrustFull, MorphologicalAntiAliasingKey,
+     u"1: morphological anti-aliasing is on"},
     {u"snapenable", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_snapping>},
+     BooleanKey<&CHaldorDlg::m_settings, &CSettings::m_snapping>,
+     u"1: items snap to edges when moved"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> RenderOptionKeyRows() {
+    return kRenderOptionRows;
+}
 
 bool IsRenderOptionKey(std::u16string_view key) {
     // The mix preview's keys all begin so; one it does not have is refused here.

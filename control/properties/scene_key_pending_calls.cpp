@@ -9,37 +9,13 @@
 
 namespace {
 
-struct SceneKey {
-    bool matched = false;
-    bool withTransition = true;
-    std::u16string_view view;  // the text after the ':', empty for "scene"
-};
-
-SceneKey ReadSceneKey(std::u16string_view key) {
-    if (key == u"scene") {
-        return {true, true, {}};
-    }
-    for (const auto& [prefix, withTransition] :
-         {std::pair{std::u16string_view(u"scene:"), true},
-          std::pair{std::u16string_view(u"scenen:"), false}}) {
-        if (key.starts_with(prefix)) {
-            return {true, withTransition, key.substr(prefix.size())};
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
-HRESULT DispatchPendingSceneKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const SceneKey key = ReadSceneKey(call.key.str());
-    if (!key.matched) {
-        return E_NOTIMPL;
-    }
-    if (call.level < kTrustScenes) {
-        return E_ACCESSDENIED;
-    }
-    const LONG index = key.view.empty() ? 0 : ParseLong(key.view, 10);
+// The view the key's text after its ':' names (view 0 for "scene"), switched with the call's
+// transition unless `withTransition` is false.
+template <bool withTransition>
+HRESULT SceneOfViewKey(CHaldorDlg& dialog, PropertyCall& call) {
+    const int colon = call.key.Find(u':');
+    const LONG index =
+        colon < 0 ? 0 : ParseLong(call.key.str().substr(static_cast<std::size_t>(colon) + 1), 10);
     if (index < 0 || static_cast<std::size_t>(index) >= dialog.m_views.size()) {
         return E_INVALIDARG;
     }
@@ -62,6 +38,23 @@ HRESULT DispatchPendingSceneKeys(CHaldorDlg& dialog, PropertyCall& call) {
     }
     view.m_scenePanel->SwitchScene(
         ref, -1, call.transition.IsEmpty() ? nullptr : call.transition.GetString(),
-        key.withTransition ? 1 : 0);
+        withTransition ? 1 : 0);
     return S_OK;
+}
+
+constexpr KeyRow kSceneRows[] = {
+    {u"scene", KeyMatch::kWholeOrArgument, kTrustScenes, kTrustScenes, SceneOfViewKey<true>,
+     u"scene[:N]: view N's current scene; a write switches to it with the transition"},
+    {u"scenen:", KeyMatch::kPrefix, kTrustScenes, kTrustScenes, SceneOfViewKey<false>,
+     u"scenen:N: view N's current scene; a write cuts to it"},
+};
+
+}  // namespace
+
+std::span<const KeyRow> SceneKeyRows() {
+    return kSceneRows;
+}
+
+HRESULT DispatchPendingSceneKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kSceneRows, dialog, call);
 }

@@ -4,6 +4,9 @@
 // replaces this file; until then every other key of the group answers E_NOTIMPL.
 #pragma once
 
+#include <span>
+
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/hresult.h"
 
@@ -15,3 +18,5 @@ class CHaldorDlg;
 // transition). E_INVALIDARG for a view that does not exist or a value that names no scene,
 // E_ACCESSDENIED below level 20, E_NOTIMPL for the group's other keys.
 HRESULT DispatchPendingSceneKeys(CHaldorDlg& dialog, PropertyCall& call);
+// Those keys, as the dispatch serves them and the key listing shows them.
+std::span<const KeyRow> SceneKeyRows();

@@ -69,19 +69,19 @@ HRESULT SoundDeviceKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
-HRESULT CaptureSwitchKey(CHaldorDlg& dialog, PropertyCall& call, BOOL on,
-                         HRESULT (CHaldorDlg::*apply)(BOOL, INT)) {
+template <BOOL CSettings::*on, HRESULT (CHaldorDlg::*apply)(BOOL, INT)>
+HRESULT CaptureSwitchKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
-        call.value = on != 0 ? u"1" : u"0";
+        call.value = dialog.m_settings.*on != 0 ? u"1" : u"0";
         return S_OK;
     }
     return (dialog.*apply)(ParseLong(call.value.str(), 10) != 0, CHaldorDlg::kNoView);
 }
 
-HRESULT VolumeRangeKey(CHaldorDlg& dialog, PropertyCall& call, DWORD range,
-                       HRESULT (CHaldorDlg::*apply)(INT)) {
+template <DWORD CSettings::*range, HRESULT (CHaldorDlg::*apply)(INT)>
+HRESULT VolumeRangeKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
-        call.value.Format(u"%d", static_cast<INT>(range));
+        call.value.Format(u"%d", static_cast<INT>(dialog.m_settings.*range));
         return S_OK;
     }
     return (dialog.*apply)(std::max(ParseLong(call.value.str(), 10), kLeastVolumeRange));
@@ -140,6 +140,39 @@ HRESULT SpeakersDuplicateKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT SoundMonitorKey(CHaldorDlg& dialog, PropertyCall& call) {
+    CString& configuration = dialog.m_settings.m_soundMonitorConfiguration;
+    if (call.read) {
+        call.value = configuration;
+        return S_OK;
+    }
+    configuration = call.value;
+    return dialog.BuildMonitorGraph();
+}
+
+constexpr KeyRow kSoundDeviceRows[] = {
+    {u"soundmon", KeyMatch::kWhole, kTrustLowest, kTrustFull, SoundMonitorKey,
+     u"the sound monitor configuration"},
+    {kSoundDeviceKey, KeyMatch::kWholeOrArgument, kTrustLowest, kTrustFull, SoundDeviceKey,
+     u"sounddev[:N] (N from 0 to 2): a sound device configuration"},
+    {u"capturemic", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     CaptureSwitchKey<&CSettings::m_captureMicrophone, &CHaldorDlg::SetMicEnable>,
+     u"1: the microphone is captured"},
+    {u"capturespk", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     CaptureSwitchKey<&CSettings::m_captureSpeakers, &CHaldorDlg::SetSpeakersEnable>,
+     u"1: the speakers are captured"},
+    {u"micvolrange", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     VolumeRangeKey<&CSettings::m_microphoneVolumeRange, &CHaldorDlg::SetMicVolumeRange>,
+     u"the range of the microphone volume slider"},
+    {u"spkvolrange", KeyMatch::kWhole, kTrustFull, kTrustFull,
+     VolumeRangeKey<&CSettings::m_speakersVolumeRange, &CHaldorDlg::SetSpeakersVolumeRange>,
+     u"the range of the speakers volume slider"},
+    {u"showaudbtn", KeyMatch::kWhole, kTrustFull, kTrustFull, AudioButtonsKey,
+     u"how many audio buttons the scene panel shows"},
+    {u"audbtnspkdup", KeyMatch::kWhole, kTrustFull, kTrustFull, SpeakersDuplicateKey,
+     u"1: the speakers button is shown twice"},
+};
+
 }  // namespace
 
 std::vector<ComPtr<CVideoSource>> SourcesOfEveryScene(const CVideoPlacementXML& presentation) {
@@ -158,45 +191,6 @@ std::vector<ComPtr<CVideoSource>> SourcesOfEveryScene(const CVideoPlacementXML& 
     return sources;
 }
 
-HRESULT DispatchSoundDeviceKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const PropertyKey key = call.key.str();
-    CSettings& settings = dialog.m_settings;
-    const bool readAtAnyLevel = key.starts_with(kSoundDeviceKey) || key == u"soundmon";
-    if (!LevelAllows(call, readAtAnyLevel ? kTrustLowest : kTrustFull, kTrustFull)) {
-        return E_ACCESSDENIED;
-    }
-    if (key == u"soundmon") {
-        if (call.read) {
-            call.value = settings.m_soundMonitorConfiguration;
-            return S_OK;
-        }
-        settings.m_soundMonitorConfiguration = call.value;
-        return dialog.BuildMonitorGraph();
-    }
-    if (key.starts_with(kSoundDeviceKey)) {
-        return SoundDeviceKey(dialog, call);
-    }
-    if (key == u"capturemic") {
-        return CaptureSwitchKey(dialog, call, settings.m_captureMicrophone,
-                                &CHaldorDlg::SetMicEnable);
-    }
-    if (key == u"capturespk") {
-        return CaptureSwitchKey(dialog, call, settings.m_captureSpeakers,
-                                &CHaldorDlg::SetSpeakersEnable);
-    }
-    if (key == u"micvolrange") {
-        return VolumeRangeKey(dialog, call, settings.m_microphoneVolumeRange,
-                              &CHaldorDlg::SetMicVolumeRange);
-    }
-    if (key == u"spkvolrange") {
-        return VolumeRangeKey(dialog, call, settings.m_speakersVolumeRange,
-                              &CHaldorDlg::SetSpeakersVolumeRange);
-    }
-    if (key == u"showaudbtn") {
-        return AudioButtonsKey(dialog, call);
-    }
-    if (key == u"audbtnspkdup") {
-        return SpeakersDuplicateKey(dialog, call);
-    }
-    return E_NOTIMPL;
+std::span<const KeyRow> SoundDeviceKeyRows() {
+    return kSoundDeviceRows;
 }

@@ -4,9 +4,11 @@
 // control keys.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/base/hresult.h"
 #include "platform/com/com_ptr.h"
@@ -17,16 +19,12 @@ class CVideoSource;
 
 // "microphonedev", "microphonedevcaplatency", "microphonedev2", "microphonevol",
 // "speakersvol", "microphonegain", "sounddsp".
-bool IsMicrophoneKey(PropertyKey key);
-HRESULT DispatchMicrophoneKeys(CHaldorDlg& dialog, PropertyCall& call);
-
-// Keys that start with "sound_".
-bool IsSoundProcessingKey(PropertyKey key);
-HRESULT DispatchSoundProcessingKeys(CHaldorDlg& dialog, PropertyCall& call);
-
+std::span<const KeyRow> MicrophoneKeyRows();
+// The "sound_" keys.
+std::span<const KeyRow> SoundProcessingKeyRows();
 // "sounddev" [':' n], "soundmon", "capturemic", "capturespk", "micvolrange", "spkvolrange",
 // "showaudbtn", "audbtnspkdup".
-HRESULT DispatchSoundDeviceKeys(CHaldorDlg& dialog, PropertyCall& call);
+std::span<const KeyRow> SoundDeviceKeyRows();
 
 // The source of every item of every scene (listed, by id, nested), each once, in the order they
 // are met: what a new sound device is applied to.

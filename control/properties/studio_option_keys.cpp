@@ -20,20 +20,28 @@ HRESULT CameraProcessingCacheKey(CHaldorDlg& dialog, PropertyCall& call) {
 
 constexpr KeyRow kStudioOptionRows[] = {
     {u"videoitemhtmlparams", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     TextKey<&CHaldorDlg::m_settings, &CSettings::m_itemHtmlParameters>},
+     TextKey<&CHaldorDlg::m_settings, &CSettings::m_itemHtmlParameters>,
+     u"extra configuration of the item editor pages"},
     {u"oemallowed", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     SignedKey<&CHaldorDlg::m_settings, &CSettings::m_oemAllowed>},
+     SignedKey<&CHaldorDlg::m_settings, &CSettings::m_oemAllowed>, u"the partner features allowed"},
     {u"smartcam:userid", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     Int64Key<&CHaldorDlg::m_settings, &CSettings::m_smartCamUserId>},
+     Int64Key<&CHaldorDlg::m_settings, &CSettings::m_smartCamUserId>,
+     u"the camera processing user id"},
     {u"smartcam:smdnn_device_flags", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     UnsignedKey<&CHaldorDlg::m_settings, &CSettings::m_smartCamDeviceFlags>},
+     UnsignedKey<&CHaldorDlg::m_settings, &CSettings::m_smartCamDeviceFlags>,
+     u"the camera processing device flags"},
     {u"smartcam:smdnn_cache_path", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     CameraProcessingCacheKey},
+     CameraProcessingCacheKey, u"the camera processing cache folder"},
     {u"slicrossfire", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     SignedKey<&CHaldorDlg::m_settings, &CSettings::m_sliCrossFire>},
+     SignedKey<&CHaldorDlg::m_settings, &CSettings::m_sliCrossFire>,
+     u"the multi-adapter rendering switch"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> StudioOptionKeyRows() {
+    return kStudioOptionRows;
+}
 
 bool IsStudioOptionKey(std::u16string_view key) {
     return AnyRowTakesKey(kStudioOptionRows, key);

@@ -24,11 +24,17 @@ HRESULT ProtectedPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kTextStoreRows[] = {
-    {kVideoItemPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, VideoItemPropertyKey},
-    {kProtectedPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, ProtectedPropertyKey},
+    {kVideoItemPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, VideoItemPropertyKey,
+     u"videoitemprop:NAME: a text pages and plug-ins keep in the host"},
+    {kProtectedPropertyKey, KeyMatch::kPrefix, kTrustFull, kTrustFull, ProtectedPropertyKey,
+     u"protectedprop:NAME: a text pages and plug-ins keep in the host"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> TextStoreKeyRows() {
+    return kTextStoreRows;
+}
 
 bool IsTextStoreKey(std::u16string_view key) {
     return AnyRowTakesKey(kTextStoreRows, key);

@@ -9,6 +9,9 @@
 
 #include "control/commands/command_call.h"
 #include "control/commands/command_families.h"
+#include "control/commands/command_table.h"
+#include "control/properties/key_listing_keys.h"
+#include "control/properties/property_dispatcher.h"
 #include "control/properties/property_test_support.h"
 
 namespace {
@@ -91,9 +94,9 @@ const TrustRow kTrustTable[] = {
     {u"viewrendermode:0", R, kTrustFull, nullptr, E_INVALIDARG},
     {u"viewrendermode:0", W, kTrustFull, u"1", E_INVALIDARG},
     {u"viewitemhighlighted:0", R, kAnyLevel, nullptr, E_INVALIDARG},
-    {u"viewitemhighlighted:0", W, kTrustFull, u"x", E_INVALIDARG},
+    {u"viewitemhighlighted:0", W, kTrustFull, u"x", E_NOTIMPL},
     {u"viewitemselected:0", R, kAnyLevel, nullptr, E_INVALIDARG},
-    {u"viewitemselected:0", W, kTrustFull, u"x", E_INVALIDARG},
+    {u"viewitemselected:0", W, kTrustFull, u"x", E_NOTIMPL},
     {u"viewhotkeys", R, kTrustFull, nullptr},
     {u"viewhotkeys", W, kTrustFull, u"1"},
     {u"viewshot:0", R, kAnyLevel, nullptr, E_INVALIDARG},
@@ -479,6 +482,36 @@ TEST(TrustLevelsTest, EachNameNeedsItsLevel) {
         EXPECT_EQ(Probe(row, kTrustFull), row.passed);
         if (row.lowestLevel != kAnyLevel) {
             EXPECT_EQ(Probe(row, row.lowestLevel - 1), row.below);
+        }
+    }
+}
+
+// The listings come from the tables that dispatch: each name the program answers is listed with
+// the level its probe found, and a name it does not have is not.
+TEST(TrustLevelsTest, TheListingsShowEachNameWithTheLevelItNeeds) {
+    for (const TrustRow& row : kTrustTable) {
+        CString name(row.name);
+        name.MakeLower();
+        SCOPED_TRACE(std::string(name.str().begin(), name.str().end()));
+        if (row.direction == Direction::kCall) {
+            const FoundCommand found = FindCommand(name.str());
+            ASSERT_NE(found.row, nullptr);
+            EXPECT_EQ(found.row->minimumLevel, row.lowestLevel);
+            EXPECT_FALSE(found.row->description.empty());
+            continue;
+        }
+        const KeyRow* listed = FindKeyRow(DialogPropertyChain(), name.str());
+        if (listed == nullptr) {
+            EXPECT_EQ(row.passed, E_NOTIMPL) << "a key the program answers is not listed";
+            continue;
+        }
+        EXPECT_FALSE(listed->description.empty());
+        const UINT level =
+            row.direction == Direction::kRead ? listed->readLevel : listed->writeLevel;
+        if (level == kNoDirection) {
+            EXPECT_EQ(row.passed, E_NOTIMPL) << "a direction the program answers is not listed";
+        } else {
+            EXPECT_EQ(level, row.lowestLevel);
         }
     }
 }

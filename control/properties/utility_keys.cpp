@@ -47,15 +47,25 @@ HRESULT UsbSpeedKey(CHaldorDlg&, PropertyCall& call) {
 }
 
 constexpr KeyRow kUtilityRows[] = {
-    {u"app:clipboard", KeyMatch::kWhole, kAnyLevel, kNoDirection, ClipboardKey},
-    {u"global:logoutput", KeyMatch::kWhole, kTrustFull, kTrustFull, LogOutputKey},
-    {kAssociatedAudioKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, AssociatedAudioKey},
-    {kBuiltinAudioKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, BuiltinAudioKey},
-    {kCameraProcessKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, CameraProcessKey},
-    {kUsbSpeedKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, UsbSpeedKey},
+    {u"app:clipboard", KeyMatch::kWhole, kAnyLevel, kNoDirection, ClipboardKey,
+     u"the clipboard's text"},
+    {u"global:logoutput", KeyMatch::kWhole, kTrustFull, kTrustFull, LogOutputKey,
+     u"the file the log is copied to; empty closes it"},
+    {kAssociatedAudioKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, AssociatedAudioKey,
+     u"utils:detectassocaud:DEVICE: 1 when the capture device has sound of its own"},
+    {kBuiltinAudioKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, BuiltinAudioKey,
+     u"utils:detectbuiltinaud:DEVICE: 1 when the capture device has a built-in microphone"},
+    {kCameraProcessKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, CameraProcessKey,
+     u"utils:detectcamactiveprocess:DEVICE: the process using the camera"},
+    {kUsbSpeedKey, KeyMatch::kPrefix, kAnyLevel, kNoDirection, UsbSpeedKey,
+     u"utils:detectusbspeed:DEVICE: the capture device's USB speed"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> UtilityKeyRows() {
+    return kUtilityRows;
+}
 
 bool IsUtilityKey(std::u16string_view key) {
     return key.starts_with(u"app:") || key.starts_with(u"global:") || key.starts_with(u"utils:");

@@ -11,13 +11,24 @@ CString VersionKeyText(const CString& fileVersion) {
     return text;
 }
 
-HRESULT DispatchVersionKey(CHaldorDlg&, PropertyCall& call) {
-    if (call.key != u"version") {
-        return E_NOTIMPL;
-    }
-    if (!call.read) {
-        return E_NOTIMPL;
-    }
+namespace {
+
+HRESULT VersionKey(CHaldorDlg&, PropertyCall& call) {
     call.value = VersionKeyText(GetVersionInfoString(u"FileVersion"));
     return S_OK;
+}
+
+constexpr KeyRow kVersionRows[] = {
+    {u"version", KeyMatch::kWhole, kAnyLevel, kNoDirection, VersionKey,
+     u"the program's version, as a.b.c.d"},
+};
+
+}  // namespace
+
+std::span<const KeyRow> VersionKeyRows() {
+    return kVersionRows;
+}
+
+HRESULT DispatchVersionKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kVersionRows, dialog, call);
 }

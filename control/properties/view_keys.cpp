@@ -104,43 +104,53 @@ HRESULT ClientKey(CHaldorDlg& dialog, PropertyCall& call, CHaldorView& view) {
     return S_OK;
 }
 
-// The settings keys of one view; the caller checked the levels.
-HRESULT ViewSettingKey(CHaldorDlg& dialog, PropertyCall& call, CHaldorView& view,
-                       std::u16string_view name) {
-    CVideoDlg& window = *view.m_videoDlg;
-    if (name == u"viewport") {
-        return ViewportKey(dialog, call, view);
+HRESULT EnhancedScalingKey(CHaldorDlg& dialog, PropertyCall& call, CHaldorView& view) {
+    ReadWriteSwitch(call, view.m_enhancedScaling);
+    if (!call.read && dialog.m_hWnd != nullptr) {
+        view.m_videoDlg->UpdateViewport();
     }
-    if (name == u"client") {
-        return ClientKey(dialog, call, view);
+    return S_OK;
+}
+
+template <CString CHaldorView::*text>
+HRESULT PreviewTextKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    ReadWriteText(call, view.*text);
+    if (!call.read) {
+        view.m_videoDlg->ApplyPreviewConfig();
     }
-    if (name == u"enhancescalingvp") {
-        ReadWriteSwitch(call, view.m_enhancedScaling);
-        if (!call.read && dialog.m_hWnd != nullptr) {
-            window.UpdateViewport();
-        }
-        return S_OK;
+    return S_OK;
+}
+
+HRESULT EnableViewKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    ReadWriteSwitch(call, view.m_enabled);
+    if (!call.read) {
+        view.m_videoDlg->EnableView();
+        view.m_videoDlg->UpdateViewport();
     }
-    if (name == u"preview" || name == u"previewconfig") {
-        ReadWriteText(call, name == u"preview" ? view.m_previewText : view.m_previewConfig);
-        if (!call.read) {
-            window.ApplyPreviewConfig();
-        }
-        return S_OK;
-    }
-    if (name == u"enableview") {
-        ReadWriteSwitch(call, view.m_enabled);
-        if (!call.read) {
-            window.EnableView();
-            window.UpdateViewport();
-        }
-        return S_OK;
-    }
-    // "displayview"
+    return S_OK;
+}
+
+HRESULT DisplayViewKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
     ReadWriteSwitch(call, view.m_displayed);
     if (!call.read) {
-        window.RebuildWorkspace();
-        window.UpdateViewport();
+        view.m_videoDlg->RebuildWorkspace();
+        view.m_videoDlg->UpdateViewport();
+    }
+    return S_OK;
+}
+
+HRESULT CompositionKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    ReadWriteSwitch(call, view.m_composition);
+    if (!call.read) {
+        view.m_videoDlg->RebuildWorkspace();
+    }
+    return S_OK;
+}
+
+HRESULT BottomPanelKey(CHaldorDlg& dialog, PropertyCall& call, CHaldorView& view) {
+    ReadWriteSwitch(call, view.m_panelShown);
+    if (!call.read) {
+        dialog.LayoutView(view);
     }
     return S_OK;
 }
@@ -207,55 +217,61 @@ HRESULT SelectedItemsKey(PropertyCall& call, const CVideoDlg& window) {
     return S_OK;
 }
 
-// The keys of one numbered view's scene panel and picture ("viewlayout:" to
-// "viewitemselected:"); the caller checked the levels.
-HRESULT NumberedViewKey(PropertyCall& call, CHaldorView& view, std::u16string_view name) {
-    CVideoDlg& window = *view.m_videoDlg;
-    if (name == u"viewitemhighlighted:") {
-        return call.read ? HighlightedItemKey(call, window) : E_NOTIMPL;
-    }
-    if (name == u"viewitemselected:") {
-        return call.read ? SelectedItemsKey(call, window) : E_NOTIMPL;
-    }
-    if (name == u"viewsplitscene:") {
-        if (call.read) {
-            call.value = FormatSceneRefText(view.m_splitSceneRef);
-            return S_OK;
-        }
-        SceneRef split;
-        if (FAILED(ParseSceneRefText(split, call.value.GetString()))) {
-            return E_INVALIDARG;
-        }
-        view.m_splitSceneRef = split;
-        view.m_scenePanel->UpdateSceneButtonStates();
-        return S_OK;
-    }
-    if (name == u"viewrendermode:") {
-        if (call.read) {
-            call.value.Format(u"%d", view.m_renderMode);
-            return S_OK;
-        }
-        view.m_renderMode = ParseLong(call.value.str(), 10);
-        window.RebuildWorkspace();
-        window.UpdateViewport();
-        return S_OK;
-    }
-    UINT& mode = name == u"viewlayout:" ? view.m_layoutMode : view.m_layoutPresetsMode;
+HRESULT HighlightedItemOfViewKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    return HighlightedItemKey(call, *view.m_videoDlg);
+}
+
+HRESULT SelectedItemsOfViewKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    return SelectedItemsKey(call, *view.m_videoDlg);
+}
+
+HRESULT SplitSceneKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
     if (call.read) {
-        call.value.Format(u"%u", mode);
+        call.value = FormatSceneRefText(view.m_splitSceneRef);
         return S_OK;
     }
-    mode = ParseULong(call.value.str(), 10);
+    SceneRef split;
+    if (FAILED(ParseSceneRefText(split, call.value.GetString()))) {
+        return E_INVALIDARG;
+    }
+    view.m_splitSceneRef = split;
+    view.m_scenePanel->UpdateSceneButtonStates();
+    return S_OK;
+}
+
+HRESULT RenderModeKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    if (call.read) {
+        call.value.Format(u"%d", view.m_renderMode);
+        return S_OK;
+    }
+    view.m_renderMode = ParseLong(call.value.str(), 10);
+    view.m_videoDlg->RebuildWorkspace();
+    view.m_videoDlg->UpdateViewport();
+    return S_OK;
+}
+
+template <UINT CHaldorView::*mode>
+HRESULT LayoutModeKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
+    if (call.read) {
+        call.value.Format(u"%u", view.*mode);
+        return S_OK;
+    }
+    view.*mode = ParseULong(call.value.str(), 10);
     LayoutPanelControls(*view.m_scenePanel);
     return S_OK;
+}
+
+// A key of one view, which the number after the key's first ':' names (view 0 without one).
+template <HRESULT (*handle)(CHaldorDlg&, PropertyCall&, CHaldorView&)>
+HRESULT OnNumberedView(CHaldorDlg& dialog, PropertyCall& call) {
+    CHaldorView* view = nullptr;
+    const HRESULT hr = FindNumberedView(dialog, ViewNumberOfKey(call.key), view);
+    return FAILED(hr) ? hr : handle(dialog, call, *view);
 }
 
 // The current frame of the view's workspace as a Base64 JPEG. The frame's memory is freed
 // whatever the encoding answers.
 HRESULT ViewShotKey(CHaldorDlg& dialog, PropertyCall& call) {
-    if (!call.read) {
-        return E_NOTIMPL;
-    }
     CHaldorView* view = nullptr;
     if (FAILED(FindNumberedView(dialog, ViewNumberOfKey(call.key), view)) ||
         !view->m_videoDlg->m_workspace) {
@@ -275,45 +291,11 @@ HRESULT ViewShotKey(CHaldorDlg& dialog, PropertyCall& call) {
     return hr;
 }
 
-// A key's name and the level its read needs; every write needs full trust.
-struct ViewKeyName {
-    std::u16string_view name;
-    UINT readLevel;
-};
-
-// The view settings, each taking the view number after a ':'.
-constexpr ViewKeyName kViewSettingKeys[] = {
-    {u"viewport", kTrustLowest},         {u"client", kTrustLowest},
-    {u"enhancescalingvp", kTrustLowest}, {u"preview", kTrustFull},
-    {u"previewconfig", kTrustFull},      {u"enableview", kTrustFull},
-    {u"displayview", kTrustFull},
-};
-
-// The keys of a view's scene panel and picture, which need the view number after their ':'.
-constexpr std::u16string_view kNumberedViewKeys[] = {u"viewlayout:",          u"viewlayoutpresets:",
-                                                     u"viewsplitscene:",      u"viewrendermode:",
-                                                     u"viewitemhighlighted:", u"viewitemselected:"};
-
-// The numbered key `key` starts with; empty for none.
-std::u16string_view NumberedViewKeyOf(std::u16string_view key) {
-    for (const std::u16string_view name : kNumberedViewKeys) {
-        if (key.starts_with(name)) {
-            return name;
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
-HRESULT DispatchResolutionKey(CHaldorDlg& dialog, PropertyCall& call) {
+HRESULT ResolutionKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
         call.value.Format(u"%d,%d", static_cast<INT>(dialog.OutputWidth()),
                           static_cast<INT>(dialog.OutputHeight()));
         return S_OK;
-    }
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
     }
     const auto pair = SplitPair(call.value);
     if (!pair) {
@@ -323,93 +305,116 @@ HRESULT DispatchResolutionKey(CHaldorDlg& dialog, PropertyCall& call) {
     return S_OK;
 }
 
-HRESULT DispatchViewGeometryKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const std::u16string_view key = call.key.str();
-    const std::u16string_view name = key.substr(0, key.find(u':'));
-    UINT readLevel = kTrustFull;
-    for (const ViewKeyName& setting : kViewSettingKeys) {
-        if (setting.name == name) {
-            readLevel = setting.readLevel;
-        }
+HRESULT ViewCountKey(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value.Format(u"%d", static_cast<INT>(dialog.m_views.size()));
+        return S_OK;
     }
-    if (!LevelAllows(call, readLevel, kTrustFull)) {
-        return E_ACCESSDENIED;
+    const LONG count = ParseLong(call.value.str(), 10);
+    if (count < 1 || count > CHaldorDlg::kMaxViewCount) {
+        return E_INVALIDARG;
     }
-    CHaldorView* view = nullptr;
-    const HRESULT hr = FindNumberedView(dialog, ViewNumberOfKey(call.key), view);
-    return FAILED(hr) ? hr : ViewSettingKey(dialog, call, *view, name);
+    return dialog.SetViewCount(count);
 }
 
-HRESULT DispatchViewKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    const std::u16string_view key = call.key.str();
-    const bool readAtAnyLevel = key.starts_with(u"viewshot:") ||
-                                key.starts_with(u"viewitemhighlighted:") ||
-                                key.starts_with(u"viewitemselected:");
-    const std::u16string_view numbered = NumberedViewKeyOf(key);
-    const bool known = readAtAnyLevel || !numbered.empty() || key == u"viewscount" ||
-                       key == u"viewhotkeys" || key == u"viewcomposition" ||
-                       key.starts_with(u"viewcomposition:") || key.starts_with(u"viewhtml:");
-    if (!known) {
-        return call.read || call.level >= kTrustFull ? E_NOTIMPL : E_ACCESSDENIED;
+HRESULT ViewHotKeysKey(CHaldorDlg& dialog, PropertyCall& call) {
+    DWORD& mode = dialog.m_settings.m_viewHotKeys;
+    if (call.read) {
+        call.value.Format(u"%d", static_cast<INT>(mode));
+    } else {
+        mode = static_cast<DWORD>(ParseLong(call.value.str(), 10));
     }
-    if (!LevelAllows(call, readAtAnyLevel ? kTrustLowest : kTrustFull, kTrustFull)) {
+    return S_OK;
+}
+
+constexpr KeyRow kResolutionRows[] = {
+    {u"resolution", KeyMatch::kWhole, kAnyLevel, kTrustFull, ResolutionKey,
+     u"the output picture size: width,height"},
+};
+
+// Each takes the view number after a ':' (view 0 without one).
+constexpr KeyRow kViewGeometryRows[] = {
+    {u"viewport", KeyMatch::kWholeOrArgument, kTrustLowest, kTrustFull, OnNumberedView<ViewportKey>,
+     u"the view's viewport size: width,height (0,0 fits)"},
+    {u"client", KeyMatch::kWholeOrArgument, kTrustLowest, kTrustFull, OnNumberedView<ClientKey>,
+     u"the view's client size: width,height"},
+    {u"enhancescalingvp", KeyMatch::kWholeOrArgument, kTrustLowest, kTrustFull,
+     OnNumberedView<EnhancedScalingKey>, u"1: the view scales with the better filter"},
+    {u"preview", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<PreviewTextKey<&CHaldorView::m_previewText>>, u"the view's preview text"},
+    {u"previewconfig", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<PreviewTextKey<&CHaldorView::m_previewConfig>>,
+     u"the view's preview configuration"},
+    {u"enableview", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<EnableViewKey>, u"1: the view renders"},
+    {u"displayview", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<DisplayViewKey>, u"1: the view's picture is shown"},
+};
+
+constexpr KeyRow kViewRows[] = {
+    {u"viewshot:", KeyMatch::kPrefix, kAnyLevel, kNoDirection, ViewShotKey,
+     u"viewshot:N: view N's current picture as a Base64 JPEG"},
+    {u"viewitemhighlighted:", KeyMatch::kPrefix, kAnyLevel, kNoDirection,
+     OnNumberedView<HighlightedItemOfViewKey>, u"the id of the item highlighted in view N"},
+    {u"viewitemselected:", KeyMatch::kPrefix, kAnyLevel, kNoDirection,
+     OnNumberedView<SelectedItemsOfViewKey>, u"the ids of the items selected in view N"},
+    {u"viewlayout:", KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     OnNumberedView<LayoutModeKey<&CHaldorView::m_layoutMode>>,
+     u"the layout mode of view N's scene panel"},
+    {u"viewlayoutpresets:", KeyMatch::kPrefix, kTrustFull, kTrustFull,
+     OnNumberedView<LayoutModeKey<&CHaldorView::m_layoutPresetsMode>>,
+     u"the preset layout mode of view N's scene panel"},
+    {u"viewsplitscene:", KeyMatch::kPrefix, kTrustFull, kTrustFull, OnNumberedView<SplitSceneKey>,
+     u"the scene shown beside view N's own"},
+    {u"viewrendermode:", KeyMatch::kPrefix, kTrustFull, kTrustFull, OnNumberedView<RenderModeKey>,
+     u"view N's render mode"},
+    {u"viewscount", KeyMatch::kWhole, kTrustFull, kTrustFull, ViewCountKey,
+     u"how many views the studio has"},
+    {u"viewhotkeys", KeyMatch::kWhole, kTrustFull, kTrustFull, ViewHotKeysKey,
+     u"which views the scene hot keys switch"},
+    {u"viewcomposition", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<CompositionKey>, u"1: the view shows the composition"},
+    {u"viewhtml:", KeyMatch::kPrefix, kTrustFull, kTrustFull, ViewHtmlKey,
+     u"viewhtml:N (from 1): view N's bottom panel flags; writing makes the view anew"},
+};
+
+constexpr KeyRow kBottomPanelRows[] = {
+    {u"showbottompanel", KeyMatch::kWholeOrArgument, kTrustFull, kTrustFull,
+     OnNumberedView<BottomPanelKey>, u"1: the view's bottom panel is shown"},
+};
+
+}  // namespace
+
+std::span<const KeyRow> ResolutionKeyRows() {
+    return kResolutionRows;
+}
+std::span<const KeyRow> ViewGeometryKeyRows() {
+    return kViewGeometryRows;
+}
+std::span<const KeyRow> ViewKeyRows() {
+    return kViewRows;
+}
+std::span<const KeyRow> BottomPanelKeyRows() {
+    return kBottomPanelRows;
+}
+
+HRESULT DispatchResolutionKey(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kResolutionRows, dialog, call);
+}
+
+HRESULT DispatchViewGeometryKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    return DispatchKeyTable(kViewGeometryRows, dialog, call);
+}
+
+// The group owns every "view" key, and every write of one needs full trust: a writer below it is
+// refused before the key is looked at.
+HRESULT DispatchViewKeys(CHaldorDlg& dialog, PropertyCall& call) {
+    if (!call.read && call.level < kTrustFull) {
         return E_ACCESSDENIED;
     }
-    if (key == u"viewcomposition" || key.starts_with(u"viewcomposition:")) {
-        CHaldorView* view = nullptr;
-        const HRESULT hr = FindNumberedView(dialog, ViewNumberOfKey(call.key), view);
-        if (FAILED(hr)) {
-            return hr;
-        }
-        ReadWriteSwitch(call, view->m_composition);
-        if (!call.read) {
-            view->m_videoDlg->RebuildWorkspace();
-        }
-        return S_OK;
-    }
-    if (key == u"viewscount") {
-        if (call.read) {
-            call.value.Format(u"%d", static_cast<INT>(dialog.m_views.size()));
-            return S_OK;
-        }
-        const LONG count = ParseLong(call.value.str(), 10);
-        if (count < 1 || count > CHaldorDlg::kMaxViewCount) {
-            return E_INVALIDARG;
-        }
-        return dialog.SetViewCount(count);
-    }
-    if (key.starts_with(u"viewhtml:")) {
-        return ViewHtmlKey(dialog, call);
-    }
-    if (key == u"viewhotkeys") {
-        DWORD& mode = dialog.m_settings.m_viewHotKeys;
-        if (call.read) {
-            call.value.Format(u"%d", static_cast<INT>(mode));
-        } else {
-            mode = static_cast<DWORD>(ParseLong(call.value.str(), 10));
-        }
-        return S_OK;
-    }
-    if (key.starts_with(u"viewshot:")) {
-        return ViewShotKey(dialog, call);
-    }
-    CHaldorView* view = nullptr;
-    const HRESULT hr = FindNumberedView(dialog, ViewNumberOfKey(call.key), view);
-    return FAILED(hr) ? hr : NumberedViewKey(call, *view, numbered);
+    return DispatchKeyTable(kViewRows, dialog, call);
 }
 
 HRESULT DispatchBottomPanelKey(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    CHaldorView* view = nullptr;
-    const HRESULT hr = FindNumberedView(dialog, ViewNumberOfKey(call.key), view);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    ReadWriteSwitch(call, view->m_panelShown);
-    if (!call.read) {
-        dialog.LayoutView(*view);
-    }
-    return S_OK;
+    return DispatchKeyTable(kBottomPanelRows, dialog, call);
 }

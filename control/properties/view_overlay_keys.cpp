@@ -91,11 +91,17 @@ HRESULT TutorialConfigurationKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kViewOverlayRows[] = {
-    {u"htmloverlay", KeyMatch::kWhole, kTrustFull, kTrustFull, HtmlOverlayKey},
-    {u"tutorialconfig", KeyMatch::kWhole, kTrustFull, kTrustFull, TutorialConfigurationKey},
+    {u"htmloverlay", KeyMatch::kWhole, kTrustFull, kTrustFull, HtmlOverlayKey,
+     u"a page shown over view 0's preview"},
+    {u"tutorialconfig", KeyMatch::kWhole, kTrustFull, kTrustFull, TutorialConfigurationKey,
+     u"the configuration the views' tutorial pages are given"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> ViewOverlayKeyRows() {
+    return kViewOverlayRows;
+}
 
 bool IsViewOverlayKey(std::u16string_view key) {
     return AnyRowTakesKey(kViewOverlayRows, key);

@@ -14,6 +14,7 @@
 #include "app/member_factory_testing.h"
 #include "app/preview_dlg.h"
 #include "common/util/base64.h"
+#include "control/properties/property_call.h"
 #include "devices/control_dlg.h"
 #include "dialogs/props_dlg.h"
 #include "platform/mfc/dialog_template.h"

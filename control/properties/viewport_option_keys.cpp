@@ -12,18 +12,27 @@ constexpr auto ViewportSwitch = BooleanKey<&CHaldorDlg::m_settings, &CSettings::
 constexpr KeyRow kViewportOptionRows[] = {
     {u"vpshowsrcprop", KeyMatch::kWhole, kTrustFull, kTrustFull,
      SignedKey<&CHaldorDlg::m_settings, &CSettings::m_viewport,
-               &CSettings::Viewport::showSourceProperties>},
+               &CSettings::Viewport::showSourceProperties>,
+     u"1: the viewport shows source properties"},
     {u"vpselsrclocked", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ViewportSwitch<&CSettings::Viewport::selectLockedSources>},
+     ViewportSwitch<&CSettings::Viewport::selectLockedSources>,
+     u"1: locked sources can be selected in the viewport"},
     {u"vpallowfilesdrop", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ViewportSwitch<&CSettings::Viewport::allowFilesDrop>},
+     ViewportSwitch<&CSettings::Viewport::allowFilesDrop>,
+     u"1: files may be dropped on the viewport"},
     {u"vpallowsrccrop", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ViewportSwitch<&CSettings::Viewport::allowSourceCrop>},
+     ViewportSwitch<&CSettings::Viewport::allowSourceCrop>,
+     u"1: sources may be cropped in the viewport"},
     {u"vpallowsrcrotate", KeyMatch::kWhole, kTrustFull, kTrustFull,
-     ViewportSwitch<&CSettings::Viewport::allowSourceRotate>},
+     ViewportSwitch<&CSettings::Viewport::allowSourceRotate>,
+     u"1: sources may be rotated in the viewport"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> ViewportOptionKeyRows() {
+    return kViewportOptionRows;
+}
 
 bool IsViewportOptionKey(std::u16string_view key) {
     return key.starts_with(u"vp");

@@ -16,10 +16,15 @@ HRESULT VirtualMicrophoneDriverKey(CHaldorDlg& dialog, PropertyCall& call) {
 }
 
 constexpr KeyRow kVirtualMicrophoneRows[] = {
-    {u"vmickernel", KeyMatch::kWhole, kTrustFull, kTrustFull, VirtualMicrophoneDriverKey},
+    {u"vmickernel", KeyMatch::kWhole, kTrustFull, kTrustFull, VirtualMicrophoneDriverKey,
+     u"the driver id the virtual microphone hands its renderer"},
 };
 
 }  // namespace
+
+std::span<const KeyRow> VirtualMicrophoneKeyRows() {
+    return kVirtualMicrophoneRows;
+}
 
 bool IsVirtualMicrophoneKey(std::u16string_view key) {
     return AnyRowTakesKey(kVirtualMicrophoneRows, key);

@@ -28,28 +28,38 @@ HRESULT WatermarkParams(CSettings& settings, PropertyCall& call) {
     return S_OK;
 }
 
+HRESULT WatermarkPictureKey(CHaldorDlg& dialog, PropertyCall& call) {
+    if (call.read) {
+        call.value = dialog.m_settings.m_watermarkPicture;
+        return S_OK;
+    }
+    const HRESULT hr = dialog.SetWatermarkOnActiveViews(call.value.GetString());
+    dialog.m_settings.m_watermarkPicture = SUCCEEDED(hr) ? call.value : CString();
+    dialog.UpdateWatermarkOnActiveViews();
+    return hr;
+}
+
+HRESULT WatermarkParamsKey(CHaldorDlg& dialog, PropertyCall& call) {
+    const HRESULT hr = WatermarkParams(dialog.m_settings, call);
+    if (!call.read) {
+        dialog.UpdateWatermarkOnActiveViews();
+    }
+    return hr;
+}
+
+constexpr KeyRow kWatermarkRows[] = {
+    {u"watermark", KeyMatch::kWhole, kTrustFull, kTrustFull, WatermarkPictureKey,
+     u"the picture file laid over the program view"},
+    {u"watermarkparams", KeyMatch::kWhole, kTrustFull, kTrustFull, WatermarkParamsKey,
+     u"the watermark's four placement numbers: x,y,width,height"},
+};
+
 }  // namespace
 
+std::span<const KeyRow> WatermarkKeyRows() {
+    return kWatermarkRows;
+}
+
 HRESULT DispatchWatermarkKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    if (call.level < kTrustFull) {
-        return E_ACCESSDENIED;
-    }
-    if (call.key == u"watermark") {
-        if (call.read) {
-            call.value = dialog.m_settings.m_watermarkPicture;
-            return S_OK;
-        }
-        const HRESULT hr = dialog.SetWatermarkOnActiveViews(call.value.GetString());
-        dialog.m_settings.m_watermarkPicture = SUCCEEDED(hr) ? call.value : CString();
-        dialog.UpdateWatermarkOnActiveViews();
-        return hr;
-    }
-    if (call.key == u"watermarkparams") {
-        const HRESULT hr = WatermarkParams(dialog.m_settings, call);
-        if (!call.read) {
-            dialog.UpdateWatermarkOnActiveViews();
-        }
-        return hr;
-    }
-    return E_NOTIMPL;
+    return DispatchKeyTable(kWatermarkRows, dialog, call);
 }

@@ -42,7 +42,8 @@ HRESULT SetFileAside(std::u16string_view path, std::u16string* aside) {
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    char stamp[32];
+    // Room for every field at its widest, so the stamp is never cut.
+    char stamp[48];
     std::snprintf(stamp, sizeof stamp, ".bad-%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth,
                   now.wDay, now.wHour, now.wMinute, now.wSecond);
     for (int number = 1; number <= kMaxNumberedAsideNames + 1; ++number) {

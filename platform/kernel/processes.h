@@ -23,8 +23,9 @@ HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId);
 // small. FALSE with ERROR_INVALID_PARAMETER for a null pointer.
 BOOL K32EnumProcesses(DWORD* processIds, DWORD bytes, DWORD* bytesReturned);
 
-// Copies the path of the image the process runs, in device form ("\Device\HarddiskVolume1\
-// usr\bin\app"), with its NUL, and answers its length without the NUL. 0 with the last error:
+// Copies the path of the image the process runs, in device form
+// ("\Device\HarddiskVolume1\usr\bin\app"), with its NUL, and answers its length without the
+// NUL. 0 with the last error:
 // ERROR_INVALID_HANDLE for a handle that is not a process opened with a query right,
 // ERROR_INSUFFICIENT_BUFFER when `size` characters cannot hold the path and its NUL,
 // ERROR_ACCESS_DENIED when the system does not tell the path.

@@ -1,0 +1,141 @@
+#include "control/properties/key_listing_keys.h"
+
+#include "control/commands/command_table.h"
+#include "control/properties/property_dispatcher.h"
+
+namespace {
+
+void AppendKeyListingLevel(CString& listing, UINT level) {
+    if (level == kNoDirection) {
+        listing += u"-";
+    } else {
+        CString number;
+        number.Format(u"%u", level);
+        listing += number;
+    }
+}
+
+void AppendKeyListingLine(CString& listing, const KeyRow& row) {
+    listing += CString(row.text);
+    if (row.match == KeyMatch::kPrefix) {
+        listing += u"*";
+    } else if (row.match == KeyMatch::kWholeOrArgument) {
+        listing += u"[:*]";
+    }
+    listing += u"\t";
+    AppendKeyListingLevel(listing, row.readLevel);
+    listing += u"\t";
+    AppendKeyListingLevel(listing, row.writeLevel);
+    listing += u"\t" + CString(row.description) + u"\n";
+}
+
+void AppendKeyListingRows(CString& listing, std::span<const KeyRow> rows) {
+    for (const KeyRow& row : rows) {
+        AppendKeyListingLine(listing, row);
+    }
+}
+
+void AppendFunctionListingLine(CString& listing, const CommandRow& row, std::u16string_view name) {
+    CString line(name);
+    if (row.match == CommandNameMatch::kExactOrSuffixed) {
+        line += u"[:*]";
+    }
+    line.AppendFormat(u"\t%u\t", row.minimumLevel);
+    listing += line + CString(row.description) + u"\n";
+}
+
+void AppendKeyListingGroups(CString& listing, std::span<const KeyGroup> groups) {
+    for (const KeyGroup& group : groups) {
+        if (group.rows != nullptr) {
+            AppendKeyListingRows(listing, group.rows());
+        }
+        if (group.subgroups != nullptr) {
+            AppendKeyListingGroups(listing, group.subgroups());
+        }
+    }
+}
+
+HRESULT KeyListingKey(CHaldorDlg&, PropertyCall& call) {
+    call.value = PropertyKeyListing(DialogPropertyChain());
+    return S_OK;
+}
+
+HRESULT FunctionListingKey(CHaldorDlg&, PropertyCall& call) {
+    call.value = FunctionListing();
+    return S_OK;
+}
+
+constexpr PropertyKey kOneKeyListing = u"help:key:";
+constexpr PropertyKey kOneFunctionListing = u"help:function:";
+
+HRESULT OneKeyListingKey(CHaldorDlg&, PropertyCall& call) {
+    call.value.Empty();
+    const PropertyKey name = PropertyKey(call.key.str()).substr(kOneKeyListing.size());
+    if (const KeyRow* row = FindKeyRow(DialogPropertyChain(), name)) {
+        AppendKeyListingLine(call.value, *row);
+    }
+    return S_OK;
+}
+
+HRESULT OneFunctionListingKey(CHaldorDlg&, PropertyCall& call) {
+    call.value.Empty();
+    const FoundCommand found =
+        FindCommand(PropertyKey(call.key.str()).substr(kOneFunctionListing.size()));
+    if (found.row != nullptr) {
+        AppendFunctionListingLine(call.value, *found.row, found.name);
+    }
+    return S_OK;
+}
+
+constexpr KeyRow kKeyListingRows[] = {
+    {u"help:keys", KeyMatch::kWhole, kAnyLevel, kNoDirection, KeyListingKey,
+     u"every property key: name, read level, write level, description"},
+    {u"help:functions", KeyMatch::kWhole, kAnyLevel, kNoDirection, FunctionListingKey,
+     u"every function: name, level, description"},
+    {kOneKeyListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneKeyListingKey,
+     u"help:key:KEY: the line of help:keys that KEY falls under; empty for a key there is not"},
+    {kOneFunctionListing, KeyMatch::kPrefix, kAnyLevel, kNoDirection, OneFunctionListingKey,
+     u"help:function:NAME: the line of help:functions for NAME; empty for a function there is "
+     u"not"},
+};
+
+}  // namespace
+
+std::span<const KeyRow> KeyListingKeyRows() {
+    return kKeyListingRows;
+}
+
+CString PropertyKeyListing(std::span<const KeyGroup> groups) {
+    CString listing;
+    AppendKeyListingGroups(listing, groups);
+    return listing;
+}
+
+CString FunctionListing() {
+    CString listing;
+    for (const CommandRow& row : CommandRows()) {
+        for (const std::u16string_view name : row.names) {
+            if (!name.empty()) {
+                AppendFunctionListingLine(listing, row, name);
+            }
+        }
+    }
+    return listing;
+}
+
+const KeyRow* FindKeyRow(std::span<const KeyGroup> groups, PropertyKey key) {
+    for (const KeyGroup& group : groups) {
+        if (!GroupTakesKey(group, key)) {
+            continue;
+        }
+        if (group.rows != nullptr) {
+            for (const KeyRow& row : group.rows()) {
+                if (RowTakesKey(row, key)) {
+                    return &row;
+                }
+            }
+        }
+        return group.subgroups != nullptr ? FindKeyRow(group.subgroups(), key) : nullptr;
+    }
+    return nullptr;
+}
