@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/ui/image_kinds.h"
 #include "platform/ui/ui_messages.h"
 
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
@@ -52,10 +53,6 @@ constexpr LRESULT BST_CHECKED = 0x0001;
 constexpr LRESULT BST_INDETERMINATE = 0x0002;
 constexpr LRESULT BST_PUSHED = 0x0004;
 constexpr LRESULT BST_FOCUS = 0x0008;
-
-// BM_SETIMAGE / BM_GETIMAGE kinds.
-constexpr WPARAM IMAGE_BITMAP = 0;
-constexpr WPARAM IMAGE_ICON = 1;
 
 // Notifications (high word of WM_COMMAND's wParam).
 constexpr WORD BN_CLICKED = 0;

@@ -7,9 +7,9 @@
 #include <cstddef>
 
 #include "platform/base/types.h"
+#include "platform/ui/image_kinds.h"
 #include "platform/ui/window_classes.h"
 
-constexpr UINT IMAGE_ICON = 1;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_DEFAULTSIZE = 0x0040;
 
