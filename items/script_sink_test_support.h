@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
     std::vector<std::u16string> scripts;
     HRESULT answer = S_OK;
     std::function<void(const ScriptRun&)> onScript;
+
+    // The scripts run whole (ExecuteScript) that begin with `prefix`, in order: a page also
+    // hears of its volume whenever its source's sound changes.
+    std::vector<std::u16string> ScriptsStartingWith(std::u16string_view prefix) const {
+        std::vector<std::u16string> found;
+        for (const std::u16string& script : scripts) {
+            if (script.starts_with(prefix)) {
+                found.push_back(script);
+            }
+        }
+        return found;
+    }
 
     HRESULT ExecuteScriptInFrame(BSTR script, BSTR frame) override {
         runs.push_back(ScriptRun{Text(script), Text(frame)});

@@ -393,8 +393,10 @@ TEST_F(SwitchingTest, PlugInPagesOfTheSceneAndItsGroupsLearnItLoaded) {
     inner->source->browser = innerBrowser;
 
     ASSERT_EQ(Load(1, 0), S_OK);
-    EXPECT_EQ(pageBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
-    EXPECT_EQ(innerBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
+    EXPECT_EQ(pageBrowser->ScriptsStartingWith(u"OnSceneLoad"),
+              std::vector<std::u16string>{u"OnSceneLoad();"});
+    EXPECT_EQ(innerBrowser->ScriptsStartingWith(u"OnSceneLoad"),
+              std::vector<std::u16string>{u"OnSceneLoad();"});
     pageItem->source->browser.Reset();
     inner->source->browser.Reset();
 }
@@ -414,9 +416,10 @@ TEST_F(SwitchingTest, ASceneSwappedIntoTheProgramViewCompletesItsLoadThere) {
     EXPECT_EQ(Shown(0), other);
     EXPECT_EQ(Shown(1), program);
     EXPECT_EQ(dialog.m_views[0]->m_transition->m_sceneLoadPending, 0);
-    EXPECT_EQ(pageBrowser->scripts, std::vector<std::u16string>{u"OnSceneLoad();"});
+    EXPECT_EQ(pageBrowser->ScriptsStartingWith(u"OnSceneLoad"),
+              std::vector<std::u16string>{u"OnSceneLoad();"});
     dialog.m_views[0]->m_transition->Finish();
-    EXPECT_EQ(pageBrowser->scripts.size(), 1u) << "completed once";
+    EXPECT_EQ(pageBrowser->ScriptsStartingWith(u"OnSceneLoad").size(), 1u) << "completed once";
     pageItem->source->browser.Reset();
 }
 

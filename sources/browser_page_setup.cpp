@@ -16,7 +16,7 @@ constexpr std::u16string_view kBaseAndContentPrefix = u"htmlurl:";
 constexpr std::u16string_view kServedPagePrefix = u"html:";
 
 bool IsDriveOrSharePath(std::u16string_view text) {
-    return text.substr(1).starts_with(u":\\") || text.starts_with(u"\\\\");
+    return (text.size() > 1 && text.substr(1).starts_with(u":\\")) || text.starts_with(u"\\\\");
 }
 
 HRESULT ResolveAddress(CString text, CHaldorDlg* owner, BrowserPageLoad& load) {

@@ -97,6 +97,7 @@ TEST_F(SourceBrowserTest, TheSourceTextChoosesWhatTheBrowserLoads) {
         {"drive path", u"C:\\pages\\my page.html*cfg", u"C:/pages/my%20page.html", u"", u"cfg"},
         {"share path", u"\\\\host\\share\\p.htm", u"//host/share/p.htm", u"", u""},
         {"served markup", u"html:ServedPage*c", u"http://localhost/", u"<i>served</i>", u"c"},
+        {"one letter", u"x*c", u"x", u"", u"c"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -109,6 +110,13 @@ TEST_F(SourceBrowserTest, TheSourceTextChoosesWhatTheBrowserLoads) {
                   Narrow(CString(row.configuration)));
         source->Unload();
     }
+}
+
+// The page is written later (then the source loads again); until then the browser is given no
+// address.
+TEST_F(SourceBrowserTest, AServedPageNotWrittenYetLoadsNothing) {
+    EXPECT_EQ(source->CreateEngineObject(SOURCE_KIND_WEB_PAGE, u"html:unwritten", nullptr), S_OK);
+    EXPECT_TRUE(source->renderObject);
 }
 
 TEST_F(SourceBrowserTest, BaseAndContentWithoutAStarFails) {
