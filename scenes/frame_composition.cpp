@@ -68,14 +68,21 @@ void AdvanceMove(CVideoItem& item, LONGLONG time) {
                        static_cast<double>(std::max<LONGLONG>(move.duration, 1)),
                    0.0, 1.0);
     move.factor = item.GetEasedProgress(static_cast<float>(progress));
+    const bool stepsVisibility = (move.flags & kTransitionAnimatesVisible) != 0;
     if (time >= move.switchTime + move.duration) {
         move.flags = 0;
     }
-    if (MoveChangesColours(item)) {
+    const bool colours = MoveChangesColours(item);
+    const bool place = MoveChangesPlace(item);
+    if (colours) {
         item.RebuildAll();
     }
-    if (MoveChangesPlace(item)) {
+    if (place) {
         item.UpdateRender();
+    }
+    // Showing or hiding is part of the render object, which neither of the two rebuilt.
+    if (stepsVisibility && !colours && !place) {
+        item.PushRenderObject();
     }
 }
 

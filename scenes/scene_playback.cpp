@@ -2,9 +2,9 @@
 
 #include "items/item_replay_dump.h"
 #include "items/video_item.h"
+#include "scenes/playback_group_pending_calls.h"
 #include "scenes/scene_config.h"
 #include "scenes/switching_pending_calls.h"
-#include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -18,8 +18,8 @@ CVideoPlaceConfig* GroupSceneOf(const CVideoSource& source) {
 
 void CompleteItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     CVideoSource* source = item->source.Get();
-    if (source != nullptr && HasOwnGroup(*source)) {
-        OwnGroupPutComplete(*source);
+    if (source != nullptr && PlaysThroughSyncGroup(*source)) {
+        SyncGroupPutComplete(*source);
     }
 }
 
@@ -42,19 +42,19 @@ void ApplyItemPlaybackOnLoad(CVideoPlaceConfig*, CVideoItem* item) {
     // What the next save and restore take as the run state the scene wants.
     source->LastRunState = source->StartOnLoad != 0 ? 1 : 0;
     const bool starts = source->StartOnLoad != 0 && source->IsVisibleInCurrentScene();
-    const bool grouped = HasOwnGroup(*source);
-    if (!starts && grouped && OwnGroupIsRunning(*source)) {
-        OwnGroupPause(*source);
+    const bool grouped = PlaysThroughSyncGroup(*source);
+    if (!starts && grouped && SyncGroupIsRunning(*source)) {
+        SyncGroupPauseAll(*source);
     }
     if (source->RememberPosition == 0) {
         source->LastPosition = 0;
         if (grouped) {
-            OwnGroupSeek(*source, 0);
+            SyncGroupSeek(*source, 0);
         }
     }
     if (starts) {
-        if (grouped && !OwnGroupIsRunning(*source)) {
-            OwnGroupRun(*source);
+        if (grouped && !SyncGroupIsRunning(*source)) {
+            SyncGroupRunAll(*source);
         }
         if (source->type == SOURCE_KIND_OUTPUT_VIEWER) {
             if (source->DumpOnStart != 0) {
@@ -73,8 +73,8 @@ void PauseItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     if (source == nullptr) {
         return;
     }
-    if (HasOwnGroup(*source) && !source->IsUsedInCurrentScene()) {
-        OwnGroupPause(*source);
+    if (PlaysThroughSyncGroup(*source) && !source->IsUsedInCurrentScene()) {
+        SyncGroupPauseAll(*source);
     }
     if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
         nested->PausePlayback();

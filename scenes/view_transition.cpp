@@ -15,6 +15,7 @@
 #include "platform/text/bstr.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
+#include "scenes/item_transition_effect.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
@@ -96,9 +97,7 @@ bool ReadUnitValue(IRenderObject& object, const WCHAR* path, float& value) {
 // An item that plays the transition's fade: visible, switched on for this side, with a time and
 // an effect of the transition list.
 bool TakesPartInFade(const CVideoItem& item, INT side, const CJXEffectTransitionList& effects) {
-    return item.visible != 0 && side != 0 && item.transitiontime > 0 &&
-           !item.transitionid.IsEmpty() &&
-           effects.entries.find(item.transitionid) != effects.entries.end();
+    return item.visible != 0 && side != 0 && HasItemTransition(item, effects);
 }
 
 }  // namespace
