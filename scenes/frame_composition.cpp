@@ -126,31 +126,49 @@ void CVideoThread::UpdateRandomNoise() {
 }
 
 void CVideoThread::AdvanceViewTransitions(LONGLONG time) {
+    bool mediaEnded = false;
     for (std::size_t number = 0; number < m_owner->m_views.size(); ++number) {
         CHaldorView& view = *m_owner->m_views[number];
-        if (view.m_active != 0) {
-            AdvanceViewTransition(view, static_cast<UINT>(number), time);
+        if (view.m_active != 0 && AdvanceViewTransition(view, static_cast<UINT>(number), time)) {
+            mediaEnded = true;
+        }
+    }
+    if (!mediaEnded) {
+        return;
+    }
+    // The clip's end ends the transitions of every view.
+    for (std::size_t number = 0; number < m_owner->m_views.size(); ++number) {
+        CHaldorView& view = *m_owner->m_views[number];
+        if (view.m_active != 0 && view.m_transition) {
+            PostTransitionEnd(*view.m_transition, static_cast<UINT>(number));
         }
     }
 }
 
-void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time) {
+void CVideoThread::PostTransitionEnd(CViewTransition& transition, UINT number) {
+    if (transition.m_endPosted == 0 && m_owner->m_hWnd != nullptr &&
+        PostMessageW(m_owner->m_hWnd, main_dialog_message::kViewTransitionEnd, number, 0) !=
+            FALSE) {
+        transition.m_endPosted = 1;
+    }
+}
+
+bool CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time) {
     CViewTransition* transition = view.m_transition.get();
     CVideoDlg* window = view.m_videoDlg.get();
     bool changed = false;
-    if (transition != nullptr && transition->m_transitionObject && transition->m_startTime >= 1) {
+    bool mediaEnded = false;
+    if (transition != nullptr && transition->m_mediaItem && transition->m_startTime > 0) {
+        mediaEnded = transition->AdvanceMedia(time, changed);
+    } else if (transition != nullptr && transition->m_transitionObject &&
+               transition->m_startTime >= 1) {
         const double progress =
             std::max(0.0, static_cast<double>(time - transition->m_startTime) /
                               static_cast<double>(std::max<LONGLONG>(transition->m_duration, 1)));
         transition->m_registers[1] = haldor::items::UnitRandom();
         transition->m_registers[3] = static_cast<float>(progress);
         if (progress > 1) {
-            // Posted once; a failed post is tried again next frame.
-            if (transition->m_endPosted == 0 && m_owner->m_hWnd != nullptr &&
-                PostMessageW(m_owner->m_hWnd, main_dialog_message::kViewTransitionEnd, number, 0) !=
-                    FALSE) {
-                transition->m_endPosted = 1;
-            }
+            PostTransitionEnd(*transition, number);
         } else {
             if (window != nullptr) {
                 window->PutObjectsProperty(u"objectpsregs:transition",
@@ -166,7 +184,7 @@ void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLON
         }
     }
     if (window == nullptr) {
-        return;
+        return mediaEnded;
     }
     if (window->ShowsRandomNoise()) {
         window->UpdateRandomNoiseOverlay();
@@ -174,6 +192,7 @@ void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLON
     } else if (changed) {
         window->UpdateObjects();
     }
+    return mediaEnded;
 }
 
 void CVideoThread::AdvanceItemAnimations(LONGLONG time) {
