@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engines/render/reference_clock.h"
+#include "control/events/app_event_queue.h"
+#include "platform/text/bstr.h"
+#include "scenes/haldor_view.h"
+#include "scenes/render_view_test_support.h"
 #include "scenes/scene_preset_animation.h"
 #include "scenes/scene_test_support.h"
+#include "scenes/video_dlg.h"
 
 namespace {
 
@@ -257,6 +264,70 @@ TEST_F(ScenePresetsTest, AStepInVisibilityShowsTheStartValueUntilItsTime) {
     EXPECT_EQ(item->GetAnimatedVisible(), 0) << "appears only when the moves end";
     item->transition.currentTime = 10 + 500 * kReferenceTimePerMillisecond;
     EXPECT_EQ(item->GetAnimatedVisible(), 1);
+}
+
+// A page that notes, for every script it runs, whether another thread could take the render
+// lock at that moment.
+class LockWitnessPage : public ShellPageHost {
+public:
+    explicit LockWitnessPage(CCritSec& renderLock) : m_renderLock(renderLock) {}
+    bool IsPageReady(const CString&) override { return true; }
+    HRESULT RunScript(const CString&, const CString& script) override {
+        bool free = false;
+        std::thread probe([&] {
+            if (m_renderLock.TryLock() != FALSE) {
+                free = true;
+                m_renderLock.Unlock();
+            }
+        });
+        probe.join();
+        scripts.emplace_back(script.str(), free);
+        return S_OK;
+    }
+    std::vector<std::pair<std::u16string, bool>> scripts;
+
+private:
+    CCritSec& m_renderLock;
+};
+
+TEST_F(ScenePresetsTest, OnTheProgramViewTheChangeAnimatesAndMediaOutOfSightPauseAfterTheLock) {
+    CHaldorView& program = render_thread_testing::AddView(dialog);
+    LockWitnessPage page(dialog.m_renderLock);
+    dialog.m_appEventQueue.SetPageHost(&page);
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    scene->preset_trtime = 400;
+    CVideoItem* hidden = AddItem(*scene);
+    CVideoItem* moved = AddItem(*scene);
+    const GUID id = Add(*scene);
+    PresetOf(*hidden, id)->visible = 0;
+    PresetOf(*moved, id)->pos = RectF{0.5f, 0.5f, 1, 1};
+    program.m_videoDlg->SetScene(scene.Get());
+    CVideoSource& clip = *hidden->source;
+    ASSERT_TRUE(clip.graphObject);
+    clip.graphObject->SetText(u"state\\state", u"running");
+    moved->SetSource(nullptr);  // only the hidden clip has media that could pause
+    dialog.m_animatedItems.clear();
+
+    ASSERT_EQ(scene->ApplyPreset(id), S_OK);
+
+    EXPECT_TRUE(Animated(hidden));
+    EXPECT_EQ(hidden->transition.flags, kTransitionAnimatesVisible);
+    EXPECT_TRUE(Animated(moved));
+    EXPECT_EQ(moved->transition.flags, kTransitionAnimatesPlacement);
+    EXPECT_EQ(moved->transition.duration, 400 * kReferenceTimePerMillisecond);
+    BSTR state = nullptr;
+    clip.graphObject->GetText(u"state\\state", &state);
+    EXPECT_EQ(CString(state), u"paused");
+    SysFreeString(state);
+    const std::u16string event = u"AppOnEvent('videoitem:lastinsthideinprimaryview', '" +
+                                 Braced(hidden->id).str() + u"', '');";
+    std::vector<std::pair<std::u16string, bool>> expected = {{event, true}};
+    EXPECT_EQ(page.scripts, expected) << "raised once, with the render lock free";
+
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+    program.m_videoDlg->SetScene(nullptr);
+    dialog.m_animatedItems.clear();
+    dialog.m_views.clear();
 }
 
 }  // namespace
