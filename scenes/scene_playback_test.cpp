@@ -55,13 +55,11 @@ TEST_F(ScenePlaybackTest, ThePlayOnLoadRuleFollowsTheSettingsAndTheProgramScene)
     const Case cases[] = {
         {"starts on load in the program scene", 1, 1, true, false, u"running", false, 1},
         {"keeps running in the program scene", 1, 1, true, true, u"running", false, 1},
-        {"a loaded scene that is not the program's pauses", 1, 1, false, true, u"paused", false,
-         1},
+        {"a loaded scene that is not the program's pauses", 1, 1, false, true, u"paused", false, 1},
         {"no start on load pauses", 0, 1, true, true, u"paused", false, 0},
-        {"forgetting the position rewinds a running clip", 1, 0, true, true, u"running", true,
-         1},
-        {"forgetting the position rewinds without a start too", 0, 0, true, false, u"paused",
-         true, 0},
+        {"forgetting the position rewinds a running clip", 1, 0, true, true, u"running", true, 1},
+        {"forgetting the position rewinds without a start too", 0, 0, true, false, u"paused", true,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engines/render/reference_clock.h"
 #include "control/events/app_event_queue.h"
+#include "engines/render/reference_clock.h"
 #include "platform/text/bstr.h"
 #include "scenes/haldor_view.h"
 #include "scenes/render_view_test_support.h"
