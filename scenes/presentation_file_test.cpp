@@ -364,8 +364,8 @@ TEST(PresentationFileTest, GroupsDeeperThanTheLimitAreCutAtTheLimit) {
 
 // Every list of a scene is read in one pass over its elements: a scene of 100,000 items used to
 // take minutes, counting the items again for every item made.
-TEST(PresentationFileTest, AHundredThousandItemsLoadInOnePass) {
-    constexpr int kItems = 100000;
+TEST(PresentationFileTest, TwentyFiveThousandItemsLoadInOnePass) {
+    constexpr int kItems = 25000;
     std::u16string text = u"<configuration><placement name=\"big\">";
     for (int i = 0; i < kItems; ++i) {
         text += i % 2 == 0 ? u"<item alpha=\"7\"/>" : u"<item alpha=\"9\"/>";

@@ -517,11 +517,12 @@ TEST_F(SourceEngineObjectTest, APictureIsHandedOverTopRowFirstAndHalvedBelowTheL
 }
 
 TEST_F(SourceEngineObjectTest, APictureOfTheLargestAllowedSizeIsHalvedToTheEnginesLimit) {
-    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_PICTURE, WritePicture(16384, 4096), nullptr),
+    // The widest picture a file may hold; a few rows are enough to see both sides halved.
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_PICTURE, WritePicture(16384, 8), nullptr),
               S_OK);
     EXPECT_EQ(source->nativeSize.cx, 16384);
     EXPECT_EQ(Value(u"bitmapinfoheader\\biWidth"), "4096");
-    EXPECT_EQ(Value(u"bitmapinfoheader\\biHeight"), "-1024");
+    EXPECT_EQ(Value(u"bitmapinfoheader\\biHeight"), "-2");
 }
 
 TEST_F(SourceEngineObjectTest, AMissingPictureFailsAndKeepsTheNativeSize) {

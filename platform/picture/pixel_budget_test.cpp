@@ -10,6 +10,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/picture/atl_image.h"
+#include "platform/picture/decoded_picture.h"
 #include "platform/picture/ole_picture.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/picture/picture_test_files.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using haldor::picture::CheckPictureSize;
 using haldor::picture::DecodedPicture;
 using haldor::picture::DecodePicture;
 using haldor::picture::kDecodedPixelBudget;
@@ -36,6 +38,26 @@ std::vector<BYTE> Png() {
 
 std::vector<BYTE> Gif() {
     return EncodeGif(kSide, kSide, std::vector<BYTE>(kSide * kSide, 1), {{}, {1, 2, 3, 0}}, -1);
+}
+
+// The largest picture allowed is 16384 pixels wide and as tall as 256 MiB of pixels allows.
+TEST(PictureSizeTest, SidesAndBytesAreCheckedAtTheirLimits) {
+    const struct {
+        std::uint64_t width, height;
+        HRESULT expected;
+    } cases[] = {{1, 1, S_OK},
+                 {16384, 4096, S_OK},
+                 {4096, 16384, S_OK},
+                 {16384, 4097, E_OUTOFMEMORY},
+                 {8192, 8193, E_OUTOFMEMORY},
+                 {16385, 1, E_OUTOFMEMORY},
+                 {1, 16385, E_OUTOFMEMORY},
+                 {0, 5, E_FAIL},
+                 {5, 0, E_FAIL},
+                 {~std::uint64_t{0}, 2, E_OUTOFMEMORY}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckPictureSize(c.width, c.height), c.expected) << c.width << " x " << c.height;
+    }
 }
 
 TEST(PixelBudgetTest, PicturesHeldBeyondTheBudgetAreRefusedUntilOneIsFreed) {

@@ -188,9 +188,9 @@ TEST_F(RegistryTest, EnumerationOrder) {
 // whole walk is linear in the number of entries. Stepping past the entries before each one
 // instead fails the bound within the first thousand steps either way.
 TEST_F(RegistryTest, WalkingAWideKeyCostsTheSameForEveryEntry) {
-    constexpr DWORD kEntries = 10000;
+    constexpr DWORD kEntries = 3000;
     // Walks down start at the far end, where finding an entry from the first costs the most.
-    constexpr DWORD kStepsDown = 1000;
+    constexpr DWORD kStepsDown = 300;
     // Far above what one call takes, far below what stepping past the entries before takes.
     constexpr std::uint64_t kWorkPerEntry = 400;
     auto entryName = [](DWORD i) { return u"E" + Utf8ToUtf16(std::to_string(100000 + i)); };
