@@ -11,6 +11,7 @@
 #include "outputs/composition_layout.h"
 #include "platform/ui/message_queue.h"
 #include "scenes/haldor_view.h"
+#include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
@@ -43,20 +44,6 @@ private:
     std::vector<CVideoPlaceConfig*> m_scenes;
 };
 
-// Whether a preset move changes what the item's colour matrix is made of: its alpha or a colour
-// correction value follows the preset.
-bool MoveChangesColours(const CVideoItem& item) {
-    return item.cc_brightness_an != 0 || item.cc_contrast_an != 0 || item.cc_hue_an != 0 ||
-           item.cc_saturation_an != 0 || item.alpha_an != 0;
-}
-
-// Whether a preset move changes where the item shows: its position, crop or a rotation follows
-// the preset.
-bool MoveChangesPlace(const CVideoItem& item) {
-    return item.pos_an != 0 || item.crop_an != 0 || item.rotate_x_an != 0 ||
-           item.rotate_y_an != 0 || item.rotate_z_an != 0;
-}
-
 // A preset move: the item shows its values eased to `time`; at the end the move switches off
 // and the item shows the preset's own values. Colours are rebuilt with the other items of the
 // source that share them; a new place is laid out again.
@@ -72,8 +59,8 @@ void AdvanceMove(CVideoItem& item, LONGLONG time) {
     if (time >= move.switchTime + move.duration) {
         move.flags = 0;
     }
-    const bool colours = MoveChangesColours(item);
-    const bool place = MoveChangesPlace(item);
+    const bool colours = LinksColoursToPresets(item);
+    const bool place = LinksPlaceToPresets(item);
     if (colours) {
         item.RebuildAll();
     }

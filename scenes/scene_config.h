@@ -167,6 +167,7 @@ public:
     // without one is held shown for the picture. Snapshot failures leave the cache as it was.
     CString GetThumbnail();
     // Retakes the cached thumbnail; with `flag` only while scene thumbnails are enabled, else 1.
+    // The flag is the last user letting go: that wait for the frame serves no messages.
     HRESULT RefreshThumbnail(INT flag);
     CString thumbnail;                      // base64 JPEG, 320 x 180
     ComPtr<IRenderObject> sceneObject;      // "scene-{GUID}"
@@ -241,6 +242,9 @@ public:
     void PausePlayback();
 
 private:
+    // TakeSnapshot; `serveMessages` says whether the wait for the frame dispatches the thread's
+    // messages.
+    HRESULT TakeSnapshotServing(CString& text, INT width, INT height, bool serveMessages);
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();
 };

@@ -7,18 +7,12 @@
 #include "engines/render/reference_clock.h"
 #include "items/video_item.h"
 #include "scenes/item_transition_effect.h"
+#include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 
 namespace scene_preset_animation {
 
 enum class PresetChange { kNone, kAppears, kDisappears, kMoves };
-
-bool LinksLayout(const CVideoItem& item) {
-    return item.pos_an != 0 || item.crop_an != 0 || item.alpha_an != 0 ||
-           item.cc_brightness_an != 0 || item.cc_contrast_an != 0 || item.cc_hue_an != 0 ||
-           item.cc_saturation_an != 0 || item.rotate_x_an != 0 || item.rotate_y_an != 0 ||
-           item.rotate_z_an != 0;
-}
 
 PresetChange ClassifyChange(CVideoItem& item) {
     // The getters give the new preset's values: the scene's preset id is already the new one.
@@ -26,7 +20,9 @@ PresetChange ClassifyChange(CVideoItem& item) {
     if (item.visible_an != 0 && visibleAfter != (item.transition.startValues.visible != 0)) {
         return visibleAfter ? PresetChange::kAppears : PresetChange::kDisappears;
     }
-    return visibleAfter && LinksLayout(item) ? PresetChange::kMoves : PresetChange::kNone;
+    return visibleAfter && (LinksColoursToPresets(item) || LinksPlaceToPresets(item))
+               ? PresetChange::kMoves
+               : PresetChange::kNone;
 }
 
 // A move of `flags` that starts at `start` and lasts `duration` (0: one step at `start`).

@@ -12,6 +12,7 @@
 #include "scenes/haldor_view.h"
 #include "scenes/item_transition_effect.h"
 #include "scenes/playback_group_pending_calls.h"
+#include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_preset_animation.h"
 #include "scenes/switching_pending_calls.h"
@@ -27,16 +28,6 @@ bool VisibleUnder(CVideoItem& item, REFGUID id) {
     ComPtr<CVideoItemPreset> preset;
     item.FindPreset(id, &preset);
     return preset ? preset->visible != 0 : item.visible != 0;
-}
-
-bool LinksColours(const CVideoItem& item) {
-    return item.alpha_an != 0 || item.cc_brightness_an != 0 || item.cc_contrast_an != 0 ||
-           item.cc_hue_an != 0 || item.cc_saturation_an != 0;
-}
-
-bool LinksPlace(const CVideoItem& item) {
-    return item.pos_an != 0 || item.crop_an != 0 || item.rotate_x_an != 0 ||
-           item.rotate_y_an != 0 || item.rotate_z_an != 0;
 }
 
 // What each item was before the switch, for the steps that follow it.
@@ -85,8 +76,8 @@ bool RerenderLinkedItems(const std::vector<ItemBefore>& before) {
     bool visibilityChanged = false;
     for (const ItemBefore& entry : before) {
         CVideoItem& item = *entry.item;
-        const bool colours = LinksColours(item);
-        const bool place = LinksPlace(item);
+        const bool colours = LinksColoursToPresets(item);
+        const bool place = LinksPlaceToPresets(item);
         if (colours) {
             item.RebuildAll();
         }

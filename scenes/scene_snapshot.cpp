@@ -64,13 +64,15 @@ struct HandleCloser {
     void operator()(void* handle) const { CloseHandle(handle); }
 };
 
-// Waits for the object's first composed frame, dispatching the thread's messages meanwhile.
-HRESULT WaitForFirstFrame(IRenderObject& object) {
+// Waits for the object's first composed frame; with `serveMessages` the thread dispatches its
+// messages meanwhile.
+HRESULT WaitForFirstFrame(IRenderObject& object, bool serveMessages) {
     LONGLONG frames = 0;
     HRESULT hr = object.GetInt64(u"stats\\frames", &frames);
     const ULONGLONG start = GetTickCount64();
     // Never signalled: the pause between polls, during which messages are served.
-    const std::unique_ptr<void, HandleCloser> pause(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const std::unique_ptr<void, HandleCloser> pause(
+        serveMessages ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr);
     while (SUCCEEDED(hr) && frames == 0 && GetTickCount64() - start < kFirstFrameWaitMs) {
         if (pause) {
             WaitWithMessagePump(pause.get(), kFramePollMs);
@@ -97,6 +99,11 @@ bool ShownInAnyView(const CVideoPlaceConfig& scene) {
 }  // namespace scene_snapshot
 
 HRESULT CVideoPlaceConfig::TakeSnapshot(CString& text, INT width, INT height) {
+    return TakeSnapshotServing(text, width, height, true);
+}
+
+HRESULT CVideoPlaceConfig::TakeSnapshotServing(CString& text, INT width, INT height,
+                                               bool serveMessages) {
     using namespace scene_snapshot;
     if (owner == nullptr) {
         return E_UNEXPECTED;
@@ -142,7 +149,7 @@ HRESULT CVideoPlaceConfig::TakeSnapshot(CString& text, INT width, INT height) {
     if (FAILED(hr)) {
         return hr;
     }
-    hr = WaitForFirstFrame(*snapshot);
+    hr = WaitForFirstFrame(*snapshot, serveMessages);
     if (FAILED(hr)) {
         return hr;
     }
@@ -176,6 +183,8 @@ HRESULT CVideoPlaceConfig::RefreshThumbnail(INT flag) {
     if (flag != 0 && (owner == nullptr || owner->m_settings.m_sceneThumbnails == 0)) {
         return S_FALSE;
     }
-    return TakeSnapshot(thumbnail, scene_snapshot::kThumbnailWidth,
-                        scene_snapshot::kThumbnailHeight);
+    // With the flag the scene is going idle inside a holder's change of scene: messages served
+    // now could change holders half-way, so that wait serves none.
+    return TakeSnapshotServing(thumbnail, scene_snapshot::kThumbnailWidth,
+                               scene_snapshot::kThumbnailHeight, flag == 0);
 }

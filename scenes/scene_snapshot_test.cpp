@@ -135,32 +135,39 @@ TEST_F(SceneSnapshotTest, NoFrameWithinTheWaitTimesOutAndKeepsTheThumbnail) {
     EXPECT_EQ(scene->thumbnail, u"old");
 }
 
-// The thread that waits for the snapshot's frame keeps serving its messages: a timer of that
-// thread lets the engine compose, and the snapshot then succeeds.
+// The thread that waits for the snapshot's frame keeps serving its messages, so a timer of that
+// thread lets the engine compose and the snapshot succeeds; only a scene going idle, in the
+// middle of a holder's change, waits without serving them.
 std::optional<render_testing::RenderEngineHooks>* g_unfreezeHooks = nullptr;
 void UnfreezeOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
     (*g_unfreezeHooks)->FreezeComposition(false);
 }
 
-TEST_F(SceneSnapshotTest, TheWaitForTheFrameServesTheThreadsMessages) {
+TEST_F(SceneSnapshotTest, TheWaitForTheFrameServesTheThreadsMessagesUnlessTheSceneGoesIdle) {
     haldor::testing::Watchdog watchdog;
     ComPtr<CVideoPlaceConfig> scene = NewScene(true);
     SceneUseRef holder;
     holder.Assign(scene.Get(), 0);
-    hooks->FreezeComposition(true);
+    dialog.m_settings.m_sceneThumbnails = 1;
     g_unfreezeHooks = &hooks;
-    haldor::ManualClock clock;
-
-    haldor::testing::WaitingCall<HRESULT> call([&] {
-        SetTimer(nullptr, 0, 20, UnfreezeOnTimer);
-        CString text;
-        return scene->TakeSnapshot(text, 32, 18);
-    });
-    ASSERT_TRUE(haldor::testing::StepTheWaitsUntil([&] { return call.Done(); }, 10));
-
-    EXPECT_EQ(call.Result(), S_OK);
+    struct Case {
+        INT flag;
+        HRESULT expected;
+    } const cases[] = {{0, S_OK}, {1, VFW_E_TIMEOUT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        hooks->FreezeComposition(true);
+        haldor::ManualClock clock;
+        haldor::testing::WaitingCall<HRESULT> call([&] {
+            SetTimer(nullptr, 0, 20, UnfreezeOnTimer);
+            return scene->RefreshThumbnail(c.flag);
+        });
+        ASSERT_TRUE(haldor::testing::StepTheWaitsUntil([&] { return call.Done(); }, 10));
+        EXPECT_EQ(call.Result(), c.expected);
+    }
     g_unfreezeHooks = nullptr;
+    hooks->FreezeComposition(false);
 }
 
 TEST_F(SceneSnapshotTest, ThumbnailsFollowTheSettingAndAnIdleCachedSceneStartsNothing) {

@@ -104,10 +104,7 @@ HRESULT AddOverlayShader(CString& text, const WCHAR* shader, const CString& regi
     CJXXMLParser2 overlay;
     HRESULT hr = overlay.LoadXml(text);
     if (SUCCEEDED(hr)) {
-        hr = overlay.SetValue(u"pixshader\\text", shader);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = overlay.SetValue(u"pixshader\\regs", registers);
+        hr = overlay.SetValues({{u"pixshader\\text", shader}, {u"pixshader\\regs", registers}});
     }
     if (SUCCEEDED(hr) && addonObject != nullptr) {
         hr = overlay.SetValue(u"addonobj", addonObject);

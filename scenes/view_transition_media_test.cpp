@@ -36,8 +36,10 @@ protected:
         fiveSeconds = stage.MediaFile("stinger.mp4", ClipOf(5 * kClipSecond));
     }
     ~MediaTransitionTest() override {
-        transition.m_mediaItem.Reset();
-        view.m_videoDlg->SetScene(nullptr);
+        if (dialog.m_views.front()) {
+            transition.m_mediaItem.Reset();
+            view.m_videoDlg->SetScene(nullptr);
+        }
         shownScene.Reset();
         render_thread_testing::ReleaseEngine(dialog);
     }
@@ -189,6 +191,23 @@ TEST_F(MediaTransitionTest, FinishingPausesTheClipAndAnswersTheToken) {
     ASSERT_EQ(transition.m_mediaItem->source->graphObject->GetText(u"state\\state", &state), S_OK);
     EXPECT_EQ(CString(state), u"paused");
     SysFreeString(state);
+}
+
+// Shut-down lets go of the views one by one: the program view's clip goes while its view is
+// already out of the list.
+TEST_F(MediaTransitionTest, TheClipGoesWithItsViewAtShutDown) {
+    const std::u16string id = u"stinger:" + fiveSeconds;
+    ASSERT_EQ(transition.SetTransition(id.c_str()), S_OK);
+    ASSERT_TRUE(transition.m_mediaItem);
+    CVideoSource* clip = transition.m_mediaItem->source.Get();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->graphObject);
+
+    ASSERT_EQ(media_graph_testing::LiveGraphs().size(), 1u);
+
+    dialog.m_views.front().reset();
+
+    EXPECT_TRUE(media_graph_testing::LiveGraphs().empty()) << "the clip's graph went with it";
 }
 
 }  // namespace
