@@ -130,6 +130,10 @@ public:
     // and its items count as no user of their source when sources count their users.
     bool placeholder = false;
 
+    // Adds `step` to one of the three use counts and answers the count before. The render
+    // thread reads them under the render lock when it notifies the scenes of animated items, so
+    // they change under it.
+    INT StepUseCount(INT& count, INT step);
     // 1 when the scene went from idle to used (or from used to idle), else 0.
     INT AddShownUse();
     INT ReleaseShownUse();
