@@ -29,8 +29,6 @@
 #include "platform/module/child_process_test_support.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/picture/picture_test_files.h"
-#include "platform/registry/registry.h"
-#include "platform/registry/registry_testing.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -144,23 +142,6 @@ protected:
                         camera +
                         "\" pos=\"l:0|t:0.5|r:0.5|b:1\"/>"
                         "</placement></configuration>"));
-    }
-
-    // Keeps `presentation` as the one cached from the last run, in this test's per-user
-    // registry database, for the program to start with.
-    static void CachePresentation(const std::u16string& presentation) {
-        registry_testing::ReopenDatabase();
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExW(key, u"Placements", 0, REG_SZ,
-                                 reinterpret_cast<const BYTE*>(presentation.c_str()),
-                                 static_cast<DWORD>((presentation.size() + 1) * sizeof(char16_t))),
-                  ERROR_SUCCESS);
-        RegFlushKey(key);
-        RegCloseKey(key);
-        registry_testing::ReopenDatabase();
     }
 
     // Each test starts the program and a dozen or more client processes: on a busy machine that

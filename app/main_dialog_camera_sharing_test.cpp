@@ -3,8 +3,10 @@
 // over.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -108,6 +110,39 @@ TEST_F(CameraSharingTest, AClientListsSubscribesAndReceivesTheCamerasFrames) {
     EXPECT_TRUE(client.ClosedByTheService());
     EXPECT_EQ(LastEnable(cameraKey), "enable=0");
     EXPECT_EQ(grab->OnFrame(0, 2, 2, pixels.data(), static_cast<LONG>(pixels.size())), 0);
+}
+
+// The engine's frame thread holds the grab's callback and keeps handing frames over while the
+// dialog lets the camera's entry go and switches sharing off: each frame is only handed to the
+// sharing service, which answers 0 whether it runs or not.
+TEST_F(CameraSharingTest, FramesKeepComingWhileTheEntryIsReleased) {
+    ASSERT_EQ(dialog.SwitchCamerasShare(TRUE), S_OK);
+    const ComPtr<IJXVideoGrabCB> grab = dialog.m_preloadedSources[cameraKey].frameCallback;
+    std::atomic<bool> stop{false};
+    std::atomic<int> delivered{0};
+    std::thread frames([&] {
+        const std::vector<BYTE> pixels(2 * 2 * 3, 0x40);
+        while (!stop.load()) {
+            EXPECT_EQ(grab->OnFrame(0, 2, 2, pixels.data(), static_cast<LONG>(pixels.size())), 0);
+            delivered.fetch_add(1);
+        }
+    });
+    const auto waitForFrames = [&delivered](int count) {
+        const int until = delivered.load() + count;
+        while (delivered.load() < until) {
+            std::this_thread::yield();
+        }
+    };
+    waitForFrames(5);
+    {
+        CAutoLock lock(&dialog.m_sourcesLock);
+        dialog.m_preloadedSources.erase(cameraKey);
+    }
+    waitForFrames(5);
+    EXPECT_EQ(dialog.SwitchCamerasShare(FALSE), S_OK);
+    waitForFrames(5);
+    stop = true;
+    frames.join();
 }
 
 TEST_F(CameraSharingTest, ATakenPortMovesTheServiceToTheNextAndAgainIsNoChange) {

@@ -29,10 +29,14 @@
 #include "engines/browser/browser_component_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/sound_analysis_test_support.h"
+#include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/files/file_test_support.h"
 #include "platform/mfc/dialog_template.h"
@@ -46,6 +50,7 @@
 #include "platform/ui/window_position.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -1357,6 +1362,52 @@ TEST_F(InitialisationTest, AnApplicationsStreamReachesTheFinalMix) {
     EXPECT_NE(AudioHooks().Description(sourcesMix)->find(sourceMix), std::u16string::npos);
     link.Release();
     EXPECT_EQ(AudioHooks().Description(sourcesMix)->find(sourceMix), std::u16string::npos);
+}
+
+// A media file's sound in the audio engine mode: the source's graph plays into the source's own
+// system-audio endpoint, whose stream the source's mix sums; the source audible, that mix is in
+// the sources mix, which the final mix takes at the speakers' level.
+TEST_F(InitialisationTest, AMediaFileSourcesSoundReachesTheFinalMix) {
+    haldor::files::testing::ScratchFolder folder;
+    const std::filesystem::path tone = folder / "tone.wav";
+    const haldor::mediagraph::testing::ClipResult made = haldor::mediagraph::testing::MakeClip(
+        haldor::mediagraph::testing::LavfiInput("sine=f=440:r=48000:d=2"), tone.string());
+    ASSERT_TRUE(made.made) << made.output;
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    Start(false, [](ProbeDialog& d) { d.m_settings.m_experimental.audioengine = 2; });
+    ASSERT_TRUE(created);
+    ComPtr<CVideoSource> source;
+    ASSERT_EQ(CreateVideoSource(source), S_OK);
+    source->owner = dialog.get();
+    source->objectId = u"obj-{tone}-1";
+    source->keepaudio = 1;  // audible without an item in the shown scene
+    source->SetSourceText(haldor::files::testing::ScratchFolder::ModelPath(tone).c_str(),
+                          SOURCE_KIND_MEDIA_FILE);
+    ASSERT_EQ(source->CreateEngineObject(SOURCE_KIND_MEDIA_FILE, source->item, nullptr), S_OK);
+    ASSERT_EQ(source->ApplyVolume(), S_OK);
+    ASSERT_EQ(source->graphObject->SetText(u"state\\state", u"running"), S_OK);
+
+    ComPtr<IZorvicAudioSampleReader> finalMix;
+    ASSERT_EQ(dialog->m_finalMix.As(&finalMix), S_OK);
+    constexpr LONG kHalfSecond = haldor::mediagraph::testing::kAnalysisRate / 2;
+    std::vector<float> heard(static_cast<std::size_t>(kHalfSecond) * 2);
+    const auto toneLevel = [&] {
+        const LONGLONG now = static_cast<LONGLONG>(GetTickCount64()) * 10000;
+        EXPECT_EQ(finalMix->ReadSamples(now - 6000000, kHalfSecond, heard.data()), S_OK);
+        return haldor::mediagraph::testing::ToneAmplitude(
+            heard.data(), kHalfSecond, 440.0, haldor::mediagraph::testing::kAnalysisRate, 2);
+    };
+    // ffmpeg's sine sounds at an eighth of full scale; the source, the speakers and the final
+    // mix pass it on at full level.
+    EXPECT_TRUE(haldor::testing::StepTheClockUntil(
+        [&] { return std::abs(toneLevel() - 0.125) < 0.01; }, 10))
+        << toneLevel();
+    // Muted, the source leaves the sources mix: the final mix no longer hears it.
+    source->mute = 1;
+    ASSERT_EQ(source->ApplyVolume(), S_OK);
+    EXPECT_TRUE(haldor::testing::StepTheClockUntil([&] { return toneLevel() < 0.001; }, 10))
+        << toneLevel();
+    source->Unload();
 }
 
 }  // namespace

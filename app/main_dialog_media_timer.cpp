@@ -12,25 +12,30 @@
 #include "items/item_properties.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
-#include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 namespace {
 
 // The source's playback halts where it is: its group pauses, or a source outside a group stops.
 void StopPlayback(CVideoSource& source) {
-    if (HasOwnGroup(source)) {
-        OwnGroupPause(source);
+    if (source.HasPlaybackSync()) {
+        source.syncGroup->PauseAll();
     } else if (source.graphObject) {
         source.graphObject->SetText(u"state\\state", u"stopped");
     }
 }
 
 void StartPlayback(CVideoSource& source) {
-    if (HasOwnGroup(source)) {
-        OwnGroupRun(source);
+    if (source.HasPlaybackSync()) {
+        source.syncGroup->RunAll();
     } else if (source.graphObject) {
         source.graphObject->SetText(u"state\\state", u"running");
+    }
+}
+
+void SeekGroupOf(CVideoSource& source, INT64 time) {
+    if (source.syncGroup) {
+        source.syncGroup->Seek(time);
     }
 }
 
@@ -75,7 +80,7 @@ void CHaldorDlg::OnMediaTimer() {
         for (const ComPtr<CVideoItem>& item : items) {
             item->UpdateOverlayConfig();
             const ComPtr<CVideoSource> source = item->source;
-            if (!source || !HasOwnGroup(*source) || !OwnGroupIsRunning(*source) ||
+            if (!source || !source->HasPlaybackSync() || !source->syncGroup->IsRunning() ||
                 !visited.insert(source.Get()).second) {
                 continue;
             }
@@ -85,17 +90,18 @@ void CHaldorDlg::OnMediaTimer() {
 }
 
 void CHaldorDlg::FollowMediaPosition(CVideoSource& source) {
-    const INT64 now = OwnGroupGraphTime(source);
+    CVideoSync& group = *source.syncGroup;
+    const INT64 now = group.GetGraphTime();
     const CueStep step = WalkCuePoints(source.cuePointList, source.lastGroupTime, now,
-                                       source.InPoint, source.OutPoint, OwnGroupDuration(source));
+                                       source.InPoint, source.OutPoint, group.GetDuration());
     INT64 time = step.time;
     if (source.OutPoint > source.InPoint && time >= source.OutPoint) {
         OnMediaFinished(&source, time);
     } else if (step.seek) {
         if (step.pauseFirst) {
-            OwnGroupPause(source);
+            group.PauseAll();
         }
-        OwnGroupSeek(source, time);
+        group.Seek(time);
     }
     source.lastGroupTime = time;
 }
@@ -117,7 +123,7 @@ void CHaldorDlg::OnMediaFinished(CVideoSource* source, INT64& time) {
         case 2:
             source->ApplyVolume();
             time = source->InPoint;
-            OwnGroupSeek(*source, time);
+            SeekGroupOf(*source, time);
             StartPlayback(*source);
             return;
         default:
@@ -141,7 +147,7 @@ void CHaldorDlg::OnMediaFinished(CVideoSource* source, INT64& time) {
             break;
     }
     time = source->InPoint;
-    OwnGroupSeek(*source, time);
+    SeekGroupOf(*source, time);
     // Held and copied: hiding or pushing an item may change the source's list.
     const std::vector<ComPtr<CVideoItem>> items(source->items.begin(), source->items.end());
     switch (action) {

@@ -16,6 +16,7 @@
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_pending_calls.h"
+#include "scenes/program_view_items.h"
 #include "scenes/video_dlg.h"
 #include "sources/source_properties.h"
 

@@ -23,7 +23,6 @@
 #include "scenes/view_transition.h"
 #include "sources/source_event_ids.h"
 #include "sources/source_media_graph.h"
-#include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -119,7 +118,7 @@ void HandleSourceGraph(CHaldorDlg& dialog, SourceEventId id, std::map<SourceEven
     if (!source->graphObject || !dialog.IsSourceInScenes(source.Get())) {
         return;
     }
-    if (!DrainSourceGraph(*source) || !HasOwnGroup(*source)) {
+    if (!DrainSourceGraph(*source) || !source->HasPlaybackSync()) {
         return;
     }
     const auto [count, first] = ends.try_emplace(id, 0);
@@ -129,7 +128,7 @@ void HandleSourceGraph(CHaldorDlg& dialog, SourceEventId id, std::map<SourceEven
     if (!EndCallsForFinishAction(*source, source->GetFinishAction(), count->second)) {
         return;
     }
-    INT64 position = OwnGroupGraphTime(*source);
+    INT64 position = source->syncGroup->GetGraphTime();
     dialog.OnMediaFinished(source.Get(), position);
 }
 

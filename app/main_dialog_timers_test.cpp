@@ -98,6 +98,9 @@ protected:
         CVideoSource* source = item->source.Get();
         source->playable = 1;
         source->graphObject = RunningGraph(now);
+        // A built file graph joins the source's sync group, which the timer plays through.
+        source->syncGroup->Add(source);
+        media_graph_testing::MediaGraphHooks::Of(source->graphObject.Get())->Journal().Clear();
         source->lastGroupTime = lastSeen;
         source->CuePoints = cues;
         source->ParseCuePoints();

@@ -1,6 +1,7 @@
 #include "app/preloaded_sources.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/graph_part_lookup.h"
 #include "app/live_device_pending_calls.h"
@@ -117,12 +118,19 @@ void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload)
     }
 }
 
+BYTE SharedStateForEntryState(BYTE readyState) {
+    if (readyState == 0) {
+        return 2;
+    }
+    return readyState == std::numeric_limits<BYTE>::max() ? readyState
+                                                          : static_cast<BYTE>(readyState + 1);
+}
+
 bool SourceNeedsRestart(BYTE readyState, BYTE sourceState) {
     if (readyState == 1) {
         return sourceState != 1;
     }
-    const int expected = readyState == 0 ? 2 : readyState + 1;
-    return sourceState != expected;
+    return sourceState != SharedStateForEntryState(readyState);
 }
 
 CString ExternalSourcePageForState(const CHaldorExtSrcXML& description, BYTE sourceState) {

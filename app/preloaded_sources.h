@@ -154,6 +154,11 @@ PreloadedSourceMap::iterator FindPreloadedEntryByCookie(PreloadedSourceMap& map,
 // that asked must reload (`reload` set to 1; left as it was otherwise).
 void ApplyPreloadBuildResult(HRESULT buildResult, BYTE& readyState, INT& reload);
 
+// The preload state of a source that uses an entry in ready state `readyState` that is not ready:
+// 2 for a failed entry (0), else readyState + 1, which stays at the largest state rather than
+// wrap to 0 (a source in state 0 has objects of its own).
+BYTE SharedStateForEntryState(BYTE readyState);
+
 // Whether a source in preload state `sourceState` must restart to follow its entry in ready
 // state `readyState`: a ready entry wants a source that uses it (1); an entry not ready wants
 // the source in the state that reports it (2 for a failed entry, readyState + 1 otherwise).

@@ -33,6 +33,19 @@ TEST(PreloadedSources, BuildResultGivesReadyStateAndReload) {
     }
 }
 
+// A source waiting for an entry in state s stands in state s + 1, which stops at the largest
+// state rather than wrap to 0, the state of a source with objects of its own.
+TEST(PreloadedSources, AWaitingSourcesStateFollowsItsEntryAndNeverWraps) {
+    struct Case {
+        BYTE entry;
+        BYTE source;
+    };
+    for (const Case& c : {Case{0, 2}, Case{2, 3}, Case{3, 4}, Case{254, 255}, Case{255, 255}}) {
+        EXPECT_EQ(SharedStateForEntryState(c.entry), c.source) << int(c.entry);
+        EXPECT_FALSE(SourceNeedsRestart(c.entry, c.source)) << int(c.entry);
+    }
+}
+
 TEST(PreloadedSources, SourceRestartsWhenItsStateNoLongerFollowsItsEntry) {
     // Rows: entry ready state 0, 1, 2; columns: source preload state 1 to 4.
     const bool restarts[3][4] = {

@@ -15,6 +15,8 @@
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/child_process_test_support.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_testing.h"
 
 namespace studio_testing {
 
@@ -47,6 +49,33 @@ protected:
             command, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
         ASSERT_TRUE(studio_->started()) << studio_->why();
         ASSERT_TRUE(studio_->ReadUntil("start-up: running", log_)) << log_;
+    }
+
+    // Keeps `presentation` as the one cached from the last run, in this test's per-user
+    // registry database, for the program to start with.
+    static void CachePresentation(const std::u16string& presentation) {
+        CacheSetting(u"Placements", REG_SZ, presentation.c_str(),
+                     static_cast<DWORD>((presentation.size() + 1) * sizeof(char16_t)));
+    }
+
+    // Keeps the number setting `name` (such as the output size) as the last run left it.
+    static void CacheSetting(const char16_t* name, DWORD value) {
+        CacheSetting(name, REG_DWORD, &value, sizeof value);
+    }
+
+    // Writes the setting `name` into the product's key of this test's per-user registry
+    // database, for the program to start with.
+    static void CacheSetting(const char16_t* name, DWORD type, const void* data, DWORD size) {
+        registry_testing::ReopenDatabase();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Ostrel\\Haldor", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
+                  ERROR_SUCCESS);
+        RegFlushKey(key);
+        RegCloseKey(key);
+        registry_testing::ReopenDatabase();
     }
 
     // Reads the program's log until a line holds `text`.

@@ -1,6 +1,7 @@
 // The record exchange on a 10 MB document of 50,000 elements, beside plain pugixml on the same
 // text as the yardstick: loading (parse + exchange into records) against pugixml's load_string,
-// saving (exchange out of records + the document's text) against pugixml's save. The presentation
+// saving (exchange out of records straight into the document's UTF-8 text, as a file save writes
+// it) against pugixml's save. The presentation
 // benchmark runs these too, as its own yardstick. Both keep freed memory in the process
 // (kept_memory_main.cpp).
 #include <benchmark/benchmark.h>
@@ -80,20 +81,25 @@ CXMLSerializeNode DocumentOf(BenchData& data) {
     return root;
 }
 
-CString SaveRecords(BenchData& data) {
-    return DocumentOf(data).GetDocumentXml();
+// The records' document text as a save writes it to its file (UTF-8), made straight from them.
+std::string SaveRecords(BenchData& data) {
+    std::string text;
+    CXMLSerializeNode::WriteDocumentText(
+        u"configuration", 0, [&data](CXMLSerializeNode& node) { return data.ExchangeXml(node); },
+        text);
+    return text;
 }
 
-const CString& DocumentText() {
-    static const CString text = [] {
+const std::string& DocumentUtf8() {
+    static const std::string text = [] {
         BenchData data = Records();
         return SaveRecords(data);
     }();
     return text;
 }
 
-const std::string& DocumentUtf8() {
-    static const std::string text = Utf16ToUtf8(DocumentText().str());
+const CString& DocumentText() {
+    static const CString text(Utf8ToUtf16(DocumentUtf8()));
     return text;
 }
 
@@ -133,7 +139,7 @@ BENCHMARK(LoadPugixml)->Unit(benchmark::kMillisecond);
 void SaveExchange(benchmark::State& state) {
     BenchData data = Records();
     for (auto _ : state) {
-        const CString text = SaveRecords(data);
+        const std::string text = SaveRecords(data);
         benchmark::DoNotOptimize(text);
     }
     SetBytes(state);
@@ -167,8 +173,9 @@ void LoadDocumentOnly(benchmark::State& state) {
 }
 BENCHMARK(LoadDocumentOnly)->Unit(benchmark::kMillisecond);
 
-// Where a save's time goes: the exchange filling a document, without its text; beside pugixml
-// building the same tree from the same texts, the least any save through its tree costs.
+// What a save through a tree costs (the way records that write out of document order are
+// saved): the exchange filling a document, without its text; beside pugixml building the same
+// tree from the same texts, the least any save through its tree costs.
 void BuildTreeExchange(benchmark::State& state) {
     BenchData data = Records();
     for (auto _ : state) {

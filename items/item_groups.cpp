@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "items/item_from_source_text.h"
+#include "items/item_from_spec.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"

@@ -14,7 +14,6 @@
 #include "platform/text/bstr.h"
 #include "platform/webbrowser/html_document.h"
 #include "platform/webbrowser/web_browser.h"
-#include "sources/source_own_group.h"
 #include "sources/source_properties.h"
 
 namespace {
@@ -146,8 +145,9 @@ HRESULT CVideoItem::UpdateOverlayConfig() {
     }
     CString text = OverlayConfig;
     if (text.IsEmpty() && source && source->type == SOURCE_KIND_MEDIA_FILE &&
-        source->playable != 0) {
-        text = FormatMediaTimeText(OwnGroupGraphTime(*source), OwnGroupDuration(*source));
+        source->playable != 0 && source->syncGroup) {
+        text = FormatMediaTimeText(source->syncGroup->GetGraphTime(),
+                                   source->syncGroup->GetDuration());
     }
     CAutoLock lock(&m_itemLock);
     if (text == m_lastOverlayText) {

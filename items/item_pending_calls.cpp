@@ -8,10 +8,6 @@ void UpdateItemPanorama(CVideoItem&) {}
 
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
-HRESULT CreateItemsFromClipboard(CHaldorDlg&, CVideoPlaceConfig&, INT, INT, INT) {
-    return E_FAIL;
-}
-
 void ApplyBrowserSize(CVideoSource&) {}
 
 // The screen-capture parameters (with 0) come with the screen sources, between the settings
@@ -24,4 +20,3 @@ void ApplySourceSettingsOnReload(CVideoSource& source) {
     source.ReapplySettings();
     source.ApplyVolume();
 }
-

@@ -1,5 +1,5 @@
 // What items ask of parts of the program that do not exist yet: the panorama navigator, the
-// owner's game sources and the clipboard, the source setting appliers. Each does what the
+// owner's game sources, the source setting appliers. Each does what the
 // program holds today, so that
 // each caller keeps its one call and only this file changes as those parts come.
 #pragma once
@@ -11,7 +11,6 @@
 
 class CHaldorDlg;
 class CVideoItem;
-class CVideoPlaceConfig;
 class CVideoSource;
 
 // The item's panorama view.
@@ -19,10 +18,6 @@ void UpdateItemPanorama(CVideoItem& item);
 
 // ---- The owner ----
 void SelectForegroundGameSource(CHaldorDlg& owner);
-// Pastes the items of the clipboard into `scene` at (x, y): E_FAIL, because the application shell
-// registers no item clipboard format yet (and items are not made from configuration text yet).
-HRESULT CreateItemsFromClipboard(CHaldorDlg& owner, CVideoPlaceConfig& scene, INT x, INT y,
-                                 INT flags);
 
 // ---- The source ----
 // Browser-like sources take their render size from their items.

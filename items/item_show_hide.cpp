@@ -9,7 +9,6 @@
 #include "items/item_property_values.h"
 #include "items/video_item.h"
 #include "scenes/video_thread.h"
-#include "sources/source_own_group.h"
 
 namespace haldor::items::props {
 namespace {
@@ -61,9 +60,10 @@ HRESULT ShowOrHideItem(CVideoItem& item, INT visible) {
         if (source->RefreshOnSrcShow != 0) {
             SetItemProperty(&item, u"refresh", u"", 255);
         }
-        if (HasOwnGroup(*source) && (source->LastRunState == 1 || source->StartOnSrcShow != 0) &&
-            !OwnGroupIsRunning(*source)) {
-            OwnGroupRun(*source);
+        if (source->HasPlaybackSync() &&
+            (source->LastRunState == 1 || source->StartOnSrcShow != 0) &&
+            !source->syncGroup->IsRunning()) {
+            source->syncGroup->RunAll();
         }
     }
     if (source) {
@@ -72,7 +72,9 @@ HRESULT ShowOrHideItem(CVideoItem& item, INT visible) {
     item.GetVisible() = visible;
     CHaldorDlg* const owner = item.GetOwner();
     if (visible == 0 && inMainView && wasShownInMainView && !source->IsVisibleInCurrentScene()) {
-        OwnGroupPause(*source);
+        if (source->syncGroup) {
+            source->syncGroup->PauseAll();
+        }
         if (owner != nullptr) {
             CString id;
             GuidToString(id, item.id);

@@ -140,9 +140,9 @@ TEST_F(VideoItemTest, ReleasingTheTopSceneFreesAGroupTreeThreeLevelsDeep) {
             innermost = group;
         }
         AddItem(*scene);
-        // The top scene; per level two items, each with a source and its nested scene, and a
-        // preset; one more item in the innermost group.
-        EXPECT_EQ(CUnknown::ObjectsActive(), before + 1 + 3 * 7 + 3);
+        // The top scene; per level two items, each with a source, its nested scene and its sync
+        // group, and a preset; one more item in the innermost group.
+        EXPECT_EQ(CUnknown::ObjectsActive(), before + 1 + 3 * 9 + 4);
         EXPECT_EQ(RefCount(innermost), 1u) << "only its scene holds an item";
     }
     EXPECT_EQ(CUnknown::ObjectsActive(), before);
@@ -530,7 +530,8 @@ TEST_F(VideoItemTest, ReleasingRenderObjectsDropsChildrenAndMask) {
         EXPECT_EQ(item->activeChildIndex, 0);
         EXPECT_FALSE(item->maskItem);
         EXPECT_TRUE(item->lastTextSent.IsEmpty());
-        EXPECT_EQ(CUnknown::ObjectsActive(), before + 3) << "the item, its source and scene";
+        EXPECT_EQ(CUnknown::ObjectsActive(), before + 4)
+            << "the item, its source, scene and sync group";
     }
     EXPECT_EQ(CUnknown::ObjectsActive(), before);
 }

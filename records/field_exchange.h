@@ -26,7 +26,7 @@ void ExchangePacked(CXMLSerializeNode& node, const WCHAR* name, bool write, bool
     if (!node.loading) {
         if (write) {
             format(text);
-            node.GetChild(name, NODE_ATTRIBUTE, false).ExchangeString(text);
+            node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
         }
         return;
     }

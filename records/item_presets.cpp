@@ -13,7 +13,7 @@ void ExchangeRectangle(CXMLSerializeNode& node, const WCHAR* name, RectF& rect) 
     if (!node.loading) {
         FormatRectF(rect, text);
     }
-    node.GetChild(name, NODE_ATTRIBUTE, false).ExchangeString(text);
+    node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
     if (node.loading) {
         ParseRectF(rect, text);
     }

@@ -1,32 +1,34 @@
 #include "scenes/presentation_file.h"
 
 #include <new>
+#include <string>
 
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_dom.h"
+#include "platform/text/convert.h"
 
 namespace {
 
 constexpr const WCHAR* kRootName = u"configuration";
 
-// Writes the presentation under a new "configuration" root of `root`'s new document. E_FAIL
-// when part of it could not be written: half a presentation must not replace a whole one.
-HRESULT WriteDocument(CVideoPlacementXML& presentation, CXMLSerializeNode& root) {
-    const HRESULT hr = root.NewDocument();
-    if (FAILED(hr)) {
-        return hr;
-    }
-    CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, true);
-    return presentation.ExchangeXml(configuration) ? S_OK : E_FAIL;
+// The presentation as the text of a document with a "configuration" root. E_FAIL when part of
+// it could not be written: half a presentation must not replace a whole one.
+HRESULT WriteDocumentText(CVideoPlacementXML& presentation, int mode, std::string& utf8) {
+    return CXMLSerializeNode::WriteDocumentText(
+        kRootName, mode,
+        [&presentation](CXMLSerializeNode& configuration) {
+            return presentation.ExchangeXml(configuration);
+        },
+        utf8);
 }
 
 }  // namespace
 
 HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& path, int mode) {
     try {
-        CXMLSerializeNode root(false, mode);
-        const HRESULT hr = WriteDocument(presentation, root);
-        return FAILED(hr) ? hr : root.SaveDocument(path);
+        std::string utf8;
+        const HRESULT hr = WriteDocumentText(presentation, mode, utf8);
+        return FAILED(hr) ? hr : haldor::xml::SaveXmlTextToFile(path.str(), utf8);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -34,10 +36,10 @@ HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& pa
 
 HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text) {
     try {
-        CXMLSerializeNode root(false, 0);
-        const HRESULT hr = WriteDocument(presentation, root);
+        std::string utf8;
+        const HRESULT hr = WriteDocumentText(presentation, 0, utf8);
         if (SUCCEEDED(hr)) {
-            text = root.GetDocumentXml();
+            text = CString(Utf8ToUtf16(utf8));
         }
         return hr;
     } catch (const std::bad_alloc&) {

@@ -182,6 +182,29 @@ TEST(PresentationFileTest, TheModesDifferOnlyInHowTheGroupsArePacked) {
     EXPECT_EQ(ScratchFolder::Read(again), singleBytes);
 }
 
+// A save writes the text as the records go; the presentation's records write in document
+// order, so none of it has to go through a tree, and the text is what the tree would print.
+TEST(PresentationFileTest, ASaveIsWrittenStraightAsTextEqualToTheTreesInBothModes) {
+    CVideoPlacementXML presentation;
+    FillPresentation(presentation);
+    auto write = [&presentation](CXMLSerializeNode& node) {
+        return presentation.ExchangeXml(node);
+    };
+    for (int mode : {0, 1}) {
+        std::string text;
+        bool streamed = false;
+        ASSERT_EQ(
+            CXMLSerializeNode::WriteDocumentText(u"configuration", mode, write, text, &streamed),
+            S_OK);
+        EXPECT_TRUE(streamed) << mode;
+        CXMLSerializeNode root(false, mode);
+        ASSERT_EQ(root.NewDocument(), S_OK);
+        CXMLSerializeNode configuration = root.GetChild(u"configuration", NODE_ELEMENT, true);
+        ASSERT_TRUE(presentation.ExchangeXml(configuration));
+        EXPECT_EQ(text, root.document->XmlUtf8()) << mode;
+    }
+}
+
 TEST(PresentationFileTest, TheBuiltInTextLoadsFourEmptyScenes) {
     CVideoPlacementXML presentation;
     ASSERT_EQ(LoadPresentationFile(presentation, kBuiltInPresentation), S_OK);

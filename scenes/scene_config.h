@@ -190,7 +190,10 @@ public:
     HRESULT MakeUniqueItemName(CString& name, const WCHAR* wanted) const;
     // The union of the items' rectangles in unit coordinates; (0, 0, 1, 1) and 0 when empty.
     INT GetItemsBounds(RectF& bounds) const;
-    HRESULT PasteFromClipboard(INT x, INT y, INT flags);
+    // Makes the items of the application's clipboard configuration in this scene
+    // (CreateItemsFromConfig with `reason`, the first item's id `itemId` and `link` as the share
+    // flag). E_FAIL without an owner or while the owner registered no item clipboard format.
+    HRESULT PasteFromClipboard(const WCHAR* reason, const GUID* itemId, INT link);
     HRESULT RefreshSourcesForOutput();
 
     // ---- Groups (scene_groups.cpp) ----

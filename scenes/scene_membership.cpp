@@ -10,13 +10,13 @@
 #include "common/util/text_helpers.h"
 #include "common/util/text_split.h"
 #include "items/item_event_notice.h"
+#include "items/item_from_spec.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
-#include "sources/source_own_group.h"
 
 namespace {
 
@@ -60,8 +60,9 @@ HRESULT CVideoPlaceConfig::DetachItem(CVideoItem* item) {
     }
     BindToDefaultScene(*item, owner);
     // A playing file that is no longer seen stops with the scene it left.
-    if (wasSeen && source && source->playable != 0 && !source->IsVisibleInCurrentScene()) {
-        OwnGroupPause(*source);
+    if (wasSeen && source && source->playable != 0 && source->syncGroup &&
+        !source->IsVisibleInCurrentScene()) {
+        source->syncGroup->PauseAll();
     }
     ForEachWindowShowing(owner, *this, [item](CVideoDlg& window) { window.DeselectItem(item); });
     item->ResetActivation();
@@ -94,12 +95,7 @@ HRESULT CVideoPlacementXML::RemoveItemFromAllScenes(CVideoItem* item) {
         }
     });
     if (holder != nullptr) {
-        const ComPtr<CVideoPlaceConfig> heldScene(holder);
-        holder->DetachItem(item);
-        ForEachWindowShowing(owner, *holder, [](CVideoDlg& window) { window.RefreshSourceList(); });
-        if (owner != nullptr) {
-            owner->UpdateSourceGraphs(0);
-        }
+        SceneRemoveItem(holder, item);
     }
     item->ResetActivation();
     BindToDefaultScene(*item, owner);
@@ -230,11 +226,12 @@ INT CVideoPlaceConfig::GetItemsBounds(RectF& bounds) const {
     return first ? 0 : 1;
 }
 
-HRESULT CVideoPlaceConfig::PasteFromClipboard(INT x, INT y, INT flags) {
-    if (owner == nullptr) {
+HRESULT CVideoPlaceConfig::PasteFromClipboard(const WCHAR* reason, const GUID* itemId, INT link) {
+    if (owner == nullptr || owner->m_itemClipboardFormat == 0) {
         return E_FAIL;
     }
-    return CreateItemsFromClipboard(*owner, *this, x, y, flags);
+    const CString text = owner->GetClipboardTextWithFallback();
+    return CreateItemsFromConfig(this, text.GetString(), reason, itemId, link);
 }
 
 HRESULT CVideoPlaceConfig::RefreshSourcesForOutput() {

@@ -235,7 +235,7 @@ TEST_F(SceneMembershipTest, RenumberZOrderFollowsTheListPosition) {
 
 TEST_F(SceneMembershipTest, PasteFromClipboardFailsWithoutAnItemClipboardFormat) {
     ComPtr<CVideoPlaceConfig> scene = NewScene(true);
-    EXPECT_EQ(scene->PasteFromClipboard(0, 0, 0), E_FAIL);
+    EXPECT_EQ(scene->PasteFromClipboard(u"user_paste", nullptr, 0), E_FAIL);
     EXPECT_TRUE(scene->items.empty());
 }
 

@@ -2,7 +2,6 @@
 
 #include "items/item_replay_dump.h"
 #include "items/video_item.h"
-#include "scenes/playback_group_pending_calls.h"
 #include "scenes/scene_config.h"
 #include "scenes/switching_pending_calls.h"
 #include "sources/video_source.h"
@@ -18,8 +17,9 @@ CVideoPlaceConfig* GroupSceneOf(const CVideoSource& source) {
 
 void CompleteItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     CVideoSource* source = item->source.Get();
-    if (source != nullptr && PlaysThroughSyncGroup(*source)) {
-        SyncGroupPutComplete(*source);
+    if (source != nullptr && source->HasPlaybackSync()) {
+        // The members show their whole pictures rather than wait for more.
+        source->syncGroup->PutComplete(1000);
     }
 }
 
@@ -42,19 +42,19 @@ void ApplyItemPlaybackOnLoad(CVideoPlaceConfig*, CVideoItem* item) {
     // What the next save and restore take as the run state the scene wants.
     source->LastRunState = source->StartOnLoad != 0 ? 1 : 0;
     const bool starts = source->StartOnLoad != 0 && source->IsVisibleInCurrentScene();
-    const bool grouped = PlaysThroughSyncGroup(*source);
-    if (!starts && grouped && SyncGroupIsRunning(*source)) {
-        SyncGroupPauseAll(*source);
+    const bool grouped = source->HasPlaybackSync();
+    if (!starts && grouped && source->syncGroup->IsRunning()) {
+        source->syncGroup->PauseAll();
     }
     if (source->RememberPosition == 0) {
         source->LastPosition = 0;
         if (grouped) {
-            SyncGroupSeek(*source, 0);
+            source->syncGroup->Seek(0);
         }
     }
     if (starts) {
-        if (grouped && !SyncGroupIsRunning(*source)) {
-            SyncGroupRunAll(*source);
+        if (grouped && !source->syncGroup->IsRunning()) {
+            source->syncGroup->RunAll();
         }
         if (source->type == SOURCE_KIND_OUTPUT_VIEWER) {
             if (source->DumpOnStart != 0) {
@@ -73,8 +73,8 @@ void PauseItemPlayback(CVideoPlaceConfig*, CVideoItem* item) {
     if (source == nullptr) {
         return;
     }
-    if (PlaysThroughSyncGroup(*source) && !source->IsUsedInCurrentScene()) {
-        SyncGroupPauseAll(*source);
+    if (source->HasPlaybackSync() && !source->IsUsedInCurrentScene()) {
+        source->syncGroup->PauseAll();
     }
     if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {
         nested->PausePlayback();

@@ -11,12 +11,12 @@
 #include "platform/base/guid_text.h"
 #include "scenes/haldor_view.h"
 #include "scenes/item_transition_effect.h"
-#include "scenes/playback_group_pending_calls.h"
 #include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_preset_animation.h"
 #include "scenes/switching_pending_calls.h"
 #include "scenes/video_dlg.h"
+#include "sources/video_sync.h"
 
 namespace scene_preset_switch {
 
@@ -56,10 +56,10 @@ void StartMediaComingIntoSight(const std::vector<ItemBefore>& before) {
                 if (source->RefreshOnSrcShow != 0) {
                     SetItemProperty(&item, u"refresh", u"", 255);
                 }
-                if (PlaysThroughSyncGroup(*source) &&
+                if (source->HasPlaybackSync() &&
                     (source->LastRunState == 1 || source->StartOnSrcShow != 0) &&
-                    !SyncGroupIsRunning(*source)) {
-                    SyncGroupRunAll(*source);
+                    !source->syncGroup->IsRunning()) {
+                    source->syncGroup->RunAll();
                 }
             }
         }
@@ -169,8 +169,8 @@ HRESULT CVideoPlaceConfig::ApplyPreset(REFGUID id) {
             source->IsVisibleInCurrentScene()) {
             continue;
         }
-        if (PlaysThroughSyncGroup(*source)) {
-            SyncGroupPauseAll(*source);
+        if (source->HasPlaybackSync()) {
+            source->syncGroup->PauseAll();
         }
         if (owner != nullptr) {
             CString itemId;

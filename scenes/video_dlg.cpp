@@ -6,7 +6,7 @@
 #include "devices/control_dlg.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
-#include "items/item_from_source_text.h"
+#include "items/item_from_spec.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/mfc/dialog_template.h"
@@ -265,8 +265,8 @@ void CVideoDlg::DrainPopupQueue() {
             m_popupQueue.pop_front();
         }
         if (m_view->m_currentSceneRef.number != SceneRef::kNone && m_shownScene) {
-            CreateItemFromSpec(m_shownScene.Get(), ItemAddRequest{u"html_popup"}, address, nullptr,
-                               SOURCE_KIND_WEB_PAGE, nullptr);
+            CreateItemFromSpec(m_shownScene.Get(), InteractiveAddRequest(u"html_popup"), address,
+                               nullptr, SOURCE_KIND_WEB_PAGE, nullptr);
         }
     }
 }

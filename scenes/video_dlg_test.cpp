@@ -98,6 +98,8 @@ TEST_F(VideoDlgTest, AltReplaysTheMouseOnFirstPressAndOnRelease) {
 }
 
 TEST_F(VideoDlgTest, PopupPagesBecomeItemsOnlyWhileASceneIsShown) {
+    // A page item starts its browser as it enters the shown scene.
+    ASSERT_EQ(RegisterBrowserComponent(), S_OK);
     CHaldorView& view = AddView(0, 0);
     ASSERT_TRUE(CreateWindowOf(view, parent));
     CVideoDlg& window = *view.m_videoDlg;
@@ -121,6 +123,8 @@ TEST_F(VideoDlgTest, PopupPagesBecomeItemsOnlyWhileASceneIsShown) {
 }
 
 TEST_F(VideoDlgTest, PopupQueueDropsAddressesBeyondItsLimit) {
+    // A page item starts its browser as it enters the shown scene.
+    ASSERT_EQ(RegisterBrowserComponent(), S_OK);
     CHaldorView& view = AddView(0, 0);
     ASSERT_TRUE(CreateWindowOf(view, parent));
     CVideoDlg& window = *view.m_videoDlg;

@@ -18,11 +18,11 @@
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
 #include "scenes/item_transition_effect.h"
-#include "scenes/playback_group_pending_calls.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
 #include "scenes/view_switch_steps.h"
+#include "sources/video_sync.h"
 
 namespace {
 
@@ -123,9 +123,11 @@ HRESULT AddOverlayShader(CString& text, const WCHAR* shader, const CString& regi
 // side, centred.
 void PlaceMediaItem(CVideoItem& item, INT outputWidth, INT outputHeight) {
     CVideoSource& media = *item.source;
-    SyncGroupPauseAll(media);
-    SyncGroupSeek(media, 0);
-    SyncGroupPutComplete(media);
+    if (media.HasPlaybackSync()) {
+        media.syncGroup->PauseAll();
+        media.syncGroup->Seek(0);
+        media.syncGroup->PutComplete(1000);
+    }
     INT nativeWidth = 0;
     INT nativeHeight = 0;
     item.GetNativeSize(0, nativeWidth, nativeHeight);
@@ -321,7 +323,9 @@ HRESULT CViewTransition::Begin(const WCHAR* callerToken, LONGLONG delay) {
                                                 static_cast<INT>(m_owner->OutputHeight()), *old));
             }
             if (m_mediaItem) {
-                SyncGroupRunAll(*m_mediaItem->source);
+                if (m_mediaItem->source->HasPlaybackSync()) {
+                    m_mediaItem->source->syncGroup->RunAll();
+                }
             }
         } else {
             m_pictureObject.Reset();
@@ -395,8 +399,8 @@ HRESULT CViewTransition::Finish() {
             window->UpdateObjects();
         }
     }
-    if (m_mediaItem && m_mediaItem->source && wasShown) {
-        SyncGroupPauseAll(*m_mediaItem->source);
+    if (m_mediaItem && m_mediaItem->source && m_mediaItem->source->HasPlaybackSync() && wasShown) {
+        m_mediaItem->source->syncGroup->PauseAll();
     }
     if (!m_callerToken.IsEmpty()) {
         const CString token = m_callerToken;

@@ -5,10 +5,10 @@
 #include "items/video_item.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
-#include "scenes/playback_group_pending_calls.h"
 #include "scenes/video_thread.h"
 #include "scenes/view_transition.h"
 #include "sources/graph_flags.h"
+#include "sources/video_sync.h"
 
 namespace view_transition_media {
 
@@ -73,7 +73,8 @@ HRESULT CViewTransition::LoadMedia(const CString& text) {
         }
         m_mediaItem = item;
     }
-    m_endPoint = SyncGroupDuration(*m_mediaItem->source);
+    CVideoSource& media = *m_mediaItem->source;
+    m_endPoint = media.HasPlaybackSync() ? media.syncGroup->GetDuration() : 0;
     m_cutPoint = star < 0 ? -1 : ParseInt64(text.Mid(star + 1).GetString(), 10);
     if (m_cutPoint < 0 || m_cutPoint > m_endPoint) {
         m_cutPoint = m_endPoint / 2;
@@ -88,7 +89,8 @@ bool CViewTransition::AdvanceMedia(LONGLONG time, bool& objectsChanged) {
         m_started = 1;
         objectsChanged = true;
     }
-    const LONGLONG position = SyncGroupGraphTime(*m_mediaItem->source);
+    CVideoSource& media = *m_mediaItem->source;
+    const LONGLONG position = media.HasPlaybackSync() ? media.syncGroup->GetGraphTime() : 0;
     if (m_transitionObject && position >= m_cutPoint) {
         // From the cut on the clip covers the new scene alone.
         m_pictureObject.Reset();

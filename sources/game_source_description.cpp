@@ -1,5 +1,7 @@
 #include "sources/game_source_description.h"
 
+#include <utility>
+
 #include "app/process_queries.h"
 #include "records/source_place.h"
 
@@ -21,13 +23,18 @@ HRESULT WriteGameSourceText(CString& text, const CZorvicGameSourceXML_src& targe
     }
     CString image = imageName;
     root.GetChild(u"imagename", NODE_ATTRIBUTE, false).ExchangeString(image);
-    CString option = settings.replace;
-    if (!option.IsEmpty()) {
-        root.GetChild(u"replace", NODE_ATTRIBUTE, false).ExchangeString(option);
-    }
-    option = settings.renderFix;
-    if (!option.IsEmpty()) {
-        root.GetChild(u"gsrenderfix", NODE_ATTRIBUTE, false).ExchangeString(option);
+    const std::pair<const WCHAR*, const CString*> options[] = {
+        {u"replace", &settings.replace},
+        {u"skypeprofile", &settings.skypeProfile},
+        {u"searchrelated", &settings.searchRelated},
+        {u"relatedparent", &settings.relatedParent},
+        {u"gsrenderfix", &settings.renderFix},
+    };
+    for (const auto& [name, value] : options) {
+        CString option = *value;
+        if (!option.IsEmpty()) {
+            root.GetChild(name, NODE_ATTRIBUTE, false).ExchangeString(option);
+        }
     }
     text = document.GetDocumentXml();
     return S_OK;

@@ -12,14 +12,18 @@
 
 struct GameSourceReplaceSettings {
     CString replace;
-    CString renderFix;  // `gsrenderfix`
+    // Only a game added from a running process names these; a rewrite leaves them empty.
+    CString skypeProfile;   // `skypeprofile`
+    CString searchRelated;  // `searchrelated`
+    CString relatedParent;  // `relatedparent`
+    CString renderFix;      // `gsrenderfix`
 };
 
 // The two options of a parsed description's root; each empty unless its attribute is there.
 void ReadReplaceSettings(GameSourceReplaceSettings& settings, const CXMLSerializeNode& root);
 
 // The description `src` of `target` with `imagename` = `imageName` and the options that are not
-// empty. E_FAIL when the document cannot be made.
+// empty, in the order of the struct. E_FAIL when the document cannot be made.
 HRESULT WriteGameSourceText(CString& text, const CZorvicGameSourceXML_src& target,
                             const CString& imageName, const GameSourceReplaceSettings& settings);
 

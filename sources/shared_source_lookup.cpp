@@ -2,6 +2,8 @@
 // preloaded entry of the owner: the look-up finds (or preloads) the entry and takes its objects
 // while it is ready, or only its graph while it is not, so that the items report why.
 #include "app/main_dialog.h"
+#include "app/preloaded_sources.h"
+#include "items/video_item.h"
 #include "sources/video_source.h"
 
 bool CVideoSource::RunSharedLookup(HRESULT& result) {
@@ -42,10 +44,27 @@ bool CVideoSource::RunSharedLookup(HRESULT& result) {
         ApplyAudioDelay();
         ApplyAudioGain();
         ApplyRotation();
+        // Without a shown user this would pause the device; ApplyRunState leaves it running
+        // while another source shows it.
         ApplyRunState();
     } else {
-        sharedState = entry.readyState == 0 ? 2 : static_cast<BYTE>(entry.readyState + 1);
+        sharedState = SharedStateForEntryState(entry.readyState);
     }
     result = S_OK;
     return true;
+}
+
+bool CVideoSource::IsSharedGraphShownElsewhere() const {
+    if (sharedState == 0 || !graphObject || owner == nullptr) {
+        return false;
+    }
+    bool shown = false;
+    owner->presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            const CVideoSource* other = item->source.Get();
+            shown = shown || (other != nullptr && other != this && other->shownUsers > 0 &&
+                              other->graphObject == graphObject);
+        }
+    });
+    return shown;
 }

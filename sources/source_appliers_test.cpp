@@ -138,6 +138,35 @@ TEST_F(SourceAppliersTest, ReusingASharedDeviceGraphAsksNoRebuild) {
     second->Unload();
 }
 
+// A second source of a device that only holds it hidden (in low power) takes the shared graph
+// without stopping it while the first source shows it; alone it stops it.
+TEST_F(SourceAppliersTest, AHiddenSourceOfASharedDeviceLeavesItRunningWhileAnotherShowsIt) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* shownItem = AddItem(*scene, kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+    CVideoItem* hiddenItem = AddItem(*scene, kCamera, SOURCE_KIND_CAPTURE_DEVICE);
+    CVideoSource& shown = *shownItem->source;
+    CVideoSource& hidden = *hiddenItem->source;
+    shown.shownUsers = 1;
+    ASSERT_EQ(shown.Create(), S_OK);
+    ASSERT_EQ(shown.sharedState, 1);
+    hidden.LowPower = 1;
+    ASSERT_EQ(hidden.Create(), S_OK);
+    ASSERT_EQ(hidden.graphObject, shown.graphObject);
+    BSTR state = nullptr;
+    ASSERT_EQ(hidden.graphObject->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string_view(state), u"running");
+    SysFreeString(state);
+
+    shown.shownUsers = 0;
+    hidden.ApplyRunState();
+    ASSERT_EQ(hidden.graphObject->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string_view(state), u"stopped") << "no source shows the device";
+    SysFreeString(state);
+    hidden.Unload();
+    shown.Unload();
+    dialog.m_preloadedSources.clear();
+}
+
 TEST_F(SourceAppliersTest, ABoxWhoseDelayIsAllItHasIsNeverRebuiltAndBuffersLess) {
     source->StreamDelay = 3000000;
     CreateAs(SOURCE_KIND_CAPTURE_DEVICE, kSmallBufferBox);

@@ -1,5 +1,5 @@
-// What the media graphs and appliers of sources ask of parts of the program still to come:
-// playback synchronisation groups and the device settings kept in camera records. Each does what
+// What the media graphs and appliers of sources ask of parts of the program still to come: the
+// device settings kept in camera records. Each does what
 // the program holds today, so that each caller keeps its one call and only this file changes as
 // those parts land.
 #pragma once
@@ -10,11 +10,6 @@
 #include "records/presentation_camera.h"
 
 class CVideoSource;
-
-// The playable local file leaves its sync group and joins it again (CVideoSync::Remove, Add).
-// A source is the only member of its group today: joining a group of one whose member does not
-// run pauses it.
-void RejoinSyncGroup(CVideoSource& source);
 
 // Keeps the device's crossbar routes, filter states and control values from `graph` in its
 // camera record (SaveDeviceSettingsToRecord). The device control values are not read yet:

@@ -8,7 +8,6 @@
 #include "records/object_id.h"
 #include "sources/capture_filter_classes.h"
 #include "sources/engine_object_id.h"
-#include "sources/source_own_group.h"
 #include "sources/source_system_audio.h"
 #include "sources/video_source.h"
 
@@ -137,7 +136,7 @@ HRESULT CVideoSource::Create() {
     if (animated != 0) {
         // An animated picture loops by itself: it is never positioned or saved.
         playable = 0;
-        OwnGroupRun(*this);
+        syncGroup->RunAll();
     }
     if (FAILED(hr)) {
         Unload();
@@ -145,7 +144,7 @@ HRESULT CVideoSource::Create() {
     }
     createdKind = kind;
     if (playable != 0) {
-        OwnGroupSeek(*this, LastPosition > 0 ? LastPosition : 0);
+        syncGroup->Seek(LastPosition > 0 ? LastPosition : 0);
     }
     ApplyRotation();
     return hr;

@@ -310,8 +310,11 @@ HRESULT BuildSourceMediaGraph(CVideoSource& source, int kind, const CString& tex
     if (source.playable == 0) {
         return source.graphObject->SetText(u"state\\state", u"running");
     }
-    // A local file starts with its sync group.
-    RejoinSyncGroup(source);
+    // A local file joins its sync group again, which pauses it or starts it with the group.
+    if (source.syncGroup) {
+        source.syncGroup->Remove(&source);
+        source.syncGroup->Add(&source);
+    }
     return S_OK;
 }
 

@@ -1,28 +1,27 @@
 // What a source keeps across an unload, and how it pauses and resumes by its users.
 #include "items/video_item.h"
-#include "sources/source_own_group.h"
 #include "sources/video_source.h"
 
 void CVideoSource::SavePlayback() {
-    if (!HasOwnGroup(*this)) {
+    if (!HasPlaybackSync()) {
         return;
     }
-    LastPosition = OwnGroupGraphTime(*this);
+    LastPosition = syncGroup->GetGraphTime();
     if (IsVisibleInCurrentScene()) {
-        LastRunState = OwnGroupIsRunning(*this) ? 1 : 0;
+        LastRunState = syncGroup->IsRunning() ? 1 : 0;
     }
 }
 
 void CVideoSource::RestorePlayback() {
-    if (!HasOwnGroup(*this)) {
+    if (!HasPlaybackSync()) {
         return;
     }
-    if (LastRunState == 0 && OwnGroupIsRunning(*this)) {
-        OwnGroupPause(*this);
+    if (LastRunState == 0 && syncGroup->IsRunning()) {
+        syncGroup->PauseAll();
     }
-    OwnGroupSeek(*this, LastPosition > 0 ? LastPosition : 0);
-    if (LastRunState == 1 && !OwnGroupIsRunning(*this)) {
-        OwnGroupRun(*this);
+    syncGroup->Seek(LastPosition > 0 ? LastPosition : 0);
+    if (LastRunState == 1 && !syncGroup->IsRunning()) {
+        syncGroup->RunAll();
     }
 }
 
@@ -61,6 +60,11 @@ void CVideoSource::ApplyRunState() {
     if (type == SOURCE_KIND_CAPTURE_DEVICE && graphObject) {
         const WCHAR* state = u"running";
         if (!shown && LowPower != 0) {
+            // A shared device's graph is also another source's: it keeps running while that
+            // source shows it.
+            if (IsSharedGraphShownElsewhere()) {
+                return;
+            }
             state = LowPower == 2 ? u"paused" : u"stopped";
         }
         graphObject->SetText(u"state\\state", state);

@@ -23,7 +23,13 @@ int NestedSceneLevel(const haldor::xml::Node& itemElement) {
 }  // namespace
 
 CVideoSource::CVideoSource(HRESULT* status) {
-    const HRESULT hr = CreateVideoPlaceConfig(nestedScene);
+    HRESULT hr = CreateVideoPlaceConfig(nestedScene);
+    syncGroup = new (std::nothrow) CVideoSync();
+    if (syncGroup) {
+        syncGroupId = syncGroup->GetId();
+    } else if (SUCCEEDED(hr)) {
+        hr = E_OUTOFMEMORY;
+    }
     if (FAILED(hr) && status != nullptr) {
         *status = hr;
     }
@@ -34,6 +40,9 @@ CVideoSource::CVideoSource(HRESULT* status) {
 // scenes, and it would be told from inside its own destruction.
 CVideoSource::~CVideoSource() {
     Unload();
+    if (syncGroup) {
+        syncGroup->Remove(this);
+    }
     CloseLauncher();
 }
 

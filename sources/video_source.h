@@ -28,6 +28,7 @@
 #include "sources/game_capture_options.h"
 #include "sources/source_duplication_callback.h"
 #include "sources/source_event_ids.h"
+#include "sources/video_sync.h"
 
 class AudioSystemLink;
 class CHaldorDlg;
@@ -46,7 +47,7 @@ public:
     // `status` (may be null) receives the failure and the source has none; it is left untouched
     // otherwise. The source is usable as an unloaded source either way.
     explicit CVideoSource(HRESULT* status);
-    // Unloads and closes the launcher handle.
+    // Unloads, leaves its sync group and closes the launcher handle.
     ~CVideoSource() override;
 
     // The source's part of the item element: the settings record, then for a group its nested
@@ -189,6 +190,19 @@ public:
     void SaveState();
     // Pauses or resumes by the shown-user count and LowPower.
     void ApplyRunState();
+
+    // ---- Playback synchronisation (source_sync.cpp) ----
+    // Moves the source into `group`, or with none into a new private group; the group's id
+    // becomes the settings' sync group id. S_OK; E_OUTOFMEMORY, with the source left in its
+    // group, when no new group can be made.
+    HRESULT AttachSync(CVideoSync* group);
+    // Whether the source plays a local media file through its sync group: playable, with a
+    // graph and a group.
+    bool HasPlaybackSync() const { return playable != 0 && graphObject && syncGroup; }
+    // The group the source plays in; every source has one once constructed. Counted.
+    ComPtr<CVideoSync> syncGroup;
+    // The position the group last read of this member when it started the group. 100 ns.
+    INT64 lastGraphTime = 0;
 
     // ---- Group region (source_scene_region.cpp) ----
     // A group's region of interest follows its nested scene: a new bounds and size go into the
@@ -333,6 +347,9 @@ public:
     // without end.
     INT rebuildRequestsHeld = 0;
     INT invisible = 0;
+    // Set when a user added an item of the source; a page source shows its configuration once
+    // for it, reading and clearing the flag when it applies its page settings.
+    INT newlyAdded = 0;
     SourceKind createdKind = 0;  // what the engine object was last built for
     INT captureMode = -1;        // effective screen-capture mode
     SIZE nativeSize{0, 0};
@@ -379,6 +396,8 @@ private:
     // or when preloading failed; false when the source goes on with objects of its own
     // (shared_source_lookup.cpp).
     bool RunSharedLookup(HRESULT& result);
+    // Whether another source that shares this source's graph (a shared device) shows it.
+    bool IsSharedGraphShownElsewhere() const;
     // An output viewer takes the objects of the running output its text names, when it runs
     // with them (the copy the outputs publish, OutputViewerTable: this runs under the render
     // lock); whether found or not, its volume and rotation apply.

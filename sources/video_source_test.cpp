@@ -72,7 +72,10 @@ TEST(VideoSourceTest, CreatingGivesASourceHoldingItsOwnNestedScene) {
     EXPECT_TRUE(source->nestedScene->items.empty());
     EXPECT_EQ(source->owner, nullptr);
     EXPECT_NE(source->srcid, GUID_NULL) << "the settings record starts with an id of its own";
-    EXPECT_EQ(CUnknown::ObjectsActive(), before + 2);
+    ASSERT_TRUE(source->syncGroup) << "every source plays in a sync group of its own";
+    EXPECT_EQ(source->syncGroupId, source->syncGroup->GetId());
+    EXPECT_EQ(source->syncGroup->GetCount(), 0) << "a source joins it once it plays a file";
+    EXPECT_EQ(CUnknown::ObjectsActive(), before + 3);
 
     ComPtr<CVideoSource> kept = source;
     ASSERT_EQ(CreateVideoSource(source), S_OK);

@@ -4,22 +4,19 @@
 
 #include "common/xml/serialize_node.h"
 #include "platform/base/hresult.h"
+#include "platform/text/convert.h"
 #include "platform/text/cstring.h"
 
 // `write`(node) fills the element `element` of a new document (mode 0); `xml` receives the
 // document's text. The document's failure; E_FAIL when `write` gives false (`xml` untouched).
 template <class Write>
 HRESULT WriteElementDocument(const WCHAR* element, Write write, CString& xml) {
-    CXMLSerializeNode root(false, 0);
-    if (const HRESULT hr = root.NewDocument(); FAILED(hr)) {
-        return hr;
+    std::string utf8;
+    const HRESULT hr = CXMLSerializeNode::WriteDocumentText(element, 0, write, utf8);
+    if (SUCCEEDED(hr)) {
+        xml = CString(Utf8ToUtf16(utf8));
     }
-    CXMLSerializeNode node = root.GetChild(element, NODE_ELEMENT, true);
-    if (!write(node)) {
-        return E_FAIL;
-    }
-    xml = root.GetDocumentXml();
-    return S_OK;
+    return hr;
 }
 
 // The same for a record's own exchange.

@@ -6,6 +6,7 @@
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_text_chars.h"
+#include "common/xml/xml_text_stream.h"
 #include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 
@@ -83,18 +84,69 @@ bool CXMLSerializeNode::LoadDocument(const CString& text, bool isFile) {
 }
 
 CString CXMLSerializeNode::GetDocumentXml() const {
+    LeaveStream();
     return document != nullptr ? document->Xml() : CString();
 }
 
 CString CXMLSerializeNode::GetXml() const {
+    LeaveStream();
     return node.Xml();
 }
 
 HRESULT CXMLSerializeNode::SaveDocument(const CString& path) const {
+    LeaveStream();
     if (document == nullptr) {
         return E_UNEXPECTED;
     }
     return document->SaveToFile(path.str());
+}
+
+HRESULT CXMLSerializeNode::WriteDocumentTextWith(const WCHAR* element, int mode, WriteElement write,
+                                                 void* context, std::string& utf8, bool* streamed) {
+    try {
+        CXMLSerializeNode root(false, mode);
+        if (const HRESULT hr = root.NewDocument(); FAILED(hr)) {
+            return hr;
+        }
+        root.m_stream = std::make_shared<haldor::xml::XmlTextStream>(root.node.Identity());
+        CXMLSerializeNode top = root.GetChild(element, NODE_ELEMENT, true);
+        bool written = write(context, top);
+        std::string text = root.m_stream->Finish();
+        const bool wroteInOrder = !root.m_stream->Broken();
+        if (streamed != nullptr) {
+            *streamed = wroteInOrder;
+        }
+        if (!wroteInOrder) {
+            // The records wrote out of document order: write them again into a whole tree. The
+            // units already left out of texts were logged once; the tree counts on from there.
+            const std::size_t unitsLeftOut = root.document->UnitsLeftOut();
+            CXMLSerializeNode treeRoot(false, mode);
+            if (const HRESULT hr = treeRoot.NewDocument(); FAILED(hr)) {
+                return hr;
+            }
+            treeRoot.document->AddUnitsLeftOut(unitsLeftOut);
+            CXMLSerializeNode treeTop = treeRoot.GetChild(element, NODE_ELEMENT, true);
+            written = write(context, treeTop);
+            text = treeRoot.document->XmlUtf8();
+        }
+        if (!written) {
+            return E_FAIL;
+        }
+        utf8 = std::move(text);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+bool CXMLSerializeNode::Streaming() const {
+    return m_stream != nullptr && !m_stream->Broken();
+}
+
+void CXMLSerializeNode::LeaveStream() const {
+    if (m_stream != nullptr) {
+        m_stream->Break();
+    }
 }
 
 // ---- Navigation ----
@@ -104,6 +156,7 @@ CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
     wrapper.options = options;
     wrapper.document = document;
     wrapper.node = child;
+    wrapper.m_stream = m_stream;
     return wrapper;
 }
 
@@ -119,10 +172,21 @@ CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
             return ChildWrapper(existing);
         }
     }
-    return ChildWrapper(CreateChild(kind, baseName));
+    if (kind == NODE_ATTRIBUTE) {
+        // An attribute's wrapper may be written to at any later time; the field step
+        // (ExchangeField) writes an attribute at once instead.
+        LeaveStream();
+        return ChildWrapper(CreateChild(kind, baseName));
+    }
+    const Node created = CreateChild(kind, baseName);
+    if (created && Streaming()) {
+        m_stream->OpenElement(node.Identity(), created.Identity(), baseName);
+    }
+    return ChildWrapper(created);
 }
 
 int CXMLSerializeNode::CountChildren(const WCHAR* name) const {
+    LeaveStream();
     if (!node) {
         return 0;
     }
@@ -137,10 +201,12 @@ int CXMLSerializeNode::CountChildren(const WCHAR* name) const {
 }
 
 Node CXMLSerializeNode::CreateChildNode(int kind, const WCHAR* name) const {
+    LeaveStream();
     return CreateChild(kind, ViewOf(name));
 }
 
 Node CXMLSerializeNode::FindChildNode(int kind, const WCHAR* name, int index) const {
+    LeaveStream();
     return FindChild(kind, ViewOf(name), index);
 }
 
@@ -278,34 +344,85 @@ bool ExchangeScalar(const CXMLSerializeNode& wrapper, T& value) {
     return SUCCEEDED(AppendValue(wrapper, value));
 }
 
+using StreamValueForm = haldor::xml::XmlTextStream::ValueForm;
+
+// The UTF-8 text a value is written as into a stream, held by `buffer` where it has to be made,
+// and its form: the texts of numbers and GUIDs need no escapes.
+template <class T>
+std::string_view StreamedText(const CXMLSerializeNode&, std::u16string_view, const T& value,
+                              haldor::xml::ValueText& written, std::string&,
+                              StreamValueForm& form) {
+    written = WriteValue(value);
+    form = StreamValueForm::Plain;
+    return written.View();
+}
+std::string_view StreamedText(const CXMLSerializeNode& wrapper, std::u16string_view attributeName,
+                              const CString& value, haldor::xml::ValueText&, std::string& buffer,
+                              StreamValueForm& form) {
+    std::u16string storage;
+    buffer.clear();
+    AppendUtf8(WritableText(wrapper, attributeName, value, storage), buffer);
+    form = StreamValueForm::Text;
+    return buffer;
+}
+
 }  // namespace
 
+template <class T>
+bool CXMLSerializeNode::WriteToStream(const std::u16string_view* attributeName, const T& field) {
+    // The tree takes attributes and text on an element only, attributes under an XML name.
+    if (!node.IsElement() ||
+        (attributeName != nullptr && !m_stream->IsWritableName(*attributeName))) {
+        return false;
+    }
+    haldor::xml::ValueText written;
+    StreamValueForm form = StreamValueForm::Text;
+    const std::string_view text =
+        StreamedText(*this, attributeName != nullptr ? *attributeName : std::u16string_view(),
+                     field, written, m_stream->ValueBuffer(), form);
+    if (attributeName != nullptr) {
+        m_stream->Attribute(node.Identity(), *attributeName, text, form);
+    } else {
+        m_stream->Text(node.Identity(), text, form);
+    }
+    // When the stream broke, the records are written again through a tree, which decides.
+    return true;
+}
+
+template <class T>
+bool CXMLSerializeNode::ExchangeValue(T& field) {
+    if (!loading && Streaming()) {
+        return WriteToStream(nullptr, field);
+    }
+    return ExchangeScalar(*this, field);
+}
+
 bool CXMLSerializeNode::ExchangeInt(INT& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeBool(BYTE& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeUInt32(DWORD& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeInt64(INT64& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeUInt64(UINT64& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeFloat(float& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeDouble(double& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeGuid(GUID& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 bool CXMLSerializeNode::ExchangeString(CString& value) {
-    return ExchangeScalar(*this, value);
+    return ExchangeValue(value);
 }
 
 // Every record field is a step like this one, so it reads or sets the attribute straight away:
@@ -315,6 +432,9 @@ bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
     const std::u16string_view baseName = BaseNameOf(name);
     if (!loading) {
+        if (Streaming()) {
+            return WriteToStream(&baseName, field);
+        }
         return SUCCEEDED(SetAttributeTo(*this, baseName, field));
     }
     std::string_view text;

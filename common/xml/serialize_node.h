@@ -21,6 +21,8 @@
 #include <concepts>
 #include <list>
 #include <map>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +32,10 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/unknown.h"
 #include "platform/text/cstring.h"
+
+namespace haldor::xml {
+class XmlTextStream;
+}
 
 using haldor::xml::NODE_ATTRIBUTE;
 using haldor::xml::NODE_ELEMENT;
@@ -83,6 +89,23 @@ public:
     // Writes the document to the path through a temporary file renamed over the old one, so a
     // failed save leaves the old file whole. S_OK, the failure, or E_UNEXPECTED without a document.
     HRESULT SaveDocument(const CString& path) const;
+
+    // Records written as a new document whose document element is `element`, and its text
+    // (UTF-8, what SaveDocument would write and GetDocumentXml give): `write`(node) fills the
+    // element in mode `mode`. The text is written as the records go, without a tree; when they
+    // write out of document order (see xml_text_stream.h) they are written again through a tree,
+    // so the text is the same either way; `streamed` (may be null) tells which way it went.
+    // S_OK; E_FAIL when `write` gives false (`utf8` untouched); E_OUTOFMEMORY.
+    template <class Write>
+    static HRESULT WriteDocumentText(const WCHAR* element, int mode, Write&& write,
+                                     std::string& utf8, bool* streamed = nullptr) {
+        return WriteDocumentTextWith(
+            element, mode,
+            [](void* context, CXMLSerializeNode& node) {
+                return (*static_cast<std::remove_reference_t<Write>*>(context))(node);
+            },
+            const_cast<void*>(static_cast<const void*>(&write)), utf8, streamed);
+    }
 
     // ---- Navigation ----
 
@@ -191,12 +214,27 @@ public:
     haldor::xml::DocumentPtr document;
 
 private:
+    using WriteElement = bool (*)(void* context, CXMLSerializeNode& node);
+    static HRESULT WriteDocumentTextWith(const WCHAR* element, int mode, WriteElement write,
+                                         void* context, std::string& utf8, bool* streamed);
+    // Whether writes go to the text stream (which has not broken) rather than to the tree.
+    bool Streaming() const;
+    // Breaks the stream, if any: what was asked cannot be answered from text written in order.
+    void LeaveStream() const;
+
     // A wrapper like this one (options, flag, mode, document) standing for `child`.
     CXMLSerializeNode ChildWrapper(haldor::xml::Node child) const;
     haldor::xml::Node CreateChild(int kind, std::u16string_view name) const;
     haldor::xml::Node FindChild(int kind, std::u16string_view name, int index) const;
     template <class T>
     bool ExchangeTyped(T& field);
+    // What every typed exchange does: read the node's text into the field, or write the field.
+    template <class T>
+    bool ExchangeValue(T& field);
+    // Writes a field into the stream: as the attribute of that name, or for none as text of the
+    // element. False where the tree would refuse the write.
+    template <class T>
+    bool WriteToStream(const std::u16string_view* attributeName, const T& field);
     // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
     // without a child wrapper (defined for the scalar field types).
     template <class T>
@@ -204,6 +242,9 @@ private:
 
     // Where the next attribute lookup on this element starts.
     haldor::xml::AttributeCursor m_attributeCursor;
+    // While a document is written as text: the stream, shared by every wrapper of the document.
+    // The document then holds the elements alone, so that navigation and checks still work.
+    std::shared_ptr<haldor::xml::XmlTextStream> m_stream;
 
     friend class CXMLSerializeItemCursor;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/xml/xml_name.h"
+#include "common/xml/xml_text_stream.h"
 #include "platform/files/file_read.h"
 #include "platform/files/file_replace.h"
 #include "platform/text/convert.h"
@@ -165,27 +166,6 @@ HRESULT ParseResultToHresult(const pugi::xml_parse_result& result) {
     }
 }
 
-std::string EscapeAttributeValue(const std::string& value) {
-    std::string out;
-    out.reserve(value.size());
-    for (char ch : value) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += ch;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---- Node ----
@@ -275,8 +255,10 @@ CString Node::Xml() const {
         return CString();
     }
     if (IsAttribute()) {
-        const std::string xml = std::string(m_attribute.name()) + "=\"" +
-                                EscapeAttributeValue(m_attribute.value()) + '"';
+        // Escaped as the attribute is printed within its element.
+        std::string xml = std::string(m_attribute.name()) + "=\"";
+        AppendEscapedAttributeValue(m_attribute.value(), xml);
+        xml += '"';
         return CString(Utf8ToUtf16(xml));
     }
     // Converted piece by piece as it is written, so the UTF-8 form is never held whole.
@@ -652,13 +634,24 @@ HRESULT Document::LoadFile(std::u16string_view path) {
     return S_OK;
 }
 
+HRESULT SaveXmlTextToFile(std::u16string_view path, std::string_view utf8) {
+    if (path.empty() || HasNul(path)) {
+        return E_INVALIDARG;
+    }
+    return files::ReplaceFileDurably(path, utf8);
+}
+
+std::string Document::XmlUtf8() const {
+    StringWriter writer;
+    m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
+    return std::move(writer.text);
+}
+
 HRESULT Document::SaveToFile(std::u16string_view path) const {
     if (path.empty() || HasNul(path)) {
         return E_INVALIDARG;
     }
-    StringWriter writer;
-    m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
-    return files::ReplaceFileDurably(path, writer.text);
+    return SaveXmlTextToFile(path, XmlUtf8());
 }
 
 void Document::Clear() {

@@ -129,6 +129,10 @@ public:
     // AppendCopyOfRoot.
     HRESULT ReplaceWithCopyOfRoot(const Document& source) const;
 
+    // What the handle stands for in the tree (the owning element for an attribute; null for a
+    // null handle): two handles of one element give the same identity.
+    const void* Identity() const { return m_node.internal_object(); }
+
     friend bool operator==(const Node& a, const Node& b) {
         return a.m_node == b.m_node && a.m_attribute == b.m_attribute;
     }
@@ -169,6 +173,11 @@ private:
     // The document's attribute index; null only for a null handle.
     XmlAttributeIndex* m_attributeIndex = nullptr;
 };
+
+// Writes a document's text (UTF-8) over the file at the model path through
+// files::ReplaceFileDurably, as Document::SaveToFile does. E_INVALIDARG for an empty path or one
+// holding a NUL.
+HRESULT SaveXmlTextToFile(std::u16string_view path, std::string_view utf8);
 
 class Document {
 public:
@@ -212,6 +221,8 @@ public:
     // The whole document serialised without indentation, its declaration included when it has
     // one.
     CString Xml() const { return AsNode().Xml(); }
+    // The same in UTF-8, as a file holds it.
+    std::string XmlUtf8() const;
 
     // Units that writers left out of the texts they wrote here because XML cannot hold them
     // (xml_text_chars.h), so that a writer can report a shortened document once, not per text.

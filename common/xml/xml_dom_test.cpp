@@ -100,6 +100,18 @@ TEST(XmlDomTest, ChildCountCountsEveryNodeKindAndTypesAndNamesAreTheDoms) {
     EXPECT_EQ(attribute.Xml(), u"a=\"v\"");
 }
 
+// An attribute prints as it does within its element, control characters and all.
+TEST(XmlDomTest, AnAttributeAloneIsEscapedAsWithinItsElement) {
+    const DocumentPtr document = Document::Create();
+    Node root;
+    ASSERT_EQ(document->AsNode().AppendElement(u"r", &root), S_OK);
+    Node attribute;
+    ASSERT_EQ(root.SetAttribute(u"a", u"x\t<&\">'\n", &attribute), S_OK);
+    const CString alone = attribute.Xml();
+    EXPECT_EQ(alone, u"a=\"x&#09;&lt;&amp;&quot;>'&#10;\"");
+    EXPECT_NE(root.Xml().Find(alone), -1);
+}
+
 TEST(XmlDomTest, ChildElementCountsOnlyElementsOfThatName) {
     const DocumentPtr document = ParseDocument(u"<r><b i=\"0\"/><?b pi?><c/><b i=\"1\"/></r>");
     const Node root = document->DocumentElement();

@@ -233,10 +233,11 @@ TEST_F(SystemAudioCaptureTest, AStreamPlayedIntoTheEndpointReachesTheCallback) {
         operations.push_back(call.operation);
         EXPECT_EQ(call.stream, calls[0].stream);
     }
-    EXPECT_EQ(operations, (std::vector<std::string>{"OnStreamCreated:2", "OnAudioData:2",
-                                                    "OnStreamDestroyed"}));
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1].data, std::vector<BYTE>(bytes, bytes + sizeof(samples)));
+    // A started stream is enabled before its sound comes, or the host would drop it.
+    EXPECT_EQ(operations, (std::vector<std::string>{"OnStreamCreated:2", "SetStreamEnabled:1",
+                                                    "OnAudioData:2", "OnStreamDestroyed"}));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2].data, std::vector<BYTE>(bytes, bytes + sizeof(samples)));
 
     // A stream that outlives the companion fails its calls and is released safely.
     ASSERT_EQ(played->Start(&format), S_OK);

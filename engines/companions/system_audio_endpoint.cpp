@@ -30,7 +30,13 @@ public:
         if (m_key) {
             m_link->capture->DestroyStream(std::exchange(m_key, nullptr).Get());
         }
-        return m_link->capture->CreateStream(*format, &m_key);
+        HRESULT hr = m_link->capture->CreateStream(*format, &m_key);
+        // A graph starts its stream when it plays, as an application starts its audio client:
+        // the companion reports a started stream as enabled, or the host drops its sound.
+        if (SUCCEEDED(hr)) {
+            hr = m_link->capture->EnableStream(m_key.Get(), true);
+        }
+        return hr;
     }
 
     HRESULT Push(const BYTE* data, ULONG bytes) override {

@@ -2,8 +2,9 @@
 // companion reports its streams. It is the one device of the companion's collection; its data
 // flow is eRender.
 //
-// Media graphs play into it through IZorvicAudioRenderEndpoint: each stream they open is
-// reported as an application's stream of the companion, and its sound as that stream's buffers.
+// Media graphs play into it through IZorvicAudioRenderEndpoint: each stream they start is
+// reported as an application's stream of the companion, made and enabled, and its sound as that
+// stream's buffers.
 // Other streams come from tests (companions_testing.h). It activates no audio client and has no
 // property store.
 #pragma once

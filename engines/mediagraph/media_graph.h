@@ -56,8 +56,8 @@ struct IJXMediaGraph : IUnknown {
     // "params\event\handle".
     virtual HRESULT GetInt64(const WCHAR* path, LONGLONG* value) = 0;
     HRESULT GetInt64Property(const WCHAR* path, LONGLONG* value) { return GetInt64(path, value); }
-    // Slot 6. "stats\graphtime" moves the position; "state\run" sets the start time of the next
-    // run.
+    // Slot 6. "stats\graphtime" moves the position; "state\run" runs a built graph that does
+    // not run from that start time (else it is the start time of the next run).
     virtual HRESULT SetInt64(const WCHAR* path, LONGLONG value) = 0;
     // Slot 7. "state\state" ("running", "paused", "stopped"), "state\runerror", "custom\name",
     // "source\hwdump", the decoder lists, or a configuration attribute.

@@ -255,6 +255,7 @@ HRESULT MediaGraph::SetInt64(const WCHAR* path, LONGLONG value) {
     }
     std::u16string key = LowerCase(path);
     bool moved = false;
+    bool started = false;
     {
         std::lock_guard lock(m_lock);
         if (key == u"stats\\graphtime") {
@@ -264,13 +265,19 @@ HRESULT MediaGraph::SetInt64(const WCHAR* path, LONGLONG value) {
             m_complete = m_complete && duration > 0 && m_position >= duration;
             moved = true;
         } else if (key == u"state\\run") {
+            // A start time runs a built graph from that time: the later members of a sync
+            // group start on the first member's clock.
+            started =
+                m_built && m_state != RunState::Running && SUCCEEDED(SetStateLocked(u"running"));
             m_startTime = value;
         } else {
             m_values[key] = NumberText(value);
         }
     }
     Record("SetInt64", Utf16ToUtf8(path) + "=" + std::to_string(value), S_OK);
-    if (moved && m_worker.IsRunning()) {
+    if (started) {
+        m_worker.Wake();
+    } else if (moved && m_worker.IsRunning()) {
         m_worker.Wake();
     }
     return S_OK;

@@ -127,6 +127,31 @@ TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDurati
     graph.Reset();  // the fixture checks that its thread and objects are gone
 }
 
+// A start time handed over runs a graph that does not run, on that start time: the later
+// members of a sync group start on the first member's clock.
+TEST_F(MediaGraphRun, AStartTimeRunsAGraphThatDoesNotRun) {
+    ComPtr<IJXMediaGraph> graph =
+        BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
+    ASSERT_EQ(graph->SetInt64(u"state\\run", 777), S_OK);
+    BSTR state = nullptr;
+    ASSERT_EQ(graph->GetText(u"state\\state", &state), S_OK);
+    EXPECT_EQ(std::u16string_view(state), u"running");
+    SysFreeString(state);
+    LONGLONG start = 0;
+    EXPECT_EQ(graph->GetInt64(u"state\\run", &start), S_OK);
+    EXPECT_EQ(start, 777);
+    // A running graph only takes the start time.
+    ASSERT_EQ(graph->SetInt64(u"state\\run", 888), S_OK);
+    EXPECT_EQ(graph->GetInt64(u"state\\run", &start), S_OK);
+    EXPECT_EQ(start, 888);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    // A graph not built yet keeps the start time for its first run.
+    ComPtr<IJXMediaGraph> unbuilt = NewGraph();
+    EXPECT_EQ(unbuilt->SetInt64(u"state\\run", 5), S_OK);
+    EXPECT_EQ(unbuilt->GetInt64(u"state\\run", &start), S_OK);
+    EXPECT_EQ(start, 5);
+}
+
 TEST_F(MediaGraphRun, MovingBackBeforeTheEndCompletesAgain) {
     ComPtr<IJXMediaGraph> graph =
         BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));

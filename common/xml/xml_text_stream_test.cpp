@@ -1,0 +1,345 @@
+#include "common/xml/xml_text_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/xml/serialize_node.h"
+#include "common/xml/serialize_node_testing.h"
+#include "platform/text/convert.h"
+
+namespace {
+
+using haldor::xml::XmlTextStream;
+
+// Distinct addresses standing for a document and its elements.
+struct StreamHandles {
+    int document = 0;
+    int a = 0;
+    int b = 0;
+    int c = 0;
+};
+
+TEST(XmlTextStreamTest, WritesElementsAttributesAndTextInDocumentOrder) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    EXPECT_TRUE(stream.OpenElement(&h.document, &h.a, u"a"));
+    EXPECT_TRUE(stream.Attribute(&h.a, u"x", "1"));
+    EXPECT_TRUE(stream.Attribute(&h.a, u"y", "2"));
+    EXPECT_TRUE(stream.Text(&h.a, "before"));
+    EXPECT_TRUE(stream.OpenElement(&h.a, &h.b, u"b"));
+    EXPECT_TRUE(stream.OpenElement(&h.b, &h.c, u"c"));
+    // Text of an outer element closes the elements opened inside it.
+    EXPECT_TRUE(stream.Text(&h.a, "after"));
+    EXPECT_TRUE(stream.Text(&h.a, ""));
+    EXPECT_FALSE(stream.Broken());
+    EXPECT_EQ(stream.Finish(), "<a x=\"1\" y=\"2\">before<b><c/></b>after</a>");
+}
+
+TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    stream.OpenElement(&h.a, &h.b, u"b");
+    stream.Text(&h.b, "");
+    stream.OpenElement(&h.a, &h.c, u"c");
+    stream.Text(&h.c, "t");
+    EXPECT_EQ(stream.Finish(), "<a><b/><c>t</c></a>");
+}
+
+// An attribute written after its element's content goes into the start tag; elements still
+// open inside keep their names for their end tags.
+TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    stream.Attribute(&h.a, u"x", "1");
+    stream.OpenElement(&h.a, &h.b, u"bee");
+    stream.Text(&h.b, "t");
+    stream.OpenElement(&h.b, &h.c, u"cee");
+    EXPECT_TRUE(stream.Attribute(&h.a, u"late", "<2>"));
+    EXPECT_TRUE(stream.Attribute(&h.b, u"inner", "3"));
+    EXPECT_TRUE(stream.Attribute(&h.c, u"own", "4"));
+    EXPECT_FALSE(stream.Broken());
+    EXPECT_EQ(stream.Finish(),
+              "<a x=\"1\" late=\"&lt;2>\"><bee inner=\"3\">t<cee own=\"4\"/></bee></a>");
+}
+
+// Late attributes that keep moving much content give way to a tree, so a save stays linear.
+TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    stream.Text(&h.a, std::string(std::size_t{1} << 20, 'x'));
+    bool refused = false;
+    for (int i = 0; i < 100 && !refused; ++i) {
+        refused =
+            !stream.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
+    }
+    EXPECT_TRUE(refused);
+}
+
+// <a> with <b> written and closed by its sibling <c>.
+void OpenAThenBThenC(XmlTextStream& s, StreamHandles& h) {
+    s.OpenElement(&h.document, &h.a, u"a");
+    s.OpenElement(&h.a, &h.b, u"b");
+    s.OpenElement(&h.a, &h.c, u"c");
+}
+
+// Each case writes out of document order; the stream must refuse it and stay refused.
+TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
+    const std::vector<std::pair<const char*, std::function<void(XmlTextStream&, StreamHandles&)>>>
+        cases = {
+            {"attribute written twice",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 s.Attribute(&h.a, u"x", "1");
+                 s.Attribute(&h.a, u"yy", "x=\"");
+                 s.Attribute(&h.a, u"x", "2");
+             }},
+            {"attribute written twice among many",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 for (int i = 0; i < 200; ++i) {
+                     s.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
+                 }
+                 s.Attribute(&h.a, u"n17", "again");
+             }},
+            {"attribute written twice, the second after content",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 s.OpenElement(&h.document, &h.a, u"a");
+                 s.Attribute(&h.a, u"x", "1");
+                 s.OpenElement(&h.a, &h.b, u"b");
+                 s.Attribute(&h.a, u"x", "2");
+             }},
+            {"attribute of a closed element",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 OpenAThenBThenC(s, h);
+                 s.Attribute(&h.b, u"x", "1");
+             }},
+            {"text of a closed element",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 OpenAThenBThenC(s, h);
+                 s.Text(&h.b, "t");
+             }},
+            {"child of a closed element",
+             [](XmlTextStream& s, StreamHandles& h) {
+                 OpenAThenBThenC(s, h);
+                 s.OpenElement(&h.b, &h.c, u"d");
+             }},
+            {"attribute of the document",
+             [](XmlTextStream& s, StreamHandles& h) { s.Attribute(&h.document, u"x", "1"); }},
+            {"text of the document",
+             [](XmlTextStream& s, StreamHandles& h) { s.Text(&h.document, "t"); }},
+        };
+    for (const auto& [name, write] : cases) {
+        StreamHandles h;
+        XmlTextStream stream(&h.document);
+        write(stream, h);
+        EXPECT_TRUE(stream.Broken()) << name;
+        EXPECT_FALSE(stream.Text(&h.document, "more")) << name;
+        EXPECT_EQ(stream.Finish(), "") << name;
+    }
+}
+
+TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
+    // Enough names that some share one of the 64 bits: only a real repeat breaks the stream.
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    for (int i = 0; i < 300; ++i) {
+        const std::u16string name = u"n" + Utf8ToUtf16(std::to_string(i));
+        ASSERT_TRUE(stream.Attribute(&h.a, name, "v")) << i;
+    }
+    EXPECT_FALSE(stream.Broken());
+}
+
+// Names are remembered by where their text lies; a text changed in place is a new name.
+TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
+    StreamHandles h;
+    XmlTextStream stream(&h.document);
+    stream.OpenElement(&h.document, &h.a, u"a");
+    std::u16string name = u"abc";
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "1");
+    name[0] = u'x';
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "2");
+    name[0] = u'1';
+    EXPECT_FALSE(stream.IsWritableName(name));
+    name = u"\u00E9t\u00E9";
+    ASSERT_TRUE(stream.IsWritableName(name));
+    stream.Attribute(&h.a, name, "3");
+    EXPECT_EQ(stream.Finish(), "<a abc=\"1\" xbc=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>");
+}
+
+// ---- Records written as text, against the same records written into a tree ----
+
+class StreamRecord : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override {
+        node.ExchangeField(u"i", NODE_ATTRIBUTE, i, 0);
+        node.ExchangeField(u"b", NODE_ATTRIBUTE, b, 0);
+        node.ExchangeField(u"u", NODE_ATTRIBUTE, u, 0);
+        node.ExchangeField(u"l", NODE_ATTRIBUTE, l, 0);
+        node.ExchangeField(u"ul", NODE_ATTRIBUTE, ul, 0);
+        node.ExchangeField(u"f", NODE_ATTRIBUTE, f, 0);
+        node.ExchangeField(u"d", NODE_ATTRIBUTE, d, 0);
+        node.ExchangeField(u"g", NODE_ATTRIBUTE, g, GUID_NULL);
+        node.ExchangeField(u"s", NODE_ATTRIBUTE, s, CString());
+        node.ExchangeField(u"empty", NODE_ATTRIBUTE, empty, CString());
+        node.ExchangeField(u"bad name", NODE_ATTRIBUTE, s, CString());
+        node.ExchangeField(u"body", NODE_ELEMENT, s, CString());
+        node.ExchangeField(u"nothing", NODE_ELEMENT, empty, CString());
+        node.ExchangeField(u"count", NODE_ELEMENT, i, 0);
+        node.ExchangeList(u"child", children);
+        node.ExchangeStringMap(u"entry", map);
+        // Written after the children, as some records write their last fields.
+        node.ExchangeField(u"late", NODE_ATTRIBUTE, late, CString());
+        return true;
+    }
+
+    INT i = -7;
+    BYTE b = 200;
+    DWORD u = 4000000000u;
+    INT64 l = -9000000000ll;
+    UINT64 ul = 18000000000000000000ull;
+    float f = 0.1f;
+    double d = 1e300;
+    GUID g = kSampleGuid;
+    CString s;
+    CString empty;
+    CString late = u"after \"children\"";
+    std::vector<StreamRecord> children;
+    std::map<CString, CString> map;
+};
+
+// Every ASCII character, some beyond, and units XML cannot hold (left out by both writers).
+CString EveryKindOfCharacter() {
+    std::u16string text;
+    for (char16_t ch = 1; ch < 128; ++ch) {
+        text += ch;
+    }
+    text += u"\u00E9\u20AC\U0001F600\uFFFF";
+    text += static_cast<char16_t>(0xD800);
+    return CString(text);
+}
+
+StreamRecord SampleTree() {
+    StreamRecord record;
+    record.s = EveryKindOfCharacter();
+    record.children.resize(2);
+    record.children[0].s = u"first <child> & \"quoted\"";
+    record.children[1].children.resize(1);
+    record.map[u"k&1"] = u"v>1";
+    record.map[u"k2"] = u"";
+    return record;
+}
+
+std::string TreeText(const WCHAR* element, int mode,
+                     const std::function<bool(CXMLSerializeNode&)>& write) {
+    CXMLSerializeNode root(false, mode);
+    EXPECT_EQ(root.NewDocument(), S_OK);
+    CXMLSerializeNode top = root.GetChild(element, NODE_ELEMENT, true);
+    write(top);
+    return root.document->XmlUtf8();
+}
+
+// The record's text as the stream writes it, checked to have gone straight to text and to be
+// what the tree prints.
+std::string StreamedAsTheTree(StreamRecord& record) {
+    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
+    std::string text;
+    bool streamed = false;
+    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
+    EXPECT_TRUE(streamed);
+    EXPECT_EQ(text, TreeText(u"r", 0, write));
+    return text;
+}
+
+TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
+    StreamRecord record = SampleTree();
+    const std::string text = StreamedAsTheTree(record);
+    EXPECT_NE(text.find("&#09;"), std::string::npos) << text;  // escaped in attributes
+}
+
+// Records that write out of document order are written again through a tree.
+TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
+    const std::vector<std::pair<const char*, std::function<bool(CXMLSerializeNode&)>>> cases = {
+        {"attribute of a finished child",
+         [](CXMLSerializeNode& node) {
+             INT value = 1;
+             CXMLSerializeNode first = node.GetChild(u"c", NODE_ELEMENT, false);
+             node.GetChild(u"c", NODE_ELEMENT, false).ExchangeField(u"x", NODE_ATTRIBUTE, value, 0);
+             return first.ExchangeField(u"x", NODE_ATTRIBUTE, value, 0);
+         }},
+        {"attribute replaced in place",
+         [](CXMLSerializeNode& node) {
+             INT first = 1;
+             INT second = 2;
+             node.ExchangeField(u"a", NODE_ATTRIBUTE, first, 0);
+             node.ExchangeField(u"b", NODE_ATTRIBUTE, first, 0);
+             return node.ExchangeField(u"a", NODE_ATTRIBUTE, second, 0);
+         }},
+        {"attribute wrapper",
+         [](CXMLSerializeNode& node) {
+             CString text = u"packed";
+             CXMLSerializeNode attribute = node.GetChild(u"p", NODE_ATTRIBUTE, false);
+             INT value = 3;
+             node.ExchangeField(u"q", NODE_ATTRIBUTE, value, 0);
+             return attribute.ExchangeString(text);
+         }},
+        {"a question to the tree",
+         [](CXMLSerializeNode& node) {
+             CString text = u"t";
+             node.GetChild(u"c", NODE_ELEMENT, false).ExchangeString(text);
+             return node.CountChildren(u"c") == 1;
+         }},
+    };
+    for (const auto& [name, write] : cases) {
+        std::string text;
+        bool streamed = true;
+        ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK)
+            << name;
+        EXPECT_FALSE(streamed) << name;
+        EXPECT_EQ(text, TreeText(u"r", 0, write)) << name;
+    }
+}
+
+TEST(WriteDocumentTextTest, AFailedWriteGivesEFailAndLeavesTheTextAlone) {
+    std::string text = "before";
+    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(
+                  u"r", 0, [](CXMLSerializeNode&) { return false; }, text),
+              E_FAIL);
+    EXPECT_EQ(text, "before");
+}
+
+// A large document: the streamed text is the tree's, and reads back into equal records.
+TEST(WriteDocumentTextTest, ALargeDocumentRoundTripsByteForByte) {
+    StreamRecord record;
+    record.children.resize(5000);
+    for (std::size_t n = 0; n < record.children.size(); ++n) {
+        StreamRecord& child = record.children[n];
+        child.i = static_cast<INT>(n);
+        child.d = 1.0 / static_cast<double>(n + 1);
+        child.s.Format(u"child %d <%d> & more", static_cast<int>(n), static_cast<int>(n % 7));
+    }
+    const std::string text = StreamedAsTheTree(record);
+
+    StreamRecord read;
+    CXMLSerializeNode root = ReadRoot(CString(Utf8ToUtf16(text)), u"r");
+    ASSERT_TRUE(read.ExchangeXml(root));
+    ASSERT_EQ(read.children.size(), record.children.size());
+    for (std::size_t n = 0; n < read.children.size(); n += 499) {
+        EXPECT_EQ(read.children[n].i, record.children[n].i);
+        EXPECT_EQ(read.children[n].s, record.children[n].s);
+    }
+    std::string again;
+    auto writeRead = [&read](CXMLSerializeNode& node) { return read.ExchangeXml(node); };
+    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, writeRead, again), S_OK);
+    EXPECT_EQ(again, text);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "scenes/program_view_items.h"
+
+#include "app/main_dialog.h"
+#include "dialogs/native_dialog_pending_calls.h"
+#include "items/item_from_spec.h"
+#include "items/video_item.h"
+#include "scenes/haldor_view.h"
+
+namespace program_view_items {
+
+ComPtr<CVideoPlaceConfig> ProgramScene(CHaldorDlg& dialog) {
+    ComPtr<CVideoPlaceConfig> scene;
+    if (!dialog.m_views.empty() && dialog.m_views[0]) {
+        dialog.m_views[0]->GetScene(scene, false);
+    }
+    return scene;
+}
+
+}  // namespace program_view_items
+
+CVideoItem* AddItemToProgramView(CHaldorDlg& dialog, INT sourceKind, const WCHAR* name,
+                                 const WCHAR* sourceText, const WCHAR* origin) {
+    const ComPtr<CVideoPlaceConfig> scene = program_view_items::ProgramScene(dialog);
+    ComPtr<CVideoItem> item;
+    if (!scene || FAILED(CreateItemFromSpec(scene.Get(), InteractiveAddRequest(origin), sourceText,
+                                            name, static_cast<SourceKind>(sourceKind), &item))) {
+        return nullptr;
+    }
+    return item.Get();
+}
+
+CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const ScreenSelection& selection,
+                                         const WCHAR* origin) {
+    const ComPtr<CVideoPlaceConfig> scene = program_view_items::ProgramScene(dialog);
+    ComPtr<CVideoItem> item;
+    if (!scene || FAILED(ScreenItemFromWindow(
+                      scene.Get(), InteractiveAddRequest(origin), selection.window, selection.rect,
+                      selection.clientArea, selection.desktop.GetString(), &item))) {
+        return nullptr;
+    }
+    return item.Get();
+}
