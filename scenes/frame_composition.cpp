@@ -59,18 +59,7 @@ void AdvanceMove(CVideoItem& item, LONGLONG time) {
     if (time >= move.switchTime + move.duration) {
         move.flags = 0;
     }
-    const bool colours = LinksColoursToPresets(item);
-    const bool place = LinksPlaceToPresets(item);
-    if (colours) {
-        item.RebuildAll();
-    }
-    if (place) {
-        item.UpdateRender();
-    }
-    // Showing or hiding is part of the render object, which neither of the two rebuilt.
-    if (stepsVisibility && !colours && !place) {
-        item.PushRenderObject();
-    }
+    RerenderPresetLinkedValues(item, stepsVisibility);
 }
 
 }  // namespace

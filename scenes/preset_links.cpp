@@ -11,3 +11,18 @@ bool LinksPlaceToPresets(const CVideoItem& item) {
     return item.pos_an != 0 || item.crop_an != 0 || item.rotate_x_an != 0 ||
            item.rotate_y_an != 0 || item.rotate_z_an != 0;
 }
+
+void RerenderPresetLinkedValues(CVideoItem& item, bool visibility) {
+    const bool colours = LinksColoursToPresets(item);
+    const bool place = LinksPlaceToPresets(item);
+    if (colours) {
+        item.RebuildAll();
+    }
+    if (place) {
+        item.UpdateRender();
+    }
+    // Showing or hiding is part of the render object, which neither of the two rebuilt.
+    if (visibility && !colours && !place) {
+        item.PushRenderObject();
+    }
+}

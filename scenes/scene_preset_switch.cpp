@@ -6,7 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "engines/render/reference_clock.h"
-#include "items/item_properties.h"
+#include "items/item_property_names.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/haldor_view.h"
@@ -53,14 +53,7 @@ void StartMediaComingIntoSight(const std::vector<ItemBefore>& before) {
         if (entry.visibleAfter) {
             source->RequestRedraw();
             if (item.IsInCurrentScene() && !entry.sourceVisible) {
-                if (source->RefreshOnSrcShow != 0) {
-                    SetItemProperty(&item, u"refresh", u"", 255);
-                }
-                if (source->HasPlaybackSync() &&
-                    (source->LastRunState == 1 || source->StartOnSrcShow != 0) &&
-                    !source->syncGroup->IsRunning()) {
-                    source->syncGroup->RunAll();
-                }
+                haldor::items::props::StartSourceComingIntoSight(item);
             }
         }
     }
@@ -76,18 +69,8 @@ bool RerenderLinkedItems(const std::vector<ItemBefore>& before) {
     bool visibilityChanged = false;
     for (const ItemBefore& entry : before) {
         CVideoItem& item = *entry.item;
-        const bool colours = LinksColoursToPresets(item);
-        const bool place = LinksPlaceToPresets(item);
-        if (colours) {
-            item.RebuildAll();
-        }
-        if (place) {
-            item.UpdateRender();
-        }
+        RerenderPresetLinkedValues(item, item.visible_an != 0);
         if (item.visible_an != 0) {
-            if (!colours && !place) {
-                item.PushRenderObject();
-            }
             if (item.source) {
                 item.source->ApplyVolume();
             }
