@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
 #include "engines/render/reference_clock.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"
