@@ -378,6 +378,62 @@ TEST_F(AutomationProgramTest, TheCachedScenePlaysItsFileAndCameraThroughMediaGra
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
+// A stinger clip covers a switch of the program view: the clip shows while it plays, the new
+// scene once it has ended, and the switch's token is answered once.
+TEST_F(AutomationProgramTest, AStingerClipCoversASceneSwitchOfTheProgramOutput) {
+    const std::string green = SolidPicture("green.png", 0, 255, 0);
+    const std::string blue = SolidPicture("blue.png", 255, 0, 0);
+    // Eight seconds of red: long enough for a few grabs on a busy machine.
+    const std::filesystem::path clip = folder_.path() / "stinger.mp4";
+    std::ofstream(clip) << R"({ "streams": [ { "video": { "subtype": "H264", "width": 320,
+        "height": 180, "frameTime": 400000 } } ], "duration": 80000000, "colour": 255 })";
+    CachePresentation(Utf8ToUtf16(
+        "<configuration cur=\"0\"><placement name=\"Green\"><item type=\"4\" item=\"" + green +
+        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Blue\"><item type=\"4\" "
+        "item=\"" +
+        blue + "\" pos=\"l:0|t:0|r:1|b:1\"/></placement></configuration>"));
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    const std::string png = (folder_.path() / "program.png").string();
+    const auto near = [](int red, int green, int blue) {
+        return [=](const std::vector<int>& colour) {
+            return std::abs(colour[0] - red) <= 40 && std::abs(colour[1] - green) <= 40 &&
+                   std::abs(colour[2] - blue) <= 40;
+        };
+    };
+    ASSERT_TRUE(WaitForColourAt(png, 0.5, 0.5, near(0, 255, 0), log)) << log;
+
+    ChildProcess events({HALDORCTL_EXECUTABLE, "events"});
+    ASSERT_TRUE(events.started()) << events.why();
+    const ProgramResult chosen = Ctl({"set", "transitionid", "stinger:" + clip.string()});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    const ProgramResult switched = Ctl({"set", "tr:stinger1|scene", "1"});
+    ASSERT_EQ(switched.exitCode, 0) << switched.output;
+
+    EXPECT_TRUE(WaitForColourAt(png, 0.5, 0.5, near(255, 0, 0), log)) << "the clip mid-way";
+    EXPECT_TRUE(WaitForColourAt(png, 0.5, 0.5, near(0, 0, 255), log)) << "the new scene after";
+
+    // The answer comes when the clip has ended; no second one follows.
+    std::string followed;
+    int answers = 0;
+    for (int attempt = 0; attempt < kEventTries && answers == 0; ++attempt) {
+        for (std::string line = events.ReadLine(kEventWait); !line.empty();
+             line = events.ReadLine(kEventWait)) {
+            followed += line + "\n";
+            answers += line.find("OnTransitionDone") != std::string::npos &&
+                               line.find("tr:stinger1") != std::string::npos
+                           ? 1
+                           : 0;
+        }
+    }
+    EXPECT_EQ(answers, 1) << followed;
+    ASSERT_EQ(kill(events.pid(), SIGINT), 0);
+    EXPECT_EQ(events.Wait(), 0);
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
 // Source names reached through items: each source answers its kind, id, items and state; the
 // camera lists the catalogue's formats once its shared graph is ready, reports its USB speed and
 // takes a reconnect; a media file's gain keeps its bounds.

@@ -48,6 +48,17 @@ void StartOrStopItemFade(CVideoItem& item, INT visible, bool animate) {
 
 }  // namespace
 
+void StartSourceComingIntoSight(CVideoItem& item) {
+    CVideoSource& source = *item.source;
+    if (source.RefreshOnSrcShow != 0) {
+        SetItemProperty(&item, u"refresh", u"", 255);
+    }
+    if (source.HasPlaybackSync() && (source.LastRunState == 1 || source.StartOnSrcShow != 0) &&
+        !source.syncGroup->IsRunning()) {
+        source.syncGroup->RunAll();
+    }
+}
+
 HRESULT ShowOrHideItem(CVideoItem& item, INT visible) {
     const ComPtr<CVideoSource> source = item.source;
     if (visible != 0 && source) {
@@ -57,14 +68,7 @@ HRESULT ShowOrHideItem(CVideoItem& item, INT visible) {
     const bool wasShownInMainView = source && source->IsVisibleInCurrentScene();
     const bool inMainView = item.IsInCurrentScene();
     if (visible != 0 && inMainView && source && !wasShownInMainView) {
-        if (source->RefreshOnSrcShow != 0) {
-            SetItemProperty(&item, u"refresh", u"", 255);
-        }
-        if (source->HasPlaybackSync() &&
-            (source->LastRunState == 1 || source->StartOnSrcShow != 0) &&
-            !source->syncGroup->IsRunning()) {
-            source->syncGroup->RunAll();
-        }
+        StartSourceComingIntoSight(item);
     }
     if (source) {
         source->SavePlayback();

@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engines/render/render_engine.h"
@@ -133,6 +134,8 @@ public:
     // own values and drops every preset, so the item keeps its look wherever it goes next. It
     // shows its own values until its scene's current preset changes.
     void FlattenPresets();
+    // Drops every preset whose id is not in `kept`, under the render lock.
+    void DropPresetsOtherThan(const std::unordered_set<GUID>& kept);
     // Called for each item of a scene before the scene switches to the preset `key`: makes the
     // item's preset for it, from the item's own values, when the item has none yet.
     void PrepareForPreset(REFGUID key);

@@ -204,6 +204,18 @@ void CVideoItem::ClonePresets(REFGUID targetKey, REFGUID sourceKey) {
     CopyPresetValues(to.Get(), from.Get());
 }
 
+void CVideoItem::DropPresetsOtherThan(const std::unordered_set<GUID>& kept) {
+    // The render thread reads the active preset through a plain pointer under the render lock.
+    CAutoLock render(GetRenderLock());
+    CAutoLock hold(&m_presetLock);
+    presets.remove_if(
+        [&kept](const ComPtr<CVideoItemPreset>& preset) { return !kept.contains(preset->id); });
+    if (m_activePreset && !kept.contains(m_activePreset->id)) {
+        m_activePreset.Reset();
+        m_activePresetKey = GUID_NULL;
+    }
+}
+
 void CVideoItem::PrepareForPreset(REFGUID key) {
     // A source whose load waits for the item to show is loaded here once activation keeps
     // pending loads; for now the preset is what the switch needs.

@@ -11,6 +11,7 @@
 #include "outputs/composition_layout.h"
 #include "platform/ui/message_queue.h"
 #include "scenes/haldor_view.h"
+#include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
@@ -43,20 +44,6 @@ private:
     std::vector<CVideoPlaceConfig*> m_scenes;
 };
 
-// Whether a preset move changes what the item's colour matrix is made of: its alpha or a colour
-// correction value follows the preset.
-bool MoveChangesColours(const CVideoItem& item) {
-    return item.cc_brightness_an != 0 || item.cc_contrast_an != 0 || item.cc_hue_an != 0 ||
-           item.cc_saturation_an != 0 || item.alpha_an != 0;
-}
-
-// Whether a preset move changes where the item shows: its position, crop or a rotation follows
-// the preset.
-bool MoveChangesPlace(const CVideoItem& item) {
-    return item.pos_an != 0 || item.crop_an != 0 || item.rotate_x_an != 0 ||
-           item.rotate_y_an != 0 || item.rotate_z_an != 0;
-}
-
 // A preset move: the item shows its values eased to `time`; at the end the move switches off
 // and the item shows the preset's own values. Colours are rebuilt with the other items of the
 // source that share them; a new place is laid out again.
@@ -68,15 +55,11 @@ void AdvanceMove(CVideoItem& item, LONGLONG time) {
                        static_cast<double>(std::max<LONGLONG>(move.duration, 1)),
                    0.0, 1.0);
     move.factor = item.GetEasedProgress(static_cast<float>(progress));
+    const bool stepsVisibility = (move.flags & kTransitionAnimatesVisible) != 0;
     if (time >= move.switchTime + move.duration) {
         move.flags = 0;
     }
-    if (MoveChangesColours(item)) {
-        item.RebuildAll();
-    }
-    if (MoveChangesPlace(item)) {
-        item.UpdateRender();
-    }
+    RerenderPresetLinkedValues(item, stepsVisibility);
 }
 
 }  // namespace
@@ -119,31 +102,49 @@ void CVideoThread::UpdateRandomNoise() {
 }
 
 void CVideoThread::AdvanceViewTransitions(LONGLONG time) {
+    bool mediaEnded = false;
     for (std::size_t number = 0; number < m_owner->m_views.size(); ++number) {
         CHaldorView& view = *m_owner->m_views[number];
-        if (view.m_active != 0) {
-            AdvanceViewTransition(view, static_cast<UINT>(number), time);
+        if (view.m_active != 0 && AdvanceViewTransition(view, static_cast<UINT>(number), time)) {
+            mediaEnded = true;
+        }
+    }
+    if (!mediaEnded) {
+        return;
+    }
+    // The clip's end ends the transitions of every view.
+    for (std::size_t number = 0; number < m_owner->m_views.size(); ++number) {
+        CHaldorView& view = *m_owner->m_views[number];
+        if (view.m_active != 0 && view.m_transition) {
+            PostTransitionEnd(*view.m_transition, static_cast<UINT>(number));
         }
     }
 }
 
-void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time) {
+void CVideoThread::PostTransitionEnd(CViewTransition& transition, UINT number) {
+    if (transition.m_endPosted == 0 && m_owner->m_hWnd != nullptr &&
+        PostMessageW(m_owner->m_hWnd, main_dialog_message::kViewTransitionEnd, number, 0) !=
+            FALSE) {
+        transition.m_endPosted = 1;
+    }
+}
+
+bool CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time) {
     CViewTransition* transition = view.m_transition.get();
     CVideoDlg* window = view.m_videoDlg.get();
     bool changed = false;
-    if (transition != nullptr && transition->m_transitionObject && transition->m_startTime >= 1) {
+    bool mediaEnded = false;
+    if (transition != nullptr && transition->m_mediaItem && transition->m_startTime > 0) {
+        mediaEnded = transition->AdvanceMedia(time, changed);
+    } else if (transition != nullptr && transition->m_transitionObject &&
+               transition->m_startTime >= 1) {
         const double progress =
             std::max(0.0, static_cast<double>(time - transition->m_startTime) /
                               static_cast<double>(std::max<LONGLONG>(transition->m_duration, 1)));
         transition->m_registers[1] = haldor::items::UnitRandom();
         transition->m_registers[3] = static_cast<float>(progress);
         if (progress > 1) {
-            // Posted once; a failed post is tried again next frame.
-            if (transition->m_endPosted == 0 && m_owner->m_hWnd != nullptr &&
-                PostMessageW(m_owner->m_hWnd, main_dialog_message::kViewTransitionEnd, number, 0) !=
-                    FALSE) {
-                transition->m_endPosted = 1;
-            }
+            PostTransitionEnd(*transition, number);
         } else {
             if (window != nullptr) {
                 window->PutObjectsProperty(u"objectpsregs:transition",
@@ -159,7 +160,7 @@ void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLON
         }
     }
     if (window == nullptr) {
-        return;
+        return mediaEnded;
     }
     if (window->ShowsRandomNoise()) {
         window->UpdateRandomNoiseOverlay();
@@ -167,6 +168,7 @@ void CVideoThread::AdvanceViewTransition(CHaldorView& view, UINT number, LONGLON
     } else if (changed) {
         window->UpdateObjects();
     }
+    return mediaEnded;
 }
 
 void CVideoThread::AdvanceItemAnimations(LONGLONG time) {

@@ -58,7 +58,10 @@ protected:
                 view->m_videoDlg->DestroyWindow();
             }
         }
-        dialog.m_views.clear();
+        // Last first: a view that goes may still ask the dialog about the views before it.
+        while (!dialog.m_views.empty()) {
+            dialog.m_views.pop_back();
+        }
         scenes.clear();
         // Group sources list their nested scenes with the presentation, whose items' sources
         // hold the engine once they ran.

@@ -38,6 +38,7 @@ constexpr std::uint32_t kColours[] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u, 0xF
 // How much each thread does: a second or two under the sanitizers.
 constexpr int kSwitches = 36;
 constexpr int kItemChanges = 80;
+constexpr int kPresetChanges = 40;
 constexpr int kFrameTimeWrites = 30;
 constexpr int kPropertyRounds = 200;
 constexpr int kPropertyThreads = 2;
@@ -228,6 +229,29 @@ protected:
         }
     }
 
+    // Switches scenes between their own layout and two presets that move the first item, so
+    // that the render thread plays preset moves of shown scenes.
+    void ApplyPresets(std::minstd_rand& random) {
+        for (int i = 0; i < kPresetChanges; ++i) {
+            OnUiThread([&] {
+                CVideoPlaceConfig& scene = Scene(random() % 4);
+                scene.preset_trtime = 100;
+                while (scene.GetPresetChoiceCount() < 3) {
+                    GUID id = GUID_NULL;
+                    EXPECT_EQ(scene.AddPreset(&id), S_OK);
+                    if (!scene.items.empty()) {
+                        ComPtr<CVideoItemPreset> preset;
+                        scene.items.front()->FindPreset(id, &preset);
+                        const float left = static_cast<float>(scene.presets.size()) / 4;
+                        preset->pos = RectF{left, left, left + 0.5f, left + 0.5f};
+                    }
+                }
+                const HRESULT hr = scene.ApplyPresetByIndex(static_cast<INT>(random() % 3));
+                EXPECT_TRUE(hr == S_OK || hr == S_FALSE) << hr;
+            });
+        }
+    }
+
     // The frame time goes through the settings, the menus and the engine: a UI-thread write.
     void WriteFrameTimes() {
         for (int i = 0; i < kFrameTimeWrites; ++i) {
@@ -303,6 +327,10 @@ TEST_F(RenderLockOrderTest, SwitchesItemChangesAndPropertiesRunWithTheRenderThre
     launch([this] {
         std::minstd_rand random(2);
         ChangeItems(random);
+    });
+    launch([this] {
+        std::minstd_rand random(3);
+        ApplyPresets(random);
     });
     launch([this] { WriteFrameTimes(); });
     for (int thread = 0; thread < kPropertyThreads; ++thread) {

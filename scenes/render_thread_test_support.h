@@ -47,7 +47,10 @@ inline void ReleaseEngine(CHaldorDlg& dialog) {
     dialog.m_videoThread->Stop();
     dialog.m_animatedItems.clear();
     dialog.m_randomNoiseObjects.clear();
-    dialog.m_views.clear();
+    // Last first: a view that goes may still ask the dialog about the views before it.
+    while (!dialog.m_views.empty()) {
+        dialog.m_views.pop_back();
+    }
     dialog.m_transitionsList.entries.clear();
     dialog.m_videoThread->m_shaders = {};
     dialog.m_videoThread->m_clock.Reset();

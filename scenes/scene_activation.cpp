@@ -17,8 +17,15 @@ std::vector<ComPtr<CVideoItem>> SnapshotItems(const CVideoPlaceConfig& scene) {
 
 }  // namespace
 
+INT CVideoPlaceConfig::StepUseCount(INT& count, INT step) {
+    CAutoLock lock(GetRenderLock());
+    const INT before = count;
+    count += step;
+    return before;
+}
+
 INT CVideoPlaceConfig::AddShownUse() {
-    ++shownUses;
+    StepUseCount(shownUses, 1);
     const std::vector<ComPtr<CVideoItem>> snapshot = SnapshotItems(*this);
     for (const ComPtr<CVideoItem>& item : snapshot) {
         UpdateItemHiddenHold(item.Get());
@@ -34,7 +41,7 @@ INT CVideoPlaceConfig::AddShownUse() {
 }
 
 INT CVideoPlaceConfig::ReleaseShownUse() {
-    --shownUses;
+    StepUseCount(shownUses, -1);
     const std::vector<ComPtr<CVideoItem>> snapshot = SnapshotItems(*this);
     for (const ComPtr<CVideoItem>& item : snapshot) {
         UpdateItemHiddenHold(item.Get());
@@ -52,7 +59,7 @@ INT CVideoPlaceConfig::ReleaseShownUse() {
 }
 
 INT CVideoPlaceConfig::ReleaseHiddenUse() {
-    if (--hiddenUses != 0 || shownUses > 0) {
+    if (StepUseCount(hiddenUses, -1) != 1 || shownUses > 0) {
         return 0;
     }
     RefreshThumbnail(1);

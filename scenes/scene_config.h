@@ -86,6 +86,38 @@ public:
     // The item of this scene whose group source shows `heldScene`; null when none.
     const CVideoItem* FindSceneSourceItemFor(const CVideoPlaceConfig& heldScene) const;
 
+    // ---- Presets (scene_presets.cpp, scene_preset_switch.cpp) ----
+    //
+    // Preset numbers: 0 is the scene's own layout (the null GUID), n is the n-th preset of the
+    // list. Pages and the scene panel name presets by number or by GUID.
+
+    // Appends a new preset named "Preset %d" with the preset count + 2 (the own layout counts as
+    // the first) and hands out its GUID (`id` may be null). S_OK, or the failure of making it.
+    HRESULT AddPreset(GUID* id);
+    // Drops the preset `id`; the scene goes back to its own layout when it was current. When no
+    // preset has that GUID, the items drop every preset record that names none of the scene's
+    // presets (left by files or copies) and the answer is E_INVALIDARG.
+    HRESULT RemovePreset(REFGUID id);
+    INT GetPresetChoiceCount() const;
+    // E_INVALIDARG for a number outside 0..count.
+    HRESULT GetPresetIdByIndex(GUID& id, INT index) const;
+    // E_INVALIDARG for a GUID that names no preset; 0 for the null GUID.
+    HRESULT GetPresetIndex(INT& index, REFGUID id) const;
+    // -1 when preset_id names no preset.
+    INT GetCurrentPresetIndex() const;
+    void GetPresets(std::vector<GUID>& ids) const;
+    // Every item's layout of preset `source` is copied into its layout of preset `target`.
+    // E_INVALIDARG, copying nothing, when either GUID names no preset of this scene (the null
+    // GUID names the own layout).
+    HRESULT CopyPreset(REFGUID target, REFGUID source);
+    HRESULT CopyPresetByIndex(INT target, INT source);
+    HRESULT ApplyPresetByIndex(INT index);
+    // Switches the scene to preset `id`, animated when the program view shows the scene and the
+    // engine has a clock. S_FALSE when it is current already, E_INVALIDARG when a non-null GUID
+    // names no preset. The render lock is held only while the items change; what follows
+    // (pausing media that went out of sight, their events) runs after it.
+    HRESULT ApplyPreset(REFGUID id);
+
     // ---- Users and activation (scene_activation.cpp). Only SceneUseRef calls the counters. ----
 
     // A scene is idle without shown and hidden users, held hidden with hidden users only, and
@@ -98,6 +130,10 @@ public:
     // and its items count as no user of their source when sources count their users.
     bool placeholder = false;
 
+    // Adds `step` to one of the three use counts and answers the count before. The render
+    // thread reads them under the render lock when it notifies the scenes of animated items, so
+    // they change under it.
+    INT StepUseCount(INT& count, INT step);
     // 1 when the scene went from idle to used (or from used to idle), else 0.
     INT AddShownUse();
     INT ReleaseShownUse();
@@ -120,8 +156,23 @@ public:
     // the items object.
     CString GetEngineId() const;
     CString GetObjectsDupEngineId() const;
-    // Caches a picture of the scene as the thumbnail when scene thumbnails are enabled.
-    void RefreshThumbnail(INT flag);
+    // The items' render objects in list order, as the scene's objects embed them.
+    CString BuildItemObjects() const;
+
+    // ---- Snapshots and the thumbnail (scene_snapshot.cpp) ----
+
+    // Renders the scene once at `width` x `height` into base64 JPEG text (quality 30), whether
+    // or not it is on screen. E_UNEXPECTED without owner or render engine; E_INVALIDARG for a
+    // side below 1 or above kMaxSnapshotSide; 0x8004022E (VFW_E_TIMEOUT) when no frame came
+    // within about 1.1 s; else the engine's or the encoder's failure. `text` changes only on
+    // success. The calling thread keeps dispatching its messages while it waits for the frame.
+    HRESULT TakeSnapshot(CString& text, INT width, INT height);
+    // The cached 320 x 180 thumbnail: retaken first while the scene is used; an idle scene
+    // without one is held shown for the picture. Snapshot failures leave the cache as it was.
+    CString GetThumbnail();
+    // Retakes the cached thumbnail; with `flag` only while scene thumbnails are enabled, else 1.
+    // The flag is the last user letting go: that wait for the frame serves no messages.
+    HRESULT RefreshThumbnail(INT flag);
     CString thumbnail;                      // base64 JPEG, 320 x 180
     ComPtr<IRenderObject> sceneObject;      // "scene-{GUID}"
     ComPtr<IRenderObject> itemsObject;      // "scene-obj-{GUID}"
@@ -155,6 +206,20 @@ public:
     // item, or `group` has no nested scene; nothing changes then. Under the render lock
     // throughout, so the render thread never sees the item in neither scene or in both.
     HRESULT MoveItemIntoGroup(CVideoItem* group, CVideoItem* item);
+    // Moves `item` out of the nested scene of `group`, an item of this scene, to just below the
+    // group in this scene's list, converting its position and quarter turn so that it keeps its
+    // place and look on the canvas; its presets stay. E_INVALIDARG when `group` is not in this
+    // scene's list or `item` not in the group's nested scene; nothing changes then. Under the
+    // render lock throughout.
+    HRESULT MoveItemOutOfGroup(CVideoItem* group, CVideoItem* item);
+    // Takes the members that `list` names (ResolveGroupItemList) out of their group, keeping
+    // their stacking order, directly below the group. The failure of ResolveGroupItemList;
+    // S_FALSE when the list names no member (nothing moves); else S_OK or S_LIST_COVERS_GROUP.
+    // The group is handed out on every success.
+    HRESULT RemoveItemsFromGroup(const WCHAR* list, INT all, ComPtr<CVideoItem>& group);
+    // The first group item of this scene, in list order, whose nested scene itself holds every
+    // item that `list` names. E_INVALIDARG for an empty list or when no group holds them all.
+    HRESULT FindGroupOf(ComPtr<CVideoItem>& group, const WCHAR* list) const;
     // The scene's items by id, for looking up the ids of a list in one pass; of two items with
     // the same id the first in list order. With `recurse` each group's nested items follow the
     // group, one level down, as FindItemByGuid searches them.
@@ -184,6 +249,9 @@ public:
     void PausePlayback();
 
 private:
+    // TakeSnapshot; `serveMessages` says whether the wait for the frame dispatches the thread's
+    // messages.
+    HRESULT TakeSnapshotServing(CString& text, INT width, INT height, bool serveMessages);
     // Clears the scene pointer of every listed item that points here.
     void DetachItems();
 };
@@ -191,6 +259,10 @@ private:
 // The ids of a comma list of item ids: the text trimmed of white space at both ends and cut at
 // every comma, empty pieces kept. An empty text (or none) holds no ids.
 void SplitItemIdList(std::vector<CString>& ids, const WCHAR* list);
+
+// The largest side TakeSnapshot renders: pages ask for snapshots, and each costs the engine a
+// picture and the encoder its pixels.
+inline constexpr INT kMaxSnapshotSide = 4096;
 
 // A success of ResolveGroupItemList: the list names every item of the group.
 inline constexpr HRESULT S_LIST_COVERS_GROUP = 0x00040103;

@@ -37,11 +37,7 @@ CString ItemsObjectText(const CString& engineId, const CString& items) {
 }
 
 EngineTexts BuildEngineXml(const CVideoPlaceConfig& scene) {
-    // Each item's description is written under the render lock, which the caller holds.
-    CString items;
-    for (const ComPtr<CVideoItem>& item : scene.items) {
-        items += item->GetRenderText();
-    }
+    const CString items = scene.BuildItemObjects();
     const CSettings* settings = scene.owner != nullptr ? &scene.owner->m_settings : nullptr;
     EngineTexts texts;
     texts.options.Format(
@@ -142,6 +138,12 @@ HRESULT CVideoPlaceConfig::PushEngineObjects() {
     return S_OK;
 }
 
-// Taking the picture needs the JPEG encoder of the page interface, which is not built: until it
-// comes the cached thumbnail keeps the text it has, whatever the flag and the setting say.
-void CVideoPlaceConfig::RefreshThumbnail(INT) {}
+CString CVideoPlaceConfig::BuildItemObjects() const {
+    // Each item's description is written under the render lock.
+    CAutoLock lock(GetRenderLock());
+    CString objects;
+    for (const ComPtr<CVideoItem>& item : items) {
+        objects += item->GetRenderText();
+    }
+    return objects;
+}

@@ -183,3 +183,87 @@ HRESULT CVideoPlaceConfig::ResolveGroupItemList(ComPtr<CVideoItem>& group,
     members = std::move(collected);
     return result;
 }
+
+HRESULT CVideoPlaceConfig::MoveItemOutOfGroup(CVideoItem* group, CVideoItem* item) {
+    CAutoLock lock(GetRenderLock());
+    if (group == nullptr || item == nullptr || !Holds(*this, group)) {
+        return E_INVALIDARG;
+    }
+    CVideoPlaceConfig* const nested = group->GetGroupScene();
+    if (nested == nullptr || !Holds(*nested, item)) {
+        return E_INVALIDARG;
+    }
+    const ComPtr<CVideoItem> held(item);  // the nested scene's list may hold the last reference
+
+    if (item->active != 0) {
+        item->SetEffectiveRect(item->targetContentRect);
+    }
+    item->keep_ar = 0;
+    RectF position = item->GetPosRect().Get();
+    group->GetSceneSourceBounds(position);
+    item->GetPosRect() = position;
+    INT& rotateCanvas = item->GetRotateCanvas();
+    rotateCanvas = WrapDegrees(rotateCanvas + group->GetRotateCanvas());
+
+    nested->items.remove(held);
+    const auto groupPlace =
+        std::find_if(items.begin(), items.end(),
+                     [group](const ComPtr<CVideoItem>& listed) { return listed.Get() == group; });
+    items.insert(groupPlace, held);
+    item->SetSceneConfig(this);
+
+    ForEachWindowShowing(owner, *this, [](CVideoDlg& window) { window.RefreshSourceList(); });
+    item->UpdateRender();
+    nested->NotifyChanged();
+    group->UpdateRender();
+    NotifyChanged();
+    return S_OK;
+}
+
+HRESULT CVideoPlaceConfig::RemoveItemsFromGroup(const WCHAR* list, INT all,
+                                                ComPtr<CVideoItem>& group) {
+    std::vector<ComPtr<CVideoItem>> members;
+    const HRESULT resolved = ResolveGroupItemList(group, members, list, all);
+    if (FAILED(resolved) || resolved == S_FALSE) {
+        return resolved;
+    }
+    RenumberZOrder();
+    group->GetGroupScene()->RenumberZOrder();
+    // Lowest first: each lands just below the group, above the one moved before it.
+    std::stable_sort(members.begin(), members.end(),
+                     [](const ComPtr<CVideoItem>& a, const ComPtr<CVideoItem>& b) {
+                         return a->zorder < b->zorder;
+                     });
+    if (members.empty()) {
+        ForEachWindowShowing(owner, *this, [](CVideoDlg& window) { window.RefreshSourceList(); });
+    }
+    for (const ComPtr<CVideoItem>& member : members) {
+        MoveItemOutOfGroup(group.Get(), member.Get());
+    }
+    return resolved;
+}
+
+HRESULT CVideoPlaceConfig::FindGroupOf(ComPtr<CVideoItem>& group, const WCHAR* list) const {
+    group.Reset();
+    std::vector<CString> ids;
+    SplitItemIdList(ids, list);
+    if (ids.empty()) {
+        return E_INVALIDARG;
+    }
+    for (const ComPtr<CVideoItem>& candidate : items) {
+        const CVideoPlaceConfig* nested = candidate->GetGroupScene();
+        if (nested == nullptr) {
+            continue;
+        }
+        const std::unordered_map<GUID, CVideoItem*> members = nested->MapItemsById();
+        const bool holdsAll = std::all_of(ids.begin(), ids.end(), [&members](const CString& id) {
+            GUID guid = GUID_NULL;
+            return SUCCEEDED(IIDFromString(id.GetString(), &guid)) && members.contains(guid);
+        });
+        if (holdsAll) {
+            group = candidate;
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}

@@ -2,6 +2,7 @@
 // the lists that name a group and its members resolve to the group operations' answers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,184 @@ TEST_F(SceneGroupsTest, ResolveGroupItemListReadsAHugeListInOnePass) {
     EXPECT_EQ(resolved.size(), members.size());
     EXPECT_EQ(scene->ResolveGroupItemList(found, resolved, list.GetString(), 1), E_INVALIDARG)
         << "every member named many times leaves ids over";
+}
+
+TEST_F(SceneGroupsTest, AnItemMovedInAndOutAgainShowsWhereAndAsItShowedBefore) {
+    struct Case {
+        const char* name;
+        RectF groupPosition;
+        INT groupCanvas;
+        INT itemCanvas;
+        INT insideCanvas;
+    };
+    const Case cases[] = {
+        {"a plain group", {0, 0, 1, 1}, 0, 0, 0},
+        {"a 90 degree item through a 270 degree group", {0.2f, 0.1f, 0.8f, 0.9f}, 270, 90, 180},
+        {"a half-turned group in a corner", {0.5f, 0.5f, 1, 1}, 180, 270, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+        CVideoItem* below = AddItem(*scene);
+        CVideoItem* item = AddPlaced(*scene, RectF{0.3f, 0.1f, 0.6f, 0.4f}, c.itemCanvas);
+        CVideoItem* group = AddGroup(*scene);
+        CVideoItem* above = AddItem(*scene);
+        group->GetPosRect() = c.groupPosition;
+        group->GetRotateCanvas() = c.groupCanvas;
+        AddPlaced(*group->source->nestedScene, RectF{0.4f, 0.5f, 0.7f, 0.9f});
+        scene->RenumberZOrder();
+        const RectF shownBefore = Shown(*item, nullptr);
+        ASSERT_EQ(scene->MoveItemIntoGroup(group, item), S_OK);
+        ASSERT_EQ(item->GetRotateCanvas(), c.insideCanvas);
+        item->keep_ar = 1;
+
+        ASSERT_EQ(scene->MoveItemOutOfGroup(group, item), S_OK);
+
+        EXPECT_EQ(item->scene, scene.Get());
+        EXPECT_EQ(item->keep_ar, 0);
+        EXPECT_EQ(item->GetRotateCanvas(), c.itemCanvas);
+        ExpectRect(Shown(*item, nullptr), shownBefore);
+        EXPECT_EQ(group->source->nestedScene->items.size(), 1u);
+        const std::vector<CVideoItem*> expectedOrder = {below, item, group, above};
+        std::vector<CVideoItem*> order;
+        for (const ComPtr<CVideoItem>& listed : scene->items) {
+            order.push_back(listed.Get());
+        }
+        EXPECT_EQ(order, expectedOrder) << "the item lands directly below the group";
+    }
+}
+
+TEST_F(SceneGroupsTest, MovingOutOfAGroupKeepsThePresets) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* group = AddGroup(*scene);
+    CVideoItem* member = AddPlaced(*group->source->nestedScene, RectF{0, 0, 0.5f, 0.5f});
+    const GUID presetId = {0x2468ACE0, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ComPtr<CVideoItemPreset> preset;
+    member->FindPreset(presetId, &preset);
+    ASSERT_TRUE(preset);
+    preset->alpha = 40;
+
+    ASSERT_EQ(scene->MoveItemOutOfGroup(group, member), S_OK);
+
+    ASSERT_EQ(member->presets.size(), 1u);
+    EXPECT_EQ(member->presets.front()->id, presetId);
+    EXPECT_EQ(member->presets.front()->alpha, 40);
+}
+
+TEST_F(SceneGroupsTest, MoveItemOutOfGroupRefusesWhatIsNotInTheGroup) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    ComPtr<CVideoPlaceConfig> other = NewScene(true);
+    CVideoItem* group = AddGroup(*scene);
+    CVideoItem* member = AddPlaced(*group->source->nestedScene, RectF{0.1f, 0.1f, 0.2f, 0.2f}, 90);
+    CVideoItem* plain = AddItem(*scene);
+    CVideoItem* otherGroup = AddGroup(*other);
+    CVideoItem* otherMember = AddItem(*otherGroup->source->nestedScene);
+    struct Case {
+        const char* name;
+        CVideoItem* group;
+        CVideoItem* item;
+    } const cases[] = {
+        {"an item of this scene, not of the group", group, plain},
+        {"a group of another scene", otherGroup, otherMember},
+        {"a member of another group", group, otherMember},
+        {"an item that is no group", plain, member},
+        {"no item", group, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scene->MoveItemOutOfGroup(c.group, c.item), E_INVALIDARG);
+        EXPECT_EQ(scene->items.size(), 2u);
+        EXPECT_EQ(group->source->nestedScene->items.size(), 1u);
+        EXPECT_EQ(member->GetRotateCanvas(), 90);
+    }
+}
+
+TEST_F(SceneGroupsTest, RemoveItemsFromGroupAnswersAndMovesByTheList) {
+    struct Case {
+        const char* name;
+        const char* list;  // g: the group, a, b, c: its members in stacking order, o: an outsider
+        INT all;
+        HRESULT expected;
+        const char* sceneOrder;  // this scene's items afterwards, bottom to top
+    };
+    const Case cases[] = {
+        {"only the group's id", "g", 0, S_FALSE, "og"},
+        {"one member", "g,b", 0, S_OK, "obg"},
+        {"two members named top first keep their stacking", "c,g,a", 0, S_OK, "oacg"},
+        {"every member", "g,a,b,c", 0, S_LIST_COVERS_GROUP, "oabcg"},
+        {"an item outside the group moves nothing", "g,a,o", 0, E_INVALIDARG, "og"},
+        {"all with only the group's id", "g", 1, S_OK, "oabcg"},
+        {"all naming every member", "g,c,b,a", 1, S_LIST_COVERS_GROUP, "oabcg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+        CVideoItem* outsider = AddItem(*scene);
+        CVideoItem* group = AddGroup(*scene);
+        CVideoPlaceConfig& nested = *group->source->nestedScene;
+        std::map<char, CVideoItem*> named = {{'g', group}, {'o', outsider}};
+        for (char letter : std::string("abc")) {
+            named[letter] = AddItem(nested);
+        }
+        CString list;
+        for (const char* letter = c.list; *letter != 0; ++letter) {
+            if (*letter != ',') {
+                list += Braced(named.at(*letter)->id);
+            } else {
+                list += u",";
+            }
+        }
+        ComPtr<CVideoItem> found;
+        EXPECT_EQ(scene->RemoveItemsFromGroup(list.GetString(), c.all, found), c.expected);
+        EXPECT_EQ(found.Get(), FAILED(c.expected) ? nullptr : group);
+        std::string order;
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            for (const auto& [letter, item2] : named) {
+                if (item2 == item.Get()) {
+                    order += letter;
+                }
+            }
+        }
+        EXPECT_EQ(order, c.sceneOrder);
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            EXPECT_EQ(item->scene, scene.Get());
+        }
+    }
+}
+
+TEST_F(SceneGroupsTest, FindGroupOfNamesTheGroupThatHoldsEveryListedItem) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* outsider = AddItem(*scene);
+    CVideoItem* first = AddGroup(*scene);
+    CVideoItem* second = AddGroup(*scene);
+    CVideoItem* a = AddItem(*first->source->nestedScene);
+    CVideoItem* b = AddItem(*first->source->nestedScene);
+    CVideoItem* c = AddItem(*second->source->nestedScene);
+    CVideoItem* deep = AddGroup(*second->source->nestedScene);
+    CVideoItem* deeper = AddItem(*deep->source->nestedScene);
+    const CString A = Braced(a->id);
+    struct Case {
+        const char* name;
+        CString list;
+        HRESULT expected;
+        CVideoItem* group;
+    };
+    const Case cases[] = {
+        {"one member", A, S_OK, first},
+        {"two members of one group", Braced(b->id) + u"," + A, S_OK, first},
+        {"a member of the second group", Braced(c->id), S_OK, second},
+        {"members of two groups", A + u"," + Braced(c->id), E_INVALIDARG, nullptr},
+        {"an item of the scene itself", Braced(outsider->id), E_INVALIDARG, nullptr},
+        {"an item two groups down", Braced(deeper->id), E_INVALIDARG, nullptr},
+        {"an empty list", u"  ", E_INVALIDARG, nullptr},
+        {"a text that is no id", A + u",x", E_INVALIDARG, nullptr},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        ComPtr<CVideoItem> found;
+        EXPECT_EQ(scene->FindGroupOf(found, t.list.GetString()), t.expected);
+        EXPECT_EQ(found.Get(), t.group);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/kernel/critical_section.h"
 #include "scenes/scene_config.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // The hidden counterpart of CVideoPlaceConfig::AddShownUse: the first use of an idle scene
 // brings its items up, held hidden. 1 when the scene went from idle to used.
 INT AddHiddenUse(CVideoPlaceConfig& scene) {
-    if (scene.hiddenUses++ == 0 && scene.shownUses <= 0) {
+    if (scene.StepUseCount(scene.hiddenUses, 1) == 0 && scene.shownUses <= 0) {
         scene.UpdateItemsActivation();
         return 1;
     }
@@ -50,18 +51,18 @@ INT SceneUseRef::Assign(CVideoPlaceConfig* scene, INT keepsObject) {
     ComPtr<CVideoPlaceConfig> incoming(scene);
     if (m_scene) {
         CVideoPlaceConfig& old = *m_scene;
-        if (m_keepsObject != 0 && --old.objectHolders == 0) {
+        if (m_keepsObject != 0 && old.StepUseCount(old.objectHolders, -1) == 1) {
             UpdateSceneRenderObjects(&old);
         }
         ReleaseSceneUse(old, m_hidden);
     }
-    m_scene = std::move(incoming);
+    StorePointer(std::move(incoming));
     m_keepsObject = keepsObject;
     if (!m_scene) {
         return 1;
     }
     const INT result = AddSceneUse(*m_scene, m_hidden);
-    if (keepsObject != 0 && m_scene->objectHolders++ == 0) {
+    if (keepsObject != 0 && m_scene->StepUseCount(m_scene->objectHolders, 1) == 0) {
         UpdateSceneRenderObjects(m_scene.Get());
     }
     return result;
@@ -81,7 +82,11 @@ void SceneUseRef::Swap(SceneUseRef& other) {
     if (&other == this) {
         return;
     }
-    m_scene.Swap(other.m_scene);
+    {
+        CAutoLock lock(m_pointerLock);
+        CAutoLock otherLock(other.m_pointerLock);
+        m_scene.Swap(other.m_scene);
+    }
     std::swap(m_keepsObject, other.m_keepsObject);
     // Each scene was counted with the hidden flag of the holder that held it before.
     MoveUse(m_scene.Get(), other.m_hidden, m_hidden);
@@ -95,5 +100,14 @@ void SceneUseRef::Take(ComPtr<CVideoPlaceConfig>& other, INT keepsObject) {
 }
 
 void SceneUseRef::SwapPointer(ComPtr<CVideoPlaceConfig>& other) {
+    CAutoLock lock(m_pointerLock);
     m_scene.Swap(other);
+}
+
+void SceneUseRef::StorePointer(ComPtr<CVideoPlaceConfig> scene) {
+    {
+        CAutoLock lock(m_pointerLock);
+        m_scene.Swap(scene);
+    }
+    // `scene` now holds the previous pointer and lets go of it here, outside the lock.
 }

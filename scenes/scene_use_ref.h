@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
 
+class CCritSec;
 class CVideoPlaceConfig;
 
 class SceneUseRef {
@@ -34,6 +35,10 @@ public:
     void Take(ComPtr<CVideoPlaceConfig>& other, INT keepsObject);
     // Exchanges the scene pointers only; use counts untouched.
     void SwapPointer(ComPtr<CVideoPlaceConfig>& other);
+    // From now on the held pointer changes only under `lock` (none: unguarded), for a holder
+    // whose scene another thread compares against under that lock: a view's shown scene, which
+    // the render thread reads while it notifies the scenes of animated items.
+    void GuardPointerWith(CCritSec* lock) { m_pointerLock = lock; }
 
     CVideoPlaceConfig* Get() const { return m_scene.Get(); }
     CVideoPlaceConfig* operator->() const { return m_scene.Get(); }
@@ -42,7 +47,11 @@ public:
     INT KeepsObject() const { return m_keepsObject; }
 
 private:
+    // Replaces the held pointer under the pointer lock; the previous scene is let go after it.
+    void StorePointer(ComPtr<CVideoPlaceConfig> scene);
+
     ComPtr<CVideoPlaceConfig> m_scene;
+    CCritSec* m_pointerLock = nullptr;
     INT m_hidden = 0;
     INT m_keepsObject = 0;
 };

@@ -46,6 +46,8 @@ UINT CurrentKeyFlags() {
 
 INT CVideoDlg::SetScene(CVideoPlaceConfig* scene) {
     EndDragAtCursor();
+    // The render thread compares scenes with the shown one while it notifies animated items.
+    m_shownScene.GuardPointerWith(m_owner != nullptr ? &m_owner->m_renderLock : nullptr);
     return m_shownScene.Assign(scene, 0);
 }
 

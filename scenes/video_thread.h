@@ -18,6 +18,7 @@
 
 class CHaldorDlg;
 class CHaldorView;
+class CViewTransition;
 
 // The command that ends the thread; every other command is answered with E_NOTIMPL.
 constexpr LONG kVideoThreadExitCommand = 1;
@@ -73,7 +74,10 @@ private:
     void UpdateEyeTracker();
     void UpdateRandomNoise();
     void AdvanceViewTransitions(LONGLONG time);
-    void AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time);
+    // True when the view's stinger or luma transition ended in this frame.
+    bool AdvanceViewTransition(CHaldorView& view, UINT number, LONGLONG time);
+    // Posts the end of the view's transition once; a failed post is tried again next frame.
+    void PostTransitionEnd(CViewTransition& transition, UINT number);
     void AdvanceItemAnimations(LONGLONG time);
     void PresentFrame(LONGLONG due);
 };

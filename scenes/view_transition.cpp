@@ -8,6 +8,8 @@
 #include "common/util/text_helpers.h"
 #include "common/xml/xml_parser2.h"
 #include "engines/render/reference_clock.h"
+#include "items/color_matrix.h"
+#include "items/item_geometry.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
@@ -15,10 +17,12 @@
 #include "platform/text/bstr.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
+#include "scenes/item_transition_effect.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "scenes/video_thread.h"
 #include "scenes/view_switch_steps.h"
+#include "sources/video_sync.h"
 
 namespace {
 
@@ -93,12 +97,59 @@ bool ReadUnitValue(IRenderObject& object, const WCHAR* path, float& value) {
     return found;
 }
 
+// Gives the overlay object `text` a pixel shader with its registers and, when given, the object
+// whose picture the shader reads besides the one below it.
+HRESULT AddOverlayShader(CString& text, const WCHAR* shader, const CString& registers,
+                         const WCHAR* addonObject) {
+    CJXXMLParser2 overlay;
+    HRESULT hr = overlay.LoadXml(text);
+    if (SUCCEEDED(hr)) {
+        hr = overlay.SetValues({{u"pixshader\\text", shader}, {u"pixshader\\regs", registers}});
+    }
+    if (SUCCEEDED(hr) && addonObject != nullptr) {
+        hr = overlay.SetValue(u"addonobj", addonObject);
+    }
+    CString xml;
+    if (SUCCEEDED(hr)) {
+        hr = overlay.GetXml(xml);
+    }
+    if (SUCCEEDED(hr)) {
+        text = xml;
+    }
+    return hr;
+}
+
+// Rewinds the clip and lays it over the whole output, its shape kept by growing the smaller
+// side, centred.
+void PlaceMediaItem(CVideoItem& item, INT outputWidth, INT outputHeight) {
+    CVideoSource& media = *item.source;
+    if (media.HasPlaybackSync()) {
+        media.syncGroup->PauseAll();
+        media.syncGroup->Seek(0);
+        media.syncGroup->PutComplete(1000);
+    }
+    INT nativeWidth = 0;
+    INT nativeHeight = 0;
+    item.GetNativeSize(0, nativeWidth, nativeHeight);
+    RectF place{0, 0, 1, 1};
+    if (nativeWidth > 0 && nativeHeight > 0) {
+        float width = 1;
+        float height = 1;
+        FitAspectGrow(static_cast<float>(nativeWidth), static_cast<float>(nativeHeight),
+                      static_cast<float>(outputWidth), static_cast<float>(outputHeight), width,
+                      height);
+        const float left = (1 - width) / 2;
+        const float top = (1 - height) / 2;
+        place = RectF{left, top, left + width, top + height};
+    }
+    item.GetPosRect() = place;
+    item.UpdateRender();
+}
+
 // An item that plays the transition's fade: visible, switched on for this side, with a time and
 // an effect of the transition list.
 bool TakesPartInFade(const CVideoItem& item, INT side, const CJXEffectTransitionList& effects) {
-    return item.visible != 0 && side != 0 && item.transitiontime > 0 &&
-           !item.transitionid.IsEmpty() &&
-           effects.entries.find(item.transitionid) != effects.entries.end();
+    return item.visible != 0 && side != 0 && HasItemTransition(item, effects);
 }
 
 }  // namespace
@@ -123,13 +174,27 @@ HRESULT CViewTransition::SetTransition(const WCHAR* id) {
         m_idResult = S_OK;
         return m_idResult;
     }
-    m_mediaItem.Reset();
+    const bool stinger = m_id.Find(kStingerPrefix) == 0;
+    const bool luma = m_id.Find(kLumaPrefix) == 0;
     m_effectShader.Reset();
-    m_kind = kTransitionNone;
-    // Stinger and luma media play through sync groups, which are not there yet: such switches
-    // cut.
-    m_idResult =
-        m_id.Find(kStingerPrefix) == 0 || m_id.Find(kLumaPrefix) == 0 ? E_NOTIMPL : E_INVALIDARG;
+    if (!stinger && !luma) {
+        m_mediaItem.Reset();
+        m_kind = kTransitionNone;
+        m_idResult = E_INVALIDARG;
+        return m_idResult;
+    }
+    const int prefixLength =
+        static_cast<int>(std::char_traits<WCHAR>::length(stinger ? kStingerPrefix : kLumaPrefix));
+    m_idResult = LoadMedia(m_id.Mid(prefixLength));
+    if (FAILED(m_idResult)) {
+        m_kind = kTransitionNone;
+    } else if (stinger) {
+        m_kind = kTransitionStinger;
+    } else {
+        // A luma wipe runs through the whole clip.
+        m_cutPoint = m_endPoint;
+        m_kind = kTransitionLuma;
+    }
     return m_idResult;
 }
 
@@ -185,6 +250,9 @@ HRESULT CViewTransition::Prepare(CVideoPlaceConfig* oldScene, const BYTE* pictur
         ReadUnitValue(*transitionObject, u"fu", m_registers[2]);
         ReadUnitValue(*transitionObject, u"fv", m_registers[6]);
     }
+    if (m_mediaItem) {
+        PlaceMediaItem(*m_mediaItem, width, height);
+    }
     m_pictureObject = std::move(pictureObject);
     m_transitionObject = std::move(transitionObject);
     m_oldScene.Assign(oldScene, 0);
@@ -234,15 +302,17 @@ HRESULT CViewTransition::Begin(const WCHAR* callerToken, LONGLONG delay) {
             clock->GetTime(&now);
             now = std::max<LONGLONG>(now, 1);
             m_startTime = longestOut * kReferenceTimePerMillisecond + now + delay;
+            // Items fade against the clip's whole length when media carry the transition.
+            const LONGLONG length = m_mediaItem ? m_endPoint : m_duration;
             for (const ComPtr<CVideoItem>& item : outItems) {
                 item->StartFade(1, -1,
                                 m_startTime - item->transitiontime * kReferenceTimePerMillisecond,
-                                m_startTime + m_duration);
+                                m_startTime + length);
                 item->PushRenderObject();
                 m_owner->AddAnimatedItem(item.Get());
             }
             for (const ComPtr<CVideoItem>& item : inItems) {
-                item->StartFade(0, 1, m_startTime + m_duration, 0);
+                item->StartFade(0, 1, m_startTime + length, 0);
                 item->PushRenderObject();
                 m_owner->AddAnimatedItem(item.Get());
             }
@@ -251,6 +321,11 @@ HRESULT CViewTransition::Begin(const WCHAR* callerToken, LONGLONG delay) {
                     u"objects", SceneOverlayXml(static_cast<UINT>(m_view->m_number),
                                                 static_cast<INT>(m_owner->OutputWidth()),
                                                 static_cast<INT>(m_owner->OutputHeight()), *old));
+            }
+            if (m_mediaItem) {
+                if (m_mediaItem->source->HasPlaybackSync()) {
+                    m_mediaItem->source->syncGroup->RunAll();
+                }
             }
         } else {
             m_pictureObject.Reset();
@@ -272,27 +347,33 @@ HRESULT CViewTransition::SetupEffectObject(LONGLONG time) {
         u"\t<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n"
         u"</object>",
         static_cast<UINT>(m_view->m_number));
-    if (!m_effectShader || m_startTime <= 0 || time < m_startTime) {
+    if (m_startTime <= 0 || time < m_startTime) {
         return S_OK;
     }
-    CString shaderText;
-    shaderText.Format(u"{pixshader-transition-%s}", m_id.GetString());
-    CJXXMLParser2 overlay;
-    HRESULT hr = overlay.LoadXml(m_objectText);
-    if (SUCCEEDED(hr)) {
-        hr = overlay.SetValue(u"pixshader\\text", shaderText);
+    if (m_effectShader) {
+        CString shaderText;
+        shaderText.Format(u"{pixshader-transition-%s}", m_id.GetString());
+        return AddOverlayShader(m_objectText, shaderText, FormatRegisters(), nullptr);
     }
-    if (SUCCEEDED(hr)) {
-        hr = overlay.SetValue(u"pixshader\\regs", FormatRegisters());
+    if (!m_mediaItem || !m_mediaItem->source) {
+        return S_OK;
     }
-    CString xml;
-    if (SUCCEEDED(hr)) {
-        hr = overlay.GetXml(xml);
+    CVideoSource& media = *m_mediaItem->source;
+    if (m_kind == kTransitionLuma) {
+        // The clip's luminance, read through its texture rectangle, masks the old picture.
+        float rect[4] = {};
+        if (!media.renderObject || ReadEngineFxValue(rect, media.renderObject.Get()) != S_OK) {
+            return E_FAIL;
+        }
+        CString registers;
+        registers.Format(u"0,%.10f,%.10f,%.10f,%.10f", rect[0], rect[1], rect[2], rect[3]);
+        return AddOverlayShader(m_objectText, u"{shader_maskedgebitmap_inv}", registers,
+                                media.objectId.GetString());
     }
-    if (SUCCEEDED(hr)) {
-        m_objectText = xml;
+    if (m_kind == kTransitionStinger) {
+        m_objectText += m_mediaItem->GetRenderText();
     }
-    return hr;
+    return S_OK;
 }
 
 HRESULT CViewTransition::Finish() {
@@ -304,8 +385,10 @@ HRESULT CViewTransition::Finish() {
     if (m_view->m_number == 0 && oldScene && oldScene.Get() != m_view->ShownScene()) {
         oldScene->PausePlayback();
     }
+    bool wasShown = false;
     {
         CAutoLock lock(&m_owner->m_renderLock);
+        wasShown = !m_objectText.IsEmpty();
         m_pictureObject.Reset();
         m_transitionObject.Reset();
         m_objectText.Empty();
@@ -315,6 +398,9 @@ HRESULT CViewTransition::Finish() {
         if (CVideoDlg* window = m_view->m_videoDlg.get()) {
             window->UpdateObjects();
         }
+    }
+    if (m_mediaItem && m_mediaItem->source && m_mediaItem->source->HasPlaybackSync() && wasShown) {
+        m_mediaItem->source->syncGroup->PauseAll();
     }
     if (!m_callerToken.IsEmpty()) {
         const CString token = m_callerToken;

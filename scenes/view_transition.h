@@ -1,9 +1,9 @@
 // A view's scene transition: an overlay object "obj-transition-%u" drawn over the view's new
 // scene, showing the old scene through the effect shader of the transition list while the
-// progress register runs from 0 to 1. Stinger and luma media need playback sync groups, which
-// do not exist yet: their ids answer E_NOTIMPL with kind 0, so switches cut. The UI thread
-// prepares, begins and finishes it under the render lock; the render thread advances it every frame
-// and posts the end (message 1051).
+// progress register runs from 0 to 1, under a stinger clip that covers the change until its cut
+// point, or through the luminance of a luma clip. The UI thread prepares, begins and finishes it
+// under the render lock; the render thread advances it every frame and posts the end (message
+// 1051).
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -33,6 +33,8 @@ public:
 
     // Stores and parses a transition id; the same id again answers the cached result. E_FAIL for
     // none, E_INVALIDARG for an id that is no effect of the transition list and no media form.
+    // "stinger:" or "luma:" and a file, optionally followed by "*" and the cut point (100 ns),
+    // load the file's media item: the load's failure leaves kind 0, so switches cut.
     HRESULT SetTransition(const WCHAR* id);
     // S_OK when the id names an effect whose shader object exists; it becomes the effect shader.
     HRESULT SelectEffectShader();
@@ -46,7 +48,18 @@ public:
     HRESULT Finish();
     HRESULT CompleteSceneLoad();
 
+    // Loads "file[*cut]" into the media item, reusing the one held for the same file, and sets
+    // the end point to the media's length and the cut point to the one given, or to half the
+    // length when none is given or it lies outside the media. S_FALSE, loading nothing, while the
+    // view shows no scene; E_UNEXPECTED without the engine clock; else the item's failure.
+    HRESULT LoadMedia(const CString& text);
+
     // ---- render-thread ----
+
+    // The frame at engine time `time` of a stinger or luma transition: the overlay starts, the
+    // old picture goes at the cut point, and the transition ends with its media or half a
+    // second after the media should have ended. True when it ended.
+    bool AdvanceMedia(LONGLONG time, bool& objectsChanged);
 
     // The eight registers as the effect shader takes them: "0,c0.x,c0.y,c0.z,c0.w|1,c1.x,...".
     CString FormatRegisters() const;

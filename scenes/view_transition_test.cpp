@@ -91,8 +91,9 @@ TEST_F(ViewTransitionTest, SetTransitionParsesTheIdAndCachesTheAnswer) {
         INT kind;
     } cases[] = {
         {u"fade", S_OK, kTransitionShader},
-        {u"stinger:C:\\clips\\wipe.mov*20000000", E_NOTIMPL, kTransitionNone},
-        {u"luma:C:\\masks\\circle.png", E_NOTIMPL, kTransitionNone},
+        // While the view shows no scene media are not loaded.
+        {u"stinger:C:\\clips\\wipe.mov*20000000", S_FALSE, kTransitionStinger},
+        {u"luma:C:\\masks\\circle.png", S_FALSE, kTransitionLuma},
         {u"Fade", E_INVALIDARG, kTransitionNone},
         {u"", E_INVALIDARG, kTransitionNone},
     };

@@ -13,7 +13,9 @@ const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item) {
 }
 
 bool IsItemVisible(const CVideoItem& item) {
-    return EffectiveItemPlace(item).visible != 0;
+    // The visibility in use follows the scene's current preset; reading it only refreshes the
+    // item's cache of its active preset.
+    return const_cast<CVideoItem&>(item).GetVisible() != 0;
 }
 
 void CVideoSource::UpdateSceneReferenceName() {

@@ -14,4 +14,5 @@ class CVideoSource;
 // The item's settings as it shows them. Preset-linked values are the item's own until items
 // read their presets' values.
 const CVideoItemPlace& EffectiveItemPlace(const CVideoItem& item);
+// Whether the item is visible under its scene's current preset.
 bool IsItemVisible(const CVideoItem& item);

@@ -14,9 +14,12 @@ CHaldorDlg* FirstItemOwner(const std::list<CVideoItem*>& items) {
     return items.empty() ? nullptr : items.front()->GetOwner();
 }
 
-// The scene the owner's program view shows, when that view exists and renders.
+// The scene the owner's program view shows, when that view exists and renders. While the views
+// are let go at shut-down the program view may already be gone: a view transition's clip lets go
+// of its source then.
 CVideoPlaceConfig* CurrentScene(const CHaldorDlg* owner) {
-    if (owner == nullptr || owner->m_views.empty() || !owner->m_views.front()->m_active) {
+    if (owner == nullptr || owner->m_views.empty() || !owner->m_views.front() ||
+        !owner->m_views.front()->m_active) {
         return nullptr;
     }
     return owner->m_views.front()->ShownScene();
