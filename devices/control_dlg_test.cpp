@@ -2,15 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "app/main_dialog.h"
+#include "devices/configuration_page_graph_test_support.h"
+#include "items/item_properties.h"
+#include "items/video_item.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_testing.h"
+#include "platform/controls/scroll_bar_messages.h"
+#include "platform/text/convert.h"
+#include "platform/ui/keyboard_input.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
 #include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
+#include "sources/video_source.h"
 
 namespace {
 
-// The dialog's controls register in its tooltip as they come; the tooltip is there from the
-// start, quick to show.
+namespace ids = control_dlg_ids;
+
+// The dialog's controls register in its tooltip; the tooltip is quick to show.
 TEST(ControlDlgTest, TheDialogMakesItsTooltipWhenItsWindowIsMade) {
     ASSERT_TRUE(RegisterControlClasses());
     RegisterPreviewDialogTemplates();
@@ -22,8 +40,301 @@ TEST(ControlDlgTest, TheDialogMakesItsTooltipWhenItsWindowIsMade) {
     EXPECT_TRUE(state.active);
     EXPECT_EQ(state.initialDelay, 400);
     EXPECT_EQ(state.reshowDelay, 400);
-    EXPECT_TRUE(dialog.m_toolTipControls.empty());
+    EXPECT_EQ(dialog.m_toolTipControls.count(ids::kConfigure), 1u);
+    EXPECT_EQ(dialog.m_toolTipControls.count(ids::kVolume), 1u);
     dialog.DestroyWindow();
+}
+
+// A control dialog of its own, showing one rectangle item of a listed scene.
+class ControlDlgItemTest : public haldor::ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(RegisterControlClasses());
+        RegisterPreviewDialogTemplates();
+        dialog.presentation.owner = &dialog;
+        ASSERT_EQ(dialog.presentation.CreateScene(sceneRef), S_OK);
+        scene = sceneRef.Get();
+        item = &AddItem();
+        controls = std::make_unique<CControlDlg>(nullptr);
+        ASSERT_TRUE(controls->Create(kControlDlgTemplate, nullptr));
+    }
+    void TearDown() override {
+        controls->DestroyWindow();
+        controls.reset();
+        scene->items.clear();
+        sceneRef.Reset();
+        CWnd::DeleteTempMap();
+        haldor::ui::testing::PumpUntilIdle();
+    }
+
+    CVideoItem& AddItem() {
+        ComPtr<CVideoItem> made;
+        EXPECT_EQ(CreateVideoItem(made), S_OK);
+        made->SetSceneConfig(scene);
+        made->owner = &dialog;
+        scene->items.push_back(made);
+        return *made;
+    }
+
+    std::string Read(const WCHAR* name) {
+        CString value;
+        EXPECT_EQ(AccessItemProperty(item, name, value, true, kControlDlgOrigin), S_OK)
+            << Utf16ToUtf8(name);
+        return Utf16ToUtf8(std::u16string(value.GetString()));
+    }
+    void Set(const WCHAR* name, const WCHAR* value) {
+        ASSERT_EQ(SetItemProperty(item, name, value, kControlDlgOrigin), S_OK) << Utf16ToUtf8(name);
+    }
+    HWND Control(int id) const { return ::GetDlgItem(controls->GetSafeHwnd(), id); }
+    void Scroll(int id, WORD code, int position) {
+        const UINT message = id == ids::kPosition || id == ids::kVolume ? WM_HSCROLL : WM_VSCROLL;
+        controls->SendMessage(message, MAKEWPARAM(code, static_cast<WORD>(position)),
+                              reinterpret_cast<LPARAM>(Control(id)));
+    }
+    void Click(int id) {
+        controls->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(Control(id)));
+    }
+    // Shown once the dialog is: the dialog itself stays hidden here.
+    bool Shown(int id) const {
+        return (static_cast<DWORD>(GetWindowLongW(Control(id), GWL_STYLE)) & WS_VISIBLE) != 0;
+    }
+    bool Enabled(int id) const { return ::IsWindowEnabled(Control(id)) != FALSE; }
+
+    // The dialog's timer runs on it.
+    haldor::ManualClock clock{1000};
+    CHaldorDlg dialog;
+    ComPtr<CVideoPlaceConfig> sceneRef;
+    CVideoPlaceConfig* scene = nullptr;
+    CVideoItem* item = nullptr;
+    std::unique_ptr<CControlDlg> controls;
+};
+
+// Thumb drags set the item's values; vertical sliders have their largest value at the top.
+TEST_F(ControlDlgItemTest, ThumbDragsSetTheItemsValues) {
+    controls->SetCurrentItem(item);
+    const struct {
+        int id;
+        int position;
+        const WCHAR* name;
+        const char* value;
+    } cases[] = {
+        {ids::kOpacity, 0, u"prop:alpha", "255"},
+        {ids::kOpacity, 255, u"prop:alpha", "0"},
+        {ids::kBrightness, -40, u"prop:cc_brightness", "40"},
+        {ids::kContrast, 25, u"prop:cc_contrast", "-25"},
+        {ids::kHue, 90, u"prop:cc_hue", "-90"},
+        {ids::kSaturation, -100, u"prop:cc_saturation", "100"},
+        {ids::kChromaHue, -120, u"prop:key_chromahue", "120"},
+        {ids::kChromaRange, 55, u"prop:key_chromarang", "200"},
+        {ids::kChromaBrightness, 5, u"prop:key_chromabr", "250"},
+        {ids::kVolume, 30, u"prop:volume", "30"},
+    };
+    for (const auto& c : cases) {
+        Scroll(c.id, SB_THUMBTRACK, c.position);
+        EXPECT_EQ(Read(c.name), c.value) << c.id << " at " << c.position;
+    }
+}
+
+TEST_F(ControlDlgItemTest, OnlyThumbTracksSetValues) {
+    controls->SetCurrentItem(item);
+    Set(u"prop:alpha", u"100");
+    for (WORD code : {WORD{SB_ENDSCROLL}, WORD{SB_THUMBPOSITION}, WORD{SB_LINEDOWN}}) {
+        Scroll(ids::kOpacity, code, 0);
+        EXPECT_EQ(Read(u"prop:alpha"), "100") << code;
+    }
+}
+
+TEST_F(ControlDlgItemTest, ButtonsSetTheItemsFlagsAndSwapTheirPairs) {
+    controls->SetCurrentItem(item);
+    Click(ids::kMute);
+    EXPECT_EQ(Read(u"prop:mute"), "1");
+    EXPECT_TRUE(Shown(ids::kUnmute));
+    EXPECT_FALSE(Shown(ids::kMute));
+    Click(ids::kUnmute);
+    EXPECT_EQ(Read(u"prop:mute"), "0");
+    EXPECT_TRUE(Shown(ids::kMute));
+    EXPECT_FALSE(Shown(ids::kUnmute));
+
+    const struct {
+        int id;
+        const WCHAR* name;
+    } checks[] = {{ids::kLockMove, u"prop:lockmove"}, {ids::kKeepAspect, u"prop:keep_ar"}};
+    for (const auto& c : checks) {
+        auto* button = static_cast<CButtonSkin*>(CWnd::FromHandlePermanent(Control(c.id)));
+        ASSERT_NE(button, nullptr);
+        button->SetCheckState(1, FALSE);
+        Click(c.id);
+        EXPECT_EQ(Read(c.name), "1");
+        button->SetCheckState(0, FALSE);
+        Click(c.id);
+        EXPECT_EQ(Read(c.name), "0");
+    }
+    controls->m_chromaKey.SetCheck(1);
+    Click(ids::kChromaKey);
+    EXPECT_EQ(Read(u"prop:key_chromakey"), "1");
+}
+
+TEST_F(ControlDlgItemTest, RaiseAndLowerMoveTheItemInItsScene) {
+    AddItem();
+    controls->SetCurrentItem(item);
+    const auto positionOf = [&] {
+        int index = 0;
+        for (const auto& entry : scene->items) {
+            if (entry.Get() == item) {
+                return index;
+            }
+            ++index;
+        }
+        return -1;
+    };
+    const int before = positionOf();
+    Click(ids::kRaise);
+    const int raised = positionOf();
+    EXPECT_NE(raised, before);
+    Click(ids::kLower);
+    EXPECT_EQ(positionOf(), before);
+}
+
+TEST_F(ControlDlgItemTest, RefreshShowsTheItemsValues) {
+    Set(u"prop:alpha", u"200");
+    Set(u"prop:cc_brightness", u"30");
+    Set(u"prop:cc_hue", u"-170");
+    Set(u"prop:key_chromarang", u"100");
+    Set(u"prop:lockmove", u"1");
+    Set(u"prop:keep_ar", u"0");
+    item->source->name = u"Camera one";
+    item->source->mute = 1;
+    controls->SetCurrentItem(item);
+    EXPECT_EQ(controls->m_opacity.GetPos(), 55);
+    EXPECT_EQ(controls->m_brightness.GetPos(), -30);
+    EXPECT_EQ(controls->m_hue.GetPos(), 170);
+    EXPECT_EQ(controls->m_chromaRange.GetPos(), 155);
+    EXPECT_EQ(controls->m_lockMove.GetCheckState(), 1);
+    EXPECT_EQ(controls->m_keepAspect.GetCheckState(), 0);
+    CString name;
+    controls->m_sourceName.GetWindowText(name);
+    EXPECT_EQ(std::u16string(name.GetString()), u"Camera one");
+    EXPECT_TRUE(Shown(ids::kUnmute));
+    EXPECT_FALSE(Shown(ids::kMute));
+}
+
+// A live camera has no playback: its position and transport controls are off, Configure is on.
+TEST_F(ControlDlgItemTest, TheControlsFollowTheSourceKind) {
+    const struct {
+        SourceKind kind;
+        bool configurable;
+    } cases[] = {{2, true}, {5, true}, {6, false}, {13, true}, {3, false}, {7, false}};
+    for (const auto& c : cases) {
+        item->source->type = c.kind;
+        controls->SetCurrentItem(item);
+        EXPECT_EQ(Enabled(ids::kConfigure), c.configurable) << c.kind;
+        for (int id : {ids::kPosition, ids::kPlay, ids::kPause, ids::kStop, ids::kSync}) {
+            EXPECT_FALSE(Enabled(id)) << c.kind << " control " << id;
+        }
+        EXPECT_TRUE(Enabled(ids::kOpacity)) << c.kind;
+    }
+}
+
+TEST_F(ControlDlgItemTest, WithoutAnItemEveryControlIsOffAndNothingChanges) {
+    controls->SetCurrentItem(item);
+    controls->SetCurrentItem(nullptr);
+    EXPECT_EQ(controls->Refresh(), 1);
+    for (int id : {ids::kOpacity, ids::kVolume, ids::kMute, ids::kLockMove, ids::kConfigure}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    Set(u"prop:alpha", u"100");
+    Scroll(ids::kOpacity, SB_THUMBTRACK, 0);
+    Click(ids::kMute);
+    EXPECT_EQ(Read(u"prop:alpha"), "100");
+    EXPECT_EQ(Read(u"prop:mute"), "0");
+}
+
+// The dialog hides itself once the pointer left it, but not while one of its menus is open.
+TEST_F(ControlDlgItemTest, TheDialogHidesWhenThePointerLeavesIt) {
+    controls->SetCurrentItem(item);
+    controls->ShowWindow(SW_SHOW);
+    RECT rect{};
+    controls->GetWindowRect(&rect);
+    SetCursorPos(rect.left + 2, rect.top + 2);
+    haldor::ui::testing::AdvanceAndPump(kControlDlgTimerPeriodMs);
+    EXPECT_TRUE(controls->IsWindowVisible());
+
+    SetCursorPos(rect.right + 50, rect.bottom + 50);
+    controls->m_pinned = 1;
+    haldor::ui::testing::AdvanceAndPump(kControlDlgTimerPeriodMs);
+    EXPECT_TRUE(controls->IsWindowVisible());
+    EXPECT_TRUE(controls->m_item);
+
+    controls->m_pinned = 0;
+    for (int tick = 0; tick < 10 && controls->IsWindowVisible(); ++tick) {
+        haldor::ui::testing::AdvanceAndPump(kControlDlgTimerPeriodMs);
+    }
+    EXPECT_FALSE(controls->IsWindowVisible());
+    EXPECT_FALSE(controls->m_item);
+}
+
+// The capture device's pages come as a menu; the chosen one is shown and the source told
+// whether its graph must reconnect.
+TEST_F(ControlDlgItemTest, ConfigureShowsTheChosenPageOfTheDevicesGraph) {
+    auto graph = haldor::testing::PageGraph::Make({u"Live:VideoSource", u"Live:VideoCrossbar1"});
+    item->source->type = 2;
+    item->source->graphObject = graph;
+    controls->SetCurrentItem(item);
+    ASSERT_TRUE(Enabled(ids::kConfigure));
+    haldor::ui::testing::ScriptMenuChoice(4);
+    Click(ids::kConfigure);
+    EXPECT_EQ(controls->m_pinned, 0);
+    ASSERT_FALSE(graph->calls.empty());
+    // Fourteen pages asked for (no Shift), then the chosen one shown.
+    EXPECT_EQ(graph->calls.size(), 15u);
+    EXPECT_EQ(graph->calls.back().key, u"Live:VideoCrossbar1");
+    item->source->graphObject = nullptr;
+}
+
+TEST_F(ControlDlgItemTest, HoldingShiftAlsoAsksForTheRendererPages) {
+    auto graph = haldor::testing::PageGraph::Make({u"Render:VideoRenderer"});
+    item->source->type = 2;
+    item->source->graphObject = graph;
+    controls->SetCurrentItem(item);
+    // No renderer page without Shift: the menu is empty and not shown (no choice scripted).
+    Click(ids::kConfigure);
+    EXPECT_EQ(graph->calls.size(), 14u);
+
+    graph->calls.clear();
+    SetFocus(controls->GetSafeHwnd());
+    haldor::ui::testing::InjectKey(VK_SHIFT, true);
+    haldor::ui::testing::PumpUntilIdle();
+    haldor::ui::testing::ScriptMenuChoice(15);
+    Click(ids::kConfigure);
+    haldor::ui::testing::InjectKey(VK_SHIFT, false);
+    haldor::ui::testing::PumpUntilIdle();
+    ASSERT_EQ(graph->calls.size(), 17u);
+    EXPECT_EQ(graph->calls[15].key, u"Render:AudioRenderer");
+    EXPECT_EQ(graph->calls.back().key, u"Render:VideoRenderer");
+    item->source->graphObject = nullptr;
+}
+
+// A screen opens its video page at once, without a menu.
+TEST_F(ControlDlgItemTest, AScreenOpensItsVideoPageDirectly) {
+    auto graph = haldor::testing::PageGraph::Make({u"Live:VideoSource"});
+    item->source->type = 5;
+    item->source->graphObject = graph;
+    controls->SetCurrentItem(item);
+    Click(ids::kConfigure);
+    ASSERT_EQ(graph->calls.size(), 1u);
+    EXPECT_EQ(graph->calls[0].key, u"Live:VideoSource");
+    item->source->graphObject = nullptr;
+}
+
+TEST_F(ControlDlgItemTest, AFlashSourceWithoutMovieControlCannotBeConfigured) {
+    item->source->type = 6;
+    controls->SetCurrentItem(item);
+    EXPECT_FALSE(Enabled(ids::kConfigure));
+    CString caption;
+    controls->m_configure.GetWindowText(caption);
+    EXPECT_EQ(std::u16string(caption.GetString()), u"Configure Flash");
 }
 
 }  // namespace

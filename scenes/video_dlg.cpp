@@ -314,13 +314,7 @@ void RegisterPreviewDialogTemplates() {
     preview.cy = 180;
     haldor::mfc::RegisterDialogTemplate(preview);
 
-    haldor::mfc::DialogTemplate control;
-    control.id = kControlDlgTemplate;
-    control.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    control.caption = u"Source";
-    control.cx = 200;
-    control.cy = 120;
-    haldor::mfc::RegisterDialogTemplate(control);
+    RegisterControlDialogTemplate();
 
     RegisterPropsDialogTemplate();
 }
