@@ -130,10 +130,15 @@ private:
     void ShowSyncState();
     // The item's sync group when its source plays a local media file through it; none otherwise.
     CVideoSync* PlaybackGroup() const;
+    // The dialog's own mouse moves and leaves, for the tooltip.
+    void RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
     // Hides the dialog when the pointer left it and no menu is open.
     void OnTimerTick();
     // The Configure button's caption and state for the item's source.
     void ShowConfigureButton(const CVideoSource& source);
+    // Detaches the item's source from its group, or offers the groups of the shown scene's
+    // other media sources to join.
+    void OnSync();
     // Opens the configuration of the item's source: a screen's video page, or a menu of the
     // pages its device graph offers and then the chosen page.
     void OnConfigure();

@@ -1,6 +1,7 @@
 // What the control dialog does with its buttons, sliders, timer and mouse: every change goes to
 // the item at the dialog's trust level, and the dialog hides itself once the pointer left it.
-#include <cstdio>
+#include <algorithm>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "devices/control_dlg.h"
@@ -8,15 +9,18 @@
 #include "items/video_item.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/scroll_bar_messages.h"
+#include "platform/mfc/menu.h"
 #include "platform/text/cstring.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/drag_gestures.h"
 #include "platform/ui/keyboard_input.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
+#include "scenes/scene_config.h"
 #include "scenes/video_dlg.h"
 #include "sources/video_source.h"
 
@@ -55,6 +59,9 @@ void SetItemInt(CVideoItem* item, const WCHAR* name, int value) {
 void SetItemFlag(CVideoItem* item, const WCHAR* name, bool on) {
     SetItemProperty(item, name, on ? u"1" : u"0", kControlDlgOrigin);
 }
+
+// The Sync menu's entries are numbered from 2.
+constexpr UINT kFirstSyncEntry = 2;
 
 // Whether `window` is `dialog` or one of its children.
 bool IsDialogOrChild(HWND dialog, HWND window) {
@@ -97,6 +104,9 @@ BOOL CControlDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case ids::kKeepAspect:
             SetItemFlag(item, u"prop:keep_ar", m_keepAspect.GetCheckState() != 0);
             return TRUE;
+        case ids::kSync:
+            OnSync();
+            return TRUE;
         case ids::kConfigure:
             OnConfigure();
             return TRUE;
@@ -126,6 +136,52 @@ void CControlDlg::OnPlayback(int id) {
         group->Seek(0);
     }
     SwapButtons(m_play, m_pause);
+}
+
+void CControlDlg::OnSync() {
+    CVideoSource* source = m_item->source.Get();
+    if (source == nullptr) {
+        return;
+    }
+    if (m_sync.GetCheckState() != 0) {
+        source->AttachSync(nullptr);
+        ShowSyncState();
+        return;
+    }
+    // One entry per distinct group of the shown scene's media sources, the source's own left out.
+    std::vector<ComPtr<CVideoSync>> groups;
+    CVideoPlaceConfig* scene = m_owner != nullptr ? m_owner->m_shownScene.Get() : nullptr;
+    if (scene != nullptr) {
+        for (const ComPtr<CVideoItem>& entry : scene->items) {
+            CVideoSource* other = entry ? entry->source.Get() : nullptr;
+            if (other == nullptr || other->playable == 0 || !other->syncGroup ||
+                other->syncGroup == source->syncGroup ||
+                std::find(groups.begin(), groups.end(), other->syncGroup) != groups.end()) {
+                continue;
+            }
+            groups.push_back(other->syncGroup);
+        }
+    }
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        CString name;
+        groups[k]->GetFirstSourceName(name);
+        menu.AppendMenu(MF_STRING, k + control_dlg_input::kFirstSyncEntry, name.GetString());
+    }
+    RECT button{};
+    m_sync.GetWindowRect(&button);
+    CHaldorDlg* mainDialog = m_owner != nullptr ? m_owner->m_owner : nullptr;
+    m_pinned = 1;
+    const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(
+        TPM_RETURNCMD, button.left, button.bottom,
+        CWnd::FromHandle(mainDialog != nullptr ? mainDialog->GetSafeHwnd() : nullptr)));
+    m_pinned = 0;
+    if (chosen >= control_dlg_input::kFirstSyncEntry &&
+        chosen - control_dlg_input::kFirstSyncEntry < groups.size()) {
+        source->AttachSync(groups[chosen - control_dlg_input::kFirstSyncEntry].Get());
+    }
+    ShowSyncState();
 }
 
 void CControlDlg::OnSliderScroll(HWND slider, WORD code, int position) {
@@ -182,6 +238,19 @@ void CControlDlg::OnTimerTick() {
     UpdatePositionSlider();
 }
 
+void CControlDlg::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_toolTip.GetSafeHwnd() == nullptr) {
+        return;
+    }
+    MSG relayed{GetSafeHwnd(),
+                message,
+                wParam,
+                lParam,
+                0,
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}};
+    m_toolTip.RelayEvent(&relayed);
+}
+
 LRESULT CControlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_HSCROLL:
@@ -196,6 +265,7 @@ LRESULT CControlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_MOUSEMOVE:
+            RelayToToolTip(message, wParam, lParam);
             if (m_trackingMouse == 0) {
                 TRACKMOUSEEVENT track{};
                 track.cbSize = sizeof(track);
@@ -207,6 +277,7 @@ LRESULT CControlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_MOUSELEAVE:
+            RelayToToolTip(message, wParam, lParam);
             m_trackingMouse = 0;
             break;
         case WM_LBUTTONDOWN:

@@ -55,7 +55,7 @@ void RegisterControlDialogTemplate() {
     controls.push_back(Button(ids::kRaise, u"/\\", 52, 52, 16, 12));
     controls.push_back(Button(ids::kLower, u"\\/", 70, 52, 16, 12));
     haldor::mfc::DialogControlTemplate sync =
-        Button(ids::kSync, u"Sync", 44, 31, 26, 14, BS_AUTOCHECKBOX | BS_PUSHLIKE);
+        Button(ids::kSync, u"Sync", 44, 31, 26, 14, BS_CHECKBOX | BS_PUSHLIKE);
     sync.style &= ~static_cast<DWORD>(WS_VISIBLE);
     controls.push_back(sync);
     haldor::mfc::DialogControlTemplate syncLabel =

@@ -316,6 +316,45 @@ TEST_F(ControlDlgItemTest, HoldingShiftAlsoAsksForTheRendererPages) {
     item->source->graphObject = nullptr;
 }
 
+// The Sync menu offers the groups of the shown scene's other media sources; a synced source's
+// click detaches it.
+TEST_F(ControlDlgItemTest, SyncJoinsTheChosenGroupOfTheShownScene) {
+    CVideoDlg preview(&dialog, nullptr);
+    preview.SetScene(scene);
+    ASSERT_EQ(preview.m_shownScene.Get(), scene);
+    CControlDlg sync(&preview);
+    ASSERT_TRUE(sync.Create(kControlDlgTemplate, nullptr));
+    CVideoItem& first = AddItem();
+    CVideoItem& second = AddItem();
+    AddItem();  // not a media file: no entry
+    for (CVideoItem* media : {item, &first, &second}) {
+        media->source->playable = 1;
+        // Each plays alone in a group of its own, as a loaded media source does.
+        ASSERT_EQ(media->source->AttachSync(nullptr), S_OK);
+    }
+    ASSERT_NE(first.source->syncGroup, second.source->syncGroup);
+    sync.SetCurrentItem(item);
+    haldor::ui::testing::ScriptMenuChoice(3);
+    sync.SendMessage(WM_COMMAND, MAKEWPARAM(ids::kSync, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(sync.m_sync.GetSafeHwnd()));
+    EXPECT_EQ(item->source->syncGroup, second.source->syncGroup);
+    EXPECT_NE(item->source->syncGroup, first.source->syncGroup);
+    EXPECT_EQ(sync.m_sync.GetCheckState(), 1);
+    CString caption;
+    sync.m_sync.GetWindowText(caption);
+    EXPECT_EQ(std::u16string(caption.GetString()), u"Unsync");
+    EXPECT_EQ(sync.m_pinned, 0);
+
+    sync.SendMessage(WM_COMMAND, MAKEWPARAM(ids::kSync, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(sync.m_sync.GetSafeHwnd()));
+    EXPECT_NE(item->source->syncGroup, second.source->syncGroup);
+    EXPECT_EQ(item->source->syncGroup->GetCount(), 1);
+    EXPECT_EQ(sync.m_sync.GetCheckState(), 0);
+    sync.SetCurrentItem(nullptr);
+    sync.DestroyWindow();
+    preview.SetScene(nullptr);
+}
+
 // A screen opens its video page at once, without a menu.
 TEST_F(ControlDlgItemTest, AScreenOpensItsVideoPageDirectly) {
     auto graph = haldor::testing::PageGraph::Make({u"Live:VideoSource"});
