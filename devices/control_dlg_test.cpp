@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/main_dialog.h"
@@ -60,12 +61,23 @@ protected:
         ASSERT_TRUE(controls->Create(kControlDlgTemplate, nullptr));
     }
     void TearDown() override {
+        item->source->graphObject = nullptr;
         controls->DestroyWindow();
         controls.reset();
         scene->items.clear();
         sceneRef.Reset();
         CWnd::DeleteTempMap();
         haldor::ui::testing::PumpUntilIdle();
+    }
+
+    // The item's source becomes a running source of `kind` whose graph has `pages`.
+    ComPtr<haldor::testing::PageGraph> ShowSourceWithPages(SourceKind kind,
+                                                           std::set<std::u16string> pages) {
+        auto graph = haldor::testing::PageGraph::Make(std::move(pages));
+        item->source->type = kind;
+        item->source->graphObject = graph;
+        controls->SetCurrentItem(item);
+        return graph;
     }
 
     CVideoItem& AddItem() {
@@ -278,10 +290,7 @@ TEST_F(ControlDlgItemTest, TheDialogHidesWhenThePointerLeavesIt) {
 // The capture device's pages come as a menu; the chosen one is shown and the source told
 // whether its graph must reconnect.
 TEST_F(ControlDlgItemTest, ConfigureShowsTheChosenPageOfTheDevicesGraph) {
-    auto graph = haldor::testing::PageGraph::Make({u"Live:VideoSource", u"Live:VideoCrossbar1"});
-    item->source->type = 2;
-    item->source->graphObject = graph;
-    controls->SetCurrentItem(item);
+    auto graph = ShowSourceWithPages(2, {u"Live:VideoSource", u"Live:VideoCrossbar1"});
     ASSERT_TRUE(Enabled(ids::kConfigure));
     haldor::ui::testing::ScriptMenuChoice(4);
     Click(ids::kConfigure);
@@ -290,14 +299,10 @@ TEST_F(ControlDlgItemTest, ConfigureShowsTheChosenPageOfTheDevicesGraph) {
     // Fourteen pages asked for (no Shift), then the chosen one shown.
     EXPECT_EQ(graph->calls.size(), 15u);
     EXPECT_EQ(graph->calls.back().key, u"Live:VideoCrossbar1");
-    item->source->graphObject = nullptr;
 }
 
 TEST_F(ControlDlgItemTest, HoldingShiftAlsoAsksForTheRendererPages) {
-    auto graph = haldor::testing::PageGraph::Make({u"Render:VideoRenderer"});
-    item->source->type = 2;
-    item->source->graphObject = graph;
-    controls->SetCurrentItem(item);
+    auto graph = ShowSourceWithPages(2, {u"Render:VideoRenderer"});
     // No renderer page without Shift: the menu is empty and not shown (no choice scripted).
     Click(ids::kConfigure);
     EXPECT_EQ(graph->calls.size(), 14u);
@@ -313,7 +318,6 @@ TEST_F(ControlDlgItemTest, HoldingShiftAlsoAsksForTheRendererPages) {
     ASSERT_EQ(graph->calls.size(), 17u);
     EXPECT_EQ(graph->calls[15].key, u"Render:AudioRenderer");
     EXPECT_EQ(graph->calls.back().key, u"Render:VideoRenderer");
-    item->source->graphObject = nullptr;
 }
 
 // The Sync menu offers the groups of the shown scene's other media sources; a synced source's
@@ -357,14 +361,10 @@ TEST_F(ControlDlgItemTest, SyncJoinsTheChosenGroupOfTheShownScene) {
 
 // A screen opens its video page at once, without a menu.
 TEST_F(ControlDlgItemTest, AScreenOpensItsVideoPageDirectly) {
-    auto graph = haldor::testing::PageGraph::Make({u"Live:VideoSource"});
-    item->source->type = 5;
-    item->source->graphObject = graph;
-    controls->SetCurrentItem(item);
+    auto graph = ShowSourceWithPages(5, {u"Live:VideoSource"});
     Click(ids::kConfigure);
     ASSERT_EQ(graph->calls.size(), 1u);
     EXPECT_EQ(graph->calls[0].key, u"Live:VideoSource");
-    item->source->graphObject = nullptr;
 }
 
 TEST_F(ControlDlgItemTest, AFlashSourceWithoutMovieControlCannotBeConfigured) {
