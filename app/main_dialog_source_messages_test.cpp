@@ -203,6 +203,27 @@ TEST_F(SourceMessagesTest, WaitingGraphEventsAreOnePassAndAQuitTakenOnTheWayIsPu
     EXPECT_FALSE(HasWaitingEvent(graph));
 }
 
+// A file that plays to its end and loops goes back to its start and plays on, as its group.
+TEST_F(SourceMessagesTest, AFileThatEndsAndLoopsPlaysAgainFromItsStart) {
+    CVideoSource* source = PlayingSource();
+    source->OpWhenFinished = 2;  // loop
+    ASSERT_EQ(source->syncGroup->Add(source), S_OK);
+    IJXMediaGraph* graph = source->graphObject.Get();
+    Inject(graph, EC_COMPLETE);
+    ASSERT_TRUE(PostMessageW(window, msg::kSourceGraphEvent, 0, IdOf(source)));
+    haldor::ui::testing::PumpUntilIdle();
+
+    const std::vector<std::string> seeks = Calls(graph, "SetInt64");
+    ASSERT_FALSE(seeks.empty());
+    for (const std::string& seek : seeks) {
+        EXPECT_EQ(seek, "stats\\graphtime=0");
+    }
+    const std::vector<std::string> states = Calls(graph, "SetText");
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), "state\\state=running");
+    EXPECT_FALSE(HasWaitingEvent(graph));
+}
+
 // A flood of graph notices from many sources is one pass, so the UI event queued among them and
 // a due timer still run in the same pump.
 TEST_F(SourceMessagesTest, AFloodOfGraphEventsStarvesNeitherTheUiEventsNorATimer) {

@@ -33,8 +33,20 @@ protected:
         clock.reset();
     }
 
-    // How many announcements wait in this thread's queue; takes them.
+    // The announcements of what is queued, taken from this thread's queue. The worker posts
+    // after it has queued its events and let go of the queue, so the first announcement is
+    // waited for; any second one would have been posted before it.
     int TakeAnnouncements() {
+        int count = 0;
+        haldor::testing::WaitUntil([&] {
+            count += TakeWaitingAnnouncements();
+            return count > 0;
+        });
+        return count + TakeWaitingAnnouncements();
+    }
+
+    // How many announcements wait in this thread's queue; takes them.
+    int TakeWaitingAnnouncements() {
         int count = 0;
         MSG msg;
         while (PeekMessageW(&msg, window, kEngineMessage, kEngineMessage, PM_REMOVE)) {

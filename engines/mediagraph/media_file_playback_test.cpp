@@ -193,6 +193,12 @@ TEST_F(MediaFilePlayback, MovingThePositionSeeksAndTheEndCompletes) {
         },
         kStepMs));
     EXPECT_EQ(recorder->Frames().back().centre, Colour::Blue);
+
+    // A looping source goes back to the start once the file has ended: it plays again.
+    ASSERT_EQ(graph->SetInt64(u"stats\\graphtime", 0), S_OK);
+    recorder->Clear();
+    ASSERT_TRUE(StepTheWaitsUntil([&] { return recorder->Saw(Colour::Green); }, kStepMs));
+    EXPECT_EQ(recorder->Frames().front().centre, Colour::Red);
 }
 
 // Damaged files play what can be decoded and never bring the graph down; one whose pictures
