@@ -36,6 +36,18 @@ public:
     HRESULT OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) override;
     HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) override;
     HRESULT OnSetCursor(LONG ignored, HCURSOR cursor) override;
+    // What a dialog does not act on: the component's own handling applies.
+    HRESULT OnScriptContextCreated(BSTR /*frameName*/) override { return S_OK; }
+    HRESULT OnAddressChange(BSTR /*url*/) override { return S_OK; }
+    HRESULT OnStatusMessage(BSTR /*text*/) override { return S_OK; }
+    HRESULT OnConsoleMessage(BSTR /*message*/, BSTR /*sourceUrl*/, LONG /*line*/) override {
+        return S_FALSE;
+    }
+    HRESULT OnKeyEvent(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) override {
+        return S_FALSE;
+    }
+    HRESULT OnRenderProcessGone(LONG /*status*/) override { return S_OK; }
+    HRESULT OnPageUnresponsive() override { return S_OK; }
 
     HRESULT OnPaint(const BYTE* pixels, LONG width, LONG height) override;
     HRESULT OnAcceleratedPaint(HANDLE sharedHandle, LONG ignored, LONG width, LONG height) override;

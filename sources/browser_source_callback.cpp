@@ -76,7 +76,7 @@ bool CVideoItemCefBrowserCB::CancelDownload(UINT id) {
     return downloads.Cancel(id);
 }
 
-void CVideoItemCefBrowserCB::QueueNotice(INT code) {
+void CVideoItemCefBrowserCB::QueueNotice(INT code, const WCHAR* text1, const WCHAR* text2) {
     if (IsClosed()) {
         return;
     }
@@ -85,7 +85,17 @@ void CVideoItemCefBrowserCB::QueueNotice(INT code) {
         return;
     }
     request->Code = code;
+    try {
+        SetRequestText(request->Text1, text1);
+        SetRequestText(request->Text2, text2);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     PostRequest(*request);
+}
+
+void CVideoItemCefBrowserCB::QueueRefresh() {
+    QueueNotice(kTargetPropertySetUnansweredRequest, u"refresh", u"");
 }
 
 HRESULT CVideoItemCefBrowserCB::GetFunctionNames(BSTR* names) {
@@ -93,6 +103,10 @@ HRESULT CVideoItemCefBrowserCB::GetFunctionNames(BSTR* names) {
         return E_POINTER;
     }
     return HandOutBrowserText(CString(kBrowserSourcePageFunctionNames), names);
+}
+
+HRESULT CVideoItemCefBrowserCB::OnScriptContextCreated(BSTR) {
+    return S_OK;
 }
 
 HRESULT CVideoItemCefBrowserCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
@@ -138,6 +152,14 @@ HRESULT CVideoItemCefBrowserCB::OnLoadError(BSTR, LONG, BSTR, BSTR) {
     return S_OK;
 }
 
+HRESULT CVideoItemCefBrowserCB::OnAddressChange(BSTR) {
+    return S_OK;
+}
+
+HRESULT CVideoItemCefBrowserCB::OnStatusMessage(BSTR) {
+    return S_OK;
+}
+
 HRESULT CVideoItemCefBrowserCB::OnTitleChange(BSTR) {
     return S_OK;
 }
@@ -162,8 +184,16 @@ HRESULT CVideoItemCefBrowserCB::OnResourceRequest(BSTR url, BSTR* mimeType, BSTR
     return HandOutBrowserResource(type, body, mimeType, content);
 }
 
+HRESULT CVideoItemCefBrowserCB::OnConsoleMessage(BSTR, BSTR, LONG) {
+    return S_FALSE;
+}
+
 HRESULT CVideoItemCefBrowserCB::OnBeforeNavigation(BSTR) {
     return S_OK;
+}
+
+HRESULT CVideoItemCefBrowserCB::OnKeyEvent(UINT, WPARAM, LPARAM) {
+    return S_FALSE;
 }
 
 void CVideoItemCefBrowserCB::TellPage(const WCHAR* function, ICefDownloadItem* item) {
@@ -202,6 +232,16 @@ HRESULT CVideoItemCefBrowserCB::OnDownloadUpdate(ICefDownloadItem* item, LONG, L
                               [this](const WCHAR* function, ICefDownloadItem* download) {
                                   TellPage(function, download);
                               });
+}
+
+HRESULT CVideoItemCefBrowserCB::OnRenderProcessGone(LONG) {
+    QueueRefresh();
+    return S_OK;
+}
+
+HRESULT CVideoItemCefBrowserCB::OnPageUnresponsive() {
+    QueueRefresh();
+    return S_OK;
 }
 
 HRESULT CVideoItemCefBrowserCB::OnSetCursor(LONG, HCURSOR) {

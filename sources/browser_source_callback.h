@@ -60,6 +60,7 @@ public:
     BrowserDownloads downloads;
 
     HRESULT GetFunctionNames(BSTR* names) override;
+    HRESULT OnScriptContextCreated(BSTR frameName) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
                        BSTR frameAddress, VARIANT* result) override;
     // Opens http and https addresses in the user's browser, nothing else; the page's own window
@@ -70,13 +71,23 @@ public:
     // Queues the owner's after-load script (request 14).
     HRESULT OnLoadEnd(BSTR url, LONG status) override;
     HRESULT OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) override;
+    HRESULT OnAddressChange(BSTR url) override;
+    HRESULT OnStatusMessage(BSTR text) override;
     HRESULT OnTitleChange(BSTR title) override;
     // The owner's main dialog serves "html:" properties and registered markup at the page's
     // level. E_POINTER for a missing argument; E_FAIL without owner.
     HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override;
+    // Console messages stay with the component (S_FALSE).
+    HRESULT OnConsoleMessage(BSTR message, BSTR sourceUrl, LONG line) override;
     HRESULT OnBeforeNavigation(BSTR url) override;
+    // Keys go on to the page (S_FALSE).
+    HRESULT OnKeyEvent(UINT message, WPARAM wParam, LPARAM lParam) override;
     HRESULT OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) override;
     HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) override;
+    // A page whose process ended or hangs is refreshed: the source's "refresh" is written on the
+    // window thread (request 3).
+    HRESULT OnRenderProcessGone(LONG status) override;
+    HRESULT OnPageUnresponsive() override;
     // The cursor is left alone (S_FALSE).
     HRESULT OnSetCursor(LONG ignored, HCURSOR cursor) override;
 
@@ -97,8 +108,9 @@ public:
 private:
     // Runs a download script in the page's main frame.
     void TellPage(const WCHAR* function, ICefDownloadItem* item);
-    // Makes request `code` ("refresh" for 3) and queues it unless closed.
-    void QueueNotice(INT code);
+    // Makes request `code` for the owner source with the texts and queues it unless closed.
+    void QueueNotice(INT code, const WCHAR* text1 = nullptr, const WCHAR* text2 = nullptr);
+    void QueueRefresh();
 
     std::atomic<LONG> m_closed{0};
     std::mutex m_lock;  // the callback lock

@@ -14,15 +14,22 @@
 // The functions the page may call, in the order they are announced (53 names).
 extern const WCHAR kBrowserSourcePageFunctionNames[];
 
-// Request codes of CCefBrowserCBUIEvent.
+// Request codes of CCefBrowserCBUIEvent. The work of the odd codes 1 to 11 and of 12 is that of
+// the code after it, but nothing is answered in the page: a text result is left in the request's
+// second text, for whoever waits for the request.
 enum BrowserSourceRequest : INT {
+    kTargetPropertyGetUnansweredRequest = 1,
     kTargetPropertyGetRequest = 2,
-    kSourceRefreshRequest = 3,
+    kTargetPropertySetUnansweredRequest = 3,
     kTargetPropertySetRequest = 4,
+    kHostPropertyGetUnansweredRequest = 5,
     kHostPropertyGetRequest = 6,
+    kHostPropertySetUnansweredRequest = 7,
     kHostPropertySetRequest = 8,
+    kHostFunctionUnansweredRequest = 9,
     kHostFunctionRequest = 10,
     kAttachItemRequest = 11,
+    kTargetFunctionUnansweredRequest = 12,
     kTargetFunctionRequest = 13,
     kPageLoadedRequest = 14,
     kItemSubscribeRequest = 15,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,6 +382,95 @@ TEST_F(BrowserSourcePageCallsTest, NothingIsQueuedOrServedOnceTheSourceUnloads) 
     VariantInit(&argument);
     EXPECT_EQ(face->OnPageCall(name.Get(), &argument, 0, nullptr, 1, nullptr, &result),
               E_INVALIDARG);
+}
+
+// A page whose process ended or stopped answering is refreshed on the window thread: each queues
+// the write of the source's "refresh" at the page's level. After the unload neither queues.
+TEST_F(BrowserSourcePageCallsTest, APageWhoseProcessEndsOrHangsIsRefreshed) {
+    Load();
+    RunRequests();  // the page's load
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended ? "ended" : "hangs");
+        ASSERT_EQ((ended ? page->EndRenderProcess(2) : page->StopAnswering()).get(), S_OK);
+        ComPtr<CUIEvent> queued = dialog.m_uiEvents.PopUIEvent();
+        ASSERT_TRUE(queued);
+        auto* request = static_cast<CVideoItemCefBrowserCB::CCefBrowserCBUIEvent*>(queued.Get());
+        EXPECT_EQ(request->Code, kTargetPropertySetUnansweredRequest);
+        EXPECT_EQ(BstrText(request->Text1), u"refresh");
+        EXPECT_EQ(BstrText(request->Text2), u"");
+        EXPECT_EQ(request->Target, 0);
+        EXPECT_EQ(request->Run(), S_OK);
+        EXPECT_FALSE(dialog.m_uiEvents.PopUIEvent()) << "one request each";
+        // The refresh sets the source up again, its volume told to the page; no answer.
+        EXPECT_EQ(TakeScripts(), std::vector<std::u16string>{u"SetVolume(0);"});
+    }
+    ComPtr<ICefBrowserCB> face(source->browserCallback.Get());
+    source->Unload();
+    EXPECT_EQ(face->OnRenderProcessGone(2), S_OK);
+    EXPECT_EQ(face->OnPageUnresponsive(), S_OK);
+    EXPECT_FALSE(dialog.m_uiEvents.PopUIEvent()) << "nothing is queued after the unload";
+}
+
+// What the source leaves to the component: status texts, console lines and keys.
+TEST_F(BrowserSourcePageCallsTest, StatusConsoleAndKeysAreLeftToTheComponent) {
+    Load();
+    RunRequests();  // the page's load
+    EXPECT_EQ(page->ShowStatus(u"busy").get(), S_OK);
+    EXPECT_EQ(page->LogToConsole(u"oops", 3).get(), S_FALSE);
+    EXPECT_EQ(page->PressKey(WM_KEYDOWN, 65).get(), S_FALSE) << "the page gets its keys";
+    EXPECT_FALSE(dialog.m_uiEvents.PopUIEvent());
+}
+
+// The requests that do a page call's work without answering the page: each leaves its text
+// result, when it has one, in its second text; none answers in the page.
+TEST_F(BrowserSourcePageCallsTest, UnansweredRequestsKeepTheirResultForTheWaiter) {
+    Load();
+    RunRequests();  // the page's load
+    BSTR frameTimeText = nullptr;
+    ASSERT_EQ(dialog.GetProperty(u"frametime", &frameTimeText, kBrowserSourcePageLevel), S_OK);
+    const CString frameTime = BstrText(frameTimeText);
+    SysFreeString(frameTimeText);
+    struct Row {
+        INT code;
+        INT target;
+        const WCHAR* first;
+        const WCHAR* second;
+        HRESULT status;
+        std::optional<CString> kept;  // nullopt: no text left
+    };
+    const std::vector<Row> rows = {
+        {kTargetPropertyGetUnansweredRequest, 0, u"itemlist", nullptr, S_OK, source->ItemList()},
+        {kTargetPropertyGetUnansweredRequest, 1, u"itemlist", nullptr, E_UNEXPECTED, std::nullopt},
+        {kTargetPropertySetUnansweredRequest, 2, u"alpha", u"1", E_UNEXPECTED, CString(u"1")},
+        {kHostPropertyGetUnansweredRequest, 0, u"frametime", nullptr, S_OK, frameTime},
+        {kHostPropertyGetUnansweredRequest, 0, u"protectedprop:secret", u"stale", E_ACCESSDENIED,
+         std::nullopt},
+        {kHostPropertySetUnansweredRequest, 0, u"scene", u"0", E_ACCESSDENIED, CString(u"0")},
+        {kHostFunctionUnansweredRequest, 0, u"loadpresets", u"x", E_ACCESSDENIED, CString(u"x")},
+        {kTargetFunctionUnansweredRequest, 1, u"Go", nullptr, E_UNEXPECTED, std::nullopt},
+        {0, 0, u"x", nullptr, E_NOTIMPL, std::nullopt},
+        {19, 0, u"x", nullptr, E_NOTIMPL, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        SCOPED_TRACE(Narrow(CString(row.first)));
+        ComPtr<CVideoItemCefBrowserCB::CCefBrowserCBUIEvent> request(
+            new CVideoItemCefBrowserCB::CCefBrowserCBUIEvent());
+        request->Code = row.code;
+        request->Target = row.target;
+        SetRequestText(request->Text1, row.first);
+        SetRequestText(request->Text2, row.second);
+        ASSERT_EQ(source->browserCallback->PostRequest(*request), S_OK);
+        RunRequests();
+        EXPECT_EQ(request->Result, row.status);
+        if (row.kept) {
+            ASSERT_NE(request->Text2, nullptr);
+            EXPECT_EQ(Narrow(BstrText(request->Text2)), Narrow(*row.kept));
+        } else {
+            EXPECT_EQ(request->Text2, nullptr);
+        }
+        EXPECT_TRUE(TakeScripts().empty()) << "nothing is answered in the page";
+    }
 }
 
 // Page calls and downloads on the component's threads while the window thread unloads and

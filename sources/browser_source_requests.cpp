@@ -49,6 +49,34 @@ CVideoItem* TargetItem(CVideoItemCefBrowserCB& callback, INT target) {
     return target == 1 || target == 2 ? callback.attachedItems[target - 1].Get() : nullptr;
 }
 
+// Whether the page is answered: the odd codes up to 11 and code 12 only do the work.
+bool AnswersThePage(INT code) {
+    return code == kTargetFunctionRequest || (code <= kHostFunctionRequest && code % 2 == 0);
+}
+
+// A read's value: answered in the page, or left in the request's second text (none when the
+// read failed).
+HRESULT DeliverValue(CVideoItemCefBrowserCB& callback, Request& request, HRESULT hr,
+                     const CString& value) {
+    if (AnswersThePage(request.Code)) {
+        AnswerValue(callback, request, hr, value);
+        return hr;
+    }
+    try {
+        SetRequestText(request.Text2, SUCCEEDED(hr) ? value.GetString() : nullptr);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return hr;
+}
+
+HRESULT DeliverStatus(CVideoItemCefBrowserCB& callback, const Request& request, HRESULT hr) {
+    if (AnswersThePage(request.Code)) {
+        AnswerStatus(callback, request, hr);
+    }
+    return hr;
+}
+
 HRESULT AccessTarget(CVideoItemCefBrowserCB& callback, CVideoSource& owner, const Request& request,
                      CString& value, bool get) {
     const CString name = BstrText(request.Text1);
@@ -103,7 +131,7 @@ ComPtr<CVideoItem> FindItemNearSource(CVideoSource& owner, CHaldorDlg& mainDialo
 }
 
 HRESULT CallTargetFunction(CVideoItemCefBrowserCB& callback, CVideoSource& owner,
-                           const Request& request) {
+                           Request& request) {
     CVideoSource* source = &owner;
     if (request.Target != 0) {
         CVideoItem* item = TargetItem(callback, request.Target);
@@ -113,9 +141,8 @@ HRESULT CallTargetFunction(CVideoItemCefBrowserCB& callback, CVideoSource& owner
         return E_UNEXPECTED;
     }
     CString result;
-    const HRESULT hr = source->CallPluginFunction(result, request.Text1, request.Text2);
-    AnswerValue(callback, request, hr, result);
-    return hr;
+    return DeliverValue(callback, request,
+                        source->CallPluginFunction(result, request.Text1, request.Text2), result);
 }
 
 HRESULT ChangeSubscription(CVideoItemCefBrowserCB& callback, CVideoSource& owner,
@@ -138,40 +165,35 @@ HRESULT RunRequest(CVideoItemCefBrowserCB& callback, CVideoSource& owner, CHaldo
                    Request& request) {
     CString value;
     switch (request.Code) {
-        case kTargetPropertyGetRequest: {
-            const HRESULT hr = AccessTarget(callback, owner, request, value, true);
-            AnswerValue(callback, request, hr, value);
-            return hr;
-        }
-        case kTargetPropertySetRequest: {
+        case kTargetPropertyGetUnansweredRequest:
+        case kTargetPropertyGetRequest:
+            return DeliverValue(callback, request,
+                                AccessTarget(callback, owner, request, value, true), value);
+        case kTargetPropertySetUnansweredRequest:
+        case kTargetPropertySetRequest:
             value = BstrText(request.Text2);
-            const HRESULT hr = AccessTarget(callback, owner, request, value, false);
-            AnswerStatus(callback, request, hr);
-            return hr;
-        }
-        case kSourceRefreshRequest:
-            return SetSourceProperty(owner, u"refresh", u"", kBrowserSourcePageLevel);
-        case kHostPropertyGetRequest: {
-            const HRESULT hr = ReadHostProperty(owner, mainDialog, BstrText(request.Text1), value);
-            AnswerValue(callback, request, hr, value);
-            return hr;
-        }
-        case kHostPropertySetRequest: {
-            const HRESULT hr =
-                mainDialog.SetProperty(request.Text1, request.Text2, kBrowserSourcePageLevel);
-            AnswerStatus(callback, request, hr);
-            return hr;
-        }
-        case kHostFunctionRequest: {
-            const HRESULT hr =
-                mainDialog.CallFunction(request.Text1, request.Text2, kBrowserSourcePageLevel);
-            AnswerStatus(callback, request, hr);
-            return hr;
-        }
+            return DeliverStatus(callback, request,
+                                 AccessTarget(callback, owner, request, value, false));
+        case kHostPropertyGetUnansweredRequest:
+        case kHostPropertyGetRequest:
+            return DeliverValue(callback, request,
+                                ReadHostProperty(owner, mainDialog, BstrText(request.Text1), value),
+                                value);
+        case kHostPropertySetUnansweredRequest:
+        case kHostPropertySetRequest:
+            return DeliverStatus(
+                callback, request,
+                mainDialog.SetProperty(request.Text1, request.Text2, kBrowserSourcePageLevel));
+        case kHostFunctionUnansweredRequest:
+        case kHostFunctionRequest:
+            return DeliverStatus(
+                callback, request,
+                mainDialog.CallFunction(request.Text1, request.Text2, kBrowserSourcePageLevel));
         case kAttachItemRequest:
             callback.attachedItems[request.Target - 1] =
                 FindItemNearSource(owner, mainDialog, request.Text1);
             return S_OK;
+        case kTargetFunctionUnansweredRequest:
         case kTargetFunctionRequest:
             return CallTargetFunction(callback, owner, request);
         case kPageLoadedRequest:

@@ -11,6 +11,7 @@
 class CefBrowserCallbackDefaults : public ComObject<ICefBrowserCB> {
 public:
     HRESULT GetFunctionNames(BSTR* /*names*/) override { return S_FALSE; }
+    HRESULT OnScriptContextCreated(BSTR /*frameName*/) override { return S_OK; }
     HRESULT OnPageCall(BSTR /*name*/, VARIANT* /*arguments*/, LONG /*count*/, BSTR /*frameName*/,
                        UINT64 /*frameId*/, BSTR /*frameAddress*/, VARIANT* /*result*/) override {
         return S_FALSE;
@@ -25,11 +26,19 @@ public:
                         BSTR /*errorText*/) override {
         return S_OK;
     }
+    HRESULT OnAddressChange(BSTR /*url*/) override { return S_OK; }
+    HRESULT OnStatusMessage(BSTR /*text*/) override { return S_OK; }
     HRESULT OnTitleChange(BSTR /*title*/) override { return S_OK; }
     HRESULT OnResourceRequest(BSTR /*url*/, BSTR* /*mimeType*/, BSTR* /*content*/) override {
         return E_FAIL;
     }
+    HRESULT OnConsoleMessage(BSTR /*message*/, BSTR /*sourceUrl*/, LONG /*line*/) override {
+        return S_FALSE;
+    }
     HRESULT OnBeforeNavigation(BSTR /*url*/) override { return S_OK; }
+    HRESULT OnKeyEvent(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) override {
+        return S_FALSE;
+    }
     HRESULT OnDownloadBegin(ICefDownloadItem* /*item*/, BSTR* /*path*/, LONG* /*flag*/) override {
         return S_FALSE;
     }
@@ -37,6 +46,8 @@ public:
                              LONG* /*flag*/) override {
         return S_FALSE;
     }
+    HRESULT OnRenderProcessGone(LONG /*status*/) override { return S_OK; }
+    HRESULT OnPageUnresponsive() override { return S_OK; }
     HRESULT OnSetCursor(LONG /*ignored*/, HCURSOR /*cursor*/) override { return S_FALSE; }
 
 protected:

@@ -126,6 +126,9 @@ struct ICefBrowserCB : IUnknown {
 
     // 3: the comma list of functions the page may call.
     virtual HRESULT GetFunctionNames(BSTR* names) = 0;
+    // 4: the script context of `frameName` (empty: the main frame) was made and the functions
+    // bound into it; the page's scripts start after the answer.
+    virtual HRESULT OnScriptContextCreated(BSTR frameName) = 0;
     // 5: the page called `name` with `count` arguments in call order, from `frameName`
     // (empty: the main frame), whose document is at `frameAddress`, from which the host judges
     // who calls; the answer goes into `result`.
@@ -138,16 +141,27 @@ struct ICefBrowserCB : IUnknown {
     virtual HRESULT OnLoadStart(BSTR url) = 0;                                             // 7
     virtual HRESULT OnLoadEnd(BSTR url, LONG status) = 0;                                  // 8
     virtual HRESULT OnLoadError(BSTR url, LONG code, BSTR failedUrl, BSTR errorText) = 0;  // 9
+    virtual HRESULT OnAddressChange(BSTR url) = 0;                                         // 10
+    virtual HRESULT OnStatusMessage(BSTR text) = 0;                                        // 11
     virtual HRESULT OnTitleChange(BSTR title) = 0;                                         // 12
     // 13: the page asks for a resource; success with the MIME type and content serves it,
     // failure leaves it to the component.
     virtual HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) = 0;
+    // 14: a console message of the page's scripts; S_FALSE leaves it to the component's log.
+    virtual HRESULT OnConsoleMessage(BSTR message, BSTR sourceUrl, LONG line) = 0;
     virtual HRESULT OnBeforeNavigation(BSTR url) = 0;  // 15
+    // 16: a key message on its way to the page; S_FALSE lets the page have it.
+    virtual HRESULT OnKeyEvent(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // 17: a download begins; the host may replace `path` (in/out) and sets `flag`. S_FALSE
     // declines the download.
     virtual HRESULT OnDownloadBegin(ICefDownloadItem* item, BSTR* path, LONG* flag) = 0;
     // 18: a download made progress; an answer of 1 (S_FALSE) cancels it.
     virtual HRESULT OnDownloadUpdate(ICefDownloadItem* item, LONG reserved, LONG* flag) = 0;
+    // 19: the process the page ran in ended (`status`: how); the page shows nothing until it is
+    // loaded again.
+    virtual HRESULT OnRenderProcessGone(LONG status) = 0;
+    // 20: the page's process stopped answering.
+    virtual HRESULT OnPageUnresponsive() = 0;
     virtual HRESULT OnSetCursor(LONG ignored, HCURSOR cursor) = 0;  // 21
 
 protected:

@@ -214,6 +214,14 @@ public:
     // Progress of a download this page started; `canceled` in the outcome when the host answered 1.
     std::future<DownloadOutcome> UpdateDownload(UINT id, DownloadState state);
     std::future<HRESULT> SetCursor(HCURSOR cursor);
+    // What the page and its process tell the host besides loads: a status text, a console line
+    // of its scripts, a key on its way to it (the host's answer: S_OK took it), its process
+    // ending with `status`, its process no longer answering.
+    std::future<HRESULT> ShowStatus(std::u16string text);
+    std::future<HRESULT> LogToConsole(std::u16string message, LONG line);
+    std::future<HRESULT> PressKey(UINT message, WPARAM key);
+    std::future<HRESULT> EndRenderProcess(LONG status);
+    std::future<HRESULT> StopAnswering();
 
     // What the browser's own frames show: `argb` in place of the background colour, and with
     // accelerated compositing the shared texture they are painted into (E_HANDLE for a handle

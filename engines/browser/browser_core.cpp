@@ -18,8 +18,9 @@ std::shared_ptr<TestPage> PageInstalledFor(const std::u16string& url) {
     return found != hooks.pages.end() ? found->second : nullptr;
 }
 
-// The load steps as a host sees them: before navigation, the function list, load start, then
-// load end or load error and the title, unless the page holds the load.
+// The load steps as a host sees them: before navigation, the new address, the function list and
+// the main frame's script context, load start, then load end or load error and the title, unless
+// the page holds the load.
 void DeliverLoad(BrowserCore& core, ICefBrowserCB* callback, const std::u16string& url,
                  const TestPage::LoadPlan& plan) {
     if (callback == nullptr) {
@@ -27,6 +28,7 @@ void DeliverLoad(BrowserCore& core, ICefBrowserCB* callback, const std::u16strin
     }
     OwnedBstr address(url);
     callback->OnBeforeNavigation(address.Get());
+    callback->OnAddressChange(address.Get());
     OwnedBstr names;
     std::u16string functionNames;
     if (callback->GetFunctionNames(names.Receive()) == S_OK) {
@@ -36,6 +38,8 @@ void DeliverLoad(BrowserCore& core, ICefBrowserCB* callback, const std::u16strin
         std::lock_guard<std::mutex> hold(core.lock);
         core.record.functionNames = std::move(functionNames);
     }
+    OwnedBstr mainFrame(std::u16string{});
+    callback->OnScriptContextCreated(mainFrame.Get());
     callback->OnLoadStart(address.Get());
     if (plan.hold) {
         return;

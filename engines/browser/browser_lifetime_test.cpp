@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engines/browser/browser_callback_defaults.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "engines/browser/owned_bstr.h"
 #include "engines/browser/recording_host_test_support.h"
@@ -52,7 +53,7 @@ TEST_F(BrowserLifetimeTest, ABrowserReleasedMidLoadLeavesNoThreadAndNoObject) {
 }
 
 // The host may let go of a browser from inside one of its callbacks, on the component thread.
-class ReleasingPageCallHost final : public ComObject<ICefBrowserCB> {
+class ReleasingPageCallHost final : public CefBrowserCallbackDefaults {
 public:
     ComPtr<ICefBrowser> held;
     std::atomic<bool> released{false};
@@ -63,16 +64,6 @@ public:
         released = true;
         return S_OK;
     }
-    HRESULT OnNewWindow(BSTR, ICefBrowser*, BSTR, LONG, BSTR) override { return S_FALSE; }
-    HRESULT OnLoadStart(BSTR) override { return S_OK; }
-    HRESULT OnLoadEnd(BSTR, LONG) override { return S_OK; }
-    HRESULT OnLoadError(BSTR, LONG, BSTR, BSTR) override { return S_OK; }
-    HRESULT OnTitleChange(BSTR) override { return S_OK; }
-    HRESULT OnResourceRequest(BSTR, BSTR*, BSTR*) override { return E_FAIL; }
-    HRESULT OnBeforeNavigation(BSTR) override { return S_OK; }
-    HRESULT OnDownloadBegin(ICefDownloadItem*, BSTR*, LONG*) override { return S_FALSE; }
-    HRESULT OnDownloadUpdate(ICefDownloadItem*, LONG, LONG*) override { return S_OK; }
-    HRESULT OnSetCursor(LONG, HCURSOR) override { return S_OK; }
 };
 
 TEST_F(BrowserLifetimeTest, TheHostMayReleaseTheBrowserInsideACallback) {

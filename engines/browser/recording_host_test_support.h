@@ -34,6 +34,7 @@ public:
     std::u16string downloadFolder;   // not empty: replaces the download's folder
     HRESULT downloadBeginAnswer = S_OK;
     HRESULT downloadUpdateAnswer = S_OK;
+    HRESULT keyAnswer = S_FALSE;  // S_OK: the host took the key and the page does not get it
     std::function<void(ICefDownloadItem*)> inspectDownload;  // called as a download begins
 
     std::vector<HostEvent> Events() const {
@@ -76,6 +77,9 @@ public:
         return onPageCall ? onPageCall(TextOf(name), values, TextOf(frameName), frameId, result)
                           : S_FALSE;
     }
+    HRESULT OnScriptContextCreated(BSTR frameName) override {
+        return Record("ScriptContext " + Text(frameName));
+    }
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG,
                         BSTR openerFrame) override {
         Record("NewWindow " + Text(url) + " " + Text(windowName) + " opener=" + Text(openerFrame));
@@ -92,7 +96,21 @@ public:
         return Record("LoadError " + Text(url) + " " + std::to_string(code) + " " +
                       Text(failedUrl) + " " + Text(errorText));
     }
+    HRESULT OnAddressChange(BSTR url) override { return Record("Address " + Text(url)); }
+    HRESULT OnStatusMessage(BSTR text) override { return Record("Status " + Text(text)); }
     HRESULT OnTitleChange(BSTR title) override { return Record("Title " + Text(title)); }
+    HRESULT OnConsoleMessage(BSTR message, BSTR sourceUrl, LONG line) override {
+        Record("Console " + Text(message) + " " + Text(sourceUrl) + ":" + std::to_string(line));
+        return S_FALSE;
+    }
+    HRESULT OnKeyEvent(UINT message, WPARAM wParam, LPARAM) override {
+        Record("Key " + std::to_string(message) + " " + std::to_string(wParam));
+        return keyAnswer;
+    }
+    HRESULT OnRenderProcessGone(LONG status) override {
+        return Record("ProcessGone " + std::to_string(status));
+    }
+    HRESULT OnPageUnresponsive() override { return Record("Unresponsive"); }
     HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override {
         Record("Resource " + Text(url));
         if (mimeType == nullptr || content == nullptr) {

@@ -508,6 +508,42 @@ std::future<HRESULT> TestPage::SetCursor(HCURSOR cursor) {
         [cursor](ICefBrowserCB* callback) { return callback->OnSetCursor(0, cursor); });
 }
 
+std::future<HRESULT> TestPage::ShowStatus(std::u16string text) {
+    return RaiseWithCallback([text = std::move(text)](ICefBrowserCB* callback) {
+        OwnedBstr status(text);
+        return callback->OnStatusMessage(status.Get());
+    });
+}
+
+std::future<HRESULT> TestPage::LogToConsole(std::u16string message, LONG line) {
+    std::u16string url;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        url = loadingUrl_;
+    }
+    return RaiseWithCallback(
+        [message = std::move(message), url = std::move(url), line](ICefBrowserCB* callback) {
+            OwnedBstr text(message);
+            OwnedBstr source(url);
+            return callback->OnConsoleMessage(text.Get(), source.Get(), line);
+        });
+}
+
+std::future<HRESULT> TestPage::PressKey(UINT message, WPARAM key) {
+    return RaiseWithCallback(
+        [message, key](ICefBrowserCB* callback) { return callback->OnKeyEvent(message, key, 0); });
+}
+
+std::future<HRESULT> TestPage::EndRenderProcess(LONG status) {
+    return RaiseWithCallback(
+        [status](ICefBrowserCB* callback) { return callback->OnRenderProcessGone(status); });
+}
+
+std::future<HRESULT> TestPage::StopAnswering() {
+    return RaiseWithCallback(
+        [](ICefBrowserCB* callback) { return callback->OnPageUnresponsive(); });
+}
+
 std::future<HRESULT> TestPage::DeliverFrame(LONG width, LONG height, std::vector<BYTE> pixels) {
     if (width < 0 || height < 0 ||
         pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {

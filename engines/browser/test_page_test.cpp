@@ -43,10 +43,10 @@ TEST_F(TestPageTest, LoadStepsArriveInOrderOnOneComponentThread) {
     page->SetTitle(u"Shell");
     Open(u"https://a.test/", page);
     EXPECT_EQ(page_, page);
-    EXPECT_EQ(host_->Names(),
-              (std::vector<std::string>{"BeforeNavigation https://a.test/", "GetFunctionNames",
-                                        "LoadStart https://a.test/", "LoadEnd https://a.test/ 200",
-                                        "Title Shell"}));
+    EXPECT_EQ(host_->Names(), (std::vector<std::string>{
+                                  "BeforeNavigation https://a.test/", "Address https://a.test/",
+                                  "GetFunctionNames", "ScriptContext ", "LoadStart https://a.test/",
+                                  "LoadEnd https://a.test/ 200", "Title Shell"}));
     const std::vector<HostEvent> events = host_->Events();
     for (const HostEvent& event : events) {
         EXPECT_EQ(event.thread, events[0].thread) << event.what;
@@ -184,6 +184,24 @@ TEST_F(TestPageTest, ResourceRequestsAreServedOnlyWhenTheHostSucceeds) {
     EXPECT_EQ(served.mimeType, u"text/html");
     EXPECT_EQ(served.content, u"<b>page</b>");
     EXPECT_EQ(host_->Names().back(), "Resource html:page");
+}
+
+TEST_F(TestPageTest, StatusConsoleKeysAndTheProcessReachTheHostWithItsAnswers) {
+    Open(u"https://a.test/");
+    const std::size_t before = host_->Names().size();
+    EXPECT_EQ(page_->ShowStatus(u"busy").get(), S_OK);
+    EXPECT_EQ(page_->LogToConsole(u"oops", 12).get(), S_FALSE);
+    EXPECT_EQ(page_->PressKey(WM_KEYDOWN, 65).get(), S_FALSE);
+    host_->keyAnswer = S_OK;
+    EXPECT_EQ(page_->PressKey(WM_CHAR, 66).get(), S_OK) << "the host's answer comes back";
+    EXPECT_EQ(page_->EndRenderProcess(2).get(), S_OK);
+    EXPECT_EQ(page_->StopAnswering().get(), S_OK);
+    const std::vector<std::string> names = host_->Names();
+    EXPECT_EQ(std::vector<std::string>(names.begin() + before, names.end()),
+              (std::vector<std::string>{"Status busy", "Console oops https://a.test/:12",
+                                        "Key " + std::to_string(WM_KEYDOWN) + " 65",
+                                        "Key " + std::to_string(WM_CHAR) + " 66", "ProcessGone 2",
+                                        "Unresponsive"}));
 }
 
 TEST_F(TestPageTest, DownloadsBeginProgressAndCancelWhenTheHostAsks) {
