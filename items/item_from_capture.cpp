@@ -3,7 +3,7 @@
 #include "app/process_queries.h"
 #include "app/window_identity.h"
 #include "common/xml/serialize_node.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "records/game_source_list.h"
 #include "scenes/scene_config.h"

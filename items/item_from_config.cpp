@@ -3,7 +3,7 @@
 
 #include "common/xml/serialize_node.h"
 #include "items/internet_shortcut.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "platform/files/file_exists.h"
 #include "scenes/scene_config.h"
 

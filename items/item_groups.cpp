@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"

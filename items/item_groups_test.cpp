@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/item_groups.h"
 #include "scenes/group_test_support.h"
 #include "scenes/scene_use_ref.h"

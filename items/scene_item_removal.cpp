@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "scenes/presentation.h"
 #include "scenes/scene_config.h"

@@ -9,7 +9,7 @@
 
 #include "app/main_menu_commands.h"
 #include "common/globals/global_objects.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/media_subtypes.h"
 #include "platform/ui/file_dialogs.h"

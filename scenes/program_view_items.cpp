@@ -2,7 +2,7 @@
 
 #include "app/main_dialog.h"
 #include "dialogs/native_dialog_pending_calls.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 

@@ -22,7 +22,7 @@
 #include "app/main_dialog_messages.h"
 #include "common/util/text_helpers.h"
 #include "control/properties/property_call.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/text/bstr.h"
 #include "platform/text/number_parse.h"

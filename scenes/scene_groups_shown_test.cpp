@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/util/text_helpers.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/item_groups.h"
 #include "items/item_rect_test_support.h"
 #include "scenes/running_dialog_test_support.h"

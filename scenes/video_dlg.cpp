@@ -6,7 +6,7 @@
 #include "devices/control_dlg.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/mfc/dialog_template.h"

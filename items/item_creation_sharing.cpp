@@ -1,14 +1,14 @@
-#include "items/item_from_spec_sharing.h"
+#include "items/item_creation_sharing.h"
 
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "records/object_id.h"
 #include "scenes/scene_config.h"
 
-namespace item_from_spec_sharing {
+namespace item_creation_sharing {
 
 // The source of the presentation that the new source `own` (of sharing kind `key`) gives way
 // to; none when it keeps its own. Its id is renewed where it repeats an id it does not share.
@@ -62,7 +62,7 @@ CString RegisterSharedSource(CHaldorDlg& owner, CVideoItem& item, const CString&
     return registered;
 }
 
-}  // namespace item_from_spec_sharing
+}  // namespace item_creation_sharing
 
 void ShareOrRegisterSource(CVideoItem& item, const ItemAddRequest& request, NewItemGuard& guard) {
     CHaldorDlg* owner = item.GetOwner();
@@ -71,7 +71,7 @@ void ShareOrRegisterSource(CVideoItem& item, const ItemAddRequest& request, NewI
     }
     const CString key = GetItemSourceKind(item.source->type, item.source->item);
     if (const ComPtr<CVideoSource> shared =
-            item_from_spec_sharing::FindSourceToShare(*owner, *item.source, key, request)) {
+            item_creation_sharing::FindSourceToShare(*owner, *item.source, key, request)) {
         item.SetSource(shared.Get());
     }
     for (CVideoItem* other : item.source->items) {
@@ -81,7 +81,7 @@ void ShareOrRegisterSource(CVideoItem& item, const ItemAddRequest& request, NewI
         }
     }
     if (!key.IsEmpty()) {
-        guard.registeredId = item_from_spec_sharing::RegisterSharedSource(*owner, item, key);
+        guard.registeredId = item_creation_sharing::RegisterSharedSource(*owner, item, key);
     }
 }
 

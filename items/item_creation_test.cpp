@@ -1,6 +1,6 @@
 // Making items in a scene: places, list positions, pasted configurations and lists, Internet
 // shortcuts, shared sources and what a failed creation leaves behind.
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "items/item_from_spec.h"
+#include "items/item_creation.h"
 
 #include <iterator>
 
@@ -6,8 +6,8 @@
 #include "common/util/text_helpers.h"
 #include "devices/audio_detection.h"
 #include "items/internet_shortcut.h"
+#include "items/item_creation_sharing.h"
 #include "items/item_event_notice.h"
-#include "items/item_from_spec_sharing.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "platform/kernel/critical_section.h"
@@ -16,7 +16,7 @@
 #include "scenes/video_dlg.h"
 #include "sources/source_text.h"
 
-namespace item_from_spec {
+namespace item_creation {
 
 // The boxes new items take in turn: the four quarters, then the centre.
 constexpr RectF kDefaultPlaces[] = {
@@ -203,7 +203,7 @@ void AnnounceNewItem(CVideoItem& item, CVideoPlaceConfig& scene, const CString& 
     PostItemEvent(owner->m_appEventQueue, nullptr);
 }
 
-}  // namespace item_from_spec
+}  // namespace item_creation
 
 ItemAddRequest InteractiveAddRequest(const WCHAR* reason) {
     ItemAddRequest request;
@@ -227,8 +227,7 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     }
     CHaldorDlg* const owner = scene->owner;
     CString sourceText = text;
-    if (item_from_spec::IsFileLikeKind(kind) &&
-        item_from_spec::EndsWithNoCase(sourceText, u".url")) {
+    if (item_creation::IsFileLikeKind(kind) && item_creation::EndsWithNoCase(sourceText, u".url")) {
         const CString address = ReadInternetShortcutUrl(sourceText);
         if (!address.IsEmpty()) {
             sourceText = address;
@@ -256,17 +255,17 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     NewItemGuard guard(*created);
     const bool configuration = kind == kItemConfigurationKind;
     if (configuration) {
-        hr = item_from_spec::ReadItemConfiguration(*created, sourceText.GetString());
+        hr = item_creation::ReadItemConfiguration(*created, sourceText.GetString());
         if (FAILED(hr)) {
             return hr;
         }
         kind = created->source->type;
         sourceText = created->source->item;
     } else {
-        item_from_spec::PrepareNewSource(*created->source, *scene, sourceText, name, kind);
+        item_creation::PrepareNewSource(*created->source, *scene, sourceText, name, kind);
     }
     if (!configuration || request.replace != 0) {
-        created->SetEffectiveRect(item_from_spec::ChoosePlace(*scene, request, kind));
+        created->SetEffectiveRect(item_creation::ChoosePlace(*scene, request, kind));
         const RectF placed = created->GetPosRect().Get();
         created->pos_left = placed.left;
         created->pos_top = placed.top;
@@ -285,7 +284,7 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     created->source->newlyAdded = request.userAdded;
     created->fitOnce = request.fit;
 
-    hr = item_from_spec::ActivateNewItem(*created, *scene);
+    hr = item_creation::ActivateNewItem(*created, *scene);
     if (FAILED(hr)) {
         return hr;
     }
@@ -296,8 +295,8 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     guard.Keep();
     scene->NotifyChanged();
     scene->defpos =
-        (item_from_spec::DefaultPlaceSlot(*scene) + 1) % item_from_spec::kDefaultPlaceCount;
-    item_from_spec::AnnounceNewItem(*created, *scene, request.reason);
+        (item_creation::DefaultPlaceSlot(*scene) + 1) % item_creation::kDefaultPlaceCount;
+    item_creation::AnnounceNewItem(*created, *scene, request.reason);
     if (item != nullptr) {
         *item = created;
     }
