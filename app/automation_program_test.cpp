@@ -44,6 +44,15 @@ constexpr std::chrono::milliseconds kEventWait{200};
 
 class AutomationProgramTest : public studio_testing::StudioProgramTest {
 protected:
+    // A key written through the socket, then read back: what the read printed.
+    static std::string SetThenGet(const std::string& key, const std::string& value) {
+        const ProgramResult set = Ctl({"set", key, value});
+        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
+        const ProgramResult get = Ctl({"get", key});
+        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
+        return get.output;
+    }
+
     // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
     static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
                                    std::string& log) {
@@ -610,31 +619,49 @@ TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
     ASSERT_TRUE(studio.started()) << studio.why();
     std::string log;
     ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
-    const auto setThenGet = [](const std::string& key, const std::string& value) {
-        const ProgramResult set = Ctl({"set", key, value});
-        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
-        const ProgramResult get = Ctl({"get", key});
-        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
-        return get.output;
-    };
-
     EXPECT_EQ(Ctl({"get", "tovrel:appname"}).output, "Haldor\n");
-    EXPECT_EQ(setThenGet("tovrel:appname", "Studio"), "Studio\n");
+    EXPECT_EQ(SetThenGet("tovrel:appname", "Studio"), "Studio\n");
     // The cursor read back names the same cursor when written again.
-    EXPECT_EQ(setThenGet("game:cursor", "sys:32649"), "sys::32649\n");
-    EXPECT_EQ(setThenGet("game:cursor", "sys::32649"), "sys::32649\n");
+    EXPECT_EQ(SetThenGet("game:cursor", "sys:32649"), "sys::32649\n");
+    EXPECT_EQ(SetThenGet("game:cursor", "sys::32649"), "sys::32649\n");
 
-    EXPECT_EQ(setThenGet("resolution", "640,360"), "640,360\n");
+    EXPECT_EQ(SetThenGet("resolution", "640,360"), "640,360\n");
     EXPECT_EQ(Ctl({"get", "viewscount"}).output, "2\n");
-    EXPECT_EQ(setThenGet("viewscount", "3"), "3\n");
-    EXPECT_EQ(setThenGet("viewscount", "2"), "2\n");
+    EXPECT_EQ(SetThenGet("viewscount", "3"), "3\n");
+    EXPECT_EQ(SetThenGet("viewscount", "2"), "2\n");
     const ProgramResult shot = Ctl({"get", "viewshot:0"});
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     EXPECT_TRUE(IsBase64Jpeg(shot.output.substr(0, shot.output.size() - 1))) << shot.output;
 
     // A latency below 100 ms is raised to it.
-    EXPECT_EQ(setThenGet("microphonedevcaplatency", "50"), "100\n");
-    EXPECT_EQ(setThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+    EXPECT_EQ(SetThenGet("microphonedevcaplatency", "50"), "100\n");
+    EXPECT_EQ(SetThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A key of each scene, scene configuration, screen-capture and output group through the
+// automation socket: a scene renamed, a scene's configuration read and written back unchanged,
+// the screen-capture frame time kept, and the outputs' status with none running.
+TEST_F(AutomationProgramTest, SceneConfigurationAndOutputKeysAnswerThroughTheSocket) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    EXPECT_EQ(SetThenGet("scene", "0"), "0\n");
+    EXPECT_EQ(SetThenGet("scenename:1", "Interview"), "Interview\n");
+    EXPECT_EQ(Ctl({"get", "scenecount"}).output, "4\n");
+
+    const ProgramResult scene = Ctl({"get", "sceneconfig:0"});
+    ASSERT_EQ(scene.exitCode, 0) << scene.output;
+    ASSERT_EQ(scene.output.rfind("<placement", 0), 0u) << scene.output;
+    const std::string placement = scene.output.substr(0, scene.output.size() - 1);
+    EXPECT_EQ(SetThenGet("sceneconfig:0", placement), scene.output);
+
+    EXPECT_EQ(SetThenGet("scrcap:frametime", "333333"), "333333\n");
+    EXPECT_EQ(Ctl({"get", "recstat"}).output, "<stat></stat>\n");
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

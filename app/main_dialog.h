@@ -425,6 +425,8 @@ public:
     HRESULT SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerToken, INT transitionAllowed);
     // Saves the playback state of the sources of a view's scene before it changes.
     HRESULT SaveViewSourceStates(UINT viewNumber, INT readFrames);
+    // SaveViewSourceStates of every view, statistics not read.
+    void SaveAllViewSourceStates();
     // Message 1051: a view's transition is over; finishes it when the view number is below the
     // count, the view is active and its transition posted the message.
     void OnViewTransitionDone(WPARAM viewNumber);
