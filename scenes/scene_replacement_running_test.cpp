@@ -22,7 +22,8 @@ protected:
 
 TEST_F(SceneReplacementRunningTest, TheRunningItemKeepsItsSourceWhileFramesAreComposed) {
     CVideoItem* running = AddPicture(Scene(0), kRed, RectF{0, 0, 1, 1});
-    ASSERT_EQ(dialog.LoadSceneInView(0, 0, nullptr, 0), S_OK);
+    View(0).m_currentSceneRef.number = 0;
+    ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     WaitForFrameAfter(LastDue());
     ASSERT_EQ(running->active, 1);
     const ComPtr<CVideoSource> source = running->source;

@@ -17,6 +17,8 @@ class SceneReplacementTest : public GroupTest {
 protected:
     void TearDown() override {
         use.Assign(nullptr, 0);
+        // The device sources' shared engine objects go with their entries.
+        dialog.m_preloadedSources.clear();
         GroupTest::TearDown();
     }
 
@@ -133,25 +135,31 @@ TEST_F(SceneReplacementTest, ANewSceneIdIsAnnounced) {
     EXPECT_NE(scene->id, old);
 }
 
-// Many items of one source: the index of sources and the search for running items stay one pass
-// each, so this takes no longer than reading the items.
-TEST_F(SceneReplacementTest, TenThousandItemsOfOneSourceAreReplaced) {
+// The sources in use are indexed in one walk over every item of every scene, however many
+// there are: here 10,000 items of an internal scene, three of whose sources a new configuration
+// names again.
+TEST_F(SceneReplacementTest, SourcesAmongTenThousandItemsInUseAreFoundByTheirIds) {
     const ComPtr<CVideoPlaceConfig> scene = NewScene(true);
-    CVideoItem* first = AddItem(*scene);
-    const CString sourceId = Braced(first->source->srcid);
-    CString placement = u"<placement>";
+    const ComPtr<CVideoPlaceConfig> many = NewScene();
+    dialog.presentation.internalScenes[u"many"] = many;
+    std::vector<CVideoSource*> sources;
     for (int i = 0; i < 10000; ++i) {
+        sources.push_back(AddItem(*many)->source.Get());
+    }
+    CString placement = u"<placement>";
+    for (const std::size_t index : {std::size_t{0}, std::size_t{5000}, std::size_t{9999}}) {
         GUID id{};
         ASSERT_EQ(CoCreateGuid(&id), S_OK);
-        placement += Item(Braced(id).GetString(), sourceId.GetString(), SOURCE_KIND_MEDIA_FILE,
-                          clip.c_str(), 0.0f);
+        placement += Item(Braced(id).GetString(), Braced(sources[index]->srcid).GetString(),
+                          SOURCE_KIND_MEDIA_FILE, clip.c_str(), 0.0f);
     }
     placement += u"</placement>";
 
     ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement, -1), S_OK);
 
-    ASSERT_EQ(scene->items.size(), 10000u);
-    EXPECT_EQ(scene->items.back()->source.Get(), first->source.Get());
+    ASSERT_EQ(scene->items.size(), 3u);
+    EXPECT_EQ(scene->items.front()->source.Get(), sources[0]);
+    EXPECT_EQ(scene->items.back()->source.Get(), sources[9999]);
 }
 
 TEST_F(SceneReplacementTest, RenewingDuplicatesKeepsTheFirstHolder) {

@@ -54,7 +54,7 @@ TEST(LargestOutputSizeTest, KeepsTheWidestOrTallestAndRefusesBadAspects) {
     EXPECT_EQ(size.cx, 1280);
     EXPECT_EQ(size.cy, 720);
 
-    for (const auto [w, h] :
+    for (const auto& [w, h] :
          {std::pair{0, 9}, {16, 0}, {-16, 9}, {kMaxAspectSide + 1, 9}, {16, kMaxAspectSide + 1}}) {
         EXPECT_EQ(FindLargestOutputSize(w, h, frames, size), E_INVALIDARG) << w << "," << h;
     }
