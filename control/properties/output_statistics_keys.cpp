@@ -4,6 +4,7 @@
 
 #include "app/main_dialog.h"
 #include "control/properties/field_key_handlers.h"
+#include "control/properties/key_argument.h"
 #include "control/properties/key_table.h"
 #include "control/properties/largest_output_size.h"
 #include "engines/mediagraph/media_graph.h"
@@ -17,7 +18,7 @@ constexpr PropertyKey kStreamDropsKey = u"streamdrops:";
 
 // The output name after the key's first ':', as the caller wrote it.
 CString OutputName(const PropertyCall& call) {
-    return call.keyAsWritten.Mid(call.keyAsWritten.Find(u':') + 1);
+    return KeyArgument(call.keyAsWritten);
 }
 
 HRESULT StreamDrops(CHaldorDlg& dialog, PropertyCall& call) {
@@ -97,7 +98,7 @@ void CollectFrames(const OutputMap& outputs, CHaldorDlg& dialog, std::vector<Out
 
 // "streamsmaxres:" + width + "," + height.
 HRESULT LargestOutputSize(CHaldorDlg& dialog, PropertyCall& call) {
-    const CString argument = call.key.Mid(call.key.Find(u':') + 1);
+    const CString argument = KeyArgument(call.key);
     const int comma = argument.Find(u',');
     const LONG width = ParseLong(argument.Left(comma < 0 ? argument.GetLength() : comma).str(), 10);
     const LONG height = comma < 0 ? 0 : ParseLong(argument.Mid(comma + 1).str(), 10);

@@ -5,6 +5,7 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
+#include "control/properties/key_argument.h"
 #include "platform/text/convert.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_file.h"
@@ -15,10 +16,6 @@
 
 namespace scene_config_keys {
 
-CString SceneArgument(const PropertyCall& call) {
-    return call.key.Mid(call.key.Find(u':') + 1);
-}
-
 bool SameRef(const SceneRef& a, const SceneRef& b) {
     return a.number == b.number && (a.number != SceneRef::kById || a.id == b.id);
 }
@@ -26,7 +23,8 @@ bool SameRef(const SceneRef& a, const SceneRef& b) {
 // The scene as a "placement" document; with `statistics` its render counters go with it.
 HRESULT ReadScene(CHaldorDlg& dialog, PropertyCall& call, bool statistics) {
     SceneRef ref;
-    if (const HRESULT hr = dialog.presentation.ParseSceneRef(ref, SceneArgument(call).GetString());
+    if (const HRESULT hr =
+            dialog.presentation.ParseSceneRef(ref, KeyArgument(call.key).GetString());
         FAILED(hr)) {
         return hr;
     }
@@ -85,8 +83,8 @@ HRESULT SceneConfigurationKey(CHaldorDlg& dialog, PropertyCall& call) {
         return scene_config_keys::ReadScene(dialog, call, false);
     }
     SceneRef ref;
-    if (const HRESULT hr = dialog.presentation.ParseSceneRef(
-            ref, scene_config_keys::SceneArgument(call).GetString());
+    if (const HRESULT hr =
+            dialog.presentation.ParseSceneRef(ref, KeyArgument(call.key).GetString());
         FAILED(hr)) {
         return hr;
     }
@@ -103,8 +101,8 @@ HRESULT ValidateAllScenesKey(CHaldorDlg& dialog, PropertyCall&) {
 
 HRESULT ValidateSceneKey(CHaldorDlg& dialog, PropertyCall& call) {
     ComPtr<CVideoPlaceConfig> scene;
-    if (const HRESULT hr = dialog.presentation.GetSceneByRef(
-            scene, scene_config_keys::SceneArgument(call).GetString());
+    if (const HRESULT hr =
+            dialog.presentation.GetSceneByRef(scene, KeyArgument(call.key).GetString());
         FAILED(hr)) {
         return hr;
     }

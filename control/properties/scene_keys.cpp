@@ -7,6 +7,7 @@
 #include "common/util/text_helpers.h"
 #include "common/util/text_split.h"
 #include "control/properties/field_key_handlers.h"
+#include "control/properties/key_argument.h"
 #include "control/properties/scene_config_keys.h"
 #include "dialogs/props_dlg.h"
 #include "dialogs/scene_button_colours.h"
@@ -22,10 +23,8 @@ constexpr PropertyKey kSceneName = u"scenename:";
 constexpr PropertyKey kSceneConfigurationKeys[] = {u"sceneconfig:", u"sceneconfign:",
                                                    u"sceneconfigstats:"};
 
-// The key's text after its first ':'.
 CString Argument(const PropertyCall& call) {
-    const int colon = call.key.Find(u':');
-    return colon < 0 ? CString() : call.key.Mid(colon + 1);
+    return KeyArgument(call.key);
 }
 
 // The scene the key's argument names, without creating one: the parse failure unchanged,
