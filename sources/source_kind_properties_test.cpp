@@ -209,6 +209,35 @@ TEST_F(SourcePropertyTest, GrantNamesNeedFullTrustToSet) {
     EXPECT_EQ(source->pageGranted.load(), 0);
 }
 
+// The levels the names keep: only the grant names refuse a set below full trust; every other
+// name of these families is read and set at any level, pages (10) included.
+TEST_F(SourcePropertyTest, OnlyTheGrantNamesCheckTheCallersLevel) {
+    const struct {
+        const WCHAR* name;
+        const WCHAR* value;
+        bool fullTrustOnly;
+    } cases[] = {
+        {u"prop:ScrCapMethod", u"2", false}, {u"prop:ScrCapShowClicks", u"0", false},
+        {u"prop:GameCapAlpha", u"1", false}, {u"GameCapShowMouse", u"1", false},
+        {u"prop:BrowserJs", u"", false},     {u"prop:BrowserSize", u"1,2", false},
+        {u"prop:BrowserZoom", u"2", false},  {u"prop:BrowserRightClick", u"1", false},
+        {u"prop:zoom", u"0,0,1,1", false},   {u"prop:or_mode", u"1", false},
+        {u"prop:LowPower", u"1", false},     {u"prop:InPoint", u"5", false},
+        {u"prop:FilePlaylist", u"", false},  {u"prop:DumpOnStart", u"1", false},
+        {u"prop:dllgrant", u"token", true},  {u"prop:dlldogrant", u"1", true},
+    };
+    for (const auto& c : cases) {
+        for (const UINT origin : {0u, 10u, 20u, 254u, 255u}) {
+            const HRESULT expected = c.fullTrustOnly && origin != 255 ? E_FAIL : S_OK;
+            EXPECT_EQ(Set(c.name, c.value, origin), expected)
+                << Narrow(CString(c.name)) << " at " << origin;
+            std::u16string value;
+            EXPECT_EQ(Get(c.name, value, origin), S_OK)
+                << Narrow(CString(c.name)) << " at " << origin;
+        }
+    }
+}
+
 // Replay viewers: a source of the output-viewer kind whose text names a replay output.
 class ReplayViewerTest : public SourcePropertyTest {
 protected:
