@@ -262,6 +262,15 @@ protected:
             u"/></configuration></channel>";
         return entry;
     }
+    // A second viewer of the channel, shown by an item of the scene.
+    ComPtr<CVideoSource> AddOtherViewer() {
+        ComPtr<CVideoSource> other;
+        EXPECT_EQ(CreateVideoSource(other), S_OK);
+        other->type = SOURCE_KIND_OUTPUT_VIEWER;
+        other->item = kChannel;
+        AddItem(other.Get());
+        return other;
+    }
 };
 
 TEST_F(ReplayViewerTest, ActiveReadsTheOutputsSchedule) {
@@ -305,11 +314,7 @@ TEST_F(ReplayViewerTest, SoundDeviceReadsTheChannel) {
 // Without the output nothing changes, not even the viewers' own sound devices.
 TEST_F(ReplayViewerTest, SoundDeviceOfAMissingOutputChangesNoViewer) {
     AddItem();
-    ComPtr<CVideoSource> other;
-    ASSERT_EQ(CreateVideoSource(other), S_OK);
-    other->type = SOURCE_KIND_OUTPUT_VIEWER;
-    other->item = kChannel;
-    AddItem(other.Get());
+    const ComPtr<CVideoSource> other = AddOtherViewer();
     const INT before = source->sounddev;
     EXPECT_EQ(Set(u"prop:ReplaySounddev", u"5"), kSourceNameUnknown);
     EXPECT_EQ(source->sounddev, before);
@@ -322,11 +327,7 @@ TEST_F(ReplayViewerTest, SoundDeviceOfAMissingOutputChangesNoViewer) {
 // With the output, every viewer of the channel plays to the new device and the channel keeps it.
 TEST_F(ReplayViewerTest, SoundDeviceReachesEveryViewerAndTheChannel) {
     AddItem();
-    ComPtr<CVideoSource> other;
-    ASSERT_EQ(CreateVideoSource(other), S_OK);
-    other->type = SOURCE_KIND_OUTPUT_VIEWER;
-    other->item = kChannel;
-    AddItem(other.Get());
+    const ComPtr<CVideoSource> other = AddOtherViewer();
     OutputEntry& replay = AddOutput(kTargetReplay);
     // The writer graph cannot be built again here (no encoder source): its failure is the answer,
     // after the viewers and the channel changed.

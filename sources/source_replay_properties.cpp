@@ -65,10 +65,13 @@ std::vector<ComPtr<CVideoSource>> ViewersOfChannel(CVideoSource& source) {
 
 // The output's channel with its new sound device, its writer graph built again from it. Under
 // the outputs lock.
-HRESULT RebuildReplayWriter(CHaldorDlg& dialog, OutputEntry& output, CJXXMLParser2& channelXml,
-                            const CString& device) {
+HRESULT RebuildReplayWriter(CHaldorDlg& dialog, OutputEntry& output, const CString& device) {
+    CJXXMLParser2 channelXml;
     CString xml;
-    HRESULT hr = channelXml.SetValue(kSoundDevicePath, device.GetString());
+    HRESULT hr = channelXml.LoadXml(output.channelXml.GetString());
+    if (SUCCEEDED(hr)) {
+        hr = channelXml.SetValue(kSoundDevicePath, device.GetString());
+    }
     if (SUCCEEDED(hr)) {
         hr = channelXml.GetXml(xml);
     }
@@ -89,13 +92,20 @@ HRESULT RebuildReplayWriter(CHaldorDlg& dialog, OutputEntry& output, CJXXMLParse
     return dialog.BuildWriterGraph(output, output.writer);
 }
 
+// The replay output's channel as a document, read under the outputs lock; the look-up's or the
+// parser's failure.
+HRESULT LoadReplayChannel(CHaldorDlg& dialog, const CString& channel, CJXXMLParser2& document) {
+    CAutoLock lock(&dialog.m_outputsLock);
+    const OutputEntry* const output = FindReplayOutput(dialog, channel);
+    return output != nullptr ? document.LoadXml(output->channelXml.GetString())
+                             : kSourcePropertyNotFound;
+}
+
 HRESULT AccessReplaySoundDevice(CVideoSource& source, CString& value, bool get, UINT origin) {
     CHaldorDlg& dialog = *source.owner;
-    CAutoLock lock(&dialog.m_outputsLock);
-    OutputEntry* const output = FindReplayOutput(dialog, source.item);
+    const CString channelName = source.item;
     CJXXMLParser2 channelXml;
-    const HRESULT found = output != nullptr ? channelXml.LoadXml(output->channelXml.GetString())
-                                            : kSourcePropertyNotFound;
+    const HRESULT found = LoadReplayChannel(dialog, channelName, channelXml);
     if (get) {
         return Answer(value, FAILED(found) ? CString(u"-1")
                                            : channelXml.GetValueString(kSoundDevicePath, u"0"));
@@ -105,18 +115,19 @@ HRESULT AccessReplaySoundDevice(CVideoSource& source, CString& value, bool get, 
     if (FAILED(found)) {
         return found;
     }
-    const CString channelName = output->channelName;
     const CString device = value;
     for (const ComPtr<CVideoSource>& viewer : ViewersOfChannel(source)) {
         CString copy = device;
         AccessSourcePropertyNotify(*viewer.Get(), u"prop:sounddev", copy, false, origin);
     }
-    // The viewers' follow-ups may have changed the outputs map: the output is looked up again.
-    OutputEntry* const current = FindReplayOutput(dialog, channelName);
-    if (current == nullptr) {
-        return kSourcePropertyNotFound;
+    HRESULT hr = kSourcePropertyNotFound;
+    {
+        // The viewers' follow-ups may have changed the outputs: the output is looked up again.
+        CAutoLock lock(&dialog.m_outputsLock);
+        if (OutputEntry* const output = FindReplayOutput(dialog, channelName)) {
+            hr = RebuildReplayWriter(dialog, *output, device);
+        }
     }
-    const HRESULT hr = RebuildReplayWriter(dialog, *current, channelXml, device);
     if (FAILED(hr)) {
         return hr;
     }
