@@ -14,9 +14,10 @@ using enum ArgumentRule;
 using enum SuffixRule;
 
 // Compared top to bottom; the first row that takes the command decides. The levels let web
-// pages shown as sources (kTrustBrowser) add items and open dialogs, pages that may change
-// scenes (kTrustScenes) edit the presentation, and leave the panel, outputs and audio to full
-// trust.
+// pages shown as sources (kTrustBrowser) add items and open dialogs (which run at no more than
+// their opener's level), pages that may change scenes (kTrustScenes) edit the presentation, and
+// leave the panel, outputs and audio to full trust. Every command needs some level: adding a
+// collection is adding items, and the sound monitor's dialogs belong to the audio machinery.
 // clang-format off
 constexpr CommandRow kCommands[] = {
     {{u"newpresets"}, kExact, kTrustScenes, kAny, kNone, kPresentation,
@@ -49,7 +50,7 @@ constexpr CommandRow kCommands[] = {
      u"adds a web page item to the scene"},
     {{u"additem"}, kExact, kTrustBrowser, kRequiredOrInvalid, kNone, kItem,
      u"adds the item the argument describes (XML)"},
-    {{u"addcollection"}, kExact, kAnyLevel, kAny, kNone, kItem,
+    {{u"addcollection"}, kExact, kTrustBrowser, kAny, kNone, kItem,
      u"adds a collection of items"},
     {{u"addgroup", u"addtogroup"}, kExact, kTrustBrowser, kAny, kNone, kItem,
      u"makes a group of the selected items, or adds items to a group"},
@@ -101,7 +102,7 @@ constexpr CommandRow kCommands[] = {
      u"changes a running output's settings"},
     {{u"changestreamvcam"}, kExact, kTrustFull, kAny, kNone, kPanel,
      u"changes the virtual camera output's settings"},
-    {{u"soundmoncheckdlg"}, kExact, kAnyLevel, kAny, kNone, kPanel,
+    {{u"soundmoncheckdlg"}, kExact, kTrustFull, kAny, kNone, kPanel,
      u"checks whether the sound monitor dialog is open"},
     {{u"soundmonshowdlg"}, kExact, kTrustFull, kAny, kNone, kPanel,
      u"opens the sound monitor dialog"},
