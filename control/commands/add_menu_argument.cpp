@@ -1,16 +1,15 @@
 #include "control/commands/add_menu_argument.h"
 
+#include <iterator>
 #include <string_view>
-#include <vector>
 
-#include "common/util/text_split.h"
 #include "platform/text/number_parse.h"
 
-namespace {
+namespace add_menu_argument {
 
 constexpr std::u16string_view kTrackActive = u"trackactive";
 
-}  // namespace
+}  // namespace add_menu_argument
 
 AddMenuArgument ReadAddMenuArgument(const CString& argument) {
     AddMenuArgument read;
@@ -24,18 +23,29 @@ AddMenuArgument ReadAddMenuArgument(const CString& argument) {
         read.device = text;
         return read;
     }
-    std::vector<CString> pieces;
-    SplitStringToVector(pieces, text.GetString(), u',');
-    if (pieces.size() >= 2) {
-        read.point = POINT{ParseLong(pieces[0].str(), 10), ParseLong(pieces[1].str(), 10)};
+    // Only the first three pieces count; the rest of a long text is never split.
+    std::u16string_view rest = text.str();
+    std::u16string_view pieces[3];
+    std::size_t count = 0;
+    while (count < std::size(pieces)) {
+        const std::size_t comma = rest.find(u',');
+        pieces[count++] = rest.substr(0, comma);
+        if (comma == std::u16string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
     }
-    if (pieces.size() >= 3) {
-        read.flags = ParseULong(pieces[2].str(), 10);
+    if (count >= 2) {
+        read.point = POINT{ParseLong(pieces[0], 10), ParseLong(pieces[1], 10)};
+    }
+    if (count >= 3) {
+        read.flags = ParseULong(pieces[2], 10);
     }
     return read;
 }
 
 INT TakeTrackActivePrefix(CString& argument) {
+    using add_menu_argument::kTrackActive;
     const std::u16string_view text = argument.str();
     if (text.starts_with(kTrackActive) && text.size() > kTrackActive.size() &&
         text[kTrackActive.size()] == u',') {
