@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/dialog_ui_event.h"
-#include "control/automation/haldor_interfaces.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
+#include "control/automation/video_item_object_test_support.h"
 #include "control/commands/command_test_support.h"
 #include "dialogs/props_dlg.h"
 #include "engines/mediagraph/media_graph.h"
@@ -33,17 +33,7 @@ protected:
         if (!current) {
             return u"(none)";
         }
-        ComPtr<IHaldorVideoItem> item;
-        EXPECT_EQ(current->QueryInterface(IHaldorVideoItem::iid.value,
-                                          reinterpret_cast<void**>(item.GetAddressOf())),
-                  S_OK);
-        BSTR name = SysAllocString(u"prop:id");
-        BSTR value = nullptr;
-        EXPECT_EQ(item->get_Property(name, &value), S_OK);
-        std::u16string id(value, SysStringLen(value));
-        SysFreeString(name);
-        SysFreeString(value);
-        return id;
+        return WrappedItemId(current.Get());
     }
 };
 
