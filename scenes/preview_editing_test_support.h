@@ -142,3 +142,48 @@ inline void ExpectRect(const RectF& actual, const RectF& expected, const char* w
 }
 
 }  // namespace haldor::scenes::testing
+
+namespace haldor::scenes::testing {
+
+// A page that keeps the input forwarded to it and refuses everything else.
+class InputRecordingBrowser final : public ComObject<ICefBrowser> {
+public:
+    struct Input {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Input> inputs;
+
+    std::vector<Input> Of(UINT message) const {
+        std::vector<Input> found;
+        for (const Input& input : inputs) {
+            if (input.message == message) {
+                found.push_back(input);
+            }
+        }
+        return found;
+    }
+
+    HRESULT SendInput(DWORD, UINT message, WPARAM wParam, LPARAM lParam, LONG) override {
+        inputs.push_back(Input{message, wParam, lParam});
+        return S_OK;
+    }
+    HRESULT Create(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
+    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
+    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
+    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
+    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
+    HRESULT SetZoom(float) override { return E_NOTIMPL; }
+    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
+    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
+    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
+};
+
+}  // namespace haldor::scenes::testing
