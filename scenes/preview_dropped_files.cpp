@@ -16,9 +16,11 @@
 // A drop's walk over folders: each folder once, however it is reached, and no more files and
 // folder entries than the limits, so dropping a disk's root neither loops nor floods the scene.
 struct CVideoDlg::DropWalk {
+    explicit DropWalk(size_t fileLimit) : filesLeft(fileLimit), entriesLeft(16 * fileLimit) {}
+
     std::set<haldor::files::FolderIdentity> visited;
-    size_t filesLeft = kMaxDroppedFiles;
-    size_t entriesLeft = 16 * kMaxDroppedFiles;
+    size_t filesLeft;
+    size_t entriesLeft;
 };
 
 namespace preview_dropped_files {
@@ -32,7 +34,7 @@ bool ShowsScene(const CHaldorView& view, const SceneUseRef& shown) {
 
 void CVideoDlg::OnDropFiles(HDROP drop) {
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    DropWalk walk;
+    DropWalk walk(kMaxDroppedFiles);
     CString failed;
     for (UINT i = 0; i < count; ++i) {
         const UINT length = DragQueryFileW(drop, i, nullptr, 0);
@@ -53,8 +55,8 @@ void CVideoDlg::OnDropFiles(HDROP drop) {
     }
 }
 
-HRESULT CVideoDlg::AddDroppedPath(const CString& path) {
-    DropWalk walk;
+HRESULT CVideoDlg::AddDroppedPath(const CString& path, size_t fileLimit) {
+    DropWalk walk(fileLimit);
     return AddDroppedPathWithin(path, walk);
 }
 

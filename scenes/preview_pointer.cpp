@@ -68,11 +68,11 @@ bool CVideoDlg::ClearSnapResults() {
 
 void CVideoDlg::HoverAt(UINT keyFlags, POINT point) {
     namespace local = preview_pointer;
-    const bool hadSnap = ClearSnapResults();
     // A window not made yet (or no longer there) has no pointer over it.
     if (GetSafeHwnd() == nullptr || m_owner == nullptr) {
         return;
     }
+    const bool hadSnap = ClearSnapResults();
     bool notified = false;
     if (m_inputFlags != 0) {
         if (!m_highlightedItem) {

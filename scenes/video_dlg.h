@@ -272,9 +272,9 @@ public:
     // The most files one drop turns into items; a drop of a large folder stops there.
     static constexpr size_t kMaxDroppedFiles = 256;
     void OnDropFiles(HDROP drop);
-    // 0 when the path's files were added (or the view shows no scene), 1 when the path is not
-    // there, else the first failure of making an item.
-    HRESULT AddDroppedPath(const CString& path);
+    // 0 when the path's files were added (at most `fileLimit` of them; nothing while the view
+    // shows no scene), 1 when the path is not there, else the first failure of making an item.
+    HRESULT AddDroppedPath(const CString& path, size_t fileLimit = kMaxDroppedFiles);
     // Items made for the host control interface in the shown scene; E_UNEXPECTED while the view
     // shows no scene.
     HRESULT AddItem(const ItemAddRequest& request, const WCHAR* spec, const WCHAR* displayName,
