@@ -291,11 +291,12 @@ public:
     // fit_window_to_monitor.h, puts the window above it): the page's own settings when
     // "vpshowsrcprop" is 2, else the automation clients' when they decline none of it, else the
     // HTML settings dialog of a file source on Shift with "experimental:srcpropnewdlg", else the
-    // window's item property page or its control dialog. Nothing for none.
-    void ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y);
+    // window's item property page or its control dialog. Nothing for none. The HTML settings
+    // dialog's page calls run at no more than `callerLevel`, the trust of whoever asked.
+    void ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y, UINT callerLevel = 255);
     // The same for the item with the braced id `id` in the shown scene or its groups; nothing
     // when no item has it.
-    void ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y);
+    void ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y, UINT callerLevel);
 
     // ---- Pop-up pages ----
 
@@ -443,7 +444,7 @@ private:
     HRESULT AddDroppedPathWithin(const CString& path, DropWalk& walk);
     // The HTML settings dialog of the file source `item` shows from `path`, run modally for the
     // view that shows the item.
-    void ShowSourceSettingsPage(CVideoItem& item, const CString& path);
+    void ShowSourceSettingsPage(CVideoItem& item, const CString& path, UINT callerLevel);
 };
 
 // Makes the templates of a view's windows known, for the start-up: the preview window, its
