@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/control_dlg.h"
+#include "items/script_sink_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/controls/control_window.h"
 #include "scenes/preview_editing_test_support.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using haldor::ManualClock;
-using haldor::scenes::testing::InputRecordingBrowser;
 using haldor::scenes::testing::PreviewEditingTest;
 using haldor::ui::testing::PointerAction;
 
@@ -29,15 +29,15 @@ protected:
     }
     static POINT Pixel(LPARAM lParam) { return haldor::controls::PointFromLParam(lParam); }
 
-    ComPtr<InputRecordingBrowser> page{new InputRecordingBrowser};
+    ComPtr<RecordingBrowser> page{new RecordingBrowser};
 };
 
 TEST_F(PreviewInputTest, AClickReachesThePageAtThePixelUnderTheCursorButNotWhenTurned) {
     CVideoItem& item = PlacePage();
     Click(At(0.5f, 0.5f));
-    ASSERT_EQ(page->Of(WM_LBUTTONDOWN).size(), 1u);
-    ASSERT_EQ(page->Of(WM_LBUTTONUP).size(), 1u);
-    const POINT down = Pixel(page->Of(WM_LBUTTONDOWN)[0].lParam);
+    ASSERT_EQ(page->InputsOf(WM_LBUTTONDOWN).size(), 1u);
+    ASSERT_EQ(page->InputsOf(WM_LBUTTONUP).size(), 1u);
+    const POINT down = Pixel(page->InputsOf(WM_LBUTTONDOWN)[0].lParam);
     EXPECT_NEAR(down.x, 200, 2);
     EXPECT_NEAR(down.y, 100, 2);
     EXPECT_EQ(window->m_inputFlags, 0u) << "the release let the page go";
@@ -45,12 +45,12 @@ TEST_F(PreviewInputTest, AClickReachesThePageAtThePixelUnderTheCursorButNotWhenT
     // Cropped by half on the left, the middle of the item shows three quarters of the page.
     item.GetCrop() = RectF{0.5f, 0.0f, 0.0f, 0.0f};
     Click(At(0.5f, 0.5f));
-    EXPECT_NEAR(Pixel(page->Of(WM_LBUTTONDOWN).back().lParam).x, 300, 2);
+    EXPECT_NEAR(Pixel(page->InputsOf(WM_LBUTTONDOWN).back().lParam).x, 300, 2);
 
     item.GetRotateY() = 20;
-    const size_t before = page->Of(WM_LBUTTONDOWN).size();
+    const size_t before = page->InputsOf(WM_LBUTTONDOWN).size();
     Click(At(0.5f, 0.5f));
-    EXPECT_EQ(page->Of(WM_LBUTTONDOWN).size(), before) << "a turned item gets no input";
+    EXPECT_EQ(page->InputsOf(WM_LBUTTONDOWN).size(), before) << "a turned item gets no input";
 
     item.source->BrowserInteraction = 0;
     EXPECT_EQ(ForwardInputToItem(&item, WM_KEYDOWN, 'A', 0), 0);
@@ -62,33 +62,33 @@ TEST_F(PreviewInputTest, WithRateTenMovesReachThePageAtLeastAHundredMilliseconds
     PlacePage();
     dialog.m_settings.m_sourceMouseEventRate = 10;
     MoveTo(At(0.5f, 0.5f));
-    const size_t first = page->Of(WM_MOUSEMOVE).size();
+    const size_t first = page->InputsOf(WM_MOUSEMOVE).size();
     EXPECT_EQ(first, 1u);
     for (int step = 0; step < 9; ++step) {
         ManualClock::Advance(10);
         MoveTo(At(0.5f + 0.01f * static_cast<float>(step % 2), 0.5f));
     }
-    EXPECT_EQ(page->Of(WM_MOUSEMOVE).size(), first) << "90 ms after the first";
+    EXPECT_EQ(page->InputsOf(WM_MOUSEMOVE).size(), first) << "90 ms after the first";
     ManualClock::Advance(10);
     MoveTo(At(0.52f, 0.5f));
-    EXPECT_EQ(page->Of(WM_MOUSEMOVE).size(), first + 1) << "100 ms after the first";
+    EXPECT_EQ(page->InputsOf(WM_MOUSEMOVE).size(), first + 1) << "100 ms after the first";
 }
 
 TEST_F(PreviewInputTest, AHeldButtonKeepsSendingToTheItemAfterTheMouseLeavesIt) {
     PlacePage();
     MoveTo(At(0.5f, 0.5f));
     Pointer(PointerAction::kMiddleDown, At(0.5f, 0.5f));
-    ASSERT_EQ(page->Of(WM_MBUTTONDOWN).size(), 1u);
+    ASSERT_EQ(page->InputsOf(WM_MBUTTONDOWN).size(), 1u);
     EXPECT_EQ(window->m_inputFlags, 4u);
-    const size_t moves = page->Of(WM_MOUSEMOVE).size();
+    const size_t moves = page->InputsOf(WM_MOUSEMOVE).size();
     MoveTo(At(0.9f, 0.9f));
-    EXPECT_EQ(page->Of(WM_MOUSEMOVE).size(), moves + 1) << "outside the item";
+    EXPECT_EQ(page->InputsOf(WM_MOUSEMOVE).size(), moves + 1) << "outside the item";
     Pointer(PointerAction::kMiddleUp, At(0.9f, 0.9f));
-    EXPECT_EQ(page->Of(WM_MBUTTONUP).size(), 1u);
+    EXPECT_EQ(page->InputsOf(WM_MBUTTONUP).size(), 1u);
     EXPECT_EQ(window->m_inputFlags, 0u);
     EXPECT_EQ(::GetCapture(), nullptr) << "the preview let the mouse go";
     MoveTo(At(0.95f, 0.95f));
-    EXPECT_EQ(page->Of(WM_MOUSEMOVE).size(), moves + 1) << "nothing under the mouse now";
+    EXPECT_EQ(page->InputsOf(WM_MOUSEMOVE).size(), moves + 1) << "nothing under the mouse now";
 }
 
 TEST_F(PreviewInputTest, ARightClickOpensTheSettingsUnlessThePageTakesRightClicks) {
@@ -96,7 +96,7 @@ TEST_F(PreviewInputTest, ARightClickOpensTheSettingsUnlessThePageTakesRightClick
     MoveTo(At(0.5f, 0.5f));
     Pointer(PointerAction::kRightDown, At(0.5f, 0.5f));
     Pointer(PointerAction::kRightUp, At(0.5f, 0.5f));
-    EXPECT_TRUE(page->Of(WM_RBUTTONDOWN).empty());
+    EXPECT_TRUE(page->InputsOf(WM_RBUTTONDOWN).empty());
     EXPECT_EQ(window->m_controlDlg->m_item.Get(), &item);
     EXPECT_EQ(Selection(), std::vector<CVideoItem*>{&item});
 
@@ -107,8 +107,8 @@ TEST_F(PreviewInputTest, ARightClickOpensTheSettingsUnlessThePageTakesRightClick
     MoveTo(At(0.5f, 0.5f));
     Pointer(PointerAction::kRightDown, At(0.5f, 0.5f));
     Pointer(PointerAction::kRightUp, At(0.5f, 0.5f));
-    EXPECT_EQ(page->Of(WM_RBUTTONDOWN).size(), 1u);
-    EXPECT_EQ(page->Of(WM_RBUTTONUP).size(), 1u);
+    EXPECT_EQ(page->InputsOf(WM_RBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(page->InputsOf(WM_RBUTTONUP).size(), 1u);
     EXPECT_EQ(window->m_controlDlg->m_item.Get(), nullptr) << "the page's click";
 
     item.source->BrowserRightClick = 0;

@@ -9,6 +9,7 @@
 #include "items/item_creation.h"
 #include "items/item_event_notice.h"
 #include "items/item_properties.h"
+#include "items/item_property_values.h"
 #include "items/video_item.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/keyboard_layout.h"
@@ -58,14 +59,6 @@ bool IsKeyMessage(UINT message) {
 CString BracedId(const CVideoItem& item) {
     CString text;
     GuidToString(text, item.id);
-    return text;
-}
-
-CString RectText(const RectF& rect) {
-    CString text;
-    text.Format(u"%.9e,%.9e,%.9e,%.9e", static_cast<double>(rect.left),
-                static_cast<double>(rect.top), static_cast<double>(rect.right),
-                static_cast<double>(rect.bottom));
     return text;
 }
 
@@ -261,7 +254,7 @@ void CVideoDlg::NudgeSelection(UINT key, INT step, bool& blocked) {
         } else {
             CString command;
             command.Format(u"move,id:%s,dir:%s,newpos:%s", local::BracedId(item).GetString(),
-                           direction, local::RectText(r).GetString());
+                           direction, haldor::items::props::RectText(r).GetString());
             FireHotkey(command);
         }
     }
@@ -326,6 +319,6 @@ void CVideoDlg::SizeSelectedItem(UINT key) {
     }
     CString command;
     command.Format(u"size,id:%s,scale:%d,newpos:%s", local::BracedId(*item).GetString(), scale,
-                   local::RectText(nested).GetString());
+                   haldor::items::props::RectText(nested).GetString());
     FireHotkey(command);
 }

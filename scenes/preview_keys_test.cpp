@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "items/script_sink_test_support.h"
 #include "platform/ui/keyboard_layout.h"
 #include "scenes/preview_editing_test_support.h"
 
 namespace {
 
 using haldor::scenes::testing::ExpectRect;
-using haldor::scenes::testing::InputRecordingBrowser;
 using haldor::scenes::testing::PreviewEditingTest;
 
 class PreviewKeysTest : public PreviewEditingTest {
@@ -142,7 +142,7 @@ TEST_F(PreviewKeysTest, WithoutViewHotkeysThePageIsToldAndNothingChanges) {
 TEST_F(PreviewKeysTest, KeysTypedIntoAPageItemAreNotAlsoPreviewCommandsButEscapeIs) {
     CVideoItem& item = Place(RectF{0.2f, 0.2f, 0.6f, 0.6f});
     item.source->type = SOURCE_KIND_WEB_PAGE;
-    ComPtr<InputRecordingBrowser> page(new InputRecordingBrowser);
+    ComPtr<RecordingBrowser> page(new RecordingBrowser);
     item.source->browser = page;
     SelectOnly(item);
     Press(VK_DELETE);
@@ -152,10 +152,10 @@ TEST_F(PreviewKeysTest, KeysTypedIntoAPageItemAreNotAlsoPreviewCommandsButEscape
     Pump();
     EXPECT_EQ(scene->items.size(), 1u) << "Delete went to the page";
     ExpectRect(item.GetPosRect().Get(), RectF{0.2f, 0.2f, 0.6f, 0.6f});
-    EXPECT_EQ(page->Of(WM_KEYDOWN).size(), 3u);
-    EXPECT_EQ(page->Of(WM_KEYUP).size(), 3u);
-    ASSERT_FALSE(page->Of(WM_CHAR).empty());
-    EXPECT_EQ(page->Of(WM_CHAR).back().wParam, WPARAM{u'x'});
+    EXPECT_EQ(page->InputsOf(WM_KEYDOWN).size(), 3u);
+    EXPECT_EQ(page->InputsOf(WM_KEYUP).size(), 3u);
+    ASSERT_FALSE(page->InputsOf(WM_CHAR).empty());
+    EXPECT_EQ(page->InputsOf(WM_CHAR).back().wParam, WPARAM{u'x'});
     Press(VK_ESCAPE);
     EXPECT_TRUE(window->m_selection.empty()) << "Escape still leaves the selection";
 }
