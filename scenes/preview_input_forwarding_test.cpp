@@ -57,6 +57,26 @@ TEST_F(PreviewInputTest, AClickReachesThePageAtThePixelUnderTheCursorButNotWhenT
     EXPECT_EQ(ForwardInputToItem(nullptr, WM_KEYDOWN, 'A', 0), 0);
 }
 
+TEST_F(PreviewInputTest, AWindowOfTheSourceTakesInputButNoRightButton) {
+    using haldor::ui::testing::Journal;
+    CVideoItem& item = Place(RectF{0.25f, 0.25f, 0.75f, 0.75f});
+    const HWND hosted = haldor::ui::testing::CreateRecordingWindow();
+    item.source->window = hosted;
+    Journal::Get().Clear();
+    EXPECT_EQ(ForwardInputToItem(&item, WM_KEYDOWN, 'A', 0), 1);
+    EXPECT_EQ(ForwardInputToItem(&item, WM_RBUTTONDOWN, 0, 0), 1) << "counted as delivered";
+    EXPECT_EQ(ForwardInputToItem(&item, WM_RBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(Journal::Get().Of(WM_KEYDOWN).size(), 1u);
+    EXPECT_TRUE(Journal::Get().Of(WM_RBUTTONDOWN).empty());
+    EXPECT_TRUE(Journal::Get().Of(WM_RBUTTONUP).empty());
+    item.source->browser = page;
+    EXPECT_EQ(ForwardInputToItem(&item, WM_KEYUP, 'A', 0), 1);
+    EXPECT_EQ(page->InputsOf(WM_KEYUP).size(), 1u) << "the page comes before the window";
+    EXPECT_TRUE(Journal::Get().Of(WM_KEYUP).empty());
+    item.source->window = nullptr;
+    DestroyWindow(hosted);
+}
+
 TEST_F(PreviewInputTest, WithRateTenMovesReachThePageAtLeastAHundredMillisecondsApart) {
     ManualClock clock(1000);
     PlacePage();
