@@ -109,4 +109,14 @@ TEST_F(PreviewDropTest, TheBackgroundIsOneBlackBrushSharedByEveryPreview) {
         << "shared by every preview window";
 }
 
+TEST_F(PreviewDropTest, MovingOrSizingTheWindowSendsTheWorkspaceAgain) {
+    const auto updates = [this] { return EntriesOf("workspace-0").size(); };
+    const size_t before = updates();
+    ASSERT_TRUE(::MoveWindow(window->GetSafeHwnd(), 0, 0, 150, 80, FALSE));
+    const size_t sized = updates();
+    EXPECT_GT(sized, before);
+    ASSERT_TRUE(::MoveWindow(window->GetSafeHwnd(), 10, 10, 150, 80, FALSE));
+    EXPECT_GT(updates(), sized);
+}
+
 }  // namespace
