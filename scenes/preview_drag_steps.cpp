@@ -225,38 +225,28 @@ void CVideoDlg::ResizeStep(CVideoItem& item, float dx, float dy, bool snap, bool
     maxW = std::max(maxW, minW);
     maxH = std::max(maxH, minH);
 
-    if (local::OnTopSide(h)) {
-        r.top += dy;
-        if (snap) {
-            SnapLeadingEdge(r.top, r.bottom, 1, m_guideY, &item);
+    // One axis: the sides the handle holds move, snap and keep the size within its limits.
+    const auto resizeAxis = [&](float& low, float& high, bool moveLow, bool moveHigh, float move,
+                                float maxSize, float minSize, INT axis, SnapGuide& guide) {
+        if (moveLow) {
+            low += move;
+            if (snap) {
+                SnapLeadingEdge(low, high, axis, guide, &item);
+            }
+            low = std::min(std::max(low, high - maxSize), high - minSize);
         }
-        r.top = std::max(r.top, r.bottom - maxH);
-        r.top = std::min(r.top, r.bottom - minH);
-    }
-    if (local::OnBottomSide(h)) {
-        r.bottom += dy;
-        if (snap) {
-            SnapTrailingEdge(r.top, r.bottom, 1, m_guideY, &item);
+        if (moveHigh) {
+            high += move;
+            if (snap) {
+                SnapTrailingEdge(low, high, axis, guide, &item);
+            }
+            high = std::max(std::min(high, low + maxSize), low + minSize);
         }
-        r.bottom = std::min(r.bottom, r.top + maxH);
-        r.bottom = std::max(r.bottom, r.top + minH);
-    }
-    if (local::OnLeftSide(h)) {
-        r.left += dx;
-        if (snap) {
-            SnapLeadingEdge(r.left, r.right, 0, m_guideX, &item);
-        }
-        r.left = std::max(r.left, r.right - maxW);
-        r.left = std::min(r.left, r.right - minW);
-    }
-    if (local::OnRightSide(h)) {
-        r.right += dx;
-        if (snap) {
-            SnapTrailingEdge(r.left, r.right, 0, m_guideX, &item);
-        }
-        r.right = std::min(r.right, r.left + maxW);
-        r.right = std::max(r.right, r.left + minW);
-    }
+    };
+    resizeAxis(r.top, r.bottom, local::OnTopSide(h), local::OnBottomSide(h), dy, maxH, minH, 1,
+               m_guideY);
+    resizeAxis(r.left, r.right, local::OnLeftSide(h), local::OnRightSide(h), dx, maxW, minW, 0,
+               m_guideX);
     if (keepAspect) {
         float w = std::min(r.right - r.left, maxW);
         float hh = std::min(r.bottom - r.top, maxH);
