@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items/script_sink_test_support.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/keyboard_layout.h"
 #include "scenes/preview_editing_test_support.h"
 
@@ -158,6 +159,28 @@ TEST_F(PreviewKeysTest, KeysTypedIntoAPageItemAreNotAlsoPreviewCommandsButEscape
     EXPECT_EQ(page->InputsOf(WM_CHAR).back().wParam, WPARAM{u'x'});
     Press(VK_ESCAPE);
     EXPECT_TRUE(window->m_selection.empty()) << "Escape still leaves the selection";
+}
+
+TEST_F(PreviewKeysTest, CtrlCCopiesTheSelectionFromTheLowestInTheStackUp) {
+    haldor::ui::testing::ResetClipboard();
+    dialog.m_itemClipboardFormat = RegisterClipboardFormatW(u"ZorvicVideoItem");
+    CVideoItem& a = Place(RectF{0.1f, 0.1f, 0.3f, 0.3f});
+    CVideoItem& b = Place(RectF{0.4f, 0.1f, 0.6f, 0.3f});
+    CVideoItem& c = Place(RectF{0.7f, 0.1f, 0.9f, 0.3f});
+    a.zorder = 2;
+    b.zorder = 0;
+    c.zorder = 1;
+    window->m_selection = {ComPtr<CVideoItem>(&a), ComPtr<CVideoItem>(&b), ComPtr<CVideoItem>(&c)};
+    Chord({VK_CONTROL}, 'C');
+    const std::u16string copied = dialog.GetClipboardTextDefault().GetString();
+    const size_t first = copied.find(u"zorder=\"0\"");
+    const size_t second = copied.find(u"zorder=\"1\"");
+    const size_t third = copied.find(u"zorder=\"2\"");
+    ASSERT_NE(third, std::u16string::npos) << haldor::scenes::testing::Narrow(copied);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_EQ(Selection(), (std::vector<CVideoItem*>{&a, &b, &c}))
+        << "the selection keeps its order";
 }
 
 TEST_F(PreviewKeysTest, ThePreviewAsksForEveryKey) {

@@ -277,6 +277,15 @@ TEST_F(PreviewPointerTest, AWindowWithoutSizeTakesNoStep) {
     window->EndDrag(0, POINT{150, 80});
 }
 
+TEST_F(PreviewPointerTest, AnotherSceneUnderAStillMouseSelectsNothing) {
+    Place(RectF{0.25f, 0.25f, 0.75f, 0.75f});
+    MoveTo(At(0.5f, 0.5f));
+    ASSERT_NE(window->m_highlightedItem.Get(), nullptr);
+    CVideoPlaceConfig& other = AddScene();
+    window->SetScene(&other);
+    EXPECT_TRUE(window->m_selection.empty()) << "no press, so no click";
+}
+
 TEST_F(PreviewPointerTest, ReleasingCtrlLooksAgainUnderAStillMouse) {
     CVideoItem& item = Place(RectF{0.25f, 0.25f, 0.75f, 0.75f});
     MoveTo(At(0.5f, 0.5f));
