@@ -6,9 +6,10 @@
 
 #include "records/item_packed_texts.h"
 
-inline void ExpectRect(const RectF& actual, const RectF& expected) {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5f);
-    EXPECT_NEAR(actual.top, expected.top, 1e-5f);
-    EXPECT_NEAR(actual.right, expected.right, 1e-5f);
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f);
+// `what` names the case in a table of them.
+inline void ExpectRect(const RectF& actual, const RectF& expected, const char* what = "") {
+    EXPECT_NEAR(actual.left, expected.left, 1e-5f) << what;
+    EXPECT_NEAR(actual.top, expected.top, 1e-5f) << what;
+    EXPECT_NEAR(actual.right, expected.right, 1e-5f) << what;
+    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5f) << what;
 }

@@ -10,6 +10,7 @@
 
 #include "common/util/text_helpers.h"
 #include "control/events/shell_page_test_support.h"
+#include "items/item_rect_test_support.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_queue.h"
@@ -132,13 +133,5 @@ protected:
     CVideoDlg* window = nullptr;
     CVideoPlaceConfig* scene = nullptr;
 };
-
-// Rectangles equal to a millionth, the precision positions are rounded to.
-inline void ExpectRect(const RectF& actual, const RectF& expected, const char* what = "") {
-    EXPECT_NEAR(actual.left, expected.left, 1e-5) << what;
-    EXPECT_NEAR(actual.top, expected.top, 1e-5) << what;
-    EXPECT_NEAR(actual.right, expected.right, 1e-5) << what;
-    EXPECT_NEAR(actual.bottom, expected.bottom, 1e-5) << what;
-}
 
 }  // namespace haldor::scenes::testing

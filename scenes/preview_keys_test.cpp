@@ -12,7 +12,6 @@
 
 namespace {
 
-using haldor::scenes::testing::ExpectRect;
 using haldor::scenes::testing::PreviewEditingTest;
 
 class PreviewKeysTest : public PreviewEditingTest {

@@ -10,7 +10,6 @@
 
 namespace {
 
-using haldor::scenes::testing::ExpectRect;
 using haldor::scenes::testing::PreviewEditingTest;
 using haldor::ui::testing::PointerAction;
 

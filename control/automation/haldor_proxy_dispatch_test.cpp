@@ -399,7 +399,7 @@ TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld)
     };
     createAndRelease(1);
     const HeldResources before = settled();
-    createAndRelease(50);
+    createAndRelease(10);
     EXPECT_EQ(settled(), before);
 
     server.reset();

@@ -329,7 +329,16 @@ inline void RunClient(haldor::ipc::AutomationConnection end,
         script(automation);
         done = true;
     });
-    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    const bool ended = PumpUntil([&] { return done.load(); });
+    EXPECT_TRUE(ended) << "the client's script outlasted the real-time limit";
+    if (!ended) {
+        // Its calls still need this thread: serve them until it ends so it can be joined, and
+        // end the process if it never does, rather than hang the run.
+        haldor::testing::Watchdog watchdog;
+        while (!done.load()) {
+            PumpUntil([&] { return done.load(); });
+        }
+    }
     client.join();
 }
 
