@@ -53,11 +53,10 @@ protected:
         return get.output;
     }
 
-    // The program output (or the engine object `object` names) as `haldorctl grab` writes it to
-    // `png`, decoded; its output joins `log`.
+    // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
     static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
-                                   std::string& log, const std::string& object = "") {
-        const ProgramResult grab = object.empty() ? Ctl({"grab", png}) : Ctl({"grab", png, object});
+                                   std::string& log) {
+        const ProgramResult grab = Ctl({"grab", png});
         ASSERT_EQ(grab.exitCode, 0) << grab.output;
         log += grab.output;
         std::vector<BYTE> bytes;
@@ -68,11 +67,10 @@ protected:
     // Grabs the program picture until `wanted` holds for it, a moment apart, or the tries run
     // out: whether it came to hold.
     template <class Wanted>
-    static bool GrabUntil(const std::string& png, std::string& log, Wanted wanted,
-                          const std::string& object = "") {
+    static bool GrabUntil(const std::string& png, std::string& log, Wanted wanted) {
         for (int attempt = 0; attempt < kEventTries; ++attempt) {
             haldor::picture::DecodedPicture decoded;
-            GrabProgramPicture(png, decoded, log, object);
+            GrabProgramPicture(png, decoded, log);
             if (::testing::Test::HasFatalFailure()) {
                 return false;
             }
@@ -113,17 +111,13 @@ protected:
         return result.output;
     }
 
-    // Grabs the program picture (or `object`'s) until the colour at (fx, fy) is what `wanted`
-    // accepts.
+    // Grabs the program picture until the colour at (fx, fy) is what `wanted` accepts.
     static bool WaitForColourAt(const std::string& png, double fx, double fy,
                                 const std::function<bool(const std::vector<int>&)>& wanted,
-                                std::string& log, const std::string& object = "") {
-        return GrabUntil(
-            png, log,
-            [&](const haldor::picture::DecodedPicture& decoded) {
-                return wanted(ColourAt(decoded, fx, fy));
-            },
-            object);
+                                std::string& log) {
+        return GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+            return wanted(ColourAt(decoded, fx, fy));
+        });
     }
 
     // A 16 x 16 PNG of one colour in the test's folder: its path.
@@ -802,9 +796,9 @@ TEST_F(AutomationProgramTest, TheWatermarkLayerCarriesTheWatermarkInItsCorner) {
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
 }
 
-// An advertisement placed by a client shows in the program view's watermark layer, which the
-// outputs take, and goes again; an item a client adds by file shows in the program picture until
-// the client removes it by its id.
+// An advertisement placed by a client shows in the program picture (the program view's watermark
+// layer, which the outputs take) and goes again; an item a client adds by file shows in the program
+// picture until the client removes it by its id.
 TEST_F(AutomationProgramTest, AnAdvertisementAndAnAddedItemComeAndGo) {
     const std::string red = SolidPicture("advertisement.png", 0, 0, 255);
     const std::string blue = SolidPicture("added.png", 255, 0, 0);
@@ -824,10 +818,10 @@ TEST_F(AutomationProgramTest, AnAdvertisementAndAnAddedItemComeAndGo) {
         Ctl({"call", "startads",
              "<ads file=\"" + red + "\" left=\"0.5\" top=\"0\" right=\"1\" bottom=\"0.5\"/>"});
     ASSERT_EQ(started.exitCode, 0) << started.output;
-    EXPECT_TRUE(WaitForColourAt(png, 0.75, 0.25, isRed, log, "workspace_wm:0")) << log;
+    EXPECT_TRUE(WaitForColourAt(png, 0.75, 0.25, isRed, log)) << log;
     {
         haldor::picture::DecodedPicture layer;
-        GrabProgramPicture(png, layer, log, "workspace_wm:0");
+        GrabProgramPicture(png, layer, log);
         EXPECT_FALSE(isRed(ColourAt(layer, 0.25, 0.75))) << "only its quarter";
     }
     // A rectangle beyond the output is refused, and the advertisement goes with it.
@@ -836,8 +830,7 @@ TEST_F(AutomationProgramTest, AnAdvertisementAndAnAddedItemComeAndGo) {
                   .exitCode,
               0);
     EXPECT_TRUE(WaitForColourAt(
-        png, 0.75, 0.25, [&](const std::vector<int>& rgb) { return !isRed(rgb); }, log,
-        "workspace_wm:0"))
+        png, 0.75, 0.25, [&](const std::vector<int>& rgb) { return !isRed(rgb); }, log))
         << log;
 
     const std::string id = "{6A1C2D9F-4B73-4E05-8B0E-3B0E6C2A91D4}";

@@ -23,9 +23,10 @@ struct Console {
 inline constexpr DWORD kEventPollMs = 200;
 
 // The Id of IHaldor's Interface property that hands out the engine object drawing the program
-// picture: view 0's workspace, composed on demand. `grab` takes another Id when given one, such
-// as the watermark layer "workspace_wm:0" that outputs take.
-inline constexpr std::u16string_view kProgramPictureId = u"workspace:0";
+// picture as outputs take it: view 0's watermark layer (its workspace with the watermark and an
+// advertisement over it), composed on demand. `grab` takes another Id when given one, such as the
+// bare workspace "workspace:0".
+inline constexpr std::u16string_view kProgramPictureId = u"workspace_wm:0";
 
 // The program's keys that list its keys and functions, whole or the line of one name.
 inline constexpr std::u16string_view kKeyListingKey = u"help:keys";

@@ -124,7 +124,7 @@ public:
         }
         if (id == kDispidInterface && flags == DISPATCH_PROPERTYGET) {
             askedObjects.push_back(first);
-            if (first != kProgramPictureId && first != u"workspace_wm:0") {
+            if (first != kProgramPictureId && first != u"workspace:0") {
                 return E_INVALIDARG;
             }
             result->vt = VT_UNKNOWN;
@@ -335,10 +335,10 @@ TEST_F(HaldorctlCommandsTest, GrabSavesTheProgramPictureAsPng) {
     EXPECT_EQ(decoded.height, 2);
 
     // Another engine object by its id; one the program does not know fails.
-    const Outcome layer = Run({"grab", path, "workspace_wm:0"});
+    const Outcome layer = Run({"grab", path, "workspace:0"});
     EXPECT_EQ(layer.status, 0) << layer.err;
     EXPECT_EQ(studio_->askedObjects,
-              (std::vector<std::u16string>{std::u16string(kProgramPictureId), u"workspace_wm:0"}));
+              (std::vector<std::u16string>{std::u16string(kProgramPictureId), u"workspace:0"}));
     const Outcome unknown = Run({"grab", path, "nothing:0"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err.rfind("haldorctl: grab " + path + ": 0x80070057", 0), 0u) << unknown.err;
