@@ -478,8 +478,9 @@ std::string_view Node::TextUtf8(std::string& storage) const {
     }
 }
 
-bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
-                          std::string_view& value) const {
+template <class Matches, class FullName>
+bool Node::CursorValue(AttributeCursor& cursor, std::string_view& value, Matches&& matches,
+                       FullName&& fullName) const {
     if (IsAttribute()) {
         return false;
     }
@@ -497,10 +498,10 @@ bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
     // The usual case, tried here without the calls of the general search: a null start has the
     // empty name, which no attribute name equals.
     pugi::xml_attribute found;
-    if (!name.empty() && NameEquals(start.name(), name)) {
+    if (matches(start.name())) {
         found = start;
     } else {
-        found = FindAttribute(name, start);
+        found = FindAttribute(fullName(), start);
         if (!found) {
             cursor.m_next = start;
             return false;
@@ -509,6 +510,25 @@ bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
     cursor.m_next = found.next_attribute();
     value = found.value();
     return true;
+}
+
+bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
+                          std::string_view& value) const {
+    return CursorValue(
+        cursor, value,
+        [name](const char* stored) { return !name.empty() && NameEquals(stored, name); },
+        [name] { return name; });
+}
+
+bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
+                      std::string_view& value) const {
+    const bool named = fieldName != nullptr && *fieldName != u'\0' && *fieldName != u':';
+    return CursorValue(
+        cursor, value,
+        [named, fieldName](const char* stored) {
+            return named && FieldNameEquals(stored, fieldName);
+        },
+        [fieldName] { return FieldBaseName(fieldName); });
 }
 
 Node Node::NextSiblingElement(std::u16string_view name) const {

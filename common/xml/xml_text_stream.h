@@ -133,5 +133,9 @@ private:
 // (as "&#NN;"); in text '&', '<', '>' and the controls but tab, line feed and carriage return.
 void AppendEscapedAttributeValue(std::string_view value, std::string& out);
 void AppendEscapedText(std::string_view text, std::string& out);
+// The same from UTF-16 text, encoded and escaped in one pass. False, with `out` as it was, when
+// the text holds a unit XML cannot hold (xml_text_chars.h), which the caller leaves out first.
+bool AppendEscapedAttributeValue(std::u16string_view value, std::string& out);
+bool AppendEscapedText(std::u16string_view text, std::string& out);
 
 }  // namespace haldor::xml
