@@ -256,7 +256,8 @@ const XmlTextStream::KnownName* XmlTextStream::FindKnownName(std::u16string_view
 }
 
 bool XmlTextStream::IsWritableName(std::u16string_view name) {
-    if (FindKnownName(name) != nullptr) {
+    m_checkedName = FindKnownName(name);
+    if (m_checkedName != nullptr) {
         return true;
     }
     if (!IsXmlName(name)) {
@@ -272,8 +273,18 @@ bool XmlTextStream::IsWritableName(std::u16string_view name) {
         AppendStreamName(' ', name, "=\"", slot.opening);
         slot.bit = XmlAttributeIndex::NameBit(
             std::string_view(slot.opening).substr(1, slot.opening.size() - 3));
+        m_checkedName = &slot;
     }
     return true;
+}
+
+const XmlTextStream::KnownName* XmlTextStream::TakeCheckedName(std::u16string_view name) {
+    const KnownName* checked = m_checkedName;
+    m_checkedName = nullptr;
+    if (checked != nullptr && checked->data == name.data() && checked->text.size() == name.size()) {
+        return checked;
+    }
+    return FindKnownName(name);
 }
 
 bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name,
@@ -367,7 +378,7 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
     OpenElementState& open = m_open[depth];
     // Written at the end at once; taken back when it turns out to repeat a name.
     const std::size_t attributeOffset = m_text.size();
-    const KnownName* known = FindKnownName(name16);
+    const KnownName* known = TakeCheckedName(name16);
     if (known != nullptr) {
         m_text += known->opening;
     } else {
