@@ -152,6 +152,11 @@ CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
                                               bool reuseExisting) const {
     int index = 0;
     const std::u16string_view baseName = SplitListNameView(ViewOf(name), index);
+    if (loading && kind == NODE_ATTRIBUTE) {
+        // Records read the attributes they reach through wrappers in order too (packed fields
+        // among the plain ones), so these start where the last lookup ended.
+        return ChildWrapper(node.Attribute(baseName, m_attributeCursor));
+    }
     if (loading || !node) {
         return ChildWrapper(FindChild(kind, baseName, index));
     }

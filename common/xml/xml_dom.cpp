@@ -479,10 +479,10 @@ std::string_view Node::TextUtf8(std::string& storage) const {
 }
 
 template <class Matches, class FullName>
-bool Node::CursorValue(AttributeCursor& cursor, std::string_view& value, Matches&& matches,
-                       FullName&& fullName) const {
+pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
+                                     FullName&& fullName) const {
     if (IsAttribute()) {
-        return false;
+        return {};
     }
     const pugi::xml_node_struct* const element = DomNodePointer::Of(m_node);
     pugi::xml_attribute start;
@@ -490,7 +490,7 @@ bool Node::CursorValue(AttributeCursor& cursor, std::string_view& value, Matches
         start = cursor.m_next;  // the element was found to be one when the cursor came to it
     } else {
         if (m_node.type() != pugi::node_element) {
-            return false;
+            return {};
         }
         cursor.m_element = element;
         start = m_node.first_attribute();
@@ -504,31 +504,44 @@ bool Node::CursorValue(AttributeCursor& cursor, std::string_view& value, Matches
         found = FindAttribute(fullName(), start);
         if (!found) {
             cursor.m_next = start;
-            return false;
+            return {};
         }
     }
     cursor.m_next = found.next_attribute();
-    value = found.value();
-    return true;
+    return found;
 }
 
 bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
                           std::string_view& value) const {
-    return CursorValue(
-        cursor, value,
-        [name](const char* stored) { return !name.empty() && NameEquals(stored, name); },
+    const pugi::xml_attribute found = Attribute(name, cursor).m_attribute;
+    if (!found) {
+        return false;
+    }
+    value = found.value();
+    return true;
+}
+
+Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
+    const pugi::xml_attribute found = CursorFind(
+        cursor, [name](const char* stored) { return !name.empty() && NameEquals(stored, name); },
         [name] { return name; });
+    return found ? Node(m_node, found, m_attributeIndex) : Node();
 }
 
 bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
                       std::string_view& value) const {
     const bool named = fieldName != nullptr && *fieldName != u'\0' && *fieldName != u':';
-    return CursorValue(
-        cursor, value,
+    const pugi::xml_attribute found = CursorFind(
+        cursor,
         [named, fieldName](const char* stored) {
             return named && FieldNameEquals(stored, fieldName);
         },
         [fieldName] { return FieldBaseName(fieldName); });
+    if (!found) {
+        return false;
+    }
+    value = found.value();
+    return true;
 }
 
 Node Node::NextSiblingElement(std::u16string_view name) const {
