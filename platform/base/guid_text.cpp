@@ -1,13 +1,13 @@
 #include "platform/base/guid_text.h"
 #include "platform/base/guid_testing.h"
 
+#include "platform/base/digit_value.h"
+
 #include <pthread.h>
 #include <sys/random.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -64,30 +64,6 @@ void WriteHyphenated(const GUID& guid, const char* digits, Char* out) {
     }
 }
 
-constexpr std::uint8_t kNoHexDigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 128> MakeHexDigitTable() {
-    std::array<std::uint8_t, 128> table{};
-    for (auto& value : table) {
-        value = kNoHexDigit;
-    }
-    for (int i = 0; i < 10; ++i) {
-        table['0' + i] = static_cast<std::uint8_t>(i);
-    }
-    for (int i = 0; i < 6; ++i) {
-        table['A' + i] = static_cast<std::uint8_t>(10 + i);
-        table['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 128> kHexDigitValue = MakeHexDigitTable();
-
-// 8-bit units are taken unsigned, so no byte beyond ASCII is a digit.
-unsigned HexValue(char32_t c) {
-    return c < kHexDigitValue.size() ? kHexDigitValue[c] : kNoHexDigit;
-}
-
 // Reads the 36 characters of the hyphenated form. Stops at the first character out of place, so
 // a NUL ends the reading before anything beyond it is touched: the characters are read in text
 // order, a digit's partner only after the digit.
@@ -103,12 +79,13 @@ bool ReadHyphenated(const Char* text, GUID* guid) {
             return false;
         }
         for (int k = 0; k < kGroupBytes[group]; ++k, at += 2) {
-            const unsigned high = HexValue(static_cast<Unit>(at[0]));
-            if (high == kNoHexDigit) {
+            // A digit of a higher radix is no hexadecimal digit.
+            const unsigned high = haldor::DigitValue(static_cast<Unit>(at[0]));
+            if (high >= 16) {
                 return false;
             }
-            const unsigned low = HexValue(static_cast<Unit>(at[1]));
-            if (low == kNoHexDigit) {
+            const unsigned low = haldor::DigitValue(static_cast<Unit>(at[1]));
+            if (low >= 16) {
                 return false;
             }
             bytes[byteIndex++] = static_cast<BYTE>((high << 4) | low);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/base/digit_value.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/number_text.h"
 
@@ -13,30 +14,6 @@ namespace {
 using haldor::number_text::CountedText;
 using haldor::number_text::IsSpace;
 using haldor::number_text::TerminatedText;
-
-constexpr std::uint8_t kNoDigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 128> MakeDigitTable() {
-    std::array<std::uint8_t, 128> table{};
-    for (auto& value : table) {
-        value = kNoDigit;
-    }
-    for (int i = 0; i < 10; ++i) {
-        table['0' + i] = static_cast<std::uint8_t>(i);
-    }
-    for (int i = 0; i < 26; ++i) {
-        table['A' + i] = static_cast<std::uint8_t>(10 + i);
-        table['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 128> kDigitValue = MakeDigitTable();
-
-// kNoDigit for anything that is a digit of no radix.
-unsigned DigitValue(char32_t unit) {
-    return unit < kDigitValue.size() ? kDigitValue[unit] : kNoDigit;
-}
 
 template <class Unsigned>
 struct Magnitude {
@@ -77,7 +54,7 @@ Magnitude<Unsigned> ReadMagnitude(const Text& text, int radix, std::size_t start
     const Unsigned lastSafe = kMax / base;
     const Unsigned lastDigit = kMax % base;
     for (;; ++i, ++result.digits) {
-        const unsigned digit = DigitValue(text[i]);
+        const unsigned digit = haldor::DigitValue(text[i]);
         if (digit >= static_cast<unsigned>(radix)) {
             break;
         }
