@@ -30,18 +30,6 @@ std::u16string_view SplitListNameView(std::u16string_view name, int& index) {
     return name.substr(0, colon);
 }
 
-// The base name alone, found in one pass: every attribute field step goes through here.
-std::u16string_view BaseNameOf(const WCHAR* name) {
-    if (name == nullptr) {
-        return {};
-    }
-    const WCHAR* end = name;
-    while (*end != u'\0' && *end != u':') {
-        ++end;
-    }
-    return {name, static_cast<std::size_t>(end - name)};
-}
-
 }  // namespace
 
 int SplitListName(CString& name) {
@@ -164,6 +152,11 @@ CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
                                               bool reuseExisting) const {
     int index = 0;
     const std::u16string_view baseName = SplitListNameView(ViewOf(name), index);
+    if (loading && kind == NODE_ATTRIBUTE) {
+        // Records read the attributes they reach through wrappers in order too (packed fields
+        // among the plain ones), so these start where the last lookup ended.
+        return ChildWrapper(node.Attribute(baseName, m_attributeCursor));
+    }
     if (loading || !node) {
         return ChildWrapper(FindChild(kind, baseName, index));
     }
@@ -349,19 +342,30 @@ using StreamValueForm = haldor::xml::XmlTextStream::ValueForm;
 // The UTF-8 text a value is written as into a stream, held by `buffer` where it has to be made,
 // and its form: the texts of numbers and GUIDs need no escapes.
 template <class T>
-std::string_view StreamedText(const CXMLSerializeNode&, std::u16string_view, const T& value,
+std::string_view StreamedText(const CXMLSerializeNode&, const std::u16string_view*, const T& value,
                               haldor::xml::ValueText& written, std::string&,
                               StreamValueForm& form) {
     written = WriteValue(value);
     form = StreamValueForm::Plain;
     return written.View();
 }
-std::string_view StreamedText(const CXMLSerializeNode& wrapper, std::u16string_view attributeName,
-                              const CString& value, haldor::xml::ValueText&, std::string& buffer,
-                              StreamValueForm& form) {
-    std::u16string storage;
+// A string is encoded and escaped in one pass, as an attribute's value or as an element's text
+// (`attributeName` null); only one holding units XML cannot hold takes the way through
+// WritableText, which leaves them out and logs it.
+std::string_view StreamedText(const CXMLSerializeNode& wrapper,
+                              const std::u16string_view* attributeName, const CString& value,
+                              haldor::xml::ValueText&, std::string& buffer, StreamValueForm& form) {
     buffer.clear();
-    AppendUtf8(WritableText(wrapper, attributeName, value, storage), buffer);
+    form = StreamValueForm::Plain;
+    if (attributeName != nullptr ? haldor::xml::AppendEscapedAttributeValue(value.str(), buffer)
+                                 : haldor::xml::AppendEscapedText(value.str(), buffer)) {
+        return buffer;
+    }
+    std::u16string storage;
+    AppendUtf8(
+        WritableText(wrapper, attributeName != nullptr ? *attributeName : std::u16string_view(),
+                     value, storage),
+        buffer);
     form = StreamValueForm::Text;
     return buffer;
 }
@@ -378,8 +382,7 @@ bool CXMLSerializeNode::WriteToStream(const std::u16string_view* attributeName, 
     haldor::xml::ValueText written;
     StreamValueForm form = StreamValueForm::Text;
     const std::string_view text =
-        StreamedText(*this, attributeName != nullptr ? *attributeName : std::u16string_view(),
-                     field, written, m_stream->ValueBuffer(), form);
+        StreamedText(*this, attributeName, field, written, m_stream->ValueBuffer(), form);
     if (attributeName != nullptr) {
         m_stream->Attribute(node.Identity(), *attributeName, text, form);
     } else {
@@ -430,15 +433,15 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
 template <class T>
 bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
-    const std::u16string_view baseName = BaseNameOf(name);
     if (!loading) {
+        const std::u16string_view baseName = haldor::xml::FieldBaseName(name);
         if (Streaming()) {
             return WriteToStream(&baseName, field);
         }
         return SUCCEEDED(SetAttributeTo(*this, baseName, field));
     }
     std::string_view text;
-    return node.AttributeValue(baseName, m_attributeCursor, text) && ReadValue(text, field);
+    return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);
 }
 
 template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT&);

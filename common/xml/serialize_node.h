@@ -241,7 +241,8 @@ private:
     bool ExchangeAttribute(const WCHAR* name, T& field);
 
     // Where the next attribute lookup on this element starts.
-    haldor::xml::AttributeCursor m_attributeCursor;
+    // (A lookup cache, so const navigation moves it too.)
+    mutable haldor::xml::AttributeCursor m_attributeCursor;
     // While a document is written as text: the stream, shared by every wrapper of the document.
     // The document then holds the elements alone, so that navigation and checks still work.
     std::shared_ptr<haldor::xml::XmlTextStream> m_stream;

@@ -184,15 +184,28 @@ TEST(SerializeNodeReadTest, StringIsEmptyWhenPresentButEmptyAndTheDefaultWhenAbs
 // Each lookup starts where the previous one ended; steps in another order than the document's,
 // repeated or missing must still find their own attributes.
 TEST(SerializeNodeReadTest, AttributesAreFoundWhateverTheOrderOfTheFieldSteps) {
-    CXMLSerializeNode r = ReadRoot(u"<r a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>");
+    CXMLSerializeNode r = ReadRoot(u"<r a=\"1\" b=\"2\" c=\"3\" d=\"4\" \u00e9=\"5\" ab=\"6\"/>");
     struct Step {
         const char16_t* name;
         INT expected;
         bool read;
     };
     const Step steps[] = {
-        {u"c", 3, true}, {u"d", 4, true}, {u"a", 1, true}, {u"x", -1, false}, {u"d", 4, true},
-        {u"b", 2, true}, {u"b", 2, true}, {u"a", 1, true}, {u"c:1", 3, true}, {u"", -1, false},
+        {u"c", 3, true},
+        {u"d", 4, true},
+        {u"a", 1, true},
+        {u"x", -1, false},
+        {u"d", 4, true},
+        {u"b", 2, true},
+        {u"b", 2, true},
+        {u"a", 1, true},
+        {u"c:1", 3, true},
+        {u"", -1, false},
+        // A name beyond ASCII; then "a" where the next attribute is "ab"; an empty base name.
+        {u"\u00e9", 5, true},
+        {u"a", 1, true},
+        {u"ab:4", 6, true},
+        {u":2", -1, false},
     };
     for (const Step& step : steps) {
         INT field = 0;

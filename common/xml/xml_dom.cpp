@@ -478,10 +478,11 @@ std::string_view Node::TextUtf8(std::string& storage) const {
     }
 }
 
-bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
-                          std::string_view& value) const {
+template <class Matches, class FullName>
+pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
+                                     FullName&& fullName) const {
     if (IsAttribute()) {
-        return false;
+        return {};
     }
     const pugi::xml_node_struct* const element = DomNodePointer::Of(m_node);
     pugi::xml_attribute start;
@@ -489,7 +490,7 @@ bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
         start = cursor.m_next;  // the element was found to be one when the cursor came to it
     } else {
         if (m_node.type() != pugi::node_element) {
-            return false;
+            return {};
         }
         cursor.m_element = element;
         start = m_node.first_attribute();
@@ -497,16 +498,48 @@ bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
     // The usual case, tried here without the calls of the general search: a null start has the
     // empty name, which no attribute name equals.
     pugi::xml_attribute found;
-    if (!name.empty() && NameEquals(start.name(), name)) {
+    if (matches(start.name())) {
         found = start;
     } else {
-        found = FindAttribute(name, start);
+        found = FindAttribute(fullName(), start);
         if (!found) {
             cursor.m_next = start;
-            return false;
+            return {};
         }
     }
     cursor.m_next = found.next_attribute();
+    return found;
+}
+
+bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
+                          std::string_view& value) const {
+    const pugi::xml_attribute found = Attribute(name, cursor).m_attribute;
+    if (!found) {
+        return false;
+    }
+    value = found.value();
+    return true;
+}
+
+Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
+    const pugi::xml_attribute found = CursorFind(
+        cursor, [name](const char* stored) { return !name.empty() && NameEquals(stored, name); },
+        [name] { return name; });
+    return found ? Node(m_node, found, m_attributeIndex) : Node();
+}
+
+bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
+                      std::string_view& value) const {
+    const bool named = fieldName != nullptr && *fieldName != u'\0' && *fieldName != u':';
+    const pugi::xml_attribute found = CursorFind(
+        cursor,
+        [named, fieldName](const char* stored) {
+            return named && FieldNameEquals(stored, fieldName);
+        },
+        [fieldName] { return FieldBaseName(fieldName); });
+    if (!found) {
+        return false;
+    }
     value = found.value();
     return true;
 }

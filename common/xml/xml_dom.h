@@ -147,6 +147,11 @@ public:
     // lookup hits at once. The value stays valid while the attribute is unchanged.
     bool AttributeValue(std::u16string_view name, AttributeCursor& cursor,
                         std::string_view& value) const;
+    // The attribute itself, found the same way.
+    Node Attribute(std::u16string_view name, AttributeCursor& cursor) const;
+    // The same for a record's field name (see FieldBaseName), matched without measuring it first.
+    bool FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
+                    std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
@@ -165,6 +170,11 @@ private:
     bool IsAttribute() const { return !m_attribute.empty(); }
     // This element's attribute of that name, searched from `start` (see AttributeValue).
     pugi::xml_attribute FindAttribute(std::u16string_view name, pugi::xml_attribute start) const;
+    // The attribute AttributeValue reads, with the test of the attribute the cursor stands at,
+    // `matches`(stored name), and the name the general search looks for, `fullName`().
+    template <class Matches, class FullName>
+    pugi::xml_attribute CursorFind(AttributeCursor& cursor, Matches&& matches,
+                                   FullName&& fullName) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
     // them leaves the handle itself as it was.

@@ -31,4 +31,32 @@ inline bool NameEquals(const char* stored, std::u16string_view name) {
     return stored[name.size()] == '\0';
 }
 
+// A record's field name as an attribute is named: "name", or "name:i" as list fields are passed,
+// up to its end or first colon.
+inline std::u16string_view FieldBaseName(const char16_t* name) {
+    if (name == nullptr) {
+        return {};
+    }
+    const char16_t* end = name;
+    while (*end != u'\0' && *end != u':') {
+        ++end;
+    }
+    return {name, static_cast<std::size_t>(end - name)};
+}
+
+// NameEquals(stored, FieldBaseName(name)) in one pass, for ASCII field names (all of the
+// system's): every field a record reads is matched so. False for a name beyond ASCII, which the
+// caller then matches the general way.
+inline bool FieldNameEquals(const char* stored, const char16_t* name) {
+    for (std::size_t i = 0;; ++i) {
+        const char16_t unit = name[i];
+        if (unit == u'\0' || unit == u':') {
+            return stored[i] == '\0';
+        }
+        if (unit >= 0x80 || static_cast<unsigned char>(stored[i]) != unit) {
+            return false;  // also where the stored name ends
+        }
+    }
+}
+
 }  // namespace haldor::xml

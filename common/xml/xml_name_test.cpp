@@ -46,5 +46,36 @@ TEST(XmlNameTest, AcceptsXmlNamesOnly) {
     }
 }
 
+// A field name matches a stored attribute name up to its first colon, as the general comparison
+// of its base name does; a name beyond ASCII is never matched here (the caller compares it the
+// general way), so it can give no false match.
+TEST(XmlNameTest, FieldNamesMatchAsTheirBaseNames) {
+    struct Case {
+        const char* stored;
+        const char16_t* field;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"width", u"width", true},
+        {"width", u"width:3", true},
+        {"width", u"widt", false},
+        {"widt", u"width", false},
+        {"width", u"widthx", false},
+        {"width", u"Width", false},
+        {"", u"", true},
+        {"", u":2", true},
+        {"a", u"", false},
+        {"\xC3\xA9t\xC3\xA9", u"\u00e9t\u00e9", false},
+        {"ns", u"ns:item", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FieldNameEquals(c.stored, c.field), c.matches) << c.stored;
+        const bool general = NameEquals(c.stored, FieldBaseName(c.field));
+        EXPECT_TRUE(!c.matches || general) << c.stored << ": a match the general way refuses";
+    }
+    EXPECT_EQ(FieldBaseName(u"item:12"), u"item");
+    EXPECT_EQ(FieldBaseName(nullptr), u"");
+}
+
 }  // namespace
 }  // namespace haldor::xml

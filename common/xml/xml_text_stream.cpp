@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/xml/utf16_surrogates.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "platform/text/convert.h"
@@ -34,6 +35,33 @@ struct TextStreamEscapes {
 };
 constexpr TextStreamEscapes kTextStreamEscapes;
 
+// Writes the escape of a byte the table marks, giving the end of what it wrote (at most
+// kLongestEscape bytes).
+constexpr std::size_t kLongestEscape = 6;  // "&quot;"
+char* PutEscape(unsigned char ch, char* out) {
+    std::string_view escape;
+    switch (ch) {
+        case '&':
+            escape = "&amp;";
+            break;
+        case '<':
+            escape = "&lt;";
+            break;
+        case '>':
+            escape = "&gt;";
+            break;
+        case '"':
+            escape = "&quot;";
+            break;
+        default: {
+            const char reference[] = {'&', '#', static_cast<char>('0' + ch / 10),
+                                      static_cast<char>('0' + ch % 10), ';'};
+            return std::copy(std::begin(reference), std::end(reference), out);
+        }
+    }
+    return std::copy(escape.begin(), escape.end(), out);
+}
+
 void AppendEscapedText(std::string_view text, std::string& out, unsigned char context) {
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -43,27 +71,66 @@ void AppendEscapedText(std::string_view text, std::string& out, unsigned char co
         }
         out.append(text.data() + copied, i - copied);
         copied = i + 1;
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default: {
-                const char reference[] = {'&', '#', static_cast<char>('0' + ch / 10),
-                                          static_cast<char>('0' + ch % 10), ';'};
-                out.append(reference, sizeof reference);
-            }
-        }
+        char escape[kLongestEscape];
+        out.append(escape, static_cast<std::size_t>(PutEscape(ch, escape) - escape));
     }
     out.append(text.data() + copied, text.size() - copied);
+}
+
+// Encodes and escapes `text` into `out`, which has room for kLongestEscape bytes per unit. The
+// end of what was written, or null at a unit XML cannot hold.
+char* PutEscapedUtf16(std::u16string_view text, char* out, unsigned char context) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            if ((kTextStreamEscapes.flags[unit] & context) == 0) {
+                *out++ = static_cast<char>(unit);
+            } else if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r') {
+                out = PutEscape(static_cast<unsigned char>(unit), out);
+            } else {
+                return nullptr;
+            }
+        } else if (unit < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (unit < 0xD800 || (unit >= 0xE000 && unit < 0xFFFE)) {
+            *out++ = static_cast<char>(0xE0 | (unit >> 12));
+            *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            const char32_t cp = 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[++i] - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            return nullptr;  // a lone surrogate, U+FFFE or U+FFFF
+        }
+    }
+    return out;
+}
+
+bool AppendEscapedUtf16(std::u16string_view text, std::string& out, unsigned char context) {
+    // In pieces, so that the room made for the longest escapes stays small for a long text.
+    constexpr std::size_t kPiece = 1024;
+    const std::size_t start = out.size();
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = std::min(kPiece, text.size() - at);
+        // A pair split between pieces is kept whole in the first.
+        if (at + length < text.size() && IsHighSurrogate(text[at + length - 1])) {
+            ++length;
+        }
+        const std::size_t written = out.size();
+        out.resize(written + kLongestEscape * length);
+        const char* end = PutEscapedUtf16(text.substr(at, length), out.data() + written, context);
+        if (end == nullptr) {
+            out.resize(start);
+            return false;
+        }
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        at += length;
+    }
+    return true;
 }
 
 // Names are ASCII almost always: a short one is gathered on the stack and appended at once,
@@ -105,6 +172,14 @@ void AppendEscapedAttributeValue(std::string_view value, std::string& out) {
 
 void AppendEscapedText(std::string_view text, std::string& out) {
     AppendEscapedText(text, out, kEscapeInText);
+}
+
+bool AppendEscapedAttributeValue(std::u16string_view value, std::string& out) {
+    return AppendEscapedUtf16(value, out, kEscapeInAttribute);
+}
+
+bool AppendEscapedText(std::u16string_view text, std::string& out) {
+    return AppendEscapedUtf16(text, out, kEscapeInText);
 }
 
 XmlTextStream::XmlTextStream(Element document) {
@@ -181,7 +256,8 @@ const XmlTextStream::KnownName* XmlTextStream::FindKnownName(std::u16string_view
 }
 
 bool XmlTextStream::IsWritableName(std::u16string_view name) {
-    if (FindKnownName(name) != nullptr) {
+    m_checkedName = FindKnownName(name);
+    if (m_checkedName != nullptr) {
         return true;
     }
     if (!IsXmlName(name)) {
@@ -197,8 +273,18 @@ bool XmlTextStream::IsWritableName(std::u16string_view name) {
         AppendStreamName(' ', name, "=\"", slot.opening);
         slot.bit = XmlAttributeIndex::NameBit(
             std::string_view(slot.opening).substr(1, slot.opening.size() - 3));
+        m_checkedName = &slot;
     }
     return true;
+}
+
+const XmlTextStream::KnownName* XmlTextStream::TakeCheckedName(std::u16string_view name) {
+    const KnownName* checked = m_checkedName;
+    m_checkedName = nullptr;
+    if (checked != nullptr && checked->data == name.data() && checked->text.size() == name.size()) {
+        return checked;
+    }
+    return FindKnownName(name);
 }
 
 bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name,
@@ -292,7 +378,7 @@ bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::
     OpenElementState& open = m_open[depth];
     // Written at the end at once; taken back when it turns out to repeat a name.
     const std::size_t attributeOffset = m_text.size();
-    const KnownName* known = FindKnownName(name16);
+    const KnownName* known = TakeCheckedName(name16);
     if (known != nullptr) {
         m_text += known->opening;
     } else {

@@ -46,7 +46,8 @@ public:
     bool Text(Element element, std::string_view text, ValueForm form = ValueForm::Text);
     // Whether `name` is an XML name, so that the tree would take an attribute of that name.
     // Remembered for the names written lately (records pass the same text for a field each
-    // time), which Attribute then writes without converting them again.
+    // time), which Attribute then writes without converting them again; an Attribute right
+    // after this check, of the same unchanged text, does not even look it up again.
     bool IsWritableName(std::u16string_view name);
     // Something the stream cannot follow happened to the document.
     void Break() { m_broken = true; }
@@ -112,6 +113,8 @@ private:
     // The first slot of the set where a name at that address is kept.
     static std::size_t KnownNameSet(std::u16string_view name);
     const KnownName* FindKnownName(std::u16string_view name);
+    // The name IsWritableName checked last when it is `name`, else FindKnownName(name).
+    const KnownName* TakeCheckedName(std::u16string_view name);
 
     static constexpr std::size_t kScannedAttributes = 16;
 
@@ -124,7 +127,8 @@ private:
     Element m_tagNamesOf = nullptr;
     std::array<KnownName, kKnownNameSets * kKnownNameWays> m_knownNames;
     std::array<unsigned char, kKnownNameSets> m_knownNameVictim{};  // the way each set fills next
-    std::vector<OpenElementState> m_open;                           // m_open[0] is the document
+    const KnownName* m_checkedName = nullptr;  // what IsWritableName found or filled last
+    std::vector<OpenElementState> m_open;      // m_open[0] is the document
     std::string m_value;
     bool m_broken = false;
 };
@@ -133,5 +137,9 @@ private:
 // (as "&#NN;"); in text '&', '<', '>' and the controls but tab, line feed and carriage return.
 void AppendEscapedAttributeValue(std::string_view value, std::string& out);
 void AppendEscapedText(std::string_view text, std::string& out);
+// The same from UTF-16 text, encoded and escaped in one pass. False, with `out` as it was, when
+// the text holds a unit XML cannot hold (xml_text_chars.h), which the caller leaves out first.
+bool AppendEscapedAttributeValue(std::u16string_view value, std::string& out);
+bool AppendEscapedText(std::u16string_view text, std::string& out);
 
 }  // namespace haldor::xml

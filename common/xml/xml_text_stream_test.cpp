@@ -156,6 +156,58 @@ TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
     EXPECT_FALSE(stream.Broken());
 }
 
+// UTF-16 text is encoded and escaped in one pass exactly as its UTF-8 form is escaped, in both
+// contexts, whatever its length (it is written in pieces, a pair never split between them); a
+// text holding a unit XML cannot hold is refused, leaving what was written before alone.
+TEST(XmlTextStreamTest, Utf16TextsEscapeAsTheirUtf8Form) {
+    std::vector<std::u16string> writable = {
+        u"",
+        u"plain",
+        u"a & b < c > d \"e\" 'f'",
+        u"tab\tline\ncr\r",
+        u"\u00e9\u07ff\u0800\ud7ff\ue000\ufffd",
+        u"\U0001F600 and \U0010FFFF",
+    };
+    std::u16string longText;
+    for (int i = 0; i < 3000; ++i) {
+        longText += i % 97 == 0 ? u"&" : i % 13 == 0 ? u"\u00e9" : u"x";
+    }
+    for (std::size_t at : {std::size_t{1023}, std::size_t{2047}}) {
+        std::u16string straddling = longText;
+        straddling.replace(at, 2, u"\U0001F600");  // a pair across a piece boundary
+        writable.push_back(straddling);
+    }
+    writable.push_back(longText);
+    for (const std::u16string& text : writable) {
+        const std::string utf8 = Utf16ToUtf8(text);
+        std::string attribute = "kept";
+        std::string expectedAttribute = "kept";
+        haldor::xml::AppendEscapedAttributeValue(utf8, expectedAttribute);
+        ASSERT_TRUE(haldor::xml::AppendEscapedAttributeValue(text, attribute)) << utf8;
+        EXPECT_EQ(attribute, expectedAttribute);
+        std::string content;
+        std::string expectedContent;
+        haldor::xml::AppendEscapedText(utf8, expectedContent);
+        ASSERT_TRUE(haldor::xml::AppendEscapedText(text, content)) << utf8;
+        EXPECT_EQ(content, expectedContent);
+    }
+    const std::u16string refused[] = {
+        std::u16string(u"a\0b", 3),
+        u"bell\u0007",
+        u"\ufffe",
+        u"\uffff",
+        u"lone " + std::u16string(1, char16_t(0xD800)) + u" high",
+        u"lone " + std::u16string(1, char16_t(0xDC00)) + u" low",
+        longText + std::u16string(1, char16_t(0xD83D)),  // a high half at the very end
+    };
+    for (const std::u16string& text : refused) {
+        std::string out = "kept";
+        EXPECT_FALSE(haldor::xml::AppendEscapedAttributeValue(text, out));
+        EXPECT_FALSE(haldor::xml::AppendEscapedText(text, out));
+        EXPECT_EQ(out, "kept");
+    }
+}
+
 // Names are remembered by where their text lies; a text changed in place is a new name.
 TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
     StreamHandles h;

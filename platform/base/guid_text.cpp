@@ -1,6 +1,8 @@
 #include "platform/base/guid_text.h"
 #include "platform/base/guid_testing.h"
 
+#include "platform/base/digit_value.h"
+
 #include <pthread.h>
 #include <sys/random.h>
 
@@ -16,7 +18,10 @@ constexpr int kHyphenatedLength = 36;
 // The registry form's digits; the RPC form writes lower case.
 constexpr const char* kUpperDigits = "0123456789ABCDEF";
 
-// Hex digit positions of each field in the hyphenated form, and the hyphens between them.
+// Where each of the 16 bytes' two digits start in the hyphenated form, in text order; the
+// hyphens stand at 8, 13, 18 and 23. Records save and load GUIDs by the thousand, so the form is
+// walked by table rather than tested position by position.
+constexpr int kDigitPairPositions[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 constexpr int kHyphenPositions[] = {8, 13, 18, 23};
 
 // The 16 bytes in text order: Data1..Data3 big-endian as numbers, then Data4 as stored.
@@ -45,69 +50,46 @@ GUID FromTextOrder(const BYTE bytes[16]) {
     return guid;
 }
 
-bool IsHyphenPosition(int position) {
-    for (int hyphen : kHyphenPositions) {
-        if (position == hyphen) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Writes the 36 characters of the hyphenated form (no NUL).
 template <class Char>
 void WriteHyphenated(const GUID& guid, const char* digits, Char* out) {
     BYTE bytes[16];
     ToTextOrder(guid, bytes);
-    int byteIndex = 0;
-    for (int position = 0; position < kHyphenatedLength;) {
-        if (IsHyphenPosition(position)) {
-            out[position++] = Char('-');
-            continue;
-        }
-        out[position++] = static_cast<Char>(digits[bytes[byteIndex] >> 4]);
-        out[position++] = static_cast<Char>(digits[bytes[byteIndex] & 0xF]);
-        ++byteIndex;
+    for (int i = 0; i < 16; ++i) {
+        out[kDigitPairPositions[i]] = static_cast<Char>(digits[bytes[i] >> 4]);
+        out[kDigitPairPositions[i] + 1] = static_cast<Char>(digits[bytes[i] & 0xF]);
     }
-}
-
-// 8-bit units are taken unsigned, so no byte beyond ASCII is a digit.
-int HexValue(char32_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
+    for (int hyphen : kHyphenPositions) {
+        out[hyphen] = Char('-');
     }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    return -1;
 }
 
 // Reads the 36 characters of the hyphenated form. Stops at the first character out of place, so
-// a NUL ends the reading before anything beyond it is touched.
+// a NUL ends the reading before anything beyond it is touched: the characters are read in text
+// order, a digit's partner only after the digit.
 template <class Char>
 bool ReadHyphenated(const Char* text, GUID* guid) {
     using Unit = std::make_unsigned_t<Char>;
+    constexpr int kGroupBytes[] = {4, 2, 2, 2, 6};
     BYTE bytes[16];
     int byteIndex = 0;
-    for (int position = 0; position < kHyphenatedLength;) {
-        if (IsHyphenPosition(position)) {
-            if (text[position++] != Char('-')) {
+    const Char* at = text;
+    for (int group = 0; group < 5; ++group) {
+        if (group > 0 && *at++ != Char('-')) {
+            return false;
+        }
+        for (int k = 0; k < kGroupBytes[group]; ++k, at += 2) {
+            // A digit of a higher radix is no hexadecimal digit.
+            const unsigned high = haldor::DigitValue(static_cast<Unit>(at[0]));
+            if (high >= 16) {
                 return false;
             }
-            continue;
+            const unsigned low = haldor::DigitValue(static_cast<Unit>(at[1]));
+            if (low >= 16) {
+                return false;
+            }
+            bytes[byteIndex++] = static_cast<BYTE>((high << 4) | low);
         }
-        int high = HexValue(static_cast<Unit>(text[position++]));
-        if (high < 0) {
-            return false;
-        }
-        int low = HexValue(static_cast<Unit>(text[position++]));
-        if (low < 0) {
-            return false;
-        }
-        bytes[byteIndex++] = static_cast<BYTE>((high << 4) | low);
     }
     *guid = FromTextOrder(bytes);
     return true;

@@ -252,9 +252,11 @@ void AppendDecoded(std::string_view text, std::u16string& out, bool* invalid) {
 }
 
 std::u16string DecodeWhole(std::string_view text, bool* invalid) {
-    std::u16string out;
-    out.reserve(text.size());
-    AppendDecoded(text, out, invalid);
+    // No character takes more units in UTF-16 than bytes in UTF-8 (an invalid byte becomes at
+    // most one U+FFFD), so the text is decoded straight into the result, which has room for all.
+    std::u16string out(text.size(), u'\0');
+    std::size_t pos = 0;
+    out.resize(DecodeUtf8(text, pos, out.data(), std::numeric_limits<std::size_t>::max(), invalid));
     return out;
 }
 

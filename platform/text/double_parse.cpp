@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -70,11 +71,66 @@ LONGLONG LeadingExponent(std::basic_string_view<Char> mantissa, std::size_t intD
     return position + scale;
 }
 
+// The number of `span` (syntax checked, the exponent starting at `mantissaLength`) when its
+// digits make an integer of at most 2^53 and its scale a power of ten of at most 10^22: both are
+// then exact doubles, and one multiplication or division rounds the value correctly. The text
+// of nearly every number a program saves qualifies; the rest goes to the general conversion.
+template <class Char>
+bool ReadExactOperands(std::basic_string_view<Char> span, std::size_t mantissaLength,
+                       double& value) {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kLargestExactPower = 22;
+    constexpr int kMostDigits = 19;  // any 19 digits fit 64 bits
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    bool afterPoint = false;
+    for (std::size_t k = 0; k < mantissaLength; ++k) {
+        if (span[k] == Char('.')) {
+            afterPoint = true;
+            continue;
+        }
+        if (++digits > kMostDigits) {
+            return false;
+        }
+        mantissa = mantissa * 10 + static_cast<unsigned>(span[k] - Char('0'));
+        fractionDigits += afterPoint ? 1 : 0;
+    }
+    int exponent = 0;
+    if (mantissaLength < span.size()) {
+        std::size_t k = mantissaLength + 1;  // past the 'e'
+        const bool negative = span[k] == Char('-');
+        if (span[k] == Char('-') || span[k] == Char('+')) {
+            ++k;
+        }
+        if (span.size() - k > 3) {
+            return false;
+        }
+        for (; k < span.size(); ++k) {
+            exponent = exponent * 10 + static_cast<int>(span[k] - Char('0'));
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const int scale = exponent - fractionDigits;
+    if (mantissa > (std::uint64_t{1} << 53) || scale < -kLargestExactPower ||
+        scale > kLargestExactPower) {
+        return false;
+    }
+    const auto operand = static_cast<double>(mantissa);
+    value = scale < 0 ? operand / kPowersOfTen[-scale] : operand * kPowersOfTen[scale];
+    return true;
+}
+
 // Reads the decimal number of `span`, whose syntax is already checked; `intDigits` is the count
 // of its digits before the point and `mantissaLength` where its exponent starts.
 template <class Char>
 double ConvertSpan(std::basic_string_view<Char> span, std::size_t intDigits,
                    std::size_t mantissaLength) {
+    if (double exact = 0.0; ReadExactOperands(span, mantissaLength, exact)) {
+        return exact;
+    }
     std::string narrow;
     std::string_view chars;
     if constexpr (std::is_same_v<Char, char>) {
@@ -105,7 +161,7 @@ DoubleReading ReadDouble(std::basic_string_view<Char> text, bool skipSpace) {
         ++i;
     }
     DoubleReading reading;
-    if (const std::size_t word = WordLength(at, i)) {
+    if (const std::size_t word = IsDecimalDigit(at[i]) ? 0 : WordLength(at, i)) {
         reading.value =
             at[i] == U'n' || at[i] == U'N' ? std::numeric_limits<double>::quiet_NaN() : kInfinity;
         i += word;

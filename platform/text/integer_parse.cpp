@@ -1,9 +1,11 @@
 // The integer readers of number_parse.h.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
+#include "platform/base/digit_value.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/number_text.h"
 
@@ -12,30 +14,6 @@ namespace {
 using haldor::number_text::CountedText;
 using haldor::number_text::IsSpace;
 using haldor::number_text::TerminatedText;
-
-constexpr std::uint8_t kNoDigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 128> MakeDigitTable() {
-    std::array<std::uint8_t, 128> table{};
-    for (auto& value : table) {
-        value = kNoDigit;
-    }
-    for (int i = 0; i < 10; ++i) {
-        table['0' + i] = static_cast<std::uint8_t>(i);
-    }
-    for (int i = 0; i < 26; ++i) {
-        table['A' + i] = static_cast<std::uint8_t>(10 + i);
-        table['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return table;
-}
-
-constexpr std::array<std::uint8_t, 128> kDigitValue = MakeDigitTable();
-
-// kNoDigit for anything that is a digit of no radix.
-unsigned DigitValue(char32_t unit) {
-    return unit < kDigitValue.size() ? kDigitValue[unit] : kNoDigit;
-}
 
 template <class Unsigned>
 struct Magnitude {
@@ -76,7 +54,7 @@ Magnitude<Unsigned> ReadMagnitude(const Text& text, int radix, std::size_t start
     const Unsigned lastSafe = kMax / base;
     const Unsigned lastDigit = kMax % base;
     for (;; ++i, ++result.digits) {
-        const unsigned digit = DigitValue(text[i]);
+        const unsigned digit = haldor::DigitValue(text[i]);
         if (digit >= static_cast<unsigned>(radix)) {
             break;
         }
@@ -124,6 +102,28 @@ Unsigned ReadUnsigned(const Text& text, int radix) {
     return m.negative ? static_cast<Unsigned>(Unsigned{0} - m.value) : m.value;
 }
 
+// The text of a saved decimal number alone: an optional minus and 1 to 18 digits, nothing else,
+// which no 64-bit value overflows. Every number field of a loaded record is one, so it is read
+// directly; the general reading gives the same value for it.
+bool ReadPlainDecimal(std::string_view text, LONGLONG& value) {
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 18) {
+        return false;
+    }
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) {
+            return false;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    const auto signedMagnitude = static_cast<LONGLONG>(magnitude);
+    value = text[0] == '-' ? -signedMagnitude : signedMagnitude;
+    return true;
+}
+
 template <class Char>
 CountedText<Char> Counted(std::basic_string_view<Char> text) {
     return CountedText<Char>{text};
@@ -138,6 +138,10 @@ LONG ParseLong(std::u16string_view text, int radix) {
     return ReadSigned<LONG>(Counted(text), radix);
 }
 LONG ParseLong(std::string_view text, int radix) {
+    if (LONGLONG plain = 0; radix == 10 && ReadPlainDecimal(text, plain)) {
+        return static_cast<LONG>(std::clamp<LONGLONG>(plain, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+    }
     return ReadSigned<LONG>(Counted(text), radix);
 }
 
@@ -148,6 +152,9 @@ LONGLONG ParseInt64(std::u16string_view text, int radix) {
     return ReadSigned<LONGLONG>(Counted(text), radix);
 }
 LONGLONG ParseInt64(std::string_view text, int radix) {
+    if (LONGLONG plain = 0; radix == 10 && ReadPlainDecimal(text, plain)) {
+        return plain;
+    }
     return ReadSigned<LONGLONG>(Counted(text), radix);
 }
 

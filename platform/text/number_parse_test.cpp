@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/text/convert.h"
 #include "platform/text/format.h"
@@ -143,20 +146,13 @@ TEST(NumberParseTest, CountedTextEndsAtItsLength) {
 // 8-bit texts are read by the same rules: only ASCII bytes can be white space, signs or digits,
 // so a UTF-8 text reads as its UTF-16 form does.
 TEST(NumberParseTest, EightBitTextsReadAsTheirUtf16Form) {
-    const char* texts[] = {"",
-                           " -42x",
-                           "\t+7",
-                           "0x1A",
-                           "9223372036854775808",
-                           "-1",
+    const char* texts[] = {"", " -42x", "\t+7", "0x1A", "9223372036854775808", "-1",
                            "\u00A07",  // a no-break space, then 7
-                           "\xEF\xBC\x91",
-                           "12\xC3\xA9",
-                           "1.5e3",
-                           "-.5E-1",
-                           "inf",
-                           "  nan",
-                           "1e400"};
+                           "\xEF\xBC\x91", "12\xC3\xA9", "1.5e3", "-.5E-1", "inf", "  nan", "1e400",
+                           // Plain decimal texts, which are read directly, at their edges.
+                           "0", "-0", "-", "12a", "123456789012345678", "-123456789012345678",
+                           "1234567890123456789", "2147483648", "-2147483649",
+                           "00000000000000000000000000042"};
     for (const char* text : texts) {
         const std::u16string wide = Utf8ToUtf16(text);
         EXPECT_EQ(ParseLong(std::string_view(text), 10), ParseLong(wide, 10)) << text;
@@ -167,6 +163,46 @@ TEST(NumberParseTest, EightBitTextsReadAsTheirUtf16Form) {
         const double utf16 = ParseDouble(wide);
         EXPECT_TRUE(narrow == utf16 || (std::isnan(narrow) && std::isnan(utf16))) << text;
     }
+}
+
+// Decimal texts are read correctly rounded, whichever way they take (small mantissas and powers
+// of ten are multiplied or divided exactly; the rest go to the exact general conversion): each
+// reading equals std::from_chars's.
+TEST(NumberParseTest, DoublesReadCorrectlyRounded) {
+    std::vector<std::string> texts = {"9007199254740992",  // 2^53: the largest exact mantissa
+                                      "9007199254740993",  // past it
+                                      "1e22",              // the largest exact power of ten
+                                      "1e23",
+                                      "1e-22",
+                                      "1e-23",
+                                      "123456789012345678e-5",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "0.000000000e+00",
+                                      "4.940656458e-324",
+                                      "1.797693134e+308",
+                                      "3.0000000000000004",
+                                      "0.1",
+                                      "7e+022",
+                                      "8.5e-0001"};
+    // The forms a save writes ("%.9e") and a full round trip's, over a spread of magnitudes.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int n = 0; n < 2000; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double value =
+            static_cast<double>(state >> 11) * 0x1p-53 * std::pow(10.0, n % 40 - 20);
+        char text[64];
+        std::snprintf(text, sizeof text, n % 2 == 0 ? "%.9e" : "%.17g", value);
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        EXPECT_EQ(ParseDouble(std::string_view(text)), expected) << text;
+        EXPECT_EQ(ParseDouble(Utf8ToUtf16(text)), expected) << text;
+        EXPECT_EQ(ParseDouble(std::string_view("-" + text)), -expected) << text;
+    }
+    EXPECT_TRUE(std::signbit(ParseDouble(std::string_view("-0.000000000e+00"))));
 }
 
 // The decided readings of the texts where readers could differ, by every kind of reader.
