@@ -146,7 +146,7 @@ public:
         if (!m_server) {
             return {S_FALSE, 0};
         }
-        ClientPicture converted;
+        ClientPicture& converted = m_converted;
         if (!ToClientPicture(picture, m_format.compression, &converted)) {
             return {E_INVALIDARG, 0};
         }
@@ -203,6 +203,9 @@ private:
     MediaFormat m_format;
     std::vector<bool> m_effectTypeSent;
     LONGLONG m_number = 0;
+    // Kept from picture to picture: a fresh picture-sized buffer each time cost the output a
+    // cleared allocation and its page faults per picture, even with no client reading.
+    ClientPicture m_converted;
     std::unique_ptr<FramePipeServer> m_server;
 };
 
