@@ -154,7 +154,7 @@ TEST_F(CommandDispatcherTest, BodiesNotBuiltYetAnswerNotImplemented) {
     FakeShellPage plainPage;
     CHaldorDlg plain;
     plain.m_appEventQueue.SetPageHost(&plainPage);
-    for (const WCHAR* name : {u"newpresets", u"addcollection", u"flushcapture", u"stopads"}) {
+    for (const WCHAR* name : {u"addcollection", u"flushcapture", u"stopads"}) {
         EXPECT_EQ(plain.CallFunction(name, u"", kTrustFull), E_NOTIMPL) << Narrow(name);
     }
     EXPECT_TRUE(plainPage.scripts.empty());
