@@ -656,6 +656,19 @@ TEST_F(InitialisationTest, LoadsTheBuiltInPresentationOrTheCachedOne) {
     EXPECT_EQ(dialog->presentation.placements.front()->name, u"Only");
     dialog.reset();
 
+    // A presentation loaded before the dialog has its window, as a start-up property pair
+    // loads one, is the one it starts with.
+    Start(false, [](ProbeDialog& d) {
+        ASSERT_EQ(d.LoadPresentation(u"<configuration cur=\"1\"><placement name=\"A\"/>"
+                                     u"<placement name=\"B\"/></configuration>"),
+                  S_OK);
+    });
+    ASSERT_TRUE(created);
+    ASSERT_EQ(dialog->presentation.placements.size(), 2u);
+    EXPECT_EQ(dialog->presentation.placements.back()->name, u"B");
+    EXPECT_EQ(dialog->m_views[0]->m_currentSceneRef.number, 1);
+    dialog.reset();
+
     // A cached text that is no presentation leaves the built-in one: the studio still starts.
     Start(true, [](ProbeDialog& d) { d.m_settings.m_cachedPresentation = u"<notapresentation/>"; });
     ASSERT_TRUE(created);

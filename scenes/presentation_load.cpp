@@ -142,6 +142,11 @@ HRESULT CHaldorDlg::LoadPresentation(const WCHAR* text) {
         LoadSceneInView(static_cast<UINT>(i), 0, nullptr, 1);
     }
     m_presentationLoaded = 1;
+    // Loaded before the dialog has its window (a start-up property pair): the initialisation,
+    // which starts from the cached presentation, starts from this one.
+    if (m_hWnd == nullptr) {
+        SerializeSceneConfig();
+    }
     return hr;
 }
 
