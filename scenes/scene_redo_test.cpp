@@ -47,11 +47,7 @@ protected:
     void SetUp() override {
         render_thread_testing::AttachEngine(dialog);
         dialog.m_appEventQueue.SetPageHost(&page);
-        CJXEffectTransition fade;
-        fade.id = u"fade";
-        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
-        dialog.m_transitionsList.entries[u"fade"] = fade;
-        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+        render_thread_testing::RegisterFadeTransition(dialog);
         dialog.m_settings.m_currentTransition = u"fade";
         render_thread_testing::AddView(dialog).m_enabled = 1;
 

@@ -6,13 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/main_dialog_messages.h"
 #include "engines/mediagraph/media_graph.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/text/convert.h"
@@ -48,17 +45,6 @@ protected:
         RunningDialogTest::TearDown();
     }
 
-    void OnUiThread(const std::function<void()>& operation) {
-        std::lock_guard lock(uiThread);
-        operation();
-    }
-    void FinishEndedTransitions() {
-        for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {
-            OnUiThread([&] { dialog.OnViewTransitionDone(number); });
-        }
-    }
-
-    std::mutex uiThread;
     std::u16string channel;
 };
 

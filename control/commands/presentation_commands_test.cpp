@@ -321,4 +321,24 @@ TEST_F(PresentationCommandsTest, ASavedPresentationLoadsBackWithItsScenesAndProg
     EXPECT_EQ(Shown(0), Scene(2));
 }
 
+// Rebuilding the sources keeps the presentation and what each view shows; the items are users of
+// their sources again.
+TEST_F(PresentationCommandsTest, ReinitialisingSourcesKeepsTheScenesShown) {
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    item->source->type = SOURCE_KIND_PICTURE;
+    item->source->item = u"/nowhere/a.png";
+    Scene(0)->items.push_back(item);
+    item->SetSceneConfig(Scene(0));
+    Show(0, 0);
+    ASSERT_EQ(item->active, 1);
+    ASSERT_EQ(Call(u"reinitsources", nullptr), S_OK);
+    EXPECT_EQ(Names(), u"ABCD");
+    EXPECT_EQ(Shown(0), Scene(0));
+    EXPECT_EQ(Shown(1), Scene(1));
+    EXPECT_EQ(item->active, 1);
+    EXPECT_EQ(Call(u"reinitsources", nullptr, kTrustScenes - 1), E_ACCESSDENIED);
+    Scene(0)->items.clear();
+}
+
 }  // namespace
