@@ -1,6 +1,8 @@
 // Loading a presentation in place of the current one: the scenes are replaced, the sources of
 // equal items merged, the capture devices whose settings did not change kept running, and every
 // view shows its scene of the new presentation.
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +13,7 @@
 #include "dialogs/props_dlg.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
+#include "platform/base/guid_text.h"
 #include "records/object_id.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_file.h"
