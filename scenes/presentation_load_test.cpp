@@ -37,7 +37,10 @@ protected:
         }
     }
     void TearDown() override {
-        dialog.m_views.clear();
+        // Last first: a view that goes may still ask the dialog about the views before it.
+        while (!dialog.m_views.empty()) {
+            dialog.m_views.pop_back();
+        }
         dialog.presentation.placements.clear();
         dialog.presentation.internalScenes.clear();
         dialog.presentation.nestedScenes.clear();
