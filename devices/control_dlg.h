@@ -63,7 +63,8 @@ void RegisterControlDialogTemplate();
 
 class CControlDlg : public CDialog {
 public:
-    explicit CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
+    // Out of line: the members' destructors need the item class, which this header only names.
+    explicit CControlDlg(CVideoDlg* owner);
     ~CControlDlg() override;
 
     // Places the overlaid buttons, sets the slider ranges, starts the timer and makes the

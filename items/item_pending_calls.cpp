@@ -6,6 +6,11 @@
 
 void UpdateItemPanorama(CVideoItem&) {}
 
+// Items keep no panorama navigator yet: the source's page takes the input.
+ICefBrowser* CVideoItem::GetInputReceiver() const {
+    return nullptr;
+}
+
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 // The screen-capture parameters (with 0) come with the screen sources, between the settings
