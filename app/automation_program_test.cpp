@@ -218,11 +218,10 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     EXPECT_EQ(unknown.output.rfind("haldorctl: get no-such-key: 0x", 0), 0u) << unknown.output;
     EXPECT_NE(unknown.output.find("the program has no key \"no-such-key\""), std::string::npos)
         << unknown.output;
+    // A function that fails answers its own failure: here the file that is not there.
     const ProgramResult known = Ctl({"call", "loadpresets", "x.xml"});
     EXPECT_EQ(known.exitCode, 1);
-    EXPECT_NE(known.output.find("\"loadpresets\" is a function the program knows (level 20)"),
-              std::string::npos)
-        << known.output;
+    EXPECT_EQ(known.output.rfind("haldorctl: call loadpresets: 0x80070002", 0), 0u) << known.output;
 
     // The keys and functions, from the program's own tables.
     const ProgramResult keys = Ctl({"keys"});

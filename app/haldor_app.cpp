@@ -380,7 +380,13 @@ void CHaldorApp::ConfigureMainDialog() {
     settings.m_soundDeviceConfigurations[0] =
         u"<audio wasapi=\"default\" DirectSound=\"{00000000-0000-0000-0000-000000000000}\" />";
     for (const auto& pair : m_startup.propertyPairs) {
-        m_mainDialog->SetProperty(pair.key.GetString(), pair.value.GetString(), 255);
+        const HRESULT hr =
+            m_mainDialog->SetProperty(pair.key.GetString(), pair.value.GetString(), 255);
+        if (FAILED(hr)) {
+            // A mistyped key or a refused value would otherwise pass unnoticed.
+            WriteDebugLogF(u"start-up: the property \"%s\" was not set: 0x%08X\n",
+                           pair.key.GetString(), static_cast<unsigned>(hr));
+        }
     }
     m_startup.propertyPairs.clear();
     LoadDenyLists(*m_mainDialog, m_appXml);

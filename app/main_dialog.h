@@ -467,6 +467,39 @@ public:
     HRESULT UpdateSceneConfig();
     BOOL m_initialised = 0;
 
+    // ---- The presentation as a whole (scenes/presentation_load.cpp, presentation_new_save.cpp,
+    // reinit_sources.cpp). UI thread. ----
+
+    // Replaces the presentation with the document `text` holds ("<" first) or the file it names,
+    // optionally followed by "|" and the folder that relative media paths of the file are
+    // resolved against (by default the file's own folder). The views show the new scenes. A text
+    // or file that cannot be read or parsed changes nothing and its failure is returned;
+    // E_POINTER for no text.
+    HRESULT LoadPresentation(const WCHAR* text);
+    // Four empty scenes in place of the presentation; the failure of making them.
+    HRESULT NewPresentation();
+    // Writes the presentation to `path` (packed by "experimental:presformat"), first bringing the
+    // camera records of the running devices up to date. A failed write is returned and the old
+    // file stays whole.
+    HRESULT SavePresentation(const WCHAR* path);
+    // Rebuilds every source and view without changing the presentation, then restarts the
+    // replay outputs. S_OK.
+    HRESULT ReinitSources();
+    // 0 while a load or a new presentation replaces the scenes: teardown then keeps the cached
+    // presentation text as it was.
+    BOOL m_presentationLoaded = 1;
+
+    // ---- Scene redo (scenes/scene_redo.cpp): replays view 0's last scene change from the
+    // picture kept when it loaded its scene, stamping every recording where it starts. ----
+
+    // Prepares and starts the redo 100 ms ahead. S_FALSE without a kept picture; the effect
+    // selection's failure; else S_OK.
+    HRESULT RedoScene(const WCHAR* callerToken);
+    // Prepares only: view 0 shows the kept picture. Results as RedoScene.
+    HRESULT PrepareRedoScene();
+    // Starts the prepared redo at the next frame. S_OK.
+    HRESULT FinishRedoScene(const WCHAR* callerToken);
+
     // ---- Scene switching: what loading and exchanging the scenes of views asks of the dialog.
     // ----
 
@@ -481,6 +514,10 @@ public:
     // is kept for the redo command. Takes the outputs lock, then the render lock: never call it
     // under the render lock. The grab's result; S_FALSE when the view has no picture.
     HRESULT SendRecoveryFrameToOutputs(UINT viewNumber);
+    // Every output that writes a file encodes a recovery frame marked `event` ("change",
+    // "redo") at `time` on the engine clock; failing commands are ignored. Takes the outputs
+    // lock: never call it under the render lock without holding the outputs lock already.
+    void StampRecordings(const WCHAR* event, LONGLONG time);
 
     // ---- What sources read when they describe their engine objects
     // (sources/source_engine_object.cpp). ----
@@ -956,8 +993,6 @@ public:
     // The data file's resolutions and frame rates and the transitions as menu commands, then the
     // check marks and the outputs' objects (app/main_dialog_startup_menus.cpp).
     void FillNativeMenus();
-    // The built-in four-scene presentation, then the cached one when there is one.
-    HRESULT LoadPresentation();
 
     // The keyboard hook that turns the thread's keys into main_dialog_message::kKeyboardHook to
     // the dialog; none in hosted mode or before the initialisation. Removed at teardown.
@@ -1358,6 +1393,11 @@ public:
     // Routes the crossbars of every preloaded device with a camera record as the record says,
     // under the sources lock.
     void RouteAllDeviceCrossbars();
+    // After a presentation was loaded: keeps the preloaded capture devices whose camera record
+    // the old (`oldCameras`) and the new presentation agree on, giving each the new record's
+    // control values; drops every other entry, to be built again with the new settings. Under
+    // the sources lock.
+    void KeepUnchangedDevices(const CVideoPlaceGlobal& oldCameras);
     // Attaches the graph's sound output as "Render:WASAPIDev": the source's own system-audio
     // object (made and started in the mix format when missing) while the audio engine mixes the
     // sources' sound, else the audio proxy's render device (the source's own object released).

@@ -100,9 +100,14 @@ HRESULT CHaldorDlg::InitializeDialog() {
         return hr;
     }
     ClampViewSceneIndices();
-    hr = LoadPresentation();
+    hr = LoadPresentation(kBuiltInPresentation);
     if (FAILED(hr)) {
         return hr;
+    }
+    // A cached presentation that no longer reads leaves the built-in one: the user still gets a
+    // working studio.
+    if (!m_settings.m_cachedPresentation.IsEmpty()) {
+        LoadPresentation(CString(m_settings.m_cachedPresentation).GetString());
     }
     // From now on the presentation is the user's: teardown keeps it for the next start.
     m_initialised = 1;
@@ -133,14 +138,6 @@ HRESULT CHaldorDlg::InitializeDialog() {
         ::SetTimer(m_hWnd, timer.id, timer.milliseconds, nullptr);
     }
     return S_OK;
-}
-
-HRESULT CHaldorDlg::LoadPresentation() {
-    HRESULT hr = LoadPresentationFile(presentation, kBuiltInPresentation);
-    if (FAILED(hr) || m_settings.m_cachedPresentation.IsEmpty()) {
-        return hr;
-    }
-    return LoadPresentationFile(presentation, m_settings.m_cachedPresentation);
 }
 
 void CHaldorDlg::ReleaseStartupHookAndMenu() noexcept {

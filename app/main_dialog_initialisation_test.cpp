@@ -389,8 +389,14 @@ TEST_F(InitialisationTest, TheAutomationClientsHearTheAudioDevicesLetGoBeforeThe
     // The queue woke the dialog's window, whose messages deliver the events.
     EXPECT_TRUE(client->ShowSettings().empty());
     haldor::ui::testing::AdvanceAndPump(0);
-    EXPECT_EQ(client->ShowSettings(),
-              (std::vector<std::u16string>{u"audio:freeresources", u"audio:ready"}));
+    // The views' scene panels report their first selection too; the audio events come in order.
+    std::vector<std::u16string> audio;
+    for (const std::u16string& text : client->ShowSettings()) {
+        if (text.starts_with(u"audio:")) {
+            audio.push_back(text);
+        }
+    }
+    EXPECT_EQ(audio, (std::vector<std::u16string>{u"audio:freeresources", u"audio:ready"}));
     client.reset();
 }
 
@@ -648,6 +654,27 @@ TEST_F(InitialisationTest, LoadsTheBuiltInPresentationOrTheCachedOne) {
     ASSERT_TRUE(created);
     ASSERT_EQ(dialog->presentation.placements.size(), 1u);
     EXPECT_EQ(dialog->presentation.placements.front()->name, u"Only");
+    dialog.reset();
+
+    // A presentation loaded before the dialog has its window, as a start-up property pair
+    // loads one, is the one it starts with.
+    Start(false, [](ProbeDialog& d) {
+        ASSERT_EQ(d.LoadPresentation(u"<configuration cur=\"1\"><placement name=\"A\"/>"
+                                     u"<placement name=\"B\"/></configuration>"),
+                  S_OK);
+    });
+    ASSERT_TRUE(created);
+    ASSERT_EQ(dialog->presentation.placements.size(), 2u);
+    EXPECT_EQ(dialog->presentation.placements.back()->name, u"B");
+    EXPECT_EQ(dialog->m_views[0]->m_currentSceneRef.number, 1);
+    dialog.reset();
+
+    // A cached text that is no presentation leaves the built-in one: the studio still starts.
+    Start(true, [](ProbeDialog& d) { d.m_settings.m_cachedPresentation = u"<notapresentation/>"; });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(dialog->initialisation, S_OK);
+    EXPECT_EQ(dialog->presentation.placements.size(), 4u);
+    EXPECT_EQ(dialog->m_views[0]->m_currentSceneRef.number, 0);
 }
 
 // A step that fails answers its failure, and nothing later runs: no timer starts.
@@ -669,8 +696,6 @@ TEST_F(InitialisationTest, AFailingStepAnswersItsFailureAndStartsNoTimer) {
          [](ProbeDialog&) { haldor::mfc::UnregisterDialogTemplate(kVideoDlgTemplate); }},
         {"a view's scene panel", E_FAIL,
          [](ProbeDialog&) { haldor::mfc::UnregisterDialogTemplate(kPropsDlgTemplate); }},
-        {"the cached presentation", E_INVALIDARG,
-         [](ProbeDialog& d) { d.m_settings.m_cachedPresentation = u"<notapresentation/>"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,7 +109,7 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
     CPropsDlg* panel = ProgramScenePanel(*this);
     switch (command) {
         case cmd::kNewPresentation:
-            NewPresentation(*this);
+            ::NewPresentation(*this);
             return;
         case cmd::kLoadPresentation:
             if (const CString path =

@@ -38,9 +38,13 @@ TEST_F(NewcomerProgramTest, HelpNamesTheSwitchesAndEnds) {
     }
 }
 
-TEST_F(NewcomerProgramTest, AnUnknownArgumentIsLoggedAndEachShutDownStepToo) {
-    StartStudio({"-frobnicate"});
+TEST_F(NewcomerProgramTest, UnknownArgumentsAndRefusedPairsAreLoggedAndEachShutDownStepToo) {
+    StartStudio({"-frobnicate", "-p:nosuchkey=1"});
     EXPECT_NE(log_.find("start-up: the argument \"frobnicate\" is not known; it is ignored"),
+              std::string::npos)
+        << log_;
+    // A property pair the program refuses says so too.
+    EXPECT_NE(log_.find("start-up: the property \"nosuchkey\" was not set: 0x80004001"),
               std::string::npos)
         << log_;
     studio_->Terminate();

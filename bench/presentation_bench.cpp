@@ -91,9 +91,10 @@ void SavePresentation(benchmark::State& state, int mode) {
     const int items = static_cast<int>(state.range(0));
     const CString path = BenchFile(mode, items);
     CHaldorDlg dialog;
+    dialog.m_settings.m_experimental.presformat = static_cast<DWORD>(mode);
     Fill(dialog.presentation, items);
     for (auto _ : state) {
-        if (FAILED(SavePresentationFile(dialog.presentation, path, mode))) {
+        if (FAILED(dialog.SavePresentation(path.GetString()))) {
             state.SkipWithError("the presentation was not saved");
         }
     }
@@ -106,7 +107,9 @@ void LoadPresentation(benchmark::State& state, int mode) {
     const CString path = WriteBenchFile(mode, items);
     CHaldorDlg dialog;
     for (auto _ : state) {
-        if (LoadPresentationFile(dialog.presentation, path) != S_OK ||
+        // The dialog's whole load: the file, then the merging of equal sources and repeated
+        // item ids, and the source graph upkeep.
+        if (dialog.LoadPresentation(path.GetString()) != S_OK ||
             dialog.presentation.placements.front()->items.size() !=
                 static_cast<std::size_t>(items)) {
             state.SkipWithError("the presentation was not loaded");

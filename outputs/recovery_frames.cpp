@@ -15,24 +15,7 @@ HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT viewNumber) {
             CAutoLock renderLock(&m_renderLock);
             time = m_videoThread->m_lastDue + 1;
         }
-        // Named first: a command may change the map it walks.
-        std::vector<CString> recordings;
-        for (const auto& [name, output] : m_outputs) {
-            if (!output.writer.file.IsEmpty()) {
-                recordings.push_back(name);
-            }
-        }
-        for (const CString& name : recordings) {
-            CJXXMLParser2 command;
-            CString text;
-            if (SUCCEEDED(command.LoadXml(u"<configuration><cmd name=\"EncodeRecoveryFrame\" "
-                                          u"event=\"change\" /></configuration>")) &&
-                SUCCEEDED(command.SetValue(u"name", name)) &&
-                SUCCEEDED(command.SetValueInt64(u"cmd\\timestamp", time)) &&
-                SUCCEEDED(command.GetXml(text))) {
-                ChangeStream(text, 0);
-            }
-        }
+        StampRecordings(u"change", time);
     }
     CHaldorView* view = viewNumber < m_views.size() ? m_views[viewNumber].get() : nullptr;
     IRenderObject* target = view != nullptr ? view->m_videoDlg->m_workspace.Get() : nullptr;
@@ -47,4 +30,27 @@ HRESULT CHaldorDlg::SendRecoveryFrameToOutputs(UINT viewNumber) {
     }
     m_recoveryFrame.reset(picture);
     return hr;
+}
+
+void CHaldorDlg::StampRecordings(const WCHAR* event, LONGLONG time) {
+    CAutoLock outputsLock(&m_outputsLock);
+    // Named first: a command may change the map it walks.
+    std::vector<CString> recordings;
+    for (const auto& [name, output] : m_outputs) {
+        if (!output.writer.file.IsEmpty()) {
+            recordings.push_back(name);
+        }
+    }
+    CString document;
+    document.Format(
+        u"<configuration><cmd name=\"EncodeRecoveryFrame\" event=\"%s\" /></configuration>", event);
+    for (const CString& name : recordings) {
+        CJXXMLParser2 command;
+        CString text;
+        if (SUCCEEDED(command.LoadXml(document)) && SUCCEEDED(command.SetValue(u"name", name)) &&
+            SUCCEEDED(command.SetValueInt64(u"cmd\\timestamp", time)) &&
+            SUCCEEDED(command.GetXml(text))) {
+            ChangeStream(text, 0);
+        }
+    }
 }

@@ -47,9 +47,9 @@ HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, i
     }
 }
 
-HRESULT LoadPresentationFile(CVideoPlacementXML& presentation, const CString& textOrPath) {
+HRESULT OpenPresentationDocument(const CString& textOrPath, CXMLSerializeNode& root,
+                                 CXMLSerializeNode& configuration) {
     try {
-        CXMLSerializeNode root(true, 0);
         root.document = haldor::xml::Document::Create();
         const bool isDocument = !textOrPath.IsEmpty() && textOrPath[0] == u'<';
         const HRESULT hr = isDocument ? root.document->LoadXml(textOrPath.str())
@@ -58,9 +58,20 @@ HRESULT LoadPresentationFile(CVideoPlacementXML& presentation, const CString& te
             return hr;
         }
         root.node = root.document->AsNode();
-        CXMLSerializeNode configuration = root.GetChild(kRootName, NODE_ELEMENT, false);
-        if (!configuration.node) {
-            return E_INVALIDARG;
+        configuration = root.GetChild(kRootName, NODE_ELEMENT, false);
+        return configuration.node ? S_OK : E_INVALIDARG;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT LoadPresentationFile(CVideoPlacementXML& presentation, const CString& textOrPath) {
+    try {
+        CXMLSerializeNode root(true, 0);
+        CXMLSerializeNode configuration(true, 0);
+        const HRESULT hr = OpenPresentationDocument(textOrPath, root, configuration);
+        if (FAILED(hr)) {
+            return hr;
         }
         return presentation.ExchangeXml(configuration) ? S_OK : S_FALSE;
     } catch (const std::bad_alloc&) {

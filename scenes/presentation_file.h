@@ -28,3 +28,8 @@ HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, i
 // replaced by what the document holds: S_OK, or S_FALSE when some part was unsound and only the
 // sound parts were read.
 HRESULT LoadPresentationFile(CVideoPlacementXML& presentation, const CString& textOrPath);
+// The first half of LoadPresentationFile: the document `textOrPath` holds or names is read into
+// `root`, and `configuration` becomes its "configuration" element, ready for the presentation's
+// exchange. Failures as LoadPresentationFile; nothing is read into a presentation.
+HRESULT OpenPresentationDocument(const CString& textOrPath, CXMLSerializeNode& root,
+                                 CXMLSerializeNode& configuration);

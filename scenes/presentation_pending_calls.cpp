@@ -1,16 +1,15 @@
 #include "scenes/presentation_pending_calls.h"
 
 #include "app/main_dialog.h"
-#include "scenes/presentation_file.h"
 
-HRESULT NewPresentation(CHaldorDlg&) {
-    return E_NOTIMPL;
+HRESULT NewPresentation(CHaldorDlg& dialog) {
+    return dialog.NewPresentation();
 }
 
-HRESULT LoadPresentationFromFile(CHaldorDlg&, const CString&) {
-    return E_NOTIMPL;
+HRESULT LoadPresentationFromFile(CHaldorDlg& dialog, const CString& path) {
+    return dialog.LoadPresentation(path.GetString());
 }
 
 HRESULT SavePresentationToFile(CHaldorDlg& dialog, const CString& path) {
-    return SavePresentationFile(dialog.presentation, path, 0);
+    return dialog.SavePresentation(path.GetString());
 }

@@ -1,6 +1,5 @@
-// What the main dialog's menu asks of the presentation and of view 0's scene that they do not
-// answer yet. Each does what the scenes hold today, so each caller keeps its one call and only
-// this file changes when the scenes take the question over.
+// The presentation operations as the menu and the property keys call them; each forwards to the
+// main dialog's operation of the same purpose.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -9,10 +8,10 @@
 
 class CHaldorDlg;
 
-// A new presentation, or one read from a file, in place of the current one: the sources, views
-// and scene panels must be rebuilt with it, which the scenes cannot do yet, so the presentation
-// stays as it is (E_NOTIMPL).
+// CHaldorDlg::NewPresentation.
 HRESULT NewPresentation(CHaldorDlg& dialog);
+// CHaldorDlg::LoadPresentation: `path` is a document ("<" first) or a file path, optionally with
+// "|" and a base folder; a text or file that cannot be read answers its failure.
 HRESULT LoadPresentationFromFile(CHaldorDlg& dialog, const CString& path);
-// Writes the presentation to `path` as a presentation file.
+// CHaldorDlg::SavePresentation: a failed write is answered and the old file stays whole.
 HRESULT SavePresentationToFile(CHaldorDlg& dialog, const CString& path);

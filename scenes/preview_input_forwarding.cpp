@@ -9,6 +9,7 @@
 #include "engines/browser/browser_component.h"
 #include "items/video_item.h"
 #include "platform/controls/control_window.h"
+#include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
 #include "scenes/video_dlg.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
 #include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/controls/control_window.h"

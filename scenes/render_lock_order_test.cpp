@@ -142,19 +142,6 @@ protected:
         dialog.m_settings.m_transitionTime = 100;
     }
 
-    // Runs `operation` as the UI thread would: one at a time with every other UI operation.
-    void OnUiThread(const std::function<void()>& operation) {
-        std::lock_guard lock(uiThread);
-        operation();
-    }
-
-    // The ends of transitions the render thread posted, finished as the UI thread does.
-    void FinishEndedTransitions() {
-        for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {
-            OnUiThread([&] { dialog.OnViewTransitionDone(number); });
-        }
-    }
-
     CString Read(const WCHAR* key) {
         BSTR value = nullptr;
         EXPECT_EQ(dialog.GetProperty(key, &value, kTrustFull), S_OK)
@@ -302,7 +289,6 @@ protected:
         return answers;
     }
 
-    std::mutex uiThread;
     std::vector<std::u16string> pictures;  // one picture file per scene, for new items
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_functions.h"
+#include "scenes/effect_list_shaders.h"
 #include "scenes/haldor_view.h"
 #include "scenes/render_view_test_support.h"
 #include "scenes/video_dlg.h"
@@ -40,6 +41,16 @@ inline void AttachEngine(CHaldorDlg& dialog) {
                                reinterpret_cast<void**>(thread.m_engine.ReleaseAndGetAddressOf())),
               S_OK);
     ASSERT_EQ(thread.m_engine.As(&thread.m_clock), S_OK);
+}
+
+// Registers a "fade" transition effect whose shader the engine takes, as the transition list
+// holds one.
+inline void RegisterFadeTransition(CHaldorDlg& dialog) {
+    CJXEffectTransition fade;
+    fade.id = u"fade";
+    fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
+    dialog.m_transitionsList.entries[u"fade"] = fade;
+    RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
 }
 
 // Lets go of everything the dialog holds of the engine and checks that no object is left.

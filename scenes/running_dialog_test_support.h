@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_messages.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/video_item.h"
 #include "platform/clock/clock_testing.h"
@@ -67,11 +70,7 @@ protected:
         hooks = render_testing::RenderEngineHooks::Of(dialog.GetRenderEngine().Get());
         ASSERT_TRUE(hooks.has_value());
 
-        CJXEffectTransition fade;
-        fade.id = u"fade";
-        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
-        dialog.m_transitionsList.entries[u"fade"] = fade;
-        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+        RegisterFadeTransition(dialog);
 
         parent = haldor::ui::testing::CreateRecordingWindow();
         for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
@@ -131,6 +130,20 @@ protected:
         return item.Get();
     }
 
+    // Runs `operation` as the UI thread would: one at a time with every other UI operation.
+    // Tests that drive the dialog from several threads call every UI-side operation through it.
+    void OnUiThread(const std::function<void()>& operation) {
+        std::lock_guard lock(uiThread);
+        operation();
+    }
+
+    // The ends of transitions the render thread posted, finished as the UI thread does.
+    void FinishEndedTransitions() {
+        for (WPARAM number : mainWindow.Take(main_dialog_message::kViewTransitionEnd)) {
+            OnUiThread([&] { dialog.OnViewTransitionDone(number); });
+        }
+    }
+
     // The due time of the frame being composed or composed last.
     LONGLONG LastDue() { return hooks->LastDue(); }
 
@@ -147,6 +160,7 @@ protected:
     CHaldorDlg dialog;
     std::optional<render_testing::RenderEngineHooks> hooks;
     HWND parent = nullptr;
+    std::mutex uiThread;
 
 private:
     std::size_t m_viewCount;

@@ -19,6 +19,8 @@ struct SceneRef {
 
     INT number = kNone;  // 0 or more: a listed scene; kNone: no scene; kById: the scene `id`
     CString id;          // the scene's id text when `number` is kById
+
+    bool operator==(const SceneRef&) const = default;
 };
 
 // A scene reference text in GUID form names no listed, internal or nested scene.

@@ -80,11 +80,7 @@ protected:
         render_thread_testing::AttachEngine(dialog);
         dialog.m_appEventQueue.SetPageHost(&page);
         // The global transition is an effect of the list, with its shader in the engine.
-        CJXEffectTransition fade;
-        fade.id = u"fade";
-        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
-        dialog.m_transitionsList.entries[u"fade"] = fade;
-        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+        render_thread_testing::RegisterFadeTransition(dialog);
         dialog.m_settings.m_currentTransition = u"fade";
         for (int number = 0; number < 2; ++number) {
             AddView();

@@ -68,6 +68,11 @@ bool SelectTransitionShader(CViewTransition& transition) {
 }
 
 void FormatSceneLoadStatement(CString& statement, UINT viewNumber, const SceneRef& ref) {
+    FormatSceneStatement(statement, u"OnSceneLoad", viewNumber, ref);
+}
+
+void FormatSceneStatement(CString& statement, const WCHAR* function, UINT viewNumber,
+                          const SceneRef& ref) {
     CString reference;
     if (ref.number >= SceneRef::kNone) {
         reference.Format(u"%d", ref.number);
@@ -76,7 +81,7 @@ void FormatSceneLoadStatement(CString& statement, UINT viewNumber, const SceneRe
     }
     CString escaped;
     EscapeScriptString(escaped, reference.GetString());
-    statement.Format(u"OnSceneLoad(%u, '%s');", viewNumber, escaped.GetString());
+    statement.Format(u"%s(%u, '%s');", function, viewNumber, escaped.GetString());
 }
 
 void BroadcastSceneLoad(CHaldorDlg& dialog, UINT viewNumber) {

@@ -38,6 +38,9 @@ bool SelectTransitionShader(CViewTransition& transition);
 // "OnSceneLoad(<view>, '<reference>');": the reference as a number from -1, else "i" and the
 // internal scene's id, escaped for the quoted literal (ids are chosen by pages).
 void FormatSceneLoadStatement(CString& statement, UINT viewNumber, const SceneRef& ref);
+// The same statement for any script function of a view and its scene.
+void FormatSceneStatement(CString& statement, const WCHAR* function, UINT viewNumber,
+                          const SceneRef& ref);
 
 // Sources that refresh on every scene load start again; on the program view so do playlists
 // that do not remember their position, from their first entry. True when the source reloaded.

@@ -49,11 +49,7 @@ protected:
     ViewTransitionTest() {
         render_thread_testing::AttachEngine(dialog);
         dialog.m_appEventQueue.SetPageHost(&page);
-        CJXEffectTransition fade;
-        fade.id = u"fade";
-        fade.pixelshader = u"float4 CustomPS(VS_TO_PS input) : SV_Target { return 0; }";
-        dialog.m_transitionsList.entries[u"fade"] = fade;
-        RegisterWithEngine(dialog.m_transitionsList, dialog.GetRenderEngine().Get());
+        render_thread_testing::RegisterFadeTransition(dialog);
         dialog.m_settings.m_outputWidth = 64;
         dialog.m_settings.m_outputHeight = 36;
     }

@@ -155,16 +155,6 @@ TEST_F(CommandDispatcherTest, TheEventCarriesNameAndArgumentAsReceived) {
     EXPECT_EQ(page.scripts.size(), 1u);
 }
 
-TEST_F(CommandDispatcherTest, BodiesNotBuiltYetAnswerNotImplemented) {
-    FakeShellPage plainPage;
-    CHaldorDlg plain;
-    plain.m_appEventQueue.SetPageHost(&plainPage);
-    for (const WCHAR* name : {u"newpresets"}) {
-        EXPECT_EQ(plain.CallFunction(name, u"", kTrustFull), E_NOTIMPL) << DispatcherText(name);
-    }
-    EXPECT_TRUE(plainPage.scripts.empty());
-}
-
 // The output commands answer what the output manager made of their documents, so a script
 // learns of a document that changed nothing.
 TEST_F(CommandDispatcherTest, OutputCommandsAnswerTheirDocumentsResult) {
