@@ -5,7 +5,7 @@
 #include "app/description_numbers.h"
 #include "app/graph_event_drain.h"
 #include "app/graph_part_lookup.h"
-#include "app/live_device_pending_calls.h"
+#include "app/external_capture_process.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/process_queries.h"

@@ -37,6 +37,8 @@ public:
         int status = 0;
         waitpid(m_pid, &status, WNOHANG);
     }
+    // Not yet collected, the child's id names no other process.
+    void Kill() const { kill(m_pid, SIGKILL); }
 
 private:
     pid_t m_pid;
@@ -135,4 +137,15 @@ HANDLE Start(const std::vector<CString>& arguments, std::span<const HANDLE> pass
 HANDLE StartChildProcess(const std::vector<CString>& arguments,
                          std::span<const HANDLE> passedEvents) {
     return haldor::process_start::Start(arguments, passedEvents);
+}
+
+BOOL TerminateProcess(HANDLE process, UINT /*exitCode*/) {
+    const auto child =
+        haldor::kernel::FindHandleAs<haldor::process_start::ChildProcessObject>(process);
+    if (!child) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    child->Kill();
+    return TRUE;
 }

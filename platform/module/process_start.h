@@ -24,3 +24,7 @@
 // run).
 HANDLE StartChildProcess(const std::vector<CString>& arguments,
                          std::span<const HANDLE> passedEvents);
+
+// Ends a child StartChildProcess started, at once (its exit code is not kept here). FALSE with
+// ERROR_INVALID_HANDLE for any other handle.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);

@@ -49,6 +49,26 @@ TEST(StartChildProcess, TheHandleIsSignalledWhenTheChildEnds) {
     EXPECT_TRUE(CloseHandle(child));
 }
 
+TEST(StartChildProcess, TerminateEndsAChildThatWaits) {
+    ScratchFolder folder;
+    const HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE events[] = {ready, stop};
+    const HANDLE child = StartChildProcess(
+        {Helper(), CString(u"handshake"), CString((folder / "f").string().c_str()), CString(u"x")},
+        events);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(WaitForSingleObject(ready, kRealTimeLimitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(TerminateProcess(child, 1));
+    EXPECT_EQ(WaitForSingleObject(child, kRealTimeLimitMs), WAIT_OBJECT_0);
+    CloseHandle(child);
+    // Only children it started.
+    EXPECT_FALSE(TerminateProcess(ready, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    CloseHandle(ready);
+    CloseHandle(stop);
+}
+
 TEST(StartChildProcess, RefusesWhatItCannotStart) {
     ScratchFolder folder;
     const HANDLE notAnEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
