@@ -29,6 +29,8 @@ constexpr const WCHAR* kUnsyncedLabel = u"Sync with another Media Source";
 
 }  // namespace control_dlg_fill
 
+CControlDlg::CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
+
 CControlDlg::~CControlDlg() {
     for (HICON icon : m_icons) {
         DestroyIcon(icon);

@@ -64,7 +64,7 @@ void RegisterControlDialogTemplate();
 
 class CControlDlg : public CDialog {
 public:
-    explicit CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
+    explicit CControlDlg(CVideoDlg* owner);
     ~CControlDlg() override;
 
     // Places the overlaid buttons, sets the slider ranges, starts the timer and makes the

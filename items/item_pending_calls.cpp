@@ -4,8 +4,6 @@
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
-void UpdateItemPanorama(CVideoItem&) {}
-
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 // The screen-capture parameters (with 0) come with the screen sources, between the settings

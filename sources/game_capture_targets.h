@@ -15,6 +15,9 @@
 #include "platform/text/cstring.h"
 #include "records/game_source_list.h"
 
+struct HWND__;
+using HWND = HWND__*;
+
 // Score bits of a game look-up; the greater sum wins.
 constexpr INT kGameMatchRelated = 0x80000;      // descends from the game's launcher
 constexpr INT kGameMatchExactName = 0x40000;    // a pattern names the image exactly
