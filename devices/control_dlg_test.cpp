@@ -15,6 +15,7 @@
 #include "platform/controls/controls_testing.h"
 #include "platform/controls/scroll_bar_messages.h"
 #include "platform/gdi/gdi.h"
+#include "platform/mfc/mfc_testing.h"
 #include "platform/text/convert.h"
 #include "platform/ui/dialog_manager.h"
 #include "platform/ui/keyboard_input.h"
@@ -67,30 +68,15 @@ protected:
     // What a control (or the dialog itself, id 0) paints its background and text in, as the
     // control asks for it: the colour its brush fills a pixel with, and the text colour.
     std::pair<COLORREF, COLORREF> PaintedColours(int id) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = 1;
-        info.bmiHeader.biHeight = 1;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = SelectObject(dc, bitmap);
         HWND control = id == 0 ? dialog.GetSafeHwnd() : ::GetDlgItem(dialog.GetSafeHwnd(), id);
         const UINT message = id == 0 ? WM_CTLCOLORDLG : WM_CTLCOLORSTATIC;
         auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog.GetSafeHwnd(), message,
                                                            reinterpret_cast<WPARAM>(dc),
                                                            reinterpret_cast<LPARAM>(control)));
-        const RECT pixel{0, 0, 1, 1};
-        FillRect(dc, &pixel, brush);
         const COLORREF text = SetTextColor(dc, 0);
-        SelectObject(dc, previous);
         DeleteDC(dc);
-        // A grey has the same bytes in either order.
-        const COLORREF filled = *static_cast<const DWORD*>(bits) & 0xFFFFFFu;
-        DeleteObject(bitmap);
-        return {filled, text};
+        return {haldor::mfc::testing::BrushColour(brush), text};
     }
 
     CControlDlg dialog{nullptr};

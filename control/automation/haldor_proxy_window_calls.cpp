@@ -73,26 +73,26 @@ HRESULT ProxySetParentCall(std::u16string_view arguments) {
     return S_OK;
 }
 
-HRESULT ProxySetPositionCall(std::u16string_view arguments) {
+// "window,a,b" moves the window to (a, b) or sizes it to a by b, keeping the rest.
+HRESULT ProxyPlaceWindow(std::u16string_view arguments, UINT keep) {
     HWND window = nullptr;
-    int x = 0;
-    int y = 0;
-    if (!ReadWindowAndPair(arguments, &window, &x, &y)) {
+    int a = 0;
+    int b = 0;
+    if (!ReadWindowAndPair(arguments, &window, &a, &b)) {
         return E_INVALIDARG;
     }
-    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE);
+    const bool size = keep == SWP_NOMOVE;
+    SetWindowPos(window, nullptr, size ? 0 : a, size ? 0 : b, size ? a : 0, size ? b : 0,
+                 SWP_NOACTIVATE | SWP_NOZORDER | keep);
     return S_OK;
 }
 
+HRESULT ProxySetPositionCall(std::u16string_view arguments) {
+    return ProxyPlaceWindow(arguments, SWP_NOSIZE);
+}
+
 HRESULT ProxySetSizeCall(std::u16string_view arguments) {
-    HWND window = nullptr;
-    int width = 0;
-    int height = 0;
-    if (!ReadWindowAndPair(arguments, &window, &width, &height)) {
-        return E_INVALIDARG;
-    }
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
-    return S_OK;
+    return ProxyPlaceWindow(arguments, SWP_NOMOVE);
 }
 
 struct ProxyWindowCallRow {
