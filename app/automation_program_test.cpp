@@ -44,10 +44,20 @@ constexpr std::chrono::milliseconds kEventWait{200};
 
 class AutomationProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    // The program output as `haldorctl grab` writes it to `png`, decoded; its output joins `log`.
+    // A key written through the socket, then read back: what the read printed.
+    static std::string SetThenGet(const std::string& key, const std::string& value) {
+        const ProgramResult set = Ctl({"set", key, value});
+        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
+        const ProgramResult get = Ctl({"get", key});
+        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
+        return get.output;
+    }
+
+    // The program output (or the engine object `object` names) as `haldorctl grab` writes it to
+    // `png`, decoded; its output joins `log`.
     static void GrabProgramPicture(const std::string& png, haldor::picture::DecodedPicture& decoded,
-                                   std::string& log) {
-        const ProgramResult grab = Ctl({"grab", png});
+                                   std::string& log, const std::string& object = "") {
+        const ProgramResult grab = object.empty() ? Ctl({"grab", png}) : Ctl({"grab", png, object});
         ASSERT_EQ(grab.exitCode, 0) << grab.output;
         log += grab.output;
         std::vector<BYTE> bytes;
@@ -58,10 +68,11 @@ protected:
     // Grabs the program picture until `wanted` holds for it, a moment apart, or the tries run
     // out: whether it came to hold.
     template <class Wanted>
-    static bool GrabUntil(const std::string& png, std::string& log, Wanted wanted) {
+    static bool GrabUntil(const std::string& png, std::string& log, Wanted wanted,
+                          const std::string& object = "") {
         for (int attempt = 0; attempt < kEventTries; ++attempt) {
             haldor::picture::DecodedPicture decoded;
-            GrabProgramPicture(png, decoded, log);
+            GrabProgramPicture(png, decoded, log, object);
             if (::testing::Test::HasFatalFailure()) {
                 return false;
             }
@@ -102,13 +113,17 @@ protected:
         return result.output;
     }
 
-    // Grabs the program picture until the colour at (fx, fy) is what `wanted` accepts.
+    // Grabs the program picture (or `object`'s) until the colour at (fx, fy) is what `wanted`
+    // accepts.
     static bool WaitForColourAt(const std::string& png, double fx, double fy,
                                 const std::function<bool(const std::vector<int>&)>& wanted,
-                                std::string& log) {
-        return GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
-            return wanted(ColourAt(decoded, fx, fy));
-        });
+                                std::string& log, const std::string& object = "") {
+        return GrabUntil(
+            png, log,
+            [&](const haldor::picture::DecodedPicture& decoded) {
+                return wanted(ColourAt(decoded, fx, fy));
+            },
+            object);
     }
 
     // A 16 x 16 PNG of one colour in the test's folder: its path.
@@ -613,31 +628,49 @@ TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
     ASSERT_TRUE(studio.started()) << studio.why();
     std::string log;
     ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
-    const auto setThenGet = [](const std::string& key, const std::string& value) {
-        const ProgramResult set = Ctl({"set", key, value});
-        EXPECT_EQ(set.exitCode, 0) << key << ": " << set.output;
-        const ProgramResult get = Ctl({"get", key});
-        EXPECT_EQ(get.exitCode, 0) << key << ": " << get.output;
-        return get.output;
-    };
-
     EXPECT_EQ(Ctl({"get", "tovrel:appname"}).output, "Haldor\n");
-    EXPECT_EQ(setThenGet("tovrel:appname", "Studio"), "Studio\n");
+    EXPECT_EQ(SetThenGet("tovrel:appname", "Studio"), "Studio\n");
     // The cursor read back names the same cursor when written again.
-    EXPECT_EQ(setThenGet("game:cursor", "sys:32649"), "sys::32649\n");
-    EXPECT_EQ(setThenGet("game:cursor", "sys::32649"), "sys::32649\n");
+    EXPECT_EQ(SetThenGet("game:cursor", "sys:32649"), "sys::32649\n");
+    EXPECT_EQ(SetThenGet("game:cursor", "sys::32649"), "sys::32649\n");
 
-    EXPECT_EQ(setThenGet("resolution", "640,360"), "640,360\n");
+    EXPECT_EQ(SetThenGet("resolution", "640,360"), "640,360\n");
     EXPECT_EQ(Ctl({"get", "viewscount"}).output, "2\n");
-    EXPECT_EQ(setThenGet("viewscount", "3"), "3\n");
-    EXPECT_EQ(setThenGet("viewscount", "2"), "2\n");
+    EXPECT_EQ(SetThenGet("viewscount", "3"), "3\n");
+    EXPECT_EQ(SetThenGet("viewscount", "2"), "2\n");
     const ProgramResult shot = Ctl({"get", "viewshot:0"});
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     EXPECT_TRUE(IsBase64Jpeg(shot.output.substr(0, shot.output.size() - 1))) << shot.output;
 
     // A latency below 100 ms is raised to it.
-    EXPECT_EQ(setThenGet("microphonedevcaplatency", "50"), "100\n");
-    EXPECT_EQ(setThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+    EXPECT_EQ(SetThenGet("microphonedevcaplatency", "50"), "100\n");
+    EXPECT_EQ(SetThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
+
+    studio.Terminate();
+    EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// A key of each scene, scene configuration, screen-capture and output group through the
+// automation socket: a scene renamed, a scene's configuration read and written back unchanged,
+// the screen-capture frame time kept, and the outputs' status with none running.
+TEST_F(AutomationProgramTest, SceneConfigurationAndOutputKeysAnswerThroughTheSocket) {
+    ChildProcess studio({(folder_.path() / "haldor").string(), "-no-htmlindex"},
+                        ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio.started()) << studio.why();
+    std::string log;
+    ASSERT_TRUE(studio.ReadUntil("start-up: running", log)) << log;
+    EXPECT_EQ(SetThenGet("scene", "0"), "0\n");
+    EXPECT_EQ(SetThenGet("scenename:1", "Interview"), "Interview\n");
+    EXPECT_EQ(Ctl({"get", "scenecount"}).output, "4\n");
+
+    const ProgramResult scene = Ctl({"get", "sceneconfig:0"});
+    ASSERT_EQ(scene.exitCode, 0) << scene.output;
+    ASSERT_EQ(scene.output.rfind("<placement", 0), 0u) << scene.output;
+    const std::string placement = scene.output.substr(0, scene.output.size() - 1);
+    EXPECT_EQ(SetThenGet("sceneconfig:0", placement), scene.output);
+
+    EXPECT_EQ(SetThenGet("scrcap:frametime", "333333"), "333333\n");
+    EXPECT_EQ(Ctl({"get", "recstat"}).output, "<stat></stat>\n");
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
@@ -770,6 +803,58 @@ TEST_F(AutomationProgramTest, TheWatermarkLayerCarriesTheWatermarkInItsCorner) {
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();
+}
+
+// An advertisement placed by a client shows in the program view's watermark layer, which the
+// outputs take, and goes again; an item a client adds by file shows in the program picture until
+// the client removes it by its id.
+TEST_F(AutomationProgramTest, AnAdvertisementAndAnAddedItemComeAndGo) {
+    const std::string red = SolidPicture("advertisement.png", 0, 0, 255);
+    const std::string blue = SolidPicture("added.png", 255, 0, 0);
+    CachePresentation(u"<configuration cur=\"0\"><placement name=\"Studio\"/></configuration>");
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    ASSERT_FALSE(HasFailure()) << log;
+    const std::string png = (folder_.path() / "grabbed.png").string();
+    const auto isRed = [](const std::vector<int>& rgb) {
+        return rgb == std::vector<int>{255, 0, 0};
+    };
+    const auto isBlue = [](const std::vector<int>& rgb) {
+        return rgb == std::vector<int>{0, 0, 255};
+    };
+
+    const ProgramResult started =
+        Ctl({"call", "startads",
+             "<ads file=\"" + red + "\" left=\"0.5\" top=\"0\" right=\"1\" bottom=\"0.5\"/>"});
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    EXPECT_TRUE(WaitForColourAt(png, 0.75, 0.25, isRed, log, "workspace_wm:0")) << log;
+    {
+        haldor::picture::DecodedPicture layer;
+        GrabProgramPicture(png, layer, log, "workspace_wm:0");
+        EXPECT_FALSE(isRed(ColourAt(layer, 0.25, 0.75))) << "only its quarter";
+    }
+    // A rectangle beyond the output is refused, and the advertisement goes with it.
+    EXPECT_NE(Ctl({"call", "startads",
+                   "<ads file=\"" + red + "\" left=\"0\" top=\"0\" right=\"2\" bottom=\"1\"/>"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(WaitForColourAt(
+        png, 0.75, 0.25, [&](const std::vector<int>& rgb) { return !isRed(rgb); }, log,
+        "workspace_wm:0"))
+        << log;
+
+    const std::string id = "{6A1C2D9F-4B73-4E05-8B0E-3B0E6C2A91D4}";
+    const ProgramResult added = Ctl({"call", "id:" + id + "|p:0,0.5,0.5,1|addfile", blue});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    EXPECT_TRUE(WaitForColourAt(png, 0.25, 0.75, isBlue, log)) << log;
+    const ProgramResult removed = Ctl({"call", "removesrc", id});
+    ASSERT_EQ(removed.exitCode, 0) << removed.output;
+    EXPECT_TRUE(WaitForColourAt(
+        png, 0.25, 0.75, [&](const std::vector<int>& rgb) { return !isBlue(rgb); }, log))
+        << log;
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
 }
 
 // A copy of the program's workspace, asked for at a size of the client's choosing, is a picture

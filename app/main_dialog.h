@@ -241,6 +241,13 @@ public:
     // list, every view goes back to the built-in pictures and the refusal is answered.
     HRESULT SetWatermarkOnActiveViews(const WCHAR* list);
     void UpdateWatermarkOnActiveViews();
+    // The advertisement that every active view lays over its output: the picture or media file
+    // "file" of the placement text's root element, at its "left", "top", "right" and "bottom"
+    // fractions of the output. Every view lets its advertisement go first, so a refused placement
+    // leaves none shown; the file shown already keeps its item, which only moves. E_INVALIDARG
+    // for no file or a rectangle outside the output; the XML loader's failure for a text that
+    // is no document (control/commands/advertisement_commands.cpp).
+    HRESULT StartAds(const WCHAR* placement);
     void UpdateEmptySceneHintOnActiveViews();
 
     // ---- The game-source setting keys ("gs...", "overlayss", "interactskype") and the audio
@@ -425,6 +432,8 @@ public:
     HRESULT SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerToken, INT transitionAllowed);
     // Saves the playback state of the sources of a view's scene before it changes.
     HRESULT SaveViewSourceStates(UINT viewNumber, INT readFrames);
+    // SaveViewSourceStates of every view, statistics not read.
+    void SaveAllViewSourceStates();
     // Message 1051: a view's transition is over; finishes it when the view number is below the
     // count, the view is active and its transition posted the message.
     void OnViewTransitionDone(WPARAM viewNumber);

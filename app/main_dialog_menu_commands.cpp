@@ -8,6 +8,7 @@
 #include "app/main_dialog.h"
 #include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
+#include "items/item_creation.h"
 #include "items/video_item.h"
 #include "outputs/channel_description.h"
 #include "platform/ui/file_dialogs.h"
@@ -126,12 +127,12 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             return;
         case cmd::kAddCamera:
             if (panel != nullptr) {
-                ShowAddCameraMenu(*panel, kUserAdd);
+                ShowAddCameraMenu(*panel, InteractiveAddRequest(kUserAdd), nullptr, 0);
             }
             return;
         case cmd::kAddMediaFile:
             if (panel != nullptr) {
-                AddMediaFile(*panel, kUserAdd);
+                AddMediaFile(*panel, InteractiveAddRequest(kUserAdd), nullptr);
             }
             return;
         case cmd::kAddBitmap:
@@ -150,12 +151,12 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
         }
         case cmd::kAddUrl:
             if (panel != nullptr) {
-                AddLiveStream(*panel, kUserAdd);
+                AddLiveStream(*panel, InteractiveAddRequest(kUserAdd), nullptr);
             }
             return;
         case cmd::kAddGameSource:
             if (panel != nullptr) {
-                ShowAddGameMenu(*panel, kUserAdd);
+                ShowAddGameMenu(*panel, InteractiveAddRequest(kUserAdd), nullptr, 0, 0);
             }
             return;
         case cmd::kAddSkype:

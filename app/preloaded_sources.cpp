@@ -7,7 +7,7 @@
 #include "common/util/text_helpers.h"
 #include "devices/capture_box_encoder.h"
 #include "devices/crossbar_routes.h"
-#include "sources/source_graph_pending_calls.h"
+#include "sources/device_control_values.h"
 
 void PreloadedSourceEntry::RouteCrossbar(const CVideoPlaceGlobalCam& camera) {
     if (graph) {

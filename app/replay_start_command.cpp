@@ -16,12 +16,25 @@ bool IsReplayStartDue(ULONGLONG startTick, INT64 startDelay, ULONGLONG now) {
 }
 
 CString BuildReplayStartCommand(const CString& channelName) {
-    CJXXMLParser2 document;
     CString text;
-    if (FAILED(document.LoadXml(kStartCommandTemplate)) ||
-        FAILED(document.SetValue(u"name", channelName.GetString())) ||
-        FAILED(document.SetValueInt(u"cmd\\enable", 1)) || FAILED(document.GetXml(text))) {
-        return CString();
+    return SUCCEEDED(BuildStreamScheduleCommand(channelName, 1, text)) ? text : CString();
+}
+
+HRESULT BuildStreamScheduleCommand(const CString& channelName, INT enable, CString& text) {
+    CJXXMLParser2 document;
+    HRESULT hr = document.LoadXml(kStartCommandTemplate);
+    if (SUCCEEDED(hr)) {
+        hr = document.SetValue(u"name", channelName.GetString());
     }
-    return text;
+    if (SUCCEEDED(hr)) {
+        hr = document.SetValueInt(u"cmd\\enable", enable);
+    }
+    CString xml;
+    if (SUCCEEDED(hr)) {
+        hr = document.GetXml(xml);
+    }
+    if (SUCCEEDED(hr)) {
+        text = xml;
+    }
+    return hr;
 }

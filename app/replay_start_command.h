@@ -2,6 +2,7 @@
 // "StreamSchedule" command document addressed to the output's channel.
 #pragma once
 
+#include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -11,3 +12,7 @@ bool IsReplayStartDue(ULONGLONG startTick, INT64 startDelay, ULONGLONG now);
 
 // The command document for the channel; empty when the document cannot be made.
 CString BuildReplayStartCommand(const CString& channelName);
+
+// The "StreamSchedule" command of the channel with `enable` (1 the replay runs, 0 it pauses)
+// into `text`; the first XML failure, with `text` untouched.
+HRESULT BuildStreamScheduleCommand(const CString& channelName, INT enable, CString& text);

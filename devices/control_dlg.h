@@ -64,6 +64,7 @@ void RegisterControlDialogTemplate();
 
 class CControlDlg : public CDialog {
 public:
+    // Out of line: the members' destructors need the item class, which this header only names.
     explicit CControlDlg(CVideoDlg* owner);
     ~CControlDlg() override;
 

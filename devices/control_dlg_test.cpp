@@ -8,6 +8,7 @@
 
 #include "app/main_dialog.h"
 #include "devices/configuration_page_graph_test_support.h"
+#include "engines/mediagraph/stub_media_graph_test_support.h"
 #include "items/item_properties.h"
 #include "items/video_item.h"
 #include "platform/clock/clock_testing.h"
@@ -256,6 +257,42 @@ TEST_F(ControlDlgItemTest, ThumbDragsSetTheItemsValues) {
         Scroll(c.id, SB_THUMBTRACK, c.position);
         EXPECT_EQ(Read(c.name), c.value) << c.id << " at " << c.position;
     }
+}
+
+// A clip of ten seconds whose position is kept (100 ns units); it does not run.
+class ClipTimeline final : public haldor::testing::StubMediaGraph {
+public:
+    HRESULT GetDuration(LONGLONG* duration) override {
+        *duration = 100000000;
+        return S_OK;
+    }
+    HRESULT GetText(const WCHAR*, BSTR* text) override {
+        *text = SysAllocString(u"paused");
+        return S_OK;
+    }
+    HRESULT SetText(const WCHAR*, const WCHAR*) override { return S_OK; }
+    HRESULT SetInt(const WCHAR*, LONG) override { return S_OK; }
+    HRESULT SetInt64(const WCHAR* path, LONGLONG value) override {
+        if (std::u16string_view(path) == u"stats\\graphtime") {
+            position = value;
+        }
+        return S_OK;
+    }
+    LONGLONG position = -1;
+};
+
+// Dragging the position thumb seeks the clip's sync group to that share of its length.
+TEST_F(ControlDlgItemTest, DraggingThePositionSeeksTheClip) {
+    const ComPtr<ClipTimeline> timeline(new ClipTimeline);
+    item->source->type = SOURCE_KIND_MEDIA_FILE;
+    item->source->graphObject = timeline;
+    item->source->AttachSync(nullptr);
+    controls->SetCurrentItem(item);
+    Scroll(ids::kPosition, SB_THUMBTRACK, 250);
+    EXPECT_EQ(timeline->position, 25000000);
+    EXPECT_EQ(controls->m_dragging, 1);
+    Scroll(ids::kPosition, SB_ENDSCROLL, 250);
+    EXPECT_EQ(controls->m_dragging, 0);
 }
 
 TEST_F(ControlDlgItemTest, OnlyThumbTracksSetValues) {

@@ -14,12 +14,24 @@ constexpr UINT kAboutTemplate = 100;
 
 }  // namespace
 
-void ShowAddCameraMenu(CPropsDlg&, const WCHAR*) {}
-void AddMediaFile(CPropsDlg&, const WCHAR*) {}
-void AddLiveStream(CPropsDlg&, const WCHAR*) {}
-void ShowAddGameMenu(CPropsDlg&, const WCHAR*) {}
+void ShowAddCameraMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT) {}
+void AddMediaFile(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
+void AddLiveStream(CPropsDlg&, const ItemAddRequest&, const WCHAR*) {}
+void ShowAddGameMenu(CPropsDlg&, const ItemAddRequest&, const POINT*, UINT, INT) {}
 
 HRESULT RemoveSelectedSources(CPropsDlg&) {
+    return S_FALSE;
+}
+
+HRESULT OpenSelectedSourceSettings(CPropsDlg&) {
+    return S_FALSE;
+}
+
+HRESULT MoveSelectedSourcesUp(CPropsDlg&) {
+    return S_FALSE;
+}
+
+HRESULT MoveSelectedSourcesDown(CPropsDlg&) {
     return S_FALSE;
 }
 

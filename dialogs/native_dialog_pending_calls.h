@@ -9,20 +9,33 @@
 
 class CPropsDlg;
 class CWnd;
+struct ItemAddRequest;
 
-// ---- The scene panel's add and remove actions; `origin` is the add request's origin text.
-// The panel has no source list or add menus yet, so each adds or removes nothing. ----
+// ---- The scene panel's add, remove, settings and order actions; `request` says how a new
+// item enters the scene and is announced. The panel has no source list actions or add menus
+// yet, so each adds, removes, opens or moves nothing. ----
 
-// Will pop up the capture devices and add the chosen one to the panel's scene.
-void ShowAddCameraMenu(CPropsDlg& panel, const WCHAR* origin);
-// Will ask for a media file and add it.
-void AddMediaFile(CPropsDlg& panel, const WCHAR* origin);
-// Will ask for a stream address ("rtmp://" or "dsrtmp://") and add it.
-void AddLiveStream(CPropsDlg& panel, const WCHAR* origin);
-// Will pop up the running games and add the chosen one.
-void ShowAddGameMenu(CPropsDlg& panel, const WCHAR* origin);
+// Will pop up the capture devices at `point` (none: the main dialog's client origin) with the
+// extra menu `flags`, and add the chosen one to the panel's scene.
+void ShowAddCameraMenu(CPropsDlg& panel, const ItemAddRequest& request, const POINT* point,
+                       UINT flags);
+// Will add the media file `path`, or ask for one when there is none.
+void AddMediaFile(CPropsDlg& panel, const ItemAddRequest& request, const WCHAR* path);
+// Will add the stream address `url` ("rtmp://" or "dsrtmp://"), or ask for one when there is
+// none.
+void AddLiveStream(CPropsDlg& panel, const ItemAddRequest& request, const WCHAR* url);
+// Will pop up the running games as ShowAddCameraMenu pops up the devices, and add the chosen
+// one, following the active game with `trackActive`.
+void ShowAddGameMenu(CPropsDlg& panel, const ItemAddRequest& request, const POINT* point,
+                     UINT flags, INT trackActive);
 // Will remove the selected rows of the source list from the scene. S_FALSE: nothing selected.
 HRESULT RemoveSelectedSources(CPropsDlg& panel);
+// Will open the settings of the one selected row's item. S_FALSE: not exactly one selected.
+HRESULT OpenSelectedSourceSettings(CPropsDlg& panel);
+// Will move the selected rows one place up or down and give the scene their order. S_FALSE:
+// nothing selected.
+HRESULT MoveSelectedSourcesUp(CPropsDlg& panel);
+HRESULT MoveSelectedSourcesDown(CPropsDlg& panel);
 
 // ---- The panel's layout for its view's layout modes ("viewlayout:", "viewlayoutpresets:"):
 // the panel has no layout engine yet, so its controls stay where its template puts them; the

@@ -125,7 +125,8 @@ HRESULT RunSourcesListRequest(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
             return SelectItemsOfViewByIds(preview, text);
         default:
             preview.ShowSourceSettingsById(text.GetString(), static_cast<UINT>(request.Number1),
-                                           request.Rect.left, request.Rect.top);
+                                           request.Rect.left, request.Rect.top,
+                                           request.CallerLevel);
             return S_OK;
     }
 }

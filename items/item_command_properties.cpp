@@ -124,7 +124,7 @@ HRESULT QueueItemDialog(CVideoItem& item, bool automatic, const CString& page, U
     return S_OK;
 }
 
-HRESULT OpenPropertiesDialog(CVideoItem& item) {
+HRESULT OpenPropertiesDialog(CVideoItem& item, UINT origin) {
     if (item.scene == nullptr) {
         return E_FAIL;
     }
@@ -134,7 +134,7 @@ HRESULT OpenPropertiesDialog(CVideoItem& item) {
     }
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
-    view->m_videoDlg->ShowSourceSettings(&item, 0, cursor.x, cursor.y);
+    view->m_videoDlg->ShowSourceSettings(&item, 0, cursor.x, cursor.y, origin);
     return S_OK;
 }
 
@@ -178,7 +178,7 @@ HRESULT DispatchItemCommand(CVideoItem& item, std::u16string_view name, CString&
         return get ? E_INVALIDARG : QueueItemDialog(item, name == u"NewAutoDialog", value, origin);
     }
     if (name == u"OpenPropertiesDialog") {
-        return get ? E_INVALIDARG : OpenPropertiesDialog(item);
+        return get ? E_INVALIDARG : OpenPropertiesDialog(item, origin);
     }
     if (name == u"groupitemlist") {
         return get ? ReadGroupItemList(item, value, origin) : E_INVALIDARG;

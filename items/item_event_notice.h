@@ -7,3 +7,7 @@ class CVideoItem;
 
 // Queues the current-item entry (none: no item) only while automation clients are attached.
 void PostItemEvent(AppEventQueue& queue, CVideoItem* item);
+
+// Tells the page and the automation clients that `item` is about to leave its scene: the item's
+// notice, "%s,srcid:%s" with the item's and the source's braced ids, and the notice of none.
+void AnnounceItemRemoval(AppEventQueue& queue, CVideoItem& item);

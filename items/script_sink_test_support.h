@@ -21,15 +21,34 @@ struct ScriptRun {
     bool operator==(const ScriptRun&) const = default;
 };
 
-// Runs nothing: records every ExecuteScriptInFrame (in `runs`) and ExecuteScript (in `scripts`)
-// and answers `answer`; `onScript`, when set, runs inside a framed call, as a page reacting at
-// once would. Every other operation is refused.
+// One message of input forwarded to a page.
+struct InputRun {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Runs nothing: records every ExecuteScriptInFrame (in `runs`), ExecuteScript (in `scripts`)
+// and SendInput (in `inputs`) and answers `answer`; `onScript`, when set, runs inside a framed
+// call, as a page reacting at once would. Every other operation is refused.
 class RecordingBrowser final : public ComObject<ICefBrowser> {
 public:
     std::vector<ScriptRun> runs;
     std::vector<std::u16string> scripts;
+    std::vector<InputRun> inputs;
     HRESULT answer = S_OK;
     std::function<void(const ScriptRun&)> onScript;
+
+    // The input of one message, in order.
+    std::vector<InputRun> InputsOf(UINT message) const {
+        std::vector<InputRun> found;
+        for (const InputRun& input : inputs) {
+            if (input.message == message) {
+                found.push_back(input);
+            }
+        }
+        return found;
+    }
 
     // The scripts run whole (ExecuteScript) that begin with `prefix`, in order: a page also
     // hears of its volume whenever its source's sound changes.
@@ -58,7 +77,10 @@ public:
     HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
     HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
     HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
+    HRESULT SendInput(DWORD, UINT message, WPARAM wParam, LPARAM lParam, LONG) override {
+        inputs.push_back(InputRun{message, wParam, lParam});
+        return answer;
+    }
     HRESULT ExecuteScript(BSTR script) override {
         scripts.push_back(Text(script));
         return answer;

@@ -237,6 +237,9 @@ public:
     // The item as the scenes and the preview embed it: the placement text, then the outline
     // text, copied under the render lock.
     CString GetRenderText() const;
+    // The item's own view that takes the input the preview forwards before the source's page
+    // does (the panorama navigator of a 360-degree item); none for other items.
+    ICefBrowser* GetInputReceiver() const;
     INT highlightMarks[2] = {0, 0};  // set by the preview; they decide the outline
     // The preview's mark on the item and its children: 0 none, 1 under the pointer, 2 a handle
     // under the pointer; the item's render object is pushed again. The first failure of a
@@ -501,9 +504,6 @@ public:
     // While `pan` is on the item keeps a navigator that turns mouse drags into view changes;
     // off, it lets it go. S_OK, or the navigator factory's failure.
     HRESULT UpdatePanorama();
-    // The navigator as the browser interface the preview forwards input through; none while
-    // `pan` is off.
-    ICefBrowser* PanoramaNavigator() const;
     ComPtr<CPanoramaNavigate> panoramaNavigator;  // its item is this one, not counted
 
 private:

@@ -20,6 +20,6 @@ HRESULT CVideoItem::UpdatePanorama() {
     return hr;
 }
 
-ICefBrowser* CVideoItem::PanoramaNavigator() const {
+ICefBrowser* CVideoItem::GetInputReceiver() const {
     return panoramaNavigator.Get();
 }

@@ -34,10 +34,10 @@ HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& pa
     }
 }
 
-HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text) {
+HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, int mode) {
     try {
         std::string utf8;
-        const HRESULT hr = WriteDocumentText(presentation, 0, utf8);
+        const HRESULT hr = WriteDocumentText(presentation, mode, utf8);
         if (SUCCEEDED(hr)) {
             text = CString(Utf8ToUtf16(utf8));
         }

@@ -17,9 +17,9 @@ inline constexpr const WCHAR* kBuiltInPresentation =
 // of the presentation could not be written (a group nested too deep); or the failure of the
 // write. On any failure the old file is left as it was.
 HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& path, int mode);
-// The same document as text, one attribute per field, in `text`; on failure (as above, or
-// E_OUTOFMEMORY) `text` is left as it was.
-HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text);
+// The same document as text in `text`, one attribute per field unless `mode` says otherwise; on
+// failure (as above, or E_OUTOFMEMORY) `text` is left as it was.
+HRESULT WritePresentationText(CVideoPlacementXML& presentation, CString& text, int mode = 0);
 
 // Reads a presentation from `textOrPath`: the document itself when it begins with "<", else the
 // file at that path. When the text or file cannot be read, is not well-formed, or its root

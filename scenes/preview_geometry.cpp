@@ -101,3 +101,10 @@ double RoundToDecimals(double value, INT decimals) {
     }
     return static_cast<double>(static_cast<INT64>(scaled)) / scale + static_cast<double>(whole);
 }
+
+RectF RoundRectToDecimals(const RectF& rect, INT decimals) {
+    return RectF{static_cast<float>(RoundToDecimals(rect.left, decimals)),
+                 static_cast<float>(RoundToDecimals(rect.top, decimals)),
+                 static_cast<float>(RoundToDecimals(rect.right, decimals)),
+                 static_cast<float>(RoundToDecimals(rect.bottom, decimals))};
+}

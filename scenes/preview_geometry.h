@@ -37,3 +37,5 @@ bool CompareItemZOrder(const CVideoItem* a, const CVideoItem* b);
 // The value rounded half away from zero to `decimals` decimals. Infinities, NaN and values too
 // large to have a fraction come back unchanged.
 double RoundToDecimals(double value, INT decimals);
+// Each edge of the rectangle rounded that way.
+RectF RoundRectToDecimals(const RectF& rect, INT decimals);

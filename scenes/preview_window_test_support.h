@@ -17,8 +17,8 @@
 #include "platform/ui/ui_test_support.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
-#include "sources/source_graph_test_support.h"
 #include "scenes/view_transition.h"
+#include "sources/source_graph_test_support.h"
 
 namespace haldor::scenes::testing {
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/main_dialog_messages.h"
+#include "platform/ui/ui_testing.h"
+#include "platform/ui/window_position.h"
 #include "scenes/running_dialog_test_support.h"
 #include "scenes/view_transition.h"
 
@@ -128,6 +130,48 @@ TEST_F(ProgramPictureTest, ATransitionFadesTheOldSceneOutUntilItsEnd) {
     ASSERT_EQ(TransitionsDone().size(), 1u);
     EXPECT_NE(TransitionsDone()[0].find(u"view:0,tr:t1"), std::u16string::npos);
     EXPECT_TRUE(mainWindow.Take(main_dialog_message::kViewTransitionEnd).empty()) << "posted once";
+}
+
+}  // namespace
+
+namespace {
+
+// A user drags an item in the program view's preview window; the next program picture shows it
+// at its new place.
+TEST_F(ProgramPictureTest, AnItemDraggedInThePreviewMovesInTheProgramPicture) {
+    using haldor::ui::testing::InjectPointer;
+    using haldor::ui::testing::PointerAction;
+    AddPicture(Scene(0), kBlue, RectF{0, 0, 1, 1});
+    CVideoItem* red = AddPicture(Scene(0), kRed, RectF{0, 0, 0.5f, 0.5f});
+    WaitForFrameAfter(SwitchTo(0, 0));
+    ASSERT_EQ(ProgramPixel(8, 4), kRed);
+    ASSERT_EQ(ProgramPixel(48, 27), kBlue);
+
+    CVideoDlg& preview = *view->m_videoDlg;
+    ShowWindow(parent, SW_SHOW);
+    preview.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(::MoveWindow(preview.GetSafeHwnd(), 0, 0, 256, 144, FALSE));
+    const auto screen = [&preview](POINT point) {
+        preview.ClientToScreen(&point);
+        return point;
+    };
+    for (const auto& [action, point] : {std::pair{PointerAction::kMove, POINT{64, 36}},
+                                        std::pair{PointerAction::kLeftDown, POINT{64, 36}},
+                                        std::pair{PointerAction::kMove, POINT{128, 72}},
+                                        std::pair{PointerAction::kMove, POINT{192, 108}},
+                                        std::pair{PointerAction::kLeftUp, POINT{192, 108}}}) {
+        InjectPointer(action, screen(point));
+        haldor::ui::testing::PumpUntilIdle();
+    }
+    {
+        CAutoLock lock(&dialog.m_renderLock);
+        const RectF moved = red->GetPosRect().Get();
+        EXPECT_FLOAT_EQ(moved.left, 0.5f);
+        EXPECT_FLOAT_EQ(moved.top, 0.5f);
+    }
+    WaitForFrameAfter(LastDue());
+    EXPECT_EQ(ProgramPixel(8, 4), kBlue);
+    EXPECT_EQ(ProgramPixel(48, 27), kRed);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 // the references would form a loop that is never freed.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -92,7 +93,8 @@ public:
     // list. Pages and the scene panel name presets by number or by GUID.
 
     // Appends a new preset named "Preset %d" with the preset count + 2 (the own layout counts as
-    // the first) and hands out its GUID (`id` may be null). S_OK, or the failure of making it.
+    // the first) and hands out its GUID (`id` may be null). S_OK, the failure of making it, or
+    // HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) when the scene holds kMaxScenePresets already.
     HRESULT AddPreset(GUID* id);
     // Drops the preset `id`; the scene goes back to its own layout when it was current. When no
     // preset has that GUID, the items drop every preset record that names none of the scene's
@@ -259,6 +261,10 @@ private:
 // The ids of a comma list of item ids: the text trimmed of white space at both ends and cut at
 // every comma, empty pieces kept. An empty text (or none) holds no ids.
 void SplitItemIdList(std::vector<CString>& ids, const WCHAR* list);
+
+// The most presets AddPreset gives a scene: pages make presets by reading a key, and each one
+// costs every item of the scene a layout record.
+inline constexpr std::size_t kMaxScenePresets = 100;
 
 // The largest side TakeSnapshot renders: pages ask for snapshots, and each costs the engine a
 // picture and the encoder its pixels.

@@ -96,8 +96,7 @@ void RefreshViewsOf(CHaldorDlg* owner, const NotedScenes& scenes) {
     }
     for (const ComPtr<CVideoPlaceConfig>& scene : scenes.Scenes()) {
         for (const std::unique_ptr<CHaldorView>& view : owner->m_views) {
-            if (view->m_active != 0 && view->ShownScene() == scene.Get() &&
-                view->m_videoDlg) {
+            if (view->m_active != 0 && view->ShownScene() == scene.Get() && view->m_videoDlg) {
                 view->m_videoDlg->RefreshSourceList();
             }
         }

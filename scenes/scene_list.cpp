@@ -169,9 +169,7 @@ HRESULT CHaldorDlg::UpdateSceneConfig() {
     if (m_initialised == 0) {
         return 1;
     }
-    for (std::size_t view = 0; view < m_views.size(); ++view) {
-        SaveViewSourceStates(static_cast<UINT>(view), 0);
-    }
+    SaveAllViewSourceStates();
     SerializeSceneConfig();
     SaveSettings();
     return S_OK;

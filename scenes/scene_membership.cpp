@@ -31,17 +31,6 @@ CString BracedGuid(REFGUID guid) {
     return text;
 }
 
-// Tells the page and the automation clients that `item` is about to leave the scene.
-void AnnounceRemoval(CHaldorDlg& owner, CVideoItem& item) {
-    AppEventQueue& queue = owner.m_appEventQueue;
-    PostItemEvent(queue, &item);
-    CString text;
-    text.Format(u"%s,srcid:%s", BracedGuid(item.id).GetString(),
-                item.source ? BracedGuid(item.source->srcid).GetString() : u"");
-    queue.NotifyItemRemoved(text.GetString());
-    PostItemEvent(queue, nullptr);
-}
-
 }  // namespace
 
 HRESULT CVideoPlaceConfig::DetachItem(CVideoItem* item) {
@@ -130,7 +119,7 @@ HRESULT CVideoPlaceConfig::RetainItemsByIds(const WCHAR* list, INT* changed) {
             *changed = 1;
         }
         if (owner != nullptr) {
-            AnnounceRemoval(*owner, *item);
+            AnnounceItemRemoval(owner->m_appEventQueue, *item);
         }
         DetachItem(item.Get());
     }

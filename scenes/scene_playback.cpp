@@ -1,9 +1,9 @@
 #include "scenes/scene_playback.h"
 
+#include "items/item_properties.h"
 #include "items/item_replay_dump.h"
 #include "items/video_item.h"
 #include "scenes/scene_config.h"
-#include "scenes/switching_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -60,7 +60,8 @@ void ApplyItemPlaybackOnLoad(CVideoPlaceConfig*, CVideoItem* item) {
             if (source->DumpOnStart != 0) {
                 ReplayDumpToFile(*item);
             }
-            ActivateItemReplay(*item);
+            // The replay it shows runs from the scene's start.
+            SetItemProperty(item, u"prop:ReplayActive", u"1", 255);
         }
     }
     if (CVideoPlaceConfig* nested = GroupSceneOf(*source)) {

@@ -3,6 +3,7 @@
 // groups.
 #include <gtest/gtest.h>
 
+#include "outputs/output_entry.h"
 #include "platform/text/bstr.h"
 #include "scenes/haldor_view.h"
 #include "scenes/render_view_test_support.h"
@@ -127,6 +128,27 @@ TEST_F(ScenePlaybackTest, MediaStillUsedByTheProgramSceneKeepPlaying) {
     old->PausePlayback();
 
     EXPECT_EQ(State(source), u"running");
+}
+
+// A replay viewer that starts with its scene lets the replay it shows run: the output's schedule
+// pauses its hold.
+TEST_F(ScenePlaybackTest, AReplayViewerStartingWithItsSceneActivatesItsReplay) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* item = AddItem(*scene, u"replay1", SOURCE_KIND_OUTPUT_VIEWER);
+    program->m_videoDlg->SetScene(scene.Get());
+    OutputEntry& replay = dialog.m_outputs[CString(u"replay1")];
+    replay.channelName = u"replay1";
+    replay.writer.targetType = kTargetReplay;
+    replay.writer.scheduleEnabled = 1;
+    ASSERT_EQ(CoCreateInstance(CLSID_JXMediaGraph, nullptr, CLSCTX_ALL, uuidof<IJXMediaGraph>(),
+                               reinterpret_cast<void**>(replay.writer.writerGraph.GetAddressOf())),
+              S_OK);
+    item->source->StartOnLoad = 1;
+
+    scene->ApplyPlaybackOnLoad();
+
+    EXPECT_EQ(replay.writer.scheduleEnabled, 0);
+    dialog.m_outputs.clear();
 }
 
 }  // namespace

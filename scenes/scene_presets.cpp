@@ -27,6 +27,9 @@ void LayOutPanelsShowing(const CVideoPlaceConfig& scene) {
 }  // namespace scene_presets
 
 HRESULT CVideoPlaceConfig::AddPreset(GUID* id) {
+    if (presets.size() >= kMaxScenePresets) {
+        return HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA);
+    }
     ComPtr<CScenePreset> preset;
     const HRESULT hr = CreateScenePreset(preset);
     if (FAILED(hr)) {

@@ -5,6 +5,3 @@
 // Views have no scene panel yet: there is no list to empty and nothing to lay out.
 void ClearScenePanelSourceList(CHaldorView&) {}
 void LayoutScenePanel(CHaldorView&) {}
-
-// No output runs yet, so no replay buffer exists to show.
-void ActivateItemReplay(CVideoItem&) {}

@@ -9,9 +9,14 @@
 #include "items/item_creation.h"
 #include "items/item_pending_calls.h"
 #include "items/video_item.h"
+#include "platform/controls/control_window.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/mfc/dropped_files.h"
 #include "platform/module/modules.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/dialog_manager.h"
+#include "platform/ui/keyboard_input.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/painting.h"
@@ -26,6 +31,14 @@ constexpr WPARAM kAltKey = 18;
 constexpr LPARAM kKeyRepeatBit = LPARAM{1} << 30;
 constexpr DWORD kViewWantsPropertyPage = 0x2;
 constexpr DWORD kPropertyPageMode = 0x3000000;
+constexpr LRESULT kWantsEveryKey = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+
+// The black background of every preview window, made on first use and kept for the program's
+// life.
+HBRUSH DialogBackgroundBrush() {
+    static const HBRUSH brush = CreateSolidBrush(0x000000);  // black
+    return brush;
+}
 
 // Messages that count as the user's input on the window for the highlighted item's idle count.
 bool IsUserInput(UINT message) {
@@ -294,6 +307,72 @@ LRESULT CVideoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 UpdateDragAtCursor();
             }
             break;
+        case WM_MOUSEMOVE:
+            HandleMouseMove(static_cast<UINT>(wParam), haldor::controls::PointFromLParam(lParam));
+            break;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(static_cast<UINT>(wParam), haldor::controls::PointFromLParam(lParam));
+            break;
+        case WM_LBUTTONUP:
+            EndDrag(static_cast<UINT>(wParam), haldor::controls::PointFromLParam(lParam));
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(static_cast<UINT>(wParam), haldor::controls::PointFromLParam(lParam));
+            break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            OnOtherButtonDown(message, wParam, lParam);
+            break;
+        case WM_MBUTTONUP:
+        case WM_RBUTTONUP:
+            OnOtherButtonUp(message, wParam, lParam);
+            break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            OnMouseWheel(message, wParam, lParam);
+            break;
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            break;
+        case WM_KEYUP:
+            // Hover cursors follow Ctrl without the mouse moving.
+            if (wParam == VK_CONTROL && m_dragging == 0) {
+                UpdateDragAtCursor();
+            }
+            break;
+        case WM_GETDLGCODE:
+            // Dialog navigation never takes the preview's keys.
+            return kWantsEveryKey;
+        case WM_SETCURSOR:
+            if (OnSetCursorMessage(LOWORD(static_cast<DWORD_PTR>(lParam))) != 0) {
+                return TRUE;
+            }
+            break;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_CTLCOLORDLG:
+            return reinterpret_cast<LRESULT>(DialogBackgroundBrush());
+        case WM_KILLFOCUS: {
+            const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+            m_owner->UpdateSceneConfig();
+            return result;
+        }
+        case WM_MOVE: {
+            const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+            RebuildOnMove();
+            return result;
+        }
+        case WM_SIZE: {
+            const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+            if (GetRenderEngine()) {
+                UpdateViewport();
+                RebuildWorkspace();
+            }
+            return result;
+        }
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != GetSafeHwnd() &&
                 (m_dragging != 0 || (m_inputFlags & 1) != 0)) {
@@ -304,6 +383,12 @@ LRESULT CVideoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVideoDlg::RebuildOnMove() {
+    if (GetRenderEngine()) {
+        RebuildWorkspace();
+    }
 }
 
 void RegisterPreviewDialogTemplates() {

@@ -24,6 +24,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/text/cstring.h"
 #include "records/item_packed_texts.h"
+#include "scenes/preview_gesture.h"
 #include "scenes/scene_use_ref.h"
 #include "scenes/view_remix_copies.h"
 
@@ -34,6 +35,10 @@ class CHaldorView;
 class CPropsDlg;
 class CVideoItem;
 class CVideoPlaceConfig;
+class CZorvicGameSourceXML_src;
+struct HDROP__;
+struct ItemAddRequest;
+using HDROP = HDROP__*;
 
 // The preview window's dialog template.
 constexpr UINT kVideoDlgTemplate = 129;
@@ -210,15 +215,75 @@ public:
     // without touching its children. E_POINTER without a render engine.
     HRESULT RemoveItemList(const WCHAR* list);
 
-    // ---- Gestures at the cursor ----
+    // ---- Pointer and gestures (preview_pointer.cpp, preview_drag_steps.cpp) ----
 
     // Replay the mouse state at the cursor: the cursor position in client coordinates and the
     // key and button flags of the moment.
     void UpdateDragAtCursor();
     void EndDragAtCursor();
-    // Pointer handling of the editing code; the replays end here.
+    // A mouse move at the client point: hover tracking, or one step of the gesture under way.
     virtual void HandleMouseMove(UINT keyFlags, POINT point);
+    // The left button's release: click semantics, the end of the gesture, hover at the point.
     virtual void EndDrag(UINT keyFlags, POINT point);
+
+    // ---- Snapping (preview_snapping.cpp) ----
+
+    // A moving edge's coordinate and the interval in which a target is taken for it, in unit
+    // coordinates.
+    struct SnapCandidate {
+        float value;
+        float lo;
+        float hi;
+    };
+    // The closest target of the candidates on `axis` (0 horizontal, 1 vertical) within the
+    // candidates' intervals: an edge or the middle of an item of the shown scene not in
+    // `excluded` (later items win ties), else the canvas centre line. 0 none, 1 an item, 3 the
+    // centre line; `guide` takes the target and `correction` the target minus the value.
+    UINT SnapToEdges(const SnapCandidate* candidates, INT count, INT axis, SnapGuide& guide,
+                     float& correction, const std::vector<const CVideoItem*>& excluded);
+    // Both edges a and b of a moved item: pulled onto the canvas border within two thresholds
+    // outside it, else snapped by the nearest of its edges or middle, a kept at or above `minA`
+    // and b at or below `maxB`.
+    UINT SnapMove(float& a, float& b, INT axis, SnapGuide& guide,
+                  const std::vector<const CVideoItem*>& excluded, float minA, float maxB);
+    // The edge `a` that may move between 0 and `b`; `b` that may move between `a` and 1; `v`
+    // that may move between `lo` and `hi`. Only `item` is no target.
+    UINT SnapLeadingEdge(float& a, float b, INT axis, SnapGuide& guide, const CVideoItem* item);
+    UINT SnapTrailingEdge(float a, float& b, INT axis, SnapGuide& guide, const CVideoItem* item);
+    UINT SnapEdgeInRange(float& v, float lo, float hi, INT axis, SnapGuide& guide,
+                         const CVideoItem* item);
+
+    // ---- Keys (preview_keys.cpp) ----
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    void OnKeyDown(UINT key);
+    // The page hears "OnHotkeyEvent" with "view:%u,hotkey:<command>".
+    void FireHotkey(const CString& command);
+
+    // ---- Input for interactive items (preview_input_forwarding.cpp) ----
+
+    // Forwards a mouse message (client or, for the wheels, screen coordinates) or WM_MOUSELEAVE
+    // to the item that holds the forwarded buttons, else the hovered selected item, else the
+    // highlighted item, in the item's own pixels. True for those messages, false for others.
+    bool ForwardCapturedInput(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ---- Dropped files and new items (preview_dropped_files.cpp) ----
+
+    // The most files one drop turns into items; a drop of a large folder stops there.
+    static constexpr size_t kMaxDroppedFiles = 256;
+    void OnDropFiles(HDROP drop);
+    // 0 when the path's files were added (at most `fileLimit` of them; nothing while the view
+    // shows no scene), 1 when the path is not there, else the first failure of making an item.
+    HRESULT AddDroppedPath(const CString& path, size_t fileLimit = kMaxDroppedFiles);
+    // Items made for the host control interface in the shown scene; E_UNEXPECTED while the view
+    // shows no scene.
+    HRESULT AddItem(const ItemAddRequest& request, const WCHAR* spec, const WCHAR* displayName,
+                    INT kind, ComPtr<CVideoItem>* item);
+    HRESULT AddItemFromProcess(const ItemAddRequest& request,
+                               const CZorvicGameSourceXML_src& process, INT trackActive,
+                               const WCHAR* options, ComPtr<CVideoItem>* item);
+    // WM_MOVE for callers: the workspace objects again.
+    void RebuildOnMove();
 
     // ---- Item settings (video_dlg_source_settings.cpp) ----
 
@@ -226,11 +291,12 @@ public:
     // fit_window_to_monitor.h, puts the window above it): the page's own settings when
     // "vpshowsrcprop" is 2, else the automation clients' when they decline none of it, else the
     // HTML settings dialog of a file source on Shift with "experimental:srcpropnewdlg", else the
-    // window's item property page or its control dialog. Nothing for none.
-    void ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y);
+    // window's item property page or its control dialog. Nothing for none. The HTML settings
+    // dialog's page calls run at no more than `callerLevel`, the trust of whoever asked.
+    void ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y, UINT callerLevel = 255);
     // The same for the item with the braced id `id` in the shown scene or its groups; nothing
     // when no item has it.
-    void ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y);
+    void ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y, UINT callerLevel);
 
     // ---- Pop-up pages ----
 
@@ -252,7 +318,8 @@ public:
     ComPtr<CVideoItem> m_htmlOverlayItem;
     ComPtr<CVideoItem> m_advertisementItem;
     CString m_tutorialConfig;
-    DWORD m_inputFlags = 0;  // bit 0: an edit gesture holds the pointer
+    // Buttons whose press went to an interactive item: 1 left, 2 right, 4 middle.
+    DWORD m_inputFlags = 0;
     UINT m_watermarkCompression = 0;
     UINT m_watermarkBitCount = 0;
     UINT m_convMethod = 0;
@@ -278,6 +345,10 @@ public:
     ComPtr<CVideoItem> m_captureItem;  // the item that receives forwarded input
     std::vector<ComPtr<CVideoItem>> m_selection;
     INT m_dragging = 0;
+    PreviewGesture m_gesture;
+    // The key going down now went to the selected item's content, which takes typing.
+    bool m_keyTakenByItem = false;
+    HCURSOR m_handleCursor = nullptr;
     SnapGuide m_guideX;
     SnapGuide m_guideY;
     // Arrow, cross, two sets of the four sizing cursors, then the eight editing cursors.
@@ -325,9 +396,55 @@ private:
     // Refreshes the render state of the window's own overlay items, then UpdateObjects.
     void RefreshOverlayItems();
     void DrainPopupQueue();
+
+    // Pointer state machine (preview_pointer.cpp).
+    void OnLButtonDown(UINT keyFlags, POINT point);
+    void OnLButtonDblClk(UINT keyFlags, POINT point);
+    BOOL OnSetCursorMessage(UINT hitTest);
+    // The hover steps: highlight, handles, cursor, forwarded moves.
+    void HoverAt(UINT keyFlags, POINT point);
+    // The press's start values and the moved set, then "begin".
+    void StartGesture(CVideoItem& item, bool selectionChanged, bool noHoveredSelected, POINT point);
+    // "OnSceneChangeByUser" with `phase` ("begin" or "end") and the gesture's kind.
+    void PostSceneChangeByUser(const WCHAR* phase);
+    // The item a drag step changes: the highlighted item when the press found no selected
+    // item under the mouse, else the hovered selected item.
+    CVideoItem* GestureItem() const;
+    // The items a move shifts, in order.
+    std::vector<ComPtr<CVideoItem>> MovedSet() const;
+    // Clears both axes' snap results; whether any was set.
+    bool ClearSnapResults();
+    // Drag steps (preview_drag_steps.cpp).
+    void DragStep(UINT keyFlags, POINT point);
+    void RotateStep(CVideoItem& item, POINT point);
+    void ResizeStep(CVideoItem& item, float dx, float dy, bool snap, bool keepAspect, SIZE client);
+    void CropStep(CVideoItem& item, float dx, float dy, bool snap, SIZE client);
+    void MoveStep(float dx, float dy, bool snap);
+    // Stores a view rectangle as the item's position, through the group that shows the item's
+    // scene when it is nested.
+    void SetItemViewRect(CVideoItem& item, RectF rect);
+    // Selection helpers of the keys (preview_keys.cpp).
+    void NudgeSelection(UINT key, INT step, bool& blocked);
+    void SizeSelectedItem(UINT key);
+    void StepSlides(UINT key);
+    void DeleteSelection();
+    // Buttons and wheels for interactive items (preview_input_forwarding.cpp).
+    // Delivers `message` to the forwarding target at the client point in lParam; 1 when
+    // delivered.
+    INT DeliverToTarget(UINT message, WPARAM wParam, LPARAM lParam);
+    // Drops the forwarding target once no forwarded button is held.
+    void DropCaptureItemWhenReleased();
+    // Lets the mouse go once no forwarded button is held and no gesture runs.
+    void ReleaseCaptureWhenIdle();
+    void OnOtherButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnOtherButtonUp(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam);
+    // Dropped files (preview_dropped_files.cpp).
+    struct DropWalk;
+    HRESULT AddDroppedPathWithin(const CString& path, DropWalk& walk);
     // The HTML settings dialog of the file source `item` shows from `path`, run modally for the
     // view that shows the item.
-    void ShowSourceSettingsPage(CVideoItem& item, const CString& path);
+    void ShowSourceSettingsPage(CVideoItem& item, const CString& path, UINT callerLevel);
 };
 
 // Makes the templates of a view's windows known, for the start-up: the preview window, its

@@ -68,11 +68,3 @@ void CVideoDlg::EndDragAtCursor() {
     }
     EndDrag(CurrentKeyFlags(), point);
 }
-
-// Hover tracking comes with the editing code; a still mouse changes nothing yet.
-void CVideoDlg::HandleMouseMove(UINT, POINT) {}
-
-void CVideoDlg::EndDrag(UINT, POINT) {
-    m_dragging = 0;
-    m_inputFlags &= ~DWORD{1};
-}

@@ -59,7 +59,7 @@ void PlaceSettingsWindow(CWnd& window, UINT flags, INT x, INT y) {
 
 }  // namespace video_dlg_source_settings
 
-void CVideoDlg::ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y) {
+void CVideoDlg::ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y, UINT callerLevel) {
     namespace local = video_dlg_source_settings;
     if (item == nullptr) {
         return;
@@ -80,7 +80,7 @@ void CVideoDlg::ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y) {
     const CString path = local::SourceFilePath(*item);
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     if (shift && !path.IsEmpty() && m_owner->m_settings.m_experimental.srcpropnewdlg != 0) {
-        ShowSourceSettingsPage(*item, path);
+        ShowSourceSettingsPage(*item, path, callerLevel);
         return;
     }
 
@@ -105,7 +105,7 @@ void CVideoDlg::ShowSourceSettings(CVideoItem* item, UINT flags, INT x, INT y) {
     }
 }
 
-void CVideoDlg::ShowSourceSettingsPage(CVideoItem& item, const CString& path) {
+void CVideoDlg::ShowSourceSettingsPage(CVideoItem& item, const CString& path, UINT callerLevel) {
     namespace local = video_dlg_source_settings;
     const CHaldorDlg::HtmlPageAddress page =
         m_owner->ResolveHtmlPageUrl(u"videoitemshow", u"zorvicpropsshow.html");
@@ -131,6 +131,8 @@ void CVideoDlg::ShowSourceSettingsPage(CVideoItem& item, const CString& path) {
     const INT viewNumber = showing != nullptr ? static_cast<INT>(showing->m_number) : -1;
     CControlHtmlDlg dialog(m_owner->GetViewUiTarget(viewNumber, nullptr));
     dialog.m_viewIndex = viewNumber;
+    // The page shows the item's settings for whoever asked, with no more trust than theirs.
+    dialog.m_trustCeiling = callerLevel;
     dialog.SetExtraConfiguration(page.extraConfiguration);
     dialog.m_attachedItems[0].Attach(&item);
     dialog.SetPage(address, base);
@@ -141,11 +143,12 @@ void CVideoDlg::ShowSourceSettingsPage(CVideoItem& item, const CString& path) {
     dialog.m_attachedItems[0].Detach();
 }
 
-void CVideoDlg::ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y) {
+void CVideoDlg::ShowSourceSettingsById(const WCHAR* id, UINT flags, INT x, INT y,
+                                       UINT callerLevel) {
     CVideoPlaceConfig* scene = m_shownScene.Get();
     ComPtr<CVideoItem> item;
     if (scene != nullptr && id != nullptr) {
         scene->FindItemById(item, id, true);
     }
-    ShowSourceSettings(item.Get(), flags, x, y);
+    ShowSourceSettings(item.Get(), flags, x, y, callerLevel);
 }

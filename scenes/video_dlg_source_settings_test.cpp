@@ -198,9 +198,11 @@ TEST_F(SourceSettingsTest, ShiftOpensTheFileSettingsPageWithTheItem) {
     haldor::ui::testing::InjectKey(VK_LSHIFT, true);
     haldor::ui::testing::PumpUntilIdle();
     bool ran = false;
+    UINT ceiling = 0;
     haldor::mfc::testing::ScriptModalStep([&](CDialog& opened) {
         auto& settings = static_cast<CControlHtmlDlg&>(opened);
         ran = true;
+        ceiling = settings.m_trustCeiling;
         EXPECT_EQ(settings.m_attachedItems[0].GetItem().Get(), item);
         EXPECT_EQ(settings.m_viewIndex, 0);
         const std::u16string page = settings.m_page.GetString();
@@ -209,10 +211,12 @@ TEST_F(SourceSettingsTest, ShiftOpensTheFileSettingsPageWithTheItem) {
             << haldor::scenes::testing::Narrow(page);
         settings.EndDialog(IDOK);
     });
-    window->ShowSourceSettings(item, 0, 300, 200);
+    // A page of a browser source asked: its page runs at the page's level, no higher.
+    window->ShowSourceSettingsById(ItemId().c_str(), 0, 300, 200, 10);
     haldor::ui::testing::InjectKey(VK_LSHIFT, false);
     haldor::ui::testing::PumpUntilIdle();
     EXPECT_TRUE(ran);
+    EXPECT_EQ(ceiling, 10u);
     EXPECT_FALSE(window->m_controlDlg->m_item);
 
     // Without Shift the control dialog shows the settings as ever.
@@ -227,9 +231,9 @@ TEST_F(SourceSettingsTest, TheItemAndPagesOpenItsSettingsInTheViewThatShowsIt) {
     EXPECT_EQ(window->m_controlDlg->m_item.Get(), item);
 
     window->m_controlDlg->SetCurrentItem(nullptr);
-    window->ShowSourceSettingsById(u"{00000000-0000-0000-0000-000000000001}", 0, 10, 10);
+    window->ShowSourceSettingsById(u"{00000000-0000-0000-0000-000000000001}", 0, 10, 10, 255);
     EXPECT_FALSE(window->m_controlDlg->m_item);
-    window->ShowSourceSettingsById(ItemId().c_str(), 0, 10, 10);
+    window->ShowSourceSettingsById(ItemId().c_str(), 0, 10, 10, 255);
     EXPECT_EQ(window->m_controlDlg->m_item.Get(), item);
 }
 

@@ -47,3 +47,9 @@ HRESULT CHaldorDlg::SaveViewSourceStates(UINT viewNumber, INT readFrames) {
     }
     return S_OK;
 }
+
+void CHaldorDlg::SaveAllViewSourceStates() {
+    for (std::size_t view = 0; view < m_views.size(); ++view) {
+        SaveViewSourceStates(static_cast<UINT>(view), 0);
+    }
+}

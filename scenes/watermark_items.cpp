@@ -5,9 +5,9 @@
 #include "common/imaging/image_loader.h"
 #include "common/util/text_split.h"
 #include "items/video_item.h"
+#include "outputs/haldor_watermark.h"
 #include "platform/picture/resources.h"
 #include "platform/text/number_parse.h"
-#include "outputs/haldor_watermark.h"
 #include "scenes/video_dlg.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/text/number_parse.h"
 #include "sources/device_ids.h"
 #include "sources/effect_parts.h"
-#include "sources/source_graph_pending_calls.h"
+#include "sources/device_control_values.h"
 #include "sources/source_properties.h"
 #include "sources/video_source.h"
 

@@ -18,7 +18,6 @@
 #include "sources/graph_configuration.h"
 #include "sources/graph_flags.h"
 #include "sources/live_device_appliers.h"
-#include "sources/source_graph_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace {

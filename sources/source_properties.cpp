@@ -30,12 +30,12 @@ HRESULT DispatchWholeQuery(CVideoSource& source, const WCHAR* whole, std::u16str
         return haldor::sources::props::DispatchSourceQuery(source, name, value, get);
     }
     if (name.starts_with(u"Browser")) {
-        return DispatchBrowserQuery(source, name, value, get);
+        return haldor::sources::props::DispatchBrowserQuery(source, name, value, get);
     }
     if (name.starts_with(u"IAMCameraControl:") || name.starts_with(u"IAMVideoProcAmp:") ||
         name.starts_with(u"IAMCrossbar_1:") || name.starts_with(u"IAMCrossbar_2:") ||
         name.starts_with(u"LiveSrcExt:")) {
-        return DispatchControlValueRequest(source, name, value, get);
+        return haldor::sources::props::DispatchControlValueRequest(source, name, value, get);
     }
     return AskPresentationHost(source, whole, value, get, origin);
 }
@@ -47,17 +47,14 @@ HRESULT DispatchSetting(CVideoSource& source, std::u16string_view name, CString&
     for (const auto family :
          {haldor::sources::props::DispatchSourceIdentity,
           haldor::sources::props::DispatchSourceAudio, haldor::sources::props::DispatchSourceStream,
-          haldor::sources::props::DispatchSourceEffect}) {
+          haldor::sources::props::DispatchSourceEffect,
+          haldor::sources::props::DispatchRenderPlaybackSetting}) {
         const HRESULT hr = family(source, name, value, get);
         if (hr != kSourcePropertyNotFound) {
             return hr;
         }
     }
-    const HRESULT render = DispatchRenderPlaybackSetting(source, name, value, get);
-    if (render != kSourcePropertyNotFound) {
-        return render;
-    }
-    return DispatchKindSourceSetting(source, name, value, get, origin);
+    return haldor::sources::props::DispatchKindSourceSetting(source, name, value, get, origin);
 }
 
 }  // namespace
@@ -114,16 +111,16 @@ HRESULT DispatchSourceProperty(CVideoSource& source, const WCHAR* name, CString&
         return DispatchSetting(source, whole.substr(kSettingPrefix.size()), value, get, origin);
     }
     if (whole.starts_with(u"global:")) {
-        return DispatchGlobalCameraProperty(source, whole, value, get, origin);
+        return haldor::sources::props::DispatchGlobalCameraProperty(source, whole, value, get);
     }
     if (whole.starts_with(u"GameCap")) {
-        return DispatchGameCaptureFlag(source, whole, value, get);
+        return haldor::sources::props::DispatchGameCaptureFlag(source, whole, value, get);
     }
     if (whole.starts_with(u"stats:")) {
-        return DispatchSourceStatistics(source, whole, value, get);
+        return haldor::sources::props::DispatchSourceStatistics(source, whole, value, get);
     }
     if (whole.starts_with(u"sync:")) {
-        return DispatchSyncProperty(source, whole, value, get);
+        return haldor::sources::props::DispatchSyncProperty(source, whole, value, get);
     }
     return DispatchWholeQuery(source, name, whole, value, get, origin);
 }

@@ -17,6 +17,7 @@
 #include "platform/files/file_test_support.h"
 #include "platform/text/convert.h"
 #include "sources/scripted_graph_test_support.h"
+#include "sources/source_property_test_support.h"
 #include "sources/video_source.h"
 
 namespace source_properties_test {
@@ -30,59 +31,7 @@ std::u16string Text(const CString& text) {
 // A flag word that records nothing but its bits.
 using FlagWord = haldor::testing::FlagWordObject<IJXFilterProp>;
 
-// A dialog with one listed scene whose items show one source of their own kind; the source has
-// no engine objects unless a test gives it a scripted graph.
-class SourcePropertyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
-        scene->SetOwnerDialog(&dialog);
-        dialog.presentation.placements.push_back(scene);
-        ASSERT_EQ(CreateVideoSource(source), S_OK);
-        source->owner = &dialog;
-    }
-    void TearDown() override {
-        for (const ComPtr<CVideoItem>& item : scene->items) {
-            item->SetSource(nullptr);
-        }
-        const auto listed = std::move(dialog.presentation.placements);
-    }
-
-    CVideoItem* AddItem() {
-        ComPtr<CVideoItem> item;
-        EXPECT_EQ(CreateVideoItem(item), S_OK);
-        scene->items.push_back(item);
-        item->SetSceneConfig(scene.Get());
-        item->SetSource(source.Get());
-        return item.Get();
-    }
-    ComPtr<ScriptedGraph> GiveGraph() {
-        ComPtr<ScriptedGraph> graph(new ScriptedGraph);
-        source->graphObject = graph;
-        return graph;
-    }
-
-    HRESULT Get(const WCHAR* name, std::u16string& value, UINT origin = 255) {
-        CString text(u"untouched");
-        const HRESULT hr = AccessSourcePropertyNotify(*source, name, text, true, origin);
-        value = Text(text);
-        return hr;
-    }
-    std::u16string Get(const WCHAR* name) {
-        std::u16string value;
-        EXPECT_EQ(Get(name, value), S_OK) << Narrow(CString(name));
-        return value;
-    }
-    HRESULT Set(const WCHAR* name, const WCHAR* value, UINT origin = 255) {
-        return SetSourceProperty(*source, name, value, origin);
-    }
-
-    CHaldorDlg dialog;
-    ComPtr<CVideoPlaceConfig> scene;
-    ComPtr<CVideoSource> source;
-};
-
-constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+constexpr HRESULT kNotFound = kSourceNameUnknown;
 
 // Whole names and "prop:" names are told apart exactly, with case; a family that matches by its
 // prefix keeps names it does not know to itself.

@@ -24,6 +24,9 @@ HRESULT AccessInt(INT& field, CString& value, bool get, const FollowUp& follow);
 // A set stores 1 for any non-zero number.
 HRESULT AccessFlag(INT& field, CString& value, bool get, const FollowUp& follow);
 HRESULT AccessText(CString& field, CString& value, bool get, const FollowUp& follow);
+// 64-bit signed and 32-bit unsigned decimal ("%I64d", "%u").
+HRESULT AccessInt64(INT64& field, CString& value, bool get, const FollowUp& follow);
+HRESULT AccessUnsigned(DWORD& field, CString& value, bool get, const FollowUp& follow);
 // A negative number is stored as 0.
 HRESULT AccessNonNegativeInt64(INT64& field, CString& value, bool get, const FollowUp& follow);
 CString Int64Text(LONGLONG value);
@@ -58,5 +61,40 @@ HRESULT DispatchSourceEffect(CVideoSource& source, std::u16string_view name, CSt
 // "LiveSrcFormats" and the "utils:" family (source_device_queries.cpp).
 HRESULT DispatchDeviceQuery(CVideoSource& source, std::u16string_view name, CString& value,
                             bool get);
+
+// Whole names beginning with "GameCap": the five game-capture flags also answered without
+// "prop:" (source_kind_properties.cpp).
+HRESULT DispatchGameCaptureFlag(CVideoSource& source, std::u16string_view name, CString& value,
+                                bool get);
+// Whole names "BrowserRenderPID" and "BrowserLoadStatus" (source_kind_properties.cpp).
+HRESULT DispatchBrowserQuery(CVideoSource& source, std::u16string_view name, CString& value,
+                             bool get);
+// After "prop:": the "Browser", "ScrCap", "GameCap" and "Replay" families, "ConfigurationPage",
+// "SwfParams", "SwfWrapper", "dllgrant" and "dlldogrant"; only the grant names check the
+// caller's level (source_kind_properties.cpp).
+HRESULT DispatchKindSourceSetting(CVideoSource& source, std::u16string_view name, CString& value,
+                                  bool get, UINT origin);
+// After "prop:": "ReplayActive" and "ReplaySounddev" of an output viewer
+// (source_replay_properties.cpp).
+HRESULT DispatchReplaySetting(CVideoSource& source, std::u16string_view name, CString& value,
+                              bool get, UINT origin);
+// Whole names "IAMCameraControl:", "IAMVideoProcAmp:", "IAMCrossbar_1:", "IAMCrossbar_2:" and
+// "LiveSrcExt:": requests to the device's filters (source_control_properties.cpp).
+HRESULT DispatchControlValueRequest(CVideoSource& source, std::u16string_view name, CString& value,
+                                    bool get);
+// Whole names "global:": the device's camera record (source_control_properties.cpp).
+HRESULT DispatchGlobalCameraProperty(CVideoSource& source, std::u16string_view name, CString& value,
+                                     bool get);
+// Whole names "stats:" and "sync:": the render object's statistics and the playback
+// synchronisation group (source_sync_properties.cpp).
+HRESULT DispatchSourceStatistics(CVideoSource& source, std::u16string_view name, CString& value,
+                                 bool get);
+HRESULT DispatchSyncProperty(CVideoSource& source, std::u16string_view name, CString& value,
+                             bool get);
+// After "prop:": how the picture is prepared ("fdeinterlace" to "zoom", the "or_" family,
+// "LowPower") and how a media file plays ("InPoint" to "DumpOnStart")
+// (source_render_properties.cpp).
+HRESULT DispatchRenderPlaybackSetting(CVideoSource& source, std::u16string_view name,
+                                      CString& value, bool get);
 
 }  // namespace haldor::sources::props

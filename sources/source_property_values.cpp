@@ -49,6 +49,24 @@ HRESULT AccessNonNegativeInt64(INT64& field, CString& value, bool get, const Fol
     return StoreAndFollow(follow);
 }
 
+HRESULT AccessInt64(INT64& field, CString& value, bool get, const FollowUp& follow) {
+    if (get) {
+        return haldor::items::props::Answer(value, Int64Text(field));
+    }
+    field = ParseInt64(value.GetString(), 10);
+    return StoreAndFollow(follow);
+}
+
+HRESULT AccessUnsigned(DWORD& field, CString& value, bool get, const FollowUp& follow) {
+    if (get) {
+        CString text;
+        text.Format(u"%u", field);
+        return haldor::items::props::Answer(value, text);
+    }
+    field = ParseULong(value.GetString(), 10);
+    return StoreAndFollow(follow);
+}
+
 CString Int64Text(LONGLONG value) {
     CString text;
     text.Format(u"%I64d", value);

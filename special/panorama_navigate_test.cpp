@@ -102,26 +102,26 @@ TEST_F(PanoramaNavigateTest, TheWheelZoomsButNeverBelowOne) {
 // The item turns its navigator on and off with "pan"; a navigator someone still holds after the
 // item let it go, or after the item is gone, changes nothing and does not reach the item.
 TEST_F(PanoramaNavigateTest, TheItemKeepsOneNavigatorWhilePanIsOn) {
-    ICefBrowser* browser = item->PanoramaNavigator();
+    ICefBrowser* browser = item->GetInputReceiver();
     ASSERT_EQ(browser, static_cast<ICefBrowser*>(navigator.Get()));
     ComPtr<ICefBrowser> asked;
     EXPECT_EQ(browser->QueryInterface(uuidof<ICefBrowser>(),
                                       reinterpret_cast<void**>(asked.GetAddressOf())),
               S_OK);
     EXPECT_EQ(item->UpdatePanorama(), S_OK);
-    EXPECT_EQ(item->PanoramaNavigator(), browser) << "kept, not made again";
+    EXPECT_EQ(item->GetInputReceiver(), browser) << "kept, not made again";
 
     CString off(u"0");
     EXPECT_EQ(AccessItemProperty(item.Get(), u"prop:pan", off, false, 255), S_OK);
-    EXPECT_EQ(item->PanoramaNavigator(), nullptr);
+    EXPECT_EQ(item->GetInputReceiver(), nullptr);
     EXPECT_EQ(navigator->m_item, nullptr);
     EXPECT_EQ(navigator->OnMouseEvent(0, WM_MOUSEWHEEL, Wheel(120), 0, 0), S_OK);
     EXPECT_EQ(item->R, 1.0f);
 
     CString on(u"1");
     EXPECT_EQ(AccessItemProperty(item.Get(), u"prop:pan", on, false, 255), S_OK);
-    ASSERT_NE(item->PanoramaNavigator(), nullptr);
-    EXPECT_NE(item->PanoramaNavigator(), browser);
+    ASSERT_NE(item->GetInputReceiver(), nullptr);
+    EXPECT_NE(item->GetInputReceiver(), browser);
     navigator = item->panoramaNavigator;
     item.Reset();
     EXPECT_EQ(navigator->m_item, nullptr);
@@ -148,9 +148,9 @@ TEST(CreatePanoramaNavigateTest, AnswersTheFactorysFailures) {
     item->pan = 1;
     haldor::app_testing::FailConstruction(typeid(CPanoramaNavigate), E_OUTOFMEMORY);
     EXPECT_EQ(item->UpdatePanorama(), E_OUTOFMEMORY);
-    EXPECT_EQ(item->PanoramaNavigator(), nullptr);
+    EXPECT_EQ(item->GetInputReceiver(), nullptr);
     EXPECT_EQ(item->UpdatePanorama(), S_OK);
-    EXPECT_NE(item->PanoramaNavigator(), nullptr);
+    EXPECT_NE(item->GetInputReceiver(), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/main_dialog.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/haldor_video_item.h"
+#include "control/automation/video_item_object_test_support.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/mediagraph/media_graph.h"
 #include "outputs/haldor_watermark.h"
@@ -64,21 +65,6 @@ protected:
 
     HRESULT Get(const std::u16string& id, ComPtr<IUnknown>& object) {
         return GetDialogObjectById(dialog, id.c_str(), nullptr, object.ReleaseAndGetAddressOf());
-    }
-
-    // The id of the item a scene item object wraps, read through the object.
-    static std::u16string WrappedId(IUnknown* object) {
-        ComPtr<IHaldorVideoItem> item;
-        EXPECT_EQ(object->QueryInterface(uuidof<IHaldorVideoItem>(),
-                                         reinterpret_cast<void**>(item.GetAddressOf())),
-                  S_OK);
-        BSTR name = SysAllocString(u"prop:id");
-        BSTR value = nullptr;
-        EXPECT_EQ(item->get_Property(name, &value), S_OK);
-        std::u16string id(value, SysStringLen(value));
-        SysFreeString(name);
-        SysFreeString(value);
-        return id;
     }
 
     ComPtr<CVideoPlaceConfig> scenes[2];
@@ -166,7 +152,7 @@ TEST_F(DialogObjectIdsTest, ItemPathsFindItemsByIdOrPosition) {
             continue;
         }
         ASSERT_EQ(hr, S_OK) << Narrow(c.id);
-        EXPECT_EQ(WrappedId(object.Get()), std::u16string(Braced(c.found->id).GetString()))
+        EXPECT_EQ(WrappedItemId(object.Get()), std::u16string(Braced(c.found->id).GetString()))
             << Narrow(c.id);
     }
 }
@@ -193,7 +179,7 @@ TEST_F(DialogObjectIdsTest, TheOverlayItemIsWrappedWhenViewZeroHasOne) {
     CVideoItem* overlay = AddItem(*scenes[0]);
     dialog.m_views[0]->m_videoDlg->m_htmlOverlayItem = overlay;
     ASSERT_EQ(Get(u"HTMLOverlay", object), S_OK);
-    EXPECT_EQ(WrappedId(object.Get()), std::u16string(Braced(overlay->id).GetString()));
+    EXPECT_EQ(WrappedItemId(object.Get()), std::u16string(Braced(overlay->id).GetString()));
 }
 
 TEST_F(DialogObjectIdsTest, OutputObjectsAreAskedByTheChannelAsWritten) {

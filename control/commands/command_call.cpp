@@ -1,7 +1,10 @@
 #include "control/commands/command_call.h"
 
+#include <climits>
+
 #include "app/main_dialog.h"
 #include "platform/base/guid_text.h"
+#include "platform/text/number_parse.h"
 
 CommandCall::CommandCall(CHaldorDlg& dialog, const WCHAR* name, const WCHAR* argument, UINT level)
     : dialog(dialog), level(level), argument(argument), hasArgument(argument != nullptr) {
@@ -23,6 +26,11 @@ CHaldorView* CommandCall::View(LONG index) const {
 
 CHaldorView* CommandCall::ChosenView() const {
     return View(ChosenViewIndex());
+}
+
+CPropsDlg* CommandCall::ChosenPanel() const {
+    const CHaldorView* view = ChosenView();
+    return view != nullptr ? view->m_scenePanel.get() : nullptr;
 }
 
 void CommandCall::ApplyDefaultTargetScene() {
@@ -53,4 +61,18 @@ HRESULT CommandCall::SetItemId(std::u16string_view text) {
     }
     placement.itemId = id;
     return S_OK;
+}
+
+HRESULT CommandCall::ArgumentAsItemNumber(std::size_t& number) const {
+    LONGLONG value = 0;
+    if (ParseWholeInteger(argument.str(), 0, LONG_MAX, &value) != WholeNumber::kNumber) {
+        return E_INVALIDARG;
+    }
+    number = static_cast<std::size_t>(value);
+    return S_OK;
+}
+
+HRESULT CommandCall::SaveSceneConfigAfter(HRESULT changed) {
+    dialog.UpdateSceneConfig();
+    return changed;
 }

@@ -3,6 +3,7 @@
 // call; nothing of it survives.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "control/commands/item_add_options.h"
@@ -15,6 +16,7 @@
 
 class CHaldorDlg;
 class CHaldorView;
+class CPropsDlg;
 
 struct CommandCall {
     // The initial working state: no target view or scene, default placement announced under
@@ -45,6 +47,8 @@ struct CommandCall {
     INT ChosenViewIndex() const;
     // That view; null when the dialog has no such view.
     CHaldorView* ChosenView() const;
+    // The chosen view's scene panel; null when there is no such view.
+    CPropsDlg* ChosenPanel() const;
     // Commands that may run without a named scene take the chosen view's: when the target scene
     // reference is kNone or there is no target scene, both become the chosen view's current ones
     // (nothing changes when that view does not exist).
@@ -53,6 +57,14 @@ struct CommandCall {
     // The target scene reference and scene become view `index`'s current ones; E_INVALIDARG,
     // changing nothing, when the dialog has no such view.
     HRESULT TargetSceneOfView(LONG index);
+    // After a command changed the items of a scene: the presentation is saved, whatever the
+    // change answered, and `changed` is the answer.
+    HRESULT SaveSceneConfigAfter(HRESULT changed);
+
+    // The argument as one item number (0 or more, decimal, nothing around it); E_INVALIDARG for
+    // any other text.
+    HRESULT ArgumentAsItemNumber(std::size_t& number) const;
+
     // The new item's id from a braced GUID text; a text that is no GUID gives the parser's
     // HRESULT and changes nothing.
     HRESULT SetItemId(std::u16string_view text);

@@ -12,7 +12,7 @@
 #include "platform/base/guid_text.h"
 #include "scenes/video_dlg.h"
 
-namespace {
+namespace command_dispatcher_test {
 
 constexpr const WCHAR* kGuid1 = u"{8D3E2A10-5B4C-4F21-9A7E-0C1D2E3F4A5B}";
 constexpr const WCHAR* kGuid2 = u"{11111111-2222-3333-4444-555555555555}";
@@ -23,7 +23,7 @@ GUID ParsedGuid(const WCHAR* text) {
     return guid;
 }
 
-std::string Narrow(const CString& text) {
+std::string DispatcherText(const CString& text) {
     return std::string(text.str().begin(), text.str().end());
 }
 
@@ -86,8 +86,8 @@ protected:
     // The call the body got; fails the test when no body ran.
     const CommandCall& Ran(const WCHAR* name, const WCHAR* argument = nullptr) {
         const int before = dialog.runs;
-        EXPECT_EQ(dialog.CallFunction(name, argument, kTrustFull), S_FALSE) << Narrow(name);
-        EXPECT_EQ(dialog.runs, before + 1) << Narrow(name);
+        EXPECT_EQ(dialog.CallFunction(name, argument, kTrustFull), S_FALSE) << DispatcherText(name);
+        EXPECT_EQ(dialog.runs, before + 1) << DispatcherText(name);
         return *dialog.last;
     }
 
@@ -120,8 +120,13 @@ TEST_F(CommandDispatcherTest, AnswersAndEventsOfTheCallPath) {
         {u"v:5|addfile", nullptr, kTrustFull, E_INVALIDARG, false},
         {u"v:5|addfile", nullptr, 0, E_INVALIDARG, false},
         {u"p:0,0,1|addfile", nullptr, kTrustFull, E_INVALIDARG, false},
-        {u"addcollection", nullptr, 0, S_FALSE, true},
-        {u"soundmoncheckdlg", u"text", 0, S_FALSE, true},
+        // Every command needs some level: a collection adds items, and the sound monitor's
+        // dialogs belong to the audio machinery.
+        {u"addcollection", nullptr, 9, E_ACCESSDENIED, false},
+        {u"addcollection", nullptr, 10, S_FALSE, true},
+        {u"soundmoncheckdlg", u"text", 0, E_ACCESSDENIED, false},
+        {u"soundmoncheckdlg", u"text", 254, E_ACCESSDENIED, false},
+        {u"soundmoncheckdlg", u"text", kTrustFull, S_FALSE, true},
         {u"loadpresets", u"a.xml", 19, E_ACCESSDENIED, false},
         {u"loadpresets", nullptr, 19, E_ACCESSDENIED, false},
         {u"loadpresets", nullptr, 20, E_POINTER, false},
@@ -131,7 +136,7 @@ TEST_F(CommandDispatcherTest, AnswersAndEventsOfTheCallPath) {
         {u"flushcapture", nullptr, kTrustFull, S_FALSE, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name != nullptr ? Narrow(c.name) : "(null)");
+        SCOPED_TRACE(c.name != nullptr ? DispatcherText(c.name) : "(null)");
         page.scripts.clear();
         EXPECT_EQ(dialog.CallFunction(c.name, c.argument, c.level), c.result);
         EXPECT_EQ(page.scripts.size(), c.event ? 1u : 0u);
@@ -154,8 +159,8 @@ TEST_F(CommandDispatcherTest, BodiesNotBuiltYetAnswerNotImplemented) {
     FakeShellPage plainPage;
     CHaldorDlg plain;
     plain.m_appEventQueue.SetPageHost(&plainPage);
-    for (const WCHAR* name : {u"newpresets", u"addcollection", u"flushcapture", u"stopads"}) {
-        EXPECT_EQ(plain.CallFunction(name, u"", kTrustFull), E_NOTIMPL) << Narrow(name);
+    for (const WCHAR* name : {u"newpresets"}) {
+        EXPECT_EQ(plain.CallFunction(name, u"", kTrustFull), E_NOTIMPL) << DispatcherText(name);
     }
     EXPECT_TRUE(plainPage.scripts.empty());
 }
@@ -179,7 +184,7 @@ TEST_F(CommandDispatcherTest, OutputCommandsAnswerTheirDocumentsResult) {
         {u"stopstreamvcam", nullptr, S_OK},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(DispatcherText(c.name));
         EXPECT_EQ(plain.CallFunction(c.name, c.argument, kTrustFull), c.result);
         // Each needs the full level.
         EXPECT_EQ(plain.CallFunction(c.name, c.argument, kTrustFull - 1), E_ACCESSDENIED);
@@ -218,7 +223,7 @@ TEST_F(CommandDispatcherTest, EveryCommandHasItsLevelAndFamily) {
         {u"addurl", u"addurl", 10, kItem},
         {u"addurl:1", u"addurl", 10, kItem},
         {u"additem", u"additem", 10, kItem},
-        {u"addcollection", u"addcollection", 0, kItem},
+        {u"addcollection", u"addcollection", 10, kItem},
         {u"addgroup", u"addgroup", 10, kItem},
         {u"addtogroup", u"addtogroup", 10, kItem},
         {u"removefromgroup", u"removefromgroup", 10, kItem},
@@ -256,14 +261,14 @@ TEST_F(CommandDispatcherTest, EveryCommandHasItsLevelAndFamily) {
         {u"stopstreamvcam", u"stopstreamvcam", 255, kPanel},
         {u"changestream", u"changestream", 255, kPanel},
         {u"changestreamvcam", u"changestreamvcam", 255, kPanel},
-        {u"soundmoncheckdlg", u"soundmoncheckdlg", 0, kPanel},
+        {u"soundmoncheckdlg", u"soundmoncheckdlg", 255, kPanel},
         {u"soundmonshowdlg", u"soundmonshowdlg", 255, kPanel},
         {u"updatesrccolumn", u"updatesrccolumn", 255, kPanel},
         {u"restartmixer", u"restartmixer", 255, kPanel},
         {u"flushcapture", u"flushcapture", 255, kPanel},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(Narrow(row.command));
+        SCOPED_TRACE(DispatcherText(row.command));
         dialog.runs = 0;
         EXPECT_EQ(dialog.DispatchCommand(row.command, u"1,2", row.level), S_FALSE);
         ASSERT_EQ(dialog.runs, 1);
@@ -281,7 +286,8 @@ TEST_F(CommandDispatcherTest, NamesMatchOnlyInTheirForms) {
     // A suffix only where the command takes one, and only after ':'.
     for (const WCHAR* name : {u"addcamerax", u"addfile1", u"newpresets:1", u"additem:1",
                               u"stopsound:", u"add", u"redoscenes", u" addfile", u"addfile "}) {
-        EXPECT_EQ(dialog.DispatchCommand(name, u"x", kTrustFull), E_NOTIMPL) << Narrow(name);
+        EXPECT_EQ(dialog.DispatchCommand(name, u"x", kTrustFull), E_NOTIMPL)
+            << DispatcherText(name);
     }
     EXPECT_EQ(dialog.runs, 0);
 }
@@ -310,7 +316,7 @@ TEST_F(CommandDispatcherTest, RequiredArguments) {
         {u"changestream", S_FALSE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(DispatcherText(c.name));
         dialog.runs = 0;
         EXPECT_EQ(dialog.DispatchCommand(c.name, nullptr, kTrustFull), c.absent);
         EXPECT_EQ(dialog.runs, c.absent == S_FALSE ? 1 : 0);
@@ -347,7 +353,7 @@ TEST_F(CommandDispatcherTest, DenyListEntriesMatchWholeNamesOrColonPrefixes) {
         {{u"nosuch"}, u"nosuch", E_ACCESSDENIED},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(DispatcherText(c.name));
         dialog.m_functionDenyList = c.list;
         EXPECT_EQ(dialog.DispatchCommand(c.name, nullptr, kTrustFull), c.result);
     }
@@ -427,7 +433,7 @@ TEST_F(CommandDispatcherTest, RefusedModifierValues) {
         {u"z:3|v:9|z:4|addfile", E_INVALIDARG},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(DispatcherText(c.name));
         EXPECT_EQ(dialog.CallFunction(c.name, nullptr, kTrustFull), c.result);
     }
     EXPECT_EQ(dialog.runs, 0);
@@ -524,7 +530,8 @@ TEST_F(CommandDispatcherTest, ViewAndItemSuffix) {
     };
     const int before = dialog.runs;
     for (const Case& c : refused) {
-        EXPECT_EQ(dialog.DispatchCommand(c.name, nullptr, kTrustFull), c.result) << Narrow(c.name);
+        EXPECT_EQ(dialog.DispatchCommand(c.name, nullptr, kTrustFull), c.result)
+            << DispatcherText(c.name);
     }
     // The level is checked before the suffix is read.
     EXPECT_EQ(dialog.DispatchCommand(u"addfile:9:{nope}", nullptr, 9), E_ACCESSDENIED);
@@ -548,7 +555,7 @@ TEST_F(CommandDispatcherTest, ViewSuffix) {
         {u"v:0|startedititem:1", 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.name));
+        SCOPED_TRACE(DispatcherText(c.name));
         const CommandCall& call = Ran(c.name);
         EXPECT_EQ(call.suffixView, c.suffixView);
         EXPECT_EQ(call.ChosenViewIndex(), c.chosenView);
@@ -558,7 +565,8 @@ TEST_F(CommandDispatcherTest, ViewSuffix) {
     }
     for (const WCHAR* name :
          {u"removesrc:2", u"srcmovedown:-1", u"newdialog:5", u"startedititem:9"}) {
-        EXPECT_EQ(dialog.DispatchCommand(name, nullptr, kTrustFull), E_INVALIDARG) << Narrow(name);
+        EXPECT_EQ(dialog.DispatchCommand(name, nullptr, kTrustFull), E_INVALIDARG)
+            << DispatcherText(name);
     }
 }
 
@@ -644,4 +652,4 @@ TEST_F(CommandDispatcherTest, LongNamesAndArgumentsRunInOnePass) {
     ASSERT_EQ(page.scripts.size(), 1u);
 }
 
-}  // namespace
+}  // namespace command_dispatcher_test

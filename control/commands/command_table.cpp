@@ -14,9 +14,10 @@ using enum ArgumentRule;
 using enum SuffixRule;
 
 // Compared top to bottom; the first row that takes the command decides. The levels let web
-// pages shown as sources (kTrustBrowser) add items and open dialogs, pages that may change
-// scenes (kTrustScenes) edit the presentation, and leave the panel, outputs and audio to full
-// trust.
+// pages shown as sources (kTrustBrowser) add items and open dialogs (which run at no more than
+// their opener's level), pages that may change scenes (kTrustScenes) edit the presentation, and
+// leave the panel, outputs and audio to full trust. Every command needs some level: adding a
+// collection is adding items, and the sound monitor's dialogs belong to the audio machinery.
 // clang-format off
 constexpr CommandRow kCommands[] = {
     {{u"newpresets"}, kExact, kTrustScenes, kAny, kNone, kPresentation,
@@ -49,7 +50,7 @@ constexpr CommandRow kCommands[] = {
      u"adds a web page item to the scene"},
     {{u"additem"}, kExact, kTrustBrowser, kRequiredOrInvalid, kNone, kItem,
      u"adds the item the argument describes (XML)"},
-    {{u"addcollection"}, kExact, kAnyLevel, kAny, kNone, kItem,
+    {{u"addcollection"}, kExact, kTrustBrowser, kAny, kNone, kItem,
      u"adds a collection of items"},
     {{u"addgroup", u"addtogroup"}, kExact, kTrustBrowser, kAny, kNone, kItem,
      u"makes a group of the selected items, or adds items to a group"},
@@ -78,11 +79,11 @@ constexpr CommandRow kCommands[] = {
     {{u"newdialog", u"newautodialog"}, kExactOrSuffixed, kTrustBrowser, kAny, kView, kPanel,
      u"opens a page dialog (:VIEW)"},
     {{u"stopsound"}, kExact, kTrustFull, kAny, kNone, kPanel,
-     u"stops the sound the panel plays"},
+     u"lets the sound devices go: meters and audio graphs stop"},
     {{u"startads"}, kExact, kTrustFull, kAny, kNone, kAdvertisement,
-     u"starts the advertisement placement"},
+     u"lays a picture over every view's output (XML: file, left, top, right, bottom)"},
     {{u"stopads"}, kExact, kTrustFull, kAny, kNone, kAdvertisement,
-     u"stops the advertisement placement"},
+     u"takes the advertisement away"},
     {{u"sendmeta"}, kExact, kTrustBrowser, kAny, kNone, kPanel,
      u"sends metadata to the running outputs"},
     {{u"startedititem"}, kExactOrSuffixed, kTrustFull, kAny, kViewOrFirst, kPanel,
@@ -101,16 +102,16 @@ constexpr CommandRow kCommands[] = {
      u"changes a running output's settings"},
     {{u"changestreamvcam"}, kExact, kTrustFull, kAny, kNone, kPanel,
      u"changes the virtual camera output's settings"},
-    {{u"soundmoncheckdlg"}, kExact, kAnyLevel, kAny, kNone, kPanel,
-     u"checks whether the sound monitor dialog is open"},
+    {{u"soundmoncheckdlg"}, kExact, kTrustFull, kAny, kNone, kPanel,
+     u"asks the sound monitor's graph to check its dialog"},
     {{u"soundmonshowdlg"}, kExact, kTrustFull, kAny, kNone, kPanel,
-     u"opens the sound monitor dialog"},
+     u"opens a dialog of the sound monitor's graph: WINDOW,NAME"},
     {{u"updatesrccolumn"}, kExact, kTrustFull, kAny, kNone, kPanel,
-     u"refreshes the item column of the scene panel"},
+     u"fits the scene panels' item columns"},
     {{u"restartmixer"}, kExact, kTrustFull, kAny, kNone, kPanel,
      u"stops and starts the render thread"},
     {{u"flushcapture"}, kExact, kTrustFull, kAny, kNone, kPanel,
-     u"flushes the capture devices' buffers"},
+     u"flushes the program watermark layer's captured pictures"},
 };
 // clang-format on
 

@@ -96,7 +96,8 @@ TEST_F(DenyListsTest, TheDispatcherDeniesByDirection) {
         // The older "preset" names of scene keys are denied with them.
         {u"presetname:2", false, E_ACCESSDENIED},
         {u"tr:a|PresetName:2", false, E_ACCESSDENIED},
-        {u"presetname:2", true, E_NOTIMPL},
+        // Read, it passes the lists and names no scene of the bare dialog.
+        {u"presetname:2", true, E_INVALIDARG},
         {u"presetcount", false, E_NOTIMPL},
     };
     for (const auto& c : cases) {

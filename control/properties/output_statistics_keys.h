@@ -1,11 +1,10 @@
-// The statistics of a running output: "streamdrops:" + the output's name (in the caller's letter
-// case), read at level 10 or more: "%d,%d" of the pictures its writer dropped and wrote, or an
-// empty text when its statistics object counts none; S_OK whenever the output runs. An output
-// that does not run answers the statistics getter's failure (E_INVALIDARG).
+// The "stream" keys: the connected-streams count, the largest output frame in an aspect, the
+// statistics, stream time and last rendered frame of a running output (named in the caller's
+// letter case), the connected virtual-camera clients and the replay folder. The group owns the
+// prefix: another key beginning "stream" gives E_NOTIMPL.
 #pragma once
 
 #include <span>
-
 #include <string_view>
 
 #include "control/properties/key_table.h"
@@ -17,5 +16,4 @@ class CHaldorDlg;
 bool IsOutputStatisticsKey(std::u16string_view key);
 // Its keys, as its dispatch serves them and the key listing shows them.
 std::span<const KeyRow> OutputStatisticsKeyRows();
-// E_NOTIMPL for a write and for another key.
 HRESULT DispatchOutputStatisticsKeys(CHaldorDlg& dialog, PropertyCall& call);

@@ -1,0 +1,51 @@
+// Replacing a scene of 1,000 items whose new configuration names the same sources, as a page
+// that edits a scene as XML does on every change: the new items are read, each source is found
+// in use and keeps running with the new settings, and the old items are let go.
+#include <benchmark/benchmark.h>
+
+#include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
+#include "items/video_item.h"
+#include "scenes/scene_replacement.h"
+#include "sources/video_source.h"
+
+namespace {
+
+constexpr int kItems = 1000;
+
+// The scene's configuration as "sceneconfig:0" reads it.
+CString SceneXml(CHaldorDlg& dialog) {
+    BSTR value = nullptr;
+    dialog.GetProperty(u"sceneconfig:0", &value, 255);
+    CString text(value != nullptr ? value : u"");
+    SysFreeString(value);
+    return text;
+}
+
+void BM_ReplaceSceneNamingTheSameSources(benchmark::State& state) {
+    CHaldorDlg dialog;
+    dialog.presentation.owner = &dialog;
+    ComPtr<CVideoPlaceConfig> scene;
+    CreateVideoPlaceConfig(scene);
+    scene->SetOwnerDialog(&dialog);
+    dialog.presentation.placements.push_back(scene);
+    for (int i = 0; i < kItems; ++i) {
+        ComPtr<CVideoItem> item;
+        CreateVideoItem(item);
+        scene->items.push_back(item);
+        item->SetSceneConfig(scene.Get());
+        CString file;
+        file.Format(u"D:\\media\\show\\clip-%d.mp4", i);
+        item->source->SetSourceText(file.GetString(), SOURCE_KIND_MEDIA_FILE);
+        item->pos_left = 0.001f * static_cast<float>(i);
+    }
+    const CString configuration = SceneXml(dialog);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1));
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    dialog.presentation.placements.clear();
+}
+BENCHMARK(BM_ReplaceSceneNamingTheSameSources)->Unit(benchmark::kMillisecond);
+
+}  // namespace

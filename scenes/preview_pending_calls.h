@@ -1,0 +1,13 @@
+// What the preview asks of parts of the program that do not exist yet. Each does what the
+// program holds today, so that each caller keeps its one call and only this file changes as
+// those parts come.
+#pragma once
+
+#include "platform/base/hresult.h"
+#include "platform/base/types.h"
+
+class CVideoSource;
+
+// Sends a slide-show source its command ("PrevSlide", "NextSlide"): S_OK when it has a slide
+// show, S_FALSE when it has none.
+HRESULT SendSlideShowCommand(CVideoSource& source, const WCHAR* command);
