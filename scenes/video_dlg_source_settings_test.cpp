@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/util/text_helpers.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
 #include "devices/control_dlg.h"
