@@ -227,12 +227,15 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     const ProgramResult keys = Ctl({"keys"});
     EXPECT_EQ(keys.exitCode, 0) << keys.output;
     EXPECT_EQ(keys.output.rfind("KEY ", 0), 0u) << keys.output;
-    for (const char* line : {"\nversion ", "\nscene[:*] ", "\nstreamdrops:* ", "\nhelp:keys "}) {
+    // The automation object's own keys come first.
+    for (const char* line : {"\nvisible[:*] ", "\napppath ", "\nversion ", "\nscene[:*] ",
+                             "\nstreamdrops:* ", "\nhelp:keys "}) {
         EXPECT_NE(keys.output.find(line), std::string::npos) << line;
     }
     const ProgramResult functions = Ctl({"functions"});
     EXPECT_EQ(functions.exitCode, 0) << functions.output;
     EXPECT_NE(functions.output.find("\nstartstream "), std::string::npos) << functions.output;
+    EXPECT_NE(functions.output.find("\nwinapi:setpos "), std::string::npos) << functions.output;
 
     studio.Terminate();
     EXPECT_EQ(studio.Wait(), 0) << log << studio.ReadAll();

@@ -3,9 +3,9 @@
 // hardware-encoded dump, and the clock, sound, crossbars and effects around them. Built once per
 // preloaded entry on the UI thread; a second call only starts what exists again.
 #include "app/description_numbers.h"
+#include "app/external_capture_process.h"
 #include "app/graph_event_drain.h"
 #include "app/graph_part_lookup.h"
-#include "app/live_device_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/process_queries.h"

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
 #include "control/automation/dialog_object_ids.h"
+#include "devices/capture_process_names.h"
 #include "devices/preloaded_source_isolate.h"
 #include "devices/video_source_audio_system.h"
 #include "engines/audio/audio_engine.h"
@@ -35,6 +38,7 @@
 #include "platform/dshow/dshow_classes.h"
 #include "platform/dshow/ks_interfaces.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/environment/user_folder.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/process_table_testing.h"
 #include "platform/kernel/wait.h"
@@ -457,6 +461,43 @@ TEST_F(LiveDeviceGraphTest, ADeviceCapturedInTheCompanionProcessIsOpenedThroughI
     SetEvent(process);  // the process ends
     EXPECT_EQ(Build(settings), S_OK);
     EXPECT_FALSE(entry.externalProcess);
+}
+
+// A device the known-filter table marks is captured by the real companion process (beside the
+// executable): the graph shows the device's stream through the process's channel, although this
+// process's catalogue does not list the device, and the process ends with the entry.
+TEST_F(LiveDeviceGraphTest, AMarkedDeviceIsCapturedByTheCompanionProcess) {
+    const std::filesystem::path catalogue =
+        std::filesystem::path(haldor::environment::UserFolderPath()) / "devices.json";
+    std::ofstream(catalogue) << R"({"devices": [{"category": "video",
+        "displayName": "@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{3403512D-FE5D-4D68-B053-E86D662E4D58}",
+        "pins": [{"id": "0", "name": "Capture", "direction": "output",
+                  "mediaTypes": [{"video": {"subtype": "YUY2", "width": 320, "height": 240,
+                                            "frameTime": 400000}}]}]}]})";
+    const CVideoSourcePlace settings = Device(
+        u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\{3403512D-FE5D-4D68-B053-"
+        u"E86D662E4D58}");
+    ASSERT_EQ(Build(settings), S_OK);
+    std::filesystem::remove(catalogue);
+    PreloadedSourceEntry& entry = dialog.m_preloadedSources[settings.BuildObjectId()];
+    ASSERT_TRUE(entry.externalProcess);
+    ASSERT_TRUE(entry.graph);
+    EXPECT_EQ(GraphText(entry.graph.Get(), u"source\\videodev"),
+              std::u16string(CaptureProcessChannelName(entry.externalProcess->m_id).GetString()));
+    LONG width = 0;
+    LONG height = 0;
+    EXPECT_EQ(entry.graph->GetPair(u"target\\video\\native", &width, &height), S_OK);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(LONG{320}, LONG{240}));
+
+    HANDLE process = nullptr;
+    DuplicateHandle(GetCurrentProcess(), entry.externalProcess->m_process, GetCurrentProcess(),
+                    &process, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    {
+        CAutoLock lock(&dialog.m_sourcesLock);
+        dialog.m_preloadedSources.clear();
+    }
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(process);
 }
 
 TEST_F(LiveDeviceGraphTest, AnExternalSourceMayNameOnlyThisMachine) {

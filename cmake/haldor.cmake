@@ -80,6 +80,17 @@ function(haldor_folder_sources sources_var tests_var)
   set(${tests_var} ${tests} PARENT_SCOPE)
 endfunction()
 
+# haldor_control_dialog_icons(OUT_VAR)
+# The resource triples of the control dialog's icons (devices/resources), for the one
+# haldor_embed_resources call of the program and of each test that makes the dialog.
+function(haldor_control_dialog_icons out_var)
+  set(icons "")
+  foreach(id 134 135 136 137 138 139 140 141 142 143 144 145 147 156 157 163 164 165 166 167)
+    list(APPEND icons 3 ${id} ${PROJECT_SOURCE_DIR}/devices/resources/control_icon_${id}.png)
+  endforeach()
+  set(${out_var} ${icons} PARENT_SCOPE)
+endfunction()
+
 # haldor_watermark_pictures(OUT_VAR)
 # The resource triples of the program's five watermark pictures (outputs/resources), as the
 # watermark filter loads them, for the one haldor_embed_resources call of the program and of each

@@ -6,6 +6,8 @@
 #include "dialogs/dialog_tool_tip.h"
 #include "items/item_properties.h"
 #include "items/video_item.h"
+#include "platform/controls/icons.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/mfc/data_exchange.h"
 #include "platform/text/number_parse.h"
 #include "sources/video_source.h"
@@ -29,7 +31,14 @@ constexpr const WCHAR* kUnsyncedLabel = u"Sync with another Media Source";
 
 CControlDlg::CControlDlg(CVideoDlg* owner) : CDialog(kControlDlgTemplate), m_owner(owner) {}
 
-CControlDlg::~CControlDlg() = default;
+CControlDlg::~CControlDlg() {
+    for (HICON icon : m_icons) {
+        DestroyIcon(icon);
+    }
+    for (const auto& [colour, brush] : m_brushes) {
+        DeleteObject(brush);
+    }
+}
 
 void CControlDlg::DoDataExchange(CDataExchange* dx) {
     namespace ids = control_dlg_ids;
@@ -72,6 +81,7 @@ BOOL CControlDlg::OnInitDialog() {
     ScreenToClient(&rect);
     m_unmute.MoveWindow(rect, FALSE);
     m_unmute.ShowWindow(SW_HIDE);
+    ApplyLook();
 
     m_position.SetRange(0, 1000);
     m_volume.SetRange(0, 100, FALSE);

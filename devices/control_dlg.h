@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "dialogs/button_skin.h"
 #include "dialogs/slider_vol.h"
@@ -115,12 +116,28 @@ public:
     std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the dialog's own controls
     CToolTipCtrl m_toolTip;
 
+    // The icons the dialog loaded for its buttons and slider labels, and its brushes by colour;
+    // the dialog frees both as it goes.
+    std::vector<HICON> m_icons;
+    std::map<COLORREF, HBRUSH> m_brushes;
+
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Gives the buttons their colour sets and icons (the icon buttons lose their captions), and
+    // the slider labels their icons.
+    void ApplyLook();
+    HICON LoadDialogIcon(WORD resource);
+    // The brush a control (or the dialog itself) paints its background with; the text colours
+    // go on `dc`.
+    HBRUSH ControlBrush(HWND control, HDC dc);
+    HBRUSH Brush(COLORREF colour);
+    // The sliders draw no focus rectangle: clears the focus from a slider's custom draw. False
+    // for any other notice.
+    static bool OnSliderCustomDraw(NMHDR* header, LRESULT* result);
     // Sends a scroll of `slider` at `position` to the item (only thumb drags set values).
     void OnSliderScroll(HWND slider, WORD code, int position);
     // Play, pause and stop of the item's sync group.

@@ -280,6 +280,18 @@ LRESULT CControlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RelayToToolTip(message, wParam, lParam);
             m_trackingMouse = 0;
             break;
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return reinterpret_cast<LRESULT>(
+                ControlBrush(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)));
+        case WM_NOTIFY: {
+            LRESULT result = 0;
+            if (OnSliderCustomDraw(reinterpret_cast<NMHDR*>(lParam), &result)) {
+                return result;
+            }
+            break;
+        }
         case WM_LBUTTONDOWN:
             // The body drags the dialog as a caption would.
             PostMessageW(GetSafeHwnd(), WM_NCLBUTTONDOWN, HTCAPTION, lParam);

@@ -66,7 +66,7 @@ void RegisterControlDialogTemplate() {
                               BS_PUSHBUTTON | BS_MULTILINE));
     constexpr int kLabelIds[] = {1027, 1028, 1029, 1030, 1035, 1037, 1042, 1040};
     for (int k = 0; k < 8; ++k) {
-        controls.push_back(Shown(kLabelIds[k], WC_STATIC, u"", 4 + k * 22, 140, 12, 10, 0));
+        controls.push_back(Shown(kLabelIds[k], WC_STATIC, u"", 4 + k * 22, 140, 12, 10, SS_ICON));
     }
     controls.push_back(VerticalSlider(ids::kBrightness, 2));
     controls.push_back(VerticalSlider(ids::kContrast, 24));

@@ -15,8 +15,12 @@
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_testing.h"
 #include "platform/controls/scroll_bar_messages.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/mfc_testing.h"
 #include "platform/text/convert.h"
+#include "platform/ui/dialog_manager.h"
 #include "platform/ui/keyboard_input.h"
+#include "platform/ui/painting.h"
 #include "platform/ui/ui_messages.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
@@ -45,6 +49,111 @@ TEST(ControlDlgTest, TheDialogMakesItsTooltipWhenItsWindowIsMade) {
     EXPECT_EQ(dialog.m_toolTipControls.count(ids::kConfigure), 1u);
     EXPECT_EQ(dialog.m_toolTipControls.count(ids::kVolume), 1u);
     dialog.DestroyWindow();
+}
+
+// The dialog and its controls as they are drawn: fresh from its template, with no item.
+class ControlDlgLookTest : public haldor::ui::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_TRUE(RegisterControlClasses());
+        RegisterPreviewDialogTemplates();
+        ASSERT_TRUE(dialog.Create(kControlDlgTemplate, nullptr));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        CWnd::DeleteTempMap();
+        haldor::ui::testing::PumpUntilIdle();
+    }
+
+    // What a control (or the dialog itself, id 0) paints its background and text in, as the
+    // control asks for it: the colour its brush fills a pixel with, and the text colour.
+    std::pair<COLORREF, COLORREF> PaintedColours(int id) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HWND control = id == 0 ? dialog.GetSafeHwnd() : ::GetDlgItem(dialog.GetSafeHwnd(), id);
+        const UINT message = id == 0 ? WM_CTLCOLORDLG : WM_CTLCOLORSTATIC;
+        auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog.GetSafeHwnd(), message,
+                                                           reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(control)));
+        const COLORREF text = SetTextColor(dc, 0);
+        DeleteDC(dc);
+        return {haldor::mfc::testing::BrushColour(brush), text};
+    }
+
+    CControlDlg dialog{nullptr};
+};
+
+TEST_F(ControlDlgLookTest, BodyBarAndLinesArePaintedInTheirColours) {
+    const struct {
+        const char* what;
+        int id;
+        COLORREF background;
+    } cases[] = {
+        {"the dialog", 0, 0x595959},
+        {"the source label", 1031, 0x595959},
+        {"the source name", ids::kSourceName, 0x595959},
+        {"the chroma key check box", ids::kChromaKey, 0x595959},
+        {"the top bar", 1061, 0x333333},
+        {"the position slider", ids::kPosition, 0x333333},
+        {"the volume slider", ids::kVolume, 0x333333},
+        {"the line above the bar", 1062, 0x1A1A1A},
+        {"the line below the bar", 1063, 0x727272},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const auto [background, text] = PaintedColours(test.id);
+        EXPECT_EQ(background, test.background);
+        EXPECT_EQ(text, 0xE6E6E6u);
+    }
+}
+
+// The nine icon buttons show their icons only; the playback and mute buttons take the top bar's
+// colour set, the others the body's; the slider labels show their icons.
+TEST_F(ControlDlgLookTest, IconButtonsShowTheirIconsInTheirColourSets) {
+    const struct {
+        CButtonSkin* button;
+        bool onTopBar;
+        bool disabledIcon;
+    } buttons[] = {
+        {&dialog.m_mute, true, true},         {&dialog.m_unmute, true, true},
+        {&dialog.m_play, true, true},         {&dialog.m_pause, true, true},
+        {&dialog.m_stop, true, true},         {&dialog.m_lockMove, false, false},
+        {&dialog.m_keepAspect, false, false}, {&dialog.m_raise, false, false},
+        {&dialog.m_lower, false, false},
+    };
+    for (const auto& entry : buttons) {
+        SCOPED_TRACE(entry.button->GetDlgCtrlID());
+        CString caption;
+        entry.button->GetWindowText(caption);
+        EXPECT_TRUE(caption.IsEmpty());
+        EXPECT_NE(entry.button->GetStyle() & BS_ICON, 0u);
+        EXPECT_NE(entry.button->m_iconNormal, nullptr);
+        EXPECT_EQ(entry.button->m_iconDisabled != nullptr, entry.disabledIcon);
+        EXPECT_EQ(entry.button->m_colours[CButtonSkin::kNormal].m_face,
+                  entry.onTopBar ? 0x333333u : 0x595959u);
+        EXPECT_EQ(entry.button->m_colours[CButtonSkin::kNormal].m_text, 0xE6E6E6u);
+    }
+    // The text buttons keep their captions in the body's colours.
+    CString caption;
+    dialog.m_configure.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(u"Configure\nDS Device"));
+    EXPECT_EQ(dialog.m_configure.m_colours[CButtonSkin::kNormal].m_face, 0x595959u);
+    for (int label : {1027, 1028, 1029, 1030, 1035, 1037, 1042, 1040}) {
+        SCOPED_TRACE(label);
+        EXPECT_NE(SendDlgItemMessageW(dialog.GetSafeHwnd(), label, STM_GETICON, 0, 0), 0);
+    }
+}
+
+TEST_F(ControlDlgLookTest, AFocusedSliderDrawsNoFocusRectangle) {
+    for (CSliderCtrl* slider : {&dialog.m_brightness, &dialog.m_position, &dialog.m_opacity}) {
+        ::SetFocus(slider->GetSafeHwnd());
+        ASSERT_EQ(::GetFocus(), slider->GetSafeHwnd());
+        ::InvalidateRect(slider->GetSafeHwnd(), nullptr, TRUE);
+        ::UpdateWindow(slider->GetSafeHwnd());
+        haldor::controls::testing::TrackbarState state;
+        ASSERT_TRUE(haldor::controls::testing::ReadTrackbar(slider->GetSafeHwnd(), state));
+        EXPECT_FALSE(state.focusRectangleDrawn);
+    }
 }
 
 // A control dialog of its own, showing one rectangle item of a listed scene.

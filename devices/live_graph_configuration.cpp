@@ -3,6 +3,7 @@
 #include "app/description_numbers.h"
 #include "common/util/text_helpers.h"
 #include "common/xml/xml_parser.h"
+#include "devices/capture_process_names.h"
 #include "platform/text/bstr.h"
 
 HRESULT PatchConfiguration(const CString& configuration, const ConfigurationPatches& patches,
@@ -62,11 +63,9 @@ ConfigurationPatches NativeH264Patches() {
 }
 
 ConfigurationPatches CompanionCaptureProcessPatches(const CString& processId) {
-    CString device;
-    device.Format(u"HaldorCamCap_%s_VIDEO", processId.GetString());
     return {
         {u"source\\videoclsid", u"{65014ED9-3651-483A-94AA-0DDDE28B6154}"},
-        {u"source\\videodev", device},
+        {u"source\\videodev", CaptureProcessChannelName(processId)},
     };
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/xml/serialize_node.h"
-#include "items/item_pending_calls.h"
 #include "items/item_property_names.h"
 #include "items/item_property_values.h"
 #include "items/video_item.h"
@@ -391,7 +390,7 @@ HRESULT AccessColorAndView(CVideoItem& item, std::u16string_view name, CString& 
             return Answer(value, IntText(item.pan));
         }
         item.pan = ReadInt(value);
-        UpdateItemPanorama(item);
+        item.UpdatePanorama();
         RunFollowUp(item, FollowUp::kPush, Pin::kNone);
         return S_OK;
     }

@@ -4,13 +4,6 @@
 #include "items/video_item.h"
 #include "sources/video_source.h"
 
-void UpdateItemPanorama(CVideoItem&) {}
-
-// Items keep no panorama navigator yet: the source's page takes the input.
-ICefBrowser* CVideoItem::GetInputReceiver() const {
-    return nullptr;
-}
-
 void SelectForegroundGameSource(CHaldorDlg&) {}
 
 // The screen-capture parameters (with 0) come with the screen sources, between the settings

@@ -1,7 +1,6 @@
-// What items ask of parts of the program that do not exist yet: the panorama navigator, the
-// owner's game sources, the source setting appliers. Each does what the
-// program holds today, so that
-// each caller keeps its one call and only this file changes as those parts come.
+// What items ask of parts of the program that do not exist yet: the owner's game sources, the
+// source setting appliers. Each does what the program holds today, so that each caller keeps its
+// one call and only this file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -10,11 +9,7 @@
 #include "records/source_place.h"
 
 class CHaldorDlg;
-class CVideoItem;
 class CVideoSource;
-
-// The item's panorama view.
-void UpdateItemPanorama(CVideoItem& item);
 
 // ---- The owner ----
 void SelectForegroundGameSource(CHaldorDlg& owner);

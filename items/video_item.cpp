@@ -11,6 +11,7 @@
 #include "items/overlay_callback.h"
 #include "platform/base/guid_text.h"
 #include "sources/engine_object_id.h"
+#include "special/panorama_navigate.h"
 
 CVideoItem::CVideoItem(IUnknown* outer, HRESULT* status, VideoSourceFactory makeSource)
     : ComObject(outer) {
@@ -40,6 +41,9 @@ CVideoItem::~CVideoItem() {
     ClearHandlers();
     DetachSource();
     SetSource(nullptr);  // also leaves the source's item list, which does not count the item
+    if (panoramaNavigator) {
+        panoramaNavigator->m_item = nullptr;
+    }
 }
 
 ULONG CVideoItem::NonDelegatingRelease() {

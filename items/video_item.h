@@ -39,6 +39,8 @@ class CHaldorDlg;
 class CHaldorView;
 class CVideoItem;
 class CVideoItemCefOverlayCB;
+class CPanoramaNavigate;
+struct ICefBrowser;
 struct ItemAddRequest;
 
 // Told the item's placement text after every push of its render object, under the render lock.
@@ -496,6 +498,13 @@ public:
     BOOL GetCroppedSourceSize(INT mode, float& width, float& height);
     // The same, truncated to whole pixels.
     BOOL GetNativeSize(INT mode, INT& width, INT& height);
+
+    // ---- Panorama navigation (video_item_panorama.cpp) ----
+
+    // While `pan` is on the item keeps a navigator that turns mouse drags into view changes;
+    // off, it lets it go. S_OK, or the navigator factory's failure.
+    HRESULT UpdatePanorama();
+    ComPtr<CPanoramaNavigate> panoramaNavigator;  // its item is this one, not counted
 
 private:
     // The value in use of one preset value, as the getters give it.

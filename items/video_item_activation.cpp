@@ -56,7 +56,7 @@ HRESULT CVideoItem::Activate(bool restart) {
         return children;
     }
     UpdateMaskItem();
-    UpdateItemPanorama(*this);
+    UpdatePanorama();
     CreateFileOverlay();
     UpdateRender();
     return started;

@@ -4,6 +4,7 @@
 // another kind is the applier's business.
 #include <string_view>
 
+#include "app/main_dialog.h"
 #include "engines/browser/browser_component.h"
 #include "items/item_property_values.h"
 #include "items/video_item.h"

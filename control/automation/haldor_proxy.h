@@ -28,6 +28,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "control/automation/haldor_events_proxy.h"
@@ -169,6 +170,25 @@ private:
     HRESULT ViewWindow(const CString& key, HWND* window) const;
     // Stores a start-up text: E_UNEXPECTED once a dialog exists.
     HRESULT PutStartupText(CString& stored, BSTR value) const;
+
+    // The object's own keys ("visible", "apppath", ...): one table dispatches them and lists
+    // them in "help:keys" (haldor_proxy_keys.cpp). Each handler answers false for a key it does
+    // not serve now; the dialog serves it then.
+    struct OwnKeyRow;
+    static std::span<const OwnKeyRow> OwnKeyRows();
+    static const OwnKeyRow* FindOwnKey(const CString& key);
+    bool GetVisible(const CString& key, BSTR* value, HRESULT* result);
+    bool PutVisible(const CString& key, BSTR value, HRESULT* result);
+    CString* StartupText(const CString& key);
+    bool GetStartupTextKey(const CString& key, BSTR* value, HRESULT* result);
+    bool PutStartupTextKey(const CString& key, BSTR value, HRESULT* result);
+    bool GetBagKey(const CString& key, BSTR* value, HRESULT* result);
+    bool PutBagKey(const CString& key, BSTR value, HRESULT* result);
+    bool PutAppPropertiesEventKey(const CString& key, BSTR value, HRESULT* result);
+    // The listing keys ("help:keys", "help:key:KEY", "help:functions", "help:function:NAME"):
+    // the object's own keys and window calls come first, then what the dialog lists. False for
+    // any other key.
+    bool GetListing(BSTR prop, const CString& key, BSTR* value, HRESULT* result);
     // A property written with an object for its value: only the change event is written so (as
     // a passed descriptor); E_INVALIDARG for every other key.
     HRESULT PutPropertyObject(BSTR prop, IUnknown* value);

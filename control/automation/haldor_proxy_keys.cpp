@@ -1,11 +1,15 @@
-// Property get and put: the object's own keys, compared in lower case, and everything else
-// forwarded to the dialog at full trust (queued while there is no dialog yet).
+// Property get and put: the object's own keys, compared in lower case, served from one table
+// that also lists them, and everything else forwarded to the dialog at full trust (queued while
+// there is no dialog yet).
 #include "control/automation/haldor_proxy.h"
 
 #include <limits>
 
 #include "app/main_dialog.h"
 #include "control/automation/proxy_property_bag.h"
+#include "control/automation/proxy_window_calls.h"
+#include "control/properties/key_listing_keys.h"
+#include "control/properties/key_table.h"
 #include "control/properties/property_call.h"
 #include "platform/automation/passed_descriptor.h"
 #include "platform/kernel/events.h"
@@ -15,17 +19,16 @@
 
 namespace {
 
-constexpr const WCHAR* kVisiblePrefix = u"visible:";
 constexpr const WCHAR* kHandlePrefix = u"handle:";
+constexpr std::u16string_view kProxyAllKeysListing = u"help:keys";
+constexpr std::u16string_view kProxyAllFunctionsListing = u"help:functions";
+constexpr std::u16string_view kProxyOneKeyListing = u"help:key:";
+constexpr std::u16string_view kProxyOneFunctionListing = u"help:function:";
 
 CString LowerKey(const WCHAR* prop) {
     CString key(prop);
     key.MakeLower();
     return key;
-}
-
-bool IsVisibleKey(const CString& key) {
-    return key == u"visible" || key.str().starts_with(kVisiblePrefix);
 }
 
 // A new BSTR of `text`, or E_OUTOFMEMORY.
@@ -66,50 +69,205 @@ HRESULT CHaldorProxy::ViewWindow(const CString& key, HWND* window) const {
     return S_OK;
 }
 
+struct CHaldorProxy::OwnKeyRow {
+    PropertyKey text;
+    KeyMatch match;
+    // Null for a direction the key does not have (the dialog then serves it).
+    bool (CHaldorProxy::*get)(const CString& key, BSTR* value, HRESULT* result);
+    bool (CHaldorProxy::*put)(const CString& key, BSTR value, HRESULT* result);
+    // One line for the key listing.
+    std::u16string_view description;
+};
+
+std::span<const CHaldorProxy::OwnKeyRow> CHaldorProxy::OwnKeyRows() {
+    static constexpr OwnKeyRow kRows[] = {
+        {u"visible", KeyMatch::kWholeOrArgument, &CHaldorProxy::GetVisible,
+         &CHaldorProxy::PutVisible,
+         u"visible[:VIEW]: 1 while the window of the view (0: the dialog) is shown; writing 0 "
+         u"hides it, any other number shows it"},
+        {u"registrykey", KeyMatch::kWhole, &CHaldorProxy::GetStartupTextKey,
+         &CHaldorProxy::PutStartupTextKey,
+         u"the settings key the dialog is built with (\"-\": none); written before the dialog"},
+        {u"uicolors", KeyMatch::kWhole, &CHaldorProxy::GetStartupTextKey,
+         &CHaldorProxy::PutStartupTextKey,
+         u"the interface colours the dialog is built with; written before the dialog"},
+        {u"vcamchannel", KeyMatch::kWhole, &CHaldorProxy::GetStartupTextKey,
+         &CHaldorProxy::PutStartupTextKey,
+         u"the virtual-camera channel the dialog is built with; written before the dialog"},
+        {u"apppropertiesevent", KeyMatch::kWhole, nullptr, &CHaldorProxy::PutAppPropertiesEventKey,
+         u"the event set when the shared application properties change: an event passed as an "
+         u"object; the text 0 or nothing lets it go"},
+        {u"apppath", KeyMatch::kWhole, &CHaldorProxy::GetBagKey, &CHaldorProxy::PutBagKey,
+         u"the folder of the shared application properties"},
+        {u"apppathname", KeyMatch::kWhole, &CHaldorProxy::GetBagKey, &CHaldorProxy::PutBagKey,
+         u"the module path of the shared application properties"},
+        {u"apppathconfig", KeyMatch::kWhole, &CHaldorProxy::GetBagKey, &CHaldorProxy::PutBagKey,
+         u"the application configuration; writing a path loads it"},
+        {u"appproperties", KeyMatch::kWhole, &CHaldorProxy::GetBagKey, &CHaldorProxy::PutBagKey,
+         u"the shared application properties as XML; writing replaces them"},
+    };
+    return kRows;
+}
+
+const CHaldorProxy::OwnKeyRow* CHaldorProxy::FindOwnKey(const CString& key) {
+    const PropertyKey text(key.GetString(), static_cast<std::size_t>(key.GetLength()));
+    for (const OwnKeyRow& row : OwnKeyRows()) {
+        if (KeyTextTakesKey(row.text, row.match, text)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool CHaldorProxy::GetVisible(const CString& key, BSTR* value, HRESULT* result) {
+    bool visible = false;
+    if (m_dialog != nullptr) {
+        HWND window = nullptr;
+        if (const HRESULT hr = ViewWindow(key, &window); FAILED(hr)) {
+            *result = hr;
+            return true;
+        }
+        visible = IsWindowVisible(window) != FALSE;
+    }
+    *result = CopyOut(visible ? u"1" : u"0", value);
+    return true;
+}
+
+bool CHaldorProxy::PutVisible(const CString& key, BSTR value, HRESULT* result) {
+    *result = EnsureDialog();
+    if (FAILED(*result)) {
+        return true;
+    }
+    HWND window = nullptr;
+    *result = ViewWindow(key, &window);
+    if (FAILED(*result)) {
+        return true;
+    }
+    LONGLONG shown = 0;
+    if (!ReadWrittenNumber(value, &shown)) {
+        *result = E_INVALIDARG;
+        return true;
+    }
+    ShowWindow(window, shown != 0 ? SW_SHOW : SW_HIDE);
+    *result = S_OK;
+    return true;
+}
+
+CString* CHaldorProxy::StartupText(const CString& key) {
+    if (key == u"registrykey") {
+        return &m_registryKey;
+    }
+    return key == u"uicolors" ? &m_uiColors : &m_channelName;
+}
+
+bool CHaldorProxy::GetStartupTextKey(const CString& key, BSTR* value, HRESULT* result) {
+    *result = CopyOut(*StartupText(key), value);
+    return true;
+}
+
+bool CHaldorProxy::PutStartupTextKey(const CString& key, BSTR value, HRESULT* result) {
+    *result = PutStartupText(*StartupText(key), value);
+    return true;
+}
+
+// Without the shared bag (no object has made it yet) the dialog serves the key.
+bool CHaldorProxy::GetBagKey(const CString& key, BSTR* value, HRESULT* result) {
+    const ComPtr<CHaldorProxyPropertyBag> bag = SharedPropertyBag();
+    if (!bag) {
+        return false;
+    }
+    if (key == u"apppath") {
+        *result = bag->GetFolder(value);
+    } else if (key == u"apppathname") {
+        *result = bag->GetModulePath(value);
+    } else if (key == u"apppathconfig") {
+        *result = bag->GetAppConfiguration(value);
+    } else {
+        *result = bag->GetDocumentXml(value);
+    }
+    return true;
+}
+
+bool CHaldorProxy::PutBagKey(const CString& key, BSTR value, HRESULT* result) {
+    const ComPtr<CHaldorProxyPropertyBag> bag = SharedPropertyBag();
+    if (!bag) {
+        return false;
+    }
+    *result = S_OK;
+    if (key == u"apppath") {
+        bag->SetFolder(value);
+    } else if (key == u"apppathname") {
+        bag->SetModulePath(value);
+    } else if (key == u"apppathconfig") {
+        bag->LoadAppConfiguration(value);
+    } else {
+        *result = bag->LoadDocument(value != nullptr ? value : u"");
+    }
+    return true;
+}
+
+bool CHaldorProxy::PutAppPropertiesEventKey(const CString&, BSTR value, HRESULT* result) {
+    *result = PutAppPropertiesEventText(value);
+    return true;
+}
+
+bool CHaldorProxy::GetListing(BSTR prop, const CString& key, BSTR* value, HRESULT* result) {
+    const std::u16string_view text(key.GetString(), static_cast<std::size_t>(key.GetLength()));
+    CString own;
+    if (text == kProxyAllKeysListing) {
+        for (const OwnKeyRow& row : OwnKeyRows()) {
+            AppendKeyListingLine(own, row.text, row.match, row.get ? kTrustFull : kNoDirection,
+                                 row.put ? kTrustFull : kNoDirection, row.description);
+        }
+    } else if (text == kProxyAllFunctionsListing) {
+        AppendProxyWindowCallListing(own);
+    } else if (text.starts_with(kProxyOneKeyListing)) {
+        if (const OwnKeyRow* row =
+                FindOwnKey(key.Mid(static_cast<int>(kProxyOneKeyListing.size())))) {
+            AppendKeyListingLine(own, row->text, row->match, row->get ? kTrustFull : kNoDirection,
+                                 row->put ? kTrustFull : kNoDirection, row->description);
+            *result = CopyOut(own, value);
+            return true;
+        }
+    } else if (text.starts_with(kProxyOneFunctionListing)) {
+        if (AppendProxyWindowCallLine(own, text.substr(kProxyOneFunctionListing.size()))) {
+            *result = CopyOut(own, value);
+            return true;
+        }
+    } else {
+        return false;
+    }
+    if (m_dialog == nullptr) {
+        *result = E_UNEXPECTED;
+        return true;
+    }
+    BSTR dialogs = nullptr;
+    *result = m_dialog->GetProperty(prop, &dialogs, kTrustFull);
+    if (SUCCEEDED(*result)) {
+        own += CString(dialogs != nullptr ? dialogs : u"");
+        *result = CopyOut(own, value);
+    }
+    SysFreeString(dialogs);
+    return true;
+}
+
 HRESULT CHaldorProxy::get_Property(BSTR prop, BSTR* pVal) {
     if (prop == nullptr || pVal == nullptr) {
         return E_POINTER;
     }
     *pVal = nullptr;
     const CString key = LowerKey(prop);
-    if (IsVisibleKey(key)) {
-        bool visible = false;
-        if (m_dialog != nullptr) {
-            HWND window = nullptr;
-            if (const HRESULT hr = ViewWindow(key, &window); FAILED(hr)) {
-                return hr;
-            }
-            visible = IsWindowVisible(window) != FALSE;
-        }
-        return CopyOut(visible ? u"1" : u"0", pVal);
+    HRESULT result = S_OK;
+    if (const OwnKeyRow* row = FindOwnKey(key);
+        row != nullptr && row->get != nullptr && (this->*row->get)(key, pVal, &result)) {
+        return result;
     }
-    if (key == u"registrykey") {
-        return CopyOut(m_registryKey, pVal);
-    }
-    if (key == u"uicolors") {
-        return CopyOut(m_uiColors, pVal);
-    }
-    if (key == u"vcamchannel") {
-        return CopyOut(m_channelName, pVal);
+    if (GetListing(prop, key, pVal, &result)) {
+        return result;
     }
     if (key.str().starts_with(kHandlePrefix)) {
         if (const HRESULT hr = EnsureDialog(); FAILED(hr)) {
             return hr;
-        }
-    }
-    const ComPtr<CHaldorProxyPropertyBag> bag = SharedPropertyBag();
-    if (bag) {
-        if (key == u"apppath") {
-            return bag->GetFolder(pVal);
-        }
-        if (key == u"apppathname") {
-            return bag->GetModulePath(pVal);
-        }
-        if (key == u"apppathconfig") {
-            return bag->GetAppConfiguration(pVal);
-        }
-        if (key == u"appproperties") {
-            return bag->GetDocumentXml(pVal);
         }
     }
     if (m_dialog == nullptr) {
@@ -131,50 +289,10 @@ HRESULT CHaldorProxy::put_Property(BSTR prop, BSTR value) {
         return E_POINTER;
     }
     const CString key = LowerKey(prop);
-    if (IsVisibleKey(key)) {
-        if (const HRESULT hr = EnsureDialog(); FAILED(hr)) {
-            return hr;
-        }
-        HWND window = nullptr;
-        if (const HRESULT hr = ViewWindow(key, &window); FAILED(hr)) {
-            return hr;
-        }
-        LONGLONG shown = 0;
-        if (!ReadWrittenNumber(value, &shown)) {
-            return E_INVALIDARG;
-        }
-        ShowWindow(window, shown != 0 ? SW_SHOW : SW_HIDE);
-        return S_OK;
-    }
-    if (key == u"registrykey") {
-        return PutStartupText(m_registryKey, value);
-    }
-    if (key == u"uicolors") {
-        return PutStartupText(m_uiColors, value);
-    }
-    if (key == u"vcamchannel") {
-        return PutStartupText(m_channelName, value);
-    }
-    if (key == u"apppropertiesevent") {
-        return PutAppPropertiesEventText(value);
-    }
-    const ComPtr<CHaldorProxyPropertyBag> bag = SharedPropertyBag();
-    if (bag) {
-        if (key == u"apppath") {
-            bag->SetFolder(value);
-            return S_OK;
-        }
-        if (key == u"apppathname") {
-            bag->SetModulePath(value);
-            return S_OK;
-        }
-        if (key == u"apppathconfig") {
-            bag->LoadAppConfiguration(value);
-            return S_OK;
-        }
-        if (key == u"appproperties") {
-            return bag->LoadDocument(value != nullptr ? value : u"");
-        }
+    HRESULT result = S_OK;
+    if (const OwnKeyRow* row = FindOwnKey(key);
+        row != nullptr && row->put != nullptr && (this->*row->put)(key, value, &result)) {
+        return result;
     }
     if (m_dialog != nullptr) {
         return m_dialog->SetProperty(prop, value, kTrustFull);

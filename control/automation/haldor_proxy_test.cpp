@@ -147,6 +147,60 @@ TEST_F(ProxyTest, OtherKeysAndCommandsNeedTheDialogAndReachItUnchanged) {
                                                               {u"stopstream", u"", 255}}));
 }
 
+// The object's own keys and window calls head the program's listings, and each listed name is
+// served by the object itself: the dialog never hears of it.
+TEST_F(ProxyTest, TheObjectsOwnKeysAndCallsAreListedFromTheTableThatServesThem) {
+    ComPtr<NotingProxy> proxy = MakeProxy();
+    ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
+
+    const auto [listed, keys] = Get(*proxy, u"help:keys");
+    ASSERT_EQ(listed, S_OK);
+    EXPECT_TRUE(keys.ends_with(u"answer")) << "the dialog's listing follows";
+    const std::u16string own = keys.substr(0, keys.size() - 6);
+    EXPECT_TRUE(own.starts_with(u"visible[:*]\t255\t255\t"));
+    EXPECT_NE(own.find(u"\napppropertiesevent\t-\t255\t"), std::u16string::npos);
+    std::vector<std::u16string> readable;
+    for (std::size_t start = 0; start < own.size();) {
+        const std::size_t end = own.find(u'\n', start);
+        ASSERT_NE(end, std::u16string::npos);
+        const std::u16string line = own.substr(start, end - start);
+        std::u16string name = line.substr(0, line.find(u'\t'));
+        if (name.ends_with(u"[:*]")) {
+            name.resize(name.size() - 4);
+        }
+        if (line.find(u"\t-\t") == std::u16string::npos) {
+            readable.push_back(name);
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(readable.size(), 8u);
+    for (const std::u16string& name : readable) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_NE(Get(*proxy, name.c_str()).second, u"answer");
+    }
+    // Only the listing itself reached the dialog.
+    EXPECT_EQ(proxy->Noting()->gets, (std::vector<NotedCall>{{u"help:keys", std::nullopt, 255}}));
+
+    const auto [oneFound, oneLine] = Get(*proxy, u"help:key:Visible:2");
+    EXPECT_EQ(oneFound, S_OK);
+    EXPECT_TRUE(oneLine.starts_with(u"visible[:*]\t255\t255\t"));
+    EXPECT_TRUE(oneLine.ends_with(u"\n"));
+    EXPECT_EQ(Get(*proxy, u"help:key:version").second, u"answer");
+
+    const auto [callsListed, calls] = Get(*proxy, u"help:functions");
+    EXPECT_EQ(callsListed, S_OK);
+    EXPECT_TRUE(calls.starts_with(u"winapi:setparent\t255\t"));
+    EXPECT_NE(calls.find(u"\nwinapi:setpos\t255\t"), std::u16string::npos);
+    EXPECT_NE(calls.find(u"\nwinapi:setsize\t255\t"), std::u16string::npos);
+    EXPECT_TRUE(calls.ends_with(u"answer"));
+    EXPECT_TRUE(Get(*proxy, u"help:function:WinApi:SetPos").second.starts_with(u"winapi:setpos\t"));
+    EXPECT_EQ(Get(*proxy, u"help:function:stopstream").second, u"answer");
+    // A listed call runs without the dialog; one not listed goes to it.
+    EXPECT_EQ(Call(*proxy, u"winapi:setpos", u"0,1,2"), S_OK);
+    EXPECT_EQ(Call(*proxy, u"winapi:setpos", u"x"), E_INVALIDARG);
+    EXPECT_TRUE(proxy->Noting()->calls.empty());
+}
+
 TEST_F(ProxyTest, MissingTextsAreRefused) {
     ComPtr<NotingProxy> proxy = MakeProxy();
     const TestBstr key(u"visible");

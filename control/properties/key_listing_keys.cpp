@@ -3,7 +3,7 @@
 #include "control/commands/command_table.h"
 #include "control/properties/property_dispatcher.h"
 
-namespace {
+namespace key_listing_keys {
 
 void AppendKeyListingLevel(CString& listing, UINT level) {
     if (level == kNoDirection) {
@@ -16,17 +16,8 @@ void AppendKeyListingLevel(CString& listing, UINT level) {
 }
 
 void AppendKeyListingLine(CString& listing, const KeyRow& row) {
-    listing += CString(row.text);
-    if (row.match == KeyMatch::kPrefix) {
-        listing += u"*";
-    } else if (row.match == KeyMatch::kWholeOrArgument) {
-        listing += u"[:*]";
-    }
-    listing += u"\t";
-    AppendKeyListingLevel(listing, row.readLevel);
-    listing += u"\t";
-    AppendKeyListingLevel(listing, row.writeLevel);
-    listing += u"\t" + CString(row.description) + u"\n";
+    ::AppendKeyListingLine(listing, row.text, row.match, row.readLevel, row.writeLevel,
+                           row.description);
 }
 
 void AppendKeyListingRows(CString& listing, std::span<const KeyRow> rows) {
@@ -36,12 +27,8 @@ void AppendKeyListingRows(CString& listing, std::span<const KeyRow> rows) {
 }
 
 void AppendFunctionListingLine(CString& listing, const CommandRow& row, std::u16string_view name) {
-    CString line(name);
-    if (row.match == CommandNameMatch::kExactOrSuffixed) {
-        line += u"[:*]";
-    }
-    line.AppendFormat(u"\t%u\t", row.minimumLevel);
-    listing += line + CString(row.description) + u"\n";
+    ::AppendFunctionListingLine(listing, name, row.match == CommandNameMatch::kExactOrSuffixed,
+                                row.minimumLevel, row.description);
 }
 
 void AppendKeyListingGroups(CString& listing, std::span<const KeyGroup> groups) {
@@ -99,15 +86,40 @@ constexpr KeyRow kKeyListingRows[] = {
      u"not"},
 };
 
-}  // namespace
+}  // namespace key_listing_keys
+
+void AppendKeyListingLine(CString& listing, PropertyKey name, KeyMatch match, UINT readLevel,
+                          UINT writeLevel, std::u16string_view description) {
+    listing += CString(name);
+    if (match == KeyMatch::kPrefix) {
+        listing += u"*";
+    } else if (match == KeyMatch::kWholeOrArgument) {
+        listing += u"[:*]";
+    }
+    listing += u"\t";
+    key_listing_keys::AppendKeyListingLevel(listing, readLevel);
+    listing += u"\t";
+    key_listing_keys::AppendKeyListingLevel(listing, writeLevel);
+    listing += u"\t" + CString(description) + u"\n";
+}
+
+void AppendFunctionListingLine(CString& listing, std::u16string_view name, bool suffixed,
+                               UINT level, std::u16string_view description) {
+    CString line(name);
+    if (suffixed) {
+        line += u"[:*]";
+    }
+    line.AppendFormat(u"\t%u\t", level);
+    listing += line + CString(description) + u"\n";
+}
 
 std::span<const KeyRow> KeyListingKeyRows() {
-    return kKeyListingRows;
+    return key_listing_keys::kKeyListingRows;
 }
 
 CString PropertyKeyListing(std::span<const KeyGroup> groups) {
     CString listing;
-    AppendKeyListingGroups(listing, groups);
+    key_listing_keys::AppendKeyListingGroups(listing, groups);
     return listing;
 }
 
@@ -116,7 +128,7 @@ CString FunctionListing() {
     for (const CommandRow& row : CommandRows()) {
         for (const std::u16string_view name : row.names) {
             if (!name.empty()) {
-                AppendFunctionListingLine(listing, row, name);
+                key_listing_keys::AppendFunctionListingLine(listing, row, name);
             }
         }
     }

@@ -23,6 +23,12 @@ std::span<const KeyRow> KeyListingKeyRows();
 CString PropertyKeyListing(std::span<const KeyGroup> groups);
 // The listing of every function of the command table, in its order.
 CString FunctionListing();
+// One line of the key listing, and one of the function listing (`suffixed`: the name takes an
+// optional ':' and argument), for tables of their own that list themselves with these.
+void AppendKeyListingLine(CString& listing, PropertyKey name, KeyMatch match, UINT readLevel,
+                          UINT writeLevel, std::u16string_view description);
+void AppendFunctionListingLine(CString& listing, std::u16string_view name, bool suffixed,
+                               UINT level, std::u16string_view description);
 // The row that serves `key` (lower-cased, without modifiers) the way the groups dispatch it: in
 // the first group that takes it; null when that group has no row for it, or no group takes it.
 const KeyRow* FindKeyRow(std::span<const KeyGroup> groups, PropertyKey key);

@@ -1,16 +1,19 @@
 #include "control/properties/key_table.h"
 
-bool RowTakesKey(const KeyRow& row, PropertyKey key) {
-    switch (row.match) {
+bool KeyTextTakesKey(PropertyKey text, KeyMatch match, PropertyKey key) {
+    switch (match) {
         case KeyMatch::kWhole:
-            return key == row.text;
+            return key == text;
         case KeyMatch::kPrefix:
-            return key.starts_with(row.text);
+            return key.starts_with(text);
         case KeyMatch::kWholeOrArgument:
-            return key.starts_with(row.text) &&
-                   (key.size() == row.text.size() || key[row.text.size()] == u':');
+            return key.starts_with(text) && (key.size() == text.size() || key[text.size()] == u':');
     }
     return false;
+}
+
+bool RowTakesKey(const KeyRow& row, PropertyKey key) {
+    return KeyTextTakesKey(row.text, row.match, key);
 }
 
 bool AnyRowTakesKey(std::span<const KeyRow> rows, PropertyKey key) {

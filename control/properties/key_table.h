@@ -32,6 +32,8 @@ struct KeyRow {
     std::u16string_view description;
 };
 
+// Whether a key named by `text` the way `match` says is `key`.
+bool KeyTextTakesKey(PropertyKey text, KeyMatch match, PropertyKey key);
 bool RowTakesKey(const KeyRow& row, PropertyKey key);
 bool AnyRowTakesKey(std::span<const KeyRow> rows, PropertyKey key);
 

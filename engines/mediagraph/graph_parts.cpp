@@ -3,6 +3,7 @@
 #include <new>
 
 #include "common/xml/xml_path.h"
+#include "engines/mediagraph/graph_source.h"
 #include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/media_graph_module.h"
 #include "platform/base/guid_text.h"
@@ -151,20 +152,24 @@ private:
             ComPtr<IBaseFilter> filter;
             HRESULT hr = devices::CreateDeviceFilter(
                 video, uuidof<IBaseFilter>(), reinterpret_cast<void**>(filter.GetAddressOf()));
-            if (FAILED(hr)) {
+            // A device another process holds comes through its channel: this graph has no
+            // device filter, pin or crossbar of it.
+            if (FAILED(hr) && !ReadsCaptureChannel(m_configuration)) {
                 return Fail(hr, "device " + Utf16ToUtf8(video) + " is gone");
             }
-            Add(u"Live:VideoSource", ComPtr<IUnknown>(filter.Get()));
+            if (filter) {
+                Add(u"Live:VideoSource", ComPtr<IUnknown>(filter.Get()));
+            }
             // A capture graph always carries the grab effect, named in its configuration or
             // not: it is how the host takes a camera's frames for camera sharing.
             if (!m_built.grab &&
                 !m_built.parts.contains(u"Effect:" + std::u16string(kGrabEffect)) && !AddGrab()) {
                 return false;
             }
-            if (ComPtr<IPin> pin = FirstOutputPin(filter.Get())) {
+            if (ComPtr<IPin> pin = filter ? FirstOutputPin(filter.Get()) : nullptr) {
                 Add(u"Live:VideoCapturePin", ComPtr<IUnknown>(pin.Get()));
             }
-            for (int index = 0; index < 2; ++index) {
+            for (int index = 0; filter && index < 2; ++index) {
                 ComPtr<IAMCrossbar> crossbar;
                 if (SUCCEEDED(
                         devices::CreateDeviceCrossbar(video, index, crossbar.GetAddressOf()))) {

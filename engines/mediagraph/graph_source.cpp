@@ -6,6 +6,7 @@
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
+#include "platform/dshow/capture_channel.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/text/convert.h"
@@ -72,26 +73,6 @@ SourceResult OpenFiles(const GraphConfiguration& configuration) {
     return opened;
 }
 
-// The type a device's first output pin of that major type delivers: its current format, else
-// the first it offers.
-std::optional<devices::MediaTypeEntry> DeviceStream(const devices::DeviceEntry& device,
-                                                    const GUID& majortype) {
-    for (const devices::PinEntry& pin : device.pins) {
-        if (pin.direction != PINDIR_OUTPUT) {
-            continue;
-        }
-        if (pin.currentFormat && pin.currentFormat->majortype == majortype) {
-            return pin.currentFormat;
-        }
-        for (const devices::MediaTypeEntry& type : pin.mediaTypes) {
-            if (type.majortype == majortype) {
-                return type;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 HRESULT CheckClass(const std::u16string& text) {
     CLSID clsid;
     if (FAILED(CLSIDFromString(text.c_str(), &clsid))) {
@@ -125,11 +106,20 @@ HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const
         return S_OK;
     }
     std::optional<devices::DeviceEntry> device = devices::FindDevice(name);
+    if (!device && majortype == MEDIATYPE_Video && IsCaptureChannelClass(clsid)) {
+        devices::CaptureChannel channel;
+        if (SUCCEEDED(devices::ReadCaptureChannel(name, &channel))) {
+            opened.media.streams.push_back(std::move(channel.stream));
+            opened.media.colour = channel.colour;
+            return S_OK;
+        }
+    }
     if (!device) {
         opened.error = "unknown device " + Utf16ToUtf8(name);
         return VFW_E_NOT_FOUND;
     }
-    if (std::optional<devices::MediaTypeEntry> stream = DeviceStream(*device, majortype)) {
+    if (std::optional<devices::MediaTypeEntry> stream =
+            devices::DeliveredMediaType(*device, majortype)) {
         opened.media.streams.push_back(std::move(*stream));
     }
     if (majortype == MEDIATYPE_Video) {
@@ -161,6 +151,19 @@ SourceResult OpenSplitter(const GraphConfiguration& configuration) {
 }
 
 }  // namespace
+
+bool IsCaptureChannelClass(const std::u16string& clsid) {
+    CLSID parsed;
+    return SUCCEEDED(CLSIDFromString(clsid.c_str(), &parsed)) &&
+           parsed == CLSID_JXCaptureChannelSource;
+}
+
+bool ReadsCaptureChannel(const GraphConfiguration& configuration) {
+    devices::CaptureChannel channel;
+    return IsCaptureChannelClass(configuration.videoClsid) &&
+           !devices::FindDevice(configuration.videoDevice) &&
+           SUCCEEDED(devices::ReadCaptureChannel(configuration.videoDevice, &channel));
+}
 
 bool IsNetworkAddress(std::u16string_view path) {
     return path.find(u"://") != std::u16string_view::npos || path.starts_with(u"jxffio:") ||

@@ -25,8 +25,15 @@ struct SourceResult {
 // the simulated media registered for it (HRESULT_FROM_WIN32(ERROR_BAD_NETPATH) when none).
 // Live: every named device must be in the catalogue (VFW_E_NOT_FOUND), and a source named only
 // by class id must name a registered class (REGDB_E_CLASSNOTREG). A graph-splitter source gives
-// one video stream of the target's size and one audio stream.
+// one video stream of the target's size and one audio stream. A video device that is not in the
+// catalogue is read through its capture channel when the class is the capture channel's.
 SourceResult OpenSource(const GraphConfiguration& configuration);
+
+// Whether `clsid` is the text of the class that reads a capture channel.
+bool IsCaptureChannelClass(const std::u16string& clsid);
+// Whether the configuration's video comes through a capture channel (another process holds the
+// device) rather than from a device of the catalogue.
+bool ReadsCaptureChannel(const GraphConfiguration& configuration);
 
 // True for a media path that names network media rather than a local file: an address with
 // "://", a frame-splitting channel ("jxffio:") or a network video source ("oslndi:").

@@ -3,7 +3,10 @@
 #include "engines/engine_support/media_probe_test_files.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "platform/base/guid_text.h"
+#include "platform/dshow/capture_channel.h"
 #include "platform/dshow/device_catalogue.h"
+#include "platform/dshow/media_subtypes.h"
+#include "platform/dshow/media_type_entries.h"
 #include "platform/kernel/wait.h"
 #include "platform/text/convert.h"
 #include "platform/ui/ui_test_support.h"
@@ -382,6 +385,40 @@ TEST_F(MediaGraphBuild, LiveDeviceGivesItsFilterPinAndPage) {
     EXPECT_EQ(graph->ShowFilterProperties(u"Live:Nothing", nullptr, 0), VFW_E_NOT_FOUND);
     ASSERT_EQ(devices::RemoveDevice(kCamera), S_OK);
     EXPECT_EQ(graph->ShowFilterProperties(u"Live:VideoSource", nullptr, 0), VFW_E_CANNOT_CONNECT);
+}
+
+// A device the companion capture process holds is read through the channel the process
+// publishes: the graph delivers the device's stream with no device filter of its own, and a
+// channel that is gone fails like a missing device.
+TEST_F(MediaGraphBuild, ADeviceHeldByAnotherProcessIsReadThroughItsChannel) {
+    constexpr char16_t kChannel[] = u"HaldorCamCap_{5A1E0002-0001-0001-0102-030405060708}_VIDEO";
+    devices::CaptureChannel published;
+    published.stream = devices::MakeVideoType(MEDIASUBTYPE_NV12, 320, 240, 400000);
+    published.colour = 0x00204060;
+    const HANDLE channel = devices::PublishCaptureChannel(kChannel, published);
+    ASSERT_NE(channel, nullptr);
+    const std::u16string configuration =
+        u"<configure><source type=\"live\" videoclsid=\"{65014ED9-3651-483A-94AA-0DDDE28B6154}\" "
+        u"videodev=\"" +
+        std::u16string(kChannel) + u"\" /><target type=\"graphsplitter\" /></configure>";
+    ComPtr<IJXMediaGraph> graph = NewGraph();
+    ASSERT_EQ(graph->Build(configuration.c_str()), S_OK);
+    ComPtr<IPin> output;
+    ASSERT_EQ(graph->GetOutputStream(0, output.GetAddressOf()), S_OK);
+    AM_MEDIA_TYPE type{};
+    ASSERT_EQ(output->ConnectionMediaType(&type), S_OK);
+    EXPECT_EQ(type.subtype, MEDIASUBTYPE_NV12);
+    FreeMediaType(type);
+    LONG width = 0, height = 0;
+    EXPECT_EQ(graph->GetPair(u"target\\video\\native", &width, &height), S_OK);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(LONG{320}, LONG{240}));
+    ComPtr<IUnknown> part;
+    EXPECT_EQ(graph->FindPart(u"Live:VideoSource", 0, part.GetAddressOf()), VFW_E_NOT_FOUND);
+    EXPECT_EQ(graph->FindPart(u"video_isolation_graph", 0, part.ReleaseAndGetAddressOf()), S_OK);
+
+    CloseHandle(channel);
+    ComPtr<IJXMediaGraph> late = NewGraph();
+    EXPECT_EQ(late->Build(configuration.c_str()), VFW_E_NOT_FOUND);
 }
 
 TEST_F(MediaGraphBuild, GraphSplitterNeedsItsSource) {

@@ -100,10 +100,15 @@ inline ParentMessage DescribeNotify(const NMHDR& header) {
         entry.lParam = info.item.lParam;
         entry.changed = info.item.mask;
     } else if (code == NM_CUSTOMDRAW) {
-        const auto& draw = reinterpret_cast<const NMLVCUSTOMDRAW&>(header);
-        entry.drawStage = draw.nmcd.dwDrawStage;
-        entry.item = static_cast<int>(draw.nmcd.dwItemSpec);
-        entry.subItem = draw.iSubItem;
+        // Every control sends the common part; only a list view's carries the sub-item.
+        const auto& draw = reinterpret_cast<const NMCUSTOMDRAW&>(header);
+        entry.drawStage = draw.dwDrawStage;
+        entry.item = static_cast<int>(draw.dwItemSpec);
+        WCHAR className[32] = {};
+        GetClassNameW(header.hwndFrom, className, 32);
+        if (std::u16string_view(className) == WC_LISTVIEW) {
+            entry.subItem = reinterpret_cast<const NMLVCUSTOMDRAW&>(header).iSubItem;
+        }
     } else if (code == LVN_KEYDOWN) {
         entry.key = reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey;
     }

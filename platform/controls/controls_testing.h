@@ -94,6 +94,9 @@ struct TrackbarState {
     int lineSize = 0;
     int pageSize = 0;
     bool dragging = false;
+    // Whether its last paint drew the focus rectangle (focused, and the parent's custom draw
+    // left the focus state in place).
+    bool focusRectangleDrawn = false;
 };
 bool ReadTrackbar(HWND trackbar, TrackbarState& state);
 

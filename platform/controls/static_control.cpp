@@ -3,6 +3,8 @@
 #include "platform/controls/control_procedures.h"
 #include "platform/controls/control_window.h"
 #include "platform/controls/controls.h"
+#include "platform/controls/icon_pixels.h"
+#include "platform/controls/image_pixels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/painting.h"
 
@@ -32,12 +34,14 @@ public:
                 InvalidateRect(hwnd, nullptr, TRUE);
                 return result;
             }
+            case STM_SETICON:
             case STM_SETIMAGE: {
                 HANDLE previous = image_;
-                image_ = reinterpret_cast<HANDLE>(lParam);
+                image_ = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : lParam);
                 InvalidateRect(hwnd, nullptr, TRUE);
                 return reinterpret_cast<LRESULT>(previous);
             }
+            case STM_GETICON:
             case STM_GETIMAGE:
                 return reinterpret_cast<LRESULT>(image_);
             case WM_GETDLGCODE:
@@ -63,6 +67,15 @@ private:
             HBRUSH brush = AskParentForColours(hwnd, WM_CTLCOLORSTATIC, dc);
             if (brush) {
                 FillRect(dc, &client, brush);
+            }
+            if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON) {
+                // An icon static shows its icon at the top left, and no text.
+                if (const std::optional<ImagePixels> icon =
+                        IconPixels(reinterpret_cast<HICON>(image_))) {
+                    DrawPixels(*icon, dc, 0, 0);
+                }
+                EndPaint(hwnd, &paint);
+                return;
             }
             WCHAR text[512];
             int length = GetWindowTextW(hwnd, text, 512);

@@ -44,5 +44,21 @@ TEST_F(StaticTest, StaticTextAndOwnerDraw) {
     EXPECT_EQ(colours[0].message, WM_CTLCOLORSTATIC);
 }
 
+TEST_F(StaticTest, AnIconStaticKeepsItsIconAndPaintsWithoutText) {
+    HWND icon = CreateControl(WC_STATIC, SS_ICON, {0, 0, 16, 16}, 33, u"not shown");
+    const HICON first = reinterpret_cast<HICON>(0x10);
+    const HICON second = reinterpret_cast<HICON>(0x20);
+    EXPECT_EQ(SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(first), 0), 0);
+    EXPECT_EQ(SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(second), 0),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(SendMessageW(icon, STM_GETICON, 0, 0), reinterpret_cast<LRESULT>(second));
+    // A handle that is no icon draws nothing, and the paint still asks for the colours.
+    InvalidateRect(icon, nullptr, TRUE);
+    ui::testing::PumpUntilIdle();
+    auto colours = TakeColourRequests();
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].control, icon);
+}
+
 }  // namespace
 }  // namespace haldor::controls::testing

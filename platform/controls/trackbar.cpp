@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/controls/common_notifications.h"
 #include "platform/controls/control_procedures.h"
 #include "platform/controls/control_window.h"
 #include "platform/controls/controls.h"
 #include "platform/controls/controls_testing.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/painting.h"
 #include "platform/ui/window_focus.h"
@@ -36,6 +38,7 @@ public:
         state.lineSize = lineSize_;
         state.pageSize = PageSize();
         state.dragging = dragging_;
+        state.focusRectangleDrawn = focusRectangleDrawn_;
     }
 
 private:
@@ -61,9 +64,11 @@ private:
         NotifyScroll(hwnd, vertical(hwnd), code, withPosition ? position_ : 0);
     }
     LRESULT TicCount(HWND hwnd) const;
+    void Paint(HWND hwnd);
     void ButtonDown(HWND hwnd, POINT point);
     void KeyDown(HWND hwnd, WPARAM key);
 
+    bool focusRectangleDrawn_ = false;
     int minimum_ = 0;
     int maximum_ = kDefaultMaximum;
     int position_ = 0;
@@ -304,9 +309,46 @@ LRESULT TrackbarModel::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_PAINT:
+            Paint(hwnd);
+            return 0;
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+// The background in the parent's colours, the channel and the thumb, and the focus rectangle
+// while focused. The parent's custom draw sees the state first and may clear the focus from it.
+void TrackbarModel::Paint(HWND hwnd) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(hwnd, &paint);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (HBRUSH background = AskParentForColours(hwnd, WM_CTLCOLORSTATIC, dc)) {
+        FillRect(dc, &client, background);
+    }
+    NMCUSTOMDRAW draw{};
+    draw.dwDrawStage = CDDS_PREPAINT;
+    draw.hdc = dc;
+    draw.rc = client;
+    draw.uItemState = GetFocus() == hwnd ? CDIS_FOCUS : 0;
+    const LRESULT answer = NotifyParent(hwnd, draw.hdr, NM_CUSTOMDRAW);
+    focusRectangleDrawn_ = false;
+    if ((answer & CDRF_SKIPDEFAULT) == 0) {
+        const RECT channel = Channel(hwnd);
+        const RECT thumb = Thumb(hwnd);
+        FrameRect(dc, &channel, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        FillRect(dc, &thumb, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        if ((draw.uItemState & CDIS_FOCUS) != 0) {
+            FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            focusRectangleDrawn_ = true;
+        }
+    }
+    EndPaint(hwnd, &paint);
 }
 
 }  // namespace

@@ -46,6 +46,21 @@ TEST_F(TrackbarTest, RangeAndPositionMessagesNotifyNobody) {
     EXPECT_TRUE(Recorder().messages.empty());
 }
 
+// A focused trackbar draws its focus rectangle; a blurred one does not. (A parent that clears
+// the focus state in its custom draw is shown by the dialogs that do.)
+TEST_F(TrackbarTest, PaintDrawsTheFocusRectangleOnlyWhileFocused) {
+    HWND trackbar = CreateTrackbar();
+    TrackbarState state;
+    SetFocus(trackbar);
+    UpdateWindow(trackbar);
+    ASSERT_TRUE(ReadTrackbar(trackbar, state));
+    EXPECT_TRUE(state.focusRectangleDrawn);
+    SetFocus(nullptr);
+    UpdateWindow(trackbar);
+    ASSERT_TRUE(ReadTrackbar(trackbar, state));
+    EXPECT_FALSE(state.focusRectangleDrawn);
+}
+
 TEST_F(TrackbarTest, TicFrequencySetsTheTicCount) {
     HWND trackbar = CreateTrackbar(TBS_AUTOTICKS);
     SendMessageW(trackbar, TBM_SETTICFREQ, 50, 0);

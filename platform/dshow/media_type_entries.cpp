@@ -160,4 +160,21 @@ AM_MEDIA_TYPE ViewOf(const MediaTypeEntry& entry) {
     return view;
 }
 
+std::optional<MediaTypeEntry> DeliveredMediaType(const DeviceEntry& device, const GUID& majortype) {
+    for (const PinEntry& pin : device.pins) {
+        if (pin.direction != PINDIR_OUTPUT) {
+            continue;
+        }
+        if (pin.currentFormat && pin.currentFormat->majortype == majortype) {
+            return pin.currentFormat;
+        }
+        for (const MediaTypeEntry& type : pin.mediaTypes) {
+            if (type.majortype == majortype) {
+                return type;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace haldor::devices

@@ -1,6 +1,8 @@
 // Conversions between the catalogue's media type entries and AM_MEDIA_TYPE.
 #pragma once
 
+#include <optional>
+
 #include "platform/dshow/device_catalogue_entries.h"
 #include "platform/dshow/media_type.h"
 
@@ -23,5 +25,9 @@ HRESULT EntryFromMediaType(const AM_MEDIA_TYPE& type, MediaTypeEntry* entry);
 // A view of the entry for the checked accessors (VideoInfoOf and the like): it borrows the
 // entry's block, so it must not outlive the entry nor be freed.
 AM_MEDIA_TYPE ViewOf(const MediaTypeEntry& entry);
+
+// The type a device's first output pin of that major type delivers: its current format, else the
+// first it offers; none when no output pin offers that major type.
+std::optional<MediaTypeEntry> DeliveredMediaType(const DeviceEntry& device, const GUID& majortype);
 
 }  // namespace haldor::devices

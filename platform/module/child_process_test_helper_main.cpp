@@ -2,7 +2,14 @@
 //   args <a>...        prints each argument on a line of its own
 //   echo               copies its standard input to its standard output
 //   exit <n> <text>    prints <text> on standard error and exits with <n>
+//   handshake <path> <text>
+//                      writes <text> to <path>, sets the event passed as descriptor 3, waits
+//                      for the one passed as descriptor 4 and exits with 0
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +36,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", argv[3]);
         return std::atoi(argv[2]);
     }
-    std::fputs("usage: child_process_test_helper args|echo|exit ...\n", stderr);
+    if (argc == 4 && std::strcmp(argv[1], "handshake") == 0) {
+        const int file = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const std::size_t length = std::strlen(argv[3]);
+        if (file < 0 || write(file, argv[3], length) != static_cast<ssize_t>(length)) {
+            return 2;
+        }
+        close(file);
+        const std::uint64_t one = 1;
+        std::uint64_t counter = 0;
+        if (write(3, &one, sizeof one) != sizeof one) {
+            return 3;
+        }
+        // The event's descriptor may be non-blocking: wait for it to turn readable.
+        pollfd stop{4, POLLIN, 0};
+        if (poll(&stop, 1, -1) != 1 || read(4, &counter, sizeof counter) != sizeof counter) {
+            return 4;
+        }
+        return 0;
+    }
+    std::fputs("usage: child_process_test_helper args|echo|exit|handshake ...\n", stderr);
     return 100;
 }
