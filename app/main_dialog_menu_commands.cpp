@@ -16,7 +16,6 @@
 #include "platform/ui/shell_execute.h"
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
-#include "scenes/presentation_pending_calls.h"
 #include "scenes/program_view_items.h"
 #include "scenes/video_dlg.h"
 #include "sources/source_properties.h"
@@ -109,20 +108,20 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
     CPropsDlg* panel = ProgramScenePanel(*this);
     switch (command) {
         case cmd::kNewPresentation:
-            ::NewPresentation(*this);
+            NewPresentation();
             return;
         case cmd::kLoadPresentation:
             if (const CString path =
                     AskForFile(m_hWnd, false, kPresentationExtension, kPresentationFilter);
                 !path.IsEmpty()) {
-                LoadPresentationFromFile(*this, path);
+                LoadPresentation(path.GetString());
             }
             return;
         case cmd::kSavePresentation:
             if (const CString path =
                     AskForFile(m_hWnd, true, kPresentationExtension, kPresentationFilter);
                 !path.IsEmpty()) {
-                SavePresentationToFile(*this, path);
+                SavePresentation(path.GetString());
             }
             return;
         case cmd::kAddCamera:

@@ -151,11 +151,17 @@ TEST_F(SourcePropertiesProgramTest, KindSpecificNamesDriveTheRunningSources) {
         first = frames;
         return std::atoll(frames.c_str()) > 0;
     }));
+    // Each read is measured against the one before it: the new capture method restarts the
+    // source, whose new render object may count from 0 after the first read saw the old one's.
+    std::string previous = first;
     EXPECT_TRUE(ReadUntil("videoitem:0:2", "stats:frames",
-                          [&first](const std::string& frames) {
-                              return std::atoll(frames.c_str()) > std::atoll(first.c_str());
+                          [&previous](const std::string& frames) {
+                              const bool grew =
+                                  std::atoll(frames.c_str()) > std::atoll(previous.c_str());
+                              previous = frames;
+                              return grew;
                           }))
-        << "stuck at " << first;
+        << "stuck at " << previous;
 
     // The picture stands upright, then turns a quarter: its halves lie side by side.
     const std::vector<int> red{255, 0, 0}, green{0, 255, 0};

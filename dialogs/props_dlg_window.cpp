@@ -10,7 +10,7 @@
 
 namespace {
 
-namespace ids = props_dlg_ids;
+namespace props_ids = props_dlg_ids;
 
 constexpr int kToolTipMaxWidth = 600;
 
@@ -18,34 +18,34 @@ constexpr int kToolTipMaxWidth = 600;
 
 void CPropsDlg::DoDataExchange(CDataExchange* dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, ids::kSourceList, m_sourceList);
-    DDX_Control(dx, ids::kSceneLabel, m_sceneLabelStatic);
-    DDX_Control(dx, ids::kTransitionLabel, m_transitionLabelStatic);
+    DDX_Control(dx, props_ids::kSourceList, m_sourceList);
+    DDX_Control(dx, props_ids::kSceneLabel, m_sceneLabelStatic);
+    DDX_Control(dx, props_ids::kTransitionLabel, m_transitionLabelStatic);
     for (INT k = 0; k < kSceneButtonCount; ++k) {
-        DDX_Control(dx, ids::kSceneButtons[k], m_sceneButtons[k]);
+        DDX_Control(dx, props_ids::kSceneButtons[k], m_sceneButtons[k]);
     }
-    DDX_Control(dx, ids::kMoveUpButton, m_moveUpButton);
-    DDX_Control(dx, ids::kMoveDownButton, m_moveDownButton);
-    DDX_Control(dx, ids::kAddButton, m_addButton);
-    DDX_Control(dx, ids::kSettingsButton, m_settingsButton);
-    DDX_Control(dx, ids::kRemoveButton, m_removeButton);
-    DDX_Control(dx, ids::kSceneListButton, m_sceneListButton);
-    DDX_Control(dx, ids::kPresetFrame, m_presetFrame);
+    DDX_Control(dx, props_ids::kMoveUpButton, m_moveUpButton);
+    DDX_Control(dx, props_ids::kMoveDownButton, m_moveDownButton);
+    DDX_Control(dx, props_ids::kAddButton, m_addButton);
+    DDX_Control(dx, props_ids::kSettingsButton, m_settingsButton);
+    DDX_Control(dx, props_ids::kRemoveButton, m_removeButton);
+    DDX_Control(dx, props_ids::kSceneListButton, m_sceneListButton);
+    DDX_Control(dx, props_ids::kPresetFrame, m_presetFrame);
     for (int k = 0; k < 4; ++k) {
-        DDX_Control(dx, ids::kPresetButtons[k], m_presetButtons[k]);
+        DDX_Control(dx, props_ids::kPresetButtons[k], m_presetButtons[k]);
     }
-    DDX_Control(dx, ids::kPresetListButton, m_presetListButton);
-    DDX_Control(dx, ids::kMicVolume, m_micVolume);
-    DDX_Control(dx, ids::kMicButton, m_micButton);
-    DDX_Control(dx, ids::kSpeakerVolume, m_speakerVolume);
-    DDX_Control(dx, ids::kSpeakerButton, m_speakerButton);
-    DDX_Control(dx, ids::kPanelSettingsButton, m_panelSettingsButton);
-    DDX_Control(dx, ids::kTransitionButton, m_transitionButton);
-    DDX_Control(dx, ids::kTransitionListButton, m_transitionListButton);
-    DDX_Control(dx, ids::kFavTransitionAddButton, m_favTransitionAddButton);
-    DDX_Control(dx, ids::kFavTransitionListButton, m_favTransitionListButton);
-    DDX_Control(dx, ids::kGoLiveButton, m_goLiveButton);
-    DDX_Control(dx, ids::kGoLiveListButton, m_goLiveListButton);
+    DDX_Control(dx, props_ids::kPresetListButton, m_presetListButton);
+    DDX_Control(dx, props_ids::kMicVolume, m_micVolume);
+    DDX_Control(dx, props_ids::kMicButton, m_micButton);
+    DDX_Control(dx, props_ids::kSpeakerVolume, m_speakerVolume);
+    DDX_Control(dx, props_ids::kSpeakerButton, m_speakerButton);
+    DDX_Control(dx, props_ids::kPanelSettingsButton, m_panelSettingsButton);
+    DDX_Control(dx, props_ids::kTransitionButton, m_transitionButton);
+    DDX_Control(dx, props_ids::kTransitionListButton, m_transitionListButton);
+    DDX_Control(dx, props_ids::kFavTransitionAddButton, m_favTransitionAddButton);
+    DDX_Control(dx, props_ids::kFavTransitionListButton, m_favTransitionListButton);
+    DDX_Control(dx, props_ids::kGoLiveButton, m_goLiveButton);
+    DDX_Control(dx, props_ids::kGoLiveListButton, m_goLiveListButton);
 }
 
 BOOL CPropsDlg::OnInitDialog() {
@@ -81,36 +81,36 @@ BOOL CPropsDlg::OnInitDialog() {
 
 void CPropsDlg::RegisterToolTipControls() {
     for (INT k = 0; k < kSceneButtonCount; ++k) {
-        m_toolTipControls[ids::kSceneButtons[k]] = &m_sceneButtons[k];
+        m_toolTipControls[props_ids::kSceneButtons[k]] = &m_sceneButtons[k];
     }
     for (int k = 0; k < 4; ++k) {
-        m_toolTipControls[ids::kPresetButtons[k]] = &m_presetButtons[k];
+        m_toolTipControls[props_ids::kPresetButtons[k]] = &m_presetButtons[k];
     }
     const std::pair<int, IToolTipCtrl*> controls[] = {
-        {ids::kMoveUpButton, &m_moveUpButton},
-        {ids::kMoveDownButton, &m_moveDownButton},
-        {ids::kAddButton, &m_addButton},
-        {ids::kSettingsButton, &m_settingsButton},
-        {ids::kRemoveButton, &m_removeButton},
-        {ids::kSceneListButton, &m_sceneListButton},
-        {ids::kPresetListButton, &m_presetListButton},
-        {ids::kMicVolume, &m_micVolume},
-        {ids::kMicButton, &m_micButton},
-        {ids::kSpeakerVolume, &m_speakerVolume},
-        {ids::kSpeakerButton, &m_speakerButton},
-        {ids::kPanelSettingsButton, &m_panelSettingsButton},
-        {ids::kTransitionButton, &m_transitionButton},
-        {ids::kTransitionListButton, &m_transitionListButton},
-        {ids::kFavTransitionAddButton, &m_favTransitionAddButton},
-        {ids::kFavTransitionListButton, &m_favTransitionListButton},
-        {ids::kGoLiveButton, &m_goLiveButton},
-        {ids::kGoLiveListButton, &m_goLiveListButton},
+        {props_ids::kMoveUpButton, &m_moveUpButton},
+        {props_ids::kMoveDownButton, &m_moveDownButton},
+        {props_ids::kAddButton, &m_addButton},
+        {props_ids::kSettingsButton, &m_settingsButton},
+        {props_ids::kRemoveButton, &m_removeButton},
+        {props_ids::kSceneListButton, &m_sceneListButton},
+        {props_ids::kPresetListButton, &m_presetListButton},
+        {props_ids::kMicVolume, &m_micVolume},
+        {props_ids::kMicButton, &m_micButton},
+        {props_ids::kSpeakerVolume, &m_speakerVolume},
+        {props_ids::kSpeakerButton, &m_speakerButton},
+        {props_ids::kPanelSettingsButton, &m_panelSettingsButton},
+        {props_ids::kTransitionButton, &m_transitionButton},
+        {props_ids::kTransitionListButton, &m_transitionListButton},
+        {props_ids::kFavTransitionAddButton, &m_favTransitionAddButton},
+        {props_ids::kFavTransitionListButton, &m_favTransitionListButton},
+        {props_ids::kGoLiveButton, &m_goLiveButton},
+        {props_ids::kGoLiveListButton, &m_goLiveListButton},
     };
     for (const auto& [id, control] : controls) {
         m_toolTipControls[id] = control;
     }
     m_transitionLabelTip.m_wrappedWindow = m_transitionLabelStatic.m_hWnd;
     m_sceneLabelTip.m_wrappedWindow = m_sceneLabelStatic.m_hWnd;
-    m_toolTipControls[ids::kTransitionLabel] = &m_transitionLabelTip;
-    m_toolTipControls[ids::kSceneLabel] = &m_sceneLabelTip;
+    m_toolTipControls[props_ids::kTransitionLabel] = &m_transitionLabelTip;
+    m_toolTipControls[props_ids::kSceneLabel] = &m_sceneLabelTip;
 }

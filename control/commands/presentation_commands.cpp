@@ -12,7 +12,6 @@
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
-#include "scenes/presentation_paths.h"
 #include "scenes/scene_preset.h"
 
 namespace presentation_commands {
@@ -33,12 +32,6 @@ ValuePair SplitPair(const CString& text) {
     return {CString(whole.substr(0, comma)), CString(whole.substr(comma + 1)), true};
 }
 
-void SaveAllViewSourceStates(CHaldorDlg& dialog) {
-    for (std::size_t i = 0; i < dialog.m_views.size(); ++i) {
-        dialog.SaveViewSourceStates(static_cast<UINT>(i), 0);
-    }
-}
-
 // The presentation's text cache and the settings follow a change of the scene list or presets.
 void KeepSceneChange(CHaldorDlg& dialog) {
     dialog.SerializeSceneConfig();
@@ -46,20 +39,14 @@ void KeepSceneChange(CHaldorDlg& dialog) {
 }
 
 HRESULT LoadPresets(CommandCall& call) {
-    const CString& text = call.argument;
-    if (text.IsEmpty() || text[0] != u'<') {
-        if (!MayAccessPresentationFile(SplitPresentationFileName(text).path, call.level)) {
-            return E_ACCESSDENIED;
-        }
-    }
-    return call.dialog.LoadPresentation(text.GetString());
+    return LoadPresentationAtLevel(call.dialog, call.argument, call.level);
 }
 
 HRESULT SavePresets(CommandCall& call) {
     if (!MayAccessPresentationFile(call.argument, call.level)) {
         return E_ACCESSDENIED;
     }
-    SaveAllViewSourceStates(call.dialog);
+    call.dialog.SaveAllViewSourceStates();
     return call.dialog.SavePresentation(call.argument.GetString());
 }
 
@@ -200,7 +187,7 @@ HRESULT SwapOrShiftScenes(CommandCall& call) {
     if (a.number == SceneRef::kNone || b.number == SceneRef::kNone) {
         return E_INVALIDARG;
     }
-    SaveAllViewSourceStates(dialog);
+    dialog.SaveAllViewSourceStates();
     if (a == b) {
         return S_OK;
     }

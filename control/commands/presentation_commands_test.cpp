@@ -264,6 +264,9 @@ TEST_F(PresentationCommandsTest, PagesReachOnlyTheirOwnPresentationFiles) {
         EXPECT_EQ(saved == E_ACCESSDENIED, !c.allowed);
         const HRESULT loaded = Call(u"loadpresets", (c.path + u"|/base").c_str(), c.level);
         EXPECT_EQ(loaded == E_ACCESSDENIED, !c.allowed);
+        // The key that loads a whole presentation reaches the same files.
+        const HRESULT keyLoaded = dialog.SetProperty(u"sceneconfig", c.path.c_str(), c.level);
+        EXPECT_EQ(keyLoaded == E_ACCESSDENIED, !c.allowed);
     }
     // A document given as text reaches no file.
     EXPECT_EQ(Call(u"loadpresets", u"<configuration><placement name=\"X\"/></configuration>"),

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "app/main_dialog.h"
 #include "control/properties/property_call.h"
 #include "platform/environment/user_folder.h"
 #include "platform/files/path_canonical.h"
 #include "platform/text/convert.h"
+#include "scenes/presentation_paths.h"
 
 namespace {
 
@@ -46,4 +48,12 @@ bool MayAccessPresentationFile(const CString& path, UINT level) {
     }
     CString extension(name.substr(name.size() - kPresentationExtension.size()));
     return extension.MakeLower() == kPresentationExtension.data();
+}
+
+HRESULT LoadPresentationAtLevel(CHaldorDlg& dialog, const CString& text, UINT level) {
+    if ((text.IsEmpty() || text[0] != u'<') &&
+        !MayAccessPresentationFile(SplitPresentationFileName(text).path, level)) {
+        return E_ACCESSDENIED;
+    }
+    return dialog.LoadPresentation(text.GetString());
 }

@@ -3,6 +3,7 @@
 // the user can read into the presentation, and overwrite any file the user can write.
 #pragma once
 
+#include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -14,3 +15,10 @@ CString UserPresentationsFolder();
 // below it the path, once "." and ".." are resolved, must name a ".HPres" file (any letter case)
 // inside UserPresentationsFolder().
 bool MayAccessPresentationFile(const CString& path, UINT level);
+
+class CHaldorDlg;
+
+// Loads a presentation (CHaldorDlg::LoadPresentation) for a caller at `level`: a document ("<"
+// first) whatever the level, a file only where MayAccessPresentationFile allows it
+// (E_ACCESSDENIED otherwise).
+HRESULT LoadPresentationAtLevel(CHaldorDlg& dialog, const CString& text, UINT level);

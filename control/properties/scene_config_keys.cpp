@@ -5,11 +5,11 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
+#include "control/commands/presentation_file_access.h"
 #include "control/properties/key_argument.h"
 #include "platform/text/convert.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_file.h"
-#include "scenes/presentation_pending_calls.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_replacement.h"
 #include "scenes/video_thread.h"
@@ -66,8 +66,9 @@ HRESULT ReadScene(CHaldorDlg& dialog, PropertyCall& call, bool statistics) {
 
 HRESULT WholePresentationKey(CHaldorDlg& dialog, PropertyCall& call) {
     if (!call.read) {
-        // What loading gave: a presentation that did not load is no success.
-        return LoadPresentationFromFile(dialog, call.value);
+        // What loading gave: a presentation that did not load is no success. A file is read only
+        // where the caller's level reaches it, as for the "loadpresets" command.
+        return LoadPresentationAtLevel(dialog, call.value, call.level);
     }
     dialog.SaveAllViewSourceStates();
     dialog.RouteAllDeviceCrossbars();

@@ -188,8 +188,7 @@ const TrustRow kTrustTable[] = {
     {u"scenename:0", R, kTrustBrowser, nullptr, E_INVALIDARG, E_INVALIDARG},
     {u"scenename:0", W, kTrustFull, u"x", E_INVALIDARG, E_INVALIDARG},
     {u"sceneconfig", R, kTrustBrowser, nullptr},
-    // Loading a whole presentation waits for the presentation commands.
-    {u"sceneconfig", W, kTrustScenes, u"<configuration/>", E_NOTIMPL},
+    {u"sceneconfig", W, kTrustScenes, u"<configuration/>"},
     {u"sceneconfig:0", R, kTrustBrowser, nullptr, E_INVALIDARG},
     {u"sceneconfig:0", W, kTrustScenes, u"<placement/>"},
     {u"sceneconfign:0", R, kTrustBrowser, nullptr, E_INVALIDARG},
