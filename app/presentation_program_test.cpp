@@ -53,10 +53,11 @@ protected:
     haldor::testing::Watchdog watchdog_;
 };
 
+// Started as the README starts it, naming the sample on the command line.
 TEST_F(PresentationProgramTest, TheSamplePresentationShowsAPicture) {
-    StartStudio();
-    Answer({"call", "loadpresets", HALDOR_SAMPLE_SHOW});
+    StartStudio({std::string("p:sceneconfig=") + HALDOR_SAMPLE_SHOW});
     EXPECT_EQ(Answer({"get", "scene"}), "0");
+    EXPECT_EQ(Answer({"get", "scenename:0"}), "Camera and title");
     // The pictures and the camera start on their own time: grab until they show.
     bool shown = false;
     for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
