@@ -104,11 +104,15 @@ protected:
         ASSERT_TRUE(RecordFor(graph, frameTime, start, ms));
     }
 
+    // The events the writer has reported, without the reports of dropped pictures (as in
+    // NextEvent).
     static std::vector<GraphEvent> Drain(IJXMediaGraph* graph) {
         std::vector<GraphEvent> events;
         GraphEvent event;
         while (graph->GetNextEvent(&event.code, &event.param1, &event.param2, 0) == S_OK) {
-            events.push_back(event);
+            if (event.code != EC_FRAMES_DROPPED) {
+                events.push_back(event);
+            }
         }
         return events;
     }

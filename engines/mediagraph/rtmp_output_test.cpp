@@ -52,7 +52,9 @@ TEST_F(RtmpOutput, ARefusedConnectionIsAnErrorEventAndTheGraphRunsOn) {
 
     ManualClock::Advance(500);
     ASSERT_TRUE(WaitUntil([&] { return Hooks(graph.Get()).WriterIdle(); }));
-    EXPECT_TRUE(Drain(graph.Get()).empty());
+    const std::vector<GraphEvent> later = Drain(graph.Get());
+    EXPECT_TRUE(later.empty()) << "then event " << later.front().code << ", "
+                               << later.front().param1;
     BSTR state = nullptr;
     ASSERT_EQ(graph->GetText(u"state\\state", &state), S_OK);
     EXPECT_EQ(std::u16string(state), u"running");
