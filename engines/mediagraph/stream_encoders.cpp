@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/bgra_to_i420.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -105,25 +106,37 @@ HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFo
 
 HRESULT VideoStreamEncoder::Encode(const VideoPicture& picture, LONGLONG index, bool key,
                                    const PacketSink& sink) {
-    m_scaler = sws_getCachedContext(m_scaler, picture.width, picture.height, AV_PIX_FMT_BGRA,
-                                    m_context->width, m_context->height, m_context->pix_fmt,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (m_scaler == nullptr) {
-        return E_INVALIDARG;
-    }
     // The encoder may still hold the frame's last pictures.
     if (HRESULT hr = Result(av_frame_make_writable(m_frame)); FAILED(hr)) {
         return hr;
     }
-    const uint8_t* rows[] = {picture.pixels};
-    const int strides[] = {picture.stride};
-    sws_scale(m_scaler, rows, strides, 0, picture.height, m_frame->data, m_frame->linesize);
+    if (picture.width == m_context->width && picture.height == m_context->height) {
+        // The usual case, a picture of the recording's size, converts straight into the frame.
+        ConvertBgraToI420(picture.pixels, picture.stride, picture.width, picture.height,
+                          {m_frame->data[0], m_frame->linesize[0], m_frame->data[1],
+                           m_frame->linesize[1], m_frame->data[2], m_frame->linesize[2]});
+    } else if (HRESULT hr = Scale(picture); FAILED(hr)) {
+        return hr;
+    }
     m_frame->pts = index;
     m_frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     if (HRESULT hr = Result(avcodec_send_frame(m_context, m_frame)); FAILED(hr)) {
         return hr;
     }
     return Drain(sink);
+}
+
+HRESULT VideoStreamEncoder::Scale(const VideoPicture& picture) {
+    m_scaler = sws_getCachedContext(m_scaler, picture.width, picture.height, AV_PIX_FMT_BGRA,
+                                    m_context->width, m_context->height, m_context->pix_fmt,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (m_scaler == nullptr) {
+        return E_INVALIDARG;
+    }
+    const uint8_t* rows[] = {picture.pixels};
+    const int strides[] = {picture.stride};
+    sws_scale(m_scaler, rows, strides, 0, picture.height, m_frame->data, m_frame->linesize);
+    return S_OK;
 }
 
 void VideoStreamEncoder::Flush(const PacketSink& sink) {

@@ -1,6 +1,7 @@
-// The two encoders of a recording: pictures to H.264 through libx264 (scaled and converted from
-// BGRA to the encoder's YUV on the way), and interleaved float sound to AAC. Each hands its
-// packets, with times in its own time base, to a sink as they come out.
+// The two encoders of a recording: pictures to H.264 through libx264 (converted from BGRA to the
+// encoder's YUV on the way, and scaled when their size is not the recording's), and interleaved
+// float sound to AAC. Each hands its packets, with times in its own time base, to a sink as they
+// come out.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
     const AVCodecContext& Context() const { return *m_context; }
 
 private:
+    // A picture of another size than the recording's, scaled and converted into the frame.
+    HRESULT Scale(const VideoPicture& picture);
     HRESULT Drain(const PacketSink& sink);
 
     AVCodecContext* m_context = nullptr;
