@@ -288,16 +288,38 @@ private:
     std::vector<float>& m_v;
 };
 
+SourceWindow WindowOf(const Picture& source, const CropFractions& crop) {
+    return {crop.left * source.width, crop.top * source.height,
+            (1 - crop.left - crop.right) * source.width,
+            (1 - crop.top - crop.bottom) * source.height};
+}
+
+bool Near(double a, double b) {
+    return std::fabs(a - b) < kWholePixelSlack;
+}
+
 }  // namespace
+
+bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& placement) {
+    if (target.Empty() || target.width != source.width || target.height != source.height ||
+        placement.color != 0xFFFFFFFF || placement.shader != PixelShader::kPassThrough ||
+        placement.quad || placement.quarterTurns != 0) {
+        return false;
+    }
+    // The whole picture, uncropped, on the whole target: every pixel's centre falls on its own
+    // texel, so the draw takes each row as it is.
+    const SourceWindow window = WindowOf(source, placement.crop);
+    return Near(window.left, 0) && Near(window.top, 0) && Near(window.width, source.width) &&
+           Near(window.height, source.height) && Near(placement.left, 0) &&
+           Near(placement.top, 0) && Near(placement.right, target.width) &&
+           Near(placement.bottom, target.height);
+}
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement) {
     if (target.Empty() || source.Empty() || (placement.color >> 24) == 0) {
         return;
     }
-    const SourceWindow window{placement.crop.left * source.width,
-                              placement.crop.top * source.height,
-                              (1 - placement.crop.left - placement.crop.right) * source.width,
-                              (1 - placement.crop.top - placement.crop.bottom) * source.height};
+    const SourceWindow window = WindowOf(source, placement.crop);
     if (!(window.width > 0) || !(window.height > 0)) {
         return;
     }
@@ -318,8 +340,7 @@ void DrawPicture(Picture& target, const Picture& source, const Placement& placem
     // Pictures placed at their own size on whole pixels skip sampling altogether.
     const bool oneToOne =
         placement.quarterTurns == 0 && placement.shader == PixelShader::kPassThrough &&
-        std::fabs(width - window.width) < kWholePixelSlack &&
-        std::fabs(height - window.height) < kWholePixelSlack && IsWhole(placement.left) &&
+        Near(width, window.width) && Near(height, window.height) && IsWhole(placement.left) &&
         IsWhole(placement.top) && IsWhole(window.left) && IsWhole(window.top);
     RowDrawer(target, source, placement, window, oneToOne).Draw();
 }

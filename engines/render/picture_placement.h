@@ -30,4 +30,8 @@ struct Placement {
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement);
 
+// Whether DrawPicture onto a clear (all zero) `target` leaves exactly `source` there: the whole
+// picture, unchanged, at its own size over the whole target. A copy then does the same.
+bool DrawsAsCopy(const Picture& target, const Picture& source, const Placement& placement);
+
 }  // namespace haldor::render

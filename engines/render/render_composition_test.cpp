@@ -428,6 +428,54 @@ TEST_F(CompositionTest, EachFrameShowsItsOwnSceneThoughBuffersAreKept) {
     DestroyWindow(window);
 }
 
+// A scene that shows one picture at its own size over its whole canvas holds exactly that
+// picture, translucent pixels and all, frame after frame; a tint, an offset, another child under
+// it or a canvas kept from the frame before still draw.
+TEST_F(CompositionTest, ASceneShowingOnePictureAsItIsHoldsThatPictureAndNothingElse) {
+    const std::vector<std::uint32_t> pixels = {0x80FF0000, 0x00000000, 0xFF00FF00, 0x40102030,
+                                               0xFF0000FF, 0x20FFFFFF, 0xC0808080, 0xFF000000};
+    auto picture = CreateBitmap(u"pic", 4, 2, pixels);
+    const std::uint32_t halfRed = 0x80800000;  // the first pixel, premultiplied
+    struct Case {
+        const char* name;
+        std::u16string children;
+        bool keepsCanvas;
+        // After three compositions: the first read of the counter composes at once, then two
+        // frames.
+        std::uint32_t firstPixel;
+        bool wholePicture;  // every pixel is the picture's
+    };
+    const Case cases[] = {
+        {"as it is",
+         u"<object id=\"pic\" pos=\"9\"><pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/>"
+         u"<crop left=\"0\" top=\"0\" right=\"0\" bottom=\"0\"/></object>",
+         false, halfRed, true},
+        {"tinted", u"<object id=\"pic\" color=\"2164260863\"/>", false, 0x40400000, false},
+        {"offset", u"<object id=\"pic\"><pos x=\"0.25\" y=\"0\" cx=\"1\" cy=\"1\"/></object>",
+         false, 0, false},
+        {"over blue", u"<object type=\"fillrect\" color=\"4278190335\"/><object id=\"pic\"/>",
+         false, 0xFF80007F, false},
+        {"kept canvas", u"<object id=\"pic\"/>", true, 0xE0E00000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string description = Scene(u"s", 4, 2, c.children);
+        if (c.keepsCanvas) {
+            description.insert(description.find(u" type="), u" clear=\"0\"");
+        }
+        auto scene = Create(description);
+        Compose(scene.Get(), u"s");
+        const Picture out = Compose(scene.Get(), u"s");
+        ASSERT_EQ(out.pixels.size(), pixels.size());
+        EXPECT_EQ(PixelAt(out, 0, 0), c.firstPixel);
+        if (c.wholePicture) {
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                EXPECT_EQ(out.pixels[i], PremultiplyArgb(pixels[i])) << i;
+            }
+        }
+    }
+}
+
 // The window's own composition (it shows invisible children) starts clear every frame, even
 // for a scene that keeps its drawing from frame to frame: what moved does not smear.
 TEST_F(CompositionTest, AWindowShowingInvisibleChildrenStartsClearEveryFrame) {

@@ -1,5 +1,6 @@
 #include "engines/render/render_compositor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -150,9 +151,7 @@ void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture&
     out.Resize(width, height);
     // The window's own composition (with invisible children) starts clear every frame, whatever
     // the scene's own composition keeps from the frame before.
-    if (!sameSize || scene.description.clearEachFrame || includeInvisible) {
-        FillPicture(out, 0);
-    }
+    const bool clear = !sameSize || scene.description.clearEachFrame || includeInvisible;
     if (out.Empty()) {
         return;
     }
@@ -160,9 +159,49 @@ void Compositor::ComposeScene(ObjectData& scene, bool includeInvisible, Picture&
     Placement frame;
     frame.right = width;
     frame.bottom = height;
-    DrawChildren(out, frame, scene, includeInvisible);
-    PostProcess(scene, out);
+    if (!clear || !CopyOnlyPicture(scene, frame, includeInvisible, out)) {
+        if (clear) {
+            FillPicture(out, 0);
+        }
+        DrawChildren(out, frame, scene, includeInvisible);
+        PostProcess(scene, out);
+    }
     scene.composing = false;
+}
+
+bool Compositor::CopyOnlyPicture(ObjectData& scene, const Placement& frame, bool includeInvisible,
+                                 Picture& out) {
+    // An output's composition of the program at the program's size shows one picture as it is:
+    // a copy instead of a clear and a blend of every pixel.
+    if (!scene.description.postProcess.empty()) {
+        return false;
+    }
+    const DrawnChild* only = nullptr;
+    for (const DrawnChild& child : scene.description.children) {
+        if (child.invisible && !includeInvisible) {
+            continue;
+        }
+        if (only != nullptr) {
+            return false;
+        }
+        only = &child;
+    }
+    if (only == nullptr || only->kind != DrawnChild::Kind::kReference || only->shader ||
+        only->id.empty()) {
+        return false;
+    }
+    ObjectData* target = m_state.Find(only->id);
+    if (target == nullptr || target->description.type == ObjectType::kSceneObjects) {
+        return false;
+    }
+    const Picture* picture = PictureOf(*target);
+    // A back buffer of the scene itself draws the cleared canvas onto itself.
+    if (picture == nullptr || picture == &out ||
+        !DrawsAsCopy(out, *picture, ChildPlacement(frame, *only))) {
+        return false;
+    }
+    std::copy(picture->pixels.begin(), picture->pixels.end(), out.pixels.begin());
+    return true;
 }
 
 void Compositor::DrawChildren(Picture& canvas, const Placement& frame, ObjectData& owner,

@@ -22,6 +22,10 @@ public:
 private:
     const Picture* EncodedPicture(ObjectData& encoder);
     void ComposeScene(ObjectData& scene, bool includeInvisible, Picture& out);
+    // When the clear scene shows exactly one picture as it is, copies it into `out`; false
+    // when it must be drawn.
+    bool CopyOnlyPicture(ObjectData& scene, const Placement& frame, bool includeInvisible,
+                         Picture& out);
     void DrawChildren(Picture& canvas, const Placement& frame, ObjectData& owner,
                       bool includeInvisible);
     void DrawReference(Picture& canvas, const Placement& where, const DrawnChild& child,
