@@ -476,6 +476,34 @@ TEST_F(CompositionTest, ASceneShowingOnePictureAsItIsHoldsThatPictureAndNothingE
     }
 }
 
+// A picture taken between frames (a recording takes one a frame) uses the scenes that frame
+// composed as they are, and composes only what the frame left out: it follows each frame without
+// composing the program a second time.
+TEST_F(CompositionTest, APictureTakenBetweenFramesComposesOnlyWhatTheFrameLeftOut) {
+    auto inner = Create(Scene(u"inner", 4, 2, FilledRect(kBlue, u"0", u"1")));
+    LONGLONG frames = 0;
+    ASSERT_EQ(inner->GetInt64(u"stats\\frames", &frames), S_OK);  // composed every frame now
+    auto outer = Create(Scene(u"outer", 4, 2, u"<object id=\"inner\"/>"));
+    for (const std::uint32_t colour : {kBlue, kRed}) {
+        SCOPED_TRACE(colour);
+        ASSERT_EQ(
+            inner->Update(Scene(u"inner", 4, 2, FilledRect(colour, u"0", u"1")).c_str(), nullptr),
+            S_OK);
+        ASSERT_EQ(engine->RenderFrame(0), S_OK);
+        LONGLONG composedByTheFrame = 0;
+        ASSERT_EQ(inner->GetInt64(u"stats\\frames", &composedByTheFrame), S_OK);
+        BYTE* block = nullptr;
+        ASSERT_EQ(outer->GrabPicture(&block), S_OK);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, block + sizeof(BITMAPINFOHEADER), 4);
+        CoTaskMemFree(block);
+        EXPECT_EQ(pixel, colour);
+        LONGLONG afterTheGrab = 0;
+        ASSERT_EQ(inner->GetInt64(u"stats\\frames", &afterTheGrab), S_OK);
+        EXPECT_EQ(afterTheGrab, composedByTheFrame);
+    }
+}
+
 // The window's own composition (it shows invisible children) starts clear every frame, even
 // for a scene that keeps its drawing from frame to frame: what moved does not smear.
 TEST_F(CompositionTest, AWindowShowingInvisibleChildrenStartsClearEveryFrame) {

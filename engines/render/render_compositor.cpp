@@ -52,7 +52,9 @@ std::u16string_view FirstId(std::u16string_view list) {
 
 }  // namespace
 
-Compositor::Compositor(EngineState& state) : m_state(state), m_frame(++state.frameNumber) {}
+Compositor::Compositor(EngineState& state, CompositionFrame frame)
+    : m_state(state),
+      m_frame(frame == CompositionFrame::kNew ? ++state.frameNumber : state.frameNumber) {}
 
 bool Compositor::Enter(ObjectData& object) {
     if (!object.composing) {

@@ -8,10 +8,18 @@
 
 namespace haldor::render {
 
+// Which frame a composition belongs to.
+enum class CompositionFrame {
+    // A new frame: pictures composed earlier are composed again on first use.
+    kNew,
+    // The last frame, for a picture asked for between frames: what that frame composed is taken
+    // as it is, and only what it left out is composed.
+    kLast,
+};
+
 class Compositor {
 public:
-    // A new frame: pictures composed earlier are composed again on first use.
-    explicit Compositor(EngineState& state);
+    Compositor(EngineState& state, CompositionFrame frame);
 
     // The object's picture for this frame, composed when it is a scene not yet composed in this
     // frame. Null when the object has no picture (a cycle, a source with no frame yet).

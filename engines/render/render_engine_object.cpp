@@ -250,7 +250,7 @@ HRESULT RenderEngine::RenderFrame(REFERENCE_TIME due) {
 }
 
 void RenderEngine::ComposeFrame() {
-    Compositor compositor(*m_state);
+    Compositor compositor(*m_state, CompositionFrame::kNew);
     for (const auto& [handle, object] : m_state->objectsByHandle) {
         const ObjectType type = object->description.type;
         if (IsCaptureSource(type)) {

@@ -297,7 +297,9 @@ void RenderObject::ComposeOnDemand() {
          m_data.description.type != ObjectType::kEncode)) {
         return;
     }
-    Compositor(*m_state).PictureOf(m_data);
+    // A recording grabs the program's picture once a frame: the scenes the frame composed are
+    // not composed a second time for it.
+    Compositor(*m_state, CompositionFrame::kLast).PictureOf(m_data);
 }
 
 HRESULT RenderObject::GetInt64(const WCHAR* path, LONGLONG* value) {
