@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace haldor::render {
 
 void Picture::Resize(int newWidth, int newHeight) {
@@ -42,11 +46,47 @@ void ClampPremultipliedRow(std::uint32_t* row, int count) {
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Four pixels of "over" at once, with the same arithmetic as the scalar loop below: each channel
+// in a 16-bit lane (the product, its rounding and the division by 255 all fit), and the blended
+// target added to the source as a 32-bit pixel, as the scalar sum does.
+inline __m128i BlendFourOver(__m128i source, __m128i target) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i inverse = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(source, 24));
+    inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));  // in both halves of a pixel
+    __m128i low = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), _mm_unpacklo_epi32(inverse, inverse)),
+        half);
+    __m128i high = _mm_add_epi16(
+        _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), _mm_unpackhi_epi32(inverse, inverse)),
+        half);
+    low = _mm_srli_epi16(_mm_add_epi16(low, _mm_srli_epi16(low, 8)), 8);
+    high = _mm_srli_epi16(_mm_add_epi16(high, _mm_srli_epi16(high, 8)), 8);
+    return _mm_add_epi32(source, _mm_packus_epi16(low, high));
+}
+
+}  // namespace
+#endif
+
 void BlendRowOver(std::uint32_t* __restrict target, const std::uint32_t* __restrict source,
                   int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Composition blends every pixel of every picture: the compiler's own vectorising of the
+    // loop below multiplies in 32-bit lanes, which this machine level does slowly.
+    for (; i + 4 <= count; i += 4) {
+        const __m128i blended =
+            BlendFourOver(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), blended);
+    }
+#endif
     // Two channels per 32-bit lane (red and blue, alpha and green), with the exact rounded
-    // division by 255; written without branches so the compiler vectorises the loop.
-    for (int i = 0; i < count; ++i) {
+    // division by 255.
+    for (; i < count; ++i) {
         const std::uint32_t s = source[i];
         const std::uint32_t d = target[i];
         const std::uint32_t inverse = 255 - (s >> 24);

@@ -46,8 +46,9 @@ TEST(PictureBlendTest, ResizeKeepsMemoryAtOneSizeAndGivesItBackWhenShrinking) {
 
 TEST(PictureBlendTest, OverMatchesTheExactFormulaForValidPremultipliedPixels) {
     std::mt19937 random(7);
-    std::vector<std::uint32_t> sources(4096);
-    std::vector<std::uint32_t> targets(4096);
+    // Whole groups of pixels blended together, and a remainder.
+    std::vector<std::uint32_t> sources(4099);
+    std::vector<std::uint32_t> targets(4099);
     for (std::size_t i = 0; i < sources.size(); ++i) {
         sources[i] = RandomPremultiplied(random);
         targets[i] = RandomPremultiplied(random);
