@@ -6,7 +6,10 @@
 // The argument is the encoder's thread count: 2 stands for a two-core machine, 0 lets the
 // encoder take every core. allocations_per_frame counts the heap allocations of the encoding and
 // muxing libraries per picture (with its share of sound): what a recording costs the allocator
-// beyond the program's own buffers.
+// beyond the program's own buffers; cpu_ms_per_frame the processor time each picture costs,
+// conversion and encoding (what two idle cores allow: 2 × 1000 / 60 = 33 ms a frame at 60).
+// The conversion of one 1080p picture to the encoder's 4:2:0 alone, as recordings do it, and
+// through libswscale (the yardstick: what they did before), in ms per picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +18,13 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/realtime_counters.h"
+#include "engines/mediagraph/bgra_to_i420.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
 
 namespace {
 
@@ -107,6 +116,7 @@ void EncodeTenSeconds(benchmark::State& state, const ProgramFormat& program) {
     std::filesystem::remove(file);
     counters.Report(state,
                     static_cast<double>(frames) * static_cast<double>(program.frameTime) / 1e7);
+    counters.ReportCpuPerItem(state, "cpu_ms_per_frame", frames);
     if (allocation_counter::Counts()) {
         state.counters["allocations_per_frame"] =
             static_cast<double>(allocations) /
@@ -134,5 +144,62 @@ BENCHMARK(BM_EncodeTenSecondsOf1080p60)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The encoder's frame for a 1080p picture, as a recording keeps it.
+struct EncoderFrame {
+    EncoderFrame() {
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = k1080p60.width;
+        frame->height = k1080p60.height;
+        ok = av_frame_get_buffer(frame, 0) == 0;
+    }
+    ~EncoderFrame() { av_frame_free(&frame); }
+    EncoderFrame(const EncoderFrame&) = delete;
+    EncoderFrame& operator=(const EncoderFrame&) = delete;
+
+    AVFrame* frame = av_frame_alloc();
+    bool ok = false;
+};
+
+void BM_ConvertA1080pPicture(benchmark::State& state) {
+    const std::vector<std::vector<BYTE>> pictures = MovingGradient(k1080p60);
+    EncoderFrame out;
+    if (!out.ok) {
+        state.SkipWithError("no frame");
+        return;
+    }
+    std::size_t index = 0;
+    for (auto _ : state) {
+        haldor::mediagraph::ConvertBgraToI420(
+            pictures[index++ % pictures.size()].data(), k1080p60.width * 4, k1080p60.width,
+            k1080p60.height,
+            {out.frame->data[0], out.frame->linesize[0], out.frame->data[1], out.frame->linesize[1],
+             out.frame->data[2], out.frame->linesize[2]});
+        benchmark::DoNotOptimize(out.frame->data[0][0]);
+    }
+}
+BENCHMARK(BM_ConvertA1080pPicture)->Unit(benchmark::kMillisecond);
+
+void BM_ConvertA1080pPictureWithSwscale(benchmark::State& state) {
+    const std::vector<std::vector<BYTE>> pictures = MovingGradient(k1080p60);
+    EncoderFrame out;
+    SwsContext* scaler = sws_getContext(k1080p60.width, k1080p60.height, AV_PIX_FMT_BGRA,
+                                        k1080p60.width, k1080p60.height, AV_PIX_FMT_YUV420P,
+                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!out.ok || scaler == nullptr) {
+        sws_freeContext(scaler);
+        state.SkipWithError("no frame or scaler");
+        return;
+    }
+    const int strides[] = {static_cast<int>(k1080p60.width * 4)};
+    std::size_t index = 0;
+    for (auto _ : state) {
+        const uint8_t* rows[] = {pictures[index++ % pictures.size()].data()};
+        sws_scale(scaler, rows, strides, 0, k1080p60.height, out.frame->data, out.frame->linesize);
+        benchmark::DoNotOptimize(out.frame->data[0][0]);
+    }
+    sws_freeContext(scaler);
+}
+BENCHMARK(BM_ConvertA1080pPictureWithSwscale)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,12 @@ public:
         state.counters["realtime_factor"] = mediaSeconds / m_wallSeconds;
         state.counters["cpu_cores"] = m_cpuSeconds / m_wallSeconds;
     }
+    // The processor time, in ms, of each of `itemsPerIteration` items (pictures, frames).
+    void ReportCpuPerItem(benchmark::State& state, const char* name,
+                          double itemsPerIteration) const {
+        state.counters[name] =
+            m_cpuSeconds * 1000 / (itemsPerIteration * static_cast<double>(state.iterations()));
+    }
 
 private:
     std::chrono::steady_clock::time_point m_wallStart;

@@ -1,13 +1,16 @@
 // The render engine composing a 1920 x 1080 scene, cleared each frame, with twenty 480 x 270
 // pictures with per-pixel alpha at different positions. The figure to watch is frames per
-// second (items_per_second); 60 is the floor on one core.
+// second (items_per_second); 60 is the floor on one core. Beside it, what a recording's grab of
+// that program costs each frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engines/render/picture_copy.h"
 #include "engines/render/render_engine.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
@@ -39,56 +42,77 @@ std::vector<std::uint32_t> TranslucentPicture(unsigned seed) {
     return pixels;
 }
 
-void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
-    RegisterRenderEngineClass();
-    ComPtr<IRenderEngine> engine;
-    if (FAILED(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL, IRenderEngine::iid.value,
-                                reinterpret_cast<void**>(engine.ReleaseAndGetAddressOf())))) {
-        state.SkipWithError("no render engine");
-        return;
-    }
-    std::vector<ComPtr<IRenderObject>> pictures;
-    std::string children;
-    for (int i = 0; i < kPictures; ++i) {
-        const std::string id = "obj-picture-" + std::to_string(i);
-        const std::string xml = "<object id=\"" + id +
-                                "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
-                                std::to_string(kPictureWidth) + "\" biHeight=\"-" +
-                                std::to_string(kPictureHeight) + "\" biBitCount=\"32\"/></object>";
-        const auto pixels = TranslucentPicture(static_cast<unsigned>(i));
-        ComPtr<IRenderObject> picture;
-        if (FAILED(engine->CreateObject(Wide(xml).c_str(),
-                                        reinterpret_cast<const BYTE*>(pixels.data()),
-                                        picture.ReleaseAndGetAddressOf()))) {
-            state.SkipWithError("picture refused");
+// The engine with the program scene, composed with every frame; `error` says what failed.
+struct TranslucentProgram {
+    TranslucentProgram() {
+        RegisterRenderEngineClass();
+        if (FAILED(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL,
+                                    IRenderEngine::iid.value,
+                                    reinterpret_cast<void**>(engine.ReleaseAndGetAddressOf())))) {
+            error = "no render engine";
             return;
         }
-        pictures.push_back(picture);
-        // Overlapping positions across the whole frame, on whole pixels.
-        const int x = (i % 5) * 360;
-        const int y = (i / 5) * 270;
-        children += "\t<object id=\"" + id + "\" pos=\"9\" color=\"4294967295\">\r\n\t\t<pos x=\"" +
-                    Fraction(static_cast<double>(x) / kSceneWidth) + "\" y=\"" +
-                    Fraction(static_cast<double>(y) / kSceneHeight) + "\" cx=\"" +
-                    Fraction(static_cast<double>(kPictureWidth) / kSceneWidth) + "\" cy=\"" +
-                    Fraction(static_cast<double>(kPictureHeight) / kSceneHeight) +
-                    "\" />\r\n\t</object>\r\n";
+        std::string children;
+        for (int i = 0; i < kPictures; ++i) {
+            const std::string id = "obj-picture-" + std::to_string(i);
+            const std::string xml =
+                "<object id=\"" + id + "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
+                std::to_string(kPictureWidth) + "\" biHeight=\"-" + std::to_string(kPictureHeight) +
+                "\" biBitCount=\"32\"/></object>";
+            const auto pixels = TranslucentPicture(static_cast<unsigned>(i));
+            ComPtr<IRenderObject> picture;
+            if (FAILED(engine->CreateObject(Wide(xml).c_str(),
+                                            reinterpret_cast<const BYTE*>(pixels.data()),
+                                            picture.ReleaseAndGetAddressOf()))) {
+                error = "picture refused";
+                return;
+            }
+            pictures.push_back(picture);
+            // Overlapping positions across the whole frame, on whole pixels.
+            const int x = (i % 5) * 360;
+            const int y = (i / 5) * 270;
+            children += "\t<object id=\"" + id +
+                        "\" pos=\"9\" color=\"4294967295\">\r\n\t\t<pos x=\"" +
+                        Fraction(static_cast<double>(x) / kSceneWidth) + "\" y=\"" +
+                        Fraction(static_cast<double>(y) / kSceneHeight) + "\" cx=\"" +
+                        Fraction(static_cast<double>(kPictureWidth) / kSceneWidth) + "\" cy=\"" +
+                        Fraction(static_cast<double>(kPictureHeight) / kSceneHeight) +
+                        "\" />\r\n\t</object>\r\n";
+        }
+        LONGLONG frames = 0;
+        scene = Create(SceneXml("scene-bench", children));
+        if (!scene || FAILED(scene->GetInt64(u"stats\\frames", &frames))) {
+            error = "scene refused";
+        }
     }
-    const std::string sceneXml =
-        "<object id=\"scene-bench\" type=\"scene\">\r\n\t<bitmapinfoheader biWidth=\"" +
-        std::to_string(kSceneWidth) + "\" biHeight=\"" + std::to_string(kSceneHeight) +
-        "\" biCompression=\"0\" biBitCount=\"0\" />\r\n" + children + "</object>";
+
+    static std::string SceneXml(const std::string& id, const std::string& children) {
+        return "<object id=\"" + id + "\" type=\"scene\">\r\n\t<bitmapinfoheader biWidth=\"" +
+               std::to_string(kSceneWidth) + "\" biHeight=\"" + std::to_string(kSceneHeight) +
+               "\" biCompression=\"0\" biBitCount=\"0\" />\r\n" + children + "</object>";
+    }
+
+    ComPtr<IRenderObject> Create(const std::string& xml) {
+        ComPtr<IRenderObject> object;
+        engine->CreateObject(Wide(xml).c_str(), nullptr, object.ReleaseAndGetAddressOf());
+        return object;
+    }
+
+    ComPtr<IRenderEngine> engine;
+    std::vector<ComPtr<IRenderObject>> pictures;
     ComPtr<IRenderObject> scene;
-    LONGLONG frames = 0;
-    if (FAILED(engine->CreateObject(Wide(sceneXml).c_str(), nullptr,
-                                    scene.ReleaseAndGetAddressOf())) ||
-        FAILED(scene->GetInt64(u"stats\\frames", &frames))) {
-        state.SkipWithError("scene refused");
+    const char* error = nullptr;
+};
+
+void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
+    TranslucentProgram program;
+    if (program.error != nullptr) {
+        state.SkipWithError(program.error);
         return;
     }
     for (auto _ : state) {
         // Due at once: no pacing wait, only composition.
-        if (FAILED(engine->RenderFrame(0))) {
+        if (FAILED(program.engine->RenderFrame(0))) {
             state.SkipWithError("frame failed");
             return;
         }
@@ -96,5 +120,53 @@ void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ComposeSceneOfTranslucentPictures)->Unit(benchmark::kMillisecond);
+
+// What a recording's grab of the program costs once a frame, after the frame: the layer over the
+// program and the output's composition at the program's size (each showing the picture below
+// as it is, as the host builds them), copied into the recording's own buffer. Only the grab is
+// timed, in ms per frame.
+void BM_GrabTheProgramForARecording(benchmark::State& state) {
+    TranslucentProgram program;
+    const std::string whole =
+        "\t<object id=\"%s\" pos=\"9\" color=\"4294967295\" pixalign=\"1\">\r\n\t\t<pos "
+        "x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t\t<crop left=\"0\" top=\"0\" right=\"0\" "
+        "bottom=\"0\" />\r\n\t</object>\r\n";
+    auto showing = [&whole](const std::string& id) {
+        std::string child = whole;
+        return child.replace(child.find("%s"), 2, id);
+    };
+    ComPtr<IRenderObject> layer;
+    ComPtr<IRenderObject> output;
+    ComPtr<IRenderPictureCopy> copy;
+    if (program.error == nullptr) {
+        layer = program.Create(TranslucentProgram::SceneXml("layer-bench", showing("scene-bench")));
+        output =
+            program.Create(TranslucentProgram::SceneXml("output-bench", showing("layer-bench")));
+    }
+    if (!output || FAILED(output->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                                 reinterpret_cast<void**>(copy.GetAddressOf())))) {
+        state.SkipWithError(program.error != nullptr ? program.error : "no output composition");
+        return;
+    }
+    std::vector<BYTE> recorded(static_cast<std::size_t>(kSceneWidth) * kSceneHeight * 4);
+    for (auto _ : state) {
+        if (FAILED(program.engine->RenderFrame(0))) {
+            state.SkipWithError("frame failed");
+            return;
+        }
+        LONG width = 0;
+        LONG height = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const HRESULT hr = copy->CopyPicture(
+            recorded.data(), static_cast<LONGLONG>(recorded.size()), &width, &height);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (hr != S_OK) {
+            state.SkipWithError("no picture");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_GrabTheProgramForARecording)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

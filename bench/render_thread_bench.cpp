@@ -17,8 +17,9 @@
 //    reports those alone, for the same picture size and rate).
 //  - a 1080p60 recording of the twenty-picture scene with its pictures moving every frame, for
 //    30 s at the channel's default preset: the frames due in that time, the frames the file
-//    holds and the frames the writer reports dropped. Run it as the program runs on a two-core
-//    machine: taskset -c 0,1 render_thread_bench --benchmark_filter=Recording
+//    holds, the frames the writer reports dropped and the processor time of a frame. Run it as
+//    the program runs on a two-core machine: taskset -c 0,1 render_thread_bench
+//    --benchmark_filter=Recording
 // Run it on a quiet machine: the figures are real times.
 #include <benchmark/benchmark.h>
 
@@ -545,12 +546,16 @@ void Recording1080p60(benchmark::State& state) {
         rig.dialog.StopStream(u"rec");
         state.SetIterationTime(wall);
         // Due: every frame period from the start of the output to its stop.
-        state.counters["frames_due"] = std::floor(wall * 60);
+        const double due = std::floor(wall * 60);
+        state.counters["frames_due"] = due;
         state.counters["frames_written"] =
             static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
         state.counters["frames_dropped"] = static_cast<double>(dropped);
         state.counters["video_kbit_s"] = static_cast<double>(videoBytes) * 8 / 1000 / wall;
         state.counters["cores"] = cpu / wall;
+        // What each frame costs the process, composition, grab, conversion and encoding
+        // together: two idle cores give 33 ms a frame at 60 frames a second.
+        state.counters["cpu_ms_per_frame"] = cpu * 1000 / due;
     }
 }
 
