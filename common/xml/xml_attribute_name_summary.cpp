@@ -75,11 +75,8 @@ bool XmlAttributeNameSummary::SpendScan(std::size_t scanned) {
     return false;
 }
 
-void XmlAttributeNameSummary::Appended(const pugi::xml_node_struct* element,
-                                       std::string_view name) {
-    if (Covers(element)) {
-        Insert(XmlAttributeIndex::NameHash(name));
-    }
+void XmlAttributeNameSummary::TakeIn(std::string_view name) {
+    Insert(XmlAttributeIndex::NameHash(name));
 }
 
 }  // namespace haldor::xml

@@ -32,8 +32,12 @@ public:
     // time to index the element.
     bool SpendScan(std::size_t scanned);
     // Takes in an attribute just appended to `element` (stored name, UTF-8), when it is the one
-    // covered.
-    void Appended(const pugi::xml_node_struct* element, std::string_view name);
+    // covered. Every attribute a tree is built with passes here, so the test is inline.
+    void Appended(const pugi::xml_node_struct* element, std::string_view name) {
+        if (Covers(element)) {
+            TakeIn(name);
+        }
+    }
     // Covers no element any more.
     void Forget() { m_element = nullptr; }
 
@@ -43,6 +47,7 @@ private:
     static constexpr std::size_t kWords = 32;
     static constexpr std::size_t kScanPasses = 4;
 
+    void TakeIn(std::string_view name);
     void Insert(std::uint64_t hash);
     bool Holds(std::uint64_t hash) const;
 

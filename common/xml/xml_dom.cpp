@@ -596,10 +596,10 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     }
     if (!attribute) {
         attribute = m_node.append_attribute(nameUtf8.c_str());
-        if (attribute && indexed) {
-            m_attributeIndex->Add(attribute);
-        }
         if (attribute) {
+            if (indexed) {
+                m_attributeIndex->Add(attribute);
+            }
             m_attributeIndex->Summary().Appended(element, nameView);
         }
     }
