@@ -1,14 +1,15 @@
 // A media file in a scene of the real program, recorded to MP4 through haldorctl: the recording
 // carries the file's moving picture as the program composed it, in time, and the file's sound
-// through the audio engine's mix; a recording of a scene where nothing sounds is silent.
+// through the audio engine's mix; a recording of a scene where nothing sounds is silent. A
+// presentation loaded at start-up plays the clips it saved playing, and they loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
@@ -16,12 +17,14 @@
 
 #include "app/studio_program_test_support.h"
 #include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
 
+using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
 using haldor::mediagraph::testing::kAnalysisRate;
 using haldor::mediagraph::testing::LavfiInput;
@@ -31,13 +34,12 @@ using haldor::mediagraph::testing::ProbeMedia;
 using haldor::mediagraph::testing::ToneAmplitude;
 using haldor::testing::ProgramResult;
 
-using Picture = std::vector<unsigned char>;
+using Picture = haldor::mediagraph::testing::RgbPicture;
 
 // The clip, the program's output and the recordings share one size, so that the program
 // composes the clip over its whole picture.
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-constexpr std::size_t kPictureBytes = std::size_t{kWidth} * kHeight * 3;
 constexpr int kClipRate = 10;      // pictures a second of the clip
 constexpr int kClipPictures = 30;  // three seconds
 constexpr int kRecordedRate = 30;  // the recordings' frame time is 333333
@@ -52,29 +54,6 @@ constexpr double kSilence = 0.001;
 // went through the program's composition and two lossy encodings; other pictures of the moving
 // pattern lie far below.
 constexpr double kSamePictureDecibels = 28.0;
-
-// The pictures of `path`'s first video stream as 320 x 180 RGB, at `rate` pictures a second of
-// its timeline (repeated or dropped to keep the rate); empty when ffmpeg cannot read them.
-// `rawPath` is a scratch file.
-std::vector<Picture> DecodePictures(const std::string& path, const std::string& rawPath, int rate) {
-    const ProgramResult result = haldor::testing::RunProgram(
-        {"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-map", "0:v:0", "-vf",
-         "fps=" + std::to_string(rate) + ",scale=" + std::to_string(kWidth) + ":" +
-             std::to_string(kHeight),
-         "-pix_fmt", "rgb24", "-f", "rawvideo", rawPath},
-        {.mergeStandardError = true});
-    std::vector<Picture> pictures;
-    if (result.exitCode != 0) {
-        return pictures;
-    }
-    std::ifstream in(rawPath, std::ios::binary);
-    const Picture bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (std::size_t at = 0; at + kPictureBytes <= bytes.size(); at += kPictureBytes) {
-        pictures.emplace_back(bytes.begin() + static_cast<long>(at),
-                              bytes.begin() + static_cast<long>(at + kPictureBytes));
-    }
-    return pictures;
-}
 
 // A rectangle of pixels: [left, right) x [top, bottom).
 struct Box {
@@ -193,6 +172,21 @@ protected:
         EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
     }
 
+    // The item at `position` of the program view's scene: its property `name`, "" when the
+    // program refuses it.
+    static std::string ItemProperty(int position, const std::string& name) {
+        const ProgramResult read =
+            Ctl({"item", "get", "videoitem:0:" + std::to_string(position), name});
+        if (read.exitCode != 0) {
+            return "";
+        }
+        std::string value = read.output;
+        while (!value.empty() && value.back() == '\n') {
+            value.pop_back();
+        }
+        return value;
+    }
+
     // The program records as the clock runs: a recording of some length takes that long.
     static void WaitRealTime(double seconds) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -234,7 +228,8 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     }
 
     // The program lays its watermark over every output picture; the comparisons leave it out.
-    const std::vector<Picture> empty = DecodePictures(quiet, PathOf("quiet.rgb"), kRecordedRate);
+    const std::vector<Picture> empty =
+        DecodePictures(quiet, PathOf("quiet.rgb"), kRecordedRate, kWidth, kHeight);
     ASSERT_FALSE(empty.empty());
     const Box watermark = WatermarkBox(empty.back());
     ASSERT_LT(watermark.Area(), kWidth * kHeight / 8);
@@ -242,9 +237,10 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     // Where the clip's time 0 lies in the recording, from its first recorded picture past its
     // first few (the first picture may stand a moment while the decoder gets going, and the
     // graph's clock runs meanwhile).
-    const std::vector<Picture> clipPictures = DecodePictures(clip, PathOf("clip.rgb"), kClipRate);
+    const std::vector<Picture> clipPictures =
+        DecodePictures(clip, PathOf("clip.rgb"), kClipRate, kWidth, kHeight);
     const std::vector<Picture> recorded =
-        DecodePictures(withClip, PathOf("recording.rgb"), kRecordedRate);
+        DecodePictures(withClip, PathOf("recording.rgb"), kRecordedRate, kWidth, kHeight);
     ASSERT_EQ(clipPictures.size(), static_cast<std::size_t>(kClipPictures));
     double clipStart = -1.0;
     for (std::size_t i = 0; i < recorded.size() && clipStart < 0.0; ++i) {
@@ -289,6 +285,33 @@ TEST_F(MediaFileProgramTest, ARecordingCarriesTheClipsPictureAndSoundAndIsSilent
     const std::vector<float> silence = DecodeSound(quiet, PathOf("quiet.f32"));
     ASSERT_GE(silence.size(), static_cast<std::size_t>(kAnalysisRate));
     EXPECT_LT(Peak(silence), kSilence);
+}
+
+// A presentation keeps each clip's run state: loaded at start-up, the clip saved playing plays
+// from the load and loops at its end, while the one saved stopped waits to be started.
+TEST_F(MediaFileProgramTest, APresentationLoadedAtStartUpPlaysTheClipsItSavedPlayingInALoop) {
+    const std::string clip = PathOf("second.mp4");
+    const haldor::mediagraph::testing::ClipResult made =
+        MakeClip({"-f", "lavfi", "-i", "testsrc2=s=160x90:r=10:d=1", "-c:v", "libx264", "-pix_fmt",
+                  "yuv420p"},
+                 clip);
+    ASSERT_TRUE(made.made) << made.output;
+    const std::string presentation = PathOf("clips.HPres");
+    std::ofstream(presentation)
+        << "<configuration cur=\"0\"><placement name=\"Clips\">"
+           "<item type=\"1\" item=\"second.mp4\" OpWhenFinished=\"2\" LastRunState=\"1\" "
+           "pos=\"l:0|t:0|r:0.5|b:1\"/>"
+           "<item type=\"1\" item=\"second.mp4\" OpWhenFinished=\"2\" "
+           "pos=\"l:0.5|t:0|r:1|b:1\"/></placement></configuration>";
+    StartStudio({"p:sceneconfig=" + presentation});
+    // The clip has ten pictures: past twenty, it played round at least once.
+    EXPECT_TRUE(haldor::testing::WaitUntil([] {
+        return std::atoi(ItemProperty(0, "stats:frames").c_str()) > 20;
+    })) << ItemProperty(0, "stats:frames");
+    EXPECT_EQ(ItemProperty(0, "sync:state"), "running");
+    EXPECT_EQ(ItemProperty(1, "sync:state"), "stopped");
+    EXPECT_EQ(ItemProperty(1, "stats:frames"), "0");
+    StopStudio();
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ struct MediaInfo {
     std::vector<std::u16string> videoDecoders;
     std::vector<std::u16string> audioDecoders;
     COLORREF colour = 0;  // the colour of generated frames
+    // A capture device's stream: generated frames show its moving test pattern.
+    bool testPattern = false;
     // Read from a media file rather than a descriptor: its pictures and sound can be decoded.
     bool decodable = false;
 

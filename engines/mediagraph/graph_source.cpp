@@ -111,6 +111,7 @@ HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const
         if (SUCCEEDED(devices::ReadCaptureChannel(name, &channel))) {
             opened.media.streams.push_back(std::move(channel.stream));
             opened.media.colour = channel.colour;
+            opened.media.testPattern = true;
             return S_OK;
         }
     }
@@ -124,6 +125,7 @@ HRESULT AddDevice(const std::u16string& name, const std::u16string& clsid, const
     }
     if (majortype == MEDIATYPE_Video) {
         opened.media.colour = device->testPatternColour;
+        opened.media.testPattern = true;
         opened.hardwareDump = device->hardwareDump;
     }
     return S_OK;

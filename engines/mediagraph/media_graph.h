@@ -43,13 +43,15 @@ struct IJXMediaGraph : IUnknown {
     static constexpr InterfaceId<IJXMediaGraph> iid{
         {0x02A7052F, 0x505C, 0x430B, {0x9D, 0xB1, 0xDA, 0xE0, 0x57, 0xFF, 0x18, 0x35}}};
 
-    // Slot 3. "source\interleaved", "state\complete", "target\audio\volume", "source\mute", or
-    // any attribute of the configuration. A path that names nothing fails.
+    // Slot 3. "source\interleaved", "state\complete" (1 once the media reached its end in this
+    // play), "target\audio\volume", "source\mute", or any attribute of the configuration. A path
+    // that names nothing fails.
     virtual HRESULT GetInt(const WCHAR* path, LONG* value) = 0;
     // Slot 4. "target\audio\volume" (-10000..0, E_INVALIDARG outside), "source\mute",
-    // "stats\update", "target\video\update", "effect\<name>\enable" (the enable value of the
-    // effect part "Effect:<name>", S_FALSE without it; a name is one path part), or a
-    // configuration attribute.
+    // "stats\update", "target\video\update", "state\complete" (the host's completion value:
+    // accepted, and the media still completes at its end), "effect\<name>\enable" (the enable
+    // value of the effect part "Effect:<name>", S_FALSE without it; a name is one path part), or
+    // a configuration attribute.
     virtual HRESULT SetInt(const WCHAR* path, LONG value) = 0;
     HRESULT SetBoolProperty(const WCHAR* path, LONG value) { return SetInt(path, value); }
     // Slot 5. "state\run" (the start time), "stats\graphtime", "stats\time2" (100 ns),

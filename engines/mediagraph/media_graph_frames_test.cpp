@@ -3,6 +3,7 @@
 // graph runs.
 #include <mutex>
 
+#include "engines/mediagraph/generated_frame_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
@@ -22,6 +23,7 @@ constexpr char kRedClip[] = R"({ "streams": [ { "video": { "width": 32, "height"
 constexpr REFERENCE_TIME kFrameTime = 400000;
 constexpr ULONGLONG kRedClipFrameMs = 40;
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;  // premultiplied BGRA as one word
+constexpr char16_t kGrabEffect[] = u"<videostream><effect id=\"JXVideoGrab\" /></videostream>";
 
 struct GrabbedFrame {
     LONGLONG time;
@@ -76,17 +78,18 @@ protected:
 
     // A graph playing the clip into the video object, with the grab effect's callback set.
     ComPtr<IJXMediaGraph> GraphIntoVideo(const std::string& clip) {
+        return GraphIntoVideoFrom(FileConfiguration(WriteFile("clip.json", clip), kGrabEffect));
+    }
+
+    // The same for a graph of any configuration; it must name the grab effect.
+    ComPtr<IJXMediaGraph> GraphIntoVideoFrom(const std::u16string& configuration) {
         ComPtr<IJXMediaGraph> graph = NewGraph();
         ComPtr<IVideoFrameSink> sink;
         EXPECT_EQ(video->QueryInterface(uuidof<IVideoFrameSink>(),
                                         reinterpret_cast<void**>(sink.GetAddressOf())),
                   S_OK);
         EXPECT_EQ(graph->AttachObject(u"Render:VMR9Allocator", 0, sink.Get()), S_OK);
-        EXPECT_EQ(graph->Build(FileConfiguration(WriteFile("clip.json", clip),
-                                                 u"<videostream><effect id=\"JXVideoGrab\" />"
-                                                 u"</videostream>")
-                                   .c_str()),
-                  S_OK);
+        EXPECT_EQ(graph->Build(configuration.c_str()), S_OK);
         ComPtr<IUnknown> part;
         EXPECT_EQ(graph->FindPart(u"Effect:JXVideoGrab", 0, part.GetAddressOf()), S_OK);
         ComPtr<IJXVideoGrab> grab;
@@ -125,6 +128,7 @@ TEST_F(MediaGraphFrames, ARunningGraphGivesTheVideoObjectThePictureOfItsMedia) {
     EXPECT_EQ(picture->height, 18);
     EXPECT_EQ(picture->Row(0)[0], kOpaqueRed);
     EXPECT_EQ(picture->Row(17)[31], kOpaqueRed);
+    EXPECT_EQ(picture->Row(17)[0], kOpaqueRed) << "a medium's picture has no moving box";
     EXPECT_EQ(video->GetPair(u"NativeSize", &width, &height), S_OK);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 18);
@@ -195,6 +199,47 @@ TEST_F(MediaGraphFrames, StoppingEndsTheStreamAndReleasingLeavesNothingBehind) {
     graph->SetText(u"state\\state", u"running");
     ASSERT_TRUE(WaitUntil([&] { return VideoFrames() == 2; }));
     graph.Reset();  // released while running: the fixture checks threads and live objects
+}
+
+// A camera's picture is its colour with the test pattern's box, placed by each frame's stream
+// time: the box moves while the rest of the picture keeps the camera's colour.
+TEST_F(MediaGraphFrames, ACamerasPictureMovesWithTheStreamTime) {
+    constexpr COLORREF kCameraColour = 0x804020;
+    devices::testing::CatalogueBuilder()
+        .Camera(kCamera, u"Webcam")
+        .VideoFormat(MEDIASUBTYPE_YUY2, 64, 36, kFrameTime)
+        .Install();
+    ASSERT_EQ(devices::WithDevice(kCamera,
+                                  [](devices::DeviceEntry& device) {
+                                      device.testPatternColour = kCameraColour;
+                                      return S_OK;
+                                  }),
+              S_OK);
+    ComPtr<IJXMediaGraph> graph =
+        GraphIntoVideoFrom(u"<configure><source type=\"live\" videodev=\"" +
+                           std::u16string(kCamera) + u"\" />" + kGrabEffect + u"</configure>");
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    // On to a frame a quarter of the sweep in, where the box is far from where it started.
+    ASSERT_TRUE(StepTheWaitsUntil(
+        [&] {
+            const std::vector<GrabbedFrame> frames = recorder->Frames();
+            return !frames.empty() && frames.back().time >= kTestPatternSweep / 4;
+        },
+        kRedClipFrameMs));
+    const std::vector<GrabbedFrame> frames = recorder->Frames();
+    const GrabbedFrame& first = frames.front();
+    const GrabbedFrame& later = frames.back();
+    const PatternBox from = TestPatternBoxAt(64, 36, first.time);
+    const PatternBox to = TestPatternBoxAt(64, 36, later.time);
+    EXPECT_LE(to.right - to.left, to.left - from.left) << "the box moved by more than its width";
+    EXPECT_EQ(PixelsOffPattern(first.bytes, 64, 36, kCameraColour, from), 0u);
+    EXPECT_EQ(PixelsOffPattern(later.bytes, 64, 36, kCameraColour, to), 0u);
+    // The video object shows the newest frame: the camera's colour in the centre.
+    std::optional<render::Picture> picture =
+        render_testing::RenderEngineHooks::Of(engine.Get())->Composed(u"vid");
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->Row(18)[32], 0xFF204080u);
+    graph->SetText(u"state\\state", u"stopped");
 }
 
 }  // namespace

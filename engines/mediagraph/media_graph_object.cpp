@@ -220,7 +220,9 @@ HRESULT MediaGraph::SetInt(const WCHAR* path, LONG value) {
         if (key == u"target\\audio\\volume" && (value < kMinVolume || value > 0)) {
             hr = E_INVALIDARG;
         } else if (key == u"state\\complete") {
-            m_complete = value != 0;
+            // The host's completion value, set on every member at each scene load and before a
+            // stinger plays. The media still completes at its end, once, so that the host's
+            // finish action (a loop, the next playlist file) follows.
         } else if (key != u"stats\\update" && key != u"target\\video\\update") {
             m_values[key] = NumberText(value);
         }
@@ -758,6 +760,7 @@ FrameSource MediaGraph::FrameSourceLocked() const {
         source.height = size->second < 0 ? -size->second : size->second;
     }
     source.colour = m_media.colour;
+    source.testPattern = m_media.testPattern;
     source.frameTime = FrameTimeLocked();
     if (m_media.decodable && m_configuration && m_configuration->sourceType == SourceType::File &&
         !m_configuration->videoFile.empty() && !IsNetworkAddress(m_configuration->videoFile.path)) {

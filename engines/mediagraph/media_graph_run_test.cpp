@@ -127,6 +127,27 @@ TEST_F(MediaGraphRun, PlayPauseAndStopMoveTheGraphTimeAndCompleteOnceAtTheDurati
     graph.Reset();  // the fixture checks that its thread and objects are gone
 }
 
+// The host sets a completion value on the media of every scene it loads: the media still
+// completes at its end, so that the host can loop it or play on.
+TEST_F(MediaGraphRun, AHostsCompletionValueLeavesTheEndToCome) {
+    ComPtr<IJXMediaGraph> graph =
+        BuiltGraph(FileConfiguration(WriteFile("clip.json", kSecondClip)));
+    ASSERT_EQ(graph->SetInt(u"state\\complete", 1000), S_OK);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    EXPECT_FALSE(Complete(graph.Get()));
+    const ULONGLONG started = GetTickCount64();
+    std::optional<GraphEvent> event = StepToTheNextEvent(graph.Get());
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->code, EC_COMPLETE);
+    EXPECT_EQ(GetTickCount64() - started, 1000u);
+    EXPECT_TRUE(Complete(graph.Get()));
+    // Set again at the end, it does not bring the end back.
+    ASSERT_EQ(graph->SetInt(u"state\\complete", 1000), S_OK);
+    ASSERT_TRUE(StepTheWaitsBy(200, kSecondClipFrameMs));
+    EXPECT_TRUE(Drain(graph.Get()).empty());
+    graph->SetText(u"state\\state", u"stopped");
+}
+
 // A start time handed over runs a graph that does not run, on that start time: the later
 // members of a sync group start on the first member's clock.
 TEST_F(MediaGraphRun, AStartTimeRunsAGraphThatDoesNotRun) {

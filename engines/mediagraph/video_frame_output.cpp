@@ -10,23 +10,6 @@ constexpr LONG kMaxFrameSide = 8192;
 
 }  // namespace video_frame_output
 
-void VideoFrameOutput::Paint(const FrameSource& source) {
-    if (source.width == m_width && source.height == m_height && source.colour == m_colour &&
-        !m_frame.empty()) {
-        return;
-    }
-    m_width = source.width;
-    m_height = source.height;
-    m_colour = source.colour;
-    // COLORREF holds red in its low byte; frames are BGRA.
-    const BYTE pixel[4] = {static_cast<BYTE>(m_colour >> 16), static_cast<BYTE>(m_colour >> 8),
-                           static_cast<BYTE>(m_colour), 0xFF};
-    m_frame.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
-    for (std::size_t i = 0; i < m_frame.size(); i += 4) {
-        std::copy(pixel, pixel + 4, m_frame.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-}
-
 bool VideoFrameOutput::OpenSink(IUnknown* allocator, LONG width, LONG height) {
     if (allocator != m_sinkObject || width != m_sinkWidth || height != m_sinkHeight) {
         End();
@@ -74,9 +57,11 @@ void VideoFrameOutput::PushGenerated(const FrameSource& source, REFERENCE_TIME p
     if (period == m_lastPeriod && source.allocator.Get() == m_sinkObject) {
         return;
     }
-    Paint(source);
+    const REFERENCE_TIME time = period * source.frameTime;
+    const std::vector<BYTE>& frame =
+        m_generated.Paint(source.width, source.height, source.colour, source.testPattern, time);
     // Set after delivering: a sink opened anew forgets what went out before.
-    Deliver(source, period * source.frameTime, m_width, m_height, m_frame);
+    Deliver(source, time, source.width, source.height, frame);
     m_lastPeriod = period;
 }
 

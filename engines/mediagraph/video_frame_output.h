@@ -1,13 +1,15 @@
 // The running graph's picture, pushed into the attached frame sink ("Render:VMR9Allocator") and
 // to the grab effect: a media file's decoded pictures as their times come, or, for other sources,
-// one generated frame per frame period in the media's or device's colour. Used by the graph's
-// worker thread only, with no lock held, since the sink and the grab callback may be host code.
+// one generated frame per frame period (generated_frame.h): the media's colour, or the device's
+// moving test pattern. Used by the graph's worker thread only, with no lock held, since the sink
+// and the grab callback may be host code.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engines/mediagraph/generated_frame.h"
 #include "engines/mediagraph/media_file_decoder.h"
 #include "engines/mediagraph/video_grab_filter.h"
 #include "engines/render/video_frame_sink.h"
@@ -21,6 +23,8 @@ struct FrameSource {
     LONG width = 0;
     LONG height = 0;
     COLORREF colour = 0;
+    // A capture device's: the colour with its moving box rather than the colour alone.
+    bool testPattern = false;
     REFERENCE_TIME frameTime = 0;
     // The media file whose pictures are decoded; empty for generated frames. A new build
     // decodes anew.
@@ -45,17 +49,12 @@ private:
     bool OpenSink(IUnknown* allocator, LONG width, LONG height);
     void Deliver(const FrameSource& source, REFERENCE_TIME time, LONG width, LONG height,
                  const std::vector<BYTE>& pixels);
-    void Paint(const FrameSource& source);
 
     ComPtr<IVideoFrameSink> m_sink;
     IUnknown* m_sinkObject = nullptr;  // the attachment m_sink was asked of, for identity only
     LONG m_sinkWidth = 0;
     LONG m_sinkHeight = 0;
-    // Generated frames.
-    LONG m_width = 0;
-    LONG m_height = 0;
-    COLORREF m_colour = 0;
-    std::vector<BYTE> m_frame;  // BGRA, top-down
+    GeneratedFrame m_generated;
     LONGLONG m_lastPeriod = -1;
     // Decoded pictures.
     std::unique_ptr<MediaFileDecoder> m_decoder;

@@ -2,9 +2,9 @@
 // companion camera capture process) reaches this one: a shared section, named after the
 // process's id, that the process fills with what the device delivers.
 //
-// The device stand-ins simulate their pictures (a test pattern of one colour), so what crosses
-// is the stream's type and that colour; a graph reading the channel shows the device's stream as
-// if it had opened the device itself.
+// The device stand-ins simulate their pictures (a test pattern drawn from the device's colour),
+// so what crosses is the stream's type and that colour; a graph reading the channel draws the
+// same pattern and shows the device's stream as if it had opened the device itself.
 #pragma once
 
 #include <string_view>

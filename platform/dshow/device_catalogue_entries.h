@@ -147,6 +147,8 @@ struct DeviceEntry {
     long usbSpeed = 0;
     std::u16string usbSpeedText;
     std::u16string associatedAudio;
+    // The colour of a capture device's simulated picture; the media-graph engine draws its
+    // test pattern from it.
     COLORREF testPatternColour = 0;
     // A device that encodes in hardware and dumps what it encodes: the dump its capture graph
     // reports ("source\hwdump"), "0" while the dump has not started. None for other devices.

@@ -1,0 +1,44 @@
+// Reading pictures back in tests: a media file's video decoded by the ffmpeg command to RGB
+// pictures of a chosen size and rate. Test code only.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/module/child_process_test_support.h"
+
+namespace haldor::mediagraph::testing {
+
+// Three bytes a pixel (red, green, blue), rows top-down.
+using RgbPicture = std::vector<unsigned char>;
+
+// The pictures of `path`'s first video stream scaled to width × height, at `rate` pictures a
+// second of its timeline (repeated or dropped to keep the rate); empty when ffmpeg cannot read
+// them. `rawPath` is a scratch file.
+inline std::vector<RgbPicture> DecodePictures(const std::string& path, const std::string& rawPath,
+                                              int rate, int width, int height) {
+    const haldor::testing::ProgramResult result = haldor::testing::RunProgram(
+        {"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-map", "0:v:0", "-vf",
+         "fps=" + std::to_string(rate) + ",scale=" + std::to_string(width) + ":" +
+             std::to_string(height),
+         "-pix_fmt", "rgb24", "-f", "rawvideo", rawPath},
+        {.mergeStandardError = true});
+    std::vector<RgbPicture> pictures;
+    if (result.exitCode != 0) {
+        return pictures;
+    }
+    const std::size_t pictureBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+    std::ifstream in(rawPath, std::ios::binary);
+    const RgbPicture bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::size_t at = 0; at + pictureBytes <= bytes.size(); at += pictureBytes) {
+        pictures.emplace_back(bytes.begin() + static_cast<long>(at),
+                              bytes.begin() + static_cast<long>(at + pictureBytes));
+    }
+    return pictures;
+}
+
+}  // namespace haldor::mediagraph::testing
