@@ -112,9 +112,11 @@ TEST_F(FrameTarget, AClientThatDoesNotReadMissesPicturesInsteadOfHoldingThem) {
     RunAndRecord(graph.Get(), kThirtyFrames, 1000);
     slow.ResumeReading();
     ASSERT_TRUE(slow.WaitForFrames(1));
-    // What waited for it is what a client may have queued, and what the system's socket buffer
-    // held of them; what it reads after comes new.
-    EXPECT_LE(slow.Frames().size(), static_cast<std::size_t>(kFramesWaitingPerClient) + 2);
+    // What waited for it is what a client may have queued, what the system's socket buffers
+    // held of the pictures sent before them (a picture is larger than one buffer, so a part of
+    // one and a whole one at most) and the picture the client was reading when it paused; what
+    // it reads after comes new. A server that held pictures for it would give all thirty.
+    EXPECT_LE(slow.Frames().size(), static_cast<std::size_t>(kFramesWaitingPerClient) + 3);
     RunAndRecord(graph.Get(), kThirtyFrames, 100);
     EXPECT_TRUE(slow.WaitForFrames(static_cast<std::size_t>(kFramesWaitingPerClient) + 1));
     ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
