@@ -8,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
@@ -18,6 +17,7 @@
 #include "engines/engine_support/media_clip_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_file_probe_test_support.h"
+#include "platform/files/file_read.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -52,6 +52,8 @@ constexpr double kSilence = 0.001;
 // went through the program's composition and two lossy encodings; other pictures of the moving
 // pattern lie far below.
 constexpr double kSamePictureDecibels = 28.0;
+// More than the decoded pictures of any recording of the test.
+constexpr std::size_t kMaxDecodedBytes = std::size_t{1} << 30;
 
 // The pictures of `path`'s first video stream as 320 x 180 RGB, at `rate` pictures a second of
 // its timeline (repeated or dropped to keep the rate); empty when ffmpeg cannot read them.
@@ -64,11 +66,11 @@ std::vector<Picture> DecodePictures(const std::string& path, const std::string& 
          "-pix_fmt", "rgb24", "-f", "rawvideo", rawPath},
         {.mergeStandardError = true});
     std::vector<Picture> pictures;
-    if (result.exitCode != 0) {
+    std::vector<BYTE> bytes;
+    if (result.exitCode != 0 ||
+        haldor::files::ReadWholeFile(Utf8ToUtf16(rawPath), kMaxDecodedBytes, &bytes) != S_OK) {
         return pictures;
     }
-    std::ifstream in(rawPath, std::ios::binary);
-    const Picture bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (std::size_t at = 0; at + kPictureBytes <= bytes.size(); at += kPictureBytes) {
         pictures.emplace_back(bytes.begin() + static_cast<long>(at),
                               bytes.begin() + static_cast<long>(at + kPictureBytes));
