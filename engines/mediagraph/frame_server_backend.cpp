@@ -146,9 +146,9 @@ public:
         if (!m_server) {
             return {S_FALSE, 0};
         }
-        // With no client connected nobody sees the picture: converting it and running the
-        // effects cost the program most of its idle time. A client that connects gets the next
-        // picture converted and through the effects.
+        // With no client connected nobody sees the picture, so it is neither converted nor run
+        // through the effects, work every running program paid for each frame. A client that
+        // connects gets the next picture converted and through the effects.
         const std::vector<ComPtr<FramePipeClient>> clients = m_server->Clients();
         if (clients.empty()) {
             return {S_OK, 0};
