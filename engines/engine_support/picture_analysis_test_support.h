@@ -3,17 +3,20 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/files/file_read.h"
 #include "platform/module/child_process_test_support.h"
+#include "platform/text/convert.h"
 
 namespace haldor::mediagraph::testing {
 
 // Three bytes a pixel (red, green, blue), rows top-down.
 using RgbPicture = std::vector<unsigned char>;
+
+// More than the decoded pictures of any recording of the tests.
+inline constexpr std::size_t kMaxDecodedPictureBytes = std::size_t{1} << 30;
 
 // The pictures of `path`'s first video stream scaled to width × height, at `rate` pictures a
 // second of its timeline (repeated or dropped to keep the rate); empty when ffmpeg cannot read
@@ -27,13 +30,14 @@ inline std::vector<RgbPicture> DecodePictures(const std::string& path, const std
          "-pix_fmt", "rgb24", "-f", "rawvideo", rawPath},
         {.mergeStandardError = true});
     std::vector<RgbPicture> pictures;
-    if (result.exitCode != 0) {
+    RgbPicture bytes;
+    if (result.exitCode != 0 ||
+        haldor::files::ReadWholeFile(Utf8ToUtf16(rawPath), kMaxDecodedPictureBytes, &bytes) !=
+            S_OK) {
         return pictures;
     }
     const std::size_t pictureBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
-    std::ifstream in(rawPath, std::ios::binary);
-    const RgbPicture bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (std::size_t at = 0; at + pictureBytes <= bytes.size(); at += pictureBytes) {
         pictures.emplace_back(bytes.begin() + static_cast<long>(at),
                               bytes.begin() + static_cast<long>(at + pictureBytes));

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/files/file_read.h"
 #include "platform/module/child_process_test_support.h"
+#include "platform/text/convert.h"
 
 namespace haldor::mediagraph::testing {
 
@@ -25,11 +25,13 @@ inline std::vector<float> DecodeSound(const std::string& path, const std::string
         {"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-map", "0:a:0", "-af",
          "pan=mono|c0=c0", "-ar", std::to_string(kAnalysisRate), "-f", "f32le", rawPath},
         {.mergeStandardError = true});
-    if (result.exitCode != 0) {
+    // Read through the file seam at once: this header's own code is unoptimised, where reading
+    // the samples byte by byte cost seconds.
+    std::string bytes;
+    if (result.exitCode != 0 ||
+        haldor::files::ReadWholeFile(Utf8ToUtf16(rawPath), std::size_t{1} << 30, &bytes) != S_OK) {
         return {};
     }
-    std::ifstream in(rawPath, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;

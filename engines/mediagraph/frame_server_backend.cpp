@@ -146,15 +146,18 @@ public:
         if (!m_server) {
             return {S_FALSE, 0};
         }
+        // With no client connected nobody sees the picture, so it is neither converted nor run
+        // through the effects, work every running program paid for each frame. A client that
+        // connects gets the next picture converted and through the effects.
+        const std::vector<ComPtr<FramePipeClient>> clients = m_server->Clients();
+        if (clients.empty()) {
+            return {S_OK, 0};
+        }
         ClientPicture& converted = m_converted;
         if (!ToClientPicture(picture, m_format.compression, &converted)) {
             return {E_INVALIDARG, 0};
         }
         RunEffects(converted);
-        const std::vector<ComPtr<FramePipeClient>> clients = m_server->Clients();
-        if (clients.empty()) {
-            return {S_OK, 0};
-        }
         ComPtr<CJXPipesMsg> message(new CJXPipesMsg());
         BYTE* payload = nullptr;
         const std::u16string header = ClientFrameHeader(m_number++, converted, picture.time);

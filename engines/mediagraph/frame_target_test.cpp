@@ -1,6 +1,8 @@
 // A writer graph whose target is a frame target ("JXForkProc"): its clients on the channel's
 // pipe get the program picture, in the format it was composed for, through the in-place effects
 // attached to the graph while they are switched on; the graph reports how many clients it has.
+#include <atomic>
+
 #include "engines/mediagraph/encoded_output_test_support.h"
 #include "engines/mediagraph/frame_client_test_support.h"
 #include "engines/mediagraph/frame_server_backend.h"
@@ -22,8 +24,11 @@ public:
         BYTE* bytes = nullptr;
         sample->GetPointer(&bytes);
         bytes[0] = 0xAB;
+        ++transformed;
         return S_OK;
     }
+
+    std::atomic<int> transformed{0};
 };
 
 class FrameTarget : public EncodedOutputTest {
@@ -98,6 +103,32 @@ TEST_F(FrameTarget, ClientsGetTheProgramPictureThroughTheEffectsSwitchedOn) {
 
     client.Disconnect(0);
     EXPECT_EQ(ClientCount(graph.Get()), 0);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+}
+
+TEST_F(FrameTarget, PicturesNobodyReceivesAreNotProcessedAndAClientGetsProcessedOnesAtOnce) {
+    ComPtr<MarkingEffect> effect(new MarkingEffect());
+    ComPtr<IJXMediaGraph> graph =
+        FrameGraph(u"frames-idle", static_cast<IBaseFilter*>(effect.Get()));
+    RunAndRecord(graph.Get(), kThirtyFrames, 300);
+    EXPECT_GT(PicturesOffered(graph.Get()), 0);
+    EXPECT_EQ(effect->transformed.load(), 0) << "pictures went through the effect unseen";
+
+    FrameClient client;
+    ASSERT_TRUE(client.ConnectTo(FrameServerPipeName(u"frames-idle")));
+    EXPECT_EQ(ClientCount(graph.Get()), 1);
+    RunAndRecord(graph.Get(), kThirtyFrames, 100);
+    ASSERT_TRUE(client.WaitForFrames(1));
+    // The very first picture the client gets is whole, in the composed format and through the
+    // effect, which was told the picture's type with it.
+    const ReceivedFrame first = client.Frames().front();
+    EXPECT_EQ(first.width, kProgramWidth);
+    EXPECT_EQ(first.height, kProgramHeight);
+    EXPECT_EQ(first.subtype, u"{E436EB7E-524F-11CE-9F53-0020AF0BA770}");
+    ASSERT_EQ(first.bytes.size(), std::size_t{kProgramWidth} * kProgramHeight * 4);
+    EXPECT_EQ((std::vector<BYTE>(first.bytes.begin(), first.bytes.begin() + 3)),
+              (std::vector<BYTE>{0xAB, 0xE0, 0xE0}));
+    EXPECT_GT(effect->transformed.load(), 0);
     ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
 }
 
