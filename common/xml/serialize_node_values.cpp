@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "common/xml/scientific_double_text.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
 
@@ -102,10 +103,9 @@ ValueText WriteUInt64(UINT64 value) {
 }
 
 ValueText WriteDouble(double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 9);
-    return MakeValueText(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    char buffer[kScientificDoubleTextMax];
+    return MakeValueText(buffer,
+                         static_cast<std::size_t>(PutScientificDouble(value, buffer) - buffer));
 }
 
 ValueText WriteFloat(float value) {
