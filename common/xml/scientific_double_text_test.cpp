@@ -33,7 +33,8 @@ void ExpectTodaysText(double value) {
             .ptr;
     const std::string written = Written(value);
     EXPECT_EQ(written, printed) << std::bit_cast<std::uint64_t>(value);
-    EXPECT_EQ(written, std::string(general, static_cast<std::size_t>(end - general))) << std::bit_cast<std::uint64_t>(value);
+    EXPECT_EQ(written, std::string(general, static_cast<std::size_t>(end - general)))
+        << std::bit_cast<std::uint64_t>(value);
 }
 
 double Neighbour(double value, double toward) {

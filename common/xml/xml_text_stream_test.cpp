@@ -14,38 +14,38 @@ namespace {
 
 using haldor::xml::XmlTextStream;
 
-// Distinct addresses standing for a document and its elements.
+// The handles of a document and its elements, as the stream gives them out.
 struct StreamHandles {
-    int document = 0;
-    int a = 0;
-    int b = 0;
-    int c = 0;
+    XmlTextStream::Element document = XmlTextStream::Document();
+    XmlTextStream::Element a = XmlTextStream::kNoElement;
+    XmlTextStream::Element b = XmlTextStream::kNoElement;
+    XmlTextStream::Element c = XmlTextStream::kNoElement;
 };
 
 TEST(XmlTextStreamTest, WritesElementsAttributesAndTextInDocumentOrder) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    EXPECT_TRUE(stream.OpenElement(&h.document, &h.a, u"a"));
-    EXPECT_TRUE(stream.Attribute(&h.a, u"x", "1"));
-    EXPECT_TRUE(stream.Attribute(&h.a, u"y", "2"));
-    EXPECT_TRUE(stream.Text(&h.a, "before"));
-    EXPECT_TRUE(stream.OpenElement(&h.a, &h.b, u"b"));
-    EXPECT_TRUE(stream.OpenElement(&h.b, &h.c, u"c"));
+    XmlTextStream stream;
+    EXPECT_TRUE(h.a = stream.OpenElement(h.document, u"a"));
+    EXPECT_TRUE(stream.Attribute(h.a, u"x", "1"));
+    EXPECT_TRUE(stream.Attribute(h.a, u"y", "2"));
+    EXPECT_TRUE(stream.Text(h.a, "before"));
+    EXPECT_TRUE(h.b = stream.OpenElement(h.a, u"b"));
+    EXPECT_TRUE(h.c = stream.OpenElement(h.b, u"c"));
     // Text of an outer element closes the elements opened inside it.
-    EXPECT_TRUE(stream.Text(&h.a, "after"));
-    EXPECT_TRUE(stream.Text(&h.a, ""));
+    EXPECT_TRUE(stream.Text(h.a, "after"));
+    EXPECT_TRUE(stream.Text(h.a, ""));
     EXPECT_FALSE(stream.Broken());
     EXPECT_EQ(stream.Finish(), "<a x=\"1\" y=\"2\">before<b><c/></b>after</a>");
 }
 
 TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.OpenElement(&h.a, &h.b, u"b");
-    stream.Text(&h.b, "");
-    stream.OpenElement(&h.a, &h.c, u"c");
-    stream.Text(&h.c, "t");
+    XmlTextStream stream;
+    h.a = stream.OpenElement(h.document, u"a");
+    h.b = stream.OpenElement(h.a, u"b");
+    stream.Text(h.b, "");
+    h.c = stream.OpenElement(h.a, u"c");
+    stream.Text(h.c, "t");
     EXPECT_EQ(stream.Finish(), "<a><b/><c>t</c></a>");
 }
 
@@ -53,15 +53,15 @@ TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
 // open inside keep their names for their end tags.
 TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.Attribute(&h.a, u"x", "1");
-    stream.OpenElement(&h.a, &h.b, u"bee");
-    stream.Text(&h.b, "t");
-    stream.OpenElement(&h.b, &h.c, u"cee");
-    EXPECT_TRUE(stream.Attribute(&h.a, u"late", "<2>"));
-    EXPECT_TRUE(stream.Attribute(&h.b, u"inner", "3"));
-    EXPECT_TRUE(stream.Attribute(&h.c, u"own", "4"));
+    XmlTextStream stream;
+    h.a = stream.OpenElement(h.document, u"a");
+    stream.Attribute(h.a, u"x", "1");
+    h.b = stream.OpenElement(h.a, u"bee");
+    stream.Text(h.b, "t");
+    h.c = stream.OpenElement(h.b, u"cee");
+    EXPECT_TRUE(stream.Attribute(h.a, u"late", "<2>"));
+    EXPECT_TRUE(stream.Attribute(h.b, u"inner", "3"));
+    EXPECT_TRUE(stream.Attribute(h.c, u"own", "4"));
     EXPECT_FALSE(stream.Broken());
     EXPECT_EQ(stream.Finish(),
               "<a x=\"1\" late=\"&lt;2>\"><bee inner=\"3\">t<cee own=\"4\"/></bee></a>");
@@ -70,22 +70,22 @@ TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
 // Late attributes that keep moving much content give way to a tree, so a save stays linear.
 TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.Text(&h.a, std::string(std::size_t{1} << 20, 'x'));
+    XmlTextStream stream;
+    h.a = stream.OpenElement(h.document, u"a");
+    stream.Text(h.a, std::string(std::size_t{1} << 20, 'x'));
     bool refused = false;
     for (int i = 0; i < 100 && !refused; ++i) {
         refused =
-            !stream.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
+            !stream.Attribute(h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
     }
     EXPECT_TRUE(refused);
 }
 
 // <a> with <b> written and closed by its sibling <c>.
 void OpenAThenBThenC(XmlTextStream& s, StreamHandles& h) {
-    s.OpenElement(&h.document, &h.a, u"a");
-    s.OpenElement(&h.a, &h.b, u"b");
-    s.OpenElement(&h.a, &h.c, u"c");
+    h.a = s.OpenElement(h.document, u"a");
+    h.b = s.OpenElement(h.a, u"b");
+    h.c = s.OpenElement(h.a, u"c");
 }
 
 // Each case writes out of document order; the stream must refuse it and stay refused.
@@ -94,52 +94,52 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
         cases = {
             {"attribute written twice",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.Attribute(&h.a, u"x", "1");
-                 s.Attribute(&h.a, u"yy", "x=\"");
-                 s.Attribute(&h.a, u"x", "2");
+                 h.a = s.OpenElement(h.document, u"a");
+                 s.Attribute(h.a, u"x", "1");
+                 s.Attribute(h.a, u"yy", "x=\"");
+                 s.Attribute(h.a, u"x", "2");
              }},
             {"attribute written twice among many",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
+                 h.a = s.OpenElement(h.document, u"a");
                  for (int i = 0; i < 200; ++i) {
-                     s.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
+                     s.Attribute(h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
                  }
-                 s.Attribute(&h.a, u"n17", "again");
+                 s.Attribute(h.a, u"n17", "again");
              }},
             {"attribute written twice, the second after content",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.Attribute(&h.a, u"x", "1");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.Attribute(&h.a, u"x", "2");
+                 h.a = s.OpenElement(h.document, u"a");
+                 s.Attribute(h.a, u"x", "1");
+                 h.b = s.OpenElement(h.a, u"b");
+                 s.Attribute(h.a, u"x", "2");
              }},
             {"attribute of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.Attribute(&h.b, u"x", "1");
+                 s.Attribute(h.b, u"x", "1");
              }},
             {"text of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.Text(&h.b, "t");
+                 s.Text(h.b, "t");
              }},
             {"child of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.OpenElement(&h.b, &h.c, u"d");
+                 h.c = s.OpenElement(h.b, u"d");
              }},
             {"attribute of the document",
-             [](XmlTextStream& s, StreamHandles& h) { s.Attribute(&h.document, u"x", "1"); }},
+             [](XmlTextStream& s, StreamHandles& h) { s.Attribute(h.document, u"x", "1"); }},
             {"text of the document",
-             [](XmlTextStream& s, StreamHandles& h) { s.Text(&h.document, "t"); }},
+             [](XmlTextStream& s, StreamHandles& h) { s.Text(h.document, "t"); }},
         };
     for (const auto& [name, write] : cases) {
         StreamHandles h;
-        XmlTextStream stream(&h.document);
+        XmlTextStream stream;
         write(stream, h);
         EXPECT_TRUE(stream.Broken()) << name;
-        EXPECT_FALSE(stream.Text(&h.document, "more")) << name;
+        EXPECT_FALSE(stream.Text(h.document, "more")) << name;
         EXPECT_EQ(stream.Finish(), "") << name;
     }
 }
@@ -147,11 +147,11 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
 TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
     // Enough names that some share one of the 64 bits: only a real repeat breaks the stream.
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
+    XmlTextStream stream;
+    h.a = stream.OpenElement(h.document, u"a");
     for (int i = 0; i < 300; ++i) {
         const std::u16string name = u"n" + Utf8ToUtf16(std::to_string(i));
-        ASSERT_TRUE(stream.Attribute(&h.a, name, "v")) << i;
+        ASSERT_TRUE(stream.Attribute(h.a, name, "v")) << i;
     }
     EXPECT_FALSE(stream.Broken());
 }
@@ -211,19 +211,19 @@ TEST(XmlTextStreamTest, Utf16TextsEscapeAsTheirUtf8Form) {
 // Names are remembered by where their text lies; a text changed in place is a new name.
 TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
+    XmlTextStream stream;
+    h.a = stream.OpenElement(h.document, u"a");
     std::u16string name = u"abc";
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "1");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    stream.Attribute(h.a, name, "1");
     name[0] = u'x';
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "2");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    stream.Attribute(h.a, name, "2");
     name[0] = u'1';
-    EXPECT_FALSE(stream.IsWritableName(name));
+    EXPECT_FALSE(stream.CheckedName(name) != nullptr);
     name = u"\u00E9t\u00E9";
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "3");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    stream.Attribute(h.a, name, "3");
     EXPECT_EQ(stream.Finish(), "<a abc=\"1\" xbc=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>");
 }
 
