@@ -208,6 +208,70 @@ TEST(XmlTextStreamTest, Utf16TextsEscapeAsTheirUtf8Form) {
     }
 }
 
+// Plain ASCII is taken eight units at a time: a unit needing an escape, or beyond ASCII, is found
+// wherever it stands in a block, and a block's tail past the last whole one is written too.
+TEST(XmlTextStreamTest, EveryUnitNeedingCareIsFoundWhereverItStandsInABlock) {
+    const char16_t careful[] = {u'&', u'<',  u'>',  u'"',   u'\t',  u'\n',  u'\r', 0x1F, 0x7F,
+                                0xE9, 0x7FF, 0x800, 0x7FFF, 0x8000, 0xFFFD, u'\'', u' ', u'~'};
+    for (char16_t unit : careful) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::u16string text(19, u'a');
+            text[at] = unit;
+            const std::string utf8 = Utf16ToUtf8(text);
+            std::string expectedAttribute;
+            std::string expectedContent;
+            haldor::xml::AppendEscapedAttributeValue(utf8, expectedAttribute);
+            haldor::xml::AppendEscapedText(utf8, expectedContent);
+            std::string attribute;
+            std::string content;
+            const bool writable = unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r';
+            EXPECT_EQ(haldor::xml::AppendEscapedAttributeValue(text, attribute), writable);
+            EXPECT_EQ(haldor::xml::AppendEscapedText(text, content), writable);
+            if (writable) {
+                EXPECT_EQ(attribute, expectedAttribute) << int(unit) << " at " << at;
+                EXPECT_EQ(content, expectedContent) << int(unit) << " at " << at;
+            }
+        }
+    }
+}
+
+// A record field's name is its text up to a ':' or the end. It is remembered by where it lies,
+// but only while the text there still reads the same up to the same end.
+TEST(XmlTextStreamTest, FieldNamesAreCheckedAgainstTheTextWhereTheyLie) {
+    XmlTextStream stream;
+    std::u16string field = u"ab:3";
+    const XmlTextStream::PreparedName* name = stream.FieldName(field.c_str());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->utf8, "ab");
+    const struct {
+        std::u16string text;
+        const char* expected;  // null: no XML name
+    } changes[] = {
+        {u"ab", "ab"},
+        {u"ab:", "ab"},
+        {u"ax:3", "ax"},
+        {u"a", "a"},
+        {u"abc", "abc"},
+        {u"1b", nullptr},
+        {u"ab", "ab"},
+        {u"\u00e9b",
+         "\xC3\xA9"
+         "b"},
+    };
+    for (const auto& change : changes) {
+        field.assign(change.text);  // the same buffer, changed in place
+        ASSERT_EQ(field.data(), name->data) << "the test needs the text to stay where it is";
+        const XmlTextStream::PreparedName* found = stream.FieldName(field.c_str());
+        if (change.expected == nullptr) {
+            EXPECT_EQ(found, nullptr) << Utf16ToUtf8(change.text);
+        } else {
+            ASSERT_NE(found, nullptr) << Utf16ToUtf8(change.text);
+            EXPECT_EQ(found->utf8, change.expected);
+            EXPECT_EQ(found->opening, " " + found->utf8 + "=\"");
+        }
+    }
+}
+
 // Names are remembered by where their text lies; a text changed in place is a new name.
 TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
     StreamHandles h;
@@ -343,6 +407,20 @@ TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
              node.ExchangeField(u"q", NODE_ATTRIBUTE, value, 0);
              return attribute.ExchangeString(text);
          }},
+        {"element under a finished child",
+         [](CXMLSerializeNode& node) {
+             CString text = u"t";
+             CXMLSerializeNode first = node.GetChild(u"c", NODE_ELEMENT, false);
+             node.GetChild(u"d", NODE_ELEMENT, false).ExchangeString(text);
+             return first.GetChild(u"e", NODE_ELEMENT, false).ExchangeString(text);
+         }},
+        {"a child element looked up again",
+         [](CXMLSerializeNode& node) {
+             CString text = u"t";
+             node.GetChild(u"c", NODE_ELEMENT, true).ExchangeString(text);
+             node.GetChild(u"d", NODE_ELEMENT, false);
+             return node.GetChild(u"c", NODE_ELEMENT, true).ExchangeString(text);
+         }},
         {"a question to the tree",
          [](CXMLSerializeNode& node) {
              CString text = u"t";
@@ -358,6 +436,82 @@ TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
         EXPECT_FALSE(streamed) << name;
         EXPECT_EQ(text, TreeText(u"r", 0, write)) << name;
     }
+}
+
+// Streamed elements are no tree of their own, yet a record finds its element's ancestors and
+// their names, as a scene finds how deeply it is nested.
+class NestingRecord : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override {
+        INT level = 0;
+        for (haldor::xml::Node at = node.node; at; at = at.Parent()) {
+            level += at.IsElement() && at.Name() == u"placement" ? 1 : 0;
+        }
+        node.ExchangeField(u"level", NODE_ATTRIBUTE, level, 0);
+        node.ExchangeList(u"item", items);
+        for (std::size_t n = 0; n < nested.size(); ++n) {
+            CXMLSerializeNode placement = node.GetChild(u"placement", NODE_ELEMENT, false);
+            nested[n].ExchangeXml(placement);
+        }
+        return true;
+    }
+
+    std::vector<NestingRecord> items;
+    std::vector<NestingRecord> nested;
+};
+
+TEST(WriteDocumentTextTest, StreamedRecordsFindTheirAncestors) {
+    NestingRecord record;
+    record.items.resize(2);
+    record.nested.resize(2);
+    record.nested[0].items.resize(1);
+    record.nested[0].nested.resize(1);
+    record.nested[0].nested[0].items.resize(2);
+    record.nested[1].items.resize(1);
+    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
+    std::string text;
+    bool streamed = false;
+    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"placement", 0, write, text, &streamed), S_OK);
+    EXPECT_TRUE(streamed);
+    EXPECT_EQ(text, TreeText(u"placement", 0, write));
+    EXPECT_NE(text.find("<placement level=\"3\"><item level=\"3\"/><item level=\"3\"/>"),
+              std::string::npos)
+        << text;
+}
+
+// Elements nested deeper than a tree takes are refused at the same depth when streamed.
+TEST(WriteDocumentTextTest, StreamedElementsStopWhereATreeStops) {
+    std::function<bool(CXMLSerializeNode&, int)> nest = [&nest](CXMLSerializeNode& node, int left) {
+        INT depth = left;
+        node.ExchangeField(u"d", NODE_ATTRIBUTE, depth, 0);
+        CXMLSerializeNode child = node.GetChild(u"e", NODE_ELEMENT, false);
+        return left == 0 || !child.node || nest(child, left - 1);
+    };
+    auto write = [&nest](CXMLSerializeNode& node) {
+        return nest(node, haldor::xml::kMaxXmlDepth + 10);
+    };
+    std::string text;
+    bool streamed = false;
+    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"e", 0, write, text, &streamed), S_OK);
+    EXPECT_TRUE(streamed);
+    EXPECT_EQ(text, TreeText(u"e", 0, write));
+    std::size_t elements = 0;
+    for (std::size_t at = text.find("<e"); at != std::string::npos; at = text.find("<e", at + 1)) {
+        ++elements;
+    }
+    EXPECT_EQ(elements, static_cast<std::size_t>(haldor::xml::kMaxXmlDepth));
+}
+
+// A long string value goes straight into the text in pieces, escaped as the tree escapes it.
+TEST(WriteDocumentTextTest, ALongStringIsStreamedAsTheTreeWritesIt) {
+    StreamRecord record;
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += i % 1009 == 0 ? u"&\"<" : i % 101 == 0 ? u"\u00e9\U0001F600" : u"x";
+    }
+    record.s = CString(text);
+    record.late = record.s;
+    StreamedAsTheTree(record);
 }
 
 TEST(WriteDocumentTextTest, AFailedWriteGivesEFailAndLeavesTheTextAlone) {
