@@ -2,12 +2,10 @@
 
 #include <new>
 
-#include "common/util/debug_log.h"
 #include "common/xml/saved_field_text.h"
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/streamed_document.h"
 #include "common/xml/xml_name.h"
-#include "common/xml/xml_text_chars.h"
 #include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 

@@ -71,7 +71,7 @@ namespace {
 
 template <class Value>
 ValueText WrittenValueText(const Value& value) {
-    char text[kLongestFieldValueText];
+    char text[kLongestFieldValueText] = {};
     return MakeValueText(text, static_cast<std::size_t>(PutFieldValue(value, text) - text));
 }
 

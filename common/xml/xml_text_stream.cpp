@@ -127,8 +127,9 @@ char* PutEscapedUtf16(std::u16string_view text, char* out, unsigned char context
         if (unit < 0x80) {
             if ((kTextStreamEscapes.flags[unit] & context) == 0) {
                 // A run of such units is taken by blocks where there are whole ones.
-                if (const std::size_t plain = PutPlainAsciiUnits(text.substr(i), out, context);
-                    plain != 0) {
+                const std::size_t plain =
+                    text.size() - i >= 8 ? PutPlainAsciiUnits(text.substr(i), out, context) : 0;
+                if (plain != 0) {
                     out += plain;
                     i += plain - 1;
                 } else {
@@ -227,15 +228,14 @@ bool AppendEscapedText(std::u16string_view text, std::string& out) {
 }
 
 XmlTextStream::XmlTextStream() {
-    m_open.push_back({kDocumentElement, false, 0, 0, 0, 0, 0, 0, false});
+    m_open.push_back({kDocumentElement, false, 0, 0, 0, 0, 0, 0, false, false});
 }
 
-char* XmlTextStream::Room(std::size_t bytes) {
-    if (m_text.size() - m_length < bytes) {
-        // Grown by doubling, so that the room made (and cleared) stays linear in the text.
-        m_text.resize(std::max(2 * m_text.size(), m_length + bytes + 256));
-    }
-    return m_text.data() + m_length;
+void XmlTextStream::Grow(std::size_t bytes) {
+    // The string's own growth keeps the copies linear; the room beyond the text is made (and
+    // cleared) a piece at a time, so that what is cleared is about the text's length.
+    constexpr std::size_t kRoomPiece = std::size_t{16} << 10;
+    m_text.resize(m_length + bytes + kRoomPiece);
 }
 
 void XmlTextStream::Put(std::string_view text) {
@@ -265,7 +265,11 @@ void XmlTextStream::CloseStartTag(OpenElementState& open) {
     }
 }
 
-void XmlTextStream::CloseElement(const OpenElementState& open) {
+void XmlTextStream::CloseElement(std::size_t depth) {
+    if (m_open[depth].hasLate) {
+        MoveLateIntoStartTag(depth);
+    }
+    const OpenElementState& open = m_open[depth];
     if (open.startTagOpen) {
         Put("/>");
         return;
@@ -280,7 +284,7 @@ void XmlTextStream::CloseElement(const OpenElementState& open) {
 
 void XmlTextStream::CloseInside(std::size_t depth) {
     while (m_open.size() > depth + 1) {
-        CloseElement(m_open.back());
+        CloseElement(m_open.size() - 1);
         m_open.pop_back();
     }
     CloseStartTag(m_open.back());
@@ -299,17 +303,8 @@ XmlTextStream::Element XmlTextStream::OpenElement(Element parent, const Prepared
     Put(name.utf8);
     ForgetTagNames();
     m_open.push_back(
-        {++m_lastElement, false, nameOffset, name.utf8.size(), m_length, 0, 0, 0, true});
+        {++m_lastElement, false, nameOffset, name.utf8.size(), m_length, 0, 0, 0, true, false});
     return m_lastElement;
-}
-
-XmlTextStream::Element XmlTextStream::OpenElement(Element parent, std::u16string_view name) {
-    const PreparedName* prepared = CheckedName(name);
-    if (prepared == nullptr) {
-        m_broken = true;
-        return kNoElement;
-    }
-    return OpenElement(parent, *prepared);
 }
 
 std::size_t XmlTextStream::NameSet(const char16_t* data) {
@@ -343,6 +338,9 @@ const XmlTextStream::PreparedName* XmlTextStream::CheckedName(std::u16string_vie
     slot.opening += ' ';
     slot.opening += slot.utf8;
     slot.opening += "=\"";
+    slot.openingHead.fill('\0');
+    std::copy_n(slot.opening.data(), std::min(slot.opening.size(), slot.openingHead.size()),
+                slot.openingHead.data());
     slot.bit = XmlAttributeIndex::NameBit(slot.utf8);
     return &slot;
 }
@@ -376,8 +374,10 @@ bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name
     pattern += ' ';
     pattern += name;
     pattern += "=\"";
+    const auto depth = static_cast<std::size_t>(&open - m_open.data());
     return Written().substr(open.attributesOffset, end - open.attributesOffset).find(pattern) !=
-           std::string_view::npos;
+               std::string_view::npos ||
+           (open.hasLate && m_lateAttributes[depth].find(pattern) != std::string::npos);
 }
 
 bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
@@ -469,7 +469,14 @@ bool XmlTextStream::BeginAttribute(Element element, const PreparedName& name) {
     }
     m_attributeDepth = depth;
     m_attributeOffset = m_length;
-    Put(name.opening);
+    const std::size_t length = name.opening.size();
+    char* out = Room(std::max(length, name.openingHead.size()));
+    if (length <= name.openingHead.size()) {
+        std::memcpy(out, name.openingHead.data(), name.openingHead.size());
+    } else {
+        std::memcpy(out, name.opening.data(), length);
+    }
+    m_length += length;
     return true;
 }
 
@@ -484,57 +491,44 @@ bool XmlTextStream::AppendEscapedValue(std::u16string_view text) {
     return written;
 }
 
-void XmlTextStream::EndAttribute() {
-    Put('"');
-    if (!m_open[m_attributeDepth].startTagOpen) {
-        MoveIntoStartTag(m_attributeDepth, m_attributeOffset);
-    }
-}
-
-bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value,
-                              ValueForm form) {
-    const PreparedName* name = m_broken ? nullptr : CheckedName(name16);
-    if (name == nullptr) {
-        m_broken = true;
-        return false;
-    }
-    if (!BeginAttribute(element, *name)) {
-        return false;
-    }
-    if (form == ValueForm::Plain) {
-        Put(value);
-    } else {
-        PutEscapedUtf8(value, kEscapeInAttribute);
-    }
-    EndAttribute();
-    return true;
-}
-
 void XmlTextStream::PutEscapedUtf8(std::string_view text, unsigned char context) {
     EscapeUtf8(text, context, [this](std::string_view run) { Put(run); });
 }
 
-void XmlTextStream::MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset) {
-    // A record may write an attribute of its element after the element's children (a scene's
-    // transition after its items): it belongs in the start tag, before the content written so
-    // far. Moving the content costs its length; should records do that so often that the moves
-    // outweigh the text, a tree costs less.
+void XmlTextStream::KeepLate(std::size_t depth, std::size_t attributeOffset) {
+    if (m_lateAttributes.size() <= depth) {
+        m_lateAttributes.resize(depth + 1);
+    }
+    std::string& late = m_lateAttributes[depth];
+    if (!m_open[depth].hasLate) {
+        late.clear();
+        m_open[depth].hasLate = true;
+    }
+    late.append(m_text, attributeOffset, m_length - attributeOffset);
+    m_length = attributeOffset;
+}
+
+void XmlTextStream::MoveLateIntoStartTag(std::size_t depth) {
     OpenElementState& open = m_open[depth];
-    const std::size_t contentLength = attributeOffset - open.startTagEnd;
+    const std::string& late = m_lateAttributes[depth];
+    open.hasLate = false;
+    // A record may write an attribute of its element after the element's children (a scene's
+    // transition after its items): it belongs in the start tag, before the content. The content
+    // moves once for all of them; should records nest such elements so deeply that the moves
+    // outweigh the text, a tree costs less.
+    const std::size_t contentLength = m_length - open.startTagEnd;
     m_bytesMoved += contentLength;
     if (m_bytesMoved > kMovedBytesPerTextByte * m_length + kMovedBytesAllowance) {
         m_broken = true;
         return;
     }
-    const std::size_t length = m_length - attributeOffset;
-    char* text = m_text.data();
-    std::rotate(text + open.startTagEnd, text + attributeOffset, text + m_length);
+    const std::size_t length = late.size();
+    Room(length);
+    char* tagEnd = m_text.data() + open.startTagEnd;
+    std::memmove(tagEnd + length, tagEnd, contentLength);
+    std::memcpy(tagEnd, late.data(), length);
+    m_length += length;
     open.startTagEnd += length;
-    for (std::size_t inner = depth + 1; inner < m_open.size(); ++inner) {
-        m_open[inner].nameOffset += length;
-        m_open[inner].attributesOffset += length;
-        m_open[inner].startTagEnd += length;
-    }
 }
 
 bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form) {
@@ -556,13 +550,15 @@ bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form)
 }
 
 std::string XmlTextStream::Finish() {
+    if (!m_broken) {
+        CloseInside(0);  // may still break, moving late attributes
+    }
+    m_open.resize(1);
     if (m_broken) {
         m_text.clear();
         m_length = 0;
         return {};
     }
-    CloseInside(0);
-    m_open.resize(1);
     m_text.resize(m_length);
     m_length = 0;
     return std::move(m_text);

@@ -6,7 +6,8 @@
 // follows the open elements (the chain from the document element to the element written last)
 // and accepts content (text or a new child element) of any open element, which closes the
 // elements opened inside it, and an attribute of any open element under a name new there: one
-// written after the element's content began is moved into its start tag. Anything else (a write
+// written after the element's content began is kept aside and moved into its start tag, with any
+// others such, when the element closes. Anything else (a write
 // to a closed element, a name written twice) breaks the stream: it accepts nothing more, and
 // whoever started it writes the records through a tree instead.
 //
@@ -46,6 +47,9 @@ public:
         std::u16string text;
         std::string utf8;
         std::string opening;  // ` name="`, how an attribute of the name starts
+        // The opening's first bytes, padded, so that an opening no longer than this is copied in
+        // one move of a fixed size.
+        std::array<char, 16> openingHead{};
         std::uint64_t bit = 0;
     };
     // The prepared form of `name`, or null when it is no XML name. Names are remembered by where
@@ -57,16 +61,10 @@ public:
     // the elements open inside `parent`. Its handle; kNoElement, and broken, when `parent` is
     // not open.
     Element OpenElement(Element parent, const PreparedName& name);
-    // The same for a name not prepared; kNoElement, and broken, for one that is no XML name.
-    Element OpenElement(Element parent, std::u16string_view name);
     // How a value is given: any UTF-8 text, escaped here, or one known to hold no character
     // that needs escaping (the text of a number or a GUID), copied as it is.
     enum class ValueForm { Text, Plain };
 
-    // An attribute of `element` with a value given in UTF-8. False, and broken, unless
-    // `element` is open, `name` an XML name and new there.
-    bool Attribute(Element element, std::u16string_view name, std::string_view value,
-                   ValueForm form = ValueForm::Text);
     // Text appended to the content of the open `element` (UTF-8); an empty text writes nothing.
     // False, and broken, when `element` is not open.
     bool Text(Element element, std::string_view text, ValueForm form = ValueForm::Text);
@@ -89,7 +87,12 @@ public:
     // Appends UTF-16 text, encoded and escaped for an attribute value. False, with nothing
     // appended, when it holds a unit XML cannot hold (xml_text_chars.h).
     bool AppendEscapedValue(std::u16string_view text);
-    void EndAttribute();
+    void EndAttribute() {
+        Put('"');
+        if (!m_open[m_attributeDepth].startTagOpen) {
+            KeepLate(m_attributeDepth, m_attributeOffset);
+        }
+    }
 
     // Closes every open element and gives the text; the stream is then empty. Empty when broken.
     std::string Finish();
@@ -109,15 +112,21 @@ private:
         std::size_t attributeCount;
         std::size_t startTagEnd;  // where the start tag's '>' stands, once written
         bool startTagOpen;
+        // Whether attributes written after the content began wait for the start tag (in
+        // m_lateAttributes at the element's depth) until the element closes.
+        bool hasLate;
     };
 
     // Closes the open elements inside the one at `depth` of m_open, and that one's start tag.
     void CloseInside(std::size_t depth);
     void CloseStartTag(OpenElementState& open);
-    void CloseElement(const OpenElementState& open);
-    // Moves the attribute written at `attributeOffset` (up to the end) into the start tag of the
-    // open element at `depth`, whose content has begun.
-    void MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset);
+    void CloseElement(std::size_t depth);
+    // Takes the attribute written at `attributeOffset` (up to the end) out of the text, kept for
+    // the start tag of the open element at `depth`, whose content has begun.
+    void KeepLate(std::size_t depth, std::size_t attributeOffset);
+    // Puts the attributes kept for the start tag of the open element at `depth` into it, moving
+    // the content after it.
+    void MoveLateIntoStartTag(std::size_t depth);
     // Whether the start tag of `open`, before `end`, already holds an attribute of that name.
     // A start tag with few attributes is searched; one with more gets a table of its names while
     // it is being written, so that a record with a hundred fields does not search its own tag
@@ -132,7 +141,13 @@ private:
 
     // The text is m_text's first m_length bytes; the rest is room already made, so that values
     // are written in place.
-    char* Room(std::size_t bytes);
+    char* Room(std::size_t bytes) {
+        if (m_text.size() - m_length < bytes) {
+            Grow(bytes);
+        }
+        return m_text.data() + m_length;
+    }
+    void Grow(std::size_t bytes);
     void Put(std::string_view text);
     void Put(char ch) { *Room(1) = ch, ++m_length; }
     std::string_view Written() const { return {m_text.data(), m_length}; }
@@ -169,6 +184,8 @@ private:
     std::array<unsigned char, kKnownNameSets> m_knownNameVictim{};  // the way each set fills next
     PreparedName m_longName;
     std::vector<OpenElementState> m_open;  // m_open[0] is the document
+    // The late attributes of the open elements by depth; kept, so that their memory is reused.
+    std::vector<std::string> m_lateAttributes;
     std::string m_value;
     bool m_broken = false;
 };

@@ -22,15 +22,36 @@ struct StreamHandles {
     XmlTextStream::Element c = XmlTextStream::kNoElement;
 };
 
+// A child element as a writer opens one: the name checked first. Its handle, or kNoElement.
+XmlTextStream::Element OpenChild(XmlTextStream& stream, XmlTextStream::Element parent,
+                                 std::u16string_view name) {
+    const XmlTextStream::PreparedName* prepared = stream.CheckedName(name);
+    EXPECT_NE(prepared, nullptr);
+    return prepared != nullptr ? stream.OpenElement(parent, *prepared) : XmlTextStream::kNoElement;
+}
+
+// An attribute as a writer puts one: the name checked, the value (UTF-8 here) escaped into the
+// text. False where the stream refused it (and broke).
+bool PutAttribute(XmlTextStream& stream, XmlTextStream::Element element, std::u16string_view name,
+                  std::string_view value) {
+    const XmlTextStream::PreparedName* prepared = stream.CheckedName(name);
+    if (prepared == nullptr || !stream.BeginAttribute(element, *prepared)) {
+        return false;
+    }
+    EXPECT_TRUE(stream.AppendEscapedValue(Utf8ToUtf16(value)));
+    stream.EndAttribute();
+    return true;
+}
+
 TEST(XmlTextStreamTest, WritesElementsAttributesAndTextInDocumentOrder) {
     StreamHandles h;
     XmlTextStream stream;
-    EXPECT_TRUE(h.a = stream.OpenElement(h.document, u"a"));
-    EXPECT_TRUE(stream.Attribute(h.a, u"x", "1"));
-    EXPECT_TRUE(stream.Attribute(h.a, u"y", "2"));
+    EXPECT_TRUE(h.a = OpenChild(stream, h.document, u"a"));
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"x", "1"));
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"y", "2"));
     EXPECT_TRUE(stream.Text(h.a, "before"));
-    EXPECT_TRUE(h.b = stream.OpenElement(h.a, u"b"));
-    EXPECT_TRUE(h.c = stream.OpenElement(h.b, u"c"));
+    EXPECT_TRUE(h.b = OpenChild(stream, h.a, u"b"));
+    EXPECT_TRUE(h.c = OpenChild(stream, h.b, u"c"));
     // Text of an outer element closes the elements opened inside it.
     EXPECT_TRUE(stream.Text(h.a, "after"));
     EXPECT_TRUE(stream.Text(h.a, ""));
@@ -41,10 +62,10 @@ TEST(XmlTextStreamTest, WritesElementsAttributesAndTextInDocumentOrder) {
 TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
     StreamHandles h;
     XmlTextStream stream;
-    h.a = stream.OpenElement(h.document, u"a");
-    h.b = stream.OpenElement(h.a, u"b");
+    h.a = OpenChild(stream, h.document, u"a");
+    h.b = OpenChild(stream, h.a, u"b");
     stream.Text(h.b, "");
-    h.c = stream.OpenElement(h.a, u"c");
+    h.c = OpenChild(stream, h.a, u"c");
     stream.Text(h.c, "t");
     EXPECT_EQ(stream.Finish(), "<a><b/><c>t</c></a>");
 }
@@ -54,38 +75,54 @@ TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
 TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
     StreamHandles h;
     XmlTextStream stream;
-    h.a = stream.OpenElement(h.document, u"a");
-    stream.Attribute(h.a, u"x", "1");
-    h.b = stream.OpenElement(h.a, u"bee");
+    h.a = OpenChild(stream, h.document, u"a");
+    PutAttribute(stream, h.a, u"x", "1");
+    h.b = OpenChild(stream, h.a, u"bee");
     stream.Text(h.b, "t");
-    h.c = stream.OpenElement(h.b, u"cee");
-    EXPECT_TRUE(stream.Attribute(h.a, u"late", "<2>"));
-    EXPECT_TRUE(stream.Attribute(h.b, u"inner", "3"));
-    EXPECT_TRUE(stream.Attribute(h.c, u"own", "4"));
+    h.c = OpenChild(stream, h.b, u"cee");
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"late", "<2>"));
+    EXPECT_TRUE(PutAttribute(stream, h.b, u"inner", "3"));
+    EXPECT_TRUE(PutAttribute(stream, h.c, u"own", "4"));
     EXPECT_FALSE(stream.Broken());
     EXPECT_EQ(stream.Finish(),
               "<a x=\"1\" late=\"&lt;2>\"><bee inner=\"3\">t<cee own=\"4\"/></bee></a>");
 }
 
-// Late attributes that keep moving much content give way to a tree, so a save stays linear.
-TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
-    StreamHandles h;
-    XmlTextStream stream;
-    h.a = stream.OpenElement(h.document, u"a");
-    stream.Text(h.a, std::string(std::size_t{1} << 20, 'x'));
-    bool refused = false;
-    for (int i = 0; i < 100 && !refused; ++i) {
-        refused =
-            !stream.Attribute(h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
+// Late attributes of one element move its content once, however many there are; elements nested
+// so that their late attributes would move the same content again and again give way to a tree,
+// so a save stays linear.
+TEST(XmlTextStreamTest, LateAttributesMoveTheContentOnceAndNotWithoutEnd) {
+    const std::string content(std::size_t{1} << 20, 'x');
+    {
+        XmlTextStream stream;
+        const XmlTextStream::Element a = OpenChild(stream, XmlTextStream::Document(), u"a");
+        stream.Text(a, content);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(PutAttribute(stream, a, u"n" + Utf8ToUtf16(std::to_string(i)), "v"));
+        }
+        const std::string text = stream.Finish();
+        EXPECT_FALSE(stream.Broken());
+        EXPECT_EQ(text.substr(0, 19), "<a n0=\"v\" n1=\"v\" n2");
+        EXPECT_EQ(text.substr(text.size() - 6 - content.size()), "\">" + content + "</a>");
     }
-    EXPECT_TRUE(refused);
+    XmlTextStream stream;
+    std::vector<XmlTextStream::Element> nested = {XmlTextStream::Document()};
+    for (int depth = 0; depth < 20; ++depth) {
+        nested.push_back(OpenChild(stream, nested.back(), u"e"));
+    }
+    stream.Text(nested.back(), content);
+    for (std::size_t depth = 1; depth < nested.size(); ++depth) {
+        PutAttribute(stream, nested[depth], u"late", "v");
+    }
+    EXPECT_EQ(stream.Finish(), "");
+    EXPECT_TRUE(stream.Broken());
 }
 
 // <a> with <b> written and closed by its sibling <c>.
 void OpenAThenBThenC(XmlTextStream& s, StreamHandles& h) {
-    h.a = s.OpenElement(h.document, u"a");
-    h.b = s.OpenElement(h.a, u"b");
-    h.c = s.OpenElement(h.a, u"c");
+    h.a = OpenChild(s, h.document, u"a");
+    h.b = OpenChild(s, h.a, u"b");
+    h.c = OpenChild(s, h.a, u"c");
 }
 
 // Each case writes out of document order; the stream must refuse it and stay refused.
@@ -94,30 +131,30 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
         cases = {
             {"attribute written twice",
              [](XmlTextStream& s, StreamHandles& h) {
-                 h.a = s.OpenElement(h.document, u"a");
-                 s.Attribute(h.a, u"x", "1");
-                 s.Attribute(h.a, u"yy", "x=\"");
-                 s.Attribute(h.a, u"x", "2");
+                 h.a = OpenChild(s, h.document, u"a");
+                 PutAttribute(s, h.a, u"x", "1");
+                 PutAttribute(s, h.a, u"yy", "x=\"");
+                 PutAttribute(s, h.a, u"x", "2");
              }},
             {"attribute written twice among many",
              [](XmlTextStream& s, StreamHandles& h) {
-                 h.a = s.OpenElement(h.document, u"a");
+                 h.a = OpenChild(s, h.document, u"a");
                  for (int i = 0; i < 200; ++i) {
-                     s.Attribute(h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
+                     PutAttribute(s, h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
                  }
-                 s.Attribute(h.a, u"n17", "again");
+                 PutAttribute(s, h.a, u"n17", "again");
              }},
             {"attribute written twice, the second after content",
              [](XmlTextStream& s, StreamHandles& h) {
-                 h.a = s.OpenElement(h.document, u"a");
-                 s.Attribute(h.a, u"x", "1");
-                 h.b = s.OpenElement(h.a, u"b");
-                 s.Attribute(h.a, u"x", "2");
+                 h.a = OpenChild(s, h.document, u"a");
+                 PutAttribute(s, h.a, u"x", "1");
+                 h.b = OpenChild(s, h.a, u"b");
+                 PutAttribute(s, h.a, u"x", "2");
              }},
             {"attribute of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.Attribute(h.b, u"x", "1");
+                 PutAttribute(s, h.b, u"x", "1");
              }},
             {"text of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
@@ -127,10 +164,10 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
             {"child of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 h.c = s.OpenElement(h.b, u"d");
+                 h.c = OpenChild(s, h.b, u"d");
              }},
             {"attribute of the document",
-             [](XmlTextStream& s, StreamHandles& h) { s.Attribute(h.document, u"x", "1"); }},
+             [](XmlTextStream& s, StreamHandles& h) { PutAttribute(s, h.document, u"x", "1"); }},
             {"text of the document",
              [](XmlTextStream& s, StreamHandles& h) { s.Text(h.document, "t"); }},
         };
@@ -148,10 +185,10 @@ TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
     // Enough names that some share one of the 64 bits: only a real repeat breaks the stream.
     StreamHandles h;
     XmlTextStream stream;
-    h.a = stream.OpenElement(h.document, u"a");
+    h.a = OpenChild(stream, h.document, u"a");
     for (int i = 0; i < 300; ++i) {
         const std::u16string name = u"n" + Utf8ToUtf16(std::to_string(i));
-        ASSERT_TRUE(stream.Attribute(h.a, name, "v")) << i;
+        ASSERT_TRUE(PutAttribute(stream, h.a, name, "v")) << i;
     }
     EXPECT_FALSE(stream.Broken());
 }
@@ -276,18 +313,18 @@ TEST(XmlTextStreamTest, FieldNamesAreCheckedAgainstTheTextWhereTheyLie) {
 TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
     StreamHandles h;
     XmlTextStream stream;
-    h.a = stream.OpenElement(h.document, u"a");
+    h.a = OpenChild(stream, h.document, u"a");
     std::u16string name = u"abc";
     ASSERT_TRUE(stream.CheckedName(name) != nullptr);
-    stream.Attribute(h.a, name, "1");
+    PutAttribute(stream, h.a, name, "1");
     name[0] = u'x';
     ASSERT_TRUE(stream.CheckedName(name) != nullptr);
-    stream.Attribute(h.a, name, "2");
+    PutAttribute(stream, h.a, name, "2");
     name[0] = u'1';
     EXPECT_FALSE(stream.CheckedName(name) != nullptr);
     name = u"\u00E9t\u00E9";
     ASSERT_TRUE(stream.CheckedName(name) != nullptr);
-    stream.Attribute(h.a, name, "3");
+    PutAttribute(stream, h.a, name, "3");
     EXPECT_EQ(stream.Finish(), "<a abc=\"1\" xbc=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>");
 }
 
@@ -365,14 +402,19 @@ std::string TreeText(const WCHAR* element, int mode,
 
 // The record's text as the stream writes it, checked to have gone straight to text and to be
 // what the tree prints.
-std::string StreamedAsTheTree(StreamRecord& record) {
-    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
+std::string StreamedAsTheTree(const WCHAR* element,
+                              const std::function<bool(CXMLSerializeNode&)>& write) {
     std::string text;
     bool streamed = false;
-    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
+    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(element, 0, write, text, &streamed), S_OK);
     EXPECT_TRUE(streamed);
-    EXPECT_EQ(text, TreeText(u"r", 0, write));
+    EXPECT_EQ(text, TreeText(element, 0, write));
     return text;
+}
+
+std::string StreamedAsTheTree(StreamRecord& record) {
+    return StreamedAsTheTree(
+        u"r", [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); });
 }
 
 TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
@@ -468,12 +510,8 @@ TEST(WriteDocumentTextTest, StreamedRecordsFindTheirAncestors) {
     record.nested[0].nested.resize(1);
     record.nested[0].nested[0].items.resize(2);
     record.nested[1].items.resize(1);
-    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
-    std::string text;
-    bool streamed = false;
-    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"placement", 0, write, text, &streamed), S_OK);
-    EXPECT_TRUE(streamed);
-    EXPECT_EQ(text, TreeText(u"placement", 0, write));
+    const std::string text = StreamedAsTheTree(
+        u"placement", [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); });
     EXPECT_NE(text.find("<placement level=\"3\"><item level=\"3\"/><item level=\"3\"/>"),
               std::string::npos)
         << text;
@@ -490,11 +528,7 @@ TEST(WriteDocumentTextTest, StreamedElementsStopWhereATreeStops) {
     auto write = [&nest](CXMLSerializeNode& node) {
         return nest(node, haldor::xml::kMaxXmlDepth + 10);
     };
-    std::string text;
-    bool streamed = false;
-    ASSERT_EQ(CXMLSerializeNode::WriteDocumentText(u"e", 0, write, text, &streamed), S_OK);
-    EXPECT_TRUE(streamed);
-    EXPECT_EQ(text, TreeText(u"e", 0, write));
+    const std::string text = StreamedAsTheTree(u"e", write);
     std::size_t elements = 0;
     for (std::size_t at = text.find("<e"); at != std::string::npos; at = text.find("<e", at + 1)) {
         ++elements;
