@@ -2,11 +2,10 @@
 
 #include <new>
 
-#include "common/util/debug_log.h"
+#include "common/xml/saved_field_text.h"
 #include "common/xml/serialize_node_values.h"
+#include "common/xml/streamed_document.h"
 #include "common/xml/xml_name.h"
-#include "common/xml/xml_text_chars.h"
-#include "common/xml/xml_text_stream.h"
 #include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 
@@ -96,11 +95,12 @@ HRESULT CXMLSerializeNode::WriteDocumentTextWith(const WCHAR* element, int mode,
         if (const HRESULT hr = root.NewDocument(); FAILED(hr)) {
             return hr;
         }
-        root.m_stream = std::make_shared<haldor::xml::XmlTextStream>(root.node.Identity());
+        root.m_stream = std::make_shared<haldor::xml::StreamedDocument>(root.node);
+        root.m_streamElement = root.m_stream->text.Document();
         CXMLSerializeNode top = root.GetChild(element, NODE_ELEMENT, true);
         bool written = write(context, top);
-        std::string text = root.m_stream->Finish();
-        const bool wroteInOrder = !root.m_stream->Broken();
+        std::string text = root.m_stream->text.Finish();
+        const bool wroteInOrder = !root.m_stream->text.Broken();
         if (streamed != nullptr) {
             *streamed = wroteInOrder;
         }
@@ -128,12 +128,12 @@ HRESULT CXMLSerializeNode::WriteDocumentTextWith(const WCHAR* element, int mode,
 }
 
 bool CXMLSerializeNode::Streaming() const {
-    return m_stream != nullptr && !m_stream->Broken();
+    return m_stream != nullptr && !m_stream->text.Broken();
 }
 
 void CXMLSerializeNode::LeaveStream() const {
     if (m_stream != nullptr) {
-        m_stream->Break();
+        m_stream->text.Break();
     }
 }
 
@@ -160,6 +160,14 @@ CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
     if (loading || !node) {
         return ChildWrapper(FindChild(kind, baseName, index));
     }
+    if (kind != NODE_ATTRIBUTE && Streaming()) {
+        // The stream's tree holds no closed elements to reuse: one that may have been written
+        // is found in a whole tree.
+        if (!reuseExisting || !m_stream->text.HasChildElement(m_streamElement)) {
+            return StreamedChild(baseName);
+        }
+        LeaveStream();
+    }
     if (kind != NODE_ATTRIBUTE && reuseExisting) {
         if (const Node existing = node.ChildElement(ViewOf(name))) {
             return ChildWrapper(existing);
@@ -169,13 +177,8 @@ CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
         // An attribute's wrapper may be written to at any later time; the field step
         // (ExchangeField) writes an attribute at once instead.
         LeaveStream();
-        return ChildWrapper(CreateChild(kind, baseName));
     }
-    const Node created = CreateChild(kind, baseName);
-    if (created && Streaming()) {
-        m_stream->OpenElement(node.Identity(), created.Identity(), baseName);
-    }
-    return ChildWrapper(created);
+    return ChildWrapper(CreateChild(kind, baseName));
 }
 
 int CXMLSerializeNode::CountChildren(const WCHAR* name) const {
@@ -277,32 +280,6 @@ haldor::xml::ValueText WriteValue(const GUID& value) {
     return haldor::xml::WriteGuid(value);
 }
 
-// The text a string field is written as. Units XML cannot hold are left out, so that the rest of
-// the text and of the document are still written: a save never changes the model, which keeps
-// the whole text, and never fails over one odd character. The first text of a document that
-// lost units is logged with its field's name (`attributeName`, or when that is empty the name
-// of the wrapper's node); the rest of that document's are only counted.
-std::u16string_view WritableText(const CXMLSerializeNode& wrapper,
-                                 std::u16string_view attributeName, const CString& value,
-                                 std::u16string& storage) {
-    std::size_t leftOut = 0;
-    const std::u16string_view text = haldor::xml::XmlWritableText(value.str(), storage, leftOut);
-    if (leftOut == 0) {
-        return text;
-    }
-    if (wrapper.document == nullptr || wrapper.document->UnitsLeftOut() == 0) {
-        WriteDebugLogF(
-            u"XML: %d characters XML cannot hold left out of the saved \"%s\"; "
-            u"later ones in the same document go unlogged",
-            static_cast<int>(leftOut),
-            attributeName.empty() ? wrapper.node.Name() : CString(attributeName));
-    }
-    if (wrapper.document != nullptr) {
-        wrapper.document->AddUnitsLeftOut(leftOut);
-    }
-    return text;
-}
-
 // Sets an attribute to the written text of a value.
 template <class T>
 HRESULT SetAttributeTo(const CXMLSerializeNode& wrapper, std::u16string_view name, const T& value) {
@@ -311,7 +288,7 @@ HRESULT SetAttributeTo(const CXMLSerializeNode& wrapper, std::u16string_view nam
 HRESULT SetAttributeTo(const CXMLSerializeNode& wrapper, std::u16string_view name,
                        const CString& value) {
     std::u16string storage;
-    return wrapper.node.SetAttribute(name, WritableText(wrapper, name, value, storage));
+    return wrapper.node.SetAttribute(name, WritableFieldText(wrapper, name, value, storage));
 }
 
 // Appends the written text of a value to the node (an attribute's value or an element's text).
@@ -321,7 +298,7 @@ HRESULT AppendValue(const CXMLSerializeNode& wrapper, const T& value) {
 }
 HRESULT AppendValue(const CXMLSerializeNode& wrapper, const CString& value) {
     std::u16string storage;
-    return wrapper.node.AppendText(WritableText(wrapper, {}, value, storage));
+    return wrapper.node.AppendText(WritableFieldText(wrapper, {}, value, storage));
 }
 
 // What every typed exchange does: read the node's text into the field, or write the field.
@@ -337,65 +314,12 @@ bool ExchangeScalar(const CXMLSerializeNode& wrapper, T& value) {
     return SUCCEEDED(AppendValue(wrapper, value));
 }
 
-using StreamValueForm = haldor::xml::XmlTextStream::ValueForm;
-
-// The UTF-8 text a value is written as into a stream, held by `buffer` where it has to be made,
-// and its form: the texts of numbers and GUIDs need no escapes.
-template <class T>
-std::string_view StreamedText(const CXMLSerializeNode&, const std::u16string_view*, const T& value,
-                              haldor::xml::ValueText& written, std::string&,
-                              StreamValueForm& form) {
-    written = WriteValue(value);
-    form = StreamValueForm::Plain;
-    return written.View();
-}
-// A string is encoded and escaped in one pass, as an attribute's value or as an element's text
-// (`attributeName` null); only one holding units XML cannot hold takes the way through
-// WritableText, which leaves them out and logs it.
-std::string_view StreamedText(const CXMLSerializeNode& wrapper,
-                              const std::u16string_view* attributeName, const CString& value,
-                              haldor::xml::ValueText&, std::string& buffer, StreamValueForm& form) {
-    buffer.clear();
-    form = StreamValueForm::Plain;
-    if (attributeName != nullptr ? haldor::xml::AppendEscapedAttributeValue(value.str(), buffer)
-                                 : haldor::xml::AppendEscapedText(value.str(), buffer)) {
-        return buffer;
-    }
-    std::u16string storage;
-    AppendUtf8(
-        WritableText(wrapper, attributeName != nullptr ? *attributeName : std::u16string_view(),
-                     value, storage),
-        buffer);
-    form = StreamValueForm::Text;
-    return buffer;
-}
-
 }  // namespace
-
-template <class T>
-bool CXMLSerializeNode::WriteToStream(const std::u16string_view* attributeName, const T& field) {
-    // The tree takes attributes and text on an element only, attributes under an XML name.
-    if (!node.IsElement() ||
-        (attributeName != nullptr && !m_stream->IsWritableName(*attributeName))) {
-        return false;
-    }
-    haldor::xml::ValueText written;
-    StreamValueForm form = StreamValueForm::Text;
-    const std::string_view text =
-        StreamedText(*this, attributeName, field, written, m_stream->ValueBuffer(), form);
-    if (attributeName != nullptr) {
-        m_stream->Attribute(node.Identity(), *attributeName, text, form);
-    } else {
-        m_stream->Text(node.Identity(), text, form);
-    }
-    // When the stream broke, the records are written again through a tree, which decides.
-    return true;
-}
 
 template <class T>
 bool CXMLSerializeNode::ExchangeValue(T& field) {
     if (!loading && Streaming()) {
-        return WriteToStream(nullptr, field);
+        return WriteTextToStream(field);
     }
     return ExchangeScalar(*this, field);
 }
@@ -434,11 +358,10 @@ template <class T>
 bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
     if (!loading) {
-        const std::u16string_view baseName = haldor::xml::FieldBaseName(name);
         if (Streaming()) {
-            return WriteToStream(&baseName, field);
+            return WriteFieldToStream(name, field);
         }
-        return SUCCEEDED(SetAttributeTo(*this, baseName, field));
+        return SUCCEEDED(SetAttributeTo(*this, haldor::xml::FieldBaseName(name), field));
     }
     std::string_view text;
     return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -34,7 +35,7 @@
 #include "platform/text/cstring.h"
 
 namespace haldor::xml {
-class XmlTextStream;
+struct StreamedDocument;
 }
 
 using haldor::xml::NODE_ATTRIBUTE;
@@ -231,10 +232,13 @@ private:
     // What every typed exchange does: read the node's text into the field, or write the field.
     template <class T>
     bool ExchangeValue(T& field);
-    // Writes a field into the stream: as the attribute of that name, or for none as text of the
-    // element. False where the tree would refuse the write.
+    // Write a field into the stream (serialize_node_stream.cpp): as the attribute of a record
+    // field's name (see FieldBaseName), or as text of the element. False where the tree would
+    // refuse the write.
     template <class T>
-    bool WriteToStream(const std::u16string_view* attributeName, const T& field);
+    bool WriteFieldToStream(const WCHAR* name, const T& field);
+    template <class T>
+    bool WriteTextToStream(const T& field);
     // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
     // without a child wrapper (defined for the scalar field types).
     template <class T>
@@ -243,9 +247,14 @@ private:
     // Where the next attribute lookup on this element starts.
     // (A lookup cache, so const navigation moves it too.)
     mutable haldor::xml::AttributeCursor m_attributeCursor;
-    // While a document is written as text: the stream, shared by every wrapper of the document.
-    // The document then holds the elements alone, so that navigation and checks still work.
-    std::shared_ptr<haldor::xml::XmlTextStream> m_stream;
+    // While a document is written as text: the stream, shared by every wrapper of the document,
+    // and the element of it this wrapper stands for. The document then holds the chain of open
+    // elements alone (streamed_element_chain.h), so that a record still finds its element's
+    // ancestors.
+    std::shared_ptr<haldor::xml::StreamedDocument> m_stream;
+    std::uint64_t m_streamElement = 0;
+    // GetChild's new element while streaming (serialize_node_stream.cpp).
+    CXMLSerializeNode StreamedChild(std::u16string_view name) const;
 
     friend class CXMLSerializeItemCursor;
 };

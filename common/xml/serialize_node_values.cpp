@@ -1,8 +1,8 @@
 #include "common/xml/serialize_node_values.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "common/xml/field_value_text.h"
 #include "platform/base/guid_text.h"
 #include "platform/text/number_parse.h"
 
@@ -69,53 +69,44 @@ ValueText MakeValueText(const char* text, std::size_t length) {
 
 namespace {
 
-// The texts of "%i", "%I64d", "%I64u" and "%.9e" as the platform's Format writes them (the tests
-// hold the two together), written directly: every number field of a saved record goes through
-// here, and the general format engine costs several times as much.
-template <class Number>
-ValueText WriteDecimal(Number value) {
-    char buffer[24] = {};
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return MakeValueText(buffer, static_cast<std::size_t>(result.ptr - buffer));
+template <class Value>
+ValueText WrittenValueText(const Value& value) {
+    char text[kLongestFieldValueText] = {};
+    return MakeValueText(text, static_cast<std::size_t>(PutFieldValue(value, text) - text));
 }
 
 }  // namespace
 
 ValueText WriteInt32(INT value) {
-    return WriteDecimal(value);
+    return WrittenValueText(value);
 }
 
 ValueText WriteByte(BYTE value) {
-    return WriteDecimal(static_cast<INT>(value));
+    return WrittenValueText(value);
 }
 
 ValueText WriteUInt32(DWORD value) {
-    return WriteDecimal(static_cast<INT64>(value));
+    return WrittenValueText(value);
 }
 
 ValueText WriteInt64(INT64 value) {
-    return WriteDecimal(value);
+    return WrittenValueText(value);
 }
 
 ValueText WriteUInt64(UINT64 value) {
-    return WriteDecimal(value);
+    return WrittenValueText(value);
 }
 
 ValueText WriteDouble(double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 9);
-    return MakeValueText(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    return WrittenValueText(value);
 }
 
 ValueText WriteFloat(float value) {
-    return WriteDouble(static_cast<double>(value));
+    return WrittenValueText(value);
 }
 
 ValueText WriteGuid(GUID value) {
-    char text[GUID_STRING_LENGTH];
-    WriteBracedGuid(value, text);
-    return MakeValueText(text, GUID_STRING_LENGTH);
+    return WrittenValueText(value);
 }
 
 }  // namespace haldor::xml

@@ -163,6 +163,7 @@ public:
 
 private:
     friend class Document;
+    friend class StreamedElementChain;
     Node(pugi::xml_node node, XmlAttributeIndex* attributeIndex)
         : m_node(node), m_attributeIndex(attributeIndex) {}
     Node(pugi::xml_node element, pugi::xml_attribute attribute, XmlAttributeIndex* attributeIndex)

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/xml/utf16_surrogates.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
@@ -62,20 +66,58 @@ char* PutEscape(unsigned char ch, char* out) {
     return std::copy(escape.begin(), escape.end(), out);
 }
 
-void AppendEscapedText(std::string_view text, std::string& out, unsigned char context) {
+// Escapes UTF-8 text, handing `put` the runs copied as they are and the escapes between them.
+template <class Put>
+void EscapeUtf8(std::string_view text, unsigned char context, Put&& put) {
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto ch = static_cast<unsigned char>(text[i]);
         if ((kTextStreamEscapes.flags[ch] & context) == 0) {
             continue;
         }
-        out.append(text.data() + copied, i - copied);
+        put(text.substr(copied, i - copied));
         copied = i + 1;
         char escape[kLongestEscape];
-        out.append(escape, static_cast<std::size_t>(PutEscape(ch, escape) - escape));
+        put(std::string_view(escape, static_cast<std::size_t>(PutEscape(ch, escape) - escape)));
     }
-    out.append(text.data() + copied, text.size() - copied);
+    put(text.substr(copied));
 }
+
+void AppendEscapedText(std::string_view text, std::string& out, unsigned char context) {
+    EscapeUtf8(text, context, [&out](std::string_view run) { out += run; });
+}
+
+#if defined(__SSE2__)
+// Copies the leading units of `text` that stand for themselves in `context` (printable ASCII
+// without the context's escapes), eight at a time, narrowed to bytes; gives how many. Most text a
+// record saves is such.
+std::size_t PutPlainAsciiUnits(std::u16string_view text, char* out, unsigned char context) {
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i firstPrintable = _mm_set1_epi16(0x20);
+    const __m128i ampersand = _mm_set1_epi16('&');
+    const __m128i less = _mm_set1_epi16('<');
+    // The third escape: '"' in an attribute value, '>' in text.
+    const __m128i third = _mm_set1_epi16(context == kEscapeInAttribute ? '"' : '>');
+    std::size_t done = 0;
+    for (; done + 8 <= text.size(); done += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + done));
+        const __m128i escaped = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, ampersand), _mm_cmpeq_epi16(units, less)),
+            _mm_or_si128(_mm_cmpeq_epi16(units, third), _mm_cmplt_epi16(units, firstPrintable)));
+        const __m128i wide = _mm_and_si128(units, notAscii);
+        const __m128i plain = _mm_andnot_si128(escaped, _mm_cmpeq_epi16(wide, _mm_setzero_si128()));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) {
+            break;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + done), _mm_packus_epi16(units, units));
+    }
+    return done;
+}
+#else
+std::size_t PutPlainAsciiUnits(std::u16string_view, char*, unsigned char) {
+    return 0;
+}
+#endif
 
 // Encodes and escapes `text` into `out`, which has room for kLongestEscape bytes per unit. The
 // end of what was written, or null at a unit XML cannot hold.
@@ -84,7 +126,15 @@ char* PutEscapedUtf16(std::u16string_view text, char* out, unsigned char context
         const char16_t unit = text[i];
         if (unit < 0x80) {
             if ((kTextStreamEscapes.flags[unit] & context) == 0) {
-                *out++ = static_cast<char>(unit);
+                // A run of such units is taken by blocks where there are whole ones.
+                const std::size_t plain =
+                    text.size() - i >= 8 ? PutPlainAsciiUnits(text.substr(i), out, context) : 0;
+                if (plain != 0) {
+                    out += plain;
+                    i += plain - 1;
+                } else {
+                    *out++ = static_cast<char>(unit);
+                }
             } else if (unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r') {
                 out = PutEscape(static_cast<unsigned char>(unit), out);
             } else {
@@ -110,49 +160,44 @@ char* PutEscapedUtf16(std::u16string_view text, char* out, unsigned char context
     return out;
 }
 
-bool AppendEscapedUtf16(std::u16string_view text, std::string& out, unsigned char context) {
-    // In pieces, so that the room made for the longest escapes stays small for a long text.
+// Encodes and escapes `text` in pieces at the room `makeRoom`(bytes) gives, handing the end of
+// each piece to `wrote`: the room made for the longest escapes stays small for a long text.
+// False at a unit XML cannot hold.
+template <class MakeRoom, class Wrote>
+bool PutEscapedPieces(std::u16string_view text, unsigned char context, MakeRoom&& makeRoom,
+                      Wrote&& wrote) {
     constexpr std::size_t kPiece = 1024;
-    const std::size_t start = out.size();
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = std::min(kPiece, text.size() - at);
         // A pair split between pieces is kept whole in the first.
         if (at + length < text.size() && IsHighSurrogate(text[at + length - 1])) {
             ++length;
         }
-        const std::size_t written = out.size();
-        out.resize(written + kLongestEscape * length);
-        const char* end = PutEscapedUtf16(text.substr(at, length), out.data() + written, context);
+        const char* end =
+            PutEscapedUtf16(text.substr(at, length), makeRoom(kLongestEscape * length), context);
         if (end == nullptr) {
-            out.resize(start);
             return false;
         }
-        out.resize(static_cast<std::size_t>(end - out.data()));
+        wrote(end);
         at += length;
     }
     return true;
 }
 
-// Names are ASCII almost always: a short one is gathered on the stack and appended at once,
-// between `before` and `after`; anything else is converted.
-void AppendStreamName(char before, std::u16string_view name, std::string_view after,
-                      std::string& out) {
-    char gathered[64];
-    const std::size_t length = 1 + name.size() + after.size();
-    bool ascii = length <= sizeof gathered;
-    for (std::size_t i = 0; ascii && i < name.size(); ++i) {
-        ascii = name[i] < 0x80;
-        gathered[1 + i] = static_cast<char>(name[i]);
+bool AppendEscapedUtf16(std::u16string_view text, std::string& out, unsigned char context) {
+    const std::size_t start = out.size();
+    const bool written = PutEscapedPieces(
+        text, context,
+        [&out](std::size_t bytes) {
+            const std::size_t written = out.size();
+            out.resize(written + bytes);
+            return out.data() + written;
+        },
+        [&out](const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); });
+    if (!written) {
+        out.resize(start);
     }
-    if (!ascii) {
-        out += before;
-        AppendUtf8(name, out);
-        out += after;
-        return;
-    }
-    gathered[0] = before;
-    std::copy(after.begin(), after.end(), gathered + 1 + name.size());
-    out.append(gathered, length);
+    return written;
 }
 
 // A 64-bit hash of a name, never 0 (the free slot of the tag's table).
@@ -182,8 +227,20 @@ bool AppendEscapedText(std::u16string_view text, std::string& out) {
     return AppendEscapedUtf16(text, out, kEscapeInText);
 }
 
-XmlTextStream::XmlTextStream(Element document) {
-    m_open.push_back({document, 0, 0, 0, 0, 0, 0, false});
+XmlTextStream::XmlTextStream() {
+    m_open.push_back({kDocumentElement, false, 0, 0, 0, 0, 0, 0, false, false});
+}
+
+void XmlTextStream::Grow(std::size_t bytes) {
+    // The string's own growth keeps the copies linear; the room beyond the text is made (and
+    // cleared) a piece at a time, so that what is cleared is about the text's length.
+    constexpr std::size_t kRoomPiece = std::size_t{16} << 10;
+    m_text.resize(m_length + bytes + kRoomPiece);
+}
+
+void XmlTextStream::Put(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    m_length += text.size();
 }
 
 std::size_t XmlTextStream::DepthOf(Element element) const {
@@ -195,96 +252,117 @@ std::size_t XmlTextStream::DepthOf(Element element) const {
     return std::string::npos;
 }
 
+bool XmlTextStream::HasChildElement(Element element) const {
+    const std::size_t depth = DepthOf(element);
+    return depth != std::string::npos && m_open[depth].hasChildElement;
+}
+
 void XmlTextStream::CloseStartTag(OpenElementState& open) {
     if (open.startTagOpen) {
-        open.startTagEnd = m_text.size();
-        m_text += '>';
+        open.startTagEnd = m_length;
+        Put('>');
         open.startTagOpen = false;
     }
 }
 
-void XmlTextStream::CloseElement(const OpenElementState& open) {
+void XmlTextStream::CloseElement(std::size_t depth) {
+    if (m_open[depth].hasLate) {
+        MoveLateIntoStartTag(depth);
+    }
+    const OpenElementState& open = m_open[depth];
     if (open.startTagOpen) {
-        m_text += "/>";
+        Put("/>");
         return;
     }
-    m_text += "</";
-    m_text.append(m_text, open.nameOffset, open.nameLength);
-    m_text += '>';
+    char* out = Room(open.nameLength + 3);  // before the name is read: it may move the text
+    *out++ = '<';
+    *out++ = '/';
+    out = std::copy_n(m_text.data() + open.nameOffset, open.nameLength, out);
+    *out = '>';
+    m_length += open.nameLength + 3;
 }
 
 void XmlTextStream::CloseInside(std::size_t depth) {
     while (m_open.size() > depth + 1) {
-        CloseElement(m_open.back());
+        CloseElement(m_open.size() - 1);
         m_open.pop_back();
     }
     CloseStartTag(m_open.back());
 }
 
-bool XmlTextStream::OpenElement(Element parent, Element element, std::u16string_view name) {
+XmlTextStream::Element XmlTextStream::OpenElement(Element parent, const PreparedName& name) {
     const std::size_t depth = m_broken ? std::string::npos : DepthOf(parent);
     if (depth == std::string::npos) {
         m_broken = true;
-        return false;
+        return kNoElement;
     }
     CloseInside(depth);
-    const std::size_t nameOffset = m_text.size() + 1;
-    AppendStreamName('<', name, {}, m_text);
+    m_open[depth].hasChildElement = true;
+    Put('<');
+    const std::size_t nameOffset = m_length;
+    Put(name.utf8);
     ForgetTagNames();
     m_open.push_back(
-        {element, nameOffset, m_text.size() - nameOffset, m_text.size(), 0, 0, 0, true});
-    return true;
+        {++m_lastElement, false, nameOffset, name.utf8.size(), m_length, 0, 0, 0, true, false});
+    return m_lastElement;
 }
 
-std::size_t XmlTextStream::KnownNameSet(std::u16string_view name) {
+std::size_t XmlTextStream::NameSet(const char16_t* data) {
     // The fields of one record lie close together: multiplying spreads neighbouring addresses.
-    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size();
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(data);
     return ((address * 0x9E3779B97F4A7C15ull) >> 58) * kKnownNameWays;
 }
 
-const XmlTextStream::KnownName* XmlTextStream::FindKnownName(std::u16string_view name) {
-    const std::size_t set = KnownNameSet(name);
+const XmlTextStream::PreparedName* XmlTextStream::CheckedName(std::u16string_view name) {
+    const std::size_t set = NameSet(name.data());
     for (std::size_t way = 0; way < kKnownNameWays; ++way) {
-        const KnownName& slot = m_knownNames[set + way];
+        const PreparedName& slot = m_knownNames[set + way];
         // memcmp: the character traits of char16_t compare a unit at a time.
         if (slot.data == name.data() && slot.text.size() == name.size() &&
             std::memcmp(slot.text.data(), name.data(), name.size() * sizeof(char16_t)) == 0) {
             return &slot;
         }
     }
-    return nullptr;
-}
-
-bool XmlTextStream::IsWritableName(std::u16string_view name) {
-    m_checkedName = FindKnownName(name);
-    if (m_checkedName != nullptr) {
-        return true;
-    }
     if (!IsXmlName(name)) {
-        return false;
+        return nullptr;
     }
-    if (name.size() <= kLongestKnownName) {
-        const std::size_t set = KnownNameSet(name);
-        KnownName& slot =
-            m_knownNames[set + m_knownNameVictim[set / kKnownNameWays]++ % kKnownNameWays];
-        slot.data = name.data();
-        slot.text.assign(name);
-        slot.opening.clear();
-        AppendStreamName(' ', name, "=\"", slot.opening);
-        slot.bit = XmlAttributeIndex::NameBit(
-            std::string_view(slot.opening).substr(1, slot.opening.size() - 3));
-        m_checkedName = &slot;
-    }
-    return true;
+    PreparedName& slot =
+        name.size() <= kLongestKnownName
+            ? m_knownNames[set + m_knownNameVictim[set / kKnownNameWays]++ % kKnownNameWays]
+            : m_longName;
+    slot.data = name.data();
+    slot.text.assign(name);
+    slot.utf8.clear();
+    AppendUtf8(name, slot.utf8);
+    slot.opening.clear();
+    slot.opening += ' ';
+    slot.opening += slot.utf8;
+    slot.opening += "=\"";
+    slot.openingHead.fill('\0');
+    std::copy_n(slot.opening.data(), std::min(slot.opening.size(), slot.openingHead.size()),
+                slot.openingHead.data());
+    slot.bit = XmlAttributeIndex::NameBit(slot.utf8);
+    return &slot;
 }
 
-const XmlTextStream::KnownName* XmlTextStream::TakeCheckedName(std::u16string_view name) {
-    const KnownName* checked = m_checkedName;
-    m_checkedName = nullptr;
-    if (checked != nullptr && checked->data == name.data() && checked->text.size() == name.size()) {
-        return checked;
+const XmlTextStream::PreparedName* XmlTextStream::FieldName(const char16_t* fieldName) {
+    const std::size_t set = NameSet(fieldName);
+    for (std::size_t way = 0; way < kKnownNameWays; ++way) {
+        const PreparedName& slot = m_knownNames[set + way];
+        if (slot.data != fieldName) {
+            continue;
+        }
+        // The text there must still be the name, ending where the name did.
+        const std::size_t length = slot.text.size();
+        std::size_t i = 0;
+        while (i < length && fieldName[i] == slot.text[i]) {
+            ++i;
+        }
+        if (i == length && (fieldName[i] == u'\0' || fieldName[i] == u':')) {
+            return &slot;
+        }
     }
-    return FindKnownName(name);
+    return CheckedName(FieldBaseName(fieldName));
 }
 
 bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name,
@@ -296,9 +374,10 @@ bool XmlTextStream::TagHolds(const OpenElementState& open, std::string_view name
     pattern += ' ';
     pattern += name;
     pattern += "=\"";
-    const std::string_view tag =
-        std::string_view(m_text).substr(open.attributesOffset, end - open.attributesOffset);
-    return tag.find(pattern) != std::string_view::npos;
+    const auto depth = static_cast<std::size_t>(&open - m_open.data());
+    return Written().substr(open.attributesOffset, end - open.attributesOffset).find(pattern) !=
+               std::string_view::npos ||
+           (open.hasLate && m_lateAttributes[depth].find(pattern) != std::string::npos);
 }
 
 bool XmlTextStream::HasAttribute(const OpenElementState& open, std::string_view name,
@@ -317,11 +396,12 @@ void XmlTextStream::IndexTag(const OpenElementState& open, std::size_t end) {
     ForgetTagNames();
     m_tagNamesOf = open.element;
     // Each attribute is ` name="value"`, and no value holds a quote.
+    const std::string_view text = Written();
     std::size_t at = open.attributesOffset;
     while (at < end) {
-        const std::size_t equals = m_text.find('=', at);
-        const std::size_t closing = m_text.find('"', equals + 2);
-        AddTagName(TextStreamNameHash(std::string_view(m_text).substr(at + 1, equals - at - 1)));
+        const std::size_t equals = text.find('=', at);
+        const std::size_t closing = text.find('"', equals + 2);
+        AddTagName(TextStreamNameHash(text.substr(at + 1, equals - at - 1)));
         at = closing + 1;
     }
 }
@@ -365,74 +445,90 @@ void XmlTextStream::ForgetTagNames() {
         std::fill(m_tagNames.begin(), m_tagNames.end(), 0);
         m_tagNameCount = 0;
     }
-    m_tagNamesOf = nullptr;
+    m_tagNamesOf = kNoElement;
 }
 
-bool XmlTextStream::Attribute(Element element, std::u16string_view name16, std::string_view value,
-                              ValueForm form) {
+bool XmlTextStream::BeginAttribute(Element element, const PreparedName& name) {
     const std::size_t depth = m_broken ? std::string::npos : DepthOf(element);
     if (depth == std::string::npos || depth == 0) {
         m_broken = true;
         return false;
     }
     OpenElementState& open = m_open[depth];
-    // Written at the end at once; taken back when it turns out to repeat a name.
-    const std::size_t attributeOffset = m_text.size();
-    const KnownName* known = TakeCheckedName(name16);
-    if (known != nullptr) {
-        m_text += known->opening;
-    } else {
-        AppendStreamName(' ', name16, "=\"", m_text);
-    }
-    const std::string_view name(m_text.data() + attributeOffset + 1,
-                                m_text.size() - attributeOffset - 3);
     // A second write of one name replaces the first in place, which text written in order
     // cannot do. Names rarely share a bit, so the start tag is seldom searched.
-    const std::uint64_t nameBit = known != nullptr ? known->bit : XmlAttributeIndex::NameBit(name);
-    const std::size_t tagEnd = open.startTagOpen ? attributeOffset : open.startTagEnd;
-    if ((open.attributeNames & nameBit) != 0 && HasAttribute(open, name, tagEnd)) {
-        m_text.resize(attributeOffset);
+    const std::size_t tagEnd = open.startTagOpen ? m_length : open.startTagEnd;
+    if ((open.attributeNames & name.bit) != 0 && HasAttribute(open, name.utf8, tagEnd)) {
         m_broken = true;
         return false;
     }
-    open.attributeNames |= nameBit;
+    open.attributeNames |= name.bit;
     ++open.attributeCount;
     if (m_tagNamesOf == open.element) {
-        AddTagName(TextStreamNameHash(name));
+        AddTagName(TextStreamNameHash(name.utf8));
     }
-    if (form == ValueForm::Plain) {
-        m_text += value;
+    m_attributeDepth = depth;
+    m_attributeOffset = m_length;
+    const std::size_t length = name.opening.size();
+    char* out = Room(std::max(length, name.openingHead.size()));
+    if (length <= name.openingHead.size()) {
+        std::memcpy(out, name.openingHead.data(), name.openingHead.size());
     } else {
-        AppendEscapedAttributeValue(value, m_text);
+        std::memcpy(out, name.opening.data(), length);
     }
-    m_text += '"';
-    if (!open.startTagOpen) {
-        MoveIntoStartTag(depth, attributeOffset);
-    }
+    m_length += length;
     return true;
 }
 
-void XmlTextStream::MoveIntoStartTag(std::size_t depth, std::size_t attributeOffset) {
-    // A record may write an attribute of its element after the element's children (a scene's
-    // transition after its items): it belongs in the start tag, before the content written so
-    // far. Moving the content costs its length; should records do that so often that the moves
-    // outweigh the text, a tree costs less.
+bool XmlTextStream::AppendEscapedValue(std::u16string_view text) {
+    const std::size_t start = m_length;
+    const bool written = PutEscapedPieces(
+        text, kEscapeInAttribute, [this](std::size_t bytes) { return Room(bytes); },
+        [this](const char* end) { ValueEnd(end); });
+    if (!written) {
+        m_length = start;
+    }
+    return written;
+}
+
+void XmlTextStream::PutEscapedUtf8(std::string_view text, unsigned char context) {
+    EscapeUtf8(text, context, [this](std::string_view run) { Put(run); });
+}
+
+void XmlTextStream::KeepLate(std::size_t depth, std::size_t attributeOffset) {
+    if (m_lateAttributes.size() <= depth) {
+        m_lateAttributes.resize(depth + 1);
+    }
+    std::string& late = m_lateAttributes[depth];
+    if (!m_open[depth].hasLate) {
+        late.clear();
+        m_open[depth].hasLate = true;
+    }
+    late.append(m_text, attributeOffset, m_length - attributeOffset);
+    m_length = attributeOffset;
+}
+
+void XmlTextStream::MoveLateIntoStartTag(std::size_t depth) {
     OpenElementState& open = m_open[depth];
-    const std::size_t contentLength = attributeOffset - open.startTagEnd;
+    const std::string& late = m_lateAttributes[depth];
+    open.hasLate = false;
+    // A record may write an attribute of its element after the element's children (a scene's
+    // transition after its items): it belongs in the start tag, before the content. The content
+    // moves once for all of them; should records nest such elements so deeply that the moves
+    // outweigh the text, a tree costs less.
+    const std::size_t contentLength = m_length - open.startTagEnd;
     m_bytesMoved += contentLength;
-    if (m_bytesMoved > kMovedBytesPerTextByte * m_text.size() + kMovedBytesAllowance) {
+    if (m_bytesMoved > kMovedBytesPerTextByte * m_length + kMovedBytesAllowance) {
         m_broken = true;
         return;
     }
-    const std::size_t length = m_text.size() - attributeOffset;
-    std::rotate(m_text.begin() + static_cast<std::ptrdiff_t>(open.startTagEnd),
-                m_text.begin() + static_cast<std::ptrdiff_t>(attributeOffset), m_text.end());
+    const std::size_t length = late.size();
+    Room(length);
+    char* tagEnd = m_text.data() + open.startTagEnd;
+    std::memmove(tagEnd + length, tagEnd, contentLength);
+    std::memcpy(tagEnd, late.data(), length);
+    m_length += length;
     open.startTagEnd += length;
-    for (std::size_t inner = depth + 1; inner < m_open.size(); ++inner) {
-        m_open[inner].nameOffset += length;
-        m_open[inner].attributesOffset += length;
-        m_open[inner].startTagEnd += length;
-    }
 }
 
 bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form) {
@@ -446,20 +542,25 @@ bool XmlTextStream::Text(Element element, std::string_view text, ValueForm form)
     }
     CloseInside(depth);
     if (form == ValueForm::Plain) {
-        m_text += text;
+        Put(text);
     } else {
-        AppendEscapedText(text, m_text);
+        PutEscapedUtf8(text, kEscapeInText);
     }
     return true;
 }
 
 std::string XmlTextStream::Finish() {
+    if (!m_broken) {
+        CloseInside(0);  // may still break, moving late attributes
+    }
+    m_open.resize(1);
     if (m_broken) {
         m_text.clear();
+        m_length = 0;
         return {};
     }
-    CloseInside(0);
-    m_open.resize(1);
+    m_text.resize(m_length);
+    m_length = 0;
     return std::move(m_text);
 }
 

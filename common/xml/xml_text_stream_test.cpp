@@ -14,38 +14,59 @@ namespace {
 
 using haldor::xml::XmlTextStream;
 
-// Distinct addresses standing for a document and its elements.
+// The handles of a document and its elements, as the stream gives them out.
 struct StreamHandles {
-    int document = 0;
-    int a = 0;
-    int b = 0;
-    int c = 0;
+    XmlTextStream::Element document = XmlTextStream::Document();
+    XmlTextStream::Element a = XmlTextStream::kNoElement;
+    XmlTextStream::Element b = XmlTextStream::kNoElement;
+    XmlTextStream::Element c = XmlTextStream::kNoElement;
 };
+
+// A child element as a writer opens one: the name checked first. Its handle, or kNoElement.
+XmlTextStream::Element OpenChild(XmlTextStream& stream, XmlTextStream::Element parent,
+                                 std::u16string_view name) {
+    const XmlTextStream::PreparedName* prepared = stream.CheckedName(name);
+    EXPECT_NE(prepared, nullptr);
+    return prepared != nullptr ? stream.OpenElement(parent, *prepared) : XmlTextStream::kNoElement;
+}
+
+// An attribute as a writer puts one: the name checked, the value (UTF-8 here) escaped into the
+// text. False where the stream refused it (and broke).
+bool PutAttribute(XmlTextStream& stream, XmlTextStream::Element element, std::u16string_view name,
+                  std::string_view value) {
+    const XmlTextStream::PreparedName* prepared = stream.CheckedName(name);
+    if (prepared == nullptr || !stream.BeginAttribute(element, *prepared)) {
+        return false;
+    }
+    EXPECT_TRUE(stream.AppendEscapedValue(Utf8ToUtf16(value)));
+    stream.EndAttribute();
+    return true;
+}
 
 TEST(XmlTextStreamTest, WritesElementsAttributesAndTextInDocumentOrder) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    EXPECT_TRUE(stream.OpenElement(&h.document, &h.a, u"a"));
-    EXPECT_TRUE(stream.Attribute(&h.a, u"x", "1"));
-    EXPECT_TRUE(stream.Attribute(&h.a, u"y", "2"));
-    EXPECT_TRUE(stream.Text(&h.a, "before"));
-    EXPECT_TRUE(stream.OpenElement(&h.a, &h.b, u"b"));
-    EXPECT_TRUE(stream.OpenElement(&h.b, &h.c, u"c"));
+    XmlTextStream stream;
+    EXPECT_TRUE(h.a = OpenChild(stream, h.document, u"a"));
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"x", "1"));
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"y", "2"));
+    EXPECT_TRUE(stream.Text(h.a, "before"));
+    EXPECT_TRUE(h.b = OpenChild(stream, h.a, u"b"));
+    EXPECT_TRUE(h.c = OpenChild(stream, h.b, u"c"));
     // Text of an outer element closes the elements opened inside it.
-    EXPECT_TRUE(stream.Text(&h.a, "after"));
-    EXPECT_TRUE(stream.Text(&h.a, ""));
+    EXPECT_TRUE(stream.Text(h.a, "after"));
+    EXPECT_TRUE(stream.Text(h.a, ""));
     EXPECT_FALSE(stream.Broken());
     EXPECT_EQ(stream.Finish(), "<a x=\"1\" y=\"2\">before<b><c/></b>after</a>");
 }
 
 TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.OpenElement(&h.a, &h.b, u"b");
-    stream.Text(&h.b, "");
-    stream.OpenElement(&h.a, &h.c, u"c");
-    stream.Text(&h.c, "t");
+    XmlTextStream stream;
+    h.a = OpenChild(stream, h.document, u"a");
+    h.b = OpenChild(stream, h.a, u"b");
+    stream.Text(h.b, "");
+    h.c = OpenChild(stream, h.a, u"c");
+    stream.Text(h.c, "t");
     EXPECT_EQ(stream.Finish(), "<a><b/><c>t</c></a>");
 }
 
@@ -53,39 +74,55 @@ TEST(XmlTextStreamTest, AnEmptyTextLeavesAnElementEmpty) {
 // open inside keep their names for their end tags.
 TEST(XmlTextStreamTest, LateAttributesMoveIntoTheStartTag) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.Attribute(&h.a, u"x", "1");
-    stream.OpenElement(&h.a, &h.b, u"bee");
-    stream.Text(&h.b, "t");
-    stream.OpenElement(&h.b, &h.c, u"cee");
-    EXPECT_TRUE(stream.Attribute(&h.a, u"late", "<2>"));
-    EXPECT_TRUE(stream.Attribute(&h.b, u"inner", "3"));
-    EXPECT_TRUE(stream.Attribute(&h.c, u"own", "4"));
+    XmlTextStream stream;
+    h.a = OpenChild(stream, h.document, u"a");
+    PutAttribute(stream, h.a, u"x", "1");
+    h.b = OpenChild(stream, h.a, u"bee");
+    stream.Text(h.b, "t");
+    h.c = OpenChild(stream, h.b, u"cee");
+    EXPECT_TRUE(PutAttribute(stream, h.a, u"late", "<2>"));
+    EXPECT_TRUE(PutAttribute(stream, h.b, u"inner", "3"));
+    EXPECT_TRUE(PutAttribute(stream, h.c, u"own", "4"));
     EXPECT_FALSE(stream.Broken());
     EXPECT_EQ(stream.Finish(),
               "<a x=\"1\" late=\"&lt;2>\"><bee inner=\"3\">t<cee own=\"4\"/></bee></a>");
 }
 
-// Late attributes that keep moving much content give way to a tree, so a save stays linear.
-TEST(XmlTextStreamTest, LateAttributesMovingTooMuchBreakTheStream) {
-    StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
-    stream.Text(&h.a, std::string(std::size_t{1} << 20, 'x'));
-    bool refused = false;
-    for (int i = 0; i < 100 && !refused; ++i) {
-        refused =
-            !stream.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v") || stream.Broken();
+// Late attributes of one element move its content once, however many there are; elements nested
+// so that their late attributes would move the same content again and again give way to a tree,
+// so a save stays linear.
+TEST(XmlTextStreamTest, LateAttributesMoveTheContentOnceAndNotWithoutEnd) {
+    const std::string content(std::size_t{1} << 20, 'x');
+    {
+        XmlTextStream stream;
+        const XmlTextStream::Element a = OpenChild(stream, XmlTextStream::Document(), u"a");
+        stream.Text(a, content);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_TRUE(PutAttribute(stream, a, u"n" + Utf8ToUtf16(std::to_string(i)), "v"));
+        }
+        const std::string text = stream.Finish();
+        EXPECT_FALSE(stream.Broken());
+        EXPECT_EQ(text.substr(0, 19), "<a n0=\"v\" n1=\"v\" n2");
+        EXPECT_EQ(text.substr(text.size() - 6 - content.size()), "\">" + content + "</a>");
     }
-    EXPECT_TRUE(refused);
+    XmlTextStream stream;
+    std::vector<XmlTextStream::Element> nested = {XmlTextStream::Document()};
+    for (int depth = 0; depth < 20; ++depth) {
+        nested.push_back(OpenChild(stream, nested.back(), u"e"));
+    }
+    stream.Text(nested.back(), content);
+    for (std::size_t depth = 1; depth < nested.size(); ++depth) {
+        PutAttribute(stream, nested[depth], u"late", "v");
+    }
+    EXPECT_EQ(stream.Finish(), "");
+    EXPECT_TRUE(stream.Broken());
 }
 
 // <a> with <b> written and closed by its sibling <c>.
 void OpenAThenBThenC(XmlTextStream& s, StreamHandles& h) {
-    s.OpenElement(&h.document, &h.a, u"a");
-    s.OpenElement(&h.a, &h.b, u"b");
-    s.OpenElement(&h.a, &h.c, u"c");
+    h.a = OpenChild(s, h.document, u"a");
+    h.b = OpenChild(s, h.a, u"b");
+    h.c = OpenChild(s, h.a, u"c");
 }
 
 // Each case writes out of document order; the stream must refuse it and stay refused.
@@ -94,52 +131,52 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
         cases = {
             {"attribute written twice",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.Attribute(&h.a, u"x", "1");
-                 s.Attribute(&h.a, u"yy", "x=\"");
-                 s.Attribute(&h.a, u"x", "2");
+                 h.a = OpenChild(s, h.document, u"a");
+                 PutAttribute(s, h.a, u"x", "1");
+                 PutAttribute(s, h.a, u"yy", "x=\"");
+                 PutAttribute(s, h.a, u"x", "2");
              }},
             {"attribute written twice among many",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
+                 h.a = OpenChild(s, h.document, u"a");
                  for (int i = 0; i < 200; ++i) {
-                     s.Attribute(&h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
+                     PutAttribute(s, h.a, u"n" + Utf8ToUtf16(std::to_string(i)), "v");
                  }
-                 s.Attribute(&h.a, u"n17", "again");
+                 PutAttribute(s, h.a, u"n17", "again");
              }},
             {"attribute written twice, the second after content",
              [](XmlTextStream& s, StreamHandles& h) {
-                 s.OpenElement(&h.document, &h.a, u"a");
-                 s.Attribute(&h.a, u"x", "1");
-                 s.OpenElement(&h.a, &h.b, u"b");
-                 s.Attribute(&h.a, u"x", "2");
+                 h.a = OpenChild(s, h.document, u"a");
+                 PutAttribute(s, h.a, u"x", "1");
+                 h.b = OpenChild(s, h.a, u"b");
+                 PutAttribute(s, h.a, u"x", "2");
              }},
             {"attribute of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.Attribute(&h.b, u"x", "1");
+                 PutAttribute(s, h.b, u"x", "1");
              }},
             {"text of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.Text(&h.b, "t");
+                 s.Text(h.b, "t");
              }},
             {"child of a closed element",
              [](XmlTextStream& s, StreamHandles& h) {
                  OpenAThenBThenC(s, h);
-                 s.OpenElement(&h.b, &h.c, u"d");
+                 h.c = OpenChild(s, h.b, u"d");
              }},
             {"attribute of the document",
-             [](XmlTextStream& s, StreamHandles& h) { s.Attribute(&h.document, u"x", "1"); }},
+             [](XmlTextStream& s, StreamHandles& h) { PutAttribute(s, h.document, u"x", "1"); }},
             {"text of the document",
-             [](XmlTextStream& s, StreamHandles& h) { s.Text(&h.document, "t"); }},
+             [](XmlTextStream& s, StreamHandles& h) { s.Text(h.document, "t"); }},
         };
     for (const auto& [name, write] : cases) {
         StreamHandles h;
-        XmlTextStream stream(&h.document);
+        XmlTextStream stream;
         write(stream, h);
         EXPECT_TRUE(stream.Broken()) << name;
-        EXPECT_FALSE(stream.Text(&h.document, "more")) << name;
+        EXPECT_FALSE(stream.Text(h.document, "more")) << name;
         EXPECT_EQ(stream.Finish(), "") << name;
     }
 }
@@ -147,11 +184,11 @@ TEST(XmlTextStreamTest, BreaksOnWritesThatTextInOrderCannotHold) {
 TEST(XmlTextStreamTest, AttributeNamesSharingABitAreStillToldApart) {
     // Enough names that some share one of the 64 bits: only a real repeat breaks the stream.
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
+    XmlTextStream stream;
+    h.a = OpenChild(stream, h.document, u"a");
     for (int i = 0; i < 300; ++i) {
         const std::u16string name = u"n" + Utf8ToUtf16(std::to_string(i));
-        ASSERT_TRUE(stream.Attribute(&h.a, name, "v")) << i;
+        ASSERT_TRUE(PutAttribute(stream, h.a, name, "v")) << i;
     }
     EXPECT_FALSE(stream.Broken());
 }
@@ -208,22 +245,86 @@ TEST(XmlTextStreamTest, Utf16TextsEscapeAsTheirUtf8Form) {
     }
 }
 
+// Plain ASCII is taken eight units at a time: a unit needing an escape, or beyond ASCII, is found
+// wherever it stands in a block, and a block's tail past the last whole one is written too.
+TEST(XmlTextStreamTest, EveryUnitNeedingCareIsFoundWhereverItStandsInABlock) {
+    const char16_t careful[] = {u'&', u'<',  u'>',  u'"',   u'\t',  u'\n',  u'\r', 0x1F, 0x7F,
+                                0xE9, 0x7FF, 0x800, 0x7FFF, 0x8000, 0xFFFD, u'\'', u' ', u'~'};
+    for (char16_t unit : careful) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::u16string text(19, u'a');
+            text[at] = unit;
+            const std::string utf8 = Utf16ToUtf8(text);
+            std::string expectedAttribute;
+            std::string expectedContent;
+            haldor::xml::AppendEscapedAttributeValue(utf8, expectedAttribute);
+            haldor::xml::AppendEscapedText(utf8, expectedContent);
+            std::string attribute;
+            std::string content;
+            const bool writable = unit >= 0x20 || unit == u'\t' || unit == u'\n' || unit == u'\r';
+            EXPECT_EQ(haldor::xml::AppendEscapedAttributeValue(text, attribute), writable);
+            EXPECT_EQ(haldor::xml::AppendEscapedText(text, content), writable);
+            if (writable) {
+                EXPECT_EQ(attribute, expectedAttribute) << int(unit) << " at " << at;
+                EXPECT_EQ(content, expectedContent) << int(unit) << " at " << at;
+            }
+        }
+    }
+}
+
+// A record field's name is its text up to a ':' or the end. It is remembered by where it lies,
+// but only while the text there still reads the same up to the same end.
+TEST(XmlTextStreamTest, FieldNamesAreCheckedAgainstTheTextWhereTheyLie) {
+    XmlTextStream stream;
+    std::u16string field = u"ab:3";
+    const XmlTextStream::PreparedName* name = stream.FieldName(field.c_str());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->utf8, "ab");
+    const struct {
+        std::u16string text;
+        const char* expected;  // null: no XML name
+    } changes[] = {
+        {u"ab", "ab"},
+        {u"ab:", "ab"},
+        {u"ax:3", "ax"},
+        {u"a", "a"},
+        {u"abc", "abc"},
+        {u"1b", nullptr},
+        {u"ab", "ab"},
+        {u"\u00e9b",
+         "\xC3\xA9"
+         "b"},
+    };
+    for (const auto& change : changes) {
+        field.assign(change.text);  // the same buffer, changed in place
+        ASSERT_EQ(field.data(), name->data) << "the test needs the text to stay where it is";
+        const XmlTextStream::PreparedName* found = stream.FieldName(field.c_str());
+        if (change.expected == nullptr) {
+            EXPECT_EQ(found, nullptr) << Utf16ToUtf8(change.text);
+        } else {
+            ASSERT_NE(found, nullptr) << Utf16ToUtf8(change.text);
+            EXPECT_EQ(found->utf8, change.expected);
+            EXPECT_EQ(found->opening, " " + found->utf8 + "=\"");
+        }
+    }
+}
+
 // Names are remembered by where their text lies; a text changed in place is a new name.
 TEST(XmlTextStreamTest, ANameChangedInPlaceIsCheckedAndWrittenAfresh) {
     StreamHandles h;
-    XmlTextStream stream(&h.document);
-    stream.OpenElement(&h.document, &h.a, u"a");
+    XmlTextStream stream;
+    h.a = OpenChild(stream, h.document, u"a");
     std::u16string name = u"abc";
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "1");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    PutAttribute(stream, h.a, name, "1");
     name[0] = u'x';
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "2");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    PutAttribute(stream, h.a, name, "2");
     name[0] = u'1';
-    EXPECT_FALSE(stream.IsWritableName(name));
+    EXPECT_FALSE(stream.CheckedName(name) != nullptr);
     name = u"\u00E9t\u00E9";
-    ASSERT_TRUE(stream.IsWritableName(name));
-    stream.Attribute(&h.a, name, "3");
+    ASSERT_TRUE(stream.CheckedName(name) != nullptr);
+    PutAttribute(stream, h.a, name, "3");
     EXPECT_EQ(stream.Finish(), "<a abc=\"1\" xbc=\"2\" \xC3\xA9t\xC3\xA9=\"3\"/>");
 }
 
@@ -301,14 +402,19 @@ std::string TreeText(const WCHAR* element, int mode,
 
 // The record's text as the stream writes it, checked to have gone straight to text and to be
 // what the tree prints.
-std::string StreamedAsTheTree(StreamRecord& record) {
-    auto write = [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); };
+std::string StreamedAsTheTree(const WCHAR* element,
+                              const std::function<bool(CXMLSerializeNode&)>& write) {
     std::string text;
     bool streamed = false;
-    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(u"r", 0, write, text, &streamed), S_OK);
+    EXPECT_EQ(CXMLSerializeNode::WriteDocumentText(element, 0, write, text, &streamed), S_OK);
     EXPECT_TRUE(streamed);
-    EXPECT_EQ(text, TreeText(u"r", 0, write));
+    EXPECT_EQ(text, TreeText(element, 0, write));
     return text;
+}
+
+std::string StreamedAsTheTree(StreamRecord& record) {
+    return StreamedAsTheTree(
+        u"r", [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); });
 }
 
 TEST(WriteDocumentTextTest, RecordsWrittenAsTextMatchTheTreeByteForByte) {
@@ -343,6 +449,20 @@ TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
              node.ExchangeField(u"q", NODE_ATTRIBUTE, value, 0);
              return attribute.ExchangeString(text);
          }},
+        {"element under a finished child",
+         [](CXMLSerializeNode& node) {
+             CString text = u"t";
+             CXMLSerializeNode first = node.GetChild(u"c", NODE_ELEMENT, false);
+             node.GetChild(u"d", NODE_ELEMENT, false).ExchangeString(text);
+             return first.GetChild(u"e", NODE_ELEMENT, false).ExchangeString(text);
+         }},
+        {"a child element looked up again",
+         [](CXMLSerializeNode& node) {
+             CString text = u"t";
+             node.GetChild(u"c", NODE_ELEMENT, true).ExchangeString(text);
+             node.GetChild(u"d", NODE_ELEMENT, false);
+             return node.GetChild(u"c", NODE_ELEMENT, true).ExchangeString(text);
+         }},
         {"a question to the tree",
          [](CXMLSerializeNode& node) {
              CString text = u"t";
@@ -358,6 +478,74 @@ TEST(WriteDocumentTextTest, OutOfOrderWritesFallBackToTheTree) {
         EXPECT_FALSE(streamed) << name;
         EXPECT_EQ(text, TreeText(u"r", 0, write)) << name;
     }
+}
+
+// Streamed elements are no tree of their own, yet a record finds its element's ancestors and
+// their names, as a scene finds how deeply it is nested.
+class NestingRecord : public CXMLSerializable {
+public:
+    bool ExchangeXml(CXMLSerializeNode& node) override {
+        INT level = 0;
+        for (haldor::xml::Node at = node.node; at; at = at.Parent()) {
+            level += at.IsElement() && at.Name() == u"placement" ? 1 : 0;
+        }
+        node.ExchangeField(u"level", NODE_ATTRIBUTE, level, 0);
+        node.ExchangeList(u"item", items);
+        for (std::size_t n = 0; n < nested.size(); ++n) {
+            CXMLSerializeNode placement = node.GetChild(u"placement", NODE_ELEMENT, false);
+            nested[n].ExchangeXml(placement);
+        }
+        return true;
+    }
+
+    std::vector<NestingRecord> items;
+    std::vector<NestingRecord> nested;
+};
+
+TEST(WriteDocumentTextTest, StreamedRecordsFindTheirAncestors) {
+    NestingRecord record;
+    record.items.resize(2);
+    record.nested.resize(2);
+    record.nested[0].items.resize(1);
+    record.nested[0].nested.resize(1);
+    record.nested[0].nested[0].items.resize(2);
+    record.nested[1].items.resize(1);
+    const std::string text = StreamedAsTheTree(
+        u"placement", [&record](CXMLSerializeNode& node) { return record.ExchangeXml(node); });
+    EXPECT_NE(text.find("<placement level=\"3\"><item level=\"3\"/><item level=\"3\"/>"),
+              std::string::npos)
+        << text;
+}
+
+// Elements nested deeper than a tree takes are refused at the same depth when streamed.
+TEST(WriteDocumentTextTest, StreamedElementsStopWhereATreeStops) {
+    std::function<bool(CXMLSerializeNode&, int)> nest = [&nest](CXMLSerializeNode& node, int left) {
+        INT depth = left;
+        node.ExchangeField(u"d", NODE_ATTRIBUTE, depth, 0);
+        CXMLSerializeNode child = node.GetChild(u"e", NODE_ELEMENT, false);
+        return left == 0 || !child.node || nest(child, left - 1);
+    };
+    auto write = [&nest](CXMLSerializeNode& node) {
+        return nest(node, haldor::xml::kMaxXmlDepth + 10);
+    };
+    const std::string text = StreamedAsTheTree(u"e", write);
+    std::size_t elements = 0;
+    for (std::size_t at = text.find("<e"); at != std::string::npos; at = text.find("<e", at + 1)) {
+        ++elements;
+    }
+    EXPECT_EQ(elements, static_cast<std::size_t>(haldor::xml::kMaxXmlDepth));
+}
+
+// A long string value goes straight into the text in pieces, escaped as the tree escapes it.
+TEST(WriteDocumentTextTest, ALongStringIsStreamedAsTheTreeWritesIt) {
+    StreamRecord record;
+    std::u16string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += i % 1009 == 0 ? u"&\"<" : i % 101 == 0 ? u"\u00e9\U0001F600" : u"x";
+    }
+    record.s = CString(text);
+    record.late = record.s;
+    StreamedAsTheTree(record);
 }
 
 TEST(WriteDocumentTextTest, AFailedWriteGivesEFailAndLeavesTheTextAlone) {
