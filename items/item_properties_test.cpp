@@ -360,7 +360,7 @@ TEST_F(ItemPropertyTest, GlobalSourceSplitsAFileButNotADevice) {
     CVideoItem* first = Nth(scene, 0);
     first->source->type = SOURCE_KIND_MEDIA_FILE;
     first->source->item = u"clip.mp4";
-    first->source->items.push_back(first);
+    first->source->AttachItem(first);
     CVideoItem* second = AddItem(scene);
     ASSERT_EQ(second->AttachSource(first->source.Get()), S_OK);
     ASSERT_EQ(first->source.Get(), second->source.Get());
