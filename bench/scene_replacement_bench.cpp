@@ -1,6 +1,7 @@
 // Replacing a scene of 1,000 items whose new configuration names the same sources, as a page
 // that edits a scene as XML does on every change: the new items are read, each source is found
-// in use and keeps running with the new settings, and the old items are let go.
+// in use and keeps running with the new settings, and the old items are let go. And a scene
+// whose items all show one source.
 #include <benchmark/benchmark.h>
 
 #include "app/main_dialog.h"
@@ -47,5 +48,41 @@ void BM_ReplaceSceneNamingTheSameSources(benchmark::State& state) {
     dialog.presentation.placements.clear();
 }
 BENCHMARK(BM_ReplaceSceneNamingTheSameSources)->Unit(benchmark::kMillisecond);
+
+// The same with every item on one source, as a presentation may have it: the new items join the
+// source's item list and the old ones leave it, while the list holds both.
+void BM_ReplaceSceneOfManyItemsOnOneSource(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    CHaldorDlg dialog;
+    dialog.presentation.owner = &dialog;
+    ComPtr<CVideoPlaceConfig> scene;
+    CreateVideoPlaceConfig(scene);
+    scene->SetOwnerDialog(&dialog);
+    dialog.presentation.placements.push_back(scene);
+    ComPtr<CVideoSource> shared;
+    for (int i = 0; i < count; ++i) {
+        ComPtr<CVideoItem> item;
+        CreateVideoItem(item);
+        scene->items.push_back(item);
+        item->SetSceneConfig(scene.Get());
+        if (!shared) {
+            shared = item->source;
+            shared->SetSourceText(u"D:\\media\\show\\clip.mp4", SOURCE_KIND_MEDIA_FILE);
+        } else {
+            item->SetSource(shared.Get());
+        }
+        item->pos_left = 0.001f * static_cast<float>(i % 1000);
+    }
+    const CString configuration = SceneXml(dialog);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    dialog.presentation.placements.clear();
+}
+BENCHMARK(BM_ReplaceSceneOfManyItemsOnOneSource)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
