@@ -90,8 +90,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, ChildProce
     if (options.withInput) {
         request.descriptors.emplace_back(input[0], STDIN_FILENO);
     }
-    // A group of its own, so that what the child starts in turn ends with it.
+    // A group of its own, so that what the child starts in turn ends with it; tied to the test's
+    // thread, which waits for it or kills it.
     request.ownProcessGroup = true;
+    request.tiedToCallingThread = true;
     int error = 0;
     pid_ = tied_child::Spawn(request, &error);
     CloseIfOpen(&output[1]);
@@ -225,9 +227,10 @@ void ChildProcess::Kill() {
 }
 
 void ChildProcess::Reap(int* status) {
+    // Forgotten first: once collected, the id may come to name another process.
+    StartedGroups::Remove(pid_);
     while (waitpid(pid_, status, 0) < 0 && errno == EINTR) {
     }
-    StartedGroups::Remove(pid_);
     pid_ = -1;
 }
 

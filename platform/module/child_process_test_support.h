@@ -27,7 +27,8 @@ struct ChildProcessOptions {
 // inherits the environment. It leads a process group of its own: when it is killed, or once it
 // has ended, whatever it started and left in its group is killed too. A child still running
 // when the object goes is killed; so is every child when a watchdog aborts the test, and when
-// this process ends in any way (the kernel ends a child whose parent is gone).
+// the thread that started it ends, the process ending in any way included (the kernel ends it).
+// So a child is started from a thread that outlives it: the test's own.
 class ChildProcess {
 public:
     // arguments[0] is the program: a path, or a bare name looked for in PATH.

@@ -145,13 +145,18 @@ pid_t Spawn(const SpawnRequest& request, int* error) {
 
     pid_t pid = -1;
     int forkError = 0;
-    Starter().Run([&] {
+    const std::function<void()> startChild = [&] {
         pid = fork();
         if (pid == 0) {
             RunChild(request, start);
         }
         forkError = errno;
-    });
+    };
+    if (request.tiedToCallingThread) {
+        startChild();
+    } else {
+        Starter().Run(startChild);
+    }
     close(reportEnd);
     if (pid < 0) {
         close(report[0]);

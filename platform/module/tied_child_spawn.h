@@ -2,7 +2,8 @@
 // ends: a crash or a kill leaves no helper of it running on its own.
 //
 // The kernel sends the child SIGKILL when the thread that started it ends, not when the process
-// does; so every child is started from one thread that lives as long as the process.
+// does; so children are started from one thread that lives as long as the process, made on
+// first use.
 #pragma once
 
 #include <sys/types.h>
@@ -24,6 +25,10 @@ struct SpawnRequest {
     // The child leads a process group of its own, so that it and whatever it starts can be
     // ended together (kill of the negated id).
     bool ownProcessGroup = false;
+    // The child is tied to the calling thread instead, which must then outlive it: for tests,
+    // which start children from their own thread and must not leave a thread of this behind in
+    // the process they check.
+    bool tiedToCallingThread = false;
 };
 
 // Starts the program with this process's environment and working folder, and the signal mask of
