@@ -17,7 +17,9 @@
 namespace haldor::testing {
 namespace {
 
-constexpr std::string_view kRunPrefix = "haldor-run-";
+// Short, so that the paths tests make stay short (a log line is cut at a length); unlike the
+// single folders "haldor-XXXXXX" of test processes before run folders, which hold no lock.
+constexpr std::string_view kRunPrefix = "haldor-r-";
 // Where a run folder is made before it is locked; ended runs are looked for under kRunPrefix
 // only, so that no folder goes between its making and its lock.
 constexpr std::string_view kNewRunPrefix = "haldor-new-run-";
@@ -131,7 +133,7 @@ TemporaryFolder::TemporaryFolder() {
     std::string pattern =
         (run.empty() ? std::filesystem::path(haldor::files::TemporaryFilesFolder()) : run)
             .string() +
-        "/haldor-XXXXXX";
+        "/XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary folder " << pattern;
         return;
