@@ -177,7 +177,7 @@ pugi::xml_attribute XmlAttributeIndex::Find(std::u16string_view name) const {
 }
 
 void XmlAttributeIndex::Build(pugi::xml_node element) {
-    Forget();
+    ForgetIndexed();
     const auto attributes = element.attributes();
     const auto count =
         static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end()));
@@ -216,6 +216,11 @@ void XmlAttributeIndex::Add(pugi::xml_attribute attribute) {
 }
 
 void XmlAttributeIndex::Forget() {
+    ForgetIndexed();
+    m_summary.Forget();
+}
+
+void XmlAttributeIndex::ForgetIndexed() {
     m_element = nullptr;
     m_written = nullptr;
 }

@@ -18,6 +18,8 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml/xml_attribute_name_summary.h"
+
 namespace haldor::xml {
 
 class XmlAttributeIndex {
@@ -54,17 +56,19 @@ public:
     // a writer takes it once per write for the two calls below. Two names sharing a bit only
     // cost a search.
     static std::uint64_t NameBit(std::string_view name) {
-        // The first and last eight bytes and the length: every write of a save takes this, so it
-        // reads words instead of walking bytes.
+        return std::uint64_t{1} << (NameHash(name) >> 58);
+    }
+    // The unkeyed hash NameBit takes its bit from (the high bits mix best). It reads the first
+    // and last eight bytes and the length: every write of a save takes it, so it reads words
+    // instead of walking bytes.
+    static std::uint64_t NameHash(std::string_view name) {
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
         std::memcpy(&head, name.data(), name.size() < 8 ? name.size() : 8);
         if (name.size() > 8) {
             std::memcpy(&tail, name.data() + name.size() - 8, 8);
         }
-        const std::uint64_t mixed =
-            (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ name.size()) * 0xFF51AFD7ED558CCDull;
-        return std::uint64_t{1} << (mixed >> 58);
+        return (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ name.size()) * 0xFF51AFD7ED558CCDull;
     }
     // Whether the element StartWriteTo named may already have an attribute of the name with that
     // bit. False only when every attribute it has was written since it had none, and under names
@@ -82,8 +86,11 @@ public:
             Build(pugi::xml_node(m_written));
         }
     }
-    // Covers no element any more.
+    // Covers no element any more, and neither does the summary.
     void Forget();
+    // The names present on the large element a read last missed a name on (kept with the index,
+    // whose element it may differ from, and forgotten with it).
+    XmlAttributeNameSummary& Summary() { return m_summary; }
     // Slots that the searches and insertions of this index passed over before the one they
     // stopped at: how long its chains run. Names an attacker chose to collide would make this
     // grow with the square of their number.
@@ -106,6 +113,8 @@ private:
     // Moves the attributes into a table of `size` slots.
     void Rehash(std::size_t size);
     void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);
+    // Covers no element any more; the summary stays.
+    void ForgetIndexed();
 
     const pugi::xml_node_struct* m_element = nullptr;
     pugi::xml_node_struct* m_written = nullptr;  // where the latest writes went, and how many
@@ -115,6 +124,7 @@ private:
     std::vector<Slot> m_slots;         // open addressing; the size is 0 or a power of two
     std::size_t m_count = 0;
     mutable std::size_t m_probeSteps = 0;  // kept by lookups too
+    XmlAttributeNameSummary m_summary;
 };
 
 }  // namespace haldor::xml

@@ -227,7 +227,8 @@ TEST(XmlAttributeIndexDomTest, LookupsOnALargeElementKeepEveryRule) {
     const Node root = document->DocumentElement();
     ASSERT_EQ(root.SetAttribute(u"empty", u""), S_OK);
     ASSERT_EQ(root.SetAttribute(u"\u00e9t\u00e9", u"summer"), S_OK);
-    // The first pass finds the element large and indexes it; the second goes through the index.
+    // The first pass finds the element large and summarises or indexes it; the second goes
+    // through what the first made.
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         EXPECT_FALSE(root.Attribute(u"absent"));

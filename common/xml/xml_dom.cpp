@@ -171,14 +171,23 @@ HRESULT ParseResultToHresult(const pugi::xml_parse_result& result) {
 // ---- Node ----
 
 // The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
-// element it covers; any other element is scanned from `start` to its last attribute and from its
-// first to `start`, and indexed for the next searches when that passed many attributes.
+// element it covers, and the summary rules out most names the element it covers lacks; otherwise
+// the element is scanned from `start` to its last attribute and from its first to `start`. When
+// that passed many attributes, an element not summarised yet is indexed for the next searches if
+// the name was there (read out of order) and summarised if it was not: a summary costs a
+// fraction of an index and is all a record reading its fields in order needs. A summarised
+// element is indexed once its long scans have passed a few times its attributes.
 pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
     if (start && NameEquals(start.name(), name)) {
         return start;
     }
     if (m_attributeIndex->Covers(m_node.internal_object())) {
         return m_attributeIndex->Find(name);
+    }
+    XmlAttributeNameSummary& summary = m_attributeIndex->Summary();
+    const bool summarised = summary.Covers(m_node.internal_object());
+    if (summarised && !summary.MayHold(name)) {
+        return pugi::xml_attribute();
     }
     std::size_t scanned = 0;
     const auto scan = [&](pugi::xml_attribute from, pugi::xml_attribute to) {
@@ -195,7 +204,11 @@ pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attr
         found = scan(m_node.first_attribute(), start);
     }
     if (scanned > XmlAttributeIndex::kScanLimit) {
-        m_attributeIndex->Build(m_node);
+        if (summarised ? summary.SpendScan(scanned) : static_cast<bool>(found)) {
+            m_attributeIndex->Build(m_node);
+        } else if (!summarised) {
+            summary.Build(m_node);
+        }
     }
     return found;
 }
@@ -583,8 +596,11 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     }
     if (!attribute) {
         attribute = m_node.append_attribute(nameUtf8.c_str());
-        if (attribute && indexed) {
-            m_attributeIndex->Add(attribute);
+        if (attribute) {
+            if (indexed) {
+                m_attributeIndex->Add(attribute);
+            }
+            m_attributeIndex->Summary().Appended(element, nameView);
         }
     }
     if (!indexed) {
