@@ -509,6 +509,15 @@ TEST_F(AutomationProgramTest, HaldorctlChangesAndRefreshesASourceThroughItsItem)
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:srcitem"), green + "\n");
     EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:name", "Backdrop"}).exitCode, 0);
     EXPECT_EQ(ReadItem("videoitem:0:0", "prop:name"), "Backdrop\n");
+    // Names are exact: a setting in another letter case is no name, and the client says so.
+    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:0", "prop:OpWhenFinished", "2"}).exitCode, 0);
+    EXPECT_EQ(ReadItem("videoitem:0:0", "prop:OpWhenFinished"), "2\n");
+    const ProgramResult misspelt = Ctl({"item", "get", "videoitem:0:0", "prop:opwhenfinished"});
+    EXPECT_EQ(misspelt.exitCode, 1);
+    EXPECT_NE(misspelt.output.find("0x80070490 (not found)\nhaldorctl: hint: neither the item "
+                                   "nor its source has a property"),
+              std::string::npos)
+        << misspelt.output;
     const ProgramResult refresh = Ctl({"item", "set", "videoitem:0:0", "refresh", ""});
     EXPECT_EQ(refresh.exitCode, 0) << refresh.output;
     EXPECT_EQ(Ctl({"item", "get", "videoitem:0:0", "refresh"}).exitCode, 1);

@@ -1,6 +1,7 @@
 // Replacing a scene of 1,000 items whose new configuration names the same sources, as a page
 // that edits a scene as XML does on every change: the new items are read, each source is found
-// in use and keeps running with the new settings, and the old items are let go.
+// in use and keeps running with the new settings, and the old items are let go. And a scene
+// whose items all show one source.
 #include <benchmark/benchmark.h>
 
 #include "app/main_dialog.h"
@@ -22,30 +23,57 @@ CString SceneXml(CHaldorDlg& dialog) {
     return text;
 }
 
-void BM_ReplaceSceneNamingTheSameSources(benchmark::State& state) {
+// Fills the dialog's first scene with `count` items, each shown by `show` (item number, item),
+// and replaces the scene with its own configuration in every iteration.
+template <class Show>
+void ReplaceSceneOfItems(benchmark::State& state, int count, Show show) {
     CHaldorDlg dialog;
     dialog.presentation.owner = &dialog;
     ComPtr<CVideoPlaceConfig> scene;
     CreateVideoPlaceConfig(scene);
     scene->SetOwnerDialog(&dialog);
     dialog.presentation.placements.push_back(scene);
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < count; ++i) {
         ComPtr<CVideoItem> item;
         CreateVideoItem(item);
         scene->items.push_back(item);
         item->SetSceneConfig(scene.Get());
-        CString file;
-        file.Format(u"D:\\media\\show\\clip-%d.mp4", i);
-        item->source->SetSourceText(file.GetString(), SOURCE_KIND_MEDIA_FILE);
-        item->pos_left = 0.001f * static_cast<float>(i);
+        show(i, *item);
+        item->pos_left = 0.001f * static_cast<float>(i % 1000);
     }
     const CString configuration = SceneXml(dialog);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReplaceSceneConfiguration(dialog, SceneRef(0), configuration, -1));
     }
-    state.SetItemsProcessed(state.iterations() * kItems);
+    state.SetItemsProcessed(state.iterations() * count);
     dialog.presentation.placements.clear();
 }
+
+void BM_ReplaceSceneNamingTheSameSources(benchmark::State& state) {
+    ReplaceSceneOfItems(state, kItems, [](int i, CVideoItem& item) {
+        CString file;
+        file.Format(u"D:\\media\\show\\clip-%d.mp4", i);
+        item.source->SetSourceText(file.GetString(), SOURCE_KIND_MEDIA_FILE);
+    });
+}
 BENCHMARK(BM_ReplaceSceneNamingTheSameSources)->Unit(benchmark::kMillisecond);
+
+// The same with every item on one source, as a presentation may have it: the new items join the
+// source's item list and the old ones leave it, while the list holds both.
+void BM_ReplaceSceneOfManyItemsOnOneSource(benchmark::State& state) {
+    ComPtr<CVideoSource> shared;
+    ReplaceSceneOfItems(state, static_cast<int>(state.range(0)), [&shared](int, CVideoItem& item) {
+        if (!shared) {
+            shared = item.source;
+            shared->SetSourceText(u"D:\\media\\show\\clip.mp4", SOURCE_KIND_MEDIA_FILE);
+        } else {
+            item.SetSource(shared.Get());
+        }
+    });
+}
+BENCHMARK(BM_ReplaceSceneOfManyItemsOnOneSource)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -322,8 +322,13 @@ int RunCommand(const Command& command, AutomationClient& client, const Console& 
     const Failure outcome = Run(command, client, studio.get(), console);
     // A write the studio only kept for later did nothing the user can see: not a success.
     if (FAILED(outcome.hr) || (command.kind == CommandKind::kSet && outcome.hr == S_FALSE)) {
-        const std::string hint =
-            outcome.hr == E_NOTIMPL ? NotImplementedHintFor(command, client, studio.get()) : "";
+        const bool itemCommand =
+            command.kind == CommandKind::kItemGet || command.kind == CommandKind::kItemSet;
+        const std::string hint = outcome.hr == E_NOTIMPL
+                                     ? NotImplementedHintFor(command, client, studio.get())
+                                 : itemCommand && outcome.hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND)
+                                     ? UnknownItemPropertyHint(command.property)
+                                     : "";
         console.err(FailureLine(outcome.what, outcome.hr, hint));
         return 1;
     }

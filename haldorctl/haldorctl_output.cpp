@@ -206,6 +206,14 @@ std::string NotImplementedHint(std::string_view kind, std::u16string_view name,
            levels + ", but it answers \"not implemented\" for this use\n";
 }
 
+std::string UnknownItemPropertyHint(std::u16string_view name) {
+    return "haldorctl: hint: neither the item nor its source has a property \"" +
+           ClippedArgument(name) +
+           "\": names are compared exactly, letter case included, and the settings of items "
+           "and sources carry the prefix \"prop:\" (\"prop:OpWhenFinished\", not "
+           "\"OpWhenFinished\" or \"prop:opwhenfinished\")\n";
+}
+
 std::string ClippedArgument(std::u16string_view argument) {
     if (argument.size() <= kMaxShownArgument) {
         return Utf16ToUtf8(argument);

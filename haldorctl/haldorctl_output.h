@@ -49,6 +49,10 @@ std::string FunctionListingTable(std::u16string_view listing);
 std::string NotImplementedHint(std::string_view kind, std::u16string_view name,
                                std::u16string_view line);
 
+// The hint for an item property name that neither the item nor its source knows (0x80070490):
+// names are compared exactly, and settings carry the prefix "prop:".
+std::string UnknownItemPropertyHint(std::u16string_view name);
+
 // "IHaldor.Property get(prop: BSTR): BSTR\n", "IHaldor.CallFunc method(func: BSTR, args: BSTR)\n":
 // the interface, the member, its access, its in-parameters with their types, and its return
 // value's type when it has one.

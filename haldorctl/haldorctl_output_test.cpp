@@ -21,6 +21,7 @@ TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
         {MK_E_UNAVAILABLE, "0x800401E3 (no such object is running)"},
         {RPC_E_DISCONNECTED, "0x80010108 (the program went away)"},
         {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "0x80070003 (path not found)"},
+        {HRESULT_FROM_WIN32(ERROR_NOT_FOUND), "0x80070490 (not found)"},
         {static_cast<HRESULT>(0x80041234u), "0x80041234 (unknown failure)"},
     };
     for (const auto& c : cases) {
@@ -95,6 +96,19 @@ TEST(HaldorctlOutputTest, ANameTheProgramDoesNotImplementIsToldFromAMistypedOne)
     // The hint replaces the general one after the failure line.
     EXPECT_EQ(FailureLine("get scen", E_NOTIMPL, "haldorctl: hint: own\n"),
               "haldorctl: get scen: 0x80004001 (not implemented)\nhaldorctl: hint: own\n");
+}
+
+// An item property nobody knows is told to be a spelling matter, with the name as given.
+TEST(HaldorctlOutputTest, AnUnknownItemPropertySaysHowNamesAreCompared) {
+    const std::string hint = UnknownItemPropertyHint(u"prop:opwhenfinished");
+    EXPECT_EQ(hint.rfind("haldorctl: hint: neither the item nor its source has a property "
+                         "\"prop:opwhenfinished\": names are compared exactly, letter case "
+                         "included, and the settings of items and sources carry the prefix "
+                         "\"prop:\"",
+                         0),
+              0u)
+        << hint;
+    EXPECT_LT(UnknownItemPropertyHint(std::u16string(5000, u'x')).size(), 600u);
 }
 
 TEST(HaldorctlOutputTest, ArgumentsAreClippedAtTwoHundredCharacters) {

@@ -91,6 +91,12 @@ TEST_F(ItemPropertyTest, NamesRouteByTheirWholeTextAndPrefixWithCase) {
         {u"prop:config", true, kNotFound},
         {u"prop:key_foo", true, kNotFound},
         {u"prop:key_chromakey", true, S_OK},
+        // A source setting answers under its exact name only, not as stored or in another case.
+        {u"prop:OpWhenFinished", true, S_OK},
+        {u"prop:OpWhenFinished", false, S_OK},
+        {u"prop:opwhenfinished", true, kNotFound},
+        {u"OpWhenFinished", true, kNotFound},
+        {u"prop:opfin", false, kNotFound},
         {u"prop:", true, kNotFound},
         {u"", true, kNotFound},
         {u"remove", true, E_INVALIDARG},
@@ -360,7 +366,7 @@ TEST_F(ItemPropertyTest, GlobalSourceSplitsAFileButNotADevice) {
     CVideoItem* first = Nth(scene, 0);
     first->source->type = SOURCE_KIND_MEDIA_FILE;
     first->source->item = u"clip.mp4";
-    first->source->items.push_back(first);
+    first->source->AttachItem(first);
     CVideoItem* second = AddItem(scene);
     ASSERT_EQ(second->AttachSource(first->source.Get()), S_OK);
     ASSERT_EQ(first->source.Get(), second->source.Get());

@@ -54,7 +54,7 @@ protected:
         item->owner = &dialog;
         item->PropagateOwnerToSource();
         item->source->SetSourceText(text, kind);
-        item->source->items.push_back(item.Get());
+        item->source->AttachItem(item.Get());
         return item;
     }
 

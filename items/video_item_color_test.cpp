@@ -333,7 +333,7 @@ protected:
         for (ComPtr<CVideoItem>& item : items) {
             item->source =
                 items[1]->source;  // the middle one asks, so others come before and after
-            items[1]->source->items.push_back(item.Get());
+            items[1]->source->AttachItem(item.Get());
         }
         CVideoItem& asking = *items[1];
         asking.cc_brightness = 40;
@@ -348,7 +348,7 @@ protected:
         asking.effects.effects.resize(2);
     }
 
-    void TearDown() override { items[1]->source->items.clear(); }
+    void TearDown() override { items[1]->source->items.Clear(); }
 
     std::vector<CVideoItem*> Pin(INT CVideoSourcePlace::*pin) {
         std::vector<CVideoItem*> rerendered;

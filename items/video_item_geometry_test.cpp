@@ -21,9 +21,9 @@ protected:
         ASSERT_EQ(CreateVideoItem(item), S_OK);
         scene->items.push_back(item);
         item->SetSceneConfig(scene.Get());
-        item->source->items.push_back(item.Get());  // as activation lists it
+        item->source->AttachItem(item.Get());  // as activation lists it
     }
-    void TearDown() override { item->source->items.clear(); }
+    void TearDown() override { item->source->items.Clear(); }
 
     // Makes the item a group whose nested scene holds one item at `inner`.
     void MakeGroup(const RectF& inner) {

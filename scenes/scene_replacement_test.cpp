@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "items/item_creation.h"
 #include "platform/text/bstr.h"
 #include "scenes/group_test_support.h"
 #include "scenes/presentation.h"
@@ -160,6 +161,56 @@ TEST_F(SceneReplacementTest, SourcesAmongTenThousandItemsInUseAreFoundByTheirIds
     ASSERT_EQ(scene->items.size(), 3u);
     EXPECT_EQ(scene->items.front()->source.Get(), sources[0]);
     EXPECT_EQ(scene->items.back()->source.Get(), sources[9999]);
+}
+
+// A configuration that puts many items on one source: the source's list follows the scene's
+// items in order through the load, a replacement and the close. (That each item joins and leaves
+// the list in constant time is counted in the list's own test; the load itself is mostly the
+// reading and writing of the items here.)
+TEST_F(SceneReplacementTest, ManyItemsOfOneSourceFollowTheSceneThroughLoadReplaceAndClose) {
+    constexpr int kItems = 2000;
+    const ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    GUID sourceId{};
+    ASSERT_EQ(CoCreateGuid(&sourceId), S_OK);
+    const CString source = Braced(sourceId);
+    const auto placement = [&] {
+        CString text = u"<placement>";
+        for (int i = 0; i < kItems; ++i) {
+            GUID id{};
+            EXPECT_EQ(CoCreateGuid(&id), S_OK);
+            text += Item(Braced(id).GetString(), source.GetString(), SOURCE_KIND_MEDIA_FILE,
+                         clip.c_str(), 0.0f);
+        }
+        return text + u"</placement>";
+    };
+    // The one source the scene's items show, when its list holds exactly them in scene order.
+    const auto sharedSource = [&scene]() -> ComPtr<CVideoSource> {
+        const ComPtr<CVideoSource> shown = scene->items.front()->source;
+        auto listed = shown->items.begin();
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            if (item->source.Get() != shown.Get() || listed == shown->items.end() ||
+                *listed != item.Get()) {
+                return {};
+            }
+            ++listed;
+        }
+        return listed == shown->items.end() ? shown : ComPtr<CVideoSource>();
+    };
+
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement(), -1), S_OK);
+    ASSERT_EQ(scene->items.size(), static_cast<std::size_t>(kItems));
+    const ComPtr<CVideoSource> loaded = sharedSource();
+    ASSERT_TRUE(loaded) << "the loaded items list in scene order on one source";
+
+    const GUID firstBefore = scene->items.front()->id;
+    ASSERT_EQ(ReplaceSceneConfiguration(dialog, SceneRef(0), placement(), -1), S_OK);
+    ASSERT_EQ(scene->items.size(), static_cast<std::size_t>(kItems));
+    EXPECT_FALSE(IsEqualGUID(scene->items.front()->id, firstBefore));
+    EXPECT_EQ(sharedSource().Get(), loaded.Get())
+        << "the source in use keeps running and lists only the new items, in order";
+
+    ClearPlacementConfigs(dialog.presentation);
+    EXPECT_TRUE(loaded->items.empty());
 }
 
 TEST_F(SceneReplacementTest, RenewingDuplicatesKeepsTheFirstHolder) {

@@ -477,7 +477,7 @@ protected:
         source.playable = 1;
         source.graphObject = graph;
         source.owner = &dialog;
-        source.items.push_back(item);
+        source.AttachItem(item);
         // Its built file graph joins its sync group, which keeps the graph's run state.
         source.syncGroup->Add(&source);
         graph->calls.clear();
@@ -495,7 +495,7 @@ protected:
         ShowInProgramView(nullptr);
         for (const auto& placement : dialog.presentation.placements) {
             for (const ComPtr<CVideoItem>& item : placement->items) {
-                item->source->items.clear();
+                item->source->items.Clear();
                 item->source->graphObject.Reset();
             }
         }
@@ -561,7 +561,7 @@ TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
     group->owner = &dialog;
     group->source->type = SOURCE_KIND_GROUP;
     group->source->owner = &dialog;
-    group->source->items.push_back(group);
+    group->source->AttachItem(group);
     ComPtr<PlaybackGraph> graph = new PlaybackGraph;
     CVideoSource& inner = MediaSource(*group->source->nestedScene, graph.Get());
     inner.RememberPosition = 0;
@@ -586,8 +586,8 @@ TEST_F(PlaybackRulesTest, RulesReachTheMediaInsideGroups) {
     ShowInProgramView(AddScene());
     scene->PausePlayback();
     EXPECT_EQ(graph->calls, std::vector<std::u16string>{u"pause"});
-    group->source->items.clear();
-    inner.items.clear();
+    group->source->items.Clear();
+    inner.items.Clear();
     inner.graphObject.Reset();
 }
 

@@ -212,7 +212,8 @@ TEST_F(FrameCompositionTest, APresetMoveRebuildsColoursAndLaysOutPlacesByWhatFol
         ASSERT_EQ(CreateVideoItem(sibling), S_OK);
         // Two items of one source that share their colours.
         sibling->source = moving->source;
-        moving->source->items = {moving.Get(), sibling.Get()};
+        moving->source->AttachItem(moving.Get());
+        moving->source->AttachItem(sibling.Get());
         moving->source->cc_pin = 1;
         for (CVideoItem* item : {moving.Get(), sibling.Get()}) {
             item->owner = &dialog;
@@ -239,7 +240,7 @@ TEST_F(FrameCompositionTest, APresetMoveRebuildsColoursAndLaysOutPlacesByWhatFol
         dialog.m_videoThread->ComposeFrame(kStart + kDuration, kStart + kDuration);
         EXPECT_EQ(moving->transition.flags, 0);
         EXPECT_TRUE(dialog.m_animatedItems.empty());
-        moving->source->items.clear();
+        moving->source->items.Clear();
     }
 }
 

@@ -230,7 +230,7 @@ TEST_F(SourceEngineObjectTest, ASceneReferenceShowsTheItemsObjectOfTheSceneItNam
     ComPtr<CVideoItem> item;
     ASSERT_EQ(CreateVideoItem(item), S_OK);
     item->owner = &dialog;
-    source->items.push_back(item.Get());
+    source->AttachItem(item.Get());
     dialog.m_settings.m_outputWidth = 640;
     dialog.m_settings.m_outputHeight = 360;
 
@@ -253,7 +253,7 @@ TEST_F(SourceEngineObjectTest, ASceneReferenceShowsTheItemsObjectOfTheSceneItNam
         EXPECT_FALSE(source->renderObject);
         EXPECT_EQ(source->name, CString(u"Scene: "));
     }
-    source->items.clear();
+    source->items.Clear();
 }
 
 TEST_F(SourceEngineObjectTest, AGroupShowsItsNestedSceneCutToItsItems) {

@@ -3,6 +3,7 @@
 // script plug-ins. Every name is accepted for any kind; whether a follow-up acts on a source of
 // another kind is the applier's business.
 #include <string_view>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "engines/browser/browser_component.h"
@@ -31,7 +32,7 @@ HRESULT AnswerGetOnly(CString& value, bool get, const CString& text) {
 }
 
 void RedrawItemsAndScenes(CVideoSource& source) {
-    for (CVideoItem* item : std::list<CVideoItem*>(source.items)) {
+    for (CVideoItem* item : std::vector<CVideoItem*>(source.items.begin(), source.items.end())) {
         item->UpdateRender();
     }
     RefreshScenesOfItems(&source);

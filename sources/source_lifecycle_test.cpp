@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
@@ -231,7 +232,7 @@ TEST(SourceChange, SharedKindMovesEveryItemToOneNewSource) {
     ComPtr<CVideoItem> third = NewItem(&owner);
     for (CVideoItem* item : {first.Get(), second.Get(), third.Get()}) {
         item->source = device;
-        device->items.push_back(item);
+        device->AttachItem(item);
     }
 
     EXPECT_EQ(device->ChangeSourceForAllItems(u"movie.mp4", SOURCE_KIND_MEDIA_FILE), S_OK);
@@ -241,7 +242,8 @@ TEST(SourceChange, SharedKindMovesEveryItemToOneNewSource) {
     EXPECT_EQ(third->source.Get(), moved);
     EXPECT_EQ(moved->item, CString(u"movie.mp4"));
     EXPECT_EQ(moved->type, SOURCE_KIND_MEDIA_FILE);
-    EXPECT_EQ(moved->items, (std::list<CVideoItem*>{first.Get(), second.Get(), third.Get()}));
+    EXPECT_EQ(std::vector<CVideoItem*>(moved->items.begin(), moved->items.end()),
+              (std::vector<CVideoItem*>{first.Get(), second.Get(), third.Get()}));
     EXPECT_TRUE(device->items.empty());
     EXPECT_EQ(device->item, CString(u"@device:pnp:cam"));
 }
@@ -323,7 +325,7 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
         shown->pos_right = 0.5f;
         shown->rotate_canvas = c.rotation;
         shown->keep_ar = c.keepAspect;
-        group->items.push_back(shown.Get());
+        group->AttachItem(shown.Get());
 
         SIZE size{0, 0};
         EXPECT_TRUE(group->GetSceneSourceSize(size));
@@ -333,7 +335,7 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
         EXPECT_TRUE(group->GetNativeSize(native, false));
         EXPECT_EQ(native.cx, c.width);
         EXPECT_EQ(group->GetRenderLock(), &owner.m_renderLock);
-        group->items.clear();
+        group->items.Clear();
     }
 }
 
@@ -468,7 +470,8 @@ TEST(SourceQueries, AnyItemHasHandlersAsksEveryItemForTheEmptyEventName) {
     EXPECT_FALSE(source->AnyItemHasHandlers());  // no item at all
     ComPtr<CVideoItem> first = NewItem(&owner);
     ComPtr<CVideoItem> second = NewItem(&owner);
-    source->items = {first.Get(), second.Get()};
+    source->AttachItem(first.Get());
+    source->AttachItem(second.Get());
     EXPECT_FALSE(source->AnyItemHasHandlers());
 
     OpenPage page;
@@ -478,7 +481,7 @@ TEST(SourceQueries, AnyItemHasHandlersAsksEveryItemForTheEmptyEventName) {
     EXPECT_TRUE(source->AnyItemHasHandlers());
     page.Close();  // a closed page stops counting
     EXPECT_FALSE(source->AnyItemHasHandlers());
-    source->items.clear();
+    source->items.Clear();
 }
 
 TEST(SourceQueries, ALoopingPlaylistOfFewerThanTwoEntriesPlaysAgain) {

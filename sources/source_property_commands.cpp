@@ -3,6 +3,7 @@
 // source from its settings. A get gives E_INVALIDARG; a set ignores its value and answers S_OK.
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
@@ -107,7 +108,7 @@ HRESULT Reconnect(CVideoSource& source) {
     source.ApplyFrameRateConversion();
     source.ApplyAudioDelay();
     source.ApplyAudioGain();
-    for (CVideoItem* item : std::list<CVideoItem*>(source.items)) {
+    for (CVideoItem* item : std::vector<CVideoItem*>(source.items.begin(), source.items.end())) {
         item->UpdateRender();
     }
     if (!classText.IsEmpty()) {

@@ -1,5 +1,4 @@
 // The small questions other parts of the program ask a source about its items and owner.
-#include <algorithm>
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
@@ -10,7 +9,7 @@
 
 namespace {
 
-CHaldorDlg* FirstItemOwner(const std::list<CVideoItem*>& items) {
+CHaldorDlg* FirstItemOwner(const haldor::InsertionOrderedSet<CVideoItem*>& items) {
     return items.empty() ? nullptr : items.front()->GetOwner();
 }
 
@@ -155,14 +154,12 @@ void CVideoSource::CloseLauncher() {
 
 void CVideoSource::AttachItem(CVideoItem* item) {
     CAutoLock lock(&itemsLock);
-    if (std::find(items.begin(), items.end(), item) == items.end()) {
-        items.push_back(item);
-    }
+    items.Insert(item);
 }
 
 void CVideoSource::DetachItem(CVideoItem* item) {
     CAutoLock lock(&itemsLock);
-    items.remove(item);
+    items.Erase(item);
 }
 
 CString CVideoSource::ItemList() const {

@@ -2,7 +2,6 @@
 // orientation, low-power running) and how a media file plays (in and out points, cue points,
 // playlist, what happens at its start and end). Values the render thread draws with change under
 // the render lock.
-#include <list>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +18,7 @@ using haldor::items::props::Answer;
 using haldor::items::props::ReadInt;
 
 void RedrawItems(CVideoSource& source) {
-    for (CVideoItem* item : std::list<CVideoItem*>(source.items)) {
+    for (CVideoItem* item : std::vector<CVideoItem*>(source.items.begin(), source.items.end())) {
         item->UpdateRender();
     }
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "common/util/insertion_ordered_set.h"
 #include "engines/browser/browser_component.h"
 #include "engines/mediagraph/media_graph.h"
 #include "engines/render/render_engine.h"
@@ -333,11 +334,13 @@ public:
     SceneUseRef sceneUse{1};
     CHaldorDlg* owner = nullptr;  // handed on by the item that shows the source; may be none
 
-    // The items that show the source, in attach order; not counted (each item counts the
-    // source). Changed on the UI thread only, through AttachItem and DetachItem, under
-    // itemsLock; the UI thread reads it freely, other threads (the "itemlist" of a page call)
-    // under the lock.
-    std::list<CVideoItem*> items;
+    // The items that show the source, in attach order: the first one leads (its owner's output
+    // size and render lock are the source's). Not counted (each item counts the source).
+    // Changed on the UI thread only, through AttachItem and DetachItem, under itemsLock; the UI
+    // thread reads it freely, other threads (the "itemlist" of a page call) under the lock. A
+    // presentation may put any number of items on one source, so attaching and detaching take
+    // constant time.
+    haldor::InsertionOrderedSet<CVideoItem*> items;
     mutable CCritSec itemsLock;
     // Adds the item at the end unless it is listed already.
     void AttachItem(CVideoItem* item);

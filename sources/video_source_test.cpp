@@ -211,11 +211,11 @@ TEST(VideoSourceTest, ItemsOfPreviewScenesAreNoActiveUsers) {
         ComPtr<CVideoItem> item;
         ASSERT_EQ(CreateVideoItem(item), S_OK);
         item->scene = scene;
-        source->items.push_back(item.Get());
+        source->AttachItem(item.Get());
         items.push_back(item);
     }
     EXPECT_EQ(source->CountActiveItems(), 2) << "the listed scene's item and the detached one";
-    source->items.clear();
+    source->items.Clear();
 }
 
 // "itemlist": the items that show the source, in list order, as braced ids.
@@ -229,11 +229,12 @@ TEST(VideoSourceTest, ItemListNamesTheItemsInListOrder) {
     ASSERT_EQ(CreateVideoItem(second), S_OK);
     first->id = {0x01234567, 0x89AB, 0xCDEF, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}};
     second->id = {0xFEDCBA98, 0x7654, 0x3210, {0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0x32, 0x10}};
-    source->items = {second.Get(), first.Get()};
+    source->AttachItem(second.Get());
+    source->AttachItem(first.Get());
     EXPECT_EQ(source->ItemList(),
               u"{FEDCBA98-7654-3210-FEDC-BA9876543210},"
               u"{01234567-89AB-CDEF-0123-456789ABCDEF}");
-    source->items.clear();
+    source->items.Clear();
 }
 
 }  // namespace

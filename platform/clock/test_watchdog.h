@@ -2,6 +2,7 @@
 // nobody ends fails the test instead of hanging the run. Test code only.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -37,7 +38,36 @@ bool WaitUntil(Predicate done, std::chrono::milliseconds limit = kRealTimeLimit)
     return true;
 }
 
-// Ends the process with a message when it is still alive after `limit` of real time.
+namespace watchdog_abort {
+inline constexpr int kMaxActions = 8;
+inline std::atomic<void (*)()> g_actions[kMaxActions];
+}  // namespace watchdog_abort
+
+// Adds `action` to what runs right before a watchdog ends the process: test support that starts
+// processes or makes folders adds one, so that an aborted test leaves none of them behind. An
+// action added before is not added again.
+inline void AddWatchdogAbortAction(void (*action)()) {
+    for (std::atomic<void (*)()>& slot : watchdog_abort::g_actions) {
+        void (*held)() = nullptr;
+        if (slot.compare_exchange_strong(held, action) || held == action) {
+            return;
+        }
+    }
+    std::fputs("watchdog: too many abort actions\n", stderr);
+    std::abort();
+}
+
+// Runs the abort actions, in the order they were added.
+inline void RunWatchdogAbortActions() {
+    for (std::atomic<void (*)()>& slot : watchdog_abort::g_actions) {
+        if (void (*action)() = slot.load()) {
+            action();
+        }
+    }
+}
+
+// Ends the process with a message when it is still alive after `limit` of real time, after the
+// abort actions.
 class Watchdog {
 public:
     explicit Watchdog(std::chrono::milliseconds limit = kRealTimeLimit)
@@ -45,6 +75,7 @@ public:
               std::unique_lock lock(mutex_);
               if (!cv_.wait_for(lock, limit, [this] { return dismissed_; })) {
                   std::fputs("watchdog: the test blocked past its real-time limit\n", stderr);
+                  RunWatchdogAbortActions();
                   std::abort();
               }
           }) {}

@@ -5,17 +5,73 @@
 //   handshake <path> <text>
 //                      writes <text> to <path>, sets the event passed as descriptor 3, waits
 //                      for the one passed as descriptor 4 and exits with 0
+//   wait               prints its process id and waits until it is killed
+//   parent             starts "wait" of this program through the platform's process start
+//                      and waits until it is killed
+//   folder             makes a test's temporary folder, prints its path and exits with 0
+//   folder-and-wait    the same, then waits until it is killed
+//   abort              starts a shell that starts a sleep, prints the shell's and the sleep's
+//                      process ids and the path of a temporary folder on a line, and lets a
+//                      watchdog abort it
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "platform/clock/test_watchdog.h"
+#include "platform/environment/temporary_folder_test_support.h"
+#include "platform/module/child_process_test_support.h"
+#include "platform/module/process_start.h"
+
+namespace {
+
+[[noreturn]] void WaitToBeKilled() {
+    for (;;) {
+        pause();
+    }
+}
+
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "wait") == 0) {
+        PrintLine(std::to_string(getpid()));
+        WaitToBeKilled();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "parent") == 0) {
+        if (StartChildProcess({CString(argv[0]), CString(u"wait")}, {}) == nullptr) {
+            return 5;
+        }
+        WaitToBeKilled();
+    }
+    if (argc == 2 &&
+        (std::strcmp(argv[1], "folder") == 0 || std::strcmp(argv[1], "folder-and-wait") == 0)) {
+        const haldor::testing::TemporaryFolder folder;
+        PrintLine(folder.path().string());
+        if (std::strcmp(argv[1], "folder") == 0) {
+            return 0;
+        }
+        WaitToBeKilled();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "abort") == 0) {
+        haldor::testing::ChildProcess shell({"sh", "-c", "sleep 600 & echo $!; wait"});
+        const std::string sleeper = shell.ReadLine();
+        const haldor::testing::TemporaryFolder folder;
+        PrintLine(std::to_string(shell.pid()) + " " + sleeper + " " + folder.path().string());
+        const haldor::testing::Watchdog watchdog(std::chrono::milliseconds(1));
+        WaitToBeKilled();
+    }
     if (argc >= 2 && std::strcmp(argv[1], "args") == 0) {
         for (int i = 2; i < argc; ++i) {
             std::printf("%s\n", argv[i]);
@@ -55,6 +111,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::fputs("usage: child_process_test_helper args|echo|exit|handshake ...\n", stderr);
+    std::fputs(
+        "usage: child_process_test_helper args|echo|exit|handshake|wait|parent|folder|"
+        "folder-and-wait|abort ...\n",
+        stderr);
     return 100;
 }

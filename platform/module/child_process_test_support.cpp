@@ -3,14 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
+#include "platform/module/tied_child_spawn.h"
 
 namespace haldor::testing {
 namespace {
@@ -30,6 +31,41 @@ void CloseIfOpen(int* fd) {
     }
 }
 
+// The process groups of the children that run, for the watchdog's abort path, which must not
+// wait for a lock: a fixed table of ids. A child beyond it is still ended by the kernel when
+// this process ends; only what it started in turn may then stay.
+class StartedGroups {
+public:
+    static void Add(pid_t group) {
+        AddWatchdogAbortAction(&KillAll);
+        for (std::atomic<pid_t>& slot : groups_) {
+            pid_t empty = 0;
+            if (slot.compare_exchange_strong(empty, group)) {
+                return;
+            }
+        }
+    }
+    static void Remove(pid_t group) {
+        for (std::atomic<pid_t>& slot : groups_) {
+            pid_t held = group;
+            if (slot.compare_exchange_strong(held, 0)) {
+                return;
+            }
+        }
+    }
+
+private:
+    static void KillAll() {
+        for (const std::atomic<pid_t>& slot : groups_) {
+            if (const pid_t group = slot.load(); group > 0) {
+                kill(-group, SIGKILL);
+            }
+        }
+    }
+    static constexpr std::size_t kMaxGroups = 64;
+    static inline std::atomic<pid_t> groups_[kMaxGroups];
+};
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, ChildProcessOptions options) {
@@ -46,34 +82,30 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, ChildProce
         }
         return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // dup2 clears close-on-exec on the copies, so only these reach the child.
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    tied_child::SpawnRequest request{.arguments = arguments, .searchPath = true};
+    request.descriptors.emplace_back(output[1], STDOUT_FILENO);
     if (options.mergeStandardError) {
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+        request.descriptors.emplace_back(output[1], STDERR_FILENO);
     }
     if (options.withInput) {
-        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        request.descriptors.emplace_back(input[0], STDIN_FILENO);
     }
-    std::vector<std::string> copies = arguments;
-    std::vector<char*> argv;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const int error = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // A group of its own, so that what the child starts in turn ends with it; tied to the test's
+    // thread, which waits for it or kills it.
+    request.ownProcessGroup = true;
+    request.tiedToCallingThread = true;
+    int error = 0;
+    pid_ = tied_child::Spawn(request, &error);
     CloseIfOpen(&output[1]);
     CloseIfOpen(&input[0]);
     output_ = output[0];
     input_ = input[1];
-    if (error != 0) {
-        pid_ = -1;
+    if (pid_ < 0) {
         why_ = "cannot start " + arguments[0] + ": " + std::strerror(error);
         return;
     }
     started_ = true;
+    StartedGroups::Add(pid_);
 }
 
 ChildProcess::~ChildProcess() {
@@ -165,29 +197,62 @@ int ChildProcess::Wait(std::chrono::milliseconds limit) {
     if (pid_ <= 0) {
         return -1;
     }
-    int status = 0;
-    const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
-    if (!ended) {
+    // Waits for the end without collecting the child, which Reap does after its group is gone.
+    siginfo_t ended{};
+    const bool done = WaitUntil(
+        [&] {
+            ended.si_pid = 0;
+            return waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
+                   ended.si_pid == pid_;
+        },
+        limit);
+    if (!done) {
         Kill();
         return -1;
     }
-    pid_ = -1;
+    // What the child left running in its group ends with it.
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    Reap(&status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void ChildProcess::Kill() {
     if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
+        // The group while its leader is not collected yet, so its id cannot name another group.
+        kill(-pid_, SIGKILL);
+        Reap(nullptr);
     }
+}
+
+void ChildProcess::Reap(int* status) {
+    // Forgotten first: once collected, the id may come to name another process.
+    StartedGroups::Remove(pid_);
+    while (waitpid(pid_, status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
 }
 
 void ChildProcess::Terminate() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
     }
+}
+
+bool ProcessEnds(pid_t pid, std::chrono::milliseconds limit) {
+    const long descriptor = syscall(SYS_pidfd_open, pid, 0u);
+    if (descriptor < 0) {
+        return errno == ESRCH;  // gone, and collected already
+    }
+    // Readable once the process has ended, collected or not.
+    pollfd ended{static_cast<int>(descriptor), POLLIN, 0};
+    const Clock::time_point deadline = Clock::now() + limit;
+    int polled;
+    while ((polled = poll(&ended, 1, MillisecondsUntil(deadline))) < 0 && errno == EINTR) {
+    }
+    close(static_cast<int>(descriptor));
+    return polled == 1;
 }
 
 ProgramResult RunProgram(const std::vector<std::string>& arguments, ChildProcessOptions options,

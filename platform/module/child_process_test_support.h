@@ -24,7 +24,11 @@ struct ChildProcessOptions {
 };
 
 // A running helper program: its standard output on a pipe, read by ReadLine and ReadAll. It
-// inherits the environment. A child still running when the object goes is killed.
+// inherits the environment. It leads a process group of its own: when it is killed, or once it
+// has ended, whatever it started and left in its group is killed too. A child still running
+// when the object goes is killed; so is every child when a watchdog aborts the test, and when
+// the thread that started it ends, the process ending in any way included (the kernel ends it).
+// So a child is started from a thread that outlives it: the test's own.
 class ChildProcess {
 public:
     // arguments[0] is the program: a path, or a bare name looked for in PATH.
@@ -57,7 +61,7 @@ public:
     // The exit code once the child ends on its own; -1 when a signal ended it, or when it still
     // runs at the limit (it is killed then).
     int Wait(std::chrono::milliseconds limit = kRealTimeLimit);
-    // Ends the child with SIGKILL and reaps it.
+    // Ends the child and its group with SIGKILL and reaps it.
     void Kill();
     // Asks the child to end with SIGTERM; Wait then tells how it ended.
     void Terminate();
@@ -66,6 +70,8 @@ private:
     // Reads what is there into buffered_, waiting until `deadline`; false at the end of the
     // output or the deadline.
     bool ReadMore(std::chrono::steady_clock::time_point deadline);
+    // Collects the ended child (its wait status into `status` when not null) and forgets it.
+    void Reap(int* status);
 
     pid_t pid_ = -1;
     bool started_ = false;
@@ -81,6 +87,9 @@ struct ProgramResult {
     // Its standard output, and its standard error when merged.
     std::string output;
 };
+
+// Whether the process `pid` (any process, not only a child) has ended or ends within `limit`.
+bool ProcessEnds(pid_t pid, std::chrono::milliseconds limit = kRealTimeLimit);
 
 // Runs a program to its end and answers its exit code and output.
 ProgramResult RunProgram(const std::vector<std::string>& arguments,

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/environment/environment_test_support.h"
+#include "platform/environment/temporary_folder_test_support.h"
 
 namespace haldor::testing {
 namespace {
@@ -75,6 +77,45 @@ TEST(ChildProcessTest, AMissingProgramIsNotStartedAndABareNameIsLookedForInPath)
     const ProgramResult found = RunProgram({helper.filename().string(), "args", "found"});
     EXPECT_EQ(found.exitCode, 0);
     EXPECT_EQ(found.output, "found\n");
+}
+
+// A watchdog that aborts a test ends what the test started, down to what its children started
+// (the helper's shell starts a sleep that nothing else would end), and removes the test's
+// temporary folders.
+TEST(ChildProcessTest, AWatchdogAbortLeavesNoProcessAndNoFolderBehind) {
+    ChildProcess aborted({kHelper, "abort"});
+    ASSERT_TRUE(aborted.started()) << aborted.why();
+    const std::string line = aborted.ReadLine();
+    std::istringstream fields(line);
+    pid_t shell = 0;
+    pid_t sleeper = 0;
+    std::string folder;
+    ASSERT_TRUE(fields >> shell >> sleeper >> folder) << line;
+    EXPECT_EQ(aborted.Wait(), -1) << "ended by the abort";
+    EXPECT_TRUE(ProcessEnds(shell));
+    EXPECT_TRUE(ProcessEnds(sleeper));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path()));
+}
+
+// A test process that is killed leaves its run folder behind; the next one removes it, and
+// leaves the folders of runs that still live.
+TEST(ChildProcessTest, TheNextRunRemovesTheFoldersOfAKilledOne) {
+    const TemporaryFolder mine;
+    ChildProcess killed({kHelper, "folder-and-wait"});
+    ASSERT_TRUE(killed.started()) << killed.why();
+    const std::filesystem::path folder = killed.ReadLine();
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    killed.Kill();
+    const std::filesystem::path run = folder.parent_path();
+    ASSERT_TRUE(std::filesystem::exists(run)) << "nothing of the killed run removed it";
+
+    const ProgramResult next = RunProgram({kHelper, "folder"});
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(run));
+    EXPECT_TRUE(std::filesystem::is_directory(mine.path()));
+    const std::filesystem::path nextFolder = next.output.substr(0, next.output.find('\n'));
+    EXPECT_FALSE(std::filesystem::exists(nextFolder.parent_path()))
+        << "a run that ends normally removes its own";
 }
 
 }  // namespace

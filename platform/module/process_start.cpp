@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +17,8 @@
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/unique_fd.h"
+#include "platform/module/tied_child_spawn.h"
 #include "platform/text/convert.h"
-
-extern char** environ;
 
 namespace haldor::process_start {
 namespace {
@@ -64,7 +62,7 @@ bool DescriptorsOf(std::span<const HANDLE> events, std::vector<kernel::UniqueFd>
     return true;
 }
 
-// posix_spawn's failures as the start's own error codes.
+// A failed start's errno as the start's own error codes.
 DWORD StartError(int error) {
     return error == ENOENT
                ? ERROR_FILE_NOT_FOUND
@@ -82,31 +80,24 @@ HANDLE Start(const std::vector<CString>& arguments, std::span<const HANDLE> pass
         SetLastError(HRESULT_CODE(path));
         return nullptr;
     }
-    std::vector<std::string> texts{program};
+    tied_child::SpawnRequest request;
+    request.arguments.push_back(program);
     for (std::size_t index = 1; index < arguments.size(); ++index) {
-        texts.push_back(Utf16ToUtf8(arguments[index].GetString()));
+        request.arguments.push_back(Utf16ToUtf8(arguments[index].GetString()));
     }
-    std::vector<char*> argv;
-    for (std::string& text : texts) {
-        argv.push_back(text.data());
-    }
-    argv.push_back(nullptr);
-
     std::vector<kernel::UniqueFd> descriptors;
     if (!DescriptorsOf(passedEvents, &descriptors)) {
         return nullptr;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     for (std::size_t index = 0; index < descriptors.size(); ++index) {
         // The copy in place is not closed on exec; the sources are.
-        posix_spawn_file_actions_adddup2(&actions, descriptors[index].get(),
+        request.descriptors.emplace_back(descriptors[index].get(),
                                          kFirstPassedDescriptor + static_cast<int>(index));
     }
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
+    // A helper ends with the program, even when the program is killed or crashes.
+    int error = 0;
+    const pid_t pid = tied_child::Spawn(request, &error);
+    if (pid < 0) {
         SetLastError(StartError(error));
         return nullptr;
     }

@@ -15,7 +15,8 @@
 // with every entry of `arguments` as its argument list, the environment and working folder of
 // this process, and no handle of this process except `passedEvents`: the child finds those
 // events as descriptors 3, 4, ... in order (eventfd counters: a write of 1 sets one, a read
-// clears it), so that a set on either side is seen on both.
+// clears it), so that a set on either side is seen on both. The child is killed when this
+// process ends, in order or not, so no helper outlives the program.
 //
 // Answers a handle that waits end on once the child has ended; close it with CloseHandle, which
 // also collects the ended child. Null with the last error: ERROR_INVALID_PARAMETER for an empty
