@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_module.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
