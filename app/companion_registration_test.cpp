@@ -21,16 +21,14 @@
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/device_enumeration.h"
+#include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 
 namespace {
 
 class CompanionRegistrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        com_testing::ResetComClassTable();
-        setenv("HALDOR_HOME", home_.c_str(), 1);
-    }
+    void SetUp() override { com_testing::ResetComClassTable(); }
     void TearDown() override {
         com_testing::ResetComClassTable();
         haldor::devices::testing::ResetDeviceCatalogue();
@@ -42,6 +40,8 @@ protected:
 
     haldor::testing::TemporaryFolder folder_;
     const std::filesystem::path& home_ = folder_.path();
+    // The per-user folder of this test's program, given back when the test ends.
+    haldor::environment::testing::ScopedVariable haldorHome_{"HALDOR_HOME", home_.string()};
 };
 
 TEST_F(CompanionRegistrationTest, EveryCompanionIsCreatableByClassIdAfterStartUp) {

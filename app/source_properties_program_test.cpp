@@ -56,9 +56,11 @@ protected:
         std::ofstream(picture, std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()),
                    static_cast<std::streamsize>(png.size()));
+        // Long enough (1,000 s) that the clip never reaches its end, which stops its group,
+        // however slowly a busy machine runs the test.
         const std::filesystem::path clip = folder_.path() / "clip.mp4";
         std::ofstream(clip) << R"({ "streams": [ { "video": { "subtype": "H264", "width": 320,
-            "height": 180, "frameTime": 400000 } } ], "duration": 100000000 })";
+            "height": 180, "frameTime": 400000 } } ], "duration": 10000000000 })";
         CachePresentation(Utf8ToUtf16(
             "<configuration cur=\"0\"><placement name=\"Studio\">"
             "<item type=\"4\" item=\"" +
