@@ -5,7 +5,7 @@
 namespace haldor::xml {
 
 StreamedElementChain::StreamedElementChain(const Node& document)
-    : m_chain{document.m_node}, m_attributeIndex(document.m_attributeIndex) {}
+    : m_chain{document.m_node}, m_document(document.m_document) {}
 
 Node StreamedElementChain::Open(std::size_t depth, const std::string& utf8Name) {
     if (depth == 0 || depth > m_chain.size() || depth > static_cast<std::size_t>(kMaxXmlDepth) ||
@@ -18,13 +18,13 @@ Node StreamedElementChain::Open(std::size_t depth, const std::string& utf8Name) 
             return Node();
         }
         m_chain.push_back(made);
-        return Node(made, m_attributeIndex);
+        return Node(made, m_document);
     }
     pugi::xml_node& reused = m_chain[depth];
     if (std::strcmp(reused.name(), utf8Name.c_str()) != 0 && !reused.set_name(utf8Name.c_str())) {
         return Node();
     }
-    return Node(reused, m_attributeIndex);
+    return Node(reused, m_document);
 }
 
 }  // namespace haldor::xml

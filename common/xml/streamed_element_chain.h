@@ -31,7 +31,7 @@ public:
 
 private:
     std::vector<pugi::xml_node> m_chain;  // m_chain[0] is the document node
-    XmlAttributeIndex* m_attributeIndex;
+    const Document* m_document;
 };
 
 }  // namespace haldor::xml

@@ -159,45 +159,57 @@ std::size_t XmlAttributeIndex::Probe(const std::vector<Slot>& slots, std::uint32
     const std::size_t mask = slots.size() - 1;
     std::size_t i = hash & mask;
     // The table is never full, so every chain ends at a free slot.
-    while (slots[i].attribute != nullptr && !(slots[i].hash == hash && matches(slots[i].name))) {
+    while (slots[i].attribute != nullptr && !(slots[i].hash == hash && matches(slots[i]))) {
         i = (i + 1) & mask;
         ++steps;
     }
     return i;
 }
 
-pugi::xml_attribute XmlAttributeIndex::Find(std::u16string_view name) const {
+const void* XmlAttributeIndex::FindEntry(std::u16string_view name) const {
     if (m_slots.empty()) {
-        return pugi::xml_attribute();
+        return nullptr;
     }
     const std::size_t i = Probe(
-        m_slots, HashUtf16(name), [name](const char* stored) { return NameEquals(stored, name); },
+        m_slots, HashUtf16(name),
+        [name](const Slot& slot) {
+            return NameEquals(std::string_view(slot.name, slot.nameLength), name);
+        },
         m_probeSteps);
-    return pugi::xml_attribute(m_slots[i].attribute);
+    return m_slots[i].attribute;
 }
 
-void XmlAttributeIndex::Build(pugi::xml_node element) {
+bool XmlAttributeIndex::StartBuild(std::size_t count) {
     ForgetIndexed();
-    const auto attributes = element.attributes();
-    const auto count =
-        static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end()));
     try {
         m_slots.assign(TableSizeFor(count), Slot{});
     } catch (const std::bad_alloc&) {
-        return;
+        return false;
     }
     m_count = 0;
-    for (pugi::xml_attribute attribute : attributes) {
-        const char* name = attribute.name();
-        const std::uint32_t hash = HashUtf8(name);
-        const std::size_t slot = Probe(
-            m_slots, hash, [name](const char* stored) { return std::strcmp(stored, name) == 0; },
-            m_probeSteps);
-        if (m_slots[slot].attribute == nullptr) {
-            Insert(slot, hash, attribute);
-        }
+    return true;
+}
+
+void XmlAttributeIndex::TakeIn(std::string_view name, const void* attribute) {
+    const std::uint32_t hash = HashUtf8(name);
+    const std::size_t slot = Probe(
+        m_slots, hash,
+        [name](const Slot& slot) { return std::string_view(slot.name, slot.nameLength) == name; },
+        m_probeSteps);
+    if (m_slots[slot].attribute == nullptr) {
+        Insert(slot, hash, name, attribute);
     }
-    m_element = element.internal_object();
+}
+
+void XmlAttributeIndex::Build(pugi::xml_node element) {
+    const auto attributes = element.attributes();
+    const auto count =
+        static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end()));
+    Build(element.internal_object(), count, [&attributes](auto take) {
+        for (pugi::xml_attribute attribute : attributes) {
+            take(attribute.name(), attribute.internal_object());
+        }
+    });
 }
 
 void XmlAttributeIndex::Add(pugi::xml_attribute attribute) {
@@ -209,10 +221,11 @@ void XmlAttributeIndex::Add(pugi::xml_attribute attribute) {
             return;
         }
     }
-    const std::uint32_t hash = HashUtf8(attribute.name());
+    const std::string_view name = attribute.name();
+    const std::uint32_t hash = HashUtf8(name);
     Insert(Probe(
-               m_slots, hash, [](const char*) { return false; }, m_probeSteps),
-           hash, attribute);
+               m_slots, hash, [](const Slot&) { return false; }, m_probeSteps),
+           hash, name, attribute.internal_object());
 }
 
 void XmlAttributeIndex::Forget() {
@@ -225,9 +238,9 @@ void XmlAttributeIndex::ForgetIndexed() {
     m_written = nullptr;
 }
 
-void XmlAttributeIndex::Insert(std::size_t slot, std::uint32_t hash,
-                               pugi::xml_attribute attribute) {
-    m_slots[slot] = Slot{hash, attribute.name(), attribute.internal_object()};
+void XmlAttributeIndex::Insert(std::size_t slot, std::uint32_t hash, std::string_view name,
+                               const void* attribute) {
+    m_slots[slot] = Slot{hash, static_cast<std::uint32_t>(name.size()), name.data(), attribute};
     ++m_count;
 }
 
@@ -236,7 +249,7 @@ void XmlAttributeIndex::Rehash(std::size_t size) {
     for (const Slot& slot : m_slots) {
         if (slot.attribute != nullptr) {
             slots[Probe(
-                slots, slot.hash, [](const char*) { return false; }, m_probeSteps)] = slot;
+                slots, slot.hash, [](const Slot&) { return false; }, m_probeSteps)] = slot;
         }
     }
     m_slots.swap(slots);

@@ -1,8 +1,10 @@
 // The attributes of one element by name, which a document keeps for the large element it last
-// searched. A record's exchange reads or writes all its fields on one element before it moves on,
-// and an item element carries about 150 of them: without the index every write (which first looks
-// for an attribute of the same name to replace) and every read of an absent field would pass them
-// all, making a save quadratic in the number of fields.
+// searched. Elements and attributes are those of a tree (pugixml's node and attribute pointers) or
+// of a loaded table (pointers to its rows); the index only keeps and compares them. A record's
+// exchange reads or writes all its fields on one element before it moves on, and an item element
+// carries about 150 of them: without the index every write (which first looks for an attribute of
+// the same name to replace) and every read of an absent field would pass them all, making a save
+// quadratic in the number of fields.
 //
 // The index holds handles into the tree, so the DOM keeps it exact: each attribute it appends to
 // the indexed element is added, and every change that may take nodes out of the document makes
@@ -28,15 +30,30 @@ public:
     // saves.
     static constexpr std::size_t kScanLimit = 16;
 
-    // Whether the index stands for that (non-null) element. Elements are passed as pugixml's
-    // node pointers: these checks run on every attribute write, and pugixml's handle
-    // comparisons are calls into the library.
-    bool Covers(const pugi::xml_node_struct* element) const { return element == m_element; }
+    // Whether the index stands for that (non-null) element. Elements are passed as pointers:
+    // these checks run on every attribute write, and pugixml's handle comparisons are calls into
+    // the library.
+    bool Covers(const void* element) const { return element == m_element; }
     // The covered element's first attribute with exactly this name; null when it has none.
-    pugi::xml_attribute Find(std::u16string_view name) const;
-    // Indexes the attributes of `element`, in place of the element indexed so far. Of two
-    // attributes of one name (a parsed text may repeat one) the first is kept, as a scan finds
-    // it. Without memory for the table the index covers no element.
+    const void* FindEntry(std::u16string_view name) const;
+    // The same for a tree's element.
+    pugi::xml_attribute Find(std::u16string_view name) const {
+        return pugi::xml_attribute(
+            static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(FindEntry(name))));
+    }
+    // Indexes the `count` attributes of `element`, in place of the element indexed so far:
+    // `forEach`(take) calls take(name, attribute) for each in order. Of two attributes of one
+    // name (a parsed text may repeat one) the first is kept, as a scan finds it. Without memory
+    // for the table the index covers no element.
+    template <class ForEach>
+    void Build(const void* element, std::size_t count, ForEach forEach) {
+        if (StartBuild(count)) {
+            forEach(
+                [this](std::string_view name, const void* attribute) { TakeIn(name, attribute); });
+            m_element = element;
+        }
+    }
+    // The same for a tree's element.
     void Build(pugi::xml_node element);
     // Takes in an attribute just appended to the covered element under a name it did not have.
     void Add(pugi::xml_attribute attribute);
@@ -101,8 +118,9 @@ private:
     // hash and its stored text (an attribute's name never changes).
     struct Slot {
         std::uint32_t hash = 0;
+        std::uint32_t nameLength = 0;
         const char* name = nullptr;
-        pugi::xml_attribute_struct* attribute = nullptr;  // null for a free slot
+        const void* attribute = nullptr;  // null for a free slot
     };
 
     // The slot of the first attribute with that hash whose stored name `matches`, or else the
@@ -110,13 +128,17 @@ private:
     template <class Matches>
     static std::size_t Probe(const std::vector<Slot>& slots, std::uint32_t hash, Matches matches,
                              std::size_t& steps);
+    // Covers no element and has an empty table for `count` attributes; false without memory.
+    bool StartBuild(std::size_t count);
+    // Adds an attribute while building, unless one of its name is there already.
+    void TakeIn(std::string_view name, const void* attribute);
     // Moves the attributes into a table of `size` slots.
     void Rehash(std::size_t size);
-    void Insert(std::size_t slot, std::uint32_t hash, pugi::xml_attribute attribute);
+    void Insert(std::size_t slot, std::uint32_t hash, std::string_view name, const void* attribute);
     // Covers no element any more; the summary stays.
     void ForgetIndexed();
 
-    const pugi::xml_node_struct* m_element = nullptr;
+    const void* m_element = nullptr;
     pugi::xml_node_struct* m_written = nullptr;  // where the latest writes went, and how many
     std::size_t m_writesInARow = 0;
     std::uint64_t m_writtenNames = 0;  // the bits of the names written there

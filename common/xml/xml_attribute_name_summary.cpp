@@ -52,15 +52,17 @@ bool XmlAttributeNameSummary::Holds(std::uint64_t hash) const {
     return holds;
 }
 
-void XmlAttributeNameSummary::Build(pugi::xml_node element) {
+void XmlAttributeNameSummary::Clear() {
     std::memset(m_bits, 0, sizeof m_bits);
-    std::size_t count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute(), ++count) {
-        Insert(XmlAttributeIndex::NameHash(attribute.name()));
-    }
-    m_scanBudget = kScanPasses * count;
-    m_element = element.internal_object();
+}
+
+void XmlAttributeNameSummary::Build(pugi::xml_node element) {
+    Build(element.internal_object(), [&element](auto take) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            take(attribute.name());
+        }
+    });
 }
 
 bool XmlAttributeNameSummary::MayHold(std::u16string_view name) const {

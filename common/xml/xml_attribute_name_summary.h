@@ -21,9 +21,23 @@ namespace haldor::xml {
 
 class XmlAttributeNameSummary {
 public:
-    // Whether the summary stands for that (non-null) element.
-    bool Covers(const pugi::xml_node_struct* element) const { return element == m_element; }
-    // Summarises the attributes of `element`, in place of the element summarised so far.
+    // Whether the summary stands for that (non-null) element: a tree's node pointer or a loaded
+    // table's row pointer.
+    bool Covers(const void* element) const { return element == m_element; }
+    // Summarises the attributes of `element`, in place of the element summarised so far:
+    // `forEach`(take) calls take(name) for each.
+    template <class ForEach>
+    void Build(const void* element, ForEach forEach) {
+        Clear();
+        std::size_t count = 0;
+        forEach([this, &count](std::string_view name) {
+            TakeIn(name);
+            ++count;
+        });
+        m_scanBudget = kScanPasses * count;
+        m_element = element;
+    }
+    // The same for a tree's element.
     void Build(pugi::xml_node element);
     // False when the covered element surely has no attribute of exactly this name.
     bool MayHold(std::u16string_view name) const;
@@ -33,7 +47,7 @@ public:
     bool SpendScan(std::size_t scanned);
     // Takes in an attribute just appended to `element` (stored name, UTF-8), when it is the one
     // covered. Every attribute a tree is built with passes here, so the test is inline.
-    void Appended(const pugi::xml_node_struct* element, std::string_view name) {
+    void Appended(const void* element, std::string_view name) {
         if (Covers(element)) {
             TakeIn(name);
         }
@@ -47,11 +61,12 @@ private:
     static constexpr std::size_t kWords = 32;
     static constexpr std::size_t kScanPasses = 4;
 
+    void Clear();
     void TakeIn(std::string_view name);
     void Insert(std::uint64_t hash);
     bool Holds(std::uint64_t hash) const;
 
-    const pugi::xml_node_struct* m_element = nullptr;
+    const void* m_element = nullptr;
     std::uint64_t m_bits[kWords] = {};
     std::size_t m_scanBudget = 0;  // attributes false hits may still pass
 };

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "common/xml/xml_name.h"
+#include "common/xml/xml_parse_options.h"
+#include "common/xml/xml_table_reader.h"
 #include "common/xml/xml_text_stream.h"
 #include "platform/files/file_read.h"
 #include "platform/files/file_replace.h"
@@ -13,12 +15,6 @@
 namespace haldor::xml {
 namespace {
 
-// Comments, processing instructions and the declaration are kept, as the DOM keeps them.
-// White-space-only text is dropped (no parse_ws_pcdata). A DOCTYPE is skipped, never processed
-// (no parse_doctype), and entity references other than the five predefined ones and character
-// references stay literal text.
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_pi | pugi::parse_comments | pugi::parse_declaration;
 constexpr unsigned kFormatOptions = pugi::format_raw | pugi::format_no_declaration;
 
 class StringWriter final : public pugi::xml_writer {
@@ -43,10 +39,6 @@ private:
     std::u16string m_text;
     Utf16Appender m_appender{m_text};
 };
-
-CString FromUtf8(const char* text) {
-    return CString(Utf8ToUtf16(text));
-}
 
 // The UTF-8 form of a name or value, NUL-terminated as pugixml takes it. Names and number texts
 // are short and are converted on the stack; only long texts take the heap.
@@ -75,16 +67,6 @@ private:
     std::string m_heap;
     const char* m_text = nullptr;
     std::size_t m_length = 0;
-};
-
-// The node a pugixml handle stands for, read without a call: every handle operation, even a
-// comparison, is a call into the library, and the attribute reads of the record exchange compare
-// elements for every field. The pointer is a protected member of the handle, reached through a
-// member pointer named in a derived class.
-struct DomNodePointer : pugi::xml_node {
-    static const pugi::xml_node_struct* Of(const pugi::xml_node& node) {
-        return node.*(&DomNodePointer::_root);
-    }
 };
 
 bool HasNul(std::u16string_view text) {
@@ -166,9 +148,122 @@ HRESULT ParseResultToHresult(const pugi::xml_parse_result& result) {
     }
 }
 
-}  // namespace
+// Whether pugixml, asked to find a file's encoding, reads these bytes as UTF-8: all but a UTF-16
+// or UTF-32 byte-order mark or pattern of zeros, and a declaration naming Latin-1. Zero bytes are
+// left to the reader, which declines them.
+bool ReadAsUtf8(std::string_view bytes) {
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE")) {
+        return false;
+    }
+    if (!bytes.starts_with("<?xm")) {
+        return true;
+    }
+    // pugixml looks for the encoding up to the declaration's first '?'.
+    const std::size_t end = std::min(bytes.find('?', 2), bytes.size());
+    std::string lower(bytes.substr(0, end));
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(c | (c >= 'A' && c <= 'Z' ? ' ' : 0)); });
+    return lower.find("latin1") == std::string::npos && lower.find("8859") == std::string::npos;
+}
 
-// ---- Node ----
+// The DOM's node type of a table's row.
+NodeType TypeOfRow(XmlRowKind kind) {
+    switch (kind) {
+        case XmlRowKind::kDocument:
+            return NODE_DOCUMENT;
+        case XmlRowKind::kElement:
+            return NODE_ELEMENT;
+        case XmlRowKind::kText:
+            return NODE_TEXT;
+        case XmlRowKind::kCdata:
+            return NODE_CDATA_SECTION;
+        case XmlRowKind::kComment:
+            return NODE_COMMENT;
+        case XmlRowKind::kProcessingInstruction:
+        case XmlRowKind::kDeclaration:
+            return NODE_PROCESSING_INSTRUCTION;
+    }
+    return NODE_INVALID;
+}
+
+// The row after the subtree of `row`, in document order.
+std::uint32_t RowAfterSubtree(const XmlTable& table, std::uint32_t row) {
+    for (std::uint32_t at = row; at != kNoRow; at = table.rows[at].parent) {
+        if (table.rows[at].nextSibling != kNoRow) {
+            return table.rows[at].nextSibling;
+        }
+    }
+    return static_cast<std::uint32_t>(table.rows.size());
+}
+
+bool IsTextRow(const XmlRow& row) {
+    return row.kind == XmlRowKind::kText || row.kind == XmlRowKind::kCdata;
+}
+
+// One attribute of a declaration's text: its attributes as name="value", spaced.
+void AppendDeclarationPart(std::string_view name, std::string_view value, std::string& storage) {
+    if (!storage.empty()) {
+        storage += ' ';
+    }
+    storage.append(name).append("=\"").append(value) += '"';
+}
+
+// How an element's attributes are searched (Node::FindAttribute), told apart by representation:
+// positions run from First() to End() through Next().
+struct TreeAttributeList {
+    using Position = pugi::xml_attribute;
+    pugi::xml_node element;
+
+    const void* Element() const { return element.internal_object(); }
+    Position First() const { return element.first_attribute(); }
+    static Position End() { return {}; }
+    static Position Next(Position at) { return at.next_attribute(); }
+    static bool Matches(Position at, std::u16string_view name) {
+        return NameEquals(at.name(), name);
+    }
+    static Position FromEntry(const void* entry) {
+        return Position(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(entry)));
+    }
+    void Index(XmlAttributeIndex& index) const { index.Build(element); }
+    void Summarise(XmlAttributeNameSummary& summary) const { summary.Build(element); }
+};
+
+// In a table, positions are numbered within the element.
+struct TableAttributeList {
+    using Position = std::uint32_t;
+    const XmlTable& table;
+    const XmlRow& element;
+
+    const void* Element() const { return &element; }
+    static Position First() { return 0; }
+    Position End() const { return element.attributeCount; }
+    static Position Next(Position at) { return at + 1; }
+    const XmlAttributeRow& At(Position at) const {
+        return table.attributes[element.firstAttribute + at];
+    }
+    bool Matches(Position at, std::u16string_view name) const {
+        return NameEquals(At(at).Name(), name);
+    }
+    Position FromEntry(const void* entry) const {
+        return entry == nullptr
+                   ? End()
+                   : static_cast<Position>(static_cast<const XmlAttributeRow*>(entry) - &At(0));
+    }
+    template <class Take>
+    void ForEach(Take take) const {
+        for (Position at = 0; at != End(); ++at) {
+            take(At(at).Name(), &At(at));
+        }
+    }
+    void Index(XmlAttributeIndex& index) const {
+        index.Build(Element(), element.attributeCount, [this](auto take) { ForEach(take); });
+    }
+    void Summarise(XmlAttributeNameSummary& summary) const {
+        summary.Build(Element(), [this](auto take) {
+            ForEach([&take](std::string_view name, const void*) { take(name); });
+        });
+    }
+};
 
 // The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
 // element it covers, and the summary rules out most names the element it covers lacks; otherwise
@@ -177,43 +272,84 @@ HRESULT ParseResultToHresult(const pugi::xml_parse_result& result) {
 // the name was there (read out of order) and summarised if it was not: a summary costs a
 // fraction of an index and is all a record reading its fields in order needs. A summarised
 // element is indexed once its long scans have passed a few times its attributes.
-pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
-    if (start && NameEquals(start.name(), name)) {
+template <class List>
+typename List::Position FindInList(const List& list, std::u16string_view name,
+                                   typename List::Position start, XmlAttributeIndex& index) {
+    using Position = typename List::Position;
+    if (start != list.End() && list.Matches(start, name)) {
         return start;
     }
-    if (m_attributeIndex->Covers(m_node.internal_object())) {
-        return m_attributeIndex->Find(name);
+    if (index.Covers(list.Element())) {
+        return list.FromEntry(index.FindEntry(name));
     }
-    XmlAttributeNameSummary& summary = m_attributeIndex->Summary();
-    const bool summarised = summary.Covers(m_node.internal_object());
+    XmlAttributeNameSummary& summary = index.Summary();
+    const bool summarised = summary.Covers(list.Element());
     if (summarised && !summary.MayHold(name)) {
-        return pugi::xml_attribute();
+        return list.End();
     }
     std::size_t scanned = 0;
-    const auto scan = [&](pugi::xml_attribute from, pugi::xml_attribute to) {
-        for (pugi::xml_attribute attribute = from; attribute != to;
-             attribute = attribute.next_attribute(), ++scanned) {
-            if (NameEquals(attribute.name(), name)) {
-                return attribute;
+    const auto scan = [&](Position from, Position to) {
+        for (Position at = from; at != to; at = list.Next(at), ++scanned) {
+            if (list.Matches(at, name)) {
+                return at;
             }
         }
-        return pugi::xml_attribute();
+        return list.End();
     };
-    pugi::xml_attribute found = scan(start ? start.next_attribute() : start, {});
-    if (!found) {
-        found = scan(m_node.first_attribute(), start);
+    Position found = scan(start != list.End() ? list.Next(start) : start, list.End());
+    if (found == list.End()) {
+        found = scan(list.First(), start);
     }
     if (scanned > XmlAttributeIndex::kScanLimit) {
-        if (summarised ? summary.SpendScan(scanned) : static_cast<bool>(found)) {
-            m_attributeIndex->Build(m_node);
+        if (summarised ? summary.SpendScan(scanned) : found != list.End()) {
+            list.Index(index);
         } else if (!summarised) {
-            summary.Build(m_node);
+            list.Summarise(summary);
         }
     }
     return found;
 }
 
+}  // namespace
+
+// ---- Node ----
+
+pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
+    return FindInList(TreeAttributeList{m_node}, name, start, AttributeIndex());
+}
+
+std::uint32_t Node::FindTableAttribute(const XmlTable& table, std::u16string_view name,
+                                       std::uint32_t start) const {
+    return FindInList(TableAttributeList{table, table.rows[m_row]}, name, start, AttributeIndex());
+}
+
+XmlAttributeIndex& Node::AttributeIndex() const {
+    return m_document->m_attributeIndex;
+}
+
+Node Node::TreeHandle() const {
+    const Document& document = *m_document;
+    if (m_row >= document.m_treeOfRow.size()) {
+        return Node();  // the turn into a tree ran out of memory
+    }
+    const pugi::xml_node node(document.m_treeOfRow[m_row]);
+    if (m_attributeRow == kNoRow) {
+        return Node(node, m_document);
+    }
+    return Node(node, pugi::xml_attribute(document.m_treeOfAttribute[m_attributeRow]), m_document);
+}
+
+bool Node::BecomeTree() const {
+    return m_document == nullptr || m_document->BecomeTree();
+}
+
 NodeType Node::Type() const {
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow ? NODE_ATTRIBUTE : TypeOfRow(table->rows[m_row].kind);
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().Type();
+    }
     if (IsAttribute()) {
         return NODE_ATTRIBUTE;
     }
@@ -239,12 +375,22 @@ NodeType Node::Type() const {
 }
 
 CString Node::Name() const {
+    std::string_view stored;
+    if (const XmlTable* table = ReadTable()) {
+        stored = m_attributeRow != kNoRow ? table->attributes[m_attributeRow].Name()
+                                          : table->rows[m_row].Name();
+    } else if (m_row != kNoRow) {
+        return TreeHandle().Name();
+    } else if (IsAttribute()) {
+        stored = m_attribute.name();
+    } else if (!IsNull()) {
+        stored = m_node.name();
+    }
     switch (Type()) {
         case NODE_ATTRIBUTE:
-            return FromUtf8(m_attribute.name());
         case NODE_ELEMENT:
         case NODE_PROCESSING_INSTRUCTION:
-            return FromUtf8(m_node.name());
+            return CString(Utf8ToUtf16(stored));
         case NODE_TEXT:
             return CString(u"#text");
         case NODE_CDATA_SECTION:
@@ -267,6 +413,9 @@ CString Node::Xml() const {
     if (IsNull()) {
         return CString();
     }
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().Xml() : CString();
+    }
     if (IsAttribute()) {
         // Escaped as the attribute is printed within its element.
         std::string xml = std::string(m_attribute.name()) + "=\"";
@@ -281,21 +430,46 @@ CString Node::Xml() const {
 }
 
 Node Node::Parent() const {
-    if (IsAttribute()) {
-        return Node(m_node, m_attributeIndex);
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow ? Node(m_document, m_row)
+                                        : Node(m_document, table->rows[m_row].parent);
     }
-    return Node(m_node.parent(), m_attributeIndex);
+    if (m_row != kNoRow) {
+        return TreeHandle().Parent();
+    }
+    if (IsAttribute()) {
+        return Node(m_node, m_document);
+    }
+    return Node(m_node.parent(), m_document);
 }
 
 Node Node::FirstChild() const {
-    return IsAttribute() ? Node() : Node(m_node.first_child(), m_attributeIndex);
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow ? Node() : Node(m_document, table->rows[m_row].firstChild);
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().FirstChild();
+    }
+    return IsAttribute() ? Node() : Node(m_node.first_child(), m_document);
 }
 
 Node Node::NextSibling() const {
-    return IsAttribute() ? Node() : Node(m_node.next_sibling(), m_attributeIndex);
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow ? Node() : Node(m_document, table->rows[m_row].nextSibling);
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().NextSibling();
+    }
+    return IsAttribute() ? Node() : Node(m_node.next_sibling(), m_document);
 }
 
 int Node::Depth() const {
+    if (const XmlTable* table = ReadTable()) {
+        return table->rows[m_row].depth;
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().Depth();
+    }
     int depth = 0;
     for (pugi::xml_node node = m_node; node; node = node.parent()) {
         if (node.type() == pugi::node_element) {
@@ -306,6 +480,19 @@ int Node::Depth() const {
 }
 
 int Node::ChildCount() const {
+    if (const XmlTable* table = ReadTable()) {
+        int count = 0;
+        if (m_attributeRow == kNoRow) {
+            for (std::uint32_t child = table->rows[m_row].firstChild; child != kNoRow;
+                 child = table->rows[child].nextSibling) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().ChildCount();
+    }
     if (IsAttribute()) {
         return 0;
     }
@@ -316,7 +503,36 @@ int Node::ChildCount() const {
     return count;
 }
 
+namespace {
+
+// The first element of that name among `row` and its next siblings, or kNoRow.
+std::uint32_t ElementRowFrom(const XmlTable& table, std::uint32_t row, std::u16string_view name) {
+    for (; row != kNoRow; row = table.rows[row].nextSibling) {
+        const XmlRow& candidate = table.rows[row];
+        if (candidate.kind == XmlRowKind::kElement && NameEquals(candidate.Name(), name)) {
+            return row;
+        }
+    }
+    return kNoRow;
+}
+
+}  // namespace
+
 int Node::ChildElementCount(std::u16string_view name) const {
+    if (const XmlTable* table = ReadTable()) {
+        int count = 0;
+        if (m_attributeRow == kNoRow) {
+            for (std::uint32_t child = ElementRowFrom(*table, table->rows[m_row].firstChild, name);
+                 child != kNoRow;
+                 child = ElementRowFrom(*table, table->rows[child].nextSibling, name)) {
+                ++count;
+            }
+        }
+        return count;
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().ChildElementCount(name);
+    }
     if (IsAttribute()) {
         return 0;
     }
@@ -330,23 +546,51 @@ int Node::ChildElementCount(std::u16string_view name) const {
 }
 
 Node Node::ChildElement(std::u16string_view name, int index) const {
-    if (IsAttribute() || index < 0) {
+    if (index < 0) {
+        return Node();
+    }
+    if (const XmlTable* table = ReadTable()) {
+        if (m_attributeRow != kNoRow) {
+            return Node();
+        }
+        std::uint32_t child = ElementRowFrom(*table, table->rows[m_row].firstChild, name);
+        for (; child != kNoRow && index > 0; --index) {
+            child = ElementRowFrom(*table, table->rows[child].nextSibling, name);
+        }
+        return Node(m_document, child);
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().ChildElement(name, index);
+    }
+    if (IsAttribute()) {
         return Node();
     }
     for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element && NameEquals(child.name(), name) && index-- == 0) {
-            return Node(child, m_attributeIndex);
+            return Node(child, m_document);
         }
     }
     return Node();
 }
 
 Node Node::Attribute(std::u16string_view name) const {
+    if (const XmlTable* table = ReadTable()) {
+        const XmlRow& row = table->rows[m_row];
+        if (m_attributeRow != kNoRow || row.kind != XmlRowKind::kElement) {
+            return Node();
+        }
+        const std::uint32_t found = FindTableAttribute(*table, name, 0);
+        return found != row.attributeCount ? Node(m_document, m_row, row.firstAttribute + found)
+                                           : Node();
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().Attribute(name);
+    }
     if (IsAttribute() || m_node.type() != pugi::node_element) {
         return Node();
     }
     const pugi::xml_attribute attribute = FindAttribute(name, m_node.first_attribute());
-    return attribute ? Node(m_node, attribute, m_attributeIndex) : Node();
+    return attribute ? Node(m_node, attribute, m_document) : Node();
 }
 
 HRESULT Node::SetAttribute(std::u16string_view name, std::u16string_view value,
@@ -356,6 +600,9 @@ HRESULT Node::SetAttribute(std::u16string_view name, std::u16string_view value,
 }
 
 HRESULT Node::AppendElement(std::u16string_view name, Node* created) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().AppendElement(name, created) : E_OUTOFMEMORY;
+    }
     const NodeType type = Type();
     if (type != NODE_ELEMENT && type != NODE_DOCUMENT) {
         return E_UNEXPECTED;
@@ -373,12 +620,15 @@ HRESULT Node::AppendElement(std::u16string_view name, Node* created) const {
         return E_OUTOFMEMORY;
     }
     if (created != nullptr) {
-        *created = Node(element, m_attributeIndex);
+        *created = Node(element, m_document);
     }
     return S_OK;
 }
 
 HRESULT Node::AppendText(std::u16string_view text) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().AppendText(text) : E_OUTOFMEMORY;
+    }
     if (IsAttribute()) {
         if (HasNul(text)) {
             return E_INVALIDARG;
@@ -402,6 +652,9 @@ HRESULT Node::AppendText(std::u16string_view text) const {
 }
 
 HRESULT Node::SetText(std::u16string_view text) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().SetText(text) : E_OUTOFMEMORY;
+    }
     if (IsAttribute()) {
         if (HasNul(text)) {
             return E_INVALIDARG;
@@ -415,12 +668,18 @@ HRESULT Node::SetText(std::u16string_view text) const {
     if (HasNul(text)) {
         return E_INVALIDARG;
     }
-    m_attributeIndex->Forget();  // it may cover an element about to go
+    AttributeIndex().Forget();  // it may cover an element about to go
     m_node.remove_children();
     return AppendText(text);
 }
 
 HRESULT Node::AppendCopyOfRoot(const Document& source) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().AppendCopyOfRoot(source) : E_OUTOFMEMORY;
+    }
+    if (!source.BecomeTree()) {
+        return E_OUTOFMEMORY;
+    }
     const Node root = source.DocumentElement();
     if (!IsElement() || !root) {
         return E_UNEXPECTED;
@@ -432,6 +691,12 @@ HRESULT Node::AppendCopyOfRoot(const Document& source) const {
 }
 
 HRESULT Node::ReplaceWithCopyOfRoot(const Document& source) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().ReplaceWithCopyOfRoot(source) : E_OUTOFMEMORY;
+    }
+    if (!source.BecomeTree()) {
+        return E_OUTOFMEMORY;
+    }
     const Node root = source.DocumentElement();
     if (!IsElement() || !root) {
         return E_UNEXPECTED;
@@ -443,7 +708,7 @@ HRESULT Node::ReplaceWithCopyOfRoot(const Document& source) const {
     if (!parent.insert_copy_before(root.m_node, m_node)) {
         return E_OUTOFMEMORY;
     }
-    m_attributeIndex->Forget();  // it may cover an element about to go
+    AttributeIndex().Forget();  // it may cover an element about to go
     parent.remove_child(m_node);
     return S_OK;
 }
@@ -451,6 +716,47 @@ HRESULT Node::ReplaceWithCopyOfRoot(const Document& source) const {
 // ---- UTF-8 forms ----
 
 std::string_view Node::TextUtf8(std::string& storage) const {
+    if (const XmlTable* table = ReadTable()) {
+        if (m_attributeRow != kNoRow) {
+            return table->attributes[m_attributeRow].Value();
+        }
+        const XmlRow& row = table->rows[m_row];
+        switch (row.kind) {
+            case XmlRowKind::kElement:
+            case XmlRowKind::kDocument: {
+                // Most elements hold one text node or none; only the rest need the gathering.
+                if (row.firstChild == kNoRow) {
+                    return {};
+                }
+                const XmlRow& first = table->rows[row.firstChild];
+                if (IsTextRow(first) && first.nextSibling == kNoRow) {
+                    return first.Value();
+                }
+                // The subtree's rows follow the element's, in document order.
+                storage.clear();
+                const std::uint32_t end = RowAfterSubtree(*table, m_row);
+                for (std::uint32_t at = m_row + 1; at != end; ++at) {
+                    if (IsTextRow(table->rows[at])) {
+                        storage.append(table->rows[at].Value());
+                    }
+                }
+                return storage;
+            }
+            case XmlRowKind::kDeclaration:
+                storage.clear();
+                for (std::uint32_t at = row.firstAttribute;
+                     at != row.firstAttribute + row.attributeCount; ++at) {
+                    AppendDeclarationPart(table->attributes[at].Name(),
+                                          table->attributes[at].Value(), storage);
+                }
+                return storage;
+            default:
+                return row.Value();
+        }
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().TextUtf8(storage);
+    }
     if (IsNull()) {
         return {};
     }
@@ -479,10 +785,7 @@ std::string_view Node::TextUtf8(std::string& storage) const {
         case pugi::node_declaration: {
             storage.clear();
             for (pugi::xml_attribute attribute : m_node.attributes()) {
-                if (!storage.empty()) {
-                    storage += ' ';
-                }
-                storage = storage + attribute.name() + "=\"" + attribute.value() + '"';
+                AppendDeclarationPart(attribute.name(), attribute.value(), storage);
             }
             return storage;
         }
@@ -497,7 +800,7 @@ pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
     if (IsAttribute()) {
         return {};
     }
-    const pugi::xml_node_struct* const element = DomNodePointer::Of(m_node);
+    const pugi::xml_node_struct* const element = TreePointer(m_node);
     pugi::xml_attribute start;
     if (element != nullptr && cursor.m_element == element) {
         start = cursor.m_next;  // the element was found to be one when the cursor came to it
@@ -511,7 +814,7 @@ pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
     // The usual case, tried here without the calls of the general search: a null start has the
     // empty name, which no attribute name equals.
     pugi::xml_attribute found;
-    if (matches(start.name())) {
+    if (matches(std::string_view(start.name()))) {
         found = start;
     } else {
         found = FindAttribute(fullName(), start);
@@ -524,32 +827,82 @@ pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
     return found;
 }
 
+template <class Matches, class FullName>
+std::uint32_t Node::TableCursorFind(const XmlTable& table, AttributeCursor& cursor,
+                                    Matches&& matches, FullName&& fullName) const {
+    if (m_attributeRow != kNoRow) {
+        return kNoRow;
+    }
+    const XmlRow& row = table.rows[m_row];
+    std::uint32_t start = 0;
+    if (cursor.m_element == &row && cursor.m_nextIndex <= row.attributeCount) {
+        start = cursor.m_nextIndex;
+    } else {
+        if (row.kind != XmlRowKind::kElement) {
+            return kNoRow;
+        }
+        cursor.m_element = &row;
+        cursor.m_next = pugi::xml_attribute();
+    }
+    std::uint32_t found = start;
+    if (start == row.attributeCount ||
+        !matches(table.attributes[row.firstAttribute + start].Name())) {
+        found = FindTableAttribute(table, fullName(), start);
+        if (found == row.attributeCount) {
+            cursor.m_nextIndex = start;
+            return kNoRow;
+        }
+    }
+    cursor.m_nextIndex = found + 1;
+    return row.firstAttribute + found;
+}
+
 bool Node::AttributeValue(std::u16string_view name, AttributeCursor& cursor,
                           std::string_view& value) const {
-    const pugi::xml_attribute found = Attribute(name, cursor).m_attribute;
+    const Node found = Attribute(name, cursor);
     if (!found) {
         return false;
     }
-    value = found.value();
+    std::string storage;  // an attribute's text is never gathered
+    value = found.TextUtf8(storage);
     return true;
 }
 
 Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
-    const pugi::xml_attribute found = CursorFind(
-        cursor, [name](const char* stored) { return !name.empty() && NameEquals(stored, name); },
-        [name] { return name; });
-    return found ? Node(m_node, found, m_attributeIndex) : Node();
+    const auto matches = [name](std::string_view stored) {
+        return !name.empty() && NameEquals(stored, name);
+    };
+    const auto fullName = [name] { return name; };
+    if (const XmlTable* table = ReadTable()) {
+        const std::uint32_t found = TableCursorFind(*table, cursor, matches, fullName);
+        return found != kNoRow ? Node(m_document, m_row, found) : Node();
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().Attribute(name, cursor);
+    }
+    const pugi::xml_attribute found = CursorFind(cursor, matches, fullName);
+    return found ? Node(m_node, found, m_document) : Node();
 }
 
-bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
-                      std::string_view& value) const {
+bool Node::FieldValueSearched(const char16_t* fieldName, AttributeCursor& cursor,
+                              std::string_view& value) const {
     const bool named = fieldName != nullptr && *fieldName != u'\0' && *fieldName != u':';
-    const pugi::xml_attribute found = CursorFind(
-        cursor,
-        [named, fieldName](const char* stored) {
-            return named && FieldNameEquals(stored, fieldName);
-        },
-        [fieldName] { return FieldBaseName(fieldName); });
+    const auto matches = [named, fieldName](std::string_view stored) {
+        return named && FieldNameEquals(stored, fieldName);
+    };
+    const auto fullName = [fieldName] { return FieldBaseName(fieldName); };
+    if (const XmlTable* table = ReadTable()) {
+        const std::uint32_t found = TableCursorFind(*table, cursor, matches, fullName);
+        if (found == kNoRow) {
+            return false;
+        }
+        value = table->attributes[found].Value();
+        return true;
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().FieldValueSearched(fieldName, cursor, value);
+    }
+    const pugi::xml_attribute found = CursorFind(cursor, matches, fullName);
     if (!found) {
         return false;
     }
@@ -558,12 +911,20 @@ bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
 }
 
 Node Node::NextSiblingElement(std::u16string_view name) const {
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow
+                   ? Node()
+                   : Node(m_document, ElementRowFrom(*table, table->rows[m_row].nextSibling, name));
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().NextSiblingElement(name);
+    }
     if (IsAttribute()) {
         return Node();
     }
     for (pugi::xml_node node = m_node.next_sibling(); node; node = node.next_sibling()) {
         if (node.type() == pugi::node_element && NameEquals(node.name(), name)) {
-            return Node(node, m_attributeIndex);
+            return Node(node, m_document);
         }
     }
     return Node();
@@ -571,6 +932,10 @@ Node Node::NextSiblingElement(std::u16string_view name) const {
 
 HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view value,
                                     Node* created) const {
+    if (m_row != kNoRow) {
+        return BecomeTree() ? TreeHandle().SetAttributeUtf8Value(name, value, created)
+                            : E_OUTOFMEMORY;
+    }
     if (!IsElement()) {
         return E_UNEXPECTED;
     }
@@ -581,16 +946,16 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
     // its handles; a new element being filled is not searched at all.
     const Utf8Text nameUtf8(name);
     const std::string_view nameView(nameUtf8.c_str(), nameUtf8.size());
+    XmlAttributeIndex& index = AttributeIndex();
     pugi::xml_node_struct* const element = m_node.internal_object();
-    const bool indexed = m_attributeIndex->Covers(element);
+    const bool indexed = index.Covers(element);
     const std::uint64_t nameBit = XmlAttributeIndex::NameBit(nameView);
     pugi::xml_attribute attribute;
     if (indexed) {
-        attribute = m_attributeIndex->Find(name);
+        attribute = index.Find(name);
     } else {
-        m_attributeIndex->StartWriteTo(element,
-                                       [this] { return !m_node.first_attribute().empty(); });
-        if (m_attributeIndex->MayHaveWritten(nameBit)) {
+        index.StartWriteTo(element, [this] { return !m_node.first_attribute().empty(); });
+        if (index.MayHaveWritten(nameBit)) {
             attribute = m_node.attribute(nameUtf8.c_str());
         }
     }
@@ -598,19 +963,19 @@ HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view v
         attribute = m_node.append_attribute(nameUtf8.c_str());
         if (attribute) {
             if (indexed) {
-                m_attributeIndex->Add(attribute);
+                index.Add(attribute);
             }
-            m_attributeIndex->Summary().Appended(element, nameView);
+            index.Summary().Appended(element, nameView);
         }
     }
     if (!indexed) {
-        m_attributeIndex->WroteName(nameBit);
+        index.WroteName(nameBit);
     }
     if (!attribute || !attribute.set_value(value.data(), value.size())) {
         return E_OUTOFMEMORY;
     }
     if (created != nullptr) {
-        *created = Node(m_node, attribute, m_attributeIndex);
+        *created = Node(m_node, attribute, m_document);
     }
     return S_OK;
 }
@@ -622,16 +987,17 @@ DocumentPtr Document::Create() {
 }
 
 DocumentPtr Document::CopyOf(const Node& element, bool deep) {
-    if (!element.IsElement()) {
+    if (!element.IsElement() || !element.BecomeTree()) {
         return nullptr;
     }
+    const Node source = element.m_row != kNoRow ? element.TreeHandle() : element;
     DocumentPtr copy = Create();
     pugi::xml_node made;
     if (deep) {
-        made = copy->m_document.append_copy(element.m_node);
+        made = copy->m_document.append_copy(source.m_node);
     } else {
-        made = copy->m_document.append_child(element.m_node.name());
-        for (pugi::xml_attribute attribute : element.m_node.attributes()) {
+        made = copy->m_document.append_child(source.m_node.name());
+        for (pugi::xml_attribute attribute : source.m_node.attributes()) {
             if (made && !made.append_copy(attribute)) {
                 made = pugi::xml_node();
             }
@@ -640,29 +1006,78 @@ DocumentPtr Document::CopyOf(const Node& element, bool deep) {
     return made ? copy : nullptr;
 }
 
-HRESULT Document::LoadXml(std::u16string_view text) {
-    Clear();
-    // The text is converted straight into a buffer the document takes over and parses in place,
-    // so a large document is not copied once more.
-    const std::size_t size = Utf8Length(text);
-    char* utf8 = static_cast<char*>(pugi::get_memory_allocation_function()(size > 0 ? size : 1));
-    if (utf8 == nullptr) {
-        return E_OUTOFMEMORY;
+HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable,
+                       pugi::xml_encoding encoding) {
+    if (readable && ReadXmlTable(*table, kMaxXmlDepth)) {
+        m_table = std::move(table);
+        m_readTable = m_table.get();
+        return S_OK;
     }
-    WriteUtf8(text, utf8);
-    // A NUL in the text is the only way to a NUL byte in its UTF-8 form.
-    if (std::memchr(utf8, '\0', size) != nullptr) {
-        pugi::get_memory_deallocation_function()(utf8);
-        return E_INVALIDARG;
-    }
-    // The text is already decoded, so a declared encoding says nothing about its bytes.
+    // What the reader declines, pugixml parses as before, refusing or taking it.
     const HRESULT hr = ParseResultToHresult(
-        m_document.load_buffer_inplace_own(utf8, size, kParseOptions, pugi::encoding_utf8));
+        m_document.load_buffer(table->text.data(), table->text.size(), kXmlParseOptions, encoding));
     if (FAILED(hr) || !IsWellShaped(m_document)) {
         Clear();
         return FAILED(hr) ? hr : E_INVALIDARG;
     }
     return S_OK;
+}
+
+bool Document::BecomeTree() const {
+    if (m_readTable == nullptr) {
+        return true;
+    }
+    const XmlTable& table = *m_readTable;
+    // The reader took the text, so pugixml builds the same nodes from it; only memory can fail.
+    if (!m_document.load_buffer(table.text.data(), table.text.size(), kXmlParseOptions,
+                                pugi::encoding_utf8)) {
+        m_document.reset();
+        return false;
+    }
+    try {
+        m_treeOfRow.resize(table.rows.size());
+        m_treeOfAttribute.resize(table.attributes.size());
+    } catch (const std::bad_alloc&) {
+        m_treeOfRow.clear();
+        m_treeOfAttribute.clear();
+        m_document.reset();
+        return false;
+    }
+    std::size_t row = 0;
+    for (pugi::xml_node node = m_document; node && row < table.rows.size();
+         node = NextInSubtree(node, m_document), ++row) {
+        m_treeOfRow[row] = node.internal_object();
+        std::uint32_t attribute = table.rows[row].firstAttribute;
+        for (pugi::xml_attribute treeAttribute = node.first_attribute();
+             treeAttribute && attribute < table.attributes.size();
+             treeAttribute = treeAttribute.next_attribute(), ++attribute) {
+            m_treeOfAttribute[attribute] = treeAttribute.internal_object();
+        }
+    }
+    // The index and summary may cover rows of the table, which go now.
+    m_attributeIndex.Forget();
+    m_readTable = nullptr;
+    std::vector<XmlRow>().swap(m_table->rows);
+    std::vector<XmlAttributeRow>().swap(m_table->attributes);
+    return true;
+}
+
+HRESULT Document::LoadXml(std::u16string_view text) {
+    Clear();
+    try {
+        auto table = std::make_unique<XmlTable>();
+        table->text.resize(Utf8Length(text));
+        WriteUtf8(text, table->text.data());
+        // A NUL in the text is the only way to a NUL byte in its UTF-8 form.
+        if (table->text.find('\0') != std::string::npos) {
+            return E_INVALIDARG;
+        }
+        // The text is already decoded, so a declared encoding says nothing about its bytes.
+        return Load(std::move(table), true, pugi::encoding_utf8);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT Document::LoadFile(std::u16string_view path) {
@@ -674,13 +1089,16 @@ HRESULT Document::LoadFile(std::u16string_view path) {
     if (const HRESULT hr = files::ReadWholeFile(path, kMaxXmlFileBytes, &bytes); FAILED(hr)) {
         return hr;
     }
-    const HRESULT hr = ParseResultToHresult(
-        m_document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto));
-    if (FAILED(hr) || !IsWellShaped(m_document)) {
+    try {
+        auto table = std::make_unique<XmlTable>();
+        // The reader takes UTF-8 alone; pugixml finds the encoding of the rest.
+        const bool readable = ReadAsUtf8(bytes);
+        table->text = std::move(bytes);
+        return Load(std::move(table), readable, pugi::encoding_auto);
+    } catch (const std::bad_alloc&) {
         Clear();
-        return FAILED(hr) ? hr : E_INVALIDARG;
+        return E_OUTOFMEMORY;
     }
-    return S_OK;
 }
 
 HRESULT SaveXmlTextToFile(std::u16string_view path, std::string_view utf8) {
@@ -691,6 +1109,9 @@ HRESULT SaveXmlTextToFile(std::u16string_view path, std::string_view utf8) {
 }
 
 std::string Document::XmlUtf8() const {
+    if (!BecomeTree()) {
+        return {};
+    }
     StringWriter writer;
     m_document.save(writer, "", kFormatOptions, pugi::encoding_utf8);
     return std::move(writer.text);
@@ -706,11 +1127,15 @@ HRESULT Document::SaveToFile(std::u16string_view path) const {
 void Document::Clear() {
     m_attributeIndex.Forget();
     m_document.reset();
+    m_readTable = nullptr;
+    m_table.reset();
+    m_treeOfRow.clear();
+    m_treeOfAttribute.clear();
     m_unitsLeftOut = 0;
 }
 
 HRESULT Document::AppendDeclaration(std::u16string_view version, std::u16string_view encoding) {
-    if (m_document.first_child()) {
+    if (m_readTable != nullptr || m_document.first_child()) {
         return E_UNEXPECTED;
     }
     if (HasNul(version) || HasNul(encoding)) {
@@ -726,9 +1151,18 @@ HRESULT Document::AppendDeclaration(std::u16string_view version, std::u16string_
 }
 
 Node Document::DocumentElement() const {
+    if (m_readTable != nullptr) {
+        for (std::uint32_t row = m_readTable->rows[0].firstChild; row != kNoRow;
+             row = m_readTable->rows[row].nextSibling) {
+            if (m_readTable->rows[row].kind == XmlRowKind::kElement) {
+                return Node(this, row);
+            }
+        }
+        return Node();
+    }
     for (pugi::xml_node child = m_document.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
-            return Node(child, &m_attributeIndex);
+            return Node(child, this);
         }
     }
     return Node();

@@ -1,6 +1,10 @@
 // A small document object model over pugixml, giving the XML path documents and the exchange
 // node the DOM behaviours they are written against.
 //
+// A loaded document is read into a flat table first (xml_table_reader.h), from which every read
+// is answered; the first operation a table cannot serve (a change, serialisation, a copy) turns
+// the document into pugixml's tree of the same text, and handles made before keep working on it.
+//
 // - Text is UTF-16 at this interface and UTF-8 only inside.
 // - The text of an element is the text of all its descendants, concatenated in document order.
 // - An absent attribute differs from an empty one; attributes keep the order they were set in.
@@ -21,13 +25,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
 #include "common/xml/xml_attribute_index.h"
+#include "common/xml/xml_name.h"
+#include "common/xml/xml_table.h"
 #include "platform/base/hresult.h"
 #include "platform/text/cstring.h"
 
@@ -59,8 +67,10 @@ using DocumentPtr = std::shared_ptr<Document>;
 class AttributeCursor {
 private:
     friend class Node;
-    const pugi::xml_node_struct* m_element = nullptr;  // the element it was last used on
-    pugi::xml_attribute m_next;
+    // The element it was last used on: a tree's node or a loaded table's row.
+    const void* m_element = nullptr;
+    pugi::xml_attribute m_next;     // in a tree
+    std::uint32_t m_nextIndex = 0;  // in a table: among the element's attributes
 };
 
 class Node {
@@ -68,7 +78,7 @@ public:
     Node() = default;
 
     explicit operator bool() const { return !IsNull(); }
-    bool IsNull() const { return m_node.empty(); }
+    bool IsNull() const { return m_row == kNoRow && TreePointer(m_node) == nullptr; }
     NodeType Type() const;
     bool IsElement() const { return Type() == NODE_ELEMENT; }
 
@@ -129,12 +139,14 @@ public:
     // AppendCopyOfRoot.
     HRESULT ReplaceWithCopyOfRoot(const Document& source) const;
 
-    // What the handle stands for in the tree (the owning element for an attribute; null for a
-    // null handle): two handles of one element give the same identity.
-    const void* Identity() const { return m_node.internal_object(); }
+    // What the handle stands for in the document (the owning element for an attribute; null for
+    // a null handle): two handles of one element give the same identity. A loaded document's
+    // nodes take new identities when it turns into a tree (see the top of this file); every
+    // handle of a node then gives the new one.
+    const void* Identity() const;
 
     friend bool operator==(const Node& a, const Node& b) {
-        return a.m_node == b.m_node && a.m_attribute == b.m_attribute;
+        return a.Identity() == b.Identity() && a.AttributeIdentity() == b.AttributeIdentity();
     }
 
     // ---- Forms for the record exchange's hot paths: names are compared without converting
@@ -164,25 +176,65 @@ public:
 private:
     friend class Document;
     friend class StreamedElementChain;
-    Node(pugi::xml_node node, XmlAttributeIndex* attributeIndex)
-        : m_node(node), m_attributeIndex(attributeIndex) {}
-    Node(pugi::xml_node element, pugi::xml_attribute attribute, XmlAttributeIndex* attributeIndex)
-        : m_node(element), m_attribute(attribute), m_attributeIndex(attributeIndex) {}
-    bool IsAttribute() const { return !m_attribute.empty(); }
+    // A handle of a tree's node or attribute.
+    Node(pugi::xml_node node, const Document* document) : m_node(node), m_document(document) {}
+    Node(pugi::xml_node element, pugi::xml_attribute attribute, const Document* document)
+        : m_node(element), m_attribute(attribute), m_document(document) {}
+    // A handle of a loaded table's row (and attribute); kNoRow for a null handle.
+    Node(const Document* document, std::uint32_t row, std::uint32_t attributeRow = kNoRow)
+        : m_document(row != kNoRow ? document : nullptr),
+          m_row(row),
+          m_attributeRow(attributeRow) {}
+
+    // The node a pugixml handle stands for, read without a call: every handle operation, even a
+    // comparison, is a call into the library. The pointer is a protected member of the handle,
+    // reached through a member pointer named in a derived class.
+    struct TreeAccess : pugi::xml_node {
+        static pugi::xml_node_struct* Of(const pugi::xml_node& node) {
+            return node.*(&TreeAccess::_root);
+        }
+    };
+    static pugi::xml_node_struct* TreePointer(const pugi::xml_node& node) {
+        return TreeAccess::Of(node);
+    }
+
+    // The document's table while it answers reads, for a handle of one of its rows; else null.
+    inline const XmlTable* ReadTable() const;
+    // A handle of a table row whose document has turned into a tree, as a handle of the tree.
+    Node TreeHandle() const;
+    // Turns a table row's document into a tree: false when memory ran out.
+    bool BecomeTree() const;
+    bool IsAttribute() const { return m_attributeRow != kNoRow || !m_attribute.empty(); }
+    // The attribute the handle stands for (null for other nodes), told apart like Identity().
+    inline const void* AttributeIdentity() const;
+    XmlAttributeIndex& AttributeIndex() const;
     // This element's attribute of that name, searched from `start` (see AttributeValue).
     pugi::xml_attribute FindAttribute(std::u16string_view name, pugi::xml_attribute start) const;
+    // The same in a table, where attributes are numbered within the element (its count: none).
+    std::uint32_t FindTableAttribute(const XmlTable& table, std::u16string_view name,
+                                     std::uint32_t start) const;
     // The attribute AttributeValue reads, with the test of the attribute the cursor stands at,
     // `matches`(stored name), and the name the general search looks for, `fullName`().
     template <class Matches, class FullName>
     pugi::xml_attribute CursorFind(AttributeCursor& cursor, Matches&& matches,
                                    FullName&& fullName) const;
+    // The same in a table: the attribute's row, or kNoRow.
+    template <class Matches, class FullName>
+    std::uint32_t TableCursorFind(const XmlTable& table, AttributeCursor& cursor, Matches&& matches,
+                                  FullName&& fullName) const;
+    // FieldValue past the case of the field at the cursor of a table's element.
+    bool FieldValueSearched(const char16_t* fieldName, AttributeCursor& cursor,
+                            std::string_view& value) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
     // them leaves the handle itself as it was.
     mutable pugi::xml_node m_node;            // the node, or the element owning the attribute
     mutable pugi::xml_attribute m_attribute;  // set for attribute nodes only
-    // The document's attribute index; null only for a null handle.
-    XmlAttributeIndex* m_attributeIndex = nullptr;
+    // The document; null only for a null handle.
+    const Document* m_document = nullptr;
+    // For a handle made from a loaded table: the row and attribute row (kNoRow when none).
+    std::uint32_t m_row = kNoRow;
+    std::uint32_t m_attributeRow = kNoRow;
 };
 
 // Writes a document's text (UTF-8) over the file at the model path through
@@ -226,7 +278,7 @@ public:
     HRESULT AppendDeclaration(std::u16string_view version, std::u16string_view encoding);
 
     // The document node, the parent of the top-level nodes.
-    Node AsNode() const { return Node(m_document, &m_attributeIndex); }
+    Node AsNode() const { return m_readTable != nullptr ? Node(this, 0) : Node(m_document, this); }
     // The top-level element, or null.
     Node DocumentElement() const;
     // The whole document serialised without indentation, its declaration included when it has
@@ -241,10 +293,72 @@ public:
     void AddUnitsLeftOut(std::size_t count) { m_unitsLeftOut += count; }
 
 private:
-    pugi::xml_document m_document;
+    friend class Node;
+    // Takes the text of `table`: read into the table when it is `readable` and the reader takes
+    // it, else parsed by pugixml as `encoding`.
+    HRESULT Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml_encoding encoding);
+    // Parses the loaded table's text into the tree and maps the table's rows to its nodes; true
+    // at once when the document is a tree already. False when memory ran out.
+    bool BecomeTree() const;
+
+    // The document turns from a table into a tree in operations that are const to callers.
+    mutable pugi::xml_document m_document;
+    // The loaded table, kept after the document turned into a tree for its text and arena,
+    // which values handed out before still point into.
+    mutable std::unique_ptr<XmlTable> m_table;
+    mutable const XmlTable* m_readTable = nullptr;  // the table while it answers reads
+    // After the turn: the tree's node for each row of the table, and attribute for each of its
+    // attributes, so that handles made from the table keep working.
+    mutable std::vector<pugi::xml_node_struct*> m_treeOfRow;
+    mutable std::vector<pugi::xml_attribute_struct*> m_treeOfAttribute;
     std::size_t m_unitsLeftOut = 0;
     // Kept up to date by the document's nodes, whose handles are const; lookups build it.
     mutable XmlAttributeIndex m_attributeIndex;
 };
+
+// ---- Reads of loaded tables, inline: the record exchange's reads come here ----
+
+inline const XmlTable* Node::ReadTable() const {
+    return m_row != kNoRow ? m_document->m_readTable : nullptr;
+}
+
+inline const void* Node::Identity() const {
+    if (const XmlTable* table = ReadTable()) {
+        return &table->rows[m_row];
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().Identity();
+    }
+    return TreePointer(m_node);
+}
+
+inline const void* Node::AttributeIdentity() const {
+    if (m_attributeRow == kNoRow) {
+        return m_attribute.internal_object();
+    }
+    if (const XmlTable* table = ReadTable()) {
+        return &table->attributes[m_attributeRow];
+    }
+    return TreeHandle().m_attribute.internal_object();
+}
+
+inline bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
+                             std::string_view& value) const {
+    // A record reads its fields in the order it wrote them: the one at the cursor is the one.
+    if (const XmlTable* table = ReadTable(); table != nullptr && m_attributeRow == kNoRow) {
+        const XmlRow& row = table->rows[m_row];
+        if (cursor.m_element == &row && cursor.m_nextIndex < row.attributeCount &&
+            fieldName != nullptr) {
+            const XmlAttributeRow& attribute =
+                table->attributes[row.firstAttribute + cursor.m_nextIndex];
+            if (FieldNameEquals(attribute.Name(), fieldName)) {
+                ++cursor.m_nextIndex;
+                value = attribute.Value();
+                return true;
+            }
+        }
+    }
+    return FieldValueSearched(fieldName, cursor, value);
+}
 
 }  // namespace haldor::xml

@@ -94,11 +94,11 @@ bool IsXmlName(std::u16string_view name) {
     return true;
 }
 
-bool ConvertedNameEquals(const char* stored, std::u16string_view name) {
+bool ConvertedNameEquals(std::string_view stored, std::u16string_view name) {
     if (name.find(u'\0') != std::u16string_view::npos) {
         return false;  // no stored name holds a NUL
     }
-    return std::string_view(stored) == Utf16ToUtf8(name);
+    return stored == Utf16ToUtf8(name);
 }
 
 }  // namespace haldor::xml

@@ -12,7 +12,7 @@ namespace haldor::xml {
 bool IsXmlName(std::u16string_view name);
 
 // NameEquals for a name holding a NUL or a unit beyond ASCII: compared in its UTF-8 form.
-bool ConvertedNameEquals(const char* stored, std::u16string_view name);
+bool ConvertedNameEquals(std::string_view stored, std::u16string_view name);
 
 // Whether a name as a document stores it (UTF-8, NUL-terminated) is exactly `name`. ASCII names,
 // which every name of the system is, compare unit by unit without a conversion; this runs for
@@ -29,6 +29,21 @@ inline bool NameEquals(const char* stored, std::u16string_view name) {
         }
     }
     return stored[name.size()] == '\0';
+}
+
+// The same for a stored name given with its length (a loaded table's names are views of the
+// document's text).
+inline bool NameEquals(std::string_view stored, std::u16string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i];
+        if (static_cast<char16_t>(unit - 1) >= 0x7F) {
+            return ConvertedNameEquals(stored, name);
+        }
+        if (i == stored.size() || static_cast<unsigned char>(stored[i]) != unit) {
+            return false;
+        }
+    }
+    return stored.size() == name.size();
 }
 
 // A record's field name as an attribute is named: "name", or "name:i" as list fields are passed,
@@ -55,6 +70,19 @@ inline bool FieldNameEquals(const char* stored, const char16_t* name) {
         }
         if (unit >= 0x80 || static_cast<unsigned char>(stored[i]) != unit) {
             return false;  // also where the stored name ends
+        }
+    }
+}
+
+// The same for a stored name given with its length.
+inline bool FieldNameEquals(std::string_view stored, const char16_t* name) {
+    for (std::size_t i = 0;; ++i) {
+        const char16_t unit = name[i];
+        if (unit == u'\0' || unit == u':') {
+            return stored.size() == i;
+        }
+        if (unit >= 0x80 || i == stored.size() || static_cast<unsigned char>(stored[i]) != unit) {
+            return false;
         }
     }
 }

@@ -1,0 +1,86 @@
+// A loaded document's nodes as a flat table, which the reader (xml_table_reader.h) builds from
+// the document's text in one pass. Reading a loaded document is what the record exchange does
+// most, and a table answers it without building a linked tree of nodes: rows in document order
+// linked by index, each element's attributes side by side, names and values as views of the text
+// (or, where a value needed decoding, of the table's arena). A document that is changed turns
+// into a tree instead (xml_dom.h); the table then only keeps the text and the arena alive, since
+// views handed out before stay valid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace haldor::xml {
+
+// No row: the parent of the document, the end of a chain of children.
+inline constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+
+enum class XmlRowKind : std::uint8_t {
+    kDocument,
+    kElement,
+    kText,
+    kCdata,
+    kComment,
+    kProcessingInstruction,
+    kDeclaration,
+};
+
+struct XmlRow {
+    const char* name = nullptr;   // element: its tag; processing instruction: its target
+    const char* value = nullptr;  // text, CDATA, comment, processing instruction: the content
+    std::uint32_t nameLength = 0;
+    std::uint32_t valueLength = 0;
+    std::uint32_t parent = kNoRow;
+    std::uint32_t firstChild = kNoRow;
+    std::uint32_t nextSibling = kNoRow;
+    // Element and declaration: its attributes are attributes[firstAttribute, + attributeCount).
+    std::uint32_t firstAttribute = 0;
+    std::uint32_t attributeCount = 0;
+    // Elements at or above this one (the document element is 1; a text counts its element).
+    std::uint16_t depth = 0;
+    XmlRowKind kind = XmlRowKind::kDocument;
+
+    std::string_view Name() const { return {name, nameLength}; }
+    std::string_view Value() const { return {value, valueLength}; }
+};
+
+struct XmlAttributeRow {
+    const char* name = nullptr;
+    const char* value = nullptr;
+    std::uint32_t nameLength = 0;
+    std::uint32_t valueLength = 0;
+
+    std::string_view Name() const { return {name, nameLength}; }
+    std::string_view Value() const { return {value, valueLength}; }
+};
+
+// Room for the values that needed decoding, taken in chunks that never move.
+class XmlTableArena {
+public:
+    // `size` bytes at the end of the arena; Shrink gives back what the last one did not use.
+    char* Allocate(std::size_t size);
+    void Shrink(std::size_t unused) {
+        m_next -= unused;
+        m_free += unused;
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_next = nullptr;
+    std::size_t m_free = 0;
+};
+
+struct XmlTable {
+    // The UTF-8 text the table was read from, followed by a NUL (std::string keeps one).
+    std::string text;
+    // rows[0] is the document; the nodes follow in document order.
+    std::vector<XmlRow> rows;
+    std::vector<XmlAttributeRow> attributes;
+    XmlTableArena arena;
+};
+
+}  // namespace haldor::xml

@@ -1,0 +1,519 @@
+#include "common/xml/xml_table_reader.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace haldor::xml {
+namespace xml_table_reader {
+
+// Byte classes, as the tree parser tells characters apart: names start with a letter, '_', ':'
+// or any byte beyond ASCII and go on with those, digits, '-' and '.'.
+enum : std::uint8_t {
+    kSpace = 1,       // '\t', '\n', '\r', ' '
+    kNameStart = 2,   //
+    kNameByte = 4,    //
+    kTextStop = 8,    // '\0', '<', '&', '\r': where a text ends or needs decoding
+    kValueStop = 16,  // '\0', '&', '\t', '\n', '\r', '"', '\'': the same in an attribute value
+};
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || c == '_' || c == ':' || c >= 0x80) {
+            classes[c] |= kNameStart | kNameByte;
+        }
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            classes[c] |= kNameByte;
+        }
+    }
+    for (int c : {'\t', '\n', '\r', ' '}) {
+        classes[c] |= kSpace;
+    }
+    for (int c : {'\0', '<', '&', '\r'}) {
+        classes[c] |= kTextStop;
+    }
+    for (int c : {'\0', '&', '\t', '\n', '\r', '"', '\''}) {
+        classes[c] |= kValueStop;
+    }
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+
+inline bool Is(char c, std::uint8_t kind) {
+    return (kClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// The UTF-8 form of a character reference's value, for the values the reader takes.
+char* WriteCodePoint(std::uint32_t code, char* out) {
+    if (code < 0x80) {
+        *out++ = static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// Decodes the reference at `in` (at its '&') to `out`, moving both past it. False for anything
+// but the five predefined entities and a character reference to a character other than NUL
+// (the tree parser leaves those as they are, or writes what is no UTF-8).
+bool DecodeReference(const char*& in, char*& out) {
+    static constexpr struct {
+        std::string_view entity;
+        char character;
+    } kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    if (in[1] != '#') {
+        for (const auto& [entity, character] : kEntities) {
+            // The text ends in a NUL, which no entity holds, so the comparison stops in it.
+            if (std::strncmp(in, entity.data(), entity.size()) == 0) {
+                *out++ = character;
+                in += entity.size();
+                return true;
+            }
+        }
+        return false;
+    }
+    const bool hex = in[2] == 'x';
+    const char* digit = in + (hex ? 3 : 2);
+    std::uint64_t code = 0;
+    int digits = 0;
+    for (; *digit != ';'; ++digit, ++digits) {
+        const char c = *digit;
+        unsigned value = 0;
+        if (c >= '0' && c <= '9') {
+            value = static_cast<unsigned>(c - '0');
+        } else if (hex && (c | ' ') >= 'a' && (c | ' ') <= 'f') {
+            value = static_cast<unsigned>((c | ' ') - 'a' + 10);
+        } else {
+            return false;
+        }
+        // Sixteen digits cannot overflow; more are not worth taking.
+        if (digits == 16) {
+            return false;
+        }
+        code = code * (hex ? 16 : 10) + value;
+    }
+    if (digits == 0 || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return false;
+    }
+    out = WriteCodePoint(static_cast<std::uint32_t>(code), out);
+    in = digit + 1;
+    return true;
+}
+
+class Reader {
+public:
+    Reader(XmlTable& table, int maxDepth)
+        : m_table(table),
+          m_in(table.text.c_str()),
+          m_end(m_in + table.text.size()),
+          m_maxDepth(maxDepth) {}
+
+    bool Read();
+
+private:
+    struct Open {
+        std::uint32_t row;
+        std::uint32_t lastChild;
+    };
+
+    // A new row of that kind, the last child of the innermost open element (or the document).
+    std::uint32_t AddRow(XmlRowKind kind);
+    void SkipSpace() {
+        while (Is(*m_in, kSpace)) {
+            ++m_in;
+        }
+    }
+    // At the byte after '<'.
+    bool ReadMarkup();
+    bool ReadStartTag();
+    bool ReadEndTag();
+    bool ReadQuestion();
+    bool ReadExclamation();
+    // From `from` (where the text starts) up to the next '<'.
+    bool ReadText(const char* from);
+    // One attribute, at its name's first byte, of the row's attributes; a value must end before
+    // `limit`.
+    bool ReadAttribute(const char* limit);
+    // The content of a comment or CDATA section from the reader's place to `terminator`, which
+    // follows it; line ends normalised.
+    bool ReadDelimited(XmlRowKind kind, std::string_view terminator);
+
+    // The value [from, to) as the row keeps it: a view of the text, or decoded into the arena.
+    enum class Decoding { kNone, kText, kAttribute, kLineEnds };
+    bool Keep(const char* from, const char* to, Decoding decoding, const char*& value,
+              std::uint32_t& length);
+
+    XmlTable& m_table;
+    const char* m_in;
+    const char* const m_end;
+    const int m_maxDepth;
+    std::vector<Open> m_open;
+    int m_topElements = 0;
+};
+
+std::uint32_t Reader::AddRow(XmlRowKind kind) {
+    const auto index = static_cast<std::uint32_t>(m_table.rows.size());
+    Open& open = m_open.back();
+    XmlRow& row = m_table.rows.emplace_back();
+    row.kind = kind;
+    row.parent = open.row;
+    const std::uint16_t depth = m_table.rows[open.row].depth;
+    row.depth = kind == XmlRowKind::kElement ? static_cast<std::uint16_t>(depth + 1) : depth;
+    if (open.lastChild == kNoRow) {
+        m_table.rows[open.row].firstChild = index;
+    } else {
+        m_table.rows[open.lastChild].nextSibling = index;
+    }
+    open.lastChild = index;
+    return index;
+}
+
+bool Reader::Read() {
+    // Lengths and row numbers are 32-bit; a text that long goes to the tree parser.
+    if (m_table.text.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
+        return false;
+    }
+    if (std::string_view(m_in, static_cast<std::size_t>(m_end - m_in))
+            .starts_with("\xEF\xBB\xBF")) {
+        m_in += 3;
+    }
+    m_table.rows.emplace_back();  // the document
+    m_open.push_back({0, kNoRow});
+    for (;;) {
+        if (*m_in == '<') {
+            ++m_in;
+            if (!ReadMarkup()) {
+                return false;
+            }
+            continue;
+        }
+        if (*m_in == '\0') {
+            break;
+        }
+        const char* const text = m_in;
+        SkipSpace();
+        if (*m_in == '<' || *m_in == '\0') {
+            continue;  // white space only
+        }
+        if (m_open.size() == 1 || !ReadText(text)) {
+            return false;  // text outside the document element is left out by the tree parser
+        }
+    }
+    return m_in == m_end && m_open.size() == 1 && m_topElements == 1;
+}
+
+bool Reader::ReadMarkup() {
+    const char c = *m_in;
+    if (Is(c, kNameStart)) {
+        return ReadStartTag();
+    }
+    switch (c) {
+        case '/':
+            return ReadEndTag();
+        case '?':
+            return ReadQuestion();
+        case '!':
+            return ReadExclamation();
+        default:
+            return false;
+    }
+}
+
+bool Reader::ReadStartTag() {
+    if (m_open.size() == 1 && ++m_topElements > 1) {
+        return false;
+    }
+    if (m_table.rows[m_open.back().row].depth >= m_maxDepth) {
+        return false;
+    }
+    const std::uint32_t index = AddRow(XmlRowKind::kElement);
+    const char* const name = m_in;
+    while (Is(*m_in, kNameByte)) {
+        ++m_in;
+    }
+    XmlRow& row = m_table.rows[index];
+    row.name = name;
+    row.nameLength = static_cast<std::uint32_t>(m_in - name);
+    row.firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
+    bool closed = false;
+    if (*m_in == '/') {
+        closed = true;
+    } else if (Is(*m_in, kSpace)) {
+        for (;;) {
+            SkipSpace();
+            if (!Is(*m_in, kNameStart)) {
+                break;
+            }
+            if (!ReadAttribute(nullptr)) {
+                return false;
+            }
+        }
+        closed = *m_in == '/';
+    }
+    if (closed) {
+        ++m_in;
+    }
+    if (*m_in != '>') {
+        return false;
+    }
+    ++m_in;
+    m_table.rows[index].attributeCount =
+        static_cast<std::uint32_t>(m_table.attributes.size()) - m_table.rows[index].firstAttribute;
+    if (!closed) {
+        m_open.push_back({index, kNoRow});
+    }
+    return true;
+}
+
+bool Reader::ReadAttribute(const char* limit) {
+    const char* const name = m_in;
+    while (Is(*m_in, kNameByte)) {
+        ++m_in;
+    }
+    const char* const nameEnd = m_in;
+    SkipSpace();
+    if (*m_in != '=') {
+        return false;
+    }
+    ++m_in;
+    SkipSpace();
+    const char quote = *m_in;
+    if (quote != '"' && quote != '\'') {
+        return false;
+    }
+    const char* const value = ++m_in;
+    bool plain = true;
+    for (;; ++m_in) {
+        while (!Is(*m_in, kValueStop)) {
+            ++m_in;
+        }
+        if (*m_in == quote) {
+            break;
+        }
+        if (*m_in == '\0') {
+            return false;
+        }
+        // The other quote is a plain character; the rest need decoding.
+        plain = plain && (*m_in == '"' || *m_in == '\'');
+    }
+    const char* const valueEnd = m_in++;
+    // The tree parser wants space between attributes.
+    if ((limit != nullptr && valueEnd >= limit) || Is(*m_in, kNameStart)) {
+        return false;
+    }
+    XmlAttributeRow& attribute = m_table.attributes.emplace_back();
+    attribute.name = name;
+    attribute.nameLength = static_cast<std::uint32_t>(nameEnd - name);
+    return Keep(value, valueEnd, plain ? Decoding::kNone : Decoding::kAttribute, attribute.value,
+                attribute.valueLength);
+}
+
+bool Reader::ReadEndTag() {
+    if (m_open.size() == 1) {
+        return false;
+    }
+    ++m_in;
+    const XmlRow& element = m_table.rows[m_open.back().row];
+    if (static_cast<std::size_t>(m_end - m_in) < element.nameLength ||
+        std::memcmp(m_in, element.name, element.nameLength) != 0) {
+        return false;
+    }
+    m_in += element.nameLength;
+    if (Is(*m_in, kNameByte)) {
+        return false;
+    }
+    SkipSpace();
+    if (*m_in != '>') {
+        return false;
+    }
+    ++m_in;
+    m_open.pop_back();
+    return true;
+}
+
+bool Reader::ReadQuestion() {
+    ++m_in;
+    if (!Is(*m_in, kNameStart)) {
+        return false;
+    }
+    const char* const target = m_in;
+    while (Is(*m_in, kNameByte)) {
+        ++m_in;
+    }
+    const auto targetLength = static_cast<std::uint32_t>(m_in - target);
+    // The tree parser takes any case of "xml" for the declaration, which only the top level
+    // may hold.
+    const bool declaration = targetLength == 3 && (target[0] | ' ') == 'x' &&
+                             (target[1] | ' ') == 'm' && (target[2] | ' ') == 'l';
+    if (declaration && m_open.size() != 1) {
+        return false;
+    }
+    const std::uint32_t index =
+        AddRow(declaration ? XmlRowKind::kDeclaration : XmlRowKind::kProcessingInstruction);
+    m_table.rows[index].name = target;
+    m_table.rows[index].nameLength = targetLength;
+    m_table.rows[index].firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
+    if (*m_in == '?') {
+        if (m_in[1] != '>') {
+            return false;
+        }
+        m_in += 2;
+        return true;
+    }
+    if (!Is(*m_in, kSpace)) {
+        return false;
+    }
+    SkipSpace();
+    const std::string_view rest(m_in, static_cast<std::size_t>(m_end - m_in));
+    const std::size_t close = rest.find("?>");
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    const char* const end = m_in + close;
+    if (!declaration) {
+        XmlRow& row = m_table.rows[index];
+        row.value = m_in;
+        row.valueLength = static_cast<std::uint32_t>(close);
+        m_in = end + 2;
+        return true;
+    }
+    // The declaration holds attributes and white space up to its first "?>".
+    while (m_in != end) {
+        if (!Is(*m_in, kNameStart) || !ReadAttribute(end)) {
+            return false;
+        }
+        SkipSpace();
+    }
+    m_table.rows[index].attributeCount =
+        static_cast<std::uint32_t>(m_table.attributes.size()) - m_table.rows[index].firstAttribute;
+    m_in = end + 2;
+    return true;
+}
+
+bool Reader::ReadExclamation() {
+    ++m_in;
+    if (m_in[0] == '-' && m_in[1] == '-') {
+        m_in += 2;
+        return ReadDelimited(XmlRowKind::kComment, "-->");
+    }
+    // CDATA at the top level becomes a child of the document there; it is left to the tree
+    // parser, as is a document type declaration.
+    if (std::strncmp(m_in, "[CDATA[", 7) == 0 && m_open.size() > 1) {
+        m_in += 7;
+        return ReadDelimited(XmlRowKind::kCdata, "]]>");
+    }
+    return false;
+}
+
+bool Reader::ReadDelimited(XmlRowKind kind, std::string_view terminator) {
+    const std::string_view rest(m_in, static_cast<std::size_t>(m_end - m_in));
+    const std::size_t length = rest.find(terminator);
+    if (length == std::string_view::npos) {
+        return false;
+    }
+    const std::uint32_t index = AddRow(kind);
+    const char* const end = m_in + length;
+    const bool plain = std::memchr(m_in, '\r', length) == nullptr;
+    XmlRow& row = m_table.rows[index];
+    if (!Keep(m_in, end, plain ? Decoding::kNone : Decoding::kLineEnds, row.value,
+              row.valueLength)) {
+        return false;
+    }
+    m_in = end + terminator.size();
+    return true;
+}
+
+bool Reader::ReadText(const char* from) {
+    m_in = from;
+    bool plain = true;
+    for (;; ++m_in) {
+        while (!Is(*m_in, kTextStop)) {
+            ++m_in;
+        }
+        if (*m_in == '<') {
+            break;
+        }
+        if (*m_in == '\0') {
+            return false;  // the document element is not closed
+        }
+        plain = false;
+    }
+    const std::uint32_t index = AddRow(XmlRowKind::kText);
+    XmlRow& row = m_table.rows[index];
+    return Keep(from, m_in, plain ? Decoding::kNone : Decoding::kText, row.value, row.valueLength);
+}
+
+bool Reader::Keep(const char* from, const char* to, Decoding decoding, const char*& value,
+                  std::uint32_t& length) {
+    const auto size = static_cast<std::size_t>(to - from);
+    if (decoding == Decoding::kNone) {
+        value = from;
+        length = static_cast<std::uint32_t>(size);
+        return true;
+    }
+    // Decoding never lengthens a text.
+    char* const start = m_table.arena.Allocate(size);
+    char* out = start;
+    const char* in = from;
+    const char lineEnd = decoding == Decoding::kAttribute ? ' ' : '\n';
+    while (in != to) {
+        const char c = *in;
+        if (c == '\r') {
+            *out++ = lineEnd;
+            in += in + 1 != to && in[1] == '\n' ? 2 : 1;
+        } else if (c == '&' && decoding != Decoding::kLineEnds) {
+            // A reference never holds the quote or '<' that ends its value or text.
+            if (!DecodeReference(in, out)) {
+                return false;
+            }
+        } else if ((c == '\n' || c == '\t') && decoding == Decoding::kAttribute) {
+            *out++ = ' ';
+            ++in;
+        } else {
+            *out++ = c;
+            ++in;
+        }
+    }
+    m_table.arena.Shrink(size - static_cast<std::size_t>(out - start));
+    value = start;
+    length = static_cast<std::uint32_t>(out - start);
+    return true;
+}
+
+}  // namespace xml_table_reader
+
+char* XmlTableArena::Allocate(std::size_t size) {
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    if (size > m_free) {
+        const std::size_t chunk = size > kChunk ? size : kChunk;
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+        m_next = m_chunks.back().get();
+        m_free = chunk;
+    }
+    char* const start = m_next;
+    m_next += size;
+    m_free -= size;
+    return start;
+}
+
+bool ReadXmlTable(XmlTable& table, int maxDepth) {
+    table.rows.clear();
+    table.attributes.clear();
+    return xml_table_reader::Reader(table, maxDepth).Read();
+}
+
+}  // namespace haldor::xml

@@ -1,0 +1,345 @@
+#include "common/xml/xml_table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/xml/xml_document_test_support.h"
+#include "common/xml/xml_dom.h"
+#include "common/xml/xml_parse_options.h"
+#include "common/xml/xml_table_test_support.h"
+#include "common/xml/xml_test_folder.h"
+#include "platform/text/convert.h"
+
+namespace haldor::xml {
+namespace {
+
+struct Read {
+    bool taken = false;
+    XmlTable table;
+};
+
+Read ReadTable(std::string_view text) {
+    Read read;
+    read.table.text = std::string(text);
+    read.taken = ReadXmlTable(read.table, kMaxXmlDepth);
+    return read;
+}
+
+// What pugixml makes of the text with the DOM's options, saved as the DOM saves.
+struct PugixmlParse {
+    bool parsed = false;
+    std::u16string xml;
+};
+
+PugixmlParse ParseWithPugixml(std::string_view text) {
+    pugi::xml_document document;
+    PugixmlParse result;
+    result.parsed = static_cast<bool>(
+        document.load_buffer(text.data(), text.size(), kXmlParseOptions, pugi::encoding_utf8));
+    struct Writer : pugi::xml_writer {
+        void write(const void* data, std::size_t size) override {
+            text.append(static_cast<const char*>(data), size);
+        }
+        std::string text;
+    } writer;
+    document.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    result.xml = Utf8ToUtf16(writer.text);
+    return result;
+}
+
+// Every kind of node, every rewriting the tree parser does, and the odd corners of its syntax.
+TEST(XmlTableReaderTest, TakesWellFormedDocumentsExactlyAsTheTreeParserBuildsThem) {
+    const std::string_view texts[] = {
+        "<r/>",
+        "<r></r>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><r a='1' b=\"2\"/>",
+        "\xEF\xBB\xBF<r>after a byte-order mark</r>",
+        "<?XML version='1.0'?>\n<r/>",
+        "<?xml?><r/>",
+        "<?xml  ?><r/><?xml version='2'?>",
+        "<!-- top --><r/><!-- after -->\n<?pi after?>",
+        "<r><?target some value ?><?empty?><?spaced   ?></r>",
+        "<r>  lead and trail  </r>",
+        "<r> <a/> <b/>\t\n\r\n</r>",
+        "<r>a<!--c-->b<![CDATA[c]]>d<e/>f</r>",
+        "<r><![CDATA[]]><![CDATA[ <not> &amp; ]]]]></r>",
+        "<r><!----><!-- a - b -- c ---></r>",
+        "<r>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#xe9;&#233;&#x1F600;&#0065;&#xFFFF;</r>",
+        "<r a=\"&lt;&#x9;x&#10;&#13;\" b='&quot;&apos;'/>",
+        "<r a=\"x\ty\nz\r\nw\rv\r\r\n\"/>",
+        "<r>line1\r\nline2\rline3\n\r</r>",
+        "<r><!--a\r\nb\rc--><![CDATA[a\r\nb\r]]><?p a\r\nb?></r>",
+        "<r a='1' a='2' a=\"3\"/>",
+        "<r a = '1'\n b\t=\t\"2\" />",
+        "<r a='\"' b=\"'\" c=\"<>/\"/>",
+        "<r:x xmlns:r='u' _a.b-c='1'><r:y/></r:x>",
+        "<\xC3\xA9l\xC3\xA9ment \xC3\xA9=\"\xE2\x82\xAC\">\xF0\x9F\x98\x80</\xC3\xA9l\xC3\xA9ment>",
+        "<r></r \t\n>",
+        "<r>&#13;x&#x20;</r>",
+        "<r>   &#32;  </r>",
+        "<r>]]> a>b ' \"</r>",
+        "<r><a><b><c>deep</c></b>tail</a></r>",
+        "<r>x<a/>y<b>z</b>w</r>",
+    };
+    for (std::string_view text : texts) {
+        SCOPED_TRACE(text);
+        const Read read = ReadTable(text);
+        ASSERT_TRUE(read.taken);
+        pugi::xml_document document;
+        ASSERT_TRUE(
+            document.load_buffer(text.data(), text.size(), kXmlParseOptions, pugi::encoding_utf8));
+        EXPECT_EQ(testing::TableDifference(read.table, document), "");
+    }
+}
+
+// A declined text goes to pugixml, which answers as it always did: taking it with what it makes
+// of it, or refusing it.
+TEST(XmlTableReaderTest, DeclinedTextsLoadOrFailExactlyAsBefore) {
+    const struct {
+        std::string_view text;
+        HRESULT expected;
+    } cases[] = {
+        {"<!DOCTYPE r><r/>", S_OK},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", S_OK},
+        {"<r>&unknown;</r>", S_OK},
+        {"<r>&amp</r>", S_OK},
+        {"<r>&#;&#x;</r>", S_OK},
+        {"<r>a&#0;b</r>", S_OK},
+        {"<r>&#xD800;</r>", S_OK},
+        {"<r>&#x110000;</r>", S_OK},
+        {"<r>&#99999999999999999999;</r>", S_OK},
+        {"<r>&#X41;</r>", S_OK},
+        {"<r a='&bad;'/>", S_OK},
+        {"text before<r/>", S_OK},
+        {"<r/>text after", S_OK},
+        {"<![CDATA[x]]><r/>", S_OK},
+        {"", E_INVALIDARG},
+        {" \n ", E_INVALIDARG},
+        {"<!-- only a comment -->", E_INVALIDARG},
+        {"<r/><s/>", E_INVALIDARG},
+        {"<r>", E_INVALIDARG},
+        {"<r>text", E_INVALIDARG},
+        {"<r></s>", E_INVALIDARG},
+        {"<r></rr>", E_INVALIDARG},
+        {"<rr></r>", E_INVALIDARG},
+        {"<r a/>", E_INVALIDARG},
+        {"<r a=1/>", E_INVALIDARG},
+        {"<r a='1'b='2'/>", E_INVALIDARG},
+        {"<r a='1/>", E_INVALIDARG},
+        {"<r/ >", E_INVALIDARG},
+        {"<r><?xml v='1'?></r>", E_INVALIDARG},
+        {"<r><!x></r>", E_INVALIDARG},
+        {"< r/>", E_INVALIDARG},
+        {"<1/>", E_INVALIDARG},
+        {"<r/><", E_INVALIDARG},
+        {"<?xml version='1.0'><r/>", E_INVALIDARG},
+        {"<?xml a='?>'?><r/>", E_INVALIDARG},
+        {"<?xml a='1'/?><r/>", E_INVALIDARG},
+        {"<?xml a?><r/>", E_INVALIDARG},
+        {"<?pi", E_INVALIDARG},
+        {"<r><!--x</r>", E_INVALIDARG},
+        {"<r><!-x--></r>", E_INVALIDARG},
+        {"<r><![CDATA[x</r>", E_INVALIDARG},
+        {"<r><![CDAT[x]]></r>", E_INVALIDARG},
+        {"<r></r", E_INVALIDARG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(ReadTable(c.text).taken);
+        const DocumentPtr document = Document::Create();
+        ASSERT_EQ(document->LoadXml(Utf8ToUtf16(c.text)), c.expected);
+        if (c.expected == S_OK) {
+            const PugixmlParse pugixml = ParseWithPugixml(c.text);
+            ASSERT_TRUE(pugixml.parsed);
+            EXPECT_EQ(document->Xml(), pugixml.xml);
+        }
+    }
+}
+
+TEST(XmlTableReaderTest, NestingIsTakenUpToTheDepthBoundAndDeclinedPastIt) {
+    const Read atBound = ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
+    ASSERT_TRUE(atBound.taken);
+    EXPECT_EQ(atBound.table.rows.back().depth, kMaxXmlDepth);
+    EXPECT_FALSE(ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth + 1))).taken);
+
+    const DocumentPtr document = ParseDocument(NestedElements(kMaxXmlDepth));
+    Node deepest = document->DocumentElement();
+    while (deepest.FirstChild()) {
+        deepest = deepest.FirstChild();
+    }
+    EXPECT_EQ(deepest.Depth(), kMaxXmlDepth);
+    EXPECT_EQ(Document::Create()->LoadXml(NestedElements(kMaxXmlDepth + 1)), E_INVALIDARG);
+}
+
+// Every read a loaded document answers from its table, against the same document once it has
+// turned into a tree.
+TEST(XmlTableReaderTest, ReadsOfATableAnswerAsReadsOfTheTree) {
+    const std::u16string text =
+        u"<?xml version=\"1.0\"?><!--c--><r a=\"1\" b=\"&amp;\">x<c d=\"3\">y<![CDATA[z]]></c>"
+        u"<c/><?p v?>w</r>";
+    const DocumentPtr table = ParseDocument(text);
+    const DocumentPtr tree = ParseDocument(text);
+    ASSERT_EQ(tree->DocumentElement().SetAttribute(u"b", u"&"), S_OK);  // a change: a tree now
+    // The same walk over both, comparing every answer.
+    Node a = table->AsNode();
+    Node b = tree->AsNode();
+    int nodes = 0;
+    while (a || b) {
+        ASSERT_TRUE(a && b);
+        ++nodes;
+        EXPECT_EQ(a.Type(), b.Type());
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.Text(), b.Text());
+        EXPECT_EQ(a.Depth(), b.Depth());
+        EXPECT_EQ(a.ChildCount(), b.ChildCount());
+        EXPECT_EQ(a.ChildElementCount(u"c"), b.ChildElementCount(u"c"));
+        EXPECT_EQ(static_cast<bool>(a.ChildElement(u"c", 1)),
+                  static_cast<bool>(b.ChildElement(u"c", 1)));
+        EXPECT_EQ(a.Attribute(u"d").Text(), b.Attribute(u"d").Text());
+        EXPECT_EQ(static_cast<bool>(a.Attribute(u"absent")),
+                  static_cast<bool>(b.Attribute(u"absent")));
+        EXPECT_EQ(static_cast<bool>(a.Parent()), static_cast<bool>(b.Parent()));
+        EXPECT_EQ(static_cast<bool>(a.NextSiblingElement(u"c")),
+                  static_cast<bool>(b.NextSiblingElement(u"c")));
+        Node next = a.FirstChild() ? a.FirstChild() : a.NextSibling();
+        for (Node up = a; !next && up; up = up.Parent()) {
+            next = up.NextSibling();
+        }
+        Node nextB = b.FirstChild() ? b.FirstChild() : b.NextSibling();
+        for (Node up = b; !nextB && up; up = up.Parent()) {
+            nextB = up.NextSibling();
+        }
+        a = next;
+        b = nextB;
+    }
+    EXPECT_EQ(nodes, 11);
+    const Node root = table->DocumentElement();
+    EXPECT_EQ(root.Attribute(u"b").Text(), u"&");
+    EXPECT_EQ(root.Attribute(u"b").Parent(), root);
+    EXPECT_EQ(root.Attribute(u"b").Name(), u"b");
+    EXPECT_EQ(root.Attribute(u"b").Type(), NODE_ATTRIBUTE);
+    EXPECT_EQ(root.Attribute(u"b").Depth(), 1);
+    EXPECT_EQ(table->AsNode().FirstChild().Text(), u"version=\"1.0\"");
+}
+
+TEST(XmlTableReaderTest, HandlesKeepWorkingWhenTheDocumentTurnsIntoATree) {
+    const DocumentPtr document = ParseDocument(u"<r a=\"1\" b=\"2\">x<c d=\"3\">y</c><!--z--></r>");
+    const Node root = document->DocumentElement();
+    const Node c = root.ChildElement(u"c");
+    const Node d = c.Attribute(u"d");
+    const Node text = root.FirstChild();
+    const Node comment = c.NextSibling();
+    EXPECT_EQ(c.Parent(), root);
+    EXPECT_EQ(root.Identity(), document->DocumentElement().Identity());
+    AttributeCursor cursor;
+    std::string_view a;
+    ASSERT_TRUE(root.AttributeValue(u"a", cursor, a));
+
+    ASSERT_EQ(root.SetAttribute(u"e", u"5"), S_OK);  // the first change
+
+    EXPECT_EQ(a, "1") << "values read before stay valid";
+    EXPECT_EQ(root, document->DocumentElement());
+    EXPECT_EQ(root.Identity(), document->DocumentElement().Identity());
+    EXPECT_EQ(c, root.ChildElement(u"c"));
+    EXPECT_EQ(c.Parent(), root);
+    EXPECT_EQ(d, c.Attribute(u"d"));
+    EXPECT_EQ(d.Parent(), c);
+    EXPECT_EQ(d.Text(), u"3");
+    EXPECT_EQ(text.Text(), u"x");
+    EXPECT_EQ(comment.Type(), NODE_COMMENT);
+    EXPECT_EQ(comment.Text(), u"z");
+    std::string_view b;
+    ASSERT_TRUE(root.AttributeValue(u"b", cursor, b));
+    EXPECT_EQ(b, "2");
+    std::string_view e;
+    ASSERT_TRUE(root.FieldValue(u"e", cursor, e));
+    EXPECT_EQ(e, "5");
+
+    // Changes through handles made from the table reach the tree.
+    ASSERT_EQ(d.SetText(u"4"), S_OK);
+    Node made;
+    ASSERT_EQ(c.AppendElement(u"m", &made), S_OK);
+    ASSERT_EQ(made.SetAttribute(u"k", u"v"), S_OK);
+    ASSERT_EQ(text.Parent().AppendText(u"!"), S_OK);
+    EXPECT_EQ(document->Xml(),
+              u"<r a=\"1\" b=\"2\" e=\"5\">x<c d=\"4\">y<m k=\"v\"/></c><!--z-->!</r>");
+}
+
+// Each operation a table cannot serve turns the document into a tree with the same content.
+TEST(XmlTableReaderTest, SerialisingAndCopyingTurnTheDocumentIntoTheSameTree) {
+    const std::u16string text = u"<?xml version=\"1.0\"?><r a=\"&lt;1>\">t<c/></r>";
+    EXPECT_EQ(ParseDocument(text)->Xml(), u"<?xml version=\"1.0\"?><r a=\"&lt;1>\">t<c/></r>");
+    EXPECT_EQ(ParseDocument(text)->DocumentElement().Xml(), u"<r a=\"&lt;1>\">t<c/></r>");
+    EXPECT_EQ(ParseDocument(text)->DocumentElement().Attribute(u"a").Xml(), u"a=\"&lt;1>\"");
+    EXPECT_EQ(ParseDocument(text)->XmlUtf8(), "<?xml version=\"1.0\"?><r a=\"&lt;1>\">t<c/></r>");
+
+    const DocumentPtr source = ParseDocument(text);
+    const DocumentPtr shallow = Document::CopyOf(source->DocumentElement(), false);
+    ASSERT_NE(shallow, nullptr);
+    EXPECT_EQ(shallow->Xml(), u"<r a=\"&lt;1>\"/>");
+    const DocumentPtr target = ParseDocument(u"<t><old/></t>");
+    ASSERT_EQ(target->DocumentElement().AppendCopyOfRoot(*ParseDocument(text)), S_OK);
+    ASSERT_EQ(target->DocumentElement().ChildElement(u"old").ReplaceWithCopyOfRoot(
+                  *ParseDocument(u"<new/>")),
+              S_OK);
+    EXPECT_EQ(target->Xml(), u"<t><new/><r a=\"&lt;1>\">t<c/></r></t>");
+    EXPECT_EQ(ParseDocument(text)->AppendDeclaration(u"1.0", u"utf-8"), E_UNEXPECTED);
+}
+
+// Crafted documents stay linear: the attribute index and summary serve table elements too.
+TEST(XmlTableReaderTest, HugeElementsAndTextsStayLinear) {
+    constexpr int kAttributes = 100000;
+    std::u16string text = u"<r";
+    for (int i = 0; i < kAttributes; ++i) {
+        const std::u16string number = Utf8ToUtf16(std::to_string(i));
+        text += u" a" + number + u"=\"" + number + u"\"";
+    }
+    text += u">";
+    constexpr int kReferences = 1000000;
+    for (int i = 0; i < kReferences; ++i) {
+        text += u"&amp;";
+    }
+    text += u"</r>";
+    const DocumentPtr document = ParseDocument(text);
+    const Node root = document->DocumentElement();
+    AttributeCursor cursor;
+    for (int i = kAttributes - 1; i >= 0; --i) {
+        const std::string number = std::to_string(i);
+        std::string_view value;
+        ASSERT_TRUE(root.AttributeValue(Utf8ToUtf16("a" + number), cursor, value)) << i;
+        ASSERT_EQ(value, number);
+    }
+    for (int i = 0; i < kAttributes; i += 7) {
+        ASSERT_FALSE(root.Attribute(Utf8ToUtf16("b" + std::to_string(i)))) << i;
+        ASSERT_EQ(root.Attribute(Utf8ToUtf16("a" + std::to_string(i))).Text(),
+                  Utf8ToUtf16(std::to_string(i)));
+    }
+    std::string storage;
+    EXPECT_EQ(root.TextUtf8(storage), std::string(kReferences, '&'));
+}
+
+// A file's bytes go to the table only when pugixml would read them as UTF-8.
+TEST(XmlTableReaderTest, FilesInOtherEncodingsAreLeftToTheTreeParser) {
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r v=\"\xE9\"/>"},
+        {"latin1b.xml", "<?xml version='1.0' encoding='latin1'?><r v=\"\xE9\"/>"},
+        {"utf8.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r v=\"\xC3\xA9\"/>"},
+        {"bom.xml", "\xEF\xBB\xBF<r v=\"\xC3\xA9\"/>"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        ScratchFolder::Write(folder.File(file.name), file.bytes);
+        const DocumentPtr document = Document::Create();
+        ASSERT_EQ(document->LoadFile(folder.WideFile(file.name)), S_OK);
+        EXPECT_EQ(document->DocumentElement().Attribute(u"v").Text(), u"\u00e9");
+    }
+}
+
+}  // namespace
+}  // namespace haldor::xml
