@@ -13,13 +13,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     haldor::xml::XmlTable table;
-    table.text.assign(reinterpret_cast<const char*>(data), size);
+    table.text.Adopt(std::string(reinterpret_cast<const char*>(data), size));
     if (!haldor::xml::ReadXmlTable(table, haldor::xml::kMaxXmlDepth)) {
         return 0;
     }
     pugi::xml_document document;
-    FuzzCheck(static_cast<bool>(document.load_buffer(
-        table.text.data(), table.text.size(), haldor::xml::kXmlParseOptions, pugi::encoding_utf8)));
+    FuzzCheck(static_cast<bool>(
+        document.load_buffer(table.text.View().data(), table.text.View().size(),
+                             haldor::xml::kXmlParseOptions, pugi::encoding_utf8)));
     FuzzCheck(haldor::xml::testing::TableDifference(table, document).empty());
     return 0;
 }

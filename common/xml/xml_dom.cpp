@@ -1014,8 +1014,8 @@ HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable,
         return S_OK;
     }
     // What the reader declines, pugixml parses as before, refusing or taking it.
-    const HRESULT hr = ParseResultToHresult(
-        m_document.load_buffer(table->text.data(), table->text.size(), kXmlParseOptions, encoding));
+    const HRESULT hr = ParseResultToHresult(m_document.load_buffer(
+        table->text.View().data(), table->text.View().size(), kXmlParseOptions, encoding));
     if (FAILED(hr) || !IsWellShaped(m_document)) {
         Clear();
         return FAILED(hr) ? hr : E_INVALIDARG;
@@ -1029,8 +1029,8 @@ bool Document::BecomeTree() const {
     }
     const XmlTable& table = *m_readTable;
     // The reader took the text, so pugixml builds the same nodes from it; only memory can fail.
-    if (!m_document.load_buffer(table.text.data(), table.text.size(), kXmlParseOptions,
-                                pugi::encoding_utf8)) {
+    if (!m_document.load_buffer(table.text.View().data(), table.text.View().size(),
+                                kXmlParseOptions, pugi::encoding_utf8)) {
         m_document.reset();
         return false;
     }
@@ -1066,10 +1066,11 @@ HRESULT Document::LoadXml(std::u16string_view text) {
     Clear();
     try {
         auto table = std::make_unique<XmlTable>();
-        table->text.resize(Utf8Length(text));
-        WriteUtf8(text, table->text.data());
+        const std::size_t size = Utf8Length(text);
+        char* const utf8 = table->text.Allocate(size);
+        WriteUtf8(text, utf8);
         // A NUL in the text is the only way to a NUL byte in its UTF-8 form.
-        if (table->text.find('\0') != std::string::npos) {
+        if (std::memchr(utf8, '\0', size) != nullptr) {
             return E_INVALIDARG;
         }
         // The text is already decoded, so a declared encoding says nothing about its bytes.
@@ -1093,7 +1094,7 @@ HRESULT Document::LoadFile(std::u16string_view path) {
         auto table = std::make_unique<XmlTable>();
         // The reader takes UTF-8 alone; pugixml finds the encoding of the rest.
         const bool readable = ReadAsUtf8(bytes);
-        table->text = std::move(bytes);
+        table->text.Adopt(std::move(bytes));
         return Load(std::move(table), readable, pugi::encoding_auto);
     } catch (const std::bad_alloc&) {
         Clear();

@@ -74,9 +74,25 @@ private:
     std::size_t m_free = 0;
 };
 
+// The text a table is read from, followed by a NUL as the reader wants it: written into a
+// buffer of its own or taken over from a string, whichever way it arrives, so that it is never
+// copied or cleared first.
+class XmlTableText {
+public:
+    // Room for a text of `size` bytes, which the caller writes.
+    char* Allocate(std::size_t size);
+    void Adopt(std::string text);
+    std::string_view View() const { return m_view; }
+
+private:
+    std::unique_ptr<char[]> m_buffer;
+    std::string m_string;
+    std::string_view m_view;
+};
+
 struct XmlTable {
-    // The UTF-8 text the table was read from, followed by a NUL (std::string keeps one).
-    std::string text;
+    // The UTF-8 text the table was read from.
+    XmlTableText text;
     // rows[0] is the document; the nodes follow in document order.
     std::vector<XmlRow> rows;
     std::vector<XmlAttributeRow> attributes;

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace haldor::xml {
 namespace xml_table_reader {
 
@@ -44,6 +48,96 @@ constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
 inline bool Is(char c, std::uint8_t kind) {
     return (kClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// Values and texts are most of a document's bytes, so their scans test sixteen bytes at once
+// where they can: `Found`(block) marks the bytes that may stop the scan.
+#if defined(__SSE2__)
+template <class Found>
+[[gnu::always_inline]] inline const char* SkipBlocks(const char* in, const char* end, Found found) {
+    while (end - in >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (const int mask = _mm_movemask_epi8(found(block)); mask != 0) {
+            return in + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+        in += 16;
+    }
+    return in;
+}
+#endif
+
+// The first byte from `in` on that ends an attribute value or needs decoding in it (a quote of
+// either kind, '&', '\t', '\n', '\r', or the NUL after the text).
+[[gnu::always_inline]] inline const char* SkipValueBytes(const char* in, const char* end,
+                                                         char quote) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8(quote);
+    const __m128i ampersands = _mm_set1_epi8('&');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    in = SkipBlocks(in, end, [&](__m128i block) {
+        // Bytes up to 0x1F are those the maximum leaves at 0x1F.
+        return _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, ampersands)),
+            _mm_cmpeq_epi8(_mm_max_epu8(block, control), control));
+    });
+#endif
+    while (!Is(*in, kValueStop)) {
+        ++in;
+    }
+    return in;
+}
+
+// The first byte from `in` on that ends a text or needs decoding in it ('<', '&', '\r', or
+// the NUL after the text).
+[[gnu::always_inline]] inline const char* SkipTextBytes(const char* in, const char* end) {
+#if defined(__SSE2__)
+    const __m128i opens = _mm_set1_epi8('<');
+    const __m128i ampersands = _mm_set1_epi8('&');
+    const __m128i returns = _mm_set1_epi8('\r');
+    in = SkipBlocks(in, end, [&](__m128i block) {
+        return _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, opens), _mm_cmpeq_epi8(block, ampersands)),
+            _mm_cmpeq_epi8(block, returns));
+    });
+#endif
+    while (!Is(*in, kTextStop)) {
+        ++in;
+    }
+    return in;
+}
+
+// The first byte from `in` on that no name holds.
+[[gnu::always_inline]] inline const char* SkipNameBytes(const char* in, const char* end) {
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_set1_epi8('a');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i letters = _mm_set1_epi8(25);
+    const __m128i digits = _mm_set1_epi8(9);
+    const __m128i underscores = _mm_set1_epi8('_');
+    const __m128i colons = _mm_set1_epi8(':');
+    const __m128i hyphens = _mm_set1_epi8('-');
+    const __m128i points = _mm_set1_epi8('.');
+    in = SkipBlocks(in, end, [&](__m128i block) {
+        // Letters of either case, digits (unsigned distances within range), the four marks
+        // and every byte beyond ASCII (negative as signed bytes) are name bytes.
+        const __m128i letter = _mm_sub_epi8(_mm_or_si128(block, caseBit), a);
+        const __m128i digit = _mm_sub_epi8(block, zero);
+        const __m128i name = _mm_or_si128(
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, letters), letter),
+                             _mm_cmpeq_epi8(_mm_min_epu8(digit, digits), digit)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, underscores), _mm_cmpeq_epi8(block, colons))),
+            _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, hyphens), _mm_cmpeq_epi8(block, points)),
+                _mm_cmplt_epi8(block, _mm_setzero_si128())));
+        return _mm_xor_si128(name, _mm_set1_epi8(-1));
+    });
+#endif
+    while (Is(*in, kNameByte)) {
+        ++in;
+    }
+    return in;
 }
 
 // The UTF-8 form of a character reference's value, for the values the reader takes.
@@ -118,8 +212,8 @@ class Reader {
 public:
     Reader(XmlTable& table, int maxDepth)
         : m_table(table),
-          m_in(table.text.c_str()),
-          m_end(m_in + table.text.size()),
+          m_in(table.text.View().data()),
+          m_end(m_in + table.text.View().size()),
           m_maxDepth(maxDepth) {}
 
     bool Read();
@@ -183,14 +277,21 @@ std::uint32_t Reader::AddRow(XmlRowKind kind) {
 }
 
 bool Reader::Read() {
-    // Lengths and row numbers are 32-bit; a text that long goes to the tree parser.
-    if (m_table.text.size() >= std::numeric_limits<std::uint32_t>::max() / 2) {
+    // Lengths and row numbers are 32-bit; a text that long goes to the tree parser. A NUL ends
+    // the tree parser's scans wherever it stands; the reader's end at the one after the text.
+    const auto size = static_cast<std::size_t>(m_end - m_in);
+    if (size >= std::numeric_limits<std::uint32_t>::max() / 2 ||
+        std::memchr(m_in, '\0', size) != nullptr) {
         return false;
     }
     if (std::string_view(m_in, static_cast<std::size_t>(m_end - m_in))
             .starts_with("\xEF\xBB\xBF")) {
         m_in += 3;
     }
+    // Room for what documents of this size usually hold, so the tables seldom move on the way:
+    // untouched room costs address space only.
+    m_table.rows.reserve(size / 32 + 1);
+    m_table.attributes.reserve(size / 16);
     m_table.rows.emplace_back();  // the document
     m_open.push_back({0, kNoRow});
     for (;;) {
@@ -242,9 +343,7 @@ bool Reader::ReadStartTag() {
     }
     const std::uint32_t index = AddRow(XmlRowKind::kElement);
     const char* const name = m_in;
-    while (Is(*m_in, kNameByte)) {
-        ++m_in;
-    }
+    m_in = SkipNameBytes(name, m_end);
     XmlRow& row = m_table.rows[index];
     row.name = name;
     row.nameLength = static_cast<std::uint32_t>(m_in - name);
@@ -281,45 +380,49 @@ bool Reader::ReadStartTag() {
 
 bool Reader::ReadAttribute(const char* limit) {
     const char* const name = m_in;
-    while (Is(*m_in, kNameByte)) {
-        ++m_in;
+    const char* in = SkipNameBytes(name, m_end);
+    const char* const nameEnd = in;
+    while (Is(*in, kSpace)) {
+        ++in;
     }
-    const char* const nameEnd = m_in;
-    SkipSpace();
-    if (*m_in != '=') {
+    if (*in++ != '=') {
         return false;
     }
-    ++m_in;
-    SkipSpace();
-    const char quote = *m_in;
+    while (Is(*in, kSpace)) {
+        ++in;
+    }
+    const char quote = *in;
     if (quote != '"' && quote != '\'') {
         return false;
     }
-    const char* const value = ++m_in;
+    const char* const value = ++in;
     bool plain = true;
-    for (;; ++m_in) {
-        while (!Is(*m_in, kValueStop)) {
-            ++m_in;
-        }
-        if (*m_in == quote) {
+    for (;; ++in) {
+        in = SkipValueBytes(in, m_end, quote);
+        if (*in == quote) {
             break;
         }
-        if (*m_in == '\0') {
+        if (*in == '\0') {
             return false;
         }
         // The other quote is a plain character; the rest need decoding.
-        plain = plain && (*m_in == '"' || *m_in == '\'');
+        plain = plain && (*in == '"' || *in == '\'');
     }
-    const char* const valueEnd = m_in++;
+    const char* const valueEnd = in++;
+    m_in = in;
     // The tree parser wants space between attributes.
-    if ((limit != nullptr && valueEnd >= limit) || Is(*m_in, kNameStart)) {
+    if ((limit != nullptr && valueEnd >= limit) || Is(*in, kNameStart)) {
         return false;
     }
     XmlAttributeRow& attribute = m_table.attributes.emplace_back();
     attribute.name = name;
     attribute.nameLength = static_cast<std::uint32_t>(nameEnd - name);
-    return Keep(value, valueEnd, plain ? Decoding::kNone : Decoding::kAttribute, attribute.value,
-                attribute.valueLength);
+    if (plain) {
+        attribute.value = value;
+        attribute.valueLength = static_cast<std::uint32_t>(valueEnd - value);
+        return true;
+    }
+    return Keep(value, valueEnd, Decoding::kAttribute, attribute.value, attribute.valueLength);
 }
 
 bool Reader::ReadEndTag() {
@@ -351,9 +454,7 @@ bool Reader::ReadQuestion() {
         return false;
     }
     const char* const target = m_in;
-    while (Is(*m_in, kNameByte)) {
-        ++m_in;
-    }
+    m_in = SkipNameBytes(target, m_end);
     const auto targetLength = static_cast<std::uint32_t>(m_in - target);
     // The tree parser takes any case of "xml" for the declaration, which only the top level
     // may hold.
@@ -438,20 +539,19 @@ bool Reader::ReadDelimited(XmlRowKind kind, std::string_view terminator) {
 }
 
 bool Reader::ReadText(const char* from) {
-    m_in = from;
+    const char* in = from;
     bool plain = true;
-    for (;; ++m_in) {
-        while (!Is(*m_in, kTextStop)) {
-            ++m_in;
-        }
-        if (*m_in == '<') {
+    for (;; ++in) {
+        in = SkipTextBytes(in, m_end);
+        if (*in == '<') {
             break;
         }
-        if (*m_in == '\0') {
+        if (*in == '\0') {
             return false;  // the document element is not closed
         }
         plain = false;
     }
+    m_in = in;
     const std::uint32_t index = AddRow(XmlRowKind::kText);
     XmlRow& row = m_table.rows[index];
     return Keep(from, m_in, plain ? Decoding::kNone : Decoding::kText, row.value, row.valueLength);
@@ -508,6 +608,20 @@ char* XmlTableArena::Allocate(std::size_t size) {
     m_next += size;
     m_free -= size;
     return start;
+}
+
+char* XmlTableText::Allocate(std::size_t size) {
+    m_string.clear();
+    m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+    m_buffer[size] = '\0';
+    m_view = std::string_view(m_buffer.get(), size);
+    return m_buffer.get();
+}
+
+void XmlTableText::Adopt(std::string text) {
+    m_buffer.reset();
+    m_string = std::move(text);
+    m_view = m_string;
 }
 
 bool ReadXmlTable(XmlTable& table, int maxDepth) {

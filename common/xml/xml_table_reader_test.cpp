@@ -22,7 +22,7 @@ struct Read {
 
 Read ReadTable(std::string_view text) {
     Read read;
-    read.table.text = std::string(text);
+    read.table.text.Adopt(std::string(text));
     read.taken = ReadXmlTable(read.table, kMaxXmlDepth);
     return read;
 }
@@ -155,6 +155,17 @@ TEST(XmlTableReaderTest, DeclinedTextsLoadOrFailExactlyAsBefore) {
             ASSERT_TRUE(pugixml.parsed);
             EXPECT_EQ(document->Xml(), pugixml.xml);
         }
+    }
+}
+
+// pugixml ends its scans at a NUL wherever it stands (a file may hold one), so the reader
+// declines them all, inside comments, processing instructions and CDATA too.
+TEST(XmlTableReaderTest, ANulAnywhereIsDeclined) {
+    using namespace std::string_view_literals;
+    for (std::string_view text : {"<r><!--a\0b--></r>"sv, "<r><?p a\0b?></r>"sv,
+                                  "<r><![CDATA[a\0b]]></r>"sv, "<r/><!--\0-->"sv, "<r/>\0"sv}) {
+        SCOPED_TRACE(std::string(text.substr(0, 6)));
+        EXPECT_FALSE(ReadTable(text).taken);
     }
 }
 
