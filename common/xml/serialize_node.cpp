@@ -141,7 +141,9 @@ void CXMLSerializeNode::LeaveStream() const {
 
 CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
     CXMLSerializeNode wrapper(loading, mode);
-    wrapper.options = options;
+    if (!options.empty()) {  // wrappers are made per list item, and most carry no options
+        wrapper.options = options;
+    }
     wrapper.document = document;
     wrapper.node = child;
     wrapper.m_stream = m_stream;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/xml/xml_attribute_search.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_parse_options.h"
 #include "common/xml/xml_table_reader.h"
@@ -186,16 +187,6 @@ NodeType TypeOfRow(XmlRowKind kind) {
     return NODE_INVALID;
 }
 
-// The row after the subtree of `row`, in document order.
-std::uint32_t RowAfterSubtree(const XmlTable& table, std::uint32_t row) {
-    for (std::uint32_t at = row; at != kNoRow; at = table.rows[at].parent) {
-        if (table.rows[at].nextSibling != kNoRow) {
-            return table.rows[at].nextSibling;
-        }
-    }
-    return static_cast<std::uint32_t>(table.rows.size());
-}
-
 bool IsTextRow(const XmlRow& row) {
     return row.kind == XmlRowKind::kText || row.kind == XmlRowKind::kCdata;
 }
@@ -208,119 +199,18 @@ void AppendDeclarationPart(std::string_view name, std::string_view value, std::s
     storage.append(name).append("=\"").append(value) += '"';
 }
 
-// How an element's attributes are searched (Node::FindAttribute), told apart by representation:
-// positions run from First() to End() through Next().
-struct TreeAttributeList {
-    using Position = pugi::xml_attribute;
-    pugi::xml_node element;
-
-    const void* Element() const { return element.internal_object(); }
-    Position First() const { return element.first_attribute(); }
-    static Position End() { return {}; }
-    static Position Next(Position at) { return at.next_attribute(); }
-    static bool Matches(Position at, std::u16string_view name) {
-        return NameEquals(at.name(), name);
-    }
-    static Position FromEntry(const void* entry) {
-        return Position(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(entry)));
-    }
-    void Index(XmlAttributeIndex& index) const { index.Build(element); }
-    void Summarise(XmlAttributeNameSummary& summary) const { summary.Build(element); }
-};
-
-// In a table, positions are numbered within the element.
-struct TableAttributeList {
-    using Position = std::uint32_t;
-    const XmlTable& table;
-    const XmlRow& element;
-
-    const void* Element() const { return &element; }
-    static Position First() { return 0; }
-    Position End() const { return element.attributeCount; }
-    static Position Next(Position at) { return at + 1; }
-    const XmlAttributeRow& At(Position at) const {
-        return table.attributes[element.firstAttribute + at];
-    }
-    bool Matches(Position at, std::u16string_view name) const {
-        return NameEquals(At(at).Name(), name);
-    }
-    Position FromEntry(const void* entry) const {
-        return entry == nullptr
-                   ? End()
-                   : static_cast<Position>(static_cast<const XmlAttributeRow*>(entry) - &At(0));
-    }
-    template <class Take>
-    void ForEach(Take take) const {
-        for (Position at = 0; at != End(); ++at) {
-            take(At(at).Name(), &At(at));
-        }
-    }
-    void Index(XmlAttributeIndex& index) const {
-        index.Build(Element(), element.attributeCount, [this](auto take) { ForEach(take); });
-    }
-    void Summarise(XmlAttributeNameSummary& summary) const {
-        summary.Build(Element(), [this](auto take) {
-            ForEach([&take](std::string_view name, const void*) { take(name); });
-        });
-    }
-};
-
-// The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
-// element it covers, and the summary rules out most names the element it covers lacks; otherwise
-// the element is scanned from `start` to its last attribute and from its first to `start`. When
-// that passed many attributes, an element not summarised yet is indexed for the next searches if
-// the name was there (read out of order) and summarised if it was not: a summary costs a
-// fraction of an index and is all a record reading its fields in order needs. A summarised
-// element is indexed once its long scans have passed a few times its attributes.
-template <class List>
-typename List::Position FindInList(const List& list, std::u16string_view name,
-                                   typename List::Position start, XmlAttributeIndex& index) {
-    using Position = typename List::Position;
-    if (start != list.End() && list.Matches(start, name)) {
-        return start;
-    }
-    if (index.Covers(list.Element())) {
-        return list.FromEntry(index.FindEntry(name));
-    }
-    XmlAttributeNameSummary& summary = index.Summary();
-    const bool summarised = summary.Covers(list.Element());
-    if (summarised && !summary.MayHold(name)) {
-        return list.End();
-    }
-    std::size_t scanned = 0;
-    const auto scan = [&](Position from, Position to) {
-        for (Position at = from; at != to; at = list.Next(at), ++scanned) {
-            if (list.Matches(at, name)) {
-                return at;
-            }
-        }
-        return list.End();
-    };
-    Position found = scan(start != list.End() ? list.Next(start) : start, list.End());
-    if (found == list.End()) {
-        found = scan(list.First(), start);
-    }
-    if (scanned > XmlAttributeIndex::kScanLimit) {
-        if (summarised ? summary.SpendScan(scanned) : found != list.End()) {
-            list.Index(index);
-        } else if (!summarised) {
-            list.Summarise(summary);
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
 // ---- Node ----
 
 pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attribute start) const {
-    return FindInList(TreeAttributeList{m_node}, name, start, AttributeIndex());
+    return FindAttributeInList(TreeAttributeList{m_node}, name, start, AttributeIndex());
 }
 
 std::uint32_t Node::FindTableAttribute(const XmlTable& table, std::u16string_view name,
                                        std::uint32_t start) const {
-    return FindInList(TableAttributeList{table, table.rows[m_row]}, name, start, AttributeIndex());
+    return FindAttributeInList(TableAttributeList{table, table.rows[m_row]}, name, start,
+                               AttributeIndex());
 }
 
 XmlAttributeIndex& Node::AttributeIndex() const {
@@ -503,28 +393,13 @@ int Node::ChildCount() const {
     return count;
 }
 
-namespace {
-
-// The first element of that name among `row` and its next siblings, or kNoRow.
-std::uint32_t ElementRowFrom(const XmlTable& table, std::uint32_t row, std::u16string_view name) {
-    for (; row != kNoRow; row = table.rows[row].nextSibling) {
-        const XmlRow& candidate = table.rows[row];
-        if (candidate.kind == XmlRowKind::kElement && NameEquals(candidate.Name(), name)) {
-            return row;
-        }
-    }
-    return kNoRow;
-}
-
-}  // namespace
-
 int Node::ChildElementCount(std::u16string_view name) const {
     if (const XmlTable* table = ReadTable()) {
         int count = 0;
         if (m_attributeRow == kNoRow) {
-            for (std::uint32_t child = ElementRowFrom(*table, table->rows[m_row].firstChild, name);
+            for (std::uint32_t child = table->ElementRowFrom(table->rows[m_row].firstChild, name);
                  child != kNoRow;
-                 child = ElementRowFrom(*table, table->rows[child].nextSibling, name)) {
+                 child = table->ElementRowFrom(table->rows[child].nextSibling, name)) {
                 ++count;
             }
         }
@@ -553,9 +428,9 @@ Node Node::ChildElement(std::u16string_view name, int index) const {
         if (m_attributeRow != kNoRow) {
             return Node();
         }
-        std::uint32_t child = ElementRowFrom(*table, table->rows[m_row].firstChild, name);
+        std::uint32_t child = table->ElementRowFrom(table->rows[m_row].firstChild, name);
         for (; child != kNoRow && index > 0; --index) {
-            child = ElementRowFrom(*table, table->rows[child].nextSibling, name);
+            child = table->ElementRowFrom(table->rows[child].nextSibling, name);
         }
         return Node(m_document, child);
     }
@@ -734,7 +609,7 @@ std::string_view Node::TextUtf8(std::string& storage) const {
                 }
                 // The subtree's rows follow the element's, in document order.
                 storage.clear();
-                const std::uint32_t end = RowAfterSubtree(*table, m_row);
+                const std::uint32_t end = table->RowAfterSubtree(m_row);
                 for (std::uint32_t at = m_row + 1; at != end; ++at) {
                     if (IsTextRow(table->rows[at])) {
                         storage.append(table->rows[at].Value());
@@ -803,7 +678,8 @@ pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
     const pugi::xml_node_struct* const element = TreePointer(m_node);
     pugi::xml_attribute start;
     if (element != nullptr && cursor.m_element == element) {
-        start = cursor.m_next;  // the element was found to be one when the cursor came to it
+        // The element was found to be one when the cursor came to it.
+        start = pugi::xml_attribute(cursor.m_next);
     } else {
         if (m_node.type() != pugi::node_element) {
             return {};
@@ -819,11 +695,11 @@ pugi::xml_attribute Node::CursorFind(AttributeCursor& cursor, Matches&& matches,
     } else {
         found = FindAttribute(fullName(), start);
         if (!found) {
-            cursor.m_next = start;
+            cursor.m_next = start.internal_object();
             return {};
         }
     }
-    cursor.m_next = found.next_attribute();
+    cursor.m_next = found.next_attribute().internal_object();
     return found;
 }
 
@@ -842,7 +718,7 @@ std::uint32_t Node::TableCursorFind(const XmlTable& table, AttributeCursor& curs
             return kNoRow;
         }
         cursor.m_element = &row;
-        cursor.m_next = pugi::xml_attribute();
+        cursor.m_next = nullptr;
     }
     std::uint32_t found = start;
     if (start == row.attributeCount ||
@@ -914,7 +790,7 @@ Node Node::NextSiblingElement(std::u16string_view name) const {
     if (const XmlTable* table = ReadTable()) {
         return m_attributeRow != kNoRow
                    ? Node()
-                   : Node(m_document, ElementRowFrom(*table, table->rows[m_row].nextSibling, name));
+                   : Node(m_document, table->ElementRowFrom(table->rows[m_row].nextSibling, name));
     }
     if (m_row != kNoRow) {
         return TreeHandle().NextSiblingElement(name);

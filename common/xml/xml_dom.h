@@ -69,8 +69,10 @@ private:
     friend class Node;
     // The element it was last used on: a tree's node or a loaded table's row.
     const void* m_element = nullptr;
-    pugi::xml_attribute m_next;     // in a tree
-    std::uint32_t m_nextIndex = 0;  // in a table: among the element's attributes
+    // The attribute after the one found last: in a tree (null for none), and in a table among
+    // the element's attributes.
+    pugi::xml_attribute_struct* m_next = nullptr;
+    std::uint32_t m_nextIndex = 0;
 };
 
 class Node {
@@ -344,15 +346,17 @@ inline const void* Node::AttributeIdentity() const {
 
 inline bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
                              std::string_view& value) const {
-    // A record reads its fields in the order it wrote them: the one at the cursor is the one.
+    // A record reads its fields in the order it wrote them: the one at the cursor (at the first
+    // attribute of an element the cursor comes to) is the one.
     if (const XmlTable* table = ReadTable(); table != nullptr && m_attributeRow == kNoRow) {
         const XmlRow& row = table->rows[m_row];
-        if (cursor.m_element == &row && cursor.m_nextIndex < row.attributeCount &&
-            fieldName != nullptr) {
-            const XmlAttributeRow& attribute =
-                table->attributes[row.firstAttribute + cursor.m_nextIndex];
+        const std::uint32_t next = cursor.m_element == &row ? cursor.m_nextIndex : 0;
+        if (next < row.attributeCount && row.kind == XmlRowKind::kElement && fieldName != nullptr) {
+            const XmlAttributeRow& attribute = table->attributes[row.firstAttribute + next];
             if (FieldNameEquals(attribute.Name(), fieldName)) {
-                ++cursor.m_nextIndex;
+                cursor.m_element = &row;
+                cursor.m_next = nullptr;
+                cursor.m_nextIndex = next + 1;
                 value = attribute.Value();
                 return true;
             }

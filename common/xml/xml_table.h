@@ -97,6 +97,12 @@ struct XmlTable {
     std::vector<XmlRow> rows;
     std::vector<XmlAttributeRow> attributes;
     XmlTableArena arena;
+
+    // The row after the subtree of `row` in document order (rows.size() for none): the subtree
+    // is the rows between.
+    std::uint32_t RowAfterSubtree(std::uint32_t row) const;
+    // The first element named `name` among `row` and its next siblings; kNoRow for none.
+    std::uint32_t ElementRowFrom(std::uint32_t row, std::u16string_view name) const;
 };
 
 }  // namespace haldor::xml

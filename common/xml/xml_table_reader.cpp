@@ -239,9 +239,9 @@ private:
     bool ReadExclamation();
     // From `from` (where the text starts) up to the next '<'.
     bool ReadText(const char* from);
-    // One attribute, at its name's first byte, of the row's attributes; a value must end before
-    // `limit`.
-    bool ReadAttribute(const char* limit);
+    // White space and attributes from the reader's place up to the first byte that starts
+    // neither; values must end before `limit`. False for a malformed attribute.
+    bool ReadAttributes(const char* limit);
     // The content of a comment or CDATA section from the reader's place to `terminator`, which
     // follows it; line ends normalised.
     bool ReadDelimited(XmlRowKind kind, std::string_view terminator);
@@ -352,14 +352,8 @@ bool Reader::ReadStartTag() {
     if (*m_in == '/') {
         closed = true;
     } else if (Is(*m_in, kSpace)) {
-        for (;;) {
-            SkipSpace();
-            if (!Is(*m_in, kNameStart)) {
-                break;
-            }
-            if (!ReadAttribute(nullptr)) {
-                return false;
-            }
+        if (!ReadAttributes(nullptr)) {
+            return false;
         }
         closed = *m_in == '/';
     }
@@ -378,51 +372,62 @@ bool Reader::ReadStartTag() {
     return true;
 }
 
-bool Reader::ReadAttribute(const char* limit) {
-    const char* const name = m_in;
-    const char* in = SkipNameBytes(name, m_end);
-    const char* const nameEnd = in;
-    while (Is(*in, kSpace)) {
-        ++in;
-    }
-    if (*in++ != '=') {
-        return false;
-    }
-    while (Is(*in, kSpace)) {
-        ++in;
-    }
-    const char quote = *in;
-    if (quote != '"' && quote != '\'') {
-        return false;
-    }
-    const char* const value = ++in;
-    bool plain = true;
-    for (;; ++in) {
-        in = SkipValueBytes(in, m_end, quote);
-        if (*in == quote) {
-            break;
+bool Reader::ReadAttributes(const char* limit) {
+    // One loop for all of an element's attributes, the most frequent thing in a document.
+    const char* in = m_in;
+    for (;;) {
+        while (Is(*in, kSpace)) {
+            ++in;
         }
-        if (*in == '\0') {
+        if (!Is(*in, kNameStart)) {
+            m_in = in;
+            return true;
+        }
+        const char* const name = in;
+        in = SkipNameBytes(in, m_end);
+        const char* const nameEnd = in;
+        while (Is(*in, kSpace)) {
+            ++in;
+        }
+        if (*in++ != '=') {
             return false;
         }
-        // The other quote is a plain character; the rest need decoding.
-        plain = plain && (*in == '"' || *in == '\'');
+        while (Is(*in, kSpace)) {
+            ++in;
+        }
+        const char quote = *in;
+        if (quote != '"' && quote != '\'') {
+            return false;
+        }
+        const char* const value = ++in;
+        bool plain = true;
+        for (;; ++in) {
+            in = SkipValueBytes(in, m_end, quote);
+            if (*in == quote) {
+                break;
+            }
+            if (*in == '\0') {
+                return false;
+            }
+            // The other quote is a plain character; the rest need decoding.
+            plain = plain && (*in == '"' || *in == '\'');
+        }
+        const char* const valueEnd = in++;
+        // The tree parser wants space between attributes.
+        if ((limit != nullptr && valueEnd >= limit) || Is(*in, kNameStart)) {
+            return false;
+        }
+        XmlAttributeRow& attribute = m_table.attributes.emplace_back();
+        attribute.name = name;
+        attribute.nameLength = static_cast<std::uint32_t>(nameEnd - name);
+        if (plain) {
+            attribute.value = value;
+            attribute.valueLength = static_cast<std::uint32_t>(valueEnd - value);
+        } else if (!Keep(value, valueEnd, Decoding::kAttribute, attribute.value,
+                         attribute.valueLength)) {
+            return false;
+        }
     }
-    const char* const valueEnd = in++;
-    m_in = in;
-    // The tree parser wants space between attributes.
-    if ((limit != nullptr && valueEnd >= limit) || Is(*in, kNameStart)) {
-        return false;
-    }
-    XmlAttributeRow& attribute = m_table.attributes.emplace_back();
-    attribute.name = name;
-    attribute.nameLength = static_cast<std::uint32_t>(nameEnd - name);
-    if (plain) {
-        attribute.value = value;
-        attribute.valueLength = static_cast<std::uint32_t>(valueEnd - value);
-        return true;
-    }
-    return Keep(value, valueEnd, Decoding::kAttribute, attribute.value, attribute.valueLength);
 }
 
 bool Reader::ReadEndTag() {
@@ -493,11 +498,8 @@ bool Reader::ReadQuestion() {
         return true;
     }
     // The declaration holds attributes and white space up to its first "?>".
-    while (m_in != end) {
-        if (!Is(*m_in, kNameStart) || !ReadAttribute(end)) {
-            return false;
-        }
-        SkipSpace();
+    if (!ReadAttributes(end) || m_in != end) {
+        return false;
     }
     m_table.rows[index].attributeCount =
         static_cast<std::uint32_t>(m_table.attributes.size()) - m_table.rows[index].firstAttribute;
@@ -595,34 +597,6 @@ bool Reader::Keep(const char* from, const char* to, Decoding decoding, const cha
 }
 
 }  // namespace xml_table_reader
-
-char* XmlTableArena::Allocate(std::size_t size) {
-    constexpr std::size_t kChunk = std::size_t{64} << 10;
-    if (size > m_free) {
-        const std::size_t chunk = size > kChunk ? size : kChunk;
-        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
-        m_next = m_chunks.back().get();
-        m_free = chunk;
-    }
-    char* const start = m_next;
-    m_next += size;
-    m_free -= size;
-    return start;
-}
-
-char* XmlTableText::Allocate(std::size_t size) {
-    m_string.clear();
-    m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
-    m_buffer[size] = '\0';
-    m_view = std::string_view(m_buffer.get(), size);
-    return m_buffer.get();
-}
-
-void XmlTableText::Adopt(std::string text) {
-    m_buffer.reset();
-    m_string = std::move(text);
-    m_view = m_string;
-}
 
 bool ReadXmlTable(XmlTable& table, int maxDepth) {
     table.rows.clear();

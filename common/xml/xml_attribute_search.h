@@ -1,0 +1,120 @@
+// How Node::FindAttribute searches an element's attributes, the same for a tree's element and a
+// loaded table's: a list type gives the positions from First() to End() through Next(). For
+// xml_dom.cpp only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "common/xml/xml_attribute_index.h"
+#include "common/xml/xml_name.h"
+#include "common/xml/xml_table.h"
+
+namespace haldor::xml {
+
+// A tree's element: positions are its attributes, the end a null one.
+struct TreeAttributeList {
+    using Position = pugi::xml_attribute;
+    pugi::xml_node element;
+
+    const void* Element() const { return element.internal_object(); }
+    Position First() const { return element.first_attribute(); }
+    static Position End() { return {}; }
+    static Position Next(Position at) { return at.next_attribute(); }
+    static bool Matches(Position at, std::u16string_view name) {
+        return NameEquals(at.name(), name);
+    }
+    static Position FromEntry(const void* entry) {
+        return Position(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(entry)));
+    }
+    void Index(XmlAttributeIndex& index) const { index.Build(element); }
+    void Summarise(XmlAttributeNameSummary& summary) const { summary.Build(element); }
+};
+
+// In a table, positions are numbered within the element.
+struct TableAttributeList {
+    using Position = std::uint32_t;
+    const XmlTable& table;
+    const XmlRow& element;
+
+    const void* Element() const { return &element; }
+    static Position First() { return 0; }
+    Position End() const { return element.attributeCount; }
+    static Position Next(Position at) { return at + 1; }
+    const XmlAttributeRow& At(Position at) const {
+        return table.attributes[element.firstAttribute + at];
+    }
+    bool Matches(Position at, std::u16string_view name) const {
+        return NameEquals(At(at).Name(), name);
+    }
+    Position FromEntry(const void* entry) const {
+        return entry == nullptr
+                   ? End()
+                   : static_cast<Position>(static_cast<const XmlAttributeRow*>(entry) - &At(0));
+    }
+    template <class Take>
+    void ForEach(Take take) const {
+        for (Position at = 0; at != End(); ++at) {
+            take(At(at).Name(), &At(at));
+        }
+    }
+    void Index(XmlAttributeIndex& index) const {
+        index.Build(Element(), element.attributeCount, [this](auto take) { ForEach(take); });
+    }
+    void Summarise(XmlAttributeNameSummary& summary) const {
+        summary.Build(Element(), [this](auto take) {
+            ForEach([&take](std::string_view name, const void*) { take(name); });
+        });
+    }
+};
+
+// The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
+// element it covers, and the summary rules out most names the element it covers lacks; otherwise
+// the element is scanned from `start` to its last attribute and from its first to `start`. When
+// that passed many attributes, an element not summarised yet is indexed for the next searches if
+// the name was there (read out of order) and summarised if it was not: a summary costs a
+// fraction of an index and is all a record reading its fields in order needs. A summarised
+// element is indexed once its long scans have passed a few times its attributes.
+template <class List>
+typename List::Position FindAttributeInList(const List& list, std::u16string_view name,
+                                            typename List::Position start,
+                                            XmlAttributeIndex& index) {
+    using Position = typename List::Position;
+    if (start != list.End() && list.Matches(start, name)) {
+        return start;
+    }
+    if (index.Covers(list.Element())) {
+        return list.FromEntry(index.FindEntry(name));
+    }
+    XmlAttributeNameSummary& summary = index.Summary();
+    const bool summarised = summary.Covers(list.Element());
+    if (summarised && !summary.MayHold(name)) {
+        return list.End();
+    }
+    std::size_t scanned = 0;
+    const auto scan = [&](Position from, Position to) {
+        for (Position at = from; at != to; at = list.Next(at), ++scanned) {
+            if (list.Matches(at, name)) {
+                return at;
+            }
+        }
+        return list.End();
+    };
+    Position found = scan(start != list.End() ? list.Next(start) : start, list.End());
+    if (found == list.End()) {
+        found = scan(list.First(), start);
+    }
+    if (scanned > XmlAttributeIndex::kScanLimit) {
+        if (summarised ? summary.SpendScan(scanned) : found != list.End()) {
+            list.Index(index);
+        } else if (!summarised) {
+            list.Summarise(summary);
+        }
+    }
+    return found;
+}
+
+}  // namespace haldor::xml

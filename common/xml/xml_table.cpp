@@ -1,0 +1,54 @@
+#include "common/xml/xml_table.h"
+
+#include "common/xml/xml_name.h"
+
+namespace haldor::xml {
+
+char* XmlTableArena::Allocate(std::size_t size) {
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
+    if (size > m_free) {
+        const std::size_t chunk = size > kChunk ? size : kChunk;
+        m_chunks.push_back(std::make_unique_for_overwrite<char[]>(chunk));
+        m_next = m_chunks.back().get();
+        m_free = chunk;
+    }
+    char* const start = m_next;
+    m_next += size;
+    m_free -= size;
+    return start;
+}
+
+char* XmlTableText::Allocate(std::size_t size) {
+    m_string.clear();
+    m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+    m_buffer[size] = '\0';
+    m_view = std::string_view(m_buffer.get(), size);
+    return m_buffer.get();
+}
+
+void XmlTableText::Adopt(std::string text) {
+    m_buffer.reset();
+    m_string = std::move(text);
+    m_view = m_string;
+}
+
+std::uint32_t XmlTable::RowAfterSubtree(std::uint32_t row) const {
+    for (std::uint32_t at = row; at != kNoRow; at = rows[at].parent) {
+        if (rows[at].nextSibling != kNoRow) {
+            return rows[at].nextSibling;
+        }
+    }
+    return static_cast<std::uint32_t>(rows.size());
+}
+
+std::uint32_t XmlTable::ElementRowFrom(std::uint32_t row, std::u16string_view name) const {
+    for (; row != kNoRow; row = rows[row].nextSibling) {
+        const XmlRow& candidate = rows[row];
+        if (candidate.kind == XmlRowKind::kElement && NameEquals(candidate.Name(), name)) {
+            return row;
+        }
+    }
+    return kNoRow;
+}
+
+}  // namespace haldor::xml
