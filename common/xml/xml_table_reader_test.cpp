@@ -15,13 +15,13 @@
 namespace haldor::xml {
 namespace {
 
-struct Read {
+struct TableRead {
     bool taken = false;
     XmlTable table;
 };
 
-Read ReadTable(std::string_view text) {
-    Read read;
+TableRead ReadTable(std::string_view text) {
+    TableRead read;
     read.table.text.Adopt(std::string(text));
     read.taken = ReadXmlTable(read.table, kMaxXmlDepth);
     return read;
@@ -85,7 +85,7 @@ TEST(XmlTableReaderTest, TakesWellFormedDocumentsExactlyAsTheTreeParserBuildsThe
     };
     for (std::string_view text : texts) {
         SCOPED_TRACE(text);
-        const Read read = ReadTable(text);
+        const TableRead read = ReadTable(text);
         ASSERT_TRUE(read.taken);
         pugi::xml_document document;
         ASSERT_TRUE(
@@ -170,7 +170,7 @@ TEST(XmlTableReaderTest, ANulAnywhereIsDeclined) {
 }
 
 TEST(XmlTableReaderTest, NestingIsTakenUpToTheDepthBoundAndDeclinedPastIt) {
-    const Read atBound = ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
+    const TableRead atBound = ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
     ASSERT_TRUE(atBound.taken);
     EXPECT_EQ(atBound.table.rows.back().depth, kMaxXmlDepth);
     EXPECT_FALSE(ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth + 1))).taken);
