@@ -20,7 +20,7 @@ struct TableRead {
     XmlTable table;
 };
 
-TableRead ReadTable(std::string_view text) {
+TableRead ReadIntoTable(std::string_view text) {
     TableRead read;
     read.table.text.Adopt(std::string(text));
     read.taken = ReadXmlTable(read.table, kMaxXmlDepth);
@@ -85,7 +85,7 @@ TEST(XmlTableReaderTest, TakesWellFormedDocumentsExactlyAsTheTreeParserBuildsThe
     };
     for (std::string_view text : texts) {
         SCOPED_TRACE(text);
-        const TableRead read = ReadTable(text);
+        const TableRead read = ReadIntoTable(text);
         ASSERT_TRUE(read.taken);
         pugi::xml_document document;
         ASSERT_TRUE(
@@ -147,7 +147,7 @@ TEST(XmlTableReaderTest, DeclinedTextsLoadOrFailExactlyAsBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_FALSE(ReadTable(c.text).taken);
+        EXPECT_FALSE(ReadIntoTable(c.text).taken);
         const DocumentPtr document = Document::Create();
         ASSERT_EQ(document->LoadXml(Utf8ToUtf16(c.text)), c.expected);
         if (c.expected == S_OK) {
@@ -165,15 +165,15 @@ TEST(XmlTableReaderTest, ANulAnywhereIsDeclined) {
     for (std::string_view text : {"<r><!--a\0b--></r>"sv, "<r><?p a\0b?></r>"sv,
                                   "<r><![CDATA[a\0b]]></r>"sv, "<r/><!--\0-->"sv, "<r/>\0"sv}) {
         SCOPED_TRACE(std::string(text.substr(0, 6)));
-        EXPECT_FALSE(ReadTable(text).taken);
+        EXPECT_FALSE(ReadIntoTable(text).taken);
     }
 }
 
 TEST(XmlTableReaderTest, NestingIsTakenUpToTheDepthBoundAndDeclinedPastIt) {
-    const TableRead atBound = ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
+    const TableRead atBound = ReadIntoTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
     ASSERT_TRUE(atBound.taken);
     EXPECT_EQ(atBound.table.rows.back().depth, kMaxXmlDepth);
-    EXPECT_FALSE(ReadTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth + 1))).taken);
+    EXPECT_FALSE(ReadIntoTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth + 1))).taken);
 
     const DocumentPtr document = ParseDocument(NestedElements(kMaxXmlDepth));
     Node deepest = document->DocumentElement();
