@@ -106,34 +106,13 @@ template <class Found>
     return in;
 }
 
-// The first byte from `in` on that no name holds.
-[[gnu::always_inline]] inline const char* SkipNameBytes(const char* in, const char* end) {
-#if defined(__SSE2__)
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i a = _mm_set1_epi8('a');
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i letters = _mm_set1_epi8(25);
-    const __m128i digits = _mm_set1_epi8(9);
-    const __m128i underscores = _mm_set1_epi8('_');
-    const __m128i colons = _mm_set1_epi8(':');
-    const __m128i hyphens = _mm_set1_epi8('-');
-    const __m128i points = _mm_set1_epi8('.');
-    in = SkipBlocks(in, end, [&](__m128i block) {
-        // Letters of either case, digits (unsigned distances within range), the four marks
-        // and every byte beyond ASCII (negative as signed bytes) are name bytes.
-        const __m128i letter = _mm_sub_epi8(_mm_or_si128(block, caseBit), a);
-        const __m128i digit = _mm_sub_epi8(block, zero);
-        const __m128i name = _mm_or_si128(
-            _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(letter, letters), letter),
-                             _mm_cmpeq_epi8(_mm_min_epu8(digit, digits), digit)),
-                _mm_or_si128(_mm_cmpeq_epi8(block, underscores), _mm_cmpeq_epi8(block, colons))),
-            _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(block, hyphens), _mm_cmpeq_epi8(block, points)),
-                _mm_cmplt_epi8(block, _mm_setzero_si128())));
-        return _mm_xor_si128(name, _mm_set1_epi8(-1));
-    });
-#endif
+// The first byte from `in` on that no name holds. Names are short, so they are walked a byte
+// at a time, four to a test while they last.
+[[gnu::always_inline]] inline const char* SkipNameBytes(const char* in) {
+    while (Is(in[0], kNameByte) && Is(in[1], kNameByte) && Is(in[2], kNameByte) &&
+           Is(in[3], kNameByte)) {
+        in += 4;
+    }
     while (Is(*in, kNameByte)) {
         ++in;
     }
@@ -343,7 +322,7 @@ bool Reader::ReadStartTag() {
     }
     const std::uint32_t index = AddRow(XmlRowKind::kElement);
     const char* const name = m_in;
-    m_in = SkipNameBytes(name, m_end);
+    m_in = SkipNameBytes(name);
     XmlRow& row = m_table.rows[index];
     row.name = name;
     row.nameLength = static_cast<std::uint32_t>(m_in - name);
@@ -384,7 +363,7 @@ bool Reader::ReadAttributes(const char* limit) {
             return true;
         }
         const char* const name = in;
-        in = SkipNameBytes(in, m_end);
+        in = SkipNameBytes(in);
         const char* const nameEnd = in;
         while (Is(*in, kSpace)) {
             ++in;
@@ -459,7 +438,7 @@ bool Reader::ReadQuestion() {
         return false;
     }
     const char* const target = m_in;
-    m_in = SkipNameBytes(target, m_end);
+    m_in = SkipNameBytes(target);
     const auto targetLength = static_cast<std::uint32_t>(m_in - target);
     // The tree parser takes any case of "xml" for the declaration, which only the top level
     // may hold.
