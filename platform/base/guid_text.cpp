@@ -3,11 +3,13 @@
 
 #include "platform/base/digit_value.h"
 
+#include <emmintrin.h>
 #include <pthread.h>
 #include <sys/random.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -95,6 +97,53 @@ bool ReadHyphenated(const Char* text, GUID* guid) {
     return true;
 }
 
+// The 16 hexadecimal digit pairs of the braced form's 38 bytes, in text order, read 16 digits at a
+// time with SSE2: the digits are gathered without the hyphens into two vectors, each byte turned
+// into its value, and neighbours joined into bytes. False when a character is out of place.
+bool ReadBracedBytes(const char* text, BYTE bytes[16]) {
+    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
+        text[37] != '}') {
+        return false;
+    }
+    const auto load64 = [text](int at) {
+        std::uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        return word;
+    };
+    const auto load32 = [text](int at) {
+        std::uint32_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        return std::uint64_t{word};
+    };
+    // Digits 1-8 | 10-13 15-18, then 20-23 25-28 | 29-36.
+    const __m128i first = _mm_set_epi64x(static_cast<long long>(load32(10) | (load32(15) << 32)),
+                                         static_cast<long long>(load64(1)));
+    const __m128i second = _mm_set_epi64x(static_cast<long long>(load64(29)),
+                                          static_cast<long long>(load32(20) | (load32(25) << 32)));
+    const auto values = [](__m128i digits, bool& valid) {
+        // '0'-'9' give 0-9; letters folded to lower case, 'a'-'f' give 10-15.
+        const __m128i decimal = _mm_sub_epi8(digits, _mm_set1_epi8('0'));
+        const __m128i isDecimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+        const __m128i letter =
+            _mm_sub_epi8(_mm_or_si128(digits, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        valid = valid && _mm_movemask_epi8(_mm_or_si128(isDecimal, isLetter)) == 0xFFFF;
+        const __m128i value =
+            _mm_or_si128(_mm_and_si128(isDecimal, decimal),
+                         _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+        // Each 16-bit lane holds a pair, its first digit low: high nibble first, then low.
+        return _mm_and_si128(_mm_or_si128(_mm_slli_epi16(value, 4), _mm_srli_epi16(value, 8)),
+                             _mm_set1_epi16(0x00FF));
+    };
+    bool valid = true;
+    const __m128i pairs = _mm_packus_epi16(values(first, valid), values(second, valid));
+    if (!valid) {
+        return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), pairs);
+    return true;
+}
+
 HRESULT ReadBraced(const WCHAR* text, GUID* out, HRESULT malformed) {
     if (text == nullptr || out == nullptr) {
         return E_INVALIDARG;
@@ -132,13 +181,12 @@ HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid) {
 }
 
 bool ParseBracedGuid(std::string_view text, GUID* guid) {
-    GUID parsed;
-    if (text.size() != GUID_STRING_LENGTH || text.front() != '{' || text.back() != '}' ||
-        !ReadHyphenated(text.data() + 1, &parsed)) {
+    BYTE bytes[16];
+    if (text.size() != GUID_STRING_LENGTH || !ReadBracedBytes(text.data(), bytes)) {
         *guid = GUID_NULL;
         return false;
     }
-    *guid = parsed;
+    *guid = FromTextOrder(bytes);
     return true;
 }
 

@@ -1,0 +1,257 @@
+// The ASCII units at the start of a block of text, found and converted between 8-bit and 16-bit
+// units several at a time with SSE2 (which every x86-64 processor has). Markup, names and numbers
+// are ASCII, so the text converters spend nearly all their time here; the characters beyond
+// ASCII are theirs to convert one by one.
+//
+// A block is 16, 8 or 4 units, the widest the units left allow. The converting forms write the
+// whole block at `out`, so `out` must have room for it; past the ASCII prefix what they write is
+// meaningless and is to be overwritten. For UTF-16 to UTF-8 that room is always there when `out`
+// is sized for the whole converted text, as no unit takes less than one byte.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace haldor::ascii_blocks {
+
+// The widest block `available` units fill, 0 when fewer than 4 are left.
+constexpr std::size_t BlockFor(std::size_t available) {
+    return available >= 16 ? 16 : available >= 8 ? 8 : available >= 4 ? 4 : 0;
+}
+
+namespace detail {
+
+template <std::size_t kWidth>
+__m128i LoadBytes(const void* in) {
+    if constexpr (kWidth == 16) {
+        return _mm_loadu_si128(static_cast<const __m128i*>(in));
+    } else if constexpr (kWidth == 8) {
+        return _mm_loadl_epi64(static_cast<const __m128i*>(in));
+    } else {
+        std::int32_t word;
+        std::memcpy(&word, in, sizeof word);
+        return _mm_cvtsi32_si128(word);
+    }
+}
+
+template <std::size_t kWidth>
+void StoreBytes(__m128i bytes, void* out) {
+    if constexpr (kWidth == 16) {
+        _mm_storeu_si128(static_cast<__m128i*>(out), bytes);
+    } else if constexpr (kWidth == 8) {
+        _mm_storel_epi64(static_cast<__m128i*>(out), bytes);
+    } else {
+        const std::int32_t word = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out, &word, sizeof word);
+    }
+}
+
+// A bit for each of the (up to 16) units that is beyond ASCII: a unit from 0x80 on reaches the
+// sign bit when 0x7F80 is added with saturation, and the signed pack keeps that bit.
+inline unsigned WideNonAsciiMask(__m128i low, __m128i high) {
+    const __m128i bias = _mm_set1_epi16(0x7F80);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_adds_epu16(low, bias), _mm_adds_epu16(high, bias))));
+}
+
+// The ASCII prefix of a block, given the block's non-ASCII bits.
+template <std::size_t kWidth>
+std::size_t PrefixLength(unsigned nonAscii) {
+    // The bits past the block stop the count at its width.
+    return static_cast<std::size_t>(__builtin_ctz(nonAscii | (~0u << kWidth)));
+}
+
+template <std::size_t kWidth>
+std::size_t NarrowPrefix(const char16_t* in, char* out) {
+    const __m128i low = LoadBytes < kWidth == 16 ? 16 : kWidth * 2 > (in);
+    const __m128i high = kWidth == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8))
+                                      : _mm_setzero_si128();
+    StoreBytes<kWidth>(_mm_packus_epi16(low, high), out);
+    return PrefixLength<kWidth>(WideNonAsciiMask(low, high));
+}
+
+template <std::size_t kWidth>
+std::size_t CountWidePrefix(const char16_t* in) {
+    const __m128i low = LoadBytes < kWidth == 16 ? 16 : kWidth * 2 > (in);
+    const __m128i high = kWidth == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8))
+                                      : _mm_setzero_si128();
+    return PrefixLength<kWidth>(WideNonAsciiMask(low, high));
+}
+
+template <std::size_t kWidth>
+std::size_t WidenPrefix(const char* in, char16_t* out) {
+    const __m128i bytes = LoadBytes<kWidth>(in);
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (kWidth == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    } else {
+        StoreBytes<kWidth * 2>(_mm_unpacklo_epi8(bytes, zero), out);
+    }
+    return PrefixLength<kWidth>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
+}
+
+}  // namespace detail
+
+// Each gives the count of ASCII units at the start of the block that `available` (at least 1)
+// allows, 0 when it allows none.
+
+inline std::size_t NarrowAsciiPrefix(const char16_t* in, std::size_t available, char* out) {
+    switch (BlockFor(available)) {
+        case 16:
+            return detail::NarrowPrefix<16>(in, out);
+        case 8:
+            return detail::NarrowPrefix<8>(in, out);
+        case 4:
+            return detail::NarrowPrefix<4>(in, out);
+        default:
+            return 0;
+    }
+}
+
+inline std::size_t CountAsciiPrefix(const char16_t* in, std::size_t available) {
+    switch (BlockFor(available)) {
+        case 16:
+            return detail::CountWidePrefix<16>(in);
+        case 8:
+            return detail::CountWidePrefix<8>(in);
+        case 4:
+            return detail::CountWidePrefix<4>(in);
+        default:
+            return 0;
+    }
+}
+
+inline std::size_t WidenAsciiPrefix(const char* in, std::size_t available, char16_t* out) {
+    switch (BlockFor(available)) {
+        case 16:
+            return detail::WidenPrefix<16>(in, out);
+        case 8:
+            return detail::WidenPrefix<8>(in, out);
+        case 4:
+            return detail::WidenPrefix<4>(in, out);
+        default:
+            return 0;
+    }
+}
+
+// Long runs: 32 units tested at once, and converted only when all are ASCII (true).
+
+namespace detail {
+
+// Whether a unit of the (OR-ed) units is beyond ASCII: the sign bit of each unit after the
+// saturating bias, so only the mask's bits of high bytes count.
+inline bool AnyWideNonAscii(__m128i units) {
+    return (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) != 0;
+}
+
+}  // namespace detail
+
+inline bool IsAsciiRun32(const char16_t* in) {
+    const auto* at = reinterpret_cast<const __m128i*>(in);
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+    return !detail::AnyWideNonAscii(any);
+}
+
+inline bool NarrowAsciiRun32(const char16_t* in, char* out) {
+    const auto* at = reinterpret_cast<const __m128i*>(in);
+    const __m128i a = _mm_loadu_si128(at);
+    const __m128i b = _mm_loadu_si128(at + 1);
+    const __m128i c = _mm_loadu_si128(at + 2);
+    const __m128i d = _mm_loadu_si128(at + 3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if (detail::AnyWideNonAscii(any)) {
+        return false;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_packus_epi16(c, d));
+    return true;
+}
+
+inline bool WidenAsciiRun32(const char* in, char16_t* out) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) {
+        return false;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi8(a, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(a, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(b, zero));
+    return true;
+}
+
+// Whole texts: the length of the ASCII run a text of `size` units starts with, converted unit for
+// unit to `out` (which has room for `size` units) as far as it goes. The last block of a text
+// whose length is no multiple of the block ends at the text's end, overlapping the one before, so
+// a text of ASCII takes no unit-by-unit step at all.
+
+namespace detail {
+
+// `block(at)` converts the block of kWidth units at `at` and gives its ASCII prefix; the text
+// has at least kWidth units and its first `pos` are ASCII and converted.
+template <std::size_t kWidth, class Block>
+std::size_t AsciiStart(std::size_t size, std::size_t pos, Block block) {
+    for (; size - pos > kWidth; pos += kWidth) {
+        const std::size_t ascii = block(pos);
+        if (ascii < kWidth) {
+            return pos + ascii;
+        }
+    }
+    // The units the last block shares with the ones before are ASCII, so its prefix reaches at
+    // least `pos`.
+    return size - kWidth + block(size - kWidth);
+}
+
+template <class Run, class Block16, class Block8, class Block4>
+std::size_t AsciiStart(std::size_t size, Run run, Block16 block16, Block8 block8, Block4 block4) {
+    if (size >= 16) {
+        std::size_t pos = 0;
+        while (size - pos > 32 && run(pos)) {
+            pos += 32;
+        }
+        return AsciiStart<16>(size, pos, block16);
+    }
+    if (size >= 8) {
+        return AsciiStart<8>(size, 0, block8);
+    }
+    if (size >= 4) {
+        return AsciiStart<4>(size, 0, block4);
+    }
+    return 0;
+}
+
+}  // namespace detail
+
+inline std::size_t WidenAsciiStart(const char* in, std::size_t size, char16_t* out) {
+    return detail::AsciiStart(
+        size, [&](std::size_t at) { return WidenAsciiRun32(in + at, out + at); },
+        [&](std::size_t at) { return detail::WidenPrefix<16>(in + at, out + at); },
+        [&](std::size_t at) { return detail::WidenPrefix<8>(in + at, out + at); },
+        [&](std::size_t at) { return detail::WidenPrefix<4>(in + at, out + at); });
+}
+
+inline std::size_t NarrowAsciiStart(const char16_t* in, std::size_t size, char* out) {
+    return detail::AsciiStart(
+        size, [&](std::size_t at) { return NarrowAsciiRun32(in + at, out + at); },
+        [&](std::size_t at) { return detail::NarrowPrefix<16>(in + at, out + at); },
+        [&](std::size_t at) { return detail::NarrowPrefix<8>(in + at, out + at); },
+        [&](std::size_t at) { return detail::NarrowPrefix<4>(in + at, out + at); });
+}
+
+inline std::size_t CountAsciiStart(const char16_t* in, std::size_t size) {
+    return detail::AsciiStart(
+        size, [&](std::size_t at) { return IsAsciiRun32(in + at); },
+        [&](std::size_t at) { return detail::CountWidePrefix<16>(in + at); },
+        [&](std::size_t at) { return detail::CountWidePrefix<8>(in + at); },
+        [&](std::size_t at) { return detail::CountWidePrefix<4>(in + at); });
+}
+
+}  // namespace haldor::ascii_blocks
