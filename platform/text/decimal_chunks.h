@@ -1,6 +1,6 @@
-// Eight decimal digits of 8-bit text read at once as one 64-bit word, the first byte in the
-// lowest bits: the number readers take the long digit runs of saved texts (the nine fraction
-// digits of "%.9e") this way, and single digits one by one.
+// Decimal digits of 8-bit text read eight at once as one 64-bit word, the first byte in the
+// lowest bits: the number readers take the digit runs of saved texts (the nine fraction digits of
+// "%.9e", integers of four to eight digits) this way, and single digits one by one.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,26 @@ inline std::uint32_t EightDigitsValue(std::uint64_t digits) {
     return static_cast<std::uint32_t>((((digits & kPairMask) * kHundredsAndMillions) +
                                        (((digits >> 16) & kPairMask) * kOnesAndTenThousands)) >>
                                       32);
+}
+
+// The value of the `count` (4 to 8) bytes at `at` when all are digits. The first four and the last
+// four bytes are read, overlapping when there are fewer than eight, and set in one word as eight
+// digit values, the first `8 - count` of them leading zeros; nothing past the bytes is read.
+inline bool ReadFourToEightDigits(const char* at, std::size_t count, std::uint64_t& value) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&last, at + count - 4, sizeof last);
+    // The digits only the first word holds, moved up so that the bytes below them are zeros; a
+    // borrow or a byte past them leaves the low 32 bits.
+    const unsigned shift = static_cast<unsigned>(8 * (8 - count));
+    const std::uint64_t leading = ((std::uint64_t{first} - 0x30303030u) << shift) & 0xFFFFFFFFull;
+    const std::uint64_t digits = leading | (std::uint64_t{last - 0x30303030u} << 32);
+    if (!AllDigits(digits)) {
+        return false;
+    }
+    value = EightDigitsValue(digits);
+    return true;
 }
 
 }  // namespace haldor::decimal_chunks

@@ -324,6 +324,36 @@ TEST(NumberParseTest, DoublesWrittenAsExponentTextsReadBack) {
     }
 }
 
+// Plain decimal integers in 8-bit form are read four to eight digits at once; the UTF-16 form
+// always takes the general reading. Every length up to past the plain form's, with and without a
+// minus, and with each byte in turn replaced by one just outside the digits (or a sign, a blank,
+// a byte beyond ASCII), must read the same in both.
+TEST(NumberParseTest, EightBitPlainIntegersReadAsTheGeneralReading) {
+    std::mt19937 random(20261216);
+    const char others[] = {'/', ':', ' ', '+', '-', '.', '\0', '\x80', '\xB0', '\xFF'};
+    const auto expectSame = [](const std::string& text) {
+        const std::u16string wide = Utf8ToUtf16(text);
+        ASSERT_EQ(ParseLong(std::string_view(text), 10), ParseLong(wide, 10)) << text;
+        ASSERT_EQ(ParseInt64(std::string_view(text), 10), ParseInt64(wide, 10)) << text;
+    };
+    for (std::size_t length = 1; length <= 21; ++length) {
+        for (int n = 0; n < 20; ++n) {
+            std::string digits;
+            for (std::size_t i = 0; i < length; ++i) {
+                digits += static_cast<char>('0' + random() % 10);
+            }
+            for (const std::string& text : {digits, "-" + digits}) {
+                expectSame(text);
+                for (std::size_t at = 0; at < text.size(); ++at) {
+                    std::string changed = text;
+                    changed[at] = others[random() % std::size(others)];
+                    expectSame(changed);
+                }
+            }
+        }
+    }
+}
+
 // Plain decimal texts in 8-bit form are read in one pass; the UTF-16 form always takes the general
 // reading. Both must give the same value, sign and NaN-ness for the texts at the edges of the
 // one-pass form (which it takes or leaves), and for many random texts made of the characters of
