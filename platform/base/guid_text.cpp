@@ -8,6 +8,7 @@
 #include <sys/random.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -97,10 +98,10 @@ bool ReadHyphenated(const Char* text, GUID* guid) {
     return true;
 }
 
-// The 16 hexadecimal digit pairs of the braced form's 38 bytes, in text order, read 16 digits at a
-// time with SSE2: the digits are gathered without the hyphens into two vectors, each byte turned
-// into its value, and neighbours joined into bytes. False when a character is out of place.
-bool ReadBracedBytes(const char* text, BYTE bytes[16]) {
+// The GUID of the braced form's 38 bytes, read 16 digits at a time with SSE2: the digits are
+// gathered without the hyphens into two vectors, each byte turned into its value, and neighbours
+// joined into the 16 bytes in text order. False when a character is out of place.
+bool ReadBracedText(const char* text, GUID& guid) {
     if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
         text[37] != '}') {
         return false;
@@ -140,7 +141,13 @@ bool ReadBracedBytes(const char* text, BYTE bytes[16]) {
     if (!valid) {
         return false;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), pairs);
+    // Text order is the GUID's memory order but for the three numbers, which the text writes
+    // most significant byte first.
+    static_assert(sizeof(GUID) == 16 && std::endian::native == std::endian::little);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&guid), pairs);
+    guid.Data1 = __builtin_bswap32(guid.Data1);
+    guid.Data2 = __builtin_bswap16(guid.Data2);
+    guid.Data3 = __builtin_bswap16(guid.Data3);
     return true;
 }
 
@@ -181,12 +188,10 @@ HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid) {
 }
 
 bool ParseBracedGuid(std::string_view text, GUID* guid) {
-    BYTE bytes[16];
-    if (text.size() != GUID_STRING_LENGTH || !ReadBracedBytes(text.data(), bytes)) {
+    if (text.size() != GUID_STRING_LENGTH || !ReadBracedText(text.data(), *guid)) {
         *guid = GUID_NULL;
         return false;
     }
-    *guid = FromTextOrder(bytes);
     return true;
 }
 

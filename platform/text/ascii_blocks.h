@@ -138,7 +138,9 @@ inline std::size_t WidenAsciiPrefix(const char* in, std::size_t available, char1
     }
 }
 
-// Long runs: 32 units tested at once, and converted only when all are ASCII (true).
+// Long runs: kRunLength units tested at once, and converted only when all are ASCII (true).
+
+inline constexpr std::size_t kRunLength = 64;
 
 namespace detail {
 
@@ -148,43 +150,55 @@ inline bool AnyWideNonAscii(__m128i units) {
     return (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) != 0;
 }
 
+inline constexpr std::size_t kRunVectors = kRunLength / 8;  // of units
+
 }  // namespace detail
 
-inline bool IsAsciiRun32(const char16_t* in) {
+inline bool IsAsciiRun(const char16_t* in) {
     const auto* at = reinterpret_cast<const __m128i*>(in);
-    const __m128i any =
-        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+    __m128i any = _mm_loadu_si128(at);
+    for (std::size_t k = 1; k < detail::kRunVectors; ++k) {
+        any = _mm_or_si128(any, _mm_loadu_si128(at + k));
+    }
     return !detail::AnyWideNonAscii(any);
 }
 
-inline bool NarrowAsciiRun32(const char16_t* in, char* out) {
+inline bool NarrowAsciiRun(const char16_t* in, char* out) {
     const auto* at = reinterpret_cast<const __m128i*>(in);
-    const __m128i a = _mm_loadu_si128(at);
-    const __m128i b = _mm_loadu_si128(at + 1);
-    const __m128i c = _mm_loadu_si128(at + 2);
-    const __m128i d = _mm_loadu_si128(at + 3);
-    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    __m128i units[detail::kRunVectors];
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < detail::kRunVectors; ++k) {
+        units[k] = _mm_loadu_si128(at + k);
+        any = _mm_or_si128(any, units[k]);
+    }
     if (detail::AnyWideNonAscii(any)) {
         return false;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_packus_epi16(c, d));
+    auto* to = reinterpret_cast<__m128i*>(out);
+    for (std::size_t k = 0; k < detail::kRunVectors / 2; ++k) {
+        _mm_storeu_si128(to + k, _mm_packus_epi16(units[2 * k], units[2 * k + 1]));
+    }
     return true;
 }
 
-inline bool WidenAsciiRun32(const char* in, char16_t* out) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
-    if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0) {
+inline bool WidenAsciiRun(const char* in, char16_t* out) {
+    constexpr std::size_t kVectors = kRunLength / 16;  // of bytes
+    const auto* at = reinterpret_cast<const __m128i*>(in);
+    __m128i bytes[kVectors];
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < kVectors; ++k) {
+        bytes[k] = _mm_loadu_si128(at + k);
+        any = _mm_or_si128(any, bytes[k]);
+    }
+    if (_mm_movemask_epi8(any) != 0) {
         return false;
     }
     const __m128i zero = _mm_setzero_si128();
     auto* to = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(to, _mm_unpacklo_epi8(a, zero));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi8(a, zero));
-    _mm_storeu_si128(to + 2, _mm_unpacklo_epi8(b, zero));
-    _mm_storeu_si128(to + 3, _mm_unpackhi_epi8(b, zero));
+    for (std::size_t k = 0; k < kVectors; ++k) {
+        _mm_storeu_si128(to + 2 * k, _mm_unpacklo_epi8(bytes[k], zero));
+        _mm_storeu_si128(to + 2 * k + 1, _mm_unpackhi_epi8(bytes[k], zero));
+    }
     return true;
 }
 
@@ -214,8 +228,8 @@ template <class Run, class Block16, class Block8, class Block4>
 std::size_t AsciiStart(std::size_t size, Run run, Block16 block16, Block8 block8, Block4 block4) {
     if (size >= 16) {
         std::size_t pos = 0;
-        while (size - pos > 32 && run(pos)) {
-            pos += 32;
+        while (size - pos > kRunLength && run(pos)) {
+            pos += kRunLength;
         }
         return AsciiStart<16>(size, pos, block16);
     }
@@ -232,7 +246,7 @@ std::size_t AsciiStart(std::size_t size, Run run, Block16 block16, Block8 block8
 
 inline std::size_t WidenAsciiStart(const char* in, std::size_t size, char16_t* out) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return WidenAsciiRun32(in + at, out + at); },
+        size, [&](std::size_t at) { return WidenAsciiRun(in + at, out + at); },
         [&](std::size_t at) { return detail::WidenPrefix<16>(in + at, out + at); },
         [&](std::size_t at) { return detail::WidenPrefix<8>(in + at, out + at); },
         [&](std::size_t at) { return detail::WidenPrefix<4>(in + at, out + at); });
@@ -240,7 +254,7 @@ inline std::size_t WidenAsciiStart(const char* in, std::size_t size, char16_t* o
 
 inline std::size_t NarrowAsciiStart(const char16_t* in, std::size_t size, char* out) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return NarrowAsciiRun32(in + at, out + at); },
+        size, [&](std::size_t at) { return NarrowAsciiRun(in + at, out + at); },
         [&](std::size_t at) { return detail::NarrowPrefix<16>(in + at, out + at); },
         [&](std::size_t at) { return detail::NarrowPrefix<8>(in + at, out + at); },
         [&](std::size_t at) { return detail::NarrowPrefix<4>(in + at, out + at); });
@@ -248,7 +262,7 @@ inline std::size_t NarrowAsciiStart(const char16_t* in, std::size_t size, char* 
 
 inline std::size_t CountAsciiStart(const char16_t* in, std::size_t size) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return IsAsciiRun32(in + at); },
+        size, [&](std::size_t at) { return IsAsciiRun(in + at); },
         [&](std::size_t at) { return detail::CountWidePrefix<16>(in + at); },
         [&](std::size_t at) { return detail::CountWidePrefix<8>(in + at); },
         [&](std::size_t at) { return detail::CountWidePrefix<4>(in + at); });

@@ -16,8 +16,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 // Characters are converted in steps of at most this many units (or bytes), so that the room a
 // step needs is known before it starts.
 constexpr std::size_t kStep = 16;
-// Long ASCII runs go this many at a time.
-constexpr std::size_t kRun = 32;
 // Converted text is handed to a std::string in pieces of this size, so it is written once.
 constexpr std::size_t kChunk = 4096;
 
@@ -74,8 +72,8 @@ std::size_t Utf8LengthOf(char32_t cp) {
 
 // Encodes UTF-16 from text[pos] on into `out`, which has room for `room` bytes, until the text
 // ends or the room left might not take another step. Gives the bytes written; `pos` moves past the
-// units encoded. Long ASCII runs go kRun units at a time; then the ASCII at the start of the next
-// block, then the characters beyond ASCII one by one (and the last few units, which fill no
+// units encoded. Long ASCII runs go kRunLength units at a time; then the ASCII at the start of the
+// next block, then the characters beyond ASCII one by one (and the last few units, which fill no
 // block), at most kStep units of them before the next block: a step writes at most kStep bytes of
 // ASCII and four bytes for each of kStep characters.
 std::size_t EncodeUtf8(std::u16string_view text, std::size_t& position, char* out, std::size_t room,
@@ -88,10 +86,10 @@ std::size_t EncodeUtf8(std::u16string_view text, std::size_t& position, char* ou
     std::size_t pos = position;
     std::size_t written = 0;
     while (pos < size && room - written >= kStepRoom) {
-        while (size - pos >= kRun && room - written >= kStepRoom + kRun &&
-               NarrowAsciiRun32(units + pos, out + written)) {
-            pos += kRun;
-            written += kRun;
+        while (size - pos >= kRunLength && room - written >= kStepRoom + kRunLength &&
+               NarrowAsciiRun(units + pos, out + written)) {
+            pos += kRunLength;
+            written += kRunLength;
         }
         const std::size_t ascii = NarrowAsciiPrefix(units + pos, size - pos, out + written);
         pos += ascii;
@@ -181,9 +179,9 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char16_t* out, bo
     const std::size_t size = text.size();
     std::size_t written = 0;
     while (pos < size) {
-        while (size - pos >= kRun && WidenAsciiRun32(bytes + pos, out + written)) {
-            pos += kRun;
-            written += kRun;
+        while (size - pos >= kRunLength && WidenAsciiRun(bytes + pos, out + written)) {
+            pos += kRunLength;
+            written += kRunLength;
         }
         const std::size_t ascii = WidenAsciiPrefix(bytes + pos, size - pos, out + written);
         pos += ascii;
@@ -290,8 +288,8 @@ std::size_t Utf8Length(std::u16string_view text) {
     std::size_t length = pos;
     while (pos < size) {
         const std::size_t runStart = pos;
-        while (size - pos >= kRun && IsAsciiRun32(units + pos)) {
-            pos += kRun;
+        while (size - pos >= kRunLength && IsAsciiRun(units + pos)) {
+            pos += kRunLength;
         }
         pos += CountAsciiPrefix(units + pos, size - pos);
         length += pos - runStart;

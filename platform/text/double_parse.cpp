@@ -189,7 +189,7 @@ private:
         }
     }
 
-    // An exponent of one to three digits, or none; false for any other.
+    // An exponent of one to three digits that ends the text, or none; false for any other.
     bool ReadExponent(int& exponent) {
         if (m_at == m_end || (*m_at != 'e' && *m_at != 'E')) {
             return true;
@@ -199,18 +199,21 @@ private:
         if (m_at != m_end && (*m_at == '-' || *m_at == '+')) {
             ++m_at;
         }
-        const char* const start = m_at;
-        unsigned magnitude = 0;  // wraps harmlessly on a long exponent, which is refused
-        for (; m_at != m_end; ++m_at) {
-            const unsigned digit = static_cast<unsigned char>(*m_at) - unsigned{'0'};
-            if (digit > 9) {
-                break;
-            }
-            magnitude = magnitude * 10 + digit;
+        const auto length = static_cast<std::size_t>(m_end - m_at);
+        if (length == 0 || length > 3) {
+            return false;
         }
-        const std::ptrdiff_t length = m_at - start;
-        exponent = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
-        return length > 0 && length <= 3;
+        int magnitude = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            const unsigned digit = static_cast<unsigned char>(m_at[k]) - unsigned{'0'};
+            if (digit > 9) {
+                return false;
+            }
+            magnitude = magnitude * 10 + static_cast<int>(digit);
+        }
+        m_at = m_end;
+        exponent = negative ? -magnitude : magnitude;
+        return true;
     }
 
     const char* m_at;
