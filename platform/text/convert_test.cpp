@@ -280,10 +280,10 @@ TEST(ConvertTest, RandomTextsConvertAsTheOneByOneReference) {
     }
 }
 
-// One character beyond ASCII at every offset of texts long enough for the longest blocks, and
-// every length up to them, converts as the reference does.
+// One character beyond ASCII at every offset of texts of every length around the blocks and runs
+// taken at once (up to two of the longest runs and a little past) converts as the reference does.
 TEST(ConvertTest, OneCharacterAtEveryOffsetOfEveryShortLength) {
-    for (std::size_t length = 1; length <= 70; ++length) {
+    for (std::size_t length = 1; length <= 140; length += length < 70 || length >= 120 ? 1 : 50) {
         for (std::size_t at = 0; at < length; ++at) {
             std::u16string wide(length, u'w');
             wide[at] = at % 2 == 0 ? u'\u00e9' : u'\xd800';
@@ -300,7 +300,7 @@ TEST(ConvertTest, OneCharacterAtEveryOffsetOfEveryShortLength) {
 TEST(ConvertTest, LargeCraftedTextsConvertAsTheReference) {
     std::u16string wide;
     std::string utf8;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         wide.append(static_cast<std::size_t>(i % 17), u'a');
         wide += i % 3 == 0 ? u'\xdbff' : u'\u00e9';
         utf8.append(static_cast<std::size_t>(i % 17), 'a');

@@ -474,6 +474,12 @@ TEST(NumberParseTest, VeryLongTextsReadInOnePass) {
     EXPECT_EQ(ParseWholeDouble(digits + u"e-1999990"), 1e10);
     const std::string narrow(2'000'000, '9');
     EXPECT_EQ(ParseInt64(std::string_view(narrow), 10), std::numeric_limits<LONGLONG>::max());
+    // The 8-bit double reading's one pass gives way to the general one on such texts.
+    EXPECT_EQ(ParseDouble(std::string_view(narrow)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseDouble(std::string_view("0." + std::string(2'000'000, '0') + "15e2000005")),
+              1.5e4);
+    EXPECT_EQ(ParseDouble(std::string_view("1.5e" + narrow)),
+              std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
