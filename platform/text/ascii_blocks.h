@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace haldor::ascii_blocks {
 
@@ -96,49 +97,46 @@ std::size_t WidenPrefix(const char* in, char16_t* out) {
 
 }  // namespace detail
 
+namespace detail {
+
+// Calls `block` with the width of the widest block `available` units fill, as a constant; 0 when
+// they fill none.
+template <class Block>
+std::size_t ForWidestBlock(std::size_t available, Block block) {
+    switch (BlockFor(available)) {
+        case 16:
+            return block(std::integral_constant<std::size_t, 16>{});
+        case 8:
+            return block(std::integral_constant<std::size_t, 8>{});
+        case 4:
+            return block(std::integral_constant<std::size_t, 4>{});
+        default:
+            return 0;
+    }
+}
+
+}  // namespace detail
+
 // Each gives the count of ASCII units at the start of the block that `available` (at least 1)
 // allows, 0 when it allows none.
 
 inline std::size_t NarrowAsciiPrefix(const char16_t* in, std::size_t available, char* out) {
-    switch (BlockFor(available)) {
-        case 16:
-            return detail::NarrowPrefix<16>(in, out);
-        case 8:
-            return detail::NarrowPrefix<8>(in, out);
-        case 4:
-            return detail::NarrowPrefix<4>(in, out);
-        default:
-            return 0;
-    }
+    return detail::ForWidestBlock(
+        available, [&](auto width) { return detail::NarrowPrefix<width()>(in, out); });
 }
 
 inline std::size_t CountAsciiPrefix(const char16_t* in, std::size_t available) {
-    switch (BlockFor(available)) {
-        case 16:
-            return detail::CountWidePrefix<16>(in);
-        case 8:
-            return detail::CountWidePrefix<8>(in);
-        case 4:
-            return detail::CountWidePrefix<4>(in);
-        default:
-            return 0;
-    }
+    return detail::ForWidestBlock(available,
+                                  [&](auto width) { return detail::CountWidePrefix<width()>(in); });
 }
 
 inline std::size_t WidenAsciiPrefix(const char* in, std::size_t available, char16_t* out) {
-    switch (BlockFor(available)) {
-        case 16:
-            return detail::WidenPrefix<16>(in, out);
-        case 8:
-            return detail::WidenPrefix<8>(in, out);
-        case 4:
-            return detail::WidenPrefix<4>(in, out);
-        default:
-            return 0;
-    }
+    return detail::ForWidestBlock(
+        available, [&](auto width) { return detail::WidenPrefix<width()>(in, out); });
 }
 
-// Long runs: kRunLength units tested at once, and converted only when all are ASCII (true).
+// Runs: kRunLength units (or the given length, a multiple of 16) tested at once, and converted
+// only when all are ASCII (true).
 
 inline constexpr std::size_t kRunLength = 64;
 
@@ -150,24 +148,25 @@ inline bool AnyWideNonAscii(__m128i units) {
     return (_mm_movemask_epi8(_mm_adds_epu16(units, _mm_set1_epi16(0x7F80))) & 0xAAAA) != 0;
 }
 
-inline constexpr std::size_t kRunVectors = kRunLength / 8;  // of units
-
 }  // namespace detail
 
-inline bool IsAsciiRun(const char16_t* in) {
+template <std::size_t kLength = kRunLength>
+bool IsAsciiRun(const char16_t* in) {
     const auto* at = reinterpret_cast<const __m128i*>(in);
     __m128i any = _mm_loadu_si128(at);
-    for (std::size_t k = 1; k < detail::kRunVectors; ++k) {
+    for (std::size_t k = 1; k < kLength / 8; ++k) {
         any = _mm_or_si128(any, _mm_loadu_si128(at + k));
     }
     return !detail::AnyWideNonAscii(any);
 }
 
-inline bool NarrowAsciiRun(const char16_t* in, char* out) {
+template <std::size_t kLength = kRunLength>
+bool NarrowAsciiRun(const char16_t* in, char* out) {
+    constexpr std::size_t kVectors = kLength / 8;  // of units
     const auto* at = reinterpret_cast<const __m128i*>(in);
-    __m128i units[detail::kRunVectors];
+    __m128i units[kVectors];
     __m128i any = _mm_setzero_si128();
-    for (std::size_t k = 0; k < detail::kRunVectors; ++k) {
+    for (std::size_t k = 0; k < kVectors; ++k) {
         units[k] = _mm_loadu_si128(at + k);
         any = _mm_or_si128(any, units[k]);
     }
@@ -175,14 +174,15 @@ inline bool NarrowAsciiRun(const char16_t* in, char* out) {
         return false;
     }
     auto* to = reinterpret_cast<__m128i*>(out);
-    for (std::size_t k = 0; k < detail::kRunVectors / 2; ++k) {
+    for (std::size_t k = 0; k < kVectors / 2; ++k) {
         _mm_storeu_si128(to + k, _mm_packus_epi16(units[2 * k], units[2 * k + 1]));
     }
     return true;
 }
 
-inline bool WidenAsciiRun(const char* in, char16_t* out) {
-    constexpr std::size_t kVectors = kRunLength / 16;  // of bytes
+template <std::size_t kLength = kRunLength>
+bool WidenAsciiRun(const char* in, char16_t* out) {
+    constexpr std::size_t kVectors = kLength / 16;  // of bytes
     const auto* at = reinterpret_cast<const __m128i*>(in);
     __m128i bytes[kVectors];
     __m128i any = _mm_setzero_si128();
@@ -209,63 +209,68 @@ inline bool WidenAsciiRun(const char* in, char16_t* out) {
 
 namespace detail {
 
-// `block(at)` converts the block of kWidth units at `at` and gives its ASCII prefix; the text
-// has at least kWidth units and its first `pos` are ASCII and converted.
-template <std::size_t kWidth, class Block>
-std::size_t AsciiStart(std::size_t size, std::size_t pos, Block block) {
+// `block(at, width)` converts the block of `width` units at `at` and gives its ASCII prefix; the
+// text has at least `width` units and its first `pos` are ASCII and converted.
+template <class Block, std::size_t kWidth>
+std::size_t AsciiStartByBlocks(std::size_t size, std::size_t pos, Block block,
+                               std::integral_constant<std::size_t, kWidth> width) {
     for (; size - pos > kWidth; pos += kWidth) {
-        const std::size_t ascii = block(pos);
+        const std::size_t ascii = block(pos, width);
         if (ascii < kWidth) {
             return pos + ascii;
         }
     }
     // The units the last block shares with the ones before are ASCII, so its prefix reaches at
     // least `pos`.
-    return size - kWidth + block(size - kWidth);
+    return size - kWidth + block(size - kWidth, width);
 }
 
-template <class Run, class Block16, class Block8, class Block4>
-std::size_t AsciiStart(std::size_t size, Run run, Block16 block16, Block8 block8, Block4 block4) {
-    if (size >= 16) {
-        std::size_t pos = 0;
-        while (size - pos > kRunLength && run(pos)) {
-            pos += kRunLength;
-        }
-        return AsciiStart<16>(size, pos, block16);
+// Long runs first while more than one is left, then one of half the length (which short texts,
+// names and values, are mostly made of); `run(at, length)` converts a run. Then blocks of the
+// widest width the whole text fills: the last may reach back over the runs.
+template <class Run, class Block>
+std::size_t AsciiStart(std::size_t size, Run run, Block block) {
+    constexpr std::integral_constant<std::size_t, kRunLength> kLong;
+    constexpr std::integral_constant<std::size_t, kRunLength / 2> kHalf;
+    std::size_t pos = 0;
+    while (size - pos > kLong && run(pos, kLong)) {
+        pos += kLong;
     }
-    if (size >= 8) {
-        return AsciiStart<8>(size, 0, block8);
+    if (size - pos > kHalf && run(pos, kHalf)) {
+        pos += kHalf;
     }
-    if (size >= 4) {
-        return AsciiStart<4>(size, 0, block4);
-    }
-    return 0;
+    return ForWidestBlock(size,
+                          [&](auto width) { return AsciiStartByBlocks(size, pos, block, width); });
 }
 
 }  // namespace detail
 
 inline std::size_t WidenAsciiStart(const char* in, std::size_t size, char16_t* out) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return WidenAsciiRun(in + at, out + at); },
-        [&](std::size_t at) { return detail::WidenPrefix<16>(in + at, out + at); },
-        [&](std::size_t at) { return detail::WidenPrefix<8>(in + at, out + at); },
-        [&](std::size_t at) { return detail::WidenPrefix<4>(in + at, out + at); });
+        size,
+        [in, out](std::size_t at, auto length) {
+            return WidenAsciiRun<length()>(in + at, out + at);
+        },
+        [in, out](std::size_t at, auto width) {
+            return detail::WidenPrefix<width()>(in + at, out + at);
+        });
 }
 
 inline std::size_t NarrowAsciiStart(const char16_t* in, std::size_t size, char* out) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return NarrowAsciiRun(in + at, out + at); },
-        [&](std::size_t at) { return detail::NarrowPrefix<16>(in + at, out + at); },
-        [&](std::size_t at) { return detail::NarrowPrefix<8>(in + at, out + at); },
-        [&](std::size_t at) { return detail::NarrowPrefix<4>(in + at, out + at); });
+        size,
+        [in, out](std::size_t at, auto length) {
+            return NarrowAsciiRun<length()>(in + at, out + at);
+        },
+        [in, out](std::size_t at, auto width) {
+            return detail::NarrowPrefix<width()>(in + at, out + at);
+        });
 }
 
 inline std::size_t CountAsciiStart(const char16_t* in, std::size_t size) {
     return detail::AsciiStart(
-        size, [&](std::size_t at) { return IsAsciiRun(in + at); },
-        [&](std::size_t at) { return detail::CountWidePrefix<16>(in + at); },
-        [&](std::size_t at) { return detail::CountWidePrefix<8>(in + at); },
-        [&](std::size_t at) { return detail::CountWidePrefix<4>(in + at); });
+        size, [in](std::size_t at, auto length) { return IsAsciiRun<length()>(in + at); },
+        [in](std::size_t at, auto width) { return detail::CountWidePrefix<width()>(in + at); });
 }
 
 }  // namespace haldor::ascii_blocks
