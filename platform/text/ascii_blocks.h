@@ -150,31 +150,36 @@ inline bool AnyWideNonAscii(__m128i units) {
 
 }  // namespace detail
 
+namespace detail {
+
+// Loads the kVectors vectors at `in` and gives their OR.
+template <std::size_t kVectors>
+__m128i LoadRun(const void* in, __m128i (&vectors)[kVectors]) {
+    const auto* at = static_cast<const __m128i*>(in);
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t k = 0; k < kVectors; ++k) {
+        vectors[k] = _mm_loadu_si128(at + k);
+        any = _mm_or_si128(any, vectors[k]);
+    }
+    return any;
+}
+
+}  // namespace detail
+
 template <std::size_t kLength = kRunLength>
 bool IsAsciiRun(const char16_t* in) {
-    const auto* at = reinterpret_cast<const __m128i*>(in);
-    __m128i any = _mm_loadu_si128(at);
-    for (std::size_t k = 1; k < kLength / 8; ++k) {
-        any = _mm_or_si128(any, _mm_loadu_si128(at + k));
-    }
-    return !detail::AnyWideNonAscii(any);
+    __m128i units[kLength / 8];
+    return !detail::AnyWideNonAscii(detail::LoadRun(in, units));
 }
 
 template <std::size_t kLength = kRunLength>
 bool NarrowAsciiRun(const char16_t* in, char* out) {
-    constexpr std::size_t kVectors = kLength / 8;  // of units
-    const auto* at = reinterpret_cast<const __m128i*>(in);
-    __m128i units[kVectors];
-    __m128i any = _mm_setzero_si128();
-    for (std::size_t k = 0; k < kVectors; ++k) {
-        units[k] = _mm_loadu_si128(at + k);
-        any = _mm_or_si128(any, units[k]);
-    }
-    if (detail::AnyWideNonAscii(any)) {
+    __m128i units[kLength / 8];
+    if (detail::AnyWideNonAscii(detail::LoadRun(in, units))) {
         return false;
     }
     auto* to = reinterpret_cast<__m128i*>(out);
-    for (std::size_t k = 0; k < kVectors / 2; ++k) {
+    for (std::size_t k = 0; k < kLength / 16; ++k) {
         _mm_storeu_si128(to + k, _mm_packus_epi16(units[2 * k], units[2 * k + 1]));
     }
     return true;
@@ -182,20 +187,13 @@ bool NarrowAsciiRun(const char16_t* in, char* out) {
 
 template <std::size_t kLength = kRunLength>
 bool WidenAsciiRun(const char* in, char16_t* out) {
-    constexpr std::size_t kVectors = kLength / 16;  // of bytes
-    const auto* at = reinterpret_cast<const __m128i*>(in);
-    __m128i bytes[kVectors];
-    __m128i any = _mm_setzero_si128();
-    for (std::size_t k = 0; k < kVectors; ++k) {
-        bytes[k] = _mm_loadu_si128(at + k);
-        any = _mm_or_si128(any, bytes[k]);
-    }
-    if (_mm_movemask_epi8(any) != 0) {
+    __m128i bytes[kLength / 16];
+    if (_mm_movemask_epi8(detail::LoadRun(in, bytes)) != 0) {
         return false;
     }
     const __m128i zero = _mm_setzero_si128();
     auto* to = reinterpret_cast<__m128i*>(out);
-    for (std::size_t k = 0; k < kVectors; ++k) {
+    for (std::size_t k = 0; k < kLength / 16; ++k) {
         _mm_storeu_si128(to + 2 * k, _mm_unpacklo_epi8(bytes[k], zero));
         _mm_storeu_si128(to + 2 * k + 1, _mm_unpackhi_epi8(bytes[k], zero));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/base/hresult.h"
 #include "platform/text/ascii_blocks.h"
@@ -70,37 +71,57 @@ std::size_t Utf8LengthOf(char32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
-// Encodes UTF-16 from text[pos] on into `out`, which has room for `room` bytes, until the text
-// ends or the room left might not take another step. Gives the bytes written; `pos` moves past the
-// units encoded. Long ASCII runs go kRunLength units at a time; then the ASCII at the start of the
-// next block, then the characters beyond ASCII one by one (and the last few units, which fill no
-// block), at most kStep units of them before the next block: a step writes at most kStep bytes of
-// ASCII and four bytes for each of kStep characters.
-std::size_t EncodeUtf8(std::u16string_view text, std::size_t& position, char* out, std::size_t room,
-                       bool* invalid) {
-    using namespace haldor::ascii_blocks;
-    constexpr std::size_t kStepRoom = kStep + 4 * kStep;
-    const char16_t* const units = text.data();
+// The conversion both ways: from units[pos] on into `out`, which has room for `room` units of its
+// own, until the text ends or the room left might not take another step of `stepRoom`. Gives what
+// was written and moves `pos` past what was converted. The ASCII at the start of a block goes at
+// once (`prefix`), and after a whole block long runs of kRunLength units (`run`); then the
+// characters beyond ASCII one by one (`character`, given the position to move and where to
+// write; it converts ASCII too, for the last few units, which fill no block), at most kStep units
+// of them before the next block.
+template <class Unit, class Out, class Run, class Prefix, class Character>
+std::size_t ConvertInSteps(std::basic_string_view<Unit> text, std::size_t& position, Out* out,
+                           std::size_t room, std::size_t stepRoom, Run run, Prefix prefix,
+                           Character character) {
+    using haldor::ascii_blocks::BlockFor;
+    using haldor::ascii_blocks::kRunLength;
+    constexpr std::size_t kWidestBlock = BlockFor(kRunLength);
+    const Unit* const units = text.data();
     const std::size_t size = text.size();
     // A local position, which the stores through `out` cannot be taken to change.
     std::size_t pos = position;
     std::size_t written = 0;
-    while (pos < size && room - written >= kStepRoom) {
-        while (size - pos >= kRunLength && room - written >= kStepRoom + kRunLength &&
-               NarrowAsciiRun(units + pos, out + written)) {
-            pos += kRunLength;
-            written += kRunLength;
-        }
-        const std::size_t ascii = NarrowAsciiPrefix(units + pos, size - pos, out + written);
+    while (pos < size && room - written >= stepRoom) {
+        const std::size_t ascii = prefix(units + pos, size - pos, out + written);
         pos += ascii;
         written += ascii;
+        if (ascii == kWidestBlock) {
+            // A whole block of ASCII: a long run may follow.
+            while (size - pos >= kRunLength && room - written >= stepRoom + kRunLength &&
+                   run(units + pos, out + written)) {
+                pos += kRunLength;
+                written += kRunLength;
+            }
+            continue;
+        }
         const std::size_t stepEnd = std::min(size, pos + kStep);
-        while (pos < stepEnd && (units[pos] >= 0x80 || BlockFor(size - pos) == 0)) {
-            written += PutUtf8(NextCodePoint(text, pos, invalid), out + written);
+        while (pos < stepEnd && (static_cast<std::make_unsigned_t<Unit>>(units[pos]) >= 0x80 ||
+                                 BlockFor(size - pos) == 0)) {
+            written += character(pos, out + written);
         }
     }
     position = pos;
     return written;
+}
+
+// Encodes UTF-16 from text[pos] on into `out`, which has room for `room` bytes (ConvertInSteps).
+// A step writes at most kStep bytes of ASCII and four bytes for each of kStep characters.
+std::size_t EncodeUtf8(std::u16string_view text, std::size_t& pos, char* out, std::size_t room,
+                       bool* invalid) {
+    return ConvertInSteps(
+        text, pos, out, room, kStep + 4 * kStep,
+        [](const char16_t* in, char* to) { return haldor::ascii_blocks::NarrowAsciiRun(in, to); },
+        haldor::ascii_blocks::NarrowAsciiPrefix,
+        [&](std::size_t& at, char* to) { return PutUtf8(NextCodePoint(text, at, invalid), to); });
 }
 
 void AppendEncoded(std::u16string_view text, std::string& out, bool* invalid) {
@@ -170,33 +191,21 @@ std::size_t DecodeCharacter(std::string_view text, std::size_t& pos, char16_t* o
 }
 
 // Decodes UTF-8 from text[pos] on to its end into `out`, as EncodeUtf8 encodes, and gives the
-// units written. `out` has room for as many units as there are bytes left: no character takes
-// more units than it has bytes (an invalid byte becomes at most one U+FFFD), and a block of ASCII
-// writes at most its width.
+// units written. `out` has room for as many units as there are bytes left, so no step waits for
+// room: no character takes more units than it has bytes (an invalid byte becomes at most one
+// U+FFFD), and a block of ASCII writes at most its width.
 std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char16_t* out, bool* invalid) {
-    using namespace haldor::ascii_blocks;
-    const char* const bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t written = 0;
-    while (pos < size) {
-        while (size - pos >= kRunLength && WidenAsciiRun(bytes + pos, out + written)) {
-            pos += kRunLength;
-            written += kRunLength;
-        }
-        const std::size_t ascii = WidenAsciiPrefix(bytes + pos, size - pos, out + written);
-        pos += ascii;
-        written += ascii;
-        const std::size_t stepEnd = std::min(size, pos + kStep);
-        while (pos < stepEnd &&
-               (static_cast<unsigned char>(bytes[pos]) >= 0x80 || BlockFor(size - pos) == 0)) {
-            if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-                out[written++] = static_cast<unsigned char>(bytes[pos++]);
-            } else {
-                written += DecodeCharacter(text, pos, out + written, invalid);
+    return ConvertInSteps(
+        text, pos, out, std::numeric_limits<std::size_t>::max(), 0,
+        [](const char* in, char16_t* to) { return haldor::ascii_blocks::WidenAsciiRun(in, to); },
+        haldor::ascii_blocks::WidenAsciiPrefix,
+        [&](std::size_t& at, char16_t* to) -> std::size_t {
+            if (static_cast<unsigned char>(text[at]) < 0x80) {
+                *to = static_cast<unsigned char>(text[at++]);
+                return 1;
             }
-        }
-    }
-    return written;
+            return DecodeCharacter(text, at, to, invalid);
+        });
 }
 
 // Decodes the whole text into `out`, which has room for as many units as the text has bytes, the
