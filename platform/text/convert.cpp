@@ -290,18 +290,23 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
 }
 
 std::size_t Utf8Length(std::u16string_view text) {
+    // The steps of ConvertInSteps, counting instead of writing.
     using namespace haldor::ascii_blocks;
     const char16_t* const units = text.data();
     const std::size_t size = text.size();
-    std::size_t pos = haldor::ascii_blocks::CountAsciiStart(units, size);
+    std::size_t pos = CountAsciiStart(units, size);
     std::size_t length = pos;
     while (pos < size) {
-        const std::size_t runStart = pos;
-        while (size - pos >= kRunLength && IsAsciiRun(units + pos)) {
-            pos += kRunLength;
+        const std::size_t ascii = CountAsciiPrefix(units + pos, size - pos);
+        pos += ascii;
+        length += ascii;
+        if (ascii == BlockFor(kRunLength)) {
+            while (size - pos >= kRunLength && IsAsciiRun(units + pos)) {
+                pos += kRunLength;
+                length += kRunLength;
+            }
+            continue;
         }
-        pos += CountAsciiPrefix(units + pos, size - pos);
-        length += pos - runStart;
         const std::size_t stepEnd = std::min(size, pos + kStep);
         while (pos < stepEnd && (units[pos] >= 0x80 || BlockFor(size - pos) == 0)) {
             length += Utf8LengthOf(NextCodePoint(text, pos, nullptr));
