@@ -144,13 +144,13 @@ public:
         // The digits before the point are mostly one; those after it are the long run.
         const char* const start = m_at;
         ReadDigitsOneByOne();
-        const auto integerDigits = static_cast<unsigned>(m_at - start);
-        unsigned fractionDigits = 0;
+        const auto integerDigits = static_cast<std::size_t>(m_at - start);
+        std::size_t fractionDigits = 0;
         if (m_at != m_end && *m_at == '.') {
             const char* const fraction = ++m_at;
             ReadEightDigitRuns();
             ReadDigitsOneByOne();
-            fractionDigits = static_cast<unsigned>(m_at - fraction);
+            fractionDigits = static_cast<std::size_t>(m_at - fraction);
         }
         int exponent = 0;
         if (integerDigits + fractionDigits - 1 >= kMostDigits || !ReadExponent(exponent) ||
@@ -165,7 +165,7 @@ public:
 private:
     // Any 19 digits fit 64 bits; more wrap the mantissa, and such a text is left to the general
     // reading.
-    static constexpr unsigned kMostDigits = 19;
+    static constexpr std::size_t kMostDigits = 19;
 
     void ReadEightDigitRuns() {
         using namespace haldor::decimal_chunks;
