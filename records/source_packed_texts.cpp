@@ -81,6 +81,18 @@ void CVideoSourcePlace::FormatFileSettings(CString& text) const {
 
 void CVideoSourcePlace::ParseFileSettings(const WCHAR* text) {
     ParsePackedText(*this, kFileFields, kPackedSeparator, text);
+    fileShowPosition = ShowPositionOfFileText(text);
+}
+
+std::optional<INT> ShowPositionOfFileText(const WCHAR* text) {
+    std::optional<INT> position;
+    ForEachPackedPair(text, kPackedSeparator,
+                      [&](std::u16string_view key, std::u16string_view value) {
+                          if (key == u"shwpos") {
+                              position = ReadPackedInt32(value);
+                          }
+                      });
+    return position;
 }
 
 void CVideoSourcePlace::FormatScreenCaptureSettings(CString& text) const {

@@ -294,8 +294,9 @@ TEST_F(SceneConfigSaveTest, SavesOnceInitialisedAndOnlyWithTheRegistry) {
 TEST_F(SceneConfigSaveTest, AWindowlessLoadIsWrittenWhenTheSettingsAreSaved) {
     const WCHAR* first = u"<configuration><placement name=\"First\"/></configuration>";
     const WCHAR* second =
-        u"<configuration cur=\"1\"><placement name=\"A\"/><placement name=\"B\"/>"
-        u"</configuration>";
+        u"<configuration cur=\"1\">"
+        u"<placement name=\"A\" id=\"{3ECFC775-384E-42E4-A50D-D01D559ECE50}\"/>"
+        u"<placement name=\"B\" id=\"{1C5FF9CD-9317-4561-A949-E9503FD3FDFC}\"/></configuration>";
     CHaldorDlg dialog(kInitialOptionWord, kKey);
     ASSERT_EQ(dialog.LoadPresentation(first), S_OK);
     ASSERT_EQ(dialog.LoadPresentation(second), S_OK);
