@@ -1,8 +1,5 @@
 #include "records/packed_text.h"
 
-#include <string>
-
-#include "common/xml/serialize_node_values.h"
 #include "platform/text/number_parse.h"
 
 INT ReadPackedInt32(std::u16string_view value) {
@@ -18,28 +15,12 @@ DWORD ReadPackedUInt32(std::u16string_view value) {
 }
 
 float ReadPackedFloat(std::u16string_view value) {
-    // A number is ASCII: the first other character ends it, and with it the copy. Values as
-    // written fit the buffer on the stack; only a longer one is copied to the heap.
+    // A number is ASCII: the first other character ends it.
     std::size_t ascii = 0;
     while (ascii < value.size() && value[ascii] < 0x80) {
         ++ascii;
     }
-    float result = 0;
-    const auto read = [&](char* number) {
-        for (std::size_t i = 0; i < ascii; ++i) {
-            number[i] = static_cast<char>(value[i]);
-        }
-        haldor::xml::ReadFloat(std::string_view(number, ascii), result);
-    };
-    constexpr std::size_t kShortNumber = 32;
-    if (ascii <= kShortNumber) {
-        char number[kShortNumber];
-        read(number);
-    } else {
-        std::string number(ascii, '\0');
-        read(number.data());
-    }
-    return result;
+    return ParseFloat(value.substr(0, ascii));
 }
 
 void AppendPackedValue(CString& text, INT value) {

@@ -114,10 +114,11 @@ void FormatPackedText(const Record& record, PackedFields<Record> fields, WCHAR s
     }
 }
 
-// Sets the group's fields of `record` from `text` by the parsing rules above.
-template <class Record>
+// Sets the group's fields of `record` from `text` by the parsing rules above; a key of no field
+// is handed to `otherKey(key, value)`.
+template <class Record, class OtherKey>
 void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
-                     const WCHAR* text) {
+                     const WCHAR* text, OtherKey&& otherKey) {
     for (const PackedField<Record>& field : fields) {
         if (field.start) {
             std::visit(
@@ -143,5 +144,14 @@ void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separato
                 return;
             }
         }
+        otherKey(key, value);
     });
+}
+
+// The same, unknown keys ignored.
+template <class Record>
+void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
+                     const WCHAR* text) {
+    ParsePackedText(record, fields, separator, text,
+                    [](std::u16string_view, std::u16string_view) {});
 }
