@@ -1,6 +1,7 @@
 #include "engines/mediagraph/stream_encoders.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/bgra_to_i420.h"
@@ -11,6 +12,8 @@ extern "C" {
 
 namespace haldor::mediagraph {
 namespace {
+
+std::atomic<std::uint64_t> encoderConvertedPictures{0};
 
 constexpr int kUnitsPerSecond = 10000000;
 constexpr int kRateDenominator = 1001;
@@ -46,6 +49,10 @@ HRESULT OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary*
 }
 
 }  // namespace
+
+std::uint64_t ConvertedPictureCount() {
+    return encoderConvertedPictures.load(std::memory_order_relaxed);
+}
 
 // ---- Video ----
 
@@ -110,6 +117,7 @@ HRESULT VideoStreamEncoder::Encode(const VideoPicture& picture, LONGLONG index, 
     if (HRESULT hr = Result(av_frame_make_writable(m_frame)); FAILED(hr)) {
         return hr;
     }
+    encoderConvertedPictures.fetch_add(1, std::memory_order_relaxed);
     if (picture.width == m_context->width && picture.height == m_context->height) {
         // The usual case, a picture of the recording's size, converts straight into the frame.
         ConvertBgraToI420(picture.pixels, picture.stride, picture.width, picture.height,

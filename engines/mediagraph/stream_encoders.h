@@ -4,6 +4,7 @@
 // come out.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace haldor::mediagraph {
 
 // Takes one encoded packet, times in `timeBase`. A failure ends nothing here; the sink decides.
 using PacketSink = std::function<void(const AVPacket& packet, AVRational timeBase)>;
+
+// The pictures the video encoders of this process converted from BGRA (scaled or not), for the
+// benchmarks and tests that count what a frame costs.
+std::uint64_t ConvertedPictureCount();
 
 class VideoStreamEncoder {
 public:
