@@ -578,13 +578,16 @@ void Record1080p60(benchmark::State& state, RecordedOutputs outputs) {
         state.SetIterationTime(wall);
         // Due: every frame period from the start of the output to its stop.
         const double due = std::floor(wall * 60);
+        const double written = static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
+        const double streamWritten =
+            outputs == kRecordingAndStream
+                ? static_cast<double>(FramesOfFinishedRecording(rig.StreamPath()))
+                : 0;
         state.counters["frames_due"] = due;
-        state.counters["frames_written"] =
-            static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
+        state.counters["frames_written"] = written;
         state.counters["frames_dropped"] = static_cast<double>(dropped);
         if (outputs == kRecordingAndStream) {
-            state.counters["stream_frames_written"] =
-                static_cast<double>(FramesOfFinishedRecording(rig.StreamPath()));
+            state.counters["stream_frames_written"] = streamWritten;
             state.counters["stream_frames_dropped"] = static_cast<double>(streamDropped);
         }
         state.counters["video_kbit_s"] = static_cast<double>(videoBytes) * 8 / 1000 / wall;
@@ -592,8 +595,11 @@ void Record1080p60(benchmark::State& state, RecordedOutputs outputs) {
         // What each frame costs the process, composition, grab, conversion and encoding
         // together: two idle cores give 33 ms a frame at 60 frames a second.
         state.counters["cpu_ms_per_frame"] = cpu * 1000 / due;
-        // The BGRA to YUV conversions of the writers for each frame due.
+        // The writers' BGRA to YUV conversions for each frame due, and for each picture the
+        // outputs' files hold (a picture one output dropped costs no conversion).
         state.counters["conversions_per_frame"] = static_cast<double>(conversions) / due;
+        state.counters["conversions_per_picture_written"] =
+            static_cast<double>(conversions) / (written + streamWritten);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -57,8 +58,10 @@ public:
     // those the thread has written come back to be filled again.
     std::vector<BYTE> PictureBuffer(std::size_t bytes) { return m_pictureBuffers.Take(bytes); }
     std::vector<float> SoundBuffer(std::size_t samples) { return m_soundBuffers.Take(samples); }
-    // False when dropped.
-    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time);
+    // False when dropped. `conversion`: where the writers of the same picture share its
+    // conversion; none when the picture has no name.
+    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
+                      std::shared_ptr<SharedConversion> conversion = nullptr);
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
     // Ends the recording after what waits.
     void Close();
@@ -83,6 +86,8 @@ private:
         LONG width;
         LONG height;
         REFERENCE_TIME time;
+        // Held while the picture waits, so that its conversion stays for this writer.
+        std::shared_ptr<SharedConversion> conversion;
     };
     struct Sound {
         std::vector<float> samples;
