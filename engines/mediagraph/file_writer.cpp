@@ -226,7 +226,7 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
     }
     // Other outputs of the same composition take the same picture: the first writer to encode
     // it converts it for all of them, and the repeats here share it too.
-    const std::shared_ptr<SharedConversion> conversion = SharedConversionOf(serial);
+    ConversionHold conversion = HoldConversionOf(serial);
     // After a stall each period missed but still queued repeats the picture.
     for (LONGLONG period = first; period < last; ++period) {
         std::vector<BYTE> repeated = m_pump.PictureBuffer(picture.size());
@@ -235,7 +235,7 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
                             period * frameTime, conversion);
     }
     m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime,
-                        conversion);
+                        std::move(conversion));
 }
 
 void FileWriter::OfferSound(REFERENCE_TIME until) {

@@ -1,6 +1,7 @@
 #include "engines/mediagraph/shared_conversion.h"
 
-#include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -10,27 +11,32 @@ extern "C" {
 namespace haldor::mediagraph {
 namespace {
 
-// The conversions writers hold now, by the serial of their picture. Entries whose writers have
-// all let go are dropped at the next look-up, so the list holds no more than the pictures
-// waiting in the writers' queues.
+// Every conversion of the process, held or free for the next picture.
 struct SharedConversionTable {
-    std::mutex lock;
-    std::vector<std::pair<std::uint64_t, std::weak_ptr<SharedConversion>>> entries;
+    std::mutex lock;  // guards the entries' serials and holds
+    std::vector<std::unique_ptr<SharedConversion>> entries;
 };
 
-SharedConversionTable& Conversions() {
-    static SharedConversionTable table;
-    return table;
+SharedConversionTable& TheSharedConversionTable() {
+    static SharedConversionTable* const table =
+        new SharedConversionTable;  // outlives the writers' threads
+    return *table;
 }
 
-bool HoldsFormat(const AVFrame& frame, int width, int height, int format) {
-    return frame.width == width && frame.height == height && frame.format == format;
+bool KeptFormatIs(const AVFrame& kept, int width, int height, int format) {
+    return kept.width == width && kept.height == height && kept.format == format;
 }
 
 }  // namespace
 
+SharedConversion::SharedConversion() : m_kept(av_frame_alloc()) {
+    if (m_kept == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
 SharedConversion::~SharedConversion() {
-    av_frame_free(&m_frame);
+    av_frame_free(&m_kept);
 }
 
 HRESULT SharedConversion::Take(int width, int height, int format,
@@ -38,25 +44,26 @@ HRESULT SharedConversion::Take(int width, int height, int format,
     {
         std::unique_lock lock(m_lock);
         m_converted.wait(lock, [this] { return !m_converting; });
-        if (m_frame != nullptr) {
-            if (!HoldsFormat(*m_frame, width, height, format)) {
+        if (m_kept->buf[0] != nullptr) {
+            if (!KeptFormatIs(*m_kept, width, height, format)) {
                 lock.unlock();
                 return convert(frame);
             }
-            return av_frame_ref(frame, m_frame) < 0 ? E_OUTOFMEMORY : S_OK;
+            av_frame_unref(frame);
+            return av_frame_ref(frame, m_kept) < 0 ? E_OUTOFMEMORY : S_OK;
         }
         m_converting = true;
     }
     // Converted without the lock: the other writers wait for this picture only, and nothing
     // else waits for them.
-    HRESULT hr = convert(frame);
-    AVFrame* kept = nullptr;
-    if (SUCCEEDED(hr)) {
-        kept = av_frame_clone(frame);
-    }
+    const HRESULT hr = convert(frame);
     {
         std::lock_guard lock(m_lock);
-        m_frame = kept;
+        // A writer that holds the picture besides this one will want it. One that comes for it
+        // later, after a picture it cannot share, converts on its own.
+        if (SUCCEEDED(hr) && m_holds.load() > 1 && av_frame_ref(m_kept, frame) < 0) {
+            av_frame_unref(m_kept);
+        }
         m_converting = false;
     }
     // A writer that waited converts on its own when this one failed.
@@ -64,23 +71,72 @@ HRESULT SharedConversion::Take(int width, int height, int format,
     return hr;
 }
 
-std::shared_ptr<SharedConversion> SharedConversionOf(std::uint64_t serial) {
+ConversionHold HoldConversionOf(std::uint64_t serial) {
     if (serial == 0) {
-        return nullptr;
+        return ConversionHold();
     }
-    SharedConversionTable& table = Conversions();
+    SharedConversionTable& table = TheSharedConversionTable();
     std::lock_guard lock(table.lock);
-    std::erase_if(table.entries, [](const auto& entry) { return entry.second.expired(); });
-    for (const auto& [held, conversion] : table.entries) {
-        if (held == serial) {
-            if (std::shared_ptr<SharedConversion> shared = conversion.lock()) {
-                return shared;
-            }
+    SharedConversion* free = nullptr;
+    for (const std::unique_ptr<SharedConversion>& entry : table.entries) {
+        if (entry->m_holds.load() == 0) {
+            free = free != nullptr ? free : entry.get();
+        } else if (entry->m_serial == serial) {
+            entry->m_holds.fetch_add(1);
+            return ConversionHold(entry.get());
         }
     }
-    auto created = std::make_shared<SharedConversion>();
-    table.entries.emplace_back(serial, created);
-    return created;
+    if (free == nullptr) {
+        table.entries.push_back(std::make_unique<SharedConversion>());
+        free = table.entries.back().get();
+    }
+    free->m_serial = serial;
+    free->m_holds.store(1);
+    return ConversionHold(free);
+}
+
+ConversionHold::~ConversionHold() {
+    Release();
+}
+
+ConversionHold::ConversionHold(const ConversionHold& other) : m_conversion(other.m_conversion) {
+    if (m_conversion != nullptr) {
+        std::lock_guard lock(TheSharedConversionTable().lock);
+        m_conversion->m_holds.fetch_add(1);
+    }
+}
+
+ConversionHold& ConversionHold::operator=(const ConversionHold& other) {
+    if (this != &other) {
+        ConversionHold copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+ConversionHold::ConversionHold(ConversionHold&& other) noexcept
+    : m_conversion(std::exchange(other.m_conversion, nullptr)) {}
+
+ConversionHold& ConversionHold::operator=(ConversionHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_conversion = std::exchange(other.m_conversion, nullptr);
+    }
+    return *this;
+}
+
+void ConversionHold::Release() {
+    SharedConversion* const conversion = std::exchange(m_conversion, nullptr);
+    if (conversion == nullptr) {
+        return;
+    }
+    std::lock_guard lock(TheSharedConversionTable().lock);
+    if (conversion->m_holds.fetch_sub(1) == 1) {
+        // Nobody can take the planes any more: they go back to the writer that converted them
+        // once the writers that reference them let go. The entry is free for the next picture.
+        std::lock_guard kept(conversion->m_lock);
+        av_frame_unref(conversion->m_kept);
+    }
 }
 
 }  // namespace haldor::mediagraph

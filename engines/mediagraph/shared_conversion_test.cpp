@@ -55,16 +55,28 @@ struct CountingConversion {
     std::atomic<int> calls{0};
 };
 
+// The picture `serial` names as two writers hold it.
+struct TwoHolds {
+    explicit TwoHolds(std::uint64_t serial)
+        : first(HoldConversionOf(serial)), second(HoldConversionOf(serial)) {}
+    SharedConversion& Conversion() const { return *first.Get(); }
+
+    ConversionHold first;
+    ConversionHold second;
+};
+
 TEST(SharedConversion, TheFirstTakerConvertsAndTheOthersReferenceItsPlanes) {
-    SharedConversion conversion;
+    TwoHolds holds(kFirstTestSerial);
+    ASSERT_EQ(holds.first.Get(), holds.second.Get());
     CountingConversion counting;
     FramePtr first = NewFrame();
     FramePtr second = NewFrame();
-    ASSERT_EQ(conversion.Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x51), first.get()),
+    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x51),
+                                      first.get()),
               S_OK);
-    ASSERT_EQ(
-        conversion.Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x77), second.get()),
-        S_OK);
+    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x77),
+                                      second.get()),
+              S_OK);
     EXPECT_EQ(counting.calls, 1);
     EXPECT_EQ(second->data[0], first->data[0]);
     EXPECT_EQ(second->data[0][0], 0x51);
@@ -83,34 +95,35 @@ TEST(SharedConversion, ATakerOfAnotherFormatConvertsOnItsOwn) {
     const Case cases[] = {{"wider", 8, 4, AV_PIX_FMT_YUV420P},
                           {"taller", 4, 8, AV_PIX_FMT_YUV420P},
                           {"another pixel format", 4, 4, AV_PIX_FMT_NV12}};
+    std::uint64_t serial = kFirstTestSerial + 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SharedConversion conversion;
+        TwoHolds holds(serial++);
         CountingConversion counting;
         FramePtr kept = NewFrame();
-        ASSERT_EQ(
-            conversion.Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x10), kept.get()),
-            S_OK);
+        ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x10),
+                                          kept.get()),
+                  S_OK);
         FramePtr other = NewFrame();
-        ASSERT_EQ(conversion.Take(c.width, c.height, c.format,
-                                  counting.Function(c.width, c.height, 0x20), other.get()),
+        ASSERT_EQ(holds.Conversion().Take(c.width, c.height, c.format,
+                                          counting.Function(c.width, c.height, 0x20), other.get()),
                   S_OK);
         EXPECT_EQ(counting.calls, 2);
         EXPECT_NE(other->data[0], kept->data[0]);
         FramePtr again = NewFrame();
-        ASSERT_EQ(
-            conversion.Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x30), again.get()),
-            S_OK);
+        ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x30),
+                                          again.get()),
+                  S_OK);
         EXPECT_EQ(counting.calls, 2);
         EXPECT_EQ(again->data[0], kept->data[0]);
     }
 }
 
 TEST(SharedConversion, AFailedConversionIsLeftToTheNextTaker) {
-    SharedConversion conversion;
+    TwoHolds holds(kFirstTestSerial + 10);
     int calls = 0;
     FramePtr frame = NewFrame();
-    EXPECT_EQ(conversion.Take(
+    EXPECT_EQ(holds.Conversion().Take(
                   4, 4, AV_PIX_FMT_YUV420P,
                   [&](AVFrame*) {
                       ++calls;
@@ -119,22 +132,37 @@ TEST(SharedConversion, AFailedConversionIsLeftToTheNextTaker) {
                   frame.get()),
               E_OUTOFMEMORY);
     CountingConversion counting;
-    ASSERT_EQ(conversion.Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x42), frame.get()),
+    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x42),
+                                      frame.get()),
               S_OK);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(counting.calls, 1);
     EXPECT_EQ(frame->data[0][0], 0x42);
 }
 
+// A lone writer's conversion stays its own: nobody else holds the picture to want it.
+TEST(SharedConversion, ALoneHoldersConversionIsNotKept) {
+    ConversionHold hold = HoldConversionOf(kFirstTestSerial + 20);
+    CountingConversion counting;
+    FramePtr frame = NewFrame();
+    ASSERT_EQ(hold.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 1), frame.get()),
+              S_OK);
+    EXPECT_EQ(av_frame_is_writable(frame.get()), 1);
+    ASSERT_EQ(hold.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 2), frame.get()),
+              S_OK);
+    EXPECT_EQ(counting.calls, 2);
+}
+
 // Writers on their own threads asking at the same moment: one converts, the others wait for it.
 TEST(SharedConversion, TakersOnManyThreadsConvertOnce) {
     constexpr int kTakers = 8;
-    SharedConversion conversion;
-    CountingConversion counting;
+    std::vector<ConversionHold> holds;
     std::vector<FramePtr> frames;
     for (int i = 0; i < kTakers; ++i) {
+        holds.push_back(HoldConversionOf(kFirstTestSerial + 30));
         frames.push_back(NewFrame());
     }
+    CountingConversion counting;
     std::atomic<int> ready{0};
     std::vector<std::thread> takers;
     std::vector<HRESULT> results(kTakers, E_FAIL);
@@ -144,8 +172,9 @@ TEST(SharedConversion, TakersOnManyThreadsConvertOnce) {
             while (ready.load() < kTakers) {
                 std::this_thread::yield();
             }
-            results[i] = conversion.Take(64, 64, AV_PIX_FMT_YUV420P,
-                                         counting.Function(64, 64, 0x66), frames[i].get());
+            results[i] = holds[i].Get()->Take(64, 64, AV_PIX_FMT_YUV420P,
+                                              counting.Function(64, 64, 0x66), frames[i].get());
+            holds[i] = ConversionHold();
         });
     }
     for (std::thread& taker : takers) {
@@ -159,43 +188,58 @@ TEST(SharedConversion, TakersOnManyThreadsConvertOnce) {
 }
 
 TEST(SharedConversion, WritersFindAPicturesConversionByItsSerialWhileOneHoldsIt) {
-    EXPECT_EQ(SharedConversionOf(0), nullptr);
-    std::shared_ptr<SharedConversion> held = SharedConversionOf(kFirstTestSerial);
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(SharedConversionOf(kFirstTestSerial), held);
-    EXPECT_NE(SharedConversionOf(kFirstTestSerial + 1), held);
+    EXPECT_FALSE(HoldConversionOf(0));
+    ConversionHold held = HoldConversionOf(kFirstTestSerial + 40);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(HoldConversionOf(kFirstTestSerial + 40).Get(), held.Get());
+    ConversionHold copy = held;
+    EXPECT_EQ(copy.Get(), held.Get());
+    EXPECT_NE(HoldConversionOf(kFirstTestSerial + 41).Get(), held.Get());
 
     // Once nobody holds it, the picture's conversion is gone: a later writer converts anew.
     CountingConversion counting;
     FramePtr frame = NewFrame();
-    ASSERT_EQ(held->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 1), frame.get()), S_OK);
-    held.reset();
+    ASSERT_EQ(held.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 1), frame.get()),
+              S_OK);
+    held = ConversionHold();
+    ASSERT_EQ(copy.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 2), frame.get()),
+              S_OK);
+    EXPECT_EQ(counting.calls, 1);
     frame.reset();
-    std::shared_ptr<SharedConversion> later = SharedConversionOf(kFirstTestSerial);
+    copy = ConversionHold();
+    TwoHolds later(kFirstTestSerial + 40);
     FramePtr laterFrame = NewFrame();
-    ASSERT_EQ(later->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 2), laterFrame.get()),
+    ASSERT_EQ(later.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 3),
+                                      laterFrame.get()),
               S_OK);
     EXPECT_EQ(counting.calls, 2);
+    EXPECT_EQ(laterFrame->data[0][0], 3);
 }
 
-// A writer behind the others still encodes a picture after newer ones replaced it everywhere
-// else: its reference keeps the planes.
+// A writer behind the others still encodes a picture after the others let go of it and its
+// entry went to a newer picture: its reference keeps the planes.
 TEST(SharedConversion, AConvertedPictureStaysValidForTheWriterThatHoldsIt) {
     CountingConversion counting;
-    FramePtr held = NewFrame();
+    FramePtr behind = NewFrame();
     {
-        std::shared_ptr<SharedConversion> old = SharedConversionOf(kFirstTestSerial + 10);
-        ASSERT_EQ(
-            old->Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x3C), held.get()),
-            S_OK);
+        TwoHolds old(kFirstTestSerial + 50);
+        FramePtr converted = NewFrame();
+        ASSERT_EQ(old.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x3C),
+                                        converted.get()),
+                  S_OK);
+        ASSERT_EQ(old.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x11),
+                                        behind.get()),
+                  S_OK);
     }
-    std::shared_ptr<SharedConversion> newer = SharedConversionOf(kFirstTestSerial + 11);
+    // The converting writer and both holds are gone; the entry goes to the next picture.
+    TwoHolds newer(kFirstTestSerial + 51);
     FramePtr newerFrame = NewFrame();
-    ASSERT_EQ(
-        newer->Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x99), newerFrame.get()),
-        S_OK);
-    for (int i = 0; i < held->linesize[0] * 16; ++i) {
-        ASSERT_EQ(held->data[0][i], 0x3C) << i;
+    ASSERT_EQ(newer.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x99),
+                                      newerFrame.get()),
+              S_OK);
+    EXPECT_EQ(counting.calls, 2);
+    for (int i = 0; i < behind->linesize[0] * 16; ++i) {
+        ASSERT_EQ(behind->data[0][i], 0x3C) << i;
     }
 }
 
@@ -278,18 +322,20 @@ TEST(SharedConversion, WritersOfOneFormatConvertOnceAndEncodeWhatALoneWriterWoul
     ASSERT_EQ(recording.opened, S_OK);
     ASSERT_EQ(stream.opened, S_OK);
     ASSERT_EQ(half.opened, S_OK);
-    std::vector<std::shared_ptr<SharedConversion>> conversions;
+    // What the stream's queue holds: each picture, waiting for the stream to write it.
+    std::vector<ConversionHold> streamHolds;
     const std::uint64_t before = ConvertedPictureCount();
     for (int frame = 0; frame < kFrames; ++frame) {
-        conversions.push_back(SharedConversionOf(kFirstTestSerial + 100 + frame));
-        ASSERT_EQ(recording.Write(pictures[frame], frame, conversions.back().get()), S_OK);
-        ASSERT_EQ(half.Write(pictures[frame], frame, conversions.back().get()), S_OK);
+        const ConversionHold hold = HoldConversionOf(kFirstTestSerial + 100 + frame);
+        streamHolds.push_back(hold);
+        ASSERT_EQ(recording.Write(pictures[frame], frame, hold.Get()), S_OK);
+        ASSERT_EQ(half.Write(pictures[frame], frame, hold.Get()), S_OK);
     }
     EXPECT_EQ(ConvertedPictureCount() - before, 2u * kFrames);
     for (int frame = 0; frame < kFrames; ++frame) {
-        // The stream's picture is all the conversion holds on to by now.
-        std::shared_ptr<SharedConversion> conversion = std::move(conversions[frame]);
-        ASSERT_EQ(stream.Write(pictures[frame], frame, conversion.get()), S_OK);
+        // The stream's picture is all that holds the conversion by now.
+        const ConversionHold hold = std::move(streamHolds[frame]);
+        ASSERT_EQ(stream.Write(pictures[frame], frame, hold.Get()), S_OK);
     }
     EXPECT_EQ(ConvertedPictureCount() - before, 2u * kFrames);
     recording.backend->Close();

@@ -130,13 +130,16 @@ HRESULT VideoStreamEncoder::Encode(const VideoPicture& picture, LONGLONG index, 
         m_frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         hr = Result(avcodec_send_frame(m_context, m_frame));
     }
-    // The encoder took its own reference to what it still needs: the picture goes back to the
-    // pool (or to the writers that share it) as soon as nobody needs it.
-    av_frame_unref(m_frame);
     return FAILED(hr) ? hr : Drain(sink);
 }
 
-HRESULT VideoStreamEncoder::PoolFrame(AVFrame* frame) {
+HRESULT VideoStreamEncoder::WritableFrame(AVFrame* frame) {
+    // The encoder copies what it takes, so a lone writer fills the same memory every time.
+    if (av_frame_is_writable(frame) && frame->width == m_context->width &&
+        frame->height == m_context->height && frame->format == m_context->pix_fmt) {
+        return S_OK;
+    }
+    av_frame_unref(frame);
     frame->buf[0] = av_buffer_pool_get(m_pool);
     if (frame->buf[0] == nullptr) {
         return E_OUTOFMEMORY;
@@ -152,7 +155,7 @@ HRESULT VideoStreamEncoder::PoolFrame(AVFrame* frame) {
 
 HRESULT VideoStreamEncoder::Convert(const VideoPicture& picture) {
     const auto convert = [this, &picture](AVFrame* frame) {
-        HRESULT hr = PoolFrame(frame);
+        HRESULT hr = WritableFrame(frame);
         if (SUCCEEDED(hr)) {
             encoderConvertedPictures.fetch_add(1, std::memory_order_relaxed);
             ConvertBgraToI420(picture.pixels, picture.stride, picture.width, picture.height,
@@ -175,7 +178,7 @@ HRESULT VideoStreamEncoder::Scale(const VideoPicture& picture) {
     if (m_scaler == nullptr) {
         return E_INVALIDARG;
     }
-    if (HRESULT hr = PoolFrame(m_frame); FAILED(hr)) {
+    if (HRESULT hr = WritableFrame(m_frame); FAILED(hr)) {
         return hr;
     }
     encoderConvertedPictures.fetch_add(1, std::memory_order_relaxed);

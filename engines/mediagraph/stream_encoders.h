@@ -53,14 +53,15 @@ private:
     HRESULT Convert(const VideoPicture& picture);
     // A picture of another size than the recording's, scaled and converted into the frame.
     HRESULT Scale(const VideoPicture& picture);
-    // Makes `frame` (empty) a picture of the recording's format on memory of the pool.
-    HRESULT PoolFrame(AVFrame* frame);
+    // Makes `frame` a picture of the recording's format whose memory only it holds: its own
+    // again once the encoder and the other writers have let go of it, else memory of the pool.
+    HRESULT WritableFrame(AVFrame* frame);
     HRESULT Drain(const PacketSink& sink);
 
     AVCodecContext* m_context = nullptr;
     SwsContext* m_scaler = nullptr;
     AVBufferPool* m_pool = nullptr;
-    AVFrame* m_frame = nullptr;  // empty between pictures
+    AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
 };
 

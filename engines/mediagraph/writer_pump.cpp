@@ -46,7 +46,7 @@ void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encodi
 }
 
 bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
-                              REFERENCE_TIME time, std::shared_ptr<SharedConversion> conversion) {
+                              REFERENCE_TIME time, ConversionHold conversion) {
     Work work = Picture{std::move(pixels), width, height, time, std::move(conversion)};
     if (Offer(work, m_waitingPictures, kQueuedPictures)) {
         return true;
@@ -195,7 +195,7 @@ void WriterPump::Do(Picture& picture) {
     }
     WriteResult result =
         m_backend->WriteVideo({picture.pixels.data(), picture.width, picture.height,
-                               picture.width * 4, picture.time, picture.conversion.get()});
+                               picture.width * 4, picture.time, picture.conversion.Get()});
     if (Account(result, true)) {
         std::lock_guard lock(m_lock);
         ++m_counters.videoFrames;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engines/mediagraph/buffer_pool.h"
+#include "engines/mediagraph/shared_conversion.h"
 #include "engines/mediagraph/writer_backend.h"
 
 namespace haldor::mediagraph {
@@ -61,7 +62,7 @@ public:
     // False when dropped. `conversion`: where the writers of the same picture share its
     // conversion; none when the picture has no name.
     bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
-                      std::shared_ptr<SharedConversion> conversion = nullptr);
+                      ConversionHold conversion = {});
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
     // Ends the recording after what waits.
     void Close();
@@ -87,7 +88,7 @@ private:
         LONG height;
         REFERENCE_TIME time;
         // Held while the picture waits, so that its conversion stays for this writer.
-        std::shared_ptr<SharedConversion> conversion;
+        ConversionHold conversion;
     };
     struct Sound {
         std::vector<float> samples;
