@@ -37,11 +37,13 @@ FramePtr NewFrame() {
     return FramePtr(av_frame_alloc());
 }
 
-// A conversion that counts its calls and fills the frame's planes with `value`.
+// A conversion that counts its calls and fills the frame's planes, on memory of its own, with
+// `value`.
 struct CountingConversion {
     std::function<HRESULT(AVFrame*)> Function(int width, int height, BYTE value) {
         return [this, width, height, value](AVFrame* frame) {
             ++calls;
+            av_frame_unref(frame);
             frame->format = AV_PIX_FMT_YUV420P;
             frame->width = width;
             frame->height = height;
