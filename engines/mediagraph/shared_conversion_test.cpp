@@ -54,6 +54,12 @@ struct CountingConversion {
             return S_OK;
         };
     }
+    // Takes the 4:2:0 picture of `width` × `height` into `frame`, converted with `value`.
+    HRESULT TakeI420(SharedConversion& conversion, int width, int height, BYTE value,
+                     AVFrame* frame) {
+        return conversion.Take(width, height, AV_PIX_FMT_YUV420P, Function(width, height, value),
+                               frame);
+    }
     std::atomic<int> calls{0};
 };
 
@@ -73,12 +79,8 @@ TEST(SharedConversion, TheFirstTakerConvertsAndTheOthersReferenceItsPlanes) {
     CountingConversion counting;
     FramePtr first = NewFrame();
     FramePtr second = NewFrame();
-    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x51),
-                                      first.get()),
-              S_OK);
-    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x77),
-                                      second.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(holds.Conversion(), 4, 4, 0x51, first.get()), S_OK);
+    ASSERT_EQ(counting.TakeI420(holds.Conversion(), 4, 4, 0x77, second.get()), S_OK);
     EXPECT_EQ(counting.calls, 1);
     EXPECT_EQ(second->data[0], first->data[0]);
     EXPECT_EQ(second->data[0][0], 0x51);
@@ -103,9 +105,7 @@ TEST(SharedConversion, ATakerOfAnotherFormatConvertsOnItsOwn) {
         TwoHolds holds(serial++);
         CountingConversion counting;
         FramePtr kept = NewFrame();
-        ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x10),
-                                          kept.get()),
-                  S_OK);
+        ASSERT_EQ(counting.TakeI420(holds.Conversion(), 4, 4, 0x10, kept.get()), S_OK);
         FramePtr other = NewFrame();
         ASSERT_EQ(holds.Conversion().Take(c.width, c.height, c.format,
                                           counting.Function(c.width, c.height, 0x20), other.get()),
@@ -113,9 +113,7 @@ TEST(SharedConversion, ATakerOfAnotherFormatConvertsOnItsOwn) {
         EXPECT_EQ(counting.calls, 2);
         EXPECT_NE(other->data[0], kept->data[0]);
         FramePtr again = NewFrame();
-        ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x30),
-                                          again.get()),
-                  S_OK);
+        ASSERT_EQ(counting.TakeI420(holds.Conversion(), 4, 4, 0x30, again.get()), S_OK);
         EXPECT_EQ(counting.calls, 2);
         EXPECT_EQ(again->data[0], kept->data[0]);
     }
@@ -134,9 +132,7 @@ TEST(SharedConversion, AFailedConversionIsLeftToTheNextTaker) {
                   frame.get()),
               E_OUTOFMEMORY);
     CountingConversion counting;
-    ASSERT_EQ(holds.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 0x42),
-                                      frame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(holds.Conversion(), 4, 4, 0x42, frame.get()), S_OK);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(counting.calls, 1);
     EXPECT_EQ(frame->data[0][0], 0x42);
@@ -147,11 +143,9 @@ TEST(SharedConversion, ALoneHoldersConversionIsNotKept) {
     ConversionHold hold = HoldConversionOf(kFirstTestSerial + 20);
     CountingConversion counting;
     FramePtr frame = NewFrame();
-    ASSERT_EQ(hold.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 1), frame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(*hold.Get(), 4, 4, 1, frame.get()), S_OK);
     EXPECT_EQ(av_frame_is_writable(frame.get()), 1);
-    ASSERT_EQ(hold.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 2), frame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(*hold.Get(), 4, 4, 2, frame.get()), S_OK);
     EXPECT_EQ(counting.calls, 2);
 }
 
@@ -174,8 +168,7 @@ TEST(SharedConversion, TakersOnManyThreadsConvertOnce) {
             while (ready.load() < kTakers) {
                 std::this_thread::yield();
             }
-            results[i] = holds[i].Get()->Take(64, 64, AV_PIX_FMT_YUV420P,
-                                              counting.Function(64, 64, 0x66), frames[i].get());
+            results[i] = counting.TakeI420(*holds[i].Get(), 64, 64, 0x66, frames[i].get());
             holds[i] = ConversionHold();
         });
     }
@@ -201,19 +194,15 @@ TEST(SharedConversion, WritersFindAPicturesConversionByItsSerialWhileOneHoldsIt)
     // Once nobody holds it, the picture's conversion is gone: a later writer converts anew.
     CountingConversion counting;
     FramePtr frame = NewFrame();
-    ASSERT_EQ(held.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 1), frame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(*held.Get(), 4, 4, 1, frame.get()), S_OK);
     held = ConversionHold();
-    ASSERT_EQ(copy.Get()->Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 2), frame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(*copy.Get(), 4, 4, 2, frame.get()), S_OK);
     EXPECT_EQ(counting.calls, 1);
     frame.reset();
     copy = ConversionHold();
     TwoHolds later(kFirstTestSerial + 40);
     FramePtr laterFrame = NewFrame();
-    ASSERT_EQ(later.Conversion().Take(4, 4, AV_PIX_FMT_YUV420P, counting.Function(4, 4, 3),
-                                      laterFrame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(later.Conversion(), 4, 4, 3, laterFrame.get()), S_OK);
     EXPECT_EQ(counting.calls, 2);
     EXPECT_EQ(laterFrame->data[0][0], 3);
 }
@@ -226,19 +215,13 @@ TEST(SharedConversion, AConvertedPictureStaysValidForTheWriterThatHoldsIt) {
     {
         TwoHolds old(kFirstTestSerial + 50);
         FramePtr converted = NewFrame();
-        ASSERT_EQ(old.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x3C),
-                                        converted.get()),
-                  S_OK);
-        ASSERT_EQ(old.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x11),
-                                        behind.get()),
-                  S_OK);
+        ASSERT_EQ(counting.TakeI420(old.Conversion(), 16, 16, 0x3C, converted.get()), S_OK);
+        ASSERT_EQ(counting.TakeI420(old.Conversion(), 16, 16, 0x11, behind.get()), S_OK);
     }
     // The converting writer and both holds are gone; the entry goes to the next picture.
     TwoHolds newer(kFirstTestSerial + 51);
     FramePtr newerFrame = NewFrame();
-    ASSERT_EQ(newer.Conversion().Take(16, 16, AV_PIX_FMT_YUV420P, counting.Function(16, 16, 0x99),
-                                      newerFrame.get()),
-              S_OK);
+    ASSERT_EQ(counting.TakeI420(newer.Conversion(), 16, 16, 0x99, newerFrame.get()), S_OK);
     EXPECT_EQ(counting.calls, 2);
     for (int i = 0; i < behind->linesize[0] * 16; ++i) {
         ASSERT_EQ(behind->data[0][i], 0x3C) << i;
