@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/composition_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
 #include "engines/mediagraph/multi_writer_callback.h"
 #include "engines/mediagraph/stream_encoders.h"
@@ -79,13 +80,9 @@ TEST_F(EncodedOutput, FiveSecondsRecordedAsMp4AndFlvHoldOneH264AndOneAacStream) 
 // the tick passed: the pictures of one composition under one serial are converted once for
 // all of them. A bitmap's pictures name no serial, so each is converted.
 TEST_F(EncodedOutput, PicturesOfOneCompositionAreConvertedOnceForTheFramesThatRepeatThem) {
-    ComPtr<IRenderObject> composition;
-    ASSERT_EQ(engine->CreateObject(u"<object id=\"composition\" type=\"scene\">"
-                                   u"<bitmapinfoheader biWidth=\"320\" biHeight=\"180\"/>"
-                                   u"<object id=\"program\"><pos x=\"0\" y=\"0\" cx=\"1\" "
-                                   u"cy=\"1\"/></object></object>",
-                                   nullptr, composition.GetAddressOf()),
-              S_OK);
+    ComPtr<IRenderObject> composition =
+        CompositionShowing(*engine.Get(), u"program", kProgramWidth, kProgramHeight);
+    ASSERT_TRUE(composition);
     struct Case {
         const char* name;
         IRenderObject* source;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/mediagraph/composition_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/com/class_table.h"
@@ -106,13 +107,8 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
 // writers find the conversion they share; the next composition has a serial of its own.
 TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
     ComPtr<IRenderObject> picture = Bitmap(u"shown", 4, 2);
-    ComPtr<IRenderObject> scene;
-    ASSERT_EQ(engine->CreateObject(u"<object id=\"composition\" type=\"scene\">"
-                                   u"<bitmapinfoheader biWidth=\"4\" biHeight=\"2\"/>"
-                                   u"<object id=\"shown\"><pos x=\"0\" y=\"0\" cx=\"1\" "
-                                   u"cy=\"1\"/></object></object>",
-                                   nullptr, scene.GetAddressOf()),
-              S_OK);
+    ComPtr<IRenderObject> scene = testing::CompositionShowing(*engine.Get(), u"shown", 4, 2);
+    ASSERT_TRUE(scene);
     const NamedObjects attached{{u"Splitter:Source", ComPtr<IUnknown>(scene.Get())}};
     const SplitterFeed recording = FindSplitterFeed(attached);
     const SplitterFeed stream = FindSplitterFeed(attached);
