@@ -258,8 +258,11 @@ struct Recording {
         OutputTarget target;
         target.container = "mp4";
         target.file = path;
-        opened =
-            backend->Open(target, {}, {.width = width, .height = height, .frameTime = kFrameTime});
+        MediaFormat format;
+        format.width = width;
+        format.height = height;
+        format.frameTime = kFrameTime;
+        opened = backend->Open(target, {}, format);
     }
     HRESULT Write(const std::vector<BYTE>& pixels, int frame, SharedConversion* conversion) {
         return backend
