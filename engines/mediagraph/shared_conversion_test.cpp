@@ -233,7 +233,7 @@ TEST(SharedConversion, AConvertedPictureStaysValidForTheWriterThatHoldsIt) {
 constexpr LONG kWidth = 64;
 constexpr LONG kHeight = 36;
 constexpr int kFrames = 12;
-constexpr REFERENCE_TIME kFrameTime = 400000;  // 25 a second
+constexpr REFERENCE_TIME kRecordedFrameTime = 400000;  // 25 a second
 
 // Frame `frame` of a moving picture: a bright square that moves over a gradient.
 std::vector<BYTE> MovingPicture(int frame) {
@@ -261,13 +261,13 @@ struct Recording {
         MediaFormat format;
         format.width = width;
         format.height = height;
-        format.frameTime = kFrameTime;
+        format.frameTime = kRecordedFrameTime;
         opened = backend->Open(target, {}, format);
     }
     HRESULT Write(const std::vector<BYTE>& pixels, int frame, SharedConversion* conversion) {
         return backend
             ->WriteVideo(
-                {pixels.data(), kWidth, kHeight, kWidth * 4, frame * kFrameTime, conversion})
+                {pixels.data(), kWidth, kHeight, kWidth * 4, frame * kRecordedFrameTime, conversion})
             .result;
     }
 
