@@ -35,6 +35,7 @@ void CHaldorDlg::SaveSettings() {
     if ((m_optionWord & kOptionNoRegistry) != 0) {
         return;
     }
+    WritePendingCachedPresentation();
     m_settings.Save(m_registryStore);
 }
 

@@ -462,10 +462,16 @@ public:
     // The presentation as text, cached in the settings record ("Placements") for the next start
     // (scenes/scene_list.cpp).
     HRESULT SerializeSceneConfig();
+    // Writes the cached presentation a load made before the dialog had its window left to be
+    // written, if any. Whatever reads the cached text calls this first.
+    void WritePendingCachedPresentation();
     // After a change that should survive a restart: saves view states, the presentation text and
     // the settings. 1 while the dialog has not finished initialising.
     HRESULT UpdateSceneConfig();
     BOOL m_initialised = 0;
+    // A load before the dialog had its window leaves the cached text to be written when it is
+    // read: until then a later load replaces the presentation and nobody pays for the text.
+    bool m_cachedPresentationPending = false;
 
     // ---- The presentation as a whole (scenes/presentation_load.cpp, presentation_new_save.cpp,
     // reinit_sources.cpp). UI thread. ----

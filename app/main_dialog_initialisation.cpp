@@ -53,6 +53,9 @@ BOOL CHaldorDlg::OnInitDialog() {
 }
 
 HRESULT CHaldorDlg::InitializeDialog() {
+    // A presentation loaded before the window existed is written as it was loaded, before the
+    // steps below change the views it takes its current scene from.
+    WritePendingCachedPresentation();
     CString title;
     title.Format(u"Haldor #%d", static_cast<int>(InstanceNumber()));
     SetWindowTextW(m_hWnd, title.GetString());

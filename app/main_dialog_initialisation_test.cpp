@@ -657,8 +657,11 @@ TEST_F(InitialisationTest, LoadsTheBuiltInPresentationOrTheCachedOne) {
     dialog.reset();
 
     // A presentation loaded before the dialog has its window, as a start-up property pair
-    // loads one, is the one it starts with.
+    // loads one, is the one it starts with; of two such loads, the later.
     Start(false, [](ProbeDialog& d) {
+        ASSERT_EQ(d.LoadPresentation(u"<configuration><placement name=\"Earlier\"/>"
+                                     u"</configuration>"),
+                  S_OK);
         ASSERT_EQ(d.LoadPresentation(u"<configuration cur=\"1\"><placement name=\"A\"/>"
                                      u"<placement name=\"B\"/></configuration>"),
                   S_OK);

@@ -8,6 +8,7 @@
 // muxing libraries per picture (with its share of sound): what a recording costs the allocator
 // beyond the program's own buffers; cpu_ms_per_frame the processor time each picture costs,
 // conversion and encoding (what two idle cores allow: 2 × 1000 / 60 = 33 ms a frame at 60).
+// A recording and a stream of one 1080p60 program, sharing each picture's conversion or not.
 // The conversion of one 1080p picture to the encoder's 4:2:0 alone, as recordings do it, and
 // through libswscale (the yardstick: what they did before), in ms per picture.
 #include <benchmark/benchmark.h>
@@ -20,6 +21,8 @@
 #include "bench/realtime_counters.h"
 #include "engines/mediagraph/bgra_to_i420.h"
 #include "engines/mediagraph/encoded_writer_backend.h"
+#include "engines/mediagraph/shared_conversion.h"
+#include "engines/mediagraph/stream_encoders.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -29,8 +32,11 @@ extern "C" {
 namespace {
 
 using haldor::mediagraph::AudioSamples;
+using haldor::mediagraph::ConversionHold;
+using haldor::mediagraph::ConvertedPictureCount;
 using haldor::mediagraph::CreateEncodedWriterBackend;
 using haldor::mediagraph::EncodingSettings;
+using haldor::mediagraph::HoldConversionOf;
 using haldor::mediagraph::MediaFormat;
 using haldor::mediagraph::OutputTarget;
 using haldor::mediagraph::VideoPicture;
@@ -141,6 +147,78 @@ void BM_EncodeTenSecondsOf1080p60(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeTenSecondsOf1080p60)
     ->Arg(2)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// A recording and a stream of the same 1080p60 program, two seconds each, written frame by frame
+// as their writers' threads would: with the argument 1 each picture comes with the hold on its
+// shared conversion each writer's queue would have, so the two convert it once; with 0 each
+// writer converts on its own. conversions_per_frame counts the conversions, cpu_ms_per_frame the
+// processor time of a frame of both outputs.
+void BM_EncodeARecordingAndAStreamOf1080p60(benchmark::State& state) {
+    constexpr int kFrames = 120;
+    // Far above the serials of the pictures a render engine names.
+    constexpr std::uint64_t kFirstSerial = std::uint64_t{1} << 62;
+    const bool shared = state.range(0) != 0;
+    const std::vector<std::vector<BYTE>> pictures = MovingGradient(k1080p60);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    OutputTarget recordingTarget;
+    recordingTarget.container = "mp4";
+    recordingTarget.file = (folder / "haldor_encode_bench_recording.mp4").string();
+    OutputTarget streamTarget;
+    streamTarget.container = "flv";
+    streamTarget.file = (folder / "haldor_encode_bench_stream.flv").string();
+    EncodingSettings encoding;
+    encoding.videoBitrate = 2500000;
+    encoding.keyFrameSeconds = 2;
+    encoding.contextOptions.emplace_back("threads", "2");
+    MediaFormat format;
+    format.width = k1080p60.width;
+    format.height = k1080p60.height;
+    format.frameTime = k1080p60.frameTime;
+
+    haldor::bench::RealtimeCounters counters;
+    std::uint64_t conversions = 0;
+    for (auto _ : state) {
+        auto recording = CreateEncodedWriterBackend();
+        auto stream = CreateEncodedWriterBackend();
+        if (FAILED(recording->Open(recordingTarget, encoding, format)) ||
+            FAILED(stream->Open(streamTarget, encoding, format))) {
+            state.SkipWithError("an output did not open");
+            return;
+        }
+        counters.Start();
+        const std::uint64_t conversionsBefore = ConvertedPictureCount();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const std::vector<BYTE>& pixels = pictures[frame % pictures.size()];
+            ConversionHold recordingHold;
+            if (shared) {
+                recordingHold = HoldConversionOf(kFirstSerial + static_cast<std::uint64_t>(frame));
+            }
+            const ConversionHold streamHold = recordingHold;
+            const REFERENCE_TIME time = frame * k1080p60.frameTime;
+            recording->WriteVideo({pixels.data(), k1080p60.width, k1080p60.height,
+                                   k1080p60.width * 4, time, recordingHold.Get()});
+            stream->WriteVideo({pixels.data(), k1080p60.width, k1080p60.height, k1080p60.width * 4,
+                                time, streamHold.Get()});
+        }
+        recording->Close();
+        stream->Close();
+        conversions += ConvertedPictureCount() - conversionsBefore;
+        counters.Stop();
+    }
+    std::filesystem::remove(recordingTarget.file);
+    std::filesystem::remove(streamTarget.file);
+    counters.ReportCpuPerItem(state, "cpu_ms_per_frame", kFrames);
+    state.counters["conversions_per_frame"] =
+        static_cast<double>(conversions) /
+        (static_cast<double>(kFrames) * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_EncodeARecordingAndAStreamOf1080p60)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -17,9 +17,11 @@
 //    reports those alone, for the same picture size and rate).
 //  - a 1080p60 recording of the twenty-picture scene with its pictures moving every frame, for
 //    30 s at the channel's default preset: the frames due in that time, the frames the file
-//    holds, the frames the writer reports dropped and the processor time of a frame. Run it as
-//    the program runs on a two-core machine: taskset -c 0,1 render_thread_bench
-//    --benchmark_filter=Recording
+//    holds, the frames the writer reports dropped, the processor time of a frame and the
+//    writers' BGRA to YUV conversions a frame; and the same with a stream of the same picture
+//    format beside the recording (RecordingAndStream1080p60), whose writer shares the
+//    recording's conversion. Run them as the program runs on a two-core machine:
+//    taskset -c 0,1 render_thread_bench --benchmark_filter=Recording
 // Run it on a quiet machine: the figures are real times.
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,7 @@
 #include "bench/allocation_counter.h"
 #include "bench/timed_render_engine.h"
 #include "engines/mediagraph/media_graph.h"
+#include "engines/mediagraph/stream_encoders.h"
 #include "items/video_item.h"
 #include "outputs/output_entry.h"
 #include "platform/clock/clock.h"
@@ -227,26 +230,22 @@ public:
 
     // Records the program at its size and frame rate into an MP4 file of the rig's folder.
     HRESULT StartRecording() {
-        HRESULT hr = RegisterMediaGraphClasses();
-        if (FAILED(hr)) {
-            return hr;
-        }
-        SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
-        const std::u16string channel =
-            u"<channel name=\"rec\" filetype=\"mp4\" file=\"" + RecordingPath() +
-            u"\"><configuration><video width=\"" +
-            Utf8ToUtf16(std::to_string(m_layout.canvasWidth)) + u"\" height=\"" +
-            Utf8ToUtf16(std::to_string(m_layout.canvasHeight)) + u"\" frametime=\"" +
-            Utf8ToUtf16(std::to_string(dialog.m_settings.m_frameTime)) +
-            u"\" bitrate=\"2500000\" /><audio bitrate=\"128000\" /></configuration></channel>";
-        return dialog.StartStream(channel.c_str());
+        return StartOutput(u"rec", u"filetype=\"mp4\" file=\"" + RecordingPath() + u"\"");
+    }
+
+    // Streams the program at its size and frame rate, as the recording does, to a stream with no
+    // server that keeps its FLV file in the rig's folder.
+    HRESULT StartStreamToFile() {
+        return StartOutput(u"stream",
+                           u"rtmpUrl=\"rtmp://nomaster\" file=\"" + StreamPath() + u"\"");
     }
 
     std::u16string RecordingPath() const { return m_pictures.PathOf("rec.mp4"); }
+    std::u16string StreamPath() const { return m_pictures.PathOf("stream.flv"); }
 
-    // The recording's writer, as the writer graph answers it; null when there is none.
-    ComPtr<IJXWriterControl> RecordingWriter() {
-        const auto found = dialog.m_outputs.find(u"rec");
+    // The output's writer, as its writer graph answers it; null when there is none.
+    ComPtr<IJXWriterControl> Writer(const std::u16string& name) {
+        const auto found = dialog.m_outputs.find(name.c_str());
         ComPtr<IUnknown> part;
         ComPtr<IJXWriterControl> writer;
         if (found == dialog.m_outputs.end() || !found->second.writer.writerGraph ||
@@ -283,6 +282,22 @@ public:
     const char* error = nullptr;
 
 private:
+    // Starts output `name` of the program at its size and frame rate, to the channel's target.
+    HRESULT StartOutput(std::u16string_view name, const std::u16string& target) {
+        HRESULT hr = RegisterMediaGraphClasses();
+        if (FAILED(hr)) {
+            return hr;
+        }
+        SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
+        const std::u16string channel =
+            u"<channel name=\"" + std::u16string(name) + u"\" " + target +
+            u"><configuration><video width=\"" + Utf8ToUtf16(std::to_string(m_layout.canvasWidth)) +
+            u"\" height=\"" + Utf8ToUtf16(std::to_string(m_layout.canvasHeight)) +
+            u"\" frametime=\"" + Utf8ToUtf16(std::to_string(dialog.m_settings.m_frameTime)) +
+            u"\" bitrate=\"2500000\" /><audio bitrate=\"128000\" /></configuration></channel>";
+        return dialog.StartStream(channel.c_str());
+    }
+
     // Picture `index` as an item over its own 640 x 360 rectangle, in its place of the layout.
     bool AddPicture(CVideoPlaceConfig& scene, int index) {
         const std::u16string path = m_pictures.Write(index);
@@ -513,7 +528,13 @@ long long FramesOfFinishedRecording(const std::u16string& path) {
     return -1;
 }
 
-void Recording1080p60(benchmark::State& state) {
+// The outputs a 1080p60 benchmark runs: the recording alone, or with a stream of the same
+// picture format beside it.
+enum RecordedOutputs : int64_t { kRecordingOnly = 0, kRecordingAndStream = 1 };
+
+// Records the moving scene at 1080p60 for 30 s with the outputs of `outputs`, and gives the
+// recording's figures (and the stream's frames and drops beside it).
+void Record1080p60(benchmark::State& state, RecordedOutputs outputs) {
     FrameCallLog log(kRecordedFrames + 1);
     ProgramViewRig rig(log, kPeriod60Fps, kTwentyPicturesFullHd);
     for (auto _ : state) {
@@ -521,13 +542,19 @@ void Recording1080p60(benchmark::State& state) {
             return;
         }
         const Stopwatch stopwatch;
-        if (FAILED(rig.StartRecording())) {
-            state.SkipWithError("the recording did not start");
+        const std::uint64_t conversionsBefore = haldor::mediagraph::ConvertedPictureCount();
+        if (FAILED(rig.StartRecording()) ||
+            (outputs == kRecordingAndStream && FAILED(rig.StartStreamToFile()))) {
+            state.SkipWithError("an output did not start");
             return;
         }
-        ComPtr<IJXWriterControl> writer = rig.RecordingWriter();
-        if (!writer) {
-            state.SkipWithError("the recording has no writer");
+        ComPtr<IJXWriterControl> writer = rig.Writer(u"rec");
+        ComPtr<IJXWriterControl> streamWriter;
+        if (outputs == kRecordingAndStream) {
+            streamWriter = rig.Writer(u"stream");
+        }
+        if (!writer || (outputs == kRecordingAndStream && !streamWriter)) {
+            state.SkipWithError("an output has no writer");
             return;
         }
         log.Restart();
@@ -536,27 +563,52 @@ void Recording1080p60(benchmark::State& state) {
             rig.MovePictures(static_cast<double>(frame % 120) / 120);
         }
         const long long dropped = StreamStat(*writer, "dropped");
+        const long long streamDropped = streamWriter ? StreamStat(*streamWriter, "dropped") : 0;
         LONGLONG videoBytes = 0;
         LONGLONG audioBytes = 0;
         LONGLONG outputBytes = 0;
         writer->GetRecordingStats(&videoBytes, &audioBytes, &outputBytes);
         const double wall = stopwatch.WallSeconds();
         const double cpu = stopwatch.CpuSeconds();
+        const std::uint64_t conversions =
+            haldor::mediagraph::ConvertedPictureCount() - conversionsBefore;
         writer.Reset();
-        rig.dialog.StopStream(u"rec");
+        streamWriter.Reset();
+        rig.dialog.StopStream(nullptr);
         state.SetIterationTime(wall);
         // Due: every frame period from the start of the output to its stop.
         const double due = std::floor(wall * 60);
+        const double written = static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
+        const double streamWritten =
+            outputs == kRecordingAndStream
+                ? static_cast<double>(FramesOfFinishedRecording(rig.StreamPath()))
+                : 0;
         state.counters["frames_due"] = due;
-        state.counters["frames_written"] =
-            static_cast<double>(FramesOfFinishedRecording(rig.RecordingPath()));
+        state.counters["frames_written"] = written;
         state.counters["frames_dropped"] = static_cast<double>(dropped);
+        if (outputs == kRecordingAndStream) {
+            state.counters["stream_frames_written"] = streamWritten;
+            state.counters["stream_frames_dropped"] = static_cast<double>(streamDropped);
+        }
         state.counters["video_kbit_s"] = static_cast<double>(videoBytes) * 8 / 1000 / wall;
         state.counters["cores"] = cpu / wall;
         // What each frame costs the process, composition, grab, conversion and encoding
         // together: two idle cores give 33 ms a frame at 60 frames a second.
         state.counters["cpu_ms_per_frame"] = cpu * 1000 / due;
+        // The writers' BGRA to YUV conversions for each frame due, and for each picture the
+        // outputs' files hold (a picture one output dropped costs no conversion).
+        state.counters["conversions_per_frame"] = static_cast<double>(conversions) / due;
+        state.counters["conversions_per_picture_written"] =
+            static_cast<double>(conversions) / (written + streamWritten);
     }
+}
+
+void Recording1080p60(benchmark::State& state) {
+    Record1080p60(state, kRecordingOnly);
+}
+
+void RecordingAndStream1080p60(benchmark::State& state) {
+    Record1080p60(state, kRecordingAndStream);
 }
 
 BENCHMARK(RenderThreadAsFastAsItCan)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -573,5 +625,6 @@ BENCHMARK(IdleRenderThreadAt720p30)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Recording1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(RecordingAndStream1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

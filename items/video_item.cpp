@@ -69,12 +69,17 @@ ULONG CVideoItem::NonDelegatingRelease() {
 }
 
 bool CVideoItem::ExchangeXml(CXMLSerializeNode& node) {
-    CVideoItemPlace::ExchangeXml(node);  // always true
     bool exchanged = true;
     if (source) {
-        // The source's attributes share the item's element.
+        ExchangeOwnFields(node);
+        // The source's attributes share the item's element and follow the item's own.
         CXMLSerializeNode sourceNode(node);
         exchanged = node.node && source->ExchangeXml(sourceNode);
+        if (node.loading && node.node) {
+            TakeShowPosition(source->fileShowPosition);
+        }
+    } else {
+        CVideoItemPlace::ExchangeXml(node);  // always true
     }
     bool presetsExchanged = false;
     {

@@ -258,6 +258,34 @@ TEST_F(VideoItemTest, AnItemWithoutSourceWritesAndReadsOnlyItsOwnParts) {
     EXPECT_TRUE(item->presets.empty()) << "no preset children drop the old presets";
 }
 
+// The source reads the file-playback text after the item's own fields; its show position still
+// wins over the item's attribute, and only the text of the element being read counts: one an
+// earlier read found is not taken again. Without a source the item reads the text itself.
+TEST_F(VideoItemTest, TheShowPositionOfTheSourcesFileTextWinsOverTheItemsAttribute) {
+    struct Case {
+        const char16_t* element;
+        INT showPosition;
+        INT64 inPoint;
+    };
+    const Case cases[] = {
+        {u"<item ShowPosition=\"0\" type=\"1\" File=\"in:7|shwpos:1|out:9\"/>", 1, 7},
+        {u"<item ShowPosition=\"4\" type=\"1\"/>", 4, 0},
+        {u"<item ShowPosition=\"4\" File=\"in:3\"/>", 4, 3},
+        {u"<item ShowPosition=\"4\" File=\"shwpos:1|shwpos:2x\"/>", 2, 0},
+    };
+    const ComPtr<CVideoItem> item = NewItem();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ReadItem(*item, c.element)) << Narrow(c.element);
+        EXPECT_EQ(item->ShowPosition, c.showPosition) << Narrow(c.element);
+        EXPECT_EQ(item->source->InPoint, c.inPoint) << Narrow(c.element);
+    }
+
+    const ComPtr<CVideoItem> sourceless = NewItem();
+    sourceless->source.Reset();
+    ReadItem(*sourceless, u"<item ShowPosition=\"0\" File=\"shwpos:1\"/>");
+    EXPECT_EQ(sourceless->ShowPosition, 1);
+}
+
 TEST_F(VideoItemTest, AGroupElementWithoutItsPlacementLoadsEverySettingButFails) {
     const ComPtr<CVideoItem> item = NewItem();
     EXPECT_FALSE(ReadItem(*item,

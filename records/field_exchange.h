@@ -40,8 +40,12 @@ void ExchangePacked(CXMLSerializeNode& node, const WCHAR* name, bool write, bool
 }
 
 enum class FieldForm {
-    Always,   // written in every mode
-    Single,   // a single attribute of a packed group: written in mode 0
+    Always,  // written in every mode
+    Single,  // a single attribute of a packed group: written in mode 0
+    // The same, for a field whose packed group's parse keeps its value when the packed text
+    // lacks its key (a Single field the parse always sets need not be read when the packed
+    // attribute is there).
+    SingleKept,
     NonZero,  // written only while the field is not 0
 };
 
@@ -71,38 +75,135 @@ struct PackedAttribute {
 template <class Record>
 using RecordField = std::variant<AttributeField<Record>, PackedAttribute<Record>>;
 
-// Reads or writes the fields of `record` on `node` in table order.
+namespace field_exchange {
+
+inline bool IsSingle(FieldForm form) {
+    return form == FieldForm::Single || form == FieldForm::SingleKept;
+}
+
+// The field step of one attribute; gives whether it was exchanged.
 template <class Record>
-void ExchangeRecordFields(CXMLSerializeNode& node, Record& record,
-                          std::span<const RecordField<Record>> fields) {
-    const bool singles = node.loading || node.mode == 0;
+bool ExchangeAttributeField(CXMLSerializeNode& node, Record& record,
+                            const AttributeField<Record>& field) {
+    return std::visit(
+        [&](auto member) {
+            auto& value = record.*member;
+            using Value = std::remove_reference_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CString>) {
+                return node.ExchangeField(field.name, NODE_ATTRIBUTE, value, CString());
+            } else {
+                return node.ExchangeField(field.name, NODE_ATTRIBUTE, value,
+                                          static_cast<Value>(field.loadDefault));
+            }
+        },
+        field.member);
+}
+
+// Writes the fields in table order, each in the modes its form says.
+template <class Record>
+void WriteRecordFields(CXMLSerializeNode& node, Record& record,
+                       std::span<const RecordField<Record>> fields) {
     for (const RecordField<Record>& entry : fields) {
         if (const auto* packed = std::get_if<PackedAttribute<Record>>(&entry)) {
             ExchangePacked(
                 node, packed->name, packed->onlyForm || node.mode == 1, packed->onlyForm,
-                [&](CString& text) { (record.*packed->format)(text); },
-                [&](const WCHAR* text) { (record.*packed->parse)(text); });
+                [&](CString& text) { (record.*packed->format)(text); }, [](const WCHAR*) {});
             continue;
         }
         const auto& field = std::get<AttributeField<Record>>(entry);
-        std::visit(
-            [&](auto member) {
-                auto& value = record.*member;
-                using Value = std::remove_reference_t<decltype(value)>;
-                const bool exchanged =
-                    field.form == FieldForm::Always ||
-                    (field.form == FieldForm::Single && singles) ||
-                    (field.form == FieldForm::NonZero && (node.loading || value != Value()));
-                if (!exchanged) {
-                    return;
-                }
-                if constexpr (std::is_same_v<Value, CString>) {
-                    node.ExchangeField(field.name, NODE_ATTRIBUTE, value, CString());
-                } else {
-                    node.ExchangeField(field.name, NODE_ATTRIBUTE, value,
-                                       static_cast<Value>(field.loadDefault));
-                }
-            },
-            field.member);
+        const bool written =
+            field.form == FieldForm::Always || (IsSingle(field.form) && node.mode == 0) ||
+            (field.form == FieldForm::NonZero &&
+             std::visit(
+                 [&](auto member) {
+                     using Value = std::remove_reference_t<decltype(record.*member)>;
+                     return record.*member != Value();
+                 },
+                 field.member));
+        if (written) {
+            ExchangeAttributeField(node, record, field);
+        }
+    }
+}
+
+// Reads the fields with the result of reading them in table order, in the order a saved
+// element holds them: the single attributes of a group stand where its packed attribute stands
+// in the other mode, so a group whose packed attribute is there is read from that alone, without
+// looking for single attributes it replaces. Which form a group has is guessed from the group
+// before it (the first group: from its first single attribute); a wrong guess costs lookups,
+// never a value: single attributes put off are read once the packed attribute proves missing.
+template <class Record>
+void ReadRecordFields(CXMLSerializeNode& node, Record& record,
+                      std::span<const RecordField<Record>> fields) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t groupStart = 0;  // the first entry after the last packed attribute
+    std::size_t probed = kNone;  // the single attribute the group's form was guessed from
+    bool packedLikely = false;
+    bool guessed = false;  // whether the current group's form was guessed
+    bool putOff = false;   // whether its single attributes were put off
+    // The group's single attributes put off, before entry `end`: those the packed text decides
+    // are not needed when it is there.
+    const auto readPutOff = [&](std::size_t end, bool packedThere) {
+        for (std::size_t j = groupStart; j < end; ++j) {
+            const auto* single = std::get_if<AttributeField<Record>>(&fields[j]);
+            if (j != probed && single != nullptr && IsSingle(single->form) &&
+                (!packedThere || single->form == FieldForm::SingleKept)) {
+                ExchangeAttributeField(node, record, *single);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (const auto* packed = std::get_if<PackedAttribute<Record>>(&fields[i])) {
+            CXMLSerializeNode attribute = node.GetChild(packed->name, NODE_ATTRIBUTE, false);
+            const bool there = static_cast<bool>(attribute.node);
+            if (putOff) {
+                readPutOff(i, there);
+            }
+            CString text;
+            if (there) {
+                attribute.ExchangeString(text);
+            }
+            if (there || packed->onlyForm) {
+                (record.*packed->parse)(text.GetString());
+            }
+            if (!packed->onlyForm) {
+                packedLikely = there;
+            }
+            groupStart = i + 1;
+            probed = kNone;
+            guessed = false;
+            putOff = false;
+            continue;
+        }
+        const auto& field = std::get<AttributeField<Record>>(fields[i]);
+        if (!IsSingle(field.form)) {
+            ExchangeAttributeField(node, record, field);
+        } else if (!guessed) {
+            guessed = true;
+            if (packedLikely) {
+                putOff = true;
+            } else {
+                probed = i;
+                putOff = !ExchangeAttributeField(node, record, field);
+            }
+        } else if (!putOff) {
+            ExchangeAttributeField(node, record, field);
+        }
+    }
+    if (putOff) {
+        readPutOff(fields.size(), false);
+    }
+}
+
+}  // namespace field_exchange
+
+// Reads or writes the fields of `record` on `node`: as if in table order (see ReadRecordFields).
+template <class Record>
+void ExchangeRecordFields(CXMLSerializeNode& node, Record& record,
+                          std::span<const RecordField<Record>> fields) {
+    if (node.loading) {
+        field_exchange::ReadRecordFields(node, record, fields);
+    } else {
+        field_exchange::WriteRecordFields(node, record, fields);
     }
 }

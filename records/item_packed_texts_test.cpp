@@ -97,6 +97,8 @@ TEST(ItemPackedTextsTest, RectangleTextsParseFromFourZerosByTheSharedRules) {
         {u"", {0, 0, 0, 0}},
         {u"l:0.5|t:0.5", {0.5f, 0.5f, 0, 0}},
         {u"b:4|r:3|t:2|l:1", {1, 2, 3, 4}},
+        {u"t:2|b:4|l:1", {1, 2, 0, 4}},             // keys out of order are found all the same
+        {u"lx:1|l:2|rb:3", {2, 0, 0, 0}},           // a key that starts like another is not it
         {u"l:1|r", {1, 0, 0, 0}},                   // a piece without colon is a key, value empty
         {u"r:7|r", {0, 0, 0, 0}},                   // ... and as the later duplicate it wins
         {u"l:1|l:2", {2, 0, 0, 0}},                 // the later duplicate wins
@@ -412,6 +414,9 @@ TEST(ItemPackedTextsTest, ValueReadersTakeTheLeadingNumber) {
         {u"1e3", 1, 1000},
         {u"5\u00e9", 5, 5},  // a character beyond ASCII ends the number
         {u"\u00e95", 0, 0},
+        // Longer than any value a save writes.
+        {u"1.00000000000000000000000000000000000000002", 1, 1.0f},
+        {u"-0.000000000000000000000000000000000000125e38", 0, -12.5f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadPackedInt32(c.value), c.integer) << Narrow(c.value);

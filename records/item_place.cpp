@@ -2,6 +2,7 @@
 
 #include "platform/base/guid_text.h"
 #include "records/field_exchange.h"
+#include "records/source_place.h"
 
 namespace {
 
@@ -105,22 +106,25 @@ CVideoItemPlace::CVideoItemPlace() {
 }
 
 bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
-    ExchangeRecordFields<CVideoItemPlace>(node, *this, item_place_fields::kFields);
-
+    ExchangeOwnFields(node);
     if (node.loading) {
-        // The source's file-playback text on the same element may carry the show position; it
-        // wins over the attribute.
         CXMLSerializeNode file = node.GetChild(u"File", NODE_ATTRIBUTE, false);
         CString text;
         if (file.node && file.ExchangeString(text)) {
-            ForEachPackedPair(text, kPackedSeparator,
-                              [&](std::u16string_view key, std::u16string_view value) {
-                                  if (key == u"shwpos") {
-                                      ShowPosition = ReadPackedInt32(value);
-                                  }
-                              });
+            TakeShowPosition(ShowPositionOfFileText(text.GetString()));
         }
     }
+    return true;
+}
+
+void CVideoItemPlace::TakeShowPosition(const std::optional<INT>& fromFileText) {
+    if (fromFileText) {
+        ShowPosition = *fromFileText;
+    }
+}
+
+void CVideoItemPlace::ExchangeOwnFields(CXMLSerializeNode& node) {
+    ExchangeRecordFields<CVideoItemPlace>(node, *this, item_place_fields::kFields);
 
     if (node.loading) {
         CXMLSerializeNode child = node.GetChild(u"effects", NODE_ELEMENT, false);
@@ -145,7 +149,6 @@ bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
         node, u"size_bounds", !IsZero(size_bounds), true,
         [&](CString& text) { FormatPointF(size_bounds, text); },
         [&](const WCHAR* text) { ParsePointF(size_bounds, text); });
-    return true;
 }
 
 void SwapItemPlaces(CVideoItemPlace& a, CVideoItemPlace& b) {

@@ -8,6 +8,8 @@
 // the group (a key it lacks gives the parse's start value).
 #pragma once
 
+#include <optional>
+
 #include "common/xml/serialize_node.h"
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
@@ -30,6 +32,13 @@ public:
     // key_chromasat (50) is not the initial value (25); a missing "id" keeps the id. On reading,
     // the "shwpos" key of the source's "File" attribute overrides ShowPosition. Always true.
     bool ExchangeXml(CXMLSerializeNode& node) override;
+    // ExchangeXml without the show position of the "File" text: for the item object, which reads
+    // its source's fields, the text among them, after these, and takes the show position from
+    // there (TakeShowPosition), so that every field is read in the order the element holds it.
+    void ExchangeOwnFields(CXMLSerializeNode& node);
+    // The show position a file-playback text carried (ShowPositionOfFileText) wins over the
+    // attribute; none leaves it.
+    void TakeShowPosition(const std::optional<INT>& fromFileText);
 
     // The packed texts of the groups (formats in item_packed_texts.cpp). Format replaces `text`;
     // Parse sets the group from `text` (null is the empty text).

@@ -383,6 +383,37 @@ TEST(ItemPlaceTest, APackedAttributeDecidesItsWholeGroupAfterTheSingleAttributes
     }
 }
 
+// Each group reads the same whichever of its forms the element holds, whatever form the group
+// before it had: a packed attribute decides its whole group, single attributes count only
+// without it.
+TEST(ItemPlaceTest, EachGroupReadsTheSameWhicheverFormTheGroupBeforeItHad) {
+    struct Case {
+        const char16_t* attributes;
+        float posLeft;
+        float cropLeft;
+        INT rotateX;
+    };
+    const std::vector<Case> cases{
+        {u"pos=\"l:0.5\" crop_left=\"0.25\" rotate=\"x:3\"", 0.5f, 0.25f, 3},
+        {u"pos_left=\"0.5\" pos=\"t:1\" crop=\"l:0.25\" rotate_x=\"3\"", 0, 0.25f, 3},
+        {u"pos_left=\"0.5\" crop_left=\"0.25\" rotate_x=\"3\"", 0.5f, 0.25f, 3},
+        {u"pos=\"\" crop_left=\"\" rotate_x=\"2\" rotate=\"y:1\"", 0, 0, 0},
+        {u"crop_left=\"0.25\" crop_top=\"0.5\" crop=\"t:0.75\"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        P record = Sampled();
+        Read(Element(c.attributes), record);
+        EXPECT_EQ(record.pos_left, c.posLeft) << Narrow(c.attributes);
+        EXPECT_EQ(record.crop_left, c.cropLeft) << Narrow(c.attributes);
+        EXPECT_EQ(record.rotate_x, c.rotateX) << Narrow(c.attributes);
+    }
+    // The singles of a group without either form take their load defaults.
+    P record = Sampled();
+    Read(Element(u"pos=\"l:1\" crop=\"l:1\""), record);
+    EXPECT_EQ(record.key_chromarang, 25);
+    EXPECT_EQ(record.key_chromabr, 50);
+}
+
 TEST(ItemPlaceTest, TheShowPositionKeyOfTheFileTextWinsOverTheAttribute) {
     struct Case {
         const char16_t* attributes;

@@ -1,8 +1,5 @@
 #include "records/packed_text.h"
 
-#include <string>
-
-#include "common/xml/serialize_node_values.h"
 #include "platform/text/number_parse.h"
 
 INT ReadPackedInt32(std::u16string_view value) {
@@ -18,17 +15,12 @@ DWORD ReadPackedUInt32(std::u16string_view value) {
 }
 
 float ReadPackedFloat(std::u16string_view value) {
-    // A number is ASCII: the first other character ends it, and with it the copy.
-    std::string number;
-    for (const char16_t ch : value) {
-        if (ch >= 0x80) {
-            break;
-        }
-        number.push_back(static_cast<char>(ch));
+    // A number is ASCII: the first other character ends it.
+    std::size_t ascii = 0;
+    while (ascii < value.size() && value[ascii] < 0x80) {
+        ++ascii;
     }
-    float result = 0;
-    haldor::xml::ReadFloat(number, result);
-    return result;
+    return ParseFloat(value.substr(0, ascii));
 }
 
 void AppendPackedValue(CString& text, INT value) {

@@ -50,6 +50,18 @@ void ForEachPackedPair(const WCHAR* text, WCHAR separator, Visit&& visit) {
     }
 }
 
+// Whether the table key `tableKey` (NUL-terminated) is exactly `key`, compared without
+// measuring the table key first.
+inline bool PackedKeyEquals(const char16_t* tableKey, std::u16string_view key) {
+    for (const char16_t unit : key) {
+        if (*tableKey != unit || unit == u'\0') {
+            return false;
+        }
+        ++tableKey;
+    }
+    return *tableKey == u'\0';
+}
+
 // The value readers of packed texts.
 INT ReadPackedInt32(std::u16string_view value);
 INT64 ReadPackedInt64(std::u16string_view value);
@@ -102,10 +114,11 @@ void FormatPackedText(const Record& record, PackedFields<Record> fields, WCHAR s
     }
 }
 
-// Sets the group's fields of `record` from `text` by the parsing rules above.
-template <class Record>
+// Sets the group's fields of `record` from `text` by the parsing rules above; a key of no field
+// is handed to `otherKey(key, value)`.
+template <class Record, class OtherKey>
 void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
-                     const WCHAR* text) {
+                     const WCHAR* text, OtherKey&& otherKey) {
     for (const PackedField<Record>& field : fields) {
         if (field.start) {
             std::visit(
@@ -116,13 +129,29 @@ void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separato
                 field.field);
         }
     }
+    // A text as written holds the keys in table order, so the search for a key starts after the
+    // field of the key before it and, for such a text, hits at once. The keys of a table differ,
+    // so where it starts does not change which field a key sets.
+    std::size_t next = 0;
     ForEachPackedPair(text, separator, [&](std::u16string_view key, std::u16string_view value) {
-        for (const PackedField<Record>& field : fields) {
-            if (field.key == key) {
+        for (std::size_t tried = 0; tried < fields.size(); ++tried) {
+            const std::size_t index = (next + tried) % fields.size();
+            const PackedField<Record>& field = fields[index];
+            if (PackedKeyEquals(field.key, key)) {
                 std::visit([&](auto member) { ReadPackedValue(value, record.*member); },
                            field.field);
+                next = index + 1;
                 return;
             }
         }
+        otherKey(key, value);
     });
+}
+
+// The same, unknown keys ignored.
+template <class Record>
+void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
+                     const WCHAR* text) {
+    ParsePackedText(record, fields, separator, text,
+                    [](std::u16string_view, std::u16string_view) {});
 }

@@ -73,6 +73,14 @@ constexpr std::array<PackedField<SourcePlace>, 7> kEyeTrackerFields{{
     {u"fill", &SourcePlace::fill, 0},
 }};
 
+// The show position piece of a file-playback text, which is no field of the source.
+void ReadShowPositionPiece(std::u16string_view key, std::u16string_view value,
+                           std::optional<INT>& position) {
+    if (key == u"shwpos") {
+        position = ReadPackedInt32(value);
+    }
+}
+
 }  // namespace
 
 void CVideoSourcePlace::FormatFileSettings(CString& text) const {
@@ -80,7 +88,20 @@ void CVideoSourcePlace::FormatFileSettings(CString& text) const {
 }
 
 void CVideoSourcePlace::ParseFileSettings(const WCHAR* text) {
-    ParsePackedText(*this, kFileFields, kPackedSeparator, text);
+    fileShowPosition.reset();
+    ParsePackedText(*this, kFileFields, kPackedSeparator, text,
+                    [this](std::u16string_view key, std::u16string_view value) {
+                        ReadShowPositionPiece(key, value, fileShowPosition);
+                    });
+}
+
+std::optional<INT> ShowPositionOfFileText(const WCHAR* text) {
+    std::optional<INT> position;
+    ForEachPackedPair(text, kPackedSeparator,
+                      [&](std::u16string_view key, std::u16string_view value) {
+                          ReadShowPositionPiece(key, value, position);
+                      });
+    return position;
 }
 
 void CVideoSourcePlace::FormatScreenCaptureSettings(CString& text) const {

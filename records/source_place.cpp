@@ -89,7 +89,7 @@ const RecordField<P> kFields[]{
     AttributeField<P>{u"GameCapEnc", &P::GameCapEnc, 0, F::Single},
     AttributeField<P>{u"GameCapAlpha", &P::GameCapAlpha, 0, F::Single},
     AttributeField<P>{u"GameCapPlSmooth", &P::GameCapPlSmooth, 0, F::Single},
-    AttributeField<P>{u"GameCapFrameTimeLimit", &P::GameCapFrameTimeLimit, 0, F::Single},
+    AttributeField<P>{u"GameCapFrameTimeLimit", &P::GameCapFrameTimeLimit, 0, F::SingleKept},
     AttributeField<P>{u"GameCapTrackActive", &P::GameCapTrackActive, 0, F::Single},
     AttributeField<P>{u"GameCapTrackActiveFullscreen", &P::GameCapTrackActiveFullscreen, 1,
                       F::Single},
@@ -147,6 +147,9 @@ CVideoSourcePlace::CVideoSourcePlace() {
 }
 
 bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
+    if (node.loading) {
+        fileShowPosition.reset();
+    }
     // A missing or malformed srcid leaves the source its identity.
     const GUID currentId = srcid;
     node.ExchangeField(u"srcid", NODE_ATTRIBUTE, srcid, currentId);

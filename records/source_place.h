@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "common/xml/serialize_node.h"
@@ -237,4 +238,11 @@ public:
     std::vector<CuePoint> cuePointList;
     std::vector<PlaylistEntry> playlist;
     INT64 StatsFramesRendered = 0;
+    // The "shwpos" key of the "File" text the last read found (see ShowPositionOfFileText): the
+    // item that shows the source takes it as its show position. Never persisted.
+    std::optional<INT> fileShowPosition;
 };
+
+// The value of the last "shwpos" key of a file-playback text ("File"), read as a packed integer;
+// none when the text has no such key.
+std::optional<INT> ShowPositionOfFileText(const WCHAR* text);

@@ -146,9 +146,10 @@ HRESULT CHaldorDlg::LoadPresentation(const WCHAR* text) {
     }
     m_presentationLoaded = 1;
     // Loaded before the dialog has its window (a start-up property pair): the initialisation,
-    // which starts from the cached presentation, starts from this one.
+    // which starts from the cached presentation, starts from this one. The text is written when
+    // it is first read (the initialisation, a settings save).
     if (m_hWnd == nullptr) {
-        SerializeSceneConfig();
+        m_cachedPresentationPending = true;
     }
     return hr;
 }

@@ -162,7 +162,14 @@ HRESULT CHaldorDlg::SerializeSceneConfig() {
     if (!m_views.empty()) {
         presentation.cur = m_views[0]->m_currentSceneRef.number;
     }
+    m_cachedPresentationPending = false;
     return WritePresentationText(presentation, m_settings.m_cachedPresentation);
+}
+
+void CHaldorDlg::WritePendingCachedPresentation() {
+    if (m_cachedPresentationPending) {
+        SerializeSceneConfig();
+    }
 }
 
 HRESULT CHaldorDlg::UpdateSceneConfig() {

@@ -288,4 +288,32 @@ TEST_F(SceneConfigSaveTest, SavesOnceInitialisedAndOnlyWithTheRegistry) {
     EXPECT_EQ(SavedPresentation().Find(u"Scene 3"), -1);
 }
 
+// A load before the dialog has its window leaves the cached copy unwritten until something reads
+// it: a second load replaces the first without either being written, and the settings saved
+// before the initialisation hold exactly the text the last load's presentation writes.
+TEST_F(SceneConfigSaveTest, AWindowlessLoadIsWrittenWhenTheSettingsAreSaved) {
+    const WCHAR* first = u"<configuration><placement name=\"First\"/></configuration>";
+    const WCHAR* second =
+        u"<configuration cur=\"1\">"
+        u"<placement name=\"A\" id=\"{3ECFC775-384E-42E4-A50D-D01D559ECE50}\"/>"
+        u"<placement name=\"B\" id=\"{1C5FF9CD-9317-4561-A949-E9503FD3FDFC}\"/></configuration>";
+    CHaldorDlg dialog(kInitialOptionWord, kKey);
+    ASSERT_EQ(dialog.LoadPresentation(first), S_OK);
+    ASSERT_EQ(dialog.LoadPresentation(second), S_OK);
+    EXPECT_TRUE(dialog.m_settings.m_cachedPresentation.IsEmpty());
+
+    dialog.SaveSettings();
+    CHaldorDlg expected(kInitialOptionWord | kOptionNoRegistry, kKey);
+    ASSERT_EQ(expected.LoadPresentation(second), S_OK);
+    ASSERT_EQ(expected.SerializeSceneConfig(), S_OK);
+    EXPECT_EQ(dialog.m_settings.m_cachedPresentation, expected.m_settings.m_cachedPresentation);
+    EXPECT_EQ(SavedPresentation(), expected.m_settings.m_cachedPresentation);
+    EXPECT_EQ(SavedPresentation().Find(u"First"), -1);
+
+    // Written once: a later reader finds it written and writes nothing again.
+    dialog.m_settings.m_cachedPresentation = u"<configuration/>";
+    dialog.WritePendingCachedPresentation();
+    EXPECT_EQ(dialog.m_settings.m_cachedPresentation, u"<configuration/>");
+}
+
 }  // namespace

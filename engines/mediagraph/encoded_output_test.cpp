@@ -6,8 +6,10 @@
 #include <mutex>
 
 #include "engines/mediagraph/av_errors.h"
+#include "engines/mediagraph/composition_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
 #include "engines/mediagraph/multi_writer_callback.h"
+#include "engines/mediagraph/stream_encoders.h"
 
 namespace haldor::mediagraph::testing {
 namespace {
@@ -71,6 +73,40 @@ TEST_F(EncodedOutput, FiveSecondsRecordedAsMp4AndFlvHoldOneH264AndOneAacStream) 
         EXPECT_EQ(Hooks(graph.Get()).WriterCounters()->droppedFrames, 0);
         graph.Reset();
         ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 5.0);
+    }
+}
+
+// A writer takes its picture on every tick of its graph and repeats it for the frame periods
+// the tick passed: the pictures of one composition under one serial are converted once for
+// all of them. A bitmap's pictures name no serial, so each is converted.
+TEST_F(EncodedOutput, PicturesOfOneCompositionAreConvertedOnceForTheFramesThatRepeatThem) {
+    ComPtr<IRenderObject> composition =
+        CompositionShowing(*engine.Get(), u"program", kProgramWidth, kProgramHeight);
+    ASSERT_TRUE(composition);
+    struct Case {
+        const char* name;
+        IRenderObject* source;
+        bool shared;
+    };
+    for (const Case& c :
+         {Case{"bitmap", program.Get(), false}, Case{"composition", composition.Get(), true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf(std::string(c.name) + ".mp4");
+        ComPtr<IJXMediaGraph> graph = WriterGraph(u"unk\\mp4", Utf8ToUtf16(path), c.source);
+        const std::uint64_t before = ConvertedPictureCount();
+        RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+        ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+        const LONGLONG written = Hooks(graph.Get()).WriterCounters()->videoFrames;
+        const auto conversions = static_cast<LONGLONG>(ConvertedPictureCount() - before);
+        ASSERT_GE(written, 30);
+        if (c.shared) {
+            EXPECT_LT(conversions, written);
+            EXPECT_GT(conversions, 0);
+        } else {
+            EXPECT_EQ(conversions, written);
+        }
+        graph.Reset();
+        ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 1.0);
     }
 }
 

@@ -85,11 +85,11 @@ protected:
                u"<params bitrate=\"32000\" /></audiocompressor></configure>";
     }
 
-    // A writer graph reading the program picture at 30 frames a second, built.
-    ComPtr<IJXMediaGraph> WriterGraph(const std::u16string& fileType,
-                                      const std::u16string& target) {
+    // A writer graph reading the program picture (or `source`) at 30 frames a second, built.
+    ComPtr<IJXMediaGraph> WriterGraph(const std::u16string& fileType, const std::u16string& target,
+                                      IRenderObject* source = nullptr) {
         ComPtr<IJXMediaGraph> graph = NewGraph();
-        graph->AttachObject(u"Splitter:Source", 0, program.Get());
+        graph->AttachObject(u"Splitter:Source", 0, source != nullptr ? source : program.Get());
         graph->AttachObject(u"EffectUnk:JXFrameRateConv", 0,
                             FrameRateConverter(kThirtyFrames).Get());
         EXPECT_EQ(graph->Build(WriterConfiguration(fileType, target, false).c_str()), S_OK);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/engine_support/reference_time.h"
+#include "engines/mediagraph/shared_conversion.h"
 
 namespace haldor::mediagraph {
 namespace {
@@ -216,20 +217,25 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
     m_nextPeriod = last + 1;
     // Filled in a buffer of the last picture's size, which the pump gives back once written.
     std::vector<BYTE> picture = m_pump.PictureBuffer(PictureBytes(m_pictureWidth, m_pictureHeight));
-    if (!TakePicture(m_recording->feed, picture, m_pictureWidth, m_pictureHeight)) {
+    std::uint64_t serial = 0;
+    if (!TakePicture(m_recording->feed, picture, m_pictureWidth, m_pictureHeight, serial)) {
         // Nothing to take a picture from: black, at the stream's size.
         m_pictureWidth = m_recording->width;
         m_pictureHeight = m_recording->height;
         picture.assign(PictureBytes(m_pictureWidth, m_pictureHeight), 0);
     }
+    // Other outputs of the same composition take the same picture: the first writer to encode
+    // it converts it for all of them, and the repeats here share it too.
+    ConversionHold conversion = HoldConversionOf(serial);
     // After a stall each period missed but still queued repeats the picture.
     for (LONGLONG period = first; period < last; ++period) {
         std::vector<BYTE> repeated = m_pump.PictureBuffer(picture.size());
         std::copy(picture.begin(), picture.end(), repeated.begin());
         m_pump.OfferPicture(std::move(repeated), m_pictureWidth, m_pictureHeight,
-                            period * frameTime);
+                            period * frameTime, conversion);
     }
-    m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime);
+    m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime,
+                        std::move(conversion));
 }
 
 void FileWriter::OfferSound(REFERENCE_TIME until) {

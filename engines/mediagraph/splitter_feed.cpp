@@ -127,16 +127,17 @@ bool GrabPictureBlock(IRenderObject& object, std::vector<BYTE>& pixels, LONG& wi
     return usable;
 }
 
-bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width,
-                     LONG& height) {
+bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& width, LONG& height,
+                     std::uint64_t& serial) {
     // The picture may change size between a call that finds the buffer too small and the next;
     // a few tries cover a size change, not a picture that changes size on every call.
     constexpr int kTries = 3;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         LONG copiedWidth = 0;
         LONG copiedHeight = 0;
+        ULONGLONG copiedSerial = 0;
         const HRESULT hr = copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()),
-                                            &copiedWidth, &copiedHeight);
+                                            &copiedWidth, &copiedHeight, &copiedSerial);
         if (FAILED(hr) || !UsableSize(copiedWidth, copiedHeight)) {
             return false;
         }
@@ -146,6 +147,7 @@ bool CopyPictureInto(IRenderPictureCopy& copy, std::vector<BYTE>& pixels, LONG& 
             pixels.resize(bytes);
             width = copiedWidth;
             height = copiedHeight;
+            serial = copiedSerial;
             return true;
         }
         pixels.resize(bytes);
@@ -191,9 +193,11 @@ void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture) {
     feed.picture = std::move(picture);
 }
 
-bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height) {
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height,
+                 std::uint64_t& serial) {
+    serial = 0;
     if (feed.pictureCopy) {
-        return CopyPictureInto(*feed.pictureCopy, pixels, width, height);
+        return CopyPictureInto(*feed.pictureCopy, pixels, width, height, serial);
     }
     return feed.picture && GrabPictureBlock(*feed.picture, pixels, width, height);
 }

@@ -6,6 +6,7 @@
 // converter's frame time. The encoder graph encodes nothing itself: each writer encodes, once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ void SetFeedPicture(SplitterFeed& feed, ComPtr<IRenderObject> picture);
 
 // The feed's current picture as top-down BGRA rows in `pixels`, resized to the picture: a buffer
 // of the last picture's size is filled in place, without a block of its own in between. False
-// when there is none.
-bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height);
+// when there is none. `serial` names the picture's content (IRenderPictureCopy), 0 when the
+// picture object gives no name.
+bool TakePicture(const SplitterFeed& feed, std::vector<BYTE>& pixels, LONG& width, LONG& height,
+                 std::uint64_t& serial);
 
 }  // namespace haldor::mediagraph

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/mediagraph/composition_test_support.h"
 #include "engines/render/render_engine_testing.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/class_table.h"
 
 namespace haldor::mediagraph {
@@ -83,7 +85,10 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
         }
         LONG width = 0;
         LONG height = 0;
-        ASSERT_TRUE(TakePicture(feed, buffer, width, height));
+        std::uint64_t serial = ~0ULL;
+        ASSERT_TRUE(TakePicture(feed, buffer, width, height, serial));
+        // Bitmaps are no compositions: their copies have no serial to share conversions by.
+        EXPECT_EQ(serial, 0u);
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
         EXPECT_EQ(buffer, NumberedPixels(c.width, c.height));
@@ -93,8 +98,38 @@ TEST_F(SplitterFeedTest, PicturesOfChangingSizesFillOneBufferInPlaceOrThroughABl
     const std::vector<BYTE> before = buffer;
     LONG width = 0;
     LONG height = 0;
-    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height));
+    std::uint64_t serial = 0;
+    EXPECT_FALSE(TakePicture(SplitterFeed{}, buffer, width, height, serial));
     EXPECT_EQ(buffer, before);
+}
+
+// Outputs of one composition take the same picture under the same serial, which is how their
+// writers find the conversion they share; the next composition has a serial of its own.
+TEST_F(SplitterFeedTest, FeedsOfOneCompositionTakeItsPictureUnderOneSerial) {
+    ComPtr<IRenderObject> picture = Bitmap(u"shown", 4, 2);
+    ComPtr<IRenderObject> scene = testing::CompositionShowing(*engine.Get(), u"shown", 4, 2);
+    ASSERT_TRUE(scene);
+    const NamedObjects attached{{u"Splitter:Source", ComPtr<IUnknown>(scene.Get())}};
+    const SplitterFeed recording = FindSplitterFeed(attached);
+    const SplitterFeed stream = FindSplitterFeed(attached);
+    const auto take = [](const SplitterFeed& feed) {
+        std::vector<BYTE> buffer;
+        LONG width = 0;
+        LONG height = 0;
+        std::uint64_t serial = 0;
+        EXPECT_TRUE(TakePicture(feed, buffer, width, height, serial));
+        EXPECT_EQ(buffer, NumberedPixels(4, 2));
+        return serial;
+    };
+    const std::uint64_t first = take(recording);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(take(stream), first);
+
+    haldor::ManualClock clock(1000);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    const std::uint64_t next = take(stream);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(take(recording), next);
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 #include "engines/mediagraph/stream_encoders.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/bgra_to_i420.h"
+#include "engines/mediagraph/shared_conversion.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
 namespace haldor::mediagraph {
 namespace {
 
+std::atomic<std::uint64_t> encoderConvertedPictures{0};
+
 constexpr int kUnitsPerSecond = 10000000;
+// Rows of the converted pictures start on this boundary, as the encoder's vector code likes.
+constexpr int kPictureAlignment = 64;
 constexpr int kRateDenominator = 1001;
 // The preset when the host names none: live output must encode in real time.
 constexpr const char* kDefaultPreset = "veryfast";
@@ -47,11 +54,17 @@ HRESULT OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVDictionary*
 
 }  // namespace
 
+std::uint64_t ConvertedPictureCount() {
+    return encoderConvertedPictures.load(std::memory_order_relaxed);
+}
+
 // ---- Video ----
 
 VideoStreamEncoder::~VideoStreamEncoder() {
     avcodec_free_context(&m_context);
     sws_freeContext(m_scaler);
+    // Pictures other writers still hold keep the pool until they let go of them.
+    av_buffer_pool_uninit(&m_pool);
     av_frame_free(&m_frame);
     av_packet_free(&m_packet);
 }
@@ -98,32 +111,64 @@ HRESULT VideoStreamEncoder::Open(const EncodingSettings& encoding, const MediaFo
     if (HRESULT hr = OpenEncoder(m_context, codec, &options); FAILED(hr)) {
         return hr;
     }
-    m_frame->format = m_context->pix_fmt;
-    m_frame->width = format.width;
-    m_frame->height = format.height;
-    return Result(av_frame_get_buffer(m_frame, 0));
+    const int pictureBytes = av_image_get_buffer_size(m_context->pix_fmt, format.width,
+                                                      format.height, kPictureAlignment);
+    if (pictureBytes < 0) {
+        return HresultFromAvError(pictureBytes);
+    }
+    m_pool = av_buffer_pool_init(static_cast<std::size_t>(pictureBytes), nullptr);
+    return m_pool == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
 HRESULT VideoStreamEncoder::Encode(const VideoPicture& picture, LONGLONG index, bool key,
                                    const PacketSink& sink) {
-    // The encoder may still hold the frame's last pictures.
-    if (HRESULT hr = Result(av_frame_make_writable(m_frame)); FAILED(hr)) {
-        return hr;
+    HRESULT hr = picture.width == m_context->width && picture.height == m_context->height
+                     ? Convert(picture)
+                     : Scale(picture);
+    if (SUCCEEDED(hr)) {
+        m_frame->pts = index;
+        m_frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        hr = Result(avcodec_send_frame(m_context, m_frame));
     }
-    if (picture.width == m_context->width && picture.height == m_context->height) {
-        // The usual case, a picture of the recording's size, converts straight into the frame.
-        ConvertBgraToI420(picture.pixels, picture.stride, picture.width, picture.height,
-                          {m_frame->data[0], m_frame->linesize[0], m_frame->data[1],
-                           m_frame->linesize[1], m_frame->data[2], m_frame->linesize[2]});
-    } else if (HRESULT hr = Scale(picture); FAILED(hr)) {
-        return hr;
+    return FAILED(hr) ? hr : Drain(sink);
+}
+
+HRESULT VideoStreamEncoder::WritableFrame(AVFrame* frame) {
+    // The encoder copies what it takes, so a lone writer fills the same memory every time.
+    if (av_frame_is_writable(frame) && frame->width == m_context->width &&
+        frame->height == m_context->height && frame->format == m_context->pix_fmt) {
+        return S_OK;
     }
-    m_frame->pts = index;
-    m_frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    if (HRESULT hr = Result(avcodec_send_frame(m_context, m_frame)); FAILED(hr)) {
-        return hr;
+    av_frame_unref(frame);
+    frame->buf[0] = av_buffer_pool_get(m_pool);
+    if (frame->buf[0] == nullptr) {
+        return E_OUTOFMEMORY;
     }
-    return Drain(sink);
+    frame->format = m_context->pix_fmt;
+    frame->width = m_context->width;
+    frame->height = m_context->height;
+    const int filled =
+        av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, m_context->pix_fmt,
+                             frame->width, frame->height, kPictureAlignment);
+    return filled < 0 ? HresultFromAvError(filled) : S_OK;
+}
+
+HRESULT VideoStreamEncoder::Convert(const VideoPicture& picture) {
+    const auto convert = [this, &picture](AVFrame* frame) {
+        HRESULT hr = WritableFrame(frame);
+        if (SUCCEEDED(hr)) {
+            encoderConvertedPictures.fetch_add(1, std::memory_order_relaxed);
+            ConvertBgraToI420(picture.pixels, picture.stride, picture.width, picture.height,
+                              {frame->data[0], frame->linesize[0], frame->data[1],
+                               frame->linesize[1], frame->data[2], frame->linesize[2]});
+        }
+        return hr;
+    };
+    if (picture.conversion == nullptr) {
+        return convert(m_frame);
+    }
+    return picture.conversion->Take(m_context->width, m_context->height, m_context->pix_fmt,
+                                    convert, m_frame);
 }
 
 HRESULT VideoStreamEncoder::Scale(const VideoPicture& picture) {
@@ -133,6 +178,10 @@ HRESULT VideoStreamEncoder::Scale(const VideoPicture& picture) {
     if (m_scaler == nullptr) {
         return E_INVALIDARG;
     }
+    if (HRESULT hr = WritableFrame(m_frame); FAILED(hr)) {
+        return hr;
+    }
+    encoderConvertedPictures.fetch_add(1, std::memory_order_relaxed);
     const uint8_t* rows[] = {picture.pixels};
     const int strides[] = {picture.stride};
     sws_scale(m_scaler, rows, strides, 0, picture.height, m_frame->data, m_frame->linesize);

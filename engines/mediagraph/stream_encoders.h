@@ -1,9 +1,12 @@
 // The two encoders of a recording: pictures to H.264 through libx264 (converted from BGRA to the
 // encoder's YUV on the way, and scaled when their size is not the recording's), and interleaved
 // float sound to AAC. Each hands its packets, with times in its own time base, to a sink as they
-// come out.
+// come out. A picture of the recording's size that other writers record too is converted once
+// for all of them (shared_conversion.h); the converted pictures come from a pool of the
+// recording's size, so that the steady state allocates no picture memory.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -12,6 +15,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/buffer.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -20,6 +24,10 @@ namespace haldor::mediagraph {
 
 // Takes one encoded packet, times in `timeBase`. A failure ends nothing here; the sink decides.
 using PacketSink = std::function<void(const AVPacket& packet, AVRational timeBase)>;
+
+// The pictures the video encoders of this process converted from BGRA (scaled or not), for the
+// benchmarks and tests that count what a frame costs.
+std::uint64_t ConvertedPictureCount();
 
 class VideoStreamEncoder {
 public:
@@ -40,12 +48,19 @@ public:
     const AVCodecContext& Context() const { return *m_context; }
 
 private:
+    // A picture of the recording's size, converted into the frame, or the conversion another
+    // writer made of it referenced there.
+    HRESULT Convert(const VideoPicture& picture);
     // A picture of another size than the recording's, scaled and converted into the frame.
     HRESULT Scale(const VideoPicture& picture);
+    // Makes `frame` a picture of the recording's format whose memory only it holds: its own
+    // again once the encoder and the other writers have let go of it, else memory of the pool.
+    HRESULT WritableFrame(AVFrame* frame);
     HRESULT Drain(const PacketSink& sink);
 
     AVCodecContext* m_context = nullptr;
     SwsContext* m_scaler = nullptr;
+    AVBufferPool* m_pool = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
 };

@@ -64,14 +64,19 @@ protected:
     ~WriterReports() = default;
 };
 
+class SharedConversion;
+
 // One picture: top-down BGRA rows of `stride` bytes, any size (the back end scales it to the
-// recording's), at graph time `time`.
+// recording's), at graph time `time`. `conversion`, when there is one, is where the writers that
+// record the same picture share its conversion (shared_conversion.h); without one the back end
+// converts the picture on its own.
 struct VideoPicture {
     const BYTE* pixels = nullptr;
     LONG width = 0;
     LONG height = 0;
     LONG stride = 0;
     REFERENCE_TIME time = 0;
+    SharedConversion* conversion = nullptr;
 };
 
 // Interleaved 32-bit float samples of the recording's channels, the first at graph time `time`.

@@ -46,8 +46,8 @@ void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encodi
 }
 
 bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
-                              REFERENCE_TIME time) {
-    Work work = Picture{std::move(pixels), width, height, time};
+                              REFERENCE_TIME time, ConversionHold conversion) {
+    Work work = Picture{std::move(pixels), width, height, time, std::move(conversion)};
     if (Offer(work, m_waitingPictures, kQueuedPictures)) {
         return true;
     }
@@ -193,8 +193,9 @@ void WriterPump::Do(Picture& picture) {
     if (!m_recording) {
         return;
     }
-    WriteResult result = m_backend->WriteVideo(
-        {picture.pixels.data(), picture.width, picture.height, picture.width * 4, picture.time});
+    WriteResult result =
+        m_backend->WriteVideo({picture.pixels.data(), picture.width, picture.height,
+                               picture.width * 4, picture.time, picture.conversion.Get()});
     if (Account(result, true)) {
         std::lock_guard lock(m_lock);
         ++m_counters.videoFrames;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engines/mediagraph/buffer_pool.h"
+#include "engines/mediagraph/shared_conversion.h"
 #include "engines/mediagraph/writer_backend.h"
 
 namespace haldor::mediagraph {
@@ -57,8 +59,10 @@ public:
     // those the thread has written come back to be filled again.
     std::vector<BYTE> PictureBuffer(std::size_t bytes) { return m_pictureBuffers.Take(bytes); }
     std::vector<float> SoundBuffer(std::size_t samples) { return m_soundBuffers.Take(samples); }
-    // False when dropped.
-    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time);
+    // False when dropped. `conversion`: where the writers of the same picture share its
+    // conversion; none when the picture has no name.
+    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
+                      ConversionHold conversion = {});
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
     // Ends the recording after what waits.
     void Close();
@@ -83,6 +87,8 @@ private:
         LONG width;
         LONG height;
         REFERENCE_TIME time;
+        // Held while the picture waits, so that its conversion stays for this writer.
+        ConversionHold conversion;
     };
     struct Sound {
         std::vector<float> samples;

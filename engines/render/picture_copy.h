@@ -17,5 +17,10 @@ struct IRenderPictureCopy : IUnknown {
     // its width × height × 4, its top-down 32-bit rows (stride width × 4) in `pixels`: S_OK.
     // S_FALSE with the size set and nothing copied when they do not fit (`pixels` may then be
     // null); the caller makes room and asks again. E_FAIL when the object has no picture.
-    virtual HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height) = 0;
+    // `serial` (may be null) receives the number that names the picture's content in this
+    // process: copies given the same number hold the same pixels, so that outputs of one
+    // composition can share what they make of a picture. 0 when the object cannot tell (any
+    // object but a scene).
+    virtual HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
+                                ULONGLONG* serial) = 0;
 };

@@ -1,6 +1,7 @@
 #include "engines/render/render_compositor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,13 @@ std::u16string_view FirstId(std::u16string_view list) {
     return list.substr(0, list.find(u','));
 }
 
+// Unique in the process, not only in one engine: whoever keeps what it made of a picture by
+// this number cannot mistake another engine's picture for it.
+std::uint64_t NextCompositionSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 Compositor::Compositor(EngineState& state, CompositionFrame frame)
@@ -82,6 +90,7 @@ const Picture* Compositor::PictureOf(ObjectData& object) {
                 return nullptr;
             }
             ComposeScene(object, false, object.composed);
+            object.composedSerial = NextCompositionSerial();
             object.hasComposed = true;
             object.composedFrame = m_frame;
             ++object.frames;

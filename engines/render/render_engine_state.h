@@ -43,6 +43,8 @@ struct ObjectData {
     LPARAM state = 0;        // as its notices tell the host (object_events.h)
     bool hasPresented = false;
     std::uint64_t composedFrame = 0;
+    // Scenes: names the content of `composed` in the process, new with each composition.
+    std::uint64_t composedSerial = 0;
     bool composing = false;  // on the composition walk now: a second visit is a cycle
     bool cycleReported = false;
     bool watched = false;  // its statistics were read: composed every frame from then on

@@ -261,18 +261,18 @@ TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPicture
     LONG width = -1;
     LONG height = -1;
     std::vector<BYTE> pixels(6 * 4 * 4 - 1, 0xAB);
-    EXPECT_EQ(
-        copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width, &height),
-        S_FALSE);
+    EXPECT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                &height, nullptr),
+              S_FALSE);
     EXPECT_EQ(width, 6);
     EXPECT_EQ(height, 4);
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAB), static_cast<long>(pixels.size()));
-    EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height), S_FALSE);
+    EXPECT_EQ(copy->CopyPicture(nullptr, 0, &width, &height, nullptr), S_FALSE);
 
     pixels.assign(6 * 4 * 4, 0xAB);
-    ASSERT_EQ(
-        copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width, &height),
-        S_OK);
+    ASSERT_EQ(copy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                &height, nullptr),
+              S_OK);
     BYTE* block = nullptr;
     ASSERT_EQ(scene->GrabPicture(&block), S_OK);
     EXPECT_EQ(std::memcmp(block + sizeof(BITMAPINFOHEADER), pixels.data(), pixels.size()), 0);
@@ -291,10 +291,70 @@ TEST_F(EngineOperationsTest, CopyPictureFillsTheCallersBufferWithWhatGrabPicture
                                     reinterpret_cast<void**>(emptyCopy.GetAddressOf())),
               S_OK);
     EXPECT_EQ(emptyCopy->CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
-                                     &height),
+                                     &height, nullptr),
               E_FAIL);
     EXPECT_EQ(width, 0);
-    EXPECT_EQ(copy->CopyPicture(pixels.data(), 0, nullptr, &height), E_POINTER);
+    EXPECT_EQ(copy->CopyPicture(pixels.data(), 0, nullptr, &height, nullptr), E_POINTER);
+}
+
+// Outputs of one composition share what they make of a copy by its serial: copies of one
+// composition name the same serial, a new composition (a new frame, a changed scene) or another
+// scene a new one, and a picture that is no composition none.
+TEST_F(EngineOperationsTest, CopyPictureNamesEachCompositionWithASerialOfItsOwn) {
+    const auto copyOf = [](const ComPtr<IRenderObject>& object) {
+        ComPtr<IRenderPictureCopy> copy;
+        EXPECT_EQ(object->QueryInterface(uuidof<IRenderPictureCopy>(),
+                                         reinterpret_cast<void**>(copy.GetAddressOf())),
+                  S_OK);
+        return copy;
+    };
+    const auto serialOf = [](IRenderPictureCopy& copy) {
+        std::vector<BYTE> pixels(8 * 8 * 4);
+        LONG width = 0;
+        LONG height = 0;
+        ULONGLONG serial = ~0ULL;
+        EXPECT_EQ(copy.CopyPicture(pixels.data(), static_cast<LONGLONG>(pixels.size()), &width,
+                                   &height, &serial),
+                  S_OK);
+        return serial;
+    };
+    const std::u16string sceneXml =
+        u"<object id=\"%s\" type=\"scene\"><bitmapinfoheader biWidth=\"4\" biHeight=\"4\"/>"
+        u"<object type=\"fillrect\" color=\"4278255360\"><pos x=\"0\" y=\"0\" cx=\"1\" "
+        u"cy=\"1\"/></object></object>";
+    const auto sceneNamed = [&](std::u16string_view id) {
+        std::u16string xml = sceneXml;
+        return Create(xml.replace(xml.find(u"%s"), 2, id));
+    };
+    ComPtr<IRenderPictureCopy> first = copyOf(sceneNamed(u"first"));
+    ComPtr<IRenderPictureCopy> second = copyOf(sceneNamed(u"second"));
+    const ULONGLONG composed = serialOf(*first);
+    EXPECT_NE(composed, 0u);
+    EXPECT_EQ(serialOf(*first), composed);
+    const ULONGLONG other = serialOf(*second);
+    EXPECT_NE(other, 0u);
+    EXPECT_NE(other, composed);
+
+    haldor::ManualClock clock(1000);
+    ASSERT_EQ(engine->RenderFrame(0), S_OK);
+    const ULONGLONG nextFrame = serialOf(*first);
+    EXPECT_NE(nextFrame, 0u);
+    EXPECT_NE(nextFrame, composed);
+    EXPECT_NE(nextFrame, other);
+    EXPECT_EQ(serialOf(*first), nextFrame);
+
+    // A changed scene is composed again within the same frame.
+    ComPtr<IRenderObject> changed = sceneNamed(u"changed");
+    ComPtr<IRenderPictureCopy> changedCopy = copyOf(changed);
+    const ULONGLONG beforeChange = serialOf(*changedCopy);
+    ASSERT_EQ(changed->SetText(u"objects",
+                               u"<object type=\"fillrect\" color=\"4294901760\">"
+                               u"<pos x=\"0\" y=\"0\" cx=\"1\" cy=\"1\"/></object>"),
+              S_OK);
+    EXPECT_NE(serialOf(*changedCopy), beforeChange);
+
+    ComPtr<IRenderObject> bitmap = CreateBitmap(u"pixels", 2, 2, std::vector<std::uint32_t>(4, 0));
+    EXPECT_EQ(serialOf(*copyOf(bitmap)), 0u);
 }
 
 TEST_F(EngineOperationsTest, FramesAreComposedOnTheFirstReadUnlessCompositionIsFrozen) {

@@ -579,12 +579,16 @@ HRESULT RenderObject::GrabPicture(BYTE** block) {
     return S_OK;
 }
 
-HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height) {
+HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
+                                  ULONGLONG* serial) {
     if (width == nullptr || height == nullptr) {
         return E_POINTER;
     }
     *width = 0;
     *height = 0;
+    if (serial != nullptr) {
+        *serial = 0;
+    }
     std::lock_guard guard(m_state->lock);
     HRESULT hr = ScriptedFailure("CopyPicture", "");
     if (FAILED(hr)) {
@@ -598,6 +602,10 @@ HRESULT RenderObject::CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, 
     }
     *width = picture->width;
     *height = picture->height;
+    if (serial != nullptr && picture == &m_data.composed &&
+        m_data.description.type == ObjectType::kScene) {
+        *serial = m_data.composedSerial;
+    }
     const std::size_t pixelBytes = picture->pixels.size() * 4;
     if (pixels == nullptr || capacity < 0 || static_cast<std::uint64_t>(capacity) < pixelBytes) {
         return S_FALSE;

@@ -38,7 +38,8 @@ public:
     HRESULT Update(const WCHAR* xml, const BYTE* data) override;
     HRESULT GrabPicture(BYTE** block) override;
     // IRenderPictureCopy
-    HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height) override;
+    HRESULT CopyPicture(BYTE* pixels, LONGLONG capacity, LONG* width, LONG* height,
+                        ULONGLONG* serial) override;
     HRESULT SetObjectProperty(const WCHAR* name, LONG flags, IUnknown* object) override;
     HRESULT FindPart(const WCHAR* name, LONG flags, IUnknown** part) override;
     HRESULT AttachObject(const WCHAR* name, LONG flags, IUnknown* object) override;

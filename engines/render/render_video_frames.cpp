@@ -19,6 +19,8 @@ Picture RenderObject::FramePicture(const BYTE* pixels, int width, int height) {
 
 std::optional<ObjectNotice> RenderObject::ShowFrame(Picture& frame) {
     std::swap(m_data.composed, frame);
+    // A frame is no composition: its content has no serial.
+    m_data.composedSerial = 0;
     m_data.hasComposed = true;
     ++m_data.frames;
     if (m_data.state == kObjectReady) {

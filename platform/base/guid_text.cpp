@@ -3,11 +3,14 @@
 
 #include "platform/base/digit_value.h"
 
+#include <emmintrin.h>
 #include <pthread.h>
 #include <sys/random.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -95,6 +98,59 @@ bool ReadHyphenated(const Char* text, GUID* guid) {
     return true;
 }
 
+// The GUID of the braced form's 38 bytes, read 16 digits at a time with SSE2: the digits are
+// gathered without the hyphens into two vectors, each byte turned into its value, and neighbours
+// joined into the 16 bytes in text order. False when a character is out of place.
+bool ReadBracedText(const char* text, GUID& guid) {
+    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
+        text[37] != '}') {
+        return false;
+    }
+    const auto load64 = [text](int at) {
+        std::uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        return word;
+    };
+    const auto load32 = [text](int at) {
+        std::uint32_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        return std::uint64_t{word};
+    };
+    // Digits 1-8 | 10-13 15-18, then 20-23 25-28 | 29-36.
+    const __m128i first = _mm_set_epi64x(static_cast<long long>(load32(10) | (load32(15) << 32)),
+                                         static_cast<long long>(load64(1)));
+    const __m128i second = _mm_set_epi64x(static_cast<long long>(load64(29)),
+                                          static_cast<long long>(load32(20) | (load32(25) << 32)));
+    const auto values = [](__m128i digits, bool& valid) {
+        // '0'-'9' give 0-9; letters folded to lower case, 'a'-'f' give 10-15.
+        const __m128i decimal = _mm_sub_epi8(digits, _mm_set1_epi8('0'));
+        const __m128i isDecimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+        const __m128i letter =
+            _mm_sub_epi8(_mm_or_si128(digits, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+        valid = valid && _mm_movemask_epi8(_mm_or_si128(isDecimal, isLetter)) == 0xFFFF;
+        const __m128i value =
+            _mm_or_si128(_mm_and_si128(isDecimal, decimal),
+                         _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+        // Each 16-bit lane holds a pair, its first digit low: high nibble first, then low.
+        return _mm_and_si128(_mm_or_si128(_mm_slli_epi16(value, 4), _mm_srli_epi16(value, 8)),
+                             _mm_set1_epi16(0x00FF));
+    };
+    bool valid = true;
+    const __m128i pairs = _mm_packus_epi16(values(first, valid), values(second, valid));
+    if (!valid) {
+        return false;
+    }
+    // Text order is the GUID's memory order but for the three numbers, which the text writes
+    // most significant byte first.
+    static_assert(sizeof(GUID) == 16 && std::endian::native == std::endian::little);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&guid), pairs);
+    guid.Data1 = __builtin_bswap32(guid.Data1);
+    guid.Data2 = __builtin_bswap16(guid.Data2);
+    guid.Data3 = __builtin_bswap16(guid.Data3);
+    return true;
+}
+
 HRESULT ReadBraced(const WCHAR* text, GUID* out, HRESULT malformed) {
     if (text == nullptr || out == nullptr) {
         return E_INVALIDARG;
@@ -132,13 +188,10 @@ HRESULT CLSIDFromString(const WCHAR* text, CLSID* clsid) {
 }
 
 bool ParseBracedGuid(std::string_view text, GUID* guid) {
-    GUID parsed;
-    if (text.size() != GUID_STRING_LENGTH || text.front() != '{' || text.back() != '}' ||
-        !ReadHyphenated(text.data() + 1, &parsed)) {
+    if (text.size() != GUID_STRING_LENGTH || !ReadBracedText(text.data(), *guid)) {
         *guid = GUID_NULL;
         return false;
     }
-    *guid = parsed;
     return true;
 }
 

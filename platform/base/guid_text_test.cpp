@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -138,6 +139,50 @@ TEST(GuidTextTest, EightBitBracedFormReadsAndWritesAsTheWideOne) {
         text[1] = replacement[0];
         EXPECT_FALSE(ParseBracedGuid(text, &read));
         EXPECT_EQ(read, GUID_NULL);
+    }
+}
+
+// The 8-bit braced reader takes its digits many at a time; the wide one one by one. Every
+// character of random GUID texts in random case, replaced in turn by each character that sits at
+// an edge of the digit ranges, must be taken or refused by both alike, to the same value.
+TEST(GuidTextTest, EightBitBracedReaderAgreesWithTheWideOneAtEveryPosition) {
+    std::mt19937 random(20261216);
+    const char replacements[] = {'0', '9', 'a', 'f', 'A', 'F',  '/',    ':',    '@',    'G',   '`',
+                                 'g', '-', '{', '}', ' ', '\0', '\x80', '\xB0', '\xC6', '\xFF'};
+    for (int n = 0; n < 40; ++n) {
+        GUID guid;
+        guid.Data1 = static_cast<DWORD>(random());
+        guid.Data2 = static_cast<WORD>(random());
+        guid.Data3 = static_cast<WORD>(random());
+        for (BYTE& byte : guid.Data4) {
+            byte = static_cast<BYTE>(random());
+        }
+        std::string text = Narrow(Braced(guid));
+        for (char& ch : text) {
+            if (ch >= 'A' && ch <= 'F' && random() % 2 == 0) {
+                ch = static_cast<char>(ch - 'A' + 'a');
+            }
+        }
+        GUID read = GUID_NULL;
+        ASSERT_TRUE(ParseBracedGuid(text, &read)) << text;
+        ASSERT_EQ(read, guid) << text;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (char replacement : replacements) {
+                std::string changed = text;
+                changed[at] = replacement;
+                // The wide form of the bytes, each byte a unit, as the 8-bit reader must see them.
+                std::u16string wide(changed.begin(), changed.end());
+                for (std::size_t k = 0; k < changed.size(); ++k) {
+                    wide[k] = static_cast<unsigned char>(changed[k]);
+                }
+                GUID expected = kSample;
+                const bool wideRead =
+                    IIDFromString(ExactBuffer(wide + u'\0').get(), &expected) == S_OK;
+                GUID narrow = kSample;
+                ASSERT_EQ(ParseBracedGuid(changed, &narrow), wideRead) << changed;
+                ASSERT_EQ(narrow, expected) << changed;
+            }
+        }
     }
 }
 

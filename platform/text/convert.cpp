@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/base/hresult.h"
+#include "platform/text/ascii_blocks.h"
 #include "platform/text/code_page_437.h"
 #include "platform/text/wide_chars.h"
 
@@ -12,54 +14,11 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-// ASCII is tested and copied this many units at a time; the fixed-size loops over local copies
-// below compile to vector code. Short blocks serve short texts (names, values) and the ASCII
-// between other characters.
-constexpr std::size_t kBlock = 32;
-constexpr std::size_t kShortBlock = 8;
+// Characters are converted in steps of at most this many units (or bytes), so that the room a
+// step needs is known before it starts.
+constexpr std::size_t kStep = 16;
 // Converted text is handed to a std::string in pieces of this size, so it is written once.
 constexpr std::size_t kChunk = 4096;
-
-// Copies a block of ASCII units as bytes and gives true; gives false, writing nothing, when one of
-// them is not ASCII.
-template <std::size_t kSize>
-bool NarrowAsciiBlock(const char16_t* in, char* out) {
-    char16_t units[kSize];
-    std::memcpy(units, in, sizeof units);
-    char16_t any = 0;
-    for (std::size_t k = 0; k < kSize; ++k) {
-        any |= units[k];
-    }
-    if (any >= 0x80) {
-        return false;
-    }
-    char bytes[kSize];
-    for (std::size_t k = 0; k < kSize; ++k) {
-        bytes[k] = static_cast<char>(units[k]);
-    }
-    std::memcpy(out, bytes, sizeof bytes);
-    return true;
-}
-
-// The same from a block of bytes to units.
-template <std::size_t kSize>
-bool WidenAsciiBlock(const char* in, char16_t* out) {
-    unsigned char bytes[kSize];
-    std::memcpy(bytes, in, sizeof bytes);
-    unsigned char any = 0;
-    for (std::size_t k = 0; k < kSize; ++k) {
-        any |= bytes[k];
-    }
-    if (any >= 0x80) {
-        return false;
-    }
-    char16_t units[kSize];
-    for (std::size_t k = 0; k < kSize; ++k) {
-        units[k] = bytes[k];
-    }
-    std::memcpy(out, units, sizeof units);
-    return true;
-}
 
 bool IsHighSurrogate(char32_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
@@ -112,45 +71,67 @@ std::size_t Utf8LengthOf(char32_t cp) {
     return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
-// Encodes UTF-16 from text[pos] on into `out`, which has room for `room` bytes, until the text
-// ends or the next group of units might not fit. Gives the bytes written; `pos` moves past the
-// units encoded. A group is an ASCII block, or the characters that start in the next kBlock
-// units (at most 4 bytes per unit): short ASCII blocks among them are copied whole, the other
-// characters one by one, kShortBlock units before the next try.
-std::size_t EncodeUtf8(std::u16string_view text, std::size_t& pos, char* out, std::size_t room,
-                       bool* invalid) {
+// The conversion both ways: from units[pos] on into `out`, which has room for `room` units of its
+// own, until the text ends or the room left might not take another step of `stepRoom`. Gives what
+// was written and moves `pos` past what was converted. The ASCII at the start of a block goes at
+// once (`prefix`), and after a whole block long runs of kRunLength units (`run`); then the
+// characters beyond ASCII one by one (`character`, given the position to move and where to
+// write; it converts ASCII too, for the last few units, which fill no block), at most kStep units
+// of them before the next block.
+template <class Unit, class Out, class Run, class Prefix, class Character>
+std::size_t ConvertInSteps(std::basic_string_view<Unit> text, std::size_t& position, Out* out,
+                           std::size_t room, std::size_t stepRoom, Run run, Prefix prefix,
+                           Character character) {
+    using haldor::ascii_blocks::BlockFor;
+    using haldor::ascii_blocks::kRunLength;
+    constexpr std::size_t kWidestBlock = BlockFor(kRunLength);
+    const Unit* const units = text.data();
     const std::size_t size = text.size();
+    // A local position, which the stores through `out` cannot be taken to change.
+    std::size_t pos = position;
     std::size_t written = 0;
-    while (pos < size && room - written >= 4 * kBlock) {
-        if (size - pos >= kBlock && NarrowAsciiBlock<kBlock>(text.data() + pos, out + written)) {
-            pos += kBlock;
-            written += kBlock;
+    while (pos < size && room - written >= stepRoom) {
+        const std::size_t ascii = prefix(units + pos, size - pos, out + written);
+        pos += ascii;
+        written += ascii;
+        if (ascii == kWidestBlock) {
+            // A whole block of ASCII: a long run may follow.
+            while (size - pos >= kRunLength && room - written >= stepRoom + kRunLength &&
+                   run(units + pos, out + written)) {
+                pos += kRunLength;
+                written += kRunLength;
+            }
             continue;
         }
-        const std::size_t groupEnd = std::min(size, pos + kBlock);
-        while (pos < groupEnd) {
-            if (size - pos >= kShortBlock &&
-                NarrowAsciiBlock<kShortBlock>(text.data() + pos, out + written)) {
-                pos += kShortBlock;
-                written += kShortBlock;
-                continue;
-            }
-            const std::size_t stepEnd = std::min(groupEnd, pos + kShortBlock);
-            while (pos < stepEnd) {
-                if (text[pos] < 0x80) {
-                    out[written++] = static_cast<char>(text[pos++]);
-                } else {
-                    written += PutUtf8(NextCodePoint(text, pos, invalid), out + written);
-                }
-            }
+        const std::size_t stepEnd = std::min(size, pos + kStep);
+        while (pos < stepEnd && (static_cast<std::make_unsigned_t<Unit>>(units[pos]) >= 0x80 ||
+                                 BlockFor(size - pos) == 0)) {
+            written += character(pos, out + written);
         }
     }
+    position = pos;
     return written;
 }
 
+// Encodes UTF-16 from text[pos] on into `out`, which has room for `room` bytes (ConvertInSteps).
+// A step writes at most kStep bytes of ASCII and four bytes for each of kStep characters.
+std::size_t EncodeUtf8(std::u16string_view text, std::size_t& pos, char* out, std::size_t room,
+                       bool* invalid) {
+    return ConvertInSteps(
+        text, pos, out, room, kStep + 4 * kStep,
+        [](const char16_t* in, char* to) { return haldor::ascii_blocks::NarrowAsciiRun(in, to); },
+        haldor::ascii_blocks::NarrowAsciiPrefix,
+        [&](std::size_t& at, char* to) { return PutUtf8(NextCodePoint(text, at, invalid), to); });
+}
+
 void AppendEncoded(std::u16string_view text, std::string& out, bool* invalid) {
+    // The ASCII the text starts with, often all of it, goes straight into the result, one byte a
+    // unit; the rest in chunks, as its length is not known beforehand.
+    const std::size_t kept = out.size();
+    out.resize(kept + text.size());
+    std::size_t pos = haldor::ascii_blocks::NarrowAsciiStart(text.data(), text.size(), &out[kept]);
+    out.resize(kept + pos);
     char chunk[kChunk];
-    std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t written = EncodeUtf8(text, pos, chunk, sizeof chunk, invalid);
         out.append(chunk, written);
@@ -209,60 +190,45 @@ std::size_t DecodeCharacter(std::string_view text, std::size_t& pos, char16_t* o
     return 1;
 }
 
-// Decodes UTF-8 as EncodeUtf8 encodes: into `out` with room for `room` units, group by group.
-// The characters that start in kBlock bytes give at most kBlock + 1 units.
-std::size_t DecodeUtf8(std::string_view text, std::size_t& pos, char16_t* out, std::size_t room,
-                       bool* invalid) {
-    const std::size_t size = text.size();
-    std::size_t written = 0;
-    while (pos < size && room - written >= 2 * kBlock) {
-        if (size - pos >= kBlock && WidenAsciiBlock<kBlock>(text.data() + pos, out + written)) {
-            pos += kBlock;
-            written += kBlock;
-            continue;
-        }
-        const std::size_t groupEnd = std::min(size, pos + kBlock);
-        while (pos < groupEnd) {
-            if (size - pos >= kShortBlock &&
-                WidenAsciiBlock<kShortBlock>(text.data() + pos, out + written)) {
-                pos += kShortBlock;
-                written += kShortBlock;
-                continue;
+// Decodes UTF-8 from text[pos] on to its end into `out`, as EncodeUtf8 encodes, and gives the
+// units written. `out` has room for as many units as there are bytes left, so no step waits for
+// room: no character takes more units than it has bytes (an invalid byte becomes at most one
+// U+FFFD), and a block of ASCII writes at most its width.
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char16_t* out, bool* invalid) {
+    return ConvertInSteps(
+        text, pos, out, std::numeric_limits<std::size_t>::max(), 0,
+        [](const char* in, char16_t* to) { return haldor::ascii_blocks::WidenAsciiRun(in, to); },
+        haldor::ascii_blocks::WidenAsciiPrefix,
+        [&](std::size_t& at, char16_t* to) -> std::size_t {
+            if (static_cast<unsigned char>(text[at]) < 0x80) {
+                *to = static_cast<unsigned char>(text[at++]);
+                return 1;
             }
-            const std::size_t stepEnd = std::min(groupEnd, pos + kShortBlock);
-            while (pos < stepEnd) {
-                if (static_cast<unsigned char>(text[pos]) < 0x80) {
-                    out[written++] = static_cast<unsigned char>(text[pos++]);
-                } else {
-                    written += DecodeCharacter(text, pos, out + written, invalid);
-                }
-            }
-        }
-    }
-    return written;
+            return DecodeCharacter(text, at, to, invalid);
+        });
+}
+
+// Decodes the whole text into `out`, which has room for as many units as the text has bytes, the
+// most it can give; gives the units written.
+std::size_t DecodeInto(std::string_view text, char16_t* out, bool* invalid) {
+    const std::size_t ascii = haldor::ascii_blocks::WidenAsciiStart(text.data(), text.size(), out);
+    return ascii < text.size() ? ascii + DecodeUtf8(text, ascii, out + ascii, invalid) : ascii;
 }
 
 void AppendDecoded(std::string_view text, std::u16string& out, bool* invalid) {
-    char16_t chunk[kChunk];
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t written = DecodeUtf8(text, pos, chunk, kChunk, invalid);
-        out.append(chunk, written);
-    }
+    const std::size_t kept = out.size();
+    out.resize(kept + text.size());
+    out.resize(kept + DecodeInto(text, &out[kept], invalid));
 }
 
 std::u16string DecodeWhole(std::string_view text, bool* invalid) {
-    // No character takes more units in UTF-16 than bytes in UTF-8 (an invalid byte becomes at
-    // most one U+FFFD), so the text is decoded straight into the result, which has room for all.
     std::u16string out(text.size(), u'\0');
-    std::size_t pos = 0;
-    out.resize(DecodeUtf8(text, pos, out.data(), std::numeric_limits<std::size_t>::max(), invalid));
+    out.resize(DecodeInto(text, out.data(), invalid));
     return out;
 }
 
 std::string EncodeWhole(std::u16string_view text, bool* invalid) {
     std::string out;
-    out.reserve(text.size());
     AppendEncoded(text, out, invalid);
     return out;
 }
@@ -324,17 +290,25 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
 }
 
 std::size_t Utf8Length(std::u16string_view text) {
-    std::size_t length = 0;
-    std::size_t pos = 0;
-    char ascii[kBlock];
-    while (pos < text.size()) {
-        if (text.size() - pos >= kBlock && NarrowAsciiBlock<kBlock>(text.data() + pos, ascii)) {
-            pos += kBlock;
-            length += kBlock;
+    // The steps of ConvertInSteps, counting instead of writing.
+    using namespace haldor::ascii_blocks;
+    const char16_t* const units = text.data();
+    const std::size_t size = text.size();
+    std::size_t pos = CountAsciiStart(units, size);
+    std::size_t length = pos;
+    while (pos < size) {
+        const std::size_t ascii = CountAsciiPrefix(units + pos, size - pos);
+        pos += ascii;
+        length += ascii;
+        if (ascii == BlockFor(kRunLength)) {
+            while (size - pos >= kRunLength && IsAsciiRun(units + pos)) {
+                pos += kRunLength;
+                length += kRunLength;
+            }
             continue;
         }
-        const std::size_t groupEnd = std::min(text.size(), pos + kBlock);
-        while (pos < groupEnd) {
+        const std::size_t stepEnd = std::min(size, pos + kStep);
+        while (pos < stepEnd && (units[pos] >= 0x80 || BlockFor(size - pos) == 0)) {
             length += Utf8LengthOf(NextCodePoint(text, pos, nullptr));
         }
     }
@@ -342,9 +316,12 @@ std::size_t Utf8Length(std::u16string_view text) {
 }
 
 std::size_t WriteUtf8(std::u16string_view text, char* out) {
-    std::size_t pos = 0;
-    // The caller made room for all of it, so no group ever waits for room.
-    return EncodeUtf8(text, pos, out, std::numeric_limits<std::size_t>::max(), nullptr);
+    // The caller made room for all of it, so no step ever waits for room, and no unit takes
+    // less than a byte, so the ASCII blocks fit too.
+    std::size_t pos = haldor::ascii_blocks::NarrowAsciiStart(text.data(), text.size(), out);
+    const std::size_t ascii = pos;
+    return ascii +
+           EncodeUtf8(text, pos, out + ascii, std::numeric_limits<std::size_t>::max(), nullptr);
 }
 
 void Utf16Appender::Append(std::string_view piece) {

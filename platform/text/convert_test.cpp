@@ -2,11 +2,111 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 
 #include "platform/base/hresult.h"
 
 namespace {
+
+// Plain one-character-at-a-time conversions, written from the encoding rules alone, that the
+// block-wise converters must match on every input.
+std::string ReferenceUtf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Each maximal invalid subpart becomes one U+FFFD: a lead byte with the continuations that may
+// follow it, cut at the first that may not.
+std::u16string ReferenceUtf16(std::string_view text) {
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned lead = byte(i++);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            continue;
+        }
+        int needed = lead >= 0xC2 && lead <= 0xDF   ? 1
+                     : lead >= 0xE0 && lead <= 0xEF ? 2
+                     : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                    : 0;
+        char32_t cp = lead & (needed == 1 ? 0x1F : needed == 2 ? 0x0F : 0x07);
+        bool complete = needed > 0;
+        for (int k = 0; k < needed; ++k) {
+            unsigned low = 0x80;
+            unsigned high = 0xBF;
+            if (k == 0) {
+                low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+                high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+            }
+            if (i >= text.size() || byte(i) < low || byte(i) > high) {
+                complete = false;
+                break;
+            }
+            cp = (cp << 6) | (byte(i++) & 0x3F);
+        }
+        if (!complete) {
+            out += u'\uFFFD';
+        } else if (cp >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+// Checks every converter on one text against the references. WriteUtf8 writes into a heap block
+// of exactly the converted length, so that the sanitizer reports a block written past it.
+void ExpectConvertsAsReference(std::u16string_view wide) {
+    const std::string utf8 = ReferenceUtf8(wide);
+    ASSERT_EQ(Utf16ToUtf8(wide), utf8);
+    ASSERT_EQ(Utf8Length(wide), utf8.size());
+    auto exact = std::make_unique<char[]>(utf8.size());
+    ASSERT_EQ(WriteUtf8(wide, exact.get()), utf8.size());
+    ASSERT_EQ(std::string_view(exact.get(), utf8.size()), utf8);
+    std::string appended = "x";
+    AppendUtf8(wide, appended);
+    ASSERT_EQ(appended, "x" + utf8);
+}
+
+void ExpectDecodesAsReference(std::string_view utf8) {
+    const std::u16string wide = ReferenceUtf16(utf8);
+    ASSERT_EQ(Utf8ToUtf16(utf8), wide);
+    std::u16string appended = u"x";
+    Utf16Appender appender(appended);
+    appender.Append(utf8);
+    appender.Finish();
+    ASSERT_EQ(appended, u"x" + wide);
+}
 
 TEST(ConvertTest, Utf16ToUtf8) {
     struct Case {
@@ -147,6 +247,67 @@ TEST(ConvertTest, LongTextsConvertWhole) {
     EXPECT_EQ(Utf16ToUtf8(wide), utf8);
     EXPECT_EQ(Utf8ToUtf16(utf8), wide);
     EXPECT_EQ(Utf8Length(wide), utf8.size());
+}
+
+// Random texts, mostly ASCII with other characters (surrogates paired and lone, bytes of broken
+// sequences) scattered through them, so that every kind falls at every place within and across
+// the blocks the converters take at once, in texts of every length around the block widths.
+TEST(ConvertTest, RandomTextsConvertAsTheOneByOneReference) {
+    std::mt19937 random(20261216);
+    const std::u16string_view widePieces[] = {u"\u00e9", u"\u20ac", u"\U0001F600",
+                                              u"\xd800", u"\xdc00", u"\u007f",
+                                              u"\u0080", u"\uffff", std::u16string_view(u"\0", 1)};
+    const std::string_view bytePieces[] = {
+        "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xc3", "\xe2\x82",
+        "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff", "\x7f", std::string_view("\0", 1)};
+    for (int n = 0; n < 3000; ++n) {
+        const std::size_t length = random() % 100;
+        const unsigned otherEvery = 2 + random() % 60;
+        std::u16string wide;
+        std::string utf8;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (random() % otherEvery == 0) {
+                wide += widePieces[random() % std::size(widePieces)];
+                utf8 += bytePieces[random() % std::size(bytePieces)];
+            } else {
+                const char ascii = static_cast<char>(' ' + random() % 95);
+                wide += static_cast<char16_t>(ascii);
+                utf8 += ascii;
+            }
+        }
+        ExpectConvertsAsReference(wide);
+        ExpectDecodesAsReference(utf8);
+    }
+}
+
+// One character beyond ASCII at every offset of texts of every length around the blocks and runs
+// taken at once (up to two of the longest runs and a little past) converts as the reference does.
+TEST(ConvertTest, OneCharacterAtEveryOffsetOfEveryShortLength) {
+    for (std::size_t length = 1; length <= 140; length += length < 70 || length >= 120 ? 1 : 50) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::u16string wide(length, u'w');
+            wide[at] = at % 2 == 0 ? u'\u00e9' : u'\xd800';
+            ExpectConvertsAsReference(wide);
+            std::string utf8(length, 'w');
+            utf8[at] = at % 2 == 0 ? '\x80' : '\xc3';
+            ExpectDecodesAsReference(utf8);
+        }
+    }
+}
+
+// Large crafted texts: one character beyond ASCII after every short run, so that each block stops
+// early, and lone surrogates or broken sequences throughout. Each converts in one pass.
+TEST(ConvertTest, LargeCraftedTextsConvertAsTheReference) {
+    std::u16string wide;
+    std::string utf8;
+    for (int i = 0; i < 60000; ++i) {
+        wide.append(static_cast<std::size_t>(i % 17), u'a');
+        wide += i % 3 == 0 ? u'\xdbff' : u'\u00e9';
+        utf8.append(static_cast<std::size_t>(i % 17), 'a');
+        utf8 += i % 3 == 0 ? "\xf0\x9f" : "\xe2\x82\xac";
+    }
+    ExpectConvertsAsReference(wide);
+    ExpectDecodesAsReference(utf8);
 }
 
 TEST(ConvertTest, AppendingKeepsWhatIsThere) {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/text/decimal_chunks.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/number_text.h"
 
@@ -71,17 +72,29 @@ LONGLONG LeadingExponent(std::basic_string_view<Char> mantissa, std::size_t intD
     return position + scale;
 }
 
-// The number of `span` (syntax checked, the exponent starting at `mantissaLength`) when its
-// digits make an integer of at most 2^53 and its scale a power of ten of at most 10^22: both are
-// then exact doubles, and one multiplication or division rounds the value correctly. The text
-// of nearly every number a program saves qualifies; the rest goes to the general conversion.
-template <class Char>
-bool ReadExactOperands(std::basic_string_view<Char> span, std::size_t mantissaLength,
-                       double& value) {
+// The value of mantissa * 10^scale when the mantissa is at most 2^53 and the scale's power of ten
+// at most 10^22: both are then exact doubles, and one multiplication or division rounds the value
+// correctly. The text of nearly every number a program saves qualifies; the rest goes to the
+// general conversion.
+bool ExactDecimal(std::uint64_t mantissa, int scale, double& value) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr int kLargestExactPower = 22;
+    if (mantissa > (std::uint64_t{1} << 53) || scale < -kLargestExactPower ||
+        scale > kLargestExactPower) {
+        return false;
+    }
+    const auto operand = static_cast<double>(mantissa);
+    value = scale < 0 ? operand / kPowersOfTen[-scale] : operand * kPowersOfTen[scale];
+    return true;
+}
+
+// The number of `span` (syntax checked, the exponent starting at `mantissaLength`) when its
+// digits and scale make an exact decimal (ExactDecimal).
+template <class Char>
+bool ReadExactOperands(std::basic_string_view<Char> span, std::size_t mantissaLength,
+                       double& value) {
     constexpr int kMostDigits = 19;  // any 19 digits fit 64 bits
     std::uint64_t mantissa = 0;
     int digits = 0;
@@ -113,15 +126,100 @@ bool ReadExactOperands(std::basic_string_view<Char> span, std::size_t mantissaLe
         }
         exponent = negative ? -exponent : exponent;
     }
-    const int scale = exponent - fractionDigits;
-    if (mantissa > (std::uint64_t{1} << 53) || scale < -kLargestExactPower ||
-        scale > kLargestExactPower) {
-        return false;
-    }
-    const auto operand = static_cast<double>(mantissa);
-    value = scale < 0 ? operand / kPowersOfTen[-scale] : operand * kPowersOfTen[scale];
-    return true;
+    return ExactDecimal(mantissa, exponent - fractionDigits, value);
 }
+
+// A saved number's text read in one pass, when it is nothing but a number that ExactDecimal
+// reads: an optional minus, digits with an optional fraction (at most 19 digits in all), an
+// optional exponent of one to three digits. What it leaves, the general reading reads, to the
+// same value for every text this one takes.
+class PlainDoubleReader {
+public:
+    explicit PlainDoubleReader(std::string_view text)
+        : m_at(text.data()), m_end(text.data() + text.size()) {}
+
+    bool Read(double& value) {
+        const bool negative = m_at != m_end && *m_at == '-';
+        m_at += negative ? 1 : 0;
+        // The digits before the point are mostly one; those after it are the long run.
+        const char* const start = m_at;
+        ReadDigitsOneByOne();
+        const auto integerDigits = static_cast<std::size_t>(m_at - start);
+        std::size_t fractionDigits = 0;
+        if (m_at != m_end && *m_at == '.') {
+            const char* const fraction = ++m_at;
+            ReadEightDigitRuns();
+            ReadDigitsOneByOne();
+            fractionDigits = static_cast<std::size_t>(m_at - fraction);
+        }
+        int exponent = 0;
+        if (integerDigits + fractionDigits - 1 >= kMostDigits || !ReadExponent(exponent) ||
+            m_at != m_end ||
+            !ExactDecimal(m_mantissa, exponent - static_cast<int>(fractionDigits), value)) {
+            return false;
+        }
+        value = negative ? -value : value;
+        return true;
+    }
+
+private:
+    // Any 19 digits fit 64 bits; more wrap the mantissa, and such a text is left to the general
+    // reading.
+    static constexpr std::size_t kMostDigits = 19;
+
+    void ReadEightDigitRuns() {
+        using namespace haldor::decimal_chunks;
+        while (m_end - m_at >= 8) {
+            const std::uint64_t digits = LoadDigitBytes(m_at);
+            if (!AllDigits(digits)) {
+                return;
+            }
+            m_mantissa = m_mantissa * 100000000 + EightDigitsValue(digits);
+            m_at += 8;
+        }
+    }
+
+    void ReadDigitsOneByOne() {
+        for (; m_at != m_end; ++m_at) {
+            const unsigned digit = static_cast<unsigned char>(*m_at) - unsigned{'0'};
+            if (digit > 9) {
+                return;
+            }
+            m_mantissa = m_mantissa * 10 + digit;
+        }
+    }
+
+    // An exponent of one to three digits that ends the text, or none; false for any other.
+    bool ReadExponent(int& exponent) {
+        if (m_at == m_end || (*m_at != 'e' && *m_at != 'E')) {
+            return true;
+        }
+        ++m_at;
+        const bool negative = m_at != m_end && *m_at == '-';
+        if (m_at != m_end && (*m_at == '-' || *m_at == '+')) {
+            ++m_at;
+        }
+        const auto length = static_cast<std::size_t>(m_end - m_at);
+        if (length == 0 || length > 3) {
+            return false;
+        }
+        int magnitude = 0;
+        for (std::size_t k = 0; k < length; ++k) {
+            const unsigned digit = static_cast<unsigned char>(m_at[k]) - unsigned{'0'};
+            if (digit > 9) {
+                return false;
+            }
+            magnitude = magnitude * 10 + static_cast<int>(digit);
+        }
+        m_at = m_end;
+        exponent = negative ? -magnitude : magnitude;
+        return true;
+    }
+
+    const char* m_at;
+    const char* const m_end;
+    std::uint64_t m_mantissa = 0;
+};
 
 // Reads the decimal number of `span`, whose syntax is already checked; `intDigits` is the count
 // of its digits before the point and `mantissaLength` where its exponent starts.
@@ -214,13 +312,21 @@ float Narrow(double value) {
     return static_cast<float>(value);
 }
 
+// The general reading, out of line, so that the one-pass reading before it is not slowed by it.
+[[gnu::noinline]] double ReadLeadingDouble(std::string_view text) {
+    return ReadDouble(text, true).value;
+}
+
 }  // namespace
 
 double ParseDouble(std::u16string_view text) {
     return ReadDouble(text, true).value;
 }
 double ParseDouble(std::string_view text) {
-    return ReadDouble(text, true).value;
+    if (double plain = 0.0; PlainDoubleReader(text).Read(plain)) {
+        return plain;
+    }
+    return ReadLeadingDouble(text);
 }
 
 float ParseFloat(std::u16string_view text) {

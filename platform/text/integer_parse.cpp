@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/base/digit_value.h"
+#include "platform/text/decimal_chunks.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/number_text.h"
 
@@ -104,23 +105,34 @@ Unsigned ReadUnsigned(const Text& text, int radix) {
 
 // The text of a saved decimal number alone: an optional minus and 1 to 18 digits, nothing else,
 // which no 64-bit value overflows. Every number field of a loaded record is one, so it is read
-// directly; the general reading gives the same value for it.
-bool ReadPlainDecimal(std::string_view text, LONGLONG& value) {
-    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    const std::size_t digits = text.size() - i;
-    if (digits == 0 || digits > 18) {
+// directly, four to eight digits at once, others one by one; the general reading gives the same
+// value for it. Inlined into each reader, so that a short number costs no more than its digits.
+[[gnu::always_inline]] inline bool ReadPlainDecimal(std::string_view text, LONGLONG& value) {
+    if (text.empty()) {
         return false;
     }
+    const bool negative = text[0] == '-';
+    const char* const digits = text.data() + (negative ? 1 : 0);
+    const std::size_t count = text.size() - (negative ? 1 : 0);
     std::uint64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digit > 9) {
+    if (count - 4 <= 4) {
+        if (!haldor::decimal_chunks::ReadFourToEightDigits(digits, count, magnitude)) {
             return false;
         }
-        magnitude = magnitude * 10 + digit;
+    } else {
+        if (count == 0 || count > 18) {
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned digit = static_cast<unsigned char>(digits[i]) - unsigned{'0'};
+            if (digit > 9) {
+                return false;
+            }
+            magnitude = magnitude * 10 + digit;
+        }
     }
     const auto signedMagnitude = static_cast<LONGLONG>(magnitude);
-    value = text[0] == '-' ? -signedMagnitude : signedMagnitude;
+    value = negative ? -signedMagnitude : signedMagnitude;
     return true;
 }
 

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,90 @@ TEST(NumberParseTest, DoublesWrittenAsExponentTextsReadBack) {
     }
 }
 
+// Plain decimal integers in 8-bit form are read four to eight digits at once; the UTF-16 form
+// always takes the general reading. Every length up to past the plain form's, with and without a
+// minus, and with each byte in turn replaced by one just outside the digits (or a sign, a blank,
+// a byte beyond ASCII), must read the same in both.
+TEST(NumberParseTest, EightBitPlainIntegersReadAsTheGeneralReading) {
+    std::mt19937 random(20261216);
+    const char others[] = {'/', ':', ' ', '+', '-', '.', '\0', '\x80', '\xB0', '\xFF'};
+    const auto expectSame = [](const std::string& text) {
+        const std::u16string wide = Utf8ToUtf16(text);
+        ASSERT_EQ(ParseLong(std::string_view(text), 10), ParseLong(wide, 10)) << text;
+        ASSERT_EQ(ParseInt64(std::string_view(text), 10), ParseInt64(wide, 10)) << text;
+    };
+    for (std::size_t length = 1; length <= 21; ++length) {
+        for (int n = 0; n < 20; ++n) {
+            std::string digits;
+            for (std::size_t i = 0; i < length; ++i) {
+                digits += static_cast<char>('0' + random() % 10);
+            }
+            for (const std::string& text : {digits, "-" + digits}) {
+                expectSame(text);
+                for (std::size_t at = 0; at < text.size(); ++at) {
+                    std::string changed = text;
+                    changed[at] = others[random() % std::size(others)];
+                    expectSame(changed);
+                }
+            }
+        }
+    }
+}
+
+// Plain decimal texts in 8-bit form are read in one pass; the UTF-16 form always takes the general
+// reading. Both must give the same value, sign and NaN-ness for the texts at the edges of the
+// one-pass form (which it takes or leaves), and for many random texts made of the characters of
+// numbers.
+TEST(NumberParseTest, EightBitDoublesReadAsTheGeneralReading) {
+    const auto expectSame = [](const std::string& text) {
+        const double narrow = ParseDouble(std::string_view(text));
+        const double wide = ParseDouble(Utf8ToUtf16(text));
+        ASSERT_TRUE((narrow == wide && std::signbit(narrow) == std::signbit(wide)) ||
+                    (std::isnan(narrow) && std::isnan(wide)))
+            << text << ": " << narrow << " against " << wide;
+    };
+    const char* edges[] = {
+        "", "-", "+", ".", "-.", "e5", ".e5", "0", "-0", "-0.0", "0.", ".5", "5.", "+1.5", " 1.5",
+        "1.5 ", "1.5x", "1.5e", "1.5e+", "1.5e-", "1.5ex", "1.5e+07", "1.5E-07", "1.5e0", "1.5e000",
+        "1.5e0001", "1.5e-0001", "1e22", "1e23", "1e-22", "1e-23", "1.5e308", "1.5e999", "1.5e-999",
+        "2e-325", "12345678", "123456789", "1234567890123456789", "12345678901234567890",
+        "0.1234567890123456789",
+        // Twenty digits whose value modulo 2^64 is small, which a reading that let them wrap
+        // would take for 5.
+        "18446744073709551621", "1844674407370955162.1", "0.18446744073709551621e20",
+        "0.12345678901234567890", "00000000000000000001", "0000000000000000001", "9007199254740992",
+        "9007199254740993", "9007199254740993e-3", "1.00000000a", "1.0000000a0", "1.2345678/9",
+        "1.2345678:9", "3.333333330e-01", "-3.333333330e-01", "1.000000000e+00", "-0.000000000e+00",
+        "4.940656458e-324", "1.797693134e+308", "1.797693135e+308", "inf", "-nan", "1.5\xC3\xA9",
+        "1.5\xFF", "1\xB0", "1.5e1\x80"};
+    for (const char* text : edges) {
+        expectSame(text);
+    }
+    std::mt19937 random(20261216);
+    const char alphabet[] = "0123456789012345678901234567890123456789..eE+-- x";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        const std::size_t length = 1 + random() % 26;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        }
+        expectSame(text);
+    }
+    // The forms a save writes, of random values over the whole range.
+    for (int n = 0; n < 20000; ++n) {
+        const std::uint64_t bits = (std::uint64_t{random()} << 32) | random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        char text[64];
+        std::snprintf(text, sizeof text,
+                      n % 3 == 0   ? "%.9e"
+                      : n % 3 == 1 ? "%.17g"
+                                   : "%.6f",
+                      value);
+        expectSame(text);
+    }
+}
+
 TEST(NumberParseTest, FloatsNarrowWithoutLeavingTheirRange) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(ParseFloat(u"0.5"), 0.5f);
@@ -388,6 +474,12 @@ TEST(NumberParseTest, VeryLongTextsReadInOnePass) {
     EXPECT_EQ(ParseWholeDouble(digits + u"e-1999990"), 1e10);
     const std::string narrow(2'000'000, '9');
     EXPECT_EQ(ParseInt64(std::string_view(narrow), 10), std::numeric_limits<LONGLONG>::max());
+    // The 8-bit double reading's one pass gives way to the general one on such texts.
+    EXPECT_EQ(ParseDouble(std::string_view(narrow)), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseDouble(std::string_view("0." + std::string(2'000'000, '0') + "15e2000005")),
+              1.5e4);
+    EXPECT_EQ(ParseDouble(std::string_view("1.5e" + narrow)),
+              std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
