@@ -91,10 +91,11 @@ TEST_F(FrameTarget, ClientsGetTheProgramPictureThroughTheEffectsSwitchedOn) {
     // Switched off, the effect leaves the pictures as they are.
     EXPECT_EQ(graph->SetInt(u"effect\\Marking\\enable", 0), S_OK);
     // Pictures marked before the switch may still be on their way through the pipe: an
-    // unmarked one must come after them.
+    // unmarked one must come after them. A client slow to read has the pictures offered while
+    // its queue is full left out, so pictures keep coming until one has arrived.
     const std::size_t seen = client.Frames().size();
-    RunAndRecord(graph.Get(), kThirtyFrames, 300);
     EXPECT_TRUE(haldor::testing::WaitUntil([&] {
+        RunAndRecord(graph.Get(), kThirtyFrames, 100);
         const std::vector<ReceivedFrame> frames = client.Frames();
         return frames.size() > seen && frames.back().bytes[0] == 0x00;
     })) << "no unmarked picture came after the switch";
