@@ -139,8 +139,15 @@ ProbeResult ReadAvStreams(const AVFormatContext& format, MediaInfo* info) {
     std::stable_partition(probed.streams.begin(), probed.streams.end(),
                           [](const MediaTypeEntry& s) { return s.majortype == MEDIATYPE_Video; });
     if (format.duration != AV_NOPTS_VALUE && format.duration > 0) {
-        probed.duration = std::min(
-            av_rescale(format.duration, kReferenceTimePerSecond, AV_TIME_BASE), kMaxDuration);
+        // Compared before scaling: a duration scaled past the 64-bit range would come back as
+        // the "no time" value.
+        constexpr LONGLONG kMaxDurationInTimeBase =
+            kMaxDuration / kReferenceTimePerSecond * AV_TIME_BASE;
+        probed.duration =
+            format.duration >= kMaxDurationInTimeBase
+                ? kMaxDuration
+                : std::min(av_rescale(format.duration, kReferenceTimePerSecond, AV_TIME_BASE),
+                           kMaxDuration);
     }
     *info = std::move(probed);
     return {};
@@ -357,6 +364,10 @@ ProbeResult ReadSimulatedMedia(std::string_view text, MediaInfo* info) {
     }
     if (reader.Failed()) {
         return BadFormat("simulated media: " + reader.Error());
+    }
+    // As a real file without a stream is refused.
+    if (parsed.streams.empty()) {
+        return BadFormat("simulated media: no video or audio stream");
     }
     *info = std::move(parsed);
     return {};

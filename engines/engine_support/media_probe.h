@@ -10,8 +10,8 @@
 //                  { "audio": { "channels": 2, "samplesPerSec": 48000, "bitsPerSample": 16 } } ],
 //     "duration": 100000000, "aspect": [16, 9], "interleaved": 0,
 //     "videoDecoders": ["..."], "audioDecoders": ["..."], "colour": 255 }
-// Every field is optional; an unknown field, a value of the wrong type or an absurd size is
-// refused.
+// Every field is optional but one stream at least, as a real file without a stream is refused;
+// an unknown field, a value of the wrong type or an absurd size is refused.
 #pragma once
 
 #include <optional>

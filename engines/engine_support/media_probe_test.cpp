@@ -271,6 +271,8 @@ TEST(MediaProbe, RefusesDamagedOrAbsurdInput) {
         R"({ "streams": [ { "audio": { "channels": "2" } } ] })",
         R"({ "streams": "two" })",
         R"({ "duration": 1.5 })",
+        "{}",  // no stream, as a real file without one
+        R"({ "streams": [], "duration": 10000000 })",
         R"({ "surprise": 1 })",
         R"({ "aspect": [16] })",
     };
