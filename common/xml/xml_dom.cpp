@@ -11,6 +11,7 @@
 #include "common/xml/xml_text_stream.h"
 #include "platform/files/file_read.h"
 #include "platform/files/file_replace.h"
+#include "platform/text/ascii_blocks.h"
 #include "platform/text/convert.h"
 
 namespace haldor::xml {
@@ -942,9 +943,19 @@ HRESULT Document::LoadXml(std::u16string_view text) {
     Clear();
     try {
         auto table = std::make_unique<XmlTable>();
-        const std::size_t size = Utf8Length(text);
-        char* const utf8 = table->text.Allocate(size);
-        WriteUtf8(text, utf8);
+        // A text of ASCII, as documents nearly always are, converts in one pass into room of its
+        // length. A unit beyond ASCII needs more: the rest is measured from there, and the room
+        // grows once.
+        std::size_t size = text.size();
+        char* utf8 = table->text.Allocate(size);
+        const std::size_t ascii = ascii_blocks::NarrowAsciiStart(text.data(), size, utf8);
+        if (ascii < size) {
+            // The unit before the rest is ASCII, so no character is cut in two.
+            const std::u16string_view rest = text.substr(ascii);
+            size = ascii + Utf8Length(rest);
+            utf8 = table->text.Grow(size, ascii);
+            WriteUtf8(rest, utf8 + ascii);
+        }
         // A NUL in the text is the only way to a NUL byte in its UTF-8 form.
         if (std::memchr(utf8, '\0', size) != nullptr) {
             return E_INVALIDARG;

@@ -1,5 +1,7 @@
 #include "common/xml/xml_table.h"
 
+#include <cstring>
+
 #include "common/xml/xml_name.h"
 
 namespace haldor::xml {
@@ -26,6 +28,13 @@ char* XmlTableText::Allocate(std::size_t size) {
     return m_buffer.get();
 }
 
+char* XmlTableText::Grow(std::size_t size, std::size_t kept) {
+    std::unique_ptr<char[]> before = std::move(m_buffer);
+    char* const buffer = Allocate(size);
+    std::memcpy(buffer, before.get(), kept);
+    return buffer;
+}
+
 void XmlTableText::Adopt(std::string text) {
     m_buffer.reset();
     m_string = std::move(text);
@@ -44,7 +53,10 @@ std::uint32_t XmlTable::RowAfterSubtree(std::uint32_t row) const {
 std::uint32_t XmlTable::ElementRowFrom(std::uint32_t row, std::u16string_view name) const {
     for (; row != kNoRow; row = rows[row].nextSibling) {
         const XmlRow& candidate = rows[row];
-        if (candidate.kind == XmlRowKind::kElement && NameEquals(candidate.Name(), name)) {
+        // A name's UTF-8 form has at least a byte for each unit, so a shorter one is passed
+        // without a look at its bytes.
+        if (candidate.kind == XmlRowKind::kElement && candidate.nameLength >= name.size() &&
+            NameEquals(candidate.Name(), name)) {
             return row;
         }
     }

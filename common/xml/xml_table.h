@@ -81,6 +81,9 @@ class XmlTableText {
 public:
     // Room for a text of `size` bytes, which the caller writes.
     char* Allocate(std::size_t size);
+    // Room for a text of `size` bytes that starts with the first `kept` bytes written to the
+    // room before (Allocate's); the caller writes the rest.
+    char* Grow(std::size_t size, std::size_t kept);
     void Adopt(std::string text);
     std::string_view View() const { return m_view; }
 

@@ -201,10 +201,13 @@ private:
     struct Open {
         std::uint32_t row;
         std::uint32_t lastChild;
+        std::uint16_t depth;  // the row's
     };
 
-    // A new row of that kind, the last child of the innermost open element (or the document).
-    std::uint32_t AddRow(XmlRowKind kind);
+    // A new row of that kind and name, the last child of the innermost open element (or the
+    // document).
+    std::uint32_t AddRow(XmlRowKind kind, const char* name = nullptr,
+                         std::uint32_t nameLength = 0);
     void SkipSpace() {
         while (Is(*m_in, kSpace)) {
             ++m_in;
@@ -219,7 +222,8 @@ private:
     // From `from` (where the text starts) up to the next '<'.
     bool ReadText(const char* from);
     // White space and attributes from the reader's place up to the first byte that starts
-    // neither; values must end before `limit`. False for a malformed attribute.
+    // neither; values must end before `limit` (at most the text's end). False for a malformed
+    // attribute.
     bool ReadAttributes(const char* limit);
     // The content of a comment or CDATA section from the reader's place to `terminator`, which
     // follows it; line ends normalised.
@@ -238,14 +242,17 @@ private:
     int m_topElements = 0;
 };
 
-std::uint32_t Reader::AddRow(XmlRowKind kind) {
+std::uint32_t Reader::AddRow(XmlRowKind kind, const char* name, std::uint32_t nameLength) {
     const auto index = static_cast<std::uint32_t>(m_table.rows.size());
     Open& open = m_open.back();
-    XmlRow& row = m_table.rows.emplace_back();
-    row.kind = kind;
+    XmlRow row;
+    row.name = name;
+    row.nameLength = nameLength;
     row.parent = open.row;
-    const std::uint16_t depth = m_table.rows[open.row].depth;
-    row.depth = kind == XmlRowKind::kElement ? static_cast<std::uint16_t>(depth + 1) : depth;
+    row.depth = kind == XmlRowKind::kElement ? static_cast<std::uint16_t>(open.depth + 1)
+                                             : open.depth;
+    row.kind = kind;
+    m_table.rows.push_back(row);
     if (open.lastChild == kNoRow) {
         m_table.rows[open.row].firstChild = index;
     } else {
@@ -272,7 +279,7 @@ bool Reader::Read() {
     m_table.rows.reserve(size / 32 + 1);
     m_table.attributes.reserve(size / 16);
     m_table.rows.emplace_back();  // the document
-    m_open.push_back({0, kNoRow});
+    m_open.push_back({0, kNoRow, 0});
     for (;;) {
         if (*m_in == '<') {
             ++m_in;
@@ -317,36 +324,28 @@ bool Reader::ReadStartTag() {
     if (m_open.size() == 1 && ++m_topElements > 1) {
         return false;
     }
-    if (m_table.rows[m_open.back().row].depth >= m_maxDepth) {
+    const std::uint16_t depth = m_open.back().depth;
+    if (depth >= m_maxDepth) {
         return false;
     }
-    const std::uint32_t index = AddRow(XmlRowKind::kElement);
     const char* const name = m_in;
     m_in = SkipNameBytes(name);
-    XmlRow& row = m_table.rows[index];
-    row.name = name;
-    row.nameLength = static_cast<std::uint32_t>(m_in - name);
-    row.firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
-    bool closed = false;
-    if (*m_in == '/') {
-        closed = true;
-    } else if (Is(*m_in, kSpace)) {
-        if (!ReadAttributes(nullptr)) {
-            return false;
-        }
-        closed = *m_in == '/';
-    }
-    if (closed) {
-        ++m_in;
-    }
-    if (*m_in != '>') {
+    const std::uint32_t index =
+        AddRow(XmlRowKind::kElement, name, static_cast<std::uint32_t>(m_in - name));
+    const auto firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
+    if (Is(*m_in, kSpace) && !ReadAttributes(m_end)) {
         return false;
     }
-    ++m_in;
-    m_table.rows[index].attributeCount =
-        static_cast<std::uint32_t>(m_table.attributes.size()) - m_table.rows[index].firstAttribute;
+    const bool closed = *m_in == '/';
+    if (m_in[closed ? 1 : 0] != '>') {
+        return false;
+    }
+    m_in += closed ? 2 : 1;
+    XmlRow& row = m_table.rows[index];
+    row.firstAttribute = firstAttribute;
+    row.attributeCount = static_cast<std::uint32_t>(m_table.attributes.size()) - firstAttribute;
     if (!closed) {
-        m_open.push_back({index, kNoRow});
+        m_open.push_back({index, kNoRow, static_cast<std::uint16_t>(depth + 1)});
     }
     return true;
 }
@@ -393,19 +392,21 @@ bool Reader::ReadAttributes(const char* limit) {
         }
         const char* const valueEnd = in++;
         // The tree parser wants space between attributes.
-        if ((limit != nullptr && valueEnd >= limit) || Is(*in, kNameStart)) {
+        if (valueEnd >= limit || Is(*in, kNameStart)) {
             return false;
         }
-        XmlAttributeRow& attribute = m_table.attributes.emplace_back();
-        attribute.name = name;
-        attribute.nameLength = static_cast<std::uint32_t>(nameEnd - name);
+        const auto nameLength = static_cast<std::uint32_t>(nameEnd - name);
         if (plain) {
-            attribute.value = value;
-            attribute.valueLength = static_cast<std::uint32_t>(valueEnd - value);
-        } else if (!Keep(value, valueEnd, Decoding::kAttribute, attribute.value,
-                         attribute.valueLength)) {
+            m_table.attributes.emplace_back(name, value, nameLength,
+                                            static_cast<std::uint32_t>(valueEnd - value));
+            continue;
+        }
+        const char* decoded = nullptr;
+        std::uint32_t decodedLength = 0;
+        if (!Keep(value, valueEnd, Decoding::kAttribute, decoded, decodedLength)) {
             return false;
         }
+        m_table.attributes.emplace_back(name, decoded, nameLength, decodedLength);
     }
 }
 
@@ -447,10 +448,9 @@ bool Reader::ReadQuestion() {
     if (declaration && m_open.size() != 1) {
         return false;
     }
-    const std::uint32_t index =
-        AddRow(declaration ? XmlRowKind::kDeclaration : XmlRowKind::kProcessingInstruction);
-    m_table.rows[index].name = target;
-    m_table.rows[index].nameLength = targetLength;
+    const std::uint32_t index = AddRow(
+        declaration ? XmlRowKind::kDeclaration : XmlRowKind::kProcessingInstruction, target,
+        targetLength);
     m_table.rows[index].firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
     if (*m_in == '?') {
         if (m_in[1] != '>') {
