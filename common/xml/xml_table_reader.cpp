@@ -397,8 +397,8 @@ bool Reader::ReadAttributes(const char* limit) {
         }
         const auto nameLength = static_cast<std::uint32_t>(nameEnd - name);
         if (plain) {
-            m_table.attributes.emplace_back(name, value, nameLength,
-                                            static_cast<std::uint32_t>(valueEnd - value));
+            m_table.attributes.push_back({name, value, nameLength,
+                                            static_cast<std::uint32_t>(valueEnd - value)});
             continue;
         }
         const char* decoded = nullptr;
@@ -406,7 +406,7 @@ bool Reader::ReadAttributes(const char* limit) {
         if (!Keep(value, valueEnd, Decoding::kAttribute, decoded, decodedLength)) {
             return false;
         }
-        m_table.attributes.emplace_back(name, decoded, nameLength, decodedLength);
+        m_table.attributes.push_back({name, decoded, nameLength, decodedLength});
     }
 }
 

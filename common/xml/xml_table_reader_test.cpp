@@ -331,6 +331,78 @@ TEST(XmlTableReaderTest, HugeElementsAndTextsStayLinear) {
     EXPECT_EQ(root.TextUtf8(storage), std::string(kReferences, '&'));
 }
 
+// A text loads in one pass while it is ASCII and is measured afresh from its first unit beyond;
+// wherever that unit stands, and whatever it is, the loaded values are those of the general
+// conversion.
+TEST(XmlTableReaderTest, TextsBeyondAsciiLoadAsTheGeneralConversionHasThemAtEveryOffset) {
+    const std::u16string units[] = {u"\u00e9", u"\u20ac", u"\U0001F600", u"\xD800", u"\xDC00",
+                                    u"\xDBFF\xDBFF", u"\u00e9\xD800"};
+    for (const std::u16string& unit : units) {
+        for (std::size_t offset = 0; offset <= 70; ++offset) {
+            SCOPED_TRACE(::testing::Message() << "unit " << static_cast<int>(unit[0]) << " offset "
+                                            << offset);
+            const std::u16string value = std::u16string(offset, u'v') + unit + u"w";
+            const std::u16string text = u"<r a=\"" + value + u"\">" + value + u"</r>";
+            const DocumentPtr document = Document::Create();
+            ASSERT_EQ(document->LoadXml(text), S_OK);
+            const std::u16string expected = Utf8ToUtf16(Utf16ToUtf8(value));
+            EXPECT_EQ(document->DocumentElement().Attribute(u"a").Text(), expected);
+            EXPECT_EQ(document->DocumentElement().FirstChild().Text(), expected);
+            // A NUL after the unit is refused as before, wherever the conversion found it.
+            std::u16string withNul = text;
+            withNul.insert(withNul.size() - 4, 1, u'\0');
+            EXPECT_EQ(Document::Create()->LoadXml(withNul), E_INVALIDARG);
+        }
+    }
+}
+
+TEST(XmlTableReaderTest, ALargeTextWithItsOnlyUnitBeyondAsciiAtTheEndLoadsWhole) {
+    constexpr std::size_t kElements = 200000;
+    std::u16string text = u"<r>";
+    for (std::size_t i = 0; i < kElements; ++i) {
+        text += u"<e a=\"1\"/>";
+    }
+    text += u"<last v=\"\u00e9\xD800\"/></r>";
+    const DocumentPtr document = ParseDocument(text);
+    const Node root = document->DocumentElement();
+    EXPECT_EQ(root.ChildElementCount(u"e"), static_cast<int>(kElements));
+    EXPECT_EQ(root.ChildElement(u"last").Attribute(u"v").Text(), u"\u00e9\uFFFD");
+}
+
+// Sibling walks compare names of every kind as the tree does: prefixes of one another, names
+// beyond ASCII (longer in UTF-8 than in units), a name with a NUL, the empty name.
+TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
+    const std::u16string text =
+        u"<r><cc/><c/>t<!--c--><\u00e9/><\u00e9\u00e9/><c\u00e9/><c/><\U0001F600/><x.y/><c/></r>";
+    const DocumentPtr table = ParseDocument(text);
+    const DocumentPtr tree = ParseDocument(text);
+    ASSERT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);  // a change: a tree now
+    const std::u16string names[] = {u"c",      u"cc",          u"\u00e9", u"\u00e9\u00e9",
+                                    u"c\u00e9", u"\U0001F600", u"x.y",    u"x",
+                                    u"",       std::u16string(u"c\0", 2), u"\xD800"};
+    for (const std::u16string& name : names) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        const Node tableRoot = table->DocumentElement();
+        const Node treeRoot = tree->DocumentElement();
+        EXPECT_EQ(tableRoot.ChildElementCount(name), treeRoot.ChildElementCount(name));
+        // The walk from each child, with the name of each match.
+        Node a = tableRoot.FirstChild();
+        Node b = treeRoot.FirstChild();
+        for (; a && b; a = a.NextSibling(), b = b.NextSibling()) {
+            const Node nextA = a.NextSiblingElement(name);
+            const Node nextB = b.NextSiblingElement(name);
+            ASSERT_EQ(static_cast<bool>(nextA), static_cast<bool>(nextB));
+            if (nextA) {
+                EXPECT_EQ(nextA.Name(), nextB.Name());
+                EXPECT_EQ(nextA.Name(), name);
+            }
+        }
+        EXPECT_EQ(static_cast<bool>(a), static_cast<bool>(b));
+    }
+    EXPECT_EQ(table->DocumentElement().ChildElementCount(u"c"), 3);
+    EXPECT_EQ(table->DocumentElement().ChildElementCount(u"\u00e9"), 1);
+}
+
 // A file's bytes go to the table only when pugixml would read them as UTF-8.
 TEST(XmlTableReaderTest, FilesInOtherEncodingsAreLeftToTheTreeParser) {
     ScratchFolder folder;
