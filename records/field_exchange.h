@@ -53,7 +53,7 @@ enum class FieldForm {
 // the value a missing or empty attribute reads as (the empty text for texts) and its form.
 template <class Record>
 struct AttributeField {
-    const char16_t* name;
+    haldor::xml::FieldNameView name;  // the literal array, so that its reads compare in blocks
     std::variant<INT Record::*, INT64 Record::*, DWORD Record::*, float Record::*,
                  CString Record::*>
         member;

@@ -357,27 +357,27 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
 // Every record field is a step like this one, so it reads or sets the attribute straight away:
 // the result is what the typed exchange on a child wrapper for the attribute would give.
 template <class T>
-bool CXMLSerializeNode::ExchangeAttribute(const WCHAR* name, T& field) {
+bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
     if (!loading) {
         if (Streaming()) {
-            return WriteFieldToStream(name, field);
+            return WriteFieldToStream(name.Text(), field);
         }
-        return SUCCEEDED(SetAttributeTo(*this, haldor::xml::FieldBaseName(name), field));
+        return SUCCEEDED(SetAttributeTo(*this, haldor::xml::FieldBaseName(name.Text()), field));
     }
     std::string_view text;
     return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);
 }
 
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, BYTE&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, DWORD&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, INT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, UINT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, float&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, double&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, GUID&);
-template bool CXMLSerializeNode::ExchangeAttribute(const WCHAR*, CString&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, INT&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, BYTE&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, DWORD&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, INT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, UINT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, float&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, double&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, GUID&);
+template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, CString&);
 
 // ---- Records ----
 

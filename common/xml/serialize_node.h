@@ -163,7 +163,7 @@ public:
     // while reading, the field takes `defaultValue`; writing never changes the field, whatever
     // it gives. Gives the typed exchange's result.
     template <class T>
-    bool ExchangeField(const WCHAR* name, int kind, T& field,
+    bool ExchangeField(haldor::xml::FieldNameView name, int kind, T& field,
                        const std::type_identity_t<T>& defaultValue);
     // The field step of a member record, whose default is a newly constructed record.
     template <std::derived_from<CXMLSerializable> Record>
@@ -242,7 +242,7 @@ private:
     // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
     // without a child wrapper (defined for the scalar field types).
     template <class T>
-    bool ExchangeAttribute(const WCHAR* name, T& field);
+    bool ExchangeAttribute(haldor::xml::FieldNameView name, T& field);
 
     // Where the next attribute lookup on this element starts.
     // (A lookup cache, so const navigation moves it too.)
@@ -286,16 +286,16 @@ bool CXMLSerializeNode::ExchangeTyped(T& field) {
 }
 
 template <class T>
-bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, T& field,
+bool CXMLSerializeNode::ExchangeField(haldor::xml::FieldNameView name, int kind, T& field,
                                       const std::type_identity_t<T>& defaultValue) {
     bool exchanged = false;
-    if (name == nullptr || *name == u'\0') {
+    if (name.Text() == nullptr || *name.Text() == u'\0') {
         CXMLSerializeNode self(*this);
         exchanged = self.ExchangeTyped(field);
     } else if (kind == NODE_ATTRIBUTE) {
         exchanged = ExchangeAttribute(name, field);
     } else {
-        CXMLSerializeNode child = GetChild(name, kind, false);
+        CXMLSerializeNode child = GetChild(name.Text(), kind, false);
         exchanged = child.ExchangeTyped(field);
     }
     if (!exchanged && loading) {

@@ -761,13 +761,14 @@ Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
     return found ? Node(m_node, found, m_document) : Node();
 }
 
-bool Node::FieldValueSearched(const char16_t* fieldName, AttributeCursor& cursor,
+bool Node::FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
                               std::string_view& value) const {
-    const bool named = fieldName != nullptr && *fieldName != u'\0' && *fieldName != u':';
+    const char16_t* const text = fieldName.Text();
+    const bool named = text != nullptr && *text != u'\0' && *text != u':';
     const auto matches = [named, fieldName](std::string_view stored) {
         return named && FieldNameEquals(stored, fieldName);
     };
-    const auto fullName = [fieldName] { return FieldBaseName(fieldName); };
+    const auto fullName = [text] { return FieldBaseName(text); };
     if (const XmlTable* table = ReadTable()) {
         const std::uint32_t found = TableCursorFind(*table, cursor, matches, fullName);
         if (found == kNoRow) {

@@ -33,6 +33,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml/field_name_view.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_table.h"
@@ -164,7 +165,7 @@ public:
     // The attribute itself, found the same way.
     Node Attribute(std::u16string_view name, AttributeCursor& cursor) const;
     // The same for a record's field name (see FieldBaseName), matched without measuring it first.
-    bool FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
+    bool FieldValue(FieldNameView fieldName, AttributeCursor& cursor,
                     std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
@@ -225,7 +226,7 @@ private:
     std::uint32_t TableCursorFind(const XmlTable& table, AttributeCursor& cursor, Matches&& matches,
                                   FullName&& fullName) const;
     // FieldValue past the case of the field at the cursor of a table's element.
-    bool FieldValueSearched(const char16_t* fieldName, AttributeCursor& cursor,
+    bool FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
                             std::string_view& value) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
@@ -344,16 +345,20 @@ inline const void* Node::AttributeIdentity() const {
     return TreeHandle().m_attribute.internal_object();
 }
 
-inline bool Node::FieldValue(const char16_t* fieldName, AttributeCursor& cursor,
-                             std::string_view& value) const {
+[[gnu::always_inline]] inline bool Node::FieldValue(FieldNameView fieldName,
+                                                    AttributeCursor& cursor,
+                                                    std::string_view& value) const {
     // A record reads its fields in the order it wrote them: the one at the cursor (at the first
-    // attribute of an element the cursor comes to) is the one.
-    if (const XmlTable* table = ReadTable(); table != nullptr && m_attributeRow == kNoRow) {
+    // attribute of an element the cursor comes to) is the one. A name given as an array is
+    // matched here, in blocks and without a call; every other case is FieldValueSearched's, which
+    // tries the attribute at the cursor first too.
+    const XmlTable* const table = ReadTable();
+    if (table != nullptr && m_attributeRow == kNoRow && fieldName.Readable() != 0) {
         const XmlRow& row = table->rows[m_row];
         const std::uint32_t next = cursor.m_element == &row ? cursor.m_nextIndex : 0;
-        if (next < row.attributeCount && row.kind == XmlRowKind::kElement && fieldName != nullptr) {
+        if (next < row.attributeCount && row.kind == XmlRowKind::kElement) {
             const XmlAttributeRow& attribute = table->attributes[row.firstAttribute + next];
-            if (FieldNameEquals(attribute.Name(), fieldName)) {
+            if (ArrayFieldNameEquals(attribute.Name(), fieldName)) {
                 cursor.m_element = &row;
                 cursor.m_next = nullptr;
                 cursor.m_nextIndex = next + 1;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace haldor::xml {
@@ -74,17 +76,56 @@ inline bool FieldNameEquals(const char* stored, const char16_t* name) {
     }
 }
 
-// The same for a stored name given with its length.
-inline bool FieldNameEquals(std::string_view stored, const char16_t* name) {
-    for (std::size_t i = 0;; ++i) {
-        const char16_t unit = name[i];
-        if (unit == u'\0' || unit == u':') {
-            return stored.size() == i;
+// Whether every byte of a stored name may stand in a field's base name as it is: ASCII other than
+// ':'. Read eight bytes at a time (the last word may overlap the one before).
+inline bool IsPlainFieldNameText(std::string_view stored) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto plain = [](std::uint64_t word) {
+        const std::uint64_t colons = word ^ (kOnes * ':');  // a zero byte where a ':' was
+        return ((word | ((colons - kOnes) & ~colons)) & kHighs) == 0;
+    };
+    const char* const bytes = stored.data();
+    const std::size_t size = stored.size();
+    if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80 || bytes[i] == ':') {
+                return false;
+            }
         }
-        if (unit >= 0x80 || i == stored.size() || static_cast<unsigned char>(stored[i]) != unit) {
+        return true;
+    }
+    if (size < 8) {
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, bytes, 4);
+        std::memcpy(&high, bytes + size - 4, 4);
+        return plain(low | std::uint64_t{high} << 32);
+    }
+    std::uint64_t word = 0;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+        std::memcpy(&word, bytes + at, 8);
+        if (!plain(word)) {
             return false;
         }
     }
+    std::memcpy(&word, bytes + size - 8, 8);
+    return plain(word);
+}
+
+// The same for a stored name given with its length. The name's units are read only while they
+// equal the stored bytes, and a stored name holds no NUL, so the comparison never reads past the
+// name's NUL.
+inline bool FieldNameEquals(std::string_view stored, const char16_t* name) {
+    const std::size_t length = stored.size();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (name[i] != static_cast<unsigned char>(stored[i])) {
+            return false;
+        }
+    }
+    // Equal units that are ':' or beyond ASCII would make a false match: the base name ends at
+    // the colon, and the UTF-8 form of such a unit differs from the byte it equals.
+    return (name[length] == u'\0' || name[length] == u':') && IsPlainFieldNameText(stored);
 }
 
 }  // namespace haldor::xml

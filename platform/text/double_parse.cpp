@@ -132,23 +132,26 @@ bool ReadExactOperands(std::basic_string_view<Char> span, std::size_t mantissaLe
 // A saved number's text read in one pass, when it is nothing but a number that ExactDecimal
 // reads: an optional minus, digits with an optional fraction (at most 19 digits in all), an
 // optional exponent of one to three digits. What it leaves, the general reading reads, to the
-// same value for every text this one takes.
+// same value for every text this one takes. Packed texts are read in their UTF-16 units.
+template <class Char>
 class PlainDoubleReader {
 public:
-    explicit PlainDoubleReader(std::string_view text)
+    explicit PlainDoubleReader(std::basic_string_view<Char> text)
         : m_at(text.data()), m_end(text.data() + text.size()) {}
 
     bool Read(double& value) {
         const bool negative = m_at != m_end && *m_at == '-';
         m_at += negative ? 1 : 0;
         // The digits before the point are mostly one; those after it are the long run.
-        const char* const start = m_at;
+        const Char* const start = m_at;
         ReadDigitsOneByOne();
         const auto integerDigits = static_cast<std::size_t>(m_at - start);
         std::size_t fractionDigits = 0;
         if (m_at != m_end && *m_at == '.') {
-            const char* const fraction = ++m_at;
-            ReadEightDigitRuns();
+            const Char* const fraction = ++m_at;
+            if constexpr (std::is_same_v<Char, char>) {
+                ReadEightDigitRuns();
+            }
             ReadDigitsOneByOne();
             fractionDigits = static_cast<std::size_t>(m_at - fraction);
         }
@@ -167,6 +170,8 @@ private:
     // reading.
     static constexpr std::size_t kMostDigits = 19;
 
+    static unsigned Unit(Char unit) { return static_cast<std::make_unsigned_t<Char>>(unit); }
+
     void ReadEightDigitRuns() {
         using namespace haldor::decimal_chunks;
         while (m_end - m_at >= 8) {
@@ -181,7 +186,7 @@ private:
 
     void ReadDigitsOneByOne() {
         for (; m_at != m_end; ++m_at) {
-            const unsigned digit = static_cast<unsigned char>(*m_at) - unsigned{'0'};
+            const unsigned digit = Unit(*m_at) - unsigned{'0'};
             if (digit > 9) {
                 return;
             }
@@ -205,7 +210,7 @@ private:
         }
         int magnitude = 0;
         for (std::size_t k = 0; k < length; ++k) {
-            const unsigned digit = static_cast<unsigned char>(m_at[k]) - unsigned{'0'};
+            const unsigned digit = Unit(m_at[k]) - unsigned{'0'};
             if (digit > 9) {
                 return false;
             }
@@ -216,8 +221,8 @@ private:
         return true;
     }
 
-    const char* m_at;
-    const char* const m_end;
+    const Char* m_at;
+    const Char* const m_end;
     std::uint64_t m_mantissa = 0;
 };
 
@@ -320,6 +325,9 @@ float Narrow(double value) {
 }  // namespace
 
 double ParseDouble(std::u16string_view text) {
+    if (double plain = 0.0; PlainDoubleReader(text).Read(plain)) {
+        return plain;
+    }
     return ReadDouble(text, true).value;
 }
 double ParseDouble(std::string_view text) {

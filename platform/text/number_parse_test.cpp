@@ -354,17 +354,23 @@ TEST(NumberParseTest, EightBitPlainIntegersReadAsTheGeneralReading) {
     }
 }
 
-// Plain decimal texts in 8-bit form are read in one pass; the UTF-16 form always takes the general
-// reading. Both must give the same value, sign and NaN-ness for the texts at the edges of the
-// one-pass form (which it takes or leaves), and for many random texts made of the characters of
-// numbers.
+// Plain decimal texts are read in one pass, in 8-bit and UTF-16 form alike; ParseWholeDouble
+// always takes the general reading. The forms must give the same value, sign and NaN-ness for the
+// texts at the edges of the one-pass form (which it takes or leaves), and for many random texts
+// made of the characters of numbers; a text that is one whole finite number must read as the
+// general reading reads it.
 TEST(NumberParseTest, EightBitDoublesReadAsTheGeneralReading) {
-    const auto expectSame = [](const std::string& text) {
+    const auto same = [](double a, double b) {
+        return (a == b && std::signbit(a) == std::signbit(b)) || (std::isnan(a) && std::isnan(b));
+    };
+    const auto expectSame = [&same](const std::string& text) {
+        const std::u16string utf16 = Utf8ToUtf16(text);
         const double narrow = ParseDouble(std::string_view(text));
-        const double wide = ParseDouble(Utf8ToUtf16(text));
-        ASSERT_TRUE((narrow == wide && std::signbit(narrow) == std::signbit(wide)) ||
-                    (std::isnan(narrow) && std::isnan(wide)))
-            << text << ": " << narrow << " against " << wide;
+        const double wide = ParseDouble(utf16);
+        ASSERT_TRUE(same(narrow, wide)) << text << ": " << narrow << " against " << wide;
+        if (const std::optional<double> general = ParseWholeDouble(utf16)) {
+            ASSERT_TRUE(same(wide, *general)) << text << ": " << wide << " against " << *general;
+        }
     };
     const char* edges[] = {
         "", "-", "+", ".", "-.", "e5", ".e5", "0", "-0", "-0.0", "0.", ".5", "5.", "+1.5", " 1.5",
