@@ -17,6 +17,7 @@
 // floating-point number read as a double and narrowed.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -54,27 +55,29 @@ private:
 };
 
 // Calls `visit(key, value)` for every piece of `text` cut at `separator`, in text order, in one
-// pass over the text. The views point into `text`. The empty text is one empty piece.
+// pass over the text: a key is short, so its units are read one by one up to its colon, and the
+// value is then searched for its end (for UTF-8 by the library's vectorised search). The views
+// point into `text`. The empty text is one empty piece.
 template <class Char, class Visit>
 void ForEachPackedPair(std::basic_string_view<Char> text, WCHAR separator, Visit&& visit) {
-    constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
-    std::size_t start = 0;
-    std::size_t colon = kNone;
-    for (std::size_t at = 0;; ++at) {
-        if (at == text.size() || static_cast<WCHAR>(text[at]) == separator) {
-            if (colon == kNone) {
-                visit(text.substr(start, at - start), std::basic_string_view<Char>());
-            } else {
-                visit(text.substr(start, colon - start), text.substr(colon + 1, at - colon - 1));
-            }
-            if (at == text.size()) {
-                return;
-            }
-            start = at + 1;
-            colon = kNone;
-        } else if (text[at] == Char{':'} && colon == kNone) {
-            colon = at;
+    using View = std::basic_string_view<Char>;
+    const auto cut = static_cast<Char>(separator);  // ASCII, as every separator
+    for (std::size_t start = 0;;) {
+        std::size_t at = start;
+        while (at < text.size() && text[at] != cut && text[at] != Char{':'}) {
+            ++at;
         }
+        std::size_t end = at;
+        if (at < text.size() && text[at] == Char{':'}) {
+            end = std::min(text.find(cut, at + 1), text.size());
+            visit(text.substr(start, at - start), text.substr(at + 1, end - at - 1));
+        } else {
+            visit(text.substr(start, at - start), View());
+        }
+        if (end == text.size()) {
+            return;
+        }
+        start = end + 1;
     }
 }
 
