@@ -183,8 +183,10 @@ void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separato
     std::size_t next = 0;
     text.Visit([&](auto view) {
         ForEachPackedPair(view, separator, [&](auto key, auto value) {
-            for (std::size_t tried = 0; tried < fields.size(); ++tried) {
-                const std::size_t index = (next + tried) % fields.size();
+            for (std::size_t tried = 0, index = next; tried < fields.size(); ++tried, ++index) {
+                if (index >= fields.size()) {
+                    index = 0;
+                }
                 const PackedField<Record>& field = fields[index];
                 if (PackedKeyEquals(field.key, key)) {
                     std::visit([&](auto member) { ReadPackedValue(value, record.*member); },
