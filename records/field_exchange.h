@@ -154,19 +154,28 @@ void WriteRecordFields(CXMLSerializeNode& node, Record& record,
     }
 }
 
+// Whether the last group of packed attributes read on this thread had its packed form. The
+// records of a document are read one after another, and a saved document holds every group in
+// the form of the mode it was written in, so the next record's first group likely has it too.
+inline bool& LastGroupWasPacked() {
+    thread_local bool packed = false;
+    return packed;
+}
+
 // Reads the fields with the result of reading them in table order, in the order a saved
 // element holds them: the single attributes of a group stand where its packed attribute stands
 // in the other mode, so a group whose packed attribute is there is read from that alone, without
 // looking for single attributes it replaces. Which form a group has is guessed from the group
-// before it (the first group: from its first single attribute); a wrong guess costs lookups,
-// never a value: single attributes put off are read once the packed attribute proves missing.
+// before it (the first group: from the last group read on this thread, see LastGroupWasPacked,
+// and when that was single from its first single attribute); a wrong guess costs lookups, never
+// a value: single attributes put off are read once the packed attribute proves missing.
 template <class Record>
 void ReadRecordFields(CXMLSerializeNode& node, Record& record,
                       std::span<const RecordField<Record>> fields) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t groupStart = 0;  // the first entry after the last packed attribute
     std::size_t probed = kNone;  // the single attribute the group's form was guessed from
-    bool packedLikely = false;
+    bool packedLikely = LastGroupWasPacked();
     bool guessed = false;  // whether the current group's form was guessed
     bool putOff = false;   // whether its single attributes were put off
     // The group's single attributes put off, before entry `end`: those the packed text decides
@@ -221,6 +230,7 @@ void ReadRecordFields(CXMLSerializeNode& node, Record& record,
     if (putOff) {
         readPutOff(fields.size(), false);
     }
+    LastGroupWasPacked() = packedLikely;
 }
 
 }  // namespace field_exchange

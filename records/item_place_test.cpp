@@ -487,6 +487,32 @@ TEST(ItemPlaceTest, PartialBoundsTextsReadFromZeros) {
     EXPECT_EQ(Bounds(record), (std::vector<float>{0, 0, 1, 0, 0, 2}));
 }
 
+// A record's first group is guessed to have the form of the group read last; whichever form
+// that was, an element reads the same.
+TEST(ItemPlaceTest, AnElementReadsTheSameWhicheverFormTheRecordReadBeforeItHad) {
+    const std::vector<const char16_t*> elements{
+        u"pos_left=\"0.5\" pos_top=\"0.25\" crop_left=\"0.125\" offset_x=\"2\"",
+        u"pos=\"l:0.5|t:0.25\" crop=\"l:0.125\" offset=\"x:2\"",
+        u"pos_left=\"0.75\" pos=\"t:0.25\" crop_left=\"0.125\"",
+        u"pos=\"t:0.25\" pos_left=\"0.75\" crop=\"\" offset_x=\"3\"",
+        u"crop_left=\"0.125\" rotate=\"z:4\"",
+        u"",
+    };
+    const std::vector<const char16_t*> before{u"pos_left=\"1\" offset_x=\"1\"",
+                                              u"pos=\"l:1\" offset=\"x:1\""};
+    for (const char16_t* element : elements) {
+        std::vector<std::vector<std::string>> reads;
+        for (const char16_t* earlier : before) {
+            P previous = Sampled();
+            Read(Element(earlier), previous);
+            P record = Sampled();
+            Read(Element(element), record);
+            reads.push_back(Values(record));
+        }
+        EXPECT_EQ(reads[0], reads[1]) << Narrow(element);
+    }
+}
+
 // Packed attributes are parsed from the document's own text: characters beyond ASCII, written
 // as themselves or as references, read as the UTF-16 text of the attribute does, wherever the
 // attribute stands in the element and whichever form the group before it had.
