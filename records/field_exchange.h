@@ -7,36 +7,64 @@
 // one, whose keys then decide every field of the group.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
 #include "common/xml/serialize_node.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
+#include "records/packed_text.h"
+
+// Reading: the text of the attribute `name` of the node's element as the document stores it
+// (UTF-8, see PackedText); none when the attribute is absent. The view lives as long as the
+// document is unchanged. An attribute `likelyThere` is looked up where the node's attribute
+// lookups stand, and they go on after it; one likely absent is looked up on its own, which
+// rules out an absent name at once and leaves the node's lookups where they stand. Either finds
+// the same attribute.
+inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNode& node,
+                                                           const WCHAR* name, bool likelyThere,
+                                                           std::string& storage) {
+    if (!likelyThere) {
+        haldor::xml::AttributeCursor ownLookup;
+        std::string_view text;
+        if (!node.node.FieldValue(name, ownLookup, text)) {
+            return std::nullopt;
+        }
+        return text;
+    }
+    const CXMLSerializeNode attribute = node.GetChild(name, NODE_ATTRIBUTE, false);
+    if (!attribute.node) {
+        return std::nullopt;
+    }
+    return attribute.node.TextUtf8(storage);
+}
 
 // Saving writes the text `format` gives, when `write`. Reading hands `parse` the attribute's
-// text (empty when the attribute is empty); without the attribute it hands it the empty text
-// when `parseWhenAbsent`, and otherwise leaves the group as the single attributes set it:
-// formatting those values and parsing them again would give them back.
+// text (a PackedText, empty when the attribute is empty); without the attribute it hands it the
+// empty text when `parseWhenAbsent`, and otherwise leaves the group as the single attributes set
+// it: formatting those values and parsing them again would give them back. `likelyThere` tells
+// how to look the attribute up (LoadedAttributeText).
 template <class Format, class Parse>
 void ExchangePacked(CXMLSerializeNode& node, const WCHAR* name, bool write, bool parseWhenAbsent,
-                    Format format, Parse parse) {
-    CString text;
+                    Format format, Parse parse, bool likelyThere = true) {
     if (!node.loading) {
         if (write) {
+            CString text;
             format(text);
             node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
         }
         return;
     }
-    CXMLSerializeNode attribute = node.GetChild(name, NODE_ATTRIBUTE, false);
-    if (attribute.node) {
-        attribute.ExchangeString(text);
-    } else if (!parseWhenAbsent) {
-        return;
+    std::string storage;
+    const std::optional<std::string_view> text =
+        LoadedAttributeText(node, name, likelyThere, storage);
+    if (text || parseWhenAbsent) {
+        parse(PackedText(text.value_or(std::string_view())));
     }
-    parse(text.GetString());
 }
 
 enum class FieldForm {
@@ -68,7 +96,7 @@ template <class Record>
 struct PackedAttribute {
     const char16_t* name;
     void (Record::*format)(CString& text) const;
-    void (Record::*parse)(const WCHAR* text);
+    void (Record::*parse)(PackedText text);
     bool onlyForm = false;
 };
 
@@ -107,7 +135,7 @@ void WriteRecordFields(CXMLSerializeNode& node, Record& record,
         if (const auto* packed = std::get_if<PackedAttribute<Record>>(&entry)) {
             ExchangePacked(
                 node, packed->name, packed->onlyForm || node.mode == 1, packed->onlyForm,
-                [&](CString& text) { (record.*packed->format)(text); }, [](const WCHAR*) {});
+                [&](CString& text) { (record.*packed->format)(text); }, [](PackedText) {});
             continue;
         }
         const auto& field = std::get<AttributeField<Record>>(entry);
@@ -126,19 +154,28 @@ void WriteRecordFields(CXMLSerializeNode& node, Record& record,
     }
 }
 
+// Whether the last group of packed attributes read on this thread had its packed form. The
+// records of a document are read one after another, and a saved document holds every group in
+// the form of the mode it was written in, so the next record's first group likely has it too.
+inline bool& LastGroupWasPacked() {
+    thread_local bool packed = false;
+    return packed;
+}
+
 // Reads the fields with the result of reading them in table order, in the order a saved
 // element holds them: the single attributes of a group stand where its packed attribute stands
 // in the other mode, so a group whose packed attribute is there is read from that alone, without
 // looking for single attributes it replaces. Which form a group has is guessed from the group
-// before it (the first group: from its first single attribute); a wrong guess costs lookups,
-// never a value: single attributes put off are read once the packed attribute proves missing.
+// before it (the first group: from the last group read on this thread, see LastGroupWasPacked,
+// and when that was single from its first single attribute); a wrong guess costs lookups, never
+// a value: single attributes put off are read once the packed attribute proves missing.
 template <class Record>
 void ReadRecordFields(CXMLSerializeNode& node, Record& record,
                       std::span<const RecordField<Record>> fields) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t groupStart = 0;  // the first entry after the last packed attribute
     std::size_t probed = kNone;  // the single attribute the group's form was guessed from
-    bool packedLikely = false;
+    bool packedLikely = LastGroupWasPacked();
     bool guessed = false;  // whether the current group's form was guessed
     bool putOff = false;   // whether its single attributes were put off
     // The group's single attributes put off, before entry `end`: those the packed text decides
@@ -154,17 +191,17 @@ void ReadRecordFields(CXMLSerializeNode& node, Record& record,
     };
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (const auto* packed = std::get_if<PackedAttribute<Record>>(&fields[i])) {
-            CXMLSerializeNode attribute = node.GetChild(packed->name, NODE_ATTRIBUTE, false);
-            const bool there = static_cast<bool>(attribute.node);
+            // A group whose single attributes were found is not likely to have its packed one.
+            const bool likelyThere = !guessed || putOff;
+            std::string storage;
+            const std::optional<std::string_view> text =
+                LoadedAttributeText(node, packed->name, likelyThere, storage);
+            const bool there = text.has_value();
             if (putOff) {
                 readPutOff(i, there);
             }
-            CString text;
-            if (there) {
-                attribute.ExchangeString(text);
-            }
             if (there || packed->onlyForm) {
-                (record.*packed->parse)(text.GetString());
+                (record.*packed->parse)(PackedText(text.value_or(std::string_view())));
             }
             if (!packed->onlyForm) {
                 packedLikely = there;
@@ -193,6 +230,7 @@ void ReadRecordFields(CXMLSerializeNode& node, Record& record,
     if (putOff) {
         readPutOff(fields.size(), false);
     }
+    LastGroupWasPacked() = packedLikely;
 }
 
 }  // namespace field_exchange

@@ -89,7 +89,7 @@ void FormatRectF(const RectF& rect, CString& text) {
     FormatPackedText(rect, kRectFields, kPackedSeparator, text);
 }
 
-void ParseRectF(RectF& rect, const WCHAR* text) {
+void ParseRectF(RectF& rect, PackedText text) {
     ParsePackedText(rect, kRectFields, kPackedSeparator, text);
 }
 
@@ -97,7 +97,7 @@ void FormatPointF(const PointF& point, CString& text) {
     FormatPackedText(point, kPointFields, kPackedSeparator, text);
 }
 
-void ParsePointF(PointF& point, const WCHAR* text) {
+void ParsePointF(PointF& point, PackedText text) {
     ParsePackedText(point, kPointFields, kPackedSeparator, text);
 }
 
@@ -105,7 +105,7 @@ void CVideoItemPlace::FormatPosition(CString& text) const {
     FormatPackedText(*this, kPositionFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParsePosition(const WCHAR* text) {
+void CVideoItemPlace::ParsePosition(PackedText text) {
     ParsePackedText(*this, kPositionFields, kPackedSeparator, text);
 }
 
@@ -113,7 +113,7 @@ void CVideoItemPlace::FormatCrop(CString& text) const {
     FormatPackedText(*this, kCropFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseCrop(const WCHAR* text) {
+void CVideoItemPlace::ParseCrop(PackedText text) {
     ParsePackedText(*this, kCropFields, kPackedSeparator, text);
 }
 
@@ -121,7 +121,7 @@ void CVideoItemPlace::FormatOffset(CString& text) const {
     FormatPackedText(*this, kOffsetFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseOffset(const WCHAR* text) {
+void CVideoItemPlace::ParseOffset(PackedText text) {
     ParsePackedText(*this, kOffsetFields, kPackedSeparator, text);
 }
 
@@ -129,7 +129,7 @@ void CVideoItemPlace::FormatRotate(CString& text) const {
     FormatPackedText(*this, kRotateFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseRotate(const WCHAR* text) {
+void CVideoItemPlace::ParseRotate(PackedText text) {
     ParsePackedText(*this, kRotateFields, kPackedSeparator, text);
 }
 
@@ -137,7 +137,7 @@ void CVideoItemPlace::FormatChromaRgbConfig(CString& text) const {
     FormatPackedText(*this, kChromaRgbFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseChromaRgbConfig(const WCHAR* text) {
+void CVideoItemPlace::ParseChromaRgbConfig(PackedText text) {
     ParsePackedText(*this, kChromaRgbFields, kPackedSeparator, text);
 }
 
@@ -145,7 +145,7 @@ void CVideoItemPlace::FormatColorCorrection(CString& text) const {
     FormatPackedText(*this, kColorCorrectionFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseColorCorrection(const WCHAR* text) {
+void CVideoItemPlace::ParseColorCorrection(PackedText text) {
     ParsePackedText(*this, kColorCorrectionFields, kPackedSeparator, text);
 }
 
@@ -153,7 +153,7 @@ void CVideoItemPlace::FormatChromaKeyConfig(CString& text) const {
     FormatPackedText(*this, kChromaKeyFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseChromaKeyConfig(const WCHAR* text) {
+void CVideoItemPlace::ParseChromaKeyConfig(PackedText text) {
     ParsePackedText(*this, kChromaKeyFields, kPackedSeparator, text);
 }
 
@@ -161,7 +161,7 @@ void CVideoItemPlace::FormatColorKeyConfig(CString& text) const {
     FormatPackedText(*this, kColorKeyFields, kPackedSeparator, text);
 }
 
-void CVideoItemPlace::ParseColorKeyConfig(const WCHAR* text) {
+void CVideoItemPlace::ParseColorKeyConfig(PackedText text) {
     ParsePackedText(*this, kColorKeyFields, kPackedSeparator, text);
 }
 
@@ -169,6 +169,6 @@ void CVideoItemPlace::FormatPanConfig(CString& text) const {
     FormatPackedText(*this, kPanFields, kPanSeparator, text);
 }
 
-void CVideoItemPlace::ParsePanConfig(const WCHAR* text) {
+void CVideoItemPlace::ParsePanConfig(PackedText text) {
     ParsePackedText(*this, kPanFields, kPanSeparator, text);
 }

@@ -22,8 +22,8 @@ struct PointF {
 // "l:%.9e|t:%.9e|r:%.9e|b:%.9e"; parsing starts from four zeros. `text` is replaced; a null
 // text to parse is the empty text.
 void FormatRectF(const RectF& rect, CString& text);
-void ParseRectF(RectF& rect, const WCHAR* text);
+void ParseRectF(RectF& rect, PackedText text);
 
 // "x:%.9e|y:%.9e"; parsing starts from two zeros.
 void FormatPointF(const PointF& point, CString& text);
-void ParsePointF(PointF& point, const WCHAR* text);
+void ParsePointF(PointF& point, PackedText text);

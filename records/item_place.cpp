@@ -108,10 +108,11 @@ CVideoItemPlace::CVideoItemPlace() {
 bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
     ExchangeOwnFields(node);
     if (node.loading) {
-        CXMLSerializeNode file = node.GetChild(u"File", NODE_ATTRIBUTE, false);
-        CString text;
-        if (file.node && file.ExchangeString(text)) {
-            TakeShowPosition(ShowPositionOfFileText(text.GetString()));
+        std::string storage;
+        const std::optional<std::string_view> text =
+            LoadedAttributeText(node, u"File", false, storage);
+        if (text && !text->empty()) {
+            TakeShowPosition(ShowPositionOfFileText(PackedText(*text)));
         }
     }
     return true;
@@ -141,14 +142,15 @@ void CVideoItemPlace::ExchangeOwnFields(CXMLSerializeNode& node) {
     const GUID currentId = id;
     node.ExchangeField(u"id", NODE_ATTRIBUTE, id, currentId);
 
+    // The bounds are written only when set, so they are seldom there.
     ExchangePacked(
         node, u"pos_bounds", !IsZero(pos_bounds), true,
         [&](CString& text) { FormatRectF(pos_bounds, text); },
-        [&](const WCHAR* text) { ParseRectF(pos_bounds, text); });
+        [&](PackedText text) { ParseRectF(pos_bounds, text); }, false);
     ExchangePacked(
         node, u"size_bounds", !IsZero(size_bounds), true,
         [&](CString& text) { FormatPointF(size_bounds, text); },
-        [&](const WCHAR* text) { ParsePointF(size_bounds, text); });
+        [&](PackedText text) { ParsePointF(size_bounds, text); }, false);
 }
 
 void SwapItemPlaces(CVideoItemPlace& a, CVideoItemPlace& b) {

@@ -43,23 +43,23 @@ public:
     // The packed texts of the groups (formats in item_packed_texts.cpp). Format replaces `text`;
     // Parse sets the group from `text` (null is the empty text).
     void FormatPosition(CString& text) const;  // "l:%.9e|t:%.9e|r:%.9e|b:%.9e" of pos_*
-    void ParsePosition(const WCHAR* text);
+    void ParsePosition(PackedText text);
     void FormatCrop(CString& text) const;  // the same of crop_*
-    void ParseCrop(const WCHAR* text);
+    void ParseCrop(PackedText text);
     void FormatOffset(CString& text) const;  // "x:%.9e|y:%.9e"
-    void ParseOffset(const WCHAR* text);
+    void ParseOffset(PackedText text);
     void FormatRotate(CString& text) const;  // "x:%d|y:%d|z:%d|canvas:%d"
-    void ParseRotate(const WCHAR* text);
+    void ParseRotate(PackedText text);
     void FormatChromaRgbConfig(CString& text) const;  // "primary:%d|thresh:%d|balance:%d"
-    void ParseChromaRgbConfig(const WCHAR* text);
+    void ParseChromaRgbConfig(PackedText text);
     void FormatColorCorrection(CString& text) const;  // "br:%d|c:%d|hue:%d|sat:%d|dr:%d"
-    void ParseColorCorrection(const WCHAR* text);
+    void ParseColorCorrection(PackedText text);
     void FormatChromaKeyConfig(CString& text) const;  // "hue:%d|rang:%d|ranga:%d|br:%d|sat:%d"
-    void ParseChromaKeyConfig(const WCHAR* text);
+    void ParseChromaKeyConfig(PackedText text);
     void FormatColorKeyConfig(CString& text) const;  // "rgb:%d|rang:%d|ranga:%d"
-    void ParseColorKeyConfig(const WCHAR* text);
+    void ParseColorKeyConfig(PackedText text);
     void FormatPanConfig(CString& text) const;  // "R:%.9e&la:%.9e&fi:%.9e"
-    void ParsePanConfig(const WCHAR* text);
+    void ParsePanConfig(PackedText text);
 
     // Position on the canvas, where the whole canvas is 0, 0, 1, 1.
     float pos_left = 0;

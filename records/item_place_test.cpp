@@ -487,5 +487,66 @@ TEST(ItemPlaceTest, PartialBoundsTextsReadFromZeros) {
     EXPECT_EQ(Bounds(record), (std::vector<float>{0, 0, 1, 0, 0, 2}));
 }
 
+// A record's first group is guessed to have the form of the group read last; whichever form
+// that was, an element reads the same.
+TEST(ItemPlaceTest, AnElementReadsTheSameWhicheverFormTheRecordReadBeforeItHad) {
+    const std::vector<const char16_t*> elements{
+        u"pos_left=\"0.5\" pos_top=\"0.25\" crop_left=\"0.125\" offset_x=\"2\"",
+        u"pos=\"l:0.5|t:0.25\" crop=\"l:0.125\" offset=\"x:2\"",
+        u"pos_left=\"0.75\" pos=\"t:0.25\" crop_left=\"0.125\"",
+        u"pos=\"t:0.25\" pos_left=\"0.75\" crop=\"\" offset_x=\"3\"",
+        u"crop_left=\"0.125\" rotate=\"z:4\"",
+        u"",
+    };
+    const std::vector<const char16_t*> before{u"pos_left=\"1\" offset_x=\"1\"",
+                                              u"pos=\"l:1\" offset=\"x:1\""};
+    for (const char16_t* element : elements) {
+        std::vector<std::vector<std::string>> reads;
+        for (const char16_t* earlier : before) {
+            P previous = Sampled();
+            Read(Element(earlier), previous);
+            P record = Sampled();
+            Read(Element(element), record);
+            reads.push_back(Values(record));
+        }
+        EXPECT_EQ(reads[0], reads[1]) << Narrow(element);
+    }
+}
+
+// Packed attributes are parsed from the document's own text: characters beyond ASCII, written
+// as themselves or as references, read as the UTF-16 text of the attribute does, wherever the
+// attribute stands in the element and whichever form the group before it had.
+TEST(ItemPlaceTest, APackedAttributeReadsAsTheParseOfItsText) {
+    struct Case {
+        const char16_t* attributes;
+        const char16_t* posText;  // what the pos group parses from, as UTF-16
+        const char16_t* boundsText;
+    };
+    const std::vector<Case> cases{
+        {u"pos=\"l:0.5\u00e9|t:&#x20ac;1|r:1e1|b:\U0001F6002\"",
+         u"l:0.5\u00e9|t:\u20ac1|r:1e1|b:\U0001F6002", u""},
+        {u"pos_bounds=\"r:1|b:2\" pos_left=\"0.1\" pos=\"t:0.25&#233;|\u00e9:3\"",
+         u"t:0.25\u00e9|\u00e9:3", u"r:1|b:2"},
+        {u"pos_left=\"0.1\" crop_left=\"1\" pos=\"r:3\" pos_bounds=\"l:\u00e97|t:7\"", u"r:3",
+         u"l:\u00e97|t:7"},
+    };
+    for (const Case& c : cases) {
+        P record = Sampled();
+        Read(Element(c.attributes), record);
+        P expected = Sampled();
+        expected.ParsePosition(c.posText);
+        ParseRectF(expected.pos_bounds, c.boundsText);
+        EXPECT_EQ(
+            (std::vector<float>{record.pos_left, record.pos_top, record.pos_right,
+                                record.pos_bottom, record.pos_bounds.left, record.pos_bounds.top,
+                                record.pos_bounds.right, record.pos_bounds.bottom}),
+            (std::vector<float>{expected.pos_left, expected.pos_top, expected.pos_right,
+                                expected.pos_bottom, expected.pos_bounds.left,
+                                expected.pos_bounds.top, expected.pos_bounds.right,
+                                expected.pos_bounds.bottom}))
+            << Narrow(c.attributes);
+    }
+}
+
 }  // namespace
 }  // namespace item_place_test

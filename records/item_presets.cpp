@@ -3,20 +3,16 @@
 #include <new>
 
 #include "platform/base/guid_text.h"
+#include "records/field_exchange.h"
 
 namespace {
 
 // A rectangle as its packed text in every mode; reading parses the attribute's text, the empty
 // text when it is absent.
 void ExchangeRectangle(CXMLSerializeNode& node, const WCHAR* name, RectF& rect) {
-    CString text;
-    if (!node.loading) {
-        FormatRectF(rect, text);
-    }
-    node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
-    if (node.loading) {
-        ParseRectF(rect, text);
-    }
+    ExchangePacked(
+        node, name, true, true, [&](CString& text) { FormatRectF(rect, text); },
+        [&](PackedText text) { ParseRectF(rect, text); });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "records/packed_text.h"
 
+#include <string>
+
 #include "platform/text/number_parse.h"
 
 INT ReadPackedInt32(std::u16string_view value) {
@@ -21,6 +23,33 @@ float ReadPackedFloat(std::u16string_view value) {
         ++ascii;
     }
     return ParseFloat(value.substr(0, ascii));
+}
+
+// UTF-8 text reads as its UTF-16 form does (platform/text/number_parse.h), and its readers take
+// the plain decimal forms a save writes in one pass.
+INT ReadPackedInt32(std::string_view value) {
+    return ParseLong(value, 10);
+}
+
+INT64 ReadPackedInt64(std::string_view value) {
+    return ParseInt64(value, 10);
+}
+
+DWORD ReadPackedUInt32(std::string_view value) {
+    // The unsigned 32-bit reader takes UTF-16 only. The number is ASCII, so the widened ASCII
+    // start of the value reads as the whole value would.
+    std::u16string wide;
+    for (const char unit : value) {
+        if (static_cast<unsigned char>(unit) >= 0x80) {
+            break;
+        }
+        wide.push_back(static_cast<char16_t>(unit));
+    }
+    return ReadPackedUInt32(std::u16string_view(wide));
+}
+
+float ReadPackedFloat(std::string_view value) {
+    return ParseFloat(value);
 }
 
 void AppendPackedValue(CString& text, INT value) {

@@ -17,10 +17,12 @@
 // floating-point number read as a double and narrowed.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "platform/base/types.h"
@@ -29,32 +31,70 @@
 // The separator of most groups.
 constexpr WCHAR kPackedSeparator = u'|';
 
-// Calls `visit(key, value)` for every piece of `text` cut at `separator`, in text order. The
-// views point into `text`. A null text is the empty text, which is one empty piece.
-template <class Visit>
-void ForEachPackedPair(const WCHAR* text, WCHAR separator, Visit&& visit) {
-    std::u16string_view rest = text != nullptr ? std::u16string_view(text) : std::u16string_view();
-    for (;;) {
-        const std::size_t end = rest.find(separator);
-        const std::u16string_view piece = rest.substr(0, end);
-        const std::size_t colon = piece.find(u':');
-        if (colon == std::u16string_view::npos) {
-            visit(piece, std::u16string_view());
-        } else {
-            visit(piece.substr(0, colon), piece.substr(colon + 1));
+// A packed text to parse: UTF-16, as the property interface hands it, or UTF-8, as a loaded
+// document stores it, read without converting it. Both forms read alike: separators, keys and
+// numbers are ASCII, and no code unit of a UTF-8 sequence beyond ASCII is. A null text is the
+// empty text.
+class PackedText {
+public:
+    PackedText(const WCHAR* text)  // NOLINT: a UTF-16 text is a packed text
+        : m_text(text != nullptr ? std::u16string_view(text) : std::u16string_view()) {}
+    // The text up to its first NUL, as its C string would be.
+    PackedText(const CString& text)  // NOLINT: as the UTF-16 text
+        : PackedText(text.GetString()) {}
+    explicit PackedText(std::string_view utf8) : m_text(utf8) {}
+
+    // `visit`(the text as a std::u16string_view or a std::string_view).
+    template <class Visitor>
+    decltype(auto) Visit(Visitor&& visit) const {
+        return std::visit(std::forward<Visitor>(visit), m_text);
+    }
+
+private:
+    std::variant<std::u16string_view, std::string_view> m_text;
+};
+
+// Calls `visit(key, value)` for every piece of `text` cut at `separator`, in text order, in one
+// pass over the text: a key is short, so its units are read one by one up to its colon, and the
+// value is then searched for its end (for UTF-8 by the library's vectorised search). The views
+// point into `text`. The empty text is one empty piece.
+template <class Char, class Visit>
+void ForEachPackedPair(std::basic_string_view<Char> text, WCHAR separator, Visit&& visit) {
+    using View = std::basic_string_view<Char>;
+    const auto cut = static_cast<Char>(separator);  // ASCII, as every separator
+    for (std::size_t start = 0;;) {
+        std::size_t at = start;
+        while (at < text.size() && text[at] != cut && text[at] != Char{':'}) {
+            ++at;
         }
-        if (end == std::u16string_view::npos) {
+        std::size_t end = at;
+        if (at < text.size() && text[at] == Char{':'}) {
+            end = std::min(text.find(cut, at + 1), text.size());
+            visit(text.substr(start, at - start), text.substr(at + 1, end - at - 1));
+        } else {
+            visit(text.substr(start, at - start), View());
+        }
+        if (end == text.size()) {
             return;
         }
-        rest.remove_prefix(end + 1);
+        start = end + 1;
     }
 }
 
-// Whether the table key `tableKey` (NUL-terminated) is exactly `key`, compared without
+// The same for a NUL-terminated UTF-16 text; a null text is the empty text.
+template <class Visit>
+void ForEachPackedPair(const WCHAR* text, WCHAR separator, Visit&& visit) {
+    ForEachPackedPair(text != nullptr ? std::u16string_view(text) : std::u16string_view(),
+                      separator, std::forward<Visit>(visit));
+}
+
+// Whether the table key `tableKey` (NUL-terminated, ASCII) is exactly `key`, compared without
 // measuring the table key first.
-inline bool PackedKeyEquals(const char16_t* tableKey, std::u16string_view key) {
-    for (const char16_t unit : key) {
-        if (*tableKey != unit || unit == u'\0') {
+template <class Char>
+bool PackedKeyEquals(const char16_t* tableKey, std::basic_string_view<Char> key) {
+    for (const Char unit : key) {
+        const auto wide = static_cast<std::make_unsigned_t<Char>>(unit);
+        if (*tableKey != wide || wide == 0) {
             return false;
         }
         ++tableKey;
@@ -62,22 +102,30 @@ inline bool PackedKeyEquals(const char16_t* tableKey, std::u16string_view key) {
     return *tableKey == u'\0';
 }
 
-// The value readers of packed texts.
+// The value readers of packed texts, for either form.
 INT ReadPackedInt32(std::u16string_view value);
 INT64 ReadPackedInt64(std::u16string_view value);
 DWORD ReadPackedUInt32(std::u16string_view value);
 float ReadPackedFloat(std::u16string_view value);
+INT ReadPackedInt32(std::string_view value);
+INT64 ReadPackedInt64(std::string_view value);
+DWORD ReadPackedUInt32(std::string_view value);
+float ReadPackedFloat(std::string_view value);
 
-inline void ReadPackedValue(std::u16string_view value, INT& field) {
+template <class Char>
+void ReadPackedValue(std::basic_string_view<Char> value, INT& field) {
     field = ReadPackedInt32(value);
 }
-inline void ReadPackedValue(std::u16string_view value, INT64& field) {
+template <class Char>
+void ReadPackedValue(std::basic_string_view<Char> value, INT64& field) {
     field = ReadPackedInt64(value);
 }
-inline void ReadPackedValue(std::u16string_view value, DWORD& field) {
+template <class Char>
+void ReadPackedValue(std::basic_string_view<Char> value, DWORD& field) {
     field = ReadPackedUInt32(value);
 }
-inline void ReadPackedValue(std::u16string_view value, float& field) {
+template <class Char>
+void ReadPackedValue(std::basic_string_view<Char> value, float& field) {
     field = ReadPackedFloat(value);
 }
 
@@ -115,10 +163,10 @@ void FormatPackedText(const Record& record, PackedFields<Record> fields, WCHAR s
 }
 
 // Sets the group's fields of `record` from `text` by the parsing rules above; a key of no field
-// is handed to `otherKey(key, value)`.
+// is handed to `otherKey(key, value)` (views of the text's own form).
 template <class Record, class OtherKey>
-void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
-                     const WCHAR* text, OtherKey&& otherKey) {
+void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator, PackedText text,
+                     OtherKey&& otherKey) {
     for (const PackedField<Record>& field : fields) {
         if (field.start) {
             std::visit(
@@ -133,25 +181,28 @@ void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separato
     // field of the key before it and, for such a text, hits at once. The keys of a table differ,
     // so where it starts does not change which field a key sets.
     std::size_t next = 0;
-    ForEachPackedPair(text, separator, [&](std::u16string_view key, std::u16string_view value) {
-        for (std::size_t tried = 0; tried < fields.size(); ++tried) {
-            const std::size_t index = (next + tried) % fields.size();
-            const PackedField<Record>& field = fields[index];
-            if (PackedKeyEquals(field.key, key)) {
-                std::visit([&](auto member) { ReadPackedValue(value, record.*member); },
-                           field.field);
-                next = index + 1;
-                return;
+    text.Visit([&](auto view) {
+        ForEachPackedPair(view, separator, [&](auto key, auto value) {
+            for (std::size_t tried = 0, index = next; tried < fields.size(); ++tried, ++index) {
+                if (index >= fields.size()) {
+                    index = 0;
+                }
+                const PackedField<Record>& field = fields[index];
+                if (PackedKeyEquals(field.key, key)) {
+                    std::visit([&](auto member) { ReadPackedValue(value, record.*member); },
+                               field.field);
+                    next = index + 1;
+                    return;
+                }
             }
-        }
-        otherKey(key, value);
+            otherKey(key, value);
+        });
     });
 }
 
 // The same, unknown keys ignored.
 template <class Record>
 void ParsePackedText(Record& record, PackedFields<Record> fields, WCHAR separator,
-                     const WCHAR* text) {
-    ParsePackedText(record, fields, separator, text,
-                    [](std::u16string_view, std::u16string_view) {});
+                     PackedText text) {
+    ParsePackedText(record, fields, separator, text, [](auto, auto) {});
 }

@@ -74,9 +74,10 @@ constexpr std::array<PackedField<SourcePlace>, 7> kEyeTrackerFields{{
 }};
 
 // The show position piece of a file-playback text, which is no field of the source.
-void ReadShowPositionPiece(std::u16string_view key, std::u16string_view value,
+template <class Char>
+void ReadShowPositionPiece(std::basic_string_view<Char> key, std::basic_string_view<Char> value,
                            std::optional<INT>& position) {
-    if (key == u"shwpos") {
+    if (PackedKeyEquals(u"shwpos", key)) {
         position = ReadPackedInt32(value);
     }
 }
@@ -87,20 +88,20 @@ void CVideoSourcePlace::FormatFileSettings(CString& text) const {
     FormatPackedText(*this, kFileFields, kPackedSeparator, text);
 }
 
-void CVideoSourcePlace::ParseFileSettings(const WCHAR* text) {
+void CVideoSourcePlace::ParseFileSettings(PackedText text) {
     fileShowPosition.reset();
-    ParsePackedText(*this, kFileFields, kPackedSeparator, text,
-                    [this](std::u16string_view key, std::u16string_view value) {
-                        ReadShowPositionPiece(key, value, fileShowPosition);
-                    });
+    ParsePackedText(*this, kFileFields, kPackedSeparator, text, [this](auto key, auto value) {
+        ReadShowPositionPiece(key, value, fileShowPosition);
+    });
 }
 
-std::optional<INT> ShowPositionOfFileText(const WCHAR* text) {
+std::optional<INT> ShowPositionOfFileText(PackedText text) {
     std::optional<INT> position;
-    ForEachPackedPair(text, kPackedSeparator,
-                      [&](std::u16string_view key, std::u16string_view value) {
-                          ReadShowPositionPiece(key, value, position);
-                      });
+    text.Visit([&](auto view) {
+        ForEachPackedPair(view, kPackedSeparator, [&](auto key, auto value) {
+            ReadShowPositionPiece(key, value, position);
+        });
+    });
     return position;
 }
 
@@ -108,7 +109,7 @@ void CVideoSourcePlace::FormatScreenCaptureSettings(CString& text) const {
     FormatPackedText(*this, kScreenCaptureFields, kPackedSeparator, text);
 }
 
-void CVideoSourcePlace::ParseScreenCaptureSettings(const WCHAR* text) {
+void CVideoSourcePlace::ParseScreenCaptureSettings(PackedText text) {
     ParsePackedText(*this, kScreenCaptureFields, kPackedSeparator, text);
 }
 
@@ -116,7 +117,7 @@ void CVideoSourcePlace::FormatGameCaptureSettings(CString& text) const {
     FormatPackedText(*this, kGameCaptureFields, kPackedSeparator, text);
 }
 
-void CVideoSourcePlace::ParseGameCaptureSettings(const WCHAR* text) {
+void CVideoSourcePlace::ParseGameCaptureSettings(PackedText text) {
     ParsePackedText(*this, kGameCaptureFields, kPackedSeparator, text);
 }
 
@@ -124,7 +125,7 @@ void CVideoSourcePlace::FormatBrowserSettings(CString& text) const {
     FormatPackedText(*this, kBrowserFields, kPackedSeparator, text);
 }
 
-void CVideoSourcePlace::ParseBrowserSettings(const WCHAR* text) {
+void CVideoSourcePlace::ParseBrowserSettings(PackedText text) {
     ParsePackedText(*this, kBrowserFields, kPackedSeparator, text);
 }
 
@@ -132,6 +133,6 @@ void CVideoSourcePlace::FormatEyeTrackerSettings(CString& text) const {
     FormatPackedText(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
 }
 
-void CVideoSourcePlace::ParseEyeTrackerSettings(const WCHAR* text) {
+void CVideoSourcePlace::ParseEyeTrackerSettings(PackedText text) {
     ParsePackedText(*this, kEyeTrackerFields, kEyeTrackerSeparator, text);
 }

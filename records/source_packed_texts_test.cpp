@@ -16,7 +16,7 @@ using P = CVideoSourcePlace;
 struct Group {
     const char* name;
     void (P::*format)(CString&) const;
-    void (P::*parse)(const WCHAR*);
+    void (P::*parse)(PackedText);
     const char16_t* defaults;  // the text of a new record
     const char16_t* sample;    // the text of Sampled()
 };

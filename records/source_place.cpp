@@ -166,7 +166,7 @@ bool CVideoSourcePlace::ExchangeXml(CXMLSerializeNode& node) {
     }
     ExchangePacked(
         node, u"zoom", true, false, [&](CString& text) { FormatRectF(zoom, text); },
-        [&](const WCHAR* text) { ParseRectF(zoom, text); });
+        [&](PackedText text) { ParseRectF(zoom, text); });
 
     ExchangeRecordFields<CVideoSourcePlace>(node, *this, source_place_fields::kFields);
 

@@ -86,16 +86,16 @@ public:
     // Format replaces `text` with the group's values; Parse sets every field of the group to its
     // start value and then applies the keys of `text` (null is the empty text).
     void FormatFileSettings(CString& text) const;
-    void ParseFileSettings(const WCHAR* text);
+    void ParseFileSettings(PackedText text);
     void FormatScreenCaptureSettings(CString& text) const;
-    void ParseScreenCaptureSettings(const WCHAR* text);
+    void ParseScreenCaptureSettings(PackedText text);
     void FormatGameCaptureSettings(CString& text) const;
     // Keeps GameCapFrameTimeLimit unless the text has the key "gfrt".
-    void ParseGameCaptureSettings(const WCHAR* text);
+    void ParseGameCaptureSettings(PackedText text);
     void FormatBrowserSettings(CString& text) const;
-    void ParseBrowserSettings(const WCHAR* text);
+    void ParseBrowserSettings(PackedText text);
     void FormatEyeTrackerSettings(CString& text) const;
-    void ParseEyeTrackerSettings(const WCHAR* text);
+    void ParseEyeTrackerSettings(PackedText text);
 
     // ---- Playlist and cue points (source_playlist.cpp) ----
     // Rebuilds the cue point list from CuePoints, sorted by time.
@@ -245,4 +245,4 @@ public:
 
 // The value of the last "shwpos" key of a file-playback text ("File"), read as a packed integer;
 // none when the text has no such key.
-std::optional<INT> ShowPositionOfFileText(const WCHAR* text);
+std::optional<INT> ShowPositionOfFileText(PackedText text);

@@ -385,6 +385,13 @@ TEST(SourcePlaceTest, ReadingRebuildsTheCuePointsAndThePlaylistFromTheirTexts) {
     EXPECT_EQ(record.playlist[1].flags, 0);
     // The current settings are not taken from the selected entry at load.
     EXPECT_EQ(record.InPoint, 99);
+    // Read again from an element without the texts (or with empty ones), it holds neither.
+    for (const char16_t* attributes : {u"InPoint=\"1\"", u"CuePoints=\"\" FilePlaylist=\"\""}) {
+        P again = record;
+        Read(Element(attributes), again);
+        EXPECT_TRUE(again.cuePointList.empty()) << Narrow(attributes);
+        EXPECT_TRUE(again.playlist.empty()) << Narrow(attributes);
+    }
 }
 
 // ---- Copying the settings ----

@@ -89,6 +89,9 @@ SourceTextParts SplitSourceText(const CString& sourceText) {
 
 void CVideoSourcePlace::ParseCuePoints() {
     cuePointList.clear();
+    if (CuePoints.IsEmpty()) {
+        return;  // most sources have none
+    }
     std::vector<CString> tokens;
     SplitStringToVector(tokens, CuePoints.GetString(), u',');
     for (CString& token : tokens) {
@@ -186,6 +189,9 @@ INT CVideoSourcePlace::RestartPlaylist() {
 
 void CVideoSourcePlace::RebuildPlaylist() {
     playlist.clear();
+    if (FilePlaylist.IsEmpty()) {
+        return;  // most sources have none
+    }
     std::vector<CString> pieces;
     SplitStringToVector(pieces, FilePlaylist.GetString(), u'|');
     for (const CString& piece : pieces) {
