@@ -3,6 +3,7 @@
 // bound) and build exactly the table's nodes; when it declines, nothing is assumed.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/xml/xml_dom.h"
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     haldor::xml::XmlTable table;
-    table.text.Adopt(std::string(reinterpret_cast<const char*>(data), size));
+    std::memcpy(table.text.Allocate(size), data, size);
     if (!haldor::xml::ReadXmlTable(table, haldor::xml::kMaxXmlDepth)) {
         return 0;
     }

@@ -974,14 +974,14 @@ HRESULT Document::LoadFile(std::u16string_view path) {
     if (path.empty() || HasNul(path)) {
         return E_INVALIDARG;
     }
-    std::string bytes;
+    files::ReadBytes bytes;
     if (const HRESULT hr = files::ReadWholeFile(path, kMaxXmlFileBytes, &bytes); FAILED(hr)) {
         return hr;
     }
     try {
         auto table = std::make_unique<XmlTable>();
         // The reader takes UTF-8 alone; pugixml finds the encoding of the rest.
-        const bool readable = ReadAsUtf8(bytes);
+        const bool readable = ReadAsUtf8(std::string_view(bytes.data(), bytes.size()));
         table->text.Adopt(std::move(bytes));
         return Load(std::move(table), readable, pugi::encoding_auto);
     } catch (const std::bad_alloc&) {

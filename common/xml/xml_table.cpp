@@ -21,7 +21,7 @@ char* XmlTableArena::Allocate(std::size_t size) {
 }
 
 char* XmlTableText::Allocate(std::size_t size) {
-    m_string.clear();
+    m_bytes = {};
     m_buffer = std::make_unique_for_overwrite<char[]>(size + 1);
     m_buffer[size] = '\0';
     m_view = std::string_view(m_buffer.get(), size);
@@ -35,10 +35,12 @@ char* XmlTableText::Grow(std::size_t size, std::size_t kept) {
     return buffer;
 }
 
-void XmlTableText::Adopt(std::string text) {
+void XmlTableText::Adopt(files::ReadBytes text) {
     m_buffer.reset();
-    m_string = std::move(text);
-    m_view = m_string;
+    const std::size_t size = text.size();
+    text.push_back('\0');  // a whole-file read leaves room for it
+    m_bytes = std::move(text);
+    m_view = std::string_view(m_bytes.data(), size);
 }
 
 std::uint32_t XmlTable::RowAfterSubtree(std::uint32_t row) const {

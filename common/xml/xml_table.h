@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/read_bytes.h"
+
 namespace haldor::xml {
 
 // No row: the parent of the document, the end of a chain of children.
@@ -75,8 +77,8 @@ private:
 };
 
 // The text a table is read from, followed by a NUL as the reader wants it: written into a
-// buffer of its own or taken over from a string, whichever way it arrives, so that it is never
-// copied or cleared first.
+// buffer of its own or taken over from a file's read bytes, whichever way it arrives, so that it
+// is never copied or cleared first.
 class XmlTableText {
 public:
     // Room for a text of `size` bytes, which the caller writes.
@@ -84,12 +86,13 @@ public:
     // Room for a text of `size` bytes that starts with the first `kept` bytes written to the
     // room before (Allocate's); the caller writes the rest.
     char* Grow(std::size_t size, std::size_t kept);
-    void Adopt(std::string text);
+    // Takes over the bytes of a file as the text.
+    void Adopt(files::ReadBytes text);
     std::string_view View() const { return m_view; }
 
 private:
     std::unique_ptr<char[]> m_buffer;
-    std::string m_string;
+    files::ReadBytes m_bytes;
     std::string_view m_view;
 };
 

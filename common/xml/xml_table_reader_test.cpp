@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ struct TableRead {
 
 TableRead ReadIntoTable(std::string_view text) {
     TableRead read;
-    read.table.text.Adopt(std::string(text));
+    std::memcpy(read.table.text.Allocate(text.size()), text.data(), text.size());
     read.taken = ReadXmlTable(read.table, kMaxXmlDepth);
     return read;
 }

@@ -132,6 +132,10 @@ HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vecto
     return ReadWholeFileInto(path, maxBytes, bytes);
 }
 
+HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, ReadBytes* bytes) {
+    return ReadWholeFileInto(path, maxBytes, bytes);
+}
+
 HRESULT ReadWholeOpenFile(const kernel::UniqueFd& file, std::size_t maxBytes, std::string* bytes) {
     return ReadWholeOpenFileInto(file, maxBytes, bytes);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
+#include "platform/files/read_bytes.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace haldor::files {
@@ -29,6 +30,7 @@ HRESULT OpenRegularFileForReading(std::u16string_view path, kernel::UniqueFd* fi
 // E_OUTOFMEMORY. On failure `bytes` is empty; its capacity is kept.
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::string* bytes);
 HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, std::vector<BYTE>* bytes);
+HRESULT ReadWholeFile(std::u16string_view path, std::size_t maxBytes, ReadBytes* bytes);
 
 // Reads the first bytes of the regular file, at most `maxBytes` of them (fewer when it is
 // shorter): for readers of headers, whatever the file's size. The failures of

@@ -36,6 +36,13 @@ TEST(FileReadTest, ReadsWholeFilesUpToTheCap) {
     EXPECT_TRUE(raw.empty());
     EXPECT_GE(raw.capacity(), 300000u) << "a failed read gives the caller's storage back";
 
+    // Room that is not cleared first holds exactly the file too, and nothing after it.
+    ReadBytes uncleared(500000, 'y');
+    EXPECT_EQ(ReadWholeFile(path, content.size(), &uncleared), S_OK);
+    EXPECT_EQ(std::string(uncleared.begin(), uncleared.end()), content);
+    EXPECT_EQ(ReadWholeFile(path, 10, &uncleared), HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE));
+    EXPECT_TRUE(uncleared.empty());
+
     ScratchFolder::Write(folder / "empty", "");
     EXPECT_EQ(ReadWholeFile(ScratchFolder::ModelPath(folder / "empty"), 0, &bytes), S_OK);
     EXPECT_TRUE(bytes.empty());
@@ -90,6 +97,11 @@ TEST(FileReadTest, CapHoldsForFilesThatHoldMoreThanTheyReport) {
     EXPECT_TRUE(bytes.empty());
     ASSERT_EQ(ReadWholeFile(u"/proc/self/status", 1 << 20, &bytes), S_OK);
     EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+    // Read in steps that grow the room: what was read before each step is kept.
+    ReadBytes grown;
+    ASSERT_EQ(ReadWholeFile(u"/proc/self/status", 1 << 20, &grown), S_OK);
+    EXPECT_EQ(std::string(grown.begin(), grown.begin() + 5), "Name:");
+    EXPECT_NE(std::string(grown.begin(), grown.end()).find("\nVmPeak:"), std::string::npos);
 }
 
 TEST(FileReadTest, OnlyRegularFilesAreOpened) {
