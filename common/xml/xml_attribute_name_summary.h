@@ -1,8 +1,8 @@
-// Which names one large element's attributes may have: a small bit set keyed by a few bytes of
-// each name, which a document keeps for the large element it last searched for a name it could
-// not find at once. A record reads every one of its fields, and an item element lacks many of
-// them (fields of the other write mode, fields left out when zero); without the summary each
-// such miss would pass all of the element's ~150 names. Summarising costs a few instructions a
+// Which names one large element's attributes may have: a small table of marks keyed by a few
+// bytes of each name, which a document keeps for the large element it last searched for a name
+// it could not find at once. A record reads every one of its fields, and an item element lacks
+// many of them (fields of the other write mode, fields left out when zero); without the summary
+// each such miss would pass all of the element's ~150 names. Summarising costs a few instructions a
 // name, less than one scan, and then answers "surely absent" for nearly every missing name with
 // one test; a name it cannot rule out is searched the usual way.
 //
