@@ -105,7 +105,7 @@ public:
     }
     // Covers no element any more, and neither does the summary.
     void Forget();
-    // The names present on the large element a read last missed a name on (kept with the index,
+    // The names present on the large element a search last summarised (kept with the index,
     // whose element it may differ from, and forgotten with it).
     XmlAttributeNameSummary& Summary() { return m_summary; }
     // Slots that the searches and insertions of this index passed over before the one they

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_dom.h"
@@ -18,13 +20,18 @@ std::string NumberedName(const char* prefix, int i) {
     return prefix + std::to_string(i);
 }
 
-// `<r n0="0" n1="1" ...>` with `count` attributes named after `prefix`, then `extra`.
-std::string ElementText(const char* prefix, int count, const std::string& extra = {}) {
-    std::string text = "<r";
+// ` n0="0" n1="1" ...`: `count` attributes named after `prefix`.
+std::string NumberedAttributes(const char* prefix, int count) {
+    std::string text;
     for (int i = 0; i < count; ++i) {
         text += " " + NumberedName(prefix, i) + "=\"" + std::to_string(i) + "\"";
     }
-    return text + extra + "/>";
+    return text;
+}
+
+// `<r n0="0" n1="1" ...>` with `count` attributes named after `prefix`, then `extra`.
+std::string ElementText(const char* prefix, int count, const std::string& extra = {}) {
+    return "<r" + NumberedAttributes(prefix, count) + extra + "/>";
 }
 
 class XmlAttributeNameSummaryTest : public ::testing::Test {
@@ -98,6 +105,26 @@ TEST_F(XmlAttributeNameSummaryTest, SearchesForNamesItCannotRuleOutAreBudgeted) 
     EXPECT_FALSE(m_summary.SpendScan(kCount)) << "a new summary has a new budget";
 }
 
+// A new summary does not clear what the ones before put in, it takes a new mark; the marks come
+// round again after a few hundred summaries. However many came between, names of an element
+// summarised long ago must not look present on the element summarised now.
+TEST_F(XmlAttributeNameSummaryTest, NamesOfEarlierSummariesNeverLookPresent) {
+    Load(ElementText("earlier_", kItemAttributes));
+    pugi::xml_document later;
+    ASSERT_TRUE(later.load_string(ElementText("later_", kItemAttributes).c_str()));
+    for (int round = 0; round < 3 * 256; ++round) {
+        m_summary.Build(later.document_element());
+        int lookedPresent = 0;
+        for (int i = 0; i < kItemAttributes; ++i) {
+            if (m_summary.MayHold(Utf8ToUtf16(NumberedName("earlier_", i)))) {
+                ++lookedPresent;
+            }
+        }
+        ASSERT_LT(lookedPresent, kItemAttributes / 10) << round;
+        ASSERT_TRUE(m_summary.MayHold(u"later_7")) << round;
+    }
+}
+
 // ---- Through the DOM ----
 
 // A large element summarised by a miss must still find everything it has, in any order, and
@@ -128,6 +155,107 @@ TEST(XmlAttributeNameSummaryDomTest, AMissedNameOnALargeElementLeavesEveryLookup
     }
     for (int i = kItemAttributes - 1; i >= 0; --i) {
         ASSERT_TRUE(element.Attribute(Utf8ToUtf16(NumberedName("a", i)))) << i;
+    }
+}
+
+// A loaded table's element of more than a scan's worth of attributes is summarised on its first
+// search, whichever name that asks for. Each lookup, the first or a later one, must give what
+// pugixml gives for the same text: names of every length (the summary reads the ends of a name,
+// all of a short one), names beyond ASCII (whose UTF-8 and UTF-16 lengths differ), a repeated
+// name (the first counts), and absent names the summary cannot rule out because they share a
+// present name's length and ends.
+TEST(XmlAttributeNameSummaryDomTest, LookupsOnLoadedElementsGiveWhatPugixmlGives) {
+    const std::string special =
+        " a=\"1\" ab=\"2\" abc=\"3\" abcd=\"4\" abcde=\"5\" abcdXwxyz=\"6\" \xC3\xA9=\"7\""
+        " x\xC3\xA9y=\"8\" \xE2\x82\xAC"
+        "euro=\"9\" dup=\"first\" dup=\"second\"";
+    const std::u16string lookups[] = {
+        u"a",
+        u"ab",
+        u"abc",
+        u"abcd",
+        u"abcde",
+        u"abcdXwxyz",
+        u"\u00e9",
+        u"x\u00e9y",
+        u"\u20aceuro",
+        u"dup",
+        u"n0",
+        u"n9",
+        // Absent:
+        u"abcdYwxyz",
+        u"abcdwxyz",
+        u"abcdXXwxyz",
+        u"b",
+        u"ba",
+        u"abd",
+        u"abce",
+        u"Abcd",
+        u"\u00e8",
+        u"x\u00e8y",
+        u"xey",
+        u"\u20ac",
+        u"euro",
+        u"n",
+        u"n99999",
+        u"dupe",
+        u"",
+        std::u16string(u"a\0", 2),
+    };
+    // Around the scan limit and at an item's size; the special names first or last.
+    for (const int numbered : {4, 5, 6, kItemAttributes}) {
+        for (const bool specialFirst : {true, false}) {
+            const std::string numberedText = NumberedAttributes("n", numbered);
+            const std::string element =
+                "<r" + (specialFirst ? special + numberedText : numberedText + special) + "/>";
+            pugi::xml_document reference;
+            ASSERT_TRUE(reference.load_string(element.c_str()));
+            for (const std::u16string& first : lookups) {
+                // Each first lookup on a fresh document, then all of them.
+                const DocumentPtr document = ParseDocument(Utf8ToUtf16(element));
+                const Node loaded = document->DocumentElement();
+                std::vector<std::u16string> order{first};
+                order.insert(order.end(), std::begin(lookups), std::end(lookups));
+                for (const std::u16string& name : order) {
+                    const pugi::xml_attribute expected =
+                        name.find(u'\0') == std::u16string::npos
+                            ? reference.document_element().attribute(Utf16ToUtf8(name).c_str())
+                            : pugi::xml_attribute();
+                    const Node found = loaded.Attribute(name);
+                    ASSERT_EQ(found.IsNull(), expected.empty())
+                        << Utf16ToUtf8(name) << " after " << Utf16ToUtf8(first) << ", " << numbered
+                        << " numbered";
+                    if (found) {
+                        EXPECT_EQ(found.Text(), Utf8ToUtf16(expected.value())) << Utf16ToUtf8(name);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Names crafted to share one key: every name of a large element and every absent name asked
+// for has the same length and ends. The summary cannot rule any out, so each lookup is searched;
+// those searches are budgeted and then the element is indexed, so that many lookups on a large
+// element stay linear (quadratic work would not end in the test's time).
+TEST(XmlAttributeNameSummaryDomTest, NamesCraftedToShareAKeyStayLinear) {
+    constexpr int kAttributes = 100000;
+    const auto name = [](int i) {
+        std::string digits = std::to_string(i);
+        return "keyX" + std::string(7 - digits.size(), '0') + digits + "Xend";
+    };
+    std::string text = "<r";
+    for (int i = 0; i < kAttributes; ++i) {
+        text += " " + name(2 * i) + "=\"" + std::to_string(i) + "\"";
+    }
+    text += "/>";
+    const DocumentPtr document = ParseDocument(Utf8ToUtf16(text));
+    const Node root = document->DocumentElement();
+    for (int i = 0; i < kAttributes; ++i) {
+        ASSERT_FALSE(root.Attribute(Utf8ToUtf16(name(2 * i + 1)))) << i;
+    }
+    for (int i = kAttributes - 1; i >= 0; i -= 97) {
+        ASSERT_EQ(root.Attribute(Utf8ToUtf16(name(2 * i))).Text(), Utf8ToUtf16(std::to_string(i)));
     }
 }
 

@@ -30,6 +30,8 @@ struct TreeAttributeList {
     static Position FromEntry(const void* entry) {
         return Position(static_cast<pugi::xml_attribute_struct*>(const_cast<void*>(entry)));
     }
+    // Counting a tree element's attributes would be a walk of its list.
+    static bool KnownLarge() { return false; }
     void Index(XmlAttributeIndex& index) const { index.Build(element); }
     void Summarise(XmlAttributeNameSummary& summary) const { summary.Build(element); }
 };
@@ -43,6 +45,9 @@ struct TableAttributeList {
     const void* Element() const { return &element; }
     static Position First() { return 0; }
     Position End() const { return element.attributeCount; }
+    // Whether the element has more attributes than a scan should pass, when that is known
+    // without a walk.
+    bool KnownLarge() const { return element.attributeCount > XmlAttributeIndex::kScanLimit; }
     static Position Next(Position at) { return at + 1; }
     const XmlAttributeRow& At(Position at) const {
         return table.attributes[element.firstAttribute + at];
@@ -65,19 +70,25 @@ struct TableAttributeList {
         index.Build(Element(), element.attributeCount, [this](auto take) { ForEach(take); });
     }
     void Summarise(XmlAttributeNameSummary& summary) const {
-        summary.Build(Element(), [this](auto take) {
-            ForEach([&take](std::string_view name, const void*) { take(name); });
+        const XmlAttributeRow* const first = table.attributes.data() + element.firstAttribute;
+        const XmlAttributeRow* const end = first + element.attributeCount;
+        summary.Build(Element(), [first, end](auto take) {
+            for (const XmlAttributeRow* at = first; at != end; ++at) {
+                take(at->Name());
+            }
         });
     }
 };
 
 // The start is tried first, as the cursor of AttributeValue wants. Then the index answers for the
-// element it covers, and the summary rules out most names the element it covers lacks; otherwise
+// element it covers, and the summary rules out most names the element it covers lacks; an
+// element known to be large is summarised on its first search, since a record reading its
+// fields misses a few on most such elements and a summary costs less than one scan. Otherwise
 // the element is scanned from `start` to its last attribute and from its first to `start`. When
-// that passed many attributes, an element not summarised yet is indexed for the next searches if
-// the name was there (read out of order) and summarised if it was not: a summary costs a
-// fraction of an index and is all a record reading its fields in order needs. A summarised
-// element is indexed once its long scans have passed a few times its attributes.
+// that passed many attributes, an element not summarised before is indexed for the next
+// searches if the name was there (read out of order), and one not summarised at all is
+// summarised if it was not. A summarised element is indexed once its long scans have passed a
+// few times its attributes.
 template <class List>
 typename List::Position FindAttributeInList(const List& list, std::u16string_view name,
                                             typename List::Position start,
@@ -90,7 +101,12 @@ typename List::Position FindAttributeInList(const List& list, std::u16string_vie
         return list.FromEntry(index.FindEntry(name));
     }
     XmlAttributeNameSummary& summary = index.Summary();
-    const bool summarised = summary.Covers(list.Element());
+    const bool summarisedBefore = summary.Covers(list.Element());
+    const bool summarisedNow = !summarisedBefore && list.KnownLarge();
+    if (summarisedNow) {
+        list.Summarise(summary);
+    }
+    const bool summarised = summarisedBefore || summarisedNow;
     if (summarised && !summary.MayHold(name)) {
         return list.End();
     }
@@ -108,7 +124,7 @@ typename List::Position FindAttributeInList(const List& list, std::u16string_vie
         found = scan(list.First(), start);
     }
     if (scanned > XmlAttributeIndex::kScanLimit) {
-        if (summarised ? summary.SpendScan(scanned) : found != list.End()) {
+        if (summarisedBefore ? summary.SpendScan(scanned) : found != list.End()) {
             list.Index(index);
         } else if (!summarised) {
             list.Summarise(summary);
