@@ -26,21 +26,20 @@
 // rules out an absent name at once and leaves the node's lookups where they stand. Either finds
 // the same attribute.
 inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNode& node,
-                                                           const WCHAR* name, bool likelyThere,
-                                                           std::string& storage) {
-    if (!likelyThere) {
-        haldor::xml::AttributeCursor ownLookup;
-        std::string_view text;
-        if (!node.node.FieldValue(name, ownLookup, text)) {
+                                                           haldor::xml::FieldNameView name,
+                                                           bool likelyThere) {
+    std::string_view text;
+    if (likelyThere) {
+        if (!node.LoadedAttributeText(name, text)) {
             return std::nullopt;
         }
         return text;
     }
-    const CXMLSerializeNode attribute = node.GetChild(name, NODE_ATTRIBUTE, false);
-    if (!attribute.node) {
+    haldor::xml::AttributeCursor ownLookup;
+    if (!node.node.FieldValue(name, ownLookup, text)) {
         return std::nullopt;
     }
-    return attribute.node.TextUtf8(storage);
+    return text;
 }
 
 // Saving writes the text `format` gives, when `write`. Reading hands `parse` the attribute's
@@ -49,8 +48,8 @@ inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNo
 // it: formatting those values and parsing them again would give them back. `likelyThere` tells
 // how to look the attribute up (LoadedAttributeText).
 template <class Format, class Parse>
-void ExchangePacked(CXMLSerializeNode& node, const WCHAR* name, bool write, bool parseWhenAbsent,
-                    Format format, Parse parse, bool likelyThere = true) {
+void ExchangePacked(CXMLSerializeNode& node, haldor::xml::FieldNameView name, bool write,
+                    bool parseWhenAbsent, Format format, Parse parse, bool likelyThere = true) {
     if (!node.loading) {
         if (write) {
             CString text;
@@ -59,9 +58,7 @@ void ExchangePacked(CXMLSerializeNode& node, const WCHAR* name, bool write, bool
         }
         return;
     }
-    std::string storage;
-    const std::optional<std::string_view> text =
-        LoadedAttributeText(node, name, likelyThere, storage);
+    const std::optional<std::string_view> text = LoadedAttributeText(node, name, likelyThere);
     if (text || parseWhenAbsent) {
         parse(PackedText(text.value_or(std::string_view())));
     }
@@ -94,7 +91,7 @@ struct AttributeField {
 // when absent (giving the group its start values); the others are written in mode 1.
 template <class Record>
 struct PackedAttribute {
-    const char16_t* name;
+    haldor::xml::FieldNameView name;  // the literal array, so that its reads compare in blocks
     void (Record::*format)(CString& text) const;
     void (Record::*parse)(PackedText text);
     bool onlyForm = false;
@@ -193,9 +190,8 @@ void ReadRecordFields(CXMLSerializeNode& node, Record& record,
         if (const auto* packed = std::get_if<PackedAttribute<Record>>(&fields[i])) {
             // A group whose single attributes were found is not likely to have its packed one.
             const bool likelyThere = !guessed || putOff;
-            std::string storage;
             const std::optional<std::string_view> text =
-                LoadedAttributeText(node, packed->name, likelyThere, storage);
+                LoadedAttributeText(node, packed->name, likelyThere);
             const bool there = text.has_value();
             if (putOff) {
                 readPutOff(i, there);

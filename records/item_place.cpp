@@ -108,9 +108,7 @@ CVideoItemPlace::CVideoItemPlace() {
 bool CVideoItemPlace::ExchangeXml(CXMLSerializeNode& node) {
     ExchangeOwnFields(node);
     if (node.loading) {
-        std::string storage;
-        const std::optional<std::string_view> text =
-            LoadedAttributeText(node, u"File", false, storage);
+        const std::optional<std::string_view> text = LoadedAttributeText(node, u"File", false);
         if (text && !text->empty()) {
             TakeShowPosition(ShowPositionOfFileText(PackedText(*text)));
         }

@@ -150,6 +150,11 @@ CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
     return wrapper;
 }
 
+bool CXMLSerializeNode::LoadedAttributeText(haldor::xml::FieldNameView name,
+                                            std::string_view& text) const {
+    return node.FieldValue(name, m_attributeCursor, text);
+}
+
 CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
                                               bool reuseExisting) const {
     int index = 0;

@@ -119,6 +119,11 @@ public:
     // element of the name exactly as passed when there is one. Every kind but NODE_ATTRIBUTE is an
     // element.
     CXMLSerializeNode GetChild(const WCHAR* name, int kind, bool reuseExisting) const;
+    // Loading: the value of this element's attribute of the base name, as the document stores it
+    // (UTF-8), found as GetChild finds an attribute (where this wrapper's attribute lookups
+    // stand, which then go on after it) without making a wrapper; false when there is none. The
+    // view is valid while the document is unchanged.
+    bool LoadedAttributeText(haldor::xml::FieldNameView name, std::string_view& text) const;
     // Without a node 0; for an empty name every child node whatever its type (text included);
     // otherwise the child elements of that name; -1 when the name cannot be selected (not an XML
     // name).
