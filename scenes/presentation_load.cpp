@@ -21,23 +21,25 @@
 
 namespace presentation_load {
 
+// Item and source GUIDs come from the file: hashed over all their bytes, so that ids made to
+// collide in a simpler mix cannot pile into one bucket.
 struct GuidHash {
     std::size_t operator()(const GUID& guid) const noexcept {
         return std::hash<std::string_view>()(
             std::string_view(reinterpret_cast<const char*>(&guid), sizeof guid));
     }
 };
-struct GuidEqual {
-    bool operator()(const GUID& a, const GUID& b) const noexcept { return IsEqualGUID(a, b); }
-};
 
 // Items that came in with one GUID get new ones, and the sources of items that show one device
 // or one feed, or that came in under one source GUID, become one source object. Hashed, so a
 // presentation of many items loads in time proportional to its size.
 void MergeEqualSources(CVideoPlacementXML& presentation) {
-    std::unordered_set<GUID, GuidHash, GuidEqual> itemIds;
+    std::size_t itemCount = 0;
+    presentation.ForEachScene(
+        [&](const CVideoPlaceConfig* scene) { itemCount += scene->items.size(); });
+    std::unordered_set<GUID, GuidHash> itemIds(2 * itemCount);
     std::unordered_map<std::u16string, GUID> sharedSourceIds;  // kind, '|', lower-cased text
-    std::unordered_map<GUID, CVideoSource*, GuidHash, GuidEqual> sources;
+    std::unordered_map<GUID, CVideoSource*, GuidHash> sources(2 * itemCount);
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
         for (const ComPtr<CVideoItem>& item : scene->items) {
             if (!itemIds.insert(item->id).second) {
@@ -47,8 +49,9 @@ void MergeEqualSources(CVideoPlacementXML& presentation) {
                     itemIds.insert(fresh);
                 }
             }
-            const ComPtr<CVideoSource> source = item->source;
-            if (!source) {
+            // The item holds its source up to the merge, the last use of `source`.
+            CVideoSource* const source = item->source.Get();
+            if (source == nullptr) {
                 continue;
             }
             const CString kind = GetItemSourceKind(source->type, source->item);
@@ -61,8 +64,8 @@ void MergeEqualSources(CVideoPlacementXML& presentation) {
                     source->srcid = shared->second;
                 }
             }
-            const auto [met, added] = sources.try_emplace(source->srcid, source.Get());
-            if (!added && met->second != source.Get()) {
+            const auto [met, added] = sources.try_emplace(source->srcid, source);
+            if (!added && met->second != source) {
                 item->SetSource(met->second);
             }
         }

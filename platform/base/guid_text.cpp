@@ -275,7 +275,7 @@ private:
         return true;
     }
 
-    BYTE m_bytes[32 * sizeof(GUID)] = {};
+    BYTE m_bytes[256 * sizeof(GUID)] = {};
     std::size_t m_left = 0;  // unused bytes at the end of m_bytes
 };
 

@@ -222,15 +222,17 @@ TEST(GuidTextTest, NullPointersAreInvalidArguments) {
 }
 
 TEST(GuidTextTest, FreshGuidsAreDistinctVersion4) {
+    // Enough GUIDs to take more than two batches of random bytes.
+    constexpr int kMade = 600;
     std::set<GUID> seen;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kMade; ++i) {
         GUID guid;
         ASSERT_EQ(i % 2 ? CoCreateGuid(&guid) : UuidCreate(&guid), S_OK);
         EXPECT_EQ(guid.Data3 >> 12, 4) << i;
         EXPECT_EQ(guid.Data4[0] & 0xC0, 0x80) << i;
         seen.insert(guid);
     }
-    EXPECT_EQ(seen.size(), 200u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kMade));
     // The version digit shows in the text as the platform prints it.
     GUID guid;
     ASSERT_EQ(CoCreateGuid(&guid), S_OK);

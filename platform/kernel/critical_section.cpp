@@ -12,55 +12,64 @@ void InitializeCriticalSection(CRITICAL_SECTION*) {}
 
 void DeleteCriticalSection(CRITICAL_SECTION*) {}
 
+namespace {
+
+// Only the owner ever stores its own id, so a thread that reads its own id owns the lock, however
+// stale the value another thread reads.
+bool HeldByThisThread(const CRITICAL_SECTION& section) {
+    return section.owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void TakeOwnership(CRITICAL_SECTION& section) {
+    section.owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    section.recursion = 1;
+}
+
+}  // namespace
+
 void EnterCriticalSection(CRITICAL_SECTION* section) {
     if (section == nullptr) {
         return;
     }
-    const std::thread::id self = std::this_thread::get_id();
-    std::unique_lock lock(section->state);
-    if (section->owner == self) {
+    if (HeldByThisThread(*section)) {
         ++section->recursion;
         return;
     }
-    const std::uint64_t ticket = section->nextTicket++;
-    section->turnChanged.wait(lock, [&] { return section->serving == ticket; });
-    section->owner = self;
-    section->recursion = 1;
+    const std::uint32_t ticket = section->nextTicket.fetch_add(1, std::memory_order_relaxed);
+    for (std::uint32_t now = section->serving.load(std::memory_order_acquire); now != ticket;
+         now = section->serving.load(std::memory_order_acquire)) {
+        section->serving.wait(now, std::memory_order_acquire);
+    }
+    TakeOwnership(*section);
 }
 
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
     if (section == nullptr) {
         return FALSE;
     }
-    const std::thread::id self = std::this_thread::get_id();
-    std::lock_guard lock(section->state);
-    if (section->owner == self) {
+    if (HeldByThisThread(*section)) {
         ++section->recursion;
         return TRUE;
     }
-    // Free, and nobody queued before us.
-    if (section->serving != section->nextTicket) {
+    // Free, and nobody queued before us: the next ticket is the one served.
+    std::uint32_t ticket = section->serving.load(std::memory_order_acquire);
+    if (!section->nextTicket.compare_exchange_strong(ticket, ticket + 1, std::memory_order_acquire,
+                                                     std::memory_order_relaxed)) {
         return FALSE;
     }
-    ++section->nextTicket;
-    section->owner = self;
-    section->recursion = 1;
+    TakeOwnership(*section);
     return TRUE;
 }
 
 void LeaveCriticalSection(CRITICAL_SECTION* section) {
-    if (section == nullptr) {
+    if (section == nullptr || !HeldByThisThread(*section) || --section->recursion != 0) {
         return;
     }
-    {
-        std::lock_guard lock(section->state);
-        if (section->owner != std::this_thread::get_id() || --section->recursion != 0) {
-            return;
-        }
-        section->owner = std::thread::id();
-        ++section->serving;
-    }
-    section->turnChanged.notify_all();
+    section->owner.store(std::thread::id(), std::memory_order_relaxed);
+    // Only the owner moves `serving` on, so a plain store of the next ticket is enough.
+    section->serving.store(section->serving.load(std::memory_order_relaxed) + 1,
+                           std::memory_order_release);
+    section->serving.notify_all();
 }
 
 #ifndef NDEBUG
@@ -111,9 +120,10 @@ void NoteRankedLockLeft(const CCritSec* lock) {
 namespace haldor::kernel_testing {
 
 std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
-    std::lock_guard lock(section.state);
-    const std::uint64_t queued = section.nextTicket - section.serving;
-    return static_cast<std::size_t>(section.owner == std::thread::id() ? queued : queued - 1);
+    // Every ticket handed out but the one served: that one holds the lock or has just been let in.
+    const std::uint32_t served = section.serving.load(std::memory_order_acquire);
+    const std::uint32_t queued = section.nextTicket.load(std::memory_order_acquire) - served;
+    return queued == 0 ? 0 : queued - 1;
 }
 
 CRITICAL_SECTION& SectionOf(CCritSec& lock) {

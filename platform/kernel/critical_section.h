@@ -6,20 +6,20 @@
 // before a woken waiter runs, and starve the user interface.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 #include "platform/base/types.h"
 
+// A ticket lock: a thread takes the next ticket and enters when the lock serves it. Entering a
+// free lock and leaving it are one atomic step each, with no system call; a waiter sleeps on
+// `serving` until a leave moves it on. Tickets wrap around, which only equality ever sees.
 struct CRITICAL_SECTION {
-    std::mutex state;  // guards the fields below
-    std::condition_variable turnChanged;
-    std::thread::id owner;
-    unsigned recursion = 0;
-    std::uint64_t nextTicket = 0;  // handed to the next thread that asks
-    std::uint64_t serving = 0;     // the ticket that holds the lock, or may take it now
+    std::atomic<std::uint32_t> nextTicket{0};  // handed to the next thread that asks
+    std::atomic<std::uint32_t> serving{0};     // the ticket that holds the lock, or may take it now
+    std::atomic<std::thread::id> owner{};      // set and cleared by the owner only
+    unsigned recursion = 0;                    // the owner's enters not yet left; the owner's alone
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

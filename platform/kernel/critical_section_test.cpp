@@ -73,6 +73,57 @@ TEST(CriticalSectionTest, ThreadsGetInInTheOrderTheyAsked) {
     EXPECT_EQ(haldor::kernel_testing::ThreadsWaitingFor(section), 0u);
 }
 
+// Threads that enter (again and again within), try, and leave at once never find another thread
+// inside, and no increment made under the lock is lost.
+TEST(CriticalSectionTest, ManyThreadsEnteringAtOnceAreLetInOneAtATime) {
+    haldor::testing::Watchdog watchdog;
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 2000;
+    CRITICAL_SECTION section;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    long counter = 0;  // guarded by the section, not atomic on purpose
+    auto enterOnce = [&](bool tryFirst) {
+        const bool tried = tryFirst && TryEnterCriticalSection(&section);
+        if (!tried) {
+            EnterCriticalSection(&section);
+        }
+        if (inside.fetch_add(1) != 0) {
+            overlapped = true;
+        }
+        EnterCriticalSection(&section);  // re-entry must not wait for itself
+        ++counter;
+        LeaveCriticalSection(&section);
+        inside.fetch_sub(1);
+        LeaveCriticalSection(&section);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                enterOnce((round + t) % 3 == 0);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_FALSE(overlapped.load());
+    EXPECT_EQ(counter, long{kThreads} * kRounds);
+    EXPECT_EQ(haldor::kernel_testing::ThreadsWaitingFor(section), 0u);
+    EXPECT_TRUE(TryEnterOnAnotherThread(&section)) << "every enter was left";
+}
+
+// A leave from a thread that does not hold the lock is ignored: the owner keeps it.
+TEST(CriticalSectionTest, ALeaveFromAnotherThreadDoesNotLetTheLockGo) {
+    CRITICAL_SECTION section;
+    EnterCriticalSection(&section);
+    std::thread([&] { LeaveCriticalSection(&section); }).join();
+    EXPECT_FALSE(TryEnterOnAnotherThread(&section));
+    LeaveCriticalSection(&section);
+    EXPECT_TRUE(TryEnterOnAnotherThread(&section));
+}
+
 TEST(CriticalSectionTest, NullSectionsAreIgnored) {
     EnterCriticalSection(nullptr);
     LeaveCriticalSection(nullptr);
