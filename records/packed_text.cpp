@@ -1,5 +1,6 @@
 #include "records/packed_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/text/number_parse.h"
@@ -36,6 +37,16 @@ INT64 ReadPackedInt64(std::string_view value) {
 }
 
 DWORD ReadPackedUInt32(std::string_view value) {
+    // A saved value is plain digits, which the 64-bit reader reads directly and exactly; within
+    // the range of 32 bits that is the value the general reading gives.
+    constexpr std::size_t kMostDigits = 10;  // "4294967295"
+    const bool plainDigits = !value.empty() && value.size() <= kMostDigits &&
+                             std::all_of(value.begin(), value.end(),
+                                         [](char unit) { return unit >= '0' && unit <= '9'; });
+    if (const INT64 plain = plainDigits ? ParseInt64(value, 10) : -1;
+        plain >= 0 && plain <= INT64{0xFFFFFFFF}) {
+        return static_cast<DWORD>(plain);
+    }
     // The unsigned 32-bit reader takes UTF-16 only. The number is ASCII, so the widened ASCII
     // start of the value reads as the whole value would.
     std::u16string wide;

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +135,24 @@ TEST(PackedTextTest, Utf8ValueReadersReadAsTheUtf16Ones) {
         u"-0.000000000000000000000000000000000000125e38",
         u"3.399999952e+38",
         u"-0.000000000e+00",
+        // Plain digits, which the UTF-8 unsigned reader reads directly, at the edges of its form.
+        u"0",
+        u"2155905152",
+        u"9999999999",
+        u"0004294967295",
+        u"00000000007",
+        u"12 ",
+        u"+12",
     };
+    std::vector<std::u16string> randomDigits;
+    std::mt19937 random(20261216);
+    for (int n = 0; n < 200; ++n) {
+        std::u16string digits(1 + random() % 12, u'0');
+        for (char16_t& digit : digits) {
+            digit = static_cast<char16_t>(u'0' + random() % 10);
+        }
+        randomDigits.push_back(digits);
+    }
     for (const std::u16string& value : values) {
         const std::string utf8 = Utf8(value);
         EXPECT_EQ(ReadPackedInt32(std::string_view(utf8)), ReadPackedInt32(value)) << utf8;
@@ -143,6 +161,10 @@ TEST(PackedTextTest, Utf8ValueReadersReadAsTheUtf16Ones) {
         const float wide = ReadPackedFloat(value);
         const float narrow = ReadPackedFloat(std::string_view(utf8));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(narrow), std::bit_cast<std::uint32_t>(wide)) << utf8;
+    }
+    for (const std::u16string& value : randomDigits) {
+        const std::string utf8 = Utf8(value);
+        EXPECT_EQ(ReadPackedUInt32(std::string_view(utf8)), ReadPackedUInt32(value)) << utf8;
     }
 }
 

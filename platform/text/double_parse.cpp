@@ -226,6 +226,41 @@ private:
     std::uint64_t m_mantissa = 0;
 };
 
+// The form in which a save writes every float, "%.9e" (d.ddddddddde+XX, a minus before it for a
+// negative value), read at its fixed places: the nine fraction digits after the first are one
+// eight-digit run and one digit. ExactDecimal decides which values it reads, as for any plain
+// number, so it reads each of them as PlainDoubleReader would; the rest of the form goes on to
+// that reader.
+bool ReadSavedExponentText(std::string_view text, double& value) {
+    using namespace haldor::decimal_chunks;
+    constexpr std::size_t kLength = 15;  // "1.234567890e+05"
+    constexpr int kFractionDigits = 9;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (text.size() != kLength + (negative ? 1 : 0)) {
+        return false;
+    }
+    const char* const at = text.data() + (negative ? 1 : 0);
+    const auto digit = [at](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(at[k])) - unsigned{'0'};
+    };
+    const std::uint64_t run = LoadDigitBytes(at + 2);
+    const bool form = digit(0) <= 9 && at[1] == '.' && AllDigits(run) && digit(10) <= 9 &&
+                      (at[11] == 'e' || at[11] == 'E') && (at[12] == '+' || at[12] == '-') &&
+                      digit(13) <= 9 && digit(14) <= 9;
+    if (!form) {
+        return false;
+    }
+    const std::uint64_t mantissa =
+        digit(0) * std::uint64_t{1000000000} + EightDigitsValue(run) * std::uint64_t{10} + digit(10);
+    const int magnitude = static_cast<int>(digit(13) * 10 + digit(14));
+    const int exponent = at[12] == '-' ? -magnitude : magnitude;
+    if (!ExactDecimal(mantissa, exponent - kFractionDigits, value)) {
+        return false;
+    }
+    value = negative ? -value : value;
+    return true;
+}
+
 // Reads the decimal number of `span`, whose syntax is already checked; `intDigits` is the count
 // of its digits before the point and `mantissaLength` where its exponent starts.
 template <class Char>
@@ -331,6 +366,9 @@ double ParseDouble(std::u16string_view text) {
     return ReadDouble(text, true).value;
 }
 double ParseDouble(std::string_view text) {
+    if (double saved = 0.0; ReadSavedExponentText(text, saved)) {
+        return saved;
+    }
     if (double plain = 0.0; PlainDoubleReader(text).Read(plain)) {
         return plain;
     }

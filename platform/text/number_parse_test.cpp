@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/text/convert.h"
@@ -489,3 +491,51 @@ TEST(NumberParseTest, VeryLongTextsReadInOnePass) {
 }
 
 }  // namespace
+
+// The saved float form "d.ddddddddde+XX" is read at its fixed places in 8-bit text. For random
+// digits with every two-digit exponent of either sign (inside, at and past the range where one
+// multiplication or division is exact), zeros and a minus, each reading must equal
+// std::from_chars's and the UTF-16 reading's, sign of zero included; so must the same texts with
+// one byte in turn replaced by a byte that breaks the form, and texts one byte longer or shorter.
+TEST(NumberParseTest, SavedExponentTextsReadAsTheGeneralReading) {
+    const auto expectSame = [](const std::string& text) {
+        double expected = 0.0;
+        const char* const begin = text.data() + (text.starts_with('-') ? 1 : 0);
+        const auto [end, error] = std::from_chars(begin, text.data() + text.size(), expected);
+        const double narrow = ParseDouble(std::string_view(text));
+        const double wide = ParseDouble(Utf8ToUtf16(text));
+        ASSERT_EQ(std::signbit(narrow), std::signbit(wide)) << text;
+        ASSERT_TRUE(narrow == wide || (std::isnan(narrow) && std::isnan(wide))) << text;
+        const bool startsWithDigit =
+            begin != text.data() + text.size() && *begin >= '0' && *begin <= '9';
+        if (startsWithDigit && error == std::errc() && end == text.data() + text.size()) {
+            ASSERT_EQ(narrow, text.starts_with('-') ? -expected : expected) << text;
+        }
+    };
+    std::mt19937 random(20261217);
+    const char breakers[] = {'/', ':', '.', 'e', '+', '-', ' ', 'x', '\0', '\xC3'};
+    for (int exponent = -99; exponent <= 99; ++exponent) {
+        for (int n = 0; n < 12; ++n) {
+            char digits[11];
+            for (char& digit : digits) {
+                digit = static_cast<char>('0' + random() % 10);
+            }
+            if (n == 0) {
+                std::memset(digits, '0', sizeof digits);  // zero, whatever the exponent
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%c.%.9se%c%02d", n % 2 == 1 ? "-" : "", digits[0],
+                          digits + 1, exponent < 0 ? '-' : '+', std::abs(exponent));
+            const std::string saved = text;
+            expectSame(saved);
+            expectSame(saved.substr(0, saved.size() - 1));
+            expectSame(saved + "0");
+            std::string changed = saved;
+            const std::size_t at = random() % saved.size();
+            changed[at] = breakers[random() % std::size(breakers)];
+            expectSame(changed);
+        }
+    }
+    EXPECT_TRUE(std::signbit(ParseDouble(std::string_view("-0.000000000e+00"))));
+    EXPECT_FALSE(std::signbit(ParseDouble(std::string_view("0.000000000e-99"))));
+}
