@@ -61,21 +61,6 @@ inline std::u16string_view FieldBaseName(const char16_t* name) {
     return {name, static_cast<std::size_t>(end - name)};
 }
 
-// NameEquals(stored, FieldBaseName(name)) in one pass, for ASCII field names (all of the
-// system's): every field a record reads is matched so. False for a name beyond ASCII, which the
-// caller then matches the general way.
-inline bool FieldNameEquals(const char* stored, const char16_t* name) {
-    for (std::size_t i = 0;; ++i) {
-        const char16_t unit = name[i];
-        if (unit == u'\0' || unit == u':') {
-            return stored[i] == '\0';
-        }
-        if (unit >= 0x80 || static_cast<unsigned char>(stored[i]) != unit) {
-            return false;  // also where the stored name ends
-        }
-    }
-}
-
 // Whether every byte of a stored name may stand in a field's base name as it is: ASCII other than
 // ':'. Read eight bytes at a time (the last word may overlap the one before).
 inline bool IsPlainFieldNameText(std::string_view stored) {
@@ -113,9 +98,11 @@ inline bool IsPlainFieldNameText(std::string_view stored) {
     return plain(word);
 }
 
-// The same for a stored name given with its length. The name's units are read only while they
-// equal the stored bytes, and a stored name holds no NUL, so the comparison never reads past the
-// name's NUL.
+// NameEquals(stored, FieldBaseName(name)) in one pass, for ASCII field names (all of the
+// system's): every field a record reads is matched so. False for a name beyond ASCII, which the
+// caller then matches the general way. The name's units are read only while they equal the
+// stored bytes, and a stored name holds no NUL, so the comparison never reads past the name's
+// NUL.
 inline bool FieldNameEquals(std::string_view stored, const char16_t* name) {
     const std::size_t length = stored.size();
     for (std::size_t i = 0; i < length; ++i) {

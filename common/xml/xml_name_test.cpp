@@ -69,7 +69,7 @@ TEST(XmlNameTest, FieldNamesMatchAsTheirBaseNames) {
         {"ns", u"ns:item", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FieldNameEquals(c.stored, c.field), c.matches) << c.stored;
+        EXPECT_EQ(FieldNameEquals(std::string_view(c.stored), c.field), c.matches) << c.stored;
         const bool general = NameEquals(c.stored, FieldBaseName(c.field));
         EXPECT_TRUE(!c.matches || general) << c.stored << ": a match the general way refuses";
     }
