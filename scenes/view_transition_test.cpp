@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_dialog_messages.h"
+#include "platform/clock/clock_testing.h"
 #include "scenes/render_thread_test_support.h"
 
 #include "scenes/effect_list_shaders.h"
@@ -74,6 +75,8 @@ protected:
         ASSERT_EQ(transition.Begin(token, 0), S_OK);
     }
 
+    // Start times are taken from the clock: it stands still unless a test moves it.
+    haldor::ManualClock clock{1000};
     CHaldorDlg dialog;
     RecordingPage page;
     CHaldorView& view = render_thread_testing::AddView(dialog);
