@@ -885,11 +885,17 @@ DocumentPtr Document::CopyOf(const Node& element, bool deep) {
 }
 
 HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable,
-                       pugi::xml_encoding encoding) {
+                       pugi::xml_encoding encoding, bool nulRefused) {
     if (readable && ReadXmlTable(*table, kMaxXmlDepth)) {
         m_table = std::move(table);
         m_readTable = m_table.get();
         return S_OK;
+    }
+    // The reader declines every text with a NUL, so one is looked for only here.
+    const std::string_view text = table->text.View();
+    if (nulRefused && std::memchr(text.data(), '\0', text.size()) != nullptr) {
+        Clear();
+        return E_INVALIDARG;
     }
     // What the reader declines, pugixml parses as before, refusing or taking it.
     const HRESULT hr = ParseResultToHresult(m_document.load_buffer(
@@ -957,12 +963,9 @@ HRESULT Document::LoadXml(std::u16string_view text) {
             utf8 = table->text.Grow(size, ascii);
             WriteUtf8(rest, utf8 + ascii);
         }
-        // A NUL in the text is the only way to a NUL byte in its UTF-8 form.
-        if (std::memchr(utf8, '\0', size) != nullptr) {
-            return E_INVALIDARG;
-        }
-        // The text is already decoded, so a declared encoding says nothing about its bytes.
-        return Load(std::move(table), true, pugi::encoding_utf8);
+        // The text is already decoded, so a declared encoding says nothing about its bytes. A NUL
+        // in it (the only way to a NUL byte in its UTF-8 form) refuses it.
+        return Load(std::move(table), true, pugi::encoding_utf8, true);
     } catch (const std::bad_alloc&) {
         Clear();
         return E_OUTOFMEMORY;

@@ -298,8 +298,10 @@ public:
 private:
     friend class Node;
     // Takes the text of `table`: read into the table when it is `readable` and the reader takes
-    // it, else parsed by pugixml as `encoding`.
-    HRESULT Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml_encoding encoding);
+    // it, else parsed by pugixml as `encoding`. With `nulRefused`, a text holding a NUL is
+    // refused (E_INVALIDARG) rather than parsed up to it.
+    HRESULT Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml_encoding encoding,
+                 bool nulRefused = false);
     // Parses the loaded table's text into the tree and maps the table's rows to its nodes; true
     // at once when the document is a tree already. False when memory ran out.
     bool BecomeTree() const;

@@ -87,17 +87,18 @@ template <class Found>
     return in;
 }
 
-// The first byte from `in` on that ends a text or needs decoding in it ('<', '&', '\r', or
-// the NUL after the text).
+// The first byte from `in` on that ends a text or needs decoding in it ('<', '&', '\r', or a
+// NUL: the one after the text, or one in it).
 [[gnu::always_inline]] inline const char* SkipTextBytes(const char* in, const char* end) {
 #if defined(__SSE2__)
     const __m128i opens = _mm_set1_epi8('<');
     const __m128i ampersands = _mm_set1_epi8('&');
     const __m128i returns = _mm_set1_epi8('\r');
+    const __m128i nuls = _mm_setzero_si128();
     in = SkipBlocks(in, end, [&](__m128i block) {
         return _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(block, opens), _mm_cmpeq_epi8(block, ampersands)),
-            _mm_cmpeq_epi8(block, returns));
+            _mm_or_si128(_mm_cmpeq_epi8(block, returns), _mm_cmpeq_epi8(block, nuls)));
     });
 #endif
     while (!Is(*in, kTextStop)) {
@@ -202,7 +203,16 @@ private:
         std::uint32_t row;
         std::uint32_t lastChild;
         std::uint16_t depth;  // the row's
+        // The name the element's last child element keeps (see SiblingName).
+        const char* lastElementName = nullptr;
+        std::uint32_t lastElementNameLength = 0;
     };
+
+    // The bytes a new child element of the innermost open element keeps as its name: those of
+    // its previous sibling element when the names are equal, so that every run of siblings of
+    // one name shares its first one's. The exchange walks sibling chains comparing names, and
+    // one shared place stays in the cache where the elements' own places in the text do not.
+    const char* SiblingName(const char* name, std::uint32_t nameLength);
 
     // A new row of that kind and name, the last child of the innermost open element (or the
     // document).
@@ -262,12 +272,23 @@ std::uint32_t Reader::AddRow(XmlRowKind kind, const char* name, std::uint32_t na
     return index;
 }
 
+const char* Reader::SiblingName(const char* name, std::uint32_t nameLength) {
+    Open& open = m_open.back();
+    if (open.lastElementNameLength == nameLength &&
+        std::memcmp(open.lastElementName, name, nameLength) == 0) {
+        return open.lastElementName;
+    }
+    open.lastElementName = name;
+    open.lastElementNameLength = nameLength;
+    return name;
+}
+
 bool Reader::Read() {
     // Lengths and row numbers are 32-bit; a text that long goes to the tree parser. A NUL ends
-    // the tree parser's scans wherever it stands; the reader's end at the one after the text.
+    // the tree parser's scans wherever it stands, so the reader declines a text that holds one:
+    // its scans stop at a NUL too, and only the one after the text ends a document it takes.
     const auto size = static_cast<std::size_t>(m_end - m_in);
-    if (size >= std::numeric_limits<std::uint32_t>::max() / 2 ||
-        std::memchr(m_in, '\0', size) != nullptr) {
+    if (size >= std::numeric_limits<std::uint32_t>::max() / 2) {
         return false;
     }
     if (std::string_view(m_in, static_cast<std::size_t>(m_end - m_in))
@@ -330,8 +351,9 @@ bool Reader::ReadStartTag() {
     }
     const char* const name = m_in;
     m_in = SkipNameBytes(name);
+    const auto nameLength = static_cast<std::uint32_t>(m_in - name);
     const std::uint32_t index =
-        AddRow(XmlRowKind::kElement, name, static_cast<std::uint32_t>(m_in - name));
+        AddRow(XmlRowKind::kElement, SiblingName(name, nameLength), nameLength);
     const auto firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
     if (Is(*m_in, kSpace) && !ReadAttributes(m_end)) {
         return false;
@@ -470,6 +492,9 @@ bool Reader::ReadQuestion() {
     }
     const char* const end = m_in + close;
     if (!declaration) {
+        if (std::memchr(m_in, '\0', close) != nullptr) {
+            return false;
+        }
         XmlRow& row = m_table.rows[index];
         row.value = m_in;
         row.valueLength = static_cast<std::uint32_t>(close);
@@ -504,7 +529,7 @@ bool Reader::ReadExclamation() {
 bool Reader::ReadDelimited(XmlRowKind kind, std::string_view terminator) {
     const std::string_view rest(m_in, static_cast<std::size_t>(m_end - m_in));
     const std::size_t length = rest.find(terminator);
-    if (length == std::string_view::npos) {
+    if (length == std::string_view::npos || std::memchr(m_in, '\0', length) != nullptr) {
         return false;
     }
     const std::uint32_t index = AddRow(kind);

@@ -160,13 +160,18 @@ TEST(XmlTableReaderTest, DeclinedTextsLoadOrFailExactlyAsBefore) {
 }
 
 // pugixml ends its scans at a NUL wherever it stands (a file may hold one), so the reader
-// declines them all, inside comments, processing instructions and CDATA too.
+// declines them all, inside comments, processing instructions and CDATA too; a text given as
+// characters is refused for one.
 TEST(XmlTableReaderTest, ANulAnywhereIsDeclined) {
     using namespace std::string_view_literals;
-    for (std::string_view text : {"<r><!--a\0b--></r>"sv, "<r><?p a\0b?></r>"sv,
-                                  "<r><![CDATA[a\0b]]></r>"sv, "<r/><!--\0-->"sv, "<r/>\0"sv}) {
+    for (std::string_view text :
+         {"<r><!--a\0b--></r>"sv, "<r><?p a\0b?></r>"sv, "<r><![CDATA[a\0b]]></r>"sv,
+          "<r/><!--\0-->"sv, "<r/>\0"sv, "<r a=\"x\0y\"/>"sv, "<r a=\"x&am\0p;\"/>"sv,
+          "<r>a\0b</r>"sv, "<r>a&amp;\0</r>"sv, "<r\0/>"sv, "<r \0a=\"1\"/>"sv, "<r></r\0>"sv,
+          "<r><a/>\0<b/></r>"sv, "<?xml version=\"1.0\"\0?><r/>"sv, "\0<r/>"sv, "<r/> \0 "sv}) {
         SCOPED_TRACE(std::string(text.substr(0, 6)));
         EXPECT_FALSE(ReadIntoTable(text).taken);
+        EXPECT_EQ(Document::Create()->LoadXml(Utf8ToUtf16(text)), E_INVALIDARG);
     }
 }
 
