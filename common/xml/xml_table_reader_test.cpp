@@ -175,6 +175,25 @@ TEST(XmlTableReaderTest, ANulAnywhereIsDeclined) {
     }
 }
 
+// A run of sibling elements of one name keeps one copy of the name (the first one's), so that
+// walking the siblings reads one place of the text; other names keep their own.
+TEST(XmlTableReaderTest, SiblingsOfOneNameShareTheFirstOnesName) {
+    const TableRead read = ReadIntoTable("<r><a/><a><a/></a><ab/><a/><a/>t<a/></r>");
+    ASSERT_TRUE(read.taken);
+    const std::vector<XmlRow>& rows = read.table.rows;
+    // rows: 1 r, 2 a, 3 a, 4 a (child of 3), 5 ab, 6 a, 7 a, 8 text, 9 a
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[3].name, rows[2].name);
+    EXPECT_NE(rows[4].name, rows[2].name);  // a child starts a run of its own
+    EXPECT_EQ(rows[5].Name(), "ab");
+    EXPECT_NE(rows[6].name, rows[2].name);  // after another name, a new run
+    EXPECT_EQ(rows[7].name, rows[6].name);
+    EXPECT_EQ(rows[9].name, rows[6].name);  // a text between elements does not end a run
+    for (std::size_t row : {2u, 3u, 4u, 6u, 7u, 9u}) {
+        EXPECT_EQ(rows[row].Name(), "a");
+    }
+}
+
 TEST(XmlTableReaderTest, NestingIsTakenUpToTheDepthBoundAndDeclinedPastIt) {
     const TableRead atBound = ReadIntoTable(Utf16ToUtf8(NestedElements(kMaxXmlDepth)));
     ASSERT_TRUE(atBound.taken);
