@@ -107,6 +107,23 @@ template <class Found>
     return in;
 }
 
+// The first byte in [in, end) that decoding may change ('&', '\t', '\n', '\r'; other bytes
+// below 0x20 stop it too and are kept as they are), or `end`.
+[[gnu::always_inline]] inline const char* SkipPlainBytes(const char* in, const char* end) {
+#if defined(__SSE2__)
+    const __m128i ampersands = _mm_set1_epi8('&');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    in = SkipBlocks(in, end, [&](__m128i block) {
+        return _mm_or_si128(_mm_cmpeq_epi8(block, ampersands),
+                            _mm_cmpeq_epi8(_mm_max_epu8(block, control), control));
+    });
+#endif
+    while (in != end && *in != '&' && static_cast<unsigned char>(*in) > 0x1F) {
+        ++in;
+    }
+    return in;
+}
+
 // The first byte from `in` on that no name holds. Names are short, so they are walked a byte
 // at a time, four to a test while they last.
 [[gnu::always_inline]] inline const char* SkipNameBytes(const char* in) {
@@ -577,6 +594,14 @@ bool Reader::Keep(const char* from, const char* to, Decoding decoding, const cha
     const char* in = from;
     const char lineEnd = decoding == Decoding::kAttribute ? ' ' : '\n';
     while (in != to) {
+        // The bytes up to the next one that may change are copied as they are.
+        const char* const plainEnd = SkipPlainBytes(in, to);
+        std::memcpy(out, in, static_cast<std::size_t>(plainEnd - in));
+        out += plainEnd - in;
+        in = plainEnd;
+        if (in == to) {
+            break;
+        }
         const char c = *in;
         if (c == '\r') {
             *out++ = lineEnd;

@@ -95,6 +95,26 @@ TEST(XmlTableReaderTest, TakesWellFormedDocumentsExactlyAsTheTreeParserBuildsThe
     }
 }
 
+// Values, texts and comments that need decoding are copied in runs up to each byte that may
+// change: such a byte at every place before, across and after a block of sixteen.
+TEST(XmlTableReaderTest, DecodingMatchesTheTreeParserWhereverTheChangedByteStands) {
+    for (std::string_view piece : {"&amp;", "\r\n", "\t", "\n", "&#x41;", "\r", "&lt;x&gt;\x01"}) {
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+            const std::string value =
+                std::string(offset, 'v') + std::string(piece) + std::string(40 - offset, 'w');
+            const std::string text =
+                "<r a=\"" + value + "\">" + value + "<!--" + value + "--></r>";
+            SCOPED_TRACE(text);
+            const TableRead read = ReadIntoTable(text);
+            ASSERT_TRUE(read.taken);
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_buffer(text.data(), text.size(), kXmlParseOptions,
+                                             pugi::encoding_utf8));
+            EXPECT_EQ(testing::TableDifference(read.table, document), "");
+        }
+    }
+}
+
 // A declined text goes to pugixml, which answers as it always did: taking it with what it makes
 // of it, or refusing it.
 TEST(XmlTableReaderTest, DeclinedTextsLoadOrFailExactlyAsBefore) {
