@@ -1,13 +1,28 @@
 // Clearing, searching and removing the items of scenes.
+#include <iterator>
 #include <vector>
 
 #include "app/main_dialog.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
+#include "platform/base/prefetch.h"
 #include "scenes/presentation.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
+
+namespace {
+
+// Items and their sources are large, and a scene's lie apart in memory: a clearing fetches the
+// next item while it clears one.
+void PrefetchItem(const CVideoItem& item) {
+    haldor::PrefetchForWrite(&item);
+    if (item.source) {
+        haldor::PrefetchForWrite(item.source.Get());
+    }
+}
+
+}  // namespace
 
 void ClearSceneItems(CVideoPlaceConfig* scene) {
     if (scene == nullptr) {
@@ -18,6 +33,9 @@ void ClearSceneItems(CVideoPlaceConfig* scene) {
         scene->owner != nullptr ? scene->owner->presentation.defaultScene.Get() : nullptr;
     while (!scene->items.empty()) {
         const ComPtr<CVideoItem> item = scene->items.front();
+        if (const auto next = std::next(scene->items.begin()); next != scene->items.end()) {
+            PrefetchItem(**next);
+        }
         item->ResetActivation();
         item->SetSceneConfig(defaultScene);
         item->SetOwnerFromScene();
