@@ -140,15 +140,17 @@ TEST_F(FrameTarget, AClientThatDoesNotReadMissesPicturesInsteadOfHoldingThem) {
     ASSERT_TRUE(slow.ConnectTo(FrameServerPipeName(u"frames-slow")));
     EXPECT_EQ(ClientCount(graph.Get()), 1);
     slow.PauseReading();
-    // Thirty pictures offered while the client reads none.
-    RunAndRecord(graph.Get(), kThirtyFrames, 1000);
+    // A hundred and twenty pictures offered while the client reads none.
+    constexpr std::size_t kOffered = 120;
+    RunAndRecord(graph.Get(), kThirtyFrames, kOffered * 1000 / 30);
     slow.ResumeReading();
     ASSERT_TRUE(slow.WaitForFrames(1));
-    // What waited for it is what a client may have queued, what the system's socket buffers
-    // held of the pictures sent before them (a picture is larger than one buffer, so a part of
-    // one and a whole one at most) and the picture the client was reading when it paused; what
-    // it reads after comes new. A server that held pictures for it would give all thirty.
-    EXPECT_LE(slow.Frames().size(), static_cast<std::size_t>(kFramesWaitingPerClient) + 3);
+    // What waited for it is what a client may have queued, what the system's socket buffers held
+    // of the pictures sent before them and the picture the client was reading when it paused;
+    // what it reads after comes new. How many pictures the socket buffers hold depends on the
+    // system's limits (a few megabytes hold a dozen or more of these), so the test offers many
+    // more than that. A server that held pictures for it would give all of them.
+    EXPECT_LT(slow.Frames().size(), kOffered / 2);
     RunAndRecord(graph.Get(), kThirtyFrames, 100);
     EXPECT_TRUE(slow.WaitForFrames(static_cast<std::size_t>(kFramesWaitingPerClient) + 1));
     ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
