@@ -8,11 +8,6 @@
 
 namespace haldor::xml {
 
-bool ReadInt32(std::string_view text, INT& value) {
-    value = ParseLong(text, 10);
-    return !text.empty();
-}
-
 bool ReadByte(std::string_view text, BYTE& value) {
     INT wide = 0;
     const bool read = ReadInt32(text, wide);

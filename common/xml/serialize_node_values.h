@@ -17,11 +17,23 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
+#include "platform/text/number_parse.h"
 
 namespace haldor::xml {
 
-// Saturates at the 32-bit limits.
-bool ReadInt32(std::string_view text, INT& value);
+// Saturates at the 32-bit limits. Most saved integer fields are one digit ("0", "1"), so that
+// case is read here, inline, without the general reading.
+inline bool ReadInt32(std::string_view text, INT& value) {
+    if (text.size() == 1) {
+        const unsigned digit = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+        if (digit <= 9) {
+            value = static_cast<INT>(digit);
+            return true;
+        }
+    }
+    value = ParseLong(text, 10);
+    return !text.empty();
+}
 // The 32-bit reading, low 8 bits kept ("256" reads 0, "-1" reads 255).
 bool ReadByte(std::string_view text, BYTE& value);
 // The saturating 64-bit signed reading, low 32 bits kept ("-1" reads 4294967295).
