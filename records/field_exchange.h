@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/xml/plain_field_name.h"
 #include "common/xml/serialize_node.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -26,7 +27,7 @@
 // rules out an absent name at once and leaves the node's lookups where they stand. Either finds
 // the same attribute.
 inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNode& node,
-                                                           haldor::xml::FieldNameView name,
+                                                           const haldor::xml::PlainFieldName& name,
                                                            bool likelyThere) {
     std::string_view text;
     if (likelyThere) {
@@ -36,7 +37,7 @@ inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNo
         return text;
     }
     haldor::xml::AttributeCursor ownLookup;
-    if (!node.node.FieldValue(name, ownLookup, text)) {
+    if (!node.node.PlainFieldValue(name, ownLookup, text)) {
         return std::nullopt;
     }
     return text;
@@ -48,13 +49,13 @@ inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNo
 // it: formatting those values and parsing them again would give them back. `likelyThere` tells
 // how to look the attribute up (LoadedAttributeText).
 template <class Format, class Parse>
-void ExchangePacked(CXMLSerializeNode& node, haldor::xml::FieldNameView name, bool write,
+void ExchangePacked(CXMLSerializeNode& node, const haldor::xml::PlainFieldName& name, bool write,
                     bool parseWhenAbsent, Format format, Parse parse, bool likelyThere = true) {
     if (!node.loading) {
         if (write) {
             CString text;
             format(text);
-            node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
+            node.ExchangeField(name.View(), NODE_ATTRIBUTE, text, CString());
         }
         return;
     }
@@ -78,7 +79,7 @@ enum class FieldForm {
 // the value a missing or empty attribute reads as (the empty text for texts) and its form.
 template <class Record>
 struct AttributeField {
-    haldor::xml::FieldNameView name;  // the literal array, so that its reads compare in blocks
+    haldor::xml::PlainFieldName name;
     std::variant<INT Record::*, INT64 Record::*, DWORD Record::*, float Record::*,
                  CString Record::*>
         member;
@@ -91,7 +92,7 @@ struct AttributeField {
 // when absent (giving the group its start values); the others are written in mode 1.
 template <class Record>
 struct PackedAttribute {
-    haldor::xml::FieldNameView name;  // the literal array, so that its reads compare in blocks
+    haldor::xml::PlainFieldName name;
     void (Record::*format)(CString& text) const;
     void (Record::*parse)(PackedText text);
     bool onlyForm = false;
@@ -106,20 +107,34 @@ inline bool IsSingle(FieldForm form) {
     return form == FieldForm::Single || form == FieldForm::SingleKept;
 }
 
+// The value a missing or empty attribute of `field` reads as, in the type of its member.
+template <class Value, class Record>
+Value LoadDefault(const AttributeField<Record>& field) {
+    if constexpr (std::is_same_v<Value, CString>) {
+        return CString();
+    } else {
+        return static_cast<Value>(field.loadDefault);
+    }
+}
+
 // The field step of one attribute; gives whether it was exchanged.
 template <class Record>
 bool ExchangeAttributeField(CXMLSerializeNode& node, Record& record,
                             const AttributeField<Record>& field) {
+    // Most fields are integers: reading one takes a test, not the visit's jump through a table,
+    // which a processor seldom predicts across a record's mix of field types.
+    if (const auto* member = std::get_if<INT Record::*>(&field.member); member && node.loading) {
+        return node.ReadTableField(field.name, record.**member, LoadDefault<INT>(field));
+    }
     return std::visit(
         [&](auto member) {
             auto& value = record.*member;
             using Value = std::remove_reference_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, CString>) {
-                return node.ExchangeField(field.name, NODE_ATTRIBUTE, value, CString());
-            } else {
-                return node.ExchangeField(field.name, NODE_ATTRIBUTE, value,
-                                          static_cast<Value>(field.loadDefault));
+            if (node.loading) {
+                return node.ReadTableField(field.name, value, LoadDefault<Value>(field));
             }
+            return node.ExchangeField(field.name.View(), NODE_ATTRIBUTE, value,
+                                      LoadDefault<Value>(field));
         },
         field.member);
 }

@@ -9,7 +9,8 @@ namespace {
 
 // A rectangle as its packed text in every mode; reading parses the attribute's text, the empty
 // text when it is absent.
-void ExchangeRectangle(CXMLSerializeNode& node, haldor::xml::FieldNameView name, RectF& rect) {
+void ExchangeRectangle(CXMLSerializeNode& node, const haldor::xml::PlainFieldName& name,
+                       RectF& rect) {
     ExchangePacked(
         node, name, true, true, [&](CString& text) { FormatRectF(rect, text); },
         [&](PackedText text) { ParseRectF(rect, text); });

@@ -1,4 +1,5 @@
 #include "common/xml/field_name_view.h"
+#include "common/xml/plain_field_name.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/xml/xml_document_test_support.h"
+#include "common/xml/xml_dom.h"
 #include "platform/text/convert.h"
 #include "platform/text/cstring.h"
 
@@ -155,6 +158,134 @@ TEST(FieldNameViewTest, ArraysBringTheirSizeAndPointersNone) {
     EXPECT_EQ(FieldNameView(text).Readable(), 0u);
     const FieldNameView none(nullptr);
     EXPECT_EQ(none.Text(), nullptr);
+}
+
+// A name in a buffer larger than itself, as a name filled in at run time arrives.
+struct NameBuffer {
+    explicit NameBuffer(const std::u16string& name) { std::copy(name.begin(), name.end(), units); }
+    char16_t units[PlainFieldName::kCapacity + 8] = {};
+};
+
+std::u16string Letters(std::size_t length) {
+    std::u16string name;
+    for (std::size_t i = 0; i < length; ++i) {
+        name += static_cast<char16_t>(u'a' + i % 26);
+    }
+    return name;
+}
+
+// A plain name compares its stored form with the stored name in words from both ends; every
+// length those words treat apart, with a byte changed at each place, must give what the general
+// comparison gives. A name that is not plain keeps no stored form.
+TEST(PlainFieldNameTest, MatchesWhatTheGeneralComparisonMatches) {
+    std::size_t compared = 0;
+    for (std::size_t length = 1; length <= PlainFieldName::kCapacity + 2; ++length) {
+        const std::u16string name = Letters(length);
+        const NameBuffer buffer(name);
+        const PlainFieldName plain(buffer.units);
+        ASSERT_EQ(plain.Plain(), length <= PlainFieldName::kCapacity) << length;
+        const std::string bytes = Utf16ToUtf8(name);
+        std::vector<std::string> storeds = {bytes, bytes + "a", bytes.substr(0, length - 1),
+                                            bytes + ":x"};
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char* replacement : {"A", ":", "\xC3\xA9", "\x80"}) {
+                std::string stored = bytes;
+                stored.replace(at, 1, replacement);
+                storeds.push_back(stored);
+            }
+        }
+        for (const std::string& text : storeds) {
+            if (text.empty()) {
+                continue;  // no stored name is empty
+            }
+            const StoredName stored(text);
+            const bool expected = FieldNameEquals(stored.View(), name.c_str());
+            const bool matched = plain.Plain() ? plain.Matches(stored.View())
+                                               : FieldNameEquals(stored.View(), plain.View());
+            EXPECT_EQ(matched, expected) << text << " / " << Utf16ToUtf8(name);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 2000u);
+}
+
+TEST(PlainFieldNameTest, OnlyShortAsciiNamesWithoutAColonArePlain) {
+    const struct {
+        std::u16string name;
+        bool plain;
+    } cases[] = {
+        {u"x", true},
+        {u"key_chromargbkeybalance", true},
+        {Letters(PlainFieldName::kCapacity), true},
+        {Letters(PlainFieldName::kCapacity + 1), false},
+        {u"", false},
+        {u"pos:2", false},
+        {u":pos", false},
+        {u"\u00e9t\u00e9", false},
+        {u"caf\u00e9", false},
+    };
+    for (const auto& c : cases) {
+        const NameBuffer buffer(c.name);
+        const PlainFieldName name(buffer.units);
+        EXPECT_EQ(name.Plain(), c.plain) << Utf16ToUtf8(c.name);
+        EXPECT_EQ(name.View().Text(), buffer.units);
+        if (c.plain) {
+            EXPECT_EQ(name.Literal(), c.name);
+            EXPECT_EQ(name.Bytes(), Utf16ToUtf8(c.name));
+        }
+    }
+    constexpr PlainFieldName literal(u"volume");
+    EXPECT_TRUE(literal.Plain());
+    EXPECT_EQ(literal.View().Readable(), 7u) << "the literal keeps its size";
+}
+
+// A record's reads through plain names, against the same reads through the names' literals:
+// fields at the cursor, fields out of order, absent fields on elements small and large (a large
+// one is summarised on its first miss), names that are not plain, and all of it again once the
+// document has turned into a tree.
+TEST(PlainFieldNameTest, LookupsFindWhatTheLiteralsFind) {
+    for (const int count : {3, 17, 150}) {
+        std::string text = "<d><r";
+        for (int i = 0; i < count; ++i) {
+            text += " f" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        }
+        text += " \xC3\xA9t\xC3\xA9=\"summer\"/></d>";
+        std::vector<std::u16string> reads;
+        for (int i = 0; i < count + 3; i += 2) {
+            reads.push_back(u"f" + Utf8ToUtf16(std::to_string(i)));  // in order, some absent
+            reads.push_back(u"g" + Utf8ToUtf16(std::to_string(i)));  // absent
+        }
+        reads.push_back(u"f1");  // out of order
+        reads.push_back(u"f0");
+        reads.push_back(u"\u00e9t\u00e9");
+        reads.push_back(u"f1:2");
+        const DocumentPtr document = ParseDocument(Utf8ToUtf16(text));
+        const Node element = document->DocumentElement().ChildElement(u"r");
+        for (const bool tree : {false, true}) {
+            if (tree) {
+                ASSERT_EQ(document->DocumentElement().SetAttribute(u"changed", u"1"), S_OK);
+            }
+            AttributeCursor plainCursor;
+            AttributeCursor literalCursor;
+            for (const std::u16string& read : reads) {
+                const NameBuffer buffer(read);
+                std::string_view plainValue;
+                std::string_view literalValue;
+                const bool plainFound =
+                    element.PlainFieldValue(PlainFieldName(buffer.units), plainCursor, plainValue);
+                const bool literalFound =
+                    element.FieldValue(FieldNameView(buffer.units), literalCursor, literalValue);
+                ASSERT_EQ(plainFound, literalFound)
+                    << Utf16ToUtf8(read) << ", " << count << " attributes, tree " << tree;
+                EXPECT_EQ(plainValue, literalValue) << Utf16ToUtf8(read);
+                // Absent without a cursor of its own, as a record looks up a field likely absent.
+                AttributeCursor own;
+                EXPECT_EQ(element.PlainFieldValue(PlainFieldName(buffer.units), own, plainValue),
+                          literalFound)
+                    << Utf16ToUtf8(read);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -150,9 +150,9 @@ CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
     return wrapper;
 }
 
-bool CXMLSerializeNode::LoadedAttributeText(haldor::xml::FieldNameView name,
+bool CXMLSerializeNode::LoadedAttributeText(const haldor::xml::PlainFieldName& name,
                                             std::string_view& text) const {
-    return node.FieldValue(name, m_attributeCursor, text);
+    return node.PlainFieldValue(name, m_attributeCursor, text);
 }
 
 CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
@@ -373,6 +373,28 @@ bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView name, T& fi
     std::string_view text;
     return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);
 }
+
+template <class T>
+bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName& name, T& field,
+                                       const std::type_identity_t<T>& defaultValue) {
+    std::string_view text;
+    if (node.PlainFieldValue(name, m_attributeCursor, text) && ReadValue(text, field)) {
+        return true;
+    }
+    field = defaultValue;
+    return false;
+}
+
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, INT&,
+                                                const INT&);
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, INT64&,
+                                                const INT64&);
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, DWORD&,
+                                                const DWORD&);
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, float&,
+                                                const float&);
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, CString&,
+                                                const CString&);
 
 template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, INT&);
 template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, BYTE&);

@@ -123,7 +123,7 @@ public:
     // (UTF-8), found as GetChild finds an attribute (where this wrapper's attribute lookups
     // stand, which then go on after it) without making a wrapper; false when there is none. The
     // view is valid while the document is unchanged.
-    bool LoadedAttributeText(haldor::xml::FieldNameView name, std::string_view& text) const;
+    bool LoadedAttributeText(const haldor::xml::PlainFieldName& name, std::string_view& text) const;
     // Without a node 0; for an empty name every child node whatever its type (text included);
     // otherwise the child elements of that name; -1 when the name cannot be selected (not an XML
     // name).
@@ -170,6 +170,11 @@ public:
     template <class T>
     bool ExchangeField(haldor::xml::FieldNameView name, int kind, T& field,
                        const std::type_identity_t<T>& defaultValue);
+    // The field step of an attribute field of a record's table while reading: what
+    // ExchangeField(name, NODE_ATTRIBUTE, field, defaultValue) does on a loading node.
+    template <class T>
+    bool ReadTableField(const haldor::xml::PlainFieldName& name, T& field,
+                        const std::type_identity_t<T>& defaultValue);
     // The field step of a member record, whose default is a newly constructed record.
     template <std::derived_from<CXMLSerializable> Record>
     bool ExchangeField(const WCHAR* name, int kind, Record& field);

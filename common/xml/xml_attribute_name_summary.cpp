@@ -31,8 +31,7 @@ bool XmlAttributeNameSummary::MayHold(std::u16string_view name) const {
     if (IsAscii(name)) {
         return HoldsKey(NameKey(name.data(), name.size()));
     }
-    const std::string stored = Utf16ToUtf8(name);
-    return HoldsKey(NameKey(stored.data(), stored.size()));
+    return MayHoldStored(Utf16ToUtf8(name));
 }
 
 bool XmlAttributeNameSummary::SpendScan(std::size_t scanned) {

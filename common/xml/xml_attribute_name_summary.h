@@ -46,6 +46,10 @@ public:
     void Build(pugi::xml_node element);
     // False when the covered element surely has no attribute of exactly this name.
     bool MayHold(std::u16string_view name) const;
+    // The same for a name given as the bytes a document stores it as.
+    bool MayHoldStored(std::string_view name) const {
+        return HoldsKey(NameKey(name.data(), name.size()));
+    }
     // Counts a search of the covered element that passed `scanned` attributes for a name it
     // held; true once such searches passed more than a few times its attributes, when it is
     // time to index the element.

@@ -9,11 +9,27 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml/plain_field_name.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_table.h"
 
 namespace haldor::xml {
+
+// A name searched for: as given (UTF-16), or a plain field name of a record's table, whose stored
+// form is at hand. Only a table's list takes the latter.
+inline std::u16string_view SearchedName(std::u16string_view name) {
+    return name;
+}
+inline std::u16string_view SearchedName(const PlainFieldName& name) {
+    return name.Literal();
+}
+inline bool MayHold(const XmlAttributeNameSummary& summary, std::u16string_view name) {
+    return summary.MayHold(name);
+}
+inline bool MayHold(const XmlAttributeNameSummary& summary, const PlainFieldName& name) {
+    return summary.MayHoldStored(name.Bytes());
+}
 
 // A tree's element: positions are its attributes, the end a null one.
 struct TreeAttributeList {
@@ -55,6 +71,9 @@ struct TableAttributeList {
     bool Matches(Position at, std::u16string_view name) const {
         return NameEquals(At(at).Name(), name);
     }
+    bool Matches(Position at, const PlainFieldName& name) const {
+        return name.Matches(At(at).Name());
+    }
     Position FromEntry(const void* entry) const {
         return entry == nullptr
                    ? End()
@@ -89,8 +108,8 @@ struct TableAttributeList {
 // searches if the name was there (read out of order), and one not summarised at all is
 // summarised if it was not. A summarised element is indexed once its long scans have passed a
 // few times its attributes.
-template <class List>
-typename List::Position FindAttributeInList(const List& list, std::u16string_view name,
+template <class List, class Name>
+typename List::Position FindAttributeInList(const List& list, const Name& name,
                                             typename List::Position start,
                                             XmlAttributeIndex& index) {
     using Position = typename List::Position;
@@ -98,7 +117,7 @@ typename List::Position FindAttributeInList(const List& list, std::u16string_vie
         return start;
     }
     if (index.Covers(list.Element())) {
-        return list.FromEntry(index.FindEntry(name));
+        return list.FromEntry(index.FindEntry(SearchedName(name)));
     }
     XmlAttributeNameSummary& summary = index.Summary();
     const bool summarisedBefore = summary.Covers(list.Element());
@@ -107,7 +126,7 @@ typename List::Position FindAttributeInList(const List& list, std::u16string_vie
         list.Summarise(summary);
     }
     const bool summarised = summarisedBefore || summarisedNow;
-    if (summarised && !summary.MayHold(name)) {
+    if (summarised && !MayHold(summary, name)) {
         return list.End();
     }
     std::size_t scanned = 0;

@@ -208,7 +208,8 @@ pugi::xml_attribute Node::FindAttribute(std::u16string_view name, pugi::xml_attr
     return FindAttributeInList(TreeAttributeList{m_node}, name, start, AttributeIndex());
 }
 
-std::uint32_t Node::FindTableAttribute(const XmlTable& table, std::u16string_view name,
+template <class Wanted>
+std::uint32_t Node::FindTableAttribute(const XmlTable& table, const Wanted& name,
                                        std::uint32_t start) const {
     return FindAttributeInList(TableAttributeList{table, table.rows[m_row]}, name, start,
                                AttributeIndex());
@@ -788,6 +789,22 @@ bool Node::FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
     return true;
 }
 
+bool Node::FieldValueSearched(const PlainFieldName& fieldName, AttributeCursor& cursor,
+                              std::string_view& value) const {
+    const XmlTable* const table = ReadTable();
+    if (table == nullptr || !fieldName.Plain()) {
+        return FieldValueSearched(fieldName.View(), cursor, value);
+    }
+    const std::uint32_t found = TableCursorFind(
+        *table, cursor, [&fieldName](std::string_view stored) { return fieldName.Matches(stored); },
+        [&fieldName]() -> const PlainFieldName& { return fieldName; });
+    if (found == kNoRow) {
+        return false;
+    }
+    value = table->attributes[found].Value();
+    return true;
+}
+
 Node Node::NextSiblingElement(std::u16string_view name) const {
     if (const XmlTable* table = ReadTable()) {
         return m_attributeRow != kNoRow
@@ -884,8 +901,8 @@ DocumentPtr Document::CopyOf(const Node& element, bool deep) {
     return made ? copy : nullptr;
 }
 
-HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable,
-                       pugi::xml_encoding encoding, bool nulRefused) {
+HRESULT Document::Load(std::unique_ptr<XmlTable> table, bool readable, pugi::xml_encoding encoding,
+                       bool nulRefused) {
     if (readable && ReadXmlTable(*table, kMaxXmlDepth)) {
         m_table = std::move(table);
         m_readTable = m_table.get();

@@ -34,6 +34,7 @@
 #include <pugixml.hpp>
 
 #include "common/xml/field_name_view.h"
+#include "common/xml/plain_field_name.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_table.h"
@@ -167,6 +168,9 @@ public:
     // The same for a record's field name (see FieldBaseName), matched without measuring it first.
     bool FieldValue(FieldNameView fieldName, AttributeCursor& cursor,
                     std::string_view& value) const;
+    // The same for a field name of a record's table.
+    bool PlainFieldValue(const PlainFieldName& fieldName, AttributeCursor& cursor,
+                         std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
@@ -213,8 +217,10 @@ private:
     XmlAttributeIndex& AttributeIndex() const;
     // This element's attribute of that name, searched from `start` (see AttributeValue).
     pugi::xml_attribute FindAttribute(std::u16string_view name, pugi::xml_attribute start) const;
-    // The same in a table, where attributes are numbered within the element (its count: none).
-    std::uint32_t FindTableAttribute(const XmlTable& table, std::u16string_view name,
+    // The same in a table, where attributes are numbered within the element (its count: none),
+    // for a name as given or a plain field name.
+    template <class Wanted>
+    std::uint32_t FindTableAttribute(const XmlTable& table, const Wanted& name,
                                      std::uint32_t start) const;
     // The attribute AttributeValue reads, with the test of the attribute the cursor stands at,
     // `matches`(stored name), and the name the general search looks for, `fullName`().
@@ -225,8 +231,15 @@ private:
     template <class Matches, class FullName>
     std::uint32_t TableCursorFind(const XmlTable& table, AttributeCursor& cursor, Matches&& matches,
                                   FullName&& fullName) const;
+    // FieldValue's case of the field at the cursor of a table's element: whether the attribute
+    // there passes `matches`(stored name), which then moves the cursor past it.
+    template <class Matches>
+    bool FieldValueAtCursor(Matches&& matches, AttributeCursor& cursor,
+                            std::string_view& value) const;
     // FieldValue past the case of the field at the cursor of a table's element.
     bool FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
+                            std::string_view& value) const;
+    bool FieldValueSearched(const PlainFieldName& fieldName, AttributeCursor& cursor,
                             std::string_view& value) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
@@ -347,6 +360,30 @@ inline const void* Node::AttributeIdentity() const {
     return TreeHandle().m_attribute.internal_object();
 }
 
+template <class Matches>
+[[gnu::always_inline]] inline bool Node::FieldValueAtCursor(Matches&& matches,
+                                                            AttributeCursor& cursor,
+                                                            std::string_view& value) const {
+    const XmlTable* const table = ReadTable();
+    if (table == nullptr || m_attributeRow != kNoRow) {
+        return false;
+    }
+    const XmlRow& row = table->rows[m_row];
+    const std::uint32_t next = cursor.m_element == &row ? cursor.m_nextIndex : 0;
+    if (next >= row.attributeCount || row.kind != XmlRowKind::kElement) {
+        return false;
+    }
+    const XmlAttributeRow& attribute = table->attributes[row.firstAttribute + next];
+    if (!matches(attribute.Name())) {
+        return false;
+    }
+    cursor.m_element = &row;
+    cursor.m_next = nullptr;
+    cursor.m_nextIndex = next + 1;
+    value = attribute.Value();
+    return true;
+}
+
 [[gnu::always_inline]] inline bool Node::FieldValue(FieldNameView fieldName,
                                                     AttributeCursor& cursor,
                                                     std::string_view& value) const {
@@ -354,20 +391,25 @@ inline const void* Node::AttributeIdentity() const {
     // attribute of an element the cursor comes to) is the one. A name given as an array is
     // matched here, in blocks and without a call; every other case is FieldValueSearched's, which
     // tries the attribute at the cursor first too.
-    const XmlTable* const table = ReadTable();
-    if (table != nullptr && m_attributeRow == kNoRow && fieldName.Readable() != 0) {
-        const XmlRow& row = table->rows[m_row];
-        const std::uint32_t next = cursor.m_element == &row ? cursor.m_nextIndex : 0;
-        if (next < row.attributeCount && row.kind == XmlRowKind::kElement) {
-            const XmlAttributeRow& attribute = table->attributes[row.firstAttribute + next];
-            if (ArrayFieldNameEquals(attribute.Name(), fieldName)) {
-                cursor.m_element = &row;
-                cursor.m_next = nullptr;
-                cursor.m_nextIndex = next + 1;
-                value = attribute.Value();
-                return true;
-            }
-        }
+    if (fieldName.Readable() != 0 &&
+        FieldValueAtCursor(
+            [fieldName](std::string_view stored)
+                __attribute__((always_inline)) { return ArrayFieldNameEquals(stored, fieldName); },
+            cursor, value)) {
+        return true;
+    }
+    return FieldValueSearched(fieldName, cursor, value);
+}
+
+[[gnu::always_inline]] inline bool Node::PlainFieldValue(const PlainFieldName& fieldName,
+                                                         AttributeCursor& cursor,
+                                                         std::string_view& value) const {
+    if (fieldName.Plain() &&
+        FieldValueAtCursor(
+            [&fieldName](std::string_view stored)
+                __attribute__((always_inline)) { return fieldName.Matches(stored); },
+            cursor, value)) {
+        return true;
     }
     return FieldValueSearched(fieldName, cursor, value);
 }
