@@ -117,22 +117,43 @@ Value LoadDefault(const AttributeField<Record>& field) {
     }
 }
 
+// Reads an attribute field when its member is of type `Member`: gives whether it is, and in
+// `read` whether the attribute was read.
+template <class Member, class Record>
+bool ReadFieldAs(CXMLSerializeNode& node, Record& record, const AttributeField<Record>& field,
+                 bool& read) {
+    const Member* const member = std::get_if<Member>(&field.member);
+    if (member == nullptr) {
+        return false;
+    }
+    using Value = std::remove_reference_t<decltype(record.**member)>;
+    read = node.ReadTableField(field.name, record.**member, LoadDefault<Value>(field));
+    return true;
+}
+
+// Reading tries the member types in turn, in the order the variant lists them: a few tests,
+// which a processor predicts far better across a record's mix of field types than the visit's
+// jump through a table.
+template <class Record, class... Members>
+bool ReadAttributeField(CXMLSerializeNode& node, Record& record,
+                        const AttributeField<Record>& field, std::variant<Members...>*) {
+    bool read = false;
+    (ReadFieldAs<Members>(node, record, field, read) || ...);
+    return read;
+}
+
 // The field step of one attribute; gives whether it was exchanged.
 template <class Record>
 bool ExchangeAttributeField(CXMLSerializeNode& node, Record& record,
                             const AttributeField<Record>& field) {
-    // Most fields are integers: reading one takes a test, not the visit's jump through a table,
-    // which a processor seldom predicts across a record's mix of field types.
-    if (const auto* member = std::get_if<INT Record::*>(&field.member); member && node.loading) {
-        return node.ReadTableField(field.name, record.**member, LoadDefault<INT>(field));
+    if (node.loading) {
+        return ReadAttributeField(node, record, field,
+                                  static_cast<decltype(field.member)*>(nullptr));
     }
     return std::visit(
         [&](auto member) {
             auto& value = record.*member;
             using Value = std::remove_reference_t<decltype(value)>;
-            if (node.loading) {
-                return node.ReadTableField(field.name, value, LoadDefault<Value>(field));
-            }
             return node.ExchangeField(field.name.View(), NODE_ATTRIBUTE, value,
                                       LoadDefault<Value>(field));
         },
