@@ -257,6 +257,10 @@ bool ReadValue(std::string_view text, GUID& value) {
     return haldor::xml::ReadGuid(text, value);
 }
 bool ReadValue(std::string_view text, CString& value) {
+    if (text.empty()) {  // as most text fields of a saved record are
+        value.Empty();
+        return true;
+    }
     value = CString(Utf8ToUtf16(text));
     return true;
 }
