@@ -390,7 +390,8 @@ template <class Matches>
     // A record reads its fields in the order it wrote them: the one at the cursor (at the first
     // attribute of an element the cursor comes to) is the one. A name given as an array is
     // matched here, in blocks and without a call; every other case is FieldValueSearched's, which
-    // tries the attribute at the cursor first too.
+    // tries the attribute at the cursor first too. (The comparisons are lambdas the compiler is
+    // told to inline: called, each would cost a call per field.)
     if (fieldName.Readable() != 0 &&
         FieldValueAtCursor(
             [fieldName](std::string_view stored)
