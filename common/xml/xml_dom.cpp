@@ -397,15 +397,9 @@ int Node::ChildCount() const {
 
 int Node::ChildElementCount(std::u16string_view name) const {
     if (const XmlTable* table = ReadTable()) {
-        int count = 0;
-        if (m_attributeRow == kNoRow) {
-            for (std::uint32_t child = table->ElementRowFrom(table->rows[m_row].firstChild, name);
-                 child != kNoRow;
-                 child = table->ElementRowFrom(table->rows[child].nextSibling, name)) {
-                ++count;
-            }
-        }
-        return count;
+        return m_attributeRow == kNoRow
+                   ? static_cast<int>(table->ElementCountFrom(table->rows[m_row].firstChild, name))
+                   : 0;
     }
     if (m_row != kNoRow) {
         return TreeHandle().ChildElementCount(name);

@@ -52,17 +52,44 @@ std::uint32_t XmlTable::RowAfterSubtree(std::uint32_t row) const {
     return static_cast<std::uint32_t>(rows.size());
 }
 
+namespace {
+
+bool IsElementNamed(const XmlRow& row, std::u16string_view name) {
+    // A name's UTF-8 form has at least a byte for each unit, so a shorter one is passed without
+    // a look at its bytes.
+    return row.kind == XmlRowKind::kElement && row.nameLength >= name.size() &&
+           NameEquals(row.Name(), name);
+}
+
+}  // namespace
+
 std::uint32_t XmlTable::ElementRowFrom(std::uint32_t row, std::u16string_view name) const {
     for (; row != kNoRow; row = rows[row].nextSibling) {
-        const XmlRow& candidate = rows[row];
-        // A name's UTF-8 form has at least a byte for each unit, so a shorter one is passed
-        // without a look at its bytes.
-        if (candidate.kind == XmlRowKind::kElement && candidate.nameLength >= name.size() &&
-            NameEquals(candidate.Name(), name)) {
+        if (IsElementNamed(rows[row], name)) {
             return row;
         }
     }
     return kNoRow;
+}
+
+std::uint32_t XmlTable::ElementCountFrom(std::uint32_t row, std::u16string_view name) const {
+    // A run of siblings of one name shares the first one's bytes (the reader keeps them), so once
+    // an element has matched, one naming the same bytes matches without a comparison.
+    const char* matchedName = nullptr;
+    std::uint32_t matchedLength = 0;
+    std::uint32_t count = 0;
+    for (; row != kNoRow; row = rows[row].nextSibling) {
+        const XmlRow& candidate = rows[row];
+        if (matchedName != nullptr && candidate.name == matchedName &&
+            candidate.nameLength == matchedLength && candidate.kind == XmlRowKind::kElement) {
+            ++count;
+        } else if (IsElementNamed(candidate, name)) {
+            matchedName = candidate.name;
+            matchedLength = candidate.nameLength;
+            ++count;
+        }
+    }
+    return count;
 }
 
 }  // namespace haldor::xml

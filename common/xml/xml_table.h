@@ -109,6 +109,8 @@ struct XmlTable {
     std::uint32_t RowAfterSubtree(std::uint32_t row) const;
     // The first element named `name` among `row` and its next siblings; kNoRow for none.
     std::uint32_t ElementRowFrom(std::uint32_t row, std::u16string_view name) const;
+    // How many elements named `name` are among `row` and its next siblings.
+    std::uint32_t ElementCountFrom(std::uint32_t row, std::u16string_view name) const;
 };
 
 }  // namespace haldor::xml

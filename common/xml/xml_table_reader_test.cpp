@@ -102,8 +102,7 @@ TEST(XmlTableReaderTest, DecodingMatchesTheTreeParserWhereverTheChangedByteStand
         for (std::size_t offset = 0; offset <= 40; ++offset) {
             const std::string value =
                 std::string(offset, 'v') + std::string(piece) + std::string(40 - offset, 'w');
-            const std::string text =
-                "<r a=\"" + value + "\">" + value + "<!--" + value + "--></r>";
+            const std::string text = "<r a=\"" + value + "\">" + value + "<!--" + value + "--></r>";
             SCOPED_TRACE(text);
             const TableRead read = ReadIntoTable(text);
             ASSERT_TRUE(read.taken);
@@ -380,12 +379,12 @@ TEST(XmlTableReaderTest, HugeElementsAndTextsStayLinear) {
 // wherever that unit stands, and whatever it is, the loaded values are those of the general
 // conversion.
 TEST(XmlTableReaderTest, TextsBeyondAsciiLoadAsTheGeneralConversionHasThemAtEveryOffset) {
-    const std::u16string units[] = {u"\u00e9", u"\u20ac", u"\U0001F600", u"\xD800", u"\xDC00",
-                                    u"\xDBFF\xDBFF", u"\u00e9\xD800"};
+    const std::u16string units[] = {u"\u00e9", u"\u20ac",       u"\U0001F600",  u"\xD800",
+                                    u"\xDC00", u"\xDBFF\xDBFF", u"\u00e9\xD800"};
     for (const std::u16string& unit : units) {
         for (std::size_t offset = 0; offset <= 70; ++offset) {
-            SCOPED_TRACE(::testing::Message() << "unit " << static_cast<int>(unit[0]) << " offset "
-                                            << offset);
+            SCOPED_TRACE(::testing::Message()
+                         << "unit " << static_cast<int>(unit[0]) << " offset " << offset);
             const std::u16string value = std::u16string(offset, u'v') + unit + u"w";
             const std::u16string text = u"<r a=\"" + value + u"\">" + value + u"</r>";
             const DocumentPtr document = Document::Create();
@@ -414,6 +413,26 @@ TEST(XmlTableReaderTest, ALargeTextWithItsOnlyUnitBeyondAsciiAtTheEndLoadsWhole)
     EXPECT_EQ(root.ChildElement(u"last").Attribute(u"v").Text(), u"\u00e9\uFFFD");
 }
 
+// Counting takes a run of siblings of one name, which share the first one's bytes, without
+// comparing each: runs of the name asked for and of others, a run broken by a text and by a
+// comment, names that begin alike, and names beyond ASCII must count as the tree counts them.
+TEST(XmlTableReaderTest, CountsOfSiblingsInRunsAreTheTreesCounts) {
+    const std::u16string text =
+        u"<r><c/><c/><c/><d/><d/><c/>t<c/><!--x--><c/><cc/><cc/><c/><é/><é/><d/><c/></r>";
+    const DocumentPtr table = ParseDocument(text);
+    const DocumentPtr tree = ParseDocument(text);
+    ASSERT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);  // a change: a tree now
+    const struct {
+        std::u16string name;
+        int count;
+    } cases[] = {{u"c", 8}, {u"d", 3}, {u"cc", 2}, {u"é", 2}, {u"e", 0}, {u"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        EXPECT_EQ(table->DocumentElement().ChildElementCount(c.name), c.count);
+        EXPECT_EQ(tree->DocumentElement().ChildElementCount(c.name), c.count);
+    }
+}
+
 // Sibling walks compare names of every kind as the tree does: prefixes of one another, names
 // beyond ASCII (longer in UTF-8 than in units), a name with a NUL, the empty name.
 TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
@@ -422,9 +441,9 @@ TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
     const DocumentPtr table = ParseDocument(text);
     const DocumentPtr tree = ParseDocument(text);
     ASSERT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);  // a change: a tree now
-    const std::u16string names[] = {u"c",      u"cc",          u"\u00e9", u"\u00e9\u00e9",
-                                    u"c\u00e9", u"\U0001F600", u"x.y",    u"x",
-                                    u"",       std::u16string(u"c\0", 2), u"\xD800"};
+    const std::u16string names[] = {
+        u"c",   u"cc", u"\u00e9", u"\u00e9\u00e9",           u"c\u00e9", u"\U0001F600",
+        u"x.y", u"x",  u"",       std::u16string(u"c\0", 2), u"\xD800"};
     for (const std::u16string& name : names) {
         SCOPED_TRACE(Utf16ToUtf8(name));
         const Node tableRoot = table->DocumentElement();
