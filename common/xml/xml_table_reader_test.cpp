@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_dom.h"
@@ -413,19 +414,25 @@ TEST(XmlTableReaderTest, ALargeTextWithItsOnlyUnitBeyondAsciiAtTheEndLoadsWhole)
     EXPECT_EQ(root.ChildElement(u"last").Attribute(u"v").Text(), u"\u00e9\uFFFD");
 }
 
+// The same text loaded twice: as the reader's table, and changed once so that it is a tree.
+std::pair<DocumentPtr, DocumentPtr> TableAndTree(const std::u16string& text) {
+    const DocumentPtr table = ParseDocument(text);
+    const DocumentPtr tree = ParseDocument(text);
+    EXPECT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);
+    return {table, tree};
+}
+
 // Counting takes a run of siblings of one name, which share the first one's bytes, without
 // comparing each: runs of the name asked for and of others, a run broken by a text and by a
 // comment, names that begin alike, and names beyond ASCII must count as the tree counts them.
 TEST(XmlTableReaderTest, CountsOfSiblingsInRunsAreTheTreesCounts) {
     const std::u16string text =
-        u"<r><c/><c/><c/><d/><d/><c/>t<c/><!--x--><c/><cc/><cc/><c/><é/><é/><d/><c/></r>";
-    const DocumentPtr table = ParseDocument(text);
-    const DocumentPtr tree = ParseDocument(text);
-    ASSERT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);  // a change: a tree now
+        u"<r><c/><c/><c/><d/><d/><c/>t<c/><!--x--><c/><cc/><cc/><c/><\u00e9/><\u00e9/><d/><c/></r>";
+    const auto [table, tree] = TableAndTree(text);
     const struct {
         std::u16string name;
         int count;
-    } cases[] = {{u"c", 8}, {u"d", 3}, {u"cc", 2}, {u"é", 2}, {u"e", 0}, {u"", 0}};
+    } cases[] = {{u"c", 8}, {u"d", 3}, {u"cc", 2}, {u"\u00e9", 2}, {u"e", 0}, {u"", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.name));
         EXPECT_EQ(table->DocumentElement().ChildElementCount(c.name), c.count);
@@ -438,9 +445,7 @@ TEST(XmlTableReaderTest, CountsOfSiblingsInRunsAreTheTreesCounts) {
 TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
     const std::u16string text =
         u"<r><cc/><c/>t<!--c--><\u00e9/><\u00e9\u00e9/><c\u00e9/><c/><\U0001F600/><x.y/><c/></r>";
-    const DocumentPtr table = ParseDocument(text);
-    const DocumentPtr tree = ParseDocument(text);
-    ASSERT_EQ(tree->DocumentElement().SetAttribute(u"k", u"v"), S_OK);  // a change: a tree now
+    const auto [table, tree] = TableAndTree(text);
     const std::u16string names[] = {
         u"c",   u"cc", u"\u00e9", u"\u00e9\u00e9",           u"c\u00e9", u"\U0001F600",
         u"x.y", u"x",  u"",       std::u16string(u"c\0", 2), u"\xD800"};
