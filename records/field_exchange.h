@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "common/xml/plain_field_name.h"
+#include "common/xml/field_name_view.h"
 #include "common/xml/serialize_node.h"
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
@@ -27,7 +27,7 @@
 // rules out an absent name at once and leaves the node's lookups where they stand. Either finds
 // the same attribute.
 inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNode& node,
-                                                           const haldor::xml::PlainFieldName& name,
+                                                           const haldor::xml::FieldNameView& name,
                                                            bool likelyThere) {
     std::string_view text;
     if (likelyThere) {
@@ -37,7 +37,7 @@ inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNo
         return text;
     }
     haldor::xml::AttributeCursor ownLookup;
-    if (!node.node.PlainFieldValue(name, ownLookup, text)) {
+    if (!node.node.FieldValue(name, ownLookup, text)) {
         return std::nullopt;
     }
     return text;
@@ -49,13 +49,13 @@ inline std::optional<std::string_view> LoadedAttributeText(const CXMLSerializeNo
 // it: formatting those values and parsing them again would give them back. `likelyThere` tells
 // how to look the attribute up (LoadedAttributeText).
 template <class Format, class Parse>
-void ExchangePacked(CXMLSerializeNode& node, const haldor::xml::PlainFieldName& name, bool write,
+void ExchangePacked(CXMLSerializeNode& node, const haldor::xml::FieldNameView& name, bool write,
                     bool parseWhenAbsent, Format format, Parse parse, bool likelyThere = true) {
     if (!node.loading) {
         if (write) {
             CString text;
             format(text);
-            node.ExchangeField(name.View(), NODE_ATTRIBUTE, text, CString());
+            node.ExchangeField(name, NODE_ATTRIBUTE, text, CString());
         }
         return;
     }
@@ -79,7 +79,7 @@ enum class FieldForm {
 // the value a missing or empty attribute reads as (the empty text for texts) and its form.
 template <class Record>
 struct AttributeField {
-    haldor::xml::PlainFieldName name;
+    haldor::xml::FieldNameView name;
     std::variant<INT Record::*, INT64 Record::*, DWORD Record::*, float Record::*,
                  CString Record::*>
         member;
@@ -92,7 +92,7 @@ struct AttributeField {
 // when absent (giving the group its start values); the others are written in mode 1.
 template <class Record>
 struct PackedAttribute {
-    haldor::xml::PlainFieldName name;
+    haldor::xml::FieldNameView name;
     void (Record::*format)(CString& text) const;
     void (Record::*parse)(PackedText text);
     bool onlyForm = false;
@@ -154,7 +154,7 @@ bool ExchangeAttributeField(CXMLSerializeNode& node, Record& record,
         [&](auto member) {
             auto& value = record.*member;
             using Value = std::remove_reference_t<decltype(value)>;
-            return node.ExchangeField(field.name.View(), NODE_ATTRIBUTE, value,
+            return node.ExchangeField(field.name, NODE_ATTRIBUTE, value,
                                       LoadDefault<Value>(field));
         },
         field.member);

@@ -9,7 +9,7 @@ namespace {
 
 // A rectangle as its packed text in every mode; reading parses the attribute's text, the empty
 // text when it is absent.
-void ExchangeRectangle(CXMLSerializeNode& node, const haldor::xml::PlainFieldName& name,
+void ExchangeRectangle(CXMLSerializeNode& node, const haldor::xml::FieldNameView& name,
                        RectF& rect) {
     ExchangePacked(
         node, name, true, true, [&](CString& text) { FormatRectF(rect, text); },

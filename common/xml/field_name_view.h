@@ -2,9 +2,12 @@
 // name. Every field a record reads is matched against the attribute at the cursor, so this
 // comparison runs once per field of a load.
 //
-// A name passed as an array (a literal, as records mostly pass them) brings the array's size:
-// that many units may be read, so the name is compared eight or four units at a time. A name
-// passed as a pointer is compared unit by unit, never past its NUL.
+// A name written as a literal (as records write them, in their exchange code and in their field
+// tables) is read when the program is compiled: the view keeps the bytes a document stores its
+// base name as (FieldBaseName), so that matching it is a comparison of bytes. That holds for a
+// plain base name: ASCII, at least one and at most kStoredCapacity units, as every name of the
+// system is. A name given as a pointer, or one that is not plain, is compared unit by unit
+// (FieldNameEquals), and one beyond ASCII the general way by the caller.
 #pragma once
 
 #include <cstddef>
@@ -13,19 +16,27 @@
 #include <string_view>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/xml/xml_name.h"
 
 namespace haldor::xml {
 
 class FieldNameView {
 public:
-    // An array holding the name and its NUL: all of it may be read.
+    // Longest base name kept in its stored form.
+    static constexpr std::size_t kStoredCapacity = 32;
+
+    // A literal, or any array of the name and its NUL whose units are known when compiling.
     template <std::size_t kSize>
-    constexpr FieldNameView(const char16_t (&text)[kSize]) : m_text(text), m_readable(kSize) {}
+    consteval FieldNameView(const char16_t (&text)[kSize]) : m_text(text) {
+        std::size_t length = 0;
+        for (; length < kSize && text[length] != u'\0' && text[length] != u':'; ++length) {
+            if (text[length] >= 0x80 || length == kStoredCapacity) {
+                return;  // not plain: m_storedLength stays 0
+            }
+            m_stored[length] = static_cast<char>(text[length]);
+        }
+        m_storedLength = static_cast<std::uint8_t>(length);
+    }
     // Anything that gives a NUL-terminated name (or null) as a pointer.
     template <class Text>
     requires(std::is_convertible_v<Text, const char16_t*> &&
@@ -33,94 +44,63 @@ public:
         : m_text(static_cast<const char16_t*>(text)) {}
 
     const char16_t* Text() const { return m_text; }
-    // How many units of Text() may be read: 0 when only those up to its NUL may.
-    std::size_t Readable() const { return m_readable; }
+    // Whether the base name is kept in its stored form.
+    bool Plain() const { return m_storedLength != 0; }
+    // For a plain name: its base name, as the literal's units and as the bytes a document stores.
+    std::u16string_view BaseName() const { return {m_text, m_storedLength}; }
+    std::string_view StoredBaseName() const { return {m_stored, m_storedLength}; }
 
-private:
-    const char16_t* m_text;
-    std::size_t m_readable = 0;
-};
-
-namespace field_name_detail {
-
-#if defined(__SSE2__)
-// Whether `units` (kWidth of them) are the ASCII `bytes`, none of them ':'. The units are
-// compared with the bytes widened; a unit beyond ASCII may equal a byte of a UTF-8 sequence, so
-// it is refused apart.
-template <std::size_t kWidth>
-[[gnu::always_inline]] inline bool BlockIsFieldText(const char16_t* units, const char* bytes) {
-    static_assert(kWidth == 8 || kWidth == 4);
-    __m128i wide;
-    __m128i narrow;
-    if constexpr (kWidth == 8) {
-        wide = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-        narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
-    } else {
-        wide = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(units));
-        std::int32_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        narrow = _mm_cvtsi32_si128(word);
-    }
-    const __m128i zero = _mm_setzero_si128();
-    __m128i good = _mm_cmpeq_epi16(wide, _mm_unpacklo_epi8(narrow, zero));
-    good = _mm_andnot_si128(_mm_cmpeq_epi16(wide, _mm_set1_epi16(':')), good);
-    good = _mm_and_si128(good, _mm_cmpeq_epi16(_mm_and_si128(wide, _mm_set1_epi16(-0x80)), zero));
-    constexpr int kAll = kWidth == 8 ? 0xFFFF : 0xFF;
-    return (_mm_movemask_epi8(good) & kAll) == kAll;
-}
-
-// The same for `count` units, from 4 on, in blocks; the last block may overlap the one before.
-[[gnu::always_inline]] inline bool BlocksAreFieldText(const char16_t* units, const char* bytes,
-                                                      std::size_t count) {
-    if (count < 8) {
-        return BlockIsFieldText<4>(units, bytes) &&
-               BlockIsFieldText<4>(units + count - 4, bytes + count - 4);
-    }
-    std::size_t at = 0;
-    for (; at + 8 < count; at += 8) {
-        if (!BlockIsFieldText<8>(units + at, bytes + at)) {
+    // For a plain name: whether a stored attribute name is this field's name, as
+    // FieldNameEquals(stored, Text()) finds.
+    [[gnu::always_inline]] bool Matches(std::string_view stored) const {
+        const std::size_t length = stored.size();
+        if (length != m_storedLength) {
             return false;
         }
-    }
-    return BlockIsFieldText<8>(units + count - 8, bytes + count - 8);
-}
-#endif
-
-}  // namespace field_name_detail
-
-// FieldNameEquals(stored, name.Text()) for a name given as an array (Readable() is not 0),
-// read in blocks.
-[[gnu::always_inline]] inline bool ArrayFieldNameEquals(std::string_view stored,
-                                                        FieldNameView name) {
-    const std::size_t length = stored.size();
-    // The array holds the name's NUL and the stored name none, so no longer stored name matches;
-    // for a shorter one, units [0, length] lie in the array, whatever they hold.
-    if (length >= name.Readable()) {
-        return false;
-    }
-    const char16_t* const text = name.Text();
-#if defined(__SSE2__)
-    if (length >= 4) {
-        if (!field_name_detail::BlocksAreFieldText(text, stored.data(), length)) {
-            return false;
+        // Words from both ends, which overlap for a length that is no multiple of their size;
+        // the stored name is read within its length, the kept bytes anywhere (they are padded).
+        const char* const bytes = stored.data();
+        if (length >= 8) {
+            for (std::size_t at = 0; at + 8 < length; at += 8) {
+                if (Word(bytes + at) != Word(m_stored + at)) {
+                    return false;
+                }
+            }
+            return Word(bytes + length - 8) == Word(m_stored + length - 8);
         }
-    } else
-#endif
-    {
-        for (std::size_t i = 0; i < length; ++i) {
-            const char16_t unit = text[i];
-            if (unit != static_cast<unsigned char>(stored[i]) || unit == u':' || unit >= 0x80) {
+        if (length >= 4) {
+            return HalfWord(bytes) == HalfWord(m_stored) &&
+                   HalfWord(bytes + length - 4) == HalfWord(m_stored + length - 4);
+        }
+        for (std::size_t at = 0; at < length; ++at) {
+            if (bytes[at] != m_stored[at]) {
                 return false;
             }
         }
+        return true;
     }
-    return text[length] == u'\0' || text[length] == u':';
-}
 
-// FieldNameEquals(stored, name.Text()), read in blocks when the name is given as an array.
-inline bool FieldNameEquals(std::string_view stored, FieldNameView name) {
-    return name.Readable() != 0 ? ArrayFieldNameEquals(stored, name)
-                                : FieldNameEquals(stored, name.Text());
+private:
+    static std::uint64_t Word(const char* bytes) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    static std::uint32_t HalfWord(const char* bytes) {
+        std::uint32_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+
+    const char16_t* m_text;
+    char m_stored[kStoredCapacity] = {};
+    std::uint8_t m_storedLength = 0;  // 0: not kept (given as a pointer, or not plain)
+};
+
+// FieldNameEquals(stored, name.Text()), as bytes for a plain name.
+[[gnu::always_inline]] inline bool FieldNameEquals(std::string_view stored,
+                                                   const FieldNameView& name) {
+    return name.Plain() ? name.Matches(stored) : FieldNameEquals(stored, name.Text());
 }
 
 }  // namespace haldor::xml

@@ -1,5 +1,4 @@
 #include "common/xml/field_name_view.h"
-#include "common/xml/plain_field_name.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,6 @@
 namespace haldor::xml {
 namespace {
 
-constexpr std::size_t kLongestName = 20;
-
 // What a field name must match: its base name, when that is ASCII, byte for byte.
 bool Expected(std::string_view stored, const std::u16string& name) {
     const std::u16string_view base = FieldBaseName(name.c_str());
@@ -29,25 +26,6 @@ bool Expected(std::string_view stored, const std::u16string& name) {
     return std::equal(
         base.begin(), base.end(), stored.begin(), stored.end(),
         [](char16_t unit, char byte) { return unit == static_cast<unsigned char>(byte); });
-}
-
-// The name in a heap array of exactly its units and NUL, seen as an array of kSize units, so
-// that AddressSanitizer catches a comparison reading past it.
-template <std::size_t kSize>
-bool ArrayFormEquals(std::string_view stored, const std::u16string& name) {
-    const auto units = std::make_unique<char16_t[]>(kSize);
-    std::copy(name.begin(), name.end(), units.get());
-    units[name.size()] = u'\0';
-    const auto& array = *reinterpret_cast<const char16_t(*)[kSize]>(units.get());
-    return FieldNameEquals(stored, FieldNameView(array));
-}
-
-template <std::size_t... kSizes>
-bool ArrayFormEquals(std::string_view stored, const std::u16string& name,
-                     std::index_sequence<kSizes...>) {
-    bool equal = false;
-    ((name.size() == kSizes ? (equal = ArrayFormEquals<kSizes + 1>(stored, name), 0) : 0), ...);
-    return equal;
 }
 
 // The stored name in a heap buffer of exactly its bytes, as a view.
@@ -64,226 +42,194 @@ private:
     std::size_t m_size;
 };
 
-// Every length a comparison treats apart (unit by unit, four, eight, overlapping blocks), with
-// a unit changed at each position on either side: another letter, ':', a NUL, and units beyond
-// ASCII that equal a byte of a UTF-8 sequence or a sign-extended one. The name given as an
-// array, as a pointer and the general way must agree.
-TEST(FieldNameViewTest, ArrayAndPointerFormsMatchAsTheBaseName) {
-    const char16_t nameUnits[] = {u'q', u':', u'\0', 0xC3, 0xFFC3, 0xE9};
-    const std::string storedBytes[] = {"q", ":", "\xC3", "\xC3\xA9"};
-    std::size_t compared = 0;
-    for (std::size_t length = 0; length <= kLongestName; ++length) {
-        std::u16string base;
-        for (std::size_t i = 0; i < length; ++i) {
-            base += static_cast<char16_t>(u'a' + i % 26);
-        }
-        const std::string baseBytes = Utf16ToUtf8(base);
-        std::vector<std::u16string> names = {base, base + u":7", base + u"x", base + u":"};
-        if (length > 0) {
-            names.push_back(base.substr(0, length - 1));
-        }
-        std::vector<std::string> storeds = {baseBytes, baseBytes + "x", baseBytes + ":7"};
-        if (length > 0) {
-            storeds.push_back(baseBytes.substr(0, length - 1));
-        }
-        for (std::size_t at = 0; at < length; ++at) {
-            for (const char16_t unit : nameUnits) {
-                std::u16string name = base;
-                name[at] = unit;
-                names.push_back(name);
-            }
-            for (const std::string& bytes : storedBytes) {
-                std::string stored = baseBytes;
-                stored.replace(at, 1, bytes);
-                storeds.push_back(stored);
-            }
-        }
-        for (const std::string& storedText : storeds) {
-            if (storedText.empty() || storedText.find('\0') != std::string::npos) {
-                continue;  // no stored name is empty or holds a NUL
-            }
-            const StoredName stored(storedText);
-            for (const std::u16string& name : names) {
-                const bool expected = Expected(stored.View(), name);
-                const auto units = std::make_unique<char16_t[]>(name.size() + 1);
-                std::copy(name.begin(), name.end(), units.get());
-                units[name.size()] = u'\0';
-                EXPECT_EQ(FieldNameEquals(stored.View(), units.get()), expected)
-                    << storedText << " / " << Utf16ToUtf8(name) << " as a pointer";
-                EXPECT_EQ(ArrayFormEquals(stored.View(), name,
-                                          std::make_index_sequence<kLongestName + 3>()),
-                          expected)
-                    << storedText << " / " << Utf16ToUtf8(name) << " as an array";
-                ++compared;
-            }
+// A name of `kLength` letters, made when compiling, as a record's literal is.
+template <std::size_t kLength>
+struct Letters {
+    char16_t units[kLength + 1] = {};
+    constexpr Letters() {
+        for (std::size_t i = 0; i < kLength; ++i) {
+            units[i] = static_cast<char16_t>(u'a' + i % 26);
         }
     }
-    EXPECT_GT(compared, 10000u);
-}
-
-// An array larger than the name it holds (a buffer filled at run time) is read up to the
-// stored name's length at most: what follows the NUL never makes a match.
-TEST(FieldNameViewTest, BufferLargerThanItsNameMatchesOnlyTheName) {
-    char16_t buffer[24] = u"width";
-    std::copy_n(u"height_and_more", 15, buffer + 6);  // past the NUL: "width\0height_and_more"
-    const struct {
-        const char* stored;
-        bool matches;
-    } cases[] = {
-        {"width", true},
-        {"widthheight", false},
-        {"widt", false},
-        {"height_and_more", false},
-        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-    };
-    for (const auto& c : cases) {
-        const StoredName stored(c.stored);
-        EXPECT_EQ(FieldNameEquals(stored.View(), FieldNameView(buffer)), c.matches) << c.stored;
-        EXPECT_EQ(FieldNameEquals(stored.View(), static_cast<const char16_t*>(buffer)), c.matches)
-            << c.stored;
-    }
-}
-
-// Literals, pointers and texts that convert to a pointer all make a view of the same name; only
-// an array brings its size.
-TEST(FieldNameViewTest, ArraysBringTheirSizeAndPointersNone) {
-    const FieldNameView literal(u"volume");
-    EXPECT_EQ(literal.Readable(), 7u);
-    const char16_t* pointer = u"volume";
-    const FieldNameView fromPointer(pointer);
-    EXPECT_EQ(fromPointer.Text(), pointer);
-    EXPECT_EQ(fromPointer.Readable(), 0u);
-    const CString text(u"volume");
-    EXPECT_EQ(FieldNameView(text).Text(), text.GetString());
-    EXPECT_EQ(FieldNameView(text).Readable(), 0u);
-    const FieldNameView none(nullptr);
-    EXPECT_EQ(none.Text(), nullptr);
-}
-
-// A name in a buffer larger than itself, as a name filled in at run time arrives.
-struct NameBuffer {
-    explicit NameBuffer(const std::u16string& name) { std::copy(name.begin(), name.end(), units); }
-    char16_t units[PlainFieldName::kCapacity + 8] = {};
 };
+template <std::size_t kLength>
+constexpr Letters<kLength> kLetters{};
 
-std::u16string Letters(std::size_t length) {
-    std::u16string name;
-    for (std::size_t i = 0; i < length; ++i) {
-        name += static_cast<char16_t>(u'a' + i % 26);
+// The stored names a field name of these letters is compared with: itself, one longer, one
+// shorter, with a suffix after ':', and with a byte changed at each place (another letter, ':',
+// a UTF-8 sequence, a lone continuation byte).
+std::vector<std::string> StoredVariants(const std::string& bytes) {
+    std::vector<std::string> storeds = {bytes, bytes + "a", bytes.substr(0, bytes.size() - 1),
+                                        bytes + ":x"};
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const char* replacement : {"A", ":", "\xC3\xA9", "\x80"}) {
+            std::string stored = bytes;
+            stored.replace(at, 1, replacement);
+            storeds.push_back(stored);
+        }
     }
-    return name;
+    return storeds;
 }
 
-// A plain name compares its stored form with the stored name in words from both ends; every
-// length those words treat apart, with a byte changed at each place, must give what the general
-// comparison gives. A name that is not plain keeps no stored form.
-TEST(PlainFieldNameTest, MatchesWhatTheGeneralComparisonMatches) {
+// A literal of every length the comparison of stored forms treats apart (bytes one by one, four
+// at a time, eight at a time, overlapping words), and longer than a stored form holds, against
+// stored names differing at each place: the literal, the same name as a pointer and the general
+// comparison must agree.
+template <std::size_t kLength>
+std::size_t CompareLettersOfLength() {
+    const FieldNameView literal(kLetters<kLength>.units);
+    EXPECT_EQ(literal.Plain(), kLength <= FieldNameView::kStoredCapacity) << kLength;
+    const std::u16string name(kLetters<kLength>.units, kLength);
     std::size_t compared = 0;
-    for (std::size_t length = 1; length <= PlainFieldName::kCapacity + 2; ++length) {
-        const std::u16string name = Letters(length);
-        const NameBuffer buffer(name);
-        const PlainFieldName plain(buffer.units);
-        ASSERT_EQ(plain.Plain(), length <= PlainFieldName::kCapacity) << length;
-        const std::string bytes = Utf16ToUtf8(name);
-        std::vector<std::string> storeds = {bytes, bytes + "a", bytes.substr(0, length - 1),
-                                            bytes + ":x"};
-        for (std::size_t at = 0; at < length; ++at) {
-            for (const char* replacement : {"A", ":", "\xC3\xA9", "\x80"}) {
-                std::string stored = bytes;
-                stored.replace(at, 1, replacement);
-                storeds.push_back(stored);
-            }
+    for (const std::string& text : StoredVariants(Utf16ToUtf8(name))) {
+        if (text.empty()) {
+            continue;  // no stored name is empty
         }
-        for (const std::string& text : storeds) {
-            if (text.empty()) {
-                continue;  // no stored name is empty
-            }
-            const StoredName stored(text);
-            const bool expected = FieldNameEquals(stored.View(), name.c_str());
-            const bool matched = plain.Plain() ? plain.Matches(stored.View())
-                                               : FieldNameEquals(stored.View(), plain.View());
-            EXPECT_EQ(matched, expected) << text << " / " << Utf16ToUtf8(name);
-            ++compared;
-        }
+        const StoredName stored(text);
+        const bool expected = Expected(stored.View(), name);
+        EXPECT_EQ(FieldNameEquals(stored.View(), literal), expected)
+            << text << " / " << Utf16ToUtf8(name) << " as a literal";
+        EXPECT_EQ(FieldNameEquals(stored.View(), FieldNameView(name.c_str())), expected)
+            << text << " / " << Utf16ToUtf8(name) << " as a pointer";
+        ++compared;
     }
+    return compared;
+}
+
+template <std::size_t... kLengths>
+std::size_t CompareLettersOfLengths(std::index_sequence<kLengths...>) {
+    return (CompareLettersOfLength<kLengths + 1>() + ...);
+}
+
+TEST(FieldNameViewTest, LiteralsMatchWhatTheGeneralComparisonMatches) {
+    const std::size_t compared =
+        CompareLettersOfLengths(std::make_index_sequence<FieldNameView::kStoredCapacity + 2>());
     EXPECT_GT(compared, 2000u);
 }
 
-TEST(PlainFieldNameTest, OnlyShortAsciiNamesWithoutAColonArePlain) {
+// A literal's stored form is its base name's, for a base name of ASCII that is not empty and not
+// too long; an array holding more after the name's NUL keeps the name alone.
+constexpr char16_t kNameThenMore[24] = u"width\0height_and_more";
+
+TEST(FieldNameViewTest, LiteralsKeepTheStoredFormOfAPlainBaseName) {
     const struct {
-        std::u16string name;
-        bool plain;
+        FieldNameView name;
+        const char* stored;  // null: not plain
     } cases[] = {
-        {u"x", true},
-        {u"key_chromargbkeybalance", true},
-        {Letters(PlainFieldName::kCapacity), true},
-        {Letters(PlainFieldName::kCapacity + 1), false},
-        {u"", false},
-        {u"pos:2", false},
-        {u":pos", false},
-        {u"\u00e9t\u00e9", false},
-        {u"caf\u00e9", false},
+        {u"x", "x"},
+        {u"key_chromargbkeybalance", "key_chromargbkeybalance"},
+        {u"pos:2", "pos"},
+        {kLetters<FieldNameView::kStoredCapacity>.units, "abcdefghijklmnopqrstuvwxyzabcdef"},
+        {kLetters<FieldNameView::kStoredCapacity + 1>.units, nullptr},
+        {kNameThenMore, "width"},
+        {u"", nullptr},
+        {u":pos", nullptr},
+        {u"\u00e9t\u00e9", nullptr},
+        {u"caf\u00e9", nullptr},
+        {u"caf\u00e9:2", nullptr},
     };
     for (const auto& c : cases) {
-        const NameBuffer buffer(c.name);
-        const PlainFieldName name(buffer.units);
-        EXPECT_EQ(name.Plain(), c.plain) << Utf16ToUtf8(c.name);
-        EXPECT_EQ(name.View().Text(), buffer.units);
-        if (c.plain) {
-            EXPECT_EQ(name.Literal(), c.name);
-            EXPECT_EQ(name.Bytes(), Utf16ToUtf8(c.name));
+        const std::string text = Utf16ToUtf8(c.name.Text());
+        ASSERT_EQ(c.name.Plain(), c.stored != nullptr) << text;
+        if (c.stored != nullptr) {
+            EXPECT_EQ(c.name.StoredBaseName(), c.stored) << text;
+            EXPECT_EQ(Utf16ToUtf8(std::u16string(c.name.BaseName())), c.stored) << text;
         }
     }
-    constexpr PlainFieldName literal(u"volume");
-    EXPECT_TRUE(literal.Plain());
-    EXPECT_EQ(literal.View().Readable(), 7u) << "the literal keeps its size";
+    for (const char* stored : {"width", "widthheight", "widt", "height_and_more"}) {
+        EXPECT_EQ(FieldNameEquals(StoredName(stored).View(), FieldNameView(kNameThenMore)),
+                  std::string_view(stored) == "width")
+            << stored;
+    }
 }
 
-// A record's reads through plain names, against the same reads through the names' literals:
+// Pointers, and texts that convert to one, make a view of the name without a stored form.
+TEST(FieldNameViewTest, PointersKeepNoStoredForm) {
+    const char16_t* pointer = u"volume";
+    const FieldNameView fromPointer(pointer);
+    EXPECT_EQ(fromPointer.Text(), pointer);
+    EXPECT_FALSE(fromPointer.Plain());
+    const CString text(u"volume");
+    EXPECT_EQ(FieldNameView(text).Text(), text.GetString());
+    EXPECT_FALSE(FieldNameView(text).Plain());
+    const FieldNameView none(nullptr);
+    EXPECT_EQ(none.Text(), nullptr);
+    EXPECT_FALSE(none.Plain());
+    EXPECT_TRUE(FieldNameView(u"volume").Plain());
+}
+
+// A field name of a letter and a number, made when compiling.
+template <char16_t kLetter, int kNumber>
+struct LetterAndNumber {
+    char16_t units[8] = {};
+    constexpr LetterAndNumber() {
+        units[0] = kLetter;
+        int digits = 1;
+        for (int rest = kNumber; rest >= 10; rest /= 10) {
+            ++digits;
+        }
+        for (int rest = kNumber, at = digits; at > 0; rest /= 10, --at) {
+            units[at] = static_cast<char16_t>(u'0' + rest % 10);
+        }
+    }
+};
+template <char16_t kLetter, int kNumber>
+constexpr LetterAndNumber<kLetter, kNumber> kLetterAndNumberName{};
+
+// f0, g0, f2, g2, ... f152, g152: fields in order with every other one left out, and names absent
+// altogether.
+template <int... kHalves>
+std::vector<FieldNameView> InterleavedReads(std::integer_sequence<int, kHalves...>) {
+    std::vector<FieldNameView> reads;
+    ((reads.push_back(kLetterAndNumberName<u'f', 2 * kHalves>.units),
+      reads.push_back(kLetterAndNumberName<u'g', 2 * kHalves>.units)),
+     ...);
+    return reads;
+}
+
+// A record's reads through literals, against the same reads through pointers to the same names:
 // fields at the cursor, fields out of order, absent fields on elements small and large (a large
 // one is summarised on its first miss), names that are not plain, and all of it again once the
 // document has turned into a tree.
-TEST(PlainFieldNameTest, LookupsFindWhatTheLiteralsFind) {
+TEST(FieldNameViewTest, LookupsOfLiteralsFindWhatPointersFind) {
+    std::vector<FieldNameView> reads = InterleavedReads(std::make_integer_sequence<int, 77>());
+    for (const FieldNameView read : {FieldNameView(u"f1"), FieldNameView(u"f0"),
+                                     FieldNameView(u"\u00e9t\u00e9"), FieldNameView(u"f1:2")}) {
+        reads.push_back(read);
+    }
     for (const int count : {3, 17, 150}) {
         std::string text = "<d><r";
         for (int i = 0; i < count; ++i) {
             text += " f" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
         }
         text += " \xC3\xA9t\xC3\xA9=\"summer\"/></d>";
-        std::vector<std::u16string> reads;
-        for (int i = 0; i < count + 3; i += 2) {
-            reads.push_back(u"f" + Utf8ToUtf16(std::to_string(i)));  // in order, some absent
-            reads.push_back(u"g" + Utf8ToUtf16(std::to_string(i)));  // absent
-        }
-        reads.push_back(u"f1");  // out of order
-        reads.push_back(u"f0");
-        reads.push_back(u"\u00e9t\u00e9");
-        reads.push_back(u"f1:2");
         const DocumentPtr document = ParseDocument(Utf8ToUtf16(text));
         const Node element = document->DocumentElement().ChildElement(u"r");
         for (const bool tree : {false, true}) {
             if (tree) {
                 ASSERT_EQ(document->DocumentElement().SetAttribute(u"changed", u"1"), S_OK);
             }
-            AttributeCursor plainCursor;
             AttributeCursor literalCursor;
-            for (const std::u16string& read : reads) {
-                const NameBuffer buffer(read);
-                std::string_view plainValue;
+            AttributeCursor pointerCursor;
+            std::size_t found = 0;
+            for (const FieldNameView& read : reads) {
+                const std::string name = Utf16ToUtf8(read.Text());
                 std::string_view literalValue;
-                const bool plainFound =
-                    element.PlainFieldValue(PlainFieldName(buffer.units), plainCursor, plainValue);
-                const bool literalFound =
-                    element.FieldValue(FieldNameView(buffer.units), literalCursor, literalValue);
-                ASSERT_EQ(plainFound, literalFound)
-                    << Utf16ToUtf8(read) << ", " << count << " attributes, tree " << tree;
-                EXPECT_EQ(plainValue, literalValue) << Utf16ToUtf8(read);
+                std::string_view pointerValue;
+                const bool literalFound = element.FieldValue(read, literalCursor, literalValue);
+                const bool pointerFound =
+                    element.FieldValue(FieldNameView(read.Text()), pointerCursor, pointerValue);
+                ASSERT_EQ(literalFound, pointerFound)
+                    << name << ", " << count << " attributes, tree " << tree;
+                EXPECT_EQ(literalValue, pointerValue) << name;
+                found += literalFound ? 1 : 0;
                 // Absent without a cursor of its own, as a record looks up a field likely absent.
                 AttributeCursor own;
-                EXPECT_EQ(element.PlainFieldValue(PlainFieldName(buffer.units), own, plainValue),
-                          literalFound)
-                    << Utf16ToUtf8(read);
+                EXPECT_EQ(element.FieldValue(read, own, literalValue), pointerFound) << name;
             }
+            // Every other field, f1 and f0 again, and the name beyond ASCII (not "f1:2", whose
+            // base name is f1, found again too).
+            EXPECT_EQ(found, static_cast<std::size_t>((count + 1) / 2 + 4)) << count;
         }
     }
 }

@@ -150,9 +150,9 @@ CXMLSerializeNode CXMLSerializeNode::ChildWrapper(Node child) const {
     return wrapper;
 }
 
-bool CXMLSerializeNode::LoadedAttributeText(const haldor::xml::PlainFieldName& name,
+bool CXMLSerializeNode::LoadedAttributeText(const haldor::xml::FieldNameView& name,
                                             std::string_view& text) const {
-    return node.PlainFieldValue(name, m_attributeCursor, text);
+    return node.FieldValue(name, m_attributeCursor, text);
 }
 
 CXMLSerializeNode CXMLSerializeNode::GetChild(const WCHAR* name, int kind,
@@ -366,7 +366,7 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
 // Every record field is a step like this one, so it reads or sets the attribute straight away:
 // the result is what the typed exchange on a child wrapper for the attribute would give.
 template <class T>
-bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView name, T& field) {
+bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView& name, T& field) {
     // Without a node (or on a node that is no element) both the lookup and the setting fail.
     if (!loading) {
         if (Streaming()) {
@@ -379,36 +379,36 @@ bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView name, T& fi
 }
 
 template <class T>
-bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName& name, T& field,
+bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView& name, T& field,
                                        const std::type_identity_t<T>& defaultValue) {
     std::string_view text;
-    if (node.PlainFieldValue(name, m_attributeCursor, text) && ReadValue(text, field)) {
+    if (node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field)) {
         return true;
     }
     field = defaultValue;
     return false;
 }
 
-template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, INT&,
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, INT&,
                                                 const INT&);
-template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, INT64&,
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, INT64&,
                                                 const INT64&);
-template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, DWORD&,
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, DWORD&,
                                                 const DWORD&);
-template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, float&,
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, float&,
                                                 const float&);
-template bool CXMLSerializeNode::ReadTableField(const haldor::xml::PlainFieldName&, CString&,
+template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, CString&,
                                                 const CString&);
 
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, INT&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, BYTE&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, DWORD&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, INT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, UINT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, float&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, double&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, GUID&);
-template bool CXMLSerializeNode::ExchangeAttribute(haldor::xml::FieldNameView, CString&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, INT&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, BYTE&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, DWORD&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, INT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, UINT64&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, float&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, double&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, GUID&);
+template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, CString&);
 
 // ---- Records ----
 

@@ -123,7 +123,7 @@ public:
     // (UTF-8), found as GetChild finds an attribute (where this wrapper's attribute lookups
     // stand, which then go on after it) without making a wrapper; false when there is none. The
     // view is valid while the document is unchanged.
-    bool LoadedAttributeText(const haldor::xml::PlainFieldName& name, std::string_view& text) const;
+    bool LoadedAttributeText(const haldor::xml::FieldNameView& name, std::string_view& text) const;
     // Without a node 0; for an empty name every child node whatever its type (text included);
     // otherwise the child elements of that name; -1 when the name cannot be selected (not an XML
     // name).
@@ -168,12 +168,12 @@ public:
     // while reading, the field takes `defaultValue`; writing never changes the field, whatever
     // it gives. Gives the typed exchange's result.
     template <class T>
-    bool ExchangeField(haldor::xml::FieldNameView name, int kind, T& field,
+    bool ExchangeField(const haldor::xml::FieldNameView& name, int kind, T& field,
                        const std::type_identity_t<T>& defaultValue);
     // The field step of an attribute field of a record's table while reading: what
     // ExchangeField(name, NODE_ATTRIBUTE, field, defaultValue) does on a loading node.
     template <class T>
-    bool ReadTableField(const haldor::xml::PlainFieldName& name, T& field,
+    bool ReadTableField(const haldor::xml::FieldNameView& name, T& field,
                         const std::type_identity_t<T>& defaultValue);
     // The field step of a member record, whose default is a newly constructed record.
     template <std::derived_from<CXMLSerializable> Record>
@@ -252,7 +252,7 @@ private:
     // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
     // without a child wrapper (defined for the scalar field types).
     template <class T>
-    bool ExchangeAttribute(haldor::xml::FieldNameView name, T& field);
+    bool ExchangeAttribute(const haldor::xml::FieldNameView& name, T& field);
 
     // Where the next attribute lookup on this element starts.
     // (A lookup cache, so const navigation moves it too.)
@@ -296,7 +296,7 @@ bool CXMLSerializeNode::ExchangeTyped(T& field) {
 }
 
 template <class T>
-bool CXMLSerializeNode::ExchangeField(haldor::xml::FieldNameView name, int kind, T& field,
+bool CXMLSerializeNode::ExchangeField(const haldor::xml::FieldNameView& name, int kind, T& field,
                                       const std::type_identity_t<T>& defaultValue) {
     bool exchanged = false;
     if (name.Text() == nullptr || *name.Text() == u'\0') {

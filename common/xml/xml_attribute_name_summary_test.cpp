@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/xml/plain_field_name.h"
+#include "common/xml/field_name_view.h"
 #include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_dom.h"
 #include "platform/text/convert.h"
@@ -259,17 +259,17 @@ TEST(XmlAttributeNameSummaryDomTest, NamesCraftedToShareAKeyStayLinear) {
     for (int i = kAttributes - 1; i >= 0; i -= 97) {
         ASSERT_EQ(root.Attribute(Utf8ToUtf16(name(2 * i))).Text(), Utf8ToUtf16(std::to_string(i)));
     }
-    // The same through a record's plain field names, each looked up with a cursor of its own as
-    // a record looks up a field likely absent, on a document of its own.
+    // The same through a record's literal field name, one the element lacks, looked up again and
+    // again with a cursor of its own as a record looks up a field likely absent, on a document of
+    // its own.
     const DocumentPtr again = ParseDocument(Utf8ToUtf16(text));
     const Node element = again->DocumentElement();
+    constexpr FieldNameView kAbsent(u"keyX0000001Xend");
+    ASSERT_EQ(Utf16ToUtf8(kAbsent.Text()), name(1));
     for (int i = 0; i < kAttributes; ++i) {
-        char16_t units[PlainFieldName::kCapacity + 1] = {};
-        const std::u16string absent = Utf8ToUtf16(name(2 * i + 1));
-        std::copy(absent.begin(), absent.end(), units);
         AttributeCursor own;
         std::string_view value;
-        ASSERT_FALSE(element.PlainFieldValue(PlainFieldName(units), own, value)) << i;
+        ASSERT_FALSE(element.FieldValue(kAbsent, own, value)) << i;
     }
 }
 

@@ -9,26 +9,26 @@
 
 #include <pugixml.hpp>
 
-#include "common/xml/plain_field_name.h"
+#include "common/xml/field_name_view.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_table.h"
 
 namespace haldor::xml {
 
-// A name searched for: as given (UTF-16), or a plain field name of a record's table, whose stored
-// form is at hand. Only a table's list takes the latter.
+// A name searched for: as given (UTF-16), or a record's plain field name, whose stored form is at
+// hand. Only a table's list takes the latter.
 inline std::u16string_view SearchedName(std::u16string_view name) {
     return name;
 }
-inline std::u16string_view SearchedName(const PlainFieldName& name) {
-    return name.Literal();
+inline std::u16string_view SearchedName(const FieldNameView& name) {
+    return name.BaseName();
 }
 inline bool MayHold(const XmlAttributeNameSummary& summary, std::u16string_view name) {
     return summary.MayHold(name);
 }
-inline bool MayHold(const XmlAttributeNameSummary& summary, const PlainFieldName& name) {
-    return summary.MayHoldStored(name.Bytes());
+inline bool MayHold(const XmlAttributeNameSummary& summary, const FieldNameView& name) {
+    return summary.MayHoldStored(name.StoredBaseName());
 }
 
 // A tree's element: positions are its attributes, the end a null one.
@@ -71,7 +71,7 @@ struct TableAttributeList {
     bool Matches(Position at, std::u16string_view name) const {
         return NameEquals(At(at).Name(), name);
     }
-    bool Matches(Position at, const PlainFieldName& name) const {
+    bool Matches(Position at, const FieldNameView& name) const {
         return name.Matches(At(at).Name());
     }
     Position FromEntry(const void* entry) const {

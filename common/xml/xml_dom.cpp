@@ -756,15 +756,27 @@ Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
     return found ? Node(m_node, found, m_document) : Node();
 }
 
-bool Node::FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
+bool Node::FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& cursor,
                               std::string_view& value) const {
+    const XmlTable* const table = ReadTable();
+    if (table != nullptr && fieldName.Plain()) {
+        const std::uint32_t found = TableCursorFind(
+            *table, cursor,
+            [&fieldName](std::string_view stored) { return fieldName.Matches(stored); },
+            [&fieldName]() -> const FieldNameView& { return fieldName; });
+        if (found == kNoRow) {
+            return false;
+        }
+        value = table->attributes[found].Value();
+        return true;
+    }
     const char16_t* const text = fieldName.Text();
     const bool named = text != nullptr && *text != u'\0' && *text != u':';
-    const auto matches = [named, fieldName](std::string_view stored) {
+    const auto matches = [named, &fieldName](std::string_view stored) {
         return named && FieldNameEquals(stored, fieldName);
     };
     const auto fullName = [text] { return FieldBaseName(text); };
-    if (const XmlTable* table = ReadTable()) {
+    if (table != nullptr) {
         const std::uint32_t found = TableCursorFind(*table, cursor, matches, fullName);
         if (found == kNoRow) {
             return false;
@@ -780,22 +792,6 @@ bool Node::FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
         return false;
     }
     value = found.value();
-    return true;
-}
-
-bool Node::FieldValueSearched(const PlainFieldName& fieldName, AttributeCursor& cursor,
-                              std::string_view& value) const {
-    const XmlTable* const table = ReadTable();
-    if (table == nullptr || !fieldName.Plain()) {
-        return FieldValueSearched(fieldName.View(), cursor, value);
-    }
-    const std::uint32_t found = TableCursorFind(
-        *table, cursor, [&fieldName](std::string_view stored) { return fieldName.Matches(stored); },
-        [&fieldName]() -> const PlainFieldName& { return fieldName; });
-    if (found == kNoRow) {
-        return false;
-    }
-    value = table->attributes[found].Value();
     return true;
 }
 

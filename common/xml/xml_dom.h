@@ -34,7 +34,6 @@
 #include <pugixml.hpp>
 
 #include "common/xml/field_name_view.h"
-#include "common/xml/plain_field_name.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
 #include "common/xml/xml_table.h"
@@ -166,11 +165,8 @@ public:
     // The attribute itself, found the same way.
     Node Attribute(std::u16string_view name, AttributeCursor& cursor) const;
     // The same for a record's field name (see FieldBaseName), matched without measuring it first.
-    bool FieldValue(FieldNameView fieldName, AttributeCursor& cursor,
+    bool FieldValue(const FieldNameView& fieldName, AttributeCursor& cursor,
                     std::string_view& value) const;
-    // The same for a field name of a record's table.
-    bool PlainFieldValue(const PlainFieldName& fieldName, AttributeCursor& cursor,
-                         std::string_view& value) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
@@ -237,9 +233,7 @@ private:
     bool FieldValueAtCursor(Matches&& matches, AttributeCursor& cursor,
                             std::string_view& value) const;
     // FieldValue past the case of the field at the cursor of a table's element.
-    bool FieldValueSearched(FieldNameView fieldName, AttributeCursor& cursor,
-                            std::string_view& value) const;
-    bool FieldValueSearched(const PlainFieldName& fieldName, AttributeCursor& cursor,
+    bool FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& cursor,
                             std::string_view& value) const;
 
     // pugixml handles are pointers whose changing calls are not const; changing the tree through
@@ -384,27 +378,14 @@ template <class Matches>
     return true;
 }
 
-[[gnu::always_inline]] inline bool Node::FieldValue(FieldNameView fieldName,
+[[gnu::always_inline]] inline bool Node::FieldValue(const FieldNameView& fieldName,
                                                     AttributeCursor& cursor,
                                                     std::string_view& value) const {
     // A record reads its fields in the order it wrote them: the one at the cursor (at the first
-    // attribute of an element the cursor comes to) is the one. A name given as an array is
-    // matched here, in blocks and without a call; every other case is FieldValueSearched's, which
-    // tries the attribute at the cursor first too. (The comparisons are lambdas the compiler is
-    // told to inline: called, each would cost a call per field.)
-    if (fieldName.Readable() != 0 &&
-        FieldValueAtCursor(
-            [fieldName](std::string_view stored)
-                __attribute__((always_inline)) { return ArrayFieldNameEquals(stored, fieldName); },
-            cursor, value)) {
-        return true;
-    }
-    return FieldValueSearched(fieldName, cursor, value);
-}
-
-[[gnu::always_inline]] inline bool Node::PlainFieldValue(const PlainFieldName& fieldName,
-                                                         AttributeCursor& cursor,
-                                                         std::string_view& value) const {
+    // attribute of an element the cursor comes to) is the one. A plain name is matched here, as
+    // bytes and without a call; every other case is FieldValueSearched's, which tries the
+    // attribute at the cursor first too. (The comparison is a lambda the compiler is told to
+    // inline: called, it would cost a call per field.)
     if (fieldName.Plain() &&
         FieldValueAtCursor(
             [&fieldName](std::string_view stored)
