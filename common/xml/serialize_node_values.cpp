@@ -22,11 +22,6 @@ bool ReadUInt32(std::string_view text, DWORD& value) {
     return read;
 }
 
-bool ReadInt64(std::string_view text, INT64& value) {
-    value = ParseInt64(text, 10);
-    return !text.empty();
-}
-
 bool ReadUInt64(std::string_view text, UINT64& value) {
     value = ParseUInt64(text, 10);
     return !text.empty();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/base/guid.h"
@@ -21,15 +22,38 @@
 
 namespace haldor::xml {
 
-// Saturates at the 32-bit limits. Most saved integer fields are one digit ("0", "1"), so that
-// case is read here, inline, without the general reading.
-inline bool ReadInt32(std::string_view text, INT& value) {
-    if (text.size() == 1) {
-        const unsigned digit = static_cast<unsigned char>(text[0]) - unsigned{'0'};
-        if (digit <= 9) {
-            value = static_cast<INT>(digit);
-            return true;
+// The value of a text of one to kMostDigits decimal digits and nothing else, as nearly every saved
+// integer field is ("0", "1", "1280", "333333"): read here, inline, with no room for a sign,
+// white space or an overflow to handle. False for any other text, which the general reading
+// then takes.
+template <std::size_t kMostDigits>
+[[gnu::always_inline]] inline bool ReadPlainDigits(std::string_view text, std::uint64_t& value) {
+    static_assert(kMostDigits <= 19, "more digits may not fit 64 bits");
+    const std::size_t size = text.size();
+    if (size - 1 >= kMostDigits) {  // empty (which wraps round) or too long
+        return false;
+    }
+    // The first digit apart: most integer fields are one digit long.
+    std::uint64_t read = static_cast<unsigned char>(text[0]) - unsigned{'0'};
+    if (read > 9) {
+        return false;
+    }
+    for (std::size_t at = 1; at < size; ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9) {
+            return false;
         }
+        read = read * 10 + digit;
+    }
+    value = read;
+    return true;
+}
+
+// Saturates at the 32-bit limits.
+inline bool ReadInt32(std::string_view text, INT& value) {
+    if (std::uint64_t digits = 0; ReadPlainDigits<9>(text, digits)) {
+        value = static_cast<INT>(digits);
+        return true;
     }
     value = ParseLong(text, 10);
     return !text.empty();
@@ -39,7 +63,14 @@ bool ReadByte(std::string_view text, BYTE& value);
 // The saturating 64-bit signed reading, low 32 bits kept ("-1" reads 4294967295).
 bool ReadUInt32(std::string_view text, DWORD& value);
 // Saturates at the 64-bit limits.
-bool ReadInt64(std::string_view text, INT64& value);
+inline bool ReadInt64(std::string_view text, INT64& value) {
+    if (std::uint64_t digits = 0; ReadPlainDigits<18>(text, digits)) {
+        value = static_cast<INT64>(digits);
+        return true;
+    }
+    value = ParseInt64(text, 10);
+    return !text.empty();
+}
 // A leading minus negates modulo 2^64; a magnitude beyond the range reads as the maximum.
 bool ReadUInt64(std::string_view text, UINT64& value);
 // A decimal floating-point number with an optional exponent (also "inf" and "nan"; no
