@@ -220,9 +220,10 @@ private:
         std::uint32_t row;
         std::uint32_t lastChild;
         std::uint16_t depth;  // the row's
-        // The name the element's last child element keeps (see SiblingName).
+        // The name the element's last child element keeps (see SiblingName), and its row.
         const char* lastElementName = nullptr;
         std::uint32_t lastElementNameLength = 0;
+        std::uint32_t lastElement = kNoRow;
     };
 
     // The bytes a new child element of the innermost open element keeps as its name: those of
@@ -250,8 +251,14 @@ private:
     bool ReadText(const char* from);
     // White space and attributes from the reader's place up to the first byte that starts
     // neither; values must end before `limit` (at most the text's end). False for a malformed
-    // attribute.
-    bool ReadAttributes(const char* limit);
+    // attribute. `model` is the previous sibling element of the same name (else kNoRow): an
+    // element of a list mostly repeats its attribute names in their order, so each attribute is
+    // first taken to be named as the model's attribute in its place, which a comparison of the
+    // names' bytes confirms without scanning the name. A confirmed name keeps the model's bytes,
+    // as a sibling's name does.
+    bool ReadAttributes(const char* limit, std::uint32_t model = kNoRow);
+    // Whether the name `modelName` stands at `in`, ending there.
+    bool NameRepeatsAt(const char* in, std::string_view modelName) const;
     // The content of a comment or CDATA section from the reader's place to `terminator`, which
     // follows it; line ends normalised.
     bool ReadDelimited(XmlRowKind kind, std::string_view terminator);
@@ -369,10 +376,12 @@ bool Reader::ReadStartTag() {
     const char* const name = m_in;
     m_in = SkipNameBytes(name);
     const auto nameLength = static_cast<std::uint32_t>(m_in - name);
-    const std::uint32_t index =
-        AddRow(XmlRowKind::kElement, SiblingName(name, nameLength), nameLength);
+    const char* const keptName = SiblingName(name, nameLength);
+    const std::uint32_t model = keptName != name ? m_open.back().lastElement : kNoRow;
+    const std::uint32_t index = AddRow(XmlRowKind::kElement, keptName, nameLength);
+    m_open.back().lastElement = index;
     const auto firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
-    if (Is(*m_in, kSpace) && !ReadAttributes(m_end)) {
+    if (Is(*m_in, kSpace) && !ReadAttributes(m_end, model)) {
         return false;
     }
     const bool closed = *m_in == '/';
@@ -389,20 +398,78 @@ bool Reader::ReadStartTag() {
     return true;
 }
 
-bool Reader::ReadAttributes(const char* limit) {
+[[gnu::always_inline]] inline bool Reader::NameRepeatsAt(const char* in,
+                                                    std::string_view modelName) const {
+    const std::size_t length = modelName.size();
+    // The byte after the name is read too: the text's NUL at the latest.
+    if (static_cast<std::size_t>(m_end - in) < length || Is(in[length], kNameByte)) {
+        return false;
+    }
+    const char* const model = modelName.data();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a shorter name in one comparison when sixteen bytes from here lie
+    // in the text (the model's then do, as it lies before), a longer one in blocks within it,
+    // the last overlapping the one before.
+    const auto equalBytes = [](const char* a, const char* b) {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
+    };
+    if (length >= 16) {
+        for (std::size_t at = 0; at + 16 < length; at += 16) {
+            if (equalBytes(in + at, model + at) != 0xFFFFu) {
+                return false;
+            }
+        }
+        return equalBytes(in + length - 16, model + length - 16) == 0xFFFFu;
+    }
+    if (m_end - in >= 16) {
+        const unsigned wanted = (1u << length) - 1;
+        return (equalBytes(in, model) & wanted) == wanted;
+    }
+#endif
+    for (std::size_t at = 0; at < length; ++at) {
+        if (in[at] != model[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Reader::ReadAttributes(const char* limit, std::uint32_t model) {
     // One loop for all of an element's attributes, the most frequent thing in a document.
+    std::uint32_t predicted = 0;
+    std::uint32_t predictedEnd = 0;
+    if (model != kNoRow) {
+        predicted = m_table.rows[model].firstAttribute;
+        predictedEnd = predicted + m_table.rows[model].attributeCount;
+    }
     const char* in = m_in;
     for (;;) {
         while (Is(*in, kSpace)) {
             ++in;
         }
-        if (!Is(*in, kNameStart)) {
-            m_in = in;
-            return true;
+        const char* name = nullptr;
+        std::uint32_t nameLength = 0;
+        if (predicted != predictedEnd) {
+            // The model's attributes were read before this element's, so the row stays in place
+            // while this element's are added.
+            const XmlAttributeRow& modelAttribute = m_table.attributes[predicted++];
+            if (NameRepeatsAt(in, modelAttribute.Name())) {
+                name = modelAttribute.name;
+                nameLength = modelAttribute.nameLength;
+                in += nameLength;
+            }
         }
-        const char* const name = in;
-        in = SkipNameBytes(in);
-        const char* const nameEnd = in;
+        if (name == nullptr) {
+            if (!Is(*in, kNameStart)) {
+                m_in = in;
+                return true;
+            }
+            name = in;
+            in = SkipNameBytes(in);
+            nameLength = static_cast<std::uint32_t>(in - name);
+        }
         while (Is(*in, kSpace)) {
             ++in;
         }
@@ -434,7 +501,6 @@ bool Reader::ReadAttributes(const char* limit) {
         if (valueEnd >= limit || Is(*in, kNameStart)) {
             return false;
         }
-        const auto nameLength = static_cast<std::uint32_t>(nameEnd - name);
         if (plain) {
             m_table.attributes.push_back({name, value, nameLength,
                                             static_cast<std::uint32_t>(valueEnd - value)});

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/xml/xml_document_test_support.h"
 #include "common/xml/xml_dom.h"
@@ -211,6 +212,71 @@ TEST(XmlTableReaderTest, SiblingsOfOneNameShareTheFirstOnesName) {
     EXPECT_EQ(rows[9].name, rows[6].name);  // a text between elements does not end a run
     for (std::size_t row : {2u, 3u, 4u, 6u, 7u, 9u}) {
         EXPECT_EQ(rows[row].Name(), "a");
+    }
+}
+
+// A sibling of the same name is first taken to repeat its model's attribute names in their
+// order. Whatever the next sibling's attributes are (the same, renamed, longer or shorter names,
+// one more or fewer, names of every length a comparison treats apart, a text ending right
+// after them, attributes that are malformed), the table is the tree parser's document, and a
+// text the tree parser refuses is declined.
+TEST(XmlTableReaderTest, SiblingsRepeatingTheirAttributeNamesAreReadAsTheTreeParserReadsThem) {
+    const std::string model = "<a id='1' width='2' frametime='3' videosubtype='4'/>";
+    std::vector<std::string> seconds = {
+        "<a id='5' width='6' frametime='7' videosubtype='8'/>",
+        "<a id='5' widths='6' frametime='7' videosubtype='8'/>",
+        "<a id='5' widt='6' frametime='7' videosubtype='8'/>",
+        "<a id='5' width='6' extra='0' frametime='7' videosubtype='8'/>",
+        "<a id='5' frametime='7' videosubtype='8'/>",
+        "<a id='5' width='6' frametime='7' videosubtype='8' more='9'/>",
+        "<a id='5' width='6'/>",
+        "<a/>",
+        "<a id='5'width='6'/>",
+        "<a id='5' width/>",
+        "<a id='5' width ='6' frametime\t=\n'7' videosubtype='8'>t</a>",
+        "<a i\xC3\xA9='5' width='6'/>",
+        "<a id:x='5' width.y='6' frametime-='7'/>",
+        "<a id='5' width='6' frametime='7' videosubtype",
+    };
+    std::vector<std::string> texts;
+    for (const std::string& second : seconds) {
+        texts.push_back("<r>" + model + second + model + "</r>");
+        texts.push_back("<r>" + model + second);  // the second ends the text
+    }
+    // Names of every length from 1 to 40, repeated, then repeated with their last byte changed
+    // or one byte more.
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string name;
+        for (std::size_t i = 0; i < length; ++i) {
+            name += static_cast<char>('a' + i % 26);
+        }
+        std::string changed = name;
+        changed.back() = '_';
+        const std::string element = "<e " + name + "='1' z='2'/>";
+        texts.push_back("<r>" + element + element + "<e " + changed + "='1' z='2'/><e " + name +
+                        "x='1' z='2'/>" + element + "</r>");
+        texts.push_back("<r>" + element + element + "</r>");
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const TableRead read = ReadIntoTable(text);
+        pugi::xml_document document;
+        const bool parsed =
+            document.load_buffer(text.data(), text.size(), kXmlParseOptions, pugi::encoding_utf8);
+        // The reader takes every whole document the tree parser takes here.
+        EXPECT_EQ(read.taken, parsed);
+        if (read.taken) {
+            EXPECT_EQ(testing::TableDifference(read.table, document), "");
+        }
+    }
+    // The usual case is taken, and a repeated name keeps its model's bytes.
+    const TableRead read = ReadIntoTable("<r>" + model + seconds[0] + "</r>");
+    ASSERT_TRUE(read.taken);
+    const std::vector<XmlAttributeRow>& attributes = read.table.attributes;
+    ASSERT_EQ(attributes.size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(attributes[4 + i].name, attributes[i].name) << i;
+        EXPECT_EQ(attributes[4 + i].Name(), attributes[i].Name()) << i;
     }
 }
 
