@@ -26,6 +26,8 @@ public:
     // Whether the summary stands for that (non-null) element: a tree's node pointer or a loaded
     // table's row pointer.
     bool Covers(const void* element) const { return element == m_element; }
+    // The element it stands for; null for none.
+    const void* Element() const { return m_element; }
     // Summarises the attributes of `element`, in place of the element summarised so far:
     // `forEach`(take) calls take(name) for each.
     template <class ForEach>
@@ -44,6 +46,12 @@ public:
     }
     // The same for a tree's element.
     void Build(pugi::xml_node element);
+    // Summarises `element`, whose `count` attributes the caller knows to have exactly the names
+    // of the covered element's, in place of it: the marks stay as they are.
+    void BuildAlike(const void* element, std::size_t count) {
+        m_scanBudget = kScanPasses * count;
+        m_element = element;
+    }
     // False when the covered element surely has no attribute of exactly this name.
     bool MayHold(std::u16string_view name) const;
     // The same for a name given as the bytes a document stores it as.

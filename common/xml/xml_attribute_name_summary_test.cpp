@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -233,6 +235,58 @@ TEST(XmlAttributeNameSummaryDomTest, LookupsOnLoadedElementsGiveWhatPugixmlGives
                 }
             }
         }
+    }
+}
+
+// Items of a list that repeat their previous sibling's names take over its summary; any other
+// is summarised for itself. Each item's lookups, a field it lacks first (which summarises it),
+// then each of its names and a few it lacks, must give what pugixml gives.
+TEST(XmlAttributeNameSummaryDomTest, ItemsShareASummaryOnlyWhenTheyRepeatTheNames) {
+    const std::string same = NumberedAttributes("n", kItemAttributes);
+    std::string renamed = same;
+    renamed.replace(renamed.find(" n75="), 5, " q75=");
+    std::string swapped = NumberedAttributes("n", kItemAttributes - 2) + " n149=\"149\" n148=\"148\"";
+    const std::string items[] = {
+        same,
+        same,  // repeats the first
+        NumberedAttributes("m", kItemAttributes),  // as many names, other ones
+        same,
+        renamed,  // one name differs
+        same,
+        same,
+        same,  // after a comment
+        swapped,
+        same + " extra=\"1\"",
+        same,
+    };
+    std::string text = "<d>";
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        text += (i == 7 ? "<!--c-->" : "") + std::string("<r") + items[i] + "/>";
+    }
+    text += "</d>";
+    pugi::xml_document reference;
+    ASSERT_TRUE(reference.load_string(text.c_str()));
+    const DocumentPtr document = ParseDocument(Utf8ToUtf16(text));
+    Node item = document->DocumentElement().ChildElement(u"r");
+    pugi::xml_node expectedItem = reference.document_element().child("r");
+    std::vector<std::string> names = {"absent", "q75", "m3", "extra", "n"};
+    for (int i = 0; i < kItemAttributes; ++i) {
+        names.push_back(NumberedName("n", i));
+    }
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        ASSERT_TRUE(item) << i;
+        for (const std::string& name : names) {
+            AttributeCursor own;
+            std::string_view value;
+            const bool found = item.FieldValue(Utf8ToUtf16(name).c_str(), own, value);
+            const pugi::xml_attribute expected = expectedItem.attribute(name.c_str());
+            ASSERT_EQ(found, !expected.empty()) << name << " on item " << i;
+            if (found) {
+                EXPECT_EQ(value, expected.value()) << name << " on item " << i;
+            }
+        }
+        item = item.NextSiblingElement(u"r");
+        expectedItem = expectedItem.next_sibling("r");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -88,7 +89,13 @@ struct TableAttributeList {
     void Index(XmlAttributeIndex& index) const {
         index.Build(Element(), element.attributeCount, [this](auto take) { ForEach(take); });
     }
+    // An element of a list whose names repeat its previous sibling's, when the summary stands for
+    // that sibling (summarised for its own missing fields), is summarised as it stands.
     void Summarise(XmlAttributeNameSummary& summary) const {
+        if (element.repeatsNames && CoveredIsPreviousSibling(summary)) {
+            summary.BuildAlike(Element(), element.attributeCount);
+            return;
+        }
         const XmlAttributeRow* const first = table.attributes.data() + element.firstAttribute;
         const XmlAttributeRow* const end = first + element.attributeCount;
         summary.Build(Element(), [first, end](auto take) {
@@ -96,6 +103,15 @@ struct TableAttributeList {
                 take(at->Name());
             }
         });
+    }
+    // Whether the summary stands for a row of this table whose next sibling is the element.
+    bool CoveredIsPreviousSibling(const XmlAttributeNameSummary& summary) const {
+        const auto* const covered = static_cast<const XmlRow*>(summary.Element());
+        const XmlRow* const rows = table.rows.data();
+        const std::less<const XmlRow*> before;
+        return covered != nullptr && !before(covered, rows) &&
+               before(covered, rows + table.rows.size()) && covered->nextSibling != kNoRow &&
+               &rows[covered->nextSibling] == &element;
     }
 };
 

@@ -45,6 +45,9 @@ struct XmlRow {
     // Elements at or above this one (the document element is 1; a text counts its element).
     std::uint16_t depth = 0;
     XmlRowKind kind = XmlRowKind::kDocument;
+    // Element: its attributes have the names of its previous sibling element's, which has its
+    // name, in the same order (and keep their bytes).
+    bool repeatsNames = false;
 
     std::string_view Name() const { return {name, nameLength}; }
     std::string_view Value() const { return {value, valueLength}; }

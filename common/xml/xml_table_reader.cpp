@@ -255,8 +255,10 @@ private:
     // element of a list mostly repeats its attribute names in their order, so each attribute is
     // first taken to be named as the model's attribute in its place, which a comparison of the
     // names' bytes confirms without scanning the name. A confirmed name keeps the model's bytes,
-    // as a sibling's name does.
-    bool ReadAttributes(const char* limit, std::uint32_t model = kNoRow);
+    // as a sibling's name does. `*repeated` tells whether every name was the model's, each in
+    // its place.
+    bool ReadAttributes(const char* limit, std::uint32_t model = kNoRow,
+                        bool* repeated = nullptr);
     // Whether the name `modelName` stands at `in`, ending there.
     bool NameRepeatsAt(const char* in, std::string_view modelName) const;
     // The content of a comment or CDATA section from the reader's place to `terminator`, which
@@ -381,7 +383,8 @@ bool Reader::ReadStartTag() {
     const std::uint32_t index = AddRow(XmlRowKind::kElement, keptName, nameLength);
     m_open.back().lastElement = index;
     const auto firstAttribute = static_cast<std::uint32_t>(m_table.attributes.size());
-    if (Is(*m_in, kSpace) && !ReadAttributes(m_end, model)) {
+    bool repeated = model != kNoRow;
+    if (Is(*m_in, kSpace) && !ReadAttributes(m_end, model, &repeated)) {
         return false;
     }
     const bool closed = *m_in == '/';
@@ -392,6 +395,7 @@ bool Reader::ReadStartTag() {
     XmlRow& row = m_table.rows[index];
     row.firstAttribute = firstAttribute;
     row.attributeCount = static_cast<std::uint32_t>(m_table.attributes.size()) - firstAttribute;
+    row.repeatsNames = repeated && row.attributeCount == m_table.rows[model].attributeCount;
     if (!closed) {
         m_open.push_back({index, kNoRow, static_cast<std::uint16_t>(depth + 1)});
     }
@@ -436,7 +440,7 @@ bool Reader::ReadStartTag() {
     return true;
 }
 
-bool Reader::ReadAttributes(const char* limit, std::uint32_t model) {
+bool Reader::ReadAttributes(const char* limit, std::uint32_t model, bool* repeated) {
     // One loop for all of an element's attributes, the most frequent thing in a document.
     std::uint32_t predicted = 0;
     std::uint32_t predictedEnd = 0;
@@ -465,6 +469,9 @@ bool Reader::ReadAttributes(const char* limit, std::uint32_t model) {
             if (!Is(*in, kNameStart)) {
                 m_in = in;
                 return true;
+            }
+            if (repeated != nullptr) {
+                *repeated = false;
             }
             name = in;
             in = SkipNameBytes(in);

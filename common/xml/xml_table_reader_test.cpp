@@ -278,6 +278,31 @@ TEST(XmlTableReaderTest, SiblingsRepeatingTheirAttributeNamesAreReadAsTheTreePar
         EXPECT_EQ(attributes[4 + i].name, attributes[i].name) << i;
         EXPECT_EQ(attributes[4 + i].Name(), attributes[i].Name()) << i;
     }
+    // An element says it repeats its model's names only when all of them are there, in order,
+    // and no other.
+    const struct {
+        std::string second;
+        bool repeats;
+    } flags[] = {
+        {seconds[0], true},
+        {seconds[1], false},
+        {seconds[3], false},
+        {seconds[4], false},
+        {seconds[5], false},
+        {seconds[6], false},
+        {seconds[7], false},
+        {"<a videosubtype='8' id='5' width='6' frametime='7'/>", false},
+        {"<b id='5' width='6' frametime='7' videosubtype='8'/>", false},
+        {"<a id='5' width='6' frametime='7' videosubtype='8'>t</a>", true},
+    };
+    for (const auto& flag : flags) {
+        SCOPED_TRACE(flag.second);
+        const TableRead both = ReadIntoTable("<r>" + model + flag.second + "</r>");
+        ASSERT_TRUE(both.taken);
+        ASSERT_GE(both.table.rows.size(), 4u);
+        EXPECT_FALSE(both.table.rows[2].repeatsNames);
+        EXPECT_EQ(both.table.rows[3].repeatsNames, flag.repeats);
+    }
 }
 
 TEST(XmlTableReaderTest, NestingIsTakenUpToTheDepthBoundAndDeclinedPastIt) {
