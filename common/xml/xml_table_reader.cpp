@@ -477,23 +477,30 @@ bool Reader::ReadAttributes(const char* limit, std::uint32_t model, bool* repeat
             in = SkipNameBytes(in);
             nameLength = static_cast<std::uint32_t>(in - name);
         }
-        while (Is(*in, kSpace)) {
-            ++in;
+        // Mostly `="` follows the name at once; else white space may stand around the '=', and
+        // either quote may open the value.
+        char quote = '"';
+        if (in[0] == '=' && in[1] == '"') {
+            in += 2;
+        } else {
+            while (Is(*in, kSpace)) {
+                ++in;
+            }
+            if (*in++ != '=') {
+                return false;
+            }
+            while (Is(*in, kSpace)) {
+                ++in;
+            }
+            quote = *in++;
+            if (quote != '"' && quote != '\'') {
+                return false;
+            }
         }
-        if (*in++ != '=') {
-            return false;
-        }
-        while (Is(*in, kSpace)) {
-            ++in;
-        }
-        const char quote = *in;
-        if (quote != '"' && quote != '\'') {
-            return false;
-        }
-        const char* const value = ++in;
+        const char* const value = in;
         bool plain = true;
         for (;; ++in) {
-            in = SkipValueBytes(in, m_end, quote);
+            in = quote == '"' ? SkipValueBytes(in, m_end, '"') : SkipValueBytes(in, m_end, '\'');
             if (*in == quote) {
                 break;
             }
