@@ -19,39 +19,13 @@
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
 #include "platform/text/number_parse.h"
+#include "platform/text/plain_decimal.h"
 
 namespace haldor::xml {
 
-// The value of a text of one to kMostDigits decimal digits and nothing else, as nearly every saved
-// integer field is ("0", "1", "1280", "333333"): read here, inline, with no room for a sign,
-// white space or an overflow to handle. False for any other text, which the general reading
-// then takes.
-template <std::size_t kMostDigits>
-[[gnu::always_inline]] inline bool ReadPlainDigits(std::string_view text, std::uint64_t& value) {
-    static_assert(kMostDigits <= 19, "more digits may not fit 64 bits");
-    const std::size_t size = text.size();
-    if (size - 1 >= kMostDigits) {  // empty (which wraps round) or too long
-        return false;
-    }
-    // The first digit apart: most integer fields are one digit long.
-    std::uint64_t read = static_cast<unsigned char>(text[0]) - unsigned{'0'};
-    if (read > 9) {
-        return false;
-    }
-    for (std::size_t at = 1; at < size; ++at) {
-        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
-        if (digit > 9) {
-            return false;
-        }
-        read = read * 10 + digit;
-    }
-    value = read;
-    return true;
-}
-
 // Saturates at the 32-bit limits.
 inline bool ReadInt32(std::string_view text, INT& value) {
-    if (std::uint64_t digits = 0; ReadPlainDigits<9>(text, digits)) {
+    if (std::uint64_t digits = 0; haldor::ReadPlainDigits<9>(text, digits)) {
         value = static_cast<INT>(digits);
         return true;
     }
@@ -64,7 +38,7 @@ bool ReadByte(std::string_view text, BYTE& value);
 bool ReadUInt32(std::string_view text, DWORD& value);
 // Saturates at the 64-bit limits.
 inline bool ReadInt64(std::string_view text, INT64& value) {
-    if (std::uint64_t digits = 0; ReadPlainDigits<18>(text, digits)) {
+    if (std::uint64_t digits = 0; haldor::ReadPlainDigits<18>(text, digits)) {
         value = static_cast<INT64>(digits);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "platform/text/decimal_chunks.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/number_text.h"
+#include "platform/text/plain_decimal.h"
 
 namespace {
 
@@ -103,39 +104,6 @@ Unsigned ReadUnsigned(const Text& text, int radix) {
     return m.negative ? static_cast<Unsigned>(Unsigned{0} - m.value) : m.value;
 }
 
-// The text of a saved decimal number alone: an optional minus and 1 to 18 digits, nothing else,
-// which no 64-bit value overflows. Every number field of a loaded record is one, so it is read
-// directly, four to eight digits at once, others one by one; the general reading gives the same
-// value for it. Inlined into each reader, so that a short number costs no more than its digits.
-[[gnu::always_inline]] inline bool ReadPlainDecimal(std::string_view text, LONGLONG& value) {
-    if (text.empty()) {
-        return false;
-    }
-    const bool negative = text[0] == '-';
-    const char* const digits = text.data() + (negative ? 1 : 0);
-    const std::size_t count = text.size() - (negative ? 1 : 0);
-    std::uint64_t magnitude = 0;
-    if (count - 4 <= 4) {
-        if (!haldor::decimal_chunks::ReadFourToEightDigits(digits, count, magnitude)) {
-            return false;
-        }
-    } else {
-        if (count == 0 || count > 18) {
-            return false;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned digit = static_cast<unsigned char>(digits[i]) - unsigned{'0'};
-            if (digit > 9) {
-                return false;
-            }
-            magnitude = magnitude * 10 + digit;
-        }
-    }
-    const auto signedMagnitude = static_cast<LONGLONG>(magnitude);
-    value = negative ? -signedMagnitude : signedMagnitude;
-    return true;
-}
-
 template <class Char>
 CountedText<Char> Counted(std::basic_string_view<Char> text) {
     return CountedText<Char>{text};
@@ -150,7 +118,7 @@ LONG ParseLong(std::u16string_view text, int radix) {
     return ReadSigned<LONG>(Counted(text), radix);
 }
 LONG ParseLong(std::string_view text, int radix) {
-    if (LONGLONG plain = 0; radix == 10 && ReadPlainDecimal(text, plain)) {
+    if (LONGLONG plain = 0; radix == 10 && haldor::ReadPlainDecimal(text, plain)) {
         return static_cast<LONG>(std::clamp<LONGLONG>(plain, std::numeric_limits<LONG>::min(),
                                                       std::numeric_limits<LONG>::max()));
     }
@@ -164,7 +132,7 @@ LONGLONG ParseInt64(std::u16string_view text, int radix) {
     return ReadSigned<LONGLONG>(Counted(text), radix);
 }
 LONGLONG ParseInt64(std::string_view text, int radix) {
-    if (LONGLONG plain = 0; radix == 10 && ReadPlainDecimal(text, plain)) {
+    if (LONGLONG plain = 0; radix == 10 && haldor::ReadPlainDecimal(text, plain)) {
         return plain;
     }
     return ReadSigned<LONGLONG>(Counted(text), radix);
