@@ -363,19 +363,21 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
     return ExchangeValue(value);
 }
 
-// Every record field is a step like this one, so it reads or sets the attribute straight away:
-// the result is what the typed exchange on a child wrapper for the attribute would give.
+// Every record field is a step like these, so it reads or sets the attribute straight away: the
+// result is what the typed exchange on a child wrapper for the attribute would give. Without a
+// node (or on a node that is no element) both the lookup and the setting fail.
 template <class T>
-bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView& name, T& field) {
-    // Without a node (or on a node that is no element) both the lookup and the setting fail.
-    if (!loading) {
-        if (Streaming()) {
-            return WriteFieldToStream(name.Text(), field);
-        }
-        return SUCCEEDED(SetAttributeTo(*this, haldor::xml::FieldBaseName(name.Text()), field));
-    }
+bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView& name, T& field) {
     std::string_view text;
     return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);
+}
+
+template <class T>
+bool CXMLSerializeNode::WriteAttribute(const WCHAR* name, const T& field) {
+    if (Streaming()) {
+        return WriteFieldToStream(name, field);
+    }
+    return SUCCEEDED(SetAttributeTo(*this, haldor::xml::FieldBaseName(name), field));
 }
 
 template <class T>
@@ -400,15 +402,24 @@ template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, CString&,
                                                 const CString&);
 
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, INT&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, BYTE&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, DWORD&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, INT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, UINT64&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, float&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, double&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, GUID&);
-template bool CXMLSerializeNode::ExchangeAttribute(const haldor::xml::FieldNameView&, CString&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, BYTE&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, DWORD&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT64&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, UINT64&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, float&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, double&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, GUID&);
+template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, CString&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const INT&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const BYTE&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const DWORD&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const INT64&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const UINT64&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const float&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const double&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const GUID&);
+template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const CString&);
 
 // ---- Records ----
 

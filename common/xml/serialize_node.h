@@ -250,9 +250,12 @@ private:
     template <class T>
     bool WriteTextToStream(const T& field);
     // The typed exchange of an attribute field, as on GetChild(name, NODE_ATTRIBUTE, false) but
-    // without a child wrapper (defined for the scalar field types).
+    // without a child wrapper (defined for the scalar field types): reading, and writing, which
+    // takes the name's text alone.
     template <class T>
-    bool ExchangeAttribute(const haldor::xml::FieldNameView& name, T& field);
+    bool ReadAttribute(const haldor::xml::FieldNameView& name, T& field);
+    template <class T>
+    bool WriteAttribute(const WCHAR* name, const T& field);
 
     // Where the next attribute lookup on this element starts.
     // (A lookup cache, so const navigation moves it too.)
@@ -296,14 +299,15 @@ bool CXMLSerializeNode::ExchangeTyped(T& field) {
 }
 
 template <class T>
-bool CXMLSerializeNode::ExchangeField(const haldor::xml::FieldNameView& name, int kind, T& field,
+[[gnu::always_inline]] inline bool CXMLSerializeNode::ExchangeField(
+    const haldor::xml::FieldNameView& name, int kind, T& field,
                                       const std::type_identity_t<T>& defaultValue) {
     bool exchanged = false;
     if (name.Text() == nullptr || *name.Text() == u'\0') {
         CXMLSerializeNode self(*this);
         exchanged = self.ExchangeTyped(field);
     } else if (kind == NODE_ATTRIBUTE) {
-        exchanged = ExchangeAttribute(name, field);
+        exchanged = loading ? ReadAttribute(name, field) : WriteAttribute(name.Text(), field);
     } else {
         CXMLSerializeNode child = GetChild(name.Text(), kind, false);
         exchanged = child.ExchangeTyped(field);
