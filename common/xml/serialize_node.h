@@ -301,7 +301,7 @@ bool CXMLSerializeNode::ExchangeTyped(T& field) {
 template <class T>
 [[gnu::always_inline]] inline bool CXMLSerializeNode::ExchangeField(
     const haldor::xml::FieldNameView& name, int kind, T& field,
-                                      const std::type_identity_t<T>& defaultValue) {
+    const std::type_identity_t<T>& defaultValue) {
     bool exchanged = false;
     if (name.Text() == nullptr || *name.Text() == u'\0') {
         CXMLSerializeNode self(*this);

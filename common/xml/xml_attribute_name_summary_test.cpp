@@ -245,7 +245,8 @@ TEST(XmlAttributeNameSummaryDomTest, ItemsShareASummaryOnlyWhenTheyRepeatTheName
     const std::string same = NumberedAttributes("n", kItemAttributes);
     std::string renamed = same;
     renamed.replace(renamed.find(" n75="), 5, " q75=");
-    std::string swapped = NumberedAttributes("n", kItemAttributes - 2) + " n149=\"149\" n148=\"148\"";
+    const std::string swapped =
+        NumberedAttributes("n", kItemAttributes - 2) + " n149=\"149\" n148=\"148\"";
     const std::string items[] = {
         same,
         same,  // repeats the first

@@ -403,7 +403,7 @@ bool Reader::ReadStartTag() {
 }
 
 [[gnu::always_inline]] inline bool Reader::NameRepeatsAt(const char* in,
-                                                    std::string_view modelName) const {
+                                                         std::string_view modelName) const {
     const std::size_t length = modelName.size();
     // The byte after the name is read too: the text's NUL at the latest.
     if (static_cast<std::size_t>(m_end - in) < length || Is(in[length], kNameByte)) {
