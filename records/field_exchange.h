@@ -117,29 +117,54 @@ Value LoadDefault(const AttributeField<Record>& field) {
     }
 }
 
-// Reads an attribute field when its member is of type `Member`: gives whether it is, and in
-// `read` whether the attribute was read.
-template <class Member, class Record>
-bool ReadFieldAs(CXMLSerializeNode& node, Record& record, const AttributeField<Record>& field,
-                 bool& read) {
+// Calls `read`(member, its load default) when the field's member is of type `Member`: gives
+// whether it is, and in `read` what `read` gave.
+template <class Member, class Record, class Read>
+bool ReadFieldAs(Record& record, const AttributeField<Record>& field, Read& read, bool& result) {
     const Member* const member = std::get_if<Member>(&field.member);
     if (member == nullptr) {
         return false;
     }
     using Value = std::remove_reference_t<decltype(record.**member)>;
-    read = node.ReadTableField(field.name, record.**member, LoadDefault<Value>(field));
+    result = read(record.**member, LoadDefault<Value>(field));
     return true;
 }
 
 // Reading tries the member types in turn, in the order the variant lists them: a few tests,
 // which a processor predicts far better across a record's mix of field types than the visit's
-// jump through a table.
-template <class Record, class... Members>
+// jump through a table. Gives what `read`(member, its load default) gave.
+template <class Record, class Read, class... Members>
+bool ReadMember(Record& record, const AttributeField<Record>& field, Read read,
+                std::variant<Members...>*) {
+    bool result = false;
+    (ReadFieldAs<Members>(record, field, read, result) || ...);
+    return result;
+}
+
+// Reads an attribute field by its name; gives whether the attribute was read.
+template <class Record>
 bool ReadAttributeField(CXMLSerializeNode& node, Record& record,
-                        const AttributeField<Record>& field, std::variant<Members...>*) {
-    bool read = false;
-    (ReadFieldAs<Members>(node, record, field, read) || ...);
-    return read;
+                        const AttributeField<Record>& field) {
+    return ReadMember(
+        record, field,
+        [&](auto& member, const auto& loadDefault) {
+            return node.ReadTableField(field.name, member, loadDefault);
+        },
+        static_cast<decltype(field.member)*>(nullptr));
+}
+
+// Reads an attribute field from the attribute its layout found for entry `index`.
+template <class Record>
+void ReadLaidOutField(Record& record, const AttributeField<Record>& field,
+                      const haldor::xml::LaidOutFields& laidOut, std::size_t index) {
+    std::string_view text;
+    const std::string_view* const found = laidOut.Text(index, text) ? &text : nullptr;
+    ReadMember(
+        record, field,
+        [found](auto& member, const auto& loadDefault) {
+            return CXMLSerializeNode::ReadLaidOutField(found, member, loadDefault);
+        },
+        static_cast<decltype(field.member)*>(nullptr));
 }
 
 // The field step of one attribute; gives whether it was exchanged.
@@ -147,15 +172,13 @@ template <class Record>
 bool ExchangeAttributeField(CXMLSerializeNode& node, Record& record,
                             const AttributeField<Record>& field) {
     if (node.loading) {
-        return ReadAttributeField(node, record, field,
-                                  static_cast<decltype(field.member)*>(nullptr));
+        return ReadAttributeField(node, record, field);
     }
     return std::visit(
         [&](auto member) {
             auto& value = record.*member;
             using Value = std::remove_reference_t<decltype(value)>;
-            return node.ExchangeField(field.name, NODE_ATTRIBUTE, value,
-                                      LoadDefault<Value>(field));
+            return node.ExchangeField(field.name, NODE_ATTRIBUTE, value, LoadDefault<Value>(field));
         },
         field.member);
 }
@@ -195,7 +218,51 @@ inline bool& LastGroupWasPacked() {
     return packed;
 }
 
-// Reads the fields with the result of reading them in table order, in the order a saved
+// The name of the entry at `index` of the table at `fields`, for a layout of the table.
+template <class Record>
+const haldor::xml::FieldNameView& FieldNameAt(const void* fields, std::size_t index) {
+    return std::visit(
+        [](const auto& entry) -> const haldor::xml::FieldNameView& { return entry.name; },
+        static_cast<const RecordField<Record>*>(fields)[index]);
+}
+
+// Reads the fields as in table order from the attributes a layout found, which tells at once
+// whether a group's packed attribute is there: a group's single attributes are read at its
+// packed attribute, all of them when that is missing and otherwise only those the packed text
+// keeps when it lacks their key.
+template <class Record>
+void ReadLaidOutFields(Record& record, std::span<const RecordField<Record>> fields,
+                       const haldor::xml::LaidOutFields& laidOut) {
+    std::size_t groupStart = 0;  // the first entry after the last packed attribute
+    const auto readSingles = [&](std::size_t end, bool packedThere) {
+        for (std::size_t j = groupStart; j < end; ++j) {
+            const auto* single = std::get_if<AttributeField<Record>>(&fields[j]);
+            if (single != nullptr && IsSingle(single->form) &&
+                (!packedThere || single->form == FieldForm::SingleKept)) {
+                ReadLaidOutField(record, *single, laidOut, j);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (const auto* packed = std::get_if<PackedAttribute<Record>>(&fields[i])) {
+            std::string_view text;
+            const bool there = laidOut.Text(i, text);
+            readSingles(i, there);
+            if (there || packed->onlyForm) {
+                (record.*packed->parse)(PackedText(text));
+            }
+            groupStart = i + 1;
+            continue;
+        }
+        const auto& field = std::get<AttributeField<Record>>(fields[i]);
+        if (!IsSingle(field.form)) {
+            ReadLaidOutField(record, field, laidOut, i);
+        }
+    }
+    readSingles(fields.size(), false);
+}
+
+// Reads the fields by name with the result of reading them in table order, in the order a saved
 // element holds them: the single attributes of a group stand where its packed attribute stands
 // in the other mode, so a group whose packed attribute is there is read from that alone, without
 // looking for single attributes it replaces. Which form a group has is guessed from the group
@@ -203,8 +270,8 @@ inline bool& LastGroupWasPacked() {
 // and when that was single from its first single attribute); a wrong guess costs lookups, never
 // a value: single attributes put off are read once the packed attribute proves missing.
 template <class Record>
-void ReadRecordFields(CXMLSerializeNode& node, Record& record,
-                      std::span<const RecordField<Record>> fields) {
+void ReadRecordFieldsByName(CXMLSerializeNode& node, Record& record,
+                            std::span<const RecordField<Record>> fields) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t groupStart = 0;  // the first entry after the last packed attribute
     std::size_t probed = kNone;  // the single attribute the group's form was guessed from
@@ -263,6 +330,19 @@ void ReadRecordFields(CXMLSerializeNode& node, Record& record,
         readPutOff(fields.size(), false);
     }
     LastGroupWasPacked() = packedLikely;
+}
+
+// Reads the fields with the result of reading them in table order: from a layout on an element of
+// a loaded table, else by name (ReadRecordFieldsByName).
+template <class Record>
+void ReadRecordFields(CXMLSerializeNode& node, Record& record,
+                      std::span<const RecordField<Record>> fields) {
+    haldor::xml::LaidOutFields laidOut;
+    if (node.LayFields(fields.data(), fields.size(), &FieldNameAt<Record>, laidOut)) {
+        ReadLaidOutFields(record, fields, laidOut);
+    } else {
+        ReadRecordFieldsByName(node, record, fields);
+    }
 }
 
 }  // namespace field_exchange

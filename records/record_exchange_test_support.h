@@ -28,6 +28,7 @@
 #include "common/xml/serialize_node.h"
 #include "common/xml/serialize_node_testing.h"
 #include "platform/base/types.h"
+#include "platform/text/convert.h"
 #include "platform/text/cstring.h"
 
 enum class Written {
@@ -186,14 +187,31 @@ CString Write(Record& record, int mode, bool stats = false) {
     return root.GetDocumentXml();
 }
 
-// Reads the record from the "item" element of `xml`; the exchange's result.
+// Reads the record from the "item" element of `item`'s document; the exchange's result.
 template <class Record>
-bool Read(const CString& xml, Record& record, bool stats = false) {
-    CXMLSerializeNode item = ReadRoot(xml, u"item");
+bool ReadItem(CXMLSerializeNode item, Record& record, bool stats) {
     if (stats) {
         item.options[u"stats"] = u"1";
     }
     return record.ExchangeXml(item);
+}
+
+// Reads the record from the "item" element of `xml`; the exchange's result. A loaded document
+// answers reads from its table, while one that has turned into a tree reads each field by name:
+// the record is read from both, and the test fails unless they read alike (the records then
+// write the same texts in both modes).
+template <class Record>
+bool Read(const CString& xml, Record& record, bool stats = false) {
+    Record fromTree = record;
+    const bool result = ReadItem(ReadRoot(xml, u"item"), record, stats);
+    CXMLSerializeNode tree = ReadRoot(xml, u"item");
+    tree.GetDocumentXml();  // a table cannot write a text: the document turns into a tree
+    EXPECT_EQ(ReadItem(tree, fromTree, stats), result) << Narrow(xml);
+    for (const int mode : {0, 1}) {
+        EXPECT_EQ(Write(fromTree, mode, true), Write(record, mode, true))
+            << "read from a tree, written in mode " << mode << ": " << Narrow(xml);
+    }
+    return result;
 }
 
 // The text of one attribute of the item element, or nothing when it is absent.
@@ -353,7 +371,43 @@ TYPED_TEST_P(RecordExchangeTest, AnElementWithoutAttributesGivesEveryLoadDefault
     }
 }
 
+// The items of a list are read as each alone: the fields found on one item are read from the
+// next by the same places when it repeats its names, and found afresh when it does not.
+TYPED_TEST_P(RecordExchangeTest, ItemsOfAListReadAsEachAlone) {
+    using Record = typename TestFixture::Record;
+    Record sampled = this->Sampled();
+    Record initial;
+    const CString single = record_exchange::Write(sampled, 0, true);
+    const CString packed = record_exchange::Write(sampled, 1, true);
+    const CString fresh = record_exchange::Write(initial, 0);
+    // Attributes of the single form left out, so that the ones after them stand elsewhere.
+    const std::vector<std::string> names = record_exchange::AttributeNames(single);
+    const CString shorter =
+        record_exchange::WithoutAttribute(single, Utf8ToUtf16(names[names.size() / 2]).c_str());
+    const CString shortest =
+        record_exchange::WithoutAttribute(shorter, Utf8ToUtf16(names[names.size() / 3]).c_str());
+    const std::vector<CString> items{single,  single,   packed,  packed, single, shorter,
+                                     shorter, shortest, shorter, fresh,  fresh,  single};
+    CString list = u"<list>";
+    for (const CString& item : items) {
+        list += item;
+    }
+    list += u"</list>";
+    std::vector<Record> read;
+    ASSERT_TRUE(ReadRoot(list, u"list").ExchangeList(u"item", read));
+    ASSERT_EQ(read.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Record alone;
+        record_exchange::ReadItem(ReadRoot(items[i], u"item"), alone, false);
+        for (const int mode : {0, 1}) {
+            EXPECT_EQ(record_exchange::Write(read[i], mode), record_exchange::Write(alone, mode))
+                << "item " << i << " written in mode " << mode;
+        }
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RecordExchangeTest, ANewRecordHoldsTheInitialValues,
                             EachModeWritesItsAttributesInTheExchangeOrder,
                             EveryFieldRoundTripsInBothForms, EachMissingAttributeReadsAsItsDefault,
-                            AnElementWithoutAttributesGivesEveryLoadDefault);
+                            AnElementWithoutAttributesGivesEveryLoadDefault,
+                            ItemsOfAListReadAsEachAlone);

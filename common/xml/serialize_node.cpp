@@ -384,7 +384,14 @@ template <class T>
 bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView& name, T& field,
                                        const std::type_identity_t<T>& defaultValue) {
     std::string_view text;
-    if (node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field)) {
+    const bool there = node.FieldValue(name, m_attributeCursor, text);
+    return ReadLaidOutField(there ? &text : nullptr, field, defaultValue);
+}
+
+template <class T>
+bool CXMLSerializeNode::ReadLaidOutField(const std::string_view* text, T& field,
+                                         const std::type_identity_t<T>& defaultValue) {
+    if (text != nullptr && ReadValue(*text, field)) {
         return true;
     }
     field = defaultValue;
@@ -401,6 +408,12 @@ template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView
                                                 const float&);
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, CString&,
                                                 const CString&);
+template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, INT&, const INT&);
+template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, INT64&, const INT64&);
+template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, DWORD&, const DWORD&);
+template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, float&, const float&);
+template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, CString&,
+                                                  const CString&);
 
 template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT&);
 template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, BYTE&);

@@ -175,6 +175,18 @@ public:
     template <class T>
     bool ReadTableField(const haldor::xml::FieldNameView& name, T& field,
                         const std::type_identity_t<T>& defaultValue);
+    // The same for a field whose attribute a layout found (LayFields): `text` is its text, null
+    // when the element has none.
+    template <class T>
+    static bool ReadLaidOutField(const std::string_view* text, T& field,
+                                 const std::type_identity_t<T>& defaultValue);
+    // Lays a record's table of fields out on the current element while reading
+    // (haldor::xml::Node::LayFields): the field steps after it look up attributes from the last
+    // attribute it found. False when the node is no element of a loaded table.
+    bool LayFields(const void* fields, std::size_t count, haldor::xml::FieldNameOf nameOf,
+                   haldor::xml::LaidOutFields& laidOut) {
+        return node.LayFields(fields, count, nameOf, m_attributeCursor, laidOut);
+    }
     // The field step of a member record, whose default is a newly constructed record.
     template <std::derived_from<CXMLSerializable> Record>
     bool ExchangeField(const WCHAR* name, int kind, Record& field);

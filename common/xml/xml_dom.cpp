@@ -756,28 +756,42 @@ Node Node::Attribute(std::u16string_view name, AttributeCursor& cursor) const {
     return found ? Node(m_node, found, m_document) : Node();
 }
 
-bool Node::FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& cursor,
-                              std::string_view& value) const {
-    const XmlTable* const table = ReadTable();
-    if (table != nullptr && fieldName.Plain()) {
-        const std::uint32_t found = TableCursorFind(
-            *table, cursor,
+namespace {
+
+// A field name's general comparison with a stored name, and the name the general search looks
+// for: its base name. A name that is empty or starts with ':' names no attribute.
+struct GeneralFieldName {
+    explicit GeneralFieldName(const FieldNameView& fieldName)
+        : name(fieldName),
+          named(fieldName.Text() != nullptr && *fieldName.Text() != u'\0' &&
+                *fieldName.Text() != u':') {}
+    bool operator()(std::string_view stored) const {
+        return named && FieldNameEquals(stored, name);
+    }
+    std::u16string_view BaseName() const { return FieldBaseName(name.Text()); }
+
+    const FieldNameView& name;
+    bool named;
+};
+
+}  // namespace
+
+std::uint32_t Node::FieldAttributeRow(const XmlTable& table, const FieldNameView& fieldName,
+                                      AttributeCursor& cursor) const {
+    if (fieldName.Plain()) {
+        return TableCursorFind(
+            table, cursor,
             [&fieldName](std::string_view stored) { return fieldName.Matches(stored); },
             [&fieldName]() -> const FieldNameView& { return fieldName; });
-        if (found == kNoRow) {
-            return false;
-        }
-        value = table->attributes[found].Value();
-        return true;
     }
-    const char16_t* const text = fieldName.Text();
-    const bool named = text != nullptr && *text != u'\0' && *text != u':';
-    const auto matches = [named, &fieldName](std::string_view stored) {
-        return named && FieldNameEquals(stored, fieldName);
-    };
-    const auto fullName = [text] { return FieldBaseName(text); };
-    if (table != nullptr) {
-        const std::uint32_t found = TableCursorFind(*table, cursor, matches, fullName);
+    const GeneralFieldName general(fieldName);
+    return TableCursorFind(table, cursor, general, [&general] { return general.BaseName(); });
+}
+
+bool Node::FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& cursor,
+                              std::string_view& value) const {
+    if (const XmlTable* const table = ReadTable()) {
+        const std::uint32_t found = FieldAttributeRow(*table, fieldName, cursor);
         if (found == kNoRow) {
             return false;
         }
@@ -787,11 +801,43 @@ bool Node::FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& c
     if (m_row != kNoRow) {
         return TreeHandle().FieldValueSearched(fieldName, cursor, value);
     }
-    const pugi::xml_attribute found = CursorFind(cursor, matches, fullName);
+    const GeneralFieldName general(fieldName);
+    const pugi::xml_attribute found =
+        CursorFind(cursor, general, [&general] { return general.BaseName(); });
     if (!found) {
         return false;
     }
     value = found.value();
+    return true;
+}
+
+bool Node::LayFields(const void* fields, std::size_t count, FieldNameOf nameOf,
+                     AttributeCursor& cursor, LaidOutFields& laidOut) const {
+    const XmlTable* const table = ReadTable();
+    if (table == nullptr || m_attributeRow != kNoRow ||
+        table->rows[m_row].kind != XmlRowKind::kElement) {
+        return false;
+    }
+    const XmlRow& row = table->rows[m_row];
+    FieldLayouts& layouts = m_document->m_fieldLayouts;
+    const FieldLayouts::Layout* layout = layouts.Holding(*table, fields, m_row);
+    if (layout == nullptr) {
+        FieldLayouts::Layout& fresh = layouts.Fresh(fields, m_row);
+        fresh.positions.resize(count, kNoRow);
+        AttributeCursor own;
+        for (std::size_t field = 0; field < count; ++field) {
+            const std::uint32_t found = FieldAttributeRow(*table, nameOf(fields, field), own);
+            if (found != kNoRow) {
+                fresh.positions[field] = found - row.firstAttribute;
+                fresh.end = found - row.firstAttribute + 1;
+            }
+        }
+        layout = &fresh;
+    }
+    cursor.m_element = &row;
+    cursor.m_next = nullptr;
+    cursor.m_nextIndex = layout->end;
+    laidOut = FieldLayouts::On(*layout, *table, m_row);
     return true;
 }
 
@@ -947,6 +993,7 @@ bool Document::BecomeTree() const {
     }
     // The index and summary may cover rows of the table, which go now.
     m_attributeIndex.Forget();
+    m_fieldLayouts.Forget();
     m_readTable = nullptr;
     std::vector<XmlRow>().swap(m_table->rows);
     std::vector<XmlAttributeRow>().swap(m_table->attributes);
@@ -1025,6 +1072,7 @@ HRESULT Document::SaveToFile(std::u16string_view path) const {
 
 void Document::Clear() {
     m_attributeIndex.Forget();
+    m_fieldLayouts.Forget();
     m_document.reset();
     m_readTable = nullptr;
     m_table.reset();

@@ -33,6 +33,7 @@
 
 #include <pugixml.hpp>
 
+#include "common/xml/field_layout.h"
 #include "common/xml/field_name_view.h"
 #include "common/xml/xml_attribute_index.h"
 #include "common/xml/xml_name.h"
@@ -167,6 +168,11 @@ public:
     // The same for a record's field name (see FieldBaseName), matched without measuring it first.
     bool FieldValue(const FieldNameView& fieldName, AttributeCursor& cursor,
                     std::string_view& value) const;
+    // The attributes of a table of `count` fields named nameOf(fields, i) on this element, for
+    // reading them by position (field_layout.h); the lookups on `cursor` then start after the
+    // last attribute found. False when the node is no element of a loaded table.
+    bool LayFields(const void* fields, std::size_t count, FieldNameOf nameOf,
+                   AttributeCursor& cursor, LaidOutFields& laidOut) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
@@ -232,6 +238,10 @@ private:
     template <class Matches>
     bool FieldValueAtCursor(Matches&& matches, AttributeCursor& cursor,
                             std::string_view& value) const;
+    // The row of this table element's attribute of a field's name, searched from `cursor` as
+    // FieldValue searches; kNoRow for none.
+    std::uint32_t FieldAttributeRow(const XmlTable& table, const FieldNameView& fieldName,
+                                    AttributeCursor& cursor) const;
     // FieldValue past the case of the field at the cursor of a table's element.
     bool FieldValueSearched(const FieldNameView& fieldName, AttributeCursor& cursor,
                             std::string_view& value) const;
@@ -326,6 +336,8 @@ private:
     std::size_t m_unitsLeftOut = 0;
     // Kept up to date by the document's nodes, whose handles are const; lookups build it.
     mutable XmlAttributeIndex m_attributeIndex;
+    // The table's layouts of record fields, found by reads.
+    mutable FieldLayouts m_fieldLayouts;
 };
 
 // ---- Reads of loaded tables, inline: the record exchange's reads come here ----
