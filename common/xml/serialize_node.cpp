@@ -6,7 +6,6 @@
 #include "common/xml/serialize_node_values.h"
 #include "common/xml/streamed_document.h"
 #include "common/xml/xml_name.h"
-#include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 
 using haldor::xml::Document;
@@ -231,39 +230,7 @@ Node CXMLSerializeNode::FindChild(int kind, std::u16string_view name, int index)
 
 namespace {
 
-// The reading of each field type from its UTF-8 text.
-bool ReadValue(std::string_view text, INT& value) {
-    return haldor::xml::ReadInt32(text, value);
-}
-bool ReadValue(std::string_view text, BYTE& value) {
-    return haldor::xml::ReadByte(text, value);
-}
-bool ReadValue(std::string_view text, DWORD& value) {
-    return haldor::xml::ReadUInt32(text, value);
-}
-bool ReadValue(std::string_view text, INT64& value) {
-    return haldor::xml::ReadInt64(text, value);
-}
-bool ReadValue(std::string_view text, UINT64& value) {
-    return haldor::xml::ReadUInt64(text, value);
-}
-bool ReadValue(std::string_view text, float& value) {
-    return haldor::xml::ReadFloat(text, value);
-}
-bool ReadValue(std::string_view text, double& value) {
-    return haldor::xml::ReadDouble(text, value);
-}
-bool ReadValue(std::string_view text, GUID& value) {
-    return haldor::xml::ReadGuid(text, value);
-}
-bool ReadValue(std::string_view text, CString& value) {
-    if (text.empty()) {  // as most text fields of a saved record are
-        value.Empty();
-        return true;
-    }
-    value = CString(Utf8ToUtf16(text));
-    return true;
-}
+using haldor::xml::ReadValue;
 
 // The written text of each field type.
 haldor::xml::ValueText WriteValue(INT value) {
@@ -388,16 +355,6 @@ bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView& name, T
     return ReadLaidOutField(there ? &text : nullptr, field, defaultValue);
 }
 
-template <class T>
-bool CXMLSerializeNode::ReadLaidOutField(const std::string_view* text, T& field,
-                                         const std::type_identity_t<T>& defaultValue) {
-    if (text != nullptr && ReadValue(*text, field)) {
-        return true;
-    }
-    field = defaultValue;
-    return false;
-}
-
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, INT&,
                                                 const INT&);
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, INT64&,
@@ -408,12 +365,6 @@ template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView
                                                 const float&);
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, CString&,
                                                 const CString&);
-template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, INT&, const INT&);
-template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, INT64&, const INT64&);
-template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, DWORD&, const DWORD&);
-template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, float&, const float&);
-template bool CXMLSerializeNode::ReadLaidOutField(const std::string_view*, CString&,
-                                                  const CString&);
 
 template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT&);
 template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, BYTE&);

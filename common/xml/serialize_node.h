@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/xml/serialize_node_values.h"
 #include "common/xml/xml_dom.h"
 #include "platform/base/guid.h"
 #include "platform/base/hresult.h"
@@ -339,6 +340,16 @@ bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, Record& field
         field = Record();
     }
     return exchanged;
+}
+
+template <class T>
+bool CXMLSerializeNode::ReadLaidOutField(const std::string_view* text, T& field,
+                                         const std::type_identity_t<T>& defaultValue) {
+    if (text != nullptr && haldor::xml::ReadValue(*text, field)) {
+        return true;
+    }
+    field = defaultValue;
+    return false;
 }
 
 // The container templates belong to the class; they live in their own header, included here so

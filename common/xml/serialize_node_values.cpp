@@ -4,6 +4,7 @@
 
 #include "common/xml/field_value_text.h"
 #include "platform/base/guid_text.h"
+#include "platform/text/convert.h"
 #include "platform/text/number_parse.h"
 
 namespace haldor::xml {
@@ -39,6 +40,15 @@ bool ReadFloat(std::string_view text, float& value) {
 
 bool ReadGuid(std::string_view text, GUID& value) {
     return ParseBracedGuid(text, &value);
+}
+
+bool ReadText(std::string_view text, CString& value) {
+    if (text.empty()) {  // as most text fields of a saved record are
+        value.Empty();
+        return true;
+    }
+    value = CString(Utf8ToUtf16(text));
+    return true;
 }
 
 std::u16string_view ValueText::Wide() {

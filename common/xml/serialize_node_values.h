@@ -18,6 +18,7 @@
 
 #include "platform/base/guid.h"
 #include "platform/base/types.h"
+#include "platform/text/cstring.h"
 #include "platform/text/number_parse.h"
 #include "platform/text/plain_decimal.h"
 
@@ -54,6 +55,38 @@ bool ReadDouble(std::string_view text, double& value);
 bool ReadFloat(std::string_view text, float& value);
 // The braced registry form, 38 characters; anything else gives false and GUID_NULL.
 bool ReadGuid(std::string_view text, GUID& value);
+// A text unchanged, converted to UTF-16 (what cannot be converted, as the conversion does); an
+// empty text reads as empty.
+bool ReadText(std::string_view text, CString& value);
+
+// The reading of each field type, by overload.
+inline bool ReadValue(std::string_view text, INT& value) {
+    return ReadInt32(text, value);
+}
+inline bool ReadValue(std::string_view text, BYTE& value) {
+    return ReadByte(text, value);
+}
+inline bool ReadValue(std::string_view text, DWORD& value) {
+    return ReadUInt32(text, value);
+}
+inline bool ReadValue(std::string_view text, INT64& value) {
+    return ReadInt64(text, value);
+}
+inline bool ReadValue(std::string_view text, UINT64& value) {
+    return ReadUInt64(text, value);
+}
+inline bool ReadValue(std::string_view text, float& value) {
+    return ReadFloat(text, value);
+}
+inline bool ReadValue(std::string_view text, double& value) {
+    return ReadDouble(text, value);
+}
+inline bool ReadValue(std::string_view text, GUID& value) {
+    return ReadGuid(text, value);
+}
+inline bool ReadValue(std::string_view text, CString& value) {
+    return ReadText(text, value);
+}
 
 // A written value: short ASCII text held inline.
 class ValueText {
