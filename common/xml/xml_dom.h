@@ -21,7 +21,7 @@
 // processing instruction, comment or the document itself): it stays valid while its document
 // lives and the node is not removed from it. Handles do not keep the document alive.
 // Documents take no locks: one thread at a time uses a document and its nodes, for lookups too
-// (they keep the document's attribute index).
+// (they keep the document's attribute index and field layouts).
 #pragma once
 
 #include <cstddef>
