@@ -118,7 +118,7 @@ Value LoadDefault(const AttributeField<Record>& field) {
 }
 
 // Calls `read`(member, its load default) when the field's member is of type `Member`: gives
-// whether it is, and in `read` what `read` gave.
+// whether it is, and in `result` what `read` gave.
 template <class Member, class Record, class Read>
 bool ReadFieldAs(Record& record, const AttributeField<Record>& field, Read& read, bool& result) {
     const Member* const member = std::get_if<Member>(&field.member);
