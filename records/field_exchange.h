@@ -162,7 +162,7 @@ void ReadLaidOutField(Record& record, const AttributeField<Record>& field,
     ReadMember(
         record, field,
         [found](auto& member, const auto& loadDefault) {
-            return CXMLSerializeNode::ReadLaidOutField(found, member, loadDefault);
+            return CXMLSerializeNode::ReadFieldText(found, member, loadDefault);
         },
         static_cast<decltype(field.member)*>(nullptr));
 }

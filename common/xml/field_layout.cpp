@@ -2,41 +2,29 @@
 
 namespace haldor::xml {
 
-const FieldLayouts::Layout* FieldLayouts::Holding(const XmlTable& table, const void* fields,
-                                                  std::uint32_t row) {
-    for (Layout& layout : m_layouts) {
-        if (layout.fields != fields) {
-            continue;
-        }
-        if (layout.row == row) {
-            return &layout;
-        }
-        // The element repeats the names of the element before it; when the layout stands for
-        // that one, it holds. (Text between two elements of a list ends the run.)
-        if (!table.rows[row].repeatsNames || table.rows[layout.row].nextSibling != row) {
-            return nullptr;
-        }
-        layout.row = row;
-        return &layout;
-    }
-    return nullptr;
-}
-
-FieldLayouts::Layout& FieldLayouts::Fresh(const void* fields, std::uint32_t row) {
-    Layout* kept = nullptr;
+FieldLayouts::Layout& FieldLayouts::Of(const void* fields) {
     for (Layout& layout : m_layouts) {
         if (layout.fields == fields) {
-            kept = &layout;
+            return layout;
         }
     }
-    if (kept == nullptr) {
-        kept = &m_layouts.emplace_back();
-        kept->fields = fields;
+    Layout& made = m_layouts.emplace_back();
+    made.fields = fields;
+    return made;
+}
+
+bool FieldLayouts::HoldsFor(Layout& layout, const XmlTable& table, std::uint32_t row) {
+    if (layout.row == row) {
+        return true;
     }
-    kept->row = row;
-    kept->positions.clear();
-    kept->end = 0;
-    return *kept;
+    // The element repeats the names of the element before it; when the layout stands for that
+    // one, it holds. (Text between two elements of a list ends the run.)
+    if (layout.row == kNoRow || !table.rows[row].repeatsNames ||
+        table.rows[layout.row].nextSibling != row) {
+        return false;
+    }
+    layout.row = row;
+    return true;
 }
 
 LaidOutFields FieldLayouts::On(const Layout& layout, const XmlTable& table, std::uint32_t row) {

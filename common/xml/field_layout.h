@@ -57,12 +57,12 @@ public:
         std::uint32_t end = 0;  // the position after the last attribute found
     };
 
-    // The layout of `fields` when it holds for the element at `row` of `table`: when it stands
-    // for that element, or for the previous one whose names the element repeats (it then stands
-    // for the element). Null otherwise.
-    const Layout* Holding(const XmlTable& table, const void* fields, std::uint32_t row);
-    // The layout of `fields` to find afresh for the element at `row`, in place of the one kept.
-    Layout& Fresh(const void* fields, std::uint32_t row);
+    // The layout kept for `fields`; a new one stands for no element.
+    Layout& Of(const void* fields);
+    // Whether `layout` holds for the element at `row` of `table`: when it stands for that
+    // element, or for the previous one whose names the element repeats (it then stands for the
+    // element).
+    static bool HoldsFor(Layout& layout, const XmlTable& table, std::uint32_t row);
     // The fields laid out on the element at `row` of `table`, which `layout` stands for.
     static LaidOutFields On(const Layout& layout, const XmlTable& table, std::uint32_t row);
     // Forgets every layout: the table goes.

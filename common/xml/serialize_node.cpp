@@ -352,7 +352,7 @@ bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView& name, T
                                        const std::type_identity_t<T>& defaultValue) {
     std::string_view text;
     const bool there = node.FieldValue(name, m_attributeCursor, text);
-    return ReadLaidOutField(there ? &text : nullptr, field, defaultValue);
+    return ReadFieldText(there ? &text : nullptr, field, defaultValue);
 }
 
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, INT&,

@@ -176,11 +176,11 @@ public:
     template <class T>
     bool ReadTableField(const haldor::xml::FieldNameView& name, T& field,
                         const std::type_identity_t<T>& defaultValue);
-    // The same for a field whose attribute a layout found (LayFields): `text` is its text, null
-    // when the element has none.
+    // The same from the attribute's text, already found (null when the element has none): as a
+    // field read by its layout (LayFields) takes it.
     template <class T>
-    static bool ReadLaidOutField(const std::string_view* text, T& field,
-                                 const std::type_identity_t<T>& defaultValue);
+    static bool ReadFieldText(const std::string_view* text, T& field,
+                              const std::type_identity_t<T>& defaultValue);
     // Lays a record's table of fields out on the current element while reading
     // (haldor::xml::Node::LayFields): the field steps after it look up attributes from the last
     // attribute it found. False when the node is no element of a loaded table.
@@ -343,8 +343,8 @@ bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, Record& field
 }
 
 template <class T>
-bool CXMLSerializeNode::ReadLaidOutField(const std::string_view* text, T& field,
-                                         const std::type_identity_t<T>& defaultValue) {
+bool CXMLSerializeNode::ReadFieldText(const std::string_view* text, T& field,
+                                      const std::type_identity_t<T>& defaultValue) {
     if (text != nullptr && haldor::xml::ReadValue(*text, field)) {
         return true;
     }

@@ -819,25 +819,24 @@ bool Node::LayFields(const void* fields, std::size_t count, FieldNameOf nameOf,
         return false;
     }
     const XmlRow& row = table->rows[m_row];
-    FieldLayouts& layouts = m_document->m_fieldLayouts;
-    const FieldLayouts::Layout* layout = layouts.Holding(*table, fields, m_row);
-    if (layout == nullptr) {
-        FieldLayouts::Layout& fresh = layouts.Fresh(fields, m_row);
-        fresh.positions.resize(count, kNoRow);
+    FieldLayouts::Layout& layout = m_document->m_fieldLayouts.Of(fields);
+    if (!FieldLayouts::HoldsFor(layout, *table, m_row)) {
+        layout.row = m_row;
+        layout.positions.assign(count, kNoRow);
+        layout.end = 0;
         AttributeCursor own;
         for (std::size_t field = 0; field < count; ++field) {
             const std::uint32_t found = FieldAttributeRow(*table, nameOf(fields, field), own);
             if (found != kNoRow) {
-                fresh.positions[field] = found - row.firstAttribute;
-                fresh.end = found - row.firstAttribute + 1;
+                layout.positions[field] = found - row.firstAttribute;
+                layout.end = found - row.firstAttribute + 1;
             }
         }
-        layout = &fresh;
     }
     cursor.m_element = &row;
     cursor.m_next = nullptr;
-    cursor.m_nextIndex = layout->end;
-    laidOut = FieldLayouts::On(*layout, *table, m_row);
+    cursor.m_nextIndex = layout.end;
+    laidOut = FieldLayouts::On(layout, *table, m_row);
     return true;
 }
 
