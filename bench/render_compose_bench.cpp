@@ -1,7 +1,8 @@
 // The render engine composing a 1920 x 1080 scene, cleared each frame, with twenty 480 x 270
-// pictures with per-pixel alpha at different positions. The figure to watch is frames per
-// second (items_per_second); 60 is the floor on one core. Beside it, what a recording's grab of
-// that program costs each frame.
+// pictures at different positions, with per-pixel alpha or opaque (as camera frames and
+// photographs are). The figure to watch is frames per second (items_per_second); 60 is the
+// floor on one core. Beside it, what a recording's grab of the translucent program costs each
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -33,18 +34,23 @@ std::string Fraction(double value) {
     return text;
 }
 
-std::vector<std::uint32_t> TranslucentPicture(unsigned seed) {
+enum class Alpha { kEveryLevel, kOpaque };
+
+std::vector<std::uint32_t> NoisePicture(unsigned seed, Alpha alpha) {
     std::mt19937 random(seed);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kPictureWidth) * kPictureHeight);
     for (std::uint32_t& pixel : pixels) {
         pixel = random();  // straight alpha, every level from clear to opaque
+        if (alpha == Alpha::kOpaque) {
+            pixel |= 0xFF000000u;
+        }
     }
     return pixels;
 }
 
 // The engine with the program scene, composed with every frame; `error` says what failed.
-struct TranslucentProgram {
-    TranslucentProgram() {
+struct PicturesProgram {
+    explicit PicturesProgram(Alpha alpha) {
         RegisterRenderEngineClass();
         if (FAILED(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_ALL,
                                     IRenderEngine::iid.value,
@@ -59,7 +65,7 @@ struct TranslucentProgram {
                 "<object id=\"" + id + "\" type=\"bitmap\"><bitmapinfoheader biWidth=\"" +
                 std::to_string(kPictureWidth) + "\" biHeight=\"-" + std::to_string(kPictureHeight) +
                 "\" biBitCount=\"32\"/></object>";
-            const auto pixels = TranslucentPicture(static_cast<unsigned>(i));
+            const auto pixels = NoisePicture(static_cast<unsigned>(i), alpha);
             ComPtr<IRenderObject> picture;
             if (FAILED(engine->CreateObject(Wide(xml).c_str(),
                                             reinterpret_cast<const BYTE*>(pixels.data()),
@@ -104,8 +110,8 @@ struct TranslucentProgram {
     const char* error = nullptr;
 };
 
-void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
-    TranslucentProgram program;
+void ComposeScene(benchmark::State& state, Alpha alpha) {
+    PicturesProgram program(alpha);
     if (program.error != nullptr) {
         state.SkipWithError(program.error);
         return;
@@ -119,14 +125,23 @@ void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_ComposeSceneOfTranslucentPictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kEveryLevel);
+}
 BENCHMARK(BM_ComposeSceneOfTranslucentPictures)->Unit(benchmark::kMillisecond);
+
+void BM_ComposeSceneOfOpaquePictures(benchmark::State& state) {
+    ComposeScene(state, Alpha::kOpaque);
+}
+BENCHMARK(BM_ComposeSceneOfOpaquePictures)->Unit(benchmark::kMillisecond);
 
 // What a recording's grab of the program costs once a frame, after the frame: the layer over the
 // program and the output's composition at the program's size (each showing the picture below
 // as it is, as the host builds them), copied into the recording's own buffer. Only the grab is
 // timed, in ms per frame.
 void BM_GrabTheProgramForARecording(benchmark::State& state) {
-    TranslucentProgram program;
+    PicturesProgram program(Alpha::kEveryLevel);
     const std::string whole =
         "\t<object id=\"%s\" pos=\"9\" color=\"4294967295\" pixalign=\"1\">\r\n\t\t<pos "
         "x=\"0\" y=\"0\" cx=\"1\" cy=\"1\" />\r\n\t\t<crop left=\"0\" top=\"0\" right=\"0\" "
@@ -139,9 +154,8 @@ void BM_GrabTheProgramForARecording(benchmark::State& state) {
     ComPtr<IRenderObject> output;
     ComPtr<IRenderPictureCopy> copy;
     if (program.error == nullptr) {
-        layer = program.Create(TranslucentProgram::SceneXml("layer-bench", showing("scene-bench")));
-        output =
-            program.Create(TranslucentProgram::SceneXml("output-bench", showing("layer-bench")));
+        layer = program.Create(PicturesProgram::SceneXml("layer-bench", showing("scene-bench")));
+        output = program.Create(PicturesProgram::SceneXml("output-bench", showing("layer-bench")));
     }
     if (!output || FAILED(output->QueryInterface(uuidof<IRenderPictureCopy>(),
                                                  reinterpret_cast<void**>(copy.GetAddressOf())))) {

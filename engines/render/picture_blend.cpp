@@ -68,6 +68,31 @@ inline __m128i BlendFourOver(__m128i source, __m128i target) {
     return _mm_add_epi32(source, _mm_packus_epi16(low, high));
 }
 
+// How many pixels from the start of `row`, in whole groups of four, are opaque.
+int OpaqueLead(const std::uint32_t* row, int count) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto opaque = [&alpha](__m128i pixels) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alpha), alpha)) == 0xFFFF;
+    };
+    int i = 0;
+    // Sixteen at a time while they all are, then four at a time.
+    for (; i + 16 <= count; i += 16) {
+        const auto* group = reinterpret_cast<const __m128i*>(row + i);
+        const __m128i all =
+            _mm_and_si128(_mm_and_si128(_mm_loadu_si128(group), _mm_loadu_si128(group + 1)),
+                          _mm_and_si128(_mm_loadu_si128(group + 2), _mm_loadu_si128(group + 3)));
+        if (!opaque(all)) {
+            break;
+        }
+    }
+    for (; i + 4 <= count; i += 4) {
+        if (!opaque(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)))) {
+            break;
+        }
+    }
+    return i;
+}
+
 }  // namespace
 #endif
 
@@ -75,6 +100,13 @@ void BlendRowOver(std::uint32_t* __restrict target, const std::uint32_t* __restr
                   int count) {
     int i = 0;
 #if defined(__SSE2__)
+    // Opaque pixels hide what is under them, and pictures are often opaque throughout (camera
+    // frames, photographs): the opaque start of a row is copied. A row that starts translucent
+    // costs one test.
+    if (count > 0 && source[0] >= 0xFF000000u) {
+        i = OpaqueLead(source, count);
+        std::copy_n(source, i, target);
+    }
     // Composition blends every pixel of every picture: the compiler's own vectorising of the
     // loop below multiplies in 32-bit lanes, which this machine level does slowly.
     for (; i + 4 <= count; i += 4) {

@@ -80,6 +80,36 @@ TEST(PictureBlendTest, OverKeepsOrReplacesAtTheAlphaExtremes) {
     }
 }
 
+// Opaque pixels are copied where a row starts with them: the blend must stay exact wherever the
+// first translucent one falls, and whatever its alpha.
+TEST(PictureBlendTest, RowsStartingOpaqueBlendAsTheFormulaSays) {
+    std::mt19937 random(11);
+    const std::uint32_t firstTranslucentAlphas[] = {0xFE, 0x7F, 0x01, 0x00};
+    for (int count : {0, 1, 3, 4, 5, 15, 16, 17, 20, 31, 33, 64, 70}) {
+        for (int opaqueLead = 0; opaqueLead <= count; ++opaqueLead) {
+            for (std::uint32_t alpha : firstTranslucentAlphas) {
+                std::vector<std::uint32_t> sources(static_cast<std::size_t>(count));
+                std::vector<std::uint32_t> targets(sources.size());
+                for (std::size_t i = 0; i < sources.size(); ++i) {
+                    targets[i] = RandomPremultiplied(random) | 0xFF000000u;
+                    sources[i] = static_cast<int>(i) < opaqueLead
+                                     ? 0xFF000000u | (random() & 0xFFFFFF)
+                                     : RandomPremultiplied(random);
+                }
+                if (opaqueLead < count) {
+                    sources[static_cast<std::size_t>(opaqueLead)] = alpha << 24;
+                }
+                std::vector<std::uint32_t> blended = targets;
+                BlendRowOver(blended.data(), sources.data(), count);
+                for (std::size_t i = 0; i < sources.size(); ++i) {
+                    ASSERT_EQ(blended[i], ReferenceOver(sources[i], targets[i]))
+                        << "pixel " << i << " of " << count << ", " << opaqueLead << " opaque";
+                }
+            }
+        }
+    }
+}
+
 TEST(PictureBlendTest, PremultiplyAndTintKeepPixelsValid) {
     EXPECT_EQ(PremultiplyArgb(0x80FF0000), 0x80800000u);
     EXPECT_EQ(PremultiplyArgb(0xFF102030), 0xFF102030u);

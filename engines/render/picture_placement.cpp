@@ -273,7 +273,11 @@ private:
             }
             texels = m_row.data();
         }
-        BlendRowOver(m_target.Row(y) + x0, texels, count);
+        if (m_placement.replaces) {
+            std::copy_n(texels, count, m_target.Row(y) + x0);
+        } else {
+            BlendRowOver(m_target.Row(y) + x0, texels, count);
+        }
     }
 
     Picture& m_target;

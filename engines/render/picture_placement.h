@@ -26,6 +26,9 @@ struct Placement {
     const ShaderInputs* shaderInputs = nullptr;  // needed unless the shader passes through
     // When set, the picture is drawn onto this quad and the rectangle is not used.
     std::optional<PixelQuad> quad;
+    // The drawn pixels take the place of the target's instead of going over them: what drawing
+    // onto a clear target gives, without clearing it first.
+    bool replaces = false;
 };
 
 void DrawPicture(Picture& target, const Picture& source, const Placement& placement);

@@ -107,5 +107,56 @@ TEST(PicturePlacementTest, BilinearScalingMatchesPerPixelSampling) {
     }
 }
 
+// A draw that replaces leaves what drawing onto a clear target leaves, whatever was there, and
+// keeps the pixels it does not cover.
+TEST(PicturePlacementTest, ReplacingDrawsWhatDrawingOntoAClearTargetDraws) {
+    constexpr std::uint32_t kBefore = 0xFF123456;
+    Picture source = Pattern(12, 9);
+    for (std::size_t i = 0; i < source.pixels.size(); ++i) {
+        // Every level of alpha, premultiplied, so that going over the old pixels would show.
+        const auto alpha = static_cast<std::uint32_t>(i * 37 % 256);
+        source.pixels[i] = PremultiplyArgb((alpha << 24) | (source.pixels[i] & 0xFFFFFF));
+    }
+    const auto rect = [](double left, double top, double right, double bottom) {
+        Placement placement;
+        placement.left = left;
+        placement.top = top;
+        placement.right = right;
+        placement.bottom = bottom;
+        return placement;
+    };
+    Placement scaled = rect(-2.5, 1.25, 30.5, 20);
+    scaled.bilinear = true;
+    Placement tinted = rect(3, 2, 15, 11);  // at its own size: rows are taken as they are
+    tinted.color = 0xC0FF8040;
+    Placement turned = rect(4, 0, 13, 12);
+    turned.quarterTurns = 1;
+    Placement onQuad;
+    onQuad.quad = PixelQuad{{{2, 1}, {25, 4}, {22, 22}, {5, 19}}};
+    for (const Placement& placement : {scaled, tinted, turned, onQuad}) {
+        Picture clear;
+        clear.Resize(32, 24);
+        FillPicture(clear, 0);
+        DrawPicture(clear, source, placement);
+        Picture replaced;
+        replaced.Resize(32, 24);
+        FillPicture(replaced, kBefore);
+        Placement replacing = placement;
+        replacing.replaces = true;
+        DrawPicture(replaced, source, replacing);
+        int kept = 0;
+        for (std::size_t i = 0; i < clear.pixels.size(); ++i) {
+            // Pixels the draw left alone are clear in the one and as before in the other.
+            const bool untouched = clear.pixels[i] == 0 && replaced.pixels[i] == kBefore;
+            ASSERT_TRUE(untouched || replaced.pixels[i] == clear.pixels[i])
+                << "pixel " << i << ": " << std::hex << replaced.pixels[i] << " against "
+                << clear.pixels[i];
+            kept += untouched ? 1 : 0;
+        }
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, static_cast<int>(clear.pixels.size()) - 50);
+    }
+}
+
 }  // namespace
 }  // namespace haldor::render

@@ -39,11 +39,16 @@ void DrawWindowPicture(Compositor& compositor, ObjectData& scene, Picture& out) 
         return;
     }
     out.Resize(width, height);
-    FillPicture(out, 0);
+    if (composed->Empty()) {
+        FillPicture(out, 0);
+        return;
+    }
+    // The picture covers the window's every pixel.
     Placement placement;
     placement.right = width;
     placement.bottom = height;
     placement.bilinear = true;
+    placement.replaces = true;
     DrawPicture(out, *composed, placement);
 }
 
