@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/composition_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
@@ -107,6 +108,61 @@ TEST_F(EncodedOutput, PicturesOfOneCompositionAreConvertedOnceForTheFramesThatRe
         }
         graph.Reset();
         ExpectRecording(ProbeMedia(path), kProgramWidth, kProgramHeight, "30/1", 1.0);
+    }
+}
+
+// A recording at more frames a second than its graph's stream (30) takes a picture on each of
+// its own periods: a program that changes with every frame is recorded with every change.
+TEST_F(EncodedOutput, ARecordingFasterThanItsGraphTakesAPictureForEachOfItsFrames) {
+    constexpr REFERENCE_TIME kSixtyFrames = 166667;
+    constexpr LONGLONG kUnitsPerMs = 10000;
+    constexpr LONGLONG kFrames = 24;
+    const auto show = [this](BYTE level) {
+        const std::vector<BYTE> pixels(static_cast<std::size_t>(kProgramWidth) * kProgramHeight * 4,
+                                       level);
+        return program->Update(
+            u"<object id=\"program\" type=\"bitmap\"><bitmapinfoheader "
+            u"biWidth=\"320\" biHeight=\"-180\" biBitCount=\"32\" />"
+            u"</object>",
+            pixels.data());
+    };
+    // White on even frames, black on odd ones.
+    const auto levelOf = [](LONGLONG frame) { return static_cast<BYTE>(frame % 2 == 0 ? 255 : 0); };
+    const std::string path = PathOf("sixty.mp4");
+    ComPtr<IJXMediaGraph> graph =
+        WriterGraph(u"unk\\mp4", Utf8ToUtf16(path), nullptr, kSixtyFrames);
+    media_graph_testing::MediaGraphHooks hooks =
+        *media_graph_testing::MediaGraphHooks::Of(graph.Get());
+    const RecordingStart start = RecordingStartOf(graph.Get(), kSixtyFrames);
+    ASSERT_EQ(show(levelOf(0)), S_OK);
+    ASSERT_EQ(graph->SetText(u"state\\state", u"running"), S_OK);
+    for (LONGLONG frame = 0; frame <= kFrames; ++frame) {
+        if (frame > 0) {
+            ASSERT_EQ(show(levelOf(frame)), S_OK);
+        }
+        // To the start of the frame's period: the worker takes its picture there.
+        const REFERENCE_TIME due = (start.firstPeriod + frame) * kSixtyFrames;
+        const LONGLONG ahead = due - GraphTimeOf(graph.Get());
+        if (ahead > 0) {
+            ManualClock::Advance(static_cast<ULONGLONG>((ahead + kUnitsPerMs - 1) / kUnitsPerMs));
+        }
+        const auto offered = [&] { return PicturesOffered(graph.Get()) - start.offered; };
+        ASSERT_TRUE(WaitUntil([&] {
+            return ManualClock::PendingWaitCount() > 0 && hooks.WriterIdle() &&
+                   offered() == frame + 1;
+        })) << offered()
+            << " pictures offered by frame " << frame;
+    }
+    ASSERT_EQ(graph->SetText(u"state\\state", u"stopped"), S_OK);
+    EXPECT_EQ(hooks.WriterCounters()->droppedFrames, 0);
+    graph.Reset();
+
+    const std::vector<RgbPicture> pictures = DecodePictures(path, PathOf("sixty.rgb"), 60, 4, 4);
+    ASSERT_GE(pictures.size(), static_cast<std::size_t>(kFrames));
+    for (std::size_t frame = 0; frame < static_cast<std::size_t>(kFrames); ++frame) {
+        const int brightness = pictures[frame][0];
+        EXPECT_EQ(brightness > 128, levelOf(static_cast<LONGLONG>(frame)) == 255)
+            << "picture " << frame << " has brightness " << brightness;
     }
 }
 

@@ -85,13 +85,14 @@ protected:
                u"<params bitrate=\"32000\" /></audiocompressor></configure>";
     }
 
-    // A writer graph reading the program picture (or `source`) at 30 frames a second, built.
+    // A writer graph reading the program picture (or `source`) at 30 frames a second (or one a
+    // `frameTime`), built.
     ComPtr<IJXMediaGraph> WriterGraph(const std::u16string& fileType, const std::u16string& target,
-                                      IRenderObject* source = nullptr) {
+                                      IRenderObject* source = nullptr,
+                                      REFERENCE_TIME frameTime = kThirtyFrames) {
         ComPtr<IJXMediaGraph> graph = NewGraph();
         graph->AttachObject(u"Splitter:Source", 0, source != nullptr ? source : program.Get());
-        graph->AttachObject(u"EffectUnk:JXFrameRateConv", 0,
-                            FrameRateConverter(kThirtyFrames).Get());
+        graph->AttachObject(u"EffectUnk:JXFrameRateConv", 0, FrameRateConverter(frameTime).Get());
         EXPECT_EQ(graph->Build(WriterConfiguration(fileType, target, false).c_str()), S_OK);
         return graph;
     }

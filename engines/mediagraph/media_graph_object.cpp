@@ -98,6 +98,13 @@ DWORD MillisecondsFor(REFERENCE_TIME units) {
     return static_cast<DWORD>(std::clamp<REFERENCE_TIME>(ms, 1, 60000));
 }
 
+// Until the start of the next period of `frameTime` after `position`. Ticks come at the starts
+// of periods, not a period after the last tick: ticks that drift by their rounding would now and
+// then find two periods due, and a writer gives the older one a picture taken after its time.
+DWORD WaitForNextPeriod(REFERENCE_TIME position, REFERENCE_TIME frameTime) {
+    return MillisecondsFor(frameTime - position % frameTime);
+}
+
 }  // namespace
 
 MediaGraph::MediaGraph(const CLSID& graphClass)
@@ -839,6 +846,7 @@ void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource, REFERENCE_
             tick.writer->StopRecording();
         }
         m_recordingWriter = nullptr;
+        m_recordingFrameTime = 0;
     }
     if (tick.start) {
         tick.source.feed = FindSplitterFeed(tick.attached);
@@ -847,6 +855,7 @@ void MediaGraph::DriveWriter(WriterTick& tick, IUnknown* videoSource, REFERENCE_
         if (tick.source.frameTime <= 0) {
             tick.source.frameTime = tick.source.feed.frameTime.value_or(tick.streamFrameTime);
         }
+        m_recordingFrameTime = tick.source.frameTime;
         tick.writer->StartRecording(std::move(tick.source), tick.changeAt);
         m_recordingWriter = tick.writer.Get();
         m_recordingRun = tick.run;
@@ -905,11 +914,7 @@ DWORD MediaGraph::Tick() {
         }
         frameSource = FrameSourceLocked();
         soundSource = SoundSourceLocked();
-        // The next tick comes at the next frame period's start, not a period from now: ticks
-        // that drift by their rounding would now and then find two periods due, and a writer
-        // gives the older one a picture taken after its time.
-        const REFERENCE_TIME frameTime = FrameTimeLocked();
-        waitMs = MillisecondsFor(frameTime - position % frameTime);
+        waitMs = WaitForNextPeriod(position, FrameTimeLocked());
         if (duration > 0 && position < duration) {
             waitMs = std::min(waitMs, MillisecondsFor(duration - position));
         }
@@ -931,6 +936,11 @@ DWORD MediaGraph::Tick() {
     DriveWriter(writerTick, videoSource.Get(), clockOrigin);
     if (writer && m_recordingWriter == writer.Get()) {
         writer->Advance(position, clockOrigin, videoSource.Get());
+        // A recording at more frames a second than the graph's stream takes a picture on each of
+        // its own periods, not the same one for two of them.
+        if (m_recordingFrameTime > 0) {
+            waitMs = std::min(waitMs, WaitForNextPeriod(position, m_recordingFrameTime));
+        }
     }
     m_output.Push(frameSource, position);
     m_sound.Push(soundSource, position);

@@ -150,7 +150,8 @@ private:
     // The worker's: the writer and run it records now.
     FileWriter* m_recordingWriter = nullptr;  // identity only
     ULONGLONG m_recordingRun = 0;
-    std::u16string m_recordingTarget;  // the "target\file" it records to; under the lock
+    REFERENCE_TIME m_recordingFrameTime = 0;  // its frame period; 0 while none records
+    std::u16string m_recordingTarget;         // the "target\file" it records to; under the lock
     // The graph time of the last start from stopped or change of "target\file": a recording
     // begun or moved for it starts there, however late the worker looks.
     REFERENCE_TIME m_recordingChange = 0;
