@@ -225,17 +225,12 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
         picture.assign(PictureBytes(m_pictureWidth, m_pictureHeight), 0);
     }
     // Other outputs of the same composition take the same picture: the first writer to encode
-    // it converts it for all of them, and the repeats here share it too.
-    ConversionHold conversion = HoldConversionOf(serial);
-    // After a stall each period missed but still queued repeats the picture.
-    for (LONGLONG period = first; period < last; ++period) {
-        std::vector<BYTE> repeated = m_pump.PictureBuffer(picture.size());
-        std::copy(picture.begin(), picture.end(), repeated.begin());
-        m_pump.OfferPicture(std::move(repeated), m_pictureWidth, m_pictureHeight,
-                            period * frameTime, conversion);
-    }
-    m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, last * frameTime,
-                        std::move(conversion));
+    // it converts it for all of them. After a stall each period missed but still queued repeats
+    // the picture, which shares its buffer and conversion: a late tick costs no copies, which
+    // would make the next one later still.
+    m_pump.OfferRepeatedPicture(std::move(picture), m_pictureWidth, m_pictureHeight,
+                                first * frameTime, frameTime, last - first + 1,
+                                HoldConversionOf(serial));
 }
 
 void FileWriter::OfferSound(REFERENCE_TIME until) {

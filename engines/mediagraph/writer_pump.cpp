@@ -1,5 +1,6 @@
 #include "engines/mediagraph/writer_pump.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engines/mediagraph/av_errors.h"
@@ -47,12 +48,35 @@ void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encodi
 
 bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
                               REFERENCE_TIME time, ConversionHold conversion) {
-    Work work = Picture{std::move(pixels), width, height, time, std::move(conversion)};
-    if (Offer(work, m_waitingPictures, kQueuedPictures)) {
-        return true;
+    return OfferRepeatedPicture(std::move(pixels), width, height, time, 0, 1,
+                                std::move(conversion)) == 1;
+}
+
+LONGLONG WriterPump::OfferRepeatedPicture(std::vector<BYTE> pixels, LONG width, LONG height,
+                                          REFERENCE_TIME time, REFERENCE_TIME frameTime,
+                                          LONGLONG periods, ConversionHold conversion) {
+    periods = std::max<LONGLONG>(periods, 0);
+    Work work =
+        Picture{std::move(pixels), width, height, time, frameTime, 0, std::move(conversion)};
+    LONGLONG queued = 0;
+    {
+        std::lock_guard lock(m_lock);
+        // The earlier periods, as separate offers of each would be taken.
+        queued = std::min(periods, static_cast<LONGLONG>(kQueuedPictures - m_waitingPictures));
+        m_counters.droppedFrames += periods - queued;
+        if (queued > 0) {
+            std::get<Picture>(work).periods = queued;
+            m_waitingPictures += static_cast<std::size_t>(queued);
+            Queue(std::move(work));
+            ResetEvent(m_idle);
+        }
     }
-    CountDropped(1);
-    return false;
+    if (queued == 0) {
+        Recycle(work);
+        return 0;
+    }
+    m_changed.notify_all();
+    return queued;
 }
 
 bool WriterPump::OfferSound(std::vector<float> samples, REFERENCE_TIME time) {
@@ -158,8 +182,8 @@ void WriterPump::Loop() {
             work = std::move(m_work.front());
             m_work.front() = std::monostate{};
             m_spareNodes.splice(m_spareNodes.end(), m_work, m_work.begin());
-            if (std::holds_alternative<Picture>(work)) {
-                --m_waitingPictures;
+            if (const auto* picture = std::get_if<Picture>(&work)) {
+                m_waitingPictures -= static_cast<std::size_t>(picture->periods);
             } else if (std::holds_alternative<Sound>(work)) {
                 --m_waitingSounds;
             }
@@ -193,12 +217,17 @@ void WriterPump::Do(Picture& picture) {
     if (!m_recording) {
         return;
     }
-    WriteResult result =
-        m_backend->WriteVideo({picture.pixels.data(), picture.width, picture.height,
-                               picture.width * 4, picture.time, picture.conversion.Get()});
-    if (Account(result, true)) {
-        std::lock_guard lock(m_lock);
-        ++m_counters.videoFrames;
+    // A second hold keeps the first period's conversion for the others, as another writer of
+    // the picture would.
+    const ConversionHold repeats = picture.periods > 1 ? picture.conversion : ConversionHold();
+    for (LONGLONG period = 0; period < picture.periods && m_recording; ++period) {
+        WriteResult result = m_backend->WriteVideo(
+            {picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+             picture.time + period * picture.frameTime, picture.conversion.Get()});
+        if (Account(result, true)) {
+            std::lock_guard lock(m_lock);
+            ++m_counters.videoFrames;
+        }
     }
 }
 

@@ -63,6 +63,13 @@ public:
     // conversion; none when the picture has no name.
     bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
                       ConversionHold conversion = {});
+    // The same picture for `periods` frame periods of `frameTime` from `time` (those a late tick
+    // missed, and its own): queued once, in one buffer, and written for each period. The queue
+    // counts each period as a picture; the periods beyond its room are dropped and counted.
+    // Returns the periods queued.
+    LONGLONG OfferRepeatedPicture(std::vector<BYTE> pixels, LONG width, LONG height,
+                                  REFERENCE_TIME time, REFERENCE_TIME frameTime, LONGLONG periods,
+                                  ConversionHold conversion = {});
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
     // Ends the recording after what waits.
     void Close();
@@ -86,7 +93,9 @@ private:
         std::vector<BYTE> pixels;
         LONG width;
         LONG height;
-        REFERENCE_TIME time;
+        REFERENCE_TIME time;  // of the first period it is written for
+        REFERENCE_TIME frameTime;
+        LONGLONG periods;
         // Held while the picture waits, so that its conversion stays for this writer.
         ConversionHold conversion;
     };
@@ -126,7 +135,7 @@ private:
     std::condition_variable m_changed;
     std::list<Work> m_work;
     std::list<Work> m_spareNodes;  // nodes of work done, kept so that queueing allocates nothing
-    std::size_t m_waitingPictures = 0;
+    std::size_t m_waitingPictures = 0;  // the periods of the pictures waiting
     std::size_t m_waitingSounds = 0;
     bool m_ending = false;
     WriterCounters m_counters;

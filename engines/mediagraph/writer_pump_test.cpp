@@ -28,6 +28,7 @@ public:
         HRESULT writeResult = S_OK;
         int opens = 0;
         int pictures = 0;
+        std::vector<REFERENCE_TIME> pictureTimes;
         int closes = 0;
     };
 
@@ -42,12 +43,13 @@ public:
         ++m_script->opens;
         return m_script->openResult;
     }
-    WriteResult WriteVideo(const VideoPicture&) override {
+    WriteResult WriteVideo(const VideoPicture& picture) override {
         std::unique_lock lock(m_script->lock);
         ++m_script->picturesEntered;
         m_script->changed.notify_all();
         m_script->changed.wait(lock, [this] { return !m_script->holdPictures; });
         ++m_script->pictures;
+        m_script->pictureTimes.push_back(picture.time);
         return {m_script->writeResult, 100};
     }
     WriteResult WriteAudio(const AudioSamples&) override { return {S_OK, 10}; }
@@ -101,6 +103,39 @@ TEST_F(WriterPumpTest, PicturesBeyondTheQueueAreDroppedAndCounted) {
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
     EXPECT_EQ(pump.Counters().videoFrames, 1 + static_cast<LONGLONG>(WriterPump::kQueuedPictures));
     EXPECT_EQ(pump.Counters().videoBytes, 100 * pump.Counters().videoFrames);
+}
+
+// A late tick offers its picture for the periods it missed too: one buffer, written once for
+// each period, each period counting against the queue.
+TEST_F(WriterPumpTest, ARepeatedPictureIsQueuedOnceAndWrittenForEachOfItsPeriods) {
+    constexpr REFERENCE_TIME kPeriod = 400000;
+    pump.Open({}, {}, {.width = 0, .height = 0, .frameTime = kPeriod});
+    Hold(true);
+    OfferPicture(0);
+    ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
+    std::vector<BYTE> repeated = pump.PictureBuffer(16);
+    const BYTE* repeatedMemory = repeated.data();
+    EXPECT_EQ(pump.OfferRepeatedPicture(std::move(repeated), 2, 2, kPeriod, kPeriod, 5), 5);
+    // Room for three more periods: the earlier three are taken.
+    EXPECT_EQ(pump.OfferRepeatedPicture(pump.PictureBuffer(16), 2, 2, 6 * kPeriod, kPeriod, 6), 3);
+    EXPECT_EQ(pump.OfferRepeatedPicture(pump.PictureBuffer(16), 2, 2, 12 * kPeriod, kPeriod, 2), 0);
+    EXPECT_EQ(pump.Counters().droppedFrames, 5);
+    Hold(false);
+    ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
+    std::vector<REFERENCE_TIME> expected;
+    for (REFERENCE_TIME period : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        expected.push_back(period * kPeriod);
+    }
+    EXPECT_EQ(Read([](auto& s) { return s.pictureTimes; }), expected);
+    EXPECT_EQ(pump.Counters().videoFrames, 9);
+    // The repeated picture's one buffer came back once it was written for every period.
+    std::vector<std::vector<BYTE>> taken;
+    bool returned = false;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(pump.PictureBuffer(16));
+        returned = returned || taken.back().data() == repeatedMemory;
+    }
+    EXPECT_TRUE(returned);
 }
 
 // A running recording fills the buffers it wrote before: the pump hands back the memory of a
