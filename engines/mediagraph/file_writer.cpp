@@ -228,9 +228,8 @@ void FileWriter::OfferPictures(REFERENCE_TIME position) {
     // it converts it for all of them. After a stall each period missed but still queued repeats
     // the picture, which shares its buffer and conversion: a late tick costs no copies, which
     // would make the next one later still.
-    m_pump.OfferRepeatedPicture(std::move(picture), m_pictureWidth, m_pictureHeight,
-                                first * frameTime, frameTime, last - first + 1,
-                                HoldConversionOf(serial));
+    m_pump.OfferPicture(std::move(picture), m_pictureWidth, m_pictureHeight, first * frameTime,
+                        frameTime, last - first + 1, HoldConversionOf(serial));
 }
 
 void FileWriter::OfferSound(REFERENCE_TIME until) {

@@ -46,15 +46,9 @@ void WriterPump::Open(const OutputTarget& target, const EncodingSettings& encodi
     OfferControl(OpenRequest{target, encoding, format});
 }
 
-bool WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
-                              REFERENCE_TIME time, ConversionHold conversion) {
-    return OfferRepeatedPicture(std::move(pixels), width, height, time, 0, 1,
-                                std::move(conversion)) == 1;
-}
-
-LONGLONG WriterPump::OfferRepeatedPicture(std::vector<BYTE> pixels, LONG width, LONG height,
-                                          REFERENCE_TIME time, REFERENCE_TIME frameTime,
-                                          LONGLONG periods, ConversionHold conversion) {
+LONGLONG WriterPump::OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height,
+                                  REFERENCE_TIME time, REFERENCE_TIME frameTime, LONGLONG periods,
+                                  ConversionHold conversion) {
     periods = std::max<LONGLONG>(periods, 0);
     Work work =
         Picture{std::move(pixels), width, height, time, frameTime, 0, std::move(conversion)};

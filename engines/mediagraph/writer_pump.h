@@ -59,17 +59,14 @@ public:
     // those the thread has written come back to be filled again.
     std::vector<BYTE> PictureBuffer(std::size_t bytes) { return m_pictureBuffers.Take(bytes); }
     std::vector<float> SoundBuffer(std::size_t samples) { return m_soundBuffers.Take(samples); }
-    // False when dropped. `conversion`: where the writers of the same picture share its
-    // conversion; none when the picture has no name.
-    bool OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
-                      ConversionHold conversion = {});
-    // The same picture for `periods` frame periods of `frameTime` from `time` (those a late tick
-    // missed, and its own): queued once, in one buffer, and written for each period. The queue
-    // counts each period as a picture; the periods beyond its room are dropped and counted.
-    // Returns the periods queued.
-    LONGLONG OfferRepeatedPicture(std::vector<BYTE> pixels, LONG width, LONG height,
-                                  REFERENCE_TIME time, REFERENCE_TIME frameTime, LONGLONG periods,
-                                  ConversionHold conversion = {});
+    // A picture for `periods` frame periods of `frameTime` from `time` (a late tick offers its
+    // picture for the periods it missed too): queued once, in one buffer, and written for each
+    // period. The queue counts each period as a picture; the periods beyond its room are dropped
+    // and counted. Returns the periods queued. `conversion`: where the writers of the same
+    // picture share its conversion; none when the picture has no name.
+    LONGLONG OfferPicture(std::vector<BYTE> pixels, LONG width, LONG height, REFERENCE_TIME time,
+                          REFERENCE_TIME frameTime = 0, LONGLONG periods = 1,
+                          ConversionHold conversion = {});
     bool OfferSound(std::vector<float> samples, REFERENCE_TIME time);
     // Ends the recording after what waits.
     void Close();

@@ -115,10 +115,10 @@ TEST_F(WriterPumpTest, ARepeatedPictureIsQueuedOnceAndWrittenForEachOfItsPeriods
     ASSERT_TRUE(WaitUntil([&] { return Read([](auto& s) { return s.picturesEntered; }) == 1; }));
     std::vector<BYTE> repeated = pump.PictureBuffer(16);
     const BYTE* repeatedMemory = repeated.data();
-    EXPECT_EQ(pump.OfferRepeatedPicture(std::move(repeated), 2, 2, kPeriod, kPeriod, 5), 5);
+    EXPECT_EQ(pump.OfferPicture(std::move(repeated), 2, 2, kPeriod, kPeriod, 5), 5);
     // Room for three more periods: the earlier three are taken.
-    EXPECT_EQ(pump.OfferRepeatedPicture(pump.PictureBuffer(16), 2, 2, 6 * kPeriod, kPeriod, 6), 3);
-    EXPECT_EQ(pump.OfferRepeatedPicture(pump.PictureBuffer(16), 2, 2, 12 * kPeriod, kPeriod, 2), 0);
+    EXPECT_EQ(pump.OfferPicture(pump.PictureBuffer(16), 2, 2, 6 * kPeriod, kPeriod, 6), 3);
+    EXPECT_EQ(pump.OfferPicture(pump.PictureBuffer(16), 2, 2, 12 * kPeriod, kPeriod, 2), 0);
     EXPECT_EQ(pump.Counters().droppedFrames, 5);
     Hold(false);
     ASSERT_TRUE(WaitUntil([&] { return pump.Idle(); }));
