@@ -297,6 +297,11 @@ constexpr KeyGroup kAudioGroups[] = {
     {.rows = SoundDeviceKeyRows},
 };
 
+const KeyGroupIndex& AudioGroupIndex() {
+    static const KeyGroupIndex index(kAudioGroups);
+    return index;
+}
+
 }  // namespace
 
 std::span<const KeyGroup> AudioKeyGroups() {
@@ -304,14 +309,9 @@ std::span<const KeyGroup> AudioKeyGroups() {
 }
 
 bool IsAudioKey(PropertyKey key) {
-    for (const KeyGroup& group : kAudioGroups) {
-        if (GroupTakesKey(group, key)) {
-            return true;
-        }
-    }
-    return false;
+    return AudioGroupIndex().FirstTaking(key) != nullptr;
 }
 
 HRESULT DispatchAudioKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    return DispatchFirstKeyGroup(kAudioGroups, dialog, call);
+    return DispatchFirstKeyGroup(AudioGroupIndex(), dialog, call);
 }

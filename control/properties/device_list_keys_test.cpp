@@ -28,7 +28,7 @@ protected:
     }
 
     HRESULT Read(const char16_t* key, CString& value, UINT level) {
-        return DispatchPropertyThrough(m_dialog, DialogPropertyChain(), key, value, true, level);
+        return DispatchPropertyThrough(m_dialog, DialogPropertyIndex(), key, value, true, level);
     }
 
     CHaldorDlg m_dialog;
@@ -53,7 +53,7 @@ TEST_F(DeviceListKeysTest, ListsAreReadAtEveryLevelInAnyLetterCaseAndNeverWritte
     EXPECT_EQ(Read(u"dshowenum:webcams", value, 0), CO_E_CLASSSTRING);
     for (const char16_t* key : {u"dshowenum:vsrc", u"wasapienum"}) {
         CString written = u"<list/>";
-        EXPECT_EQ(DispatchPropertyThrough(m_dialog, DialogPropertyChain(), key, written, false,
+        EXPECT_EQ(DispatchPropertyThrough(m_dialog, DialogPropertyIndex(), key, written, false,
                                           kTrustFull),
                   E_NOTIMPL);
     }

@@ -1,5 +1,6 @@
 #include "control/properties/global_script_keys.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -165,7 +166,7 @@ HRESULT ScriptWindowKey(CHaldorDlg& dialog, PropertyCall& call, const CString& n
 // "globalscriptprop:<name>:<property>", split at every ':' of the key as written; pieces after
 // the property are ignored.
 HRESULT ScriptPagePropertyKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
-    const PropertyKey key = call.keyAsWritten.str();
+    const PropertyKey key = call.keyAsWritten;
     const std::size_t nameStart = key.find(u':') + 1;
     const std::size_t nameEnd = key.find(u':', nameStart);
     if (nameEnd == PropertyKey::npos) {
@@ -291,7 +292,7 @@ HRESULT GrantAllKey(CHaldorDlg& dialog, PropertyCall& call, const CString&) {
 // letter case.
 template <KeyHandler handle, const PropertyKey& text>
 HRESULT NamedScriptKey(CHaldorDlg& dialog, PropertyCall& call) {
-    const CString name(call.keyAsWritten.Mid(static_cast<int>(text.size())));
+    const CString name(call.keyAsWritten.substr(std::min(text.size(), call.keyAsWritten.size())));
     if (name.IsEmpty()) {
         return E_INVALIDARG;
     }

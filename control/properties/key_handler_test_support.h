@@ -10,13 +10,15 @@ using KeyGroupHandler = HRESULT (*)(CHaldorDlg&, PropertyCall&);
 inline HRESULT ReadKey(KeyGroupHandler handler, CHaldorDlg& dialog, CString key, CString& value,
                        UINT level = kTrustFull) {
     value.Empty();
-    PropertyCall call{CString(key).MakeLower(), value, true, level, CString(), -1, false, key};
+    PropertyCall call{
+        CString(key).MakeLower(), value, true, level, CString(), -1, false, key.str()};
     return handler(dialog, call);
 }
 
 inline HRESULT WriteKey(KeyGroupHandler handler, CHaldorDlg& dialog, CString key, CString value,
                         UINT level = kTrustFull) {
-    PropertyCall call{CString(key).MakeLower(), value, false, level, CString(), -1, false, key};
+    PropertyCall call{
+        CString(key).MakeLower(), value, false, level, CString(), -1, false, key.str()};
     return handler(dialog, call);
 }
 

@@ -1,21 +1,5 @@
 #include "control/properties/key_table.h"
 
-bool KeyTextTakesKey(PropertyKey text, KeyMatch match, PropertyKey key) {
-    switch (match) {
-        case KeyMatch::kWhole:
-            return key == text;
-        case KeyMatch::kPrefix:
-            return key.starts_with(text);
-        case KeyMatch::kWholeOrArgument:
-            return key.starts_with(text) && (key.size() == text.size() || key[text.size()] == u':');
-    }
-    return false;
-}
-
-bool RowTakesKey(const KeyRow& row, PropertyKey key) {
-    return KeyTextTakesKey(row.text, row.match, key);
-}
-
 bool AnyRowTakesKey(std::span<const KeyRow> rows, PropertyKey key) {
     for (const KeyRow& row : rows) {
         if (RowTakesKey(row, key)) {
@@ -56,12 +40,48 @@ HRESULT DispatchKeyGroup(const KeyGroup& group, CHaldorDlg& dialog, PropertyCall
     return group.rows != nullptr ? DispatchKeyTable(group.rows(), dialog, call) : E_NOTIMPL;
 }
 
-HRESULT DispatchFirstKeyGroup(std::span<const KeyGroup> groups, CHaldorDlg& dialog,
-                              PropertyCall& call) {
-    for (const KeyGroup& group : groups) {
-        if (GroupTakesKey(group, call.key.str())) {
-            return DispatchKeyGroup(group, dialog, call);
+namespace {
+
+// A key's first unit as one of 63 bits (units sharing a bit only cost a test that fails), and the
+// empty key as the 64th.
+std::uint64_t KeyReach(PropertyKey key) {
+    return key.empty() ? std::uint64_t{1} << 63 : std::uint64_t{1} << (key.front() % 63);
+}
+
+// The keys a group may take: those beginning as one of its rows' texts (an empty text: any key).
+std::uint64_t GroupReach(const KeyGroup& group) {
+    if (group.takes != nullptr) {
+        return ~std::uint64_t{0};
+    }
+    std::uint64_t reach = 0;
+    if (group.rows != nullptr) {
+        for (const KeyRow& row : group.rows()) {
+            reach |= row.text.empty() ? ~std::uint64_t{0} : KeyReach(row.text);
         }
     }
-    return E_NOTIMPL;
+    return reach;
+}
+
+}  // namespace
+
+KeyGroupIndex::KeyGroupIndex(std::span<const KeyGroup> groups) : m_groups(groups) {
+    m_reach.reserve(groups.size());
+    for (const KeyGroup& group : groups) {
+        m_reach.push_back(GroupReach(group));
+    }
+}
+
+const KeyGroup* KeyGroupIndex::FirstTaking(PropertyKey key) const {
+    const std::uint64_t reach = KeyReach(key);
+    for (std::size_t i = 0; i < m_groups.size(); ++i) {
+        if ((m_reach[i] & reach) != 0 && GroupTakesKey(m_groups[i], key)) {
+            return &m_groups[i];
+        }
+    }
+    return nullptr;
+}
+
+HRESULT DispatchFirstKeyGroup(const KeyGroupIndex& groups, CHaldorDlg& dialog, PropertyCall& call) {
+    const KeyGroup* group = groups.FirstTaking(call.key.str());
+    return group != nullptr ? DispatchKeyGroup(*group, dialog, call) : E_NOTIMPL;
 }

@@ -73,5 +73,6 @@ std::span<const KeyGroup> LaterKeyGroups() {
 }
 
 HRESULT DispatchSceneAndLaterKeys(CHaldorDlg& dialog, PropertyCall& call) {
-    return DispatchFirstKeyGroup(kLaterGroups, dialog, call);
+    static const KeyGroupIndex index(kLaterGroups);
+    return DispatchFirstKeyGroup(index, dialog, call);
 }

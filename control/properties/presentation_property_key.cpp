@@ -14,8 +14,7 @@ namespace {
 HRESULT PresentationPropertyKey(CHaldorDlg& dialog, PropertyCall& call) {
     // The key as written: group and name are the caller's own, letter case included. The name is
     // everything after the group's ':', so it may hold ':' itself, or be empty.
-    const std::u16string_view argument =
-        std::u16string_view(call.keyAsWritten.str()).substr(kPrefix.size());
+    const std::u16string_view argument = call.keyAsWritten.substr(kPrefix.size());
     const std::size_t colon = argument.find(u':');
     if (colon == std::u16string_view::npos || colon == 0) {
         return E_INVALIDARG;

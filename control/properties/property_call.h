@@ -27,8 +27,9 @@ struct PropertyCall {
     // Set by a handler whose written value is a credential: it is never announced.
     bool secret = false;
     // The key in the caller's letter case, leading modifiers removed: for the keys whose
-    // argument is a name the caller chose (a global script's, a page function's).
-    CString keyAsWritten;
+    // argument is a name the caller chose (a global script's, a page function's). A view of the
+    // caller's key, valid for the call.
+    PropertyKey keyAsWritten;
 };
 
 // Whether the call's level reaches what its key needs in the call's direction.

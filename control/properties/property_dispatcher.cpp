@@ -89,11 +89,11 @@ std::size_t TakeModifiers(PropertyKey lowered, PropertyCall& call) {
 }
 
 // The dispatcher; `secret` tells whether the handler marked the value as a credential.
-HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, PropertyKey key,
-                 CString& value, bool read, UINT level, bool& secret) {
+HRESULT Dispatch(CHaldorDlg& dialog, const KeyGroupIndex& chain, PropertyKey key, CString& value,
+                 bool read, UINT level, bool& secret) {
     CString lowered(key);
     lowered.MakeLower();
-    PropertyCall call{CString(), value, read, level, CString(), -1, false, CString()};
+    PropertyCall call{CString(), value, read, level, CString(), -1, false, PropertyKey()};
     // Lower-casing keeps every character's place, so the modifiers end at the same place in both.
     const std::size_t start = TakeModifiers(lowered.str(), call);
     const PropertyKey name = PropertyKey(lowered.str()).substr(start);
@@ -102,23 +102,21 @@ HRESULT Dispatch(CHaldorDlg& dialog, std::span<const KeyGroup> chain, PropertyKe
         return E_ACCESSDENIED;
     }
     call.key = CString(name);
-    call.keyAsWritten = CString(key.substr(start));
-    for (const KeyGroup& group : chain) {
-        if (!GroupTakesKey(group, name)) {
-            continue;
-        }
-        constexpr PropertyKey kPreset = u"preset";
-        if (group.presetIsScene && name.starts_with(kPreset)) {
-            call.key = u"scene" + CString(name.substr(kPreset.size()));
-            if (IsDenied(denyList, call.key.str())) {
-                return E_ACCESSDENIED;
-            }
-        }
-        const HRESULT hr = DispatchKeyGroup(group, dialog, call);
-        secret = call.secret;
-        return hr;
+    call.keyAsWritten = key.substr(start);
+    const KeyGroup* group = chain.FirstTaking(name);
+    if (group == nullptr) {
+        return E_NOTIMPL;
     }
-    return E_NOTIMPL;
+    constexpr PropertyKey kPreset = u"preset";
+    if (group->presetIsScene && name.starts_with(kPreset)) {
+        call.key = u"scene" + CString(name.substr(kPreset.size()));
+        if (IsDenied(denyList, call.key.str())) {
+            return E_ACCESSDENIED;
+        }
+    }
+    const HRESULT hr = DispatchKeyGroup(*group, dialog, call);
+    secret = call.secret;
+    return hr;
 }
 
 }  // namespace
@@ -127,13 +125,18 @@ std::span<const KeyGroup> DialogPropertyChain() {
     return kChain;
 }
 
-HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain,
-                                PropertyKey key, CString& value, bool read, UINT level) {
+const KeyGroupIndex& DialogPropertyIndex() {
+    static const KeyGroupIndex index(kChain);
+    return index;
+}
+
+HRESULT DispatchPropertyThrough(CHaldorDlg& dialog, const KeyGroupIndex& chain, PropertyKey key,
+                                CString& value, bool read, UINT level) {
     bool secret = false;
     return Dispatch(dialog, chain, key, value, read, level, secret);
 }
 
-HRESULT GetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+HRESULT GetPropertyThrough(CHaldorDlg& dialog, const KeyGroupIndex& chain, const WCHAR* key,
                            BSTR* value, UINT level) {
     if (key == nullptr || value == nullptr) {
         return E_POINTER;
@@ -151,7 +154,7 @@ HRESULT GetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, 
     return S_OK;
 }
 
-HRESULT SetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, const WCHAR* key,
+HRESULT SetPropertyThrough(CHaldorDlg& dialog, const KeyGroupIndex& chain, const WCHAR* key,
                            const WCHAR* value, UINT level) {
     if (key == nullptr || value == nullptr) {
         return E_POINTER;
@@ -181,13 +184,13 @@ HRESULT SetPropertyThrough(CHaldorDlg& dialog, std::span<const KeyGroup> chain, 
 }
 
 HRESULT CHaldorDlg::DispatchProperty(const CString& key, CString& value, bool read, UINT level) {
-    return DispatchPropertyThrough(*this, kChain, key.str(), value, read, level);
+    return DispatchPropertyThrough(*this, DialogPropertyIndex(), key.str(), value, read, level);
 }
 
 HRESULT CHaldorDlg::GetProperty(const WCHAR* key, BSTR* value, UINT level) {
-    return GetPropertyThrough(*this, kChain, key, value, level);
+    return GetPropertyThrough(*this, DialogPropertyIndex(), key, value, level);
 }
 
 HRESULT CHaldorDlg::SetProperty(const WCHAR* key, const WCHAR* value, UINT level) {
-    return SetPropertyThrough(*this, kChain, key, value, level);
+    return SetPropertyThrough(*this, DialogPropertyIndex(), key, value, level);
 }

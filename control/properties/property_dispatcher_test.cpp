@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "control/properties/key_groups.h"
 #include "control/properties/property_test_support.h"
 
 namespace {
@@ -65,18 +66,19 @@ constexpr KeyGroup kTestChain[] = {
     {[](Key key) { return key == u"nul"; }, ReadWithNul},
     {.takes = [](Key) { return true; }, .handle = RecordCall, .presetIsScene = true},
 };
+const KeyGroupIndex kTestIndex(kTestChain);
 
 class PropertyDispatcherTest : public PropertyTest {
 protected:
     PropertyRead ReadThroughTestChain(const WCHAR* key, UINT level = kTrustFull) {
         BSTR value = nullptr;
-        const HRESULT hr = GetPropertyThrough(dialog, kTestChain, key, &value, level);
+        const HRESULT hr = GetPropertyThrough(dialog, kTestIndex, key, &value, level);
         PropertyRead read{hr, value != nullptr ? std::u16string(value, SysStringLen(value)) : u""};
         SysFreeString(value);
         return read;
     }
     HRESULT WriteThroughTestChain(const WCHAR* key, const WCHAR* value, UINT level = kTrustFull) {
-        return SetPropertyThrough(dialog, kTestChain, key, value, level);
+        return SetPropertyThrough(dialog, kTestIndex, key, value, level);
     }
     static std::u16string ChangeEvent(std::u16string_view key, std::u16string_view value) {
         return u"AppOnEvent('OnPropertyChange', '" + std::u16string(key) + u"', '" +
@@ -126,7 +128,7 @@ TEST_F(PropertyDispatcherTest, LeadingModifiersGoIntoTheCall) {
         SCOPED_TRACE(std::string(Key(c.key).begin(), Key(c.key).end()));
         g_seen = {};
         CString value = u"v";
-        ASSERT_EQ(DispatchPropertyThrough(dialog, kTestChain, c.key, value, false, 17), S_OK);
+        ASSERT_EQ(DispatchPropertyThrough(dialog, kTestIndex, c.key, value, false, 17), S_OK);
         EXPECT_EQ(g_seen.key, c.seenKey);
         EXPECT_EQ(g_seen.transition, c.transition);
         EXPECT_EQ(g_seen.sceneChange, c.sceneChange);
@@ -173,13 +175,93 @@ TEST_F(PropertyDispatcherTest, EachKeyGoesToTheFirstGroupThatTakesIt) {
             ++group;
         }
         EXPECT_EQ(group + 1, c.group);
+        EXPECT_EQ(DialogPropertyIndex().FirstTaking(c.key), &chain[group]);
     }
     EXPECT_TRUE(chain.back().presetIsScene);
 }
 
+// The first group a key reaches through an index is the first one of the list that takes it:
+// keys beginning as the rows' texts, after them, before them, empty, and with first units that
+// share a bit of the index.
+TEST(KeyGroupIndexTest, FindsTheFirstGroupThatTakesTheKey) {
+    static constexpr KeyRow kDigits[] = {{u"7up", KeyMatch::kWhole, 0, 0, nullptr, u""}};
+    static constexpr KeyRow kLetters[] = {
+        {u"alpha", KeyMatch::kWholeOrArgument, 0, 0, nullptr, u""},
+        {u"b", KeyMatch::kPrefix, 0, 0, nullptr, u""},
+    };
+    static constexpr KeyRow kAnyKey[] = {{u"", KeyMatch::kPrefix, 0, 0, nullptr, u""}};
+    static constexpr KeyRow kEmptyKey[] = {{u"", KeyMatch::kWhole, 0, 0, nullptr, u""}};
+    static constexpr KeyGroup kGroups[] = {
+        {},  // no rows: takes nothing
+        {.rows = [] { return std::span<const KeyRow>(kDigits); }},
+        {.takes = [](Key key) { return key.starts_with(u"bz"); }},
+        {.rows = [] { return std::span<const KeyRow>(kLetters); }},
+        {.rows = [] { return std::span<const KeyRow>(kEmptyKey); }},
+        {.rows = [] { return std::span<const KeyRow>(kAnyKey); }},
+    };
+    const KeyGroupIndex index(kGroups);
+    const struct {
+        Key key;
+        int group;  // -1: none
+    } cases[] = {
+        {u"7up", 1}, {u"7u", 5},     {u"bz", 2},      {u"bzz", 2},    {u"b", 3},
+        {u"bee", 3}, {u"alpha", 3},  {u"alpha:1", 3}, {u"alphas", 5}, {u"", 4},
+        {u"a", 5},   {u"\u00e9", 5}, {u"\"", 5},      {u"\x187", 5},  {u"z", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key.begin(), c.key.end()));
+        const KeyGroup* expected = c.group < 0 ? nullptr : &kGroups[c.group];
+        EXPECT_EQ(index.FirstTaking(c.key), expected);
+    }
+    // Without a group for any key, a key no row begins is taken by none.
+    const KeyGroupIndex narrow(std::span<const KeyGroup>(kGroups).first(4));
+    EXPECT_EQ(narrow.FirstTaking(u"z"), nullptr);
+    EXPECT_EQ(narrow.FirstTaking(u""), nullptr);
+    EXPECT_EQ(narrow.FirstTaking(u"\"up"), nullptr);  // '"' shares the bit of 'a'
+}
+
+// Over the dialog's whole chain, every key its rows name (and keys beside them) reaches the group
+// the chain's order gives it.
+TEST(KeyGroupIndexTest, TheDialogsIndexAgreesWithItsChainForEveryRowKey) {
+    const auto chain = DialogPropertyChain();
+    std::vector<std::u16string> keys = {u"", u"x", u"zzz", u"\u00e9"};
+    auto collect = [&keys](auto& self, std::span<const KeyGroup> groups) -> void {
+        for (const KeyGroup& group : groups) {
+            if (group.rows != nullptr) {
+                for (const KeyRow& row : group.rows()) {
+                    const std::u16string text(row.text);
+                    keys.insert(keys.end(), {text, text + u":1", text + u"x"});
+                    if (!text.empty()) {
+                        keys.push_back(text.substr(0, text.size() - 1));
+                    }
+                }
+            }
+            if (group.subgroups != nullptr) {
+                self(self, group.subgroups());
+            }
+        }
+    };
+    collect(collect, chain);
+    ASSERT_GT(keys.size(), 200u);
+    for (const std::u16string& key : keys) {
+        std::size_t group = 0;
+        while (group < chain.size() && !GroupTakesKey(chain[group], key)) {
+            ++group;
+        }
+        const KeyGroup* expected = group < chain.size() ? &chain[group] : nullptr;
+        EXPECT_EQ(DialogPropertyIndex().FirstTaking(key), expected)
+            << std::string(key.begin(), key.end());
+        bool audio = false;
+        for (const KeyGroup& audioGroup : AudioKeyGroups()) {
+            audio = audio || GroupTakesKey(audioGroup, key);
+        }
+        EXPECT_EQ(IsAudioKey(key), audio) << std::string(key.begin(), key.end());
+    }
+}
+
 TEST_F(PropertyDispatcherTest, SuccessCodesBecomeSOkAtTheEntryPoints) {
     CString value;
-    EXPECT_EQ(DispatchPropertyThrough(dialog, kTestChain, u"partial", value, true, kTrustFull),
+    EXPECT_EQ(DispatchPropertyThrough(dialog, kTestIndex, u"partial", value, true, kTrustFull),
               S_FALSE);
     const PropertyRead read = ReadThroughTestChain(u"partial");
     EXPECT_EQ(read.result, S_OK);
