@@ -1,5 +1,6 @@
 #include "common/util/base64.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -154,8 +155,12 @@ HRESULT Base64DecodeTable::Base64Decode(const char* chars, SIZE_T count, BYTE* o
 
     for (;;) {
         if (pending == 0) {
-            // Runs of four valid characters: one test per group instead of one per character.
-            while (end - in >= 4 && capacity - written >= 3) {
+            // Runs of four valid characters: one test per group instead of one per character,
+            // for as many groups as both the characters and the room hold.
+            const SIZE_T groups =
+                std::min(static_cast<SIZE_T>(end - in) / 4, (capacity - written) / 3);
+            const unsigned char* const runEnd = in + groups * 4;
+            while (in != runEnd) {
                 const UINT a = table_[in[0]], b = table_[in[1]], c = table_[in[2]],
                            d = table_[in[3]];
                 if (((a | b | c | d) & 0x80) != 0) {

@@ -169,6 +169,8 @@ TEST(Base64, DecodeRoomTooSmallGivesOutOfMemoryAndLeavesTheRoomAlone) {
         {"YWI=", 2, S_OK, 2},
         {"YWJjYQ", 3, E_OUTOFMEMORY, 3},
         {"YWJjYWJj", 5, E_OUTOFMEMORY, 5},
+        {"YWJjYWJj", 6, S_OK, 6},
+        {"YWJjYWJjYWJj", 8, E_OUTOFMEMORY, 8},
         {"Y", 0, S_OK, 0},
         {"", 0, S_OK, 0},
     };
