@@ -16,19 +16,26 @@ std::u16string_view BaseName(const WCHAR* itemName) {
 
 CXMLSerializeItemCursor::CXMLSerializeItemCursor(const CXMLSerializeNode& owner,
                                                  const WCHAR* itemName)
-    : m_owner(owner), m_itemName(itemName), m_baseName(BaseName(itemName)) {}
+    : m_owner(owner),
+      m_itemName(itemName),
+      m_baseName(BaseName(itemName)),
+      m_item(owner.ChildWrapper(haldor::xml::Node())) {}
 
-CXMLSerializeNode CXMLSerializeItemCursor::Next() {
+CXMLSerializeNode& CXMLSerializeItemCursor::Next() {
     if (!m_owner.loading) {
-        return m_owner.GetChild(m_itemName, NODE_ELEMENT, false);
+        m_item = m_owner.GetChild(m_itemName, NODE_ELEMENT, false);
+        return m_item;
     }
     if (!m_started) {
         m_started = true;
         m_current = m_owner.FindChild(NODE_ELEMENT, m_baseName, 0);
     } else if (m_current) {
-        m_current = m_current.NextSiblingElement(m_baseName);
+        m_current = m_current.NextSiblingOfSameName();
     }
-    return m_owner.ChildWrapper(m_current);
+    // As a wrapper made for the item would be: standing for it, with no lookup begun.
+    m_item.node = m_current;
+    m_item.m_attributeCursor = {};
+    return m_item;
 }
 
 bool CXMLSerializeNode::ExchangeStringMap(const WCHAR* itemName, std::map<CString, CString>& map) {

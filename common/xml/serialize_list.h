@@ -21,18 +21,21 @@ public:
 // Hands out the wrappers of a container's item elements in container order. Loading: the i-th
 // child element of the item name on the i-th call, which is what GetChild("name:i") finds, but
 // found from the previous one instead of from the first child again. Saving: a new item element
-// appended on every call.
+// appended on every call. The cursor keeps one wrapper, which each call moves to the next item:
+// a wrapper per item of a long list would cost more than reading most items does.
 class CXMLSerializeItemCursor {
 public:
     CXMLSerializeItemCursor(const CXMLSerializeNode& owner, const WCHAR* itemName);
 
-    CXMLSerializeNode Next();
+    // The next item's wrapper, valid until the next call.
+    CXMLSerializeNode& Next();
 
 private:
     const CXMLSerializeNode& m_owner;
     const WCHAR* m_itemName;
     std::u16string_view m_baseName;  // the item name before any ":i"
     haldor::xml::Node m_current;
+    CXMLSerializeNode m_item;
     bool m_started = false;
 };
 
@@ -71,7 +74,7 @@ bool ExchangeItems(const CXMLSerializeNode& owner, const WCHAR* itemName, Contai
     CXMLSerializeItemCursor cursor(owner, itemName);
     bool exchanged = true;
     for (auto element = container.begin(); exchanged && element != container.end(); ++element) {
-        CXMLSerializeNode item = cursor.Next();
+        CXMLSerializeNode& item = cursor.Next();
         exchanged = item.node && exchangeElement(item, *element);
     }
     return exchanged;
@@ -102,7 +105,7 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
         map.clear();
         const ItemsToRead items = CountItemsToRead(owner, itemName);
         for (int i = 0; exchanged && i < items.count; ++i) {
-            CXMLSerializeNode item = cursor.Next();
+            CXMLSerializeNode& item = cursor.Next();
             if (!item.node) {
                 return false;
             }
@@ -117,7 +120,7 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
         return exchanged && items.whole;
     }
     for (auto entry = map.begin(); exchanged && entry != map.end(); ++entry) {
-        CXMLSerializeNode item = cursor.Next();
+        CXMLSerializeNode& item = cursor.Next();
         if (!item.node) {
             return false;
         }

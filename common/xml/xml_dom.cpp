@@ -860,6 +860,25 @@ Node Node::NextSiblingElement(std::u16string_view name) const {
     return Node();
 }
 
+Node Node::NextSiblingOfSameName() const {
+    if (const XmlTable* table = ReadTable()) {
+        return m_attributeRow != kNoRow ? Node()
+                                        : Node(m_document, table->NextElementRowOfSameName(m_row));
+    }
+    if (m_row != kNoRow) {
+        return TreeHandle().NextSiblingOfSameName();
+    }
+    if (IsAttribute() || m_node.type() != pugi::node_element) {
+        return Node();
+    }
+    for (pugi::xml_node node = m_node.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), m_node.name()) == 0) {
+            return Node(node, m_document);
+        }
+    }
+    return Node();
+}
+
 HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view value,
                                     Node* created) const {
     if (m_row != kNoRow) {

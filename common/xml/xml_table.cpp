@@ -72,6 +72,24 @@ std::uint32_t XmlTable::ElementRowFrom(std::uint32_t row, std::u16string_view na
     return kNoRow;
 }
 
+std::uint32_t XmlTable::NextElementRowOfSameName(std::uint32_t row) const {
+    const XmlRow& element = rows[row];
+    if (element.kind != XmlRowKind::kElement) {
+        return kNoRow;
+    }
+    for (std::uint32_t at = element.nextSibling; at != kNoRow; at = rows[at].nextSibling) {
+        // A run of siblings of one name shares the first one's bytes (the reader keeps them), so
+        // the next item of a list is found without a look at its name's bytes.
+        const XmlRow& candidate = rows[at];
+        if (candidate.kind == XmlRowKind::kElement &&
+            ((candidate.name == element.name && candidate.nameLength == element.nameLength) ||
+             candidate.Name() == element.Name())) {
+            return at;
+        }
+    }
+    return kNoRow;
+}
+
 std::uint32_t XmlTable::ElementCountFrom(std::uint32_t row, std::u16string_view name) const {
     // A run of siblings of one name shares the first one's bytes (the reader keeps them), so once
     // an element has matched, one naming the same bytes matches without a comparison.

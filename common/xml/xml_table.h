@@ -112,6 +112,9 @@ struct XmlTable {
     std::uint32_t RowAfterSubtree(std::uint32_t row) const;
     // The first element named `name` among `row` and its next siblings; kNoRow for none.
     std::uint32_t ElementRowFrom(std::uint32_t row, std::u16string_view name) const;
+    // The first element among the next siblings of the element at `row` with its name; kNoRow
+    // for none.
+    std::uint32_t NextElementRowOfSameName(std::uint32_t row) const;
     // How many elements named `name` are among `row` and its next siblings.
     std::uint32_t ElementCountFrom(std::uint32_t row, std::u16string_view name) const;
 };

@@ -556,6 +556,16 @@ TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
                 EXPECT_EQ(nextA.Name(), nextB.Name());
                 EXPECT_EQ(nextA.Name(), name);
             }
+            // The walk of a list's items: from each element, the next of its own name.
+            const Node sameA = a.NextSiblingOfSameName();
+            const Node sameB = b.NextSiblingOfSameName();
+            const Node expected = a.IsElement() ? a.NextSiblingElement(a.Name().str()) : Node();
+            EXPECT_EQ(sameA.Identity(), expected.Identity());
+            ASSERT_EQ(static_cast<bool>(sameA), static_cast<bool>(sameB));
+            if (sameA) {
+                EXPECT_EQ(sameA.Name(), sameB.Name());
+                EXPECT_EQ(sameA.Name(), a.Name());
+            }
         }
         EXPECT_EQ(static_cast<bool>(a), static_cast<bool>(b));
     }
