@@ -10,6 +10,7 @@
 // (FieldNameEquals), and one beyond ASCII the general way by the caller.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +34,7 @@ public:
             if (text[length] >= 0x80 || length == kStoredCapacity) {
                 return;  // not plain: m_storedLength stays 0
             }
-            m_stored[length] = static_cast<char>(text[length]);
+            m_words[length / 8] |= std::uint64_t{text[length]} << (length % 8 * 8);
         }
         m_storedLength = static_cast<std::uint8_t>(length);
     }
@@ -48,7 +49,9 @@ public:
     bool Plain() const { return m_storedLength != 0; }
     // For a plain name: its base name, as the literal's units and as the bytes a document stores.
     std::u16string_view BaseName() const { return {m_text, m_storedLength}; }
-    std::string_view StoredBaseName() const { return {m_stored, m_storedLength}; }
+    std::string_view StoredBaseName() const {
+        return {reinterpret_cast<const char*>(m_words), m_storedLength};
+    }
 
     // For a plain name: whether a stored attribute name is this field's name, as
     // FieldNameEquals(stored, Text()) finds.
@@ -58,22 +61,26 @@ public:
             return false;
         }
         // Words from both ends, which overlap for a length that is no multiple of their size;
-        // the stored name is read within its length, the kept bytes anywhere (they are padded).
+        // the stored name is read within its length. The kept bytes are read as the whole words
+        // they were written as: a view made for the call has just been written, and a read
+        // across two of its writes would wait for both to reach the cache.
         const char* const bytes = stored.data();
         if (length >= 8) {
             for (std::size_t at = 0; at + 8 < length; at += 8) {
-                if (Word(bytes + at) != Word(m_stored + at)) {
+                if (Word(bytes + at) != m_words[at / 8]) {
                     return false;
                 }
             }
-            return Word(bytes + length - 8) == Word(m_stored + length - 8);
+            return Word(bytes + length - 8) == KeptWordAt(length - 8);
         }
+        const std::uint64_t kept = m_words[0];
         if (length >= 4) {
-            return HalfWord(bytes) == HalfWord(m_stored) &&
-                   HalfWord(bytes + length - 4) == HalfWord(m_stored + length - 4);
+            return HalfWord(bytes) == static_cast<std::uint32_t>(kept) &&
+                   HalfWord(bytes + length - 4) ==
+                       static_cast<std::uint32_t>(kept >> ((length - 4) * 8));
         }
         for (std::size_t at = 0; at < length; ++at) {
-            if (bytes[at] != m_stored[at]) {
+            if (bytes[at] != static_cast<char>(kept >> (at * 8))) {
                 return false;
             }
         }
@@ -81,6 +88,9 @@ public:
     }
 
 private:
+    static_assert(std::endian::native == std::endian::little,
+                  "the kept bytes are the words' bytes in memory order");
+
     static std::uint64_t Word(const char* bytes) {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
@@ -91,9 +101,17 @@ private:
         std::memcpy(&word, bytes, sizeof word);
         return word;
     }
+    // The eight kept bytes from `offset` on, put together from the words that hold them.
+    std::uint64_t KeptWordAt(std::size_t offset) const {
+        const std::size_t word = offset / 8;
+        const std::size_t shift = offset % 8 * 8;
+        return shift == 0 ? m_words[word]
+                          : (m_words[word] >> shift) | (m_words[word + 1] << (64 - shift));
+    }
 
     const char16_t* m_text;
-    char m_stored[kStoredCapacity] = {};
+    // The base name's bytes, eight to a word in memory order, the rest zero.
+    std::uint64_t m_words[kStoredCapacity / 8] = {};
     std::uint8_t m_storedLength = 0;  // 0: not kept (given as a pointer, or not plain)
 };
 
