@@ -28,12 +28,11 @@ CXMLSerializeNode& CXMLSerializeItemCursor::Next() {
     }
     if (!m_started) {
         m_started = true;
-        m_current = m_owner.FindChild(NODE_ELEMENT, m_baseName, 0);
-    } else if (m_current) {
-        m_current = m_current.NextSiblingOfSameName();
+        m_item.node = m_owner.FindChild(NODE_ELEMENT, m_baseName, 0);
+    } else if (m_item.node) {
+        m_item.node.StepToNextSiblingOfSameName();
     }
-    // As a wrapper made for the item would be: standing for it, with no lookup begun.
-    m_item.node = m_current;
+    // As a wrapper made for the item would be: no lookup begun on it.
     m_item.m_attributeCursor = {};
     return m_item;
 }

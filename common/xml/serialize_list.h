@@ -34,7 +34,7 @@ private:
     const CXMLSerializeNode& m_owner;
     const WCHAR* m_itemName;
     std::u16string_view m_baseName;  // the item name before any ":i"
-    haldor::xml::Node m_current;
+    // Loading: its node is the current item.
     CXMLSerializeNode m_item;
     bool m_started = false;
 };

@@ -860,23 +860,27 @@ Node Node::NextSiblingElement(std::u16string_view name) const {
     return Node();
 }
 
-Node Node::NextSiblingOfSameName() const {
-    if (const XmlTable* table = ReadTable()) {
-        return m_attributeRow != kNoRow ? Node()
-                                        : Node(m_document, table->NextElementRowOfSameName(m_row));
+void Node::StepToNextSiblingOfSameName() {
+    if (const XmlTable* table = ReadTable(); table != nullptr && m_attributeRow == kNoRow) {
+        // In place: a list's walk takes a step per item.
+        m_row = table->NextElementRowOfSameName(m_row);
+        if (m_row == kNoRow) {
+            *this = Node();
+        }
+        return;
     }
-    if (m_row != kNoRow) {
-        return TreeHandle().NextSiblingOfSameName();
+    Node element = m_row != kNoRow ? TreeHandle() : *this;
+    *this = Node();
+    if (element.IsAttribute() || element.m_node.type() != pugi::node_element) {
+        return;
     }
-    if (IsAttribute() || m_node.type() != pugi::node_element) {
-        return Node();
-    }
-    for (pugi::xml_node node = m_node.next_sibling(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), m_node.name()) == 0) {
-            return Node(node, m_document);
+    for (pugi::xml_node node = element.m_node.next_sibling(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element &&
+            std::strcmp(node.name(), element.m_node.name()) == 0) {
+            *this = Node(node, element.m_document);
+            return;
         }
     }
-    return Node();
 }
 
 HRESULT Node::SetAttributeUtf8Value(std::u16string_view name, std::string_view value,

@@ -175,9 +175,9 @@ public:
                    AttributeCursor& cursor, LaidOutFields& laidOut) const;
     // The next sibling element with exactly this name; null when none follows.
     Node NextSiblingElement(std::u16string_view name) const;
-    // The next sibling element with this element's name (NextSiblingElement(Name()), the way a
-    // list's items are walked); null when none follows or this is no element.
-    Node NextSiblingOfSameName() const;
+    // Moves to the next sibling element with this element's name (NextSiblingElement(Name()),
+    // the way a list's items are walked); becomes null when none follows or this is no element.
+    void StepToNextSiblingOfSameName();
     // Text() as UTF-8: a view of the stored text, or of `storage` when the text has to be
     // gathered from several nodes. Valid while the node and `storage` stay unchanged.
     std::string_view TextUtf8(std::string& storage) const;

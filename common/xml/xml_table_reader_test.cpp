@@ -557,8 +557,10 @@ TEST(XmlTableReaderTest, SiblingWalksFindTheSameElementsAsTheTree) {
                 EXPECT_EQ(nextA.Name(), name);
             }
             // The walk of a list's items: from each element, the next of its own name.
-            const Node sameA = a.NextSiblingOfSameName();
-            const Node sameB = b.NextSiblingOfSameName();
+            Node sameA = a;
+            sameA.StepToNextSiblingOfSameName();
+            Node sameB = b;
+            sameB.StepToNextSiblingOfSameName();
             const Node expected = a.IsElement() ? a.NextSiblingElement(a.Name().str()) : Node();
             EXPECT_EQ(sameA.Identity(), expected.Identity());
             ASSERT_EQ(static_cast<bool>(sameA), static_cast<bool>(sameB));
