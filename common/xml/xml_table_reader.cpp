@@ -67,23 +67,38 @@ template <class Found>
 #endif
 
 // The first byte from `in` on that ends an attribute value or needs decoding in it (a quote of
-// either kind, '&', '\t', '\n', '\r', or the NUL after the text).
+// either kind, '&', '\t', '\n', '\r', or the NUL after the text); `closed` tells whether it is
+// `quote`, which closes the value. Most values end at the first byte the blocks stop at, which
+// the blocks' own test then shows to be the quote, without the byte being read and classed again.
 [[gnu::always_inline]] inline const char* SkipValueBytes(const char* in, const char* end,
-                                                         char quote) {
+                                                         char quote, bool& closed) {
 #if defined(__SSE2__)
     const __m128i quotes = _mm_set1_epi8(quote);
     const __m128i ampersands = _mm_set1_epi8('&');
     const __m128i control = _mm_set1_epi8(0x1F);
-    in = SkipBlocks(in, end, [&](__m128i block) {
+    while (end - in >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const auto atQuote =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)));
         // Bytes up to 0x1F are those the maximum leaves at 0x1F.
-        return _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, ampersands)),
-            _mm_cmpeq_epi8(_mm_max_epu8(block, control), control));
-    });
+        const auto atOther = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, ampersands),
+                         _mm_cmpeq_epi8(_mm_max_epu8(block, control), control))));
+        if (const unsigned stops = atQuote | atOther; stops != 0) {
+            in += __builtin_ctz(stops);
+            if ((atQuote & stops & (0u - stops)) != 0) {
+                closed = true;
+                return in;
+            }
+            break;  // from there on byte by byte
+        }
+        in += 16;
+    }
 #endif
     while (!Is(*in, kValueStop)) {
         ++in;
     }
+    closed = *in == quote;
     return in;
 }
 
@@ -500,8 +515,10 @@ bool Reader::ReadAttributes(const char* limit, std::uint32_t model, bool* repeat
         const char* const value = in;
         bool plain = true;
         for (;; ++in) {
-            in = quote == '"' ? SkipValueBytes(in, m_end, '"') : SkipValueBytes(in, m_end, '\'');
-            if (*in == quote) {
+            bool closed = false;
+            in = quote == '"' ? SkipValueBytes(in, m_end, '"', closed)
+                              : SkipValueBytes(in, m_end, '\'', closed);
+            if (closed) {
                 break;
             }
             if (*in == '\0') {
