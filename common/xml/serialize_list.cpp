@@ -17,15 +17,10 @@ std::u16string_view BaseName(const WCHAR* itemName) {
 CXMLSerializeItemCursor::CXMLSerializeItemCursor(const CXMLSerializeNode& owner,
                                                  const WCHAR* itemName)
     : m_owner(owner),
-      m_itemName(itemName),
       m_baseName(BaseName(itemName)),
       m_item(owner.ChildWrapper(haldor::xml::Node())) {}
 
 CXMLSerializeNode& CXMLSerializeItemCursor::Next() {
-    if (!m_owner.loading) {
-        m_item = m_owner.GetChild(m_itemName, NODE_ELEMENT, false);
-        return m_item;
-    }
     if (!m_started) {
         m_started = true;
         m_item.node = m_owner.FindChild(NODE_ELEMENT, m_baseName, 0);

@@ -18,11 +18,12 @@ public:
     CString key;
 };
 
-// Hands out the wrappers of a container's item elements in container order. Loading: the i-th
+// Hands out the wrappers of a loading container's item elements in container order: the i-th
 // child element of the item name on the i-th call, which is what GetChild("name:i") finds, but
-// found from the previous one instead of from the first child again. Saving: a new item element
-// appended on every call. The cursor keeps one wrapper, which each call moves to the next item:
-// a wrapper per item of a long list would cost more than reading most items does.
+// found from the previous one instead of from the first child again. The cursor keeps one
+// wrapper, which each call moves to the next item: a wrapper per item of a long list would cost
+// more than reading most items does. (Saving appends a new item element for each item, through
+// a wrapper of its own: NewItem.)
 class CXMLSerializeItemCursor {
 public:
     CXMLSerializeItemCursor(const CXMLSerializeNode& owner, const WCHAR* itemName);
@@ -32,10 +33,8 @@ public:
 
 private:
     const CXMLSerializeNode& m_owner;
-    const WCHAR* m_itemName;
     std::u16string_view m_baseName;  // the item name before any ":i"
-    // Loading: its node is the current item.
-    CXMLSerializeNode m_item;
+    CXMLSerializeNode m_item;        // its node is the current item
     bool m_started = false;
 };
 
@@ -66,13 +65,26 @@ inline ItemsToRead CountItemsToRead(const CXMLSerializeNode& owner, const WCHAR*
     return {count > 0 ? count : 0, true};
 }
 
+// Saving: a new item element after the owner's others, and its wrapper.
+inline CXMLSerializeNode NewItem(const CXMLSerializeNode& owner, const WCHAR* itemName) {
+    return owner.GetChild(itemName, NODE_ELEMENT, false);
+}
+
 // Exchanges the elements in order until one gives false; an element without its item element
 // gives false.
 template <class Container, class ExchangeElement>
 bool ExchangeItems(const CXMLSerializeNode& owner, const WCHAR* itemName, Container& container,
                    ExchangeElement exchangeElement) {
-    CXMLSerializeItemCursor cursor(owner, itemName);
     bool exchanged = true;
+    if (!owner.loading) {
+        for (auto element = container.begin(); exchanged && element != container.end();
+             ++element) {
+            CXMLSerializeNode item = NewItem(owner, itemName);
+            exchanged = item.node && exchangeElement(item, *element);
+        }
+        return exchanged;
+    }
+    CXMLSerializeItemCursor cursor(owner, itemName);
     for (auto element = container.begin(); exchanged && element != container.end(); ++element) {
         CXMLSerializeNode& item = cursor.Next();
         exchanged = item.node && exchangeElement(item, *element);
@@ -99,9 +111,9 @@ template <class Value, class MakeValue, class ExchangeValue>
 bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
                      std::map<CString, Value>& map, MakeValue& makeValue,
                      ExchangeValue exchangeValue) {
-    CXMLSerializeItemCursor cursor(owner, itemName);
     bool exchanged = true;
     if (owner.loading) {
+        CXMLSerializeItemCursor cursor(owner, itemName);
         map.clear();
         const ItemsToRead items = CountItemsToRead(owner, itemName);
         for (int i = 0; exchanged && i < items.count; ++i) {
@@ -120,7 +132,7 @@ bool ExchangeEntries(const CXMLSerializeNode& owner, const WCHAR* itemName,
         return exchanged && items.whole;
     }
     for (auto entry = map.begin(); exchanged && entry != map.end(); ++entry) {
-        CXMLSerializeNode& item = cursor.Next();
+        CXMLSerializeNode item = NewItem(owner, itemName);
         if (!item.node) {
             return false;
         }
