@@ -18,6 +18,9 @@ namespace haldor::xml {
 namespace {
 
 constexpr unsigned kFormatOptions = pugi::format_raw | pugi::format_no_declaration;
+// The units of a text loaded from UTF-16 beyond which its UTF-8 form is written past the caches:
+// with its source it is then more than the caches of most machines hold.
+constexpr std::size_t kLeastTextPastTheCaches = std::size_t{4} << 20;
 
 class StringWriter final : public pugi::xml_writer {
 public:
@@ -1028,10 +1031,14 @@ HRESULT Document::LoadXml(std::u16string_view text) {
         auto table = std::make_unique<XmlTable>();
         // A text of ASCII, as documents nearly always are, converts in one pass into room of its
         // length. A unit beyond ASCII needs more: the rest is measured from there, and the room
-        // grows once.
+        // grows once. A text too large for the caches to keep goes past them to memory, which
+        // spares the caches' own reads of the lines written; one they keep is read from them.
         std::size_t size = text.size();
         char* utf8 = table->text.Allocate(size);
-        const std::size_t ascii = ascii_blocks::NarrowAsciiStart(text.data(), size, utf8);
+        const std::size_t ascii =
+            size > kLeastTextPastTheCaches
+                ? ascii_blocks::NarrowAsciiStartStreamed(text.data(), size, utf8)
+                : ascii_blocks::NarrowAsciiStart(text.data(), size, utf8);
         if (ascii < size) {
             // The unit before the rest is ASCII, so no character is cut in two.
             const std::u16string_view rest = text.substr(ascii);

@@ -212,6 +212,20 @@ TEST(XmlDomTest, NonAsciiAndNonBmpTextRoundTrips) {
     EXPECT_EQ(again->DocumentElement().Text(), value);
 }
 
+// A text too large for the caches is converted past them: it loads as any other, whether it is
+// ASCII throughout or has characters beyond ASCII late in it.
+TEST(XmlDomTest, TextsLargerThanTheCachesLoadWhole) {
+    const std::u16string filler(std::size_t{5} << 20, u'x');
+    for (const std::u16string_view late :
+         {std::u16string_view(u"z"), std::u16string_view(u"\u00e9\U0001F600")}) {
+        const std::u16string text = u"<r a=\"1\">" + filler + std::u16string(late) + u"</r>";
+        const DocumentPtr document = ParseDocument(text);
+        const Node root = document->DocumentElement();
+        EXPECT_EQ(root.Attribute(u"a").Text(), u"1");
+        EXPECT_EQ(root.Text().str(), filler + std::u16string(late));
+    }
+}
+
 TEST(XmlDomTest, CreationRefusesNamesThatAreNotXmlNamesAndTextsWithNul) {
     const DocumentPtr document = ParseDocument(u"<r/>");
     const Node root = document->DocumentElement();

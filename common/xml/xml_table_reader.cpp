@@ -276,6 +276,9 @@ private:
                         bool* repeated = nullptr);
     // Whether the name `modelName` stands at `in`, ending there.
     bool NameRepeatsAt(const char* in, std::string_view modelName) const;
+    // Whether one white space character, the name `modelName` and `="` stand at `in` as they
+    // stand around the model's name (false when they do not stand so there either).
+    bool SpacedNameRepeatsAt(const char* in, std::string_view modelName) const;
     // The content of a comment or CDATA section from the reader's place to `terminator`, which
     // follows it; line ends normalised.
     bool ReadDelimited(XmlRowKind kind, std::string_view terminator);
@@ -417,6 +420,30 @@ bool Reader::ReadStartTag() {
     return true;
 }
 
+[[gnu::always_inline]] inline bool Reader::SpacedNameRepeatsAt(const char* in,
+                                                               std::string_view modelName) const {
+#if defined(__SSE2__)
+    const std::size_t length = modelName.size();
+    if (length > 13 || m_end - in < 16) {
+        return false;
+    }
+    // Every attribute name stands after white space, so the model's bytes from the one before
+    // its name are white space, the name and, for nearly every attribute, `="`. Sixteen bytes
+    // from there lie in the text, as the model lies before.
+    const char* const model = modelName.data() - 1;
+    if (model[length + 1] != '=' || model[length + 2] != '"') {
+        return false;
+    }
+    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(model)))));
+    const unsigned wanted = (1u << (length + 3)) - 1;
+    return (equal & wanted) == wanted;
+#else
+    return false;
+#endif
+}
+
 [[gnu::always_inline]] inline bool Reader::NameRepeatsAt(const char* in,
                                                          std::string_view modelName) const {
     const std::size_t length = modelName.size();
@@ -465,19 +492,31 @@ bool Reader::ReadAttributes(const char* limit, std::uint32_t model, bool* repeat
     }
     const char* in = m_in;
     for (;;) {
-        while (Is(*in, kSpace)) {
-            ++in;
-        }
         const char* name = nullptr;
         std::uint32_t nameLength = 0;
+        bool valueOpened = false;
         if (predicted != predictedEnd) {
             // The model's attributes were read before this element's, so the row stays in place
             // while this element's are added.
             const XmlAttributeRow& modelAttribute = m_table.attributes[predicted++];
-            if (NameRepeatsAt(in, modelAttribute.Name())) {
+            if (SpacedNameRepeatsAt(in, modelAttribute.Name())) {
                 name = modelAttribute.name;
                 nameLength = modelAttribute.nameLength;
-                in += nameLength;
+                in += nameLength + 3;
+                valueOpened = true;
+            } else {
+                while (Is(*in, kSpace)) {
+                    ++in;
+                }
+                if (NameRepeatsAt(in, modelAttribute.Name())) {
+                    name = modelAttribute.name;
+                    nameLength = modelAttribute.nameLength;
+                    in += nameLength;
+                }
+            }
+        } else {
+            while (Is(*in, kSpace)) {
+                ++in;
             }
         }
         if (name == nullptr) {
@@ -492,11 +531,11 @@ bool Reader::ReadAttributes(const char* limit, std::uint32_t model, bool* repeat
             in = SkipNameBytes(in);
             nameLength = static_cast<std::uint32_t>(in - name);
         }
-        // Mostly `="` follows the name at once; else white space may stand around the '=', and
-        // either quote may open the value.
+        // Mostly `="` follows the name at once (and was taken with it when it repeats); else
+        // white space may stand around the '=', and either quote may open the value.
         char quote = '"';
-        if (in[0] == '=' && in[1] == '"') {
-            in += 2;
+        if (valueOpened || (in[0] == '=' && in[1] == '"')) {
+            in += valueOpened ? 0 : 2;
         } else {
             while (Is(*in, kSpace)) {
                 ++in;

@@ -237,6 +237,11 @@ TEST(XmlTableReaderTest, SiblingsRepeatingTheirAttributeNamesAreReadAsTheTreePar
         "<a i\xC3\xA9='5' width='6'/>",
         "<a id:x='5' width.y='6' frametime-='7'/>",
         "<a id='5' width='6' frametime='7' videosubtype",
+        "<a  id='5' width='6'\tframetime='7'\nvideosubtype='8'/>",
+        "<a id= '5' width=\"6\" frametime='7' videosubtype= \"8\"/>",
+        "<a id=\"5\" width='6' frametime=\"7\" videosubtype='8'/>",
+        "<a id='5' width='6' frametime='7' videosubtype='8",
+        "<a id='5'/width='6' frametime='7' videosubtype='8'/>",
     };
     std::vector<std::string> texts;
     for (const std::string& second : seconds) {
@@ -256,6 +261,22 @@ TEST(XmlTableReaderTest, SiblingsRepeatingTheirAttributeNamesAreReadAsTheTreePar
         texts.push_back("<r>" + element + element + "<e " + changed + "='1' z='2'/><e " + name +
                         "x='1' z='2'/>" + element + "</r>");
         texts.push_back("<r>" + element + element + "</r>");
+    }
+    // Models written with white space around the '=', or before the name, followed by siblings
+    // written the same way or not.
+    for (const std::string_view first :
+         {"<e id ='1' w='2'/>", "<e id= '1' w='2'/>", "<e id=''/>", "<e\tid='1'\n\nw='2'/>"}) {
+        texts.push_back("<r>" + std::string(first) + std::string(first) +
+                        "<e id='3' w='4'/><e id ='5' w='6'/><e  id='7'  w='8'/></r>");
+    }
+    // All of it again with the quotes swapped: most documents quote with '"'.
+    const std::size_t singleQuoted = texts.size();
+    for (std::size_t i = 0; i < singleQuoted; ++i) {
+        std::string swapped = texts[i];
+        for (char& c : swapped) {
+            c = c == '\'' ? '"' : c == '"' ? '\'' : c;
+        }
+        texts.push_back(swapped);
     }
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);

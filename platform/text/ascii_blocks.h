@@ -265,6 +265,31 @@ inline std::size_t NarrowAsciiStart(const char16_t* in, std::size_t size, char* 
         });
 }
 
+// NarrowAsciiStart for a text larger than the caches, at an `out` aligned to 16 bytes: the long
+// ASCII runs go straight to memory with streaming stores. A cached store first reads the line it
+// writes, a third of such a conversion's memory traffic, and the lines it fills evict the text
+// still to be read. The stores are ordered before any later store.
+inline std::size_t NarrowAsciiStartStreamed(const char16_t* in, std::size_t size, char* out) {
+    std::size_t pos = 0;
+    if ((reinterpret_cast<std::uintptr_t>(out) & 15) == 0) {
+        for (; size - pos > kRunLength; pos += kRunLength) {
+            __m128i units[kRunLength / 8];
+            if (detail::AnyWideNonAscii(detail::LoadRun(in + pos, units))) {
+                break;
+            }
+            auto* to = reinterpret_cast<__m128i*>(out + pos);
+            for (std::size_t k = 0; k < kRunLength / 16; ++k) {
+                _mm_stream_si128(to + k, _mm_packus_epi16(units[2 * k], units[2 * k + 1]));
+            }
+        }
+        _mm_sfence();
+    }
+    // The rest is taken with the last run streamed, so that it fills whole blocks wherever the
+    // text does.
+    const std::size_t from = pos >= kRunLength ? pos - kRunLength : 0;
+    return from + NarrowAsciiStart(in + from, size - from, out + from);
+}
+
 inline std::size_t CountAsciiStart(const char16_t* in, std::size_t size) {
     return detail::AsciiStart(
         size, [in](std::size_t at, auto length) { return IsAsciiRun<length()>(in + at); },

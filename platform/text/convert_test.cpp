@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/hresult.h"
+#include "platform/text/ascii_blocks.h"
 
 namespace {
 
@@ -291,6 +292,37 @@ TEST(ConvertTest, OneCharacterAtEveryOffsetOfEveryShortLength) {
             std::string utf8(length, 'w');
             utf8[at] = at % 2 == 0 ? '\x80' : '\xc3';
             ExpectDecodesAsReference(utf8);
+        }
+    }
+}
+
+// The streamed narrowing of large texts gives the ASCII start the cached one gives, and the same
+// bytes of it, at an aligned place (where it streams) and at every unaligned one (where it
+// cannot): one unit beyond ASCII at every offset around the runs it streams, or none.
+TEST(ConvertTest, StreamedNarrowingFindsAndWritesTheSameAsciiStart) {
+    using namespace haldor::ascii_blocks;
+    for (const std::size_t length :
+         {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{200}, std::size_t{1000}}) {
+        for (std::size_t at = 0; at <= length; at += at < 140 || at + 3 >= length ? 1 : 37) {
+            std::u16string wide(length, u'w');
+            for (std::size_t i = 0; i < length; ++i) {
+                wide[i] = static_cast<char16_t>(u'!' + i % 90);
+            }
+            if (at < length) {
+                wide[at] = at % 2 == 0 ? u'\u00e9' : u'\xd800';
+            }
+            std::string expected(length, '\0');
+            const std::size_t ascii = NarrowAsciiStart(wide.data(), length, expected.data());
+            ASSERT_LE(ascii, at) << length;
+            for (const std::size_t offset : {0, 1, 8, 15}) {
+                // Room aligned to 16 bytes, and the text at `offset` in it.
+                auto room = std::make_unique<std::uint64_t[]>(length / 8 + 4);
+                char* const out = reinterpret_cast<char*>(room.get()) + offset;
+                EXPECT_EQ(NarrowAsciiStartStreamed(wide.data(), length, out), ascii)
+                    << length << ' ' << at << ' ' << offset;
+                EXPECT_EQ(std::string_view(out, ascii), std::string_view(expected).substr(0, ascii))
+                    << length << ' ' << at << ' ' << offset;
+            }
         }
     }
 }
