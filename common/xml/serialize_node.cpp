@@ -330,15 +330,9 @@ bool CXMLSerializeNode::ExchangeString(CString& value) {
     return ExchangeValue(value);
 }
 
-// Every record field is a step like these, so it reads or sets the attribute straight away: the
-// result is what the typed exchange on a child wrapper for the attribute would give. Without a
-// node (or on a node that is no element) both the lookup and the setting fail.
-template <class T>
-bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView& name, T& field) {
-    std::string_view text;
-    return node.FieldValue(name, m_attributeCursor, text) && ReadValue(text, field);
-}
-
+// Every record field is a step like this one (or ReadAttribute), so it sets the attribute straight
+// away: the result is what the typed exchange on a child wrapper for the attribute would give.
+// Without a node (or on a node that is no element) the setting fails.
 template <class T>
 bool CXMLSerializeNode::WriteAttribute(const WCHAR* name, const T& field) {
     if (Streaming()) {
@@ -366,15 +360,6 @@ template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView
 template bool CXMLSerializeNode::ReadTableField(const haldor::xml::FieldNameView&, CString&,
                                                 const CString&);
 
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, BYTE&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, DWORD&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, INT64&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, UINT64&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, float&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, double&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, GUID&);
-template bool CXMLSerializeNode::ReadAttribute(const haldor::xml::FieldNameView&, CString&);
 template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const INT&);
 template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const BYTE&);
 template bool CXMLSerializeNode::WriteAttribute(const WCHAR*, const DWORD&);

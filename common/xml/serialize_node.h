@@ -342,6 +342,17 @@ bool CXMLSerializeNode::ExchangeField(const WCHAR* name, int kind, Record& field
     return exchanged;
 }
 
+// Reading a field straight from its attribute, as the typed exchange on a child wrapper for the
+// attribute would; without a node (or on a node that is no element) the lookup fails. Every field
+// of a load comes here, so the lookup at the cursor and the conversion stand in the record's own
+// exchange code: a call for each field cost more than they do.
+template <class T>
+[[gnu::always_inline]] inline bool CXMLSerializeNode::ReadAttribute(
+    const haldor::xml::FieldNameView& name, T& field) {
+    std::string_view text;
+    return node.FieldValue(name, m_attributeCursor, text) && haldor::xml::ReadValue(text, field);
+}
+
 template <class T>
 bool CXMLSerializeNode::ReadFieldText(const std::string_view* text, T& field,
                                       const std::type_identity_t<T>& defaultValue) {
