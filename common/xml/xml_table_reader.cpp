@@ -423,22 +423,29 @@ bool Reader::ReadStartTag() {
 [[gnu::always_inline]] inline bool Reader::SpacedNameRepeatsAt(const char* in,
                                                                std::string_view modelName) const {
 #if defined(__SSE2__)
-    const std::size_t length = modelName.size();
-    if (length > 13 || m_end - in < 16) {
-        return false;
-    }
     // Every attribute name stands after white space, so the model's bytes from the one before
-    // its name are white space, the name and, for nearly every attribute, `="`. Sixteen bytes
-    // from there lie in the text, as the model lies before.
-    const char* const model = modelName.data() - 1;
-    if (model[length + 1] != '=' || model[length + 2] != '"') {
+    // its name are white space, the name and, for nearly every attribute, `="`: one or two blocks
+    // of sixteen bytes. As many from here lie in the text, and the model's do, as it lies before.
+    const std::size_t span = modelName.size() + 3;
+    const std::ptrdiff_t blocks = span > 16 ? 2 : 1;
+    if (span > 32 || m_end - in < 16 * blocks) {
         return false;
     }
-    const auto equal = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(model)))));
-    const unsigned wanted = (1u << (length + 3)) - 1;
-    return (equal & wanted) == wanted;
+    const char* const model = modelName.data() - 1;
+    if (model[span - 2] != '=' || model[span - 1] != '"') {
+        return false;
+    }
+    const auto equalBytes = [](const char* a, const char* b) {
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)))));
+    };
+    if (blocks == 2 && equalBytes(in, model) != 0xFFFFu) {
+        return false;
+    }
+    const std::size_t last = 16 * (blocks - 1);
+    const unsigned wanted = (1u << (span - last)) - 1;
+    return (equalBytes(in + last, model + last) & wanted) == wanted;
 #else
     return false;
 #endif
