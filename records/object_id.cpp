@@ -1,8 +1,22 @@
 #include "records/object_id.h"
 
+#include <string>
+#include <string_view>
+
+#include "platform/text/wide_chars.h"
+
 namespace {
 
 constexpr const WCHAR* kDeckLinkMonikerStart = u"@device:pnp:\\\\?\\decklink#avstream#";
+constexpr std::u16string_view kExternalSourceExtension = u".zhs";
+
+// Whether `text` ends with the external source extension in any letter case. Every loaded item
+// asks, so the text is not copied.
+bool HasExternalSourceExtension(const std::u16string& text) {
+    return text.size() >= kExternalSourceExtension.size() &&
+           _wcsicmp(text.data() + text.size() - kExternalSourceExtension.size(),
+                    kExternalSourceExtension.data()) == 0;
+}
 
 }  // namespace
 
@@ -10,9 +24,7 @@ CString GetItemSourceKind(SourceKind kind, const CString& text) {
     if (kind == SOURCE_KIND_CAPTURE_DEVICE) {
         return CString(u"moniker");
     }
-    CString upper = text;
-    upper.MakeUpper();
-    if (kind == SOURCE_KIND_MEDIA_FILE && upper.str().ends_with(u".ZHS")) {
+    if (kind == SOURCE_KIND_MEDIA_FILE && HasExternalSourceExtension(text.str())) {
         return CString(u"extsrc");
     }
     return CString();

@@ -9,6 +9,12 @@ TEST(ObjectIdTest, SharingKindByKindAndExtension) {
     EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.ZhS")), CString(u"extsrc"));
     EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_PICTURE, CString(u"a.zhs")).IsEmpty());
     EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.mp4")).IsEmpty());
+    // The extension alone counts; a text shorter than it does not, nor one whose end holds a NUL.
+    EXPECT_EQ(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u".ZHS")), CString(u"extsrc"));
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"zhs")).IsEmpty());
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString()).IsEmpty());
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.zhs\0b", 7)).IsEmpty());
+    EXPECT_TRUE(GetItemSourceKind(SOURCE_KIND_MEDIA_FILE, CString(u"a.zh\0", 5)).IsEmpty());
 }
 
 TEST(ObjectIdTest, ADeviceSourcesClassComesFromItsKindAndText) {

@@ -1,6 +1,8 @@
 #include "records/source_playlist.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,26 +37,35 @@ INT CueKindOf(WCHAR letter) {
 }  // namespace
 
 bool PlaylistEntry::Parse(const WCHAR* text) {
-    std::vector<CString> fields;
-    SplitStringToVector(fields, text != nullptr ? text : u"", u'*');
-    if (fields.size() < kEntryFields) {
+    return Parse(text != nullptr ? std::u16string_view(text) : std::u16string_view());
+}
+
+// Every source with a playlist reads it on each load, so the fields are read where they stand.
+bool PlaylistEntry::Parse(std::u16string_view text) {
+    std::array<std::u16string_view, kEntryFields> fields;
+    std::size_t count = 0;
+    ForEachPiece(text, u'*', [&](std::u16string_view piece) {
+        fields[count++] = piece;
+        return count < fields.size();
+    });
+    if (count < fields.size()) {
         return false;
     }
-    file = fields[0];
-    second = fields[1];
-    flags = ParseLong(fields[2].GetString(), 10);
-    CString numberText;
-    CString repeatText;
-    SplitAtChar(numberText, repeatText, fields[3].GetString(), u',');
-    number = std::max<INT64>(ParseInt64(numberText.GetString(), 10), 0);
+    file = CString(fields[0]);
+    second = CString(fields[1]);
+    flags = ParseLong(fields[2], 10);
+    const std::size_t comma = fields[3].find(u',');
+    number = std::max<INT64>(ParseInt64(fields[3].substr(0, comma), 10), 0);
+    CString repeatText(comma != std::u16string_view::npos ? fields[3].substr(comma + 1)
+                                                          : std::u16string_view());
     repeatText.Trim();
-    repeat = repeatText.IsEmpty() ? 1 : ParseLong(repeatText.GetString(), 10);
-    volume = std::clamp<INT>(ParseLong(fields[4].GetString(), 10), 0, 100);
-    deinterlace = ParseLong(fields[5].GetString(), 10);
-    inPoint = ParseInt64(fields[6].GetString(), 10);
-    outPoint = ParseInt64(fields[7].GetString(), 10);
-    cuePoints = fields[8];
-    tail = fields[9];
+    repeat = repeatText.IsEmpty() ? 1 : ParseLong(repeatText.str(), 10);
+    volume = std::clamp<INT>(ParseLong(fields[4], 10), 0, 100);
+    deinterlace = ParseLong(fields[5], 10);
+    inPoint = ParseInt64(fields[6], 10);
+    outPoint = ParseInt64(fields[7], 10);
+    cuePoints = CString(fields[8]);
+    tail = CString(fields[9]);
     return true;
 }
 
@@ -92,21 +103,20 @@ void CVideoSourcePlace::ParseCuePoints() {
     if (CuePoints.IsEmpty()) {
         return;  // most sources have none
     }
-    std::vector<CString> tokens;
-    SplitStringToVector(tokens, CuePoints.GetString(), u',');
-    for (CString& token : tokens) {
-        if (token.IsEmpty()) {
-            continue;
+    ForEachPiece(std::u16string_view(CuePoints.GetString()), u',', [&](std::u16string_view token) {
+        if (token.empty()) {
+            return true;
         }
         CuePoint cue;
-        const INT kind = CueKindOf(token[token.GetLength() - 1]);
+        const INT kind = CueKindOf(token.back());
         if (kind >= 0) {
             cue.kind = kind;
-            token.Truncate(token.GetLength() - 1);
+            token.remove_suffix(1);
         }
-        cue.time = ParseInt64(token.GetString(), 10);
+        cue.time = ParseInt64(token, 10);
         cuePointList.push_back(cue);
-    }
+        return true;
+    });
     std::stable_sort(cuePointList.begin(), cuePointList.end(),
                      [](const CuePoint& a, const CuePoint& b) { return a.time < b.time; });
 }
@@ -192,14 +202,14 @@ void CVideoSourcePlace::RebuildPlaylist() {
     if (FilePlaylist.IsEmpty()) {
         return;  // most sources have none
     }
-    std::vector<CString> pieces;
-    SplitStringToVector(pieces, FilePlaylist.GetString(), u'|');
-    for (const CString& piece : pieces) {
-        PlaylistEntry entry;
-        if (entry.Parse(piece.GetString())) {
-            playlist.push_back(std::move(entry));
-        }
-    }
+    ForEachPiece(std::u16string_view(FilePlaylist.GetString()), u'|',
+                 [&](std::u16string_view piece) {
+                     PlaylistEntry entry;
+                     if (entry.Parse(piece)) {
+                         playlist.push_back(std::move(entry));
+                     }
+                     return true;
+                 });
 }
 
 bool CVideoSourcePlace::FormatPlaylist() {

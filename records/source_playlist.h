@@ -14,6 +14,8 @@
 // source settings record (records/source_place.h).
 #pragma once
 
+#include <string_view>
+
 #include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
@@ -32,6 +34,7 @@ struct PlaylistEntry {
     // one reads as 0) and the repeat count after it, trimmed (1 when there is no "," or nothing
     // follows it); the volume is clamped to 0..100. A null text is the empty text.
     bool Parse(const WCHAR* text);
+    bool Parse(std::u16string_view text);
     // Whether the entry can be written: none of its texts holds "*" or "|".
     bool IsWritable() const;
     // Appends the entry text to `text`; the repeat suffix is written only when the repeat is not

@@ -2,6 +2,7 @@
 // equal items merged, the capture devices whose settings did not change kept running, and every
 // view shows its scene of the new presentation.
 #include <functional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,9 +38,14 @@ void MergeEqualSources(CVideoPlacementXML& presentation) {
     std::size_t itemCount = 0;
     presentation.ForEachScene(
         [&](const CVideoPlaceConfig* scene) { itemCount += scene->items.size(); });
-    std::unordered_set<GUID, GuidHash> itemIds(2 * itemCount);
-    std::unordered_map<std::u16string, GUID> sharedSourceIds;  // kind, '|', lower-cased text
-    std::unordered_map<GUID, CVideoSource*, GuidHash> sources(2 * itemCount);
+    // The tables live only for this walk: their entries come from one arena, freed at once.
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::unordered_set<GUID, GuidHash> itemIds(2 * itemCount, GuidHash(),
+                                                    std::equal_to<GUID>(), &arena);
+    // Keyed by kind, '|', lower-cased text.
+    std::pmr::unordered_map<std::u16string, GUID> sharedSourceIds(&arena);
+    std::pmr::unordered_map<GUID, CVideoSource*, GuidHash> sources(2 * itemCount, GuidHash(),
+                                                                   std::equal_to<GUID>(), &arena);
     presentation.ForEachScene([&](CVideoPlaceConfig* scene) {
         for (const ComPtr<CVideoItem>& item : scene->items) {
             if (!itemIds.insert(item->id).second) {

@@ -1,5 +1,9 @@
 #include "scenes/presentation_paths.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "items/video_item.h"
 #include "platform/files/path_canonical.h"
 #include "scenes/presentation.h"
@@ -60,18 +64,21 @@ bool RebaseSourceText(CString& text, const CString& baseFolder) {
         return false;
     }
     const std::size_t star = whole.find(u'*');
-    std::u16string file = whole.substr(0, star);
-    if (file.empty() || file.find(u':') != std::u16string::npos ||
+    // Most texts are absolute paths and stay as they are, so nothing is copied before that is
+    // known.
+    std::u16string_view file = std::u16string_view(whole).substr(0, star);
+    if (file.empty() || file.find(u':') != std::u16string_view::npos ||
         !haldor::files::IsRelativePath(file)) {
         return false;
     }
     const std::size_t first = file.find_first_not_of(u"\\/");
-    file.erase(0, first == std::u16string::npos ? file.size() : first);
-    std::u16string rebased = baseFolder.str() + file;
+    file.remove_prefix(first == std::u16string_view::npos ? file.size() : first);
+    std::u16string rebased = baseFolder.str();
+    rebased.append(file);
     if (star != std::u16string::npos) {
-        rebased += whole.substr(star);
+        rebased.append(whole, star);
     }
-    text = CString(rebased);
+    text = CString(std::move(rebased));
     return true;
 }
 

@@ -2,8 +2,13 @@
 // take constant time however many there are, and a walk sees the members in the order they
 // were added. For lists of members that outside input can make long (the items of one source in
 // a presentation), where a scan on each change would make the whole load quadratic.
+//
+// Most such sets stay small (a source shown by one item), so up to kScannedMembers members are
+// found by a scan of the list, and the index of positions is built only when the set grows past
+// that: a small set costs one allocation per member and no hashing.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -25,6 +30,16 @@ public:
 
     // Adds `member` at the end; false, with the order unchanged, when it is a member already.
     bool Insert(const T& member) {
+        if (!Indexed()) {
+            if (Scan(member) != m_order.end()) {
+                return false;
+            }
+            if (m_order.size() < kScannedMembers) {
+                m_order.push_back(member);
+                return true;
+            }
+            IndexMembers();
+        }
         const auto [position, added] = m_positions.try_emplace(member, m_order.end());
         if (!added) {
             return false;
@@ -39,6 +54,14 @@ public:
     }
     // Takes `member` out, the others keeping their order; false when it was no member.
     bool Erase(const T& member) {
+        if (!Indexed()) {
+            const const_iterator found = Scan(member);
+            if (found == m_order.end()) {
+                return false;
+            }
+            m_order.erase(found);
+            return true;
+        }
         const auto position = m_positions.find(member);
         if (position == m_positions.end()) {
             return false;
@@ -51,7 +74,10 @@ public:
         m_positions.clear();
         m_order.clear();
     }
-    bool Contains(const T& member) const { return m_positions.find(member) != m_positions.end(); }
+    bool Contains(const T& member) const {
+        return Indexed() ? m_positions.find(member) != m_positions.end()
+                         : Scan(member) != m_order.end();
+    }
 
     const_iterator begin() const { return m_order.begin(); }
     const_iterator end() const { return m_order.end(); }
@@ -61,7 +87,29 @@ public:
     std::size_t size() const { return m_order.size(); }
     bool empty() const { return m_order.empty(); }
 
+    // The most members a set finds by scanning; a larger one keeps an index of positions.
+    static constexpr std::size_t kScannedMembers = 8;
+
 private:
+    // The index, once built, holds every member until the set empties again.
+    bool Indexed() const { return !m_positions.empty(); }
+    const_iterator Scan(const T& member) const {
+        return std::find_if(m_order.begin(), m_order.end(), [&](const T& present) {
+            return m_positions.key_eq()(present, member);
+        });
+    }
+    // Indexes the members the set has; on failure the set stays as it was, unindexed.
+    void IndexMembers() {
+        try {
+            for (const_iterator position = m_order.begin(); position != m_order.end(); ++position) {
+                m_positions.emplace(*position, position);
+            }
+        } catch (...) {
+            m_positions.clear();
+            throw;
+        }
+    }
+
     std::list<T> m_order;
     std::unordered_map<T, const_iterator, Hash, Equal> m_positions;
 };

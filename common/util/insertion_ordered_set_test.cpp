@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +43,46 @@ TEST(InsertionOrderedSetTest, KeepsTheOrderMembersCameInAndRefusesRepeats) {
     EXPECT_TRUE(set.empty());
     EXPECT_TRUE(set.Insert(3)) << "a member again after clearing";
     EXPECT_EQ(Members(set), (std::vector<int>{3}));
+}
+
+// A small set finds its members by scanning and a larger one by its index; growing past the
+// threshold, shrinking back and growing again must not lose a member or the order. Compared with
+// a plain list through every size from empty to well past the threshold.
+TEST(InsertionOrderedSetTest, GrowingAndShrinkingAcrossTheScannedSizeKeepsEveryMember) {
+    using Set = haldor::InsertionOrderedSet<int>;
+    constexpr int kValues = 3 * static_cast<int>(Set::kScannedMembers);
+    Set set;
+    std::vector<int> model;
+    const auto modelHas = [&](int value) {
+        return std::find(model.begin(), model.end(), value) != model.end();
+    };
+    std::minstd_rand random(7);
+    // Phases of mostly adding until the set holds twice the threshold, then of mostly taking out
+    // until it is empty, so that the size crosses the threshold both ways many times.
+    bool growing = true;
+    for (int step = 0; step < 20000; ++step) {
+        if (model.size() >= 2 * Set::kScannedMembers) {
+            growing = false;
+        } else if (model.empty()) {
+            growing = true;
+        }
+        const int value = static_cast<int>(random() % kValues);
+        const bool add = (random() % 4 != 0) == growing;
+        const bool member = modelHas(value);
+        if (add) {
+            ASSERT_EQ(set.Insert(value), !member) << step;
+            if (!member) {
+                model.push_back(value);
+            }
+        } else {
+            ASSERT_EQ(set.Erase(value), member) << step;
+            std::erase(model, value);
+        }
+        ASSERT_EQ(Members(set), model) << step;
+        ASSERT_EQ(set.size(), model.size());
+        const int probe = static_cast<int>(random() % kValues);
+        ASSERT_EQ(set.Contains(probe), modelHas(probe)) << step;
+    }
 }
 
 // Each comparison of two members counted: what a scan of the members would do on every change.

@@ -183,8 +183,13 @@ bool DecodeReference(const char*& in, char*& out) {
         {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
     if (in[1] != '#') {
         for (const auto& [entity, character] : kEntities) {
-            // The text ends in a NUL, which no entity holds, so the comparison stops in it.
-            if (std::strncmp(in, entity.data(), entity.size()) == 0) {
+            // Compared a byte at a time, in line: the text ends in a NUL, which no entity holds,
+            // so the comparison stops in it.
+            std::size_t same = 1;
+            while (same < entity.size() && in[same] == entity[same]) {
+                ++same;
+            }
+            if (same == entity.size()) {
                 *out++ = character;
                 in += entity.size();
                 return true;
