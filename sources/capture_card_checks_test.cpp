@@ -191,9 +191,11 @@ TEST_F(CaptureCardChecksTest, ADriverThatHangsLeavesTheAnswerOpenAndItsThreadEnd
         return usable;
     });
     EXPECT_EQ(call.ResultSteppingTheClock(500), 5);
-    // What the caller handed over is gone before the driver lets the check go on.
+    // What the caller handed over is gone before the driver lets the check go on. On a busy
+    // machine the check's thread may reach the driver only after the caller gave up waiting.
     text.reset();
-    EXPECT_EQ(haldor::devices::testing::BlockedDeviceCallCount(), 1);
+    EXPECT_TRUE(haldor::testing::WaitUntil(
+        [] { return haldor::devices::testing::BlockedDeviceCallCount() == 1; }));
     haldor::devices::testing::ReleaseBlockedDeviceCalls();
     EXPECT_TRUE(haldor::testing::WaitUntil(
         [] { return haldor::devices::testing::BlockedDeviceCallCount() == 0; }));
@@ -222,7 +224,9 @@ TEST_F(CaptureCardSourceTest, ASourceGoesWhileItsCardCheckHangs) {
         return true;
     });
     EXPECT_TRUE(call.ResultSteppingTheClock(500));
-    EXPECT_EQ(haldor::devices::testing::BlockedDeviceCallCount(), 1);
+    // The check's thread may reach the driver only after the source stopped waiting for it.
+    EXPECT_TRUE(haldor::testing::WaitUntil(
+        [] { return haldor::devices::testing::BlockedDeviceCallCount() == 1; }));
     source->Unload();
     source.Reset();
     haldor::devices::testing::ReleaseBlockedDeviceCalls();
