@@ -4,14 +4,15 @@
 #include "platform/base/digit_value.h"
 
 #include <emmintrin.h>
+#include <openssl/rand.h>
 #include <pthread.h>
-#include <sys/random.h>
 
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace {
@@ -232,12 +233,16 @@ bool TakeScriptedFailure() {
     return left > 0;
 }
 
-// Random bytes drawn from the kernel's generator a batch at a time: every new record takes a
-// GUID, and loading a presentation makes thousands of them, one system call each otherwise. Each
-// thread keeps its own batch; a forked child drops the batch it inherited, so that it never hands
-// out the GUIDs its parent hands out next.
+// Random bytes drawn a batch at a time from OpenSSL's generator, which seeds itself from the
+// kernel's and reseeds after a fork: every new record takes a GUID, and loading a presentation
+// makes thousands of them. On these machines a system call for random bytes costs microseconds
+// before its first byte, and the kernel makes its bytes several times slower than the library.
+// Each thread keeps its own batch, taken from the heap when it first makes a GUID; a forked child
+// drops the batch it inherited, so that it never hands out the GUIDs its parent hands out next.
 class RandomBatch {
 public:
+    static constexpr std::size_t kGuids = 1024;
+
     static RandomBatch& ThisThreadsBatch() {
         thread_local RandomBatch batch;
         return batch;
@@ -247,35 +252,34 @@ public:
         if (m_left < sizeof out && !Refill()) {
             return false;
         }
-        std::memcpy(out, m_bytes + sizeof m_bytes - m_left, sizeof out);
+        std::memcpy(out, m_bytes.get() + kBytes - m_left, sizeof out);
         m_left -= sizeof out;
         return true;
     }
 
 private:
+    static constexpr std::size_t kBytes = kGuids * sizeof(GUID);
+
     bool Refill() {
         static const bool dropsInForkedChildren = [] {
             return pthread_atfork(nullptr, nullptr, [] { ThisThreadsBatch().m_left = 0; }) == 0;
         }();
-        // Without the fork handler a batch could be handed out twice: then one GUID at a time.
-        const std::size_t size = dropsInForkedChildren ? sizeof m_bytes : sizeof(GUID);
-        BYTE* const start = m_bytes + sizeof m_bytes - size;
-        std::size_t filled = 0;
-        while (filled < size) {
-            const ssize_t got = getrandom(start + filled, size - filled, 0);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
+        if (!m_bytes) {
+            m_bytes.reset(new (std::nothrow) BYTE[kBytes]);
+            if (!m_bytes) {
                 return false;
             }
-            filled += static_cast<std::size_t>(got);
+        }
+        // Without the fork handler a batch could be handed out twice: then one GUID at a time.
+        const std::size_t size = dropsInForkedChildren ? kBytes : sizeof(GUID);
+        if (RAND_bytes(m_bytes.get() + kBytes - size, static_cast<int>(size)) != 1) {
+            return false;
         }
         m_left = size;
         return true;
     }
 
-    BYTE m_bytes[256 * sizeof(GUID)] = {};
+    std::unique_ptr<BYTE[]> m_bytes;
     std::size_t m_left = 0;  // unused bytes at the end of m_bytes
 };
 

@@ -223,7 +223,7 @@ TEST(GuidTextTest, NullPointersAreInvalidArguments) {
 
 TEST(GuidTextTest, FreshGuidsAreDistinctVersion4) {
     // Enough GUIDs to take more than two batches of random bytes.
-    constexpr int kMade = 600;
+    constexpr int kMade = 2100;
     std::set<GUID> seen;
     for (int i = 0; i < kMade; ++i) {
         GUID guid;
