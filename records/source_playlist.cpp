@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,6 +35,15 @@ INT CueKindOf(WCHAR letter) {
         default:
             return -1;
     }
+}
+
+// Appends "%d" of the number (or "%I64d": the same digits).
+void AppendDecimal(CString& text, INT64 value) {
+    char digits[20];  // "-9223372036854775808"
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    WCHAR wide[std::size(digits) + 1];
+    *std::copy(static_cast<const char*>(digits), end, wide) = u'\0';
+    text += wide;
 }
 
 }  // namespace
@@ -82,12 +94,28 @@ bool PlaylistEntry::AppendTo(CString& text) const {
     if (!IsWritable()) {
         return false;
     }
-    CString repeatSuffix;
+    // "file*second*flags*number[,repeat]*volume*deinterlace*in*out*cues*tail" as "%s" and "%d"
+    // write it (texts up to a NUL), piece by piece: a loaded presentation writes the playlists
+    // it rebases.
+    text += file.GetString();
+    text += u'*';
+    text += second.GetString();
+    text += u'*';
+    AppendDecimal(text, flags);
+    text += u'*';
+    AppendDecimal(text, number);
     if (repeat != 1) {
-        repeatSuffix.Format(u",%d", repeat);
+        text += u',';
+        AppendDecimal(text, repeat);
     }
-    text.AppendFormat(u"%s*%s*%d*%I64d%s*%d*%d*%I64d*%I64d*%s*%s", file, second, flags, number,
-                      repeatSuffix, volume, deinterlace, inPoint, outPoint, cuePoints, tail);
+    for (const INT64 value : {INT64{volume}, INT64{deinterlace}, inPoint, outPoint}) {
+        text += u'*';
+        AppendDecimal(text, value);
+    }
+    text += u'*';
+    text += cuePoints.GetString();
+    text += u'*';
+    text += tail.GetString();
     return true;
 }
 

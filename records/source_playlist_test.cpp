@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,23 @@ TEST(SourcePlaylistTest, AnEntryIsWrittenWithARepeatSuffixOnlyWhenTheRepeatIsNot
         ASSERT_TRUE(read.Parse(c.text));
         EXPECT_EQ(Fields(read), Fields(entry));
     }
+}
+
+TEST(SourcePlaylistTest, NumbersAtTheirLimitsAreWrittenWholeAndAppendedAfterTheTextBefore) {
+    PlaylistEntry entry;
+    entry.file = u"clip.mp4";
+    entry.flags = std::numeric_limits<INT>::min();
+    entry.number = std::numeric_limits<INT64>::min();
+    entry.repeat = std::numeric_limits<INT>::max();
+    entry.volume = 0;
+    entry.deinterlace = -1;
+    entry.inPoint = std::numeric_limits<INT64>::max();
+    entry.outPoint = -1;
+    CString text(u"before|");
+    ASSERT_TRUE(entry.AppendTo(text));
+    EXPECT_EQ(Narrow(text),
+              "before|clip.mp4**-2147483648*-9223372036854775808,2147483647*0*-1*"
+              "9223372036854775807*-1**");
 }
 
 TEST(SourcePlaylistTest, AFreshEntryPlaysOnceAtFullVolume) {
