@@ -47,10 +47,14 @@ CVideoItem::~CVideoItem() {
 }
 
 ULONG CVideoItem::NonDelegatingRelease() {
-    // The overlay's callback takes a reference to the item under the link lock. Releases count
-    // down under it too, and the last one first cuts the callback off, so that no callback
-    // revives a dying item. The item then goes outside the lock: its overlay's browser thread,
-    // which its destruction waits for, may be waiting for the lock in a callback.
+    // The overlay's callback takes a reference to the item under the link lock. The last release
+    // counts down under it too, and first cuts the callback off, so that no callback revives a
+    // dying item. The item then goes outside the lock: its overlay's browser thread, which its
+    // destruction waits for, may be waiting for the lock in a callback. Any other release leaves
+    // the item alive, so it counts down at once, without the lock.
+    if (ULONG remaining = 0; ReleaseUnlessLast(remaining)) {
+        return remaining;
+    }
     {
         // A copy: the item, and its own copy, may be gone when the lock is let go.
         const std::shared_ptr<CCritSec> link = m_overlayLinkLock;

@@ -43,6 +43,19 @@ ULONG CUnknown::NonDelegatingRelease() {
     return static_cast<ULONG>(remaining);
 }
 
+bool CUnknown::ReleaseUnlessLast(ULONG& remaining) {
+    LONG count = m_refCount.load(std::memory_order_relaxed);
+    while (count > 1) {
+        // A failed exchange reloads `count`: another release or a new reference came first.
+        if (m_refCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
+                                             std::memory_order_relaxed)) {
+            remaining = static_cast<ULONG>(count - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 LONG CUnknown::ObjectsActive() {
     return g_objectsActive.load(std::memory_order_relaxed);
 }

@@ -80,6 +80,12 @@ public:
     // Objects alive in the process, for leak checks.
     static LONG ObjectsActive();
 
+protected:
+    // Counts one reference off unless it is the last, which is left for NonDelegatingRelease:
+    // for a class whose last release must first close something its other releases need not
+    // wait for. Gives whether it counted one off, with the count left in `remaining`.
+    bool ReleaseUnlessLast(ULONG& remaining);
+
 private:
     // The IUnknown that never forwards to an outer object.
     class NonDelegatingUnknown final : public IUnknown {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -172,6 +173,74 @@ TEST(CUnknownTest, AggregatedObjectForwardsToItsOuterObject) {
     EXPECT_EQ(CUnknown::ObjectsActive(), before + 1);
     outer->Release();
     EXPECT_EQ(CUnknown::ObjectsActive(), before);
+}
+
+// An object whose last release goes a way of its own, as the item's does: every other release
+// counts down at once.
+class LastReleaseCounter : public ComObject<IUnknown> {
+public:
+    explicit LastReleaseCounter(std::atomic<int>& lastReleases) : m_lastReleases(lastReleases) {}
+
+    ULONG NonDelegatingRelease() override {
+        if (ULONG remaining = 0; ReleaseUnlessLast(remaining)) {
+            return remaining;
+        }
+        m_lastReleases.fetch_add(1);
+        return ComObject::NonDelegatingRelease();
+    }
+
+private:
+    std::atomic<int>& m_lastReleases;
+};
+
+TEST(CUnknownTest, OnlyTheLastReleaseIsLeftToTheSlowWay) {
+    const LONG before = CUnknown::ObjectsActive();
+    std::atomic<int> lastReleases{0};
+    IUnknown* object = new LastReleaseCounter(lastReleases);
+    EXPECT_EQ(object->AddRef(), 1u);
+    EXPECT_EQ(object->AddRef(), 2u);
+    EXPECT_EQ(object->AddRef(), 3u);
+    EXPECT_EQ(object->Release(), 2u);
+    EXPECT_EQ(object->Release(), 1u);
+    EXPECT_EQ(lastReleases.load(), 0);
+    EXPECT_EQ(CUnknown::ObjectsActive(), before + 1);
+    EXPECT_EQ(object->Release(), 0u);
+    EXPECT_EQ(lastReleases.load(), 1);
+    EXPECT_EQ(CUnknown::ObjectsActive(), before);
+}
+
+// Threads let go of their references while others take and give back more: exactly one release
+// is the last, and it deletes the object.
+TEST(CUnknownTest, ReleasesRacingForTheLastReferenceLeaveItToExactlyOne) {
+    for (int round = 0; round < 20; ++round) {
+        const LONG before = CUnknown::ObjectsActive();
+        std::atomic<int> lastReleases{0};
+        IUnknown* object = new LastReleaseCounter(lastReleases);
+        constexpr int kThreads = 4;
+        constexpr int kHeldEach = 500;
+        for (int i = 0; i < kThreads * kHeldEach; ++i) {
+            object->AddRef();
+        }
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([object, &go] {
+                while (!go.load()) {
+                }
+                for (int i = 0; i < kHeldEach; ++i) {
+                    object->AddRef();
+                    object->Release();
+                    object->Release();  // one of the thread's own
+                }
+            });
+        }
+        go.store(true);
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(lastReleases.load(), 1) << "round " << round;
+        EXPECT_EQ(CUnknown::ObjectsActive(), before) << "round " << round;
+    }
 }
 
 }  // namespace
