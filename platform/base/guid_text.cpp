@@ -241,8 +241,6 @@ bool TakeScriptedFailure() {
 // drops the batch it inherited, so that it never hands out the GUIDs its parent hands out next.
 class RandomBatch {
 public:
-    static constexpr std::size_t kGuids = 1024;
-
     static RandomBatch& ThisThreadsBatch() {
         thread_local RandomBatch batch;
         return batch;
@@ -258,7 +256,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBytes = kGuids * sizeof(GUID);
+    static constexpr std::size_t kBytes = 1024 * sizeof(GUID);
 
     bool Refill() {
         static const bool dropsInForkedChildren = [] {
