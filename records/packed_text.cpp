@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/util/text_helpers.h"
 #include "platform/text/number_parse.h"
 
 INT ReadPackedInt32(std::u16string_view value) {
@@ -64,15 +65,15 @@ float ReadPackedFloat(std::string_view value) {
 }
 
 void AppendPackedValue(CString& text, INT value) {
-    text.AppendFormat(u"%d", value);
+    AppendDecimal(text, value);
 }
 
 void AppendPackedValue(CString& text, INT64 value) {
-    text.AppendFormat(u"%I64d", value);
+    AppendDecimal(text, value);
 }
 
 void AppendPackedValue(CString& text, DWORD value) {
-    text.AppendFormat(u"%u", value);
+    AppendDecimal(text, value);
 }
 
 void AppendPackedValue(CString& text, float value) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <initializer_list>
-#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/util/text_helpers.h"
 #include "common/util/text_split.h"
 #include "platform/text/number_parse.h"
 #include "records/source_place.h"
@@ -35,15 +34,6 @@ INT CueKindOf(WCHAR letter) {
         default:
             return -1;
     }
-}
-
-// Appends "%d" of the number (or "%I64d": the same digits).
-void AppendDecimal(CString& text, INT64 value) {
-    char digits[20];  // "-9223372036854775808"
-    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    WCHAR wide[std::size(digits) + 1];
-    *std::copy(static_cast<const char*>(digits), end, wide) = u'\0';
-    text += wide;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "common/util/text_helpers.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -89,4 +92,12 @@ bool DevicePathToDosPath(CString& path) {
 ULONGLONG NextUniqueCounter() {
     static std::atomic<ULONGLONG> counter{0};
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void AppendDecimal(CString& text, LONGLONG value) {
+    char digits[20];  // "-9223372036854775808"
+    const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    WCHAR wide[std::size(digits) + 1];
+    *std::copy(static_cast<const char*>(digits), end, wide) = u'\0';
+    text += wide;
 }

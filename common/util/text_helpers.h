@@ -61,6 +61,10 @@ auto FindByKeyOrPrefix(Map& map, const WCHAR* text) -> decltype(map.begin()) {
 // drive matches.
 bool DevicePathToDosPath(CString& path);
 
+// Appends the decimal digits of `value`, a minus first when negative: what "%d" and "%I64d"
+// write, without the formatter.
+void AppendDecimal(CString& text, LONGLONG value);
+
 // The next value of a process-wide counter: 1 first, never repeated while the process runs,
 // unique across threads.
 ULONGLONG NextUniqueCounter();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -46,6 +47,23 @@ TEST(StartsWithNoCaseTest, Table) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StartsWithNoCase(c.text, c.prefix), c.result);
+    }
+}
+
+// The digits are those the formatter writes, the extremes included, after the text before.
+TEST(AppendDecimalTest, WritesWhatTheFormatterWrites) {
+    const LONGLONG values[] = {0,
+                               7,
+                               -1,
+                               4294967295,
+                               std::numeric_limits<LONGLONG>::max(),
+                               std::numeric_limits<LONGLONG>::min()};
+    for (const LONGLONG value : values) {
+        CString appended(u"x=");
+        AppendDecimal(appended, value);
+        CString formatted;
+        formatted.Format(u"x=%I64d", value);
+        EXPECT_EQ(appended, formatted) << value;
     }
 }
 
