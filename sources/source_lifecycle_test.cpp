@@ -339,6 +339,44 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
     }
 }
 
+// A group's size follows the rectangle its item shows under the scene's current preset.
+TEST(SourceGeometry, GroupSizeFollowsTheRectangleOfTheScenesPreset) {
+    CHaldorDlg owner;
+    owner.m_settings.m_outputWidth = 1920;
+    owner.m_settings.m_outputHeight = 1080;
+    ComPtr<CVideoSource> group = NewSource();
+    group->type = SOURCE_KIND_GROUP;
+    ComPtr<CVideoItem> inner = NewItem(&owner);
+    inner->pos_right = 0.5f;
+    inner->pos_bottom = 0.5f;
+    group->nestedScene->items.push_back(inner);
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    ComPtr<CVideoItem> shown = NewItem(&owner);
+    scene->items.push_back(shown);
+    shown->SetSceneConfig(scene.Get());
+    shown->pos_right = 0.5f;
+    shown->keep_ar = 1;
+    GUID preset = GUID_NULL;
+    ASSERT_EQ(scene->AddPreset(&preset), S_OK);
+    shown->PrepareForPreset(preset);
+    group->AttachItem(shown.Get());
+
+    SIZE size{0, 0};
+    EXPECT_TRUE(group->GetSceneSourceSize(size));
+    EXPECT_EQ(size.cx, 480) << "the item's own half-width rectangle";
+    // Under the preset the item covers the whole canvas.
+    scene->preset_id = preset;
+    shown->pos_an = 1;
+    shown->GetPosRect() = RectF{0, 0, 1, 1};
+    EXPECT_TRUE(group->GetSceneSourceSize(size));
+    EXPECT_EQ(size.cx, 960);
+    EXPECT_EQ(size.cy, 540);
+    EXPECT_FLOAT_EQ(shown->pos_right, 0.5f) << "the item's own rectangle is left as it was";
+    group->items.Clear();
+    scene->items.clear();
+}
+
 class CompanionTest : public ::testing::Test {
 protected:
     CString Path(const std::string& name) const {
