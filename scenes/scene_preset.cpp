@@ -4,10 +4,6 @@
 
 #include "platform/base/guid_text.h"
 
-CScenePreset::CScenePreset() {
-    CoCreateGuid(&id);
-}
-
 bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
     node.ExchangeField(u"name", NODE_ATTRIBUTE, name, CString());
     node.ExchangeField(u"id", NODE_ATTRIBUTE, id, GUID_NULL);
@@ -16,6 +12,16 @@ bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
 }
 
 HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
+    preset.Reset();
+    CScenePreset* created = new (std::nothrow) CScenePreset();
+    if (created == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    preset = created;
+    return CoCreateGuid(&created->id);
+}
+
+HRESULT ReadScenePreset(ComPtr<CScenePreset>& preset) {
     preset.Reset();
     CScenePreset* created = new (std::nothrow) CScenePreset();
     if (created == nullptr) {
