@@ -11,16 +11,6 @@ bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
     return true;
 }
 
-HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
-    preset.Reset();
-    CScenePreset* created = new (std::nothrow) CScenePreset();
-    if (created == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    preset = created;
-    return CoCreateGuid(&created->id);
-}
-
 HRESULT ReadScenePreset(ComPtr<CScenePreset>& preset) {
     preset.Reset();
     CScenePreset* created = new (std::nothrow) CScenePreset();
@@ -29,4 +19,9 @@ HRESULT ReadScenePreset(ComPtr<CScenePreset>& preset) {
     }
     preset = created;
     return S_OK;
+}
+
+HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
+    const HRESULT hr = ReadScenePreset(preset);
+    return FAILED(hr) ? hr : CoCreateGuid(&preset->id);
 }
