@@ -202,6 +202,27 @@ protected:
         });
     }
 
+    // Whether the demonstration camera shows at the fractions (x, 0.3) of `decoded`.
+    static bool ShowsDemoCameraAt(const haldor::picture::DecodedPicture& decoded, double x) {
+        const std::vector<int> rgb = ColourAt(decoded, x, 0.3);
+        return IsDemoCameraColour(rgb[0], rgb[1], rgb[2]);
+    }
+
+    // The studio started on a cached scene of the demonstration camera over `position` (a
+    // packed rectangle), once the camera shows at the fraction `x` of the program's width.
+    std::unique_ptr<ChildProcess> StartWithDemoCamera(const char* position, double x,
+                                                      const std::string& png, std::string& log) {
+        CachePresentation(Utf8ToUtf16(std::string("<configuration cur=\"0\"><placement "
+                                                  "name=\"Cam\"><item type=\"2\" item=\"") +
+                                      kDemoCameraXml + "\" pos=\"" + position +
+                                      "\"/></placement></configuration>"));
+        std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+        EXPECT_TRUE(GrabUntil(png, log, [x](const haldor::picture::DecodedPicture& decoded) {
+            return ShowsDemoCameraAt(decoded, x);
+        })) << log;
+        return studio;
+    }
+
     // Each test starts the program and a dozen or more client processes: on a busy machine that
     // alone takes most of a minute.
     haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
@@ -1036,18 +1057,11 @@ TEST_F(AutomationProgramTest, TheCachedScenesWebPageShowsAtItsItemsPlace) {
 // Camera sharing switched on through the client: a program of this machine lists the studio's
 // camera, subscribes to it and receives its pictures, until sharing is switched off.
 TEST_F(AutomationProgramTest, ASharedCameraReachesAClientOfTheSharingService) {
-    CachePresentation(Utf8ToUtf16(std::string("<configuration cur=\"0\"><placement name=\"Cam\">"
-                                              "<item type=\"2\" item=\"") +
-                                  kDemoCameraXml +
-                                  "\" pos=\"l:0|t:0|r:1|b:1\"/></placement></configuration>"));
-    std::string log;
-    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
     const std::string png = (folder_.path() / "program.png").string();
-    ASSERT_TRUE(WaitForColourAt(
-        png, 0.5, 0.3,
-        [](const std::vector<int>& rgb) { return IsDemoCameraColour(rgb[0], rgb[1], rgb[2]); },
-        log))
-        << log;
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio =
+        StartWithDemoCamera("l:0|t:0|r:1|b:1", 0.5, png, log);
+    ASSERT_FALSE(HasFatalFailure());
 
     const ProgramResult on = Ctl({"set", "camshare", "1"});
     ASSERT_EQ(on.exitCode, 0) << on.output;
@@ -1092,20 +1106,11 @@ TEST_F(AutomationProgramTest, ASharedCameraReachesAClientOfTheSharingService) {
 // A client replaces the scene the program shows while its camera runs: the camera keeps running
 // and shows in its new place.
 TEST_F(AutomationProgramTest, ASceneReplacedWhileItsCameraRunsKeepsTheCameraRunning) {
-    CachePresentation(Utf8ToUtf16(std::string("<configuration cur=\"0\"><placement name=\"Cam\">"
-                                              "<item type=\"2\" item=\"") +
-                                  kDemoCameraXml +
-                                  "\" pos=\"l:0|t:0|r:0.5|b:1\"/></placement></configuration>"));
-    std::string log;
-    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
     const std::string png = (folder_.path() / "program.png").string();
-    const auto cameraAt = [](double x) {
-        return [x](const haldor::picture::DecodedPicture& decoded) {
-            const std::vector<int> rgb = ColourAt(decoded, x, 0.3);
-            return IsDemoCameraColour(rgb[0], rgb[1], rgb[2]);
-        };
-    };
-    ASSERT_TRUE(GrabUntil(png, log, cameraAt(0.25))) << log;
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio =
+        StartWithDemoCamera("l:0|t:0|r:0.5|b:1", 0.25, png, log);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(CameraMovesBetween(png, 0, 0.5, log)) << "the camera runs before";
 
     const ProgramResult scene = Ctl({"get", "sceneconfig:0"});
@@ -1122,10 +1127,9 @@ TEST_F(AutomationProgramTest, ASceneReplacedWhileItsCameraRunsKeepsTheCameraRunn
     const ProgramResult replaced = Ctl({"set", "sceneconfig:0", placement});
     ASSERT_EQ(replaced.exitCode, 0) << replaced.output;
 
-    EXPECT_TRUE(GrabUntil(png, log, cameraAt(0.75))) << "the camera shows in its new place";
-    EXPECT_TRUE(GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
-        return !cameraAt(0.25)(decoded);
-    })) << "and no longer in its old one";
+    EXPECT_TRUE(GrabUntil(png, log, [](const haldor::picture::DecodedPicture& decoded) {
+        return ShowsDemoCameraAt(decoded, 0.75) && !ShowsDemoCameraAt(decoded, 0.25);
+    })) << "the camera shows in its new place, and no longer in its old one";
     EXPECT_TRUE(CameraMovesBetween(png, 0.5, 1, log)) << "the camera runs after";
     studio->Terminate();
     EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
