@@ -12,6 +12,7 @@
 #include "platform/ui/cursors.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_surface.h"
 
@@ -53,6 +54,12 @@ TEST_F(CursorWindowsTest, TheFakeCursorPlacesItsHotSpotAndKeepsItThroughADpiChan
     DWORD flags = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(cursor.m_hWnd, nullptr, &alpha, &flags));
     EXPECT_EQ(alpha, 255);
+    // The hand shows, half as large again: its tip on the hot spot, the corner clear.
+    haldor::ui::testing::WindowSurfaceSnapshot shown;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(cursor.m_hWnd, shown));
+    ASSERT_EQ(shown.width, GetSystemMetrics(SM_CXCURSOR) * 3 / 2);
+    EXPECT_EQ(shown.pixels[static_cast<std::size_t>(2 * shown.width + hotSpot.x)] >> 24, 0xFFu);
+    EXPECT_EQ(shown.pixels.back() >> 24, 0u);
 }
 
 TEST_F(CursorWindowsTest, ACursorThatDoesNotLoadLeavesNoneAndAModulePathNeedsAFile) {

@@ -12,13 +12,16 @@ TEST(VersionInfoTest, TheFileVersionIsTheProjectVersionInResourceForm) {
          dot = expected.find('.', dot)) {
         expected.replace(dot, 1, ", ");
     }
-    EXPECT_EQ(std::string(CStringA(GetVersionInfoString(u"FileVersion")).GetString()), expected);
+    EXPECT_EQ(std::string(CStringA(GetVersionInfoString(nullptr, u"FileVersion")).GetString()),
+              expected);
+    EXPECT_EQ(GetVersionInfoString(nullptr, u"fileversion"),
+              GetVersionInfoString(nullptr, u"FileVersion"));
+    EXPECT_EQ(GetVersionInfoString(nullptr, u"ProductName"), CString(u"Haldor"));
 }
 
-TEST(VersionInfoTest, OtherNamesHaveNoText) {
-    EXPECT_TRUE(GetVersionInfoString(u"fileversion").IsEmpty());
-    EXPECT_TRUE(GetVersionInfoString(u"ProductName").IsEmpty());
-    EXPECT_TRUE(GetVersionInfoString(nullptr).IsEmpty());
+TEST(VersionInfoTest, NamesTheResourceLacksHaveNoText) {
+    EXPECT_TRUE(GetVersionInfoString(nullptr, u"CompanyName").IsEmpty());
+    EXPECT_TRUE(GetVersionInfoString(nullptr, nullptr).IsEmpty());
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/base/hresult.h"
 #include "platform/files/native_path.h"
+#include "platform/module/library_file_open.h"
 
 namespace haldor::module {
 namespace {
@@ -24,13 +26,18 @@ DataFileModules& Modules() {
     return *modules;
 }
 
-bool IsRegularFile(const WCHAR* path) {
+// ERROR_SUCCESS for a regular file of a library's size at most; nothing of it is read.
+DWORD CheckDataFile(const WCHAR* path) {
     std::string native;
-    if (FAILED(haldor::files::FileSystemPath(path, &native))) {
-        return false;
-    }
     struct stat status {};
-    return stat(native.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (FAILED(haldor::files::FileSystemPath(path, &native)) ||
+        stat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return ERROR_MOD_NOT_FOUND;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > kMaxLibraryFileBytes) {
+        return ERROR_FILE_TOO_LARGE;
+    }
+    return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -40,8 +47,8 @@ HMODULE LoadDataFileModule(const WCHAR* path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (!IsRegularFile(path)) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+    if (const DWORD error = CheckDataFile(path); error != ERROR_SUCCESS) {
+        SetLastError(error);
         return nullptr;
     }
     DataFileModules& modules = Modules();

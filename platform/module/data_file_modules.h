@@ -9,8 +9,9 @@
 
 namespace haldor::module {
 
-// A new handle for the regular file at `path`; null with ERROR_MOD_NOT_FOUND when the path
-// names no regular file, ERROR_INVALID_PARAMETER for null.
+// A new handle for the regular file at `path`, no larger than a library may be
+// (kMaxLibraryFileBytes); null with ERROR_MOD_NOT_FOUND when the path names no regular file,
+// ERROR_FILE_TOO_LARGE for a larger one, ERROR_INVALID_PARAMETER for null.
 HMODULE LoadDataFileModule(const WCHAR* path);
 // Releases a handle LoadDataFileModule gave; false for any other handle.
 bool FreeDataFileModule(HMODULE module);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/environment/temporary_folder_test_support.h"
+#include "platform/module/library_file_open.h"
 #include "platform/module/modules.h"
 #include "platform/text/convert.h"
 
@@ -37,6 +38,10 @@ TEST_F(DataFileModulesTest, ARegularFileLoadsAsItsOwnHandleUntilFreed) {
 TEST_F(DataFileModulesTest, WhatIsNoRegularFileOrNoDataLoadIsRefused) {
     std::filesystem::create_directory(folder.path() / "folder");
     std::ofstream(folder.path() / "file") << "x";
+    std::ofstream(folder.path() / "huge.dll") << "x";
+    std::filesystem::resize_file(folder.path() / "huge.dll",
+                                 haldor::module::kMaxLibraryFileBytes + 1);  // sparse
+    const std::u16string huge = PathOf("huge.dll");
     const std::u16string missing = PathOf("missing");
     const std::u16string folderPath = PathOf("folder");
     const std::u16string file = PathOf("file");
@@ -48,6 +53,7 @@ TEST_F(DataFileModulesTest, WhatIsNoRegularFileOrNoDataLoadIsRefused) {
     } cases[] = {
         {missing.c_str(), nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
         {folderPath.c_str(), nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
+        {huge.c_str(), nullptr, kDataFile, ERROR_FILE_TOO_LARGE},
         {u"C:\\cursors.dll", nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
         {nullptr, nullptr, kDataFile, ERROR_INVALID_PARAMETER},
         {file.c_str(), nullptr, 0x8, ERROR_INVALID_PARAMETER},

@@ -100,3 +100,17 @@ DWORD SizeofResource(HMODULE module, HRSRC resource) {
 BOOL FreeResource(HGLOBAL data) {
     return FALSE;
 }
+
+namespace haldor::picture {
+
+std::span<const BYTE> ResourceDataAt(const void* data) {
+    const EmbeddedResourceTable table = ProgramResources();
+    for (std::size_t i = 0; i < table.count; ++i) {
+        if (data != nullptr && table.entries[i].data == data) {
+            return {table.entries[i].data, table.entries[i].size};
+        }
+    }
+    return {};
+}
+
+}  // namespace haldor::picture

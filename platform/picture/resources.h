@@ -6,6 +6,8 @@
 // other modules have no resources here. Failures set the last error.
 #pragma once
 
+#include <span>
+
 #include "platform/base/hresult.h"
 
 struct HRSRC__;
@@ -27,8 +29,8 @@ inline bool IS_INTRESOURCE(LPCWSTR value) {
 // The resource of that name and type, or null: ERROR_RESOURCE_DATA_NOT_FOUND for another module,
 // ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND.
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
-// The resource's data, which stays in place for the life of the program; null for a handle that
-// FindResourceW did not give (ERROR_INVALID_HANDLE).
+// The resource's data, which stays in place for the life of the program, aligned to eight bytes;
+// null for a handle that FindResourceW did not give (ERROR_INVALID_HANDLE).
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // The address of loaded resource data.
 LPVOID LockResource(HGLOBAL data);
@@ -36,3 +38,10 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 // Compiled-in data is never freed: always FALSE, as on the platform.
 BOOL FreeResource(HGLOBAL data);
+
+namespace haldor::picture {
+
+// The whole of the resource data that LoadResource gave as `data`; empty for any other address.
+std::span<const BYTE> ResourceDataAt(const void* data);
+
+}  // namespace haldor::picture

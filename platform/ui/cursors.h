@@ -1,8 +1,11 @@
-// The cursor shape and pointer tracking. Nothing is drawn: the current cursor is state that
-// tests and the program read back, and the system cursors are fixed handles.
+// The cursor shape and pointer tracking. Nothing draws the current cursor: it is state that tests
+// and the program read back. The system cursors are fixed handles with pictures of their own,
+// which windows that draw a cursor themselves use.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/picture/resources.h"
@@ -56,6 +59,9 @@ namespace haldor::ui {
 
 // The hot spot of a system cursor's 32 x 32 picture; nothing for any other handle.
 std::optional<POINT> SystemCursorHotSpot(HCURSOR cursor);
+// A system cursor's picture: 32 x 32 premultiplied BGRA pixels, top row first, transparent
+// around the shape. False for any other handle.
+bool SystemCursorPicture(HCURSOR cursor, std::vector<std::uint32_t>* pixels);
 
 // Called by pointer injection after the cursor moved: ends the leave tracking of a window the
 // cursor is no longer over.
