@@ -4,7 +4,6 @@
 
 #include "app/process_queries.h"
 #include "dialogs/window_process_helpers.h"
-#include "platform/kernel/threads.h"
 #include "platform/ui/foreign_windows.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"

@@ -63,7 +63,10 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
         return FALSE;
     }
     std::optional<ImagePixels> image = haldor::controls::IconPixels(icon);
-    const std::optional<POINT> hotSpot = haldor::ui::SystemCursorHotSpot(icon);
+    std::optional<POINT> hotSpot = haldor::ui::SystemCursorHotSpot(icon);
+    if (!hotSpot) {
+        hotSpot = haldor::ui::ModuleCursorHotSpot(icon);
+    }
     if (!image && hotSpot) {
         image = haldor::controls::CursorPixels(icon);
     }

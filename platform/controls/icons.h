@@ -26,8 +26,9 @@ constexpr DWORD ERROR_INVALID_CURSOR_HANDLE = 1402;
 
 // New bitmaps the caller deletes, a 32-bit colour bitmap of the picture with its alpha (not
 // premultiplied) and a 1-bit mask, white where it is transparent, with the hot spot: an icon's
-// centre (fIcon TRUE) or a system cursor's own (fIcon FALSE). FALSE with ERROR_INVALID_PARAMETER
-// for a null structure and ERROR_INVALID_CURSOR_HANDLE for any other handle.
+// centre (fIcon TRUE) or a cursor's own (fIcon FALSE), a system cursor's or a module's. FALSE with
+// ERROR_INVALID_PARAMETER for a null structure and ERROR_INVALID_CURSOR_HANDLE for any other
+// handle.
 BOOL GetIconInfo(HICON icon, ICONINFO* info);
 
 // DrawIconEx flags.

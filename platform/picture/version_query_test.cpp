@@ -10,63 +10,21 @@
 #include <vector>
 
 #include "platform/picture/resources.h"
+#include "platform/picture/version_block_test_support.h"
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Bytes = haldor::picture::testing::VersionBytes;
+using haldor::picture::testing::VersionBlock;
+using haldor::picture::testing::VersionText;
 
 void PutWord(Bytes& bytes, std::size_t at, WORD value) {
     std::memcpy(bytes.data() + at, &value, sizeof(value));
 }
 
-void PadToDword(Bytes& bytes) {
-    while (bytes.size() % 4 != 0) {
-        bytes.push_back(0);
-    }
-}
-
-// One block: key, kind (1 text, 0 binary), value bytes, the value length as the header states
-// it, and the children.
-Bytes Block(const std::u16string& key, WORD kind, const Bytes& value, WORD valueLength,
-            const std::vector<Bytes>& children = {}) {
-    Bytes bytes(6, 0);
-    for (char16_t c : key) {
-        bytes.push_back(static_cast<BYTE>(c));
-        bytes.push_back(static_cast<BYTE>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    PadToDword(bytes);
-    bytes.insert(bytes.end(), value.begin(), value.end());
-    PadToDword(bytes);
-    for (const Bytes& child : children) {
-        bytes.insert(bytes.end(), child.begin(), child.end());
-    }
-    PutWord(bytes, 0, static_cast<WORD>(bytes.size()));
-    PutWord(bytes, 2, valueLength);
-    PutWord(bytes, 4, kind);
-    return bytes;
-}
-
-Bytes Text(const std::u16string& key, const std::u16string& text) {
-    Bytes value;
-    for (char16_t c : text + u'\0') {
-        value.push_back(static_cast<BYTE>(c));
-        value.push_back(static_cast<BYTE>(c >> 8));
-    }
-    return Block(key, 1, value, static_cast<WORD>(text.size() + 1));
-}
-
 Bytes Resource(bool withTranslation) {
-    std::vector<Bytes> children{
-        Block(u"StringFileInfo", 1, {}, 0,
-              {Block(u"040904B0", 1, {}, 0, {Text(u"FileVersion", u"2, 5, 1, 7")}),
-               Block(u"040704B0", 1, {}, 0, {Text(u"FileVersion", u"German")})})};
-    if (withTranslation) {
-        children.push_back(Block(u"VarFileInfo", 1, {}, 0,
-                                 {Block(u"Translation", 0, {0x09, 0x04, 0xB0, 0x04}, 4)}));
-    }
-    return Block(u"VS_VERSION_INFO", 0, Bytes(52, 0xAB), 52, children);
+    return haldor::picture::testing::VersionResource(
+        {{u"040904B0", u"2, 5, 1, 7"}, {u"040704B0", u"German"}}, withTranslation);
 }
 
 std::u16string TextAt(const haldor::picture::VersionValue& value) {
@@ -116,9 +74,9 @@ TEST(VersionQueryTest, LengthsThatDoNotFitLeadNowhere) {
     PutWord(noKeyEnd, 0, 16);
     EXPECT_FALSE(haldor::picture::FindVersionValue(noKeyEnd, u"\\", &value));
     // A text whose stated length runs past its block offers only what lies inside.
-    Bytes text = Text(u"FileVersion", u"1, 2");
+    Bytes text = VersionText(u"FileVersion", u"1, 2");
     PutWord(text, 2, 400);
-    const Bytes wrapped = Block(u"VS_VERSION_INFO", 0, {}, 0, {text});
+    const Bytes wrapped = VersionBlock(u"VS_VERSION_INFO", 0, {}, 0, {text});
     ASSERT_TRUE(haldor::picture::FindVersionValue(wrapped, u"\\FileVersion", &value));
     EXPECT_LT(value.length, 400u);
     EXPECT_EQ(TextAt(value), u"1, 2");
@@ -128,16 +86,16 @@ TEST(VersionQueryTest, LengthsThatDoNotFitLeadNowhere) {
 TEST(VersionQueryTest, AResourceOfManyBlocksIsWalkedOnce) {
     std::vector<Bytes> children;
     for (int i = 0; i < 6000; ++i) {
-        children.push_back(Block(u"x", 1, {}, 0));
+        children.push_back(VersionBlock(u"x", 1, {}, 0));
     }
-    children.push_back(Text(u"Last", u"found"));
-    Bytes root = Block(u"Root", 0, {}, 0, children);
+    children.push_back(VersionText(u"Last", u"found"));
+    Bytes root = VersionBlock(u"Root", 0, {}, 0, children);
     ASSERT_GT(root.size(), 0xFFFFu);  // a block's length has 16 bits: this one is cut short
     haldor::picture::VersionValue value;
     EXPECT_FALSE(haldor::picture::FindVersionValue(root, u"\\Last", &value));
     children.resize(2000);
-    children.push_back(Text(u"Last", u"found"));
-    root = Block(u"Root", 0, {}, 0, children);
+    children.push_back(VersionText(u"Last", u"found"));
+    root = VersionBlock(u"Root", 0, {}, 0, children);
     ASSERT_TRUE(haldor::picture::FindVersionValue(root, u"\\Last", &value));
     EXPECT_EQ(TextAt(value), u"found");
 }
