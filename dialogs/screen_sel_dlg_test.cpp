@@ -86,13 +86,16 @@ TEST(ScreenSelLumaTest, GreyIsStudioRangeLuma) {
     EXPECT_EQ(CScreenSelDlg::Luma(0, 0, 255), 16 + 24);
 }
 
-// One 1920 x 1080 monitor showing the plain desktop, and an editor window at (20, 10)-(300, 300)
+// One 800 x 600 monitor showing the plain desktop, and an editor window at (20, 10)-(300, 300)
 // whose client area is (24, 34)-(296, 296): the picker covers the screen, so its positions are
 // screen positions.
 class ScreenSelTest : public NativeDialogTest {
 protected:
     void SetUp() override {
         NativeDialogTest::SetUp();
+        haldor::ui::testing::SetMonitors({Monitor({0, 0, 800, 600}, u"\\\\.\\DISPLAY1", true)});
+        // The fixture's picker was made before the monitors changed.
+        picker.m_desktopLayout.Refresh();
         process_testing::SetFakeProcesses(
             {{.id = kEditorProcess, .imagePath = u"\\Device\\HarddiskVolume1\\editor.exe"}});
         ForeignWindow editor;
@@ -106,6 +109,7 @@ protected:
     void TearDown() override {
         haldor::ui::testing::DestroyForeignWindow(editor_);
         process_testing::ResetProcesses();
+        haldor::ui::testing::SetMonitors({});
         NativeDialogTest::TearDown();
     }
 
@@ -191,9 +195,9 @@ TEST_F(ScreenSelTest, AClickPicksTheWindowOrItsClientAreaOrTheMonitor) {
         int clientArea;
     };
     const Case cases[] = {
-        {{100, 20}, true, 0},     // the title bar
-        {{100, 100}, true, 1},    // the client area
-        {{1000, 500}, false, 0},  // the bare desktop
+        {{100, 20}, true, 0},    // the title bar
+        {{100, 100}, true, 1},   // the client area
+        {{600, 450}, false, 0},  // the bare desktop
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
@@ -225,9 +229,9 @@ TEST_F(ScreenSelTest, ThePickShowsInColourAndTheRestInGrey) {
     const BYTE grey = CScreenSelDlg::Luma(0x3A, 0x6E, 0xA5);
     const COLORREF red = RGB(0xFF, 0, 0);
     Pick({Do({{PointerAction::kMove, {100, 100}}}), Look([&](const Shown& shown) {
-              EXPECT_EQ(shown.Width(), 1920);
-              EXPECT_EQ(shown.At(150, 200), desktop);                 // inside the client area
-              EXPECT_EQ(shown.At(1000, 900), RGB(grey, grey, grey));  // outside it
+              EXPECT_EQ(shown.Width(), 800);
+              EXPECT_EQ(shown.At(150, 200), desktop);                // inside the client area
+              EXPECT_EQ(shown.At(700, 500), RGB(grey, grey, grey));  // outside it
               for (const int by : {1, 2, 3}) {
                   EXPECT_EQ(shown.At(24 - by, 200), red) << by;
               }
@@ -240,7 +244,7 @@ TEST_F(ScreenSelTest, ThePickShowsInColourAndTheRestInGrey) {
 
 // Near the right and bottom edges the label goes left of and above the pointer.
 TEST_F(ScreenSelTest, TheLabelFlipsAtTheMonitorsEdges) {
-    const POINT corner{1915, 1075};
+    const POINT corner{795, 595};
     Pick({Do({{PointerAction::kMove, corner}}), Look([&](const Shown& shown) {
               EXPECT_NE(shown.At(corner.x + 2, corner.y + 2), RGB(0, 0, 0));
               EXPECT_EQ(shown.At(corner.x - 11, corner.y - 11), RGB(0, 0, 0));  // its corner
