@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/preloaded_sources.h"
+#include "common/xml/xml_parser2.h"
 #include "control/automation/duplication_context.h"
+#include "dialogs/native_dialog_templates.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_dialog_test_support.h"
@@ -117,8 +119,6 @@ TEST_F(RequestExecutorTest, AnswersAndResultsOfTheWindowAndDialogCodes) {
         {kSourcesListSubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kSourcesListUnsubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kFileDialogRequest, nullptr, 1, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},
-        // No region picker is built: the empty text.
-        {kScreenAreaRequest, nullptr, 0, S_OK, {u"OnAsyncCallback(" + id + u", \"\");"}},
         {kVideoDurationRequest,
          u"/no such/\"clip\".mp4",
          0,
@@ -301,6 +301,77 @@ TEST_F(RequestExecutorTest, TheFilePickerAnswersThePathsChosen) {
     }
     EXPECT_TRUE(dialog->m_pickerChoices.ContainsFile(CString(paths[0])));
     ExpectValidScripts(seen);
+}
+
+// The text of the one literal in a page answer, its escapes undone: a document a page reads.
+std::u16string LiteralOf(const std::u16string& answer) {
+    const std::size_t open = answer.find(u'"');
+    const std::size_t close = answer.rfind(u'"');
+    std::u16string text;
+    for (std::size_t i = open + 1; open != std::u16string::npos && i < close; ++i) {
+        if (answer[i] != u'\\') {
+            text.push_back(answer[i]);
+        } else if (answer[++i] == u'u') {
+            text.push_back(static_cast<char16_t>(
+                std::stoi(Utf16ToUtf8(answer.substr(i + 1, 4)), nullptr, 16)));
+            i += 4;
+        } else {
+            const std::u16string_view controls = u"n\nr\rt\t";
+            const std::size_t control = controls.find(answer[i]);
+            text.push_back(control != std::u16string_view::npos && control % 2 == 0
+                               ? controls[control + 1]
+                               : answer[i]);
+        }
+    }
+    return text;
+}
+
+// A page asks for a screen region. The user drags one over the bare desktop: the page hears the
+// rectangle, no window, no client area and no monitor, as the attributes of one document. The
+// user cancels: the page hears the empty text.
+TEST_F(RequestExecutorTest, ThePickedScreenRegionIsAnsweredAsADocument) {
+    using haldor::ui::testing::InjectPointer;
+    using haldor::ui::testing::PointerAction;
+    RegisterNativeDialogTemplates();
+    haldor::ui::testing::SetMonitors(
+        {{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}, u"\\\\.\\DISPLAY1", 96, true}});
+    const auto pick = [this](std::vector<std::pair<PointerAction, POINT>> actions) {
+        haldor::mfc::testing::ScriptModalStep([this, actions](CDialog&) {
+            // Unlike the dialogs a page opens, the picker leaves the page's dialog free.
+            EXPECT_EQ(dialog->BusyCount(), 0);
+            for (const auto& [action, point] : actions) {
+                InjectPointer(action, point);
+            }
+        });
+        const ExecutorRequest request = Request(kScreenAreaRequest, kCallId);
+        HRESULT hr = E_FAIL;
+        std::vector<std::u16string> answers = AnswersOf(*request, &hr);
+        EXPECT_EQ(hr, S_OK);
+        ExpectValidScripts(answers);
+        return answers;
+    };
+    const std::vector<std::u16string> cancelled = pick({{PointerAction::kMove, {400, 300}},
+                                                        {PointerAction::kRightDown, {400, 300}},
+                                                        {PointerAction::kRightUp, {400, 300}}});
+    EXPECT_EQ(cancelled, std::vector<std::u16string>{u"OnAsyncCallback(7, \"\");"});
+
+    const std::vector<std::u16string> answers = pick({{PointerAction::kMove, {400, 300}},
+                                                      {PointerAction::kLeftDown, {400, 300}},
+                                                      {PointerAction::kMove, {500, 360}},
+                                                      {PointerAction::kLeftUp, {500, 360}}});
+    haldor::ui::testing::SetMonitors({});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].starts_with(u"OnAsyncCallback(7, \"<")) << Utf16ToUtf8(answers[0]);
+    CJXXMLParser2 picked;
+    ASSERT_EQ(picked.LoadXml(LiteralOf(answers[0]).c_str()), S_OK) << Utf16ToUtf8(answers[0]);
+    const std::pair<const WCHAR*, const WCHAR*> expected[] = {
+        {u"hwnd", u"0"},     {u"left", u"400"}, {u"top", u"300"},  {u"right", u"501"},
+        {u"bottom", u"361"}, {u"client", u"0"}, {u"desktop", u""},
+    };
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(picked.GetValueString(name, u"missing").str(), std::u16string(value))
+            << Utf16ToUtf8(name);
+    }
 }
 
 // A page retitles windows of this program only; another program's window is left alone.
