@@ -47,15 +47,6 @@ protected:
         ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     }
 
-    std::uint32_t ProgramPixel(int x, int y) {
-        const std::optional<haldor::render::Picture> picture = hooks->Composed(u"workspace-0");
-        if (!picture || picture->width != kWidth || picture->height != kHeight) {
-            ADD_FAILURE() << "no program picture of the output size";
-            return 0;
-        }
-        return picture->Row(y)[x];
-    }
-
     static std::u16string Id(const CVideoItem* item) {
         CString text;
         GuidToString(text, item->id);

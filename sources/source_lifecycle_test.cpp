@@ -302,6 +302,20 @@ TEST(SourceGeometry, NoItemMeansNoOwnerSizeOrLock) {
     EXPECT_FALSE(source->GetSceneSourceSize(scene));
 }
 
+// A group source of a 1920 x 1080 owner whose nested scene holds one item over the canvas's
+// top-left quarter, so the scene's bounds are half the canvas each way.
+ComPtr<CVideoSource> GroupOfAQuarter(CHaldorDlg& owner) {
+    owner.m_settings.m_outputWidth = 1920;
+    owner.m_settings.m_outputHeight = 1080;
+    ComPtr<CVideoSource> group = NewSource();
+    group->type = SOURCE_KIND_GROUP;
+    ComPtr<CVideoItem> inner = NewItem(&owner);
+    inner->pos_right = 0.5f;
+    inner->pos_bottom = 0.5f;
+    group->nestedScene->items.push_back(inner);
+    return group;
+}
+
 TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
     struct Case {
         INT rotation;
@@ -313,14 +327,7 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
         {0, 1, 480, 270}, {0, 0, 960, 540}, {90, 1, 270, 152}, {90, 0, 1707, 960}};
     for (const Case& c : cases) {
         CHaldorDlg owner;
-        owner.m_settings.m_outputWidth = 1920;
-        owner.m_settings.m_outputHeight = 1080;
-        ComPtr<CVideoSource> group = NewSource();
-        group->type = SOURCE_KIND_GROUP;
-        ComPtr<CVideoItem> inner = NewItem(&owner);
-        inner->pos_right = 0.5f;
-        inner->pos_bottom = 0.5f;
-        group->nestedScene->items.push_back(inner);
+        ComPtr<CVideoSource> group = GroupOfAQuarter(owner);
         ComPtr<CVideoItem> shown = NewItem(&owner);
         shown->pos_right = 0.5f;
         shown->rotate_canvas = c.rotation;
@@ -342,14 +349,7 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
 // A group's size follows the rectangle its item shows under the scene's current preset.
 TEST(SourceGeometry, GroupSizeFollowsTheRectangleOfTheScenesPreset) {
     CHaldorDlg owner;
-    owner.m_settings.m_outputWidth = 1920;
-    owner.m_settings.m_outputHeight = 1080;
-    ComPtr<CVideoSource> group = NewSource();
-    group->type = SOURCE_KIND_GROUP;
-    ComPtr<CVideoItem> inner = NewItem(&owner);
-    inner->pos_right = 0.5f;
-    inner->pos_bottom = 0.5f;
-    group->nestedScene->items.push_back(inner);
+    ComPtr<CVideoSource> group = GroupOfAQuarter(owner);
     ComPtr<CVideoPlaceConfig> scene;
     ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
     ComPtr<CVideoItem> shown = NewItem(&owner);
