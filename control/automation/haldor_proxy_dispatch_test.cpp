@@ -429,7 +429,11 @@ TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld)
     // What the first studios fill (caches, tables) stays; forty more studios, each megabytes
     // while it lives, leave the heap as they found it.
     const std::size_t afterTen = AllocatedBytes();
-    createAndRelease(40);
+    // Ten to a client, so that each client's script stays inside the real-time limit on a busy
+    // machine.
+    for (int client = 0; client < 4; ++client) {
+        createAndRelease(10);
+    }
     EXPECT_EQ(settled(), before);
     const std::size_t afterFifty = AllocatedBytes();
     EXPECT_LT(afterFifty, afterTen + kHeapSlack)
