@@ -880,6 +880,26 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
               PlainTextAnswer(again.result.number, u"result:2147942487").str());
 }
 
+// A page holds a bounded number of activations: the one that reaches the bound is made, the one
+// past it is refused and holds nothing.
+TEST_F(AttachPageCallTest, SceneActivationsStopAtTheirBound) {
+    constexpr std::size_t kBound = 256;
+    for (std::size_t made = 1; made <= kBound; ++made) {
+        ASSERT_EQ(Call(u"SceneActivate", {PageValue::Text(u"0")}).status, S_OK);
+        ASSERT_TRUE(AnsweredTimes(made));
+    }
+    EXPECT_NE(FrameScripts().back().find(u"token:"), std::u16string::npos);
+    EXPECT_EQ(dialog->m_sceneActivations->byToken.size(), kBound);
+
+    const PageCallOutcome refused = Call(u"SceneActivate", {PageValue::Text(u"0")});
+    ASSERT_TRUE(AnsweredTimes(kBound + 1));
+    EXPECT_EQ(FrameScripts().back(),
+              PlainTextAnswer(refused.result.number, u"result:2147944216").str())
+        << "Win32 error 1816 as an HRESULT";
+    EXPECT_EQ(dialog->m_sceneActivations->byToken.size(), kBound);
+    EXPECT_EQ(listedScene->shownUses, static_cast<INT>(kBound));
+}
+
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and
 // handles them when told to.
 class RecordingPluginContext : public CGlobalScriptContext {

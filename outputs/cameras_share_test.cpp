@@ -239,6 +239,19 @@ TEST_F(CamerasShareProtocolTest, AnEmptyOrOverlongFrameClosesTheConnection) {
     EXPECT_TRUE(WaitUntil([&] { return service->ConnectionCount() == 0; }));
 }
 
+// A request as long as the bound is still a request: read, and the next one answered.
+TEST_F(CamerasShareProtocolTest, ARequestAsLongAsTheBoundIsRead) {
+    ShareClient client(service->Port());
+    std::vector<BYTE> longest;
+    AppendLittleEndian(longest, 0x12345678);  // a tag the service ignores
+    longest.resize(CCamerasShareConnection::kMaxRequestBytes, 0x55);
+    ASSERT_TRUE(client.Send(longest));
+    ASSERT_TRUE(client.Send(ListRequest()));
+    const std::optional<std::vector<BYTE>> reply = client.Read();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(ReadLittleEndian(reply->data()), kCamerasShareListTag);
+}
+
 // Many small requests in one stream are read in one pass; unknown tags and short payloads are
 // ignored, and the list request behind them is answered.
 TEST_F(CamerasShareProtocolTest, AHugeStreamOfIgnoredRequestsIsReadThrough) {
@@ -297,10 +310,15 @@ TEST_F(CamerasShareProtocolTest, HandingOverAFrameNeverWaitsForTheServiceThread)
     owner->block = false;
     release.set_value();
     EXPECT_EQ(client.Read(), Subscription(u"obj-moniker-desk"));
-    // Only the newest frames handed over while the thread was away were kept.
-    const std::optional<std::vector<BYTE>> first = client.Read();
-    ASSERT_TRUE(first.has_value());
-    EXPECT_GE(ReadLittleEndian(first->data() + 4), 2 * CCamerasShare::kMaxPendingFrames);
+    // Only the newest frames handed over while the thread was away were kept, and of those the
+    // connection queues as many as its own bound allows.
+    const auto last = static_cast<std::uint32_t>(3 * CCamerasShare::kMaxPendingFrames);
+    for (std::uint32_t frame = last - CCamerasShareConnection::kMaxQueuedFrames; frame < last;
+         ++frame) {
+        const std::optional<std::vector<BYTE>> received = client.Read();
+        ASSERT_TRUE(received.has_value());
+        EXPECT_EQ(ReadLittleEndian(received->data() + 4), frame);
+    }
 }
 
 TEST(CamerasShareTest, SendCommandRefusesWhatIsNoFrameAndAServiceNotRunning) {

@@ -14,6 +14,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
+#include "platform/kernel/lock_test_support.h"
 #include "platform/text/convert.h"
 #include "sources/video_source.h"
 
@@ -284,6 +285,38 @@ TEST_F(OutputCommandsTest, ARecoveryFrameMarksItsTimeFromTheWritersStart) {
     EXPECT_EQ(Change(u"<cmd name=\"EncodeRecoveryFrame\" event=\"cut\" />"), S_OK);
     EXPECT_EQ(log, (CommandLog{"RequestRecoveryFrame 0 0"}));
     EXPECT_EQ(Output().writer.transitionPoints.size(), 1u);
+}
+
+// The points are kept up to the limit; a recovery frame is asked for either way.
+TEST_F(OutputCommandsTest, TransitionPointsAreKeptUpToTheirLimit) {
+    struct Case {
+        std::size_t before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {kMaxTransitionPoints - 1, true},
+        {kMaxTransitionPoints, false},
+        {kMaxTransitionPoints + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        std::vector<TransitionPoint>& points = Output().writer.transitionPoints;
+        points.assign(c.before, TransitionPoint{1, u"old"});
+        log.clear();
+        EXPECT_EQ(Change(u"<cmd name=\"EncodeRecoveryFrame\" timestamp=\"500\" event=\"cut\" />"),
+                  S_OK);
+        EXPECT_EQ(log, (CommandLog{"RequestRecoveryFrame 2 300"}));
+        ASSERT_EQ(points.size(), c.kept ? c.before + 1 : c.before);
+        EXPECT_EQ(points.back().event, c.kept ? u"cut" : u"old");
+    }
+}
+
+// Commands change what the output threads read, so a document runs under the outputs lock.
+TEST_F(OutputCommandsTest, ADocumentWaitsForTheOutputsLock) {
+    EXPECT_TRUE(haldor::kernel::testing::CallWaitsForLock(dialog.m_outputsLock, [&] {
+        EXPECT_EQ(Change(u"<cmd name=\"RTMP_PublishStream\" channel=\"c\" />"), S_OK);
+    }));
+    EXPECT_EQ(log, (CommandLog{"PublishStream c"}));
 }
 
 // A video encoder object takes the channel's rates before the command's own settings.
