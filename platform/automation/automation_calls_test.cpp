@@ -378,6 +378,15 @@ AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
     return frame;
 }
 
+// Asks for the running test object over a raw connection, serving the program meanwhile, and
+// answers its id.
+std::uint32_t ActiveTestObject(AutomationConnection& end) {
+    EXPECT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    return std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+}
+
 // A client that answers each call of the program with a call that makes the program call it
 // again (and, so that a program without a bound comes back too, stops after kNestingClientCalls):
 // the program serves such calls only so deep, and the waits that run out unwind it; the client,
@@ -393,11 +402,7 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
     constexpr std::uint32_t kFirstCall = 2;
     TestObject::DeepestCallbackNesting() = 0;
     AutomationConnection end = Connect();
-    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
-                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
-              ERROR_SUCCESS);
-    const std::uint32_t root =
-        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const std::uint32_t root = ActiveTestObject(end);
     const auto runCallback = [root](std::uint32_t callId) {
         return AutomationFrame{kInvoke, callId, root,
                                Args(AutomationText(RegistryForm(kObjectIid)),
@@ -460,11 +465,7 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
     EXPECT_EQ(closedWith.load(), RPC_E_TIMEOUT);
 
     AutomationConnection next = Connect();
-    ASSERT_EQ(next.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
-                                        0, Args(AutomationText(RegistryForm(kTestClass)))}),
-              ERROR_SUCCESS);
-    const std::uint32_t again =
-        std::get<AutomationObjectId>(ReceiveWhileServing(next).arguments.at(1)).id;
+    const std::uint32_t again = ActiveTestObject(next);
     ASSERT_EQ(next.Send(AutomationFrame{
                   kInvoke, 9, again,
                   Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kAdd},
@@ -619,11 +620,7 @@ TEST_F(AutomationAdaptedObjectTest,
     ManualClock clock;
     haldor::testing::Watchdog watchdog;
     AutomationConnection end = Connect();
-    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
-                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
-              ERROR_SUCCESS);
-    const std::uint32_t root =
-        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const std::uint32_t root = ActiveTestObject(end);
     const auto kept = AutomationFrame{
         static_cast<std::uint16_t>(Operation::kInvoke), 2, root,
         Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kKeep},
