@@ -1068,11 +1068,16 @@ TEST_F(AutomationProgramTest, ASharedCameraReachesAClientOfTheSharingService) {
     const ProgramResult on = Ctl({"set", "camshare", "1"});
     ASSERT_EQ(on.exitCode, 0) << on.output;
     EXPECT_EQ(Ctl({"get", "camshare"}).output, "1\n");
+    // The user's client proves itself with the run's secret, which full trust reads.
+    const ProgramResult secret = Ctl({"get", "camsharesecret"});
+    ASSERT_EQ(secret.exitCode, 0) << secret.output;
+    const std::u16string proof = Utf8ToUtf16(secret.output.substr(0, secret.output.find('\n')));
     // The service listens on the first free port from 2000; the one that lists this camera.
     std::unique_ptr<cameras_share_testing::ShareClient> client;
     for (WORD port = 2000; port < 3000 && !client; ++port) {
         auto candidate = std::make_unique<cameras_share_testing::ShareClient>(port);
-        if (!candidate->connected() || !candidate->Send(cameras_share_testing::ListRequest())) {
+        if (!candidate->connected() || !candidate->Prove(proof) ||
+            !candidate->Send(cameras_share_testing::ListRequest())) {
             continue;
         }
         const std::optional<std::vector<BYTE>> list = candidate->Read();

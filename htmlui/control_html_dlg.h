@@ -102,9 +102,11 @@ public:
     // Every host function the page may call, comma-separated.
     HRESULT GetFunctionNames(CString& names) override;
     // One call of the page's (control_html_dlg_page_call.cpp); S_FALSE for a name the dialog
-    // does not handle, with the result untouched.
+    // does not handle, with the result untouched. A call from a document whose origin is not its
+    // top document's, whatever the page's configuration lets frames do to each other, is refused
+    // (E_ACCESSDENIED), nothing done.
     HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                       const CString& frameName, UINT64 frameId, const CString& frameAddress,
+                       const CString& frameName, UINT64 frameId, const PageCaller& caller,
                        VARIANT* result) override;
     // Each tells the opener, when there is one; none changes the dialog's own window text, and
     // every one answers S_OK, so navigation always goes on.

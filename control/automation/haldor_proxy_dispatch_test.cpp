@@ -38,6 +38,7 @@
 namespace {
 
 using haldor::kernel::UniqueFd;
+using haldor::kernel::testing::AwaitSignalCount;
 using haldor::kernel::testing::Duplicate;
 using haldor::kernel::testing::MakeEventfd;
 using haldor::kernel::testing::MakePipeReadEnd;
@@ -188,13 +189,13 @@ TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
     ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
     IZorvicScriptDllPropertyBag* bag = proxy->constructions.at(0).bag;
     ASSERT_EQ(bag->Put(u"x", u"2"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);
+    EXPECT_EQ(AwaitSignalCount(client), 1u);
 
     for (const char16_t* number : {u"1234", u"-1", u"0x10", u"18446744073709551615"}) {
         EXPECT_EQ(Put(*proxy, u"apppropertiesevent", number), E_INVALIDARG);
     }
     ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);  // the refused numbers changed nothing
+    EXPECT_EQ(AwaitSignalCount(client), 1u);  // the refused numbers changed nothing
 
     ComPtr<RecordingEventSink> notADescriptor(new RecordingEventSink());
     EXPECT_EQ(proxy->PutAppPropertiesEvent(notADescriptor.Get()), E_INVALIDARG);
@@ -203,7 +204,7 @@ TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
     ASSERT_EQ(MakePassedDescriptor(MakePipeReadEnd(), notAnEvent.GetAddressOf()), S_OK);
     EXPECT_EQ(proxy->PutAppPropertiesEvent(notAnEvent.Get()), E_INVALIDARG);
     ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);  // the event it had stays
+    EXPECT_EQ(AwaitSignalCount(client), 1u);  // the event it had stays
 
     for (const char16_t* none : {u"0", u"", static_cast<const char16_t*>(nullptr)}) {
         ASSERT_EQ(Put(*proxy, u"apppropertiesevent", none), S_OK);
@@ -227,7 +228,7 @@ TEST_F(DispatchTest, ANewChangeEventReplacesThePreviousOne) {
     ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
     ASSERT_EQ(proxy->constructions.at(0).bag->Put(u"x", u"1"), S_OK);
     EXPECT_EQ(TakeSignalCount(first), 0u);
-    EXPECT_EQ(TakeSignalCount(second), 1u);
+    EXPECT_EQ(AwaitSignalCount(second), 1u);
 }
 
 TEST_F(DispatchTest, TheObjectAnswersExactlyItsFaces) {

@@ -311,6 +311,23 @@ TEST_F(PresentationCommandsTest, PagesReachOnlyTheirOwnPresentationFiles) {
     EXPECT_EQ(Names(), u"X");
 }
 
+// A link in the presentations folder leads a page nowhere: a save through it would overwrite the
+// file it names. Full trust follows it, as the user's own links.
+TEST_F(PresentationCommandsTest, APageDoesNotSaveThroughALinkInItsFolder) {
+    std::filesystem::create_directories(home.path() / "presentations");
+    CommandTestScratch::Write(home / "victim", "keep me");
+    std::filesystem::create_symlink(home.path() / "victim",
+                                    home.path() / "presentations" / "link.HPres");
+    const std::u16string link = UserPresentationsFolder().str() + u"link.HPres";
+    EXPECT_FALSE(MayAccessPresentationFile(CString(link), kTrustScenes));
+    EXPECT_EQ(Call(u"savepresets", link.c_str(), kTrustScenes), E_ACCESSDENIED);
+    EXPECT_EQ(Call(u"loadpresets", link.c_str(), kTrustScenes), E_ACCESSDENIED);
+    EXPECT_EQ(CommandTestScratch::Read(home / "victim"), "keep me");
+    EXPECT_EQ(Call(u"savepresets", link.c_str(), kTrustFull), S_OK);
+    EXPECT_NE(CommandTestScratch::Read(home / "victim"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(home.path() / "presentations" / "link.HPres"));
+}
+
 // Saving and loading answer their own failures; the presentation and an old file stay whole.
 TEST_F(PresentationCommandsTest, FailedSavesAndLoadsAreAnsweredAsFailures) {
     const std::u16string path = CommandTestScratch::ModelPath(home / "show.HPres");

@@ -58,7 +58,8 @@ public:
         return S_OK;
     }
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override {
+                       BSTR /*callerAddress*/, BSTR /*callerOrigin*/, BSTR /*topOrigin*/,
+                       VARIANT* result) override {
         std::vector<PageValue> values;
         for (LONG i = 0; i < count; ++i) {
             PageValue value;
