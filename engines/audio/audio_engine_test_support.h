@@ -13,6 +13,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue_testing.h"
 
 namespace haldor::audio::testing {
@@ -82,6 +83,7 @@ protected:
         microphone.friendlyName = u"Microphone";
         microphone.flow = devices::EndpointFlow::Capture;
         devices::testing::CatalogueBuilder().Endpoint(microphone).Install();
+        RegisterCoreAudioClasses();
         ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
         ASSERT_EQ(CoCreateInstance(CLSID_ZorvicAudioEngine, nullptr, CLSCTX_ALL,
                                    uuidof<IZorvicAudioEngine>(),
