@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -86,8 +86,8 @@ public:
         haldor::devices::SoundServerOptions options;
         options.address = m_server.Address();
         std::string why;
-        m_connected = m_server.ready() &&
-                      SUCCEEDED(haldor::devices::ConnectSoundServer(options, &why));
+        m_connected =
+            m_server.ready() && SUCCEEDED(haldor::devices::ConnectSoundServer(options, &why));
     }
     ~BenchServer() {
         haldor::devices::DisconnectSoundServer();
@@ -154,13 +154,7 @@ ComPtr<IZorvicAudioEngineSink> OutputStream(ComPtr<IZorvicTimedAudioStream>* tim
         FAILED(renderer->CreateDeviceStream(u"default", stream.GetAddressOf()))) {
         return nullptr;
     }
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = 2;
-    format.nSamplesPerSec = kMixSampleRate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = 8;
-    format.nAvgBytesPerSec = 8 * kMixSampleRate;
+    const WAVEFORMATEX format = FloatWaveFormat(kMixChannels, kMixSampleRate);
     stream->Start(&format);
     stream.As(timed);
     return stream;
@@ -200,8 +194,8 @@ void RunMix(benchmark::State& state, bool microphoneOn, Play play) {
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["cpu_cores"] = static_cast<double>(std::clock() - cpuStart) /
-                                      CLOCKS_PER_SEC / wall;
+        state.counters["cpu_cores"] =
+            static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / wall;
         state.counters["server_cores"] = (ProcessCpuSeconds(server.pid()) - serverStart) / wall;
     }
     mix->SetText(u"state\\state", u"stopped");
@@ -252,8 +246,7 @@ void TwoSources(benchmark::State& state) {
     RunMix(state, true, [&] {
         player.Play([](LONGLONG frame) {
             return static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * 440.0 *
-                                                      static_cast<double>(frame) /
-                                                      kMixSampleRate));
+                                                      static_cast<double>(frame) / kMixSampleRate));
         });
     });
 }

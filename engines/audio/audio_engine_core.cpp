@@ -15,17 +15,6 @@ constexpr ULONGLONG kNoMeterDue = ~0ull;
 // A worker that fell far behind (a clock moved by hours) catches up this many periods at most.
 constexpr int kMaxMeterCatchUp = 16;
 
-WAVEFORMATEX DefaultMixFormat() {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 48000;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = 8;
-    format.nAvgBytesPerSec = 8 * 48000;
-    return format;
-}
-
 // What an object hears when its source is one of the machine's devices; none otherwise.
 std::shared_ptr<sound::EndpointCapture> CaptureFor(const AudioObjectModel& model,
                                                    const WAVEFORMATEX& format) {
@@ -67,7 +56,7 @@ std::u16string FormatLevels(const std::vector<float>& levels) {
     return text;
 }
 
-AudioEngineCore::AudioEngineCore() : m_format(DefaultMixFormat()) {}
+AudioEngineCore::AudioEngineCore() : m_format(FloatWaveFormat(2, 48000)) {}
 
 HRESULT AudioEngineCore::SetFormat(const WAVEFORMATEX& format) {
     if (format.wFormatTag != WAVE_FORMAT_IEEE_FLOAT || format.wBitsPerSample != 32 ||

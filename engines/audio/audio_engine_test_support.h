@@ -65,14 +65,7 @@ private:
 };
 
 inline WAVEFORMATEX FloatFormat(WORD channels, DWORD rate = 48000) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = static_cast<WORD>(channels * 4);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
-    return format;
+    return FloatWaveFormat(channels, rate);
 }
 
 class AudioEngineTest : public ::testing::Test {

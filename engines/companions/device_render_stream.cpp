@@ -160,6 +160,14 @@ HRESULT DeviceRenderStream::WriteLocked(const float* samples, UINT32 frames) {
 }
 
 HRESULT DeviceRenderStream::Push(const BYTE* data, ULONG bytes) {
+    return Feed(data, bytes, std::nullopt);
+}
+
+HRESULT DeviceRenderStream::PushAt(LONGLONG time, const BYTE* data, ULONG bytes) {
+    return Feed(data, bytes, time);
+}
+
+HRESULT DeviceRenderStream::Feed(const BYTE* data, ULONG bytes, std::optional<LONGLONG> time) {
     if (data == nullptr && bytes != 0) {
         return E_POINTER;
     }
@@ -170,43 +178,31 @@ HRESULT DeviceRenderStream::Push(const BYTE* data, ULONG bytes) {
     if (!EnsureOpenLocked()) {
         return S_OK;  // nowhere to play now: the sound is dropped
     }
-    return WriteLocked(reinterpret_cast<const float*>(data), bytes / m_format->nBlockAlign);
-}
-
-HRESULT DeviceRenderStream::PushAt(LONGLONG time, const BYTE* data, ULONG bytes) {
-    if (data == nullptr && bytes != 0) {
-        return E_POINTER;
-    }
-    std::lock_guard lock(m_lock);
-    if (!m_format) {
-        return E_UNEXPECTED;
-    }
-    if (!EnsureOpenLocked()) {
-        return S_OK;
-    }
-    const LONGLONG rate = m_format->nSamplesPerSec;
-    UINT64 position = 0;
-    UINT64 when = 0;
-    if (FAILED(m_clock->GetPosition(&position, &when))) {
-        CloseLocked();
-        return S_OK;
-    }
-    // When the block would be heard behind what is queued.
-    const auto queued = static_cast<LONGLONG>(m_written - std::min(position, m_written));
-    const LONGLONG expected = static_cast<LONGLONG>(when) + queued * kUnitsPerSecond / rate;
     const auto* samples = reinterpret_cast<const float*>(data);
     UINT32 frames = bytes / m_format->nBlockAlign;
-    const LONGLONG off = time - expected;
-    if (off > kTimingTolerance) {
-        // Early: silence until its time.
-        WriteLocked(nullptr, static_cast<UINT32>(
-                                 std::min<LONGLONG>(off * rate / kUnitsPerSecond, m_bufferFrames)));
-    } else if (off < -kTimingTolerance) {
-        // Late: what should have been heard already is dropped.
-        const auto late =
-            static_cast<UINT32>(std::min<LONGLONG>(-off * rate / kUnitsPerSecond, frames));
-        samples += static_cast<std::size_t>(late) * m_format->nChannels;
-        frames -= late;
+    if (time) {
+        const LONGLONG rate = m_format->nSamplesPerSec;
+        UINT64 position = 0;
+        UINT64 when = 0;
+        if (FAILED(m_clock->GetPosition(&position, &when))) {
+            CloseLocked();
+            return S_OK;
+        }
+        // When the block would be heard behind what is queued.
+        const auto queued = static_cast<LONGLONG>(m_written - std::min(position, m_written));
+        const LONGLONG expected = static_cast<LONGLONG>(when) + queued * kUnitsPerSecond / rate;
+        const LONGLONG off = *time - expected;
+        if (off > kTimingTolerance) {
+            // Early: silence until its time.
+            WriteLocked(nullptr, static_cast<UINT32>(std::min<LONGLONG>(
+                                     off * rate / kUnitsPerSecond, m_bufferFrames)));
+        } else if (off < -kTimingTolerance) {
+            // Late: what should have been heard already is dropped.
+            const auto late =
+                static_cast<UINT32>(std::min<LONGLONG>(-off * rate / kUnitsPerSecond, frames));
+            samples += static_cast<std::size_t>(late) * m_format->nChannels;
+            frames -= late;
+        }
     }
     if (frames == 0 || !m_client) {
         return S_OK;

@@ -49,6 +49,8 @@ private:
     void CloseLocked();
     // Queues `frames` frames (null: silence), as many as there is room for.
     HRESULT WriteLocked(const float* samples, UINT32 frames);
+    // Plays a block: right behind what is queued, or, with a time, when it says.
+    HRESULT Feed(const BYTE* data, ULONG bytes, std::optional<LONGLONG> time);
 
     const std::u16string m_endpoint;
     std::mutex m_lock;

@@ -13,6 +13,7 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/coreaudio/core_audio_test_support.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/device_catalogue_testing.h"
 
@@ -33,14 +34,7 @@ devices::EndpointEntry Output(const char16_t* id, bool isDefault) {
 }
 
 WAVEFORMATEX Stereo() {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 48000;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = 8;
-    format.nAvgBytesPerSec = 8 * 48000;
-    return format;
+    return FloatWaveFormat(2, 48000);
 }
 
 // `frames` stereo frames of `value`.
@@ -71,26 +65,9 @@ protected:
     };
     static Listener Listen(const char16_t* output) {
         Listener listener;
-        ComPtr<IMMDeviceEnumerator> enumerator;
-        EXPECT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                   uuidof<IMMDeviceEnumerator>(),
-                                   reinterpret_cast<void**>(enumerator.GetAddressOf())),
-                  S_OK);
-        ComPtr<IMMDevice> device;
-        EXPECT_EQ(enumerator->GetDevice(output, device.GetAddressOf()), S_OK);
-        EXPECT_EQ(device->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
-                                   reinterpret_cast<void**>(listener.client.GetAddressOf())),
-                  S_OK);
-        const WAVEFORMATEX stereo = Stereo();
-        EXPECT_EQ(
-            listener.client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_LOOPBACK,
-                                        20'000'000, 0, &stereo, nullptr),
-            S_OK);
-        EXPECT_EQ(
-            listener.client->GetService(uuidof<IAudioCaptureClient>(),
-                                        reinterpret_cast<void**>(listener.capture.GetAddressOf())),
-            S_OK);
-        EXPECT_EQ(listener.client->Start(), S_OK);
+        listener.client = devices::testing::StartedClientOf(
+            output, Stereo(), AUDCLNT_STREAMFLAGS_LOOPBACK, 20'000'000);
+        listener.capture = devices::testing::ServiceOf<IAudioCaptureClient>(listener.client.Get());
         listener.start = static_cast<UINT64>(Now());
         return listener;
     }

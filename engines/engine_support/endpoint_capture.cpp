@@ -20,17 +20,6 @@ constexpr LONGLONG kPlacementSlackFrames = kMixRate / 50;
 // A device that cannot be opened is tried again after this long (ms).
 constexpr ULONGLONG kRetryMs = 1000;
 
-WAVEFORMATEX FloatFormat(const CaptureFormat& format) {
-    WAVEFORMATEX wave{};
-    wave.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    wave.nChannels = format.channels;
-    wave.nSamplesPerSec = format.rate;
-    wave.wBitsPerSample = 32;
-    wave.nBlockAlign = static_cast<WORD>(format.channels * 4);
-    wave.nAvgBytesPerSec = wave.nBlockAlign * format.rate;
-    return wave;
-}
-
 bool FollowsDefault(std::u16string_view source) {
     return source == u"default" || source == u"default:0" || source == u"default:1";
 }
@@ -114,7 +103,7 @@ void EndpointCapture::OpenLocked() {
     ComPtr<IMMDevice> device;
     ComPtr<IAudioClient> client;
     ComPtr<IAudioCaptureClient> capture;
-    const WAVEFORMATEX format = FloatFormat(m_format);
+    const WAVEFORMATEX format = FloatWaveFormat(m_format.channels, m_format.rate);
     if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
                                 uuidof<IMMDeviceEnumerator>(),
                                 reinterpret_cast<void**>(enumerator.GetAddressOf()))) ||

@@ -1,6 +1,6 @@
 // Reading sound back in tests: a media file's sound decoded by the ffmpeg command to one
-// channel of 48 kHz float samples, and the level of one frequency in a stretch of samples
-// (tone_analysis_test_support.h). Test code only.
+// channel of 48 kHz float samples, the level of one frequency in a stretch of samples
+// (tone_analysis_test_support.h) and where a tone starts. Test code only.
 #pragma once
 
 #include <algorithm>
@@ -39,5 +39,25 @@ inline std::vector<float> DecodeSound(const std::string& path, const std::string
 }
 
 using haldor::sound::testing::ToneAmplitude;
+
+// The times (seconds) at which a tone of `hz` starts sounding at `level` or more in `sound` (at
+// kAnalysisRate) after having been quieter, later than `after` seconds: where a 5 ms window first
+// holds it, to 2 ms.
+inline std::vector<double> ToneOnsets(const std::vector<float>& sound, double hz, double level,
+                                      double after) {
+    constexpr std::size_t kWindow = kAnalysisRate / 200;
+    constexpr std::size_t kHop = kAnalysisRate / 500;
+    std::vector<double> onsets;
+    bool sounding = true;  // an onset needs the quiet before it
+    for (std::size_t at = 0; at + kWindow <= sound.size(); at += kHop) {
+        const bool now = ToneAmplitude(sound.data() + at, kWindow, hz, kAnalysisRate) >= level;
+        const double time = static_cast<double>(at + kWindow / 2) / kAnalysisRate;
+        if (now && !sounding && time > after) {
+            onsets.push_back(time);
+        }
+        sounding = now;
+    }
+    return onsets;
+}
 
 }  // namespace haldor::mediagraph::testing

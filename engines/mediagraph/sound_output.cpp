@@ -62,13 +62,7 @@ bool SoundOutput::OpenStream(const SoundSource& source) {
     if (!stream) {
         return false;
     }
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = kMixChannels;
-    format.nSamplesPerSec = kMixSampleRate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = kMixChannels * sizeof(float);
-    format.nAvgBytesPerSec = format.nBlockAlign * kMixSampleRate;
+    const WAVEFORMATEX format = FloatWaveFormat(kMixChannels, kMixSampleRate);
     if (FAILED(stream->Start(&format))) {
         return false;
     }

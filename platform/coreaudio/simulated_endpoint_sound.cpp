@@ -76,7 +76,7 @@ struct SimulatedDevice {
     void AdvanceLocked(LONGLONG now);
 };
 
-std::shared_ptr<SimulatedDevice> DeviceOf(const std::u16string& endpointId) {
+std::shared_ptr<SimulatedDevice> SimulatedDeviceOf(const std::u16string& endpointId) {
     static std::mutex* registryLock = new std::mutex;
     static auto* registry = new std::map<std::u16string, std::weak_ptr<SimulatedDevice>>;
     std::lock_guard guard(*registryLock);
@@ -120,7 +120,7 @@ private:
 class SimulatedRender final : public EndpointStream {
 public:
     SimulatedRender(const EndpointEntry& endpoint, const StreamRequest& request)
-        : m_device(DeviceOf(endpoint.id)),
+        : m_device(SimulatedDeviceOf(endpoint.id)),
           m_watch(endpoint.id),
           m_channels(request.channels),
           m_bufferFrames(request.bufferFrames),
@@ -367,7 +367,7 @@ class SimulatedLoopback final : public SimulatedCapture {
 public:
     SimulatedLoopback(const EndpointEntry& endpoint, const StreamRequest& request)
         : SimulatedCapture(endpoint, request),
-          m_device(DeviceOf(endpoint.id)),
+          m_device(SimulatedDeviceOf(endpoint.id)),
           m_converter(kSimulatedDeviceRate, 2, request.rate, request.channels) {}
 
 private:

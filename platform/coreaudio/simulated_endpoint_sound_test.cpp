@@ -11,6 +11,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/coreaudio/core_audio_test_support.h"
 #include "platform/coreaudio/simulated_endpoint_sound.h"
 #include "platform/coreaudio/tone_analysis_test_support.h"
 #include "platform/dshow/device_catalogue.h"
@@ -27,17 +28,6 @@ constexpr ULONGLONG kStartMs = 50'000;
 constexpr REFERENCE_TIME kOneSecond = 10'000'000;
 constexpr UINT32 kTenMs = 480;  // frames at 48 kHz
 
-WAVEFORMATEX FloatFormat(WORD channels, DWORD rate) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = static_cast<WORD>(channels * 4);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
-    return format;
-}
-
 // Stereo frames: left (base + i) / 1000, right its negative.
 std::vector<float> Ramp(int base, UINT32 frames) {
     std::vector<float> samples;
@@ -46,15 +36,6 @@ std::vector<float> Ramp(int base, UINT32 frames) {
         samples.push_back(-static_cast<float>(base + static_cast<int>(i)) / 1000.0f);
     }
     return samples;
-}
-
-template <class Service>
-ComPtr<Service> ServiceOf(IAudioClient* client) {
-    ComPtr<Service> service;
-    EXPECT_EQ(
-        client->GetService(uuidof<Service>(), reinterpret_cast<void**>(service.GetAddressOf())),
-        S_OK);
-    return service;
 }
 
 struct Packet {
@@ -82,28 +63,11 @@ protected:
     }
 
     // A client of the endpoint, initialised for `format` and started.
-    ComPtr<IAudioClient> Open(const char16_t* id, const WAVEFORMATEX& format, DWORD flags = 0,
-                              REFERENCE_TIME buffer = kOneSecond) {
-        ComPtr<IAudioClient> client = Client(id);
-        EXPECT_EQ(client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, buffer, 0, &format, nullptr),
-                  S_OK);
-        EXPECT_EQ(client->Start(), S_OK);
-        return client;
+    static ComPtr<IAudioClient> Open(const char16_t* id, const WAVEFORMATEX& format,
+                                     DWORD flags = 0, REFERENCE_TIME buffer = kOneSecond) {
+        return StartedClientOf(id, format, flags, buffer);
     }
-    ComPtr<IAudioClient> Client(const char16_t* id) {
-        ComPtr<IMMDeviceEnumerator> enumerator;
-        EXPECT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                   uuidof<IMMDeviceEnumerator>(),
-                                   reinterpret_cast<void**>(enumerator.GetAddressOf())),
-                  S_OK);
-        ComPtr<IMMDevice> device;
-        EXPECT_EQ(enumerator->GetDevice(id, device.GetAddressOf()), S_OK);
-        ComPtr<IAudioClient> client;
-        EXPECT_EQ(device->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
-                                   reinterpret_cast<void**>(client.GetAddressOf())),
-                  S_OK);
-        return client;
-    }
+    static ComPtr<IAudioClient> Client(const char16_t* id) { return AudioClientOf(id); }
 
     static void Play(IAudioRenderClient* render, const std::vector<float>& samples,
                      WORD channels = 2) {
@@ -134,7 +98,7 @@ protected:
 };
 
 TEST_F(SimulatedSoundTest, TheLoopbackHearsWhatStreamsPlayWhenTheyPlayedIt) {
-    const WAVEFORMATEX stereo = FloatFormat(2, 48000);
+    const WAVEFORMATEX stereo = FloatWaveFormat(2, 48000);
     ComPtr<IAudioClient> loopback = Open(kSimulatedSpeakers, stereo, AUDCLNT_STREAMFLAGS_LOOPBACK);
     ComPtr<IAudioCaptureClient> heard = ServiceOf<IAudioCaptureClient>(loopback.Get());
     const UINT64 start = Now();
@@ -178,10 +142,10 @@ TEST_F(SimulatedSoundTest, TheLoopbackHearsWhatStreamsPlayWhenTheyPlayedIt) {
 }
 
 TEST_F(SimulatedSoundTest, StreamsAreMixedAtTheirOwnVolumes) {
-    const WAVEFORMATEX stereo = FloatFormat(2, 48000);
+    const WAVEFORMATEX stereo = FloatWaveFormat(2, 48000);
     ComPtr<IAudioClient> loopback = Open(kSimulatedSpeakers, stereo, AUDCLNT_STREAMFLAGS_LOOPBACK);
     ComPtr<IAudioClient> first = Open(kSimulatedSpeakers, stereo);
-    ComPtr<IAudioClient> second = Open(kSimulatedSpeakers, FloatFormat(1, 48000));
+    ComPtr<IAudioClient> second = Open(kSimulatedSpeakers, FloatWaveFormat(1, 48000));
     ASSERT_EQ(ServiceOf<ISimpleAudioVolume>(first.Get())->SetMasterVolume(0.5f, nullptr), S_OK);
     const float rightOnly[] = {0.0f, 1.0f};
     ASSERT_EQ(ServiceOf<IAudioStreamVolume>(first.Get())->SetAllVolumes(2, rightOnly), S_OK);
@@ -199,7 +163,7 @@ TEST_F(SimulatedSoundTest, AMicrophoneHearsItsToneAtItsRateAndVolume) {
     constexpr DWORD kRate = 16000;
     ComPtr<IAudioClient> endpoint = Client(kSimulatedMicrophone);
     ASSERT_EQ(ServiceOf<ISimpleAudioVolume>(endpoint.Get())->SetMasterVolume(0.5f, nullptr), S_OK);
-    ComPtr<IAudioClient> client = Open(kSimulatedMicrophone, FloatFormat(1, kRate));
+    ComPtr<IAudioClient> client = Open(kSimulatedMicrophone, FloatWaveFormat(1, kRate));
     ComPtr<IAudioCaptureClient> capture = ServiceOf<IAudioCaptureClient>(client.Get());
     const UINT64 start = Now();
     ManualClock::Advance(100);
@@ -229,7 +193,7 @@ TEST_F(SimulatedSoundTest, AMicrophoneHearsItsToneAtItsRateAndVolume) {
 
 TEST_F(SimulatedSoundTest, AReaderTooSlowLosesTheOldestSoundAndIsToldSo) {
     ComPtr<IAudioClient> client =
-        Open(kSimulatedMicrophone, FloatFormat(2, 48000), 0, kOneSecond / 10);
+        Open(kSimulatedMicrophone, FloatWaveFormat(2, 48000), 0, kOneSecond / 10);
     ComPtr<IAudioCaptureClient> capture = ServiceOf<IAudioCaptureClient>(client.Get());
     const UINT64 start = Now();
     ManualClock::Advance(300);
@@ -248,7 +212,7 @@ TEST_F(SimulatedSoundTest, AReaderTooSlowLosesTheOldestSoundAndIsToldSo) {
 }
 
 TEST_F(SimulatedSoundTest, StreamCallsRefuseWhatThePlatformRefuses) {
-    const WAVEFORMATEX stereo = FloatFormat(2, 48000);
+    const WAVEFORMATEX stereo = FloatWaveFormat(2, 48000);
     WAVEFORMATEX pcm = stereo;
     pcm.wFormatTag = WAVE_FORMAT_PCM;
     pcm.wBitsPerSample = 16;
@@ -263,7 +227,7 @@ TEST_F(SimulatedSoundTest, StreamCallsRefuseWhatThePlatformRefuses) {
               AUDCLNT_E_UNSUPPORTED_FORMAT);
     EXPECT_EQ(fresh->Initialize(AUDCLNT_SHAREMODE_EXCLUSIVE, 0, 0, 0, &stereo, nullptr),
               AUDCLNT_E_UNSUPPORTED_FORMAT);
-    const WAVEFORMATEX slow = FloatFormat(2, 44100);
+    const WAVEFORMATEX slow = FloatWaveFormat(2, 44100);
     EXPECT_EQ(fresh->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 0, 0, &slow, nullptr),
               AUDCLNT_E_UNSUPPORTED_FORMAT);
     EXPECT_EQ(Client(kSimulatedMicrophone)

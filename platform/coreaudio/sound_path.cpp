@@ -38,10 +38,6 @@ PrivateServer& ThePrivateServer() {
     return *server;
 }
 
-std::string SocketOf(const std::filesystem::path& folder) {
-    return (folder / "native").string();
-}
-
 bool Ended(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
@@ -80,29 +76,15 @@ pid_t StartDaemon(const std::string& daemon, const std::filesystem::path& folder
                   std::string* why) {
     tied_child::SpawnRequest request;
     request.searchPath = true;
-    request.arguments = {
-        daemon,
-        "-n",  // no configuration of the machine's: only the modules below
-        "--daemonize=no",
-        "--system=no",
-        "--exit-idle-time=-1",
-        "--use-pid-file=no",
-        "--realtime=no",
-        "--high-priority=no",
-        "--disallow-exit",
-        "--log-level=error",
-        "--log-target=newfile:" + (folder / "server.log").string(),
-        // Only this user reaches the folder (0700), so the socket needs no cookie.
-        "-L",
-        "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" +
-            SocketOf(folder),
-        "-L",
-        "module-null-sink sink_name=haldor_output rate=48000 "
-        "sink_properties='device.description=\"Haldor output\"'",
-    };
-    // The server keeps whatever it writes in its own folder, not in the user's.
-    request.environment = {"PULSE_RUNTIME_PATH=" + folder.string(),
-                           "PULSE_STATE_PATH=" + folder.string()};
+    // A terminal's Ctrl-C is the program's to handle: the server ends when the program lets it go
+    // (or dies).
+    request.ownProcessGroup = true;
+    request.arguments = PrivateSoundServerArguments(daemon, folder);
+    request.arguments.insert(request.arguments.end(),
+                             {"-L",
+                              "module-null-sink sink_name=haldor_output rate=48000 "
+                              "sink_properties='device.description=\"Haldor output\"'"});
+    request.environment = PrivateSoundServerEnvironment(folder);
     int error = 0;
     const pid_t pid = tied_child::Spawn(request, &error);
     if (pid < 0) {
@@ -141,7 +123,7 @@ HRESULT StartPrivateServer(const SoundPathOptions& options, std::string* why) {
         server.pid = pid;
     }
     SoundServerOptions connection;
-    connection.address = "unix:" + SocketOf(folder);
+    connection.address = "unix:" + PrivateSoundServerSocket(folder);
     connection.log = options.log;
     connection.beforeReconnect = [] {
         PrivateServer& server = ThePrivateServer();
@@ -173,6 +155,36 @@ HRESULT StartPrivateServer(const SoundPathOptions& options, std::string* why) {
 }
 
 }  // namespace
+
+std::string PrivateSoundServerSocket(const std::filesystem::path& folder) {
+    return (folder / "native").string();
+}
+
+std::vector<std::string> PrivateSoundServerArguments(const std::string& daemon,
+                                                     const std::filesystem::path& folder) {
+    return {
+        daemon,
+        "-n",  // no configuration of the machine's: only the modules given
+        "--daemonize=no",
+        "--system=no",
+        "--exit-idle-time=-1",
+        "--use-pid-file=no",
+        "--realtime=no",
+        "--high-priority=no",
+        "--disallow-exit",
+        "--log-level=error",
+        "--log-target=newfile:" + (folder / "server.log").string(),
+        // Only this user reaches the folder (0700), so the socket needs no cookie.
+        "-L",
+        "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" +
+            PrivateSoundServerSocket(folder),
+    };
+}
+
+std::vector<std::string> PrivateSoundServerEnvironment(const std::filesystem::path& folder) {
+    // The server keeps whatever it writes in its own folder, not in the user's.
+    return {"PULSE_RUNTIME_PATH=" + folder.string(), "PULSE_STATE_PATH=" + folder.string()};
+}
 
 SoundPath StartSoundPath(const SoundPathOptions& options) {
     SoundPath path;

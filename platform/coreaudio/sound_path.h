@@ -9,8 +9,10 @@
 //    program plays into them (simulated_endpoint_sound.h).
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace haldor::devices {
 
@@ -30,6 +32,15 @@ struct SoundPathOptions {
 };
 
 SoundPath StartSoundPath(const SoundPathOptions& options);
+
+// A private server's command: the daemon listening on PrivateSoundServerSocket(folder) and
+// logging into `folder` (a folder only this user reaches), with no configuration of the
+// machine's; the caller adds its devices ("-L", module). Its environment keeps the files it
+// writes in `folder`.
+std::string PrivateSoundServerSocket(const std::filesystem::path& folder);
+std::vector<std::string> PrivateSoundServerArguments(const std::string& daemon,
+                                                     const std::filesystem::path& folder);
+std::vector<std::string> PrivateSoundServerEnvironment(const std::filesystem::path& folder);
 // Ends the connection and the private server, if any; the catalogue keeps no server endpoint.
 void StopSoundPath();
 

@@ -16,26 +16,28 @@ namespace {
 // How often a lost connection is tried again.
 constexpr std::chrono::milliseconds kReconnectPeriod{1000};
 
-ServerDevice DeviceOf(const char* name, const char* description, const pa_sample_spec& spec,
-                      const pa_channel_map& map, const pa_cvolume& volume, int mute,
-                      pa_proplist* properties, const char* portDescription, bool unplugged) {
+// What a sink or a source says of itself.
+template <class Info>
+ServerDevice ServerDeviceOf(const Info& info) {
     ServerDevice device;
-    device.name = name != nullptr ? name : "";
-    device.description = description != nullptr ? description : "";
-    device.spec = spec;
-    device.channelMap = map;
-    device.volume = volume;
-    device.mute = mute != 0;
-    if (const char* product = pa_proplist_gets(properties, PA_PROP_DEVICE_PRODUCT_NAME)) {
+    device.name = info.name != nullptr ? info.name : "";
+    device.description = info.description != nullptr ? info.description : "";
+    device.spec = info.sample_spec;
+    device.channelMap = info.channel_map;
+    device.volume = info.volume;
+    device.mute = info.mute != 0;
+    if (const char* product = pa_proplist_gets(info.proplist, PA_PROP_DEVICE_PRODUCT_NAME)) {
         device.productName = product;
     }
-    if (const char* factor = pa_proplist_gets(properties, PA_PROP_DEVICE_FORM_FACTOR)) {
+    if (const char* factor = pa_proplist_gets(info.proplist, PA_PROP_DEVICE_FORM_FACTOR)) {
         device.formFactor = factor;
     }
-    if (portDescription != nullptr) {
-        device.portDescription = portDescription;
+    if (info.active_port != nullptr) {
+        if (info.active_port->description != nullptr) {
+            device.portDescription = info.active_port->description;
+        }
+        device.unplugged = info.active_port->available == PA_PORT_AVAILABLE_NO;
     }
-    device.unplugged = unplugged;
     return device;
 }
 
@@ -57,36 +59,32 @@ void GatherServer(pa_context*, const pa_server_info* info, void* data) {
     gathering->loop->Signal();
 }
 
+// At the end of a list: counts it gathered and answers true.
+bool ListEnded(int last, Gathering* gathering) {
+    if (last == 0) {
+        return false;
+    }
+    --gathering->pending;
+    gathering->loop->Signal();
+    return true;
+}
+
 void GatherSink(pa_context*, const pa_sink_info* info, int last, void* data) {
     auto* gathering = static_cast<Gathering*>(data);
-    if (last != 0) {
-        --gathering->pending;
-        gathering->loop->Signal();
-        return;
+    if (!ListEnded(last, gathering)) {
+        ServerDevice device = ServerDeviceOf(*info);
+        device.monitorName = info->monitor_source_name != nullptr ? info->monitor_source_name : "";
+        gathering->snapshot.sinks.push_back(std::move(device));
     }
-    const pa_sink_port_info* port = info->active_port;
-    ServerDevice device =
-        DeviceOf(info->name, info->description, info->sample_spec, info->channel_map, info->volume,
-                 info->mute, info->proplist, port != nullptr ? port->description : nullptr,
-                 port != nullptr && port->available == PA_PORT_AVAILABLE_NO);
-    device.monitorName = info->monitor_source_name != nullptr ? info->monitor_source_name : "";
-    gathering->snapshot.sinks.push_back(std::move(device));
 }
 
 void GatherSource(pa_context*, const pa_source_info* info, int last, void* data) {
     auto* gathering = static_cast<Gathering*>(data);
-    if (last != 0) {
-        --gathering->pending;
-        gathering->loop->Signal();
-        return;
+    if (!ListEnded(last, gathering)) {
+        ServerDevice device = ServerDeviceOf(*info);
+        device.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
+        gathering->snapshot.sources.push_back(std::move(device));
     }
-    const pa_source_port_info* port = info->active_port;
-    ServerDevice device =
-        DeviceOf(info->name, info->description, info->sample_spec, info->channel_map, info->volume,
-                 info->mute, info->proplist, port != nullptr ? port->description : nullptr,
-                 port != nullptr && port->available == PA_PORT_AVAILABLE_NO);
-    device.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
-    gathering->snapshot.sources.push_back(std::move(device));
 }
 
 class Connection {
@@ -175,7 +173,9 @@ private:
         }
         pa_context_set_state_callback(
             m_context,
-            [](pa_context* context, void* self) { static_cast<Connection*>(self)->Changed(context); },
+            [](pa_context* context, void* self) {
+                static_cast<Connection*>(self)->Changed(context);
+            },
             this);
         const char* address = m_options.address.empty() ? nullptr : m_options.address.c_str();
         if (pa_context_connect(m_context, address, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {

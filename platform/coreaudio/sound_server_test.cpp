@@ -23,6 +23,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/task_mem.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/coreaudio/core_audio_test_support.h"
 #include "platform/coreaudio/sound_path.h"
 #include "platform/coreaudio/sound_server.h"
 #include "platform/coreaudio/sound_server_test_support.h"
@@ -52,26 +53,6 @@ const std::u16string kLineIn = u"{0.0.1.00000000}.{line_in}";
 // takes from its next piece on. A test that listens plays this long before it listens for what it
 // checks.
 constexpr int kWarmUpMs = 2500;
-
-WAVEFORMATEX FloatFormat(WORD channels, DWORD rate) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = static_cast<WORD>(channels * 4);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
-    return format;
-}
-
-template <class Service>
-ComPtr<Service> ServiceOf(IAudioClient* client) {
-    ComPtr<Service> service;
-    EXPECT_EQ(
-        client->GetService(uuidof<Service>(), reinterpret_cast<void**>(service.GetAddressOf())),
-        S_OK);
-    return service;
-}
 
 // What a capture hears, one channel, and where each packet began and when it was heard.
 struct Heard {
@@ -199,10 +180,7 @@ protected:
         };
         std::string why;
         ASSERT_EQ(ConnectSoundServer(options, &why), S_OK) << why;
-        ASSERT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                   uuidof<IMMDeviceEnumerator>(),
-                                   reinterpret_cast<void**>(m_enumerator.GetAddressOf())),
-                  S_OK);
+        m_enumerator = DeviceEnumerator();
     }
     void TearDown() override {
         m_enumerator = nullptr;
@@ -210,25 +188,10 @@ protected:
         DeviceCatalogueTest::TearDown();
     }
 
-    ComPtr<IAudioClient> Client(const std::u16string& id) {
-        ComPtr<IMMDevice> device;
-        EXPECT_EQ(m_enumerator->GetDevice(id.c_str(), device.GetAddressOf()), S_OK);
-        ComPtr<IAudioClient> client;
-        if (device) {
-            EXPECT_EQ(device->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
-                                       reinterpret_cast<void**>(client.GetAddressOf())),
-                      S_OK);
-        }
-        return client;
-    }
-    ComPtr<IAudioClient> Open(const std::u16string& id, const WAVEFORMATEX& format,
-                              DWORD flags = 0) {
-        ComPtr<IAudioClient> client = Client(id);
-        EXPECT_EQ(client->Initialize(AUDCLNT_SHAREMODE_SHARED, flags, kOneSecond / 2, 0, &format,
-                                     nullptr),
-                  S_OK);
-        EXPECT_EQ(client->Start(), S_OK);
-        return client;
+    static ComPtr<IAudioClient> Client(const std::u16string& id) { return AudioClientOf(id); }
+    static ComPtr<IAudioClient> Open(const std::u16string& id, const WAVEFORMATEX& format,
+                                     DWORD flags = 0) {
+        return StartedClientOf(id, format, flags, kOneSecond / 2);
     }
     std::u16string DefaultId(EDataFlow flow, ERole role) {
         ComPtr<IMMDevice> device;
@@ -306,7 +269,7 @@ TEST_F(SoundServerTest, NewDevicesAndMovedDefaultsAreAnnounced) {
 // What a stream plays is heard through the output's loopback, stamped with the time it was heard,
 // which is where the played stream's clock said it would be heard.
 TEST_F(SoundServerTest, ThePlayedSoundIsHeardThroughTheLoopbackWhenTheClockSaidItWould) {
-    const WAVEFORMATEX stereo = FloatFormat(2, kRate);
+    const WAVEFORMATEX stereo = FloatWaveFormat(2, kRate);
     ComPtr<IAudioClient> loopback = Open(kSpeakers, stereo, AUDCLNT_STREAMFLAGS_LOOPBACK);
     ComPtr<IAudioClient> player = Open(kSpeakers, stereo);
     // A loud click once the output runs in short pieces.
@@ -326,7 +289,7 @@ TEST_F(SoundServerTest, ThePlayedSoundIsHeardThroughTheLoopbackWhenTheClockSaidI
 
 TEST_F(SoundServerTest, AnInputIsHeardAtTheRateAskedFor) {
     for (const DWORD rate : {DWORD{48000}, DWORD{16000}}) {
-        ComPtr<IAudioClient> client = Open(kMicrophone, FloatFormat(2, rate));
+        ComPtr<IAudioClient> client = Open(kMicrophone, FloatWaveFormat(2, rate));
         Heard heard =
             Listen(ServiceOf<IAudioCaptureClient>(client.Get()).Get(), 2, kWarmUpMs + 400);
         ASSERT_GT(heard.samples.size(), rate / 10) << rate;
@@ -352,7 +315,7 @@ TEST_F(SoundServerTest, VolumesAndMutesAreTheServers) {
     }));
 
     // A stream's own volume is its own on the server: the loopback hears it at half its level.
-    const WAVEFORMATEX stereo = FloatFormat(2, kRate);
+    const WAVEFORMATEX stereo = FloatWaveFormat(2, kRate);
     ComPtr<IAudioClient> loopback = Open(kHeadphones, stereo, AUDCLNT_STREAMFLAGS_LOOPBACK);
     ComPtr<IAudioClient> player = Open(kHeadphones, stereo);
     ASSERT_EQ(ServiceOf<ISimpleAudioVolume>(player.Get())->SetMasterVolume(0.5f, nullptr), S_OK);
@@ -370,7 +333,7 @@ TEST_F(SoundServerTest, VolumesAndMutesAreTheServers) {
 }
 
 TEST_F(SoundServerTest, WhenTheServerGoesItsEndpointsAndStreamsGoAndTheyComeBackWithIt) {
-    ComPtr<IAudioClient> client = Open(kMicrophone, FloatFormat(1, kRate));
+    ComPtr<IAudioClient> client = Open(kMicrophone, FloatWaveFormat(1, kRate));
     ComPtr<IAudioCaptureClient> capture = ServiceOf<IAudioCaptureClient>(client.Get());
     m_server.Stop();
     EXPECT_TRUE(WaitUntil([] { return GetCatalogue().endpoints.empty(); }));
@@ -398,7 +361,7 @@ TEST_F(SoundServerTest, WhenTheServerGoesItsEndpointsAndStreamsGoAndTheyComeBack
         return Log().find("sound: the sound server is back") != std::string::npos;
     })) << Log();
     // A new stream hears the input again.
-    ComPtr<IAudioClient> again = Open(kMicrophone, FloatFormat(1, kRate));
+    ComPtr<IAudioClient> again = Open(kMicrophone, FloatWaveFormat(1, kRate));
     const Heard heard =
         Listen(ServiceOf<IAudioCaptureClient>(again.Get()).Get(), 1, kWarmUpMs + 300);
     EXPECT_GT(heard.samples.size(), kRate / 10);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock/test_watchdog.h"
+#include "platform/coreaudio/sound_path.h"
 #include "platform/module/child_process_test_support.h"
 
 namespace haldor::devices::testing {
@@ -57,27 +58,14 @@ public:
     }
     // It comes back on the same socket, with its devices as they were made.
     void Start() {
-        std::vector<std::string> command = {
-            "env",
-            "PULSE_RUNTIME_PATH=" + m_folder.string(),
-            "PULSE_STATE_PATH=" + m_folder.string(),
-            "pulseaudio",
-            "-n",
-            "--daemonize=no",
-            "--system=no",
-            "--exit-idle-time=-1",
-            "--use-pid-file=no",
-            "--realtime=no",
-            "--high-priority=no",
-            "--log-level=error",
-            "--log-target=newfile:" + (m_folder / "server.log").string(),
-            "-L",
-            "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" + Socket(),
-            "-L",
-            "module-null-sink sink_name=speakers rate=48000",
-            "-L",
-            "module-null-sink sink_name=headphones rate=48000",
-        };
+        std::vector<std::string> command = haldor::devices::PrivateSoundServerEnvironment(m_folder);
+        command.insert(command.begin(), "env");
+        for (const std::string& argument :
+             haldor::devices::PrivateSoundServerArguments("pulseaudio", m_folder)) {
+            command.push_back(argument);
+        }
+        command.insert(command.end(), {"-L", "module-null-sink sink_name=speakers rate=48000", "-L",
+                                       "module-null-sink sink_name=headphones rate=48000"});
         for (const TestSoundSource& source : m_sources) {
             const std::string feed = source.name + "_feed";
             command.insert(
@@ -111,7 +99,7 @@ public:
     }
 
 private:
-    std::string Socket() const { return (m_folder / "native").string(); }
+    std::string Socket() const { return haldor::devices::PrivateSoundServerSocket(m_folder); }
 
     std::filesystem::path m_folder;
     std::vector<TestSoundSource> m_sources;

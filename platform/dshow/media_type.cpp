@@ -63,6 +63,17 @@ bool IsFloatWaveFormat(const WAVEFORMATEX& format) {
     return extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
 }
 
+WAVEFORMATEX FloatWaveFormat(WORD channels, DWORD rate) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
+    format.nChannels = channels;
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = 32;
+    format.nBlockAlign = static_cast<WORD>(channels * 4);
+    format.nAvgBytesPerSec = format.nBlockAlign * rate;
+    return format;
+}
+
 void FreeMediaType(AM_MEDIA_TYPE& type) {
     CoTaskMemFree(type.pbFormat);
     type.pbFormat = nullptr;
