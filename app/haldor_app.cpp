@@ -523,7 +523,6 @@ BOOL CHaldorApp::InitInstance() {
     if (!OpenScriptPropertyBag(bag) || !StaysInThisProcess(bag.Get())) {
         return FALSE;
     }
-    StartSound();
     if (!BuildMainDialog(bag.Get())) {
         return FALSE;
     }
@@ -531,6 +530,8 @@ BOOL CHaldorApp::InitInstance() {
     // The colours are the host's choice; a text that is missing or not XML keeps the defaults.
     LoadLegacySkinSettings(m_mainDialog->m_skinColours, m_startup.uiColors.GetString());
     ConfigureMainDialog();
+    // Before the dialog's window, whose initialisation builds the sound graphs on the devices.
+    StartSound();
 
     m_shellDialog = new CControlHtmlDlg;
     // The shell page acts through the main dialog, as every HTML dialog does.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/coreaudio/sound_server.h"
+#include "platform/dshow/device_catalogue.h"
 #include "platform/kernel/runtime_folder.h"
 #include "platform/module/tied_child_spawn.h"
 
@@ -188,6 +189,11 @@ std::vector<std::string> PrivateSoundServerEnvironment(const std::filesystem::pa
 
 SoundPath StartSoundPath(const SoundPathOptions& options) {
     SoundPath path;
+    if (StartupCatalogueListsEndpoints()) {
+        path.description = "sound: on the simulated devices the device catalogue file lists (" +
+                           std::string(kCatalogueFileName) + "); no sound server is used";
+        return path;
+    }
     SoundServerOptions machine;
     machine.log = options.log;
     std::string noServer;

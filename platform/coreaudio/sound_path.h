@@ -1,4 +1,5 @@
 // Where the program's sound goes and comes from, chosen once at start:
+// 0. the device catalogue's simulated endpoints, when its file lists them (the user chose them);
 // 1. the machine's sound server, when one answers (a desktop's own);
 // 2. otherwise a private sound server the program starts for itself, when the server's daemon
 //    ("pulseaudio") is installed: it listens only on a socket in a folder of the program's private

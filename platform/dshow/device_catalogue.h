@@ -81,5 +81,8 @@ inline constexpr char kCatalogueFileName[] = "devices.json";
 // A file that cannot be read or is not a valid catalogue leaves the default in place; the
 // failure is returned with its reason in *error (when given).
 HRESULT LoadStartupCatalogue(std::string* error);
+// Whether the catalogue file the last LoadStartupCatalogue read lists audio endpoints: they are
+// then the sound devices the user chose, simulated, whatever sound server the machine has.
+bool StartupCatalogueListsEndpoints();
 
 }  // namespace haldor::devices
