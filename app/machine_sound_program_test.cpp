@@ -24,6 +24,8 @@
 namespace {
 
 using haldor::devices::testing::TestSoundServer;
+using haldor::mediagraph::testing::BrightOnsets;
+using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
 using haldor::mediagraph::testing::kAnalysisRate;
 using haldor::mediagraph::testing::LavfiInput;
@@ -31,6 +33,7 @@ using haldor::mediagraph::testing::MakeClip;
 using haldor::mediagraph::testing::ProbedMedia;
 using haldor::mediagraph::testing::ProbeMedia;
 using haldor::mediagraph::testing::ToneAmplitude;
+using haldor::mediagraph::testing::ToneOnsets;
 using haldor::testing::ProgramResult;
 using studio_testing::Peak;
 
@@ -73,11 +76,17 @@ double LoudestLevel(const std::vector<float>& sound, double hz) {
     return levels.empty() ? -1.0 : *std::max_element(levels.begin(), levels.end());
 }
 
-class MachineSoundProgramTest : public studio_testing::StudioProgramTest {
+// What the tests of this file share: clips and the scenes that show them.
+class ClipSoundProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    void SetUp() override {
-        StudioProgramTest::SetUp();
-        ASSERT_TRUE(server_.ready()) << server_.why() << " (scripts/setup installs the daemon)";
+    // Keeps, for the program to start with, a presentation whose scene 0 shows `clip` over the
+    // whole picture and whose scene 1, shown first, is empty; the microphone is off, so that
+    // only the clip sounds.
+    static void CacheClipScene(const std::string& clip) {
+        CachePresentation(Utf8ToUtf16(
+            "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
+            "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/></configuration>"));
+        CacheSetting(u"CaptureMic", 0);
     }
 
     // A clip of `seconds` seconds: a test pattern at 10 pictures a second and a tone of `hz`.
@@ -95,6 +104,22 @@ protected:
         return clip;
     }
 
+    static void Set(const std::string& key, const std::string& value) {
+        const ProgramResult set = Ctl({"set", key, value});
+        ASSERT_EQ(set.exitCode, 0) << key << " " << value << ": " << set.output;
+    }
+
+    // Real time for the program, its clients, the server and ffmpeg on a busy machine.
+    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
+};
+
+class MachineSoundProgramTest : public ClipSoundProgramTest {
+protected:
+    void SetUp() override {
+        StudioProgramTest::SetUp();
+        ASSERT_TRUE(server_.ready()) << server_.why() << " (scripts/setup installs the daemon)";
+    }
+
     // Records `seconds` of the program to `name`: the left channel of its sound. The sound is
     // coded at a rate that keeps what lies above the channel's usual 32 kbit/s.
     std::vector<float> RecordSound(const std::string& name, double seconds) {
@@ -106,27 +131,15 @@ protected:
         return DecodeSound(file, PathOf(name + ".f32"));
     }
 
-    static void Set(const std::string& key, const std::string& value) {
-        const ProgramResult set = Ctl({"set", key, value});
-        ASSERT_EQ(set.exitCode, 0) << key << " " << value << ": " << set.output;
-    }
-
     TestSoundServer server_{folder_.path() / "sound",
                             {{"microphone", kMicrophoneHz}, {"line_in", 2 * kMicrophoneHz}}};
     haldor::environment::testing::ScopedVariable address_{"PULSE_SERVER", server_.Address()};
-    // Real time for the program, its clients, the server and ffmpeg on a busy machine.
-    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
 
 TEST_F(MachineSoundProgramTest, AFilesSoundIsHeardThroughTheOutputsLoopbackAndSilenceIsSilent) {
     const std::string clip = MakeToneClip("clip.mp4", 440, 3);
     ASSERT_FALSE(HasFailure());
-    // Scene 0 shows the clip; scene 1, shown first, shows nothing. The microphone is off, so
-    // that only the clip sounds.
-    CachePresentation(Utf8ToUtf16(
-        "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
-        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/></configuration>"));
-    CacheSetting(u"CaptureMic", 0);
+    CacheClipScene(clip);
     StartStudio();
     // Start-up says where the sound goes before it runs.
     EXPECT_NE(log_.find("sound: on the machine's sound server (4 outputs, 2 inputs)"),
@@ -229,31 +242,27 @@ TEST_F(MachineSoundProgramTest, TheServerMayGoAwayAndComeBackDuringARecording) {
                              levels.begin() + static_cast<long>(std::min(to, levels.size())),
                              [](double level) { return level > 0.02; });
     };
-    // The microphone is heard before the server goes, not while it is gone, and again at the
-    // end (the times allow for the second it takes to notice either).
-    EXPECT_GE(heardWithin(5, 25), 15) << ::testing::PrintToString(levels);
-    EXPECT_EQ(heardWithin(35, 48), 0) << ::testing::PrintToString(levels);
-    EXPECT_GE(heardWithin(levels.size() - 15, levels.size()), 10)
-        << ::testing::PrintToString(levels);
+    // The longest silence, in tenths of a second.
+    std::size_t silence = 0;
+    for (std::size_t at = 0, run = 0; at < levels.size(); ++at) {
+        run = levels[at] > 0.02 ? 0 : run + 1;
+        silence = std::max(silence, run);
+    }
+    // The microphone is heard before the server goes, not while it is gone (two seconds, less
+    // the second it may take to notice either way; where that lies in the recording depends on
+    // how long the recording took to start), and again at the end.
+    std::string all;
+    for (const double level : levels) {
+        all += std::to_string(level).substr(0, 5) + " ";
+    }
+    EXPECT_GE(heardWithin(5, 25), 15) << all;
+    EXPECT_GE(silence, 10u) << all;
+    EXPECT_GE(heardWithin(levels.size() - 15, levels.size()), 10) << all;
 }
 
 // ---- Sound and pictures together ----
 
 using AudioVideoSyncProgramTest = MachineSoundProgramTest;
-
-// Where a signal starts in each second: the times (s) at which it rises above `threshold` after
-// having been below it.
-std::vector<double> Onsets(const std::vector<double>& signal, double rate, double threshold) {
-    std::vector<double> onsets;
-    bool above = true;  // an onset needs the quiet before it
-    for (std::size_t i = 0; i < signal.size(); ++i) {
-        if (signal[i] > threshold && !above) {
-            onsets.push_back(static_cast<double>(i) / rate);
-        }
-        above = signal[i] > threshold;
-    }
-    return onsets;
-}
 
 // A clip that flashes white and beeps for the first tenth of every second, for a minute: in the
 // recording, each beep starts within a picture of its flash, from the first second to the last.
@@ -288,10 +297,7 @@ TEST_F(AudioVideoSyncProgramTest, BeepsAndFlashesStayWithinAPictureOfEachOtherFo
         clip);
     ASSERT_TRUE(made.made) << made.output;
     // The clip plays from its start once its scene is shown, after the recording started.
-    CachePresentation(Utf8ToUtf16(
-        "<configuration cur=\"1\"><placement name=\"Flash\"><item type=\"1\" item=\"" + clip +
-        "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Dark\"/></configuration>"));
-    CacheSetting(u"CaptureMic", 0);
+    CacheClipScene(clip);
     StartStudio();
     WaitRealTime(kOutputSettles);
     const std::string file = StartRecording("flash-recording.mp4");
@@ -300,24 +306,12 @@ TEST_F(AudioVideoSyncProgramTest, BeepsAndFlashesStayWithinAPictureOfEachOtherFo
     StopRecording("flash-recording.mp4");
     StopStudio();
 
-    // The pictures' brightness, picture by picture (small pictures: the flash fills them).
-    const std::vector<haldor::mediagraph::testing::RgbPicture> pictures =
-        haldor::mediagraph::testing::DecodePictures(file, PathOf("flash.rgb"), kRate, 16, 9);
-    std::vector<double> brightness;
-    for (const auto& picture : pictures) {
-        double sum = 0.0;
-        for (const unsigned char value : picture) {
-            sum += value;
-        }
-        brightness.push_back(sum / static_cast<double>(std::max<std::size_t>(picture.size(), 1)));
-    }
-    const std::vector<double> flashes = Onsets(brightness, kRate, 128.0);
-    const std::vector<float> sound = DecodeSound(file, PathOf("flash.f32"));
-    std::vector<double> loudness(sound.size());
-    std::transform(sound.begin(), sound.end(), loudness.begin(),
-                   [](float sample) { return std::abs(static_cast<double>(sample)); });
-    // The beep's first samples rise through a tenth of its level at once.
-    const std::vector<double> beeps = Onsets(loudness, kAnalysisRate, kClipToneLevel / 3);
+    // Where the flashes and beeps start (small pictures: the flash fills them; the beep at half
+    // its level).
+    const std::vector<double> flashes =
+        BrightOnsets(DecodePictures(file, PathOf("flash.rgb"), kRate, 16, 9), kRate, 0.0);
+    const std::vector<double> beeps =
+        ToneOnsets(DecodeSound(file, PathOf("flash.f32")), 1000.0, kClipToneLevel / 2, 0.0);
     // A busy machine may lose a picture or a moment of sound now and then (a flash then shows
     // late, or a beep starts late); most seconds show both.
     ASSERT_GE(flashes.size(), static_cast<std::size_t>(kSeconds * 3 / 4))
@@ -356,22 +350,13 @@ TEST_F(AudioVideoSyncProgramTest, BeepsAndFlashesStayWithinAPictureOfEachOtherFo
 
 // ---- Without the test's server ----
 
-class NoSoundServerProgramTest : public studio_testing::StudioProgramTest {
+class NoSoundServerProgramTest : public ClipSoundProgramTest {
 protected:
-    // A clip of three seconds with a 440 Hz tone, shown full size in scene 0; scene 1, shown
-    // first, is empty. The microphone is off, so only the clip sounds.
+    // A clip of three seconds with a 440 Hz tone in scene 0, scene 1 shown first.
     void CacheClipScenes() {
-        const std::string clip = PathOf("clip.mp4");
-        const haldor::mediagraph::testing::ClipResult made =
-            MakeClip({"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=10:d=3", "-f", "lavfi", "-i",
-                      "sine=f=440:r=48000:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                      "aac", "-shortest"},
-                     clip);
-        ASSERT_TRUE(made.made) << made.output;
-        CachePresentation(Utf8ToUtf16(
-            "<configuration cur=\"1\"><placement name=\"Clip\"><item type=\"1\" item=\"" + clip +
-            "\" pos=\"l:0|t:0|r:1|b:1\"/></placement><placement name=\"Quiet\"/></configuration>"));
-        CacheSetting(u"CaptureMic", 0);
+        const std::string clip = MakeToneClip("clip.mp4", 440, 3);
+        ASSERT_FALSE(HasFailure());
+        CacheClipScene(clip);
     }
 
     // Records the clip's scene for five seconds: the loudest tenth of its tone.
@@ -388,7 +373,6 @@ protected:
 
     haldor::environment::testing::ScopedVariable nowhere_{
         "PULSE_SERVER", "unix:" + (folder_.path() / "no-server-here").string()};
-    haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
 
 TEST_F(NoSoundServerProgramTest, AProgramWithoutAServerStartsItsOwnAndRecordingsHearIt) {

@@ -1,9 +1,12 @@
 // Sound through the machine's devices, on the simulated endpoints and the manual clock: a file
 // graph plays on the default output through the audio proxy's render device, in time with its
-// clock; a live audio graph's loopback-mix filters hear the devices at their levels and switches,
-// at the graph's sound format, and the graph's sound is their mix.
+// clock (with its pictures, when it has any); a live audio graph's loopback-mix filters hear the
+// devices at their levels and switches, at the graph's sound format, and the graph's sound is their
+// mix.
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engines/companions/companion_interfaces.h"
 #include "engines/companions/companions.h"
@@ -11,6 +14,7 @@
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/mediagraph/recording_steps_test_support.h"
+#include "engines/mediagraph/sound_output.h"
 #include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
@@ -83,6 +87,8 @@ protected:
     }
 
     static LONGLONG Now() { return static_cast<LONGLONG>(GetTickCount64()) * 10'000; }
+
+    std::vector<float> PlayedAndHeard(const std::string& clip);
 };
 
 TEST_F(DeviceSound, TheInputMixHearsItsDevicesAtTheirLevelsAndFormat) {
@@ -114,66 +120,96 @@ TEST_F(DeviceSound, TheInputMixHearsItsDevicesAtTheirLevelsAndFormat) {
     ASSERT_EQ(mix->SetText(u"state\\state", u"stopped"), S_OK);
 }
 
-TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeAndTheInputMixHearsIt) {
-    ManualClock clock(5000);
-    // 440 Hz for a second, then 880 Hz for a second, coded without loss so that the change lies
-    // exactly at one second.
-    const std::string clip = (folder.path() / "two.wav").string();
-    const ClipResult made = MakeClip(
-        {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-f", "lavfi",
-         "-i", "sine=frequency=880:sample_rate=48000:duration=1", "-filter_complex",
-         "[0:a][1:a]concat=n=2:v=0:a=1[a]", "-map", "[a]", "-c:a", "pcm_s16le"},
-        clip);
-    ASSERT_TRUE(made.made) << made.output;
-
+// Plays `clip` on the default output through the audio proxy's render device for 1.8 s of its
+// clock while an input mix graph hears the output: what the mix heard of the clip's first 1.5 s.
+std::vector<float> DeviceSound::PlayedAndHeard(const std::string& clip) {
     ComPtr<IJXMediaGraph> mix = NewGraph();
-    ASSERT_EQ(mix->Build(InputMixConfiguration(1).c_str()), S_OK);
+    EXPECT_EQ(mix->Build(InputMixConfiguration(1).c_str()), S_OK);
     LoadedFilter(mix.Get(), 0, u"default");
-    ASSERT_EQ(mix->SetText(u"state\\state", u"running"), S_OK);
+    EXPECT_EQ(mix->SetText(u"state\\state", u"running"), S_OK);
 
     ComPtr<IZorvicAudioProxy> proxy;
-    ASSERT_EQ(CoCreateInstance(CLSID_ZorvicAudioProxyChannel, nullptr, CLSCTX_ALL,
+    EXPECT_EQ(CoCreateInstance(CLSID_ZorvicAudioProxyChannel, nullptr, CLSCTX_ALL,
                                uuidof<IZorvicAudioProxy>(),
                                reinterpret_cast<void**>(proxy.GetAddressOf())),
               S_OK);
     ComPtr<IUnknown> device;
-    ASSERT_EQ(proxy->GetRenderDevice(device.GetAddressOf()), S_OK);
+    EXPECT_EQ(proxy->GetRenderDevice(device.GetAddressOf()), S_OK);
     ComPtr<IJXMediaGraph> file = NewGraph();
-    ASSERT_EQ(file->AttachObject(u"Render:WASAPIDev", 0, device.Get()), S_OK);
-    ASSERT_EQ(file->Build(FileConfiguration(Utf8ToUtf16(clip),
+    EXPECT_EQ(file->AttachObject(u"Render:WASAPIDev", 0, device.Get()), S_OK);
+    // Where a clip's pictures go; this test looks at its sound only.
+    ComPtr<IUnknown> pictures(new PlainObject());
+    EXPECT_EQ(file->AttachObject(u"Render:VMR9Allocator", 0, pictures.Get()), S_OK);
+    EXPECT_EQ(file->Build(FileConfiguration(Utf8ToUtf16(clip),
                                             u"<target type=\"render\"><audio wasapi=\"default\"/>"
                                             u"</target>")
                               .c_str()),
               S_OK);
-    ASSERT_EQ(file->SetText(u"state\\state", u"running"), S_OK);
+    EXPECT_EQ(file->SetText(u"state\\state", u"running"), S_OK);
     // The file's time 0 on the clock.
     const LONGLONG origin = Now() - GraphTimeOf(file.Get());
     // The clock runs about as fast as real time, for the decoder's thread to keep ahead of it.
-    ASSERT_TRUE(
+    EXPECT_TRUE(
         haldor::testing::StepTheClockUntil([&] { return Now() >= origin + 18'000'000; }, 1));
+    std::vector<float> heard = SoundOf(mix.Get(), origin, kMixSampleRate * 3 / 2);
+    EXPECT_EQ(file->SetText(u"state\\state", u"stopped"), S_OK);
+    EXPECT_EQ(mix->SetText(u"state\\state", u"stopped"), S_OK);
+    return heard;
+}
 
-    // Heard at its level, where its clock put it: the tone changes at one second.
-    const std::vector<float> heard = SoundOf(mix.Get(), origin + 2'000'000, kMixSampleRate * 3 / 2);
-    EXPECT_NEAR(ToneAmplitude(heard.data(), kMixSampleRate / 2, 440.0, kMixSampleRate, 2),
-                kDeviceClipTone, 0.01);
-    EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate * 2, kMixSampleRate / 2, 880.0,
-                              kMixSampleRate, 2),
-                kDeviceClipTone, 0.01);
-    // The 880 Hz tone starts within 5 ms of one second.
-    const std::size_t change = kMixSampleRate * 8 / 10;  // 1.0 s on the file's clock
-    constexpr std::size_t kWindow = kMixSampleRate / 100;
-    for (std::size_t at = change - 4 * kWindow; at < change + 4 * kWindow; at += kWindow / 2) {
-        const double high =
-            ToneAmplitude(heard.data() + (at - kWindow / 2) * 2, kWindow, 880.0, kMixSampleRate, 2);
-        if (at + kWindow / 2 <= change - kMixSampleRate / 200) {
-            EXPECT_LT(high, kDeviceClipTone / 2) << at;
-        }
-        if (at >= change + kWindow / 2 + kMixSampleRate / 200) {
-            EXPECT_GT(high, kDeviceClipTone / 2) << at;
+// A file's sound is heard on the output where its clock puts it, or, when the file has pictures,
+// the picture period later that its pictures take to be shown.
+TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputMixHearsIt) {
+    // 440 Hz for a second, then 880 Hz for a second, coded without loss so that the change lies
+    // exactly at one second.
+    const std::vector<std::string> twoTones = {
+        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
+        "-f", "lavfi", "-i", "sine=frequency=880:sample_rate=48000:duration=1"};
+    const std::vector<std::string> concatenated = {
+        "-filter_complex", "[0:a][1:a]concat=n=2:v=0:a=1[a]", "-map", "[a]", "-c:a", "pcm_s16le"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> pictures;  // more ffmpeg arguments: a picture stream
+        double changeSeconds;               // where the 880 Hz tone is heard from
+    };
+    const Case cases[] = {
+        {"two.wav", {}, 1.0},
+        {"two.mkv",
+         {"-f", "lavfi", "-i", "testsrc2=s=64x36:r=30:d=2", "-map", "2:v", "-c:v", "ffv1"},
+         1.0 + static_cast<double>(kPicturesShownAfter) / 1e7},
+    };
+    for (const Case& tones : cases) {
+        SCOPED_TRACE(tones.name);
+        ManualClock clock(5000);
+        const std::string clip = (folder.path() / tones.name).string();
+        std::vector<std::string> arguments = twoTones;
+        arguments.insert(arguments.end(), tones.pictures.begin(), tones.pictures.end());
+        arguments.insert(arguments.end(), concatenated.begin(), concatenated.end());
+        const ClipResult made = MakeClip(arguments, clip);
+        ASSERT_TRUE(made.made) << made.output;
+
+        const std::vector<float> heard = PlayedAndHeard(clip);
+        // Heard at its level, both tones.
+        EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate / 5 * 2, kMixSampleRate / 2, 440.0,
+                                  kMixSampleRate, 2),
+                    kDeviceClipTone, 0.01);
+        EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate * 2 * 6 / 5, kMixSampleRate / 4,
+                                  880.0, kMixSampleRate, 2),
+                    kDeviceClipTone, 0.01);
+        // The 880 Hz tone starts within 5 ms of its place.
+        const auto change = static_cast<std::size_t>(tones.changeSeconds * kMixSampleRate);
+        constexpr std::size_t kWindow = kMixSampleRate / 100;
+        for (std::size_t at = change - 4 * kWindow; at < change + 4 * kWindow; at += kWindow / 2) {
+            const double high = ToneAmplitude(heard.data() + (at - kWindow / 2) * 2, kWindow, 880.0,
+                                              kMixSampleRate, 2);
+            if (at + kWindow / 2 <= change - kMixSampleRate / 200) {
+                EXPECT_LT(high, kDeviceClipTone / 2) << at;
+            }
+            if (at >= change + kWindow / 2 + kMixSampleRate / 200) {
+                EXPECT_GT(high, kDeviceClipTone / 2) << at;
+            }
         }
     }
-    ASSERT_EQ(file->SetText(u"state\\state", u"stopped"), S_OK);
-    ASSERT_EQ(mix->SetText(u"state\\state", u"stopped"), S_OK);
 }
 
 }  // namespace
