@@ -10,7 +10,8 @@
 //    through the audio proxy's render device, the way a media file's sound goes, 200 ms ahead.
 //  - Delay: a click played on the output at a known time; delay_ms is how long after that time
 //    the mix first holds it (the recordings read 200 ms behind), averaged over 20 clicks, and
-//    delay_max_ms the longest.
+//    delay_max_ms the longest; placed_ms is where the mix places it against that time (the
+//    recording hears it that much later than its time).
 //  - Converting: a second of 16 kHz mono made 48 kHz stereo (FrameConverter), the
 //    processor time it takes (the per-packet work of a capture at another rate).
 // Run it on a quiet machine: the figures are real times.
@@ -270,33 +271,44 @@ void Delay(benchmark::State& state) {
         const LONGLONG into = frame - firstClick;
         return into >= 0 && into % kClickPeriod < kClickFrames ? 0.5f : 0.0f;
     };
-    std::vector<float> samples(kClickFrames * 2);
+    // Where a click is looked for: from kEarly before its time to kLate after.
+    constexpr LONGLONG kEarly = kMixSampleRate / 20;
+    constexpr LONGLONG kLate = kMixSampleRate / 10;
+    std::vector<float> samples(static_cast<std::size_t>(kEarly + kLate) * 2);
     double total = 0;
     double longest = 0;
+    double placed = 0;
     int heard = 0;
     for (auto _ : state) {
         for (int index = 0; index < kClicks; ++index) {
-            const LONGLONG at = MixFrameTime(firstClick + index * kClickPeriod);
-            bool found = false;
-            while (!found && Now() < at + 1000 * kMs) {
+            const LONGLONG frame = firstClick + index * kClickPeriod;
+            const LONGLONG at = MixFrameTime(frame);
+            std::ptrdiff_t found = -1;
+            while (found < 0 && Now() < at + 1000 * kMs) {
                 player.Play(click);
                 if (Now() >= at) {
-                    reader->ReadSamples(at, static_cast<LONG>(kClickFrames), samples.data());
-                    found = std::any_of(samples.begin(), samples.end(),
-                                        [](float sample) { return sample > 0.25f; });
+                    reader->ReadSamples(MixFrameTime(frame - kEarly),
+                                        static_cast<LONG>(kEarly + kLate), samples.data());
+                    const auto loud = std::find_if(samples.begin(), samples.end(),
+                                                   [](float sample) { return sample > 0.25f; });
+                    if (loud != samples.end()) {
+                        found = (loud - samples.begin()) / 2;
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            if (found) {
+            if (found >= 0) {
                 const double delay = static_cast<double>(Now() - at) / kMs;
                 total += delay;
                 longest = std::max(longest, delay);
+                placed += static_cast<double>(found - kEarly) * 1000.0 / kMixSampleRate;
                 ++heard;
             }
         }
     }
     state.counters["delay_ms"] = heard > 0 ? total / heard : -1;
     state.counters["delay_max_ms"] = longest;
+    state.counters["placed_ms"] = heard > 0 ? placed / heard : 0;
     state.counters["clicks_heard"] = heard;
     mix->SetText(u"state\\state", u"stopped");
 }
