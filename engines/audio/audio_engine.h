@@ -20,6 +20,7 @@
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/coreaudio/mix_frames.h"
 #include "platform/dshow/media_type.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_messages.h"
@@ -159,18 +160,9 @@ struct IZorvicAudioEngine : IUnknown {
 };
 
 constexpr WORD kMaxAudioChannels = 32;
-// What objects' sound is read out at (IZorvicAudioSampleReader).
-constexpr LONG kMixSampleRate = 48000;
-constexpr WORD kMixChannels = 2;
+// Objects' sound is read out (IZorvicAudioSampleReader) in mix frames (mix_frames.h), at most
+// this many at once.
 constexpr LONG kMaxReadFrames = kMixSampleRate * 10;
-
-// The index of the mix frame that sounds at `time` (100 ns on the platform clock), and back.
-constexpr LONGLONG MixFrameAt(LONGLONG time) {
-    return static_cast<LONGLONG>(static_cast<__int128>(time) * kMixSampleRate / 10'000'000);
-}
-constexpr LONGLONG MixFrameTime(LONGLONG frame) {
-    return static_cast<LONGLONG>(static_cast<__int128>(frame) * 10'000'000 / kMixSampleRate);
-}
 
 // Registers CLSID_ZorvicAudioEngine in the class table.
 HRESULT RegisterAudioEngineClasses();

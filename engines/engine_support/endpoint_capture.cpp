@@ -1,9 +1,9 @@
 #include "engines/engine_support/endpoint_capture.h"
 
-#include "engines/audio/audio_engine.h"
 #include "platform/clock/clock.h"
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
+#include "platform/coreaudio/mix_frames.h"
 #include "platform/dshow/device_catalogue.h"
 
 namespace haldor::sound {

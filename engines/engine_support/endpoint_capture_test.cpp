@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engines/audio/audio_engine.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/coreaudio/mix_frames.h"
 #include "platform/coreaudio/simulated_endpoint_sound.h"
 #include "platform/coreaudio/tone_analysis_test_support.h"
 #include "platform/dshow/device_catalogue.h"
