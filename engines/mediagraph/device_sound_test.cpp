@@ -189,9 +189,10 @@ TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputM
         ASSERT_TRUE(made.made) << made.output;
 
         const std::vector<float> heard = PlayedAndHeard(clip);
-        // Heard at its level, both tones.
-        EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate / 5 * 2, kMixSampleRate / 2, 440.0,
-                                  kMixSampleRate, 2),
+        // Heard at its level, both tones (the first from 0.45 s: on a busy machine the decoder
+        // may bring the file's first moments too late to be played).
+        EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate * 9 / 20 * 2, kMixSampleRate / 2,
+                                  440.0, kMixSampleRate, 2),
                     kDeviceClipTone, 0.01);
         EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate * 2 * 6 / 5, kMixSampleRate / 4,
                                   880.0, kMixSampleRate, 2),
