@@ -22,8 +22,6 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -43,6 +41,8 @@
 #include "platform/coreaudio/sound_server.h"
 #include "platform/coreaudio/sound_server_test_support.h"
 #include "platform/dshow/capture_controls.h"
+#include "platform/files/file_read.h"
+#include "platform/text/convert.h"
 
 namespace {
 
@@ -57,8 +57,11 @@ LONGLONG Now() {
 
 // The processor seconds a process has used so far, from /proc.
 double ProcessCpuSeconds(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (FAILED(haldor::files::ReadWholeFile(Utf8ToUtf16("/proc/" + std::to_string(pid) + "/stat"),
+                                            4096, &text))) {
+        return 0.0;
+    }
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos) {
         return 0.0;
