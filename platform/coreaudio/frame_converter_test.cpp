@@ -40,7 +40,8 @@ TEST(FrameConverterTest, ChannelsAreMappedAtTheSameRate) {
 TEST(FrameConverterTest, NullInputIsSilence) {
     FrameConverter converter(16000, 1, 48000, 2);
     std::vector<float> out;
-    EXPECT_EQ(converter.Convert(nullptr, 10, out), out.size() / 2);
+    const std::size_t made = converter.Convert(nullptr, 10, out);
+    EXPECT_EQ(made, out.size() / 2);
     EXPECT_GE(out.size(), 2u * 28);
     for (const float sample : out) {
         EXPECT_EQ(sample, 0.0f);
