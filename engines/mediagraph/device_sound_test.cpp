@@ -3,9 +3,11 @@
 // clock (with its pictures, when it has any); a live audio graph's loopback-mix filters hear the
 // devices at their levels and switches, at the graph's sound format, and the graph's sound is their
 // mix.
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engines/companions/companion_interfaces.h"
@@ -148,9 +150,14 @@ std::vector<float> DeviceSound::PlayedAndHeard(const std::string& clip) {
     EXPECT_EQ(file->SetText(u"state\\state", u"running"), S_OK);
     // The file's time 0 on the clock.
     const LONGLONG origin = Now() - GraphTimeOf(file.Get());
-    // The clock runs about as fast as real time, for the decoder's thread to keep ahead of it.
-    EXPECT_TRUE(
-        haldor::testing::StepTheClockUntil([&] { return Now() >= origin + 18'000'000; }, 1));
+    // The clock runs at a quarter of real time or slower, for the decoder's thread to keep ahead
+    // of it even on a busy machine (what it brings late is not played).
+    EXPECT_TRUE(haldor::testing::StepTheClockUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            return Now() >= origin + 18'000'000;
+        },
+        1));
     std::vector<float> heard = SoundOf(mix.Get(), origin, kMixSampleRate * 3 / 2);
     EXPECT_EQ(file->SetText(u"state\\state", u"stopped"), S_OK);
     EXPECT_EQ(mix->SetText(u"state\\state", u"stopped"), S_OK);
@@ -189,8 +196,8 @@ TEST_F(DeviceSound, AFilesSoundPlaysOnTheOutputInTimeWithItsPicturesAndTheInputM
         ASSERT_TRUE(made.made) << made.output;
 
         const std::vector<float> heard = PlayedAndHeard(clip);
-        // Heard at its level, both tones (the first from 0.45 s: on a busy machine the decoder
-        // may bring the file's first moments too late to be played).
+        // Heard at its level, both tones (the first from 0.45 s: the file's first moments may
+        // come from the decoder too late to be played).
         EXPECT_NEAR(ToneAmplitude(heard.data() + kMixSampleRate * 9 / 20 * 2, kMixSampleRate / 2,
                                   440.0, kMixSampleRate, 2),
                     kDeviceClipTone, 0.01);
