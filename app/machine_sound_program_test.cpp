@@ -264,9 +264,8 @@ TEST_F(MachineSoundProgramTest, TheServerMayGoAwayAndComeBackDuringARecording) {
 
 using AudioVideoSyncProgramTest = MachineSoundProgramTest;
 
-// A clip that flashes white and beeps for the first 0.3 s of every second, for a minute: in the
+// A clip that flashes white and beeps for the first tenth of every second, for a minute: in the
 // recording, each beep starts within a picture of its flash, from the first second to the last.
-// (Flashes that last several pictures still show when a busy machine composes late.)
 TEST_F(AudioVideoSyncProgramTest, BeepsAndFlashesStayWithinAPictureOfEachOtherForAMinute) {
     constexpr int kSeconds = 60;
     constexpr int kRate = 30;
@@ -281,9 +280,9 @@ TEST_F(AudioVideoSyncProgramTest, BeepsAndFlashesStayWithinAPictureOfEachOtherFo
          "-i",
          "sine=f=1000:r=48000:d=" + std::to_string(kSeconds),
          "-vf",
-         "drawbox=c=white:t=fill:enable='lt(mod(t,1),0.3)'",
+         "drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'",
          "-af",
-         "volume=0:enable='gte(mod(t,1),0.3)'",
+         "volume=0:enable='gte(mod(t,1),0.1)'",
          "-c:v",
          "libx264",
          "-preset",
