@@ -335,6 +335,10 @@ TEST_F(AutomationProgramTest, HaldorctlNamesTheAudioDeviceOfACaptureBox) {
   ]
 })json";
     StartStudio();
+    // A catalogue file that lists endpoints chose the sound devices: no sound server replaces them.
+    EXPECT_NE(log_.find("sound: on the simulated devices the device catalogue file lists"),
+              std::string::npos)
+        << log_;
     const ProgramResult found = Ctl({"get", "utils:detectassocaud:" + box});
     EXPECT_EQ(found.exitCode, 0) << found.output << log_;
     EXPECT_EQ(found.output, audio + "\n");

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     }
 
     CHaldorApp app;
+    app.UseMachineSound();
     std::vector<CString> arguments;
     for (int index = 1; index < argc; ++index) {
         arguments.emplace_back(argv[index]);
