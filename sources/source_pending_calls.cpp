@@ -1,5 +1,5 @@
 // Steps of a source's life that belong to parts of the program still to come: screen and game
-// targets, presentations, the setting appliers and scene refreshes.
+// targets, the setting appliers and scene refreshes.
 // Each does what the program holds today, so that each caller keeps its one call and only this file
 // changes as those parts come.
 #include "sources/source_pending_calls.h"
@@ -22,9 +22,4 @@ void CVideoSource::UpdateSceneReferenceName() {
     if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
         owner->presentation.FormatSceneTitleByRef(name, item.GetString());
     }
-}
-
-// There is no slide-show host yet, so a presentation cannot be shown.
-HRESULT CVideoSource::StartPresentation(CString&, SourceKind&) {
-    return E_NOTIMPL;
 }

@@ -1,11 +1,5 @@
 #include "sources/source_property_pending_calls.h"
 
-#include "sources/source_properties.h"
-
-HRESULT AskPresentationHost(CVideoSource&, const WCHAR*, CString&, bool, UINT) {
-    return kSourcePropertyNotFound;
-}
-
 HRESULT ApplyAverMediaCrossbar(IJXMediaGraph*) {
     return S_OK;
 }

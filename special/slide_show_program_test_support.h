@@ -1,9 +1,7 @@
 // The slide-show program's slide objects for the tests, built from FakeAutomationObjects
-// (special/automation_object_test_support.h) as the studio reaches it by member name: the
-// application, its presentations, the show settings, window and view, slides with ids, names,
-// transitions, animation sequences and notes. A test registers the application under the
-// program's class, scripts failures per member and reads back what the studio wrote. Test code
-// only.
+// (special/automation_object_test_support.h) as the studio reaches them by member name: colours,
+// fonts, text ranges of paragraphs and runs, effects with their timing and parameters, sequences
+// and transitions. Test code only.
 #pragma once
 
 #include <string>
