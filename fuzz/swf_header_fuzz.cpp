@@ -3,42 +3,16 @@
 // than the header's bytes, whatever the file claims.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch_file.h"
 #include "platform/text/convert.h"
 #include "special/swf_header_reader.h"
 
-namespace {
-
-// One file per fuzzing process, removed when it exits.
-class ScratchFile {
-public:
-    ScratchFile()
-        : path_((std::filesystem::temp_directory_path() /
-                 ("haldor_swf_header_fuzz_" + std::to_string(std::random_device{}()) + ".swf"))
-                    .string()) {}
-    ~ScratchFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ScratchFile file;
-    std::FILE* out = std::fopen(file.Path().c_str(), "wb");
-    FuzzCheck(out != nullptr);
-    FuzzCheck(std::fwrite(data, 1, size, out) == size);
-    std::fclose(out);
+    static const FuzzScratchFile file("swf_header", ".swf");
+    file.Write(data, size);
     RECT frame{};
     const HRESULT hr = ReadSwfFrameSize(CString(Utf8ToUtf16(file.Path())), &frame);
     FuzzCheck(hr == S_OK || hr == E_FAIL);

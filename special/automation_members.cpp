@@ -40,6 +40,16 @@ HRESULT ReadNumber(const VARIANT& value, double& number) {
     }
 }
 
+// A number member as a double, whichever numeric form the program hands out.
+HRESULT GetNumberMember(IDispatch* object, const WCHAR* name, double& number) {
+    MemberAnswer answer;
+    HRESULT hr = GetMember(object, name, answer);
+    if (SUCCEEDED(hr)) {
+        hr = ReadNumber(answer.value, number);
+    }
+    return hr;
+}
+
 }  // namespace
 
 AutomationValue AutomationValue::Int(LONG number) {
@@ -102,12 +112,8 @@ HRESULT InvokeMember(IDispatch* object, const WCHAR* name, WORD access,
 }
 
 HRESULT GetIntMember(IDispatch* object, const WCHAR* name, INT& value) {
-    MemberAnswer answer;
     double number = 0;
-    HRESULT hr = GetMember(object, name, answer);
-    if (SUCCEEDED(hr)) {
-        hr = ReadNumber(answer.value, number);
-    }
+    const HRESULT hr = GetNumberMember(object, name, number);
     if (SUCCEEDED(hr)) {
         value = static_cast<INT>(number);
     }
@@ -124,12 +130,8 @@ HRESULT GetFlagMember(IDispatch* object, const WCHAR* name, INT& flag) {
 }
 
 HRESULT GetFloatMember(IDispatch* object, const WCHAR* name, float& value) {
-    MemberAnswer answer;
     double number = 0;
-    HRESULT hr = GetMember(object, name, answer);
-    if (SUCCEEDED(hr)) {
-        hr = ReadNumber(answer.value, number);
-    }
+    const HRESULT hr = GetNumberMember(object, name, number);
     if (SUCCEEDED(hr)) {
         value = static_cast<float>(number);
     }

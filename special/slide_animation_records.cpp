@@ -10,7 +10,6 @@ using haldor::special::GetFloatMember;
 using haldor::special::GetIntMember;
 using haldor::special::GetObjectMember;
 using haldor::special::GetTextMember;
-using haldor::special::MemberReads;
 using haldor::special::MemberWrites;
 using haldor::special::PutFlagMember;
 using haldor::special::PutFloatMember;
@@ -18,6 +17,32 @@ using haldor::special::PutIntMember;
 using haldor::special::PutTextMember;
 
 namespace {
+
+// The timing's members, in the program's and the document's order; each name is the member's and
+// its attribute's. The trigger bookmark, whose refusal does not count, comes after them.
+struct TimingMember {
+    const WCHAR* name;
+    float CPowerPointTiming::*real;  // a float member, or
+    INT CPowerPointTiming::*number;  // an integer member, which `flag` says is a tri-state
+    bool flag;
+};
+constexpr TimingMember kTimingMembers[] = {
+    {u"Duration", &CPowerPointTiming::Duration, nullptr, false},
+    {u"TriggerType", nullptr, &CPowerPointTiming::TriggerType, false},
+    {u"TriggerDelayTime", &CPowerPointTiming::TriggerDelayTime, nullptr, false},
+    {u"RepeatCount", nullptr, &CPowerPointTiming::RepeatCount, false},
+    {u"RepeatDuration", &CPowerPointTiming::RepeatDuration, nullptr, false},
+    {u"Speed", &CPowerPointTiming::Speed, nullptr, false},
+    {u"Accelerate", &CPowerPointTiming::Accelerate, nullptr, false},
+    {u"Decelerate", &CPowerPointTiming::Decelerate, nullptr, false},
+    {u"AutoReverse", nullptr, &CPowerPointTiming::AutoReverse, true},
+    {u"SmoothStart", nullptr, &CPowerPointTiming::SmoothStart, true},
+    {u"SmoothEnd", nullptr, &CPowerPointTiming::SmoothEnd, true},
+    {u"RewindAtEnd", nullptr, &CPowerPointTiming::RewindAtEnd, true},
+    {u"Restart", nullptr, &CPowerPointTiming::Restart, false},
+    {u"BounceEnd", nullptr, &CPowerPointTiming::BounceEnd, true},
+    {u"BounceEndIntensity", &CPowerPointTiming::BounceEndIntensity, nullptr, false},
+};
 
 // The sequence's effect `index` (from 1); a null one is E_POINTER.
 HRESULT EffectAt(IDispatch* sequence, LONG index, ComPtr<IDispatch>& effect) {
@@ -78,21 +103,13 @@ HRESULT ApplyEffect(IDispatch* effect, const CPowerPointEffect& record) {
 }  // namespace
 
 bool CPowerPointTiming::ExchangeXml(CXMLSerializeNode& node) {
-    node.ExchangeField(u"Duration", NODE_ATTRIBUTE, Duration, 0.0F);
-    node.ExchangeField(u"TriggerType", NODE_ATTRIBUTE, TriggerType, 0);
-    node.ExchangeField(u"TriggerDelayTime", NODE_ATTRIBUTE, TriggerDelayTime, 0.0F);
-    node.ExchangeField(u"RepeatCount", NODE_ATTRIBUTE, RepeatCount, 0);
-    node.ExchangeField(u"RepeatDuration", NODE_ATTRIBUTE, RepeatDuration, 0.0F);
-    node.ExchangeField(u"Speed", NODE_ATTRIBUTE, Speed, 0.0F);
-    node.ExchangeField(u"Accelerate", NODE_ATTRIBUTE, Accelerate, 0.0F);
-    node.ExchangeField(u"Decelerate", NODE_ATTRIBUTE, Decelerate, 0.0F);
-    node.ExchangeField(u"AutoReverse", NODE_ATTRIBUTE, AutoReverse, 0);
-    node.ExchangeField(u"SmoothStart", NODE_ATTRIBUTE, SmoothStart, 0);
-    node.ExchangeField(u"SmoothEnd", NODE_ATTRIBUTE, SmoothEnd, 0);
-    node.ExchangeField(u"RewindAtEnd", NODE_ATTRIBUTE, RewindAtEnd, 0);
-    node.ExchangeField(u"Restart", NODE_ATTRIBUTE, Restart, 0);
-    node.ExchangeField(u"BounceEnd", NODE_ATTRIBUTE, BounceEnd, 0);
-    node.ExchangeField(u"BounceEndIntensity", NODE_ATTRIBUTE, BounceEndIntensity, 0.0F);
+    for (const TimingMember& member : kTimingMembers) {
+        if (member.real != nullptr) {
+            node.ExchangeField(member.name, NODE_ATTRIBUTE, this->*member.real, 0.0F);
+        } else {
+            node.ExchangeField(member.name, NODE_ATTRIBUTE, this->*member.number, 0);
+        }
+    }
     node.ExchangeField(u"TriggerBookmark", NODE_ATTRIBUTE, TriggerBookmark, CString());
     return true;
 }
@@ -102,54 +119,36 @@ HRESULT CPowerPointTiming::ReadFromPowerPoint(IDispatch* timing) {
     if (timing == nullptr) {
         return E_POINTER;
     }
-    const HRESULT hr = MemberReads(timing)
-                           .Float(u"Duration", Duration)
-                           .Int(u"TriggerType", TriggerType)
-                           .Float(u"TriggerDelayTime", TriggerDelayTime)
-                           .Int(u"RepeatCount", RepeatCount)
-                           .Float(u"RepeatDuration", RepeatDuration)
-                           .Float(u"Speed", Speed)
-                           .Float(u"Accelerate", Accelerate)
-                           .Float(u"Decelerate", Decelerate)
-                           .Flag(u"AutoReverse", AutoReverse)
-                           .Flag(u"SmoothStart", SmoothStart)
-                           .Flag(u"SmoothEnd", SmoothEnd)
-                           .Flag(u"RewindAtEnd", RewindAtEnd)
-                           .Int(u"Restart", Restart)
-                           .Flag(u"BounceEnd", BounceEnd)
-                           .Float(u"BounceEndIntensity", BounceEndIntensity)
-                           .Result();
-    if (SUCCEEDED(hr) && FAILED(GetTextMember(timing, u"TriggerBookmark", TriggerBookmark))) {
+    for (const TimingMember& member : kTimingMembers) {
+        const HRESULT hr = member.real != nullptr
+                               ? GetFloatMember(timing, member.name, this->*member.real)
+                           : member.flag ? GetFlagMember(timing, member.name, this->*member.number)
+                                         : GetIntMember(timing, member.name, this->*member.number);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    if (FAILED(GetTextMember(timing, u"TriggerBookmark", TriggerBookmark))) {
         TriggerBookmark.Empty();  // older versions have no bookmarks
     }
-    return hr;
+    return S_OK;
 }
 
 HRESULT CPowerPointTiming::ApplyToPowerPoint(IDispatch* timing) const {
     if (timing == nullptr) {
         return E_POINTER;
     }
-    const HRESULT hr = MemberWrites(timing)
-                           .Float(u"Duration", Duration)
-                           .Int(u"TriggerType", TriggerType)
-                           .Float(u"TriggerDelayTime", TriggerDelayTime)
-                           .Int(u"RepeatCount", RepeatCount)
-                           .Float(u"RepeatDuration", RepeatDuration)
-                           .Float(u"Speed", Speed)
-                           .Float(u"Accelerate", Accelerate)
-                           .Float(u"Decelerate", Decelerate)
-                           .Flag(u"AutoReverse", AutoReverse)
-                           .Flag(u"SmoothStart", SmoothStart)
-                           .Flag(u"SmoothEnd", SmoothEnd)
-                           .Flag(u"RewindAtEnd", RewindAtEnd)
-                           .Int(u"Restart", Restart)
-                           .Flag(u"BounceEnd", BounceEnd)
-                           .Float(u"BounceEndIntensity", BounceEndIntensity)
-                           .Result();
-    if (SUCCEEDED(hr)) {
-        PutTextMember(timing, u"TriggerBookmark", TriggerBookmark);  // its refusal does not count
+    for (const TimingMember& member : kTimingMembers) {
+        const HRESULT hr = member.real != nullptr
+                               ? PutFloatMember(timing, member.name, this->*member.real)
+                           : member.flag ? PutFlagMember(timing, member.name, this->*member.number)
+                                         : PutIntMember(timing, member.name, this->*member.number);
+        if (FAILED(hr)) {
+            return hr;
+        }
     }
-    return hr;
+    PutTextMember(timing, u"TriggerBookmark", TriggerBookmark);  // its refusal does not count
+    return S_OK;
 }
 
 bool CPowerPointEffectParameters::ExchangeXml(CXMLSerializeNode& node) {
