@@ -1353,9 +1353,8 @@ public:
     void OnScreenTargetTimer();
     // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
     void OnReplayStartTimer();
-    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): the
-    // device checks of a camera's input size and signal, each 0 when the device must restart.
-    // Virtual, so that a test dialog can answer for the device.
+    // The device checks of a camera's input size and signal, each 0 when the device must
+    // restart. Virtual, so that a test dialog can answer for the device.
     virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
                                       LONG width, LONG height);
     virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,

@@ -283,6 +283,8 @@ public:
     BOOL m_trackPlacement = FALSE;
     // The window's and the page's background colour (0x00BBGGRR).
     COLORREF m_backgroundColour = 0;
+    // The dialog's background, a brush of that colour made the first time it is asked for.
+    HBRUSH m_dialogBrush = nullptr;
     // The smallest size the user may drag the window to, in 96-DPI units; none when {0, 0}.
     // Read by the window's size tracking and set by page calls from other threads.
     CLockedPtr<SIZE> m_minimumSize;
@@ -401,6 +403,8 @@ protected:
     // maximize flags, the maximized size and position.
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
+    // The dialog's own background is its background colour; controls keep the base's colours.
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType);
     // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);

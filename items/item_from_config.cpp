@@ -18,7 +18,8 @@ HRESULT CreateFromItemElements(CVideoPlaceConfig& scene, const CString& text, co
     if (!root.LoadDocument(wrapped, false)) {
         return E_FAIL;
     }
-    HRESULT hr = S_OK;
+    // A text with no item element made nothing, which is no success.
+    HRESULT hr = E_FAIL;
     const haldor::xml::Node configuration = root.node.ChildElement(u"configuration");
     bool first = true;
     INT tried = 0;

@@ -210,6 +210,43 @@ TEST_F(PresentationCommandsTest, PresetsOfTheTargetSceneAreSwappedMovedAndCopied
     EXPECT_EQ(Call(u"scenepresetcopybyidx", u"0,2", kTrustBrowser), E_INVALIDARG);
 }
 
+// The first preset the command names is the one copied, the second the one overwritten, by id
+// and by number alike; a text that is no id stands for the item's own layout.
+TEST_F(PresentationCommandsTest, PresetCopiesGoFromTheFirstPresetNamedToTheSecond) {
+    CVideoPlaceConfig& scene = *Scene(0);
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    scene.items.push_back(item);
+    item->SetSceneConfig(&scene);
+    GUID first = GUID_NULL;
+    GUID second = GUID_NULL;
+    ASSERT_EQ(scene.AddPreset(&first), S_OK);
+    ASSERT_EQ(scene.AddPreset(&second), S_OK);
+    const auto left = [&](REFGUID preset) {
+        ComPtr<CVideoItemPreset> values;
+        item->FindPreset(preset, &values);
+        return values ? values->pos.left : -1.0F;
+    };
+    item->pos_left = 0.1F;
+    ComPtr<CVideoItemPreset> values;
+    item->FindPreset(first, &values);
+    values->pos.left = 0.2F;
+    item->FindPreset(second, &values);
+    values->pos.left = 0.3F;
+
+    ASSERT_EQ(Call(u"v:0|scenepresetcopy", (Braced(first) + u"," + Braced(second)).c_str(),
+                   kTrustBrowser),
+              S_OK);
+    EXPECT_FLOAT_EQ(left(second), 0.2F);
+    EXPECT_FLOAT_EQ(left(first), 0.2F);
+    ASSERT_EQ(Call(u"v:0|scenepresetcopy", (u"own," + Braced(first)).c_str(), kTrustBrowser), S_OK);
+    EXPECT_FLOAT_EQ(left(first), 0.1F);
+    values->pos.left = 0.3F;
+    ASSERT_EQ(Call(u"v:0|scenepresetcopybyidx", u"2,0", kTrustBrowser), S_OK);
+    EXPECT_FLOAT_EQ(item->pos_left, 0.3F);
+    EXPECT_FLOAT_EQ(left(second), 0.3F);
+}
+
 // A copied preset is part of the presentation text the next start reads.
 TEST_F(PresentationCommandsTest, ACopiedPresetIsKeptInTheCachedPresentation) {
     CVideoPlaceConfig& scene = *Scene(0);

@@ -1,5 +1,0 @@
-#include "sources/source_property_pending_calls.h"
-
-HRESULT ApplyAverMediaCrossbar(IJXMediaGraph*) {
-    return S_OK;
-}
