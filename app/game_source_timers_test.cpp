@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "common/xml/serialize_node.h"
 #include "control/events/shell_page_test_support.h"
 #include "engines/browser/browser_component_testing.h"
@@ -128,6 +129,8 @@ protected:
     }
 
     haldor::ManualClock clock{100000};
+    // The game-capture pipes are named with the system's immersive-process test, held there.
+    GlobalObjectsScope globals;
     GameWatchDialog dialog;
     RecordingShellPage page;
     ComPtr<CVideoPlaceConfig> scene;
@@ -294,6 +297,8 @@ protected:
         game.GapiType = u"D3D11";
         game.width = 1920;
         game.height = 1080;
+        // It draws now: a source reloaded looks among recent games only.
+        game.lastframets = GetTickCount();
         dialog.m_gameSourceList.sources = {game};
         item = AddItem();
         source = item->source.Get();

@@ -47,6 +47,7 @@ protected:
     }
     void TearDown() override {
         opener.reset();
+        main.ReleaseInGameOverlays();
         CWnd::DeleteTempMap();
         BrowserComponentTest::TearDown();
     }
@@ -103,12 +104,13 @@ TEST_F(NewWindowTest, TheNameAndTheAddressDecideWhatOpens) {
         {u"_blank", u"\\\\server\\share\\setup.exe", S_FALSE, nullptr, false},
         {u"", u"javascript:alert(1)", S_FALSE, nullptr, false},
         {u"", u"httpx://pages.test/", S_FALSE, nullptr, false},
-        // The in-game overlay's windows are not there to adopt.
+        // The in-game overlay's windows are no popups. Without the overlay component (not
+        // registered here) no overlay object or layer is made; an in-game page is.
         {u"overlay", kPage, S_FALSE, nullptr, false},
         {u"overlaym", kPage, S_FALSE, nullptr, false},
         {u"layer_chat", kPage, S_FALSE, nullptr, false},
         {u"layerm_chat", kPage, S_FALSE, nullptr, false},
-        {u"tovrel_menu", kPage, S_FALSE, nullptr, false},
+        {u"tovrel_menu", kPage, S_OK, nullptr, false},
         {u"win", u"", S_FALSE, nullptr, false},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-// What items ask of parts of the program that do not exist yet: the owner's game sources, the
-// source setting appliers. Each does what the program holds today, so that each caller keeps its
-// one call and only this file changes as those parts come.
+// What items ask of parts of the program that do not exist yet: the source setting appliers.
+// Each does what the program holds today, so that each caller keeps its one call and only this
+// file changes as those parts come.
 #pragma once
 
 #include "platform/base/hresult.h"
@@ -8,11 +8,7 @@
 #include "platform/text/cstring.h"
 #include "records/source_place.h"
 
-class CHaldorDlg;
 class CVideoSource;
-
-// ---- The owner ----
-void SelectForegroundGameSource(CHaldorDlg& owner);
 
 // ---- The source ----
 // The settings an item reload applies again, in the order it applies them.

@@ -224,7 +224,7 @@ void CVideoItem::RunPendingLoad() {
     }
     ReloadSource();
     if (CHaldorDlg* const dialog = GetOwner()) {
-        SelectForegroundGameSource(*dialog);
+        dialog->SelectForegroundGameSource();
     }
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr BYTE kCtrlBit = 2;
     static constexpr BYTE kAltBit = 4;
     // A hook silent for this long is installed again.
-    static constexpr DWORD kReinstallAfterMs = 5000;
+    static constexpr DWORD kReinstallAfterMs = LowLevelHook::kReinstallAfterMs;
 
     // Non-zero flags ask for the low-level keyboard and mouse hooks.
     CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled);
@@ -51,11 +51,6 @@ private:
     // Sets or clears the key's bit in the generic, left or right byte; other keys change none.
     void UpdateModifiers(DWORD virtualKey, bool down);
     BYTE Modifiers() const { return m_genericModifiers | m_leftModifiers | m_rightModifiers; }
-    void InstallMouseHook();
-    void InstallKeyboardHook();
-    // A hook that has seen nothing for kReinstallAfterMs is installed again.
-    void ReinstallSilentHooks();
-    void RemoveHooks();
 
     static CHaldorHookThr* ObjectOfCurrentThread();
     static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -67,8 +62,6 @@ private:
     BYTE m_genericModifiers = 0;
     BYTE m_leftModifiers = 0;
     BYTE m_rightModifiers = 0;
-    DWORD m_lastMouseTick = 0;
-    DWORD m_lastKeyTick = 0;
-    HHOOK m_mouseHook = nullptr;
-    HHOOK m_keyboardHook = nullptr;
+    LowLevelHook m_mouseHook{WH_MOUSE_LL, &MouseProc, m_mouseEnabled};
+    LowLevelHook m_keyboardHook{WH_KEYBOARD_LL, &KeyboardProc, m_keyboardEnabled};
 };

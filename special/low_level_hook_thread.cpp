@@ -2,6 +2,7 @@
 
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -68,5 +69,31 @@ void CLowLevelHookThread::RunMessageLoop(const std::function<void()>& afterWake)
         if (!quit && afterWake) {
             afterWake();
         }
+    }
+}
+
+void LowLevelHook::Install() {
+    if (!m_enabled) {
+        return;
+    }
+    m_lastEventTick = GetTickCount();
+    m_hook = SetWindowsHookExW(m_kind, m_procedure, nullptr, 0);
+}
+
+void LowLevelHook::Remove() {
+    if (m_hook != nullptr) {
+        UnhookWindowsHookEx(m_hook);
+        m_hook = nullptr;
+    }
+}
+
+void LowLevelHook::NoteEvent() {
+    m_lastEventTick = GetTickCount();
+}
+
+void LowLevelHook::ReinstallIfSilent(DWORD now) {
+    if (m_enabled && now - m_lastEventTick >= kReinstallAfterMs) {
+        Remove();
+        Install();
     }
 }

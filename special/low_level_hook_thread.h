@@ -8,6 +8,41 @@
 
 #include "common/threads/worker_thread.h"
 #include "platform/base/types.h"
+#include "platform/ui/hooks.h"
+
+// One low-level hook a hook thread sets on itself. A hook that has seen nothing for
+// kReinstallAfterMs is set again: the system drops a hook it finds too slow without telling its
+// owner, and a hook set again is called first. Used by its hook thread only.
+class LowLevelHook {
+public:
+    static constexpr DWORD kReinstallAfterMs = 5000;
+
+    // `kind` is WH_KEYBOARD_LL or WH_MOUSE_LL; a hook not `enabled` is never set.
+    LowLevelHook(int kind, HOOKPROC procedure, INT enabled)
+        : m_kind(kind), m_procedure(procedure), m_enabled(enabled != 0) {}
+    ~LowLevelHook() { Remove(); }
+    LowLevelHook(const LowLevelHook&) = delete;
+    LowLevelHook& operator=(const LowLevelHook&) = delete;
+
+    // Sets the hook, system-wide, when enabled; a hook that cannot be set stays null and is tried
+    // again when it has been silent long enough. Counts as an event.
+    void Install();
+    void Remove();
+    // An event came through the hook.
+    void NoteEvent();
+    // Sets the hook again when it has seen nothing for kReinstallAfterMs up to `now` (tick
+    // counts; their wrap does not matter).
+    void ReinstallIfSilent(DWORD now);
+    // The hook handle, for passing events on; null while none is set.
+    HHOOK Handle() const { return m_hook; }
+
+private:
+    const int m_kind;
+    const HOOKPROC m_procedure;
+    const bool m_enabled;
+    HHOOK m_hook = nullptr;
+    DWORD m_lastEventTick = 0;
+};
 
 class CLowLevelHookThread : public CAMThread2 {
 public:
