@@ -80,7 +80,7 @@ bool CoversAMonitor(const RECT& window, const std::vector<RECT>& monitors) {
 struct GameSourceText {
     bool parsed = false;
     CZorvicGameSourceXML_src target;
-    GameSourceReplaceSettings options;
+    GameSourceEntry options;
 };
 
 GameSourceText ParseGameSourceText(const CString& text) {

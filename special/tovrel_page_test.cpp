@@ -20,41 +20,19 @@ using haldor::testing::WaitUntil;
 using overlay_objects_testing::OverlayObjectsTest;
 using pipe_testing::Bytes;
 
-// One message as a client reads it off the pipe.
-struct ClientMessage {
-    std::u16string header;
-    Bytes payload;
-};
-
 // The overlay client's end: it reads whole messages and writes headers.
 class OverlayClient {
 public:
     bool Open(const std::u16string& pipeName) { return m_peer.Open(pipeName); }
-    std::optional<ClientMessage> Read() {
-        Bytes prefix;
-        Bytes body;
-        if (!m_peer.Read(4, &prefix) || !m_peer.Read(LoadLittleEndian32(prefix.data()), &body) ||
-            body.size() < 6 || LoadLittleEndian32(body.data()) != PIPE_TAG_MSG) {
-            return std::nullopt;
-        }
-        ClientMessage message;
-        std::size_t at = 4;
-        for (; at + 1 < body.size(); at += 2) {
-            const char16_t unit = static_cast<char16_t>(body[at] | (body[at + 1] << 8));
-            if (unit == 0) {
-                break;
-            }
-            message.header.push_back(unit);
-        }
-        message.payload.assign(body.begin() + static_cast<std::ptrdiff_t>(at + 2), body.end());
-        return message;
+    std::optional<pipe_testing::ReceivedMessage> Read() {
+        pipe_testing::ReceivedMessage message;
+        return m_peer.ReadMessage(&message) ? std::optional(message) : std::nullopt;
     }
     bool Send(std::u16string_view header) {
         return m_peer.Write(pipe_testing::Frame(pipe_testing::MessageBody(header)));
     }
     // The error the link ended with once the server closed its end; 0 when it stays open.
     DWORD WaitClosed() { return m_peer.ReadUntilClosed(); }
-    DWORD Available() { return m_peer.Available(); }
 
 private:
     pipe_testing::RawPeer m_peer;
@@ -119,12 +97,12 @@ TEST_F(TovrelPageTest, AClientGetsTheNewestFrameAndThenEachNewOne) {
     }
     OverlayClient client;
     ASSERT_TRUE(client.Open(PipeName()));
-    const std::optional<ClientMessage> newest = client.Read();
+    const std::optional<pipe_testing::ReceivedMessage> newest = client.Read();
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->header, u"frame,4,2");
     EXPECT_EQ(newest->payload, Frame(4, 2, 10));
     ASSERT_EQ(menu->DeliverFrame(6, 1, Frame(6, 1, 11)).get(), S_OK);
-    const std::optional<ClientMessage> next = client.Read();
+    const std::optional<pipe_testing::ReceivedMessage> next = client.Read();
     ASSERT_TRUE(next);
     EXPECT_EQ(next->header, u"frame,6,1");
     EXPECT_EQ(next->payload, Frame(6, 1, 11));
@@ -144,7 +122,7 @@ TEST(CefPipeProviderConnPipeTest, NoFrameIsQueuedWithoutAClient) {
     }
     OverlayClient client;
     ASSERT_TRUE(client.Open(name));
-    const std::optional<ClientMessage> newest = client.Read();
+    const std::optional<pipe_testing::ReceivedMessage> newest = client.Read();
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->payload, Frame(8, 8, 10));
     connection->Disconnect(0);
@@ -224,7 +202,7 @@ TEST_F(TovrelPageTest, ThePagesCallsBecomeCommandsToTheClient) {
         const browser_testing::PageCallOutcome outcome = menu->CallHostHere(c.name, c.arguments);
         EXPECT_EQ(outcome.status, S_OK);
         EXPECT_EQ(outcome.result, kPageTrue);
-        const std::optional<ClientMessage> sent = client.Read();
+        const std::optional<pipe_testing::ReceivedMessage> sent = client.Read();
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->header, c.sent);
         EXPECT_TRUE(sent->payload.empty());

@@ -266,6 +266,30 @@ bool RawPeer::Read(std::size_t count, Bytes* out) {
     return true;
 }
 
+bool RawPeer::ReadMessage(ReceivedMessage* out) {
+    Bytes prefix;
+    Bytes body;
+    if (!Read(kPipeFramePrefixBytes, &prefix) || !Read(LoadLittleEndian32(prefix.data()), &body) ||
+        body.size() < 6 || LoadLittleEndian32(body.data()) != PIPE_TAG_MSG) {
+        return false;
+    }
+    out->header.clear();
+    std::size_t at = 4;
+    for (; at + 1 < body.size(); at += 2) {
+        const auto unit = static_cast<char16_t>(body[at] | (body[at + 1] << 8));
+        if (unit == 0) {
+            break;
+        }
+        out->header.push_back(unit);
+    }
+    if (at + 1 >= body.size()) {
+        return false;
+    }
+    out->payload.assign(body.begin() + static_cast<std::ptrdiff_t>(at + 2), body.end());
+    out->payloadNull = out->payload.empty();
+    return true;
+}
+
 DWORD RawPeer::ReadUntilClosed() {
     const ULONGLONG end = GetTickCount64() + kRealLimitMs;
     BYTE byte = 0;

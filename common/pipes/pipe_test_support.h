@@ -131,6 +131,9 @@ public:
     bool Write(const Bytes& bytes);
     // Exactly `count` bytes; false when they did not all arrive in time or the link failed.
     bool Read(std::size_t count, Bytes* out);
+    // One whole frame of tag PIPE_TAG_MSG, taken apart; false when it did not arrive whole in
+    // time, the link failed or the frame is of another kind.
+    bool ReadMessage(ReceivedMessage* out);
     // Waits until a read fails (the server closed its end); its error, 0 when none in time.
     DWORD ReadUntilClosed();
     // Bytes waiting to be read.
