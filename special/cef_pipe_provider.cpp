@@ -202,14 +202,34 @@ void CCefPipeProviderRenderCB::SetConnection(CCefPipeProviderConnPipe* connectio
     }
 }
 
+ComPtr<CJXPipesMsg> CCefPipeProviderRenderCB::FreeFrameMessage() {
+    for (const ComPtr<CJXPipesMsg>& kept : m_frameMessages) {
+        // Held by the list alone: no connection writes or keeps it now, and none can get it.
+        if (kept->AddRef() == 2) {
+            ComPtr<CJXPipesMsg> message;
+            message.Attach(kept.Get());
+            return message;
+        }
+        kept->Release();
+    }
+    ComPtr<CJXPipesMsg> message(new (std::nothrow) CJXPipesMsg());
+    if (message && m_frameMessages.size() < kKeptFrameMessages) {
+        m_frameMessages.push_back(message);
+    }
+    return message;
+}
+
 HRESULT CCefPipeProviderRenderCB::OnPaint(const BYTE* pixels, LONG width, LONG height) {
     ComPtr<CCefPipeProviderConnPipe> connection;
+    ComPtr<CJXPipesMsg> message;
     {
         CAutoLock lock(&m_lock);
         connection = m_connection;
+        if (connection) {
+            message = FreeFrameMessage();
+        }
     }
-    ComPtr<CJXPipesMsg> message;
-    if (connection && SUCCEEDED(MakeFrameMessage(pixels, width, height, message))) {
+    if (message && SUCCEEDED(WriteFrameMessage(*message, pixels, width, height))) {
         connection->SendFrame(message.Get());
     }
     return S_OK;
@@ -219,22 +239,16 @@ HRESULT CCefPipeProviderRenderCB::OnAcceleratedPaint(HANDLE, LONG, LONG, LONG) {
     return E_NOTIMPL;
 }
 
-HRESULT MakeFrameMessage(const BYTE* pixels, LONG width, LONG height,
-                         ComPtr<CJXPipesMsg>& message) {
+HRESULT WriteFrameMessage(CJXPipesMsg& message, const BYTE* pixels, LONG width, LONG height) {
     if (pixels == nullptr || width <= 0 || height <= 0 ||
         static_cast<UINT64>(width) * static_cast<UINT64>(height) * 4 > kMaxPipeFrameBody) {
         return E_INVALIDARG;
     }
     const UINT bytes = static_cast<UINT>(width) * static_cast<UINT>(height) * 4;
-    auto* made = new (std::nothrow) CJXPipesMsg();
-    if (made == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    message = made;
     CString header;
     header.Format(u"frame,%d,%d", static_cast<int>(width), static_cast<int>(height));
     BYTE* payload = nullptr;
-    if (const HRESULT hr = message->SetHeader(header.GetString(), bytes, &payload); FAILED(hr)) {
+    if (const HRESULT hr = message.SetHeader(header.GetString(), bytes, &payload); FAILED(hr)) {
         return hr;
     }
     std::memcpy(payload, pixels, bytes);
@@ -354,10 +368,10 @@ HRESULT CCefPipeProvider::SendText(const CString& text) {
 }
 
 HRESULT CCefPipeProvider::SendFrame(const BYTE* pixels, LONG width, LONG height) {
-    const ComPtr<CCefPipeProviderConnPipe> connection = TakeConnection();
-    ComPtr<CJXPipesMsg> message;
-    if (connection && SUCCEEDED(MakeFrameMessage(pixels, width, height, message))) {
-        connection->SendFrame(message.Get());
+    ComPtr<CCefPipeProviderRenderCB> renderCallback;
+    {
+        CAutoLock lock(&m_lock);
+        renderCallback = m_live.renderCallback;
     }
-    return S_OK;
+    return renderCallback ? renderCallback->OnPaint(pixels, width, height) : S_OK;
 }

@@ -22,6 +22,8 @@
 // that connects gets that frame first, then every new one.
 #pragma once
 
+#include <vector>
+
 #include "common/pipes/pipe_connection.h"
 #include "engines/browser/browser_component.h"
 #include "platform/com/com_object.h"
@@ -59,7 +61,9 @@ private:
 };
 
 // The browser's frame callback: each software frame becomes a "frame" message of the
-// connection it holds.
+// connection it holds. Frames are written into messages the connection has let go of (a few are
+// kept for that), so that a frame costs its one copy and not a fresh allocation whose pages the
+// system then maps one by one.
 class CCefPipeProviderRenderCB : public ComObject<ICefBrowserRenderCB> {
 public:
     // None cuts the link: later frames go nowhere.
@@ -70,12 +74,21 @@ public:
     HRESULT OnAcceleratedPaint(HANDLE sharedHandle, LONG ignored, LONG width, LONG height) override;
 
 private:
+    // The messages kept for frames: the newest, one being written, one to write into.
+    static constexpr std::size_t kKeptFrameMessages = 3;
+
+    // A kept message nobody else holds any more, or a new one (kept while there is room);
+    // none when out of memory. Under the lock.
+    ComPtr<CJXPipesMsg> FreeFrameMessage();
+
     CCritSec m_lock;
-    ComPtr<CCefPipeProviderConnPipe> m_connection;  // under the lock
+    ComPtr<CCefPipeProviderConnPipe> m_connection;     // under the lock
+    std::vector<ComPtr<CJXPipesMsg>> m_frameMessages;  // under the lock
 };
 
-// A "frame,W,H" message of `pixels` (W*H*4 bytes); E_INVALIDARG for an empty or too large frame.
-HRESULT MakeFrameMessage(const BYTE* pixels, LONG width, LONG height, ComPtr<CJXPipesMsg>& message);
+// `message` becomes "frame,W,H" with `pixels` (W*H*4 bytes) as its payload; E_INVALIDARG for an
+// empty or too large frame, E_OUTOFMEMORY.
+HRESULT WriteFrameMessage(CJXPipesMsg& message, const BYTE* pixels, LONG width, LONG height);
 
 class CCefPipeProvider {
 public:
@@ -106,7 +119,7 @@ public:
     void Stop();
     // A message of `text` alone to a connected client; S_FALSE without one.
     HRESULT SendText(const CString& text);
-    // One frame to the client, as the frame callback sends them; S_OK.
+    // One frame to the client, through the frame callback; S_OK.
     HRESULT SendFrame(const BYTE* pixels, LONG width, LONG height);
 
     // Copied into the pipe at Start.

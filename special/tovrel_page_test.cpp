@@ -10,6 +10,7 @@
 #include "htmlui/page_value_test_support.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/ipc/ipc_testing.h"
+#include "platform/ipc/named_pipes.h"
 #include "platform/text/convert.h"
 #include "special/overlay_test_support.h"
 
@@ -108,16 +109,17 @@ TEST_F(TovrelPageTest, AClientGetsTheNewestFrameAndThenEachNewOne) {
     EXPECT_EQ(next->payload, Frame(6, 1, 11));
 }
 
-// The connection keeps no queue for a client that is not there.
+// The connection keeps no queue for a client that is not there; the frames painted are written
+// into the few messages the painter keeps, whatever their number.
 TEST(CefPipeProviderConnPipeTest, NoFrameIsQueuedWithoutAClient) {
     const ComPtr<CCefPipeProviderConnPipe> connection(new CCefPipeProviderConnPipe());
+    const ComPtr<CCefPipeProviderRenderCB> painter(new CCefPipeProviderRenderCB());
+    painter->SetConnection(connection.Get());
     const std::u16string name = pipe_testing::UniquePipeName();
     ASSERT_EQ(connection->Listen(name.c_str(), 1, 0), S_OK);
     for (BYTE shade = 1; shade <= 10; ++shade) {
         const std::vector<BYTE> pixels = Frame(8, 8, shade);
-        ComPtr<CJXPipesMsg> message;
-        ASSERT_EQ(MakeFrameMessage(pixels.data(), 8, 8, message), S_OK);
-        ASSERT_EQ(connection->SendFrame(message.Get()), S_OK);
+        ASSERT_EQ(painter->OnPaint(pixels.data(), 8, 8), S_OK);
         EXPECT_EQ(connection->QueuedMessages(), 0u);
     }
     OverlayClient client;
@@ -125,19 +127,30 @@ TEST(CefPipeProviderConnPipeTest, NoFrameIsQueuedWithoutAClient) {
     const std::optional<pipe_testing::ReceivedMessage> newest = client.Read();
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->payload, Frame(8, 8, 10));
+    // Frames painted while the client reads are each sent whole, none overwritten.
+    for (BYTE shade = 11; shade <= 20; ++shade) {
+        const std::vector<BYTE> pixels = Frame(8, 8, shade);
+        ASSERT_EQ(painter->OnPaint(pixels.data(), 8, 8), S_OK);
+    }
+    for (BYTE shade = 11; shade <= 20; ++shade) {
+        const std::optional<pipe_testing::ReceivedMessage> frame = client.Read();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->payload, Frame(8, 8, shade));
+    }
+    painter->SetConnection(nullptr);
     connection->Disconnect(0);
 }
 
 TEST(CefPipeProviderConnPipeTest, AFrameMessageHoldsWidthTimesHeightPixels) {
     const std::vector<BYTE> pixels = Frame(3, 2, 7);
-    ComPtr<CJXPipesMsg> message;
-    ASSERT_EQ(MakeFrameMessage(pixels.data(), 3, 2, message), S_OK);
-    EXPECT_EQ(pipe_testing::BodyOf(*message),
+    CJXPipesMsg message;
+    ASSERT_EQ(WriteFrameMessage(message, pixels.data(), 3, 2), S_OK);
+    EXPECT_EQ(pipe_testing::BodyOf(message),
               pipe_testing::MessageBody(u"frame,3,2", Bytes(pixels.begin(), pixels.end())));
     for (const auto& [width, height] : {std::pair{0, 2}, {3, -1}, {1 << 16, 1 << 16}}) {
-        EXPECT_EQ(MakeFrameMessage(pixels.data(), width, height, message), E_INVALIDARG);
+        EXPECT_EQ(WriteFrameMessage(message, pixels.data(), width, height), E_INVALIDARG);
     }
-    EXPECT_EQ(MakeFrameMessage(nullptr, 3, 2, message), E_INVALIDARG);
+    EXPECT_EQ(WriteFrameMessage(message, nullptr, 3, 2), E_INVALIDARG);
 }
 
 // What the client sends reaches the page: window messages (a size among them) and control events,
@@ -250,6 +263,15 @@ TEST_F(TovrelPageTest, ThePipeFollowsTheApplicationNameAndTheSecuritySetting) {
     ASSERT_EQ(changed->entries.size(), 2u);
     EXPECT_EQ(changed->entries[1].trustee, u"S-1-15-2-1-2-3-4-5-6-7");
     EXPECT_EQ(Page(u"hud")->m_provider.m_securityMode, 3u);
+}
+
+// Only this user's processes reach the page: a peer of any other user is refused.
+TEST_F(TovrelPageTest, OnlyThisUsersProcessesReachThePipe) {
+    const ipc_testing::ScopedTrustedUid someoneElse(4242424);
+    EXPECT_EQ(CreateFileW(PipeName().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 // An in-game page runs at no more than the page that opened it.
