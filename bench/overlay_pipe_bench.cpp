@@ -82,19 +82,18 @@ struct OverlayPipe {
     bool linked = false;
 };
 
-void OverlayPageFrames(benchmark::State& state) {
-    const LONG width = static_cast<LONG>(state.range(0));
-    const LONG height = static_cast<LONG>(state.range(1));
-    OverlayPipe pipe;
+// Rounds of frames of the benchmark's size, each read whole by the client before `send` sends
+// the next; the frames a second in the counter "frames/s".
+template <class Send>
+void RunFrameRounds(benchmark::State& state, OverlayPipe& pipe, Send send) {
     if (!pipe.linked) {
         state.SkipWithError("the client did not connect");
         return;
     }
-    const std::vector<BYTE> pixels(static_cast<std::size_t>(width * height * 4), 0x5A);
     for (auto _ : state) {
         for (int i = 0; i < kFramesPerRound; ++i) {
             pipe.client->ExpectRound(1);
-            pipe.painter->OnPaint(pixels.data(), width, height);
+            send();
             if (!pipe.client->WaitRound()) {
                 state.SkipWithError("a frame did not arrive");
                 return;
@@ -104,36 +103,32 @@ void OverlayPageFrames(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(
         static_cast<double>(state.iterations() * kFramesPerRound), benchmark::Counter::kIsRate);
 }
+
+std::vector<BYTE> Pixels(const benchmark::State& state) {
+    return std::vector<BYTE>(static_cast<std::size_t>(state.range(0) * state.range(1) * 4), 0x5A);
+}
+
+void OverlayPageFrames(benchmark::State& state) {
+    const LONG width = static_cast<LONG>(state.range(0));
+    const LONG height = static_cast<LONG>(state.range(1));
+    const std::vector<BYTE> pixels = Pixels(state);
+    OverlayPipe pipe;
+    RunFrameRounds(state, pipe, [&] { pipe.painter->OnPaint(pixels.data(), width, height); });
+}
 BENCHMARK(OverlayPageFrames)
     ->Args({1280, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The yardstick: the same frames, made once, through the bare connection.
+// The yardstick: one frame of the same size, made once, through the bare connection.
 void BareConnectionFrames(benchmark::State& state) {
-    const LONG width = static_cast<LONG>(state.range(0));
-    const LONG height = static_cast<LONG>(state.range(1));
-    OverlayPipe pipe;
-    if (!pipe.linked) {
-        state.SkipWithError("the client did not connect");
-        return;
-    }
-    const std::vector<BYTE> pixels(static_cast<std::size_t>(width * height * 4), 0x5A);
+    const std::vector<BYTE> pixels = Pixels(state);
     const ComPtr<CJXPipesMsg> frame(new CJXPipesMsg());
-    WriteFrameMessage(*frame, pixels.data(), width, height);
-    for (auto _ : state) {
-        for (int i = 0; i < kFramesPerRound; ++i) {
-            pipe.client->ExpectRound(1);
-            pipe.page->Send(frame.Get());
-            if (!pipe.client->WaitRound()) {
-                state.SkipWithError("a frame did not arrive");
-                return;
-            }
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kFramesPerRound), benchmark::Counter::kIsRate);
+    WriteFrameMessage(*frame, pixels.data(), static_cast<LONG>(state.range(0)),
+                      static_cast<LONG>(state.range(1)));
+    OverlayPipe pipe;
+    RunFrameRounds(state, pipe, [&] { pipe.page->Send(frame.Get()); });
 }
 BENCHMARK(BareConnectionFrames)
     ->Args({1280, 720})

@@ -78,44 +78,37 @@ BYTE CZorvicVesmarHookMsgThr::Modifiers() const {
 }
 
 bool CZorvicVesmarHookMsgThr::TrackModifier(UINT message, WORD virtualKey) {
-    std::atomic<BYTE>* byte = nullptr;
-    BYTE bit = 0;
-    switch (virtualKey) {
-        case VK_SHIFT:
-        case VK_CONTROL:
-        case VK_MENU:
-            byte = &m_genericModifiers;
-            bit = virtualKey == VK_SHIFT ? kShift : virtualKey == VK_CONTROL ? kControl : kAlt;
-            break;
-        case VK_LSHIFT:
-        case VK_LCONTROL:
-        case VK_LMENU:
-        case VK_LWIN:
-            byte = &m_leftModifiers;
-            bit = virtualKey == VK_LSHIFT     ? kShift
-                  : virtualKey == VK_LCONTROL ? kControl
-                  : virtualKey == VK_LMENU    ? kAlt
-                                              : kWindows;
-            break;
-        case VK_RSHIFT:
-        case VK_RCONTROL:
-        case VK_RMENU:
-        case VK_RWIN:
-            byte = &m_rightModifiers;
-            bit = virtualKey == VK_RSHIFT     ? kShift
-                  : virtualKey == VK_RCONTROL ? kControl
-                  : virtualKey == VK_RMENU    ? kAlt
-                                              : kWindows;
-            break;
-        default:
-            return false;
+    struct ModifierKey {
+        WORD virtualKey;
+        std::atomic<BYTE> CZorvicVesmarHookMsgThr::*byte;
+        BYTE bit;
+    };
+    static constexpr ModifierKey kModifierKeys[] = {
+        {VK_SHIFT, &CZorvicVesmarHookMsgThr::m_genericModifiers, kShift},
+        {VK_CONTROL, &CZorvicVesmarHookMsgThr::m_genericModifiers, kControl},
+        {VK_MENU, &CZorvicVesmarHookMsgThr::m_genericModifiers, kAlt},
+        {VK_LSHIFT, &CZorvicVesmarHookMsgThr::m_leftModifiers, kShift},
+        {VK_LCONTROL, &CZorvicVesmarHookMsgThr::m_leftModifiers, kControl},
+        {VK_LMENU, &CZorvicVesmarHookMsgThr::m_leftModifiers, kAlt},
+        {VK_LWIN, &CZorvicVesmarHookMsgThr::m_leftModifiers, kWindows},
+        {VK_RSHIFT, &CZorvicVesmarHookMsgThr::m_rightModifiers, kShift},
+        {VK_RCONTROL, &CZorvicVesmarHookMsgThr::m_rightModifiers, kControl},
+        {VK_RMENU, &CZorvicVesmarHookMsgThr::m_rightModifiers, kAlt},
+        {VK_RWIN, &CZorvicVesmarHookMsgThr::m_rightModifiers, kWindows},
+    };
+    for (const ModifierKey& key : kModifierKeys) {
+        if (key.virtualKey != virtualKey) {
+            continue;
+        }
+        std::atomic<BYTE>& bits = this->*key.byte;
+        if (IsKeyDownMessage(message)) {
+            bits.store(static_cast<BYTE>(bits.load() | key.bit));
+        } else if (IsKeyUpMessage(message)) {
+            bits.store(static_cast<BYTE>(bits.load() & ~key.bit));
+        }
+        return true;
     }
-    if (IsKeyDownMessage(message)) {
-        byte->store(static_cast<BYTE>(byte->load() | bit));
-    } else if (IsKeyUpMessage(message)) {
-        byte->store(static_cast<BYTE>(byte->load() & ~bit));
-    }
-    return true;
+    return false;
 }
 
 bool CZorvicVesmarHookMsgThr::IsSecureHotKey(UINT message, WORD virtualKey) {

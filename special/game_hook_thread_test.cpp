@@ -9,6 +9,7 @@
 #include "app/haldor_app.h"
 #include "common/globals/global_objects.h"
 #include "platform/base/hresult.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/threads.h"
@@ -355,14 +356,6 @@ LRESULT SwallowingKeyHook(int, WPARAM, LPARAM) {
     return 1;
 }
 
-void AdvanceInWakeSteps(ULONGLONG milliseconds) {
-    for (ULONGLONG moved = 0; moved < milliseconds; moved += 100) {
-        ManualClock::Advance(100);
-        ASSERT_TRUE(
-            haldor::testing::WaitUntil([] { return ManualClock::PendingWaitCount() == 1; }));
-    }
-}
-
 TEST_F(GameHookThreadTest, ASilentHookIsSetAgainAndPassesEventsOn) {
     StartPostingHere();
     ASSERT_TRUE(haldor::testing::WaitUntil([] { return ManualClock::PendingWaitCount() == 1; }));
@@ -372,10 +365,10 @@ TEST_F(GameHookThreadTest, ASilentHookIsSetAgainAndPassesEventsOn) {
     EXPECT_EQ(InjectKey('D', true), Delivery::kSwallowed);
     InjectKey('D', false);
     EXPECT_TRUE(TakePosted().empty()) << "the newer hook swallowed both";
-    AdvanceInWakeSteps(4900);
+    ASSERT_TRUE(haldor::testing::StepTheWaitsBy(4900, 100));
     InjectKey('D', true);
     EXPECT_TRUE(TakePosted().empty());
-    AdvanceInWakeSteps(100);
+    ASSERT_TRUE(haldor::testing::StepTheWaitsBy(100, 100));
     // In front again, the hook hears the event first and passes it on to the newer one.
     g_newerCalls = 0;
     EXPECT_EQ(InjectKey('D', false), Delivery::kSwallowed);

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "engines/browser/browser_component_testing.h"
+#include "engines/browser/browser_defaults.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
 #include "htmlui/page_dialog_test_support.h"
-#include "platform/com/com_object.h"
 #include "special/haldor_overlay_layer.h"
 
 namespace overlay_objects_testing {
 
 // A page's browser that runs nothing and records, under its own lock, the window messages and
 // the scripts it is given from any thread. Every other operation is refused.
-class LockedRecordingBrowser final : public ComObject<ICefBrowser> {
+class LockedRecordingBrowser final : public CefBrowserDefaults {
 public:
     struct Input {
         UINT message;
@@ -54,19 +54,6 @@ public:
         m_scripts.emplace_back(script, SysStringLen(script));
         return S_OK;
     }
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
-    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
 
 private:
     std::mutex m_lock;

@@ -64,7 +64,7 @@ HRESULT ConvertIntoPage(OverlayState& overlay, LONG* x, LONG* y, HWND controlWin
     }
     std::lock_guard<std::mutex> hold(overlay.lock);
     const HWND window = controlWindow != nullptr ? controlWindow : overlay.target.window;
-    ScreenToPage(window, overlay.pageWidth, overlay.pageHeight, *x, *y);
+    ScreenToPage(window, overlay.measures.pageWidth, overlay.measures.pageHeight, *x, *y);
     return S_OK;
 }
 
@@ -134,8 +134,8 @@ HRESULT OverlayComponent::GetFrameRate(float* rate, float* average) {
         return failure;
     }
     std::lock_guard<std::mutex> hold(m_state->lock);
-    *rate = m_state->frameRate;
-    *average = m_state->averageFrameRate;
+    *rate = m_state->measures.frameRate;
+    *average = m_state->measures.averageFrameRate;
     return S_OK;
 }
 
@@ -177,8 +177,8 @@ HRESULT OverlayComponent::GetOriginalResolution(UINT* width, UINT* height) {
         return failure;
     }
     std::lock_guard<std::mutex> hold(m_state->lock);
-    *width = m_state->originalWidth;
-    *height = m_state->originalHeight;
+    *width = m_state->measures.originalWidth;
+    *height = m_state->measures.originalHeight;
     return S_OK;
 }
 
@@ -191,8 +191,8 @@ HRESULT OverlayComponent::GetFrameRateLastUpdate(UINT* rate, UINT* tick) {
         return failure;
     }
     std::lock_guard<std::mutex> hold(m_state->lock);
-    *rate = m_state->lastUpdateRate;
-    *tick = m_state->lastUpdateTick;
+    *rate = m_state->measures.lastUpdateRate;
+    *tick = m_state->measures.lastUpdateTick;
     return S_OK;
 }
 
@@ -377,8 +377,8 @@ HRESULT OverlaySizeProvider::GetSize(LONG* width, LONG* height) {
         *width = m_layer->position[2];
         *height = m_layer->position[3];
     } else {
-        *width = m_overlay->pageWidth;
-        *height = m_overlay->pageHeight;
+        *width = m_overlay->measures.pageWidth;
+        *height = m_overlay->measures.pageHeight;
     }
     return S_OK;
 }

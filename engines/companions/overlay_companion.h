@@ -46,6 +46,18 @@ struct OverlayLayerState {
     bool released = false;
 };
 
+// What a component answers of the game and its page, as tests set it.
+struct OverlayMeasures {
+    LONG pageWidth = 0;  // the size provider's; 0 hits everywhere
+    LONG pageHeight = 0;
+    float frameRate = 0;
+    float averageFrameRate = 0;
+    UINT originalWidth = 0;
+    UINT originalHeight = 0;
+    UINT lastUpdateRate = 0;
+    UINT lastUpdateTick = 0;
+};
+
 // The state a component shares with its layers; under its lock. The component never calls the
 // host, so the lock is never held while host code runs.
 struct OverlayState {
@@ -56,14 +68,7 @@ struct OverlayState {
     bool attached = false;
     bool connected = false;
     OverlayTargetState target;
-    LONG pageWidth = 0;  // 0: no size, which hits everywhere
-    LONG pageHeight = 0;
-    float frameRate = 0;
-    float averageFrameRate = 0;
-    UINT originalWidth = 0;
-    UINT originalHeight = 0;
-    UINT lastUpdateRate = 0;
-    UINT lastUpdateTick = 0;
+    OverlayMeasures measures;
     std::vector<std::shared_ptr<OverlayLayerState>> layers;
     int nextLayer = 1;
 };

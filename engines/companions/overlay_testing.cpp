@@ -48,10 +48,7 @@ std::optional<OverlaySnapshot> Inspect(IUnknown* componentOrLayer) {
     snapshot.dialog = state->dialog;
     snapshot.browser = state->browser.Get();
     if (state->connected) {
-        const auto& target = state->target;
-        snapshot.target =
-            TargetSnapshot{target.text,  target.processId, target.window,   target.flags,
-                           target.width, target.height,    target.reserved, target.uniqueId};
+        snapshot.target = state->target;
     }
     for (const auto& layer : state->layers) {
         LayerSnapshot one;
@@ -84,14 +81,7 @@ bool SetMeasures(IUnknown* component, const Measures& measures) {
     }
     OverlayState& state = *ours->State();
     std::lock_guard<std::mutex> hold(state.lock);
-    state.pageWidth = measures.pageWidth;
-    state.pageHeight = measures.pageHeight;
-    state.frameRate = measures.frameRate;
-    state.averageFrameRate = measures.averageFrameRate;
-    state.originalWidth = measures.originalWidth;
-    state.originalHeight = measures.originalHeight;
-    state.lastUpdateRate = measures.lastUpdateRate;
-    state.lastUpdateTick = measures.lastUpdateTick;
+    state.measures = measures;
     return true;
 }
 

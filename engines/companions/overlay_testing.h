@@ -9,22 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "engines/companions/overlay_companion.h"
 #include "platform/base/types.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/window_classes.h"
 
 namespace overlay_testing {
 
-struct TargetSnapshot {
-    std::u16string text;
-    DWORD processId = 0;
-    HWND window = nullptr;
-    DWORD flags = 0;
-    LONG width = 0;
-    LONG height = 0;
-    LONGLONG reserved = 0;
-    std::u16string uniqueId;
-};
+// What ConnectTarget was last told.
+using TargetSnapshot = haldor::companions::OverlayTargetState;
 
 struct LayerSnapshot {
     std::string id;
@@ -50,17 +43,9 @@ std::optional<OverlaySnapshot> Inspect(IUnknown* componentOrLayer);
 // The id of a component or layer; empty for any other object.
 std::string IdOf(IUnknown* componentOrLayer);
 
-// What a component answers. False for an object that is no component of this stand-in.
-struct Measures {
-    LONG pageWidth = 0;  // the size provider's; 0 hits everywhere
-    LONG pageHeight = 0;
-    float frameRate = 0;
-    float averageFrameRate = 0;
-    UINT originalWidth = 0;
-    UINT originalHeight = 0;
-    UINT lastUpdateRate = 0;
-    UINT lastUpdateTick = 0;
-};
+// What a component answers of the game and its page.
+using Measures = haldor::companions::OverlayMeasures;
+// False for an object that is no component of this stand-in.
 bool SetMeasures(IUnknown* component, const Measures& measures);
 // Sets a layer's order, visibility and position as the component itself might change them.
 bool SetLayer(IUnknown* layer, INT order, INT visible, const INT (&position)[4]);
