@@ -6,7 +6,6 @@
 // The slots and layer maps change only under the main dialog's overlay lock, and nothing else is
 // done under it: the objects are built, and the objects they replace let go of, outside it, since
 // building and teardown call the browser and the overlay component.
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -46,7 +45,7 @@ HRESULT MakeOverlayEntry(const CControlHtmlDlg& opener, const CString& name, INT
     entry->m_name = name;
     entry->m_mMark = mark;
     // A page cannot raise its powers by opening an overlay.
-    entry->m_pageLevel = std::min(opener.m_trustLevel, opener.m_trustCeiling);
+    entry->m_pageLevel = opener.PageLevel();
     if (browser == nullptr) {
         return S_OK;
     }

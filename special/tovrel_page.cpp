@@ -154,7 +154,7 @@ HRESULT OpenTovrelPage(CControlHtmlDlg& opener, ICefBrowser* newBrowser, const C
     page->m_mainDialog = &mainDialog;
     page->m_name = pageName;
     // A page cannot raise its powers by opening an in-game page.
-    page->m_pageLevel = std::min(opener.m_trustLevel, opener.m_trustCeiling);
+    page->m_pageLevel = opener.PageLevel();
     page->m_browser = newBrowser;
     ApplyPipeSecurity(page->m_provider, pipeSecurity);
     HRESULT hr = newBrowser->SetCallback(page->m_callback.Get());
