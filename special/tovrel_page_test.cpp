@@ -188,6 +188,28 @@ TEST_F(TovrelPageTest, ClientMessagesReachThePage) {
     EXPECT_EQ(shown->inputs[0].messageTime, 0u);
 }
 
+// A client's header of any length is read in one pass: a control event of a million apostrophes
+// reaches the page escaped whole, and a window message of a hundred thousand digits is refused.
+TEST(CefPipeProviderConnPipeTest, LongHeadersAreReadInOnePass) {
+    const ComPtr<CCefPipeProviderConnPipe> connection(new CCefPipeProviderConnPipe());
+    const ComPtr<overlay_objects_testing::LockedRecordingBrowser> page(
+        new overlay_objects_testing::LockedRecordingBrowser);
+    connection->SetBrowser(page.Get());
+    const std::u16string quotes(1000000, u'\'');
+    EXPECT_EQ(connection->OnMessage((u"control," + quotes).c_str(), nullptr, 0), S_OK);
+    std::u16string escaped;
+    for (std::size_t i = 0; i < quotes.size(); ++i) {
+        escaped += u"\\'";
+    }
+    EXPECT_EQ(page->Scripts(),
+              std::vector<std::u16string>{u"OnControlEvent('" + escaped + u"', '');"});
+    const std::u16string digits(100000, u'9');
+    EXPECT_EQ(connection->OnMessage((u"message," + digits + u",0,0").c_str(), nullptr, 0), S_OK);
+    EXPECT_EQ(connection->OnMessage((u"message,256,0," + digits).c_str(), nullptr, 0), S_OK);
+    EXPECT_TRUE(page->Inputs().empty());
+    connection->SetBrowser(nullptr);
+}
+
 // The page asks the client to activate, close, minimize, restore or open its settings; a first
 // argument that is a text goes with the name.
 TEST_F(TovrelPageTest, ThePagesCallsBecomeCommandsToTheClient) {
