@@ -87,10 +87,15 @@ TEST_F(OverlayPageWindowsTest, LayersAreKeptByNameInTheirOverlay) {
     EXPECT_EQ(overlay_testing::Inspect(Overlay(0)->m_component.Get())->layers.at(0).content,
               chat.Get());
 
-    const CHaldorOverlayLayer* before = layer.Get();
+    // The first page is still held, so the replacement's page cannot be at its address.
     layer.Reset();
-    ASSERT_TRUE(OpenWindow(u"layer_chat"));
-    EXPECT_NE(Layer(0, u"chat").Get(), before);
+    const ComPtr<ICefBrowser> replacement = OpenWindow(u"layer_chat");
+    ASSERT_TRUE(replacement);
+    ASSERT_NE(replacement.Get(), chat.Get());
+    layer = Layer(0, u"chat");
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->m_browser.Get(), replacement.Get());
+    layer.Reset();
     EXPECT_TRUE(overlay_testing::Inspect(Overlay(0)->m_component.Get())->layers.at(0).released)
         << "the replaced layer let go of its component layer";
     companions_testing::Failures().Add("AddLayer", E_FAIL, 1, "Overlay");
