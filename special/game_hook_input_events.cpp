@@ -74,7 +74,7 @@ bool CZorvicVesmarHookThr::OnKeyEvent(UINT message, const KBDLLHOOKSTRUCT& event
 }
 
 void CZorvicVesmarHookThr::OnKeyUp(UINT message, const KBDLLHOOKSTRUCT& event, LPARAM keyLParam) {
-    UpdateModifiers(event.vkCode, false);
+    m_modifiers.Update(event.vkCode, false);
     PostToTargets(message, event.vkCode, keyLParam);
     if (!IsAltKey(event.vkCode) || m_altNumpadMode == 0) {
         return;
@@ -129,14 +129,14 @@ bool CZorvicVesmarHookThr::OnKeyDown(UINT message, const KBDLLHOOKSTRUCT& event,
         }
     }
     if (IsModifierKey(event.vkCode)) {
-        UpdateModifiers(event.vkCode, true);
+        m_modifiers.Update(event.vkCode, true);
     } else if (swallow) {
-        const WORD code = static_cast<WORD>((Modifiers() << 8) | (event.vkCode & 0xFF));
+        const WORD code = static_cast<WORD>((m_modifiers.Held() << 8) | (event.vkCode & 0xFF));
         if (m_allowedHotKeys.count(code) != 0) {
             swallow = false;
         }
     }
-    if (event.vkCode >= kNumpad0 && event.vkCode <= kNumpad9 && Modifiers() == kAltOnly) {
+    if (event.vkCode >= kNumpad0 && event.vkCode <= kNumpad9 && m_modifiers.Held() == kAltOnly) {
         if (m_altNumpadMode == 0) {
             m_altNumpadValue = 0;
             m_altNumpadMode = event.vkCode == kNumpad0 ? 2 : 1;

@@ -113,32 +113,6 @@ bool CZorvicVesmarHookThr::IsControlled(HWND window) {
            (m_controlProcessId != 0 && m_controlProcessId == processId);
 }
 
-void CZorvicVesmarHookThr::UpdateModifiers(DWORD virtualKey, bool down) {
-    struct ModifierKey {
-        DWORD virtualKey;
-        BYTE CZorvicVesmarHookThr::*byte;
-        BYTE bit;
-    };
-    static constexpr ModifierKey kModifierKeys[] = {
-        {VK_SHIFT, &CZorvicVesmarHookThr::m_genericModifiers, 1},
-        {VK_CONTROL, &CZorvicVesmarHookThr::m_genericModifiers, 2},
-        {VK_MENU, &CZorvicVesmarHookThr::m_genericModifiers, 4},
-        {VK_LSHIFT, &CZorvicVesmarHookThr::m_leftModifiers, 1},
-        {VK_RSHIFT, &CZorvicVesmarHookThr::m_rightModifiers, 1},
-        {VK_LCONTROL, &CZorvicVesmarHookThr::m_leftModifiers, 2},
-        {VK_RCONTROL, &CZorvicVesmarHookThr::m_rightModifiers, 2},
-        {VK_LMENU, &CZorvicVesmarHookThr::m_leftModifiers, 4},
-        {VK_RMENU, &CZorvicVesmarHookThr::m_rightModifiers, 4},
-    };
-    for (const ModifierKey& key : kModifierKeys) {
-        if (key.virtualKey == virtualKey) {
-            BYTE& bits = this->*key.byte;
-            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
-            return;
-        }
-    }
-}
-
 CZorvicVesmarHookThr* CZorvicVesmarHookThr::ObjectOfCurrentThread() {
     GlobalObjects& globals = Globals();
     CAutoLock lock(&globals.gameHookThreadsLock);
@@ -202,7 +176,7 @@ DWORD CZorvicVesmarHookThr::ThreadProc() {
         globals.gameHookThreads[threadId] = this;
     }
     // Keys held when the thread last ended may have gone up unseen.
-    m_genericModifiers = m_leftModifiers = m_rightModifiers = 0;
+    m_modifiers.Clear();
     m_deadKey.valid = false;
     m_altNumpadMode = 0;
     InstallHooks();

@@ -91,8 +91,6 @@ private:
                    bool swallow);
     // A key up: the character of an Alt+numpad code when Alt goes up.
     void OnKeyUp(UINT message, const KBDLLHOOKSTRUCT& event, LPARAM keyLParam);
-    void UpdateModifiers(DWORD virtualKey, bool down);
-    BYTE Modifiers() const { return m_genericModifiers | m_leftModifiers | m_rightModifiers; }
     // Follows the buttons held from the mouse messages.
     void TrackButtons(UINT message, const MSLLHOOKSTRUCT& event);
     void InstallHooks();
@@ -114,9 +112,7 @@ private:
     const INT m_mouseEnabled;
     std::set<WORD> m_allowedHotKeys;  // set by the constructor only
     // Used by the hook thread only.
-    BYTE m_genericModifiers = 0;
-    BYTE m_leftModifiers = 0;
-    BYTE m_rightModifiers = 0;
+    HookModifierKeys m_modifiers;
     DeadKey m_deadKey;
     BYTE m_altNumpadMode = 0;  // 0 none, 1 OEM code page (1-9 first), 2 ANSI code page (0 first)
     DWORD m_altNumpadValue = 0;

@@ -51,14 +51,14 @@ LRESULT CHaldorHookThr::HandleKey(UINT message, const KBDLLHOOKSTRUCT& event) {
     if (IsKeyDownMessage(message)) {
         WCHAR text[kKeyTextUnits]{};
         const int count = TranslateKey(event, text);
-        swallow = OnKey(message, event.vkCode, keyLParam, event, Modifiers(), text, count);
-        UpdateModifiers(event.vkCode, true);
+        swallow = OnKey(message, event.vkCode, keyLParam, event, m_modifiers.Held(), text, count);
+        m_modifiers.Update(event.vkCode, true);
         OnNotify(message, event.vkCode, keyLParam);
         for (int unit = 0; unit < count; ++unit) {
             OnNotify(WM_CHAR, text[unit], reinterpret_cast<LPARAM>(&event));
         }
     } else if (IsKeyUpMessage(message)) {
-        UpdateModifiers(event.vkCode, false);
+        m_modifiers.Update(event.vkCode, false);
         OnNotify(message, event.vkCode, keyLParam);
     }
     m_keyboardHook.NoteEvent();
@@ -72,32 +72,6 @@ LRESULT CHaldorHookThr::HandleMouse(UINT message, const MSLLHOOKSTRUCT& event) {
     OnNotify(message, mouseWParam, mouseLParam);
     m_mouseHook.NoteEvent();
     return swallow;
-}
-
-void CHaldorHookThr::UpdateModifiers(DWORD virtualKey, bool down) {
-    struct ModifierKey {
-        DWORD virtualKey;
-        BYTE CHaldorHookThr::*byte;
-        BYTE bit;
-    };
-    static constexpr ModifierKey kModifierKeys[] = {
-        {VK_SHIFT, &CHaldorHookThr::m_genericModifiers, kShiftBit},
-        {VK_CONTROL, &CHaldorHookThr::m_genericModifiers, kCtrlBit},
-        {VK_MENU, &CHaldorHookThr::m_genericModifiers, kAltBit},
-        {VK_LSHIFT, &CHaldorHookThr::m_leftModifiers, kShiftBit},
-        {VK_RSHIFT, &CHaldorHookThr::m_rightModifiers, kShiftBit},
-        {VK_LCONTROL, &CHaldorHookThr::m_leftModifiers, kCtrlBit},
-        {VK_RCONTROL, &CHaldorHookThr::m_rightModifiers, kCtrlBit},
-        {VK_LMENU, &CHaldorHookThr::m_leftModifiers, kAltBit},
-        {VK_RMENU, &CHaldorHookThr::m_rightModifiers, kAltBit},
-    };
-    for (const ModifierKey& key : kModifierKeys) {
-        if (key.virtualKey == virtualKey) {
-            BYTE& bits = this->*key.byte;
-            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
-            return;
-        }
-    }
 }
 
 CHaldorHookThr* CHaldorHookThr::ObjectOfCurrentThread() {
@@ -137,7 +111,7 @@ DWORD CHaldorHookThr::ThreadProc() {
         globals.htmlHookThreads[threadId] = this;
     }
     // A key held when the thread last ended may have gone up unseen.
-    m_genericModifiers = m_leftModifiers = m_rightModifiers = 0;
+    m_modifiers.Clear();
     m_mouseHook.Install();
     m_keyboardHook.Install();
     SignalReady();

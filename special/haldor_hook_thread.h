@@ -19,9 +19,9 @@
 class CHaldorHookThr : public CLowLevelHookThread {
 public:
     // The modifier bits, in each of the generic, left and right bytes.
-    static constexpr BYTE kShiftBit = 1;
-    static constexpr BYTE kCtrlBit = 2;
-    static constexpr BYTE kAltBit = 4;
+    static constexpr BYTE kShiftBit = HookModifierKeys::kShiftBit;
+    static constexpr BYTE kCtrlBit = HookModifierKeys::kCtrlBit;
+    static constexpr BYTE kAltBit = HookModifierKeys::kAltBit;
     // A hook silent for this long is installed again.
     static constexpr DWORD kReinstallAfterMs = LowLevelHook::kReinstallAfterMs;
 
@@ -48,9 +48,6 @@ protected:
 private:
     LRESULT HandleKey(UINT message, const KBDLLHOOKSTRUCT& event);
     LRESULT HandleMouse(UINT message, const MSLLHOOKSTRUCT& event);
-    // Sets or clears the key's bit in the generic, left or right byte; other keys change none.
-    void UpdateModifiers(DWORD virtualKey, bool down);
-    BYTE Modifiers() const { return m_genericModifiers | m_leftModifiers | m_rightModifiers; }
 
     static CHaldorHookThr* ObjectOfCurrentThread();
     static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -59,9 +56,7 @@ private:
     const INT m_keyboardEnabled;
     const INT m_mouseEnabled;
     // Used by the hook thread only.
-    BYTE m_genericModifiers = 0;
-    BYTE m_leftModifiers = 0;
-    BYTE m_rightModifiers = 0;
+    HookModifierKeys m_modifiers;
     LowLevelHook m_mouseHook{WH_MOUSE_LL, &MouseProc, m_mouseEnabled};
     LowLevelHook m_keyboardHook{WH_KEYBOARD_LL, &KeyboardProc, m_keyboardEnabled};
 };

@@ -72,6 +72,32 @@ void CLowLevelHookThread::RunMessageLoop(const std::function<void()>& afterWake)
     }
 }
 
+void HookModifierKeys::Update(DWORD virtualKey, bool down) {
+    struct ModifierKey {
+        DWORD virtualKey;
+        BYTE HookModifierKeys::*byte;
+        BYTE bit;
+    };
+    static constexpr ModifierKey kModifierKeys[] = {
+        {VK_SHIFT, &HookModifierKeys::m_generic, kShiftBit},
+        {VK_CONTROL, &HookModifierKeys::m_generic, kCtrlBit},
+        {VK_MENU, &HookModifierKeys::m_generic, kAltBit},
+        {VK_LSHIFT, &HookModifierKeys::m_left, kShiftBit},
+        {VK_RSHIFT, &HookModifierKeys::m_right, kShiftBit},
+        {VK_LCONTROL, &HookModifierKeys::m_left, kCtrlBit},
+        {VK_RCONTROL, &HookModifierKeys::m_right, kCtrlBit},
+        {VK_LMENU, &HookModifierKeys::m_left, kAltBit},
+        {VK_RMENU, &HookModifierKeys::m_right, kAltBit},
+    };
+    for (const ModifierKey& key : kModifierKeys) {
+        if (key.virtualKey == virtualKey) {
+            BYTE& bits = this->*key.byte;
+            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
+            return;
+        }
+    }
+}
+
 void LowLevelHook::Install() {
     if (!m_enabled) {
         return;

@@ -44,6 +44,28 @@ private:
     DWORD m_lastEventTick = 0;
 };
 
+// The modifier keys a hook thread has seen held, in a generic, a left and a right byte (Shift 1,
+// Ctrl 2, Alt 4): a generic key sets the generic byte, a left or right key its side's. Used by
+// its hook thread only.
+class HookModifierKeys {
+public:
+    static constexpr BYTE kShiftBit = 1;
+    static constexpr BYTE kCtrlBit = 2;
+    static constexpr BYTE kAltBit = 4;
+
+    // Sets or clears the key's bit; other keys change nothing.
+    void Update(DWORD virtualKey, bool down);
+    // The bits held, in any of the three bytes.
+    BYTE Held() const { return m_generic | m_left | m_right; }
+    // Forgets every key held.
+    void Clear() { m_generic = m_left = m_right = 0; }
+
+private:
+    BYTE m_generic = 0;
+    BYTE m_left = 0;
+    BYTE m_right = 0;
+};
+
 class CLowLevelHookThread : public CAMThread2 {
 public:
     CLowLevelHookThread(INT comFlag, DWORD apartmentFlags);
