@@ -4,7 +4,9 @@
 // which the page sees.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -13,15 +15,17 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
 #include "common/globals/global_objects.h"
+#include "common/pipes/pipe_test_support.h"
 #include "common/xml/serialize_node_testing.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine_testing.h"
 #include "htmlui/control_html_dlg.h"
-#include "platform/clock/test_watchdog.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/module/executable_folder.h"
 #include "platform/text/convert.h"
+#include "platform/ui/ui_test_support.h"
+#include "special/tovrel_page.h"
 
 namespace in_game_page_program_test {
 
@@ -55,22 +59,32 @@ TEST_F(InGamePageProgramTest, AClientGetsThePagesFramesAndWorksThePage) {
     app.SetCommandLineArguments({});
     ASSERT_TRUE(app.InitInstance());
     ASSERT_NE(app.m_shellDialog, nullptr);
+    // The page's pipe is named after the application: no other test process serves it.
+    ASSERT_NE(app.m_mainDialog, nullptr);
+    CString applicationName(pipe_testing::ProcessOwnName(u"HaldorTest").c_str());
+    ASSERT_EQ(app.m_mainDialog->DispatchProperty(u"tovrel:appname", applicationName, false, 255),
+              S_OK);
 
-    const browser_testing::NewWindowOutcome opened =
-        shell->OpenWindow(u"https://pages.test/menu.html", u"tovrel_demo").get();
+    // This thread is the program's window thread: it serves the shell page's window calls (such
+    // as the browser window's placement on load) while it waits for the page's answer.
+    std::future<browser_testing::NewWindowOutcome> offered =
+        shell->OpenWindow(u"https://pages.test/menu.html", u"tovrel_demo");
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil(
+        [&] { return offered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const browser_testing::NewWindowOutcome opened = offered.get();
     ASSERT_EQ(opened.status, S_OK);
     const ComPtr<ICefBrowser> page = opened.adopted;
     ASSERT_TRUE(page);
 
     haldor::testing::ChildProcess client(
-        {HALDOR_OVERLAY_PIPE_CLIENT, "\\\\.\\pipe\\Ostrel_Tovrel_Haldor_demo"});
+        {HALDOR_OVERLAY_PIPE_CLIENT, Narrow(TovrelPipeName(applicationName, u"demo"))});
     ASSERT_TRUE(client.started()) << client.why();
     // The page paints at its size, 320 x 240, in its background colour: the newest of its frames
     // comes first.
     const std::string first = client.ReadLine();
     EXPECT_EQ(first.rfind("frame,320,240 307200 ", 0), 0u) << first;
 
-    ASSERT_TRUE(haldor::testing::WaitUntil([&] {
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil([&] {
         const auto shown = browser_testing::Inspect(page.Get());
         const auto main = shown->frames.find(u"");
         return shown->width == 640 && shown->height == 480 && main != shown->frames.end() &&

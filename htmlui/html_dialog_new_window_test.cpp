@@ -10,6 +10,7 @@
 
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
+#include "common/pipes/pipe_test_support.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/action_ui_event_test_support.h"
 #include "htmlui/html_dialog_template.h"
@@ -44,6 +45,9 @@ protected:
         opener->m_groupName = u"globalscript:clock";
         opener->m_trustLevel = 20;
         ASSERT_TRUE(opener->Create(kControlHtmlDlgTemplate));
+        // An in-game page's pipe is named after it: no other test process serves that pipe.
+        CString applicationName(pipe_testing::ProcessOwnName(u"HaldorTest").c_str());
+        ASSERT_EQ(main.DispatchProperty(u"tovrel:appname", applicationName, false, 255), S_OK);
     }
     void TearDown() override {
         opener.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pipes/pipe_test_support.h"
 #include "engines/browser/browser_component_testing.h"
 #include "engines/browser/browser_defaults.h"
 #include "engines/companions/companions.h"
@@ -69,6 +70,9 @@ protected:
         companions_testing::ResetCompanions();
         PageDialogTest::SetUp();
         ASSERT_EQ(RegisterCompanionClasses(), S_OK);
+        // The in-game pages' pipes are named after it: no other test process serves them.
+        CString name = applicationName;
+        ASSERT_EQ(mainDialog().DispatchProperty(u"tovrel:appname", name, false, 255), S_OK);
     }
     void TearDown() override {
         mainDialog().ReleaseInGameOverlays();
@@ -103,6 +107,8 @@ protected:
         const auto found = overlay->m_layers.find(name);
         return found != overlay->m_layers.end() ? found->second : nullptr;
     }
+
+    const CString applicationName{pipe_testing::ProcessOwnName(u"HaldorTest").c_str()};
 
     static std::vector<browser_testing::PageValue> Texts(std::vector<std::u16string> texts) {
         std::vector<browser_testing::PageValue> values;

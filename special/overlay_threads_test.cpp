@@ -30,6 +30,7 @@ TEST_F(OverlayThreadsTest, FramesWhileClientsComeAndGoAndThePageIsReplaced) {
     ComPtr<ICefBrowser> first = OpenWindow(u"tovrel_demo");
     ASSERT_TRUE(first);
     const std::shared_ptr<browser_testing::TestPage> painting = PageIn(first.Get());
+    const CString pipeName = TovrelPipeName(applicationName, u"demo");
     std::atomic<bool> done{false};
     std::thread painter([&] {
         const std::vector<BYTE> pixels(16 * 8 * 4, 0x40);
@@ -40,7 +41,7 @@ TEST_F(OverlayThreadsTest, FramesWhileClientsComeAndGoAndThePageIsReplaced) {
     std::thread clients([&] {
         for (int i = 0; i < kRounds && !done; ++i) {
             pipe_testing::RawPeer client;
-            if (client.Open(u"\\\\.\\pipe\\Ostrel_Tovrel_Haldor_demo") && i % 2 == 0) {
+            if (client.Open(pipeName.GetString()) && i % 2 == 0) {
                 pipe_testing::ReceivedMessage frame;
                 client.ReadMessage(&frame);
             }

@@ -66,7 +66,7 @@ protected:
         const auto found = mainDialog().m_inGameOverlayPages.pages.find(name);
         return found != mainDialog().m_inGameOverlayPages.pages.end() ? found->second : nullptr;
     }
-    std::u16string PipeName() const { return u"\\\\.\\pipe\\Ostrel_Tovrel_Haldor_demo"; }
+    std::u16string PipeName() const { return TovrelPipeName(applicationName, u"demo").GetString(); }
     std::optional<browser_testing::BrowserSnapshot> Shown() const {
         return browser_testing::Inspect(browser.Get());
     }
@@ -76,7 +76,7 @@ protected:
 };
 
 // The page's browser runs windowless at 320 x 240 with a transparent background, behind the
-// page's own callback and frame callback.
+// page's own callback and frame callback; the pipe is named after the application and the page.
 TEST_F(TovrelPageTest, ThePageRunsWindowlessOnItsPipe) {
     const auto shown = Shown();
     ASSERT_TRUE(shown);
@@ -87,7 +87,11 @@ TEST_F(TovrelPageTest, ThePageRunsWindowlessOnItsPipe) {
     EXPECT_TRUE(shown->hasCallback);
     EXPECT_TRUE(shown->hasRenderCallback);
     ASSERT_TRUE(Page(u"demo"));
-    EXPECT_EQ(TovrelPipeName(u"Haldor", u"demo"), CString(PipeName().c_str()));
+    const std::u16string pipeName =
+        u"\\\\.\\pipe\\Ostrel_Tovrel_" + std::u16string(applicationName.GetString()) + u"_demo";
+    EXPECT_EQ(PipeName(), pipeName);
+    OverlayClient client;
+    EXPECT_TRUE(client.Open(pipeName));
 }
 
 // While no client is connected only the newest frame is kept, and nothing is queued; a client
@@ -272,12 +276,13 @@ TEST_F(TovrelPageTest, ThePipeFollowsTheApplicationNameAndTheSecuritySetting) {
     EXPECT_EQ(requested->entries[0].trustee, u"S-1-1-0");
     EXPECT_EQ(requested->entries[1].trustee, CCefPipeProvider::kDefaultPackageSid);
 
-    CString name(u"Studio");
+    const std::u16string studio = pipe_testing::ProcessOwnName(u"Studio");
+    CString name(studio.c_str());
     ASSERT_EQ(mainDialog().DispatchProperty(u"tovrel:appname", name, false, 255), S_OK);
     CString security(u"3,S-1-15-2-1-2-3-4-5-6-7");
     ASSERT_EQ(mainDialog().DispatchProperty(u"tovrel:connsecurity", security, false, 255), S_OK);
     ASSERT_TRUE(OpenWindow(u"tovrel_hud"));
-    const std::u16string renamed = u"\\\\.\\pipe\\Ostrel_Tovrel_Studio_hud";
+    const std::u16string renamed = u"\\\\.\\pipe\\Ostrel_Tovrel_" + studio + u"_hud";
     OverlayClient client;
     EXPECT_TRUE(client.Open(renamed));
     const auto changed = ipc_testing::RequestedPipeAccess(renamed.c_str());

@@ -13,11 +13,16 @@
 
 namespace pipe_testing {
 
+std::u16string ProcessOwnName(std::u16string_view stem) {
+    const std::string id = std::to_string(GetCurrentProcessId());
+    return std::u16string(stem) + std::u16string(id.begin(), id.end());
+}
+
 std::u16string UniquePipeName() {
     static std::atomic<int> counter{0};
-    const std::string name = "\\\\.\\pipe\\haldor-test-" + std::to_string(GetCurrentProcessId()) +
-                             "-" + std::to_string(++counter);
-    return std::u16string(name.begin(), name.end());
+    const std::string number = std::to_string(++counter);
+    return ProcessOwnName(u"\\\\.\\pipe\\haldor-test-") + u"-" +
+           std::u16string(number.begin(), number.end());
 }
 
 Bytes Body(DWORD tag, const Bytes& rest) {
