@@ -294,6 +294,9 @@ TEST_F(TovrelPageTest, ThePipeFollowsTheApplicationNameAndTheSecuritySetting) {
 
 // Only this user's processes reach the page: a peer of any other user is refused.
 TEST_F(TovrelPageTest, OnlyThisUsersProcessesReachThePipe) {
+    // The pipe is served from the connection's own thread: the refusal is told apart from a pipe
+    // that is not there yet.
+    ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(PipeName().c_str(), 20) == TRUE; }));
     const ipc_testing::ScopedTrustedUid someoneElse(4242424);
     EXPECT_EQ(CreateFileW(PipeName().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr),
