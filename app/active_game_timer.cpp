@@ -19,6 +19,7 @@
 #include "sources/game_source_description.h"
 #include "sources/process_ancestry.h"
 #include "sources/video_source.h"
+#include "special/game_capture_support.h"
 
 namespace {
 
@@ -49,16 +50,11 @@ Foreground ReadForeground() {
     return foreground;
 }
 
-BOOL CollectMonitorRect(HMONITOR, HDC, RECT* rect, LPARAM data) {
-    reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
-    return TRUE;
-}
-
 // The monitors' rectangles; the virtual screen as the one rectangle when they cannot be listed
 // (`listed` false then).
 std::vector<RECT> MonitorRects(bool& listed) {
     std::vector<RECT> rects;
-    listed = EnumDisplayMonitors(nullptr, nullptr, CollectMonitorRect,
+    listed = EnumDisplayMonitors(nullptr, nullptr, CollectMonitorRectProc,
                                  reinterpret_cast<LPARAM>(&rects)) != FALSE &&
              !rects.empty();
     if (!listed) {
@@ -84,7 +80,7 @@ bool CoversAMonitor(const RECT& window, const std::vector<RECT>& monitors) {
 struct GameSourceText {
     bool parsed = false;
     CZorvicGameSourceXML_src target;
-    GameSourceReplaceSettings options;
+    GameSourceEntry options;
 };
 
 GameSourceText ParseGameSourceText(const CString& text) {

@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "app/game_source_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/timer_thresholds.h"
 #include "common/xml/serialize_node.h"
@@ -150,7 +149,7 @@ void CHaldorDlg::OnGameSourceListTimer() {
     const auto retarget = [&](CVideoSource& source) {
         if (!games) {
             games.emplace();
-            RebuildGameSourceList(*this, *games);
+            RebuildGameSourceList(*games, TRUE);
         }
         return FindGameSourceTarget(source, *games) > 0;
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "common/xml/serialize_node.h"
 #include "control/events/shell_page_test_support.h"
 #include "engines/browser/browser_component_testing.h"
@@ -25,6 +26,7 @@
 #include "platform/text/convert.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_focus.h"
+#include "scenes/haldor_view.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -128,6 +130,8 @@ protected:
     }
 
     haldor::ManualClock clock{100000};
+    // The game-capture pipes are named with the system's immersive-process test, held there.
+    GlobalObjectsScope globals;
     GameWatchDialog dialog;
     RecordingShellPage page;
     ComPtr<CVideoPlaceConfig> scene;
@@ -294,6 +298,8 @@ protected:
         game.GapiType = u"D3D11";
         game.width = 1920;
         game.height = 1080;
+        // It draws now: a source reloaded looks among recent games only.
+        game.lastframets = GetTickCount();
         dialog.m_gameSourceList.sources = {game};
         item = AddItem();
         source = item->source.Get();
@@ -457,6 +463,62 @@ TEST_F(ActiveGameTrackingTest, AnExceptionWithNoTrackActiveKeepsTheSourceOnItsGa
     dialog.OnActiveGameTimer();
     EXPECT_EQ(CurrentTarget().pid, 7u);
     process_testing::ResetProcesses();
+}
+
+// The application sound follows the foreground window: the first item of the main view's scene
+// whose source belongs to the foreground process (its own process, or its window's) chooses it;
+// without one, or without a view showing a scene, it stays.
+TEST_F(GameSourceWatchTest, TheForegroundGameChoosesTheApplicationSound) {
+    const auto foreign = [](const char16_t* className, DWORD pid, HWND parent) {
+        haldor::ui::testing::ForeignWindow window;
+        window.className = className;
+        window.processId = pid;
+        window.threadId = pid + 1;
+        window.rect = RECT{0, 0, 800, 600};
+        window.parent = parent;
+        return haldor::ui::testing::CreateForeignWindow(window);
+    };
+    const HWND byWindow = foreign(u"Game", 4242, nullptr);
+    const HWND other = foreign(u"Game", 4343, nullptr);
+    const HWND frame = foreign(u"ApplicationFrameWindow", 99, nullptr);
+    foreign(u"Windows.UI.Core.CoreWindow", 4343, frame);
+    const HWND stranger = foreign(u"Other", 77, nullptr);
+    AddItem()->source->capturedWindow = byWindow;
+    AddItem()->source->capturedProcessId = 4343;
+    AddItem()->source->capturedProcessId = 4343;
+    struct Case {
+        const char* name;
+        HWND foreground;
+        bool view;
+        DWORD chosen;
+    };
+    const Case cases[] = {
+        {"no view shows the scene", other, false, 0},
+        {"no foreground window", nullptr, true, 0},
+        {"the source's window", byWindow, true, 4242},
+        {"the source's process", other, true, 4343},
+        {"a store app through its core window", frame, true, 4343},
+        {"no item's process", stranger, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.m_views.clear();
+        if (c.view) {
+            auto view = std::make_unique<CHaldorView>();
+            view->Bind(&dialog, 0);
+            view->m_currentSceneRef = SceneRef(0);
+            view->m_windowsCreated = 1;
+            dialog.m_views.push_back(std::move(view));
+        }
+        dialog.m_settings.m_appAudioProcess = 0;
+        dialog.m_foregroundWindow = c.foreground;
+        dialog.SelectForegroundGameSource();
+        EXPECT_EQ(dialog.m_settings.m_appAudioProcess, c.chosen);
+    }
+    dialog.m_views.clear();
+    for (HWND window : {byWindow, other, frame, stranger}) {
+        haldor::ui::testing::DestroyForeignWindow(window);
+    }
 }
 
 }  // namespace

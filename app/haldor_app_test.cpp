@@ -11,6 +11,7 @@
 
 #include "app/app_config_test_support.h"
 #include "app/companion_registration.h"
+#include "app/game_source_hook_library.h"
 #include "app/haldor_dialog_templates.h"
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
@@ -21,6 +22,7 @@
 #include "control/plugins/dll_grant_token.h"
 #include "control/plugins/plugin_signers.h"
 #include "engines/browser/browser_component_testing.h"
+#include "engines/gamehook/game_source_hook_testing.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "engines/render/render_engine.h"
 #include "engines/render/render_engine_testing.h"
@@ -437,6 +439,27 @@ TEST_F(HaldorAppTest, CipherSettingsComeFromTheConfiguration) {
     EXPECT_EQ(GetStringCipherKeyPiece(), CString(keyPiece));
     EXPECT_EQ(GetHtmlDialogCipherTag(), CString(tag));
     app_.ExitInstance();
+}
+
+// With "gs" the game-source hook library beside the executable is loaded and started: the
+// program is its master process, every graphics interface is initialised off, and it is
+// installed afresh; the shut-down uninstalls it.
+TEST_F(HaldorAppTest, TheGameSourceHookIsLoadedAndStartedWithGs) {
+    std::filesystem::copy_file(HALDOR_GAME_HOOK_LIBRARY, folder_.path() / "ZorvicGameSource64.so");
+    WriteConfiguration(ConfigFileParameter("registry", "-") + ConfigFileParameter("gs", "1"));
+    ASSERT_TRUE(Start({u"-no-htmlindex"}));
+    const GameSourceHookLibrary& library = ProcessGameSourceHookLibrary();
+    EXPECT_EQ(library.state, 1);
+    EXPECT_EQ(app_.m_hookInstalled, 1);
+    const auto take = reinterpret_cast<GameSourceTakeJournalFunction>(
+        GetProcAddress(library.module, kGameSourceTakeJournalExport));
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(TakeGameSourceHookJournal(take),
+              (std::vector<std::string>{"SetMasterProcess " + std::to_string(GetCurrentProcessId()),
+                                        "InitDirectX8 0", "InitDirectX9 0", "InitDirectX10 0",
+                                        "InitDirectX12 0", "Uninstall", "Install"}));
+    app_.ExitInstance();
+    EXPECT_EQ(TakeGameSourceHookJournal(take), std::vector<std::string>{"Uninstall"});
 }
 
 }  // namespace

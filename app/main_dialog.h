@@ -688,6 +688,9 @@ public:
     void RemoveForegroundHook() noexcept;
     // Teardown: the game-hook message thread and the hot-key hook thread end.
     void StopGameHookThreads() noexcept;
+    // Teardown: the overlay objects (with their layers) and the in-game pages go, so that no
+    // page of theirs reaches the dialog any more.
+    void ReleaseInGameOverlays() noexcept;
     // Construction: the keyboard request of the raw-input filter.
     void AddKeyboardRawInputRequest();
     // Installs the foreground hook, which keeps m_foregroundWindow current, and enters it into
@@ -769,6 +772,15 @@ public:
     // The running games as the companion reports them.
     CCritSec m_gameSourceListLock;
     CZorvicGameSourceXML m_gameSourceList;  // under the game-source list lock
+    // `list` becomes a copy of the running games, in their order: none while game capture is
+    // off, the program's own process only while "enablegsself" lets it in, and with `recentOnly`
+    // only games whose last frame is at most 2000 ms old (the tick count's wrap allowed for).
+    // Always S_OK.
+    HRESULT RebuildGameSourceList(CZorvicGameSourceXML& list, BOOL recentOnly);
+    // The application sound follows the foreground window: the first item of the first view's
+    // current scene whose source belongs to the foreground window's process makes that process
+    // the application-audio process. Nothing changes when none does. UI thread.
+    void SelectForegroundGameSource();
     // Supplies the running-games list; made by the game-source matching timer, none before.
     ComPtr<IUnknown> m_configurationSupplier;
     // Raw-input registrations the clean-up timer removes; its own lock.

@@ -10,6 +10,7 @@
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
+#include "special/haldor_overlay_layer.h"
 #include "special/overlay_dlg.h"
 
 namespace {
@@ -103,12 +104,37 @@ HRESULT CHaldorDlg::CreateGameControlMembers() {
 
 void CHaldorDlg::PointOverlayWindowsAtGame(const GameConnection& connection,
                                            const CString& uniqueId) {
-    const bool byWindow =
-        connection.type == GameConnection::kByWindow && connection.window != nullptr;
-    CAutoLock lock(&m_overlayWindows.lock);
-    for (int i = 0; i < OverlayWindows::kPageCount; ++i) {
-        const ComPtr<IZorvicOverlayComponent> page = m_overlayWindows.pages[i].component;
-        COverlayDlg& overlay = *m_overlayWindows.overlayWindows[i];
+    const bool namedByWindow = connection.type == GameConnection::kByWindow;
+    const bool byWindow = namedByWindow && connection.window != nullptr;
+    // What each overlay window is told, read under the overlay lock and told after it: the
+    // windows and the components are called outside it.
+    struct Pointing {
+        COverlayDlg* overlay = nullptr;
+        ComPtr<IZorvicOverlayComponent> component;  // of the slot's overlay object
+        ComPtr<IZorvicOverlayComponent> released;   // the overlay window's previous one
+        DWORD flags = 0;
+    };
+    Pointing pointings[OverlayWindows::kPageCount];
+    {
+        CAutoLock lock(&m_overlayWindows.lock);
+        for (int i = 0; i < OverlayWindows::kPageCount; ++i) {
+            Pointing& pointing = pointings[i];
+            pointing.overlay = m_overlayWindows.overlayWindows[i].get();
+            pointing.released = std::move(pointing.overlay->m_component);
+            const ComPtr<CHaldorOverlayLayer>& page = m_overlayWindows.pages[i];
+            if (!page || !page->m_component) {
+                continue;
+            }
+            pointing.component = page->m_component;
+            pointing.flags = m_settings.m_overlayScreenshot | static_cast<DWORD>(page->m_mMark);
+            if (byWindow) {
+                pointing.overlay->m_component = pointing.component;
+                pointing.overlay->m_flags = pointing.flags;
+            }
+        }
+    }
+    for (Pointing& pointing : pointings) {
+        COverlayDlg& overlay = *pointing.overlay;
         LONG width = 0;
         LONG height = 0;
         if (byWindow) {
@@ -122,24 +148,19 @@ void CHaldorDlg::PointOverlayWindowsAtGame(const GameConnection& connection,
         } else {
             overlay.SetTarget(nullptr);
         }
-        overlay.m_component.Reset();
-        if (!page) {
+        pointing.released.Reset();
+        if (!pointing.component) {
             continue;
         }
-        const DWORD flags = m_settings.m_overlayScreenshot | m_overlayWindows.pages[i].flags;
-        if (byWindow) {
-            overlay.m_component = page;
-            overlay.m_flags = flags;
-        }
-        const bool namedByWindow = connection.type == GameConnection::kByWindow;
         const HWND target = namedByWindow
                                 ? (connection.window != nullptr ? overlay.m_hWnd : nullptr)
                                 : connection.window;
         const DWORD connectFlags =
-            (namedByWindow ? IZorvicOverlayComponent::kTargetWindow : 0) | flags;
+            (namedByWindow ? IZorvicOverlayComponent::kTargetWindow : 0) | pointing.flags;
         // What the page's component answers changes nothing here.
-        page->ConnectTarget(nullptr, connection.processId, target, connectFlags, width, height, 0,
-                            namedByWindow ? u"" : uniqueId.GetString());
+        pointing.component->ConnectTarget(nullptr, connection.processId, target, connectFlags,
+                                          width, height, 0,
+                                          namedByWindow ? u"" : uniqueId.GetString());
     }
 }
 
@@ -232,7 +253,7 @@ void CHaldorDlg::ReleaseGameControl() {
 }
 
 void CHaldorDlg::SetOverlayWindowsTransparent(bool transparent) {
-    CAutoLock lock(&m_overlayWindows.lock);
+    // The windows never change once made; no window call is made under the overlay lock.
     for (const std::unique_ptr<COverlayDlg>& overlay : m_overlayWindows.overlayWindows) {
         if (overlay) {
             overlay->ModifyStyleEx(transparent ? 0 : WS_EX_TRANSPARENT,

@@ -16,6 +16,7 @@
 #include "dialogs/layered_popup_template.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "engines/companions/overlay_testing.h"
 #include "engines/engine_support/simulated_games_testing.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_testing.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_focus.h"
 #include "platform/ui/window_position.h"
+#include "special/haldor_overlay_layer.h"
 #include "special/overlay_dlg.h"
 
 namespace {
@@ -35,36 +37,6 @@ using haldor::ui::testing::ForeignWindow;
 
 constexpr DWORD kGameProcess = 4242;
 constexpr RECT kGameRect{100, 50, 740, 410};
-
-// The page's overlay component: what it was connected with.
-class RecordingOverlayComponent : public ComObject<IZorvicOverlayComponent> {
-public:
-    struct Connection {
-        bool textIsNull;
-        DWORD processId;
-        HWND window;
-        DWORD flags;
-        LONG width;
-        LONG height;
-        std::u16string uniqueId;
-    };
-
-    HRESULT Attach(HWND, ICefBrowser*) override { return S_OK; }
-    HRESULT GetSizeProvider(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetFrameRate(float*, float*) override { return E_NOTIMPL; }
-    HRESULT AddLayer(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetOriginalResolution(UINT*, UINT*) override { return E_NOTIMPL; }
-    HRESULT GetFrameRateLastUpdate(UINT*, UINT*) override { return E_NOTIMPL; }
-    HRESULT ConnectTarget(const WCHAR* text, DWORD processId, HWND window, DWORD flags, LONG width,
-                          LONG height, LONGLONG, const WCHAR* uniqueId) override {
-        connections.push_back({text == nullptr, processId, window, flags, width, height,
-                               uniqueId != nullptr ? uniqueId : u"(null)"});
-        return S_OK;
-    }
-    HRESULT ConvertPoint(LONG, LONG*, LONG*, HWND) override { return E_NOTIMPL; }
-
-    std::vector<Connection> connections;
-};
 
 class GameControlTest : public haldor::ui::testing::UiTest {
 protected:
@@ -129,6 +101,32 @@ protected:
         return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
     }
     COverlayDlg& Overlay(int index) { return *dialog->m_overlayWindows.overlayWindows[index]; }
+    // An overlay object with a component of its own in `slot` ("overlaym" for slot 1).
+    ComPtr<IZorvicOverlayComponent> PutOverlayObject(int slot) {
+        ComPtr<CHaldorOverlayLayer> object;
+        EXPECT_EQ(CHaldorOverlayLayer::CreateInstance(&object), S_OK);
+        object->m_mMark = slot;
+        EXPECT_EQ(CoCreateInstance(CLSID_ZorvicOverlayComponent, nullptr, CLSCTX_ALL,
+                                   uuidof<IZorvicOverlayComponent>(),
+                                   reinterpret_cast<void**>(object->m_component.GetAddressOf())),
+                  S_OK);
+        CAutoLock lock(&dialog->m_overlayWindows.lock);
+        dialog->m_overlayWindows.pages[slot] = object;
+        return object->m_component;
+    }
+    // The arguments of each ConnectTarget call `component` had, in order.
+    static std::vector<std::string> Connections(IUnknown* component) {
+        std::vector<std::string> connections;
+        for (const JournalEntry& entry : companions_testing::Journal().EntriesOf("ConnectTarget")) {
+            if (entry.object == overlay_testing::IdOf(component)) {
+                connections.push_back(entry.arguments);
+            }
+        }
+        return connections;
+    }
+    static std::string HandleText(HWND hwnd) {
+        return std::to_string(reinterpret_cast<INT_PTR>(hwnd));
+    }
 
     // The plug-in calls of the hook mode reach the process's plug-in modules.
     GlobalObjectsScope globals_;
@@ -190,38 +188,22 @@ TEST_F(GameControlTest, TheOverlayWindowsFollowAGameNamedByItsWindowAndLetClicks
 }
 
 TEST_F(GameControlTest, ThePagesOverlayComponentsAreConnectedToTheGame) {
-    auto* first = new RecordingOverlayComponent;
-    auto* second = new RecordingOverlayComponent;
-    {
-        CAutoLock lock(&dialog->m_overlayWindows.lock);
-        dialog->m_overlayWindows.pages[0].component = first;
-        dialog->m_overlayWindows.pages[1].component = second;
-        dialog->m_overlayWindows.pages[1].flags = IZorvicOverlayComponent::kSecondOverlay;
-    }
+    const ComPtr<IZorvicOverlayComponent> first = PutOverlayObject(0);
+    const ComPtr<IZorvicOverlayComponent> second = PutOverlayObject(1);
     dialog->m_settings.m_overlayScreenshot = IZorvicOverlayComponent::kOverlayScreenshot;
     ASSERT_EQ(ConnectByWindow(), S_OK);
-    const LONG width = kGameRect.right - kGameRect.left;
-    const LONG height = kGameRect.bottom - kGameRect.top;
-    ASSERT_EQ(second->connections.size(), 1u);
-    const RecordingOverlayComponent::Connection& byWindow = second->connections[0];
-    EXPECT_TRUE(byWindow.textIsNull);
-    EXPECT_EQ(byWindow.processId, 0u);
-    EXPECT_EQ(byWindow.window, Overlay(1).m_hWnd);
-    EXPECT_EQ(byWindow.flags, 0x8u | 0x4u | 0x1u);
-    EXPECT_EQ(byWindow.width, width);
-    EXPECT_EQ(byWindow.height, height);
-    EXPECT_EQ(byWindow.uniqueId, u"");
-    EXPECT_EQ(Overlay(1).m_component.Get(), second);
+    // No text, no process, the overlay window, flags 8 | "overlayss" | the "m" mark, the game's
+    // client size, 0 and an empty unique id.
+    const std::string overlayWindow = HandleText(Overlay(1).m_hWnd);
+    EXPECT_EQ(Connections(second.Get()),
+              std::vector<std::string>{"(null),0," + overlayWindow + ",13,640,360,0,"});
+    EXPECT_EQ(Overlay(1).m_component.Get(), second.Get());
     EXPECT_EQ(Overlay(1).m_flags, 0x4u | 0x1u);
-    EXPECT_EQ(first->connections.at(0).flags, 0x8u | 0x4u);
+    EXPECT_EQ(Connections(first.Get()).at(0),
+              "(null),0," + HandleText(Overlay(0).m_hWnd) + ",12,640,360,0,");
 
     ASSERT_EQ(Write(u"game:connect", u"type:0&pid:9&handle:" + Handle(game)), S_OK);
-    const RecordingOverlayComponent::Connection& byProcess = first->connections.at(1);
-    EXPECT_EQ(byProcess.processId, 9u);
-    EXPECT_EQ(byProcess.window, game);
-    EXPECT_EQ(byProcess.flags, 0x4u);
-    EXPECT_EQ(byProcess.width, 0);
-    EXPECT_EQ(byProcess.uniqueId, u"{5e1d}");
+    EXPECT_EQ(Connections(first.Get()).at(1), "(null),9," + HandleText(game) + ",4,0,0,0,{5e1d}");
     // The overlay windows hand their components back when the game is not named by a window.
     EXPECT_EQ(Overlay(0).m_component.Get(), nullptr);
     EXPECT_EQ(Overlay(1).m_component.Get(), nullptr);
@@ -252,7 +234,7 @@ TEST_F(GameControlTest, TakingControlHandsTheGameItsInputAndDrawsTheCursor) {
     // A game named by its window gets no target window of its own.
     EXPECT_EQ(calls[1], "SetTargetWindow(0)");
     EXPECT_EQ(dialog->m_gameHotKeyHookThread.ControlTarget(), game);
-    EXPECT_EQ(dialog->m_gameHotKeyHookThread.ControlConnectionType(), 1u);
+    EXPECT_EQ(dialog->m_gameHotKeyHookThread.ControlMode(), 1u);
     EXPECT_EQ(dialog->m_gameHookMessageThread.ControlWindow(), game);
     EXPECT_TRUE(dialog->m_gameHookMessageThread.IsControlActive());
     EXPECT_EQ(GetCapture(), window);
@@ -371,7 +353,7 @@ TEST_F(GameControlTest, TheHookModeStartsTheInputThreadWithTheHotKeyHookOrAPlugi
     ASSERT_EQ(Write(u"game:hook", u"4"), S_OK);
     EXPECT_EQ(Read(u"game:hook"), CString(u"4"));
     EXPECT_TRUE(dialog->m_gameHookMessageThread.IsRunning());
-    EXPECT_EQ(dialog->m_gameHookMessageThread.InputMode(), 4);
+    EXPECT_EQ(dialog->m_gameHookMessageThread.HookFlags(), 4);
     EXPECT_EQ(dialog->m_gameHotKeyHookThread.SetTargetThreadId(0),
               dialog->m_gameHookMessageThread.ThreadId());
     // Bit 8: a plug-in hooks input for the input thread in place of the hot-key hook.

@@ -8,36 +8,20 @@
 #include <thread>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "dialogs/fake_cursor.h"
 #include "dialogs/layered_popup_template.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "htmlui/page_request_dialogs.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_testing.h"
 #include "platform/ui/ui_test_support.h"
+#include "special/haldor_overlay_layer.h"
 
 namespace {
 
 constexpr int kRounds = 200;
-
-// A page's overlay component that counts its connections from any thread.
-class CountingOverlayComponent : public ComObject<IZorvicOverlayComponent> {
-public:
-    HRESULT Attach(HWND, ICefBrowser*) override { return S_OK; }
-    HRESULT GetSizeProvider(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetFrameRate(float*, float*) override { return E_NOTIMPL; }
-    HRESULT AddLayer(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT GetOriginalResolution(UINT*, UINT*) override { return E_NOTIMPL; }
-    HRESULT GetFrameRateLastUpdate(UINT*, UINT*) override { return E_NOTIMPL; }
-    HRESULT ConnectTarget(const WCHAR*, DWORD, HWND, DWORD, LONG, LONG, LONGLONG,
-                          const WCHAR*) override {
-        ++connections;
-        return S_OK;
-    }
-    HRESULT ConvertPoint(LONG, LONG*, LONG*, HWND) override { return E_NOTIMPL; }
-
-    std::atomic<int> connections{0};
-};
 
 class GameControlThreadsTest : public haldor::ui::testing::UiTest {
 protected:
@@ -64,6 +48,8 @@ protected:
         return dialog->DispatchProperty(key, text, false, 255);
     }
 
+    // The overlay windows keep their list in the process's globals.
+    GlobalObjectsScope globals_;
     HWND window = nullptr;
     std::optional<CHaldorDlg> dialog;
 };
@@ -93,16 +79,23 @@ TEST_F(GameControlThreadsTest, TheCursorChangesWhileTheCursorWindowDraws) {
 }
 
 TEST_F(GameControlThreadsTest, ConnectingWhileAnOverlayPageCloses) {
-    const ComPtr<CountingOverlayComponent> page(new CountingOverlayComponent);
+    ComPtr<CHaldorOverlayLayer> page;
+    ASSERT_EQ(CHaldorOverlayLayer::CreateInstance(&page), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_ZorvicOverlayComponent, nullptr, CLSCTX_ALL,
+                               uuidof<IZorvicOverlayComponent>(),
+                               reinterpret_cast<void**>(page->m_component.GetAddressOf())),
+              S_OK);
+    companions_testing::Journal().Clear();
     std::atomic<bool> done{false};
-    // The page bridge opens and closes the "overlay" page under the overlay lock.
+    // The page bridge opens the "overlay" page and closes it ("CloseWindow"), on a browser
+    // thread, while the window thread connects the game.
     std::thread pages([&] {
         for (int i = 0; i < kRounds; ++i) {
-            CAutoLock lock(&dialog->m_overlayWindows.lock);
             if (i % 2 == 0) {
-                dialog->m_overlayWindows.pages[0].component = page;
+                CAutoLock lock(&dialog->m_overlayWindows.lock);
+                dialog->m_overlayWindows.pages[0] = page;
             } else {
-                dialog->m_overlayWindows.pages[0].component.Reset();
+                ReleaseOverlayPage(*dialog, 0);
             }
         }
         done = true;
@@ -112,11 +105,8 @@ TEST_F(GameControlThreadsTest, ConnectingWhileAnOverlayPageCloses) {
     }
     pages.join();
     EXPECT_TRUE(done.load());
-    EXPECT_LE(page->connections.load(), kRounds);
-    {
-        CAutoLock lock(&dialog->m_overlayWindows.lock);
-        dialog->m_overlayWindows.pages[0].component.Reset();
-    }
+    EXPECT_LE(companions_testing::Journal().CountOf("ConnectTarget"), std::size_t{kRounds});
+    ReleaseOverlayPage(*dialog, 0);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@ namespace {
 constexpr const WCHAR* kHookAddThread = u"Zorvic.System.HotkeysHookAddThread";
 constexpr const WCHAR* kHookRemoveThread = u"Zorvic.System.HotkeysHookRemoveThread";
 constexpr const WCHAR* kHookControl = u"Zorvic.System.HotkeysHookControl";
-// Bit 8 of the hook mode: a script plug-in hooks input for the game-input thread.
-constexpr INT kPluginHookMode = 0x8;
 constexpr INT kPluginHookRunning = 8;
 constexpr INT kHotKeyHookRunning = 4;
 
@@ -69,9 +67,9 @@ HRESULT CHaldorDlg::SetGameHookMode(INT mode) {
     if (mode == 0) {
         return S_OK;
     }
-    m_gameHookMessageThread.SetInputMode(mode);
+    m_gameHookMessageThread.SetHookFlags(mode);
     HRESULT hr = m_gameHookMessageThread.Start();
-    if ((mode & kPluginHookMode) == 0) {
+    if ((mode & CZorvicVesmarHookMsgThr::kPluginHooksInput) == 0) {
         m_gameHotKeyHookThread.SetTargetThreadId(m_gameHookMessageThread.ThreadId());
         if (SUCCEEDED(hr)) {
             hr = m_gameHotKeyHookThread.Start();

@@ -5,30 +5,60 @@
 #include "dialogs/fake_cursor.h"
 #include "dialogs/hide_cursor.h"
 #include "platform/base/hresult.h"
+#include "special/haldor_overlay_layer.h"
 #include "special/overlay_dlg.h"
+#include "special/tovrel_page.h"
 
 namespace {
 
 // Runs on the thread that installed the hook, inside its message retrieval. The map lock is held
 // while the dialog's member is written: a dialog in teardown removes its entry under the same
-// lock, so the dialog found here is alive.
+// lock, so the dialog found here is alive. The application-audio source then follows the new
+// foreground window; the dialog stays alive meanwhile, as only its own thread (this one) tears
+// it down, and it removes the hook first.
 void ForegroundWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
     if (event != EVENT_SYSTEM_FOREGROUND) {
         return;
     }
-    GlobalObjects& globals = Globals();
-    CAutoLock lock(&globals.foregroundHooksLock);
-    const auto found = globals.foregroundHooks.find(hook);
-    if (found != globals.foregroundHooks.end()) {
-        found->second->m_foregroundWindow = hwnd;
+    CHaldorDlg* dialog = nullptr;
+    {
+        GlobalObjects& globals = Globals();
+        CAutoLock lock(&globals.foregroundHooksLock);
+        const auto found = globals.foregroundHooks.find(hook);
+        if (found != globals.foregroundHooks.end()) {
+            dialog = found->second;
+            dialog->m_foregroundWindow = hwnd;
+        }
+    }
+    if (dialog != nullptr) {
+        dialog->SelectForegroundGameSource();
     }
 }
 
 }  // namespace
 
-// The window classes are complete here, so the windows are made and deleted here.
+// The window and overlay classes are complete here, so they are made and deleted here.
 OverlayWindows::OverlayWindows() = default;
 OverlayWindows::~OverlayWindows() = default;
+InGameOverlayPages::InGameOverlayPages() = default;
+InGameOverlayPages::~InGameOverlayPages() = default;
+
+void CHaldorDlg::ReleaseInGameOverlays() noexcept {
+    // Taken out under the locks and let go of outside them: their teardown calls the browsers,
+    // the overlay components and the pipes' threads.
+    ComPtr<CHaldorOverlayLayer> overlays[OverlayWindows::kPageCount];
+    std::map<CString, ComPtr<CHaldorTovrelPage>> pages;
+    {
+        CAutoLock lock(&m_overlayWindows.lock);
+        for (int i = 0; i < OverlayWindows::kPageCount; ++i) {
+            overlays[i] = std::move(m_overlayWindows.pages[i]);
+        }
+    }
+    {
+        CAutoLock lock(&m_inGameOverlayPages.lock);
+        pages.swap(m_inGameOverlayPages.pages);
+    }
+}
 
 HRESULT CHaldorDlg::InstallForegroundHook() {
     RemoveForegroundHook();

@@ -20,6 +20,8 @@
 #include "special/game_source_control_cb.h"
 
 class CFakeCursor;
+class CHaldorOverlayLayer;
+class CHaldorTovrelPage;
 class CHideCursor;
 class COverlayDlg;
 
@@ -48,18 +50,13 @@ struct GameControlState {
     HWND controlTarget = nullptr;  // the window controlled; none while not controlled
 };
 
-// One of the page windows "overlay" and "overlaym": the overlay component of its page, when it
-// has one, and the page window's flags.
-struct OverlayPageSlot {
-    ComPtr<IZorvicOverlayComponent> component;
-    DWORD flags = 0;
-};
-
-// The windows drawn over a controlled game: the fake cursor, the window that hides the real
-// cursor and an overlay window for each of the two page windows. Made by the first
-// "game:connect" and kept; the pointers never change after that, so the window thread uses the
-// windows without the lock, which guards the pointers, the page slots and the overlay windows'
-// components and flags.
+// The in-game overlay: the overlay objects of the page windows "overlay" and "overlaym" (each
+// with its layers, special/haldor_overlay_layer.h), and the windows drawn over a controlled game:
+// the fake cursor, the window that hides the real cursor and an overlay window for each of the
+// two page windows. The windows are made by the first "game:connect" and kept; the pointers never
+// change after that, so the window thread and the game-input thread use the windows without the
+// lock. The lock guards the pointers, the two slots, every layer map and the overlay windows'
+// components and flags; nothing is called on a component, a browser or a window under it.
 struct OverlayWindows {
     static constexpr int kPageCount = 2;  // "overlay", then "overlaym"
 
@@ -72,14 +69,20 @@ struct OverlayWindows {
     std::unique_ptr<CFakeCursor> fakeCursor;  // under the lock, as every field below
     std::unique_ptr<CHideCursor> hideCursor;
     std::unique_ptr<COverlayDlg> overlayWindows[kPageCount];
-    OverlayPageSlot pages[kPageCount];
+    ComPtr<CHaldorOverlayLayer> pages[kPageCount];
 };
 
 // The pages shown inside games, and what names and secures their pipes.
 struct InGameOverlayPages {
+    InGameOverlayPages();
+    ~InGameOverlayPages();
+    InGameOverlayPages(const InGameOverlayPages&) = delete;
+    InGameOverlayPages& operator=(const InGameOverlayPages&) = delete;
+
     CCritSec lock;
-    std::map<CString, ComPtr<IUnknown>> pages;  // by page name, one reference each; under the lock
-    CString applicationName{u"Haldor"};         // property "appname"; under the lock
+    // By page name, one reference each; under the lock, but each goes after the lock is left.
+    std::map<CString, ComPtr<CHaldorTovrelPage>> pages;
+    CString applicationName{u"Haldor"};  // property "appname"; under the lock
     // Property "connsecurity": the security mode, ',' and the package SID of the companion overlay
     // application, so that the sandboxed overlay may open the pipes. The SID is this product's
     // own, fixed for good: overlays built against it must keep finding the pipes.

@@ -5,7 +5,6 @@
 #include "app/keyboard_hook.h"
 #include "app/main_dialog.h"
 #include "common/util/debug_log.h"
-#include "items/item_pending_calls.h"
 #include "platform/picture/resources.h"
 #include "platform/ui/menu_resources.h"
 #include "platform/ui/message_queue.h"
@@ -131,7 +130,7 @@ HRESULT CHaldorDlg::InitializeDialog() {
     m_camFormatKernel.SetDriverId(m_settings.m_virtualCamKernel);
 
     m_foregroundWindow = GetForegroundWindow();
-    SelectForegroundGameSource(*this);
+    SelectForegroundGameSource();
     InstallForegroundHook();
     if (!m_hostedMode) {
         m_keyboardHookTarget = m_hWnd;

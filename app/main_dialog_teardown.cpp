@@ -55,6 +55,7 @@ void CHaldorDlg::StopWorkers() noexcept {
     // The hook, meter and audio proxy threads reach members declared after theirs; they end
     // here, not in their destructors.
     StopGameHookThreads();
+    ReleaseInGameOverlays();
     StopAudioWorkers();
 }
 

@@ -35,7 +35,7 @@ set(lower_layers platform common records)
 set(host_folders app control items sources scenes outputs devices htmlui special dialogs haldorctl)
 set(tool_folders bench fuzz)
 # Helper programs that tests start, whose names do not say "test".
-set(TEST_PROGRAMS platform/kernel/mutex_holder_main.cpp)
+set(TEST_PROGRAMS platform/kernel/mutex_holder_main.cpp app/overlay_pipe_client_main.cpp)
 
 # The first path component, or for engines the first two ("engines/render").
 function(layer_of path out)

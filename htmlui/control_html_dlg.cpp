@@ -230,8 +230,7 @@ HRESULT CControlHtmlDlg::OnResourceRequest(const CString& url, CString& mimeType
     if (m_mainDialog == nullptr) {
         return E_FAIL;
     }
-    return ServeHtmlResourceText(*m_mainDialog, url, std::min(m_trustLevel, m_trustCeiling),
-                                 mimeType, content);
+    return ServeHtmlResourceText(*m_mainDialog, url, PageLevel(), mimeType, content);
 }
 
 void CControlHtmlDlg::TellOpener(const CString& script) {

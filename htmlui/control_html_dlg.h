@@ -312,6 +312,8 @@ public:
     // Takes the opener's script group and trust, capped by `callerLevel`, the level of the call
     // that opens this dialog.
     void TakeTrustFrom(const CControlHtmlDlg& opener, UINT callerLevel);
+    // The level the page's resource requests are served at, and that of what the page opens.
+    UINT PageLevel() const { return m_trustLevel < m_trustCeiling ? m_trustLevel : m_trustCeiling; }
     // The icon the page gave the window ("SetDialogIcon"); destroyed with the dialog.
     HICON m_dialogIcon = nullptr;
 

@@ -10,6 +10,7 @@
 
 #include "app/main_dialog.h"
 #include "common/globals/global_objects.h"
+#include "common/pipes/pipe_test_support.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/action_ui_event_test_support.h"
 #include "htmlui/html_dialog_template.h"
@@ -44,9 +45,13 @@ protected:
         opener->m_groupName = u"globalscript:clock";
         opener->m_trustLevel = 20;
         ASSERT_TRUE(opener->Create(kControlHtmlDlgTemplate));
+        // An in-game page's pipe is named after it: no other test process serves that pipe.
+        CString applicationName(pipe_testing::ProcessOwnName(u"HaldorTest").c_str());
+        ASSERT_EQ(main.DispatchProperty(u"tovrel:appname", applicationName, false, 255), S_OK);
     }
     void TearDown() override {
         opener.reset();
+        main.ReleaseInGameOverlays();
         CWnd::DeleteTempMap();
         BrowserComponentTest::TearDown();
     }
@@ -103,12 +108,13 @@ TEST_F(NewWindowTest, TheNameAndTheAddressDecideWhatOpens) {
         {u"_blank", u"\\\\server\\share\\setup.exe", S_FALSE, nullptr, false},
         {u"", u"javascript:alert(1)", S_FALSE, nullptr, false},
         {u"", u"httpx://pages.test/", S_FALSE, nullptr, false},
-        // The in-game overlay's windows are not there to adopt.
+        // The in-game overlay's windows are no popups. Without the overlay component (not
+        // registered here) no overlay object or layer is made; an in-game page is.
         {u"overlay", kPage, S_FALSE, nullptr, false},
         {u"overlaym", kPage, S_FALSE, nullptr, false},
         {u"layer_chat", kPage, S_FALSE, nullptr, false},
         {u"layerm_chat", kPage, S_FALSE, nullptr, false},
-        {u"tovrel_menu", kPage, S_FALSE, nullptr, false},
+        {u"tovrel_menu", kPage, S_OK, nullptr, false},
         {u"win", u"", S_FALSE, nullptr, false},
     };
     for (const Case& c : cases) {

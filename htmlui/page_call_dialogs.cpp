@@ -11,6 +11,7 @@
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_request_dialogs.h"
 #include "platform/text/number_parse.h"
+#include "special/tovrel_page.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ CString NameAfterPrefix(const CString& name) {
 
 bool StartsWithText(const CString& text, const WCHAR* prefix) {
     return text.Find(prefix) == 0;
-}
-
-bool RemoveInGamePage(CHaldorDlg& mainDialog, const CString& name) {
-    if (name.IsEmpty()) {
-        return false;
-    }
-    CAutoLock hold(&mainDialog.m_inGameOverlayPages.lock);
-    mainDialog.m_inGameOverlayPages.pages.erase(name);
-    return true;
 }
 
 }  // namespace
@@ -160,7 +152,7 @@ HRESULT ClosePageWindow(PageCall& call) {
         return S_OK;
     }
     if (StartsWithText(name, u"tovrel_")) {
-        call.SetBoolean(RemoveInGamePage(*mainDialog, NameAfterPrefix(name)));
+        call.SetBoolean(RemoveTovrelPage(*mainDialog, NameAfterPrefix(name)));
         return S_OK;
     }
     if (name.IsEmpty()) {

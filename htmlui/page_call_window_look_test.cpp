@@ -22,6 +22,7 @@
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 #include "scenes/haldor_view.h"
+#include "special/tovrel_page.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ HRESULT CreateItemFromProcess(CVideoPlaceConfig* scene, const ItemAddRequest& re
     }
     CString imageName;
     CString description;
-    GameSourceReplaceSettings settings;
+    GameSourceEntry settings;
     if (options != nullptr) {
         CXMLSerializeNode document(true, 0);
         const haldor::xml::Node root = document.LoadDocument(CString(options), false)

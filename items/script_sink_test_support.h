@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engines/browser/browser_component.h"
+#include "engines/browser/browser_defaults.h"
 #include "htmlui/script_dll_ctx.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
@@ -31,7 +31,7 @@ struct InputRun {
 // Runs nothing: records every ExecuteScriptInFrame (in `runs`), ExecuteScript (in `scripts`)
 // and SendInput (in `inputs`) and answers `answer`; `onScript`, when set, runs inside a framed
 // call, as a page reacting at once would. Every other operation is refused.
-class RecordingBrowser final : public ComObject<ICefBrowser> {
+class RecordingBrowser final : public CefBrowserDefaults {
 public:
     std::vector<ScriptRun> runs;
     std::vector<std::u16string> scripts;
@@ -70,13 +70,6 @@ public:
         return answer;
     }
 
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT SendInput(DWORD, UINT message, WPARAM wParam, LPARAM lParam, LONG) override {
         inputs.push_back(InputRun{message, wParam, lParam});
         return answer;
@@ -85,12 +78,6 @@ public:
         scripts.push_back(Text(script));
         return answer;
     }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
-    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
 
 private:
     static std::u16string Text(BSTR text) { return std::u16string(text, SysStringLen(text)); }

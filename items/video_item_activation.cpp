@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "records/object_id.h"
 
@@ -224,7 +223,7 @@ void CVideoItem::RunPendingLoad() {
     }
     ReloadSource();
     if (CHaldorDlg* const dialog = GetOwner()) {
-        SelectForegroundGameSource(*dialog);
+        dialog->SelectForegroundGameSource();
     }
 }
 

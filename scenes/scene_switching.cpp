@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
 #include "scenes/scene_playback.h"
@@ -138,7 +137,7 @@ HRESULT CHaldorDlg::LoadSceneInView(UINT viewNumber, INT switching, const WCHAR*
     LayoutScenePanel(*view);
     BroadcastSceneLoad(*this, viewNumber);
     if (programView) {
-        SelectForegroundGameSource(*this);
+        SelectForegroundGameSource();
     }
     return S_OK;
 }

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
 #include "scenes/scene_playback.h"
@@ -110,7 +109,7 @@ HRESULT CHaldorDlg::SwapViewScenes(UINT viewA, UINT viewB, const WCHAR* callerTo
         BroadcastSceneLoad(*this, number);
     }
     if (programView != nullptr) {
-        SelectForegroundGameSource(*this);
+        SelectForegroundGameSource();
     }
     return S_OK;
 }

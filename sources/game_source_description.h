@@ -10,22 +10,27 @@
 #include "records/game_source_list.h"
 #include "records/source_place.h"
 
-struct GameSourceReplaceSettings {
+// The options that travel with a game source's text when it is written anew.
+struct GameSourceEntry {
     CString replace;
     // Only a game added from a running process names these; a rewrite leaves them empty.
     CString skypeProfile;   // `skypeprofile`
     CString searchRelated;  // `searchrelated`
     CString relatedParent;  // `relatedparent`
     CString renderFix;      // `gsrenderfix`
+
+    // Sets `node`'s attribute "replace", then "gsrenderfix", each only when its text is not
+    // empty. S_OK, or E_FAIL when an attribute cannot be set (the ones after it are not).
+    HRESULT SetRenderFlags(CXMLSerializeNode& node) const;
 };
 
 // The two options of a parsed description's root; each empty unless its attribute is there.
-void ReadReplaceSettings(GameSourceReplaceSettings& settings, const CXMLSerializeNode& root);
+void ReadReplaceSettings(GameSourceEntry& settings, const CXMLSerializeNode& root);
 
 // The description `src` of `target` with `imagename` = `imageName` and the options that are not
 // empty, in the order of the struct. E_FAIL when the document cannot be made.
 HRESULT WriteGameSourceText(CString& text, const CZorvicGameSourceXML_src& target,
-                            const CString& imageName, const GameSourceReplaceSettings& settings);
+                            const CString& imageName, const GameSourceEntry& settings);
 
 // The new text of a game source (`settings`) that captures `target`: its image as the process
 // path in device form (empty when unreadable); a game source keeps its options, other kinds

@@ -22,21 +22,9 @@
 #include "sources/source_system_audio.h"
 #include "sources/source_xml_values.h"
 #include "sources/video_source.h"
+#include "special/game_capture_support.h"
 
 namespace {
-
-// ---- Steps whose services are not built yet ----
-
-// The pipe a game source reads its frames from, and whether the game is a store application.
-// The game capture support that names the pipe is not built; store applications are not told
-// apart yet.
-CString GameSourcePipeName(const CString& instanceId, DWORD processId, bool& storeApplication) {
-    storeApplication = false;
-    CString name;
-    name.Format(u"\\\\.\\pipe\\%s_ZorvicGameSource_pid%d", instanceId.GetString(),
-                static_cast<int>(processId));
-    return name;
-}
 
 HRESULT WriteSceneObject(CJXXMLParser2& description, const CVideoPlaceConfig& scene, SIZE size) {
     HRESULT hr = description.SetValue(u"type", u"scene");
@@ -275,7 +263,9 @@ HRESULT CreateGameObject(CVideoSource& source, CJXXMLParser2& description,
     haldor::sources::GameCaptureKeys keys;
     const CString instanceId =
         source.owner != nullptr ? source.owner->m_settings.GameSourceUniqueId() : CString();
-    keys.pipeName = GameSourcePipeName(instanceId, target.pid, keys.storeApplication);
+    BOOL immersive = FALSE;
+    FormatGameSourcePipeName(keys.pipeName, immersive, target.pid, instanceId);
+    keys.storeApplication = immersive != FALSE;
     keys.handle = target.handle;
     const SIZE ideal = OwnerOutputSize(source.owner);
     keys.idealWidth = ideal.cx;

@@ -1,6 +1,5 @@
 // A game source's target and capture options: the look-up that picks the running game a
 // source captures when it is created, and the options pushed to its render object.
-#include "app/game_source_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/process_queries.h"
 #include "common/util/text_helpers.h"
@@ -56,7 +55,7 @@ HRESULT CVideoSource::ApplyGameCaptureParams(INT full) {
 HRESULT CVideoSource::FindGameScreenTarget() {
     CZorvicGameSourceXML games;
     if (owner != nullptr) {
-        RebuildGameSourceList(*owner, games);
+        owner->RebuildGameSourceList(games, TRUE);
     }
     INT score = 0;
     const HRESULT hr = FindGameWindowTarget(games, item, resolvedTarget, score);
@@ -69,7 +68,7 @@ HRESULT CVideoSource::FindGameScreenTarget() {
 void CVideoSource::FindGameTarget() {
     CZorvicGameSourceXML games;
     if (owner != nullptr) {
-        RebuildGameSourceList(*owner, games);
+        owner->RebuildGameSourceList(games, TRUE);
     }
     CZorvicGameSourceXML_src target;
     const INT score = FindGameSourceTarget(games, item, target, gameCaptureOptions.renderfix,

@@ -8,6 +8,7 @@
 #include "app/main_dialog.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/process_table_testing.h"
 #include "sources/game_capture_targets.h"
 #include "sources/source_render_test_support.h"
@@ -31,6 +32,8 @@ protected:
         game.pid = kGamePid;
         game.handle = 77;
         game.GapiType = u"dx11";
+        // A running game's frames are recent: the source looks among those only.
+        game.lastframets = GetTickCount();
         dialog.m_gameSourceList.sources = {game};
         source->type = SOURCE_KIND_GAME;
         source->item = u"<src imagename=\"game.exe\" replace=\"pic.png\" />";

@@ -5,6 +5,7 @@
 
 #include "app/main_dialog.h"
 #include "app/main_dialog_test_support.h"
+#include "engines/browser/browser_defaults.h"
 #include "engines/mediagraph/media_graph_test_support.h"
 #include "engines/render/render_engine_testing.h"
 #include "items/script_sink_test_support.h"
@@ -21,27 +22,12 @@ using haldor::files::testing::ScratchFolder;
 using haldor::mediagraph::testing::MediaGraphTest;
 
 // A browser that only remembers whether it was told to hide.
-class HidingBrowser final : public ComObject<ICefBrowser> {
+class HidingBrowser final : public CefBrowserDefaults {
 public:
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT SendInput(DWORD, UINT, WPARAM, LPARAM, LONG) override { return E_NOTIMPL; }
-    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
-    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
     HRESULT SetHidden(LONG value) override {
         hidden = value;
         return S_OK;
     }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
     LONG hidden = -1;
 };
 

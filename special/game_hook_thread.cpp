@@ -1,25 +1,47 @@
 #include "special/game_hook_thread.h"
 
+#include "app/application_parameter.h"
 #include "common/globals/global_objects.h"
+#include "common/util/text_split.h"
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/threads.h"
+#include "platform/text/number_parse.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window_focus.h"
+#include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
-#include "special/hook_input_packing.h"
 
 namespace {
 
-bool IsKeyMessage(WPARAM message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
-           message == WM_SYSKEYUP;
+// The allowed hot keys of "hook_allowhotkeys": decimal codes joined by ',', each from 1 to 65535;
+// any other piece is skipped.
+void AddParameterHotKeys(std::set<WORD>& allowed) {
+    CString text;
+    if (!ReadApplicationParameter(u"hook_allowhotkeys", text)) {
+        return;
+    }
+    std::u16string_view rest(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(u',');
+        const LONG code = ParseLong(rest.substr(0, comma), 10);
+        if (code >= 1 && code <= 0xFFFF) {
+            allowed.insert(static_cast<WORD>(code));
+        }
+        rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+    }
 }
 
 }  // namespace
 
-CZorvicVesmarHookThr::CZorvicVesmarHookThr(INT mouseWanted, INT keyboardWanted)
+CZorvicVesmarHookThr::CZorvicVesmarHookThr(INT keyboardEnabled, INT mouseEnabled)
     // The thread runs inside COM, multithreaded without OLE1 DDE (4).
-    : CLowLevelHookThread(1, 4), m_mouseEnabled(mouseWanted), m_keyboardEnabled(keyboardWanted) {}
+    : CLowLevelHookThread(1, 4),
+      m_keyboardEnabled(keyboardEnabled),
+      m_mouseEnabled(mouseEnabled),
+      m_allowedHotKeys{kAltTab, kCtrlEscape} {
+    AddParameterHotKeys(m_allowedHotKeys);
+}
 
 CZorvicVesmarHookThr::~CZorvicVesmarHookThr() {
     Stop();
@@ -44,20 +66,21 @@ DWORD CZorvicVesmarHookThr::GetExtId() {
     return m_externalThreadId;
 }
 
-void CZorvicVesmarHookThr::SetControlTarget(HWND window, LONG, DWORD connectionType) {
+void CZorvicVesmarHookThr::SetControlTarget(HWND window, DWORD processId, DWORD mode) {
     CAutoLock lock(&m_lock);
-    m_controlTarget = window;
-    m_controlConnectionType = connectionType;
+    m_controlWindow = window;
+    m_controlProcessId = processId;
+    m_controlMode = mode;
 }
 
 HWND CZorvicVesmarHookThr::ControlTarget() {
     CAutoLock lock(&m_lock);
-    return m_controlTarget;
+    return m_controlWindow;
 }
 
-DWORD CZorvicVesmarHookThr::ControlConnectionType() {
+DWORD CZorvicVesmarHookThr::ControlMode() {
     CAutoLock lock(&m_lock);
-    return m_controlConnectionType;
+    return m_controlMode;
 }
 
 void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +91,8 @@ void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam
         target = m_targetThreadId;
         external = m_externalThreadId;
     }
-    // A receiver that has ended loses the message; the hook goes on.
+    // A receiver that has ended loses the message; the hook goes on. Only threads of this
+    // process receive any (the platform refuses others), so typing never leaves the program.
     if (target != 0) {
         PostThreadMessageW(target, WM_USER + code, wParam, lParam);
     }
@@ -77,19 +101,16 @@ void CZorvicVesmarHookThr::PostToTargets(UINT code, WPARAM wParam, LPARAM lParam
     }
 }
 
-void CZorvicVesmarHookThr::OnKeyEvent(WPARAM message, const KBDLLHOOKSTRUCT& event) {
-    PostToTargets(kForegroundWindowCode, reinterpret_cast<WPARAM>(GetForegroundWindow()), 0);
-    if (IsKeyMessage(message)) {
-        PostToTargets(static_cast<UINT>(message), event.vkCode, PackKeyLParam(event));
+bool CZorvicVesmarHookThr::IsControlled(HWND window) {
+    HWND root = ::GetAncestor(window, GA_ROOT);
+    if (root == nullptr) {
+        root = window;
     }
-}
-
-void CZorvicVesmarHookThr::OnMouseEvent(WPARAM message, const MSLLHOOKSTRUCT& event) {
-    PostToTargets(kWindowUnderCursorCode, reinterpret_cast<WPARAM>(WindowFromPoint(event.pt)), 0);
-    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-        PostToTargets(static_cast<UINT>(message), PackMouseWParam(event),
-                      PackScreenPoint(event.pt));
-    }
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(root, &processId);
+    CAutoLock lock(&m_lock);
+    return (m_controlWindow != nullptr && m_controlWindow == root) ||
+           (m_controlProcessId != 0 && m_controlProcessId == processId);
 }
 
 CZorvicVesmarHookThr* CZorvicVesmarHookThr::ObjectOfCurrentThread() {
@@ -100,21 +121,25 @@ CZorvicVesmarHookThr* CZorvicVesmarHookThr::ObjectOfCurrentThread() {
 }
 
 LRESULT CZorvicVesmarHookThr::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && lParam != 0) {
-        if (CZorvicVesmarHookThr* self = ObjectOfCurrentThread()) {
-            self->OnKeyEvent(wParam, *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam));
-        }
+    CZorvicVesmarHookThr* self =
+        code == HC_ACTION && lParam != 0 ? ObjectOfCurrentThread() : nullptr;
+    if (self != nullptr && self->OnKeyEvent(static_cast<UINT>(wParam),
+                                            *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam))) {
+        return 1;
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return CallNextHookEx(self != nullptr ? self->m_keyboardHook.Handle() : nullptr, code, wParam,
+                          lParam);
 }
 
 LRESULT CZorvicVesmarHookThr::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && lParam != 0) {
-        if (CZorvicVesmarHookThr* self = ObjectOfCurrentThread()) {
-            self->OnMouseEvent(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam));
-        }
+    CZorvicVesmarHookThr* self =
+        code == HC_ACTION && lParam != 0 ? ObjectOfCurrentThread() : nullptr;
+    if (self != nullptr && self->OnMouseEvent(static_cast<UINT>(wParam),
+                                              *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam))) {
+        return 1;
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return CallNextHookEx(self != nullptr ? self->m_mouseHook.Handle() : nullptr, code, wParam,
+                          lParam);
 }
 
 void CZorvicVesmarHookThr::DesktopSwitchProc(HWINEVENTHOOK, DWORD event, HWND, LONG, LONG, DWORD,
@@ -128,25 +153,15 @@ void CZorvicVesmarHookThr::DesktopSwitchProc(HWINEVENTHOOK, DWORD event, HWND, L
 }
 
 void CZorvicVesmarHookThr::InstallHooks() {
-    if (m_mouseEnabled != 0) {
-        m_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
-    }
-    if (m_keyboardEnabled != 0) {
-        m_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
-    }
+    m_mouseHook.Install();
+    m_keyboardHook.Install();
     m_desktopSwitchHook = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH,
                                           nullptr, &DesktopSwitchProc, 0, 0, WINEVENT_OUTOFCONTEXT);
 }
 
 void CZorvicVesmarHookThr::RemoveHooks() {
-    if (m_mouseHook != nullptr) {
-        UnhookWindowsHookEx(m_mouseHook);
-        m_mouseHook = nullptr;
-    }
-    if (m_keyboardHook != nullptr) {
-        UnhookWindowsHookEx(m_keyboardHook);
-        m_keyboardHook = nullptr;
-    }
+    m_mouseHook.Remove();
+    m_keyboardHook.Remove();
     if (m_desktopSwitchHook != nullptr) {
         UnhookWinEvent(m_desktopSwitchHook);
         m_desktopSwitchHook = nullptr;
@@ -160,10 +175,18 @@ DWORD CZorvicVesmarHookThr::ThreadProc() {
         CAutoLock lock(&globals.gameHookThreadsLock);
         globals.gameHookThreads[threadId] = this;
     }
+    // Keys held when the thread last ended may have gone up unseen.
+    m_modifiers.Clear();
+    m_deadKey.valid = false;
+    m_altNumpadMode = 0;
     InstallHooks();
     SignalReady();
 
-    RunMessageLoop({});
+    RunMessageLoop([this] {
+        const DWORD now = GetTickCount();
+        m_mouseHook.ReinstallIfSilent(now);
+        m_keyboardHook.ReinstallIfSilent(now);
+    });
 
     RemoveHooks();
     {

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The longest text one key types.
-constexpr int kKeyTextUnits = 16;
-
-bool IsKeyDown(UINT message) {
-    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-}
-
-bool IsKeyUp(UINT message) {
-    return message == WM_KEYUP || message == WM_SYSKEYUP;
-}
-
 // What `virtualKey` types with the keyboard as it is, in the layout of the foreground window's
 // thread: the number of units written, negative for a dead key, 0 when the keyboard cannot be
 // read.
@@ -59,20 +48,20 @@ void CHaldorHookThr::OnNotify(UINT, WPARAM, LPARAM) {}
 LRESULT CHaldorHookThr::HandleKey(UINT message, const KBDLLHOOKSTRUCT& event) {
     const LPARAM keyLParam = PackKeyLParam(event);
     BOOL swallow = 0;
-    if (IsKeyDown(message)) {
+    if (IsKeyDownMessage(message)) {
         WCHAR text[kKeyTextUnits]{};
         const int count = TranslateKey(event, text);
-        swallow = OnKey(message, event.vkCode, keyLParam, event, Modifiers(), text, count);
-        UpdateModifiers(event.vkCode, true);
+        swallow = OnKey(message, event.vkCode, keyLParam, event, m_modifiers.Held(), text, count);
+        m_modifiers.Update(event.vkCode, true);
         OnNotify(message, event.vkCode, keyLParam);
         for (int unit = 0; unit < count; ++unit) {
             OnNotify(WM_CHAR, text[unit], reinterpret_cast<LPARAM>(&event));
         }
-    } else if (IsKeyUp(message)) {
-        UpdateModifiers(event.vkCode, false);
+    } else if (IsKeyUpMessage(message)) {
+        m_modifiers.Update(event.vkCode, false);
         OnNotify(message, event.vkCode, keyLParam);
     }
-    m_lastKeyTick = GetTickCount();
+    m_keyboardHook.NoteEvent();
     return swallow;
 }
 
@@ -81,34 +70,8 @@ LRESULT CHaldorHookThr::HandleMouse(UINT message, const MSLLHOOKSTRUCT& event) {
     const LPARAM mouseLParam = PackScreenPoint(event.pt);
     const BOOL swallow = OnMouse(message, mouseWParam, mouseLParam, event);
     OnNotify(message, mouseWParam, mouseLParam);
-    m_lastMouseTick = GetTickCount();
+    m_mouseHook.NoteEvent();
     return swallow;
-}
-
-void CHaldorHookThr::UpdateModifiers(DWORD virtualKey, bool down) {
-    struct ModifierKey {
-        DWORD virtualKey;
-        BYTE CHaldorHookThr::*byte;
-        BYTE bit;
-    };
-    static constexpr ModifierKey kModifierKeys[] = {
-        {VK_SHIFT, &CHaldorHookThr::m_genericModifiers, kShiftBit},
-        {VK_CONTROL, &CHaldorHookThr::m_genericModifiers, kCtrlBit},
-        {VK_MENU, &CHaldorHookThr::m_genericModifiers, kAltBit},
-        {VK_LSHIFT, &CHaldorHookThr::m_leftModifiers, kShiftBit},
-        {VK_RSHIFT, &CHaldorHookThr::m_rightModifiers, kShiftBit},
-        {VK_LCONTROL, &CHaldorHookThr::m_leftModifiers, kCtrlBit},
-        {VK_RCONTROL, &CHaldorHookThr::m_rightModifiers, kCtrlBit},
-        {VK_LMENU, &CHaldorHookThr::m_leftModifiers, kAltBit},
-        {VK_RMENU, &CHaldorHookThr::m_rightModifiers, kAltBit},
-    };
-    for (const ModifierKey& key : kModifierKeys) {
-        if (key.virtualKey == virtualKey) {
-            BYTE& bits = this->*key.byte;
-            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
-            return;
-        }
-    }
 }
 
 CHaldorHookThr* CHaldorHookThr::ObjectOfCurrentThread() {
@@ -125,7 +88,8 @@ LRESULT CHaldorHookThr::KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
                         *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam)) != 0) {
         return 1;
     }
-    return CallNextHookEx(self != nullptr ? self->m_keyboardHook : nullptr, code, wParam, lParam);
+    return CallNextHookEx(self != nullptr ? self->m_keyboardHook.Handle() : nullptr, code, wParam,
+                          lParam);
 }
 
 LRESULT CHaldorHookThr::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -135,45 +99,8 @@ LRESULT CHaldorHookThr::MouseProc(int code, WPARAM wParam, LPARAM lParam) {
                           *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)) != 0) {
         return 1;
     }
-    return CallNextHookEx(self != nullptr ? self->m_mouseHook : nullptr, code, wParam, lParam);
-}
-
-void CHaldorHookThr::InstallMouseHook() {
-    m_lastMouseTick = GetTickCount();
-    m_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &MouseProc, nullptr, 0);
-}
-
-void CHaldorHookThr::InstallKeyboardHook() {
-    m_lastKeyTick = GetTickCount();
-    m_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardProc, nullptr, 0);
-}
-
-void CHaldorHookThr::ReinstallSilentHooks() {
-    const DWORD now = GetTickCount();
-    // Unsigned differences: the tick count's wrap does not matter.
-    if (m_mouseEnabled != 0 && now - m_lastMouseTick >= kReinstallAfterMs) {
-        if (m_mouseHook != nullptr) {
-            UnhookWindowsHookEx(m_mouseHook);
-        }
-        InstallMouseHook();
-    }
-    if (m_keyboardEnabled != 0 && now - m_lastKeyTick >= kReinstallAfterMs) {
-        if (m_keyboardHook != nullptr) {
-            UnhookWindowsHookEx(m_keyboardHook);
-        }
-        InstallKeyboardHook();
-    }
-}
-
-void CHaldorHookThr::RemoveHooks() {
-    if (m_mouseHook != nullptr) {
-        UnhookWindowsHookEx(m_mouseHook);
-        m_mouseHook = nullptr;
-    }
-    if (m_keyboardHook != nullptr) {
-        UnhookWindowsHookEx(m_keyboardHook);
-        m_keyboardHook = nullptr;
-    }
+    return CallNextHookEx(self != nullptr ? self->m_mouseHook.Handle() : nullptr, code, wParam,
+                          lParam);
 }
 
 DWORD CHaldorHookThr::ThreadProc() {
@@ -184,18 +111,19 @@ DWORD CHaldorHookThr::ThreadProc() {
         globals.htmlHookThreads[threadId] = this;
     }
     // A key held when the thread last ended may have gone up unseen.
-    m_genericModifiers = m_leftModifiers = m_rightModifiers = 0;
-    if (m_mouseEnabled != 0) {
-        InstallMouseHook();
-    }
-    if (m_keyboardEnabled != 0) {
-        InstallKeyboardHook();
-    }
+    m_modifiers.Clear();
+    m_mouseHook.Install();
+    m_keyboardHook.Install();
     SignalReady();
 
-    RunMessageLoop([this] { ReinstallSilentHooks(); });
+    RunMessageLoop([this] {
+        const DWORD now = GetTickCount();
+        m_mouseHook.ReinstallIfSilent(now);
+        m_keyboardHook.ReinstallIfSilent(now);
+    });
 
-    RemoveHooks();
+    m_mouseHook.Remove();
+    m_keyboardHook.Remove();
     {
         CAutoLock lock(&globals.htmlHookThreadsLock);
         globals.htmlHookThreads.erase(threadId);

@@ -19,11 +19,11 @@
 class CHaldorHookThr : public CLowLevelHookThread {
 public:
     // The modifier bits, in each of the generic, left and right bytes.
-    static constexpr BYTE kShiftBit = 1;
-    static constexpr BYTE kCtrlBit = 2;
-    static constexpr BYTE kAltBit = 4;
+    static constexpr BYTE kShiftBit = HookModifierKeys::kShiftBit;
+    static constexpr BYTE kCtrlBit = HookModifierKeys::kCtrlBit;
+    static constexpr BYTE kAltBit = HookModifierKeys::kAltBit;
     // A hook silent for this long is installed again.
-    static constexpr DWORD kReinstallAfterMs = 5000;
+    static constexpr DWORD kReinstallAfterMs = LowLevelHook::kReinstallAfterMs;
 
     // Non-zero flags ask for the low-level keyboard and mouse hooks.
     CHaldorHookThr(INT keyboardEnabled, INT mouseEnabled);
@@ -48,14 +48,6 @@ protected:
 private:
     LRESULT HandleKey(UINT message, const KBDLLHOOKSTRUCT& event);
     LRESULT HandleMouse(UINT message, const MSLLHOOKSTRUCT& event);
-    // Sets or clears the key's bit in the generic, left or right byte; other keys change none.
-    void UpdateModifiers(DWORD virtualKey, bool down);
-    BYTE Modifiers() const { return m_genericModifiers | m_leftModifiers | m_rightModifiers; }
-    void InstallMouseHook();
-    void InstallKeyboardHook();
-    // A hook that has seen nothing for kReinstallAfterMs is installed again.
-    void ReinstallSilentHooks();
-    void RemoveHooks();
 
     static CHaldorHookThr* ObjectOfCurrentThread();
     static LRESULT KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -64,11 +56,7 @@ private:
     const INT m_keyboardEnabled;
     const INT m_mouseEnabled;
     // Used by the hook thread only.
-    BYTE m_genericModifiers = 0;
-    BYTE m_leftModifiers = 0;
-    BYTE m_rightModifiers = 0;
-    DWORD m_lastMouseTick = 0;
-    DWORD m_lastKeyTick = 0;
-    HHOOK m_mouseHook = nullptr;
-    HHOOK m_keyboardHook = nullptr;
+    HookModifierKeys m_modifiers;
+    LowLevelHook m_mouseHook{WH_MOUSE_LL, &MouseProc, m_mouseEnabled};
+    LowLevelHook m_keyboardHook{WH_KEYBOARD_LL, &KeyboardProc, m_keyboardEnabled};
 };

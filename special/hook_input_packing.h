@@ -4,6 +4,21 @@
 
 #include "platform/base/types.h"
 #include "platform/ui/hooks.h"
+#include "platform/ui/ui_messages.h"
+
+// The longest text one key types, in UTF-16 units.
+inline constexpr int kKeyTextUnits = 16;
+
+// What kind of input message a hook thread reports.
+inline bool IsKeyDownMessage(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+}
+inline bool IsKeyUpMessage(UINT message) {
+    return message == WM_KEYUP || message == WM_SYSKEYUP;
+}
+inline bool IsMouseMessage(UINT message) {
+    return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST;
+}
 
 // A key message's lParam: repeat count 1, the scan code's low byte in bits 16-23 and the flags'
 // low byte in bits 24-31 (extended, injected, Alt down, key up), taken as a signed 32-bit value.

@@ -2,6 +2,7 @@
 
 #include "htmlui/wait_with_message_pump.h"
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -68,5 +69,57 @@ void CLowLevelHookThread::RunMessageLoop(const std::function<void()>& afterWake)
         if (!quit && afterWake) {
             afterWake();
         }
+    }
+}
+
+void HookModifierKeys::Update(DWORD virtualKey, bool down) {
+    struct ModifierKey {
+        DWORD virtualKey;
+        BYTE HookModifierKeys::*byte;
+        BYTE bit;
+    };
+    static constexpr ModifierKey kModifierKeys[] = {
+        {VK_SHIFT, &HookModifierKeys::m_generic, kShiftBit},
+        {VK_CONTROL, &HookModifierKeys::m_generic, kCtrlBit},
+        {VK_MENU, &HookModifierKeys::m_generic, kAltBit},
+        {VK_LSHIFT, &HookModifierKeys::m_left, kShiftBit},
+        {VK_RSHIFT, &HookModifierKeys::m_right, kShiftBit},
+        {VK_LCONTROL, &HookModifierKeys::m_left, kCtrlBit},
+        {VK_RCONTROL, &HookModifierKeys::m_right, kCtrlBit},
+        {VK_LMENU, &HookModifierKeys::m_left, kAltBit},
+        {VK_RMENU, &HookModifierKeys::m_right, kAltBit},
+    };
+    for (const ModifierKey& key : kModifierKeys) {
+        if (key.virtualKey == virtualKey) {
+            BYTE& bits = this->*key.byte;
+            bits = static_cast<BYTE>(down ? bits | key.bit : bits & ~key.bit);
+            return;
+        }
+    }
+}
+
+void LowLevelHook::Install() {
+    if (!m_enabled) {
+        return;
+    }
+    m_lastEventTick = GetTickCount();
+    m_hook = SetWindowsHookExW(m_kind, m_procedure, nullptr, 0);
+}
+
+void LowLevelHook::Remove() {
+    if (m_hook != nullptr) {
+        UnhookWindowsHookEx(m_hook);
+        m_hook = nullptr;
+    }
+}
+
+void LowLevelHook::NoteEvent() {
+    m_lastEventTick = GetTickCount();
+}
+
+void LowLevelHook::ReinstallIfSilent(DWORD now) {
+    if (m_enabled && now - m_lastEventTick >= kReinstallAfterMs) {
+        Remove();
+        Install();
     }
 }

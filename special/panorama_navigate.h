@@ -4,12 +4,12 @@
 // and fi (vertical angle), in radians.
 #pragma once
 
-#include "engines/browser/browser_component.h"
-#include "platform/com/com_object.h"
+#include "engines/browser/browser_defaults.h"
 
 class CVideoItem;
 
-class CPanoramaNavigate : public ComObject<ICefBrowser> {
+// A navigator is no page: every other operation answers E_NOTIMPL.
+class CPanoramaNavigate : public CefBrowserDefaults {
 public:
     // Slot 21: a mouse message in the item's client pixels. Always S_OK.
     HRESULT SendInput(DWORD messageTime, UINT message, WPARAM wParam, LPARAM lParam,
@@ -18,23 +18,6 @@ public:
                          LONG reserved) {
         return SendInput(messageTime, message, wParam, lParam, reserved);
     }
-
-    // A navigator is no page: every other slot answers E_NOTIMPL.
-    HRESULT Create(BSTR) override { return E_NOTIMPL; }
-    HRESULT GetConfiguration(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetCallback(ICefBrowserCB*) override { return E_NOTIMPL; }
-    HRESULT SetRenderCallback(ICefBrowserRenderCB*) override { return E_NOTIMPL; }
-    HRESULT Navigate(BSTR) override { return E_NOTIMPL; }
-    HRESULT LoadString(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT Resize(LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT ExecuteScript(BSTR) override { return E_NOTIMPL; }
-    HRESULT ExecuteScriptInFrame(BSTR, BSTR) override { return E_NOTIMPL; }
-    HRESULT GetRenderProcessId(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetWindowHandle(HWND*) override { return E_NOTIMPL; }
-    HRESULT SetZoom(float) override { return E_NOTIMPL; }
-    HRESULT GetZoom(float*) override { return E_NOTIMPL; }
-    HRESULT SetHidden(LONG) override { return E_NOTIMPL; }
-    HRESULT SendProcessMessage(BSTR, BSTR, SAFEARRAY*) override { return E_NOTIMPL; }
 
     INT m_dragging = 0;
     INT m_lastX = 0;

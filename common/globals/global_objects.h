@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "common/globals/global_slot.h"
 #include "common/globals/known_filter_table.h"
@@ -96,8 +97,10 @@ public:
     CCritSec& stringCipherLock;
     // The HTML dialogs' registered page functions: "NewDialog2", asynchronous.
     const std::array<PageFunctionEntry, 1> pageFunctions;
-    // The overlay windows; the list does not own them.
+    // The overlay windows attached to a target, and the WinEvent hooks that serve them all while
+    // the list is not empty; the list does not own the windows. The thread that attaches them.
     std::list<COverlayDlg*> overlayWindows;
+    std::vector<HWINEVENTHOOK> overlayWinEventHooks;
     // The panels' colours, first the built-in ones.
     PanelColourTable panelColours = kBuiltInPanelColours;
     // [0] "IsImmersiveProcess", for naming the game-capture pipe.

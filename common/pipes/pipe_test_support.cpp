@@ -13,11 +13,16 @@
 
 namespace pipe_testing {
 
+std::u16string ProcessOwnName(std::u16string_view stem) {
+    const std::string id = std::to_string(GetCurrentProcessId());
+    return std::u16string(stem) + std::u16string(id.begin(), id.end());
+}
+
 std::u16string UniquePipeName() {
     static std::atomic<int> counter{0};
-    const std::string name = "\\\\.\\pipe\\haldor-test-" + std::to_string(GetCurrentProcessId()) +
-                             "-" + std::to_string(++counter);
-    return std::u16string(name.begin(), name.end());
+    const std::string number = std::to_string(++counter);
+    return ProcessOwnName(u"\\\\.\\pipe\\haldor-test-") + u"-" +
+           std::u16string(number.begin(), number.end());
 }
 
 Bytes Body(DWORD tag, const Bytes& rest) {
@@ -263,6 +268,30 @@ bool RawPeer::Read(std::size_t count, Bytes* out) {
         }
         done += read;
     }
+    return true;
+}
+
+bool RawPeer::ReadMessage(ReceivedMessage* out) {
+    Bytes prefix;
+    Bytes body;
+    if (!Read(kPipeFramePrefixBytes, &prefix) || !Read(LoadLittleEndian32(prefix.data()), &body) ||
+        body.size() < 6 || LoadLittleEndian32(body.data()) != PIPE_TAG_MSG) {
+        return false;
+    }
+    out->header.clear();
+    std::size_t at = 4;
+    for (; at + 1 < body.size(); at += 2) {
+        const auto unit = static_cast<char16_t>(body[at] | (body[at + 1] << 8));
+        if (unit == 0) {
+            break;
+        }
+        out->header.push_back(unit);
+    }
+    if (at + 1 >= body.size()) {
+        return false;
+    }
+    out->payload.assign(body.begin() + static_cast<std::ptrdiff_t>(at + 2), body.end());
+    out->payloadNull = out->payload.empty();
     return true;
 }
 

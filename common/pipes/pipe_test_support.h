@@ -21,6 +21,10 @@ using Bytes = std::vector<BYTE>;
 // Below the watchdog's limit, so that a wait that fails is reported as a failure.
 constexpr DWORD kRealLimitMs = 10000;
 
+// `stem` followed by this process's id. Pipe names are machine-wide and other test processes
+// run at the same time (CTest's shards, other checkouts), so a name part that the tests of one
+// process share, such as the application name of the in-game pages' pipes, carries this.
+std::u16string ProcessOwnName(std::u16string_view stem);
 // A pipe name no other test of this run uses: "\\.\pipe\haldor-test-<pid>-<n>".
 std::u16string UniquePipeName();
 
@@ -131,6 +135,9 @@ public:
     bool Write(const Bytes& bytes);
     // Exactly `count` bytes; false when they did not all arrive in time or the link failed.
     bool Read(std::size_t count, Bytes* out);
+    // One whole frame of tag PIPE_TAG_MSG, taken apart; false when it did not arrive whole in
+    // time, the link failed or the frame is of another kind.
+    bool ReadMessage(ReceivedMessage* out);
     // Waits until a read fails (the server closed its end); its error, 0 when none in time.
     DWORD ReadUntilClosed();
     // Bytes waiting to be read.

@@ -1,6 +1,6 @@
 #include "control/properties/device_list_keys.h"
 
-#include "app/game_source_pending_calls.h"
+#include "app/main_dialog.h"
 #include "common/xml/record_document.h"
 #include "control/properties/key_table.h"
 #include "devices/device_list_xml.h"
@@ -11,7 +11,7 @@ constexpr PropertyKey kCaptureDevicesKey = u"dshowenum:";
 
 HRESULT RunningGamesKey(CHaldorDlg& dialog, PropertyCall& call) {
     CZorvicGameSourceXML games;
-    RebuildGameSourceList(dialog, games);
+    dialog.RebuildGameSourceList(games, FALSE);
     return WriteRecordDocument(u"configuration", games, call.value);
 }
 

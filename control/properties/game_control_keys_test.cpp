@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
+#include "common/globals/global_objects.h"
 #include "control/properties/key_handler_test_support.h"
 #include "dialogs/layered_popup_template.h"
 #include "engines/companions/companions.h"
@@ -60,6 +61,8 @@ protected:
         com_testing::ResetComClassTable();
         haldor::ui::testing::PumpUntilIdle();
     }
+    // The overlay windows the connection makes keep their list in the process's globals.
+    GlobalObjectsScope globals;
     std::optional<CHaldorDlg> dialog{std::in_place};
 };
 

@@ -7,8 +7,9 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
 
-// A new browser in `browser`; the failure of the first step that failed otherwise.
-inline HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser) {
+// A new browser in `browser`; the failure of the first step that failed otherwise. A manager
+// nobody configured before is initialised with `configuration` (none: its defaults).
+inline HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser, BSTR configuration = nullptr) {
     ComPtr<ICefBrowserManager> manager;
     HRESULT hr =
         CoCreateInstance(CLSID_CefBrowserManager, nullptr, CLSCTX_ALL, uuidof<ICefBrowserManager>(),
@@ -16,7 +17,7 @@ inline HRESULT MakeBrowser(ComPtr<ICefBrowser>& browser) {
     // Start-up configures the component; a browser made before that (or without it) takes the
     // component's defaults.
     if (SUCCEEDED(hr) && manager->NeedsInitialize() != S_OK) {
-        hr = manager->Initialize(nullptr);
+        hr = manager->Initialize(configuration);
     }
     if (SUCCEEDED(hr)) {
         hr = manager->CreateBrowser(browser.ReleaseAndGetAddressOf());

@@ -12,6 +12,7 @@
 #include "engines/companions/game_control.h"
 #include "engines/companions/media_information.h"
 #include "engines/companions/noise_suppression_probe.h"
+#include "engines/companions/overlay_companion.h"
 #include "engines/companions/process_id_object.h"
 #include "engines/companions/system_audio_capture.h"
 #include "platform/com/class_table.h"
@@ -61,6 +62,7 @@ HRESULT RegisterCompanionClasses() {
         {&CLSID_ZorvicNoiseSuppressionProbe, CreateInstanceOf<NoiseSuppressionProbe>},
         {&CLSID_ZorvicMediaInformation, CreateInstanceOf<MediaInformation>},
         {&CLSID_ZorvicSystemAudioCapture, CreateInstanceOf<SystemAudioCapture>},
+        {&CLSID_ZorvicOverlayComponent, CreateInstanceOf<OverlayComponent>},
     };
     for (const auto& [clsid, create] : classes) {
         HRESULT hr = RegisterComClass(*clsid, create);

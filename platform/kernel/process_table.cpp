@@ -173,6 +173,7 @@ std::optional<ProcessFacts> FindFakeProcess(DWORD id) {
     facts.parentId = process.parentId;
     facts.alive = process.alive;
     facts.limitedQueryOnly = process.limitedQueryOnly;
+    facts.immersive = process.immersive;
     return facts;
 }
 

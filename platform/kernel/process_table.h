@@ -17,6 +17,7 @@ struct ProcessFacts {
     DWORD parentId = 0;  // 0 when the process has none or the system does not tell
     bool alive = true;
     bool limitedQueryOnly = false;
+    bool immersive = false;  // only a fake process is an immersive (store) application here
 };
 
 // Whether the fake table stands in for the running system.

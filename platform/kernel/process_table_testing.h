@@ -19,6 +19,8 @@ struct FakeProcess {
     bool alive = true;
     // The process grants PROCESS_QUERY_LIMITED_INFORMATION but not PROCESS_QUERY_INFORMATION.
     bool limitedQueryOnly = false;
+    // The process is an immersive (store) application.
+    bool immersive = false;
 };
 
 // From now on these are the only processes, in this order. A handle opened on a fake process

@@ -170,3 +170,8 @@ BOOL GetProcessTimes(HANDLE process, FILETIME* creationTime, FILETIME* exitTime,
     }
     return TRUE;
 }
+
+BOOL IsImmersiveProcessHandle(HANDLE process) {
+    const auto opened = QueryableProcess(process);
+    return opened && opened->Facts().immersive ? TRUE : FALSE;
+}

@@ -36,3 +36,8 @@ DWORD K32GetProcessImageFileNameW(HANDLE process, LPWSTR imageFileName, DWORD si
 // ERROR_ACCESS_DENIED when the system does not tell the creation time.
 BOOL GetProcessTimes(HANDLE process, FILETIME* creationTime, FILETIME* exitTime,
                      FILETIME* kernelTime, FILETIME* userTime);
+
+// Whether the process is an immersive (store) application; no process of this system is one, a
+// fake process may be. FALSE with ERROR_INVALID_HANDLE for a handle that is not a process opened
+// with a query right.
+BOOL IsImmersiveProcessHandle(HANDLE process);

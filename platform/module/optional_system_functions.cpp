@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/kernel/processes.h"
 #include "platform/module/modules_testing.h"
 #include "platform/ui/monitor_dpi.h"
 #include "platform/ui/monitors.h"
@@ -33,10 +34,7 @@ UINT GetDpiForWindow(HWND window) {
 }
 
 BOOL IsImmersiveProcess(HANDLE process) {
-    if (process == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-    }
-    return FALSE;
+    return IsImmersiveProcessHandle(process);
 }
 
 HRESULT MFStartup(ULONG version, DWORD /*flags*/) {

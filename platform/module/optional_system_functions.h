@@ -6,7 +6,8 @@
 // What this platform answers:
 // - The DPI queries answer the DPI of the window layer's simulated monitors (ui_testing.h), as
 //   the window layer's own calls do.
-// - IsImmersiveProcess answers FALSE: no process here is an immersive (store) app.
+// - IsImmersiveProcess answers FALSE for the processes of this system, none of which is an
+//   immersive (store) app; a fake process of the process table may be one.
 // - "mfplat.dll" is absent by default: nothing here decodes or captures through Media
 //   Foundation, so the program runs as on a system without it and skips the media start-up.
 //   Tests make it present (modules_testing.h) to drive the other branch; its start-up and
@@ -55,7 +56,8 @@ HRESULT GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* dpiX, UI
 // The DPI of the monitor that holds most of the window; 0 (the failure answer) for a null
 // handle or one that names no window.
 UINT GetDpiForWindow(HWND window);
-// FALSE; with ERROR_INVALID_HANDLE as the last error for a null handle.
+// Whether the process is an immersive app (processes.h IsImmersiveProcessHandle); FALSE with
+// ERROR_INVALID_HANDLE for a handle that is no process opened for queries.
 BOOL IsImmersiveProcess(HANDLE process);
 // Counts the call; MF_E_BAD_STARTUP_VERSION for a version other than MF_VERSION (not counted).
 HRESULT MFStartup(ULONG version, DWORD flags);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/handles.h"
+#include "platform/kernel/process_table_testing.h"
+#include "platform/kernel/processes.h"
 #include "platform/module/modules.h"
 #include "platform/module/modules_testing.h"
 #include "platform/ui/monitors.h"
@@ -80,11 +83,23 @@ TEST_F(OptionalSystemFunctionsTest, WindowDpiAndImmersiveTest) {
     EXPECT_EQ(getDpi(nullptr), 0u);
     haldor::ui::testing::SetMonitors({});
 
-    int process = 0;
-    EXPECT_EQ(isImmersive(reinterpret_cast<HANDLE>(&process)), FALSE);
+    // Only a fake process can be a store app here; any opened for queries is asked.
+    process_testing::SetFakeProcesses(
+        {{.id = 41}, {.id = 42, .limitedQueryOnly = true, .immersive = true}});
+    const HANDLE desktopApp = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, 41);
+    const HANDLE storeApp = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 42);
+    const HANDLE waitOnly = OpenProcess(SYNCHRONIZE, FALSE, 42);
+    EXPECT_EQ(isImmersive(desktopApp), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(isImmersive(storeApp), TRUE);
+    EXPECT_EQ(isImmersive(waitOnly), FALSE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_EQ(isImmersive(nullptr), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    for (HANDLE process : {desktopApp, storeApp, waitOnly}) {
+        CloseHandle(process);
+    }
+    process_testing::ResetProcesses();
 }
 
 TEST_F(OptionalSystemFunctionsTest, MediaFoundationIsAbsentByDefault) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -69,6 +70,8 @@ std::vector<ShownMessageBox> TakeShownMessageBoxes();
 // A WinEvent about a window of another program (process `processId`, thread `threadId`), as
 // the system would raise it; `hwnd` is whatever handle that program's window has.
 void RaiseForeignWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadId);
+// The event ranges (first, last) of the WinEvent hooks set by thread `threadId`, in the order set.
+std::vector<std::pair<DWORD, DWORD>> WinEventHookRanges(DWORD threadId);
 
 // File and folder dialogs (file_dialogs.h): answers are used in the order scripted; with none
 // left a dialog is cancelled.

@@ -94,6 +94,17 @@ void RaiseForeignWinEvent(DWORD event, HWND hwnd, DWORD processId, DWORD threadI
     RaiseWinEvent(event, hwnd, processId, threadId);
 }
 
+std::vector<std::pair<DWORD, DWORD>> WinEventHookRanges(DWORD threadId) {
+    std::vector<std::pair<DWORD, DWORD>> ranges;
+    std::lock_guard lock(WinEventHooks().mutex);
+    for (const WinEventHook& hook : WinEventHooks().hooks) {
+        if (hook.ownerThread == threadId) {
+            ranges.emplace_back(hook.eventMin, hook.eventMax);
+        }
+    }
+    return ranges;
+}
+
 }  // namespace testing
 }  // namespace haldor::ui
 

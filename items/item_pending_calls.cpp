@@ -1,3 +1,0 @@
-#include "items/item_pending_calls.h"
-
-void SelectForegroundGameSource(CHaldorDlg&) {}
