@@ -11,7 +11,8 @@ HRESULT CHaldorOverlayCB::GetFunctionNames(BSTR* names) {
 }
 
 HRESULT CHaldorOverlayCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR /*frameName*/,
-                                     UINT64 /*frameId*/, BSTR /*frameAddress*/, VARIANT* result) {
+                                     UINT64 /*frameId*/, BSTR /*callerAddress*/,
+                                     BSTR /*callerOrigin*/, BSTR /*topOrigin*/, VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
     }

@@ -22,7 +22,8 @@ public:
 
     HRESULT GetFunctionNames(BSTR* names) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override;
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
+                       VARIANT* result) override;
     // Served by the main dialog at the level of the page that opened the overlay.
     HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override;
     // Console lines and key events end here (S_OK): an overlay page's input comes from the game

@@ -195,7 +195,9 @@ TEST_F(OverlayFunctionsTest, ACallAfterTheOwnerWentIsRefused) {
     const ComPtr<CHaldorOverlayCB> callback = Overlay(0)->m_callback;
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(callback->OnPageCall(nullptr, nullptr, 0, nullptr, 0, nullptr, &result), E_POINTER);
+    EXPECT_EQ(
+        callback->OnPageCall(nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, &result),
+        E_POINTER);
     ASSERT_EQ(page->CallHostHere(u"CloseWindow", Texts({u"overlay"}), u"").result, kPageTrue);
     EXPECT_FALSE(Overlay(0));
     EXPECT_EQ(overlayPage->CallHostHere(u"GetZorvicWindowType", {}).status, E_UNEXPECTED);

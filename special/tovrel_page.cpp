@@ -75,7 +75,8 @@ HRESULT CHaldorTovrelPageCB::GetFunctionNames(BSTR* names) {
 
 HRESULT CHaldorTovrelPageCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
                                         BSTR /*frameName*/, UINT64 /*frameId*/,
-                                        BSTR /*frameAddress*/, VARIANT* result) {
+                                        BSTR /*callerAddress*/, BSTR /*callerOrigin*/,
+                                        BSTR /*topOrigin*/, VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
     }

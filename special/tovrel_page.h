@@ -49,7 +49,8 @@ public:
     // message to the client; the answer is true. E_POINTER without a name, E_NOTIMPL for another
     // name, E_UNEXPECTED once the page is gone.
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override;
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
+                       VARIANT* result) override;
     // Served by the main dialog at the page's level; E_UNEXPECTED once the page is gone.
     HRESULT OnResourceRequest(BSTR url, BSTR* mimeType, BSTR* content) override;
     HRESULT OnConsoleMessage(BSTR message, BSTR sourceUrl, LONG line) override;
