@@ -10,6 +10,7 @@
 #include "control/commands/item_add_request.h"
 #include "devices/media_enum.h"
 #include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/screen_sel_dlg.h"
 #include "platform/com/error_info.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/prompts.h"
@@ -198,19 +199,18 @@ HRESULT RunAddScreenCommand(CommandCall& call) {
         return capture_item_commands::NobodyToAsk(u"screen picker");
     }
     if (call.argument.IsEmpty()) {
-        ScreenSelection selection;
+        CScreenSelDlg picker(call.dialog.GetViewUiTarget(call.ChosenViewIndex(), nullptr));
         bool picked = false;
         {
             CEnableModelessGuard modelessDisabled(call.dialog);
-            picked = AskForScreenRegion(
-                call.dialog.GetViewUiTarget(call.ChosenViewIndex(), nullptr), selection);
+            picked = picker.DoModal() == IDOK;
         }
         if (!picked) {
             return S_OK;
         }
-        return call.SaveSceneConfigAfter(
-            ScreenItemFromWindow(call.targetScene.Get(), request, selection.window, selection.rect,
-                                 selection.clientArea, selection.desktop.GetString(), nullptr));
+        return call.SaveSceneConfigAfter(ScreenItemFromWindow(
+            call.targetScene.Get(), request, picker.m_targetWindow, picker.m_selection,
+            picker.m_clientArea, picker.m_desktopName.GetString(), nullptr));
     }
     // A text that is no description names a screen or a window.
     if (!capture_item_commands::IsMarkup(call.argument)) {
