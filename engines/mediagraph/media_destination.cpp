@@ -24,78 +24,9 @@ constexpr AVRational kScriptTagTimeBase{1, 1000};
 constexpr std::size_t kMaxScriptTagBytes = 0xFFFFFF;
 constexpr std::uint8_t kScriptTag = 18;
 
-// The containers whose tags live in their index.
+// The containers whose tags live in their index, written with the trailer.
 bool KeepsTagsInIndex(const std::string& container) {
     return container == "mp4" || container == "mov";
-}
-
-// A file of such a container is written in fragments after an index of its tracks at its start,
-// each fragment indexing itself, so that whatever stops the writing (a full disk, a killed
-// program, a power cut) leaves a file that plays up to its last fragment; a fragment ends at each
-// key frame and at least every second. The tags, which a client may change after the start, are
-// written into the index at the start again when the file is finished, in room kept after it.
-constexpr const char* kFragmentedIndexFlags =
-    "frag_keyframe+empty_moov+default_base_moof+use_metadata_tags";
-constexpr const char* kFragmentMicroseconds = "1000000";
-constexpr std::uint32_t kTagRoomBytes = 4096;
-constexpr std::uint32_t kBoxHeaderBytes = 8;
-
-void WriteFreeBox(AVIOContext* out, std::uint32_t size) {
-    avio_wb32(out, size);
-    avio_write(out, reinterpret_cast<const unsigned char*>("free"), 4);
-    for (std::uint32_t i = kBoxHeaderBytes; i < size; ++i) {
-        avio_w8(out, 0);
-    }
-}
-
-void SetIndexOptions(AVDictionary** options) {
-    av_dict_set(options, "movflags", kFragmentedIndexFlags, 0);
-    av_dict_set(options, "frag_duration", kFragmentMicroseconds, 0);
-}
-
-// The start of a fragmented file of `context`'s streams with its present tags: the file type
-// and the index, as writing its header gives them.
-HRESULT IndexHeaderOf(const AVFormatContext& context, std::vector<std::uint8_t>* header) {
-    AVFormatContext* copy = nullptr;
-    if (avformat_alloc_output_context2(&copy, context.oformat, nullptr, nullptr) < 0 ||
-        copy == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    HRESULT hr = S_OK;
-    for (unsigned index = 0; index < context.nb_streams && SUCCEEDED(hr); ++index) {
-        const AVStream& stream = *context.streams[index];
-        AVStream* made = avformat_new_stream(copy, nullptr);
-        if (made == nullptr || avcodec_parameters_copy(made->codecpar, stream.codecpar) < 0 ||
-            av_dict_copy(&made->metadata, stream.metadata, 0) < 0) {
-            hr = E_OUTOFMEMORY;
-        } else {
-            made->time_base = stream.time_base;
-        }
-    }
-    if (SUCCEEDED(hr) && av_dict_copy(&copy->metadata, context.metadata, 0) < 0) {
-        hr = E_OUTOFMEMORY;
-    }
-    if (SUCCEEDED(hr) && avio_open_dyn_buf(&copy->pb) < 0) {
-        hr = E_OUTOFMEMORY;
-    }
-    if (SUCCEEDED(hr)) {
-        AVDictionary* options = nullptr;
-        SetIndexOptions(&options);
-        const int error = avformat_write_header(copy, &options);
-        av_dict_free(&options);
-        hr = error < 0 ? HresultFromAvError(error) : S_OK;
-    }
-    if (copy->pb != nullptr) {
-        std::uint8_t* bytes = nullptr;
-        const int size = avio_close_dyn_buf(copy->pb, &bytes);
-        copy->pb = nullptr;
-        if (SUCCEEDED(hr)) {
-            header->assign(bytes, bytes + std::max(size, 0));
-        }
-        av_free(bytes);
-    }
-    avformat_free_context(copy);
-    return hr;
 }
 
 HRESULT SetContainerTags(AVFormatContext* context, const MetadataEntries& metadata) {
@@ -177,10 +108,7 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     AVDictionary* muxerOptions = nullptr;
-    const bool fragmented = !network && KeepsTagsInIndex(container);
-    if (fragmented) {
-        SetIndexOptions(&muxerOptions);
-    } else if (KeepsTagsInIndex(container)) {
+    if (KeepsTagsInIndex(container)) {
         // Every tag, not only the few the format names.
         av_dict_set(&muxerOptions, "movflags", "use_metadata_tags", 0);
     }
@@ -190,15 +118,6 @@ HRESULT MediaDestination::Open(const std::string& address, bool network,
         return destination->FailureOf(error);
     }
     destination->m_headerWritten = true;
-    if (fragmented) {
-        avio_flush(context->pb);
-        destination->m_indexEnd = avio_tell(context->pb);
-        WriteFreeBox(context->pb, kTagRoomBytes);
-        avio_flush(context->pb);
-        if (context->pb->error < 0) {
-            return destination->FailureOf(context->pb->error);
-        }
-    }
     *out = std::move(destination);
     return S_OK;
 }
@@ -271,36 +190,10 @@ HRESULT MediaDestination::UpdateMetadata(const MetadataEntries& metadata,
         return E_UNEXPECTED;
     }
     HRESULT hr = SetContainerTags(m_context, metadata);
-    m_tagsChanged = m_tagsChanged || (SUCCEEDED(hr) && !metadata.empty());
     if (SUCCEEDED(hr) && m_scripts) {
         hr = WriteScriptTag(message, 0);
     }
     return hr;
-}
-
-HRESULT MediaDestination::RewriteIndexTags() {
-    std::vector<std::uint8_t> header;
-    HRESULT hr = IndexHeaderOf(*m_context, &header);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    const std::int64_t room = m_indexEnd + kTagRoomBytes;
-    const std::int64_t left = room - static_cast<std::int64_t>(header.size());
-    // The tags no longer fit, or leave less than a box between them and the first fragment:
-    // the index keeps the tags of the start.
-    if (left < 0 || (left > 0 && left < kBoxHeaderBytes)) {
-        return S_FALSE;
-    }
-    AVIOContext* out = m_context->pb;
-    if (avio_seek(out, 0, SEEK_SET) < 0) {
-        return FailureOf(out->error);
-    }
-    avio_write(out, header.data(), static_cast<int>(header.size()));
-    if (left > 0) {
-        WriteFreeBox(out, static_cast<std::uint32_t>(left));
-    }
-    avio_flush(out);
-    return out->error < 0 ? FailureOf(out->error) : S_OK;
 }
 
 HRESULT MediaDestination::Finish() {
@@ -317,10 +210,7 @@ HRESULT MediaDestination::Finish() {
         if (error >= 0 && m_context->pb->error < 0) {
             error = m_context->pb->error;
         }
-        if (error >= 0 && m_indexEnd > 0 && m_tagsChanged) {
-            result = RewriteIndexTags();
-        }
-        if (error >= 0 && SUCCEEDED(result)) {
+        if (error >= 0) {
             result = m_file->MakeDurable();
         }
         m_context->pb = nullptr;

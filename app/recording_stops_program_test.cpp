@@ -1,30 +1,23 @@
-// Recordings of the real program that end unplanned: the disk fills up, the program is killed,
-// the power goes, the folder is removed. What was written plays up to its last second or so
-// (each recording is decoded and its pictures compared), and an output that had to stop says so
-// in words to the followers of its events, to the log and to a later call for it. The demo
-// microphone adds no sound of its own.
+// Recordings of the real program that end unplanned: the disk fills up, the folder is removed.
+// An output that had to stop says so in words to the followers of its events, to the log and to
+// a later call for it. The demo microphone adds no sound of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/studio_program_test_support.h"
-#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 
 namespace {
 
-using haldor::mediagraph::testing::DecodePictures;
 using haldor::mediagraph::testing::DecodeSound;
-using haldor::mediagraph::testing::RgbPicture;
 using haldor::testing::ChildProcess;
 using haldor::testing::ProgramResult;
 
@@ -32,49 +25,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr int kRate = 10;
 
-// The mean of one colour channel over the rows [top, bottom) of a picture.
-double MeanChannel(const RgbPicture& picture, int channel, int top, int bottom) {
-    double sum = 0;
-    for (int row = top; row < bottom; ++row) {
-        for (int column = 0; column < kWidth; ++column) {
-            sum += picture[(static_cast<std::size_t>(row) * kWidth + column) * 3 + channel];
-        }
-    }
-    return sum / ((bottom - top) * kWidth);
-}
-
-// The pictures of a recording (or of what is left of one) of the demo camera, counted: at least
-// `leastPictures`, each showing the camera's colour over its upper half, and the camera's box
-// moving in its lowest quarter.
-std::size_t ExpectCameraPictures(const std::string& recording, const std::string& scratch,
-                                 std::size_t leastPictures) {
-    const std::vector<RgbPicture> pictures =
-        DecodePictures(recording, scratch, kRate, kWidth, kHeight);
-    EXPECT_GE(pictures.size(), leastPictures) << recording;
-    if (pictures.size() < 2) {
-        return pictures.size();
-    }
-    for (int channel = 0; channel < 3; ++channel) {
-        const double first = MeanChannel(pictures.front(), channel, 0, kHeight / 2);
-        const double last = MeanChannel(pictures.back(), channel, 0, kHeight / 2);
-        EXPECT_NEAR(first, last, 8.0) << "channel " << channel;
-    }
-    // Not black: the camera's colour.
-    EXPECT_GT(MeanChannel(pictures.back(), 0, 0, kHeight / 2) +
-                  MeanChannel(pictures.back(), 1, 0, kHeight / 2) +
-                  MeanChannel(pictures.back(), 2, 0, kHeight / 2),
-              60.0);
-    std::size_t moved = 0;
-    for (std::size_t index = 1; index < pictures.size(); ++index) {
-        moved += pictures[index] != pictures[index - 1];
-    }
-    // A loaded machine composes fewer pictures than the recording's rate, which repeats them:
-    // the box moves at all.
-    EXPECT_GE(moved, 2u) << "the camera's box does not move";
-    return pictures.size();
-}
-
-class RecordingSurvivalProgramTest : public studio_testing::StudioProgramTest {
+class RecordingStopsProgramTest : public studio_testing::StudioProgramTest {
 protected:
     // The program view shows the demo camera over the whole picture, at the recordings' size.
     void ShowTheCamera() {
@@ -121,52 +72,10 @@ protected:
     haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
 
-TEST_F(RecordingSurvivalProgramTest, AKilledProgramLeavesARecordingThatPlays) {
-    StartStudio();
-    ShowTheCamera();
-    const std::string file = PathOf("take.mp4");
-    ASSERT_EQ(Record(file).exitCode, 0);
-    RecordFor(file, 3.0);
-    studio_->Kill();
-    // Three seconds recorded; what the last fragment held may be lost.
-    ExpectCameraPictures(file, PathOf("take.rgb"), 15);
-}
-
-// A power cut leaves the file as far as the disk kept it: whatever its length then, it plays up
-// to there. (The writer makes what it wrote durable every second; here the cut is taken at a
-// few places of a finished recording.)
-TEST_F(RecordingSurvivalProgramTest, ARecordingCutShortAnywherePlaysUpToTheCut) {
-    StartStudio();
-    ShowTheCamera();
-    const std::string file = PathOf("take.mp4");
-    ASSERT_EQ(Record(file).exitCode, 0);
-    RecordFor(file, 4.0);
-    ASSERT_EQ(Ctl({"call", "stopstream", "record"}).exitCode, 0);
-    StopStudio();
-    std::string whole;
-    {
-        std::ifstream in(file, std::ios::binary);
-        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ASSERT_GT(whole.size(), 16384u);
-    std::size_t previous = 0;
-    for (const double part : {0.5, 0.75, 1.0}) {
-        SCOPED_TRACE(part);
-        const std::string cut = PathOf("cut.mp4");
-        const std::size_t length = static_cast<std::size_t>(whole.size() * part) - 100;
-        std::ofstream(cut, std::ios::binary)
-            .write(whole.data(), static_cast<std::streamsize>(length));
-        const std::size_t pictures =
-            ExpectCameraPictures(cut, PathOf("cut.rgb"), part < 0.6 ? 10 : 20);
-        EXPECT_GE(pictures, previous);
-        previous = pictures;
-    }
-}
-
 // A disk that fills up: a small file system of the test's own, made in a mount namespace of the
 // program's where mounting is allowed (as root); elsewhere a file size limit, which fails the
 // writes the same way.
-TEST_F(RecordingSurvivalProgramTest, AFullDiskStopsTheRecordingWithWhatItHeld) {
+TEST_F(RecordingStopsProgramTest, AFullDiskStopsTheRecordingSayingSo) {
     const std::filesystem::path disk = folder_.path() / "disk";
     std::filesystem::create_directory(disk);
     const bool mounts =
@@ -200,15 +109,11 @@ TEST_F(RecordingSurvivalProgramTest, AFullDiskStopsTheRecordingWithWhatItHeld) {
     ASSERT_EQ(Record(file).exitCode, 0);
     std::string seen;
     ExpectStoppedSaying(*events, seen, file, words);
-    // The file system is the program's: the test reads it through the program's root.
-    const std::string visible =
-        mounts ? "/proc/" + std::to_string(studio_->pid()) + "/root" + file : file;
-    ExpectCameraPictures(visible, PathOf("full.rgb"), 10);
     events->Kill();
     StopStudio();
 }
 
-TEST_F(RecordingSurvivalProgramTest, ARemovedFolderStopsTheRecordingSayingSo) {
+TEST_F(RecordingStopsProgramTest, ARemovedFolderStopsTheRecordingSayingSo) {
     StartStudio();
     const std::unique_ptr<ChildProcess> events = FollowEvents();
     ShowTheCamera();
@@ -227,7 +132,7 @@ TEST_F(RecordingSurvivalProgramTest, ARemovedFolderStopsTheRecordingSayingSo) {
 
 // Nothing sounds in the studio as it starts: a recording of it is silent, the demo microphone's
 // included.
-TEST_F(RecordingSurvivalProgramTest, TheDemoMicrophoneAddsNoSound) {
+TEST_F(RecordingStopsProgramTest, TheDemoMicrophoneAddsNoSound) {
     StartStudio();
     const std::string file = PathOf("quiet.mp4");
     ASSERT_EQ(Record(file).exitCode, 0);
