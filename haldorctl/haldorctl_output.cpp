@@ -207,7 +207,7 @@ std::optional<std::vector<double>> NumberList(std::u16string_view text) {
     }
 }
 
-bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
+bool SameNumbers(std::span<const double> a, std::span<const double> b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -217,6 +217,25 @@ bool SameNumbers(const std::vector<double>& a, const std::vector<double>& b) {
         }
     }
     return true;
+}
+
+// Whether `kept` shows the numbers asked for, followed by more of the key's own (a camera
+// control's value "5" is read back with its flags as "5,0"): the same value in another form.
+bool ShowsTheNumbersAsked(const std::vector<double>& kept, const std::vector<double>& asked) {
+    return kept.size() > asked.size() &&
+           SameNumbers(std::span(kept).first(asked.size()), std::span(asked));
+}
+
+// Keys whose value is a least bound the device may not meet, such as a latency: a value below
+// what the device allows is raised to it, which is the value taken as near as the device goes.
+constexpr std::u16string_view kKeysRaisedToTheDevicesLeast[] = {u"microphonedevcaplatency"};
+
+bool RaisedToTheDevicesLeast(std::u16string_view key, const std::vector<double>& kept,
+                             const std::vector<double>& asked) {
+    return kept.size() == 1 && asked.size() == 1 && kept[0] > asked[0] &&
+           std::find(std::begin(kKeysRaisedToTheDevicesLeast),
+                     std::end(kKeysRaisedToTheDevicesLeast),
+                     key) != std::end(kKeysRaisedToTheDevicesLeast);
 }
 
 bool HasDigit(std::u16string_view text) {
@@ -331,7 +350,9 @@ SetReport DescribeSetValue(std::u16string_view key, std::u16string_view asked,
         return report;
     }
     const std::optional<std::vector<double>> askedNumbers = NumberList(asked);
-    if (keptNumbers && askedNumbers && SameNumbers(*keptNumbers, *askedNumbers)) {
+    if (keptNumbers && askedNumbers &&
+        (SameNumbers(*keptNumbers, *askedNumbers) ||
+         ShowsTheNumbersAsked(*keptNumbers, *askedNumbers))) {
         return report;
     }
     const std::string quotedAsked = "\"" + OneLine(Utf8ToUtf16(ClippedArgument(asked))) + "\"";
@@ -339,14 +360,18 @@ SetReport DescribeSetValue(std::u16string_view key, std::u16string_view asked,
     const std::string what =
         "haldorctl: " + (command.empty() ? "set " + ClippedArgument(key) : std::string(command)) +
         ": ";
-    if (keptNumbers && askedNumbers) {
+    if (keptNumbers && askedNumbers && RaisedToTheDevicesLeast(key, *keptNumbers, *askedNumbers)) {
+        report.out += "haldorctl: note: the program raised " + quotedAsked + " to " + quotedKept +
+                      ", the least the device allows\n";
+    } else if (keptNumbers && askedNumbers && keptNumbers->size() == askedNumbers->size()) {
         // A number out of the key's range, kept as the nearest it takes.
         report.err = what + "the program kept " + quotedKept + ", not " + quotedAsked + "\n";
     } else if (keptNumbers && !HasDigit(asked)) {
         report.err =
             what + quotedAsked + " is no number: the program read it as " + quotedKept + "\n";
     } else {
-        // A name the program looked up, such as a scene's id: what it found.
+        // A name the program looked up, such as a scene's id, or numbers of another count than
+        // the key holds, which it read as it could: what it holds now.
         report.out +=
             "haldorctl: note: the program took " + quotedAsked + " as " + quotedKept + "\n";
     }

@@ -29,7 +29,10 @@ std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint
 
 // What a set reports once it has read the value back: a line for standard output saying what
 // the key holds now, and, when the program kept something else than the value asked for (a
-// number it clamped, a text it read as a number), a failure line for standard error.
+// number it clamped, a text it read as a number), a failure line for standard error. The same
+// value in another form ("1280, 720" as "1280,720", "5" as "5,0" with its flags) is no failure;
+// a value held otherwise (a latency raised to the least the device allows, numbers of another
+// count, a name looked up) is a note on standard output.
 struct SetReport {
     std::string out;
     std::string err;

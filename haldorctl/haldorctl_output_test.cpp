@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/text/convert.h"
+
 namespace haldorctl {
 namespace {
 
@@ -74,7 +76,13 @@ TEST(HaldorctlOutputTest, ASetSaysWhatTheProgramKept) {
         {u"999", u"255", "k = 255\n", "haldorctl: set k: the program kept \"255\", not \"999\"\n"},
         {u"abc", u"0", "k = 0\n",
          "haldorctl: set k: \"abc\" is no number: the program read it as \"0\"\n"},
-        {u"1,2", u"1", "k = 1\n", "haldorctl: set k: the program kept \"1\", not \"1,2\"\n"},
+        {u"4,2", u"1,0", "k = 1,0\n", "haldorctl: set k: the program kept \"1,0\", not \"4,2\"\n"},
+        // The numbers asked, shown with more of the key's own (a camera control's flags).
+        {u"5", u"5,0", "k = 5,0\n", ""},
+        {u"-3, 1.5", u"-3,1.5,0,2", "k = -3,1.5,0,2\n", ""},
+        // Numbers of another count than the key holds: read as it could, no clamp.
+        {u"4", u"1,0", "k = 1,0\nhaldorctl: note: the program took \"4\" as \"1,0\"\n", ""},
+        {u"1,2", u"1", "k = 1\nhaldorctl: note: the program took \"1,2\" as \"1\"\n", ""},
         // A name the program looked up (a scene's id) is no failure: what it found is shown.
         {u"{0B8E0C6E-5E0B-4A8A-9A36-0B2C3D4E5F60}", u"2",
          "k = 2\nhaldorctl: note: the program took \"{0B8E0C6E-5E0B-4A8A-9A36-0B2C3D4E5F60}\" "
@@ -104,6 +112,28 @@ TEST(HaldorctlOutputTest, ASetSaysWhatTheProgramKept) {
         EXPECT_EQ(report.out.find(nowhere) != std::string::npos, p.outside) << report.out;
         EXPECT_EQ(report.err, "");
     }
+    // A latency asked below what the device allows is raised to its least: a note. Lowered, or
+    // any other key raised, is a clamp.
+    const struct {
+        const char16_t* key;
+        const char16_t* asked;
+        const char16_t* kept;
+        bool fails;
+    } bounds[] = {
+        {u"microphonedevcaplatency", u"50", u"100", false},
+        {u"microphonedevcaplatency", u"5000", u"1000", true},
+        {u"microphonevol", u"-5", u"0", true},
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(Utf16ToUtf8(b.key) + " " + Utf16ToUtf8(b.asked));
+        const SetReport report = DescribeSetValue(b.key, b.asked, b.kept);
+        EXPECT_EQ(report.err.empty(), !b.fails) << report.err;
+        EXPECT_EQ(report.out.find("note: the program raised") != std::string::npos, !b.fails)
+            << report.out;
+    }
+    EXPECT_EQ(DescribeSetValue(u"microphonedevcaplatency", u"50", u"100").out,
+              "microphonedevcaplatency = 100\nhaldorctl: note: the program raised \"50\" to "
+              "\"100\", the least the device allows\n");
     // A failure line names the command given.
     EXPECT_EQ(
         DescribeSetValue(u"prop:alpha", u"999", u"255", "item set videoitem:0:0 prop:alpha").err,
