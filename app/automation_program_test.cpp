@@ -558,7 +558,11 @@ TEST_F(AutomationProgramTest, HaldorctlReadsSourcePropertiesThroughItems) {
     const ProgramResult reconnect = Ctl({"item", "set", "videoitem:0:2", "reconnect", ""});
     EXPECT_EQ(reconnect.exitCode, 0) << reconnect.output;
 
-    EXPECT_EQ(Ctl({"item", "set", "videoitem:0:1", "prop:AudioGain", "500"}).exitCode, 0);
+    // A gain above the largest is kept as the largest, and the user is told so.
+    const ProgramResult gain = Ctl({"item", "set", "videoitem:0:1", "prop:AudioGain", "500"});
+    EXPECT_EQ(gain.exitCode, 1) << gain.output;
+    EXPECT_NE(gain.output.find("the program kept \"128\", not \"500\""), std::string::npos)
+        << gain.output;
     EXPECT_EQ(ReadItem("videoitem:0:1", "prop:AudioGain"), "128\n");
 
     studio->Terminate();
@@ -720,8 +724,13 @@ TEST_F(AutomationProgramTest, GameViewAndSoundKeysAnswerThroughTheSocket) {
     ASSERT_EQ(shot.exitCode, 0) << shot.output;
     EXPECT_TRUE(IsBase64Jpeg(shot.output.substr(0, shot.output.size() - 1))) << shot.output;
 
-    // A latency below 100 ms is raised to it.
-    EXPECT_EQ(SetThenGet("microphonedevcaplatency", "50"), "100\n");
+    // A latency below 100 ms is raised to it: the value is taken as near as the device goes, and
+    // haldorctl says what was kept.
+    const ProgramResult latency = Ctl({"set", "microphonedevcaplatency", "50"});
+    EXPECT_EQ(latency.exitCode, 0) << latency.output;
+    EXPECT_NE(latency.output.find("note: the program raised \"50\" to \"100\""), std::string::npos)
+        << latency.output;
+    EXPECT_EQ(Ctl({"get", "microphonedevcaplatency"}).output, "100\n");
     EXPECT_EQ(SetThenGet("microphonedev", "mic,48000,1"), "empty,48000,1\n");
 
     studio.Terminate();

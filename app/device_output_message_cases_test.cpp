@@ -3,6 +3,7 @@
 // stop or restart a shared device, and the states a shared source's render object reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 #include "app/engine_messages_test_support.h"
 #include "app/main_dialog_messages.h"
 #include "engines/mediagraph/flag_word_test_support.h"
+#include "platform/com/error_info.h"
 #include "platform/com/snapshot_enumerator.h"
+#include "platform/text/convert.h"
 #include "sources/lock_probing_callback_test_support.h"
 #include "sources/video_source.h"
 
@@ -251,7 +254,6 @@ TEST_F(DeviceOutputMessageCasesTest, AWriterRestartTellsTheClientsOfTheNewFile) 
         {"connection reset", {{3, Result(0x80072775)}}, u"c:\\rec\\a.mp4", 1},
         {"both", {{3, Result(0x80072775)}, {6, Result(0x8004022B)}}, u"c:\\rec\\a.mp4", 0x20001},
         {"no file", {{3, Result(0x80072775)}}, u"", std::nullopt},
-        {"another failure restarts nothing", {{3, E_FAIL}}, u"c:\\rec\\a.mp4", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -274,17 +276,14 @@ TEST_F(DeviceOutputMessageCasesTest, AWriterRestartTellsTheClientsOfTheNewFile) 
         const std::vector<RecordedCall> calls = sink->Calls();
         std::vector<RecordedCall> fired(calls.begin() + static_cast<long>(firedBefore),
                                         calls.end());
-        const bool restarts = row.name != std::string("another failure restarts nothing");
-        const std::vector<std::string> expectedStates =
-            restarts ? std::vector<std::string>{kStopped, kRunning} : std::vector<std::string>{};
-        EXPECT_EQ(StateChanges(writer.Get()), expectedStates);
-        ASSERT_EQ(fired.size(), (restarts ? 1u : 0u) + (row.newFileFlags ? 1u : 0u));
-        if (restarts) {
-            EXPECT_EQ(fired[0].id, kDispidOnEvent);
-            EXPECT_EQ(fired[0].arguments,
-                      (std::vector<RecordedArgument>{TextArgument(nullptr), TextArgument(u"rec1"),
-                                                     TextArgument(u"streaming:restart")}));
-        }
+        EXPECT_EQ(StateChanges(writer.Get()), (std::vector<std::string>{kStopped, kRunning}));
+        // The restart goes on in the same output: it is not stopped.
+        EXPECT_EQ(dialog.m_outputs.count(CString(u"rec1")), 1u);
+        ASSERT_EQ(fired.size(), 1u + (row.newFileFlags ? 1u : 0u));
+        EXPECT_EQ(fired[0].id, kDispidOnEvent);
+        EXPECT_EQ(fired[0].arguments,
+                  (std::vector<RecordedArgument>{TextArgument(nullptr), TextArgument(u"rec1"),
+                                                 TextArgument(u"streaming:restart")}));
         if (row.newFileFlags) {
             EXPECT_EQ(fired[1].id, kDispidOnNewFile);
             ASSERT_EQ(fired[1].arguments.size(), 4u);
@@ -294,6 +293,69 @@ TEST_F(DeviceOutputMessageCasesTest, AWriterRestartTellsTheClientsOfTheNewFile) 
         }
         page.Clear();
         dialog.m_outputs.clear();
+    }
+}
+
+// A writer failure that asks for no restart (a full disk, a removed folder) writes nothing more:
+// the output stops in place of restarting, even when a connection reset came with it, the pages
+// hear why in words, and a later call for the output answers that it stopped and why.
+TEST_F(DeviceOutputMessageCasesTest, AWriterThatFailsForGoodStopsItsOutputAndSaysWhy) {
+    AdviseAutomation();
+    struct Row {
+        const char* name;
+        std::vector<std::pair<LONG, LONG_PTR>> events;
+        const char16_t* words;
+    };
+    const Row rows[] = {
+        {"a failure alone", {{3, E_FAIL}}, u"the writer failed: 0x80004005"},
+        {"a connection reset, then a full disk",
+         {{3, Result(0x80072775)}, {3, Result(0x80070070)}},
+         u"the disk is full: 0x80070070"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputEntry& output = AddOutput(u"rec1");
+        output.writer.sequenceNumber = 4;
+        output.writer.file = u"c:\\rec\\a.mp4";
+        output.writer.writerGraph = NewMediaGraph();
+        const ComPtr<IJXMediaGraph> writer = output.writer.writerGraph;
+        for (const auto& [code, param] : row.events) {
+            Inject(writer.Get(), code, param);
+        }
+        const std::size_t firedBefore = sink->Calls().size();
+
+        Send(msg::kOutputGraphEvent, 0, 4);
+
+        EXPECT_EQ(StateChanges(writer.Get()), std::vector<std::string>{kStopped});
+        EXPECT_EQ(dialog.m_outputs.count(CString(u"rec1")), 0u);
+        const std::vector<std::u16string> scripts = page.Scripts();
+        const std::u16string stopped =
+            u"AppOnEvent('streaming:stopped:rec1', '" + std::u16string(row.words);
+        EXPECT_EQ(std::count_if(
+                      scripts.begin(), scripts.end(),
+                      [&](const std::u16string& script) { return script.rfind(stopped, 0) == 0; }),
+                  1)
+            << Utf16ToUtf8(stopped);
+        const std::vector<RecordedCall> calls = sink->Calls();
+        for (auto call = calls.begin() + static_cast<long>(firedBefore); call != calls.end();
+             ++call) {
+            // The stop tells of the finished file (flags 0), a restart of the file it goes on in.
+            if (call->id == kDispidOnNewFile) {
+                ASSERT_EQ(call->arguments.size(), 4u);
+                EXPECT_EQ(call->arguments[2].number, 0u);
+            }
+            EXPECT_NE(call->arguments,
+                      (std::vector<RecordedArgument>{TextArgument(nullptr), TextArgument(u"rec1"),
+                                                     TextArgument(u"streaming:restart")}));
+        }
+        EXPECT_EQ(dialog.StopStream(u"rec1"), E_INVALIDARG);
+        const std::u16string why = haldor::com::TakeFailureDescription();
+        EXPECT_NE(why.find(u"the output rec1 stopped at "), std::u16string::npos)
+            << Utf16ToUtf8(why);
+        EXPECT_NE(why.find(row.words), std::u16string::npos) << Utf16ToUtf8(why);
+        page.Clear();
+        dialog.m_outputs.clear();
+        dialog.m_outputStopReasons.clear();
     }
 }
 

@@ -335,6 +335,9 @@ public:
     CCritSec m_outputsLock{kOutputsLockRank};
     OutputMap m_outputs;               // streams, recordings and replay outputs
     OutputMap m_virtualCameraOutputs;  // outputs that feed virtual-camera clients
+    // Why each output of m_outputs that stopped by itself stopped, with the time, by name, until
+    // one of that name starts again: what the calls for it answer.
+    std::map<CString, CString> m_outputStopReasons;
     // What the output-viewer sources show of m_outputs, readable under the render lock.
     OutputViewerTable m_outputViewers;
 
@@ -351,6 +354,14 @@ public:
     HRESULT StopStream(const WCHAR* channelName);
     // Stops the output of that exact name when one runs; false when none does.
     bool StopRunningOutput(const CString& channelName);
+    // The writer of a running output failed for good (a full disk, a removed folder, a server
+    // gone): the output stops, the log and the pages and clients are told why in words (event
+    // kOutputStoppedEvent + name, with the words and the code), and later calls for it say so.
+    static constexpr const WCHAR* kOutputStoppedEvent = u"streaming:stopped:";
+    void StopFailedOutput(const CString& channelName, HRESULT failure);
+    // E_INVALIDARG for a call that names an output of m_outputs that does not run, with why:
+    // it stopped by itself (when, why), or none of that name runs.
+    HRESULT NoRunningOutput(const CString& channelName) const;
     // Lets one output go: its objects are released, a shared encoder goes on for the outputs
     // still sharing it, replay viewers reload and a recording's file and transition points are
     // told. The caller holds the outputs lock and has taken the entry out of its map, so that
@@ -483,6 +494,11 @@ public:
     // or file that cannot be read or parsed changes nothing and its failure is returned;
     // E_POINTER for no text.
     HRESULT LoadPresentation(const WCHAR* text);
+    // The event, and a log line, for each file a presentation's media sources name that is not
+    // there (the picture they would give stays black): the event's texts are the file and the
+    // source's name. `presentationName` is the file the presentation came from.
+    static constexpr const WCHAR* kMissingFileEvent = u"presentation:missingfile";
+    void ReportMissingMediaFiles(const CString& presentationName);
     // Four empty scenes in place of the presentation; the failure of making them.
     HRESULT NewPresentation();
     // Writes the presentation to `path` (packed by "experimental:presformat"), first bringing the

@@ -13,9 +13,9 @@
 #include "dialogs/screen_sel_dlg.h"
 #include "dialogs/video_fps_dlg.h"
 #include "dialogs/video_size_dlg.h"
+#include "engines/render/render_engine.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
-#include "outputs/channel_description.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/shell_execute.h"
@@ -94,10 +94,12 @@ void CHaldorDlg::CheckMenuCommand(UINT command, BOOL checked) {
 }
 
 void CHaldorDlg::ApplyOutputSize(LONG width, LONG height) {
+    // No larger than the render engine composes: the program picture and every output drawn
+    // from it would be refused.
     m_settings.m_outputWidth = static_cast<DWORD>(
-        std::clamp<LONG>(width, static_cast<LONG>(CSettings::kMinWidth), kMaxChannelOutputSide));
+        std::clamp<LONG>(width, static_cast<LONG>(CSettings::kMinWidth), kLargestComposedSide));
     m_settings.m_outputHeight = static_cast<DWORD>(
-        std::clamp<LONG>(height, static_cast<LONG>(CSettings::kMinHeight), kMaxChannelOutputSide));
+        std::clamp<LONG>(height, static_cast<LONG>(CSettings::kMinHeight), kLargestComposedSide));
     UpdateResolutionMenu();
     UpdateOutputObjects();
     LayoutAllViews();

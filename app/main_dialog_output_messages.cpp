@@ -171,11 +171,6 @@ void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     const CString channel = *found.name;
     const CString fileName = found.output->writer.file;
     const WriterGraphEvents seen = CollectWriterGraphEvents(*writer);
-    // The writer's own failures reach pages and clients through its callback; the log says
-    // which output failed, where it went and why.
-    if (seen.failures != 0) {
-        LogOutputFailure(channel, found.output->channel, u"the writer failed", seen.firstFailure);
-    }
     if (seen.droppedFrames != 0) {
         LogOutputDroppedFrames(channel, found.output->channel, seen.droppedFrames,
                                seen.droppedInAll);
@@ -188,6 +183,12 @@ void CHaldorDlg::OnOutputGraphEvent(LPARAM eventId) {
     }
     if (seen.frameRateModeReset) {
         m_appEventQueue.PostAppOnEvent(u"streaming:framerate_mode_reset", channel, nullptr);
+    }
+    // A writer that failed for good writes nothing more: the output ends, saying why, and what
+    // it wrote is finished. Its callback told pages and clients of a connection's end already.
+    if (seen.failures != 0) {
+        StopFailedOutput(channel, seen.firstFailure);
+        return;
     }
     if (!seen.restart) {
         return;

@@ -23,37 +23,6 @@ const char* const kSmallVideo =
 
 class OutputFailuresProgramTest : public studio_testing::StudioProgramTest {
 protected:
-    // `haldorctl events`, once it follows: the program view's scene is switched back and forth
-    // until the follower prints the change.
-    std::unique_ptr<ChildProcess> FollowEvents() {
-        auto events = std::make_unique<ChildProcess>(
-            std::vector<std::string>{HALDORCTL_EXECUTABLE, "events"});
-        EXPECT_TRUE(events->started()) << events->why();
-        std::string seen;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            const std::string scene = attempt % 2 == 0 ? "1" : "0";
-            EXPECT_EQ(Ctl({"set", "scene", scene}).exitCode, 0);
-            for (std::string line = events->ReadLine(std::chrono::milliseconds(200)); !line.empty();
-                 line = events->ReadLine(std::chrono::milliseconds(200))) {
-                seen += line + "\n";
-                if (line == "OnEvent SceneChange 0 " + scene) {
-                    return events;
-                }
-            }
-        }
-        ADD_FAILURE() << "the follower never followed: " << seen;
-        return events;
-    }
-
-    // Follows the program's events until one line is `line`; false when the follower ends first.
-    static bool EventFollows(ChildProcess& events, const std::string& line, std::string& seen) {
-        return haldor::testing::WaitUntil([&] {
-            const std::string next = events.ReadLine(std::chrono::milliseconds(200));
-            seen += next + "\n";
-            return next == line;
-        });
-    }
-
     // The program's own writers encode in real time while the test waits on them.
     haldor::testing::Watchdog watchdog_{3 * haldor::testing::kRealTimeLimit};
 };
@@ -96,11 +65,24 @@ TEST_F(OutputFailuresProgramTest, AStreamToNoServerIsReportedAndLogged) {
     EXPECT_TRUE(EventFollows(
         *events, "OnEvent streaming:rtmp:connection:live disconnected 0x8007274D", seen))
         << seen;
-    EXPECT_TRUE(
-        LogShows("Output live (" + url + "): the writer failed: 0x8007274D (connection refused)"))
+    // The stream stopped, and says why in words to the followers, to the log and to a later
+    // call for it.
+    EXPECT_TRUE(EventFollows(*events,
+                             "OnEvent streaming:stopped:live \"the writer failed: 0x8007274D "
+                             "(connection refused)\" 0x8007274D",
+                             seen))
+        << seen;
+    EXPECT_TRUE(LogShows("Output live (" + url +
+                         "): stopped, the writer failed: 0x8007274D (connection refused)"))
         << log_;
     EXPECT_EQ(log_.find("secret-key"), std::string::npos) << "the stream key is never logged";
-    EXPECT_EQ(Ctl({"call", "stopstream", "live"}).exitCode, 0);
+    const ProgramResult stop = Ctl({"call", "stopstream", "live"});
+    EXPECT_EQ(stop.exitCode, 1) << stop.output;
+    EXPECT_NE(stop.output.find("haldorctl: why: the output live stopped at "), std::string::npos)
+        << stop.output;
+    EXPECT_NE(stop.output.find(": the writer failed: 0x8007274D (connection refused)"),
+              std::string::npos)
+        << stop.output;
     events->Kill();
     StopStudio();
 }
@@ -121,13 +103,20 @@ TEST_F(OutputFailuresProgramTest, AServerThatGoesAwayMidStreamIsReportedAndLogge
         EventFollows(*events, "OnEvent streaming:rtmp:connection:live connected \"\"", seen))
         << seen;
     server.Kill();
-    // However the connection's end shows, the stream says it is gone and the log says why.
-    EXPECT_TRUE(haldor::testing::WaitUntil([&] {
-        const std::string next = events->ReadLine(std::chrono::milliseconds(200));
-        seen += next + "\n";
-        return next.rfind("OnEvent streaming:rtmp:connection:live disconnected 0x", 0) == 0;
-    })) << seen;
-    EXPECT_TRUE(LogShows("Output live (" + server.Url() + "): the writer failed: 0x")) << log_;
+    // However the connection's end shows, the stream says it is gone, stops saying why in
+    // words, and the log and a later call for it say so too.
+    EXPECT_TRUE(
+        EventFollows(*events, "OnEvent streaming:rtmp:connection:live disconnected 0x", seen))
+        << seen;
+    EXPECT_TRUE(
+        EventFollows(*events, "OnEvent streaming:stopped:live \"the writer failed: 0x", seen))
+        << seen;
+    EXPECT_TRUE(LogShows("Output live (" + server.Url() + "): stopped, the writer failed: 0x"))
+        << log_;
+    const ProgramResult drops = Ctl({"get", "streamdrops:live"});
+    EXPECT_EQ(drops.exitCode, 1) << drops.output;
+    EXPECT_NE(drops.output.find("haldorctl: why: the output live stopped at "), std::string::npos)
+        << drops.output;
     events->Kill();
     StopStudio();
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/test_watchdog.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/module/child_process_test_support.h"
@@ -54,9 +55,12 @@ protected:
     }
 
     // Starts the program on screen (the plain main dialog) with `arguments` and waits until it
-    // runs; what it logged meanwhile is in log_.
-    void StartStudio(const std::vector<std::string>& arguments = {}) {
-        std::vector<std::string> command = {Program(), "-no-htmlindex"};
+    // runs; what it logged meanwhile is in log_. `launcher`, when given, starts the program: its
+    // words come first.
+    void StartStudio(const std::vector<std::string>& arguments = {},
+                     const std::vector<std::string>& launcher = {}) {
+        std::vector<std::string> command = launcher;
+        command.insert(command.end(), {Program(), "-no-htmlindex"});
         command.insert(command.end(), arguments.begin(), arguments.end());
         studio_ = std::make_unique<haldor::testing::ChildProcess>(
             command, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
@@ -118,6 +122,43 @@ protected:
 
     // Reads the program's log until a line holds `text`.
     bool LogShows(std::string_view text) { return studio_->ReadUntil(text, log_); }
+
+    // `haldorctl events`, once it follows: the program view's scene is switched back and forth
+    // until the follower prints the change.
+    static std::unique_ptr<haldor::testing::ChildProcess> FollowEvents() {
+        auto events = std::make_unique<haldor::testing::ChildProcess>(
+            std::vector<std::string>{HALDORCTL_EXECUTABLE, "events"});
+        EXPECT_TRUE(events->started()) << events->why();
+        std::string seen;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const std::string scene = attempt % 2 == 0 ? "1" : "0";
+            EXPECT_EQ(Ctl({"set", "scene", scene}).exitCode, 0);
+            for (std::string line = events->ReadLine(std::chrono::milliseconds(200)); !line.empty();
+                 line = events->ReadLine(std::chrono::milliseconds(200))) {
+                seen += line + "\n";
+                if (line == "OnEvent SceneChange 0 " + scene) {
+                    return events;
+                }
+            }
+        }
+        ADD_FAILURE() << "the follower never followed: " << seen;
+        return events;
+    }
+
+    // Whether a line of the program's events starts with `line`: among those `seen` holds
+    // already (events come in no fixed order), else as the follower prints them; false when it
+    // ends first. Every line read is added to `seen`.
+    static bool EventFollows(haldor::testing::ChildProcess& events, const std::string& line,
+                             std::string& seen) {
+        if (seen.rfind(line, 0) == 0 || seen.find("\n" + line) != std::string::npos) {
+            return true;
+        }
+        return haldor::testing::WaitUntil([&] {
+            const std::string next = events.ReadLine(std::chrono::milliseconds(200));
+            seen += next + "\n";
+            return next.rfind(line, 0) == 0;
+        });
+    }
 
     // Ends the program as Ctrl-C does; it ends in order, with status 0.
     void StopStudio() {

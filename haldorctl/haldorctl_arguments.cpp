@@ -27,6 +27,7 @@ constexpr CommandShape kShapes[] = {
     {"grab", CommandKind::kGrab, 1, 2},
     {"keys", CommandKind::kKeys, 0, 0},
     {"functions", CommandKind::kFunctions, 0, 0},
+    {"sources", CommandKind::kSources, 0, 0},
 };
 
 ParsedArguments UsageError(std::string error) {
@@ -260,7 +261,7 @@ std::string_view UsageText() {
            "Drives the running haldor studio of this user (or starts one for automation).\n"
            "\n"
            "  get KEY                 print a property's value\n"
-           "  set KEY VALUE           write a property\n"
+           "  set KEY VALUE           write a property, and print what it holds then\n"
            "  call FUNCTION [ARGS...] run a function; ARGS joined by blanks are its argument\n"
            "  list                    print the members of the program's interfaces\n"
            "  keys                    print the program's property keys: name, the trust\n"
@@ -270,6 +271,11 @@ std::string_view UsageText() {
            "  functions               print the program's functions (call), with their level\n"
            "                          Levels: 0 any caller, 10 web pages, 20 pages that may\n"
            "                          change scenes, 255 full trust (haldorctl has it)\n"
+           "  sources                 print what a scene can add: cameras, microphones,\n"
+           "                          screens, windows and games, each by kind and name;\n"
+           "                          add one with call addcamera NAME (cameras and\n"
+           "                          microphones), call addscreen NAME (screens and\n"
+           "                          windows) or call addgamesource NAME\n"
            "  events                  print each event as a line until Ctrl-C or the program ends\n"
            "  grab FILE [ID]          save the program picture, or the picture of the engine\n"
            "                          object ID (such as workspace_wm:0), as a PNG file\n"
@@ -279,7 +285,7 @@ std::string_view UsageText() {
            "                          write it; PATH is videoitem:VIEW:POSITION,\n"
            "                          videoitem:VIEW:{ID} or videoitem:{ID}\n"
            "  record FILE [OPTIONS]   record the program view into FILE (.mp4, .flv, ...)\n"
-           "                          as the output \"record\"\n"
+           "                          as the output \"record\" (refused while it runs)\n"
            "  stream rtmp://SERVER/APP/KEY [OPTIONS]\n"
            "                          send the program view to an RTMP server as the output\n"
            "                          \"stream\"; stop either with: call stopstream NAME\n"
@@ -288,8 +294,9 @@ std::string_view UsageText() {
            "  --help                  print this text\n"
            "\n"
            "Exit status: 0 on success, 1 when the program answers a failure (or a set changed\n"
-           "nothing), 2 for a usage error. A failure line names the command and the code, and\n"
-           "a hint where something can be done.\n";
+           "nothing, or kept another value than the one given), 2 for a usage error. A failure\n"
+           "line names the command and the code, then why (as the program's log says it too)\n"
+           "or a hint where something can be done.\n";
 }
 
 }  // namespace haldorctl

@@ -23,6 +23,7 @@ enum class CommandKind {
     kStream,     // stream URL [options]: startstream of the channel "stream"
     kKeys,       // keys: the program's property keys
     kFunctions,  // functions: the program's functions
+    kSources,    // sources: what a scene can add, by kind and name
 };
 
 struct Command {

@@ -1,15 +1,18 @@
 #include "haldorctl/haldorctl_commands.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/server_registration.h"
+#include "common/xml/xml_dom.h"
 #include "control/automation/haldor_interfaces.h"
 #include "control/automation/haldor_type_library.h"
 #include "haldorctl/haldorctl_output.h"
 #include "haldorctl/haldorctl_picture.h"
+#include "platform/com/error_info.h"
 #include "platform/files/file_replace.h"
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/ipc/memory_file.h"
@@ -27,11 +30,22 @@ using haldor::ipc::AutomationObjectId;
 using haldor::ipc::AutomationText;
 using haldor::ipc::AutomationValue;
 
-// A failure of one step of a command, with what the error line calls it.
+// A failure of one step of a command, with what the error line calls it and, for a failure of
+// haldorctl's own, why. `told` when the command wrote its own error line already.
 struct Failure {
+    Failure(std::string what, HRESULT hr, std::u16string why = {}, bool told = false)
+        : what(std::move(what)), hr(hr), why(std::move(why)), told(told) {}
+
     std::string what;
-    HRESULT hr = S_OK;
+    HRESULT hr;
+    std::u16string why;
+    bool told;
 };
+
+// The names of the capture device categories, as the program's device list keys take them.
+constexpr std::u16string_view kCameraListKey = u"dshowenum:{860BB310-5D01-11D0-BD3B-00A0C911CE86}";
+constexpr std::u16string_view kMicrophoneListKey =
+    u"dshowenum:{33D9A762-90C8-11D0-BD43-00A0C911CE86}";
 
 // Holds a reference to one of the program's objects and gives it back.
 class HeldObject {
@@ -96,10 +110,55 @@ Failure RunGet(const Command& command, AutomationClient& client, RemoteObject st
     return {"get " + ClippedArgument(command.name), hr};
 }
 
-Failure RunSet(const Command& command, AutomationClient& client, RemoteObject studio) {
-    HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYPUT,
-                              Texts({command.name, command.value}), nullptr);
-    return {"set " + ClippedArgument(command.name), hr};
+// A value's text, or none when it is no text.
+std::optional<std::u16string> TextOf(const AutomationValue& value) {
+    const auto* text = std::get_if<AutomationText>(&value);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return *text ? **text : std::u16string();
+}
+
+// The text value of a key, or none when the program does not give one.
+std::optional<std::u16string> ReadText(AutomationClient& client, RemoteObject studio,
+                                       std::u16string_view key) {
+    AutomationValue value;
+    if (FAILED(InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET, Texts({key}),
+                            &value))) {
+        return std::nullopt;
+    }
+    return TextOf(value);
+}
+
+// After a write of `asked` to `name` that succeeded: what the program kept, `kept` as read back
+// (none for a name that is only written, which has nothing to show). A value kept otherwise than
+// given is the command's failure, told in its own line.
+Failure ReportKept(const std::string& what, std::u16string_view name, std::u16string_view asked,
+                   const std::optional<std::u16string>& kept, const Console& console) {
+    if (!kept) {
+        return {what, S_OK};
+    }
+    const SetReport report = DescribeSetValue(name, asked, *kept, what);
+    console.out(report.out);
+    if (!report.err.empty()) {
+        console.err(report.err);
+        return {what, E_INVALIDARG, {}, true};
+    }
+    return {what, S_OK};
+}
+
+// A write, then what the key holds: many keys read a value leniently (a number out of range is
+// kept as the nearest, a text that is no number as 0), and the user learns what was kept.
+Failure RunSet(const Command& command, AutomationClient& client, RemoteObject studio,
+               const Console& console) {
+    const std::string what = "set " + ClippedArgument(command.name);
+    const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYPUT,
+                                    Texts({command.name, command.value}), nullptr);
+    if (hr != S_OK) {
+        return {what, hr};
+    }
+    return ReportKept(what, command.name, command.value, ReadText(client, studio, command.name),
+                      console);
 }
 
 Failure RunCall(const Command& command, AutomationClient& client, RemoteObject studio) {
@@ -108,13 +167,72 @@ Failure RunCall(const Command& command, AutomationClient& client, RemoteObject s
                          Texts({command.name, command.value}), nullptr)};
 }
 
-// record and stream: the channel text the parse built, started.
+// Whether the program runs an output of that name, from its outputs' status ("recstat").
+bool OutputRuns(AutomationClient& client, RemoteObject studio, std::u16string_view name) {
+    const std::optional<std::u16string> status = ReadText(client, studio, kOutputStatusKey);
+    const auto document = haldor::xml::Document::Create();
+    if (!status || !document || FAILED(document->LoadXml(*status))) {
+        return false;
+    }
+    const haldor::xml::Node root = document->DocumentElement();
+    const int count = root ? root.ChildElementCount(u"channel") : 0;
+    for (int index = 0; index < count; ++index) {
+        const haldor::xml::Node channel = root.ChildElement(u"channel", index).Attribute(u"name");
+        if (channel && channel.Text().str() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// record and stream: the channel text the parse built, started. The program restarts an output
+// that runs under the same name, which would end a recording the user did not ask to end: a
+// running one is left as it is, and the user told how to end it.
 Failure RunOutput(const Command& command, AutomationClient& client, RemoteObject studio) {
+    const bool record = command.kind == CommandKind::kRecord;
+    const std::u16string_view output = record ? kRecordOutputName : kStreamOutputName;
     const std::string what =
-        std::string(command.kind == CommandKind::kRecord ? "record " : "stream ") +
-        ClippedArgument(command.name);
+        std::string(record ? "record " : "stream ") + ClippedArgument(command.name);
+    if (OutputRuns(client, studio, output)) {
+        return {what, HRESULT_FROM_WIN32(ERROR_BUSY),
+                u"the output \"" + std::u16string(output) +
+                    u"\" runs already: end it first with "
+                    u"\"haldorctl call stopstream " +
+                    std::u16string(output) + u"\""};
+    }
     return {what, InvokeStudio(client, studio, kDispidCallFunc, DISPATCH_METHOD,
                                Texts({u"startstream", command.value}), nullptr)};
+}
+
+// sources: what a scene can add, by kind and name, from the program's own lists.
+Failure RunSources(AutomationClient& client, RemoteObject studio, const Console& console) {
+    struct Asked {
+        std::string_view kind;
+        std::u16string_view key;
+        std::u16string_view element;
+        std::u16string_view name;
+    };
+    constexpr Asked kAsked[] = {
+        {"camera", kCameraListKey, u"dev", u"name"},
+        {"microphone", kMicrophoneListKey, u"dev", u"name"},
+        {"screen", kScreenListKey, u"screen", u"name"},
+        {"window", kScreenListKey, u"window", u"name"},
+        {"game", kGameListKey, u"src", u"wndname"},
+    };
+    std::vector<SourceList> lists;
+    for (const Asked& asked : kAsked) {
+        AutomationValue value;
+        const HRESULT hr = InvokeStudio(client, studio, kDispidProperty, DISPATCH_PROPERTYGET,
+                                        Texts({asked.key}), &value);
+        if (FAILED(hr)) {
+            return {"sources: get " + Utf16ToUtf8(asked.key), hr};
+        }
+        const auto* text = std::get_if<AutomationText>(&value);
+        lists.push_back({asked.kind, text != nullptr && *text ? **text : std::u16string(),
+                         asked.element, asked.name});
+    }
+    console.out(SourcesTable(lists));
+    return {"sources", S_OK};
 }
 
 Failure RunList(AutomationClient& client, RemoteObject studio, const Console& console) {
@@ -203,6 +321,10 @@ Failure RunGrab(const Command& command, AutomationClient& client, RemoteObject s
         hr = haldor::files::ReplaceFileDurably(
             command.name, std::string_view(reinterpret_cast<const char*>(picture.file.data()),
                                            picture.file.size()));
+        if (hr == E_ACCESSDENIED) {
+            // Refused by the file system to haldorctl, not by the program.
+            return {what, hr, u"this user may not write " + command.name};
+        }
     }
     if (SUCCEEDED(hr)) {
         console.out(Utf16ToUtf8(command.name) + ": " + std::to_string(picture.width) + " x " +
@@ -276,6 +398,12 @@ Failure RunItem(const Command& command, AutomationClient& client, RemoteObject s
     } else {
         hr = client.Invoke(item.get(), IHaldorVideoItem::iid.value, kDispidItemProperty,
                            DISPATCH_PROPERTYPUT, Texts({command.property, command.value}), nullptr);
+        // As for a key: what the item kept of the value is shown.
+        if (hr == S_OK &&
+            SUCCEEDED(client.Invoke(item.get(), IHaldorVideoItem::iid.value, kDispidItemProperty,
+                                    DISPATCH_PROPERTYGET, Texts({command.property}), &value))) {
+            return ReportKept(what, command.property, command.value, TextOf(value), console);
+        }
     }
     return {what, hr};
 }
@@ -286,7 +414,7 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
         case CommandKind::kGet:
             return RunGet(command, client, studio, console);
         case CommandKind::kSet:
-            return RunSet(command, client, studio);
+            return RunSet(command, client, studio, console);
         case CommandKind::kCall:
             return RunCall(command, client, studio);
         case CommandKind::kList:
@@ -304,6 +432,8 @@ Failure Run(const Command& command, AutomationClient& client, RemoteObject studi
         case CommandKind::kKeys:
         case CommandKind::kFunctions:
             return RunListing(command, client, studio, console);
+        case CommandKind::kSources:
+            return RunSources(client, studio, console);
         case CommandKind::kHelp:
             break;
     }
@@ -319,7 +449,14 @@ int RunCommand(const Command& command, AutomationClient& client, const Console& 
         return 1;
     }
     const HeldObject studio(client, found);
-    const Failure outcome = Run(command, client, studio.get(), console);
+    Failure outcome = Run(command, client, studio.get(), console);
+    if (outcome.told) {
+        return 1;
+    }
+    // Why the program's call failed, as it said; taken before another call asks anything.
+    if (FAILED(outcome.hr) && outcome.why.empty()) {
+        outcome.why = haldor::com::TakeFailureDescription();
+    }
     // A write the studio only kept for later did nothing the user can see: not a success.
     if (FAILED(outcome.hr) || (command.kind == CommandKind::kSet && outcome.hr == S_FALSE)) {
         const bool itemCommand =
@@ -329,7 +466,7 @@ int RunCommand(const Command& command, AutomationClient& client, const Console& 
                                  : itemCommand && outcome.hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND)
                                      ? UnknownItemPropertyHint(command.property)
                                      : "";
-        console.err(FailureLine(outcome.what, outcome.hr, hint));
+        console.err(FailureLine(outcome.what, outcome.hr, hint, outcome.why));
         return 1;
     }
     return 0;

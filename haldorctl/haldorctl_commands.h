@@ -34,6 +34,16 @@ inline constexpr std::u16string_view kFunctionListingKey = u"help:functions";
 inline constexpr std::u16string_view kOneKeyListingKey = u"help:key:";
 inline constexpr std::u16string_view kOneFunctionListingKey = u"help:function:";
 
+// The outputs `record` and `stream` start, and the program's key that tells which outputs run.
+inline constexpr std::u16string_view kRecordOutputName = u"record";
+inline constexpr std::u16string_view kStreamOutputName = u"stream";
+inline constexpr std::u16string_view kOutputStatusKey = u"recstat";
+
+// The program's lists of the screens and windows, and of the running games, that a scene can
+// capture.
+inline constexpr std::u16string_view kScreenListKey = u"screenenum";
+inline constexpr std::u16string_view kGameListKey = u"gsenum";
+
 // Runs a command other than --help. The exit status: 0 on success, 1 after a failure, which
 // went to `err` as a line naming the command and the HRESULT.
 int RunCommand(const Command& command, haldor::automation::AutomationClient& client,

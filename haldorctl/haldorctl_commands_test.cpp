@@ -15,6 +15,7 @@
 #include "platform/automation/automation_server.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/passed_descriptor.h"
+#include "platform/com/error_info.h"
 #include "platform/environment/temporary_folder_test_support.h"
 #include "platform/files/file_read.h"
 #include "platform/gdi/bitmap_layout.h"
@@ -72,11 +73,17 @@ private:
     std::vector<BYTE> block_;
 };
 
-// The studio as clients see it: answers every key but "broken", notes writes and calls, and
-// hands out the program picture's engine object.
-class FakeStudio final : public ComObject<IHaldor> {
+// The studio as clients see it: answers every key but "broken" and "reasoned" (which fails
+// saying why), reads back what was written ("clamped" as the most it takes, "writeonly" not at
+// all), notes writes and calls, lists its outputs, devices, screens and games, and hands out the
+// program picture's engine object.
+class FakeStudio final : public ComObject<IHaldor, ISupportErrorInfo> {
 public:
     explicit FakeStudio(std::vector<BYTE> picture) : picture_(std::move(picture)) {}
+
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
+        return iid == IHaldor::iid.value ? S_OK : S_FALSE;
+    }
 
     HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
         if (riid == IID_IDispatch) {
@@ -107,6 +114,15 @@ public:
         if (id == kDispidProperty && flags == DISPATCH_PROPERTYGET) {
             if (first == u"broken") {
                 return E_UNEXPECTED;
+            }
+            if (first == u"reasoned" || first == u"writeonly") {
+                return haldor::com::FailBecause(E_INVALIDARG, u"no such thing here");
+            }
+            const std::optional<std::u16string> answer = Answer(first);
+            if (answer) {
+                result->vt = VT_BSTR;
+                result->bstrVal = SysAllocString(answer->c_str());
+                return S_OK;
             }
             if (const auto listed = Listing(first)) {
                 result->vt = VT_BSTR;
@@ -151,6 +167,34 @@ public:
     HRESULT get_HostContext(IHaldorHostContext**) override { return E_NOTIMPL; }
     HRESULT put_HostContext(IHaldorHostContext*) override { return E_NOTIMPL; }
 
+    // What a key written before reads back, and the lists.
+    std::optional<std::u16string> Answer(const std::u16string& key) const {
+        if (key == u"clamped") {
+            return u"8192";
+        }
+        if (key == kOutputStatusKey) {
+            return outputsRunning;
+        }
+        if (key.starts_with(u"dshowenum:{860BB310")) {
+            return u"<list><dev disp=\"@cam\" name=\"Desk Camera\"/></list>";
+        }
+        if (key.starts_with(u"dshowenum:{33D9A762")) {
+            return u"<list><dev disp=\"@mic\" name=\"Desk Microphone\"/></list>";
+        }
+        if (key == kScreenListKey) {
+            return u"<list><screen name=\"Desktop 1\"/><window name=\"Notes\"/></list>";
+        }
+        if (key == kGameListKey) {
+            return u"<configuration><src wndname=\"Racer\"/></configuration>";
+        }
+        for (auto note = noted.rbegin(); note != noted.rend(); ++note) {
+            if (note->first == key) {
+                return note->second;
+            }
+        }
+        return std::nullopt;
+    }
+
     // The program's listing keys.
     static std::optional<std::u16string> Listing(const std::u16string& key) {
         if (key == kKeyListingKey) {
@@ -173,6 +217,7 @@ public:
 
     std::vector<std::pair<std::u16string, std::u16string>> noted;  // (key or function, value)
     std::vector<std::u16string> askedObjects;                      // Interface ids, in order
+    std::u16string outputsRunning = u"<stat/>";                    // "recstat"
 
 private:
     std::vector<BYTE> picture_;
@@ -248,7 +293,7 @@ TEST_F(HaldorctlCommandsTest, PropertiesAndCallsReachTheStudio) {
         {{"get", "version"}, 0, "1.2.3\n", ""},
         {{"get", "two words"}, 0, "has two words\n", ""},
         {{"get", "broken"}, 1, "", "haldorctl: get broken: 0x8000FFFF (unexpected failure)\n"},
-        {{"set", "scene", "2"}, 0, "", ""},
+        {{"set", "scene", "2"}, 0, "scene = 2\n", ""},
         {{"call", "startstream", "a", "b"}, 0, "", ""},
     };
     for (const auto& c : cases) {
@@ -260,6 +305,62 @@ TEST_F(HaldorctlCommandsTest, PropertiesAndCallsReachTheStudio) {
     }
     using Noted = std::pair<std::u16string, std::u16string>;
     EXPECT_EQ(studio_->noted, (std::vector<Noted>{{u"scene", u"2"}, {u"startstream", u"a b"}}));
+}
+
+// A set reads the key back: what the program kept is shown, and a value it did not keep as
+// given is a failure. A key that is only written shows nothing.
+TEST_F(HaldorctlCommandsTest, ASetSaysWhatTheProgramKept) {
+    const Outcome clamped = Run({"set", "clamped", "100000"});
+    EXPECT_EQ(clamped.status, 1);
+    EXPECT_EQ(clamped.out, "clamped = 8192\n");
+    EXPECT_EQ(clamped.err, "haldorctl: set clamped: the program kept \"8192\", not \"100000\"\n");
+    const Outcome writeOnly = Run({"set", "writeonly", "1"});
+    EXPECT_EQ(writeOnly.status, 0) << writeOnly.err;
+    EXPECT_EQ(writeOnly.out, "");
+    EXPECT_EQ(writeOnly.err, "");
+}
+
+// A failure the program explained shows its reason; a failure of haldorctl's own too.
+TEST_F(HaldorctlCommandsTest, FailuresShowWhyTheProgramSaysTheyFailed) {
+    const Outcome reasoned = Run({"get", "reasoned"});
+    EXPECT_EQ(reasoned.status, 1);
+    EXPECT_EQ(reasoned.err,
+              "haldorctl: get reasoned: 0x80070057 (invalid argument)\n"
+              "haldorctl: why: no such thing here\n");
+    // A later failure without a reason does not show the earlier one.
+    const Outcome broken = Run({"get", "broken"});
+    EXPECT_EQ(broken.err, "haldorctl: get broken: 0x8000FFFF (unexpected failure)\n");
+}
+
+// A recording that runs is not ended by another record: the program would restart the output
+// under the new file.
+TEST_F(HaldorctlCommandsTest, RecordLeavesARunningRecordingAlone) {
+    haldor::testing::TemporaryFolder folder;
+    const std::string file = (folder.path() / "take.mp4").string();
+    const Outcome first = Run({"record", file});
+    EXPECT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(studio_->noted.size(), 1u);
+    studio_->outputsRunning = u"<stat><channel name=\"other\"/><channel name=\"record\"/></stat>";
+    const Outcome second = Run({"record", file});
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "haldorctl: record " + file +
+                              ": 0x800700AA (busy)\n"
+                              "haldorctl: why: the output \"record\" runs already: end it first "
+                              "with \"haldorctl call stopstream record\"\n");
+    EXPECT_EQ(studio_->noted.size(), 1u);
+    // Another output's name is no obstacle.
+    EXPECT_EQ(Run({"stream", "rtmp://host/app/key"}).status, 0);
+}
+
+TEST_F(HaldorctlCommandsTest, SourcesListWhatAllTheProgramsListsHold) {
+    const Outcome sources = Run({"sources"});
+    EXPECT_EQ(sources.status, 0) << sources.err;
+    EXPECT_EQ(sources.out,
+              "camera      Desk Camera\n"
+              "microphone  Desk Microphone\n"
+              "screen      Desktop 1\n"
+              "window      Notes\n"
+              "game        Racer\n");
 }
 
 TEST_F(HaldorctlCommandsTest, KeysAndFunctionsAreListedFromTheProgram) {

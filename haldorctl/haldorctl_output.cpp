@@ -1,12 +1,16 @@
 #include "haldorctl/haldorctl_output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <variant>
 
+#include "common/xml/xml_dom.h"
 #include "platform/text/convert.h"
+#include "platform/text/number_parse.h"
 
 namespace haldorctl {
 namespace {
@@ -27,10 +31,11 @@ constexpr FailureHint kFailureHints[] = {
     {E_NOTIMPL,
      "the program has no such key or function, or not in this direction (a key may only be "
      "read, or only written): \"haldorctl keys\" and \"haldorctl functions\" list them"},
-    {E_ACCESSDENIED, "the program's configuration denies this key or function"},
+    {E_ACCESSDENIED,
+     "access was refused: by the program's configuration, which may deny keys and functions, or "
+     "by the file system to a file or folder"},
     {E_INVALIDARG,
-     "the program refused the argument: a value, a name or an index that names nothing "
-     "(see the program's log)"},
+     "the program refused the argument: a value, a name or an index that names nothing"},
     {S_FALSE, "the program accepted the call but it changed nothing"},
     {RPC_E_DISCONNECTED, "the program ended while the command ran"},
     {HRESULT_FROM_WIN32(ERROR_PIPE_BUSY),
@@ -174,6 +179,80 @@ std::string ListingTable(std::u16string_view listing, std::string heading,
     return table;
 }
 
+// A text as one line: line breaks and other control characters become blanks.
+std::string OneLine(std::u16string_view text) {
+    std::string line = Utf16ToUtf8(text);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+// The numbers of a comma-separated list ("1280,720", "2.000000000e+00, 2"); none when a piece
+// is no number as a whole.
+std::optional<std::vector<double>> NumberList(std::u16string_view text) {
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(u',', start);
+        std::u16string_view piece = text.substr(start, comma - start);
+        while (!piece.empty() && (piece.front() == u' ' || piece.front() == u'\t')) {
+            piece.remove_prefix(1);
+        }
+        while (!piece.empty() && (piece.back() == u' ' || piece.back() == u'\t')) {
+            piece.remove_suffix(1);
+        }
+        const std::optional<double> number = ParseWholeDouble(piece);
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers.push_back(*number);
+        if (comma == std::u16string_view::npos) {
+            return numbers;
+        }
+        start = comma + 1;
+    }
+}
+
+bool SameNumbers(std::span<const double> a, std::span<const double> b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::fabs(a[i] - b[i]) > 1e-6 * std::max({1.0, std::fabs(a[i]), std::fabs(b[i])})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `kept` shows the numbers asked for, followed by more of the key's own (a camera
+// control's value "5" is read back with its flags as "5,0"): the same value in another form.
+bool ShowsTheNumbersAsked(const std::vector<double>& kept, const std::vector<double>& asked) {
+    return kept.size() > asked.size() &&
+           SameNumbers(std::span(kept).first(asked.size()), std::span(asked));
+}
+
+// Keys whose value is a least bound the device may not meet, such as a latency: a value below
+// what the device allows is raised to it, which is the value taken as near as the device goes.
+constexpr std::u16string_view kKeysRaisedToTheDevicesLeast[] = {u"microphonedevcaplatency"};
+
+bool RaisedToTheDevicesLeast(std::u16string_view key, const std::vector<double>& kept,
+                             const std::vector<double>& asked) {
+    return kept.size() == 1 && asked.size() == 1 && kept[0] > asked[0] &&
+           std::find(std::begin(kKeysRaisedToTheDevicesLeast),
+                     std::end(kKeysRaisedToTheDevicesLeast),
+                     key) != std::end(kKeysRaisedToTheDevicesLeast);
+}
+
+bool HasDigit(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+constexpr std::size_t kSourceKindWidth = 12;
+
 constexpr std::size_t kListingNameWidth = 34;
 constexpr std::size_t kListingLevelWidth = 7;
 
@@ -236,10 +315,17 @@ std::string ClippedArgument(std::u16string_view argument) {
            std::to_string(argument.size() - shown) + " more characters)";
 }
 
-std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint) {
+std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint,
+                        std::u16string_view why) {
     std::string line = "haldorctl: " + std::string(what) + ": " + HresultText(hr) + "\n";
+    if (!why.empty()) {
+        line += "haldorctl: why: " + OneLine(why) + "\n";
+    }
     if (!hint.empty()) {
         return line + std::string(hint);
+    }
+    if (!why.empty()) {
+        return line;
     }
     for (const FailureHint& hint : kFailureHints) {
         if (hint.hr == hr) {
@@ -247,6 +333,80 @@ std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint
         }
     }
     return line;
+}
+
+// An item's position (left, top, right, bottom as fractions of the picture) that shares no
+// area with the picture: the item is kept, and shows nowhere.
+bool LiesOutsideThePicture(std::u16string_view key, const std::vector<double>& rectangle) {
+    return key == u"prop:pos" && rectangle.size() == 4 &&
+           (std::max(rectangle[0], rectangle[2]) <= 0.0 ||
+            std::min(rectangle[0], rectangle[2]) >= 1.0 ||
+            std::max(rectangle[1], rectangle[3]) <= 0.0 ||
+            std::min(rectangle[1], rectangle[3]) >= 1.0);
+}
+
+SetReport DescribeSetValue(std::u16string_view key, std::u16string_view asked,
+                           std::u16string_view kept, std::string_view command) {
+    SetReport report;
+    report.out = ClippedArgument(key) + " = " + OneLine(Utf8ToUtf16(ClippedArgument(kept))) + "\n";
+    const std::optional<std::vector<double>> keptNumbers = NumberList(kept);
+    if (keptNumbers && LiesOutsideThePicture(key, *keptNumbers)) {
+        report.out +=
+            "haldorctl: note: the item lies outside the picture (0,0,1,1): it shows "
+            "nowhere\n";
+    }
+    if (kept == asked) {
+        return report;
+    }
+    const std::optional<std::vector<double>> askedNumbers = NumberList(asked);
+    if (keptNumbers && askedNumbers &&
+        (SameNumbers(*keptNumbers, *askedNumbers) ||
+         ShowsTheNumbersAsked(*keptNumbers, *askedNumbers))) {
+        return report;
+    }
+    const std::string quotedAsked = "\"" + OneLine(Utf8ToUtf16(ClippedArgument(asked))) + "\"";
+    const std::string quotedKept = "\"" + OneLine(Utf8ToUtf16(ClippedArgument(kept))) + "\"";
+    const std::string what =
+        "haldorctl: " + (command.empty() ? "set " + ClippedArgument(key) : std::string(command)) +
+        ": ";
+    if (keptNumbers && askedNumbers && RaisedToTheDevicesLeast(key, *keptNumbers, *askedNumbers)) {
+        report.out += "haldorctl: note: the program raised " + quotedAsked + " to " + quotedKept +
+                      ", the least the device allows\n";
+    } else if (keptNumbers && askedNumbers && keptNumbers->size() == askedNumbers->size()) {
+        // A number out of the key's range, kept as the nearest it takes.
+        report.err = what + "the program kept " + quotedKept + ", not " + quotedAsked + "\n";
+    } else if (keptNumbers && !HasDigit(asked)) {
+        report.err =
+            what + quotedAsked + " is no number: the program read it as " + quotedKept + "\n";
+    } else {
+        // A name the program looked up, such as a scene's id, or numbers of another count than
+        // the key holds, which it read as it could: what it holds now.
+        report.out +=
+            "haldorctl: note: the program took " + quotedAsked + " as " + quotedKept + "\n";
+    }
+    return report;
+}
+
+std::string SourcesTable(const std::vector<SourceList>& lists) {
+    std::string table;
+    for (const SourceList& list : lists) {
+        const auto document = haldor::xml::Document::Create();
+        if (!document || FAILED(document->LoadXml(list.document))) {
+            continue;
+        }
+        const haldor::xml::Node root = document->DocumentElement();
+        const int count = root ? root.ChildElementCount(list.element) : 0;
+        for (int index = 0; index < count; ++index) {
+            const haldor::xml::Node name =
+                root.ChildElement(list.element, index).Attribute(list.name);
+            const CString text = name ? name.Text() : CString();
+            if (!text.IsEmpty()) {
+                table += PaddedColumn(Utf8ToUtf16(list.kind), kSourceKindWidth) +
+                         OneLine(text.str()) + "\n";
+            }
+        }
+    }
+    return table;
 }
 
 std::string ValueText(const haldor::ipc::AutomationValue& value) {

@@ -21,9 +21,38 @@ inline constexpr std::size_t kMaxShownArgument = 200;
 std::string ClippedArgument(std::u16string_view argument);
 
 // "haldorctl: get version: 0x8000FFFF (unexpected failure)\n", followed by a line
-// "haldorctl: hint: ..." for the failures a user can do something about; `hint` (whole lines),
-// when given, in place of the general one.
-std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint = {});
+// "haldorctl: why: ..." when the failure came with a reason (the program's, which its log holds
+// too, or haldorctl's own), else by a line "haldorctl: hint: ..." for the failures a user can do
+// something about; `hint` (whole lines), when given, in place of the general one.
+std::string FailureLine(std::string_view what, HRESULT hr, std::string_view hint = {},
+                        std::u16string_view why = {});
+
+// What a set reports once it has read the value back: a line for standard output saying what
+// the key holds now, and, when the program kept something else than the value asked for (a
+// number it clamped, a text it read as a number), a failure line for standard error. The same
+// value in another form ("1280, 720" as "1280,720", "5" as "5,0" with its flags) is no failure;
+// a value held otherwise (a latency raised to the least the device allows, numbers of another
+// count, a name looked up) is a note on standard output.
+struct SetReport {
+    std::string out;
+    std::string err;
+};
+// The failure line names `command` ("item set PATH prop:pos"), by default "set " + `key`. An
+// item position ("prop:pos") that lies wholly outside the picture gets a note too.
+SetReport DescribeSetValue(std::u16string_view key, std::u16string_view asked,
+                           std::u16string_view kept, std::string_view command = {});
+
+// The lines of `sources`, one per thing a scene can add: its kind ("camera", "microphone",
+// "screen", "window", "game"), padded, and its name, from the program's list documents: each
+// `element` of a list names one thing in its attribute `name`. A list that does not parse, and an
+// element without a name, give no line.
+struct SourceList {
+    std::string_view kind;
+    std::u16string document;
+    std::u16string_view element;
+    std::u16string_view name;
+};
+std::string SourcesTable(const std::vector<SourceList>& lists);
 
 // A value as get prints it: a text as it is, other values in their word form.
 std::string ValueText(const haldor::ipc::AutomationValue& value);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/text/convert.h"
+
 namespace haldorctl {
 namespace {
 
@@ -51,6 +53,123 @@ TEST(HaldorctlOutputTest, FailuresWithARemedyGiveAHint) {
     EXPECT_NE(FailureLine("get x", E_NOTIMPL).find("hint: the program has no such key"),
               std::string::npos);
     EXPECT_EQ(FailureLine("get x", E_UNEXPECTED).find("hint"), std::string::npos);
+}
+
+// A reason replaces the general hint, in one line whatever it holds; a hint given with it stays.
+TEST(HaldorctlOutputTest, AReasonIsShownInsteadOfTheGeneralHint) {
+    EXPECT_EQ(FailureLine("set scene", E_INVALIDARG, {}, u"there is no scene 99:\nscenes 0 to 3"),
+              "haldorctl: set scene: 0x80070057 (invalid argument)\n"
+              "haldorctl: why: there is no scene 99: scenes 0 to 3\n");
+    EXPECT_EQ(FailureLine("get x", E_NOTIMPL, "haldorctl: hint: own\n", u"why"),
+              "haldorctl: get x: 0x80004001 (not implemented)\nhaldorctl: why: why\n"
+              "haldorctl: hint: own\n");
+    // Without one the general hint no longer sends the user to a log that may say nothing.
+    EXPECT_EQ(FailureLine("set x", E_INVALIDARG).find("log"), std::string::npos);
+}
+
+// What a set reports once it read the key back: the value kept, and a failure when the program
+// kept something else than a number given (clamped) or read a text without digits as a number.
+TEST(HaldorctlOutputTest, ASetSaysWhatTheProgramKept) {
+    const struct {
+        const char16_t* asked;
+        const char16_t* kept;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {u"500", u"500", "k = 500\n", ""},
+        {u"1280, 720", u"1280,720", "k = 1280,720\n", ""},
+        {u"2,2,1,1", u"2.000000000e+00,2.000000000e+00,1.000000000e+00,1.000000000e+00",
+         "k = 2.000000000e+00,2.000000000e+00,1.000000000e+00,1.000000000e+00\n", ""},
+        {u"-5", u"-5", "k = -5\n", ""},
+        {u"100000,100000", u"8192,8192", "k = 8192,8192\n",
+         "haldorctl: set k: the program kept \"8192,8192\", not \"100000,100000\"\n"},
+        {u"999", u"255", "k = 255\n", "haldorctl: set k: the program kept \"255\", not \"999\"\n"},
+        {u"abc", u"0", "k = 0\n",
+         "haldorctl: set k: \"abc\" is no number: the program read it as \"0\"\n"},
+        {u"4,2", u"1,0", "k = 1,0\n", "haldorctl: set k: the program kept \"1,0\", not \"4,2\"\n"},
+        // The numbers asked, shown with more of the key's own (a camera control's flags).
+        {u"5", u"5,0", "k = 5,0\n", ""},
+        {u"-3, 1.5", u"-3,1.5,0,2", "k = -3,1.5,0,2\n", ""},
+        // Numbers of another count than the key holds: read as it could, no clamp.
+        {u"4", u"1,0", "k = 1,0\nhaldorctl: note: the program took \"4\" as \"1,0\"\n", ""},
+        {u"1,2", u"1", "k = 1\nhaldorctl: note: the program took \"1,2\" as \"1\"\n", ""},
+        // A name the program looked up (a scene's id) is no failure: what it found is shown.
+        {u"{0B8E0C6E-5E0B-4A8A-9A36-0B2C3D4E5F60}", u"2",
+         "k = 2\nhaldorctl: note: the program took \"{0B8E0C6E-5E0B-4A8A-9A36-0B2C3D4E5F60}\" "
+         "as \"2\"\n",
+         ""},
+        {u"Fade", u"fade", "k = fade\nhaldorctl: note: the program took \"Fade\" as \"fade\"\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const SetReport report = DescribeSetValue(u"k", c.asked, c.kept);
+        EXPECT_EQ(report.out, c.out);
+        EXPECT_EQ(report.err, c.err);
+    }
+    // A kept value of many lines is still one line.
+    EXPECT_EQ(DescribeSetValue(u"k", u"<a>\n</a>", u"<a>\n</a>").out, "k = <a> </a>\n");
+    // An item's position that shares no area with the picture is kept, and said to show nowhere;
+    // one that touches the picture is not.
+    const char* const nowhere =
+        "haldorctl: note: the item lies outside the picture (0,0,1,1): it shows nowhere\n";
+    const struct {
+        const char16_t* position;
+        bool outside;
+    } positions[] = {{u"2,2,1,1", true},      {u"-1,0,0,1", true},       {u"0,1,1,1.5", true},
+                     {u"0.5,0.5,2,2", false}, {u"-1,-1,0.1,0.1", false}, {u"0,0,1,1", false}};
+    for (const auto& p : positions) {
+        const SetReport report = DescribeSetValue(u"prop:pos", p.position, p.position);
+        EXPECT_EQ(report.out.find(nowhere) != std::string::npos, p.outside) << report.out;
+        EXPECT_EQ(report.err, "");
+    }
+    // A latency asked below what the device allows is raised to its least: a note. Lowered, or
+    // any other key raised, is a clamp.
+    const struct {
+        const char16_t* key;
+        const char16_t* asked;
+        const char16_t* kept;
+        bool fails;
+    } bounds[] = {
+        {u"microphonedevcaplatency", u"50", u"100", false},
+        {u"microphonedevcaplatency", u"5000", u"1000", true},
+        {u"microphonevol", u"-5", u"0", true},
+    };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(Utf16ToUtf8(b.key) + " " + Utf16ToUtf8(b.asked));
+        const SetReport report = DescribeSetValue(b.key, b.asked, b.kept);
+        EXPECT_EQ(report.err.empty(), !b.fails) << report.err;
+        EXPECT_EQ(report.out.find("note: the program raised") != std::string::npos, !b.fails)
+            << report.out;
+    }
+    EXPECT_EQ(DescribeSetValue(u"microphonedevcaplatency", u"50", u"100").out,
+              "microphonedevcaplatency = 100\nhaldorctl: note: the program raised \"50\" to "
+              "\"100\", the least the device allows\n");
+    // A failure line names the command given.
+    EXPECT_EQ(
+        DescribeSetValue(u"prop:alpha", u"999", u"255", "item set videoitem:0:0 prop:alpha").err,
+        "haldorctl: item set videoitem:0:0 prop:alpha: the program kept \"255\", not "
+        "\"999\"\n");
+}
+
+// The lines of `sources`: kind and name from each list, in the order given; what does not parse
+// or has no name gives nothing.
+TEST(HaldorctlOutputTest, SourcesAreListedByKindAndName) {
+    const std::vector<SourceList> lists = {
+        {"camera", u"<list><dev disp=\"@a\" name=\"Desk &amp; Camera\"/><dev disp=\"@b\"/></list>",
+         u"dev", u"name"},
+        {"microphone", u"<list><dev name=\"Mic\"/>", u"dev", u"name"},
+        {"screen", u"<list><screen name=\"Desktop 1\"/><window name=\"Notes\"/></list>", u"screen",
+         u"name"},
+        {"window", u"<list><screen name=\"Desktop 1\"/><window name=\"Notes\"/></list>", u"window",
+         u"name"},
+        {"game", u"<configuration><src wndname=\"Racer\nTwo\" pid=\"4\"/></configuration>", u"src",
+         u"wndname"},
+    };
+    EXPECT_EQ(SourcesTable(lists),
+              "camera      Desk & Camera\n"
+              "screen      Desktop 1\n"
+              "window      Notes\n"
+              "game        Racer Two\n");
 }
 
 // The program's listings become aligned columns under a heading; a line of another shape is

@@ -40,7 +40,7 @@ struct OutputWriterPart {
     // The video object a replay writer delivers its pictures to, and its id.
     CString renderVideoObjectId;
     ComPtr<IRenderObject> renderVideoObject;
-    CString file;              // the channel's `file`
+    CString file;              // the channel's `file`, once its writer made it
     CString targetType;        // kTargetFile for every file-type target, else the other kinds
     INT scheduleEnabled = 0;   // the stream-schedule filters were attached (replay)
     INT64 delay = 0;           // replay delay, 100 ns

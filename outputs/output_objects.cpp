@@ -13,7 +13,7 @@ HRESULT FindOutput(CHaldorDlg& dialog, const WCHAR* channelName, IUnknown** obje
     }
     const auto found = dialog.m_outputs.find(CString(channelName));
     if (found == dialog.m_outputs.end()) {
-        return E_INVALIDARG;
+        return dialog.NoRunningOutput(channelName);
     }
     output = &found->second;
     return S_OK;

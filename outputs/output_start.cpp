@@ -60,6 +60,7 @@ HRESULT CHaldorDlg::StartStream(const WCHAR* channelXml) {
         // A page or client told of the old output's end may have started this name again.
         StopRunningOutput(entry.channelName);
         m_outputs[entry.channelName] = entry;
+        m_outputStopReasons.erase(entry.channelName);
         CZorvicStreamingOutput* const composition = entry.composition.Get();
         if (composition != nullptr && composition->noise != 0) {
             CAutoLock renderLock(&m_renderLock);

@@ -3,7 +3,12 @@
 #include "common/util/debug_log.h"
 #include "control/automation/fired_text.h"
 #include "control/automation/haldor_proxy.h"
+#include "outputs/output_failure_log.h"
 #include "outputs/output_walk.h"
+#include "platform/base/hresult_text.h"
+#include "platform/clock/clock.h"
+#include "platform/com/error_info.h"
+#include "platform/text/convert.h"
 
 namespace {
 
@@ -42,6 +47,25 @@ void DetachWriterCallback(OutputWriterPart& writer) {
     }
 }
 
+// Why a writer failed for good, in words: what a full disk, a removed folder or file and a
+// connection's end mean for the output, else what the code means.
+CString OutputFailureWords(const OutputEntry& output, HRESULT failure) {
+    const bool file = output.writer.targetType == kTargetFile;
+    if (failure == HRESULT_FROM_WIN32(ERROR_DISK_FULL)) {
+        return u"the disk is full";
+    }
+    if (file && failure == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) {
+        return u"the recording's folder was removed";
+    }
+    if (file && failure == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
+        return u"the recording's file was removed";
+    }
+    if (failure == HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)) {
+        return u"the file reached the largest size it may have";
+    }
+    return u"the writer failed";
+}
+
 }  // namespace
 
 HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
@@ -59,9 +83,40 @@ HRESULT CHaldorDlg::StopStream(const WCHAR* channelName) {
         // The caller asked for something that does not happen: it hears so, and the log says
         // which name it gave.
         WriteDebugLogF(u"Output %s is not running: nothing to stop\n", channelName);
-        return E_INVALIDARG;
+        return NoRunningOutput(channelName);
     }
     return S_OK;
+}
+
+HRESULT CHaldorDlg::NoRunningOutput(const CString& channelName) const {
+    const auto stopped = m_outputStopReasons.find(channelName);
+    const std::u16string name = channelName.Left(200).str();
+    return haldor::com::FailBecause(E_INVALIDARG,
+                                    stopped != m_outputStopReasons.end()
+                                        ? u"the output " + name + u" " + stopped->second.str()
+                                        : u"no output named " + name + u" runs");
+}
+
+void CHaldorDlg::StopFailedOutput(const CString& channelName, HRESULT failure) {
+    CAutoLock outputsLock(&m_outputsLock);
+    const auto found = m_outputs.find(channelName);
+    if (found == m_outputs.end()) {
+        return;
+    }
+    const CString words = OutputFailureWords(found->second, failure);
+    LogOutputFailure(channelName, found->second.channel, (u"stopped, " + words).GetString(),
+                     failure);
+    const CString why = words + u": " + CString(Utf8ToUtf16(HresultText(failure)));
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    CString reason;
+    reason.Format(u"stopped at %02u:%02u:%02u: %s", now.wHour, now.wMinute, now.wSecond,
+                  why.GetString());
+    m_outputStopReasons[channelName] = reason;
+    StopRunningOutput(channelName);
+    CString code;
+    code.Format(u"0x%08X", static_cast<UINT>(failure));
+    m_appEventQueue.PostAppOnEvent((kOutputStoppedEvent + channelName).GetString(), why, code);
 }
 
 bool CHaldorDlg::StopRunningOutput(const CString& channelName) {

@@ -10,6 +10,7 @@
 #include "outputs/virtual_camera_channel.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
+#include "platform/com/error_info.h"
 
 namespace {
 
@@ -56,7 +57,15 @@ HRESULT CHaldorDlg::StartVirtualCameraOutput(const WCHAR* channelXml) {
     if (FAILED(hr)) {
         return hr;
     }
-    return StartClientOutput(channel.name, channel.picture, channel.target);
+    hr = StartClientOutput(channel.name, channel.picture, channel.target);
+    if (FAILED(hr)) {
+        CString why;
+        why.Format(u"the virtual camera \"%s\" (channel \"%s\", %d x %d) does not start",
+                   channel.name.GetString(), channel.target.GetString(), channel.picture.width,
+                   channel.picture.height);
+        return haldor::com::FailBecause(hr, why.str());
+    }
+    return hr;
 }
 
 HRESULT CHaldorDlg::StopVirtualCameraOutput(const WCHAR* name) {

@@ -205,9 +205,8 @@ WriterConfigurationInputs ConfigurationInputs(const CHaldorDlg& dialog, const Ou
 
 HRESULT CHaldorDlg::BuildWriterGraph(OutputEntry& entry, OutputWriterPart& writer) {
     const ChannelDescription& channel = entry.channel;
-    writer.file = channel.file;
     OutputTarget target;
-    HRESULT hr = GetOutputTarget(channel, writer.file, target);
+    HRESULT hr = GetOutputTarget(channel, channel.file, target);
     if (FAILED(hr)) {
         return hr;
     }
@@ -256,6 +255,8 @@ HRESULT CHaldorDlg::BuildWriterGraph(OutputEntry& entry, OutputWriterPart& write
     if (FAILED(hr)) {
         return hr;
     }
+    // The writer made its file with the graph: from here on the output has one to tell of.
+    writer.file = channel.file;
     if (entry.encoderGraphBuilt != 0) {
         MarkEncodedByOwnGraph(graph);
     }

@@ -5,6 +5,8 @@
 
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_dom.h"
+#include "platform/base/hresult_text.h"
+#include "platform/com/error_info.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -27,8 +29,21 @@ HRESULT WriteDocumentText(CVideoPlacementXML& presentation, int mode, std::strin
 HRESULT SavePresentationFile(CVideoPlacementXML& presentation, const CString& path, int mode) {
     try {
         std::string utf8;
-        const HRESULT hr = WriteDocumentText(presentation, mode, utf8);
-        return FAILED(hr) ? hr : haldor::xml::SaveXmlTextToFile(path.str(), utf8);
+        HRESULT hr = WriteDocumentText(presentation, mode, utf8);
+        if (SUCCEEDED(hr)) {
+            hr = haldor::xml::SaveXmlTextToFile(path.str(), utf8);
+        }
+        if (hr == E_ACCESSDENIED) {
+            return haldor::com::FailBecause(
+                hr, u"the presentation cannot be written to " + path.str() +
+                        u": this user may not write that file or into its folder");
+        }
+        if (FAILED(hr)) {
+            return haldor::com::FailBecause(hr, u"the presentation cannot be written to " +
+                                                    path.str() + u": " +
+                                                    Utf8ToUtf16(HresultMeaning(hr)));
+        }
+        return hr;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -54,12 +69,23 @@ HRESULT OpenPresentationDocument(const CString& textOrPath, CXMLSerializeNode& r
         const bool isDocument = !textOrPath.IsEmpty() && textOrPath[0] == u'<';
         const HRESULT hr = isDocument ? root.document->LoadXml(textOrPath.str())
                                       : root.document->LoadFile(textOrPath.str());
+        const std::u16string what = isDocument ? std::u16string(u"the presentation text")
+                                               : u"the presentation file " + textOrPath.str();
+        if (hr == E_INVALIDARG) {
+            return haldor::com::FailBecause(hr, what + u" is no well-formed XML");
+        }
         if (FAILED(hr)) {
-            return hr;
+            return haldor::com::FailBecause(
+                hr, what + u" cannot be read: " + Utf8ToUtf16(HresultMeaning(hr)));
         }
         root.node = root.document->AsNode();
         configuration = root.GetChild(kRootName, NODE_ELEMENT, false);
-        return configuration.node ? S_OK : E_INVALIDARG;
+        if (!configuration.node) {
+            return haldor::com::FailBecause(E_INVALIDARG, what + u" has no <" +
+                                                              std::u16string(kRootName) +
+                                                              u"> element: it is no presentation");
+        }
+        return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

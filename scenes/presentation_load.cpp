@@ -10,15 +10,18 @@
 
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
+#include "common/util/debug_log.h"
 #include "devices/camera_control_texts.h"
 #include "dialogs/props_dlg.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "platform/files/file_exists.h"
 #include "records/object_id.h"
 #include "scenes/haldor_view.h"
 #include "scenes/presentation_file.h"
 #include "scenes/presentation_paths.h"
+#include "sources/video_source.h"
 
 namespace presentation_load {
 
@@ -98,7 +101,42 @@ const CVideoPlaceGlobalCam* FindRecord(const CVideoPlaceGlobal& global, const CS
     return found == global.cameras.end() ? nullptr : &found->second;
 }
 
+// The file a file-like source text names on this machine: the text before its options ("*"),
+// none for a description, an address or an empty text.
+std::u16string_view LocalFileOf(const CVideoSource& source) {
+    if (source.type != SOURCE_KIND_MEDIA_FILE && source.type != SOURCE_KIND_PICTURE &&
+        source.type != SOURCE_KIND_3D_FILE && source.type != SOURCE_KIND_PRESENTATION) {
+        return {};
+    }
+    const std::u16string_view text = source.item.str();
+    const std::u16string_view file = text.substr(0, text.find(u'*'));
+    if (file.empty() || file.front() == u'<' || file.find(u"://") != std::u16string_view::npos) {
+        return {};
+    }
+    return file;
+}
+
 }  // namespace presentation_load
+
+void CHaldorDlg::ReportMissingMediaFiles(const CString& presentationName) {
+    // A source several items share is one file: told once.
+    std::unordered_set<std::u16string_view> told;
+    presentation.ForEachScene([&](const CVideoPlaceConfig* scene) {
+        for (const ComPtr<CVideoItem>& item : scene->items) {
+            const CVideoSource* source = item ? item->source.Get() : nullptr;
+            const std::u16string_view file =
+                source != nullptr ? presentation_load::LocalFileOf(*source) : std::u16string_view();
+            if (file.empty() || haldor::files::FileExists(file) || !told.insert(file).second) {
+                continue;
+            }
+            const CString path(file);
+            WriteDebugLogF(u"presentation %s: the file of \"%s\" is missing: %s\n",
+                           presentationName.GetString(), source->name.GetString(),
+                           path.GetString());
+            m_appEventQueue.PostAppOnEvent(kMissingFileEvent, path, source->name);
+        }
+    });
+}
 
 HRESULT CHaldorDlg::LoadPresentation(const WCHAR* text) {
     if (text == nullptr) {
@@ -131,6 +169,7 @@ HRESULT CHaldorDlg::LoadPresentation(const WCHAR* text) {
     }
     RebasePresentationSources(presentation, name.baseFolder);
     presentation_load::MergeEqualSources(presentation);
+    ReportMissingMediaFiles(name.path.IsEmpty() ? CString(u"(text)") : name.path);
 
     for (std::size_t i = 1; i < m_views.size(); ++i) {
         if (m_views[i]->m_enabled == 0) {

@@ -3,6 +3,7 @@
 // connection point.
 #include "control/automation/haldor_proxy.h"
 
+#include "control/automation/failed_call_log.h"
 #include "control/automation/haldor_type_library.h"
 #include "platform/com/type_library.h"
 
@@ -66,7 +67,11 @@ HRESULT CHaldorProxy::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
     if (FAILED(hr)) {
         return hr;
     }
-    return InvokeMember(*member, parameters, result);
+    hr = InvokeMember(*member, parameters, result);
+    if (FAILED(hr)) {
+        LogFailedAutomationCall(u"studio", *member, parameters, hr);
+    }
+    return hr;
 }
 
 HRESULT CHaldorProxy::InvokeMember(const TypeLibraryMember& member, DISPPARAMS* parameters,

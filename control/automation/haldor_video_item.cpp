@@ -4,6 +4,8 @@
 
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
+#include "common/util/text_helpers.h"
+#include "control/automation/failed_call_log.h"
 #include "control/automation/haldor_type_library.h"
 #include "engines/mediagraph/media_graph.h"
 #include "items/item_properties.h"
@@ -132,6 +134,15 @@ HRESULT CHaldorVideoItem::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS
         *result = answer;
     } else {
         VariantClear(&answer);
+    }
+    if (FAILED(hr)) {
+        CString object = u"item ";
+        if (m_item) {
+            CString id;
+            GuidToString(id, m_item->id);
+            object += id;
+        }
+        LogFailedAutomationCall(object.str(), *member, parameters, hr);
     }
     return hr;
 }

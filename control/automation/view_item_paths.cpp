@@ -5,6 +5,7 @@
 
 #include "app/main_dialog.h"
 #include "items/video_item.h"
+#include "platform/com/error_info.h"
 #include "platform/text/number_parse.h"
 #include "scenes/haldor_view.h"
 
@@ -26,6 +27,12 @@ bool HasLeadingNumber(const CString& text) {
     return at < units.size() && units[at] >= u'0' && units[at] <= u'9';
 }
 
+// E_INVALIDARG for a path that names no item, with why.
+HRESULT NothingFound(const CString& path, std::u16string_view why) {
+    return haldor::com::FailBecause(
+        E_INVALIDARG, u"\"" + path.Left(200).str() + u"\" names no item: " + std::u16string(why));
+}
+
 }  // namespace
 
 CHaldorView* ViewAt(CHaldorDlg& dialog, LONGLONG index) {
@@ -45,35 +52,43 @@ HRESULT FindItemByPath(CHaldorDlg& dialog, const CString& key, ComPtr<CVideoItem
         }
         start = colon + 1;
     }
-    if (parts.size() < 2) {
-        return E_INVALIDARG;
+    if (parts.size() < 2 || (!parts[1].str().starts_with(u"{") &&
+                             (parts.size() < 3 || (!parts[2].str().starts_with(u"{") &&
+                                                   !HasLeadingNumber(parts[2]))))) {
+        return NothingFound(key,
+                            u"it names an item as PREFIX:{ID}, PREFIX:VIEW:{ID} or "
+                            u"PREFIX:VIEW:POSITION");
     }
     if (parts[1].str().starts_with(u"{")) {
         item = dialog.FindItemByIdString(parts[1].GetString());
-        return item ? S_OK : E_INVALIDARG;
+        return item ? S_OK : NothingFound(key, u"no scene has an item of that id");
     }
-    if (parts.size() < 3) {
-        return E_INVALIDARG;
-    }
-    CHaldorView* view = ViewAt(dialog, ParseLong(parts[1].GetString(), 10));
+    const LONG viewIndex = ParseLong(parts[1].GetString(), 10);
+    CHaldorView* view = ViewAt(dialog, viewIndex);
     if (view == nullptr) {
-        return E_INVALIDARG;
+        CString why;
+        why.Format(u"there is no view %d: the studio has %u", static_cast<int>(viewIndex),
+                   static_cast<UINT>(dialog.m_views.size()));
+        return NothingFound(key, why.str());
     }
     ComPtr<CVideoPlaceConfig> scene;
     view->GetScene(scene, false);
     if (!scene) {
-        return E_INVALIDARG;
+        return NothingFound(key, u"the view shows no scene");
     }
     if (parts[2].str().starts_with(u"{")) {
         scene->FindItemById(item, parts[2].GetString(), false);
-        return item ? S_OK : E_INVALIDARG;
-    }
-    if (!HasLeadingNumber(parts[2])) {
-        return E_INVALIDARG;
+        return item ? S_OK : NothingFound(key, u"the view's scene has no item of that id");
     }
     const LONG position = ParseLong(parts[2].GetString(), 10);
     if (position < 0 || static_cast<std::size_t>(position) >= scene->items.size()) {
-        return E_INVALIDARG;
+        CString why;
+        why.Format(u"the view's scene has no item %d: its items are %s", static_cast<int>(position),
+                   scene->items.empty() ? u"none" : u"");
+        if (!scene->items.empty()) {
+            why.AppendFormat(u"0 to %u", static_cast<UINT>(scene->items.size() - 1));
+        }
+        return NothingFound(key, why.str());
     }
     item = *std::next(scene->items.begin(), position);
     return S_OK;

@@ -1,5 +1,6 @@
 #include "control/commands/add_menu_argument.h"
 
+#include <climits>
 #include <iterator>
 #include <string_view>
 
@@ -8,6 +9,20 @@
 namespace add_menu_argument {
 
 constexpr std::u16string_view kTrackActive = u"trackactive";
+
+// Whether a text without a mode is a name rather than a point: its first piece is no number.
+bool NamesSomething(std::u16string_view text) {
+    std::u16string_view first = text.substr(0, text.find(u','));
+    while (!first.empty() && (first.front() == u' ' || first.front() == u'\t')) {
+        first.remove_prefix(1);
+    }
+    while (!first.empty() && (first.back() == u' ' || first.back() == u'\t')) {
+        first.remove_suffix(1);
+    }
+    LONGLONG number = 0;
+    return !text.empty() && !first.empty() &&
+           ParseWholeInteger(first, LLONG_MIN, LLONG_MAX, &number) != WholeNumber::kNumber;
+}
 
 }  // namespace add_menu_argument
 
@@ -21,6 +36,10 @@ AddMenuArgument ReadAddMenuArgument(const CString& argument) {
     }
     if (read.deviceMode) {
         read.device = text;
+        return read;
+    }
+    if (colon < 0 && add_menu_argument::NamesSomething(text.str())) {
+        read.name = text;
         return read;
     }
     // Only the first three pieces count; the rest of a long text is never split.

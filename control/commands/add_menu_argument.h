@@ -12,6 +12,9 @@ struct AddMenuArgument {
     // "dev:": add `device` without asking.
     bool deviceMode = false;
     CString device;
+    // A text with no mode that is no point either: what to add, by the name a list shows it
+    // with (haldorctl sources). Nobody may be there to choose from a menu.
+    CString name;
     // Where the menu opens; none when the argument names no point (the menu then opens at the
     // main dialog's client origin).
     std::optional<POINT> point;
@@ -22,7 +25,8 @@ struct AddMenuArgument {
 // Reads `argument`: when it holds a ':' the text before the first one is the mode and the rest
 // the mode's text. Mode "dev" takes that text as the device; any other mode, or none, reads it as
 // comma-separated decimal numbers (empty pieces kept): x and y of a screen point when there are
-// at least two, the menu flags as a third.
+// at least two, the menu flags as a third. Without a mode, a text whose first piece is no whole
+// number (blanks around it aside) is a name instead.
 AddMenuArgument ReadAddMenuArgument(const CString& argument);
 
 // Removes a leading "trackactive," (or an argument that is just "trackactive") and answers

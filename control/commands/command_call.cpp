@@ -4,6 +4,7 @@
 
 #include "app/main_dialog.h"
 #include "platform/base/guid_text.h"
+#include "platform/com/error_info.h"
 #include "platform/text/number_parse.h"
 
 CommandCall::CommandCall(CHaldorDlg& dialog, const WCHAR* name, const WCHAR* argument, UINT level)
@@ -75,4 +76,10 @@ HRESULT CommandCall::ArgumentAsItemNumber(std::size_t& number) const {
 HRESULT CommandCall::SaveSceneConfigAfter(HRESULT changed) {
     dialog.UpdateSceneConfig();
     return changed;
+}
+
+HRESULT NobodyAnswersPrompt(std::u16string_view prompt, std::u16string_view instead) {
+    return haldor::com::FailBecause(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
+                                    u"the program shows no " + std::u16string(prompt) +
+                                        u" (it has no display): " + std::u16string(instead));
 }

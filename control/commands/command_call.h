@@ -69,3 +69,7 @@ struct CommandCall {
     // HRESULT and changes nothing.
     HRESULT SetItemId(std::u16string_view text);
 };
+
+// What an add command answers when it would ask the user through `prompt` ("device menu") but
+// nobody answers prompts (platform/ui/prompts.h): not supported, and what to give instead.
+HRESULT NobodyAnswersPrompt(std::u16string_view prompt, std::u16string_view instead);

@@ -8,6 +8,7 @@
 #include "control/commands/command_table.h"
 #include "control/properties/deny_lists.h"
 #include "outputs/channel_description.h"
+#include "platform/com/error_info.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ HRESULT CHaldorDlg::DispatchCommand(const WCHAR* name, const WCHAR* argument, UI
     }
     call.command.MakeLower();
     if (IsDenied(m_functionDenyList, call.command.str())) {
-        return E_ACCESSDENIED;
+        return haldor::com::FailBecause(E_ACCESSDENIED,
+                                        u"the program's configuration denies the function \"" +
+                                            std::u16string(call.command.str().substr(0, 200)) +
+                                            u"\" (its deny list)");
     }
     const FoundCommand found = FindCommand(call.command.str());
     if (found.row == nullptr) {

@@ -8,20 +8,59 @@
 #include "control/commands/item_add_request.h"
 #include "dialogs/native_dialog_pending_calls.h"
 #include "items/video_item.h"
+#include "platform/base/hresult_text.h"
+#include "platform/com/error_info.h"
+#include "platform/files/file_exists.h"
+#include "platform/text/convert.h"
+#include "platform/ui/prompts.h"
 #include "scenes/presentation.h"
 
 namespace item_commands {
 
 HRESULT AddFromText(CommandCall& call, const WCHAR* displayName, SourceKind kind) {
     call.ApplyDefaultTargetScene();
-    return call.SaveSceneConfigAfter(
-        CreateItemFromSpec(call.targetScene.Get(), ItemAddRequestOf(call),
-                           call.argument.GetString(), displayName, kind, nullptr));
+    // A reason left by something before is not this creation's.
+    SetErrorInfo(0, nullptr);
+    const HRESULT hr = CreateItemFromSpec(call.targetScene.Get(), ItemAddRequestOf(call),
+                                          call.argument.GetString(), displayName, kind, nullptr);
+    if (FAILED(hr)) {
+        // The creation's own reason when it gave one, else what was refused.
+        std::u16string why = haldor::com::TakeFailureDescription();
+        if (why.empty()) {
+            why = u"no item was made of \"" + call.argument.Left(200).str() + u"\": " +
+                  Utf8ToUtf16(HresultMeaning(hr));
+        }
+        haldor::com::FailBecause(hr, why);
+    }
+    return call.SaveSceneConfigAfter(hr);
+}
+
+// A path on this machine that names nothing: the file a user meant is not there. Addresses and
+// descriptions are left to the item code.
+bool NamesMissingFile(const CString& text) {
+    const std::u16string_view whole = text.str();
+    const std::u16string_view file = whole.substr(0, whole.find(u'*'));
+    return !file.empty() && file.front() != u'<' && file.find(u':') == std::u16string_view::npos &&
+           !haldor::files::FileExists(file);
+}
+
+// An empty text names no file or address: the command asks, as it does without one.
+bool HasText(const CommandCall& call) {
+    return call.hasArgument && !call.argument.IsEmpty();
 }
 
 HRESULT AddFile(CommandCall& call) {
-    if (call.hasArgument) {
+    if (HasText(call)) {
+        // Below full trust the item code refuses a file the user did not choose, before anyone
+        // may learn whether it exists.
+        if (call.level >= kTrustFull && NamesMissingFile(call.argument)) {
+            return haldor::com::FailBecause(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                                            u"there is no file " + call.argument.str());
+        }
         return AddFromText(call, nullptr, SOURCE_KIND_MEDIA_FILE);
+    }
+    if (!haldor::ui::PromptsAreAnswered()) {
+        return NobodyAnswersPrompt(u"file dialog", u"give the file as the argument");
     }
     call.ApplyDefaultTargetScene();
     if (CPropsDlg* panel = call.ChosenPanel()) {
@@ -31,8 +70,11 @@ HRESULT AddFile(CommandCall& call) {
 }
 
 HRESULT AddUrl(CommandCall& call) {
-    if (call.hasArgument) {
+    if (HasText(call)) {
         return AddFromText(call, call.argument.GetString(), SOURCE_KIND_MEDIA_FILE);
+    }
+    if (!haldor::ui::PromptsAreAnswered()) {
+        return NobodyAnswersPrompt(u"address dialog", u"give the address as the argument");
     }
     call.ApplyDefaultTargetScene();
     if (CPropsDlg* panel = call.ChosenPanel()) {

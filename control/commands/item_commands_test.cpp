@@ -9,8 +9,10 @@
 #include "control/commands/command_test_support.h"
 #include "control/properties/property_call.h"
 #include "platform/base/guid_text.h"
+#include "platform/com/error_info.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/ui/ui_testing.h"
 
 namespace item_commands_test {
 
@@ -73,9 +75,10 @@ TEST_F(ItemCommandsTest, TheModifiersPlaceNameAndAnnounceTheItem) {
 }
 
 // Each add command with and without its argument: present texts are added at once, an absent
-// one asks through the scene panel (which adds nothing here), and a failed creation is the
-// answer.
+// one asks through the scene panel (which adds nothing here) where somebody answers, and a
+// failed creation is the answer.
 TEST_F(ItemCommandsTest, ArgumentsChooseBetweenAddingAndAsking) {
+    haldor::ui::testing::SetPromptsAnswered(true);
     struct Case {
         const WCHAR* name;
         const WCHAR* argument;
@@ -107,6 +110,80 @@ TEST_F(ItemCommandsTest, ArgumentsChooseBetweenAddingAndAsking) {
         EXPECT_EQ(scenes[1]->items.size(), before + c.added);
     }
     EXPECT_EQ(Item(1, 0)->source->name, u"described");
+    haldor::ui::testing::SetPromptsAnswered(false);
+}
+
+// Where nobody answers prompts (the program shows none), a command that would ask fails, saying
+// what to give instead, and adds nothing.
+TEST_F(ItemCommandsTest, ACommandThatWouldAskNobodyFailsSayingWhatToGive) {
+    const std::pair<const WCHAR*, const WCHAR*> asking[] = {
+        {u"addfile", nullptr},
+        {u"addurl", nullptr},
+        {u"addfile", u""},
+        {u"addurl", u""},
+        {u"addcamera", nullptr},
+        {u"addcamera", u"100,200"},
+        {u"addgamesource", u"trackactive"},
+        {u"addscreen", nullptr},
+    };
+    for (const auto& [name, argument] : asking) {
+        SCOPED_TRACE(ItemTestText(name));
+        const std::size_t before = scenes[1]->items.size();
+        EXPECT_EQ(Call(name, argument), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+        const std::u16string why = haldor::com::TakeFailureDescription();
+        EXPECT_TRUE(why.starts_with(u"the program shows no ")) << ItemTestText(why);
+        EXPECT_NE(why.find(u"(it has no display)"), std::u16string::npos) << ItemTestText(why);
+        EXPECT_EQ(scenes[1]->items.size(), before);
+    }
+}
+
+// By the name a list shows it: a capture device by its name (camera before microphone, letter
+// case aside), also after "dev:"; a screen or window by its name; what no list shows is refused
+// naming it.
+TEST_F(ItemCommandsTest, CapturesAreAddedByTheirNames) {
+    haldor::devices::testing::CatalogueBuilder catalogue;
+    catalogue.Camera(u"@device:pnp:cam-one", u"Desk Camera")
+        .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 333333);
+    catalogue.Install();
+    const struct {
+        const WCHAR* name;
+        const WCHAR* argument;
+        const WCHAR* source;
+        const WCHAR* itemName;
+    } added[] = {
+        {u"addcamera", u"Desk Camera", u"@device:pnp:cam-one", u"Desk Camera"},
+        {u"addcamera", u"desk camera", u"@device:pnp:cam-one", u"Desk Camera"},
+        {u"addcamera", u"dev:Desk Camera", u"@device:pnp:cam-one", u"Desk Camera"},
+    };
+    for (const auto& c : added) {
+        SCOPED_TRACE(ItemTestText(c.argument));
+        const std::size_t before = scenes[1]->items.size();
+        ASSERT_EQ(Call(c.name, c.argument), S_OK);
+        ASSERT_EQ(scenes[1]->items.size(), before + 1);
+        EXPECT_EQ(Item(1, before)->source->item, c.source);
+        EXPECT_EQ(Item(1, before)->source->name, c.itemName);
+    }
+    const std::size_t before = scenes[1]->items.size();
+    ASSERT_EQ(Call(u"addscreen", u"Desktop 1"), S_OK);
+    ASSERT_EQ(scenes[1]->items.size(), before + 1);
+    EXPECT_EQ(Item(1, before)->source->type, SOURCE_KIND_SCREEN);
+    EXPECT_TRUE(Item(1, before)->source->name.str().starts_with(u"Desktop 1 ("))
+        << ItemTestText(Item(1, before)->source->name.str());
+    const struct {
+        const WCHAR* name;
+        const WCHAR* argument;
+        const char16_t* why;
+    } refused[] = {
+        {u"addcamera", u"Nobody's Camera", u"no camera or microphone is named \"Nobody's Camera\""},
+        {u"addscreen", u"Desktop 9", u"no screen or window is named \"Desktop 9\""},
+        {u"addgamesource", u"Racer", u"no running game is named \"Racer\""},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(ItemTestText(c.argument));
+        EXPECT_EQ(Call(c.name, c.argument), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+        EXPECT_TRUE(haldor::com::TakeFailureDescription().starts_with(c.why));
+    }
+    EXPECT_EQ(scenes[1]->items.size(), before + 1);
 }
 
 // A page below full trust names a file of this machine: no item shows it, nor is it opened,

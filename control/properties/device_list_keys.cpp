@@ -4,6 +4,7 @@
 #include "common/xml/record_document.h"
 #include "control/properties/key_table.h"
 #include "devices/device_list_xml.h"
+#include "sources/capture_target_names.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ HRESULT AudioEndpointsKey(CHaldorDlg&, PropertyCall& call) {
     return WriteAudioEndpointListXml(call.value);
 }
 
+HRESULT CaptureTargetsKey(CHaldorDlg&, PropertyCall& call) {
+    return WriteCaptureTargetListXml(call.value);
+}
+
 constexpr KeyRow kDeviceListRows[] = {
     {u"gsenum", KeyMatch::kWhole, kTrustBrowser, kNoDirection, RunningGamesKey,
      u"the running games (XML)"},
@@ -31,6 +36,9 @@ constexpr KeyRow kDeviceListRows[] = {
      u"dshowenum:CATEGORY: the capture devices of a category (XML)"},
     {u"wasapienum", KeyMatch::kPrefix, kAnyLevel, kNoDirection, AudioEndpointsKey,
      u"the sound endpoints (XML)"},
+    // Other programs' window titles are theirs: only full trust reads them.
+    {u"screenenum", KeyMatch::kWhole, kTrustFull, kNoDirection, CaptureTargetsKey,
+     u"the screens and the windows a screen item can capture, by name (XML)"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The device and game list keys: "gsenum" (the running games, read at level 10 or more),
-// "dshowenum:" + a category word and "wasapienum" (read at every trust level), never written.
+// "dshowenum:" + a category word and "wasapienum" (read at every trust level), and "screenenum"
+// (the screens and windows to capture, at full trust), never written.
 // They sit in the group that answers after the scene keys.
 #pragma once
 

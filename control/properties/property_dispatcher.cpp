@@ -8,6 +8,7 @@
 #include "control/properties/deny_lists.h"
 #include "control/properties/key_groups.h"
 #include "control/properties/property_change_text.h"
+#include "platform/com/error_info.h"
 #include "platform/text/number_parse.h"
 
 namespace {
@@ -34,6 +35,13 @@ bool TakesSceneAndLaterKey(PropertyKey) {
 
 const std::vector<CString>& DenyListOf(const CHaldorDlg& dialog, bool read) {
     return read ? dialog.m_propertyReadDenyList : dialog.m_propertyWriteDenyList;
+}
+
+HRESULT DeniedByConfiguration(PropertyKey key, bool read) {
+    return haldor::com::FailBecause(
+        E_ACCESSDENIED, u"the program's configuration denies " +
+                            std::u16string(read ? u"reading" : u"writing") + u" the key \"" +
+                            std::u16string(key.substr(0, 200)) + u"\" (its deny lists)");
 }
 
 // Tried in this order; the last group answers for every key the others leave. A group without
@@ -99,7 +107,7 @@ HRESULT Dispatch(CHaldorDlg& dialog, const KeyGroupIndex& chain, PropertyKey key
     const PropertyKey name = PropertyKey(lowered.str()).substr(start);
     const std::vector<CString>& denyList = DenyListOf(dialog, read);
     if (IsDenied(denyList, name)) {
-        return E_ACCESSDENIED;
+        return DeniedByConfiguration(name, read);
     }
     call.key = CString(name);
     call.keyAsWritten = key.substr(start);
@@ -111,7 +119,7 @@ HRESULT Dispatch(CHaldorDlg& dialog, const KeyGroupIndex& chain, PropertyKey key
     if (group->presetIsScene && name.starts_with(kPreset)) {
         call.key = u"scene" + CString(name.substr(kPreset.size()));
         if (IsDenied(denyList, call.key.str())) {
-            return E_ACCESSDENIED;
+            return DeniedByConfiguration(call.key.str(), read);
         }
     }
     const HRESULT hr = DispatchKeyGroup(*group, dialog, call);

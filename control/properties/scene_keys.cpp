@@ -1,5 +1,6 @@
 #include "control/properties/scene_keys.h"
 
+#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "items/item_groups.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
+#include "platform/com/error_info.h"
 #include "scenes/haldor_view.h"
 #include "scenes/scene_config.h"
 
@@ -27,6 +29,29 @@ CString Argument(const PropertyCall& call) {
     return KeyArgument(call.key);
 }
 
+// `hr` for a text that names no scene, with why: a number beyond the listed scenes, or a text
+// that is no reference at all.
+HRESULT NoSuchScene(const CHaldorDlg& dialog, const CString& text, HRESULT hr) {
+    const std::size_t count = dialog.presentation.placements.size();
+    CString listed;
+    if (count == 0) {
+        listed = u"the presentation has no scenes";
+    } else {
+        listed.Format(u"the presentation's scenes are 0 to %u", static_cast<UINT>(count - 1));
+    }
+    LONGLONG number = 0;
+    CString why;
+    if (ParseWholeInteger(text.str(), 0, LLONG_MAX, &number) == WholeNumber::kNumber) {
+        why.Format(u"there is no scene %s: %s", text.GetString(), listed.GetString());
+    } else {
+        why.Format(
+            u"\"%s\" names no scene: a scene is named by its number (%s), its id in "
+            u"braces, or \"i\" and an internal scene's id",
+            text.Left(200).GetString(), listed.GetString());
+    }
+    return haldor::com::FailBecause(hr, why.str());
+}
+
 // The scene the key's argument names, without creating one: the parse failure unchanged,
 // E_INVALIDARG for a reference that names no scene.
 HRESULT FindScene(CHaldorDlg& dialog, const CString& text, SceneRef& ref,
@@ -36,9 +61,9 @@ HRESULT FindScene(CHaldorDlg& dialog, const CString& text, SceneRef& ref,
         hr = dialog.presentation.GetScene(scene, ref);
     }
     if (FAILED(hr)) {
-        return hr;
+        return NoSuchScene(dialog, text, hr);
     }
-    return scene ? S_OK : E_INVALIDARG;
+    return scene ? S_OK : NoSuchScene(dialog, text, E_INVALIDARG);
 }
 
 HRESULT FindArgumentScene(CHaldorDlg& dialog, const PropertyCall& call,
@@ -71,11 +96,11 @@ HRESULT SceneOfView(CHaldorDlg& dialog, PropertyCall& call) {
     ComPtr<CVideoPlaceConfig> scene;
     HRESULT hr = dialog.presentation.ParseSceneRef(ref, call.value.GetString());
     if (FAILED(hr)) {
-        return hr;
+        return NoSuchScene(dialog, call.value, hr);
     }
     // No scene (-1) is a scene a view may show.
     if (ref.number != SceneRef::kNone && FAILED(dialog.presentation.GetScene(scene, ref))) {
-        return E_INVALIDARG;
+        return NoSuchScene(dialog, call.value, E_INVALIDARG);
     }
     if (view.m_scenePanel == nullptr) {
         return E_UNEXPECTED;

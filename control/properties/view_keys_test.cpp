@@ -86,6 +86,8 @@ TEST_F(ViewKeysTest, APairWithoutACommaAndAViewOutOfRangeAreRefused) {
     EXPECT_EQ(Read(u"viewlayout:x"), CString(u"1"));  // no number: view 0
 }
 
+// No larger than the render engine composes a picture: the program view and its outputs are
+// drawn at this size.
 TEST_F(ViewKeysTest, TheOutputSizeIsKeptToWhatTheOutputsCanMake) {
     struct Case {
         const char16_t* written;
@@ -93,7 +95,7 @@ TEST_F(ViewKeysTest, TheOutputSizeIsKeptToWhatTheOutputsCanMake) {
     };
     const Case cases[] = {
         {u"1280,720", u"1280,720"}, {u"0,720", u"80,720"},          {u"-5,-5", u"80,60"},
-        {u"100000,9", u"16384,60"}, {u"1920 ,1080x", u"1920,1080"},
+        {u"100000,9", u"8192,60"},  {u"1920 ,1080x", u"1920,1080"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Write(u"resolution", c.written), S_OK);

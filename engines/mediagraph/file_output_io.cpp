@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/clock/clock.h"
+
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -13,6 +15,9 @@ namespace {
 
 // What the muxer gathers before a write reaches the file.
 constexpr int kFileOutputBufferBytes = 64 * 1024;
+
+// How often what was written is made durable.
+constexpr ULONGLONG kDurableEveryMs = 1000;
 
 }  // namespace
 
@@ -25,6 +30,7 @@ HRESULT FileOutputIo::Create(std::u16string_view path, std::unique_ptr<FileOutpu
     if (buffer == nullptr) {
         return E_OUTOFMEMORY;
     }
+    output->m_durableAt = GetTickCount64();
     output->m_context = avio_alloc_context(buffer, kFileOutputBufferBytes, 1, output.get(), nullptr,
                                            WritePacket, Seek);
     if (output->m_context == nullptr) {
@@ -55,13 +61,38 @@ int FileOutputIo::WritePacket(void* opaque, std::uint8_t* bytes, int size) {
     const HRESULT hr = output->m_file.WriteAt(output->m_position, bytes, static_cast<size_t>(size));
     if (FAILED(hr)) {
         // The muxer only learns that it failed; the writer reports why.
-        if (SUCCEEDED(output->m_failure)) {
-            output->m_failure = hr;
-        }
+        output->KeepFailure(hr);
         return AVERROR(EIO);
     }
     output->m_position += static_cast<std::uint64_t>(size);
+    output->m_written = true;
     return size;
+}
+
+HRESULT FileOutputIo::KeepFailure(HRESULT hr) {
+    if (FAILED(hr) && SUCCEEDED(m_failure)) {
+        m_failure = hr;
+    }
+    return hr;
+}
+
+HRESULT FileOutputIo::MakeDurableWhenDue() {
+    if (!m_written || GetTickCount64() - m_durableAt < kDurableEveryMs) {
+        return S_OK;
+    }
+    return MakeDurable();
+}
+
+HRESULT FileOutputIo::MakeDurable() {
+    if (FAILED(m_failure)) {
+        return m_failure;
+    }
+    m_durableAt = GetTickCount64();
+    m_written = false;
+    if (const HRESULT hr = m_file.CheckStillAtPath(); FAILED(hr)) {
+        return KeepFailure(hr);
+    }
+    return KeepFailure(m_file.Sync());
 }
 
 std::int64_t FileOutputIo::Seek(void* opaque, std::int64_t offset, int whence) {

@@ -31,6 +31,13 @@ public:
     AVIOContext* Context() const { return m_context; }
     // Why the first failed write failed; S_OK while none did.
     HRESULT Failure() const { return m_failure; }
+    // Once a second or more has passed since the last time (on the platform clock) and bytes
+    // reached the file meanwhile: makes them durable, so that a power cut loses at most about
+    // the last second, and checks that the file is still where it was made, as writes to a file
+    // whose folder was removed succeed and reach nobody. A failure is kept as a failed write's.
+    HRESULT MakeDurableWhenDue();
+    // The same at once, whatever the time.
+    HRESULT MakeDurable();
 
 private:
     FileOutputIo() = default;
@@ -42,10 +49,14 @@ private:
 #endif
     static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
 
+    HRESULT KeepFailure(HRESULT hr);
+
     files::RandomWriteFile m_file;
     AVIOContext* m_context = nullptr;
     std::uint64_t m_position = 0;
     HRESULT m_failure = S_OK;
+    bool m_written = false;  // bytes reached the file since it was last made durable
+    ULONGLONG m_durableAt = 0;
 };
 
 }  // namespace haldor::mediagraph

@@ -145,7 +145,10 @@ HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational ti
     av_packet_rescale_ts(m_copy, timeBase, m_context->streams[index]->time_base);
     // Takes the copy's reference, whatever the result.
     error = av_interleaved_write_frame(m_context, m_copy);
-    return error < 0 ? FailureOf(error) : S_OK;
+    if (error < 0) {
+        return FailureOf(error);
+    }
+    return m_file ? m_file->MakeDurableWhenDue() : S_OK;
 }
 
 LONGLONG MediaDestination::Duration() const {
@@ -201,10 +204,14 @@ HRESULT MediaDestination::Finish() {
     if (m_headerWritten) {
         error = av_write_trailer(m_context);
     }
+    HRESULT result = S_OK;
     if (m_file) {
         avio_flush(m_context->pb);
         if (error >= 0 && m_context->pb->error < 0) {
             error = m_context->pb->error;
+        }
+        if (error >= 0) {
+            result = m_file->MakeDurable();
         }
         m_context->pb = nullptr;
     } else {
@@ -213,9 +220,11 @@ HRESULT MediaDestination::Finish() {
     avformat_free_context(m_context);
     m_context = nullptr;
     av_packet_free(&m_copy);
-    const HRESULT result = error < 0 ? FailureOf(error) : S_OK;
+    if (error < 0) {
+        result = FailureOf(error);
+    }
     m_file.reset();
-    return result;
+    return FAILED(result) ? result : S_OK;
 }
 
 HRESULT MediaDestination::FailureOf(int error) const {

@@ -1,7 +1,8 @@
 // One place a recording goes: a file or a stream address, muxed as one container. It takes the
 // encoded packets of the recording's video and audio encoders. A file in a streamable container
 // (FLV) is flushed packet by packet, so it is readable up to the last packet if the program is
-// killed; Finish writes the trailer (an MP4's index) that a killed program leaves out.
+// killed; Finish writes the trailer (an MP4's index) that a killed program leaves out. What a
+// file holds is made durable every second.
 //
 // Metadata: the container's own tags from the start, and changed ones either at once as an
 // "onMetaData" script tag (FLV, which streams carry to their server) or in the trailer (MP4,

@@ -9,6 +9,7 @@
 #include "engines/mediagraph/media_graph_module.h"
 #include "engines/mediagraph/value_text.h"
 #include "platform/clock/clock.h"
+#include "platform/com/error_info.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/text/convert.h"
@@ -383,7 +384,8 @@ HRESULT MediaGraph::FailLocked(HRESULT result, const std::string& reason,
                                std::vector<GraphEvent>& events) {
     m_values[u"state\\runerror"] = Utf8ToUtf16(reason);
     events.push_back({EC_ERRORABORT, static_cast<LONG_PTR>(result), 0});
-    return result;
+    // The caller's thread learns why too, as a failing component tells its caller.
+    return com::FailBecause(result, u"the media graph failed: " + Utf8ToUtf16(reason));
 }
 
 void MediaGraph::ClearBuildLocked(Retired& retired) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/xml/xml_dom.h"
+#include "engines/render/render_engine.h"
 #include "platform/base/hresult.h"
 
 namespace haldor::render {
@@ -45,8 +46,8 @@ inline bool HasBrowser(ObjectType type) {
     return type == ObjectType::kCef || type == ObjectType::kThreeDs;
 }
 
-// Largest picture or canvas side the engine accepts, in pixels (8K outputs fit).
-constexpr int kMaxPictureSide = 8192;
+// Largest picture or canvas side the engine accepts, in pixels.
+constexpr int kMaxPictureSide = kLargestComposedSide;
 
 struct PictureHeader {
     int width = 0;

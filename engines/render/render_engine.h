@@ -15,6 +15,10 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/text/bstr.h"
 
+// The largest side, in pixels, of a picture or canvas the engine composes (8K outputs fit): an
+// object asking for more is refused.
+inline constexpr int kLargestComposedSide = 8192;
+
 // {947725DA-7341-4824-A8F1-BAD8BE437871}
 inline constexpr CLSID CLSID_RenderEngine{
     0x947725DA, 0x7341, 0x4824, {0xA8, 0xF1, 0xBA, 0xD8, 0xBE, 0x43, 0x78, 0x71}};

@@ -69,6 +69,36 @@ TEST_F(AutomationCallsTest, AClientBindsNamesAndCallsMembersWithTheirResults) {
     EXPECT_EQ(root_->Live(), 1);
 }
 
+// Why a call failed reaches the client's thread as the program's thread held it, and only for
+// an interface whose object says it leaves error objects.
+TEST_F(AutomationCallsTest, AFailedCallsReasonReachesTheClientsThread) {
+    RunClient(Connect(), [](AutomationClient& client) {
+        const RemoteObject root = Root(client);
+        haldor::com::FailBecause(E_FAIL, u"stale");
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kName, DISPATCH_PROPERTYPUT,
+                                Args(AutomationText(u"")), nullptr),
+                  E_INVALIDARG);
+        EXPECT_EQ(haldor::com::TakeFailureDescription(), u"a name cannot be empty");
+        // A failure without a reason leaves none, not an earlier call's.
+        haldor::com::FailBecause(E_FAIL, u"stale");
+        EXPECT_EQ(client.Invoke(root, kObjectIid, 99, DISPATCH_METHOD, {}, nullptr),
+                  DISP_E_MEMBERNOTFOUND);
+        EXPECT_EQ(haldor::com::TakeFailureDescription(), u"");
+
+        TestObject::ReportsErrors() = false;
+        EXPECT_EQ(client.Invoke(root, kObjectIid, kName, DISPATCH_PROPERTYPUT,
+                                Args(AutomationText(u"")), nullptr),
+                  E_INVALIDARG);
+        TestObject::ReportsErrors() = true;
+        EXPECT_EQ(haldor::com::TakeFailureDescription(), u"");
+        // The object's description was taken with its call: the next call that fails for no
+        // reason of its own does not carry it.
+        EXPECT_EQ(client.Invoke(root, kObjectIid, 99, DISPATCH_METHOD, {}, nullptr),
+                  DISP_E_MEMBERNOTFOUND);
+        EXPECT_EQ(haldor::com::TakeFailureDescription(), u"");
+    });
+}
+
 class TestClassObject final : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {

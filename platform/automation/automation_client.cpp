@@ -11,6 +11,7 @@
 #include "platform/automation/frame_arguments.h"
 #include "platform/automation/registry_form.h"
 #include "platform/clock/timed_wait.h"
+#include "platform/com/error_info.h"
 
 namespace haldor::automation {
 
@@ -330,6 +331,13 @@ HRESULT AutomationClient::Invoke(RemoteObject object, REFIID iid, DISPID id, WOR
     if (result != nullptr) {
         *result = (SUCCEEDED(hr) && reply.arguments.size() > 1) ? std::move(reply.arguments[1])
                                                                 : AutomationValue();
+    }
+    // Why a call failed reaches this thread's error object, as the program's thread held it.
+    const auto* why = FAILED(hr) ? ArgumentAt<ipc::AutomationText>(reply, 1) : nullptr;
+    if (why != nullptr && *why && !(*why)->empty()) {
+        com::FailBecause(hr, **why);
+    } else {
+        SetErrorInfo(0, nullptr);
     }
     return hr;
 }

@@ -24,6 +24,7 @@
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
 #include "platform/com/connection_points.h"
+#include "platform/com/error_info.h"
 #include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 #include "platform/ui/ui_test_support.h"
@@ -150,8 +151,14 @@ private:
 };
 
 // The program object the tests call. Counts the live ones and the calls that reached a member.
-class TestObject final : public ComObject<ITestObject, IConnectionPointContainer> {
+class TestObject final
+    : public ComObject<ITestObject, IConnectionPointContainer, ISupportErrorInfo> {
 public:
+    // Whether the object says its interface leaves error objects (S_OK, the default).
+    static std::atomic<bool>& ReportsErrors() {
+        static std::atomic<bool> reports{true};
+        return reports;
+    }
     static std::atomic<int>& Live() {
         static std::atomic<int> live{0};
         return live;
@@ -204,6 +211,10 @@ public:
         return S_OK;
     }
 
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
+        return iid == kObjectIid && ReportsErrors() ? S_OK : S_FALSE;
+    }
+
     HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
         return TableTypeInfo(typeInfo);
@@ -224,7 +235,10 @@ public:
             case kName:
                 if (flags == DISPATCH_PROPERTYPUT) {
                     BSTR text = ArgumentText(Argument(parameters, 0));
-                    name_ = text ? std::u16string(text, SysStringLen(text)) : u"";
+                    if (text == nullptr || SysStringLen(text) == 0) {
+                        return haldor::com::FailBecause(E_INVALIDARG, u"a name cannot be empty");
+                    }
+                    name_ = std::u16string(text, SysStringLen(text));
                     return S_OK;
                 }
                 result->vt = VT_BSTR;

@@ -8,6 +8,8 @@
 #include "platform/automation/server_session.h"
 #include "platform/automation/type_description.h"
 #include "platform/com/class_table.h"
+#include "platform/com/connection_points.h"
+#include "platform/com/error_info.h"
 
 namespace haldor::automation {
 
@@ -50,6 +52,28 @@ private:
 
 bool HasReturnValue(const TypeLibraryMember& member) {
     return !member.params.empty() && member.params.back().retval;
+}
+
+// The most of a failure's description a reply carries.
+constexpr std::size_t kMaxFailureDescription = 4096;
+
+// Why the call failed, as the called object's interface left it in its error object, for the
+// client to show. Taken in any case, so that it cannot be taken for a later call's.
+void AddFailureDescription(IUnknown& object, REFIID iid, std::vector<AutomationValue>* results) {
+    std::u16string description = com::TakeFailureDescription();
+    ComPtr<ISupportErrorInfo> support;
+    if (description.empty() ||
+        FAILED(object.QueryInterface(uuidof<ISupportErrorInfo>(),
+                                     reinterpret_cast<void**>(support.GetAddressOf()))) ||
+        support->InterfaceSupportsErrorInfo(iid) != S_OK) {
+        return;
+    }
+    if (description.size() > kMaxFailureDescription) {
+        const bool splitsPair = description[kMaxFailureDescription - 1] >= 0xD800 &&
+                                description[kMaxFailureDescription - 1] <= 0xDBFF;
+        description.resize(kMaxFailureDescription - (splitsPair ? 1 : 0));
+    }
+    results->emplace_back(ipc::AutomationText(std::move(description)));
 }
 
 }  // namespace
@@ -112,10 +136,9 @@ void ServerSession::RunOperation(AutomationFrame& call) {
     AutomationFrame reply{
         static_cast<std::uint16_t>(Operation::kReply), call.callId, call.objectId, {}};
     reply.arguments.emplace_back(static_cast<std::int32_t>(hr));
-    if (SUCCEEDED(hr)) {
-        for (AutomationValue& result : results) {
-            reply.arguments.push_back(std::move(result));
-        }
+    // A failed call's results are at most the description of why (RunInvoke).
+    for (AutomationValue& result : results) {
+        reply.arguments.push_back(std::move(result));
     }
     Queue(std::move(reply));
 }
@@ -200,15 +223,21 @@ HRESULT ServerSession::RunInvoke(AutomationFrame& call, std::vector<AutomationVa
     }
     VARIANT result;
     VariantInit(&result);
+    // An error object a call before this one left is not this call's.
+    SetErrorInfo(0, nullptr);
     hr = dispatch->Invoke(*id, iid, LOCALE_USER_DEFAULT, static_cast<WORD>(*access), &parameters,
                           &result, nullptr, nullptr);
     if (SUCCEEDED(hr) && HasReturnValue(*member)) {
         AutomationValue value;
-        const HRESULT converted = VariantToValue(result, *this, &value);
-        hr = FAILED(converted) ? converted : hr;
-        results->push_back(std::move(value));
+        hr = VariantToValue(result, *this, &value);
+        if (SUCCEEDED(hr)) {
+            results->push_back(std::move(value));
+        }
     }
     VariantClear(&result);
+    if (FAILED(hr)) {
+        AddFailureDescription(*object.Get(), iid, results);
+    }
     return hr;
 }
 

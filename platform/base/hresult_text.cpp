@@ -46,6 +46,8 @@ constexpr HresultName kHresultNames[] = {
     {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "disk full"},
     {HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE), "file too large"},
     {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), "invalid data"},
+    {HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), "not supported"},
+    {HRESULT_FROM_WIN32(ERROR_BUSY), "busy"},
     // The socket errors a stream's connection ends with.
     {HRESULT_FROM_WIN32(10053), "connection aborted"},
     {HRESULT_FROM_WIN32(10054), "connection reset by the server"},

@@ -13,7 +13,6 @@ namespace haldor::devices {
 namespace {
 
 constexpr REFERENCE_TIME kThirtyFrames = 333333;
-constexpr float kDemoMicrophoneToneHz = 1000.0f;
 
 DeviceEntry DemoCamera(const std::u16string& microphone) {
     DeviceEntry camera;
@@ -130,8 +129,9 @@ EndpointEntry DemoEndpoint(EndpointFlow flow) {
     endpoint.topologyInstanceId = render ? u"HDAUDIO\\FUNC_01&VEN_1234&DEV_0001\\4&1&0&0001"
                                          : u"USB\\VID_1D6B&PID_0102&MI_02\\7&1A2B3C4D&0&0002";
     endpoint.waveNumber = 0;
-    // The demo microphone hears a quiet tone, so that a recording of it is not silent.
-    endpoint.toneHz = render ? 0.0f : kDemoMicrophoneToneHz;
+    // The demo microphone hears nothing: every recording carries the microphone's sound, which
+    // must not drown what the user records. A catalogue file gives a microphone a tone
+    // ("toneHz") where one is wanted.
     return endpoint;
 }
 

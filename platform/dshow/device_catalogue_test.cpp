@@ -212,6 +212,8 @@ TEST_F(DeviceCatalogueChangesTest, DefaultCatalogueHasTheDemonstrationDevices) {
     ASSERT_EQ(catalogue.endpoints.size(), 2u);
     EXPECT_EQ(catalogue.endpoints[0].flow, EndpointFlow::Render);
     EXPECT_EQ(catalogue.endpoints[1].flow, EndpointFlow::Capture);
+    // The demo microphone is silent: its sound is in every recording.
+    EXPECT_EQ(catalogue.endpoints[1].toneHz, 0.0f);
     EXPECT_EQ(catalogue.adapters.size(), 1u);
     // The camera's associated audio is the catalogue's microphone.
     EXPECT_EQ(catalogue.devices[0].associatedAudio, catalogue.devices[2].displayName);

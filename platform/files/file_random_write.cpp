@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/files/file_random_write_testing.h"
+#include "platform/files/native_path.h"
 #include "platform/files/regular_file.h"
 #include "platform/kernel/errno_mapping.h"
 
@@ -33,6 +34,10 @@ void StopFailingWrites() {
 }  // namespace file_random_write_testing
 
 HRESULT RandomWriteFile::Create(std::u16string_view path) {
+    std::string native;
+    if (const HRESULT hr = FileSystemPath(path, &native); FAILED(hr)) {
+        return hr;
+    }
     kernel::UniqueFd file;
     if (const HRESULT hr = OpenRegularFileForWriting(path, 0, &file); FAILED(hr)) {
         return hr;
@@ -42,7 +47,42 @@ HRESULT RandomWriteFile::Create(std::u16string_view path) {
         return kernel::HresultFromErrno(errno);
     }
     m_file = std::move(file);
+    m_native = std::move(native);
     return S_OK;
+}
+
+HRESULT RandomWriteFile::Sync() {
+    if (!m_file.valid()) {
+        return E_UNEXPECTED;
+    }
+    return fdatasync(m_file.get()) == 0 ? S_OK : kernel::HresultFromErrno(errno);
+}
+
+HRESULT RandomWriteFile::CheckStillAtPath() const {
+    if (!m_file.valid()) {
+        return E_UNEXPECTED;
+    }
+    struct stat atPath {};
+    if (lstat(m_native.c_str(), &atPath) != 0) {
+        return HRESULT_FROM_WIN32(errno == ENOENT && FolderOfPathExists() ? ERROR_FILE_NOT_FOUND
+                                                                          : ERROR_PATH_NOT_FOUND);
+    }
+    struct stat ours {};
+    if (fstat(m_file.get(), &ours) != 0) {
+        return kernel::HresultFromErrno(errno);
+    }
+    return atPath.st_dev == ours.st_dev && atPath.st_ino == ours.st_ino
+               ? S_OK
+               : HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+}
+
+bool RandomWriteFile::FolderOfPathExists() const {
+    const std::size_t slash = m_native.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : m_native.substr(0, slash);
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::uint64_t RandomWriteFile::Size() const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/base/hresult.h"
@@ -25,11 +26,22 @@ public:
     // a gap of zeros. E_UNEXPECTED when not open, E_INVALIDARG beyond the largest offset, else
     // HRESULT_FROM_WIN32 of a write error (ERROR_DISK_FULL, ...); what was written stays.
     HRESULT WriteAt(std::uint64_t offset, const void* bytes, std::size_t size);
+    // Makes what was written durable: a power cut after this keeps it. E_UNEXPECTED when not
+    // open, else HRESULT_FROM_WIN32 of the sync's error.
+    HRESULT Sync();
+    // Whether the path the file was created at still names it. Writes to a file whose folder or
+    // name was removed succeed and reach nobody: the file goes when it is closed. S_OK while it
+    // is there, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) once its folder is gone,
+    // ERROR_FILE_NOT_FOUND once its name is gone or names another file.
+    HRESULT CheckStillAtPath() const;
     // Closes the file; later writes answer E_UNEXPECTED.
     void Close() { m_file.Reset(); }
 
 private:
+    bool FolderOfPathExists() const;
+
     kernel::UniqueFd m_file;
+    std::string m_native;  // where it was created
 };
 
 }  // namespace haldor::files

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/files/file_random_write_testing.h"
@@ -32,6 +33,48 @@ TEST(RandomWriteFileTest, EmptiesTheFileAndWritesAtOffsets) {
     file.Close();
     EXPECT_EQ(file.WriteAt(0, "late", 4), E_UNEXPECTED);
     EXPECT_EQ(ScratchFolder::Read(folder / "recording"), std::string("sizedata\0\0end", 13));
+}
+
+// A file whose folder or name goes while it is written takes every write and keeps none: the
+// writer asks whether its path still names it.
+TEST(RandomWriteFileTest, TellsWhenItsPathNoLongerNamesIt) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "takes");
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> change;
+        HRESULT expected;
+    } cases[] = {
+        {"kept", [](const std::filesystem::path&) {}, S_OK},
+        {"removed", [](const std::filesystem::path& path) { std::filesystem::remove(path); },
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+        {"replaced",
+         [](const std::filesystem::path& path) {
+             std::filesystem::remove(path);
+             ScratchFolder::Write(path, "another file");
+         },
+         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+        {"folder removed",
+         [](const std::filesystem::path& path) { std::filesystem::remove_all(path.parent_path()); },
+         HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(folder / "takes");
+        const std::filesystem::path path = folder / "takes" / c.name;
+        RandomWriteFile file;
+        ASSERT_EQ(file.Create(ScratchFolder::ModelPath(path)), S_OK);
+        ASSERT_EQ(file.WriteAt(0, "data", 4), S_OK);
+        EXPECT_EQ(file.CheckStillAtPath(), S_OK);
+        c.change(path);
+        // The write itself goes on succeeding.
+        EXPECT_EQ(file.WriteAt(4, "more", 4), S_OK);
+        EXPECT_EQ(file.Sync(), S_OK);
+        EXPECT_EQ(file.CheckStillAtPath(), c.expected);
+    }
+    RandomWriteFile closed;
+    EXPECT_EQ(closed.Sync(), E_UNEXPECTED);
+    EXPECT_EQ(closed.CheckStillAtPath(), E_UNEXPECTED);
 }
 
 TEST(RandomWriteFileTest, MakesANewFileForItsUserAlone) {

@@ -103,6 +103,10 @@ bool InjectLogOff();
 // The command TrackPopupMenu answers next (0: the menu is dismissed); used in order.
 void ScriptMenuChoice(UINT id);
 
+// Whether the test plays the user who answers menus, pickers and file dialogs (prompts.h): off
+// unless a test turns it on.
+void SetPromptsAnswered(bool answered);
+
 // The simulated monitors; an empty list restores the default single 1920 × 1080 monitor at
 // 96 DPI. Monitor handles are positions in this list.
 struct SimulatedMonitor {
