@@ -1,7 +1,6 @@
 #include "control/commands/capture_item_commands.h"
 
 #include "app/enable_modeless_guard.h"
-#include "app/game_source_pending_calls.h"
 #include "app/main_dialog.h"
 #include "app/window_identity.h"
 #include "common/xml/serialize_node.h"
@@ -121,7 +120,7 @@ bool IsMarkup(const CString& text) {
 HRESULT AddGameNamed(CommandCall& call, const ItemAddRequest& request, const CString& name,
                      INT trackActive) {
     CZorvicGameSourceXML games;
-    RebuildGameSourceList(call.dialog, games);
+    call.dialog.RebuildGameSourceList(games, FALSE);
     for (const bool exact : {true, false}) {
         for (const CZorvicGameSourceXML_src& game : games.sources) {
             if (exact ? game.wndname == name : game.wndname.CompareNoCase(name) == 0) {
