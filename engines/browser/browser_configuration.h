@@ -24,8 +24,10 @@ struct BrowserSettings {
     DWORD styleRemoved = 0;
     // ARGB, always opaque: the configuration's "background_color" is a COLORREF.
     DWORD backgroundColor = 0xFFFFFFFF;
-    UINT frameRate = 30;       // windowless frames a second, 1 to 60
-    bool accelerated = false;  // windowless frames go through shared textures
+    UINT frameRate = 30;          // windowless frames a second, 1 to 60
+    bool accelerated = false;     // windowless frames go through shared textures
+    bool transparent = false;     // what the page leaves unpainted stays transparent
+    bool privateContext = false;  // cookies and cache of its own ("localrequestctx")
 };
 
 // Reads a configuration document (root `configuration`). E_INVALIDARG for an empty text, a text
@@ -35,3 +37,15 @@ HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings);
 
 // Checks a manager configuration: empty, or a document with the root `configuration`.
 HRESULT CheckManagerConfiguration(BSTR configuration);
+
+// What the real browser takes from a manager configuration.
+struct ManagerSettings {
+    std::u16string commandLine;        // "cmd": extra switches of the browser process
+    std::u16string userAgent;          // "user_agent"; empty: the browser's own
+    bool fileAccessFromFiles = false;  // "file_access_from_file_urls"
+    bool logOutput = false;            // "logoutput": the component's own log lines are kept
+};
+
+// Reads a manager configuration as CheckManagerConfiguration checks it; an empty text gives the
+// defaults.
+HRESULT ReadManagerSettings(BSTR configuration, ManagerSettings* settings);

@@ -7,6 +7,7 @@
 #include "engines/browser/browser_configuration.h"
 #include "engines/browser/browser_core.h"
 #include "engines/browser/browser_hooks.h"
+#include "engines/browser/browser_window.h"
 #include "engines/browser/owned_bstr.h"
 #include "engines/engine_support/engine_windows.h"
 #include "platform/com/com_object.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr WCHAR kWindowClass[] = u"HaldorBrowserWindow";
-
 std::string NextBrowserId() {
     BrowserHooks& hooks = Hooks();
     std::lock_guard<std::mutex> hold(hooks.lock);
@@ -27,46 +26,6 @@ std::string NextBrowserId() {
 
 std::string Quoted(BSTR text) {
     return "\"" + Utf16ToUtf8(TextOf(text)) + "\"";
-}
-
-// The window of a child or popup browser, made on the calling thread. Registering the class
-// again is harmless: an existing registration answers "already exists".
-HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassW(&windowClass);
-
-    const bool child = settings.windowType == u"child";
-    const DWORD style = ((child ? WS_CHILD : WS_POPUP) | WS_VISIBLE) & ~settings.styleRemoved;
-    *window = CreateWindowExW(
-        0, kWindowClass, u"", style, settings.x, settings.y, settings.width, settings.height,
-        reinterpret_cast<HWND>(static_cast<LONG_PTR>(settings.parent)), nullptr, nullptr, nullptr);
-    return *window != nullptr ? S_OK : E_INVALIDARG;
-}
-
-// The texts of a page-process message's argument array, in index order; none for no array.
-// E_INVALIDARG for an array of anything but texts.
-HRESULT ArgumentTexts(SAFEARRAY* arguments, std::vector<std::u16string>& texts) {
-    if (arguments == nullptr) {
-        return S_OK;
-    }
-    VARTYPE type = 0;
-    if (SafeArrayGetDim(arguments) != 1 || FAILED(SafeArrayGetVartype(arguments, &type)) ||
-        type != VT_BSTR) {
-        return E_INVALIDARG;
-    }
-    BSTR* elements = nullptr;
-    const HRESULT hr = SafeArrayAccessData(arguments, reinterpret_cast<void**>(&elements));
-    if (FAILED(hr)) {
-        return hr;
-    }
-    const ULONG count = haldor::com::SafeArrayElementCount(arguments);
-    for (ULONG i = 0; i < count; ++i) {
-        texts.push_back(TextOf(elements[i]));
-    }
-    SafeArrayUnaccessData(arguments);
-    return S_OK;
 }
 
 class BrowserObject final : public ComObject<ICefBrowser> {
