@@ -7,6 +7,7 @@
 #include "common/util/debug_log.h"
 #include "engines/browser/chromium/browser_switches.h"
 #include "engines/browser/chromium/devtools_message.h"
+#include "platform/clock/clock.h"
 #include "platform/environment/environment_variables.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/temporary_folder.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr unsigned kStartAnswerMs = 60000;
 constexpr unsigned kCommandAnswerMs = 20000;
 constexpr unsigned kCloseGraceMs = 3000;
+// How long a frame request may stay unanswered before the next one goes anyway.
+constexpr ULONGLONG kFrameAnswerMs = 10000;
 
 constexpr char kProfilePrefix[] = "browser-profile-";
 
@@ -273,6 +276,18 @@ std::optional<BrowserProcess::PageTarget> BrowserProcess::CreatePage(int width, 
 
 void BrowserProcess::ClosePage(const PageTarget& target) {
     Unregister(target.targetId);
+    {
+        // A frame the page was asked for is never answered once it is closed (nor while its
+        // renderer hung): the turn passes on.
+        std::lock_guard hold(lock_);
+        std::erase_if(frameRequests_, [&target](const FrameRequest& request) {
+            return request.sessionId == target.sessionId;
+        });
+        if (frameAsked_ && frameSession_ == target.sessionId) {
+            frameAsked_ = false;
+        }
+    }
+    AskNextFrame();
     if (!connection_) {
         return;
     }
@@ -332,6 +347,55 @@ void BrowserProcess::FindRenderer(const std::string& targetId, std::function<voi
             }
             answer(renderer);
         });
+}
+
+void BrowserProcess::BeginFrame(const std::string& sessionId, nlohmann::json params,
+                                ReplyHandler handler) {
+    {
+        std::lock_guard hold(lock_);
+        frameRequests_.push_back({sessionId, std::move(params), std::move(handler)});
+    }
+    AskNextFrame();
+}
+
+void BrowserProcess::AskNextFrame() {
+    FrameRequest request;
+    std::uint64_t number;
+    {
+        std::lock_guard hold(lock_);
+        const ULONGLONG now = GetTickCount64();
+        // A request of a page that went away meanwhile may never be answered: after a while the
+        // next goes anyway.
+        if (frameAsked_ && now - frameAskedAt_ >= kFrameAnswerMs) {
+            frameAsked_ = false;
+        }
+        if (frameAsked_ || frameRequests_.empty()) {
+            return;
+        }
+        frameAsked_ = true;
+        frameAskedAt_ = now;
+        number = ++frameNumber_;
+        request = std::move(frameRequests_.front());
+        frameRequests_.pop_front();
+        frameSession_ = request.sessionId;
+    }
+    std::weak_ptr<BrowserProcess> weak = weak_from_this();
+    connection_->Send("HeadlessExperimental.beginFrame", std::move(request.params),
+                      request.sessionId,
+                      [weak, number, handler = std::move(request.handler)](DevToolsReply reply) {
+                          if (handler) {
+                              handler(std::move(reply));
+                          }
+                          if (auto self = weak.lock()) {
+                              {
+                                  std::lock_guard hold(self->lock_);
+                                  if (self->frameNumber_ == number) {
+                                      self->frameAsked_ = false;
+                                  }
+                              }
+                              self->AskNextFrame();
+                          }
+                      });
 }
 
 std::shared_ptr<TargetListener> BrowserProcess::ListenerOf(const std::string& targetId) {

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "engines/browser/chromium/devtools_connection.h"
+#include "platform/base/types.h"
 
 namespace haldor::files {
 class TemporaryFolder;
@@ -91,6 +94,12 @@ public:
     void Register(const std::string& targetId, std::weak_ptr<TargetListener> listener);
     void Unregister(const std::string& targetId);
 
+    // Asks the page of `sessionId` for a frame (HeadlessExperimental.beginFrame with `params`);
+    // `handler` gets the reply on the reading thread. The browser's pages share one source of
+    // frames, which takes no second request before the first is done (it ends the browser's
+    // graphics process): requests wait their turn here, one at a time, in the order they came.
+    void BeginFrame(const std::string& sessionId, nlohmann::json params, ReplyHandler handler);
+
     // The renderer of `targetId` once its document changed, to `answer` on the reading thread.
     // The browser names its renderers but not whose each is: the page keeps the renderer it had
     // while that one runs and no other page claims it, else takes the newest one nobody claims
@@ -113,6 +122,8 @@ private:
     std::shared_ptr<TargetListener> ListenerOfFrame(const std::string& frameId);
     void RouteAttached(nlohmann::json params);
     void RouteDownload(const std::string& method, const nlohmann::json& params);
+    // Sends the next waiting frame request, if any and none is out.
+    void AskNextFrame();
 
     std::unique_ptr<files::TemporaryFolder> profile_;
     std::unique_ptr<process_start::PipedChild> child_;
@@ -130,6 +141,17 @@ private:
     std::map<std::string, std::string> downloads_;
     // The renderer each page was last found to run in.
     std::map<std::string, pid_t> renderers_;
+    // Frame requests waiting for the one the browser has to be answered.
+    struct FrameRequest {
+        std::string sessionId;
+        nlohmann::json params;
+        ReplyHandler handler;
+    };
+    std::deque<FrameRequest> frameRequests_;
+    bool frameAsked_ = false;
+    std::uint64_t frameNumber_ = 0;  // of the request out
+    std::string frameSession_;       // whose it is
+    ULONGLONG frameAskedAt_ = 0;
 };
 
 }  // namespace haldor::chromium

@@ -75,8 +75,8 @@ nlohmann::json BackgroundColor(const BrowserSettings& settings) {
 
 ChromiumPage::ChromiumPage(std::shared_ptr<BrowserProcess> process)
     : process_(std::move(process)), host_(Hooks().liveObjects) {
-    capture_ = std::make_shared<PageFrames>(process_->Connection(), Hooks().liveObjects,
-                                            [this] { Unresponsive(); });
+    capture_ =
+        std::make_shared<PageFrames>(*process_, Hooks().liveObjects, [this] { Unresponsive(); });
     downloads_ =
         std::make_unique<PageDownloads>(process_->Connection(), process_->DownloadFolder());
 }
@@ -586,7 +586,7 @@ void ChromiumPage::FrameNavigated(const nlohmann::json& frame) {
     if (!main) {
         return;
     }
-    capture_->Wake();
+    capture_->DocumentShown();
     FindRenderer();
     TellHost([url](ICefBrowserCB* callback) {
         if (callback != nullptr) {
@@ -707,7 +707,7 @@ void ChromiumPage::RendererEnded(const std::string& status) {
         url = url_;
         renderer_ = 0;
     }
-    capture_->Wake();
+    capture_->RendererEnded();
     TellHost([url, status](ICefBrowserCB* callback) {
         if (callback == nullptr) {
             return;

@@ -68,26 +68,28 @@ constexpr char kScriptTemplate[] = R"JS((() => {
       writable: true, configurable: true, enumerable: false,
     });
   }
-  // The main document's title, as it is set and each time it changes.
+  // The main document's title, as it is set and each time it changes. A window that a page
+  // opened keeps its window object when its first document is replaced, so the watch follows
+  // each document that window shows.
   const report = window[%TITLE%];
   if (typeof report !== 'function') return;
   delete window[%TITLE%];
   if (window !== window.top) return;
   let last = '';
+  let watched = null;
   const tell = () => {
     const title = document.title;
     if (title !== last) { last = title; report(title); }
   };
   const watch = () => {
+    if (document === watched) return;
+    watched = document;
     tell();
     new MutationObserver(tell).observe(document.head || document.documentElement,
                                        {childList: true, subtree: true, characterData: true});
   };
-  if (document.readyState === 'loading') {
-    document.addEventListener('DOMContentLoaded', watch, {once: true});
-  } else {
-    watch();
-  }
+  addEventListener('DOMContentLoaded', watch);
+  if (document.readyState !== 'loading' && document.documentElement) watch();
 })();)JS";
 
 void ReplaceAll(std::string& text, std::string_view mark, const std::string& value) {

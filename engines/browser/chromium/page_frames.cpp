@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engines/browser/browser_hooks.h"
 #include "engines/browser/chromium/frame_decode.h"
 #include "platform/clock/clock.h"
 
@@ -11,12 +12,19 @@ namespace {
 
 // After this many calm ticks the page is asked only every kCalmStride-th tick.
 constexpr unsigned kCalmStride = 4;
+// How often the page's own thread is asked whether it still answers, in milliseconds.
+constexpr ULONGLONG kProbeEveryMs = 1000;
+
+ULONGLONG UnresponsiveAfter() {
+    const unsigned chosen = Hooks().unresponsiveMs.load();
+    return chosen != 0 ? chosen : kUnresponsiveMs;
+}
 
 }  // namespace
 
-PageFrames::PageFrames(DevToolsConnection& connection, LiveObjectRegistry& registry,
+PageFrames::PageFrames(BrowserProcess& process, LiveObjectRegistry& registry,
                        std::function<void()> unresponsive)
-    : connection_(connection), unresponsive_(std::move(unresponsive)), painting_(registry) {
+    : process_(process), unresponsive_(std::move(unresponsive)), painting_(registry) {
     pump_ = std::make_unique<FramePump>(registry, [this] { Tick(); });
 }
 
@@ -28,6 +36,8 @@ void PageFrames::SetSession(std::string sessionId) {
     std::lock_guard hold(lock_);
     sessionId_ = std::move(sessionId);
     asking_ = false;
+    probing_ = false;
+    probedAt_ = GetTickCount64();
     takingPictures_ = false;
     hangReported_ = false;
     calmTicks_ = 0;
@@ -63,8 +73,26 @@ void PageFrames::Wake() {
 void PageFrames::CountPageCall(int change) {
     std::lock_guard hold(lock_);
     pageCalls_ += change;
-    // The page answered while the host held it: its silence until now was no hang.
-    askedAt_ = GetTickCount64();
+    // The host held the page: its silence until now was no hang.
+    probedAt_ = GetTickCount64();
+}
+
+void PageFrames::RendererEnded() {
+    std::lock_guard hold(lock_);
+    rendererEnded_ = true;
+    probing_ = false;
+    asking_ = false;
+    takingPictures_ = false;
+    lastPicture_.clear();
+}
+
+void PageFrames::DocumentShown() {
+    std::lock_guard hold(lock_);
+    rendererEnded_ = false;
+    probing_ = false;
+    hangReported_ = false;
+    probedAt_ = GetTickCount64();
+    calmTicks_ = 0;
 }
 
 void PageFrames::Stop() {
@@ -82,7 +110,9 @@ void PageFrames::Stop() {
 }
 
 void PageFrames::Tick() {
+    bool ask = false;
     bool withPicture = false;
+    bool probe = false;
     bool hung = false;
     {
         std::lock_guard hold(lock_);
@@ -91,29 +121,64 @@ void PageFrames::Tick() {
         }
         ++tickNumber_;
         const ULONGLONG now = GetTickCount64();
-        if (asking_) {
-            if (hangReported_ || pageCalls_ != 0 || now - askedAt_ < kUnresponsiveMs) {
-                return;
+        if (rendererEnded_) {
+            // Nobody runs the page to answer.
+        } else if (probing_) {
+            if (!hangReported_ && pageCalls_ == 0 && now - probedAt_ >= UnresponsiveAfter()) {
+                hangReported_ = true;
+                hung = true;
             }
-            hangReported_ = true;
-            hung = true;
-        } else {
+        } else if (now - probedAt_ >= kProbeEveryMs) {
+            probing_ = true;
+            probedAt_ = now;
+            probe = true;
+        }
+        // A question the browser never answered (its page went away meanwhile) is asked again.
+        if (asking_ && now - askedAt_ >= kUnresponsiveMs) {
+            asking_ = false;
+        }
+        if (!asking_) {
             if (takingPictures_) {
                 withPicture = true;
-            } else if (calmTicks_ >= rate_ && tickNumber_ % kCalmStride != 0) {
-                return;
-            } else {
+                ask = true;
+            } else if (calmTicks_ < rate_ || tickNumber_ % kCalmStride == 0) {
                 ++calmTicks_;
+                ask = true;
             }
-            asking_ = true;
-            askedAt_ = now;
+            if (ask) {
+                asking_ = true;
+                askedAt_ = now;
+            }
         }
     }
     if (hung) {
         unresponsive_();
-    } else {
+    }
+    if (probe) {
+        Probe();
+    }
+    if (ask) {
         Ask(withPicture);
     }
+}
+
+void PageFrames::Probe() {
+    std::string session;
+    {
+        std::lock_guard hold(lock_);
+        session = sessionId_;
+    }
+    // Only the page's own thread answers this; the browser answers frames without it.
+    std::weak_ptr<PageFrames> weak = weak_from_this();
+    process_.Connection().Send("Runtime.evaluate", {{"expression", "0"}}, session,
+                               [weak](DevToolsReply) {
+                                   if (auto self = weak.lock()) {
+                                       std::lock_guard hold(self->lock_);
+                                       self->probing_ = false;
+                                       self->hangReported_ = false;
+                                       self->probedAt_ = GetTickCount64();
+                                   }
+                               });
 }
 
 void PageFrames::Ask(bool withPicture) {
@@ -129,12 +194,11 @@ void PageFrames::Ask(bool withPicture) {
         params["screenshot"] = {{"format", "png"}, {"optimizeForSpeed", true}};
     }
     std::weak_ptr<PageFrames> weak = weak_from_this();
-    connection_.Send("HeadlessExperimental.beginFrame", std::move(params), session,
-                     [weak, withPicture](DevToolsReply reply) {
-                         if (auto self = weak.lock()) {
-                             self->Answered(withPicture, std::move(reply));
-                         }
-                     });
+    process_.BeginFrame(session, std::move(params), [weak, withPicture](DevToolsReply reply) {
+        if (auto self = weak.lock()) {
+            self->Answered(withPicture, std::move(reply));
+        }
+    });
 }
 
 void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
@@ -143,7 +207,6 @@ void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
     {
         std::lock_guard hold(lock_);
         asking_ = false;
-        hangReported_ = false;
         if (stopped_) {
             return;
         }

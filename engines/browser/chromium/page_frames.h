@@ -4,9 +4,10 @@
 // the render callback, until a picture equals the last one. A page with nothing changing costs a
 // small question a tick, and after a second of calm one every fourth tick.
 //
-// A question left unanswered for kUnresponsiveMs means the page's renderer stopped answering
-// (a script that never ends): `unresponsive` hears of it once, unless a call of the page is with
-// the host meanwhile, which holds the page up on purpose.
+// Once a second the page's own thread is asked for nothing; a question left unanswered for
+// kUnresponsiveMs means the page stopped answering (a script that never ends): `unresponsive`
+// hears of it once, unless a call of the page is with the host meanwhile, which holds the page
+// up on purpose.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,7 @@
 #include <string>
 
 #include "engines/browser/browser_component.h"
-#include "engines/browser/chromium/devtools_connection.h"
+#include "engines/browser/chromium/browser_process.h"
 #include "engines/browser/component_thread.h"
 #include "engines/browser/frame_pump.h"
 #include "platform/com/com_ptr.h"
@@ -33,8 +34,8 @@ class PageFrames : public std::enable_shared_from_this<PageFrames> {
 public:
     using Painter = std::function<HRESULT(const BYTE* pixels, LONG width, LONG height)>;
 
-    // `connection` must outlive the frames (its process is held by the page).
-    PageFrames(DevToolsConnection& connection, LiveObjectRegistry& registry,
+    // `process` must outlive the frames (the page holds it).
+    PageFrames(BrowserProcess& process, LiveObjectRegistry& registry,
                std::function<void()> unresponsive);
     ~PageFrames();
     PageFrames(const PageFrames&) = delete;
@@ -51,6 +52,9 @@ public:
     void Wake();
     // A call of the page is with the host (+1) or came back (-1).
     void CountPageCall(int change);
+    // The page's renderer ended: its silence is no hang until a document is shown again.
+    void RendererEnded();
+    void DocumentShown();
     // Stops asking and painting; no picture is handed on once it returns.
     void Stop();
 
@@ -59,11 +63,12 @@ public:
 
 private:
     void Tick();
+    void Probe();
     void Ask(bool withPicture);
     void Answered(bool withPicture, DevToolsReply reply);
     void Paint(std::string encoded);
 
-    DevToolsConnection& connection_;
+    BrowserProcess& process_;
     std::function<void()> unresponsive_;
     ComponentThread painting_;
     std::unique_ptr<FramePump> pump_;
@@ -79,7 +84,10 @@ private:
     unsigned calmTicks_ = 0;
     unsigned tickNumber_ = 0;
     int pageCalls_ = 0;
+    bool probing_ = false;    // the page's thread was asked and has not answered yet
+    ULONGLONG probedAt_ = 0;  // when it was asked (while probing) or last answered
     bool hangReported_ = false;
+    bool rendererEnded_ = false;
     std::string lastPicture_;     // the encoded picture last handed on
     std::string waitingPicture_;  // the newest picture not yet painted
     bool paintQueued_ = false;
