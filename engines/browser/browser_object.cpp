@@ -237,7 +237,9 @@ private:
         }
         HWND window = nullptr;
         if (settings.windowType != u"offscreen") {
-            if (HRESULT hr = CreateBrowserWindow(settings, &window); FAILED(hr)) {
+            if (HRESULT hr =
+                    CreateBrowserWindow(settings, u"HaldorBrowserWindow", DefWindowProcW, &window);
+                FAILED(hr)) {
                 return hr;
             }
         }

@@ -3,24 +3,19 @@
 #include "engines/browser/owned_bstr.h"
 #include "platform/ui/window_functions.h"
 
-namespace {
-
-constexpr WCHAR kWindowClass[] = u"HaldorBrowserWindow";
-
-}  // namespace
-
-HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
+HRESULT CreateBrowserWindow(const BrowserSettings& settings, const WCHAR* className,
+                            WNDPROC procedure, HWND* window) {
     // Registering the class again is harmless: an existing registration answers "already
     // exists".
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.lpszClassName = className;
     RegisterClassW(&windowClass);
 
     const bool child = settings.windowType == u"child";
     const DWORD style = ((child ? WS_CHILD : WS_POPUP) | WS_VISIBLE) & ~settings.styleRemoved;
     *window = CreateWindowExW(
-        0, kWindowClass, u"", style, settings.x, settings.y, settings.width, settings.height,
+        0, className, u"", style, settings.x, settings.y, settings.width, settings.height,
         reinterpret_cast<HWND>(static_cast<LONG_PTR>(settings.parent)), nullptr, nullptr, nullptr);
     return *window != nullptr ? S_OK : E_INVALIDARG;
 }

@@ -10,9 +10,11 @@
 #include "platform/ui/window_classes.h"
 
 // The window of a child or popup browser, made on the calling thread, where the configuration
-// places it, with its style less the configuration's removed bits. E_INVALIDARG when the window
-// cannot be made (a parent that is no window).
-HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window);
+// places it, with its style less the configuration's removed bits, of the window class
+// `className` whose messages go to `procedure`. E_INVALIDARG when the window cannot be made (a
+// parent that is no window).
+HRESULT CreateBrowserWindow(const BrowserSettings& settings, const WCHAR* className,
+                            WNDPROC procedure, HWND* window);
 
 // The texts of a page-process message's argument array, in index order; none for no array.
 // E_INVALIDARG for an array of anything but texts.

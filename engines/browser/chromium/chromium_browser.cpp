@@ -1,6 +1,8 @@
 #include "engines/browser/chromium/chromium_browser.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <new>
 
 #include "engines/browser/browser_configuration.h"
@@ -16,13 +18,52 @@ namespace haldor::chromium {
 
 namespace {
 
+constexpr WCHAR kPageWindowClass[] = u"HaldorPageWindow";
+
+// The pages shown in windows, by window, so that the window's input reaches its page.
+std::mutex& WindowPagesLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
+std::map<HWND, std::weak_ptr<ChromiumPage>>& WindowPages() {
+    static auto* pages = new std::map<HWND, std::weak_ptr<ChromiumPage>>();
+    return *pages;
+}
+
+LRESULT PageWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+                       (message >= WM_KEYFIRST && message <= WM_KEYLAST);
+    if (input) {
+        std::shared_ptr<ChromiumPage> page;
+        {
+            std::lock_guard hold(WindowPagesLock());
+            const auto found = WindowPages().find(window);
+            if (found != WindowPages().end()) {
+                page = found->second.lock();
+            }
+        }
+        if (page) {
+            page->WindowInput(message, wParam, lParam);
+            return 0;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 class ChromiumBrowser final : public ComObject<ICefBrowser> {
 public:
     explicit ChromiumBrowser(std::shared_ptr<ChromiumPage> page) : page_(std::move(page)) {}
 
     ~ChromiumBrowser() override {
         page_->Close();
-        haldor::engines::DestroyWindowFromAnyThread(page_->Window());
+        if (HWND window = page_->Window(); window != nullptr) {
+            {
+                std::lock_guard hold(WindowPagesLock());
+                WindowPages().erase(window);
+            }
+            haldor::engines::DestroyWindowFromAnyThread(window);
+        }
     }
 
     const std::shared_ptr<ChromiumPage>& Page() const { return page_; }
@@ -37,12 +78,22 @@ public:
         }
         HWND window = nullptr;
         if (settings.windowType != u"offscreen") {
-            if (HRESULT hr = CreateBrowserWindow(settings, &window); FAILED(hr)) {
+            if (HRESULT hr =
+                    CreateBrowserWindow(settings, kPageWindowClass, PageWindowProcedure, &window);
+                FAILED(hr)) {
                 return hr;
             }
+            // A page in a window is painted on the window's own ground.
+            settings.transparent = false;
+            std::lock_guard hold(WindowPagesLock());
+            WindowPages()[window] = page_;
         }
         const HRESULT hr = page_->Create(settings, window);
-        if (FAILED(hr)) {
+        if (FAILED(hr) && window != nullptr) {
+            {
+                std::lock_guard hold(WindowPagesLock());
+                WindowPages().erase(window);
+            }
             haldor::engines::DestroyWindowFromAnyThread(window);
         }
         return hr;

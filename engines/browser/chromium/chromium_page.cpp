@@ -14,6 +14,8 @@
 #include "engines/browser/chromium/windows_input.h"
 #include "engines/browser/owned_bstr.h"
 #include "platform/text/convert.h"
+#include "platform/ui/ui_messages.h"
+#include "platform/ui/window_surface.h"
 
 namespace haldor::chromium {
 
@@ -328,6 +330,17 @@ void ChromiumPage::Input(UINT message, WPARAM wParam, LPARAM lParam) {
     capture_->Wake();
 }
 
+void ChromiumPage::WindowInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool key = message >= WM_KEYFIRST && message <= WM_KEYLAST;
+    // On the page's thread, so that keys and the pointer reach the page in the order they came.
+    TellHost([this, key, message, wParam, lParam](ICefBrowserCB* callback) {
+        if (key && callback != nullptr && callback->OnKeyEvent(message, wParam, lParam) == S_OK) {
+            return;  // the host took it
+        }
+        Input(message, wParam, lParam);
+    });
+}
+
 bool ChromiumPage::RunScript(const std::u16string& script, const std::u16string& frame) {
     nlohmann::json params = {{"expression", Utf16ToUtf8(script)}, {"awaitPromise", false}};
     {
@@ -437,7 +450,7 @@ bool ChromiumPage::HasFrame(const std::string& frameId) {
 }
 
 void ChromiumPage::OnConnectionLost() {
-    RendererEnded("crashed");
+    RendererEnded("the browser ended");
 }
 
 void ChromiumPage::OnDevToolsEvent(const std::string& method, nlohmann::json params) {
@@ -708,6 +721,10 @@ void ChromiumPage::RendererEnded(const std::string& status) {
         renderer_ = 0;
     }
     capture_->RendererEnded();
+    WriteDebugLogF(
+        u"browser: the page at %s lost its renderer (%S); it shows again when it is "
+        u"loaded again",
+        url.c_str(), status.c_str());
     TellHost([url, status](ICefBrowserCB* callback) {
         if (callback == nullptr) {
             return;
@@ -837,12 +854,17 @@ std::u16string ChromiumPage::NameOf(const Frame& frame) {
 
 void ChromiumPage::Painted(const BYTE* pixels, LONG width, LONG height) {
     ComPtr<ICefBrowserRenderCB> render;
+    HWND window;
     {
         std::lock_guard hold(lock_);
         render = render_;
+        window = window_;
     }
     if (render) {
         render->OnPaint(pixels, width, height);
+    } else if (window != nullptr) {
+        // A page in a window is opaque, so its pixels are the window's as they are.
+        PresentToWindowSurface(window, pixels, width, height, width * 4);
     }
 }
 

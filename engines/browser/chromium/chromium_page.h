@@ -47,7 +47,10 @@ public:
     void Navigate(const std::u16string& url);
     void LoadString(const std::u16string& baseUrl, const std::u16string& text);
     void Resize(LONG width, LONG height);
+    // Input the host forwards to a windowless page.
     void Input(UINT message, WPARAM wParam, LPARAM lParam);
+    // Input that reached the page's own window: keys go to the host first, which may take them.
+    void WindowInput(UINT message, WPARAM wParam, LPARAM lParam);
     // False for a frame the page does not have ("" is the main frame).
     bool RunScript(const std::u16string& script, const std::u16string& frame);
     DWORD RenderProcessId() const;
