@@ -73,6 +73,8 @@ protected:
         std::ofstream(folder_.path() / name) << markup;
     }
 
+    // The machine's browser, not the stand-in the other program tests choose.
+    haldor::environment::testing::ScopedVariable realBrowser_{"HALDOR_BROWSER", std::nullopt};
     haldor::testing::Watchdog watchdog_{std::chrono::seconds(240)};
 };
 
@@ -86,6 +88,7 @@ protected:
                                                           (folder.path() / "home").string()};
         haldor::environment::testing::ScopedVariable runtime{"XDG_RUNTIME_DIR",
                                                              (folder.path() / "run").string()};
+        haldor::environment::testing::ScopedVariable browser{"HALDOR_BROWSER", std::nullopt};
         std::unique_ptr<haldor::testing::ChildProcess> program;
         std::string log;
     };

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "engines/render/picture_blend.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
+#include "platform/com/com_ptr.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -119,10 +121,14 @@ std::map<pid_t, ProcessFigures> BrowserProcesses() {
             const std::filesystem::path folder = "/proc/" + std::to_string(process);
             const std::string command = ReadFile(folder / "cmdline");
             ProcessFigures figures;
+            // Helpers started by the browser's zygote rewrite their command line as one text with
+            // blanks between the arguments.
             const std::size_t type = command.find("--type=");
-            figures.kind = type == std::string::npos
-                               ? "browser"
-                               : command.substr(type + 7, command.find('\0', type) - type - 7);
+            figures.kind =
+                type == std::string::npos
+                    ? "browser"
+                    : command.substr(type + 7,
+                                     command.find_first_of(std::string("\0 ", 2), type) - type - 7);
             if (figures.kind != "browser" && figures.kind != "gpu-process" &&
                 figures.kind != "renderer") {
                 figures.kind = "helper";

@@ -133,7 +133,12 @@ HRESULT ChromiumPage::Create(const BrowserSettings& settings, HWND window) {
         auto self = weak.lock();
         return self ? (self->Painted(pixels, width, height), S_OK) : E_UNEXPECTED;
     });
-    capture_->Run(settings.frameRate);
+    bool hidden;
+    {
+        std::lock_guard hold(lock_);
+        hidden = hidden_;
+    }
+    capture_->Run(hidden ? 0 : settings.frameRate);
     return S_OK;
 }
 

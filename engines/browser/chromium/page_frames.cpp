@@ -11,7 +11,7 @@ namespace haldor::chromium {
 namespace {
 
 // After this many calm ticks the page is asked only every kCalmStride-th tick.
-constexpr unsigned kCalmStride = 4;
+constexpr unsigned kCalmStride = 6;
 // How often the page's own thread is asked whether it still answers, in milliseconds.
 constexpr ULONGLONG kProbeEveryMs = 1000;
 
@@ -217,7 +217,10 @@ void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
         }
         if (!withPicture) {
             const auto damage = reply.result.find("hasDamage");
-            if (damage != reply.result.end() && damage->is_boolean() && damage->get<bool>()) {
+            // Taking a picture redraws the page, which the next question reports as damage.
+            const bool afterPicture = std::exchange(afterPicture_, false);
+            if (!afterPicture && damage != reply.result.end() && damage->is_boolean() &&
+                damage->get<bool>()) {
                 takingPictures_ = true;
                 calmTicks_ = 0;
                 askForPicture = true;
@@ -230,6 +233,7 @@ void PageFrames::Answered(bool withPicture, DevToolsReply reply) {
                 data->get_ref<const std::string&>() == lastPicture_) {
                 // Nothing new on screen: back to asking whether anything changed.
                 takingPictures_ = false;
+                afterPicture_ = true;
             } else {
                 lastPicture_ = data->get_ref<const std::string&>();
                 picture = std::move(data->get_ref<std::string&>());

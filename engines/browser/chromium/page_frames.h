@@ -2,7 +2,7 @@
 // frame rate the page is asked for a frame without a picture, which tells whether anything
 // changed; only then are pictures taken (PNG, with transparency), decoded into BGRA and handed to
 // the render callback, until a picture equals the last one. A page with nothing changing costs a
-// small question a tick, and after a second of calm one every fourth tick.
+// small question a tick, and after a second of calm one every sixth tick.
 //
 // Once a second the page's own thread is asked for nothing; a question left unanswered for
 // kUnresponsiveMs means the page stopped answering (a script that never ends): `unresponsive`
@@ -81,6 +81,7 @@ private:
     bool asking_ = false;  // a question is out
     ULONGLONG askedAt_ = 0;
     bool takingPictures_ = false;  // the page changes: each tick takes a picture
+    bool afterPicture_ = false;    // the last question took a picture that showed nothing new
     unsigned calmTicks_ = 0;
     unsigned tickNumber_ = 0;
     int pageCalls_ = 0;
