@@ -82,10 +82,12 @@ public:
     }
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG,
                         BSTR openerFrame) override {
-        Record("NewWindow " + Text(url) + " " + Text(windowName) + " opener=" + Text(openerFrame));
+        // Kept before the event is recorded, so that whoever saw the event sees the window.
         if (newWindowAnswer == S_OK) {
+            std::lock_guard<std::mutex> hold(lock_);
             adoptedWindow = newBrowser;
         }
+        Record("NewWindow " + Text(url) + " " + Text(windowName) + " opener=" + Text(openerFrame));
         return newWindowAnswer;
     }
     HRESULT OnLoadStart(BSTR url) override { return Record("LoadStart " + Text(url)); }
