@@ -44,6 +44,15 @@ std::u16string DefaultBrowserConfiguration() {
            u"cx=\"0\" cy=\"0\" stylerem=\"0\"/></configuration>";
 }
 
+HRESULT HandOutDefaultBrowserConfiguration(BSTR* configuration) {
+    if (configuration == nullptr) {
+        return E_POINTER;
+    }
+    const std::u16string text = DefaultBrowserConfiguration();
+    *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
     if (settings == nullptr) {
         return E_POINTER;

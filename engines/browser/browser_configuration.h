@@ -2,6 +2,7 @@
 // and gives back, and what a browser takes from its document when it is created.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "platform/base/hresult.h"
@@ -11,8 +12,20 @@
 // defaults (a windowless browser with web security on).
 std::u16string DefaultBrowserConfiguration();
 
+// The default configuration as a new BSTR for GetConfiguration: S_OK, E_POINTER,
+// E_OUTOFMEMORY.
+HRESULT HandOutDefaultBrowserConfiguration(BSTR* configuration);
+
 // The largest page side, in pixels, a browser accepts; a frame of it is 1 GiB.
 inline constexpr LONG kMaxPageSide = 16384;
+
+// What Resize and SetZoom accept: sides from 0 to kMaxPageSide, a finite zoom above 0.
+inline bool IsPageSizeAllowed(LONG width, LONG height) {
+    return width >= 0 && height >= 0 && width <= kMaxPageSide && height <= kMaxPageSide;
+}
+inline bool IsZoomAllowed(float zoom) {
+    return std::isfinite(zoom) && zoom > 0.0f;
+}
 
 struct BrowserSettings {
     std::u16string windowType;  // "offscreen", "child" or "popup"

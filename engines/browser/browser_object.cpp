@@ -1,6 +1,5 @@
 #include "engines/browser/browser_object.h"
 
-#include <cmath>
 #include <new>
 #include <utility>
 
@@ -53,12 +52,7 @@ public:
     }
 
     HRESULT GetConfiguration(BSTR* configuration) override {
-        if (configuration == nullptr) {
-            return E_POINTER;
-        }
-        const std::u16string text = DefaultBrowserConfiguration();
-        *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+        return HandOutDefaultBrowserConfiguration(configuration);
     }
 
     HRESULT SetCallback(ICefBrowserCB* callback) override {
@@ -102,9 +96,7 @@ public:
     }
 
     HRESULT Resize(LONG width, LONG height) override {
-        HRESULT hr = width < 0 || height < 0 || width > kMaxPageSide || height > kMaxPageSide
-                         ? E_INVALIDARG
-                         : Failure("Resize");
+        HRESULT hr = !IsPageSizeAllowed(width, height) ? E_INVALIDARG : Failure("Resize");
         HWND window = nullptr;
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
@@ -160,7 +152,7 @@ public:
     }
 
     HRESULT SetZoom(float zoom) override {
-        HRESULT hr = !std::isfinite(zoom) || zoom <= 0.0f ? E_INVALIDARG : Failure("SetZoom");
+        HRESULT hr = !IsZoomAllowed(zoom) ? E_INVALIDARG : Failure("SetZoom");
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
             core_->record.zoom = zoom;

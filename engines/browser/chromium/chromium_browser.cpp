@@ -1,6 +1,5 @@
 #include "engines/browser/chromium/chromium_browser.h"
 
-#include <cmath>
 #include <map>
 #include <mutex>
 #include <new>
@@ -100,12 +99,7 @@ public:
     }
 
     HRESULT GetConfiguration(BSTR* configuration) override {
-        if (configuration == nullptr) {
-            return E_POINTER;
-        }
-        const std::u16string text = DefaultBrowserConfiguration();
-        *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+        return HandOutDefaultBrowserConfiguration(configuration);
     }
 
     HRESULT SetCallback(ICefBrowserCB* callback) override {
@@ -135,7 +129,7 @@ public:
     }
 
     HRESULT Resize(LONG width, LONG height) override {
-        if (width < 0 || height < 0 || width > kMaxPageSide || height > kMaxPageSide) {
+        if (!IsPageSizeAllowed(width, height)) {
             return E_INVALIDARG;
         }
         page_->Resize(width, height);
@@ -177,7 +171,7 @@ public:
     }
 
     HRESULT SetZoom(float zoom) override {
-        if (!std::isfinite(zoom) || zoom <= 0.0f) {
+        if (!IsZoomAllowed(zoom)) {
             return E_INVALIDARG;
         }
         page_->SetZoom(zoom);

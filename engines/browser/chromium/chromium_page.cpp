@@ -151,14 +151,6 @@ void ChromiumPage::SetUpSession(const std::string& sessionId) {
         settings = settings_;
         callback = callback_;
     }
-    // A window a page opened is held before its first document: the host's functions are in
-    // before that document runs. A host that gives its callback only later has its functions
-    // put in at its first load.
-    OwnedBstr names;
-    std::u16string list;
-    if (callback && callback->GetFunctionNames(names.Receive()) == S_OK) {
-        list = TextOf(names.Get());
-    }
     std::vector<std::future<DevToolsReply>> replies;
     const auto sendAndKeep = [&](std::string_view method, nlohmann::json params) {
         auto promise = std::make_shared<std::promise<DevToolsReply>>();
@@ -174,13 +166,10 @@ void ChromiumPage::SetUpSession(const std::string& sessionId) {
     sendAndKeep("Emulation.setDefaultBackgroundColorOverride",
                 {{"color", BackgroundColor(settings)}});
     sendAndKeep("Runtime.addBinding", {{"name", kTitleBinding}});
-    Send("Page.addScriptToEvaluateOnNewDocument", {{"source", PageFunctionsScript(list)}},
-         [weak = weak_from_this()](DevToolsReply reply) {
-             if (auto self = weak.lock(); self && reply.ok) {
-                 std::lock_guard hold(self->lock_);
-                 self->functionsScriptId_ = JsonText(reply.result, "identifier");
-             }
-         });
+    // A window a page opened is held before its first document: the host's functions are in
+    // before that document runs. A host that gives its callback only later has its functions
+    // put in at its first load.
+    PutInFunctions(callback.Get());
     ApplyViewSize();
     sendAndKeep("Runtime.runIfWaitingForDebugger", nlohmann::json::object());
     // The page's domains answer once it runs; until then a load would go unheard.
@@ -268,31 +257,35 @@ void ChromiumPage::LoadString(const std::u16string& baseUrl, const std::u16strin
     LoadAddress(baseUrl);
 }
 
+void ChromiumPage::PutInFunctions(ICefBrowserCB* callback) {
+    OwnedBstr names;
+    std::u16string list;
+    if (callback != nullptr && callback->GetFunctionNames(names.Receive()) == S_OK) {
+        list = TextOf(names.Get());
+    }
+    std::string previous;
+    {
+        std::lock_guard hold(lock_);
+        previous = std::exchange(functionsScriptId_, {});
+    }
+    if (!previous.empty()) {
+        Send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", previous}});
+    }
+    Send("Page.addScriptToEvaluateOnNewDocument", {{"source", PageFunctionsScript(list)}},
+         [weak = weak_from_this()](DevToolsReply reply) {
+             if (auto self = weak.lock(); self && reply.ok) {
+                 std::lock_guard hold(self->lock_);
+                 self->functionsScriptId_ = JsonText(reply.result, "identifier");
+             }
+         });
+}
+
 void ChromiumPage::LoadAddress(const std::u16string& url) {
     const std::string address = BrowserAddressOf(url);
     // On the page's thread, after what came before: the host's functions are asked for at every
     // load, and are in before the new document's first script.
     TellHost([this, address](ICefBrowserCB* callback) {
-        OwnedBstr names;
-        std::u16string list;
-        if (callback != nullptr && callback->GetFunctionNames(names.Receive()) == S_OK) {
-            list = TextOf(names.Get());
-        }
-        std::string previous;
-        {
-            std::lock_guard hold(lock_);
-            previous = std::exchange(functionsScriptId_, {});
-        }
-        if (!previous.empty()) {
-            Send("Page.removeScriptToEvaluateOnNewDocument", {{"identifier", previous}});
-        }
-        Send("Page.addScriptToEvaluateOnNewDocument", {{"source", PageFunctionsScript(list)}},
-             [weak = weak_from_this()](DevToolsReply reply) {
-                 if (auto self = weak.lock(); self && reply.ok) {
-                     std::lock_guard hold(self->lock_);
-                     self->functionsScriptId_ = JsonText(reply.result, "identifier");
-                 }
-             });
+        PutInFunctions(callback);
         Send("Page.navigate", {{"url", address}},
              [weak = weak_from_this(), address](DevToolsReply reply) {
                  auto self = weak.lock();

@@ -90,6 +90,9 @@ private:
     void SetUpSession(const std::string& sessionId);
     void ApplyViewSize();
     void LoadAddress(const std::u16string& url);
+    // Asks the host for its functions and puts them before every document from now on, in place
+    // of those put in before.
+    void PutInFunctions(ICefBrowserCB* callback);
     void HandleEvent(const std::string& method, const nlohmann::json& params);
     void FrameNavigated(const nlohmann::json& frame);
     void ContextCreated(const nlohmann::json& context);
