@@ -174,8 +174,10 @@ TEST_F(AutomationProgramTest, HaldorctlDrivesTheStudioOnScreen) {
     // The version, as the program answers it to its own callers.
     const ProgramResult version = Ctl({"get", "version"});
     EXPECT_EQ(version.exitCode, 0) << version.output;
-    EXPECT_EQ(version.output,
-              Utf16ToUtf8(VersionKeyText(GetVersionInfoString(u"FileVersion")).GetString()) + "\n");
+    EXPECT_EQ(
+        version.output,
+        Utf16ToUtf8(VersionKeyText(GetVersionInfoString(nullptr, u"FileVersion")).GetString()) +
+            "\n");
 
     // An event followed while the scene of the program view switches back and forth.
     ChildProcess events({HALDORCTL_EXECUTABLE, "events"});

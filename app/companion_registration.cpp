@@ -8,6 +8,7 @@
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue.h"
 #include "platform/dshow/dshow_classes.h"
+#include "platform/shell/shell_link.h"
 
 HRESULT RegisterCompanionComponents(std::string* catalogueError) {
     if (catalogueError != nullptr) {
@@ -18,6 +19,7 @@ HRESULT RegisterCompanionComponents(std::string* catalogueError) {
     (void)haldor::devices::LoadStartupCatalogue(catalogueError);
     RegisterDirectShowClasses();
     RegisterCoreAudioClasses();
+    RegisterShellClasses();
     // The program's recordings and streams are real media, and its render engines keep no
     // journal; tests that register the engines themselves keep the journals.
     SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);

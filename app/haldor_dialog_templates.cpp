@@ -1,7 +1,7 @@
 #include "app/haldor_dialog_templates.h"
 
-#include "dialogs/container_dlg.h"
 #include "dialogs/layered_popup_template.h"
+#include "dialogs/native_dialog_templates.h"
 #include "htmlui/border_dlg.h"
 #include "htmlui/html_dialog_template.h"
 #include "platform/base/hresult.h"
@@ -66,20 +66,12 @@ void RegisterHaldorDialogTemplates() {
     shell.cy = 158;
     haldor::mfc::RegisterDialogTemplate(shell);
 
-    // The empty parent window of a dialog an automation client has built: it starts hidden.
-    haldor::mfc::DialogTemplate container;
-    container.id = kContainerDialogTemplate;
-    container.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    container.caption = u"Dialog";
-    container.cx = 320;
-    container.cy = 200;
-    haldor::mfc::RegisterDialogTemplate(container);
-
     // The windows the dialog makes inside and beside itself.
     RegisterPreviewDialogTemplates();
     RegisterHtmlDialogTemplate();
     RegisterBorderDialogTemplate();
     RegisterLayeredPopupTemplate();
+    RegisterNativeDialogTemplates();
 }
 
 bool RegisterShellWindowClass() {

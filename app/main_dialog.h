@@ -1049,6 +1049,9 @@ public:
     void OnReplayVideoEvent(WPARAM eventId, LPARAM state);  // 1052
     // A command of the native menu (app/main_dialog_menu_commands.cpp).
     void OnMenuCommand(UINT command);
+    // Runs a native dialog modally with the dialog's modeless interface suspended meanwhile,
+    // and answers its result.
+    INT_PTR RunModal(CDialog& dialog);
 
     // ---- timers: the periodic work of timers 101 to 108 (app/main_dialog_timers.cpp). ----
 

@@ -11,8 +11,8 @@
 #include "app/preview_dlg.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
+#include "dialogs/native_dialog_templates.h"
 #include "dialogs/props_dlg.h"
-#include "dialogs/text_prompt_dlg.h"
 #include "platform/controls/common_notifications.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/threads.h"
@@ -479,9 +479,9 @@ TEST_F(DialogHandlersTest, BOpensTheStreamDiagnosticsTheModifiersChoose) {
             running.GetWindowText(text);
             caption = text.GetString();
             offered =
-                haldor::mfc::testing::ControlText(running.m_hWnd, CTextPromptDlg::kFirstFieldId);
+                haldor::mfc::testing::ControlText(running.m_hWnd, native_dialog_ids::kInputText);
             if (c.typed != nullptr) {
-                TypeText(running.m_hWnd, CTextPromptDlg::kFirstFieldId, c.typed);
+                TypeText(running.m_hWnd, native_dialog_ids::kInputText, c.typed);
             }
             PressButton(running.m_hWnd, c.confirm ? IDOK : IDCANCEL);
         });

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/enable_modeless_guard.h"
 #include "app/main_dialog.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
+#include "dialogs/screen_sel_dlg.h"
+#include "dialogs/video_fps_dlg.h"
+#include "dialogs/video_size_dlg.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
 #include "outputs/channel_description.h"
@@ -104,6 +109,11 @@ void CHaldorDlg::ApplyOutputSize(LONG width, LONG height) {
     SaveSettings();
 }
 
+INT_PTR CHaldorDlg::RunModal(CDialog& dialog) {
+    CEnableModelessGuard modelessDisabled(*this);
+    return dialog.DoModal();
+}
+
 void CHaldorDlg::OnMenuCommand(UINT command) {
     CPropsDlg* panel = ProgramScenePanel(*this);
     switch (command) {
@@ -142,9 +152,9 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             }
             return;
         case cmd::kAddScreenRegion: {
-            ScreenSelection selection;
-            if (AskForScreenRegion(this, selection)) {
-                AddScreenRegionToProgramView(*this, selection, kUserAdd);
+            CScreenSelDlg picker(nullptr);
+            if (RunModal(picker) == IDOK) {
+                AddScreenRegionToProgramView(*this, picker, kUserAdd);
             }
             return;
         }
@@ -178,17 +188,23 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
             }
             return;
         case cmd::kCustomResolution: {
-            DWORD width = m_settings.m_customWidth;
-            DWORD height = m_settings.m_customHeight;
-            if (AskForVideoSize(this, width, height)) {
-                ApplyOutputSize(static_cast<LONG>(width), static_cast<LONG>(height));
+            CVideoSizeDlg size(nullptr);
+            size.m_mainDialog = this;
+            size.m_width = static_cast<int>(m_settings.m_customWidth);
+            size.m_height = static_cast<int>(m_settings.m_customHeight);
+            if (RunModal(size) == IDOK) {
+                // Raised again here: a field still being typed in keeps what was typed.
+                ApplyOutputSize(std::max(size.m_width, CVideoSizeDlg::kSmallestWidth),
+                                std::max(size.m_height, CVideoSizeDlg::kSmallestHeight));
             }
             return;
         }
         case cmd::kCustomFrameRate: {
-            INT64 frameTime = m_settings.m_customFrameTime;
-            if (AskForFrameTime(this, frameTime)) {
-                ApplyMenuFrameTime(frameTime);
+            CVideoFpsDlg rate(nullptr);
+            rate.m_mainDialog = this;
+            rate.m_frameDuration = m_settings.m_customFrameTime;
+            if (RunModal(rate) == IDOK) {
+                ApplyMenuFrameTime(rate.m_frameDuration);
             }
             return;
         }
@@ -214,9 +230,12 @@ void CHaldorDlg::OnMenuCommand(UINT command) {
         case cmd::kContents:
             ShowHelp();
             return;
-        case cmd::kAbout:
-            ShowAboutDialog(this);
+        case cmd::kAbout: {
+            CAboutDlg about(nullptr);
+            about.m_mainDialog = this;
+            RunModal(about);
             return;
+        }
         default:
             OnGeneratedMenuCommand(command);
             return;

@@ -5,13 +5,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog_handlers_test_support.h"
 #include "app/settings.h"
 #include "control/automation/haldor_proxy.h"
 #include "control/automation/recording_event_sink_test_support.h"
-#include "dialogs/text_prompt_dlg.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/native_dialog_templates.h"
 #include "platform/module/executable_folder.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_queue.h"
@@ -63,15 +65,21 @@ protected:
         return saved;
     }
 
-    // Fills the fields of the next asking dialog and confirms or cancels it.
-    static void AnswerNextDialog(std::vector<std::u16string> fields, bool confirm) {
+    // Types into the fields of the next asking dialog, as a user who clicks into each first,
+    // and confirms or cancels it.
+    static void AnswerNextDialog(std::vector<std::pair<int, std::u16string>> fields, bool confirm) {
         ScriptModalStep([fields, confirm](CDialog& running) {
-            for (std::size_t k = 0; k < fields.size(); ++k) {
-                TypeText(running.m_hWnd, CTextPromptDlg::kFirstFieldId + static_cast<int>(k),
-                         fields[k]);
+            for (const auto& [id, text] : fields) {
+                ::SetFocus(::GetDlgItem(running.m_hWnd, id));
+                TypeText(running.m_hWnd, id, text);
             }
             PressButton(running.m_hWnd, confirm ? IDOK : IDCANCEL);
         });
+    }
+    static void AnswerSize(std::u16string width, std::u16string height, bool confirm) {
+        AnswerNextDialog(
+            {{native_dialog_ids::kVideoWidth, width}, {native_dialog_ids::kVideoHeight, height}},
+            confirm);
     }
 };
 
@@ -94,7 +102,7 @@ TEST_F(MenuCommandsTest, TheCustomSizeIsClampedToTheSmallestOutputAndSaved) {
         HandlerDialog& dialog = MakeWithMenus(kInitialOptionWord);
         dialog.m_settings.m_outputWidth = 320;
         dialog.m_settings.m_outputHeight = 240;
-        AnswerNextDialog({c.width, c.height}, c.confirm);
+        AnswerSize(c.width, c.height, c.confirm);
         Command(dialog, cmd::kCustomResolution);
         EXPECT_EQ(dialog.m_settings.m_outputWidth, c.outputWidth) << c.outputWidth;
         EXPECT_EQ(dialog.m_settings.m_outputHeight, c.outputHeight) << c.outputHeight;
@@ -110,7 +118,7 @@ TEST_F(MenuCommandsTest, TheCustomSizeIsClampedToTheSmallestOutputAndSaved) {
 TEST_F(MenuCommandsTest, WithoutTheRegistryNothingIsSaved) {
     HandlerDialog& dialog = MakeWithMenus(kInitialOptionWord | kOptionNoRegistry);
     const std::unique_ptr<CSettings> before = Saved(dialog);
-    AnswerNextDialog({u"1280", u"720"}, true);
+    AnswerSize(u"1280", u"720", true);
     Command(dialog, cmd::kCustomResolution);
     Command(dialog, cmd::kHighlightSources);
     EXPECT_EQ(dialog.m_settings.m_outputWidth, 1280u);
@@ -139,7 +147,7 @@ TEST_F(MenuCommandsTest, TheGeneratedEntriesSetSizeAndFrameRate) {
     EXPECT_TRUE(Checked(dialog, sixty));
     EXPECT_EQ(Saved(dialog)->m_frameTime, 166666);
 
-    AnswerNextDialog({u"200000"}, true);
+    AnswerNextDialog({{native_dialog_ids::kFrameRate, u"50"}}, true);
     Command(dialog, cmd::kCustomFrameRate);
     EXPECT_EQ(dialog.m_settings.m_frameTime, 200000);
     EXPECT_EQ(dialog.m_renderFrameTime, 200000);
@@ -316,6 +324,57 @@ TEST_F(MenuCommandsTest, PresentationsAreChosenWithTheirOwnExtension) {
         EXPECT_EQ(request.filter, std::u16string(u"Haldor presentations\0*.HPres\0", 29));
     }
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The menu's About opens the about box, which writes into its picture the version that the
+// "version" key reads; its close area ends it.
+TEST_F(MenuCommandsTest, AboutShowsTheVersionTheVersionKeyReads) {
+    HandlerDialog& dialog = MakeWithMenus();
+    BSTR version = nullptr;
+    ASSERT_EQ(dialog.GetProperty(u"version", &version, 255), S_OK);
+    const std::u16string versionText = version != nullptr ? version : u"";
+    SysFreeString(version);
+    ASSERT_FALSE(versionText.empty());
+
+    bool isAbout = false;
+    std::u16string written;
+    int versionPixels = 0;
+    ScriptModalStep([&](CDialog& running) {
+        auto* about = dynamic_cast<CAboutDlg*>(&running);
+        isAbout = about != nullptr && about->m_mainDialog == &dialog;
+        written = CAboutDlg::VersionText().GetString();
+        haldor::ui::testing::WindowSurfaceSnapshot shown;
+        ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(running.m_hWnd, shown));
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+            versionPixels += (shown.pixels[i] & 0xFFFFFFu) == 0x4D4D4Du ? 1 : 0;
+        }
+        POINT close{190, 233};
+        running.ClientToScreen(&close);
+        haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kMove, close);
+        haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kLeftDown, close);
+    });
+    Command(dialog, cmd::kAbout);
+    EXPECT_TRUE(isAbout);
+    EXPECT_EQ(written, u"Version " + versionText);
+    EXPECT_GT(versionPixels, 20);
+}
+
+// The prompts take the main dialog's skin colours.
+TEST_F(MenuCommandsTest, TheSizePromptPaintsInTheMainDialogsSkin) {
+    HandlerDialog& dialog = MakeWithMenus();
+    COLORREF dialogColour = CLR_INVALID;
+    ScriptModalStep([&](CDialog& running) {
+        HDC dc = GetDC(nullptr);
+        const LRESULT brush = running.SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(running.m_hWnd));
+        ReleaseDC(nullptr, dc);
+        dialogColour = haldor::mfc::testing::BrushColour(reinterpret_cast<HBRUSH>(brush));
+        PressButton(running.m_hWnd, IDCANCEL);
+    });
+    Command(dialog, cmd::kCustomResolution);
+    const HBRUSH skin = dialog.SkinCtlColor(nullptr, nullptr, nullptr, CTLCOLOR_DLG);
+    EXPECT_NE(dialogColour, CLR_INVALID);
+    EXPECT_EQ(dialogColour, haldor::mfc::testing::BrushColour(skin));
 }
 
 TEST_F(MenuCommandsTest, PagesAndTheGuideOpenThroughTheShell) {

@@ -6,7 +6,7 @@
 #include "app/preview_dlg.h"
 #include "common/util/debug_log.h"
 #include "devices/control_dlg.h"
-#include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/input_dlg.h"
 #include "dialogs/props_dlg.h"
 #include "platform/ui/keyboard_input.h"
 #include "platform/ui/window_functions.h"
@@ -151,9 +151,13 @@ void CHaldorDlg::RunStreamDiagnostics() {
         command = u"startstream";
         text = kSampleChannel;
     }
-    if (!AskForText(this, caption, text)) {
+    CInputDlg input(nullptr);
+    input.m_title = caption;
+    input.m_inputText = text;
+    if (RunModal(input) != IDOK) {
         return;
     }
+    text = input.m_inputText;
     // Only stopping tells no channel from the empty one.
     const bool noArgument = control && alt && text.IsEmpty();
     const HRESULT hr = CallFunction(command, noArgument ? nullptr : text.GetString(), 255);

@@ -33,7 +33,7 @@ HANDLE OpenForQuery(DWORD processId) {
 }
 
 // The first buffer an image path is read into, and the longest path there is.
-constexpr DWORD kFirstPathBuffer = 260;
+constexpr DWORD kFirstPathBuffer = 2048;
 constexpr DWORD kLongestPath = 32768;
 
 // Lower case with '\' for '/', so that names compare whatever separators and case they use.
@@ -76,23 +76,24 @@ bool GetProcessStartTime(DWORD processId, FILETIME& creationTime) {
 }
 
 bool GetProcessImagePath(DWORD processId, CString& path) {
+    path.Empty();
     const ProcessHandle process(OpenForQuery(processId));
     if (process.Get() == nullptr) {
         return false;
     }
-    std::vector<WCHAR> buffer(kFirstPathBuffer);
-    for (;;) {
-        const DWORD length = K32GetProcessImageFileNameW(process.Get(), buffer.data(),
-                                                         static_cast<DWORD>(buffer.size()));
-        if (length != 0) {
+    // A name that fills the buffer may have been cut: it is read again into one twice as large.
+    for (DWORD size = kFirstPathBuffer; size <= kLongestPath; size *= 2) {
+        std::vector<WCHAR> buffer(size);
+        const DWORD length = K32GetProcessImageFileNameW(process.Get(), buffer.data(), size);
+        if (length != 0 && length < size) {
             path = CString(buffer.data(), static_cast<int>(length));
             return true;
         }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || buffer.size() >= kLongestPath) {
+        if (length == 0 && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
             return false;
         }
-        buffer.resize(kLongestPath);
     }
+    return false;
 }
 
 bool IsProcessRunningByImageName(const WCHAR* imageName) {

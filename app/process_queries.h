@@ -18,7 +18,7 @@ bool IsProcessAlive(DWORD processId, bool& alive);
 bool GetProcessStartTime(DWORD processId, FILETIME& creationTime);
 
 // The device-form path of the image the process runs ("\Device\HarddiskVolume1\...\app.exe");
-// false, with `path` untouched, when it cannot be opened or does not tell. Opened as above.
+// false, with `path` empty, when it cannot be opened or does not tell. Opened as above.
 bool GetProcessImagePath(DWORD processId, CString& path);
 
 // Whether a process runs an image whose file name is `imageName` ("app.exe" or "\app.exe"),

@@ -98,14 +98,14 @@ TEST_F(ProcessQueriesTest, LivenessAndStartTimeNeedAnOpenedProcess) {
     CString path(u"kept");
     EXPECT_TRUE(GetProcessImagePath(22, path));
     EXPECT_EQ(path, CString(u"\\Device\\X\\c.exe"));
-    path = u"kept";
+    path = u"stale";
     EXPECT_FALSE(GetProcessImagePath(99, path));
-    EXPECT_EQ(path, CString(u"kept"));
+    EXPECT_TRUE(path.IsEmpty());
 }
 
 TEST_F(ProcessQueriesTest, ALongImagePathIsReadWhole) {
     std::u16string longPath(u"\\Device\\X\\");
-    longPath.append(1000, u'd');
+    longPath.append(5000, u'd');  // past the first buffer
     longPath += u"\\tool.exe";
     process_testing::SetFakeProcesses({{.id = 30, .imagePath = longPath}});
     CString path;

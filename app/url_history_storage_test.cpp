@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogs/url_history.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(UrlHistoryStorageTest, AHugeHistoryStoresAtMostFiftyUrls) {
     for (int at = stored.Find(u"<val "); at >= 0; at = stored.Find(u"<val ", at + 1)) {
         ++count;
     }
-    EXPECT_EQ(count, static_cast<int>(kMaxStoredUrlHistory));
+    EXPECT_EQ(count, static_cast<int>(kMaxUrlHistory));
     EXPECT_LT(stored.GetLength(), 2000);
 }
 

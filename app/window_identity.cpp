@@ -3,19 +3,13 @@
 #include <string>
 
 #include "app/process_queries.h"
-#include "platform/kernel/threads.h"
+#include "dialogs/window_process_helpers.h"
 #include "platform/ui/foreign_windows.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_position.h"
 
 namespace {
 
-// Titles of windows never offered: the program's own capture frame and the desktop shell.
-constexpr const WCHAR* kOwnCaptureFrameTitle = u"JXScrCapFrameBox";
-constexpr const WCHAR* kDesktopShellTitle = u"Program Manager";
-
-// What is read of titles and class names while enumerating: enough to tell the names above.
-constexpr int kEnumTitleBuffer = 300;
 constexpr int kEnumClassBuffer = 32;
 constexpr int kClassNameBuffer = 256;
 
@@ -27,7 +21,8 @@ bool ReadClassName(HWND window, int size, std::u16string& className) {
     return length > 0;
 }
 
-// The frame's first child window whose class is exactly the core window's; null for none.
+}  // namespace
+
 HWND FindCoreWindow(HWND frame) {
     std::u16string className;
     for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr;
@@ -39,31 +34,15 @@ HWND FindCoreWindow(HWND frame) {
     return nullptr;
 }
 
+namespace {
+
 bool IsFrameWindow(HWND window) {
     std::u16string className;
     return ReadClassName(window, kClassNameBuffer, className) && className == kAppFrameWindowClass;
 }
 
-bool IsEmpty(const RECT& rect) {
-    return rect.right <= rect.left || rect.bottom <= rect.top;
-}
-
 bool IsCapturable(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    if (IsEmpty(rect) || !IsWindow(window) || !IsWindowVisible(window) || window == nullptr) {
-        return false;
-    }
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId == GetCurrentProcessId()) {
-        return false;
-    }
-    WCHAR title[kEnumTitleBuffer] = {};
-    GetWindowTextW(window, title, kEnumTitleBuffer);
-    const std::u16string_view titleText(title);
-    if (titleText.empty() || titleText == kOwnCaptureFrameTitle ||
-        titleText == kDesktopShellTitle) {
+    if (!IsTitledWindowOfAnotherProgram(window)) {
         return false;
     }
     std::u16string className;

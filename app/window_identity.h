@@ -15,7 +15,10 @@
 inline constexpr const WCHAR* kAppFrameWindowClass = u"ApplicationFrameWindow";
 inline constexpr const WCHAR* kCoreWindowClass = u"Windows.UI.Core.CoreWindow";
 
-// The enumeration callback of EnumWindows: appends the window to the list of handles that
+// The frame's first child window whose class is exactly the core window's; null for none.
+HWND FindCoreWindow(HWND frame);
+
+// The enumeration callback of EnumTopLevelWindows: appends the window to the list of handles that
 // `windows` points to (a std::vector<HWND>) when it may be captured. Always TRUE (go on).
 BOOL EnumCapturableWindowsProc(HWND window, LPARAM windows);
 

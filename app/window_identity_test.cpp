@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/window_process_helpers.h"
 #include "platform/kernel/process_table_testing.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/window_position.h"
@@ -65,7 +66,7 @@ protected:
 
     static std::vector<HWND> Capturable() {
         std::vector<HWND> windows;
-        EnumWindows(EnumCapturableWindowsProc, reinterpret_cast<LPARAM>(&windows));
+        EnumTopLevelWindows(EnumCapturableWindowsProc, reinterpret_cast<LPARAM>(&windows));
         return windows;
     }
     static bool Offered(HWND window) {

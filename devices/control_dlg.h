@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/button_skin.h"
+#include "dialogs/simple_slider_ctrl.h"
 #include "dialogs/slider_vol.h"
 #include "dialogs/tool_tip_target.h"
 #include "platform/com/com_ptr.h"
@@ -106,11 +107,11 @@ public:
     CSliderCtrl m_contrast;
     CSliderCtrl m_hue;
     CSliderCtrl m_saturation;
-    CSliderCtrl m_opacity;
+    CSimpleSliderCtrl m_opacity;
     CButton m_chromaKey;
     CSliderCtrl m_chromaHue;
-    CSliderCtrl m_chromaRange;
-    CSliderCtrl m_chromaBrightness;
+    CSimpleSliderCtrl m_chromaRange;
+    CSimpleSliderCtrl m_chromaBrightness;
 
     // The controls that take a tooltip, by control id, and the tooltip control they register in.
     std::map<INT, IToolTipCtrl*> m_toolTipControls;  // not owned: the dialog's own controls

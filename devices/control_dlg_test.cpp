@@ -145,7 +145,8 @@ TEST_F(ControlDlgLookTest, IconButtonsShowTheirIconsInTheirColourSets) {
 }
 
 TEST_F(ControlDlgLookTest, AFocusedSliderDrawsNoFocusRectangle) {
-    for (CSliderCtrl* slider : {&dialog.m_brightness, &dialog.m_position, &dialog.m_opacity}) {
+    for (CSliderCtrl* slider : std::initializer_list<CSliderCtrl*>{
+             &dialog.m_brightness, &dialog.m_position, &dialog.m_opacity}) {
         ::SetFocus(slider->GetSafeHwnd());
         ASSERT_EQ(::GetFocus(), slider->GetSafeHwnd());
         ::InvalidateRect(slider->GetSafeHwnd(), nullptr, TRUE);
@@ -257,6 +258,20 @@ TEST_F(ControlDlgItemTest, ThumbDragsSetTheItemsValues) {
         Scroll(c.id, SB_THUMBTRACK, c.position);
         EXPECT_EQ(Read(c.name), c.value) << c.id << " at " << c.position;
     }
+}
+
+// The opacity slider takes the value under the pointer, and the item follows it.
+TEST_F(ControlDlgItemTest, AClickOnTheOpacitySliderPutsItThereAndSetsTheItem) {
+    controls->SetCurrentItem(item);
+    RECT channel{};
+    controls->m_opacity.GetChannelRect(&channel);
+    const LPARAM middle = MAKELPARAM(5, (channel.left + channel.right) / 2);
+    controls->m_opacity.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    controls->m_opacity.SendMessage(WM_LBUTTONUP, 0, middle);
+    haldor::ui::testing::PumpUntilIdle();
+    const int position = controls->m_opacity.GetPos();
+    EXPECT_NEAR(position, 128, 2);
+    EXPECT_EQ(Read(u"prop:alpha"), std::to_string(255 - position));
 }
 
 // A clip of ten seconds whose position is kept (100 ns units); it does not run.

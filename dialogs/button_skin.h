@@ -59,6 +59,13 @@ public:
     CToolTipCtrl* ToolTip() const { return m_toolTip.Tooltip(); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The shape in the colour set of the button's state, the state's icon and the caption.
+    void DrawItem(DRAWITEMSTRUCT* drawItem) override;
+
+    // The caption as ShortenCaption draws it in `width` pixels of the DC's font: unchanged when
+    // it fits; otherwise a prefix and "...", keeping whole the tail from the last ':' (and the
+    // blank before it), or unchanged when not even one character fits before that.
+    static CString ShortenedCaption(HDC dc, const CString& caption, int width);
 
     ButtonColours m_colours[kColourSetCount];
     int m_roundCorners = 1;
@@ -81,7 +88,19 @@ protected:
     void PreSubclassWindow() override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
+    // Draws the caption in `rect`, aligned as the style says and centred vertically, shortened
+    // when the owner asks for it; pressed, it moves down and right; embossed, it is drawn in the
+    // system's highlight and shadow colours instead of `colour`.
+    void ShortenText(HDC dc, const CString& text, const RECT& rect, bool pressed, bool embossed,
+                     COLORREF colour);
+
 private:
+    // The colour set for the check state, hot or not; the disabled set replaces it for a
+    // disabled button when the owner gave one.
+    int ColourSetFor(bool hot, bool disabled) const;
+    bool UsesDisabledColours() const;
+    // The icon of the state: none without IconNormal.
+    HICON IconFor(bool disabled, bool* disabledIconUsed) const;
     void TellOwner(UINT message, WPARAM wParam, LPARAM lParam);
     void TrackHover(LPARAM lParam);
     // Ends the hot look; `tellOwner` for the two mouse paths only.

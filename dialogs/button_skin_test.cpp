@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,24 @@ TEST_F(ButtonSkinTest, ADoubleClickIsTwoClicksUnlessTheButtonKeepsDoubleClicks) 
             owner.mouseMessages.end());
         button.m_hoverCallback = nullptr;
     }
+}
+
+// Keys pressed on the focused button reach the owner as they came, and Space clicks the button.
+TEST_F(ButtonSkinTest, KeysReachTheOwnerAndSpaceClicks) {
+    Make(BS_AUTOCHECKBOX);
+    OwnerCallback owner;
+    button.m_hoverCallback = &owner;
+    ::SetFocus(button.m_hWnd);
+    haldor::ui::testing::InjectKey(VK_SPACE, true);
+    haldor::ui::testing::InjectKey(VK_SPACE, false);
+    haldor::ui::testing::PumpUntilIdle();
+    EXPECT_NE(std::find(owner.keyMessages.begin(), owner.keyMessages.end(), WM_KEYDOWN),
+              owner.keyMessages.end());
+    EXPECT_NE(std::find(owner.keyMessages.begin(), owner.keyMessages.end(), WM_KEYUP),
+              owner.keyMessages.end());
+    ASSERT_EQ(Clicks().size(), 1u);
+    EXPECT_EQ(Clicks()[0].checkState, 1);
+    button.m_hoverCallback = nullptr;
 }
 
 TEST_F(ButtonSkinTest, ARightClickReachesTheParentAtTheSamePlace) {

@@ -3,15 +3,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "dialogs/fake_cursor.h"
 #include "dialogs/hide_cursor.h"
 #include "dialogs/layered_popup_template.h"
 #include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_write.h"
+#include "platform/module/elf_notes_test_support.h"
+#include "platform/picture/picture_test_files.h"
 #include "platform/text/convert.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/ui_test_support.h"
+#include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
 #include "platform/ui/window_surface.h"
 
@@ -53,6 +58,12 @@ TEST_F(CursorWindowsTest, TheFakeCursorPlacesItsHotSpotAndKeepsItThroughADpiChan
     DWORD flags = 0;
     ASSERT_TRUE(GetLayeredWindowAttributes(cursor.m_hWnd, nullptr, &alpha, &flags));
     EXPECT_EQ(alpha, 255);
+    // The hand shows, half as large again: its tip on the hot spot, the corner clear.
+    haldor::ui::testing::WindowSurfaceSnapshot shown;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(cursor.m_hWnd, shown));
+    ASSERT_EQ(shown.width, GetSystemMetrics(SM_CXCURSOR) * 3 / 2);
+    EXPECT_EQ(shown.pixels[static_cast<std::size_t>(2 * shown.width + hotSpot.x)] >> 24, 0xFFu);
+    EXPECT_EQ(shown.pixels.back() >> 24, 0u);
 }
 
 TEST_F(CursorWindowsTest, ACursorThatDoesNotLoadLeavesNoneAndAModulePathNeedsAFile) {
@@ -65,7 +76,7 @@ TEST_F(CursorWindowsTest, ACursorThatDoesNotLoadLeavesNoneAndAModulePathNeedsAFi
     std::ofstream(folder.path() / "cursors.dll") << "resources";
     const std::u16string path = Utf8ToUtf16((folder.path() / "cursors.dll").string());
     EXPECT_EQ(cursor.LoadCursorModule(path.c_str()), S_OK);
-    // Library files carry no cursor resources here.
+    // A file without resource notes has no cursors.
     EXPECT_TRUE(FAILED(cursor.LoadCursorImage(7, FALSE)));
     EXPECT_EQ(cursor.Cursor(), nullptr);
     EXPECT_EQ(cursor.CursorId(), 7u);
@@ -74,6 +85,38 @@ TEST_F(CursorWindowsTest, ACursorThatDoesNotLoadLeavesNoneAndAModulePathNeedsAFi
     EXPECT_EQ(cursor.Cursor(), nullptr);
     EXPECT_EQ(cursor.LoadCursorImage(32512, TRUE), S_OK);
     EXPECT_EQ(cursor.ScaledHotSpot().x, 0);
+}
+
+// A cursor of the module "cursordll" names: its picture and hot spot, read from the file as data.
+TEST_F(CursorWindowsTest, AModulesCursorIsDrawnWithItsHotSpot) {
+    std::vector<BYTE> cursorBytes{6, 0, 2, 0};  // the hot spot (6, 2)
+    std::vector<BYTE> pixels;
+    for (int i = 0; i < 32 * 32; ++i) {
+        pixels.insert(pixels.end(), {0, 0xFF, 0, 0xFF});  // green
+    }
+    const std::vector<BYTE> png = picture_test_files::EncodePng(32, 32, pixels, true);
+    cursorBytes.insert(cursorBytes.end(), png.begin(), png.end());
+    const std::vector<BYTE> file = haldor::module::testing::ElfWithNotes(
+        haldor::module::testing::ResourceNote(1, 4000, cursorBytes));
+    haldor::testing::TemporaryFolder folder;
+    const std::u16string path = Utf8ToUtf16((folder.path() / "cursors.dll").string());
+    ASSERT_EQ(haldor::files::WriteFileInPlace(
+                  path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())),
+              S_OK);
+
+    CFakeCursor cursor;
+    ASSERT_EQ(cursor.LoadCursorModule(path.c_str()), S_OK);
+    ASSERT_EQ(cursor.LoadCursorImage(4000, FALSE), S_OK);
+    EXPECT_EQ(cursor.ScaledHotSpot().x, 6);
+    EXPECT_EQ(cursor.ScaledHotSpot().y, 2);
+    ASSERT_TRUE(cursor.Create(kLayeredPopupTemplate, nullptr));
+    haldor::ui::testing::WindowSurfaceSnapshot shown;
+    ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(cursor.m_hWnd, shown));
+    ASSERT_FALSE(shown.pixels.empty());
+    EXPECT_EQ(shown.pixels[0], 0xFF00FF00u);
+    // Another module file: its cursors go with the first module.
+    EXPECT_EQ(cursor.LoadCursorModule(u""), S_OK);
+    EXPECT_TRUE(FAILED(cursor.LoadCursorImage(4000, FALSE)));
 }
 
 TEST_F(CursorWindowsTest, TheHidingWindowIsOneNearlyInvisiblePixelThatRemovesTheCursor) {

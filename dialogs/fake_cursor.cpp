@@ -171,8 +171,12 @@ void CFakeCursor::Draw() {
         size.cx = GetSystemMetrics(SM_CXCURSOR) * m_drawnDpi / m_baseDpi;
         size.cy = GetSystemMetrics(SM_CYCURSOR) * m_drawnDpi / m_baseDpi;
     }
-    // Cursors have no pictures on this system, so the cursor's place stays transparent.
+    // A cursor that did not load leaves the picture transparent.
     CursorCanvas canvas(size);
+    if (const HCURSOR cursor = Cursor()) {
+        DrawIconEx(canvas.memory, 0, 0, cursor, size.cx, size.cy, 0, nullptr,
+                   DI_NORMAL | DI_COMPAT);
+    }
     POINT source{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     UpdateLayeredWindow(window, canvas.screen, move ? &position : nullptr, &size, canvas.memory,

@@ -1,14 +1,12 @@
-// What the main dialog's menu and shortcuts ask of the native scene panel and the small asking
-// dialogs, in the form they have until the native dialogs take them over. Each caller keeps its
-// one call; only this file changes as they come.
+// What the main dialog's menu and shortcuts ask of the native scene panel, in the form it has
+// until the panel's source list and add menus take it over. Each caller keeps its one call; only
+// this file changes as they come.
 #pragma once
 
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
-#include "platform/text/cstring.h"
 
 class CPropsDlg;
-class CWnd;
 struct ItemAddRequest;
 
 // ---- The scene panel's add, remove, settings and order actions; `request` says how a new
@@ -41,22 +39,3 @@ HRESULT MoveSelectedSourcesDown(CPropsDlg& panel);
 // the panel has no layout engine yet, so its controls stay where its template puts them; the
 // scene buttons' states and captions are brought up to date, as the layout's last step does. ----
 void LayoutPanelControls(CPropsDlg& panel);
-
-// ---- Asking dialogs, modal on `owner`; each answers whether the user confirmed. ----
-
-// A caption and one text, as given and as left by the user.
-bool AskForText(CWnd* owner, const CString& caption, CString& text);
-// The output size, preset and as chosen; a field that is not a number reads as 0.
-bool AskForVideoSize(CWnd* owner, DWORD& width, DWORD& height);
-// The frame time in 100 ns units, preset and as chosen.
-bool AskForFrameTime(CWnd* owner, INT64& frameTime);
-// A window or region of the desktop picked by the user.
-struct ScreenSelection {
-    HWND window = nullptr;
-    RECT rect{};
-    BOOL clientArea = 0;
-    CString desktop;
-};
-// The desktop picker is not built yet: nothing is picked and the answer is false.
-bool AskForScreenRegion(CWnd* owner, ScreenSelection& selection);
-void ShowAboutDialog(CWnd* owner);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialogs/button_skin.h"
+#include "dialogs/file_drop_list_ctrl.h"
 #include "dialogs/props_dlg_template.h"
 #include "dialogs/slider_vol.h"
 #include "dialogs/tool_tip_target.h"
@@ -112,7 +113,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
 
-    CListCtrl m_sourceList;  // rows: the items, as row data; indent 1 inside a group
+    CFileDropListCtrl m_sourceList;  // rows: the items, as row data; indent 1 inside a group
     CStatic m_sceneLabelStatic;
     CStatic m_transitionLabelStatic;
     CButtonSkin m_sceneButtons[kSceneButtonCount];

@@ -57,10 +57,29 @@ void CSliderVol::PreSubclassWindow() {
 
 LRESULT CSliderVol::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_toolTip.Relay(m_hWnd, message, wParam, lParam);
+    if (m_pointer.Handle(m_hWnd, *this, message, lParam)) {
+        return 0;
+    }
     if (message == WM_RBUTTONDOWN && m_resetOnRightClick != 0) {
         ResetFromRightClick();
     }
     return CStatic::WindowProc(message, wParam, lParam);
+}
+
+bool CSliderVol::SetPositionFromPoint(POINT point) {
+    RECT client{};
+    GetClientRect(&client);
+    const int width = client.right - client.left;
+    const int span = width - width % BarPitch() - 1;
+    const int origin = client.left + (width - span) / 2;
+    const std::optional<int> value = haldor::SliderValueAt(point.x, origin, span, m_min, m_max);
+    if (!value || *value == GetPos()) {
+        return false;
+    }
+    // Beyond either end the value stays at the end, but the move still counts as a change.
+    m_pos = std::clamp(*value, m_min, m_max);
+    Repaint();
+    return true;
 }
 
 void CSliderVol::Repaint() {
@@ -73,15 +92,10 @@ void CSliderVol::Repaint() {
 // a drag, since none began.
 void CSliderVol::ResetFromRightClick() {
     SetPos(m_resetPos);
-    Notify(TB_THUMBTRACK);
-    Notify(TB_THUMBPOSITION);
+    NotifyScroll(TB_THUMBTRACK);
+    NotifyScroll(TB_THUMBPOSITION);
 }
 
-void CSliderVol::Notify(WORD code) {
-    const HWND parent = ::GetParent(m_hWnd);
-    if (parent == nullptr) {
-        return;
-    }
-    ::PostMessageW(parent, WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(GetPos())),
-                   reinterpret_cast<LPARAM>(m_hWnd));
+void CSliderVol::NotifyScroll(WORD code) {
+    haldor::PostSliderScroll(m_hWnd, code, GetPos());
 }

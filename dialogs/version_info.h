@@ -1,8 +1,10 @@
-// The program's version texts, as a version resource would hold them.
+// The program's version texts, read from a module's version resource.
 #pragma once
 
+#include "platform/base/types.h"
 #include "platform/text/cstring.h"
 
-// The text of that name: "FileVersion" is the file version as four comma-separated numbers
-// ("1, 0, 0, 0"); any other name gives an empty text.
-CString GetVersionInfoString(const WCHAR* name);
+// The text `name` ("FileVersion", "ProductName", ...) of the version resource of `module` (the
+// program's own for null), in its first translation, or in the user's language with Unicode
+// text when it names none; empty when the resource, the translation or the text is missing.
+CString GetVersionInfoString(HMODULE module, const WCHAR* name);

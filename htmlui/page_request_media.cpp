@@ -6,7 +6,7 @@
 #include "app/main_dialog.h"
 #include "common/util/text_escape.h"
 #include "common/xml/xml_parser2.h"
-#include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/screen_sel_dlg.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/media_probes.h"
 #include "htmlui/page_call_answer.h"
@@ -38,7 +38,7 @@ HRESULT AnswerVideoDuration(CControlHtmlDlg& dialog, const PageCallRequest& requ
 
 // Code 46's document: the picked window, rectangle, client flag and desktop as attributes of
 // "configuration"; empty when a step fails.
-CString ScreenSelectionXml(const ScreenSelection& selection) {
+CString ScreenSelectionXml(const CScreenSelDlg& picked) {
     CJXXMLParser2 parser;
     HRESULT hr = parser.CreateNew(u"configuration", nullptr);
     const auto setNumber = [&parser, &hr](const WCHAR* name, INT64 value) {
@@ -46,14 +46,14 @@ CString ScreenSelectionXml(const ScreenSelection& selection) {
             hr = parser.SetValueInt64(name, value);
         }
     };
-    setNumber(u"hwnd", static_cast<INT64>(reinterpret_cast<INT_PTR>(selection.window)));
-    setNumber(u"left", selection.rect.left);
-    setNumber(u"top", selection.rect.top);
-    setNumber(u"right", selection.rect.right);
-    setNumber(u"bottom", selection.rect.bottom);
-    setNumber(u"client", selection.clientArea != 0 ? 1 : 0);
+    setNumber(u"hwnd", static_cast<INT64>(reinterpret_cast<INT_PTR>(picked.m_targetWindow)));
+    setNumber(u"left", picked.m_selection.left);
+    setNumber(u"top", picked.m_selection.top);
+    setNumber(u"right", picked.m_selection.right);
+    setNumber(u"bottom", picked.m_selection.bottom);
+    setNumber(u"client", picked.m_clientArea != 0 ? 1 : 0);
     if (SUCCEEDED(hr)) {
-        hr = parser.SetValue(u"desktop", selection.desktop.GetString());
+        hr = parser.SetValue(u"desktop", picked.m_desktopName.GetString());
     }
     CString xml;
     if (SUCCEEDED(hr) && SUCCEEDED(parser.GetXml(xml))) {
@@ -64,17 +64,16 @@ CString ScreenSelectionXml(const ScreenSelection& selection) {
 
 HRESULT AnswerScreenArea(CControlHtmlDlg& dialog, const PageCallRequest& request) {
     CHaldorDlg* mainDialog = dialog.m_mainDialog;
-    CWnd* owner = dialog.ViewUiTarget();
-    ScreenSelection selection;
+    CScreenSelDlg picker(dialog.ViewUiTarget());
     bool picked = false;
     {
         std::optional<CEnableModelessGuard> modeless;
         if (mainDialog != nullptr) {
             modeless.emplace(*mainDialog);
         }
-        picked = AskForScreenRegion(owner, selection);
+        picked = picker.DoModal() == IDOK;
     }
-    const CString xml = picked ? ScreenSelectionXml(selection) : CString();
+    const CString xml = picked ? ScreenSelectionXml(picker) : CString();
     AnswerInCallingFrame(dialog, request, PlainTextAnswer(request.CallId, xml.GetString()));
     return S_OK;
 }

@@ -1,26 +1,24 @@
 // Files and folders dropped on the preview become items of the shown scene; items made for the
 // host control interface go the same way.
-#include <set>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "dialogs/dropped_path_walk.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
-#include "platform/files/folder_walk.h"
 #include "platform/mfc/dropped_files.h"
 #include "platform/ui/message_box.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"
 
-// A drop's walk over folders: each folder once, however it is reached, and no more files and
-// folder entries than the limits, so dropping a disk's root neither loops nor floods the scene.
+// A drop's walk: each folder once, however it is reached, and no more files and folder entries
+// than the limits, so dropping a disk's root neither loops nor floods the scene.
 struct CVideoDlg::DropWalk {
-    explicit DropWalk(size_t fileLimit) : filesLeft(fileLimit), entriesLeft(16 * fileLimit) {}
+    explicit DropWalk(size_t fileLimit) : paths(16 * fileLimit), filesLeft(fileLimit) {}
 
-    std::set<haldor::files::FolderIdentity> visited;
+    DroppedPathWalk paths;
     size_t filesLeft;
-    size_t entriesLeft;
 };
 
 namespace preview_dropped_files {
@@ -61,44 +59,20 @@ HRESULT CVideoDlg::AddDroppedPath(const CString& path, size_t fileLimit) {
 }
 
 HRESULT CVideoDlg::AddDroppedPathWithin(const CString& path, DropWalk& walk) {
-    namespace files = haldor::files;
-    files::FolderIdentity identity;
-    switch (files::InspectPath(std::u16string_view(path.GetString()), &identity)) {
-        case files::PathKind::kMissing:
-            return 1;
-        case files::PathKind::kLinkToFolder:
-            // A link may lead back up the tree or anywhere on the disk: not followed.
-            return 0;
-        case files::PathKind::kFolder: {
-            if (!walk.visited.insert(identity).second) {
-                return 0;
-            }
-            std::vector<std::u16string> names;
-            files::ListFolderNames(std::u16string_view(path.GetString()), walk.entriesLeft, &names);
-            walk.entriesLeft -= names.size();
-            for (const std::u16string& name : names) {
-                if (walk.filesLeft == 0) {
-                    break;
-                }
-                CString entry;
-                entry.Format(u"%s\\%s", path.GetString(), name.c_str());
-                const HRESULT hr = AddDroppedPathWithin(entry, walk);
-                if (FAILED(hr)) {
-                    return hr;
-                }
-            }
+    HRESULT failure = S_OK;
+    const int result = WalkDroppedPath(path, walk.paths, [&](const CString& reached, bool folder) {
+        if (folder) {
             return 0;
         }
-        case files::PathKind::kFile:
-            break;
-    }
-    if (walk.filesLeft == 0 || !preview_dropped_files::ShowsScene(*m_view, m_shownScene)) {
-        return 0;
-    }
-    --walk.filesLeft;
-    const HRESULT hr = AddItem(InteractiveAddRequest(u"drag_drop"), path.GetString(), nullptr,
-                               SOURCE_KIND_MEDIA_FILE, nullptr);
-    return FAILED(hr) ? hr : 0;
+        if (walk.filesLeft == 0 || !preview_dropped_files::ShowsScene(*m_view, m_shownScene)) {
+            return 1;
+        }
+        --walk.filesLeft;
+        failure = AddItem(InteractiveAddRequest(u"drag_drop"), reached.GetString(), nullptr,
+                          SOURCE_KIND_MEDIA_FILE, nullptr);
+        return FAILED(failure) ? -1 : 0;
+    });
+    return FAILED(failure) ? failure : result;
 }
 
 HRESULT CVideoDlg::AddItem(const ItemAddRequest& request, const WCHAR* spec,

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/com_testing.h"
 #include "platform/mfc/dropped_files.h"
+#include "platform/shell/shell_link.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_messages.h"
 #include "scenes/preview_editing_test_support.h"
@@ -62,6 +64,27 @@ TEST_F(PreviewDropTest, AFolderAddsItsFilesAndThoseOfItsSubFoldersEachFolderOnce
         EXPECT_EQ(item->scene, scene);
     }
     EXPECT_TRUE(haldor::ui::testing::TakeShownMessageBoxes().empty());
+}
+
+// With the shell's shortcuts, a shortcut to a file adds the file it leads to, and one to a folder
+// that folder's files; a shortcut back up the tree ends there.
+TEST_F(PreviewDropTest, AShortcutAddsWhatItLeadsTo) {
+    RegisterShellClasses();
+    const auto top = Folder("show");
+    Clip(top / "a.mp4");
+    Clip(Folder("elsewhere") / "c.mp4");
+    std::filesystem::create_symlink(top / "a.mp4", top / "clip.lnk");
+    std::filesystem::create_directory_symlink(stage.folder / "elsewhere", top / "more.lnk");
+    std::filesystem::create_directory_symlink(top, top / "up.lnk");
+
+    Drop({Model(top / "clip.lnk")});
+    EXPECT_EQ(ItemFiles(), (std::vector<std::u16string>{u"a.mp4"}));
+    Drop({Model(top / "more.lnk")});
+    EXPECT_EQ(ItemFiles(), (std::vector<std::u16string>{u"a.mp4", u"c.mp4"}));
+    scene->items.clear();
+    Drop({Model(top)});
+    EXPECT_EQ(ItemFiles(), (std::vector<std::u16string>{u"a.mp4", u"a.mp4", u"c.mp4"}));
+    com_testing::RemoveComClass(CLSID_ShellLink);
 }
 
 TEST_F(PreviewDropTest, MissingPathsAndViewsWithoutSceneAddNothing) {

@@ -1,7 +1,7 @@
 #include "scenes/program_view_items.h"
 
 #include "app/main_dialog.h"
-#include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/screen_sel_dlg.h"
 #include "items/item_creation.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
@@ -29,13 +29,14 @@ CVideoItem* AddItemToProgramView(CHaldorDlg& dialog, INT sourceKind, const WCHAR
     return item.Get();
 }
 
-CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const ScreenSelection& selection,
+CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const CScreenSelDlg& picked,
                                          const WCHAR* origin) {
     const ComPtr<CVideoPlaceConfig> scene = program_view_items::ProgramScene(dialog);
     ComPtr<CVideoItem> item;
-    if (!scene || FAILED(ScreenItemFromWindow(
-                      scene.Get(), InteractiveAddRequest(origin), selection.window, selection.rect,
-                      selection.clientArea, selection.desktop.GetString(), &item))) {
+    if (!scene ||
+        FAILED(ScreenItemFromWindow(scene.Get(), InteractiveAddRequest(origin),
+                                    picked.m_targetWindow, picked.m_selection, picked.m_clientArea,
+                                    picked.m_desktopName.GetString(), &item))) {
         return nullptr;
     }
     return item.Get();

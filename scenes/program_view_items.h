@@ -6,13 +6,13 @@
 
 class CHaldorDlg;
 class CVideoItem;
-struct ScreenSelection;
+class CScreenSelDlg;
 
 // Adds an item of source kind `sourceKind` with `sourceText` (named `name` when not null) to
 // view 0's current scene as a user's add from `origin`. The new item, which the scene holds;
 // none when there is no such scene or the item could not be made.
 CVideoItem* AddItemToProgramView(CHaldorDlg& dialog, INT sourceKind, const WCHAR* name,
                                  const WCHAR* sourceText, const WCHAR* origin);
-// The same for a screen source of the picked region or window.
-CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const ScreenSelection& selection,
+// The same for a screen source of the region, window or monitor the picker's user picked.
+CVideoItem* AddScreenRegionToProgramView(CHaldorDlg& dialog, const CScreenSelDlg& picked,
                                          const WCHAR* origin);

@@ -6,6 +6,8 @@
 #include "app/window_identity.h"
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_parser2.h"
+#include "dialogs/monitor_layout.h"
+#include "dialogs/window_process_helpers.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window_functions.h"
@@ -87,7 +89,7 @@ struct CapturableWindow {
 // and title, then (tracking titles) same application and class, then same application alone.
 void SearchScreenWindow(CScreenSourceXML& screen, const CVideoSourcePlace& settings, INT& changed) {
     std::vector<HWND> listed;
-    EnumWindows(EnumCapturableWindowsProc, reinterpret_cast<LPARAM>(&listed));
+    EnumTopLevelWindows(EnumCapturableWindowsProc, reinterpret_cast<LPARAM>(&listed));
     std::vector<CapturableWindow> windows;
     windows.reserve(listed.size());
     for (HWND window : listed) {
@@ -159,28 +161,6 @@ HRESULT RewriteScreenText(CVideoSourcePlace& settings, const CScreenSourceXML& s
         settings.item = xml;
     }
     return hr;
-}
-
-struct MonitorNameSearch {
-    CString device;
-    UINT count = 0;
-    bool found = false;
-    UINT number = 0;
-    RECT rect{};
-};
-
-BOOL FindNamedMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
-    auto& search = *reinterpret_cast<MonitorNameSearch*>(data);
-    ++search.count;
-    MONITORINFOEXW info{};
-    info.cbSize = sizeof(info);
-    if (GetMonitorInfoW(monitor, &info) && CString(info.szDevice) == search.device) {
-        // A later monitor of the same name overwrites an earlier one.
-        search.found = true;
-        search.number = search.count;
-        search.rect = info.rcMonitor;
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -257,17 +237,27 @@ HRESULT DescribeScreenSource(const CString& text, CString& name) {
         name.Format(u"Desktop region (%d, %d) - %d x %d", left, top, width, height);
         return S_OK;
     }
-    MonitorNameSearch search;
-    search.device = desktop;
-    EnumDisplayMonitors(nullptr, nullptr, FindNamedMonitor, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) {
+    MonitorLayout layout;
+    layout.Refresh();
+    const RECT* found = nullptr;
+    UINT monitorNumber = 0;
+    for (std::size_t k = 0; k < layout.m_monitors.size(); ++k) {
+        MONITORINFOEXW info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(layout.m_monitors[k].m_monitorHandle, &info) &&
+            CString(info.szDevice) == desktop) {
+            // A later monitor of the same name overwrites an earlier one.
+            found = &layout.m_monitors[k].m_monitorRect;
+            monitorNumber = static_cast<UINT>(k + 1);
+        }
+    }
+    if (found == nullptr) {
         name = u"Desktop (not available)";
         return S_OK;
     }
-    name.Format(u"Desktop %u (%d, %d) - %d x %d", search.number, static_cast<int>(search.rect.left),
-                static_cast<int>(search.rect.top),
-                static_cast<int>(search.rect.right - search.rect.left),
-                static_cast<int>(search.rect.bottom - search.rect.top));
+    name.Format(u"Desktop %u (%d, %d) - %d x %d", monitorNumber, static_cast<int>(found->left),
+                static_cast<int>(found->top), static_cast<int>(found->right - found->left),
+                static_cast<int>(found->bottom - found->top));
     return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include "control/commands/item_add_request.h"
 #include "devices/media_enum.h"
 #include "dialogs/native_dialog_pending_calls.h"
+#include "dialogs/screen_sel_dlg.h"
 #include "platform/text/number_parse.h"
 #include "records/game_source_list.h"
 
@@ -105,19 +106,18 @@ HRESULT RunAddScreenCommand(CommandCall& call) {
     call.ApplyDefaultTargetScene();
     const ItemAddRequest request = ItemAddRequestOf(call.placement);
     if (call.argument.IsEmpty()) {
-        ScreenSelection selection;
+        CScreenSelDlg picker(call.dialog.GetViewUiTarget(call.ChosenViewIndex(), nullptr));
         bool picked = false;
         {
             CEnableModelessGuard modelessDisabled(call.dialog);
-            picked = AskForScreenRegion(
-                call.dialog.GetViewUiTarget(call.ChosenViewIndex(), nullptr), selection);
+            picked = picker.DoModal() == IDOK;
         }
         if (!picked) {
             return S_OK;
         }
-        return call.SaveSceneConfigAfter(
-            ScreenItemFromWindow(call.targetScene.Get(), request, selection.window, selection.rect,
-                                 selection.clientArea, selection.desktop.GetString(), nullptr));
+        return call.SaveSceneConfigAfter(ScreenItemFromWindow(
+            call.targetScene.Get(), request, picker.m_targetWindow, picker.m_selection,
+            picker.m_clientArea, picker.m_desktopName.GetString(), nullptr));
     }
     // A description that does not parse adds nothing, and the caller hears so.
     CJXXMLParser2 description;

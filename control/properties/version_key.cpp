@@ -14,7 +14,7 @@ CString VersionKeyText(const CString& fileVersion) {
 namespace {
 
 HRESULT VersionKey(CHaldorDlg&, PropertyCall& call) {
-    call.value = VersionKeyText(GetVersionInfoString(u"FileVersion"));
+    call.value = VersionKeyText(GetVersionInfoString(nullptr, u"FileVersion"));
     return S_OK;
 }
 

@@ -209,7 +209,7 @@ void ButtonModel::SetPushed(HWND hwnd, bool pushed) {
     if (KindOf(hwnd) == BS_OWNERDRAW) {
         RECT client{};
         GetClientRect(hwnd, &client);
-        ImmediateDc dc;
+        ImmediateDc dc(hwnd);
         SendDrawItem(hwnd, ODT_BUTTON, ODA_SELECT, DrawState(hwnd), dc.get(), client);
     } else {
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -1,4 +1,5 @@
-// The pixels an icon holds, for the image lists. Internal to the controls.
+// The pixels an icon or a system cursor shows, for the image lists and the icon drawing.
+// Internal to the controls.
 #pragma once
 
 #include <optional>
@@ -9,5 +10,7 @@
 namespace haldor::controls {
 
 std::optional<ImagePixels> IconPixels(HICON icon);
+// The picture of a system cursor, at the system's cursor size.
+std::optional<ImagePixels> CursorPixels(HCURSOR cursor);
 
 }  // namespace haldor::controls

@@ -3,6 +3,7 @@
 #include "platform/controls/icon_pixels.h"
 #include "platform/controls/object_table.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/monitors.h"
 
 namespace haldor::controls {
 namespace {
@@ -20,6 +21,16 @@ std::optional<ImagePixels> IconPixels(HICON icon) {
         return std::nullopt;
     }
     return *found;
+}
+
+std::optional<ImagePixels> CursorPixels(HCURSOR cursor) {
+    ImagePixels image;
+    if (!haldor::ui::SystemCursorPicture(cursor, &image.pixels)) {
+        return std::nullopt;
+    }
+    image.width = GetSystemMetrics(SM_CXCURSOR);
+    image.height = GetSystemMetrics(SM_CYCURSOR);
+    return image;
 }
 
 }  // namespace haldor::controls
@@ -51,12 +62,29 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::optional<POINT> hotSpot = haldor::ui::SystemCursorHotSpot(icon);
+    std::optional<ImagePixels> image = haldor::controls::IconPixels(icon);
+    std::optional<POINT> hotSpot = haldor::ui::SystemCursorHotSpot(icon);
     if (!hotSpot) {
+        hotSpot = haldor::ui::ModuleCursorHotSpot(icon);
+    }
+    if (!image && hotSpot) {
+        image = haldor::controls::CursorPixels(icon);
+    }
+    if (!image) {
         SetLastError(ERROR_INVALID_CURSOR_HANDLE);
         return FALSE;
     }
-    *info = ICONINFO{FALSE, static_cast<DWORD>(hotSpot->x), static_cast<DWORD>(hotSpot->y), nullptr,
-                     nullptr};
+    HBITMAP color = haldor::controls::CreateBitmapOfPixels(*image);
+    HBITMAP mask = haldor::controls::CreateMaskOfPixels(*image);
+    if (color == nullptr || mask == nullptr) {
+        DeleteObject(color);
+        DeleteObject(mask);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    // An icon's hot spot is its centre.
+    const POINT spot = hotSpot ? *hotSpot : POINT{image->width / 2, image->height / 2};
+    *info = ICONINFO{hotSpot ? FALSE : TRUE, static_cast<DWORD>(spot.x), static_cast<DWORD>(spot.y),
+                     mask, color};
     return TRUE;
 }

@@ -11,18 +11,25 @@ namespace {
 
 constexpr std::uint32_t kAlphaMask = 0xFF000000u;
 
+// A DIB of `bitCount` bits per pixel, top row first.
+BITMAPINFOHEADER TopDownHeader(int width, int height, WORD bitCount) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = -height;
+    header.biPlanes = 1;
+    header.biBitCount = bitCount;
+    header.biCompression = BI_RGB;
+    return header;
+}
+
 // A top-down 32-bit DIB section selected into its own memory DC, released at the end of the
 // scope.
 class Canvas {
 public:
     Canvas(int width, int height) {
         BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        info.bmiHeader = TopDownHeader(width, height, 32);
         void* bits = nullptr;
         bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         bits_ = static_cast<std::uint32_t*>(bits);
@@ -60,6 +67,18 @@ std::uint32_t Premultiply(std::uint32_t pixel) {
     const std::uint32_t alpha = pixel >> 24;
     auto channel = [&](int shift) {
         return (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+    };
+    return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+std::uint32_t Unpremultiply(std::uint32_t pixel) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 0 || alpha == 0xFF) {
+        return alpha == 0 ? 0 : pixel;
+    }
+    auto channel = [&](int shift) {
+        return std::min<std::uint32_t>(255, (((pixel >> shift) & 0xFF) * 255 + alpha / 2) / alpha)
+               << shift;
     };
     return (alpha << 24) | channel(16) | channel(8) | channel(0);
 }
@@ -156,6 +175,47 @@ ImagePixels Scale(const ImagePixels& image, int width, int height) {
         }
     }
     return scaled;
+}
+
+HBITMAP CreateBitmapOfPixels(const ImagePixels& image) {
+    BITMAPINFO info{};
+    info.bmiHeader = TopDownHeader(image.width, image.height, 32);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        out[i] = Unpremultiply(image.pixels[i]);
+    }
+    return bitmap;
+}
+
+HBITMAP CreateMaskOfPixels(const ImagePixels& image) {
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header = TopDownHeader(image.width, image.height, 1);
+    info.header.biClrUsed = 2;
+    info.colours[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
+    void* bits = nullptr;
+    HBITMAP mask = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info),
+                                    DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (mask == nullptr) {
+        return nullptr;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(image.width) + 31) / 32 * 4;
+    auto* rows = static_cast<BYTE*>(bits);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if ((image.pixels[static_cast<std::size_t>(y) * image.width + x] & kAlphaMask) == 0) {
+                rows[y * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return mask;
 }
 
 BOOL DrawPixels(const ImagePixels& image, HDC hdc, int x, int y) {

@@ -29,6 +29,11 @@ void ApplyMaskColor(ImagePixels& image, COLORREF color);
 ImagePixels Crop(const ImagePixels& image, int x, int y, int width, int height);
 // Scaled to `width` × `height`, nearest neighbour.
 ImagePixels Scale(const ImagePixels& image, int width, int height);
+// A new 32-bit top-down DIB section of the image, its alpha not premultiplied; null when it
+// cannot be made.
+HBITMAP CreateBitmapOfPixels(const ImagePixels& image);
+// A new 1-bit DIB section, white where the image is transparent and black elsewhere.
+HBITMAP CreateMaskOfPixels(const ImagePixels& image);
 // Blends the image over the device context's pixels at (x, y).
 BOOL DrawPixels(const ImagePixels& image, HDC hdc, int x, int y);
 

@@ -5,17 +5,24 @@
 #include "platform/base/types.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/ui_messages.h"
+#include "platform/ui/window_dc.h"
 
 namespace haldor::controls {
 
-// A device context to draw into at once, released at the end of the scope. Windows have no
-// pixels of their own here, so it is the display's, which measures but draws nothing.
+// A device context of the window's client area to draw into at once, released (and so put
+// into the window's surface) at the end of the scope; the display's, which keeps nothing, when
+// the window has no DC.
 class ImmediateDc {
 public:
-    ImmediateDc() : dc_(GetDC(nullptr)) {}
+    explicit ImmediateDc(HWND hwnd) : hwnd_(hwnd), dc_(GetDCEx(hwnd, nullptr, 0)) {
+        if (dc_ == nullptr) {
+            hwnd_ = nullptr;
+            dc_ = GetDC(nullptr);
+        }
+    }
     ~ImmediateDc() {
         if (dc_) {
-            ReleaseDC(nullptr, dc_);
+            ReleaseDC(hwnd_, dc_);
         }
     }
     ImmediateDc(const ImmediateDc&) = delete;
@@ -23,6 +30,7 @@ public:
     HDC get() const { return dc_; }
 
 private:
+    HWND hwnd_;
     HDC dc_;
 };
 

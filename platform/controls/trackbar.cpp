@@ -48,6 +48,13 @@ private:
         return pageSize_ >= 0 ? pageSize_ : std::max(1, (maximum_ - minimum_) / kPagesPerRange);
     }
     RECT Channel(HWND hwnd) const;
+    // The channel as TBM_GETCHANNELRECT gives it: always as if the trackbar lay horizontally, so
+    // a vertical one's length runs from left to right, as owners that place by it expect.
+    RECT ChannelAnswer(HWND hwnd) const {
+        const RECT channel = Channel(hwnd);
+        return vertical(hwnd) ? RECT{channel.top, channel.left, channel.bottom, channel.right}
+                              : channel;
+    }
     int CoordinateOf(HWND hwnd, int position) const;
     int PositionAt(HWND hwnd, int coordinate) const;
     RECT Thumb(HWND hwnd) const;
@@ -266,7 +273,7 @@ LRESULT TrackbarModel::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case TBM_GETCHANNELRECT:
         case TBM_GETTHUMBRECT:
             if (auto* rect = reinterpret_cast<RECT*>(lParam)) {
-                *rect = message == TBM_GETCHANNELRECT ? Channel(hwnd) : Thumb(hwnd);
+                *rect = message == TBM_GETCHANNELRECT ? ChannelAnswer(hwnd) : Thumb(hwnd);
             }
             return 0;
         case WM_LBUTTONDOWN:

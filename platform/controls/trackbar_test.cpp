@@ -171,6 +171,15 @@ TEST_F(TrackbarTest, ClickToPositionFormulaMatchesTheChannel) {
     }
 }
 
+TEST_F(TrackbarTest, AVerticalChannelIsGivenAsIfItLayHorizontally) {
+    HWND trackbar = CreateTrackbar(TBS_VERT);
+    RECT channel{};
+    SendMessageW(trackbar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    EXPECT_EQ(channel.left, kTrackbarChannelMargin);
+    EXPECT_EQ(channel.right, 208);
+    EXPECT_LT(channel.bottom - channel.top, 30);
+}
+
 TEST_F(TrackbarTest, ReadBackRefusesOtherWindows) {
     TrackbarState state;
     EXPECT_FALSE(ReadTrackbar(parent_, state));

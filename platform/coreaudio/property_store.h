@@ -2,6 +2,7 @@
 // unsigned, wide text), IPropertyStore, and the device property keys the host reads.
 #pragma once
 
+#include "platform/com/storage_modes.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
@@ -41,9 +42,6 @@ inline void PropVariantInit(PROPVARIANT* value) {
 // DISP_E_BADVARTYPE (value untouched) for a type this platform does not know.
 HRESULT PropVariantClear(PROPVARIANT* value);
 
-constexpr DWORD STGM_READ = 0x00000000;
-constexpr DWORD STGM_WRITE = 0x00000001;
-constexpr DWORD STGM_READWRITE = 0x00000002;
 constexpr HRESULT STG_E_ACCESSDENIED = MakeHresult(0x80030005);
 
 struct IPropertyStore : IUnknown {

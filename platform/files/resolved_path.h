@@ -14,6 +14,10 @@ namespace haldor::files {
 // failures of FileSystemPath.
 HRESULT ResolveFolderPath(std::u16string_view path, std::u16string* resolved);
 
+// Where the symbolic link at `path` leads, as its target is written, made absolute against the
+// link's folder when it is relative; it need not exist. E_FAIL when nothing or no link is at the
+// path, and the failures of FileSystemPath.
+HRESULT ReadLinkTarget(std::u16string_view path, std::u16string* target);
 // Whether anything is at `path`: a file, a folder, a link (even one that leads nowhere), or
 // another entry. False for paths that name nothing on this machine.
 bool PathEntryExists(std::u16string_view path);

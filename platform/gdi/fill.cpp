@@ -1,5 +1,6 @@
 // Filling rectangles with brushes and pens.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/base/hresult.h"
 #include "platform/gdi/gdi_drawing.h"
@@ -76,26 +77,83 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+namespace {
+
+// How far row `row` of a shape `height` rows high is cut in at each side by corner ellipses of
+// `ellipseWidth` x `ellipseHeight`: the ellipse's width at the middle of the row.
+Coordinate CornerInset(Coordinate row, Coordinate height, int ellipseWidth, int ellipseHeight) {
+    const double radiusX = std::min<double>(ellipseWidth, static_cast<double>(height)) / 2.0;
+    const double radiusY = std::min<double>(ellipseHeight, static_cast<double>(height)) / 2.0;
+    if (radiusX <= 0 || radiusY <= 0) {
+        return 0;
+    }
+    const Coordinate fromEdge = std::min(row, height - 1 - row);
+    if (fromEdge >= radiusY) {
+        return 0;
+    }
+    const double dy = (radiusY - (static_cast<double>(fromEdge) + 0.5)) / radiusY;
+    return static_cast<Coordinate>(std::lround(radiusX - radiusX * std::sqrt(1.0 - dy * dy)));
+}
+
+// A rectangle whose corners are cut by ellipses (none for 0 x 0), outlined with the DC's pen and
+// filled with its brush, as Rectangle and RoundRect draw.
+BOOL DrawRoundedShape(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth,
+                      int ellipseHeight) {
     DcState state;
     if (!ReadDrawableDcState(hdc, &state)) {
         return FALSE;
     }
     const Coordinate l = std::min(left, right);
     const Coordinate t = std::min(top, bottom);
-    const Coordinate r = std::max(left, right);
-    const Coordinate b = std::max(top, bottom);
-    const PixelView& view = state.surface->View();
-    if (state.pen->style == PS_NULL) {
-        if (!state.brush->hollow) {
-            SolidPainter(view, state.brush->color).FillRect(l, t, r - 1, b - 1);
-        }
+    Coordinate r = std::max(left, right);
+    Coordinate b = std::max(top, bottom);
+    const bool outlined = state.pen->style != PS_NULL;
+    if (!outlined) {
+        --r;
+        --b;
+    }
+    const Coordinate height = b - t;
+    if (r <= l || height <= 0) {
         return TRUE;
     }
-    const Coordinate w = state.pen->width;
-    if (!state.brush->hollow) {
-        SolidPainter(view, state.brush->color).FillRect(l + w, t + w, r - w, b - w);
+    const PixelView& view = state.surface->View();
+    const SolidPainter fill(view, state.brush->color);
+    const SolidPainter outline(view, state.pen->color);
+    const Coordinate w = outlined ? state.pen->width : 0;
+    // Only the rows inside the picture are walked, however large the shape.
+    const Coordinate firstRow = std::max<Coordinate>(t, 0);
+    const Coordinate endRow = std::min<Coordinate>(b, view.height);
+    for (Coordinate y = firstRow; y < endRow; ++y) {
+        const Coordinate inset = CornerInset(y - t, height, ellipseWidth, ellipseHeight);
+        const Coordinate x0 = l + inset;
+        const Coordinate x1 = r - inset;
+        if (x1 <= x0) {
+            continue;
+        }
+        const bool edgeRow = y < t + w || y >= b - w;
+        if (edgeRow) {
+            outline.FillRect(x0, y, x1, y + 1);
+            continue;
+        }
+        if (!state.brush->hollow) {
+            fill.FillRect(x0 + w, y, x1 - w, y + 1);
+        }
+        if (w > 0) {
+            outline.FillRect(x0, y, std::min(x1, x0 + w), y + 1);
+            outline.FillRect(std::max(x0, x1 - w), y, x1, y + 1);
+        }
     }
-    PaintFrame(SolidPainter(view, state.pen->color), l, t, r, b, w);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    return DrawRoundedShape(hdc, left, top, right, bottom, 0, 0);
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth,
+               int ellipseHeight) {
+    return DrawRoundedShape(hdc, left, top, right, bottom, std::max(ellipseWidth, 0),
+                            std::max(ellipseHeight, 0));
 }

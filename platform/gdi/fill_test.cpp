@@ -107,6 +107,42 @@ TEST(FillTest, RectangleWithTheNullBrushLeavesTheInside) {
     SelectObject(canvas.Dc(), oldBrush);
 }
 
+// A 5 x 5 corner ellipse cuts one pixel off each corner of the outline; the rows between keep
+// their full width, outlined at both ends.
+TEST(FillTest, RoundRectCutsTheCornersOfTheOutline) {
+    TestCanvas canvas(9, 8);
+    canvas.FillPixels(kFillGround);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0xFF));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0xFF, 0));
+    HGDIOBJ oldPen = SelectObject(canvas.Dc(), pen);
+    HGDIOBJ oldBrush = SelectObject(canvas.Dc(), brush);
+    EXPECT_TRUE(RoundRect(canvas.Dc(), 1, 1, 8, 7, 5, 5));
+    ExpectPixels(canvas, [&](int x, int y) {
+        const bool corner = (x == 1 || x == 7) && (y == 1 || y == 6);
+        if (!Inside(x, y, 1, 1, 8, 7) || corner) {
+            return kFillGround;
+        }
+        return Inside(x, y, 2, 2, 7, 6) ? 0x0000FF00u : 0x000000FFu;
+    });
+    // Without an ellipse it is a rectangle.
+    canvas.FillPixels(kFillGround);
+    EXPECT_TRUE(RoundRect(canvas.Dc(), 1, 1, 8, 7, 0, 0));
+    EXPECT_EQ(canvas.Pixel(1, 1), 0x000000FFu);
+    // A shape far larger than the picture draws only what lies inside it.
+    EXPECT_TRUE(RoundRect(canvas.Dc(), -1000000, -1000000, 1000000, 1000000, 5, 5));
+    EXPECT_EQ(canvas.Pixel(4, 4), 0x0000FF00u);
+    SelectObject(canvas.Dc(), oldPen);
+    SelectObject(canvas.Dc(), oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(FillTest, SystemColoursAreTheFreshInstallationsOnes) {
+    EXPECT_EQ(GetSysColor(COLOR_BTNHIGHLIGHT), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(160, 160, 160));
+    EXPECT_EQ(GetSysColor(-1), 0u);
+}
+
 TEST(FillTest, TwentyFourBitPixelsTakeThreeBytes) {
     TestCanvas canvas(3, 2, 24, false);
     canvas.FillBytes(0x77);

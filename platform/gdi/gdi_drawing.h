@@ -30,6 +30,10 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // area ends one pixel short on the right and at the bottom, as on the platform.
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 
+// As Rectangle, with each corner cut by a quarter of an ellipse `ellipseWidth` x
+// `ellipseHeight` (at most the shape's size); a 0 x 0 ellipse draws a Rectangle.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth,
+               int ellipseHeight);
 // Copies cx x cy pixels, converting between bit depths (32 to 32 keeps the alpha byte; other
 // sources give 32-bit targets an alpha of 0). Source and target may be the same bitmap.
 BOOL BitBlt(HDC hdcDest, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);

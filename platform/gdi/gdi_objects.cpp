@@ -165,6 +165,23 @@ BOOL DeleteObject(HGDIOBJ h) {
     return TRUE;
 }
 
+COLORREF GetSysColor(int index) {
+    switch (index) {
+        case COLOR_BTNFACE:
+            return RGB(240, 240, 240);
+        case COLOR_BTNSHADOW:
+            return RGB(160, 160, 160);
+        case COLOR_GRAYTEXT:
+            return RGB(109, 109, 109);
+        case COLOR_BTNTEXT:
+            return RGB(0, 0, 0);
+        case COLOR_BTNHIGHLIGHT:
+            return RGB(255, 255, 255);
+        default:
+            return 0;
+    }
+}
+
 HGDIOBJ GetStockObject(int index) {
     GdiLock lock = LockGdi();
     std::shared_ptr<GdiObject> object = StockObject(lock, index);

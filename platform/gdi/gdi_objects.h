@@ -93,6 +93,15 @@ DWORD GetObjectType(HGDIOBJ h);
 BOOL DeleteObject(HGDIOBJ h);
 HGDIOBJ GetStockObject(int index);
 
+// System colours, as a fresh installation of the platform has them.
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+// The colour of a system colour index; 0 (black) for an index not kept here.
+COLORREF GetSysColor(int index);
+
 HBRUSH CreateSolidBrush(COLORREF color);
 HPEN CreatePen(int style, int width, COLORREF color);
 

@@ -7,11 +7,14 @@
 
 namespace {
 
+constexpr LANGID kUsEnglish = 0x0409;
+
 struct SystemVersion {
     DWORD major = 10;
     DWORD minor = 0;
     DWORD build = 19045;
     DWORD platformId = VER_PLATFORM_WIN32_NT;
+    LANGID userLanguage = kUsEnglish;
 };
 
 std::mutex g_versionMutex;
@@ -26,6 +29,11 @@ void SetSystemVersion(DWORD major, DWORD minor, DWORD platformId) {
     g_version.major = major;
     g_version.minor = minor;
     g_version.platformId = platformId;
+}
+
+void SetUserDefaultLanguage(LANGID language) {
+    std::lock_guard lock(g_versionMutex);
+    g_version.userLanguage = language;
 }
 
 void ResetSystemVersion() {
@@ -47,4 +55,9 @@ BOOL GetVersionExW(OSVERSIONINFOW* info) {
     info->dwPlatformId = g_version.platformId;
     info->szCSDVersion[0] = 0;
     return TRUE;
+}
+
+LANGID GetUserDefaultLangID() {
+    std::lock_guard lock(g_versionMutex);
+    return g_version.userLanguage;
 }

@@ -18,3 +18,9 @@ struct OSVERSIONINFOW {
 
 // FALSE with ERROR_INVALID_PARAMETER for a null info or a wrong size.
 BOOL GetVersionExW(OSVERSIONINFOW* info);
+
+// A language id: the primary language in the low 10 bits, the sublanguage above them.
+using LANGID = WORD;
+// The user's language: this system keeps none of its own, so it answers US English (0x0409)
+// unless a test sets another.
+LANGID GetUserDefaultLangID();

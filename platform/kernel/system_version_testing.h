@@ -5,8 +5,10 @@
 
 namespace haldor::kernel::testing {
 
-// GetVersionExW answers these until ResetSystemVersion.
+// GetVersionExW answers these, and GetUserDefaultLangID this language, until
+// ResetSystemVersion.
 void SetSystemVersion(DWORD major, DWORD minor, DWORD platformId);
+void SetUserDefaultLanguage(WORD language);
 void ResetSystemVersion();
 
 }  // namespace haldor::kernel::testing

@@ -1,15 +1,11 @@
 // Owner draw for buttons.
 #include "platform/mfc/button.h"
 
+#include "platform/mfc/owner_draw.h"
+
 void CButton::DrawItem(DRAWITEMSTRUCT*) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-        if (result != nullptr) {
-            *result = TRUE;
-        }
-        return TRUE;
-    }
-    return CWnd::OnChildNotify(message, wParam, lParam, result);
+    return haldor::mfc::DrawReflectedItem(*this, message, lParam, result) ||
+           CWnd::OnChildNotify(message, wParam, lParam, result);
 }

@@ -1,4 +1,5 @@
-// CStatic: a "Static" control.
+// CStatic: a "Static" control. An owner-drawn static (SS_OWNERDRAW) draws itself in DrawItem,
+// which its parent's WM_DRAWITEM reaches through reflection.
 #pragma once
 
 #include "platform/controls/controls.h"
@@ -19,4 +20,9 @@ public:
         return reinterpret_cast<HBITMAP>(
             SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     }
+
+    virtual void DrawItem(DRAWITEMSTRUCT* drawItem);
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };

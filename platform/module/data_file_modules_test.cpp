@@ -3,9 +3,18 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/controls/icons.h"
 #include "platform/environment/temporary_folder_test_support.h"
+#include "platform/files/file_write.h"
+#include "platform/module/elf_notes_test_support.h"
+#include "platform/module/library_file_open.h"
 #include "platform/module/modules.h"
+#include "platform/picture/picture_test_files.h"
+#include "platform/picture/resources.h"
+#include "platform/picture/version_block_test_support.h"
+#include "platform/picture/version_query.h"
 #include "platform/text/convert.h"
+#include "platform/ui/cursors.h"
 
 namespace {
 
@@ -37,6 +46,10 @@ TEST_F(DataFileModulesTest, ARegularFileLoadsAsItsOwnHandleUntilFreed) {
 TEST_F(DataFileModulesTest, WhatIsNoRegularFileOrNoDataLoadIsRefused) {
     std::filesystem::create_directory(folder.path() / "folder");
     std::ofstream(folder.path() / "file") << "x";
+    std::ofstream(folder.path() / "huge.dll") << "x";
+    std::filesystem::resize_file(folder.path() / "huge.dll",
+                                 haldor::module::kMaxLibraryFileBytes + 1);  // sparse
+    const std::u16string huge = PathOf("huge.dll");
     const std::u16string missing = PathOf("missing");
     const std::u16string folderPath = PathOf("folder");
     const std::u16string file = PathOf("file");
@@ -48,6 +61,7 @@ TEST_F(DataFileModulesTest, WhatIsNoRegularFileOrNoDataLoadIsRefused) {
     } cases[] = {
         {missing.c_str(), nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
         {folderPath.c_str(), nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
+        {huge.c_str(), nullptr, kDataFile, ERROR_FILE_TOO_LARGE},
         {u"C:\\cursors.dll", nullptr, kDataFile, ERROR_MOD_NOT_FOUND},
         {nullptr, nullptr, kDataFile, ERROR_INVALID_PARAMETER},
         {file.c_str(), nullptr, 0x8, ERROR_INVALID_PARAMETER},
@@ -58,6 +72,61 @@ TEST_F(DataFileModulesTest, WhatIsNoRegularFileOrNoDataLoadIsRefused) {
         EXPECT_EQ(LoadLibraryExW(c.name, c.handle, c.flags), nullptr);
         EXPECT_EQ(GetLastError(), c.error);
     }
+}
+
+// A data module's resources come from its file's resource notes: a version resource, read as
+// the program's own is, and a cursor with its hot spot; freeing the module takes them away.
+TEST_F(DataFileModulesTest, ResourceNotesAreTheModulesResourcesAndCursors) {
+    using haldor::module::testing::ResourceNote;
+    std::vector<BYTE> cursor{3, 0, 4, 0};  // the hot spot (3, 4), then the picture
+    const std::vector<BYTE> red = [] {
+        std::vector<BYTE> pixels;
+        for (int i = 0; i < 8 * 8; ++i) {
+            pixels.insert(pixels.end(), {0, 0, 0xFF, 0xFF});
+        }
+        return picture_test_files::EncodePng(8, 8, pixels, true);
+    }();
+    cursor.insert(cursor.end(), red.begin(), red.end());
+    std::vector<BYTE> notes = ResourceNote(1, 300, cursor);
+    const std::vector<BYTE> version =
+        ResourceNote(16, 1, haldor::picture::testing::VersionResource({{u"040904B0", u"7"}}, true));
+    notes.insert(notes.end(), version.begin(), version.end());
+    const std::vector<BYTE> broken = ResourceNote(1, 301, {1, 0, 1, 0, 'n', 'o'});
+    notes.insert(notes.end(), broken.begin(), broken.end());
+    const std::vector<BYTE> file = haldor::module::testing::ElfWithNotes(notes);
+    const std::u16string path = PathOf("cursors.dll");
+    ASSERT_EQ(haldor::files::WriteFileInPlace(
+                  path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size())),
+              S_OK);
+
+    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, kDataFile);
+    ASSERT_NE(module, nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION);
+    ASSERT_NE(found, nullptr);
+    void* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(LockResource(LoadResource(module, found)),
+                               u"\\StringFileInfo\\040904B0\\FileVersion", &text, &length));
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text)), u"7");
+    EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(2), RT_VERSION), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+
+    const HCURSOR loaded = LoadCursorW(module, MAKEINTRESOURCEW(300));
+    ASSERT_NE(loaded, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(loaded, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 3u);
+    EXPECT_EQ(info.yHotspot, 4u);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    // A cursor whose picture does not decode is no cursor.
+    EXPECT_EQ(LoadCursorW(module, MAKEINTRESOURCEW(301)), nullptr);
+
+    EXPECT_TRUE(FreeLibrary(module));
+    EXPECT_EQ(LoadCursorW(module, MAKEINTRESOURCEW(300)), nullptr);
+    EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
 }
 
 TEST_F(DataFileModulesTest, WithoutFlagsItLoadsAsALibrary) {

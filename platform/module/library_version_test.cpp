@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/module/elf_notes_test_support.h"
 #include "platform/module/test_libraries_test_support.h"
 #include "platform/text/convert.h"
 
@@ -15,51 +16,15 @@ using haldor::module::testing::kLibrary42;
 using haldor::module::testing::kLibrary7;
 using haldor::module::testing::ScratchLibraries;
 
+using haldor::module::testing::ElfWithNotes;
+using haldor::module::testing::ElfWithNoteSegments;
+using haldor::module::testing::kElfHeaderBytes;
+using haldor::module::testing::kElfProgramHeaderBytes;
+using haldor::module::testing::Note;
+
 template <typename Number>
 void Put(std::vector<BYTE>* bytes, std::size_t at, Number value) {
-    std::memcpy(bytes->data() + at, &value, sizeof value);
-}
-
-constexpr std::size_t kHeaderBytes = 64;
-constexpr std::size_t kProgramHeaderBytes = 56;
-
-// An ELF header with one note segment per entry of `segments`, laid out after the program
-// headers in turn.
-std::vector<BYTE> ElfWithNoteSegments(const std::vector<std::vector<BYTE>>& segments) {
-    std::vector<BYTE> file(kHeaderBytes + segments.size() * kProgramHeaderBytes);
-    std::memcpy(file.data(),
-                "\x7F"
-                "ELF\x02\x01\x01",
-                7);
-    Put<std::uint64_t>(&file, 0x20, kHeaderBytes);  // program headers at
-    Put<std::uint16_t>(&file, 0x36, kProgramHeaderBytes);
-    Put<std::uint16_t>(&file, 0x38, static_cast<std::uint16_t>(segments.size()));
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const std::size_t header = kHeaderBytes + i * kProgramHeaderBytes;
-        Put<std::uint32_t>(&file, header, 4);                          // a note segment
-        Put<std::uint64_t>(&file, header + 8, file.size());            // at
-        Put<std::uint64_t>(&file, header + 0x20, segments[i].size());  // of size
-        Put<std::uint64_t>(&file, header + 0x30, 4);                   // aligned to
-        file.insert(file.end(), segments[i].begin(), segments[i].end());
-    }
-    return file;
-}
-
-std::vector<BYTE> ElfWithNotes(const std::vector<BYTE>& notes) {
-    return ElfWithNoteSegments({notes});
-}
-
-std::vector<BYTE> Note(const char* owner, std::uint32_t ownerSize, std::uint32_t type,
-                       const std::string& text) {
-    std::vector<BYTE> note(12);
-    Put<std::uint32_t>(&note, 0, ownerSize);
-    Put<std::uint32_t>(&note, 4, static_cast<std::uint32_t>(text.size()));
-    Put<std::uint32_t>(&note, 8, type);
-    note.insert(note.end(), owner, owner + ownerSize);
-    note.resize((note.size() + 3) / 4 * 4);
-    note.insert(note.end(), text.begin(), text.end());
-    note.resize((note.size() + 3) / 4 * 4);
-    return note;
+    haldor::module::testing::PutLittleEndian(bytes, at, value);
 }
 
 // Empty notes of another kind, `bytes` of them.
@@ -171,15 +136,16 @@ TEST_F(LibraryVersionTest, NoteReadingStopsAtItsBudget) {
 // KiB of notes. Without a budget over all segments together the file would be read 65535 times.
 TEST_F(LibraryVersionTest, ManyHeadersNamingOneLargeSegmentAreReadOnce) {
     std::vector<BYTE> file = ElfWithNotes(EmptyNotes(64 * 1024));
-    const std::vector<BYTE> header(file.begin() + kHeaderBytes,
-                                   file.begin() + kHeaderBytes + kProgramHeaderBytes);
-    const std::vector<BYTE> notes(file.begin() + kHeaderBytes + kProgramHeaderBytes, file.end());
-    file.resize(kHeaderBytes);
+    const std::vector<BYTE> header(file.begin() + kElfHeaderBytes,
+                                   file.begin() + kElfHeaderBytes + kElfProgramHeaderBytes);
+    const std::vector<BYTE> notes(file.begin() + kElfHeaderBytes + kElfProgramHeaderBytes,
+                                  file.end());
+    file.resize(kElfHeaderBytes);
     Put<std::uint16_t>(&file, 0x38, 0xFFFF);
-    const std::uint64_t notesAt = kHeaderBytes + 0xFFFF * kProgramHeaderBytes;
+    const std::uint64_t notesAt = kElfHeaderBytes + 0xFFFF * kElfProgramHeaderBytes;
     for (int i = 0; i < 0xFFFF; ++i) {
         file.insert(file.end(), header.begin(), header.end());
-        Put<std::uint64_t>(&file, file.size() - kProgramHeaderBytes + 8, notesAt);
+        Put<std::uint64_t>(&file, file.size() - kElfProgramHeaderBytes + 8, notesAt);
     }
     file.insert(file.end(), notes.begin(), notes.end());
     std::u16string text = u"unchanged";

@@ -1,7 +1,8 @@
 # haldor_embed_resources(TARGET RESOURCES type name file [type name file ...])
 # Compiles files into an executable as the resources that FindResourceW finds
 # (platform/picture/resources.h). A type or name made of digits is a numbered one, anything else
-# a text; files are relative to the calling folder. The target must link platform_picture.
+# a text; files are relative to the calling folder, and one named "*.hex" holds the bytes as
+# hexadecimal text. The target must link platform_picture.
 function(haldor_embed_resources target)
   # A test executable does not exist in the builds made without tests (the benchmarks' build).
   if(NOT TARGET ${target} AND NOT HALDOR_BUILD_TESTS)
@@ -27,7 +28,14 @@ function(haldor_embed_resources target)
     get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
 
-    file(READ "${file}" hex HEX)
+    if(file MATCHES "\\.hex$")
+      # A resource written as hexadecimal text, as haldor_version_resource makes one.
+      file(READ "${file}" hex)
+      string(REGEX REPLACE "[^0-9a-fA-F]" "" hex "${hex}")
+      string(TOLOWER "${hex}" hex)
+    else()
+      file(READ "${file}" hex HEX)
+    endif()
     string(LENGTH "${hex}" hexLength)
     math(EXPR size "${hexLength} / 2")
     if(size EQUAL 0)
@@ -35,7 +43,8 @@ function(haldor_embed_resources target)
     else()
       string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
     endif()
-    string(APPEND arrays "const BYTE kData${index}[] = {${bytes}};\n")
+    # Aligned as the platform aligns resource data, so that words and texts read in place.
+    string(APPEND arrays "alignas(8) const BYTE kData${index}[] = {${bytes}};\n")
 
     foreach(part type name)
       if("${${part}}" MATCHES "^[0-9]+$")
@@ -66,4 +75,113 @@ haldor::picture::EmbeddedResourceTable haldor::picture::ProgramResources() {
   file(WRITE "${source}.new" "${content}")
   configure_file("${source}.new" "${source}" COPYONLY)
   target_sources(${target} PRIVATE "${source}")
+endfunction()
+
+# The bytes of a number as little-endian hexadecimal text, `bytes` of them.
+function(_haldor_little_endian_hex value bytes out)
+  set(hex "")
+  foreach(index RANGE 1 ${bytes})
+    math(EXPR byte "${value} % 256")
+    math(EXPR value "${value} / 256")
+    math(EXPR byte "${byte}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" byte "${byte}")
+    string(LENGTH "${byte}" length)
+    if(length EQUAL 1)
+      set(byte "0${byte}")
+    endif()
+    string(TOLOWER "${byte}" byte)
+    string(APPEND hex "${byte}")
+  endforeach()
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+# Zero bytes appended until the hexadecimal text holds a multiple of four bytes.
+function(_haldor_pad_to_dword hex out)
+  string(LENGTH "${hex}" length)
+  math(EXPR remainder "(${length} / 2) % 4")
+  if(NOT remainder EQUAL 0)
+    math(EXPR missing "4 - ${remainder}")
+    foreach(index RANGE 1 ${missing})
+      string(APPEND hex "00")
+    endforeach()
+  endif()
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+# An ASCII text as UTF-16 with its terminating zero, in hexadecimal.
+function(_haldor_utf16_hex text out)
+  string(HEX "${text}" hex)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\100" hex "${hex}")
+  set(${out} "${hex}0000" PARENT_SCOPE)
+endfunction()
+
+# One block of a version resource: its length, the value's length (`valueLength`, in the unit
+# of its kind), its kind (1 text, 0 binary), its key, its value and its child blocks, each
+# part starting on a four-byte boundary.
+function(_haldor_version_block key type valueHex valueLength childrenHex out)
+  _haldor_little_endian_hex(${valueLength} 2 valueLengthHex)
+  _haldor_little_endian_hex(${type} 2 typeHex)
+  _haldor_utf16_hex("${key}" keyHex)
+  _haldor_pad_to_dword("0000${valueLengthHex}${typeHex}${keyHex}" head)
+  _haldor_pad_to_dword("${head}${valueHex}" head)
+  set(body "${head}${childrenHex}")
+  string(LENGTH "${body}" length)
+  math(EXPR length "${length} / 2")
+  _haldor_little_endian_hex(${length} 2 lengthHex)
+  string(SUBSTRING "${body}" 4 -1 rest)
+  set(${out} "${lengthHex}${rest}" PARENT_SCOPE)
+endfunction()
+
+# haldor_version_resource(OUT)
+# Writes the program's version resource, made from the project version, as hexadecimal text and
+# sets OUT to the type, name and file triple that haldor_embed_resources takes: version
+# information 1 with the file version "a, b, c, d", the product's name and version, and one
+# translation, US English in Unicode.
+function(haldor_version_resource out)
+  set(parts)
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+      list(APPEND parts 0)
+    else()
+      list(APPEND parts ${PROJECT_VERSION_${part}})
+    endif()
+  endforeach()
+  list(GET parts 0 major)
+  list(GET parts 1 minor)
+  list(GET parts 2 patch)
+  list(GET parts 3 tweak)
+  list(JOIN parts ", " fileVersion)
+
+  math(EXPR versionHigh "${major} * 65536 + ${minor}")
+  math(EXPR versionLow "${patch} * 65536 + ${tweak}")
+  set(fixed "")
+  # Signature, structure version, file and product versions, flag mask, flags, the 32-bit
+  # Windows system, an application, no subtype and no date.
+  foreach(value 4277077181 65536 ${versionHigh} ${versionLow} ${versionHigh} ${versionLow} 63 0
+          262148 1 0 0 0)
+    _haldor_little_endian_hex(${value} 4 hex)
+    string(APPEND fixed "${hex}")
+  endforeach()
+
+  set(strings "")
+  foreach(pair "FileVersion=${fileVersion}" "ProductName=Haldor"
+          "ProductVersion=${fileVersion}")
+    string(REGEX MATCH "^[^=]*" name "${pair}")
+    string(REGEX REPLACE "^[^=]*=" "" value "${pair}")
+    _haldor_utf16_hex("${value}" valueHex)
+    string(LENGTH "${value}" valueChars)
+    math(EXPR valueChars "${valueChars} + 1")
+    _haldor_version_block("${name}" 1 "${valueHex}" ${valueChars} "" block)
+    string(APPEND strings "${block}")
+  endforeach()
+  _haldor_version_block("040904B0" 1 "" 0 "${strings}" table)
+  _haldor_version_block("StringFileInfo" 1 "" 0 "${table}" stringInfo)
+  _haldor_version_block("Translation" 0 "0904b004" 4 "" translation)
+  _haldor_version_block("VarFileInfo" 1 "" 0 "${translation}" varInfo)
+  _haldor_version_block("VS_VERSION_INFO" 0 "${fixed}" 52 "${stringInfo}${varInfo}" whole)
+
+  set(file "${CMAKE_BINARY_DIR}/version_resource.hex")
+  file(WRITE "${file}.new" "${whole}\n")
+  configure_file("${file}.new" "${file}" COPYONLY)
+  set(${out} 16 1 "${file}" PARENT_SCOPE)
 endfunction()

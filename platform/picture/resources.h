@@ -2,9 +2,12 @@
 // embed_resources.cmake) and found by type and name, as with the platform's resource calls.
 //
 // Types and names are texts, compared ignoring ASCII case, or numbers made with
-// MAKEINTRESOURCEW. Only the program's own module is known, and it is named by a null handle;
-// other modules have no resources here. Failures set the last error.
+// MAKEINTRESOURCEW. The program's own module is named by a null handle; a module loaded as a data
+// file has the numbered resources its file carries (platform/module/data_file_modules.h), and
+// other modules have none. Failures set the last error.
 #pragma once
+
+#include <span>
 
 #include "platform/base/hresult.h"
 
@@ -24,11 +27,12 @@ inline bool IS_INTRESOURCE(LPCWSTR value) {
     return (reinterpret_cast<ULONG_PTR>(value) >> 16) == 0;
 }
 
-// The resource of that name and type, or null: ERROR_RESOURCE_DATA_NOT_FOUND for another module,
-// ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND.
+// The resource of that name and type, or null: ERROR_RESOURCE_DATA_NOT_FOUND for a module without
+// resources, ERROR_RESOURCE_TYPE_NOT_FOUND or ERROR_RESOURCE_NAME_NOT_FOUND.
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
-// The resource's data, which stays in place for the life of the program; null for a handle that
-// FindResourceW did not give (ERROR_INVALID_HANDLE).
+// The resource's data, aligned to eight bytes, which stays in place for the life of the program
+// (the program's own) or until its module is freed; null for a handle that FindResourceW did not
+// give (ERROR_INVALID_HANDLE).
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 // The address of loaded resource data.
 LPVOID LockResource(HGLOBAL data);
@@ -36,3 +40,22 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 // Compiled-in data is never freed: always FALSE, as on the platform.
 BOOL FreeResource(HGLOBAL data);
+
+#include <vector>
+
+namespace haldor::picture {
+
+// The whole of the resource data that LoadResource gave as `data`; empty for any other address.
+std::span<const BYTE> ResourceDataAt(const void* data);
+
+// A numbered resource of a module loaded as a data file.
+struct ModuleResource {
+    WORD type = 0;
+    WORD name = 0;
+    std::vector<BYTE> data;
+};
+// The module's resources from now on, until RemoveModuleResources; any thread.
+void SetModuleResources(HMODULE module, std::vector<ModuleResource> resources);
+void RemoveModuleResources(HMODULE module);
+
+}  // namespace haldor::picture

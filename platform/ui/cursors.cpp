@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/ui/input_state.h"
@@ -50,10 +52,45 @@ void PostLeave(HWND hwnd) {
     PostMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
 }
 
+struct ModuleCursor {
+    HMODULE module;
+    WORD id;
+    HCURSOR cursor;
+    POINT hotSpot;
+};
+
+struct ModuleCursors {
+    std::mutex lock;
+    std::vector<ModuleCursor> cursors;
+};
+
+ModuleCursors& LoadedModuleCursors() {
+    static ModuleCursors* cursors = new ModuleCursors;
+    return *cursors;
+}
+
 }  // namespace
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-    if (instance == nullptr && IS_INTRESOURCE(name)) {
+    if (instance != nullptr && IS_INTRESOURCE(name)) {
+        const auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+        ModuleCursors& loaded = LoadedModuleCursors();
+        std::lock_guard guard(loaded.lock);
+        for (const ModuleCursor& cursor : loaded.cursors) {
+            if (cursor.module == static_cast<HMODULE>(instance) && cursor.id == id) {
+                return cursor.cursor;
+            }
+        }
+    }
+    if (instance != nullptr) {
+        // A module's cursor resource that is no picture is no cursor; FindResourceW says why
+        // when there is none at all.
+        if (FindResourceW(static_cast<HMODULE>(instance), name, RT_CURSOR) != nullptr) {
+            SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        }
+        return nullptr;
+    }
+    if (IS_INTRESOURCE(name)) {
         auto id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
         if (std::any_of(kSystemCursors.begin(), kSystemCursors.end(),
                         [id](const SystemCursor& cursor) { return cursor.id == id; })) {
@@ -121,6 +158,37 @@ std::optional<POINT> SystemCursorHotSpot(HCURSOR cursor) {
     for (const SystemCursor& system : kSystemCursors) {
         if (handle == kSystemCursorBase + system.id) {
             return system.hotSpot;
+        }
+    }
+    return std::nullopt;
+}
+
+void RegisterModuleCursor(HMODULE module, WORD id, HCURSOR cursor, POINT hotSpot) {
+    ModuleCursors& loaded = LoadedModuleCursors();
+    std::lock_guard guard(loaded.lock);
+    loaded.cursors.push_back({module, id, cursor, hotSpot});
+}
+
+std::vector<HCURSOR> ForgetModuleCursors(HMODULE module) {
+    ModuleCursors& loaded = LoadedModuleCursors();
+    std::lock_guard guard(loaded.lock);
+    std::vector<HCURSOR> forgotten;
+    std::erase_if(loaded.cursors, [&](const ModuleCursor& cursor) {
+        if (cursor.module != module) {
+            return false;
+        }
+        forgotten.push_back(cursor.cursor);
+        return true;
+    });
+    return forgotten;
+}
+
+std::optional<POINT> ModuleCursorHotSpot(HCURSOR cursor) {
+    ModuleCursors& loaded = LoadedModuleCursors();
+    std::lock_guard guard(loaded.lock);
+    for (const ModuleCursor& entry : loaded.cursors) {
+        if (entry.cursor == cursor) {
+            return entry.hotSpot;
         }
     }
     return std::nullopt;

@@ -1,8 +1,11 @@
-// The cursor shape and pointer tracking. Nothing is drawn: the current cursor is state that
-// tests and the program read back, and the system cursors are fixed handles.
+// The cursor shape and pointer tracking. Nothing draws the current cursor: it is state that tests
+// and the program read back. The system cursors are fixed handles with pictures of their own,
+// which windows that draw a cursor themselves use.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/picture/resources.h"
@@ -26,9 +29,10 @@ inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCEW(32650);
 // The resource type of the program's cursors: the cursor's picture, under the cursor's id.
 inline const LPCWSTR RT_CURSOR = MAKEINTRESOURCEW(1);
 
-// A system cursor (null instance, one of the IDC_* ids), or a cursor resource of the program's
-// module (a null instance, platform/picture/resources.h): the same handle each time, never
-// destroyed. Null with FindResourceW's error for anything else.
+// A system cursor (null instance, one of the IDC_* ids), a cursor resource of the program's
+// module (a null instance, platform/picture/resources.h), or a numbered cursor of a module loaded
+// as a data file (platform/module/data_file_modules.h): the same handle each time, never
+// destroyed by its user. Null with FindResourceW's error for anything else.
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Makes `cursor` the current cursor (null hides it) and answers the one before.
 HCURSOR SetCursor(HCURSOR cursor);
@@ -56,6 +60,17 @@ namespace haldor::ui {
 
 // The hot spot of a system cursor's 32 x 32 picture; nothing for any other handle.
 std::optional<POINT> SystemCursorHotSpot(HCURSOR cursor);
+// A system cursor's picture: 32 x 32 premultiplied BGRA pixels, top row first, transparent
+// around the shape. False for any other handle.
+bool SystemCursorPicture(HCURSOR cursor, std::vector<std::uint32_t>* pixels);
+
+// The cursors of modules loaded as data files: `cursor` (an icon of the cursor's picture) is
+// what LoadCursorW answers for the module's cursor `id`, with its hot spot, until the module's
+// cursors are forgotten; that answers them, for their owner to destroy.
+void RegisterModuleCursor(HMODULE module, WORD id, HCURSOR cursor, POINT hotSpot);
+std::vector<HCURSOR> ForgetModuleCursors(HMODULE module);
+// The hot spot of a module's cursor; nothing for any other handle.
+std::optional<POINT> ModuleCursorHotSpot(HCURSOR cursor);
 
 // Called by pointer injection after the cursor moved: ends the leave tracking of a window the
 // cursor is no longer over.

@@ -39,6 +39,7 @@ void ApplyLocked(Window& window, const haldor::ui::testing::ForeignWindow& data)
     window.layeredAlpha = data.layeredAlpha;
     window.layeredFlags = data.layeredAlpha < 255 ? LWA_ALPHA : 0;
     window.cloaked = data.cloaked;
+    window.immersive = data.immersive;
     window.applicationId = data.applicationId;
 }
 

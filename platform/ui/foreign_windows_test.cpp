@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,28 @@ std::u16string ClassOf(HWND hwnd) {
     WCHAR name[64] = {};
     int count = GetClassNameW(hwnd, name, 64);
     return std::u16string(name, static_cast<std::size_t>(count));
+}
+
+BOOL CollectWindow(HWND hwnd, LPARAM windows) {
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+    return TRUE;
+}
+
+TEST_F(ForeignWindowsTest, AStoreAppsWindowIsFoundByClassButNotEnumerated) {
+    ForeignWindow store = GameWindow();
+    store.className = u"ApplicationFrameWindow";
+    store.immersive = true;
+    HWND frame = CreateForeignWindow(store);
+    HWND game = CreateForeignWindow(GameWindow());
+    std::vector<HWND> listed;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&listed));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), frame), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), game), 1);
+    EXPECT_EQ(FindWindowExW(nullptr, nullptr, u"ApplicationFrameWindow", nullptr), frame);
+    EXPECT_EQ(GetDesktopWindow() == frame || GetDesktopWindow() == game, false);
+    EXPECT_FALSE(IsWindow(GetDesktopWindow()));
+    DestroyForeignWindow(frame);
+    DestroyForeignWindow(game);
 }
 
 TEST_F(ForeignWindowsTest, QueriesSeeAnotherProgramsWindowAsTestDataDescribesIt) {

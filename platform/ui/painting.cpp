@@ -7,6 +7,7 @@
 #include "platform/ui/rect_math.h"
 #include "platform/ui/thread_queue.h"
 #include "platform/ui/window_functions.h"
+#include "platform/ui/window_surface_area.h"
 #include "platform/ui/window_table.h"
 
 using haldor::ui::FindWindowLocked;
@@ -113,8 +114,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
         erase = window->eraseOnPaint;
     }
     ValidateRect(hwnd, nullptr);
-    // Windows have no pixels of their own yet: painting goes to a screen-sized context.
-    paint->hdc = GetDC(nullptr);
+    // Painting lands in the window's surface; a window with nothing to paint, or too large for
+    // a surface DC, paints into a screen-sized context that keeps nothing.
+    paint->hdc = haldor::ui::CreatePaintDc(hwnd, paint->rcPaint);
+    if (paint->hdc == nullptr) {
+        paint->hdc = GetDC(nullptr);
+    }
     if (erase) {
         paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0)
                             ? FALSE

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/painting.h"
+
+#include "platform/gdi/gdi.h"
 #include "platform/ui/ui_test_support.h"
 #include "platform/ui/ui_testing.h"
 
@@ -11,6 +13,8 @@ using PaintingTest = UiTest;
 
 RECT painted{};
 BOOL erased = TRUE;
+// What the next paints fill their whole client area with; null paints nothing.
+HBRUSH paintBrush = nullptr;
 LRESULT PaintingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Journal::Get().Add({hwnd, message, wParam});
     if (message == WM_PAINT) {
@@ -18,6 +22,10 @@ LRESULT PaintingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EXPECT_NE(BeginPaint(hwnd, &paint), nullptr);
         painted = paint.rcPaint;
         erased = paint.fErase;
+        if (paintBrush != nullptr) {
+            const RECT all{0, 0, 1000, 1000};
+            FillRect(paint.hdc, &all, paintBrush);
+        }
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -74,6 +82,39 @@ TEST_F(PaintingTest, UpdateWindowPaintsAtOnceAndValidateCancels) {
     EXPECT_EQ(PumpUntilIdle(), 0u);
     DestroyWindow(hwnd);
     EXPECT_FALSE(InvalidateRect(hwnd, nullptr, FALSE));
+}
+
+// What a window paints is what it shows, inside the part it was asked to paint; a paint that
+// changes no pixel presents nothing.
+TEST_F(PaintingTest, PaintingLandsInTheWindowsSurfaceInsideTheUpdate) {
+    HWND hwnd = CreatePaintingWindow();
+    ASSERT_TRUE(PumpUntilIdle() <= 1u);
+    WindowSurfaceSnapshot surface;
+    ASSERT_TRUE(ReadWindowSurface(hwnd, surface));
+    const uint64_t presentsBefore = surface.presents;
+
+    RECT part{10, 20, 30, 25};
+    InvalidateRect(hwnd, &part, FALSE);
+    paintBrush = CreateSolidBrush(RGB(0x11, 0x22, 0x33));
+    EXPECT_EQ(PumpUntilIdle(), 1u);
+    ASSERT_TRUE(ReadWindowSurface(hwnd, surface));
+    EXPECT_EQ(surface.presents, presentsBefore + 1);
+    auto pixel = [&](int x, int y) {
+        return surface.pixels[static_cast<std::size_t>(y) * surface.width + x];
+    };
+    EXPECT_EQ(pixel(10, 20), 0x00112233u);
+    EXPECT_EQ(pixel(29, 24), 0x00112233u);
+    EXPECT_EQ(pixel(30, 24), 0u);  // outside the update: not painted
+    EXPECT_EQ(pixel(9, 20), 0u);
+
+    // The same paint again changes nothing.
+    InvalidateRect(hwnd, &part, FALSE);
+    EXPECT_EQ(PumpUntilIdle(), 1u);
+    ASSERT_TRUE(ReadWindowSurface(hwnd, surface));
+    EXPECT_EQ(surface.presents, presentsBefore + 1);
+    DeleteObject(paintBrush);
+    paintBrush = nullptr;
+    DestroyWindow(hwnd);
 }
 
 }  // namespace

@@ -150,6 +150,9 @@ struct ForeignWindow {
     BYTE layeredAlpha = 255;  // below 255 the window is layered with this alpha
     std::u16string applicationId;
     HWND parent = nullptr;  // another foreign window, which this one is a child of
+    // A store app's top-level window, which EnumWindows leaves out (as the platform does since
+    // version 8, listing desktop programs' windows only); FindWindowExW still finds it.
+    bool immersive = false;
 };
 // Null for a process id that is 0 or ours, or a parent that is not a foreign window.
 HWND CreateForeignWindow(const ForeignWindow& window);

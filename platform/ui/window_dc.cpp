@@ -88,3 +88,45 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
 HDC GetWindowDC(HWND hwnd) {
     return GetDCEx(hwnd, nullptr, DCX_WINDOW);
 }
+
+namespace haldor::ui {
+
+HDC CreatePaintDc(HWND hwnd, const RECT& paint) {
+    RECT area{};  // window coordinates
+    RECT client{};
+    {
+        auto lock = LockWindows();
+        Window* window = FindWindowLocked(hwnd);
+        if (!window) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        client = ClientRectLocked(*window);
+        area = RECT{window->frame.left, window->frame.top, window->frame.left + client.right,
+                    window->frame.top + client.bottom};
+    }
+    const RECT visible = Intersection(paint, client);
+    if (IsEmptyRect(visible) || client.right > gdi::kMaxSurfaceDcSide ||
+        client.bottom > gdi::kMaxSurfaceDcSide) {
+        return nullptr;
+    }
+    gdi::SurfacePicture start = ReadWindowSurfaceArea(hwnd, area);
+    const POINT at{area.left, area.top};
+    // A paint that changed nothing leaves the surface alone: its copy may be older than what
+    // another thread presented meanwhile, and an unchanged paint counts no present.
+    auto writeChanges = [hwnd, at, visible, before = start](gdi::SurfacePicture picture) {
+        for (LONG y = visible.top; y < visible.bottom; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * picture.width;
+            if (!std::equal(
+                    picture.pixels.begin() + static_cast<std::ptrdiff_t>(row + visible.left),
+                    picture.pixels.begin() + static_cast<std::ptrdiff_t>(row + visible.right),
+                    before.pixels.begin() + static_cast<std::ptrdiff_t>(row + visible.left))) {
+                WriteWindowSurfaceArea(hwnd, picture, at, {visible});
+                return;
+            }
+        }
+    };
+    return gdi::CreateSurfaceDc(start, std::move(writeChanges));
+}
+
+}  // namespace haldor::ui

@@ -306,6 +306,11 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
     return TRUE;
 }
 
+HWND GetDesktopWindow() {
+    // Below the first window handle the table gives out.
+    return reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x10008));
+}
+
 HWND GetAncestor(HWND hwnd, UINT relation) {
     auto lock = LockWindows();
     Window* window = FindWindowOrFailLocked(hwnd);
@@ -334,7 +339,12 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> windows;
     {
         auto lock = LockWindows();
-        windows = haldor::ui::TopLevelWindowsLocked();
+        for (HWND hwnd : haldor::ui::TopLevelWindowsLocked()) {
+            const Window* window = FindWindowLocked(hwnd);
+            if (window != nullptr && !window->immersive) {
+                windows.push_back(hwnd);
+            }
+        }
     }
     return CallEach(windows, proc, lParam);
 }

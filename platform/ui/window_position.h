@@ -95,9 +95,13 @@ HWND WindowFromPoint(POINT point);
 // as it is, whatever the styles. FALSE with ERROR_INVALID_PARAMETER for a null rectangle.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 HWND GetAncestor(HWND hwnd, UINT relation);
+// The desktop, which holds the top-level windows. It has no entry in the window table here: a
+// fixed handle that no window ever has, so it can be compared with but not asked about.
+HWND GetDesktopWindow();
 
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 // Calls `proc` for each top-level window in z-order (topmost first) until it answers FALSE.
+// Store apps' windows are left out, as on the platform since version 8 (ui_testing.h).
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 // Calls `proc` for each descendant of `parent`, depth first in z-order; a null parent
 // enumerates the top-level windows.

@@ -18,4 +18,9 @@ gdi::SurfacePicture ReadWindowSurfaceArea(HWND hwnd, const RECT& area);
 void WriteWindowSurfaceArea(HWND hwnd, const gdi::SurfacePicture& picture, POINT at,
                             const std::vector<RECT>& clip);
 
+// The DC BeginPaint hands out: the client area of the window's surface, of which only `paint`
+// (client coordinates) is written back, and only when the painting changed a pixel of it. Null
+// when the painted part is empty or the window is gone or too large for a DC.
+HDC CreatePaintDc(HWND hwnd, const RECT& paint);
+
 }  // namespace haldor::ui

@@ -64,6 +64,7 @@ struct Window {
     // windows, and what only such windows have here.
     DWORD processId = 0;
     bool cloaked = false;
+    bool immersive = false;  // left out of EnumWindows
     std::u16string applicationId;
     // SetLayeredWindowAttributes / UpdateLayeredWindow state.
     BYTE layeredAlpha = 255;
