@@ -109,21 +109,32 @@ TEST_F(ChromiumPagesTest, APageCallsTheHostAndGetsItsAnswer) {
     EXPECT_EQ(frames[2].rfind(u"<!--frame", 0), 0u) << Utf16ToUtf8(frames[2]);
 }
 
-// A script the host runs changes the page, and the next frame shows it.
+// A script the host runs changes the page, and the next frame shows it: also a change made just
+// as the frames of the one before went calm, where the redraw a picture causes could hide it.
 TEST_F(ChromiumPagesTest, AScriptTheHostRunsShowsInTheNextFrame) {
     ComPtr<RecordingHost> host(new RecordingHost());
     ComPtr<ICefBrowser> browser = Open(host.Get(), OffscreenPage(64, 36, false));
     ASSERT_TRUE(browser);
-    Load(browser.Get(), u"http://page.test/still", u"<body style='background:#fff'></body>");
-    ASSERT_TRUE(FrameShows(*host, [](const std::vector<BYTE>& frame) {
-        const Pixel p = PixelAt(frame, 64, 30, 20);
-        return p.r == 255 && p.g == 255 && p.b == 255 && p.a == 255;
-    }));
-    Run(browser.Get(), u"document.body.style.background = '#00f';");
-    EXPECT_TRUE(FrameShows(*host, [](const std::vector<BYTE>& frame) {
-        const Pixel p = PixelAt(frame, 64, 30, 20);
-        return p.r == 0 && p.g == 0 && p.b == 255 && p.a == 255;
-    }));
+    // Not the page's white background: the script must reach the loaded document.
+    Load(browser.Get(), u"http://page.test/still", u"<body style='background:#ff0'></body>");
+    ASSERT_TRUE(Heard(*host, "LoadEnd http://page.test/still"));
+    const auto shows = [&](BYTE r, BYTE g, BYTE b) {
+        return FrameShows(*host, [&](const std::vector<BYTE>& frame) {
+            const Pixel p = PixelAt(frame, 64, 30, 20);
+            return p.r == r && p.g == g && p.b == b && p.a == 255;
+        });
+    };
+    ASSERT_TRUE(shows(255, 255, 0));
+    struct Colour {
+        const char16_t* css;
+        BYTE r, g, b;
+    };
+    for (const Colour& colour : {Colour{u"#00f", 0, 0, 255}, Colour{u"#f00", 255, 0, 0},
+                                 Colour{u"#0f0", 0, 255, 0}, Colour{u"#000", 0, 0, 0}}) {
+        Run(browser.Get(),
+            std::u16string(u"document.body.style.background = '") + colour.css + u"';");
+        EXPECT_TRUE(shows(colour.r, colour.g, colour.b)) << Utf16ToUtf8(colour.css);
+    }
     OwnedBstr script(u"x");
     OwnedBstr frame(u"no such frame");
     EXPECT_EQ(browser->ExecuteScriptInFrame(script.Get(), frame.Get()), E_INVALIDARG);
