@@ -44,6 +44,13 @@ struct Picture {
     }
 };
 
+// Where the machine lacks the browser, the program runs its pages in the stand-in and says so at
+// start; these tests then fail at once, saying why, instead of waiting for pages that never run.
+constexpr std::string_view kRealBrowserLine = "browser: pages run in the headless Chromium";
+constexpr std::string_view kNoBrowser =
+    "the program runs its pages in the stand-in: is chromium-headless-shell installed? "
+    "(scripts/setup installs it)\n";
+
 bool IsGreen(const Picture::Pixel& p) {
     return p.g > 230 && p.r < 30 && p.b < 30;
 }
@@ -106,6 +113,10 @@ protected:
                                      "p:resolution=1280,720"},
             haldor::testing::ChildProcessOptions{.mergeStandardError = true});
         ASSERT_TRUE(studio_->program->ReadUntil("start-up: running", studio_->log)) << studio_->log;
+    }
+    void SetUp() override {
+        ASSERT_NE(studio_->log.find(kRealBrowserLine), std::string::npos)
+            << kNoBrowser << studio_->log;
     }
     static void TearDownTestSuite() {
         studio_->program->Terminate();
@@ -218,7 +229,8 @@ TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHost) {
     studio_ = std::make_unique<haldor::testing::ChildProcess>(
         command, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
     ASSERT_TRUE(studio_->started()) << studio_->why();
-    ASSERT_TRUE(LogShows("browser: pages run in the headless Chromium")) << log_;
+    ASSERT_TRUE(LogShows("browser: pages run in the ")) << log_;
+    ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
     ASSERT_TRUE(LogShows("panel page: OnInitDone runs in the page")) << log_;
     ASSERT_TRUE(LogShows("start-up: running")) << log_;
     EXPECT_NE(log_.find("shell page: its script runs; AppGetProperty is a function"),
