@@ -17,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -30,6 +29,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/files/file_read.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -82,11 +82,13 @@ struct ProcessFigures {
     double pssMiB = 0;
 };
 
+// A kernel file of a process; empty when it went away meanwhile.
 std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string text;
+    if (FAILED(haldor::files::ReadWholeFile(Utf8ToUtf16(path.string()), 1 << 20, &text))) {
+        text.clear();
+    }
+    return text;
 }
 
 // Every process this one started and their descendants, with their kind, CPU time and memory.
