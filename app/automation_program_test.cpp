@@ -21,6 +21,7 @@
 #include "common/util/base64.h"
 #include "control/properties/version_key.h"
 #include "dialogs/version_info.h"
+#include "outputs/cameras_share_test_support.h"
 #include "platform/automation/registry_form.h"
 #include "platform/environment/environment_test_support.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -41,6 +42,23 @@ using haldor::testing::ProgramResult;
 // each try waits a moment for the line.
 constexpr int kEventTries = 50;
 constexpr std::chrono::milliseconds kEventWait{200};
+
+// The demonstration catalogue's camera as a presentation names it: its test pattern is 0x804020
+// (R, G, B) with a box sweeping to and fro along its lowest quarter.
+constexpr char kDemoCameraXml[] =
+    "@device:pnp:\\\\?\\usb#vid_1d6b&amp;pid_0102&amp;mi_00#7&amp;1a2b3c4d&amp;0&amp;0000#"
+    "{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+// The key the camera is shared under.
+constexpr char16_t kDemoCameraShareKey[] =
+    u"obj-moniker-@device:pnp:\\\\?\\usb#vid_1d6b&pid_0102&mi_00#7&1a2b3c4d&0&0000#"
+    u"{65e8773d-8f56-11d0-a3b9-00a0c9223196}\\global";
+
+// Whether three colour channels, in either order, are the demonstration camera's colour.
+bool IsDemoCameraColour(int first, int second, int third) {
+    const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 8; };
+    return near(second, 0x40) &&
+           ((near(first, 0x20) && near(third, 0x80)) || (near(first, 0x80) && near(third, 0x20)));
+}
 
 class AutomationProgramTest : public studio_testing::StudioProgramTest {
 protected:
@@ -151,6 +169,58 @@ protected:
                         camera +
                         "\" pos=\"l:0|t:0.5|r:0.5|b:1\"/>"
                         "</placement></configuration>"));
+    }
+
+    // The pixels (blue, green, red, alpha) of `decoded` between the fractions `left` and `right`
+    // of its width, row by row.
+    static std::vector<BYTE> Columns(const haldor::picture::DecodedPicture& decoded, double left,
+                                     double right) {
+        std::vector<BYTE> pixels;
+        const auto first = static_cast<std::size_t>(decoded.width * left) * 4;
+        const auto last = static_cast<std::size_t>(decoded.width * right) * 4;
+        for (std::size_t row = 0; row < static_cast<std::size_t>(decoded.height); ++row) {
+            const auto start = decoded.pixels.begin() + static_cast<long>(row * decoded.width * 4);
+            pixels.insert(pixels.end(), start + static_cast<long>(first),
+                          start + static_cast<long>(last));
+        }
+        return pixels;
+    }
+
+    // Whether the demonstration camera runs where it shows, between the fractions `left` and
+    // `right` of the program picture's width: its box moves along its picture's lowest quarter,
+    // and nothing else there changes.
+    static bool CameraMovesBetween(const std::string& png, double left, double right,
+                                   std::string& log) {
+        haldor::picture::DecodedPicture first;
+        GrabProgramPicture(png, first, log);
+        if (::testing::Test::HasFatalFailure()) {
+            return false;
+        }
+        const std::vector<BYTE> before = Columns(first, left, right);
+        return GrabUntil(png, log, [&](const haldor::picture::DecodedPicture& decoded) {
+            return Columns(decoded, left, right) != before;
+        });
+    }
+
+    // Whether the demonstration camera shows at the fractions (x, 0.3) of `decoded`.
+    static bool ShowsDemoCameraAt(const haldor::picture::DecodedPicture& decoded, double x) {
+        const std::vector<int> rgb = ColourAt(decoded, x, 0.3);
+        return IsDemoCameraColour(rgb[0], rgb[1], rgb[2]);
+    }
+
+    // The studio started on a cached scene of the demonstration camera over `position` (a
+    // packed rectangle), once the camera shows at the fraction `x` of the program's width.
+    std::unique_ptr<ChildProcess> StartWithDemoCamera(const char* position, double x,
+                                                      const std::string& png, std::string& log) {
+        CachePresentation(Utf8ToUtf16(std::string("<configuration cur=\"0\"><placement "
+                                                  "name=\"Cam\"><item type=\"2\" item=\"") +
+                                      kDemoCameraXml + "\" pos=\"" + position +
+                                      "\"/></placement></configuration>"));
+        std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+        EXPECT_TRUE(GrabUntil(png, log, [x](const haldor::picture::DecodedPicture& decoded) {
+            return ShowsDemoCameraAt(decoded, x);
+        })) << log;
+        return studio;
     }
 
     // Each test starts the program and a dozen or more client processes: on a busy machine that
@@ -982,6 +1052,92 @@ TEST_F(AutomationProgramTest, TheCachedScenesWebPageShowsAtItsItemsPlace) {
     EXPECT_TRUE(shown) << log;
     EXPECT_FALSE(white(outside)) << "the page covers its item only";
 
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
+// Camera sharing switched on through the client: a program of this machine lists the studio's
+// camera, subscribes to it and receives its pictures, until sharing is switched off.
+TEST_F(AutomationProgramTest, ASharedCameraReachesAClientOfTheSharingService) {
+    const std::string png = (folder_.path() / "program.png").string();
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio =
+        StartWithDemoCamera("l:0|t:0|r:1|b:1", 0.5, png, log);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const ProgramResult on = Ctl({"set", "camshare", "1"});
+    ASSERT_EQ(on.exitCode, 0) << on.output;
+    EXPECT_EQ(Ctl({"get", "camshare"}).output, "1\n");
+    // The user's client proves itself with the run's secret, which full trust reads.
+    const ProgramResult secret = Ctl({"get", "camsharesecret"});
+    ASSERT_EQ(secret.exitCode, 0) << secret.output;
+    const std::u16string proof = Utf8ToUtf16(secret.output.substr(0, secret.output.find('\n')));
+    // The service listens on the first free port from 2000; the one that lists this camera.
+    std::unique_ptr<cameras_share_testing::ShareClient> client;
+    for (WORD port = 2000; port < 3000 && !client; ++port) {
+        auto candidate = std::make_unique<cameras_share_testing::ShareClient>(port);
+        if (!candidate->connected() || !candidate->Prove(proof) ||
+            !candidate->Send(cameras_share_testing::ListRequest())) {
+            continue;
+        }
+        const std::optional<std::vector<BYTE>> list = candidate->Read();
+        const std::vector<std::u16string> texts =
+            list ? cameras_share_testing::ListTexts(*list) : std::vector<std::u16string>{};
+        if (std::find(texts.begin(), texts.end(), kDemoCameraShareKey) != texts.end()) {
+            client = std::move(candidate);
+        }
+    }
+    ASSERT_TRUE(client) << "no service lists the camera";
+    ASSERT_TRUE(client->Send(cameras_share_testing::Subscription(kDemoCameraShareKey)));
+    EXPECT_EQ(client->Read(), cameras_share_testing::Subscription(kDemoCameraShareKey));
+
+    const std::optional<std::vector<BYTE>> frame = client->Read();
+    ASSERT_TRUE(frame.has_value());
+    ASSERT_GT(frame->size(), 12u);
+    EXPECT_EQ(ReadLittleEndian(frame->data()), kCamerasShareFrameTag);
+    const std::uint32_t width = ReadLittleEndian(frame->data() + 4);
+    const std::uint32_t height = ReadLittleEndian(frame->data() + 8);
+    ASSERT_GT(width, 0u);
+    ASSERT_GT(height, 0u);
+    ASSERT_GE(frame->size() - 12, std::size_t{width} * height * 3);
+    // The top left pixel lies above the moving box: the pattern's colour.
+    EXPECT_TRUE(IsDemoCameraColour((*frame)[12], (*frame)[13], (*frame)[14]))
+        << int((*frame)[12]) << "," << int((*frame)[13]) << "," << int((*frame)[14]);
+
+    ASSERT_EQ(Ctl({"set", "camshare", "0"}).exitCode, 0);
+    EXPECT_TRUE(client->ClosedByTheService());
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
+// A client replaces the scene the program shows while its camera runs: the camera keeps running
+// and shows in its new place.
+TEST_F(AutomationProgramTest, ASceneReplacedWhileItsCameraRunsKeepsTheCameraRunning) {
+    const std::string png = (folder_.path() / "program.png").string();
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio =
+        StartWithDemoCamera("l:0|t:0|r:0.5|b:1", 0.25, png, log);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(CameraMovesBetween(png, 0, 0.5, log)) << "the camera runs before";
+
+    const ProgramResult scene = Ctl({"get", "sceneconfig:0"});
+    ASSERT_EQ(scene.exitCode, 0) << scene.output;
+    std::string placement = scene.output.substr(0, scene.output.size() - 1);
+    // The camera moves to the right half.
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"pos_left", "0.5"}, {"pos_right", "1"}}) {
+        const std::size_t at = placement.find(" " + name + "=\"");
+        ASSERT_NE(at, std::string::npos) << placement;
+        const std::size_t start = at + name.size() + 3;
+        placement.replace(start, placement.find('"', start) - start, value);
+    }
+    const ProgramResult replaced = Ctl({"set", "sceneconfig:0", placement});
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.output;
+
+    EXPECT_TRUE(GrabUntil(png, log, [](const haldor::picture::DecodedPicture& decoded) {
+        return ShowsDemoCameraAt(decoded, 0.75) && !ShowsDemoCameraAt(decoded, 0.25);
+    })) << "the camera shows in its new place, and no longer in its old one";
+    EXPECT_TRUE(CameraMovesBetween(png, 0.5, 1, log)) << "the camera runs after";
     studio->Terminate();
     EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
 }

@@ -65,7 +65,15 @@ protected:
              "js_to_c('shell page: its script runs; AppGetProperty is a ' +"
              "        typeof AppGetProperty);"
              "js_to_c('shell page: the version is ' + AppGetProperty('version'));"
-             "</script></body></html>");
+             "window.addEventListener('message', function (e) { js_to_c(String(e.data)); });"
+             "</script>"
+             // A frame of the shell's own origin, and one of another (a sandboxed frame's origin
+             // is its own): each calls the host, then tells the shell what its call returned.
+             "<iframe srcdoc=\"" +
+                 FrameCalling("own frame") +
+                 "\"></iframe>"
+                 "<iframe sandbox='allow-scripts' srcdoc=\"" +
+                 FrameCalling("cross-origin frame") + "\"></iframe></body></html>");
         for (const char* panel : {"zorvicpanel0.html", "zorvicpanel1.html"}) {
             Page(panel,
                  "<script>function OnInitDone() {"
@@ -78,6 +86,17 @@ protected:
 
     void Page(const std::string& name, const std::string& markup) {
         std::ofstream(folder_.path() / name) << markup;
+    }
+
+    // A frame's script that logs through the host and passes the version the host gave it to
+    // the shell, which logs it.
+    static std::string FrameCalling(const std::string& frame) {
+        return "<script>js_to_c('" + frame +
+               ": its call is served');"
+               "parent.postMessage('" +
+               frame +
+               ": the version is ' +"
+               " AppGetProperty('version'), '*');</script>";
     }
 
     // The machine's browser, not the stand-in the other program tests choose.
@@ -223,8 +242,9 @@ BrowserSourcesProgramTest::Studio* BrowserSourcesProgramTest::studio_ = nullptr;
 
 // The shell page and the view panels are the program's own pages: their scripts run, they call
 // the host's functions and get its answers, and the host's "OnInitDone" reaches the function the
-// panel's script defined. Closing the program leaves no browser and no profile behind.
-TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHost) {
+// panel's script defined. A frame of the shell's own origin is served too; a frame of another
+// origin is refused. Closing the program leaves no browser and no profile behind.
+TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHostAndAnotherOriginsFrameIsRefused) {
     std::vector<std::string> command = {Program(), "-htmlpanel"};
     studio_ = std::make_unique<haldor::testing::ChildProcess>(
         command, haldor::testing::ChildProcessOptions{.mergeStandardError = true});
@@ -242,6 +262,16 @@ TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHost) {
     EXPECT_NE(log_.find("shell page: the version is " + value), std::string::npos)
         << value << " in\n"
         << log_;
+
+    // The shell is an HTML dialog: its own origin's frame is served, another origin's frame is
+    // refused (the function answers nothing) and its call does nothing.
+    const auto shows = [&](const std::string& text) {
+        return log_.find(text) != std::string::npos || LogShows(text);
+    };
+    EXPECT_TRUE(shows("own frame: the version is " + value)) << log_;
+    EXPECT_NE(log_.find("own frame: its call is served"), std::string::npos) << log_;
+    ASSERT_TRUE(shows("cross-origin frame: the version is undefined")) << log_;
+    EXPECT_EQ(log_.find("cross-origin frame: its call is served"), std::string::npos) << log_;
 
     StopStudio();
     studio_.reset();

@@ -20,10 +20,12 @@ HRESULT RegisterCompanionComponents(std::string* catalogueError) {
     RegisterDirectShowClasses();
     RegisterCoreAudioClasses();
     RegisterShellClasses();
-    // The program's recordings and streams are real media, and its render engines keep no
-    // journal; tests that register the engines themselves keep the journals.
+    // The program's recordings and streams are real media, and its engines keep no journal;
+    // tests that register the engines themselves keep the journals.
     SetMediaGraphWriterOutput(MediaGraphWriterOutput::Encoded);
     SetRenderEngineJournal(false);
+    SetMediaGraphFilterJournal(false);
+    SetCompanionJournal(false);
     for (HRESULT (*registerClasses)() :
          {RegisterRenderEngineClass, RegisterMediaGraphClasses, RegisterAudioEngineClasses,
           RegisterBrowserComponent, RegisterCompanionClasses}) {

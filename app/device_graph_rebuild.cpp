@@ -5,7 +5,6 @@
 
 #include "app/graph_event_drain.h"
 #include "app/main_dialog.h"
-#include "app/source_graph_pending_calls.h"
 #include "devices/live_graph_configuration.h"
 #include "sources/effect_filter_appliers.h"
 #include "sources/live_device_appliers.h"
@@ -64,8 +63,9 @@ HRESULT CHaldorDlg::RebuildDeviceGraph(PreloadedSourceEntry& entry,
             [&] { return SetSourceAudioRenderer(&graph, entry.audioSystem); },
             [&] { return graph.ReloadConfiguration(configuration); },
             [&] {
-                // Without a preview clock the graph runs on its own clock (flag 1).
-                const ComPtr<IUnknown> clock = BuildSourcePreviewGraph(*this, graph);
+                // Without a clock chosen for it the graph runs on its own clock (flag 1).
+                ComPtr<IReferenceClock> clock;
+                SelectGraphClock(&settings, &graph, clock.GetAddressOf());
                 return graph.AttachObject(u"Graph:Clock", clock ? 0 : 1, clock.Get());
             },
             [&] {

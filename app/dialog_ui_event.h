@@ -1,8 +1,9 @@
 // A dialog UI event: work that a thread of its own, or the command dispatcher, hands to the main
 // dialog's window thread. The producer makes it (Create), fills it, queues it on the owner's
-// m_uiEvents and lets its own reference go; the window thread runs it through
-// CHaldorDlg::ExecuteUIEvent. Filled before it is queued and read only by the window thread
-// afterwards, so it needs no lock. Made and run in app/main_dialog_ui_events.cpp.
+// m_uiEvents and lets its own reference go, or keeps it to change it while it still waits
+// (CUIEventHandler::ChangeQueued); the window thread runs it through CHaldorDlg::ExecuteUIEvent.
+// Changed only while queued, under the queue's lock, and read only by the window thread once it
+// took it, so it needs no lock of its own. Made and run in app/main_dialog_ui_events.cpp.
 #pragma once
 
 #include "htmlui/ui_event.h"

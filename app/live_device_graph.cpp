@@ -9,7 +9,6 @@
 #include "app/main_dialog.h"
 #include "app/main_dialog_messages.h"
 #include "app/process_queries.h"
-#include "app/source_graph_pending_calls.h"
 #include "common/globals/global_objects.h"
 #include "common/xml/serialize_node.h"
 #include "common/xml/xml_parser.h"

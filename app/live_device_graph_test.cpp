@@ -819,7 +819,11 @@ TEST_F(CameraInProgramTest, ASharingClientReceivesTheFramesOfTheCamerasGraph) {
         ASSERT_TRUE(dialog.m_camerasShare);
         port = dialog.m_camerasShare->Port();
     }
+    // The owner's client proves itself with the run's secret, as full trust reads it.
+    CString secret;
+    ASSERT_EQ(dialog.DispatchProperty(u"camsharesecret", secret, true, 255), S_OK);
     cameras_share_testing::ShareClient client(port);
+    ASSERT_TRUE(client.Prove(secret.str()));
     ASSERT_TRUE(client.Send(cameras_share_testing::Subscription(sharingId.str())));
     std::optional<std::vector<BYTE>> reply;
     std::optional<std::vector<BYTE>> frame;

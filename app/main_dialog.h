@@ -30,6 +30,7 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/companions/companion_interfaces.h"
 #include "engines/render/render_engine.h"
+#include "htmlui/picker_choices.h"
 #include "outputs/cameras_share.h"
 #include "outputs/haldor_cam_format.h"
 #include "outputs/haldor_cam_format_kernel.h"
@@ -659,9 +660,16 @@ public:
     CHaldorCamFormatKernel m_camFormatKernel{this};
     // The virtual-camera clients by name. UI thread (the client events run there).
     std::map<CString, VirtualCameraClient> m_virtualCameraClients;
+    // The files the user chose in the pickers of any HTML dialog: the only files of this machine
+    // that callers below full trust may make items show. Its own lock guards it.
+    PickerChoices m_userFileChoices;
     // Guards the camera sharing service, which exists only while sharing is on.
     CCritSec m_camerasShareLock;
     std::unique_ptr<CCamerasShare> m_camerasShare;  // under the camera sharing lock
+    // What the sharing service's clients prove themselves with: made once a run, when sharing is
+    // first switched on, and handed only to full trust ("camsharesecret"). Under the camera
+    // sharing lock.
+    CString m_camerasShareSecret;
     // Each start of an output takes the next number; a failed start gives it back. Under the
     // outputs lock.
     LONG m_outputSequence = 1;
@@ -1353,9 +1361,8 @@ public:
     void OnScreenTargetTimer();
     // Timer 107 (app/main_dialog_replay_timer.cpp): starts the scheduled replay outputs.
     void OnReplayStartTimer();
-    // What the timers ask of parts that do not exist yet (app/timer_pending_calls.cpp): the
-    // device checks of a camera's input size and signal, each 0 when the device must restart.
-    // Virtual, so that a test dialog can answer for the device.
+    // The device checks of a camera's input size and signal, each 0 when the device must
+    // restart. Virtual, so that a test dialog can answer for the device.
     virtual INT CheckCaptureInputSize(CVideoPlaceGlobalCam& camera, IKsPropertySet* properties,
                                       LONG width, LONG height);
     virtual INT PollCaptureSignalProperty(CVideoPlaceGlobalCam& camera, IAMCrossbar* crossbar,

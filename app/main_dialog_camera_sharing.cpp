@@ -1,11 +1,14 @@
 // Switching camera sharing on and off, and what the service asks of the dialog: the cameras it
-// lists and the grabbing of those its clients receive.
+// lists and the grabbing of those its clients receive. Its clients prove themselves with a
+// secret made once a run, which only full trust may read.
 #include <memory>
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "common/util/debug_log.h"
 #include "devices/media_enum.h"
 #include "outputs/cameras_share.h"
+#include "platform/crypto/secret_text.h"
 #include "records/object_id.h"
 
 namespace main_dialog_camera_sharing {
@@ -57,13 +60,20 @@ HRESULT CHaldorDlg::SwitchCamerasShare(BOOL on) {
         }
         old = std::move(m_camerasShare);
         if (on) {
+            if (m_camerasShareSecret.IsEmpty()) {
+                m_camerasShareSecret = CString(haldor::crypto::MakeSecretText());
+            }
             const CStringA address(m_settings.m_camerasShareAddress);
             for (WORD port = main_dialog_camera_sharing::kFirstPort;
                  port <= main_dialog_camera_sharing::kLastPort; ++port) {
                 auto service = std::make_unique<CCamerasShare>(
-                    std::make_unique<DialogCamerasShareOwner>(*this));
+                    m_camerasShareSecret, std::make_unique<DialogCamerasShareOwner>(*this));
                 if (SUCCEEDED(service->Start(port, address.GetString()))) {
                     m_camerasShare = std::move(service);
+                    // Where the user's own clients connect; what they prove themselves with is
+                    // theirs to ask for ("camsharesecret"), never written down.
+                    WriteDebugLogF(u"camera sharing: listening on %hs port %u\n",
+                                   address.GetString(), static_cast<UINT>(port));
                     break;
                 }
             }

@@ -55,6 +55,12 @@ protected:
         com_testing::ResetComClassTable();
     }
 
+    // The "camsharesecret" property at full trust.
+    CString Secret() {
+        CString value;
+        EXPECT_EQ(dialog.DispatchProperty(u"camsharesecret", value, true, 255), S_OK);
+        return value;
+    }
     WORD Port() {
         CAutoLock lock(&dialog.m_camerasShareLock);
         return dialog.m_camerasShare ? dialog.m_camerasShare->Port() : 0;
@@ -77,8 +83,18 @@ TEST_F(CameraSharingTest, AClientListsSubscribesAndReceivesTheCamerasFrames) {
     ASSERT_GE(port, 2000);
     ASSERT_LE(port, 2999);
 
+    // The secret a client proves itself with is the program's to give: a client without it
+    // learns nothing.
+    const CString secret = Secret();
+    ASSERT_EQ(secret.GetLength(), 64);
+    {
+        ShareClient stranger(port);
+        ASSERT_TRUE(stranger.Send(ListRequest()));
+        EXPECT_EQ(stranger.Read(), std::nullopt);
+    }
     ShareClient client(port);
     ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Prove(secret.str()));
     ASSERT_TRUE(client.Send(ListRequest()));
     const std::optional<std::vector<BYTE>> list = client.Read();
     ASSERT_TRUE(list.has_value());
@@ -104,9 +120,10 @@ TEST_F(CameraSharingTest, AClientListsSubscribesAndReceivesTheCamerasFrames) {
     EXPECT_EQ(ReadLittleEndian(frame->data() + 8), 2u);
     EXPECT_EQ(std::vector<BYTE>(frame->begin() + 12, frame->end()), pixels);
 
-    // Switching off ends the service and every grab.
+    // Switching off ends the service and every grab; the secret stays that of the run.
     ASSERT_EQ(dialog.SwitchCamerasShare(FALSE), S_OK);
     EXPECT_EQ(Port(), 0);
+    EXPECT_EQ(Secret(), CString()) << "nothing to prove while sharing is off";
     EXPECT_TRUE(client.ClosedByTheService());
     EXPECT_EQ(LastEnable(cameraKey), "enable=0");
     EXPECT_EQ(grab->OnFrame(0, 2, 2, pixels.data(), static_cast<LONG>(pixels.size())), 0);
@@ -176,6 +193,7 @@ TEST_F(CameraSharingTest, TheConfiguredAddressDecidesWhoMayConnect) {
     ASSERT_EQ(dialog.SwitchCamerasShare(TRUE), S_OK);
     ShareClient client(Port(), outside.c_str());
     ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Prove(Secret().str()));
     ASSERT_TRUE(client.Send(ListRequest()));
     EXPECT_TRUE(client.Read().has_value());
 }

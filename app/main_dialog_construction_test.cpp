@@ -196,6 +196,17 @@ TEST_F(MainDialogConstructionTest, ARefusedRuntimeFolderFailsConstruction) {
     ExpectStoppedAtTheInstanceNumber(std::move(dialog));
 }
 
+TEST_F(MainDialogConstructionTest, TheLastNumberIsTakenWhenAllBelowItAreHeld) {
+    std::vector<std::unique_ptr<HeldInstance>> held;
+    for (UINT number = 1; number < haldor::app::kMaxInstanceNumber; ++number) {
+        held.push_back(
+            std::make_unique<HeldInstance>(haldor::app::InstanceMutexName(CString(), number)));
+    }
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    EXPECT_EQ(result, kUntouched);
+    EXPECT_EQ(dialog->InstanceNumber(), haldor::app::kMaxInstanceNumber);
+}
+
 TEST_F(MainDialogConstructionTest, EveryNumberTakenFailsConstruction) {
     std::vector<std::unique_ptr<HeldInstance>> held;
     for (UINT number = 1; number <= haldor::app::kMaxInstanceNumber; ++number) {

@@ -10,7 +10,6 @@
 #include "app/main_dialog.h"
 #include "app/preloaded_sources.h"
 #include "app/scene_collection.h"
-#include "app/timer_pending_calls.h"
 #include "devices/capture_device_quirks.h"
 #include "items/video_item.h"
 #include "platform/dshow/capture_controls.h"
@@ -164,7 +163,7 @@ std::set<CString> CHaldorDlg::DevicesWithHeldInput() {
     const auto collect = [&held](const CVideoPlaceConfig& scene) {
         for (const ComPtr<CVideoItem>& item : scene.items) {
             const CVideoSource* source = item->source.Get();
-            if (source != nullptr && (HasActiveAttachedPage(*item) || source->autoresdet == 0)) {
+            if (source != nullptr && (item->attachCount.load() > 0 || source->autoresdet == 0)) {
                 const CString id = source->BuildObjectId();
                 if (!id.IsEmpty()) {
                     held.insert(id);

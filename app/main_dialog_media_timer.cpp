@@ -8,7 +8,6 @@
 
 #include "app/main_dialog.h"
 #include "app/media_cue_walk.h"
-#include "app/timer_pending_calls.h"
 #include "items/item_properties.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"

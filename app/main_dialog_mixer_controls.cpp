@@ -7,11 +7,11 @@
 
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
-#include "devices/audio_endpoint_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "outputs/track_names.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/capture_controls.h"
+#include "records/audio_endpoint_records.h"
 #include "scenes/haldor_view.h"
 
 namespace {
@@ -161,7 +161,7 @@ HRESULT CHaldorDlg::ApplyMixDevices() {
         m_settings.m_speakersVolume = static_cast<DWORD>(std::max(speakers->level * 100.0, 0.0));
         ShowSpeakersVolume(static_cast<INT>(m_settings.m_speakersVolume));
     }
-    AudioEngineTrackNamer namer(EnumerateAudioEndpoints,
+    AudioEngineTrackNamer namer(&CEnumWASAPI::Enumerate,
                                 AudioEngineTrackNamer::Rules::InputMixDevices);
     for (LONG slot = 0; slot < m_audioMixSlotCount; ++slot) {
         const CJXAudioInputMixDev* listed = MixDevice(*this, slot);

@@ -426,8 +426,15 @@ TEST_F(TimerTest, AnUnpluggedDeviceIsReleasedForTheNextRebuild) {
     }
 }
 
-TEST_F(TimerTest, AnItemThatKeepsItsSizeByHandHoldsTheInputOfItsDevice) {
+TEST_F(TimerTest, AnItemThatKeepsItsSizeByHandOrThatAPageWorksWithHoldsTheInputOfItsDevice) {
     EXPECT_TRUE(dialog.DevicesWithHeldInput().empty());  // no item at all
+
+    // A page attached to the item holds the device while its attachment is active.
+    CVideoItem* attached = AddItem(*shown, u"cam3", SOURCE_KIND_CAPTURE_DEVICE);
+    ++attached->attachCount;
+    EXPECT_EQ(dialog.DevicesWithHeldInput(), std::set<CString>{u"obj-moniker-cam3"});
+    --attached->attachCount;
+    EXPECT_TRUE(dialog.DevicesWithHeldInput().empty());
 
     AddItem(*shown, u"cam1", SOURCE_KIND_CAPTURE_DEVICE);
     CVideoItem* otherDevice = AddItem(*shown, u"cam2", SOURCE_KIND_CAPTURE_DEVICE);

@@ -75,6 +75,10 @@ HRESULT CHaldorDlgUIEvent::Create(CHaldorDlgUIEvent** event) {
         return E_OUTOFMEMORY;
     }
     made->AddRef();
+    if (made->CompletionEvent == nullptr) {
+        made->Release();
+        return E_OUTOFMEMORY;
+    }
     if (CHaldorDlgUIEvent* previous = std::exchange(*event, made)) {
         previous->Release();
     }

@@ -33,6 +33,8 @@ HRESULT MakeWholeView(CHaldorDlg& dialog, std::size_t index, std::unique_ptr<CHa
 HRESULT CHaldorDlg::SetViewCount(INT count) {
     const auto wanted = static_cast<std::size_t>(count);
     try {
+        // The render thread walks the views every frame: their storage moves under its lock.
+        CAutoLock lock(&m_renderLock);
         m_views.reserve(wanted);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -115,7 +115,9 @@ HRESULT CHaldorDlg::CreateViewWindows(CHaldorView& view) {
     SetUpVolumeControls(view);
     view.m_windowsCreated = 1;
     // From here on the view renders: scene changes reach its workspace, its transitions run and
-    // items find it as the view that shows them.
+    // items find it as the view that shows them. The render thread reads the flag frame by
+    // frame under the render lock.
+    CAutoLock renderLock(&m_renderLock);
     view.m_active = 1;
     return S_OK;
 }

@@ -67,7 +67,7 @@ private:
 class SharingWitness : public CCamerasShare {
 public:
     SharingWitness(CHaldorDlg* dialog, IJXMediaGraph* sourceGraph, Seen& seen)
-        : m_dialog(dialog), m_sourceGraph(sourceGraph), m_seen(seen) {}
+        : CCamerasShare(u"secret"), m_dialog(dialog), m_sourceGraph(sourceGraph), m_seen(seen) {}
     ~SharingWitness() override { m_seen = SeenNow(m_dialog, m_sourceGraph); }
 
 private:

@@ -14,9 +14,13 @@
 #include "engines/mediagraph/media_graph.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "items/video_item.h"
+#include "platform/com/class_table.h"
+#include "platform/com/com_object.h"
 #include "platform/com/com_test_objects.h"
 #include "platform/com/com_testing.h"
 #include "platform/dshow/device_catalogue_testing.h"
+#include "records/object_id.h"
+#include "scenes/video_thread.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -352,6 +356,48 @@ TEST_F(DeviceGraphRebuildTest, ModeOneRestartsADeviceWithoutReaderOnItsOwnClock)
     // its own.
     EXPECT_EQ(attached[0].arguments, "Render:WASAPIDev (detached)");
     EXPECT_EQ(attached[1].arguments, "Graph:Clock (detached)");
+}
+
+// A device that keeps time by the render thread gets the render thread's clock again when its
+// graph restarts.
+TEST_F(DeviceGraphRebuildTest, ModeOneGivesADeviceItsChosenClock) {
+    // A video input filter whose known-filter entry asks for the render thread's clock.
+    const CString device(
+        u"@device:sw:{860BB310-5D01-11D0-BD3B-00A0C911CE86}\\"
+        u"{44A8B5C7-13B6-4211-BD40-35B629D9E6DF}");
+    haldor::devices::testing::CatalogueBuilder()
+        .Camera(device.GetString(), u"Capture card")
+        .VideoFormat(MEDIASUBTYPE_YUY2, 640, 480, 400000)
+        .Install();
+    class RenderThreadClock final : public ComObject<IReferenceClock> {
+    public:
+        HRESULT GetTime(REFERENCE_TIME* time) override {
+            *time = 0;
+            return S_OK;
+        }
+    };
+    dialog.m_videoThread->m_clock = new RenderThreadClock;
+    // The card's own audio capture filter, which its graph opens by class.
+    CLSID audioClass = GUID_NULL;
+    ASSERT_EQ(CLSIDFromString(u"{AAA22F7E-5AA0-49D9-8C8D-B52B1AA92EB7}", &audioClass), S_OK);
+    ASSERT_EQ(RegisterComClass(audioClass, CreateInstanceOf<ComObject<IUnknown>>), S_OK);
+    AddItem(device.GetString());
+    PreloadedSourceEntry entry;
+    entry.sharingKind = u"moniker";
+    entry.readyState = 1;
+    entry.graph = RunningGraph(
+        (u"<configure><source type=\"live\" videodev=\"" + device + u"\" /></configure>")
+            .GetString(),
+        "main");
+    dialog.m_preloadedSources.emplace(MakeObjectId(kCaptureDeviceSharingKind, device),
+                                      std::move(entry));
+
+    dialog.UpdateSourceGraphs(1);
+    const std::vector<JournalEntry> attached = journal->EntriesOf("AttachObject");
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[1].arguments.rfind("Graph:Clock", 0), 0u);
+    EXPECT_EQ(attached[1].arguments.find("detached"), std::string::npos) << attached[1].arguments;
+    dialog.m_videoThread->m_clock.Reset();
 }
 
 // A device that cannot restart is built afresh in the same run.

@@ -1,6 +1,6 @@
-// What the messages of sources and engines ask of a neighbour that is still to come: Flash
-// movies. It does the least the messages need today, so that every handler keeps its one
-// call and only this file changes as that neighbour lands.
+// What the messages of sources and engines ask of the Flash source's scripting, which is still
+// to come. It does the least the messages need today, so that every handler keeps its one call
+// and only this file changes as that scripting lands.
 #pragma once
 
 #include "platform/base/types.h"

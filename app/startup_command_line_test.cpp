@@ -332,6 +332,27 @@ TEST_F(StartupCommandLineTest, WaitpidWithoutAProcessToOpenDoesNotWait) {
 }
 
 // A command line is outside input: a very long one is walked once, token by token.
+// An unknown argument is named in the log, its first 200 characters at most.
+TEST_F(StartupCommandLineTest, AnUnknownArgumentIsLoggedUpToTwoHundredCharacters) {
+    const struct {
+        std::size_t length;
+        std::size_t shown;
+    } cases[] = {{200, 200}, {201, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string written;
+        StartupOptions options;
+        {
+            standard_error_testing::StandardErrorCapture capture;
+            ASSERT_TRUE(ApplyCommandLineTokens(Tokens({std::u16string(c.length, u'q')}), &options));
+            written = capture.Captured();
+        }
+        const std::string expected = "start-up: the argument \"" + std::string(c.shown, 'q') +
+                                     "\" is not known; it is ignored\n";
+        EXPECT_NE(written.find(expected), std::string::npos) << written;
+    }
+}
+
 TEST_F(StartupCommandLineTest, HundredThousandTokensAreWalkedInOrder) {
     std::vector<std::u16string> texts;
     constexpr int kPairs = 50000;

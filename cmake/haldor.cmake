@@ -27,11 +27,11 @@ function(haldor_engine_interface name)
 endfunction()
 
 # haldor_unoptimised_test_code(TARGET)
-# In the sanitizer build, test code itself is compiled without optimisation: it is half of what
+# In the sanitizer builds, test code itself is compiled without optimisation: it is half of what
 # the build compiles, optimising it cost nearly half of its compile time, and the code under test
 # (the libraries) stays optimised, so the tests run about as fast.
 function(haldor_unoptimised_test_code target)
-  if(HALDOR_SANITIZE)
+  if(HALDOR_SANITIZE OR HALDOR_TSAN)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()

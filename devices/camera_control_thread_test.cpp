@@ -121,6 +121,10 @@ TEST_F(CameraControlsTest, ASetEndedByTheCancelLetsTheNextEntryRun) {
     ScriptDeviceCall({kCamera, "Set", "CameraControl 1,", S_OK, Blocking::UntilCancelled, 1});
     haldor::testing::WaitingCall call(
         [&] { return ApplyCameraControls(m_camera.Get(), u"1,10,2;4,-5,2"); });
+    // The bound counts from when the worker reached the driver, however late a busy machine
+    // lets it start.
+    ASSERT_TRUE(haldor::testing::WaitUntil(
+        [] { return haldor::devices::testing::BlockedDeviceCallCount() == 1; }));
     EXPECT_EQ(call.ResultSteppingTheClock(50), S_OK);
     const auto journal = DeviceJournal();
     ASSERT_EQ(journal.size(), 2u);
@@ -138,6 +142,8 @@ TEST_F(CameraControlsTest, AHungDriverIsAbandonedAfterTheBound) {
     ScriptDeviceCall({kCamera, "Set", "CameraControl 1,", S_OK, Blocking::UntilReleased, 1});
     haldor::testing::WaitingCall call(
         [&] { return ApplyCameraControls(m_camera.Get(), u"1,10,2;4,-5,2"); });
+    ASSERT_TRUE(haldor::testing::WaitUntil(
+        [] { return haldor::devices::testing::BlockedDeviceCallCount() == 1; }));
     EXPECT_EQ(call.ResultSteppingTheClock(50), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
     EXPECT_GE(GetTickCount64(), haldor::camera_control::kAbandonAfterMs);
     EXPECT_EQ(haldor::camera_control::AbandonedWorkerCount(), 1u);

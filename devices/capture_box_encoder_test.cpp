@@ -159,20 +159,31 @@ TEST_F(CaptureBoxEncoderTest, ProgrammingWritesTheIdentityAndTheFormatTableForEv
         EXPECT_EQ(table[i].At(32), 0);
         EXPECT_EQ(table[i].At(28), static_cast<LONG>(i + 1));
     }
-    const LONG firstEntries[] = {1, 3, 2, 4, 5, 6, 7, 8, 9, 15, 17, 19};
-    for (size_t e = 0; e < std::size(firstEntries); ++e) {
-        for (size_t s = 0; s < 4; ++s) {
+    // Each row of the table, in its order, for slots 5, 3, 2 and 1.
+    const struct {
+        LONG entry, width, height, rate;
+    } rows[] = {
+        {1, 720, 480, 59},    {3, 720, 480, 60},    {2, 720, 480, 59},    {4, 720, 480, 60},
+        {5, 720, 576, 50},    {6, 720, 576, 50},    {7, 1280, 720, 50},   {8, 1280, 720, 59},
+        {9, 1280, 720, 60},   {15, 1920, 1080, 50}, {17, 1920, 1080, 59}, {19, 1920, 1080, 60},
+        {10, 1920, 1080, 23}, {11, 1920, 1080, 24}, {12, 1920, 1080, 25}, {13, 1920, 1080, 29},
+        {14, 1920, 1080, 30}, {16, 1920, 1080, 50}, {18, 1920, 1080, 59}, {20, 1920, 1080, 60},
+    };
+    const LONG slots[] = {5, 3, 2, 1};
+    for (size_t e = 0; e < std::size(rows); ++e) {
+        for (size_t s = 0; s < std::size(slots); ++s) {
+            SCOPED_TRACE(::testing::Message()
+                         << "entry " << rows[e].entry << ", slot " << slots[s]);
             const Written& w = table[20 + e * 4 + s];
             EXPECT_EQ(w.size, 76u);
             EXPECT_EQ(w.At(32), 9);
-            EXPECT_EQ(w.At(28), firstEntries[e]);
-            EXPECT_EQ(w.At(24), hdpvr::kSlots[s]);
+            EXPECT_EQ(w.At(24), slots[s]);
+            EXPECT_EQ(w.At(28), rows[e].entry);
+            EXPECT_EQ(w.At(36), rows[e].width);
+            EXPECT_EQ(w.At(40), rows[e].height);
+            EXPECT_EQ(w.At(56), rows[e].rate);
         }
     }
-    const Written& hd = table[20 + 9 * 4];  // entry 15
-    EXPECT_EQ(hd.At(36), 1920);
-    EXPECT_EQ(hd.At(40), 1080);
-    EXPECT_EQ(hd.At(56), 50);
     for (size_t s = 0; s < 4; ++s) {
         const Written& rate = table[100 + s];
         EXPECT_EQ(rate.At(32), 2);
@@ -241,11 +252,16 @@ TEST_F(CaptureBoxEncoderTest, EachBoxGetsItsOwnValuesBack) {
     for (size_t s = 0; s < 4; ++s) {
         EXPECT_EQ(table[s].At(44), 8000) << "read as 8000000 bit/s, written in kbit/s";
     }
-    EXPECT_EQ(table[4].At(28), 1);
-    EXPECT_EQ(table[8].At(28), 3);
-    EXPECT_EQ(table[12].At(28), 2);
-    EXPECT_EQ(table[16].At(28), 4);
-    EXPECT_EQ(table[20].At(28), 5);
+    // Entries 1, 3, 2, 4, then 5 to 20, each for slots 5, 3, 2 and 1.
+    const LONG order[] = {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    const LONG slots[] = {5, 3, 2, 1};
+    for (size_t e = 0; e < std::size(order); ++e) {
+        for (size_t s = 0; s < std::size(slots); ++s) {
+            const Written& w = table[4 + e * 4 + s];
+            EXPECT_EQ(w.At(28), order[e]) << "write " << e * 4 + s;
+            EXPECT_EQ(w.At(24), slots[s]) << "write " << e * 4 + s;
+        }
+    }
     EXPECT_EQ(written.back().command, hdpvr::kModeCommand);
     EXPECT_EQ(written.back().At(24), 0);
     EXPECT_EQ(RestoreHwEncoderSettings(nullptr, CString(kBoxA)), E_POINTER);

@@ -1,10 +1,15 @@
-// Sends arbitrary frames to the program's side of the automation transport as a client would:
-// each input is read as a frame and, when it reads, sent on a connection the server serves, so the
-// program runs it as it runs a client's call: objects looked up by id, arguments converted to
-// VARIANTs and checked against the member's types before anything is called, results converted
-// back. A call of the fuzzer's own (the active object, by a second call id) follows each frame;
-// its answer shows the frame was handled, and it must always succeed: no frame may leave the
-// connection unusable for the calls after it but by ending it.
+// Sends arbitrary frames to the program's side of the automation transport as a client would, to
+// the program's own automation object under the program's own server options (its type library,
+// engine-object adapter, client-object adapter and synchronous events): each input is read as a
+// frame and, when it reads, sent on a connection the server serves, so the program runs it as it
+// runs a client's call: objects looked up by id, arguments converted to VARIANTs and checked
+// against the member's types before anything is called, the members run, results converted
+// back. The object serves a main dialog whose three entry points of the control interface only
+// note what they are asked, since a fuzzed key or command at full trust could write any file or
+// open connections; what the members do around them runs as in the program. A call of the
+// fuzzer's own (the active object, by a second call id) follows each frame; its answer shows the
+// frame was handled, and it must always succeed: no frame may leave the connection unusable for
+// the calls after it but by ending it.
 #include <poll.h>
 
 #include <cstddef>
@@ -14,16 +19,19 @@
 #include <utility>
 #include <variant>
 
+#include "app/automation_serving.h"
+#include "app/main_dialog.h"
+#include "app/server_registration.h"
+#include "common/globals/global_objects.h"
+#include "control/automation/haldor_interfaces.h"
+#include "control/automation/haldor_proxy.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/automation/automation_protocol.h"
 #include "platform/automation/automation_server.h"
 #include "platform/automation/registry_form.h"
-#include "platform/com/class_table.h"
-#include "platform/com/com_object.h"
-#include "platform/com/type_library.h"
+#include "platform/text/bstr.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/ui_messages.h"
-#include "platform/ui/window_functions.h"
 
 namespace {
 
@@ -31,108 +39,46 @@ using haldor::automation::Operation;
 using haldor::ipc::AutomationConnection;
 using haldor::ipc::AutomationFrame;
 
-struct IFuzzObject : IDispatch {
-    // {7C2B5E10-4A1D-4F3B-9E6C-2D8A0B1C3E51}
-    static constexpr InterfaceId<IFuzzObject> iid{
-        {0x7C2B5E10, 0x4A1D, 0x4F3B, {0x9E, 0x6C, 0x2D, 0x8A, 0x0B, 0x1C, 0x3E, 0x51}}};
-};
-// {7C2B5E11-4A1D-4F3B-9E6C-2D8A0B1C3E51}
-constexpr CLSID kFuzzClass{
-    0x7C2B5E11, 0x4A1D, 0x4F3B, {0x9E, 0x6C, 0x2D, 0x8A, 0x0B, 0x1C, 0x3E, 0x51}};
-
-// One member per argument type the transport carries, each answering a value of its own type.
-constexpr TypeLibraryParam kText[] = {{u"text", VT_BSTR}, {u"answer", VT_BSTR, true}};
-constexpr TypeLibraryParam kNumbers[] = {
-    {u"a", VT_I4}, {u"b", VT_UI4}, {u"c", VT_UI8}, {u"sum", VT_I4, true}};
-constexpr TypeLibraryParam kSwitchAndReal[] = {
-    {u"flag", VT_BOOL}, {u"real", VT_R8}, {u"answer", VT_R8, true}};
-constexpr TypeLibraryParam kObject[] = {{u"object", VT_UNKNOWN}, {u"same", VT_UNKNOWN, true}};
-constexpr TypeLibraryParam kTexts[] = {{u"texts", VT_ARRAY | VT_BSTR},
-                                       {u"copy", VT_ARRAY | VT_BSTR, true}};
-constexpr TypeLibraryParam kTextOrNumber[] = {{u"value", VT_BSTR, false, VT_I4}};
-constexpr TypeLibraryMember kMembers[] = {
-    {u"Echo", 1, DISPATCH_METHOD, kText},
-    {u"Sum", 2, DISPATCH_METHOD, kNumbers},
-    {u"Real", 3, DISPATCH_METHOD, kSwitchAndReal},
-    {u"Same", 4, DISPATCH_METHOD, kObject},
-    {u"Texts", 5, DISPATCH_METHOD, kTexts},
-    {u"Value", 6, DISPATCH_PROPERTYPUT, kTextOrNumber},
-};
-constexpr TypeLibraryInterface kInterfaces[] = {
-    {u"IFuzzObject", IFuzzObject::iid.value, TypeLibraryInterfaceKind::kDual, u"", kMembers},
-};
-constexpr TypeLibrary kLibrary{u"FuzzLib", GUID_NULL, 1, 0, 0, kInterfaces, {}};
-
-class FuzzObject final : public ComObject<IFuzzObject> {
+// The program's main dialog, but for its control interface, which answers without acting.
+class ContainedDialog final : public CHaldorDlg {
 public:
-    HRESULT NonDelegatingQueryInterface(REFIID riid, void** out) override {
-        if (riid == IID_IDispatch) {
-            return GetInterface(static_cast<IDispatch*>(static_cast<IFuzzObject*>(this)), out);
-        }
-        return ComObject::NonDelegatingQueryInterface(riid, out);
+    HRESULT GetProperty(const WCHAR* key, BSTR* value, UINT level) override {
+        FuzzCheck(key != nullptr && value != nullptr && level == 255);
+        *value = SysAllocString(u"answer");
+        return S_OK;
     }
-    HRESULT GetTypeInfoCount(UINT* count) override { return TableTypeInfoCount(count); }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo) override {
-        return TableTypeInfo(typeInfo);
+    HRESULT SetProperty(const WCHAR* key, const WCHAR*, UINT level) override {
+        FuzzCheck(key != nullptr && level == 255);
+        return S_OK;
     }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        return TableGetIDsOfNames(kInterfaces[0], names, count, ids);
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters, VARIANT* result,
-                   EXCEPINFO*, UINT* argumentError) override {
-        const TypeLibraryMember* member = nullptr;
-        const HRESULT hr =
-            FindCheckedMember(kInterfaces[0], id, flags, parameters, argumentError, &member);
-        if (FAILED(hr) || member->params.empty() || !member->params.back().retval) {
-            return hr;
-        }
-        // The first argument's copy, or the member's type with nothing in it (the result comes
-        // cleared).
-        const VARIANT& first = Argument(parameters, 0);
-        if (first.vt == member->params.back().type) {
-            return VariantCopy(result, &first);
-        }
-        result->vt = member->params.back().type;
-        if (result->vt == (VT_ARRAY | VT_BSTR)) {
-            result->parray = SafeArrayCreateVector(VT_BSTR, 0, 0);
-        }
+    HRESULT CallFunction(const WCHAR* name, const WCHAR*, UINT level) override {
+        FuzzCheck(name != nullptr && level == 255);
         return S_OK;
     }
 };
 
-class FuzzClassObject final : public ComObject<IClassFactory> {
-public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
-        if (outer != nullptr) {
-            return CLASS_E_NOAGGREGATION;
-        }
-        ComPtr<FuzzObject> made(new FuzzObject);
-        return made->QueryInterface(riid, out);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
 struct Program {
+    GlobalObjectsScope globals;
+    ContainedDialog dialog;
+    ComPtr<IHaldor> object;
     std::unique_ptr<haldor::automation::AutomationServer> server;
     AutomationConnection client;
-    bool holdsActiveObject = false;  // the connection holds a reference to it
+    bool holdsActiveObject = false;
 };
 
 Program& TheProgram() {
     static Program* program = [] {
         auto* made = new Program;
-        haldor::automation::ServerOptions options;
-        options.classId = kFuzzClass;
-        options.typeLibrary = &kLibrary;
+        FuzzCheck(SUCCEEDED(CreateHaldorProxy(
+            nullptr, IHaldor::iid.value, reinterpret_cast<void**>(made->object.GetAddressOf()))));
+        static_cast<CHaldorProxy*>(made->object.Get())->AttachToDialog(made->dialog);
+        FuzzCheck(SUCCEEDED(haldor::automation::RegisterActiveObject(haldor::app::kHaldorClassId,
+                                                                     made->object.Get())));
+        haldor::automation::ServerOptions options = HaldorServerOptions();
+        // Calls to the client's objects, which the fuzzer never answers, end soon.
         options.callTimeoutMs = 100;
         FuzzCheck(SUCCEEDED(haldor::automation::AutomationServer::StartWithoutSocket(
             std::move(options), &made->server)));
-        DWORD cookie = 0;
-        FuzzCheck(SUCCEEDED(
-            CoRegisterClassObject(kFuzzClass, static_cast<IClassFactory*>(new FuzzClassObject),
-                                  CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie)));
-        FuzzCheck(SUCCEEDED(haldor::automation::RegisterActiveObject(
-            kFuzzClass, static_cast<IFuzzObject*>(new FuzzObject))));
         return made;
     }();
     return *program;
@@ -193,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     AutomationFrame probe{static_cast<std::uint16_t>(Operation::kGetActiveObject), 2, 0, {}};
     probe.arguments.emplace_back(
-        haldor::ipc::AutomationText(haldor::automation::RegistryForm(kFuzzClass)));
+        haldor::ipc::AutomationText(haldor::automation::RegistryForm(haldor::app::kHaldorClassId)));
     AutomationFrame answer;
     if (program.client.Send(probe) != ERROR_SUCCESS || !AwaitAnswer(program, 2, &answer)) {
         program.client = AutomationConnection();

@@ -33,6 +33,15 @@ constexpr FailureHint kFailureHints[] = {
      "(see the program's log)"},
     {S_FALSE, "the program accepted the call but it changed nothing"},
     {RPC_E_DISCONNECTED, "the program ended while the command ran"},
+    {HRESULT_FROM_WIN32(ERROR_PIPE_BUSY),
+     "the program is busy: it serves as many automation clients as it takes (64); end some of "
+     "them (another haldorctl, a script), or try again: a client silent for 30 seconds gives "
+     "its place"},
+    {HRESULT_FROM_WIN32(ERROR_TIMEOUT),
+     "the program closed this connection, which stayed silent while another client needed its "
+     "place: run the command again"},
+    {RPC_E_TIMEOUT,
+     "the program let this client go: it left a call of the program unanswered for too long"},
     {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "the folder of the file does not exist"},
 };
 

@@ -29,6 +29,16 @@ TEST(HaldorctlOutputTest, FailuresShowTheCodeInHexAndItsMeaning) {
     }
 }
 
+// A program that serves as many clients as it takes says so, and the user learns what to do.
+TEST(HaldorctlOutputTest, ABusyProgramSaysWhyAndWhatToDo) {
+    const std::string busy = FailureLine("connect", HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
+    EXPECT_NE(busy.find("0x800700E7 (the program serves as many clients as it takes"),
+              std::string::npos)
+        << busy;
+    EXPECT_NE(busy.find("hint: the program is busy"), std::string::npos) << busy;
+    EXPECT_EQ(busy.find("went away"), std::string::npos) << busy;
+}
+
 // A failure the user can act on says how, in a line of its own.
 TEST(HaldorctlOutputTest, FailuresWithARemedyGiveAHint) {
     const std::string notRunning = FailureLine("connect", REGDB_E_CLASSNOTREG);

@@ -139,18 +139,32 @@ TEST(AsyncDownloaderTest, FailuresReachTheCallbackOnceAsHresults) {
     }
 }
 
+// A body as long as the limit is handed over whole; one byte more answers an error and no bytes.
 TEST(AsyncDownloaderTest, ABodyBeyondTheLimitAnswersAnErrorAndNoBytes) {
     LoopbackHttpServer server;
+    server.Serve("/largest", {.body = std::string(kMaxWebContentBytes, 'y')});
     server.Serve("/huge", {.body = std::string(kMaxWebContentBytes + 1, 'z')});
-    ComPtr<RecordingCallback> callback(new RecordingCallback);
-    ComPtr<CAsyncDownloaderUnk> downloader;
-    ASSERT_EQ(CAsyncDownloaderUnk::CreateInstance(&downloader), S_OK);
-    ASSERT_EQ(downloader->Start(Wide(server.Url("/huge")).c_str(), callback.Get(), u"A", 0, 16384),
-              S_OK);
-    ASSERT_TRUE(callback->WaitForOutcome());
-    downloader->Stop();
-    EXPECT_EQ(callback->errors, std::vector<HRESULT>{HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)});
-    EXPECT_TRUE(callback->pieces.empty());
+    const struct {
+        const char* path;
+        std::vector<HRESULT> errors;
+        std::size_t bytes;
+    } cases[] = {
+        {"/largest", {}, kMaxWebContentBytes},
+        {"/huge", {HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ComPtr<RecordingCallback> callback(new RecordingCallback);
+        ComPtr<CAsyncDownloaderUnk> downloader;
+        ASSERT_EQ(CAsyncDownloaderUnk::CreateInstance(&downloader), S_OK);
+        ASSERT_EQ(
+            downloader->Start(Wide(server.Url(c.path)).c_str(), callback.Get(), u"A", 0, 16384),
+            S_OK);
+        ASSERT_TRUE(callback->WaitForOutcome(c.bytes));
+        downloader->Stop();
+        EXPECT_EQ(callback->errors, c.errors);
+        EXPECT_EQ(callback->Joined().size(), c.bytes);
+    }
 }
 
 TEST(AsyncDownloaderTest, AStoppedDownloadAnswersThatItWasStopped) {

@@ -99,6 +99,19 @@ TEST_F(DownloadPlacesTest, AnExistingFileIsNeverReplaced) {
     EXPECT_EQ(FreeDownloadPath(folder, u"sub"), Wide(downloads / "sub (1)"));
 }
 
+// Names are numbered up to 9999: the last number is taken, and with it taken too there is no
+// place, rather than a search without end.
+TEST_F(DownloadPlacesTest, NumberedNamesEndAtTheirLimit) {
+    const CString folder = Wide(downloads);
+    std::ofstream(downloads / "n.txt") << "x";
+    for (int number = 1; number < 9999; ++number) {
+        std::ofstream(downloads / ("n (" + std::to_string(number) + ").txt"));
+    }
+    EXPECT_EQ(FreeDownloadPath(folder, u"n.txt"), Wide(downloads / "n (9999).txt"));
+    std::ofstream(downloads / "n (9999).txt");
+    EXPECT_EQ(FreeDownloadPath(folder, u"n.txt"), std::nullopt);
+}
+
 class BrowserDownloadsTest : public DownloadPlacesTest {
 protected:
     // Begins download `id` at `path`; the path as the component would use it, or none when

@@ -322,7 +322,7 @@ HRESULT CCefDialog::GetFunctionNames(CString&) {
 }
 
 HRESULT CCefDialog::OnPageCall(const CString&, VARIANT*, LONG, const CString&, UINT64,
-                               const CString&, VARIANT*) {
+                               const PageCaller&, VARIANT*) {
     return S_FALSE;
 }
 

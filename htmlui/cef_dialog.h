@@ -10,6 +10,7 @@
 #include "engines/browser/browser_component.h"
 #include "htmlui/accelerated_paint_resources.h"
 #include "htmlui/design_dpi.h"
+#include "htmlui/page_caller.h"
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 #include "platform/com/com_ptr.h"
@@ -67,10 +68,10 @@ public:
     virtual HRESULT GetBrowserConfiguration(CString& configuration);
     // The comma list of functions the page may call; S_FALSE, none.
     virtual HRESULT GetFunctionNames(CString& names);
-    // `frameAddress` is the address of the calling frame's document.
+    // `caller` says whose script called a function of `frameName`'s.
     virtual HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                               const CString& frameName, UINT64 frameId,
-                               const CString& frameAddress, VARIANT* result);
+                               const CString& frameName, UINT64 frameId, const PageCaller& caller,
+                               VARIANT* result);
     // S_OK adopts `newBrowser`; S_FALSE (the default) leaves it to the component.
     virtual HRESULT OnNewWindow(const CString& url, ICefBrowser* newBrowser,
                                 const CString& windowName, LONG ignored,

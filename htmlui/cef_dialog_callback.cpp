@@ -72,8 +72,8 @@ HRESULT CCefDialog::CCefDialogCB::GetFunctionNames(BSTR* names) {
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
-                                             BSTR frameName, UINT64 frameId, BSTR frameAddress,
-                                             VARIANT* result) {
+                                             BSTR frameName, UINT64 frameId, BSTR callerAddress,
+                                             BSTR callerOrigin, BSTR topOrigin, VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
     }
@@ -82,7 +82,9 @@ HRESULT CCefDialog::CCefDialogCB::OnPageCall(BSTR name, VARIANT* arguments, LONG
     return dialog == nullptr
                ? E_UNEXPECTED
                : dialog->OnPageCall(BstrText(name), arguments, count, BstrText(frameName), frameId,
-                                    BstrText(frameAddress), result);
+                                    PageCaller{BstrText(callerAddress), BstrText(callerOrigin),
+                                               BstrText(topOrigin)},
+                                    result);
 }
 
 HRESULT CCefDialog::CCefDialogCB::OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName,

@@ -24,7 +24,8 @@ public:
 
     HRESULT GetFunctionNames(BSTR* names) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override;
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
+                       VARIANT* result) override;
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,
                         BSTR openerFrame) override;
     HRESULT OnLoadStart(BSTR url) override;

@@ -329,7 +329,8 @@ TEST_F(CefDialogTest, ACallbackAfterTheDialogIsGoneAnswersFailureAndTouchesNothi
     const std::vector<BYTE> pixels(2 * 2 * 4, 0xFF);
     const std::pair<const char*, std::function<HRESULT()>> calls[] = {
         {"function names", [&] { return late->GetFunctionNames(&names); }},
-        {"page call", [&] { return late->OnPageCall(url, nullptr, 0, url, 1, url, &result); }},
+        {"page call",
+         [&] { return late->OnPageCall(url, nullptr, 0, url, 1, url, url, url, &result); }},
         {"new window", [&] { return late->OnNewWindow(url, nullptr, url, 0, url); }},
         {"load start", [&] { return late->OnLoadStart(url); }},
         {"load end", [&] { return late->OnLoadEnd(url, 200); }},

@@ -16,7 +16,9 @@
 #include "htmlui/html_page_address.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/wait_with_message_pump.h"
+#include "platform/controls/common_notifications.h"
 #include "platform/controls/icons.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/mfc/message_map.h"
@@ -44,6 +46,7 @@ ON_WM_GETMINMAXINFO()
 ON_WM_MOVE()
 ON_WM_SIZE()
 ON_WM_SHOWWINDOW()
+ON_WM_CTLCOLOR()
 ON_MESSAGE(kHtmlDialogUIEventMessage, &CControlHtmlDlg::OnUIEventMessage)
 ON_MESSAGE(WM_NCPAINT, &CControlHtmlDlg::OnNcPaintMessage)
 ON_MESSAGE(WM_NCACTIVATE, &CControlHtmlDlg::OnNcActivateMessage)
@@ -73,6 +76,19 @@ CControlHtmlDlg::~CControlHtmlDlg() {
     if (m_dialogIcon != nullptr) {
         DestroyIcon(m_dialogIcon);
     }
+    if (m_dialogBrush != nullptr) {
+        DeleteObject(m_dialogBrush);
+    }
+}
+
+HBRUSH CControlHtmlDlg::OnCtlColor(CDC* dc, CWnd* window, UINT controlType) {
+    if (controlType != CTLCOLOR_DLG) {
+        return CCefDialog::OnCtlColor(dc, window, controlType);
+    }
+    if (m_dialogBrush == nullptr) {
+        m_dialogBrush = CreateSolidBrush(m_backgroundColour);
+    }
+    return m_dialogBrush;
 }
 
 void CControlHtmlDlg::TakeTrustFrom(const CControlHtmlDlg& opener, UINT callerLevel) {

@@ -102,9 +102,11 @@ public:
     // Every host function the page may call, comma-separated.
     HRESULT GetFunctionNames(CString& names) override;
     // One call of the page's (control_html_dlg_page_call.cpp); S_FALSE for a name the dialog
-    // does not handle, with the result untouched.
+    // does not handle, with the result untouched. A call from a document whose origin is not its
+    // top document's, whatever the page's configuration lets frames do to each other, is refused
+    // (E_ACCESSDENIED), nothing done.
     HRESULT OnPageCall(const CString& name, VARIANT* arguments, LONG count,
-                       const CString& frameName, UINT64 frameId, const CString& frameAddress,
+                       const CString& frameName, UINT64 frameId, const PageCaller& caller,
                        VARIANT* result) override;
     // Each tells the opener, when there is one; none changes the dialog's own window text, and
     // every one answers S_OK, so navigation always goes on.
@@ -283,6 +285,8 @@ public:
     BOOL m_trackPlacement = FALSE;
     // The window's and the page's background colour (0x00BBGGRR).
     COLORREF m_backgroundColour = 0;
+    // The dialog's background, a brush of that colour made the first time it is asked for.
+    HBRUSH m_dialogBrush = nullptr;
     // The smallest size the user may drag the window to, in 96-DPI units; none when {0, 0}.
     // Read by the window's size tracking and set by page calls from other threads.
     CLockedPtr<SIZE> m_minimumSize;
@@ -401,6 +405,8 @@ protected:
     // maximize flags, the maximized size and position.
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT OnUIEventMessage(WPARAM wParam, LPARAM lParam);
+    // The dialog's own background is its background colour; controls keep the base's colours.
+    afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType);
     // With flag kHtmlDialogPaintsFrame the dialog paints its frame itself.
     afx_msg LRESULT OnNcPaintMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcActivateMessage(WPARAM wParam, LPARAM lParam);

@@ -288,7 +288,9 @@ TEST_F(EyedropperTest, NoEyedropperStartsBeforeTheWindowIsMade) {
     CControlHtmlDlg early;
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(early.OnPageCall(u"SetCapture", nullptr, 0, kPickerFrame, 2, u"", &result), S_OK);
+    EXPECT_EQ(early.OnPageCall(u"SetCapture", nullptr, 0, kPickerFrame, 2,
+                               PageCaller{u"", u"html:", u"html:"}, &result),
+              S_OK);
     EXPECT_EQ(result.vt, VT_BOOL);
     EXPECT_EQ(result.boolVal, VARIANT_FALSE);
     EXPECT_FALSE(HookThreadRuns());

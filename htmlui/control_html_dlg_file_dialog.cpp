@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_dialog.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/modal_frame.h"
@@ -63,6 +64,9 @@ bool CControlHtmlDlg::RunFileDialog(const CHtmlUIEvent& request, CString& text) 
             m_pickerChoices.AddFolder(CString(path));
         } else {
             m_pickerChoices.AddFile(CString(path));
+            if (m_mainDialog != nullptr) {
+                m_mainDialog->m_userFileChoices.AddFile(CString(path));
+            }
         }
     }
     text = joined;

@@ -39,11 +39,17 @@ HRESULT CallRegisteredFunction(const PageFunctionEntry& entry, PageCall& call) {
 
 HRESULT CControlHtmlDlg::OnPageCall(const CString& name, VARIANT* arguments, LONG count,
                                     const CString& frameName, UINT64 frameId,
-                                    const CString& frameAddress, VARIANT* result) {
+                                    const PageCaller& caller, VARIANT* result) {
     if (result == nullptr) {
         return E_POINTER;
     }
-    PageCall call(*this, arguments, count, frameName, frameId, frameAddress, result);
+    // The dialogs' pages run with web security off (their configuration asks for it), so a
+    // frame of another site can reach into the program's page and call its functions through
+    // it: what a frame of another origin than its top document's calls is never served.
+    if (!caller.SharesTopOrigin()) {
+        return E_ACCESSDENIED;
+    }
+    PageCall call(*this, arguments, count, frameName, frameId, caller.address, result);
     try {
         for (const PageFunctionEntry& entry : Globals().pageFunctions) {
             if (entry.handler && name == entry.name) {

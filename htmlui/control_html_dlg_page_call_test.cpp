@@ -14,6 +14,7 @@
 #include "control/events/app_event_queue.h"
 #include "control/events/shell_page_test_support.h"
 #include "control/plugins/global_script_context.h"
+#include "control/properties/property_call.h"
 #include "engines/browser/browser_component_test_support.h"
 #include "htmlui/control_html_dlg.h"
 #include "htmlui/html_dialog_template.h"
@@ -161,6 +162,43 @@ TEST_F(PageCallTest, NamesTheDialogDoesNotServeAreNotHandled) {
     EXPECT_TRUE(main.requests.empty());
 }
 
+// The program's page with a frame of another site and a blank frame beside its own frame.
+class CrossOriginPageCallTest : public PageCallTest {
+protected:
+    void SetUp() override {
+        page->AddFrame(u"ads", u"https://ads.test/slot");
+        page->AddFrame(u"blank", u"about:blank");
+        PageCallTest::SetUp();
+    }
+};
+
+// The dialogs' pages run with web security off, so a frame of another site can call the
+// functions of the program's page through its parent; whose ever function it calls, a script of
+// another origin than the top document's is refused, and so is one of an opaque origin. The
+// program's own frames call each other's functions as ever.
+TEST_F(CrossOriginPageCallTest, AScriptOfAnotherOriginIsRefusedAlsoThroughItsParent) {
+    struct Case {
+        const char* why;
+        std::u16string frame;
+        std::optional<std::u16string> caller;
+        HRESULT status;
+    };
+    const Case cases[] = {
+        {"the other site's own frame", u"ads", std::nullopt, E_ACCESSDENIED},
+        {"the other site through the top's function", u"", u"ads", E_ACCESSDENIED},
+        {"the other site through a sibling's function", kBridgeSideFrame, u"ads", E_ACCESSDENIED},
+        {"an opaque origin", u"blank", std::nullopt, E_ACCESSDENIED},
+        {"the program's frame through the top's function", u"", kBridgeSideFrame, S_OK},
+        {"the program's frame", kBridgeSideFrame, std::nullopt, S_OK},
+    };
+    for (const Case& c : cases) {
+        const PageCallOutcome outcome =
+            page->CallHostHere(u"GetZorvicWindowType", {}, c.frame, c.caller);
+        EXPECT_EQ(outcome.status, c.status) << c.why;
+        EXPECT_EQ(outcome.result.type == VT_EMPTY, c.status != S_OK) << c.why;
+    }
+}
+
 // "NewDialog2" is the registered table's: queued with copies of its arguments, numbered, and
 // answered in the calling frame with its text as a literal.
 TEST_F(PageCallTest, ARegisteredFunctionIsQueuedAndAnsweredInTheCallingFrame) {
@@ -195,7 +233,8 @@ TEST_F(PageCallTest, AQueuedCallThatCannotBeQueuedFailsAndUsesUpItsNumber) {
     argument.bstrVal = SysAllocString(u"k");
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0, u"", &result),
+    EXPECT_EQ(windowless.OnPageCall(u"AppGetPropertyAsync", &argument, 1, u"", 0,
+                                    PageCaller{u"", u"html:", u"html:"}, &result),
               E_FAIL);
     EXPECT_EQ(result.vt, VT_EMPTY);
     VariantClear(&argument);
@@ -719,6 +758,27 @@ TEST_F(AttachPageCallTest, SearchingFindsTheItemInThePresentation) {
     EXPECT_EQ(dialog->m_attachedItems[1].GetItem(), nullptr);
 }
 
+// Below full trust a page reaches the items of its own view only: its search looks in that
+// view's scene, another view is refused, and an item's picture needs the level that reads the
+// item's properties.
+TEST_F(AttachPageCallTest, BelowFullTrustAPageReachesTheItemsOfItsOwnViewOnly) {
+    JoinGroup(kTrustBrowser);
+    dialog->m_viewIndex = 0;
+    Posted(u"SearchVideoItem2", {PageValue::Text(IdText(*listed))});
+    EXPECT_EQ(dialog->m_attachedItems[1].GetItem(), nullptr) << "listed in no view";
+    Posted(u"SearchVideoItem2", {PageValue::Text(IdText(*shown))});
+    EXPECT_EQ(dialog->m_attachedItems[1].GetItem().Get(), shown.Get());
+    EXPECT_EQ(
+        Call(u"AttachVideoItem", {PageValue::Text(IdText(*shown)), PageValue::Text(u"1")}).status,
+        E_ACCESSDENIED);
+    EXPECT_EQ(Call(u"GetFrame2").status, E_ACCESSDENIED);
+    EXPECT_EQ(Call(u"GetFrame").status, E_ACCESSDENIED);
+    JoinGroup(kTrustScenes);
+    const PageCallOutcome frame = Call(u"GetFrame2");
+    EXPECT_EQ(frame.status, S_OK);
+    EXPECT_EQ(frame.result.type, VT_NULL) << "the item's source hands out no frame here";
+}
+
 // An inner call needs the slot's item; without one the page gets null.
 TEST_F(AttachPageCallTest, AnInnerCallWithoutAnItemIsNull) {
     EXPECT_EQ(Call(u"CallInner", {PageValue::Text(u"Fn")}).result.type, VT_NULL);
@@ -878,6 +938,26 @@ TEST_F(AttachPageCallTest, SceneActivationsLastUntilTheirTokenEndsThem) {
     ASSERT_TRUE(AnsweredTimes(4));
     EXPECT_EQ(FrameScripts().back(),
               PlainTextAnswer(again.result.number, u"result:2147942487").str());
+}
+
+// A page holds a bounded number of activations: the one that reaches the bound is made, the one
+// past it is refused and holds nothing.
+TEST_F(AttachPageCallTest, SceneActivationsStopAtTheirBound) {
+    constexpr std::size_t kBound = 256;
+    for (std::size_t made = 1; made <= kBound; ++made) {
+        ASSERT_EQ(Call(u"SceneActivate", {PageValue::Text(u"0")}).status, S_OK);
+        ASSERT_TRUE(AnsweredTimes(made));
+    }
+    EXPECT_NE(FrameScripts().back().find(u"token:"), std::u16string::npos);
+    EXPECT_EQ(dialog->m_sceneActivations->byToken.size(), kBound);
+
+    const PageCallOutcome refused = Call(u"SceneActivate", {PageValue::Text(u"0")});
+    ASSERT_TRUE(AnsweredTimes(kBound + 1));
+    EXPECT_EQ(FrameScripts().back(),
+              PlainTextAnswer(refused.result.number, u"result:2147944216").str())
+        << "Win32 error 1816 as an HRESULT";
+    EXPECT_EQ(dialog->m_sceneActivations->byToken.size(), kBound);
+    EXPECT_EQ(listedScene->shownUses, static_cast<INT>(kBound));
 }
 
 // A plug-in context that stands for loaded plug-ins: it records the calls offered to it and

@@ -103,6 +103,13 @@ LRESULT CControlHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         ExecuteScript(notification);
     }
     switch (message) {
+        case WM_SIZE:
+            // The sizing border lies over the whole client area.
+            if (m_border.GetSafeHwnd() != nullptr) {
+                ::SetWindowPos(m_border.m_hWnd, HWND_TOP, 0, 0, LOWORD(lParam), HIWORD(lParam),
+                               SWP_NOACTIVATE);
+            }
+            break;
         case WM_ACTIVATE:
             OnActivation(LOWORD(wParam));
             break;

@@ -20,6 +20,8 @@
 #include "htmlui/html_dialog_template.h"
 #include "htmlui/session_ending_testing.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/controls/common_notifications.h"
+#include "platform/mfc/mfc_testing.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/device_notices.h"
 #include "platform/ui/keyboard_input.h"
@@ -525,6 +527,45 @@ TEST_F(HtmlDialogWindowTest, ClippingShowsWhereTheClientAreaMeetsTheRectangle) {
 
     dialog->SetClippingRect({});
     EXPECT_FALSE(WindowRegionBox(dialog->m_hWnd));
+}
+
+// The sizing border a page switched on lies over the whole client area, whatever size the
+// dialog takes later.
+TEST_F(HtmlDialogWindowTest, TheSizingBorderFollowsTheDialogsSize) {
+    ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+    dialog->SetWindowPos(nullptr, 50, 50, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(dialog->m_border.Show(dialog->m_hWnd, 4));
+    for (const SIZE size : {SIZE{400, 300}, SIZE{120, 90}}) {
+        dialog->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
+                             SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        RECT client{};
+        dialog->GetClientRect(&client);
+        RECT border{};
+        ::GetClientRect(dialog->m_border.m_hWnd, &border);
+        EXPECT_EQ((std::vector<LONG>{border.right, border.bottom}),
+                  (std::vector<LONG>{client.right, client.bottom}));
+        EXPECT_EQ(::GetWindow(dialog->m_hWnd, GW_CHILD), dialog->m_border.m_hWnd)
+            << "the border lies on top";
+    }
+}
+
+// The dialog's own background is its background colour, one brush for every paint; its
+// controls keep their own colours.
+TEST_F(HtmlDialogWindowTest, TheDialogsBackgroundIsItsBackgroundColour) {
+    dialog->m_backgroundColour = 0x00336699;
+    ASSERT_TRUE(dialog->Create(kControlHtmlDlgTemplate));
+    const HDC dc = GetDC(dialog->m_hWnd);
+    const auto ask = [&](UINT message) {
+        return reinterpret_cast<HBRUSH>(SendMessageW(dialog->m_hWnd, message,
+                                                     reinterpret_cast<WPARAM>(dc),
+                                                     reinterpret_cast<LPARAM>(dialog->m_hWnd)));
+    };
+    const HBRUSH background = ask(WM_CTLCOLORDLG);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(haldor::mfc::testing::BrushColour(background), 0x00336699u);
+    EXPECT_EQ(ask(WM_CTLCOLORDLG), background);
+    EXPECT_NE(ask(WM_CTLCOLORSTATIC), background);
+    ReleaseDC(dialog->m_hWnd, dc);
 }
 
 // A windowless page hears of every message of the dialog's window, and of keys meant for the

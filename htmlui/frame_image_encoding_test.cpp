@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/imaging/image_loader_testing.h"
 #include "common/util/base64.h"
 #include "platform/gdi/bitmap_layout.h"
 #include "platform/picture/gdiplus.h"
@@ -142,6 +143,8 @@ TEST_F(FrameImageEncodingTest, FailuresLeaveTheTextAsItWas) {
 TEST_F(FrameImageEncodingTest, WithoutGdiplusRunningNothingIsEncoded) {
     Gdiplus::GdiplusShutdown(token);
     token = 0;
+    // Pictures loaded by earlier tests of this process keep a session of their own.
+    image_loader_testing::StopGdiplus();
     const std::vector<BYTE> frame = Frame(16, 8, UpperRedLowerBlue());
     CString text(u"kept");
     EXPECT_EQ(EncodeFrameToBase64Image(text, frame.data(), u"jpeg", 30), E_FAIL);

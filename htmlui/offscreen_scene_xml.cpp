@@ -17,11 +17,10 @@ constexpr const WCHAR* kFragmentClose = u"</fragment>";
 
 }  // namespace
 
-HRESULT ParsedSceneFragment(const CString& pageXml, CString& out) {
-    out.Empty();
-    if (pageXml.IsEmpty()) {
-        return S_OK;
-    }
+namespace {
+
+// The text parsed as the nodes of a fragment and written out again.
+HRESULT WrittenAgain(const CString& pageXml, CString& out) {
     const haldor::xml::DocumentPtr document = haldor::xml::Document::Create();
     if (!document) {
         return E_OUTOFMEMORY;
@@ -37,6 +36,23 @@ HRESULT ParsedSceneFragment(const CString& pageXml, CString& out) {
     }
     out = std::move(text);
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT ParsedSceneFragment(const CString& pageXml, CString& out) {
+    out.Empty();
+    if (pageXml.IsEmpty()) {
+        return S_OK;
+    }
+    // Once written, a text that only character references made white space, or a carriage
+    // return, is plain text the reader drops or turns into a line feed: a second pass settles
+    // the fragment in the form that reads back as itself.
+    CString once;
+    if (HRESULT hr = WrittenAgain(pageXml, once); FAILED(hr)) {
+        return hr;
+    }
+    return once.IsEmpty() ? S_OK : WrittenAgain(once, out);
 }
 
 CString BuildOffscreenSceneXml(const OffscreenSceneParts& parts) {

@@ -21,7 +21,9 @@ struct OffscreenSceneParts {
 
 // The page's scene XML as it may go into a description: the text parsed as a sequence of nodes
 // (elements, text, comments) and written out again, so that it can neither close the scene
-// element nor smuggle in a declaration or a document type. An empty text gives an empty one.
+// element nor smuggle in a declaration or a document type; written in the form that parses back
+// to itself (white space that only character references made is dropped as literal white space
+// is). An empty text gives an empty one.
 // E_INVALIDARG, with `out` emptied, for text that is not a well-formed fragment (also for
 // nesting deeper than the document model allows).
 HRESULT ParsedSceneFragment(const CString& pageXml, CString& out);

@@ -99,12 +99,20 @@ TEST(OffscreenSceneXmlTest, AFragmentIsWrittenAgainFromItsParsedNodes) {
         {u"text &amp; more", u"text &amp; more"},
         {u"<a/><!-- note --><b/>", u"<a/><!-- note --><b/>"},
         {u"<a><![CDATA[</object>]]></a>", u"<a><![CDATA[</object>]]></a>"},
+        // White space made by character references reads back as literal white space does.
+        {u"&#x020;", u""},
+        {u">&#x020;", u"&gt; "},
+        {u"<a>&#x20;<b/>&#9;</a>", u"<a><b/></a>"},
+        {u"a&#xD;b", u"a\nb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(CStringA(c.page).GetString()));
         CString parsed;
         ASSERT_EQ(ParsedSceneFragment(c.page, parsed), S_OK);
         EXPECT_EQ(parsed, CString(c.written));
+        CString again;
+        ASSERT_EQ(ParsedSceneFragment(parsed, again), S_OK);
+        EXPECT_EQ(again, parsed) << "the written fragment parses back as itself";
     }
 }
 

@@ -1,8 +1,10 @@
 // Which scene items a page works with: attached by their id in a view's scene, or searched for
-// in every scene of the presentation; and the calls into an attached item's own page.
+// in every scene of the presentation (at full trust; below it, in the page's own view only); and
+// the calls into an attached item's own page.
 #include "htmlui/page_call_attached_items.h"
 
 #include "app/main_dialog.h"
+#include "control/properties/property_call.h"
 #include "htmlui/find_scene_item_by_id_text.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_request.h"
@@ -72,6 +74,15 @@ HRESULT AttachVideoItem(PageCall& call, INT slot, bool search) {
     request->Number1 = search ? 1 : 0;
     request->Number2 = slot;
     request->Number3 = call.Count() == 2 && call.Text(1) != nullptr ? call.NumberAt(1) : -1;
+    if (call.TrustLevel() < kTrustFull) {
+        // Below full trust a page reaches the items of its own view only: whatever it shows
+        // there is its to see, while any other scene may show what was never meant for it (a
+        // file a script of its own added, say). Its search looks in its view's scene.
+        if (request->Number3 != -1 && request->Number3 != call.dialog.m_viewIndex) {
+            return E_ACCESSDENIED;
+        }
+        request->Number1 = 0;
+    }
     return call.PostAnsweringTrue(*request);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/base/hresult.h"
 #include "platform/base/types.h"
 
+// Below full trust only in the dialog's own view: a search looks there alone, and an attach to
+// another view is refused (E_ACCESSDENIED).
 HRESULT AttachVideoItem(PageCall& call, INT slot, bool search);
 HRESULT CallInner(PageCall& call, INT slot);
 

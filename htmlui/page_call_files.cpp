@@ -1,5 +1,6 @@
 // The page functions on files and media: the file and folder pickers, a file's content, a Flash
-// movie's frame size and a media file's duration.
+// movie's frame size and a media file's duration. Below full trust a page opens only the files
+// the user chose in its pickers.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_call_request_codes.h"
+#include "items/internet_shortcut.h"
 #include "platform/files/file_read.h"
 #include "special/swf_header_reader.h"
 
@@ -92,6 +94,9 @@ HRESULT GetSwfSize(PageCall& call) {
     if (!call.HasExactTexts(1)) {
         return E_INVALIDARG;
     }
+    if (!MayReadFile(call, CString(call.Text(0)))) {
+        return E_ACCESSDENIED;
+    }
     RECT frame{};
     if (FAILED(ReadSwfFrameSize(call.Text(0), &frame))) {
         call.SetNull();
@@ -106,6 +111,11 @@ HRESULT GetSwfSize(PageCall& call) {
 HRESULT ProbeVideoDuration(PageCall& call) {
     if (!call.HasTexts(1)) {
         return S_FALSE;
+    }
+    // A media file is opened and read by the probe as any file is: an address is no file.
+    const CString media(call.Text(0));
+    if (!IsUrlText(media.str()) && !MayReadFile(call, media)) {
+        return E_ACCESSDENIED;
     }
     PageRequestPtr request;
     const HRESULT hr = call.MakeRequestWithText(kVideoDurationRequest, 0, request);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "control/properties/property_call.h"
 #include "engines/browser/browser_component_testing.h"
 #include "htmlui/page_call_functions.h"
 #include "htmlui/page_dialog_test_support.h"
@@ -69,17 +70,38 @@ TEST_F(FilesAndScreenPageCallTest, FlashMovieSizes) {
     EXPECT_EQ(Call(u"GetSwfSize").status, E_INVALIDARG);
 }
 
-// Below full trust a page reads only what the user chose for it in this dialog's picker.
-TEST_F(FilesAndScreenPageCallTest, BelowFullTrustOnlyPickedFilesAreRead) {
+// Below full trust a page opens only what the user chose for it in this dialog's picker: to read
+// it whole, to read a movie's size or to measure a clip.
+TEST_F(FilesAndScreenPageCallTest, BelowFullTrustOnlyPickedFilesAreOpened) {
     ScratchFolder::Write(folder / "secret", "s");
     ScratchFolder::Write(folder / "chosen", "c");
     JoinGroup(20);
-    EXPECT_EQ(CallTexts(u"GetFileContent", {PathOf("secret")}).status, E_ACCESSDENIED);
+    const std::u16string functions[] = {u"GetFileContent", u"GetSwfSize", u"GetVideoDuration"};
+    for (const std::u16string& function : functions) {
+        EXPECT_EQ(CallTexts(function, {PathOf("secret")}).status, E_ACCESSDENIED)
+            << Utf16ToUtf8(function);
+    }
+    EXPECT_EQ(CallTexts(u"GetVideoDuration", {u"rtmp://example.com/live/a"}).status, S_OK)
+        << "an address is no file of this machine";
     haldor::ui::testing::ScriptFileDialogAnswer({true, {PathOf("chosen")}});
     const PageCallOutcome picked = Call(u"OpenFileDialog");
     EXPECT_EQ(picked.result, PageValue::Text(PathOf("chosen")));
+    for (const std::u16string& function : functions) {
+        EXPECT_EQ(CallTexts(function, {PathOf("chosen")}).status, S_OK) << Utf16ToUtf8(function);
+        EXPECT_EQ(CallTexts(function, {PathOf("secret")}).status, E_ACCESSDENIED)
+            << Utf16ToUtf8(function);
+    }
     EXPECT_EQ(CallTexts(u"GetFileContent", {PathOf("chosen")}).result, PageValue::Text(u"Yw=="));
-    EXPECT_EQ(CallTexts(u"GetFileContent", {PathOf("secret")}).status, E_ACCESSDENIED);
+}
+
+// The user's clipboard takes text from pages the user vouched for, never from a web page.
+TEST_F(FilesAndScreenPageCallTest, OnlyVouchedForPagesWriteTheClipboard) {
+    JoinGroup(kTrustBrowser);
+    EXPECT_EQ(CallTexts(u"CopyToClipboard", {u"planted"}).status, E_ACCESSDENIED);
+    JoinGroup(kTrustScenes);
+    const PageCallOutcome copied = CallTexts(u"CopyToClipboard", {u"chosen"});
+    EXPECT_EQ(copied.status, S_OK);
+    EXPECT_EQ(copied.result.type, VT_BOOL);
 }
 
 // The pickers: the synchronous forms answer the path or null; the asynchronous ones answer the

@@ -172,9 +172,11 @@ HRESULT GetFileContent(PageCall& call);
 // The file at `path` as the call's result: its bytes in Base64; null for an empty, missing or
 // unreadable file or one beyond kMaxPageFileContentBytes.
 void AnswerFileContent(const PageCallValues& call, const CString& path);
-// "GetSwfSize" (movie): "width,height" in pixels; null when the movie cannot be read.
+// "GetSwfSize" (movie): "width,height" in pixels; null when the movie cannot be read. Below
+// level 255 only a movie the user chose in this dialog's pickers (E_ACCESSDENIED otherwise).
 HRESULT GetSwfSize(PageCall& call);
-// "GetVideoDuration" (media file): answered later in the calling frame.
+// "GetVideoDuration" (media file or address): answered later in the calling frame. Below level
+// 255 a file only when the user chose it in this dialog's pickers (E_ACCESSDENIED otherwise).
 HRESULT ProbeVideoDuration(PageCall& call);
 
 // ---- the pointer, the screen, pictures, menus and screen areas (page_call_screen.cpp) ----
@@ -182,7 +184,8 @@ HRESULT GetCursorPosition(PageCall& call);
 // "SetCursorPos" and "GetScreenPixel" need level 255 (E_ACCESSDENIED).
 HRESULT SetCursorPosition(PageCall& call);
 HRESULT GetScreenPixel(PageCall& call);
-// "GetFrame" (slot 0), "GetFrame2" (slot 1) ([format [, quality]]).
+// "GetFrame" (slot 0), "GetFrame2" (slot 1) ([format [, quality]]): from level 20, the level
+// that may read an item's properties (E_ACCESSDENIED below).
 HRESULT GetFrame(PageCall& call, INT slot);
 // "GetAutoCrop" (tolerance, clamped to 0..255).
 HRESULT GetAutoCrop(PageCall& call);
@@ -201,7 +204,10 @@ PageMessage ParsePageMessage(std::u16string_view text);
 HRESULT GetCompositionEnabled(PageCall& call);
 // "OpenUrl" (address [, show command]): http and https addresses only (Boolean false else).
 HRESULT OpenUrl(PageCall& call);
-// "CopyToClipboard" (text).
+// Whether a page at `level` may write the user's clipboard: pages the user vouched for (the
+// level of those that may change scenes), never a web page.
+bool MayWriteClipboard(UINT level);
+// "CopyToClipboard" (text): E_ACCESSDENIED unless MayWriteClipboard.
 HRESULT CopyPageTextToClipboard(PageCall& call);
 // "PostMessageToParent" (message [, wParam [, lParam]]): never the main dialog's own messages,
 // and "system" numbers at level 255 only (E_ACCESSDENIED).

@@ -100,6 +100,10 @@ HRESULT GetScreenPixel(PageCall& call) {
 }
 
 HRESULT GetFrame(PageCall& call, INT slot) {
+    // An item's picture is for those who may see its properties.
+    if (call.TrustLevel() < kTrustScenes) {
+        return E_ACCESSDENIED;
+    }
     const WCHAR* format = call.Text(0);
     const WCHAR* quality = call.Text(1);
     CString text;

@@ -114,6 +114,10 @@ HRESULT OpenUrl(PageCall& call) {
     return S_OK;
 }
 
+bool MayWriteClipboard(UINT level) {
+    return level >= kTrustScenes;
+}
+
 HRESULT CopyPageTextToClipboard(PageCall& call) {
     CHaldorDlg* mainDialog = call.dialog.m_mainDialog;
     if (mainDialog == nullptr) {
@@ -121,6 +125,9 @@ HRESULT CopyPageTextToClipboard(PageCall& call) {
     }
     if (!call.HasTexts(1)) {
         return S_FALSE;
+    }
+    if (!MayWriteClipboard(call.TrustLevel())) {
+        return E_ACCESSDENIED;
     }
     mainDialog->CopyTextToClipboard(call.Text(0), CF_UNICODETEXT);
     call.SetBoolean(true);

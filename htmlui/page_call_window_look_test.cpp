@@ -222,30 +222,25 @@ TEST_F(WindowPageCallTest, OpenedDialogsTakeNoMoreTrustThanTheirOpener) {
     EXPECT_EQ(CallTexts(u"GetFileContent", {u"/etc/hostname"}).status, E_ACCESSDENIED);
 }
 
-// A child dialog opened by a call from a web frame inside the program's page runs at no more
-// than a web page's level; one opened by the program's page keeps the dialog's.
+// A child dialog opened by the program's page keeps the dialog's level; a web frame inside the
+// program's page opens none: its calls are refused.
 TEST_F(WindowPageCallTest, AChildDialogRunsAtItsOpeningCallsLevel) {
     page->AddFrame(u"web", u"https://ads.test/frame.html");
-    struct Case {
-        const WCHAR* frame;
-        UINT ceiling;
-    };
-    for (const Case& test : std::vector<Case>{{page_dialog_testing::kCallingFrame, kTrustFull},
-                                              {u"web", kTrustBrowser}}) {
-        UINT seen = 0;
-        haldor::mfc::testing::ScriptModalStep([&seen](CDialog& shown) {
-            auto& child = static_cast<CControlHtmlDlg&>(shown);
-            seen = child.m_trustCeiling;
-            child.EndDialog(IDOK);
-        });
-        const PageCallOutcome opened =
-            page->CallHostHere(u"NewDialog", {PageValue::Text(u"child.html")}, test.frame);
-        ASSERT_EQ(opened.status, S_OK);
-        ASSERT_TRUE(haldor::ui::testing::PumpUntil(
-            [] { return haldor::mfc::testing::PendingModalSteps() == 0; }));
-        ASSERT_TRUE(haldor::ui::testing::PumpUntil([this] { return dialog->BusyCount() == 0; }));
-        EXPECT_EQ(seen, test.ceiling);
-    }
+    UINT seen = 0;
+    haldor::mfc::testing::ScriptModalStep([&seen](CDialog& shown) {
+        auto& child = static_cast<CControlHtmlDlg&>(shown);
+        seen = child.m_trustCeiling;
+        child.EndDialog(IDOK);
+    });
+    const PageCallOutcome opened = page->CallHostHere(
+        u"NewDialog", {PageValue::Text(u"child.html")}, page_dialog_testing::kCallingFrame);
+    ASSERT_EQ(opened.status, S_OK);
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil(
+        [] { return haldor::mfc::testing::PendingModalSteps() == 0; }));
+    ASSERT_TRUE(haldor::ui::testing::PumpUntil([this] { return dialog->BusyCount() == 0; }));
+    EXPECT_EQ(seen, kTrustFull);
+    EXPECT_EQ(page->CallHostHere(u"NewDialog", {PageValue::Text(u"child.html")}, u"web").status,
+              E_ACCESSDENIED);
 }
 
 // The view functions' argument rules, and the viewport scaled by the page's zoom.

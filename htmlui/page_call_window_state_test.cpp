@@ -189,7 +189,9 @@ TEST_F(WindowStatePageCallTest, TheRegistrationEndsWithTheWindow) {
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());
     VARIANT result;
     VariantInit(&result);
-    EXPECT_EQ(dialog->OnPageCall(u"DeviceChangeSubscribe", nullptr, 0, u"", 0, u"", &result), S_OK);
+    EXPECT_EQ(dialog->OnPageCall(u"DeviceChangeSubscribe", nullptr, 0, u"", 0,
+                                 PageCaller{u"", u"html:", u"html:"}, &result),
+              S_OK);
     EXPECT_EQ(result.vt, VT_BOOL);
     EXPECT_EQ(result.boolVal, VARIANT_FALSE);
     EXPECT_FALSE(dialog->m_deviceChangeFrames.IsRegistered());

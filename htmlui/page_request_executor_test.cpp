@@ -6,15 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "app/preloaded_sources.h"
+#include "common/xml/xml_parser2.h"
 #include "control/automation/duplication_context.h"
+#include "dialogs/native_dialog_templates.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_request_codes.h"
 #include "htmlui/page_dialog_test_support.h"
+#include "items/video_item.h"
 #include "platform/mfc/mfc_testing.h"
 #include "platform/text/convert.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/ui_testing.h"
 #include "platform/ui/window_functions.h"
+#include "records/object_id.h"
+#include "scenes/render_view_test_support.h"
+#include "scenes/scene_config.h"
+#include "scenes/video_dlg.h"
+#include "sources/scripted_graph_test_support.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -109,8 +119,6 @@ TEST_F(RequestExecutorTest, AnswersAndResultsOfTheWindowAndDialogCodes) {
         {kSourcesListSubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kSourcesListUnsubscribeRequest, nullptr, 9, S_OK, {u"OnAsyncCallback(" + id + u", 0);"}},
         {kFileDialogRequest, nullptr, 1, S_OK, {u"OnAsyncCallback(" + id + u", null);"}},
-        // No region picker is built: the empty text.
-        {kScreenAreaRequest, nullptr, 0, S_OK, {u"OnAsyncCallback(" + id + u", \"\");"}},
         {kVideoDurationRequest,
          u"/no such/\"clip\".mp4",
          0,
@@ -295,6 +303,77 @@ TEST_F(RequestExecutorTest, TheFilePickerAnswersThePathsChosen) {
     ExpectValidScripts(seen);
 }
 
+// The text of the one literal in a page answer, its escapes undone: a document a page reads.
+std::u16string LiteralOf(const std::u16string& answer) {
+    const std::size_t open = answer.find(u'"');
+    const std::size_t close = answer.rfind(u'"');
+    std::u16string text;
+    for (std::size_t i = open + 1; open != std::u16string::npos && i < close; ++i) {
+        if (answer[i] != u'\\') {
+            text.push_back(answer[i]);
+        } else if (answer[++i] == u'u') {
+            text.push_back(static_cast<char16_t>(
+                std::stoi(Utf16ToUtf8(answer.substr(i + 1, 4)), nullptr, 16)));
+            i += 4;
+        } else {
+            const std::u16string_view controls = u"n\nr\rt\t";
+            const std::size_t control = controls.find(answer[i]);
+            text.push_back(control != std::u16string_view::npos && control % 2 == 0
+                               ? controls[control + 1]
+                               : answer[i]);
+        }
+    }
+    return text;
+}
+
+// A page asks for a screen region. The user drags one over the bare desktop: the page hears the
+// rectangle, no window, no client area and no monitor, as the attributes of one document. The
+// user cancels: the page hears the empty text.
+TEST_F(RequestExecutorTest, ThePickedScreenRegionIsAnsweredAsADocument) {
+    using haldor::ui::testing::InjectPointer;
+    using haldor::ui::testing::PointerAction;
+    RegisterNativeDialogTemplates();
+    haldor::ui::testing::SetMonitors(
+        {{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 560}, u"\\\\.\\DISPLAY1", 96, true}});
+    const auto pick = [this](std::vector<std::pair<PointerAction, POINT>> actions) {
+        haldor::mfc::testing::ScriptModalStep([this, actions](CDialog&) {
+            // Unlike the dialogs a page opens, the picker leaves the page's dialog free.
+            EXPECT_EQ(dialog->BusyCount(), 0);
+            for (const auto& [action, point] : actions) {
+                InjectPointer(action, point);
+            }
+        });
+        const ExecutorRequest request = Request(kScreenAreaRequest, kCallId);
+        HRESULT hr = E_FAIL;
+        std::vector<std::u16string> answers = AnswersOf(*request, &hr);
+        EXPECT_EQ(hr, S_OK);
+        ExpectValidScripts(answers);
+        return answers;
+    };
+    const std::vector<std::u16string> cancelled = pick({{PointerAction::kMove, {400, 300}},
+                                                        {PointerAction::kRightDown, {400, 300}},
+                                                        {PointerAction::kRightUp, {400, 300}}});
+    EXPECT_EQ(cancelled, std::vector<std::u16string>{u"OnAsyncCallback(7, \"\");"});
+
+    const std::vector<std::u16string> answers = pick({{PointerAction::kMove, {400, 300}},
+                                                      {PointerAction::kLeftDown, {400, 300}},
+                                                      {PointerAction::kMove, {500, 360}},
+                                                      {PointerAction::kLeftUp, {500, 360}}});
+    haldor::ui::testing::SetMonitors({});
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].starts_with(u"OnAsyncCallback(7, \"<")) << Utf16ToUtf8(answers[0]);
+    CJXXMLParser2 picked;
+    ASSERT_EQ(picked.LoadXml(LiteralOf(answers[0]).c_str()), S_OK) << Utf16ToUtf8(answers[0]);
+    const std::pair<const WCHAR*, const WCHAR*> expected[] = {
+        {u"hwnd", u"0"},     {u"left", u"400"}, {u"top", u"300"},  {u"right", u"501"},
+        {u"bottom", u"361"}, {u"client", u"0"}, {u"desktop", u""},
+    };
+    for (const auto& [name, value] : expected) {
+        EXPECT_EQ(picked.GetValueString(name, u"missing").str(), std::u16string(value))
+            << Utf16ToUtf8(name);
+    }
+}
+
 // A page retitles windows of this program only; another program's window is left alone.
 TEST_F(RequestExecutorTest, OnlyWindowsOfThisProcessAreRetitled) {
     haldor::ui::testing::ForeignWindow foreign;
@@ -372,6 +451,114 @@ TEST_F(RequestExecutorTest, APagesMouseDownOnItsClientAreaMovesTheWindow) {
     }));
     EXPECT_EQ(drags.size(), 1u);
     EXPECT_EQ(drags[0].hwnd, dialog->m_hWnd);
+}
+
+// A frame that subscribes to a view's sources list is told the list, the highlight and the
+// selection at once and again on each change of the view's items, until it unsubscribes.
+TEST_F(RequestExecutorTest, ASubscribedFrameHearsTheViewsSourcesListUntilItLeaves) {
+    CHaldorView& view = render_thread_testing::AddView(workspaces);
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    view.m_videoDlg->m_shownScene.Assign(scene.Get(), 0);
+    const auto listScripts = [](const std::vector<std::u16string>& scripts) {
+        std::vector<std::u16string> names;
+        for (const std::u16string& script : scripts) {
+            names.push_back(script.substr(0, script.find(u'(')));
+        }
+        return names;
+    };
+
+    const ExecutorRequest subscribe = Request(kSourcesListSubscribeRequest, kCallId);
+    subscribe->Number2 = 0;
+    const std::vector<std::u16string> told = AnswersOf(*subscribe);
+    EXPECT_EQ(listScripts(told),
+              (std::vector<std::u16string>{u"SourcesListUpdate", u"SourcesListHighlight",
+                                           u"SourcesListSelect", u"OnAsyncCallback"}));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), u"OnAsyncCallback(7, 1);");
+    EXPECT_EQ(told[1], u"SourcesListHighlight(0, \"\");");
+    ExpectValidScripts(told);
+
+    std::size_t before = FrameScripts().size();
+    view.OnItemChanged(u"itemchanged", u"x");
+    std::vector<std::u16string> changes = FrameScripts();
+    changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(listScripts(changes),
+              (std::vector<std::u16string>{u"OnEvent", u"SourcesListUpdate",
+                                           u"SourcesListHighlight", u"SourcesListSelect"}));
+
+    const ExecutorRequest unsubscribe = Request(kSourcesListUnsubscribeRequest, kCallId);
+    EXPECT_EQ(AnswersOf(*unsubscribe), std::vector<std::u16string>{u"OnAsyncCallback(7, 1);"});
+    before = FrameScripts().size();
+    view.OnItemChanged(u"itemchanged", u"x");
+    EXPECT_EQ(FrameScripts().size(), before) << "the frame left";
+    view.m_videoDlg->m_shownScene.Assign(nullptr, 0);
+    workspaces.m_views.clear();
+}
+
+// "DlgShow" shows the settings dialog of the attached item's device on the graph that captures
+// it, inside the dialog's modal frame; a device that cannot connect afterwards is opened again.
+TEST_F(RequestExecutorTest, ADeviceDialogRunsInTheModalFrameAndReconnectsWhenItMust) {
+    class DialogGraph final : public haldor::testing::ScriptedGraph {
+    public:
+        HRESULT ShowFilterProperties(const WCHAR* part, HWND owner, LONG flags) override {
+            busyWhileShown = page->BusyCount();
+            shownOver = owner;
+            shownFlags = flags;
+            return ScriptedGraph::ShowFilterProperties(part, owner, flags);
+        }
+        CControlHtmlDlg* page = nullptr;
+        LONG busyWhileShown = -1;
+        HWND shownOver = nullptr;
+        LONG shownFlags = 0;
+    };
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    item->source->SetSourceText(u"@device:pnp:cam", SOURCE_KIND_CAPTURE_DEVICE);
+    item->source->owner = &workspaces;
+    dialog->m_attachedItems[1].Attach(item.Get());
+    // A shared camera: its graph is the preloaded entry's.
+    const ComPtr<DialogGraph> graph(new DialogGraph);
+    graph->page = dialog.get();
+    PreloadedSourceEntry& entry = workspaces.m_preloadedSources[item->source->BuildObjectId()];
+    entry.sharingKind = kCaptureDeviceSharingKind;
+    entry.graph = graph;
+
+    struct Case {
+        HRESULT shown;
+        std::vector<std::string> afterwards;  // what the graph is told after the dialog
+    };
+    const Case cases[] = {
+        {S_OK, {}},
+        // The device is opened again, and the card's routes are looked up again.
+        {VFW_E_CANNOT_CONNECT,
+         {"SetText state\\state=stopped", "SetInt target\\video\\update=1",
+          "SetText state\\state=running", "FindPart Live:VideoCrossbar1"}},
+    };
+    for (const Case& c : cases) {
+        graph->dialogs[u"Capture Filter"] = c.shown;
+        graph->calls.clear();
+        const ExecutorRequest request = Request(kDeviceDialogRequest);
+        SetText(request->Text1, u"Capture Filter");
+        request->Number1 = 1;
+        request->Number2 = 16;
+        EXPECT_EQ(Execute(*request), S_OK);
+        EXPECT_EQ(graph->busyWhileShown, 1) << "the dialog runs inside the modal frame";
+        EXPECT_EQ(graph->shownOver, dialog->m_hWnd);
+        EXPECT_EQ(graph->shownFlags, 16);
+        EXPECT_EQ(dialog->BusyCount(), 0);
+        std::vector<std::string> calls = graph->calls;
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[1], "ShowFilterProperties Capture Filter");
+        calls.erase(calls.begin(), calls.begin() + 2);
+        std::erase_if(calls, [](const std::string& call) {
+            return call.rfind("FindPart Live:VideoCrossbar1", 0) != 0 &&
+                   call.rfind("SetText state", 0) != 0 && call.rfind("SetInt target", 0) != 0;
+        });
+        EXPECT_EQ(calls, c.afterwards);
+    }
+    dialog->m_attachedItems[1].Attach(nullptr);
+    workspaces.m_preloadedSources.clear();
 }
 
 }  // namespace

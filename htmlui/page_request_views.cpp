@@ -2,12 +2,10 @@
 
 #include "app/main_dialog.h"
 #include "htmlui/cut_window_region.h"
-#include "htmlui/find_scene_item_by_id_text.h"
 #include "htmlui/html_ui_event.h"
 #include "htmlui/page_call_answer.h"
 #include "htmlui/page_call_request.h"
 #include "htmlui/page_call_request_codes.h"
-#include "htmlui/view_requests_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/ui/rect_math.h"
 #include "scenes/haldor_view.h"
@@ -93,7 +91,13 @@ HRESULT ChangeViewSubscription(CControlHtmlDlg& dialog, CHaldorDlg* mainDialog,
     if (view != nullptr && sink != nullptr) {
         if (request.Code == kSourcesListSubscribeRequest) {
             done = SUCCEEDED(view->m_eventHandlers.AddHandler(sink.Get(), request.FrameName, u""));
-            SendSourcesListToPages(*view->m_videoDlg);
+            if (done) {
+                // A page that starts listening shows the list as it is now, not only from the
+                // next change on.
+                view->m_videoDlg->PostSourcesListUpdate();
+                view->m_videoDlg->PostSourcesListHighlight();
+                view->m_videoDlg->PostSourcesListSelect();
+            }
         } else {
             view->m_eventHandlers.RemoveHandler(sink.Get(), request.FrameName, u"");
             done = true;
@@ -113,16 +117,16 @@ HRESULT RunSourcesListRequest(CControlHtmlDlg& dialog, CHaldorDlg& mainDialog,
     const CString text(request.Text2);
     switch (request.Code) {
         case kSourcesListOrderRequest:
-            RemoveItemListOfView(preview, text);
+            // The page is answered nothing; a preview without render engine keeps its scene.
+            preview.RemoveItemList(text.GetString());
             if (request.Number1 != 0) {
                 mainDialog.UpdateSceneConfig();
             }
             return S_OK;
         case kSourcesListHighlightRequest:
-            return SetHighlightedItemOfView(
-                preview, FindSceneItemByIdText(&preview, request.Text2, true).Get());
+            return preview.HighlightItemById(text.GetString());
         case kSourcesListSelectRequest:
-            return SelectItemsOfViewByIds(preview, text);
+            return preview.SelectItemsByIds(text.GetString(), 1);
         default:
             preview.ShowSourceSettingsById(text.GetString(), static_cast<UINT>(request.Number1),
                                            request.Rect.left, request.Rect.top,

@@ -4,14 +4,12 @@
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 
-CUIEvent::CUIEvent() : CompletionEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    if (CompletionEvent == nullptr) {
-        throw std::bad_alloc();
-    }
-}
+CUIEvent::CUIEvent() : CompletionEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 CUIEvent::~CUIEvent() {
-    CloseHandle(CompletionEvent);
+    if (CompletionEvent != nullptr) {
+        CloseHandle(CompletionEvent);
+    }
 }
 
 DWORD CUIEvent::Wait(HANDLE extra, DWORD milliseconds) {

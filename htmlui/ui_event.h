@@ -23,7 +23,10 @@ public:
 
     // What the subclass's Run switches on; 0 at creation.
     INT Code = 0;
-    // Auto reset, not signalled: set once the event ran, so exactly one waiter takes it.
+    // Auto reset, not signalled: set once the event ran, so exactly one waiter takes it. Null
+    // when the process has no descriptor left for it: every factory then fails with
+    // E_OUTOFMEMORY, and a handler refuses such an event, so an outside flood that uses up the
+    // descriptors fails its own events instead of ending the program.
     HANDLE CompletionEvent;
     // E_FAIL until the event ran; then what Run answered.
     HRESULT Result = E_FAIL;

@@ -69,14 +69,17 @@ void CUIEventHandler::LeavePost() {
     }
 }
 
-bool CUIEventHandler::QueueAndPost(CUIEvent* event) {
+HRESULT CUIEventHandler::QueueAndPost(CUIEvent* event) {
     {
         CAutoLock lock(&m_queueLock);
+        if (m_queue.size() >= kMaxQueuedEvents) {
+            return HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA);
+        }
         m_queue.emplace_back(event);
     }
     // A null window would make the post a message to the calling thread itself.
     const HWND window = m_ownerWindow;
-    return window != nullptr && PostMessageW(window, m_message, 0, 0) != FALSE;
+    return window != nullptr && PostMessageW(window, m_message, 0, 0) != FALSE ? S_OK : E_FAIL;
 }
 
 bool CUIEventHandler::Withdraw(CUIEvent* event) {
@@ -95,26 +98,36 @@ HRESULT CUIEventHandler::PostUIEvent(CUIEvent* event) {
     if (event == nullptr) {
         return E_POINTER;
     }
+    if (event->CompletionEvent == nullptr) {
+        return E_OUTOFMEMORY;
+    }
     if (!EnterPost()) {
         return E_ABORT;
     }
+    HRESULT hr = QueueAndPost(event);
     // A refused post leaves nobody to drain the event soon: a caller told of the failure must
     // be able to rely on it never running.
-    const bool posted = QueueAndPost(event) || !Withdraw(event);
+    if (hr == E_FAIL && !Withdraw(event)) {
+        hr = S_OK;
+    }
     LeavePost();
-    return posted ? S_OK : E_FAIL;
+    return hr;
 }
 
 HRESULT CUIEventHandler::SendUIEvent(CUIEvent* event) {
     if (event == nullptr) {
         return E_POINTER;
     }
+    if (event->CompletionEvent == nullptr) {
+        return E_OUTOFMEMORY;
+    }
     if (!EnterPost()) {
         return E_ABORT;
     }
     // A refused post is retried with the next step: the owner window may appear meanwhile.
-    QueueAndPost(event);
-    const HRESULT result = WaitForSentEvent(event);
+    const HRESULT queued = QueueAndPost(event);
+    const HRESULT result =
+        queued == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) ? queued : WaitForSentEvent(event);
     LeavePost();
     return result;
 }
@@ -144,6 +157,18 @@ HRESULT CUIEventHandler::WaitForSentEvent(CUIEvent* event) {
             PostMessageW(window, m_message, 0, 0);
         }
     }
+}
+
+bool CUIEventHandler::ChangeQueued(CUIEvent* event, const std::function<void()>& change) {
+    CAutoLock lock(&m_queueLock);
+    // The queue holds at most kMaxQueuedEvents: the walk is short.
+    if (std::find_if(m_queue.begin(), m_queue.end(), [event](const ComPtr<CUIEvent>& queued) {
+            return queued.Get() == event;
+        }) == m_queue.end()) {
+        return false;
+    }
+    change();
+    return true;
 }
 
 ComPtr<CUIEvent> CUIEventHandler::PopUIEvent() {
@@ -184,6 +209,11 @@ void CUIEventHandler::RunQueuedEvents(std::atomic<bool>& stopDraining) {
             PostMessageW(window, m_message, 0, 0);
         }
     }
+}
+
+std::size_t CUIEventHandler::QueuedEventCount() {
+    CAutoLock lock(&m_queueLock);
+    return m_queue.size();
 }
 
 bool CUIEventHandler::HasQueuedEvents() {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
+#include <functional>
 
 #include "htmlui/ui_event.h"
 #include "platform/base/hresult.h"
@@ -26,10 +28,16 @@ public:
     CUIEventHandler(const CUIEventHandler&) = delete;
     CUIEventHandler& operator=(const CUIEventHandler&) = delete;
 
+    // At most this many events wait at once: producers on other threads (peers of the program
+    // among them) cannot make it hold any number, each with a descriptor.
+    static constexpr std::size_t kMaxQueuedEvents = 1024;
+
     // Queues `event` with a reference of the queue's own and posts the message. E_POINTER for no
-    // event, E_ABORT once closing (nothing queued), E_FAIL when the message could not be posted
-    // (no window, or the system refused): the event is then taken out of the queue again, so a
-    // failure always means it never runs. When the owner took it meanwhile, it runs: S_OK.
+    // event, E_OUTOFMEMORY for one without a completion event, E_ABORT once closing (nothing
+    // queued), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) while kMaxQueuedEvents wait (nothing
+    // queued), E_FAIL when the message could not be posted (no window, or the system refused):
+    // the event is then taken out of the queue again, so a failure always means it never runs.
+    // When the owner took it meanwhile, it runs: S_OK.
     HRESULT PostUIEvent(CUIEvent* event);
     // Queues `event` and waits until it ran, dispatching the calling thread's messages (so the
     // owner's own thread runs it inside the wait); posts again every kSendRepostMs, for a drain
@@ -39,7 +47,8 @@ public:
     // the owner is running it; after kSendTimeLimitMs of an owner
     // that does not run it, HRESULT_FROM_WIN32(ERROR_TIMEOUT) with the event taken out of the
     // queue unrun, or E_PENDING when the owner is running it at that moment (its completion
-    // event still tells when it ends). The sender counts as posting for the whole wait.
+    // event still tells when it ends); as PostUIEvent for an event without a completion event or
+    // a full queue. The sender counts as posting for the whole wait.
     HRESULT SendUIEvent(CUIEvent* event);
     static constexpr DWORD kSendRepostMs = 100;
     // Long enough for any event the owner runs promptly, so only a stalled owner meets it.
@@ -47,6 +56,11 @@ public:
     // From now on every post answers E_ABORT; waits until no caller is inside a post. The
     // destructor closes first.
     void Close();
+    // Runs `change` under the queue lock while `event` waits in the queue (the owner has not
+    // taken it); whether it did. A producer that decides again before its last decision was
+    // taken changes that event instead of queueing another. Any thread; `change` must be brief
+    // and take no lock.
+    bool ChangeQueued(CUIEvent* event, const std::function<void()>& change);
     // The oldest queued event, its reference handed over; none when the queue is empty. The
     // owner's window thread only.
     ComPtr<CUIEvent> PopUIEvent();
@@ -67,6 +81,8 @@ public:
     void UnbindWindow() { m_ownerWindow.store(nullptr); }
     // The bound window, for any thread; none while unbound.
     HWND BoundWindow() const { return m_ownerWindow.load(); }
+    // How many events wait now, for any thread.
+    std::size_t QueuedEventCount();
     // Whether the handler refuses new events.
     bool IsClosing() const;
     // Whether no caller is inside a post at this moment.
@@ -77,8 +93,9 @@ private:
     // posting lock, so no post starts once the destructor has begun to wait.
     bool EnterPost();
     void LeavePost();
-    // Queues `event` and posts the message; false when the message could not be posted.
-    bool QueueAndPost(CUIEvent* event);
+    // Queues `event` unless the queue is full (ERROR_NOT_ENOUGH_QUOTA) and posts the message;
+    // E_FAIL when the message could not be posted.
+    HRESULT QueueAndPost(CUIEvent* event);
     bool HasQueuedEvents();
     // Takes `event` out of the queue; false when it is not queued (the owner has taken it).
     bool Withdraw(CUIEvent* event);

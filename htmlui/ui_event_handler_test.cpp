@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -134,11 +138,14 @@ TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) 
     std::atomic<bool> stop{false};
     std::atomic<int> attempts{0};
     std::atomic<int> accepted{0};
+    int queued = 0;  // what the owner took
     std::thread poster([&] {
         while (!stop) {
             ComPtr<CountingEvent> event(new CountingEvent(runs));
             const HRESULT hr = handler.PostUIEvent(event.Get());
-            EXPECT_TRUE(hr == S_OK || hr == E_FAIL) << hr;
+            EXPECT_TRUE(hr == S_OK || hr == E_FAIL ||
+                        hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA))
+                << hr;
             accepted += hr == S_OK ? 1 : 0;
             ++attempts;
         }
@@ -152,13 +159,16 @@ TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) 
             handler.UnbindWindow();
         }
         DestroyWindow(made);
+        // The owner takes what was queued meanwhile, so the queue does not fill.
+        while (handler.PopUIEvent()) {
+            ++queued;
+        }
     }
     handler.BindWindow(window);
     const int before = accepted.load();
     ASSERT_TRUE(haldor::testing::WaitUntil([&] { return accepted.load() > before; }));
     stop = true;
     poster.join();
-    int queued = 0;
     while (handler.PopUIEvent()) {
         ++queued;
     }
@@ -169,6 +179,67 @@ TEST_F(UiEventHandlerTest, PostsWhileTheOwnerBindsAndUnbindsAreQueuedOrRefused) 
 TEST_F(UiEventHandlerTest, ANullEventIsRefused) {
     BoundHandler handler(window, kMessage);
     EXPECT_EQ(handler.PostUIEvent(nullptr), E_POINTER);
+    EXPECT_EQ(handler.PopUIEvent(), nullptr);
+    EXPECT_EQ(TakeMessages(window), 0);
+}
+
+// Producers on other threads cannot make the queue hold any number of events, each with a
+// descriptor: a full queue refuses posts and sends with nothing queued until the owner takes
+// one. An event still queued may be changed in place; one the owner took may not.
+TEST_F(UiEventHandlerTest, AFullQueueRefusesEventsUntilTheOwnerTakesOne) {
+    BoundHandler handler(window, kMessage);
+    std::vector<ComPtr<CountingEvent>> queued;
+    for (std::size_t i = 0; i < CUIEventHandler::kMaxQueuedEvents; ++i) {
+        queued.emplace_back(new CountingEvent(runs));
+        ASSERT_EQ(handler.PostUIEvent(queued.back().Get()), S_OK) << i;
+    }
+    EXPECT_EQ(handler.QueuedEventCount(), CUIEventHandler::kMaxQueuedEvents);
+    ComPtr<CountingEvent> refused(new CountingEvent(runs));
+    EXPECT_EQ(handler.PostUIEvent(refused.Get()), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_EQ(handler.SendUIEvent(refused.Get()), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_EQ(OtherReferences(refused.Get()), 0u);
+    EXPECT_TRUE(handler.IsIdle());
+
+    const ComPtr<CUIEvent> taken = handler.PopUIEvent();
+    ASSERT_EQ(taken.Get(), queued.front().Get());
+    int changes = 0;
+    EXPECT_FALSE(handler.ChangeQueued(taken.Get(), [&changes] { ++changes; }));
+    EXPECT_TRUE(handler.ChangeQueued(queued.back().Get(), [&changes] { ++changes; }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(handler.PostUIEvent(refused.Get()), S_OK);
+    TakeMessages(window);
+    while (handler.PopUIEvent()) {
+    }
+}
+
+// With no descriptor left in the process, an event has no completion event: its making does not
+// throw, and the handler refuses it, so a flood that uses up the descriptors fails its own
+// events and the program goes on.
+TEST_F(UiEventHandlerTest, AnEventWithoutACompletionEventIsRefused) {
+    BoundHandler handler(window, kMessage);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    std::vector<int> taken;
+    int highest = 0;
+    for (int fd = 0; fd < static_cast<int>(std::min<rlim_t>(old.rlim_cur, 1 << 16)); ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) {
+            highest = fd;
+        }
+    }
+    rlimit lowered = old;
+    lowered.rlim_cur = static_cast<rlim_t>(highest) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) {
+        taken.push_back(fd);  // the holes below the limit
+    }
+    ComPtr<CountingEvent> event(new CountingEvent(runs));
+    setrlimit(RLIMIT_NOFILE, &old);
+    for (const int fd : taken) {
+        close(fd);
+    }
+    EXPECT_EQ(event->CompletionEvent, nullptr);
+    EXPECT_EQ(handler.PostUIEvent(event.Get()), E_OUTOFMEMORY);
+    EXPECT_EQ(handler.SendUIEvent(event.Get()), E_OUTOFMEMORY);
     EXPECT_EQ(handler.PopUIEvent(), nullptr);
     EXPECT_EQ(TakeMessages(window), 0);
 }

@@ -5,7 +5,6 @@
 #include "app/dialog_ui_event.h"
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node.h"
-#include "items/item_pending_calls.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"
 #include "platform/ui/keyboard_input.h"

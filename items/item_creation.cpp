@@ -36,6 +36,19 @@ bool IsFileLikeKind(SourceKind kind) {
            kind == SOURCE_KIND_ACTIVEX || kind == SOURCE_KIND_WEB_PAGE;
 }
 
+// Whether the request's gate lets the caller show what a source text of `kind` names: anything
+// but a file of this machine passes (an address, markup, a device).
+bool MayShow(const ItemAddRequest& request, const CString& text, SourceKind kind) {
+    if (!request.mayShowFile || (kind != kItemConfigurationKind && !IsFileLikeSourceKind(kind))) {
+        return true;
+    }
+    CString main;
+    CString extra;
+    SplitSourceText(main, extra, text);
+    const bool address = IsUrlText(main.str()) && main.Left(5).CompareNoCase(u"file:") != 0;
+    return main.IsEmpty() || main[0] == u'<' || address || request.mayShowFile(main);
+}
+
 bool EndsWithNoCase(const CString& text, const WCHAR* suffix) {
     CString lower = text;
     lower.MakeLower();
@@ -227,6 +240,9 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
     }
     CHaldorDlg* const owner = scene->owner;
     CString sourceText = text;
+    if (!item_creation::MayShow(request, sourceText, kind)) {
+        return E_ACCESSDENIED;
+    }
     if (item_creation::IsFileLikeKind(kind) && item_creation::EndsWithNoCase(sourceText, u".url")) {
         const CString address = ReadInternetShortcutUrl(sourceText);
         if (!address.IsEmpty()) {
@@ -261,6 +277,9 @@ HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& reque
         }
         kind = created->source->type;
         sourceText = created->source->item;
+        if (!item_creation::MayShow(request, sourceText, kind)) {
+            return E_ACCESSDENIED;
+        }
     } else {
         item_creation::PrepareNewSource(*created->source, *scene, sourceText, name, kind);
     }

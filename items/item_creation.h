@@ -6,6 +6,7 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/base/guid.h"
@@ -46,6 +47,10 @@ struct ItemAddRequest {
     INT share = 0;
     // A configuration's item goes to the requested or default place instead of its own.
     INT replace = 0;
+    // For a caller below full trust: whether it may show the file of this machine that a new
+    // item's source names (one the user chose for it, say). Empty lets every file in. A file it
+    // refuses makes no item (E_ACCESSDENIED) and is never opened.
+    std::function<bool(const CString& file)> mayShowFile;
 };
 
 // What a user's add asks for (drops, pop-ups, files of a list): user added, fitted, not shared.
@@ -59,7 +64,8 @@ inline constexpr SourceKind kItemConfigurationKind = 0;
 // `scene`: shared where a device or shared source is shown already, placed, activated when the
 // scene is shown, and announced. E_FAIL for a scene that takes no new items or a configuration
 // that does not load; E_POINTER without text; E_INVALIDARG for a requested id some item has;
-// the failure of making or activating the item (nothing is inserted then). `item` (may be null)
+// E_ACCESSDENIED for a file the request's gate refuses; the failure of making or activating the
+// item (nothing is inserted then). `item` (may be null)
 // receives the new item.
 HRESULT CreateItemFromSpec(CVideoPlaceConfig* scene, const ItemAddRequest& request,
                            const WCHAR* text, const WCHAR* displayName, SourceKind kind,
@@ -74,9 +80,11 @@ inline constexpr INT kMaxItemsPerConfig = 256;
 // taking `firstId`); other text is a list of files and addresses, one a line, of which the
 // existing files and the addresses are added. At most kMaxItemsPerConfig items are tried. The
 // result of the last item tried; E_FAIL when none was tried or for a scene that takes no new
-// items.
+// items. `mayShowFile` gates the files as ItemAddRequest::mayShowFile does (a file it refuses
+// is passed over, never looked for).
 HRESULT CreateItemsFromConfig(CVideoPlaceConfig* scene, const WCHAR* text, const WCHAR* reason,
-                              const GUID* firstId, INT share);
+                              const GUID* firstId, INT share,
+                              const std::function<bool(const CString&)>& mayShowFile = {});
 
 // A game source for the running `process`, described by `options` (an element whose
 // attributes "imagename", "desc", "replace", "skypeprofile", "searchrelated",

@@ -12,6 +12,8 @@
 #include "items/internet_shortcut.h"
 #include "platform/dshow/device_catalogue_testing.h"
 #include "platform/dshow/media_subtypes.h"
+#include "platform/kernel/process_table_testing.h"
+#include "records/game_source_list.h"
 #include "scenes/group_test_support.h"
 #include "scenes/scene_use_ref.h"
 
@@ -160,6 +162,17 @@ TEST_F(ItemFromSpecTest, PastedItemsMakeOneItemEachAndOnlyTheFirstTakesTheGivenI
                   S_OK);
         ExpectRect(Place(*pastedAgain), replace != 0 ? *request.position : Place(*b));
     }
+}
+
+// Pasted XML that holds no item makes nothing and says so, whatever else it holds.
+TEST_F(ItemFromSpecTest, PastedXmlWithoutAnItemFails) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    for (const WCHAR* text : {u"<placement name=\"x\"/>", u"<items><item/></items>", u"<!-- -->",
+                              u"<configuration/>"}) {
+        EXPECT_EQ(CreateItemsFromConfig(scene.Get(), text, u"user_paste", nullptr, 0), E_FAIL)
+            << testing::PrintToString(std::u16string(text));
+    }
+    EXPECT_TRUE(scene->items.empty());
 }
 
 // An item pasted whose source carries the id of a source in use shares that source only when
@@ -323,6 +336,91 @@ TEST_F(SharedItemTest, AFailedActivationUndoesTheSharedRegistration) {
     // With the engine back the same camera starts and registers again.
     ASSERT_NE(Make(*scene, kCamera, SOURCE_KIND_CAPTURE_DEVICE), nullptr);
     EXPECT_EQ(dialog.m_preloadedSources.size(), 1u);
+}
+
+// A page's name loses what follows its first '*', or its query when the '?' comes first; a page
+// named for the system's web browser is marked so.
+TEST_F(ItemFromSpecTest, APagesNameLosesItsExtraDataAndItsQueryBeforeIt) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    struct Case {
+        const char16_t* text;
+        const char16_t* name;
+        INT systemWebBrowser;
+    };
+    const Case cases[] = {
+        {u"https://pages.test/panel.html*w=400", u"https://pages.test/panel.html", 0},
+        {u"https://pages.test/panel.html?a=1*w=400", u"https://pages.test/panel.html", 0},
+        {u"https://pages.test/panel.html*w=400?a=1", u"https://pages.test/panel.html", 0},
+        // A query without extra data stays.
+        {u"https://pages.test/panel.html?a=1", u"https://pages.test/panel.html?a=1", 0},
+        {u"https://pages.test/old.IE.html*w=1", u"https://pages.test/old.IE.html", 1},
+        {u"https://pages.test/old.ie.mht", u"https://pages.test/old.ie.mht", 1},
+    };
+    for (const Case& c : cases) {
+        CVideoItem* item = Make(*scene, c.text, SOURCE_KIND_WEB_PAGE);
+        ASSERT_NE(item, nullptr) << testing::PrintToString(std::u16string(c.text));
+        EXPECT_EQ(item->source->name, CString(c.name));
+        EXPECT_EQ(item->source->systemWebBrowser, c.systemWebBrowser);
+        EXPECT_EQ(item->source->item, CString(c.text)) << "the source keeps its whole text";
+        scene->items.clear();
+    }
+    // Markup is named as it is.
+    CVideoItem* markup = Make(*scene, u"<p>a*b</p>", SOURCE_KIND_WEB_PAGE);
+    ASSERT_NE(markup, nullptr);
+    EXPECT_EQ(markup->source->name, CString(u"<p>a*b</p>"));
+}
+
+// A game item from a running process: its description names the process, the launcher that
+// started it is found by the related-parent names, and the options a caller gives win.
+TEST_F(ItemFromSpecTest, AGameItemDescribesItsProcessAndItsLauncher) {
+    process_testing::SetFakeProcesses({
+        {.id = 500, .imagePath = u"\\Device\\HarddiskVolume1\\Store\\Launcher.exe"},
+        {.id = 501, .imagePath = u"\\Device\\HarddiskVolume1\\Games\\Quest.exe", .parentId = 500},
+    });
+    dialog.m_settings.m_gameSourceRelatedParents = u"launcher.exe";
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CZorvicGameSourceXML_src process;
+    process.pid = 501;
+    process.handle = 42;
+    process.GapiType = u"dx11";
+
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateItemFromProcess(scene.Get(), ItemAddRequest{}, process, 3, nullptr, &item),
+              S_OK);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->source->type, SOURCE_KIND_GAME);
+    EXPECT_EQ(item->source->name, CString(u"Quest.exe (PID: 501), handle: 42 (dx11)\n"));
+    EXPECT_EQ(item->source->GameCapTrackActive, 3);
+    CXMLSerializeNode text(true, 0);
+    ASSERT_TRUE(text.LoadDocument(item->source->item, false));
+    const haldor::xml::Node src = text.node.ChildElement(u"src");
+    EXPECT_EQ(src.Attribute(u"pid").Text(), CString(u"501"));
+    EXPECT_EQ(src.Attribute(u"imagename").Text(),
+              CString(u"\\Device\\HarddiskVolume1\\Games\\Quest.exe"));
+    EXPECT_EQ(src.Attribute(u"relatedparent").Text(),
+              CString(u"\\Device\\HarddiskVolume1\\Store\\Launcher.exe"));
+
+    // The caller's options: its description, its own related parent and replacement.
+    ASSERT_EQ(CreateItemFromProcess(
+                  scene.Get(), ItemAddRequest{}, process, 0,
+                  u"<o desc=\"Quest\" relatedparent=\"C:\\L.exe\" replace=\"pause.png\"/>", &item),
+              S_OK);
+    EXPECT_EQ(item->source->name, CString(u"Quest"));
+    CXMLSerializeNode second(true, 0);
+    ASSERT_TRUE(second.LoadDocument(item->source->item, false));
+    const haldor::xml::Node given = second.node.ChildElement(u"src");
+    EXPECT_EQ(given.Attribute(u"relatedparent").Text(), CString(u"C:\\L.exe"));
+    EXPECT_EQ(given.Attribute(u"replace").Text(), CString(u"pause.png"));
+
+    // With game sources switched off nothing is made, and that is no failure.
+    dialog.m_settings.m_gameSources = 0;
+    const std::size_t count = scene->items.size();
+    ComPtr<CVideoItem> none;
+    EXPECT_EQ(CreateItemFromProcess(scene.Get(), ItemAddRequest{}, process, 0, nullptr, &none),
+              S_OK);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(scene->items.size(), count);
+    process_testing::ResetProcesses();
 }
 
 TEST_F(ItemFromSpecTest, SceneContainsItemLooksOneGroupDeep) {

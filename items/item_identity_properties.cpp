@@ -8,7 +8,6 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
-#include "items/item_pending_calls.h"
 #include "items/item_properties.h"
 #include "items/item_property_names.h"
 #include "items/item_property_values.h"

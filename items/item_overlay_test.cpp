@@ -275,7 +275,9 @@ TEST_F(ItemOverlayTest, AnOverlayPageGetsNoFunctionsWindowsOrDownloads) {
     EXPECT_EQ(callback->GetFunctionNames(&names), S_FALSE);
     EXPECT_EQ(names, nullptr);
     VARIANT result{};
-    EXPECT_EQ(callback->OnPageCall(nullptr, nullptr, 0, nullptr, 0, nullptr, &result), S_FALSE);
+    EXPECT_EQ(
+        callback->OnPageCall(nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, &result),
+        S_FALSE);
     EXPECT_EQ(callback->OnNewWindow(nullptr, nullptr, nullptr, 0, nullptr), S_FALSE);
     LONG flag = 0;
     EXPECT_EQ(callback->OnDownloadBegin(nullptr, nullptr, &flag), S_FALSE);

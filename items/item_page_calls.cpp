@@ -5,7 +5,6 @@
 
 #include "common/util/text_helpers.h"
 #include "control/events/escaped_script_text.h"
-#include "items/item_pending_calls.h"
 #include "items/item_properties.h"
 #include "items/media_time_text.h"
 #include "items/video_item.h"

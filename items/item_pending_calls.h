@@ -1,19 +1,9 @@
-// What items ask of parts of the program that do not exist yet: the owner's game sources, the
-// source setting appliers. Each does what the program holds today, so that each caller keeps its
-// one call and only this file changes as those parts come.
+// What items and scenes ask of the game capture support, which is still to come: the owner's
+// choice of the game source in front. It does what the program holds today, so that each caller
+// keeps its one call and only this file changes as that code comes.
 #pragma once
 
-#include "platform/base/hresult.h"
-#include "platform/base/types.h"
-#include "platform/text/cstring.h"
-#include "records/source_place.h"
-
 class CHaldorDlg;
-class CVideoSource;
 
-// ---- The owner ----
+// The owner picks the game source of the game in front again.
 void SelectForegroundGameSource(CHaldorDlg& owner);
-
-// ---- The source ----
-// The settings an item reload applies again, in the order it applies them.
-void ApplySourceSettingsOnReload(CVideoSource& source);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "common/util/text_helpers.h"
-#include "items/item_pending_calls.h"
 #include "items/item_prop_change_event.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"

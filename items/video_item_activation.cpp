@@ -250,7 +250,13 @@ void CVideoItem::ReloadSource() {
         SetSourceAndReload(text.GetString(), used->type);
     }
     ApplyPinnedSettings(PushRenderObjectIfActive);
-    ApplySourceSettingsOnReload(*used);
+    used->ApplyStreamDelay();
+    used->ApplyFrameRateConversion();
+    used->ApplyAudioDelay();
+    used->ApplyAudioGain();
+    used->ReapplySettings();
+    used->ApplyScreenCaptureParams(0);
+    used->ApplyVolume();
     CreateFileOverlay();
 }
 

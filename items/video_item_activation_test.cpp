@@ -248,6 +248,29 @@ TEST_F(ActivationTest, AReloadAppliesTheGameCaptureOptions) {
     item->DetachSource();
 }
 
+// A reload of a screen source that runs gives its object the capture options again.
+TEST_F(ActivationTest, AReloadAppliesTheScreenCaptureOptions) {
+    ComPtr<CVideoItem> item =
+        NewItem(u"<screen left=\"0\" top=\"0\" width=\"64\" height=\"36\"/>", SOURCE_KIND_SCREEN);
+    item->source->ScrCapMethod = 1;
+    item->SetHiddenHold(0);
+    ASSERT_EQ(item->Activate(false), S_OK);
+    CVideoSource& source = *item->source;
+    ASSERT_TRUE(source.renderObject);
+    ASSERT_GT(source.shownUsers + source.heldHiddenUsers, 0) << "the source runs";
+    const IRenderObject* const running = source.renderObject.Get();
+    source.ScrCapShowMouse = 1;
+    source.ScrCapShowClicks = 1;
+    item->ReloadSource();
+    ASSERT_EQ(source.renderObject.Get(), running) << "a running source is not made anew";
+    for (const WCHAR* path : {u"params\\showmouse", u"params\\showclicks"}) {
+        LONG value = 0;
+        EXPECT_EQ(source.renderObject->GetInt(path, &value), S_OK) << testing::PrintToString(path);
+        EXPECT_EQ(value, 1) << testing::PrintToString(path);
+    }
+    item->DetachSource();
+}
+
 // Re-applying a source's settings gives each of its items the colour matrix of what it shows.
 TEST_F(ActivationTest, ReapplyingTheSettingsRecomputesEachItemsColourMatrix) {
     ComPtr<CVideoItem> first = ActiveItem(0);

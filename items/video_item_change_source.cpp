@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/main_dialog.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "records/object_id.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "items/color_matrix.h"
-#include "items/item_pending_calls.h"
 #include "items/render_description.h"
 #include "items/unit_random.h"
 #include "items/video_item.h"

@@ -90,8 +90,8 @@ void WriteMediaTypeList(const AM_MEDIA_TYPE& type, bool withBufferSize, KvNode& 
     entry.SetString(u"formattype", CameraGuidText(type.formattype));
     if (type.pbFormat != nullptr && type.cbFormat != 0) {
         CStringA encoded;
-        if (SUCCEEDED(Base64DecodeTable::Base64EncodeToString(type.pbFormat, type.cbFormat,
-                                                              encoded))) {
+        if (SUCCEEDED(
+                Base64DecodeTable::Base64EncodeToString(type.pbFormat, type.cbFormat, encoded))) {
             entry.SetString(u"format", CString(Utf8ToUtf16(encoded.GetString()).c_str()));
         }
     }
@@ -108,11 +108,13 @@ bool ReadMediaTypeList(AM_MEDIA_TYPE& type, const KvNode& entry) {
     CString sampleSize;
     CString formattype;
     CString format;
-    if (!ReadTypeField(entry, u"majortype", majortype) || !ReadTypeField(entry, u"subtype", subtype) ||
+    if (!ReadTypeField(entry, u"majortype", majortype) ||
+        !ReadTypeField(entry, u"subtype", subtype) ||
         !ReadTypeField(entry, u"bFixedSizeSamples", fixedSize) ||
         !ReadTypeField(entry, u"bTemporalCompression", temporal) ||
         !ReadTypeField(entry, u"lSampleSize", sampleSize) ||
-        !ReadTypeField(entry, u"formattype", formattype) || !ReadTypeField(entry, u"format", format)) {
+        !ReadTypeField(entry, u"formattype", formattype) ||
+        !ReadTypeField(entry, u"format", format)) {
         return false;
     }
     // Base64 needs at least four characters for three bytes: a longer text cannot be a block
@@ -124,9 +126,10 @@ bool ReadMediaTypeList(AM_MEDIA_TYPE& type, const KvNode& entry) {
     const Base64DecodeTable decoder;
     std::vector<BYTE> block(Base64DecodeTable::Base64DecodedLength(characters.size()));
     SIZE_T decoded = block.size();
-    if (FAILED(decoder.Base64Decode(characters.data(), characters.size(), block.data(),
-                                    &decoded)) ||
-        decoded > kMaxCameraFormatBlock) {
+    // An empty text decodes to nothing: the type then has no format block, which is no failure.
+    if (!block.empty() && (FAILED(decoder.Base64Decode(characters.data(), characters.size(),
+                                                       block.data(), &decoded)) ||
+                           decoded > kMaxCameraFormatBlock)) {
         return false;
     }
     type = AM_MEDIA_TYPE{};

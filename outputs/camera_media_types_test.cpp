@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/settings/kv_node.h"
+#include "common/util/base64.h"
 #include "common/util/text_helpers.h"
 #include "outputs/haldor_cam_format_conn.h"
 #include "outputs/virtual_camera_source.h"
@@ -111,6 +112,57 @@ TEST(CameraMediaTypesTest, AListWithoutAFieldIsRefusedAndOneWithItAllReadsBack) 
         FreeMediaType(refused);
     }
     DeleteMediaType(offered);
+}
+
+// A format text that decodes to nothing still gives the type, without a format block.
+TEST(CameraMediaTypesTest, AFormatThatDecodesToNothingGivesATypeWithoutABlock) {
+    AM_MEDIA_TYPE* offered = MakeOfferedCameraType(MEDIASUBTYPE_NV12, 320, 180);
+    ASSERT_NE(offered, nullptr);
+    KvNode entry;
+    entry.name = u"format";
+    WriteMediaTypeList(*offered, false, entry);
+    DeleteMediaType(offered);
+    for (const char16_t* format : {u"", u"!!!!"}) {
+        SCOPED_TRACE(Utf16ToUtf8(format));
+        entry.SetString(u"format", CString(format));
+        AM_MEDIA_TYPE read{};
+        ASSERT_TRUE(ReadMediaTypeList(read, entry));
+        EXPECT_EQ(read.majortype, MEDIATYPE_Video);
+        EXPECT_EQ(read.subtype, MEDIASUBTYPE_NV12);
+        EXPECT_EQ(read.formattype, FORMAT_VideoInfo);
+        EXPECT_EQ(read.cbFormat, 0u);
+        EXPECT_EQ(read.pbFormat, nullptr);
+        FreeMediaType(read);
+    }
+}
+
+// A block as large as the bound is read; one byte more is refused.
+TEST(CameraMediaTypesTest, AFormatBlockIsTakenUpToItsBound) {
+    AM_MEDIA_TYPE* offered = MakeOfferedCameraType(MEDIASUBTYPE_RGB32, 160, 90);
+    ASSERT_NE(offered, nullptr);
+    KvNode entry;
+    entry.name = u"format";
+    WriteMediaTypeList(*offered, false, entry);
+    DeleteMediaType(offered);
+    const struct {
+        std::size_t size;
+        bool taken;
+    } cases[] = {{kMaxCameraFormatBlock, true}, {kMaxCameraFormatBlock + 1, false}};
+    for (const auto& [size, taken] : cases) {
+        SCOPED_TRACE(size);
+        const std::vector<BYTE> block(size, 0x5A);
+        CStringA encoded;
+        ASSERT_EQ(Base64DecodeTable::Base64EncodeToString(block.data(), block.size(), encoded),
+                  S_OK);
+        entry.SetString(u"format", CString(Utf8ToUtf16(encoded.GetString()).c_str()));
+        AM_MEDIA_TYPE read{};
+        EXPECT_EQ(ReadMediaTypeList(read, entry), taken);
+        if (taken) {
+            ASSERT_EQ(read.cbFormat, size);
+            EXPECT_EQ(std::memcmp(read.pbFormat, block.data(), size), 0);
+        }
+        FreeMediaType(read);
+    }
 }
 
 TEST(CameraMediaTypesTest, AFormatBlockTooLargeForAnyHeaderIsRefused) {

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
+#include "platform/crypto/secret_text.h"
 #include "platform/kernel/events.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -18,6 +20,7 @@ constexpr LONG kCountQueuedBytes = 4;
 // How long the thread sleeps between looks at connections whose output waits for room.
 constexpr DWORD kRetrySendMs = 10;
 constexpr DWORD kIdleWaitMs = 100;
+constexpr int kAcceptsPerTurn = 64;
 
 void AppendUtf16(std::vector<BYTE>& bytes, const CString& text) {
     for (const char16_t unit : text.str()) {
@@ -30,8 +33,8 @@ void AppendUtf16(std::vector<BYTE>& bytes, const CString& text) {
 
 }  // namespace cameras_share
 
-CCamerasShare::CCamerasShare(std::unique_ptr<CamerasShareOwner> owner)
-    : CAMThread2(0, 0), m_owner(std::move(owner)) {}
+CCamerasShare::CCamerasShare(CString secret, std::unique_ptr<CamerasShareOwner> owner)
+    : CAMThread2(0, 0), m_secret(std::move(secret)), m_owner(std::move(owner)) {}
 
 CCamerasShare::~CCamerasShare() {
     // The thread runs this object's ThreadProc and uses the listener: it ends first.
@@ -45,6 +48,9 @@ CCamerasShare::~CCamerasShare() {
 HRESULT CCamerasShare::Start(WORD port, const char* address) {
     if (m_listener != nullptr) {
         return E_UNEXPECTED;
+    }
+    if (m_secret.IsEmpty()) {
+        return E_INVALIDARG;
     }
     int error = 0;
     m_listener = haldor::net::ListenTcp(port, &error, address);
@@ -135,6 +141,7 @@ DWORD CCamerasShare::ThreadProc() {
         // Every connection is served on each turn: reading stops at what has arrived, and
         // output that waited for room is sent as far as it goes.
         ServeConnections();
+        TurnAwayNewcomers();
     }
 }
 
@@ -164,22 +171,47 @@ void CCamerasShare::DeliverFrames() {
 }
 
 void CCamerasShare::TakeConnections() {
-    for (;;) {
+    // A flood of connections cannot hold the thread from the clients it serves.
+    for (int taken = 0; taken < cameras_share::kAcceptsPerTurn; ++taken) {
         int error = 0;
-        HANDLE socket = haldor::net::AcceptTcp(m_listener, &error);
+        std::uint32_t peer = 0;
+        HANDLE socket = haldor::net::AcceptTcp(m_listener, &error, &peer);
         if (socket == nullptr) {
             return;  // none waits, or the peer gave up before it was taken
         }
-        if (m_connections.size() >= kMaxConnections) {
-            CloseHandle(socket);
-            continue;
+        auto connection = std::make_unique<CCamerasShareConnection>(socket, peer, GetTickCount64());
+        // A client sends its proof as it connects: read now, it is no newcomer for long, and
+        // the newcomers that arrive with it in a flood cannot push it out.
+        if (SUCCEEDED(connection->OnNetworkEvents(*this))) {
+            m_connections.push_back(std::move(connection));
+            TurnAwayNewcomers();
         }
-        m_connections.push_back(std::make_unique<CCamerasShareConnection>(socket));
+    }
+}
+
+void CCamerasShare::TurnAwayNewcomers() {
+    const ULONGLONG now = GetTickCount64();
+    std::size_t newcomers = 0;
+    for (const auto& connection : m_connections) {
+        newcomers += connection->proven ? 0 : 1;
+    }
+    // Connections are held in the order they came, so the first newcomers waited longest.
+    for (auto connection = m_connections.begin(); connection != m_connections.end();) {
+        if (!(*connection)->proven &&
+            (newcomers > kMaxNewcomers || now - (*connection)->AcceptedAt() >= kProofTimeMs)) {
+            connection = m_connections.erase(connection);
+            --newcomers;
+        } else {
+            ++connection;
+        }
     }
 }
 
 HRESULT CCamerasShare::OnRequest(CCamerasShareConnection& connection, const BYTE* payload,
                                  std::size_t length) {
+    if (!connection.proven) {
+        return Prove(connection, payload, length);
+    }
     switch (ReadLittleEndian(payload)) {
         case kCamerasShareListTag:
             return ReplyList(connection);
@@ -188,6 +220,30 @@ HRESULT CCamerasShare::OnRequest(CCamerasShareConnection& connection, const BYTE
         default:
             return S_OK;
     }
+}
+
+HRESULT CCamerasShare::Prove(CCamerasShareConnection& connection, const BYTE* payload,
+                             std::size_t length) {
+    if (ReadLittleEndian(payload) != kCamerasShareProofTag ||
+        !haldor::crypto::SecretTextMatches(m_secret.str(),
+                                           ReadRequestText(payload, length).str())) {
+        return E_FAIL;
+    }
+    std::size_t proven = 0;
+    std::size_t fromPeer = 0;
+    for (const auto& each : m_connections) {
+        if (each->proven) {
+            ++proven;
+            fromPeer += each->Peer() == connection.Peer() ? 1 : 0;
+        }
+    }
+    if (proven >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
+        return E_FAIL;
+    }
+    connection.proven = true;
+    std::vector<BYTE> reply;
+    AppendLittleEndian(reply, kCamerasShareProofTag);
+    return connection.Reply(std::move(reply));
 }
 
 HRESULT CCamerasShare::ReplyList(CCamerasShareConnection& connection) {
@@ -204,16 +260,12 @@ HRESULT CCamerasShare::ReplyList(CCamerasShareConnection& connection) {
 
 HRESULT CCamerasShare::Subscribe(CCamerasShareConnection& connection, const BYTE* payload,
                                  std::size_t length) {
-    std::u16string key;
-    for (std::size_t at = 4; at + 1 < length; at += 2) {
-        const auto unit = static_cast<char16_t>(payload[at] | payload[at + 1] << 8);
-        if (unit == 0) {
-            break;
-        }
-        key.push_back(unit);
-    }
-    connection.subscription = CString(std::move(key));
+    connection.subscription = ReadRequestText(payload, length);
+    // The connection may prove itself and subscribe as it is taken, before it is held.
     std::set<CString> wanted;
+    if (!connection.subscription.IsEmpty()) {
+        wanted.insert(connection.subscription);
+    }
     for (const auto& each : m_connections) {
         if (!each->subscription.IsEmpty()) {
             wanted.insert(each->subscription);

@@ -26,19 +26,28 @@
 class CCamerasShare : public CAMThread2, private CamerasShareRequests {
 public:
     // Each connection is a descriptor the service holds until it ends; peers must not make it
-    // hold any number of them. A peer beyond these is turned away.
+    // hold any number of them, nor take every place from the others. A client that proves itself
+    // beyond these bounds (of all clients, and of those from one address) is turned away.
     static constexpr std::size_t kMaxConnections = 31;
+    static constexpr std::size_t kMaxConnectionsPerPeer = 16;
+    // Newcomers are held until they prove themselves, at most this long (on the platform clock)
+    // and at most this many at once: one beyond turns the longest waiting away, so connections
+    // that never prove anything cannot keep a client that does out.
+    static constexpr ULONGLONG kProofTimeMs = 5000;
+    static constexpr std::size_t kMaxNewcomers = 8;
     // Frames handed over and not yet taken by the service thread; older ones are dropped.
     static constexpr std::size_t kMaxPendingFrames = 8;
 
-    // `owner` (may be null: nothing listed, nothing grabbed) lives as long as the service.
-    explicit CCamerasShare(std::unique_ptr<CamerasShareOwner> owner = nullptr);
+    // `secret`: what a client proves itself with; `owner` (may be null: nothing listed, nothing
+    // grabbed) lives as long as the service.
+    explicit CCamerasShare(CString secret, std::unique_ptr<CamerasShareOwner> owner = nullptr);
     // Ends the service thread, then closes the listener and the connections.
     ~CCamerasShare() override;
 
     // Listens on `port` of `address` (dotted IPv4) and starts the service thread. The listening
     // error as an HRESULT (the port is taken, say), so that the caller tries another port; E_FAIL
-    // when the thread cannot be created; E_UNEXPECTED when the service runs already.
+    // when the thread cannot be created; E_UNEXPECTED when the service runs already;
+    // E_INVALIDARG without a secret, since nobody could then prove anything.
     HRESULT Start(WORD port, const char* address = haldor::net::kLoopbackAddress);
 
     // Hands the frame `message` (a CCamerasShareMsg) of the camera `key` to the service thread,
@@ -48,8 +57,8 @@ public:
 
     // The port listened on; 0 before a successful Start.
     WORD Port() const { return m_port; }
-    // The connections held now, and the bytes queued for them (asked on the service thread,
-    // which alone keeps them); 0 when the service does not run.
+    // The connections held now (newcomers included), and the bytes queued for them (asked on the
+    // service thread, which alone keeps them); 0 when the service does not run.
     LONG ConnectionCount();
     LONG QueuedBytes();
 
@@ -57,13 +66,19 @@ private:
     DWORD ThreadProc() override;
     HRESULT OnRequest(CCamerasShareConnection& connection, const BYTE* payload,
                       std::size_t length) override;
+    // A newcomer's first request: the proof, or the end of the connection.
+    HRESULT Prove(CCamerasShareConnection& connection, const BYTE* payload, std::size_t length);
     HRESULT ReplyList(CCamerasShareConnection& connection);
     HRESULT Subscribe(CCamerasShareConnection& connection, const BYTE* payload, std::size_t length);
     void TakeConnections();
+    // Turns away the newcomers that waited too long, or the longest waiting beyond
+    // kMaxNewcomers.
+    void TurnAwayNewcomers();
     void DeliverFrames();
     void ServeConnections();
     void CloseAll();
 
+    const CString m_secret;
     std::unique_ptr<CamerasShareOwner> m_owner;
     WORD m_port = 0;
     HANDLE m_listener = nullptr;

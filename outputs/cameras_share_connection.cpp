@@ -12,7 +12,9 @@ constexpr std::size_t kReadBytesPerTurn = 256 * 1024;
 
 }  // namespace cameras_share_connection
 
-CCamerasShareConnection::CCamerasShareConnection(HANDLE socket) : m_socket(socket) {}
+CCamerasShareConnection::CCamerasShareConnection(HANDLE socket, std::uint32_t peer,
+                                                 ULONGLONG acceptedAt)
+    : m_socket(socket), m_peer(peer), m_acceptedAt(acceptedAt) {}
 
 CCamerasShareConnection::~CCamerasShareConnection() {
     if (m_socket != nullptr) {

@@ -39,8 +39,9 @@ public:
     static constexpr std::size_t kMaxQueuedFrames = 4;
     static constexpr std::size_t kMaxQueuedReplies = 64;
 
-    // Takes `socket`, which it closes.
-    explicit CCamerasShareConnection(HANDLE socket);
+    // Takes `socket`, which it closes; `peer` is the client's IPv4 address, `acceptedAt` when
+    // it was taken (the platform's tick count).
+    CCamerasShareConnection(HANDLE socket, std::uint32_t peer, ULONGLONG acceptedAt);
     ~CCamerasShareConnection();
     CCamerasShareConnection(const CCamerasShareConnection&) = delete;
     CCamerasShareConnection& operator=(const CCamerasShareConnection&) = delete;
@@ -63,7 +64,13 @@ public:
     // The payload bytes of the messages waiting, the one being sent included.
     std::size_t QueuedBytes() const;
 
+    std::uint32_t Peer() const { return m_peer; }
+    ULONGLONG AcceptedAt() const { return m_acceptedAt; }
+
     CString subscription;  // the key of the camera this client receives; empty for none
+    // Whether the client proved that it belongs (it knew the service's secret); until it does it
+    // is told nothing.
+    bool proven = false;
 
 private:
     HRESULT ReadRequests(CamerasShareRequests& requests);
@@ -71,6 +78,8 @@ private:
     void TakeNext();
 
     HANDLE m_socket;
+    const std::uint32_t m_peer;
+    const ULONGLONG m_acceptedAt;
     // Receiving: the 4-byte length, then the payload.
     BYTE m_lengthBytes[4] = {};
     std::vector<BYTE> m_received;

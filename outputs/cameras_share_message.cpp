@@ -1,11 +1,24 @@
 #include "outputs/cameras_share_message.h"
 
 #include <new>
+#include <string>
 
 void AppendLittleEndian(std::vector<BYTE>& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
         bytes.push_back(static_cast<BYTE>(value >> shift));
     }
+}
+
+CString ReadRequestText(const BYTE* payload, std::size_t length) {
+    std::u16string text;
+    for (std::size_t at = 4; at + 1 < length; at += 2) {
+        const auto unit = static_cast<char16_t>(payload[at] | payload[at + 1] << 8);
+        if (unit == 0) {
+            break;
+        }
+        text.push_back(unit);
+    }
+    return CString(std::move(text));
 }
 
 std::uint32_t ReadLittleEndian(const BYTE* bytes) {

@@ -10,6 +10,7 @@
 #include "platform/base/types.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/text/cstring.h"
 
 // "tsil": a client's list request, and the service's list of cameras.
 inline constexpr std::uint32_t kCamerasShareListTag = 0x6C697374;
@@ -17,6 +18,10 @@ inline constexpr std::uint32_t kCamerasShareListTag = 0x6C697374;
 inline constexpr std::uint32_t kCamerasShareSubscribeTag = 0x73627363;
 // "mrfv": one frame of a subscribed camera.
 inline constexpr std::uint32_t kCamerasShareFrameTag = 0x7666726D;
+// "htua": a client's proof that it belongs, the service's secret as UTF-16LE text after the tag;
+// the service answers the tag alone, or closes the connection. A client proves itself first:
+// until then any other request closes the connection.
+inline constexpr std::uint32_t kCamerasShareProofTag = 0x61757468;
 
 // One payload, shared by every connection that sends it.
 class CCamerasShareMsg : public ComObject<IUnknown> {
@@ -31,6 +36,8 @@ public:
     std::vector<BYTE> payload;
 };
 
+// The UTF-16LE text after the tag of a request (an odd byte ignored), up to its first NUL.
+CString ReadRequestText(const BYTE* payload, std::size_t length);
 // Appends `value` little-endian.
 void AppendLittleEndian(std::vector<BYTE>& bytes, std::uint32_t value);
 // The little-endian value at `bytes`.

@@ -11,6 +11,8 @@
 
 #include "outputs/cameras_share_test_support.h"
 #include "platform/base/hresult.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/clock_test_support.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/wait.h"
@@ -24,6 +26,8 @@ using cameras_share_testing::ListTexts;
 using cameras_share_testing::ShareClient;
 using cameras_share_testing::Subscription;
 using haldor::testing::WaitUntil;
+
+constexpr char16_t kSecret[] = u"9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
 // The program's side: the cameras it lists, and the keys it was last told to grab.
 class FakeOwner : public CamerasShareOwner {
@@ -61,7 +65,7 @@ std::unique_ptr<CCamerasShare> StartOnAFreePort(
     std::unique_ptr<CamerasShareOwner> owner = nullptr,
     const char* address = haldor::net::kLoopbackAddress) {
     // A failed start leaves the service as it was, so the next port may be tried with it.
-    auto service = std::make_unique<CCamerasShare>(std::move(owner));
+    auto service = std::make_unique<CCamerasShare>(kSecret, std::move(owner));
     for (WORD port = 2000; port < 3000; ++port) {
         if (SUCCEEDED(service->Start(port, address))) {
             return service;
@@ -87,7 +91,7 @@ bool ClosedByTheService(HANDLE peer) {
 TEST(CamerasShareTest, ATakenPortFailsTheStartSoTheNextPortIsTried) {
     std::unique_ptr<CCamerasShare> first = StartOnAFreePort();
     ASSERT_NE(first, nullptr);
-    CCamerasShare second;
+    CCamerasShare second(kSecret);
     EXPECT_EQ(second.Start(first->Port()), HRESULT_FROM_WIN32(WSAEADDRINUSE));
     EXPECT_FALSE(second.IsRunning());
     EXPECT_EQ(first->Start(first->Port()), E_UNEXPECTED);
@@ -111,30 +115,58 @@ TEST(CamerasShareTest, DeletingTheServiceEndsItsThreadClosesItsPeersAndFreesTheP
     CloseHandle(again);
 }
 
-TEST(CamerasShareTest, PeersBeyondTheLimitAreTurnedAway) {
+// Clients that prove themselves are held up to a bound for each address they come from, and
+// up to a bound of all: one more is turned away, and the others go on being served.
+TEST(CamerasShareTest, ClientsBeyondTheBoundsAreTurnedAway) {
     std::unique_ptr<CCamerasShare> service = StartOnAFreePort();
     ASSERT_NE(service, nullptr);
-    std::vector<HANDLE> peers;
-    for (std::size_t i = 0; i < CCamerasShare::kMaxConnections; ++i) {
-        peers.push_back(tcp_testing::ConnectLoopback(service->Port()));
-        ASSERT_NE(peers.back(), nullptr);
+    std::vector<std::unique_ptr<ShareClient>> clients;
+    const auto proven = [&](const char* from) {
+        auto client = std::make_unique<ShareClient>(service->Port(), "127.0.0.1", from);
+        EXPECT_TRUE(client->connected()) << from;
+        const bool taken = client->Prove(kSecret);
+        clients.push_back(std::move(client));
+        return taken;
+    };
+    for (std::size_t i = 0; i < CCamerasShare::kMaxConnectionsPerPeer; ++i) {
+        ASSERT_TRUE(proven("127.0.0.2")) << i;
     }
-    ASSERT_TRUE(WaitUntil([&] {
-        return service->ConnectionCount() == static_cast<LONG>(CCamerasShare::kMaxConnections);
-    }));
-    HANDLE extra = tcp_testing::ConnectLoopback(service->Port());
-    ASSERT_NE(extra, nullptr);
-    EXPECT_TRUE(ClosedByTheService(extra));
-    EXPECT_EQ(service->ConnectionCount(), static_cast<LONG>(CCamerasShare::kMaxConnections));
-    CloseHandle(extra);
-    service.reset();
-    for (HANDLE peer : peers) {
-        CloseHandle(peer);
+    EXPECT_FALSE(proven("127.0.0.2")) << "one address has its share";
+    EXPECT_TRUE(clients.back()->ClosedByTheService());
+    for (std::size_t i = CCamerasShare::kMaxConnectionsPerPeer; i < CCamerasShare::kMaxConnections;
+         ++i) {
+        ASSERT_TRUE(proven("127.0.0.3")) << i;
     }
+    EXPECT_FALSE(proven("127.0.0.4")) << "the service has no place left";
+    EXPECT_TRUE(clients.back()->ClosedByTheService());
+    ASSERT_TRUE(clients.front()->Send(ListRequest()));
+    EXPECT_EQ(clients.front()->Read(), ListRequest());
+}
+
+// A newcomer that says nothing is held until its time to prove itself has run out, on the
+// platform clock, and no longer.
+TEST(CamerasShareTest, ANewcomerIsTurnedAwayWhenItsTimeToProveRunsOut) {
+    haldor::ManualClock clock(1000);
+    std::unique_ptr<CCamerasShare> service = StartOnAFreePort();
+    ASSERT_NE(service, nullptr);
+    ShareClient silent(service->Port());
+    ASSERT_TRUE(WaitUntil([&] { return service->ConnectionCount() == 1; }));
+    const ULONGLONG accepted = GetTickCount64();
+    ASSERT_TRUE(
+        haldor::testing::StepTheWaitsUntil([&] { return service->ConnectionCount() == 0; }, 100));
+    EXPECT_GE(GetTickCount64() - accepted, CCamerasShare::kProofTimeMs);
+    EXPECT_LE(GetTickCount64() - accepted, CCamerasShare::kProofTimeMs + 200);
+    EXPECT_TRUE(silent.ClosedByTheService());
+}
+
+TEST(CamerasShareTest, AServiceWithoutASecretDoesNotStart) {
+    CCamerasShare service{CString()};
+    EXPECT_EQ(service.Start(2000), E_INVALIDARG);
+    EXPECT_FALSE(service.IsRunning());
 }
 
 TEST(CamerasShareTest, AServiceNeverStartedIsDeletedWithoutAThread) {
-    auto service = std::make_unique<CCamerasShare>();
+    auto service = std::make_unique<CCamerasShare>(kSecret);
     EXPECT_FALSE(service->IsRunning());
     EXPECT_EQ(service->ConnectionCount(), 0);
     EXPECT_EQ(service->Port(), 0);
@@ -152,10 +184,16 @@ protected:
         ASSERT_NE(service, nullptr);
     }
 
-    // A client subscribed to `key`, its reply read.
-    std::unique_ptr<ShareClient> Subscriber(const std::u16string& key) {
+    // A client that proved itself.
+    std::unique_ptr<ShareClient> Proven() {
         auto client = std::make_unique<ShareClient>(service->Port());
         EXPECT_TRUE(client->connected());
+        EXPECT_TRUE(client->Prove(kSecret));
+        return client;
+    }
+    // A client subscribed to `key`, its reply read.
+    std::unique_ptr<ShareClient> Subscriber(const std::u16string& key) {
+        auto client = Proven();
         EXPECT_TRUE(client->Send(Subscription(key)));
         EXPECT_EQ(client->Read(), Subscription(key)) << "the reply repeats the request";
         return client;
@@ -165,8 +203,53 @@ protected:
     std::unique_ptr<CCamerasShare> service;
 };
 
+// Any program can connect; only one that proves it belongs is told anything. Whatever else a
+// newcomer sends, or a wrong proof, ends its connection with nothing sent.
+TEST_F(CamerasShareProtocolTest, ANewcomerThatDoesNotProveItselfGetsNothing) {
+    std::u16string nearly(kSecret);
+    nearly.back() = u'9';
+    struct Case {
+        const char* why;
+        std::vector<BYTE> first;
+    };
+    const Case cases[] = {
+        {"a list", ListRequest()},
+        {"a subscription", Subscription(u"obj-moniker-desk")},
+        {"a wrong secret", cameras_share_testing::Proof(nearly)},
+        {"no secret", cameras_share_testing::Proof(u"")},
+        {"the secret cut short",
+         cameras_share_testing::Proof(std::u16string(kSecret).substr(0, 63))},
+    };
+    for (const Case& test : cases) {
+        ShareClient client(service->Port());
+        ASSERT_TRUE(client.Send(test.first)) << test.why;
+        ASSERT_TRUE(client.Send(ListRequest())) << test.why;
+        EXPECT_EQ(client.Read(), std::nullopt) << test.why;
+        EXPECT_TRUE(client.ClosedByTheService()) << test.why;
+    }
+    EXPECT_TRUE(owner->Enabled().empty()) << "nothing was grabbed for a newcomer";
+    ASSERT_EQ(SendFrame(*service, u"obj-moniker-desk", 1, 0x40), S_OK);
+    EXPECT_TRUE(WaitUntil([&] { return service->ConnectionCount() == 0; }));
+}
+
+// Connections that never prove anything are held only a few at once: a flood of them cannot
+// keep out a client that proves itself, which is then served as ever.
+TEST_F(CamerasShareProtocolTest, NewcomersThatNeverProveCannotKeepAClientOut) {
+    std::vector<std::unique_ptr<ShareClient>> silent;
+    for (std::size_t i = 0; i < 4 * CCamerasShare::kMaxNewcomers; ++i) {
+        silent.push_back(std::make_unique<ShareClient>(service->Port()));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    auto client = Proven();
+    ASSERT_TRUE(client->Send(ListRequest()));
+    EXPECT_TRUE(client->Read().has_value());
+    EXPECT_LE(service->ConnectionCount(), static_cast<LONG>(CCamerasShare::kMaxNewcomers + 1));
+    EXPECT_TRUE(silent.front()->ClosedByTheService()) << "the longest waiting went first";
+}
+
 TEST_F(CamerasShareProtocolTest, AListNamesEachCameraAndItsKey) {
-    ShareClient client(service->Port());
+    auto proven = Proven();
+    ShareClient& client = *proven;
     ASSERT_TRUE(client.Send(ListRequest()));
     const std::optional<std::vector<BYTE>> reply = client.Read();
     ASSERT_TRUE(reply.has_value());
@@ -213,11 +296,14 @@ TEST_F(CamerasShareProtocolTest, SubscribersReceiveTheFramesOfTheirCameraOnly) {
 
 TEST_F(CamerasShareProtocolTest, ARequestWrittenByteByByteIsReassembled) {
     ShareClient client(service->Port());
-    const std::vector<BYTE> bytes =
+    std::vector<BYTE> bytes = cameras_share_testing::Framed(cameras_share_testing::Proof(kSecret));
+    const std::vector<BYTE> subscription =
         cameras_share_testing::Framed(Subscription(u"obj-moniker-desk"));
+    bytes.insert(bytes.end(), subscription.begin(), subscription.end());
     for (const BYTE byte : bytes) {
         ASSERT_TRUE(client.Write({byte}));
     }
+    EXPECT_EQ(client.Read(), cameras_share_testing::ProofTaken());
     EXPECT_EQ(client.Read(), Subscription(u"obj-moniker-desk"));
     EXPECT_EQ(owner->Enabled(), std::set<CString>{u"obj-moniker-desk"});
 }
@@ -239,10 +325,24 @@ TEST_F(CamerasShareProtocolTest, AnEmptyOrOverlongFrameClosesTheConnection) {
     EXPECT_TRUE(WaitUntil([&] { return service->ConnectionCount() == 0; }));
 }
 
+// A request as long as the bound is still a request: read, and the next one answered.
+TEST_F(CamerasShareProtocolTest, ARequestAsLongAsTheBoundIsRead) {
+    ShareClient client(service->Port());
+    std::vector<BYTE> longest;
+    AppendLittleEndian(longest, 0x12345678);  // a tag the service ignores
+    longest.resize(CCamerasShareConnection::kMaxRequestBytes, 0x55);
+    ASSERT_TRUE(client.Send(longest));
+    ASSERT_TRUE(client.Send(ListRequest()));
+    const std::optional<std::vector<BYTE>> reply = client.Read();
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(ReadLittleEndian(reply->data()), kCamerasShareListTag);
+}
+
 // Many small requests in one stream are read in one pass; unknown tags and short payloads are
 // ignored, and the list request behind them is answered.
 TEST_F(CamerasShareProtocolTest, AHugeStreamOfIgnoredRequestsIsReadThrough) {
-    ShareClient client(service->Port());
+    auto proven = Proven();
+    ShareClient& client = *proven;
     std::vector<BYTE> stream;
     for (int i = 0; i < 100000; ++i) {
         std::vector<BYTE> unknown;
@@ -288,7 +388,8 @@ TEST_F(CamerasShareProtocolTest, HandingOverAFrameNeverWaitsForTheServiceThread)
     std::promise<void> release;
     owner->released = release.get_future().share();
     owner->block = true;
-    ShareClient client(service->Port());
+    auto proven = Proven();
+    ShareClient& client = *proven;
     ASSERT_TRUE(client.Send(Subscription(u"obj-moniker-desk")));
     owner->entered.get_future().wait();
     for (std::uint32_t frame = 0; frame < 3 * CCamerasShare::kMaxPendingFrames; ++frame) {
@@ -297,14 +398,19 @@ TEST_F(CamerasShareProtocolTest, HandingOverAFrameNeverWaitsForTheServiceThread)
     owner->block = false;
     release.set_value();
     EXPECT_EQ(client.Read(), Subscription(u"obj-moniker-desk"));
-    // Only the newest frames handed over while the thread was away were kept.
-    const std::optional<std::vector<BYTE>> first = client.Read();
-    ASSERT_TRUE(first.has_value());
-    EXPECT_GE(ReadLittleEndian(first->data() + 4), 2 * CCamerasShare::kMaxPendingFrames);
+    // Only the newest frames handed over while the thread was away were kept, and of those the
+    // connection queues as many as its own bound allows.
+    const auto last = static_cast<std::uint32_t>(3 * CCamerasShare::kMaxPendingFrames);
+    for (std::uint32_t frame = last - CCamerasShareConnection::kMaxQueuedFrames; frame < last;
+         ++frame) {
+        const std::optional<std::vector<BYTE>> received = client.Read();
+        ASSERT_TRUE(received.has_value());
+        EXPECT_EQ(ReadLittleEndian(received->data() + 4), frame);
+    }
 }
 
 TEST(CamerasShareTest, SendCommandRefusesWhatIsNoFrameAndAServiceNotRunning) {
-    CCamerasShare stopped;
+    CCamerasShare stopped(kSecret);
     std::vector<BYTE> pixels(4, 0);
     ComPtr<CCamerasShareMsg> frame = CCamerasShareMsg::MakeFrame(1, 2, pixels.data(), 4);
     EXPECT_EQ(stopped.SendCommand(u"k", static_cast<IUnknown*>(frame.Get())), E_FAIL);
@@ -331,6 +437,7 @@ TEST(CamerasShareTest, OtherAddressesOfTheMachineReachOnlyAServiceThatListensOnT
     ASSERT_NE(everywhere, nullptr);
     ShareClient client(everywhere->Port(), outside.c_str());
     ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Prove(kSecret));
     ASSERT_TRUE(client.Send(ListRequest()));
     EXPECT_EQ(client.Read(), ListRequest());
 }

@@ -30,13 +30,29 @@ inline std::vector<BYTE> ListRequest() {
     return payload;
 }
 
-inline std::vector<BYTE> Subscription(const std::u16string& key) {
+// A request of `tag` carrying `text` in UTF-16LE.
+inline std::vector<BYTE> TextRequest(std::uint32_t tag, const std::u16string& text) {
     std::vector<BYTE> payload;
-    AppendLittleEndian(payload, kCamerasShareSubscribeTag);
-    for (const char16_t unit : key) {
+    AppendLittleEndian(payload, tag);
+    for (const char16_t unit : text) {
         payload.push_back(static_cast<BYTE>(unit));
         payload.push_back(static_cast<BYTE>(unit >> 8));
     }
+    return payload;
+}
+
+inline std::vector<BYTE> Subscription(const std::u16string& key) {
+    return TextRequest(kCamerasShareSubscribeTag, key);
+}
+
+inline std::vector<BYTE> Proof(const std::u16string& secret) {
+    return TextRequest(kCamerasShareProofTag, secret);
+}
+
+// The service's answer to a proof it took: the tag alone.
+inline std::vector<BYTE> ProofTaken() {
+    std::vector<BYTE> payload;
+    AppendLittleEndian(payload, kCamerasShareProofTag);
     return payload;
 }
 
@@ -58,8 +74,9 @@ inline std::vector<std::u16string> ListTexts(const std::vector<BYTE>& payload) {
 
 class ShareClient {
 public:
-    explicit ShareClient(WORD port, const char* address = haldor::net::kLoopbackAddress)
-        : socket_(tcp_testing::ConnectTcp(address, port)) {}
+    explicit ShareClient(WORD port, const char* address = haldor::net::kLoopbackAddress,
+                         const char* from = nullptr)
+        : socket_(tcp_testing::ConnectTcp(address, port, from)) {}
     ~ShareClient() {
         if (socket_ != nullptr) {
             CloseHandle(socket_);
@@ -85,6 +102,10 @@ public:
                at == bytes.size();
     }
     bool Send(const std::vector<BYTE>& payload) { return Write(Framed(payload)); }
+    // Proves the client with `secret`; true when the service took the proof.
+    bool Prove(const std::u16string& secret) {
+        return Send(Proof(secret)) && Read() == ProofTaken();
+    }
 
     // The next frame's payload; none when the service closed the connection or sent nothing
     // within the real-time limit.

@@ -124,6 +124,9 @@ TEST(ChannelDescription, NumbersReadTheirLeadingDecimalAndClamp) {
         {OutChannel(u"replaytime=\"\""), [](const auto& c) -> INT64 { return c.replayTime; }, 0},
         {OutChannel(u"replaytime=\"50000000000\""),
          [](const auto& c) -> INT64 { return c.replayTime; }, 50000000000},
+        // The longest replay time kept is a time it keeps.
+        {OutChannel(u"replaytime=\"864000000000\""),
+         [](const auto& c) -> INT64 { return c.replayTime; }, kMaxChannelReplayTime},
         {OutChannel(u"run=\"2\""), [](const auto& c) -> INT64 { return c.run; }, 2},
         {OutChannel(u"run=\"x\""), [](const auto& c) -> INT64 { return c.run; }, 0},
     };
@@ -189,8 +192,8 @@ TEST(ChannelDescription, PresentOnlyValuesAreKeptWhenGiven) {
 }
 
 TEST(ChannelDescription, NamedAndPlainFileTypesAreAccepted) {
-    for (const WCHAR* type :
-         {u"", u"flv", u"replay", u"renderdev", u"renderclsid", u"asf", u"mp4", u"MKV"}) {
+    for (const WCHAR* type : {u"", u"flv", u"replay", u"renderdev", u"renderclsid", u"asf", u"mp4",
+                              u"MKV", u"abcdefghijklmnop"}) {
         const ChannelDescription channel =
             ReadOk(OutChannel(u"filetype=\"" + std::u16string(type) + u"\""));
         EXPECT_EQ(channel.fileType, type);

@@ -38,7 +38,8 @@ CHaldorCamFormatConn::CHaldorCamFormatConn(CHaldorDlg* dialog, CHaldorCamFormat*
       m_dialog(dialog),
       m_server(server),
       m_name(NewClientName()),
-      m_channel(server->Channel()) {}
+      m_channel(server->Channel()),
+      m_events(dialog, m_name) {}
 
 CHaldorCamFormatConn::~CHaldorCamFormatConn() {
     Disconnect(0);
@@ -46,22 +47,18 @@ CHaldorCamFormatConn::~CHaldorCamFormatConn() {
     FreeMediaType(m_mediaType);
 }
 
-template <class Fill>
-HRESULT CHaldorCamFormatConn::PostEvent(INT kind, Fill fill) {
-    return PostVirtualCameraEvent(m_dialog, kind, m_name, fill);
-}
-
 HRESULT CHaldorCamFormatConn::PostRemoved() {
     CAutoLock lock(&m_connectionLock);
-    return PostEvent(CameraEvent::kVirtualCameraClientRemoved, [](CameraEvent&) {});
+    return m_events.Removed();
 }
 
 HRESULT CHaldorCamFormatConn::PostActivate() {
     CAutoLock lock(&m_connectionLock);
     DWORD processId = 0;
     GetClientProcessId(&processId);
-    return PostEvent(CameraEvent::kVirtualCameraClientActivated, [&](CameraEvent& event) {
-        event.m_value = m_active;
+    const INT active = m_active;
+    return m_events.Activated([active, processId](CameraEvent& event) {
+        event.m_value = active;
         event.m_number = processId;
     });
 }
@@ -81,16 +78,16 @@ HRESULT CHaldorCamFormatConn::ReadOutputSet(const AM_MEDIA_TYPE& type,
 HRESULT CHaldorCamFormatConn::ApplyFormat() {
     CAutoLock lock(&m_connectionLock);
     m_formatApplied = false;
-    // Whatever served the client before goes first.
-    PostRemoved();
     CZorvicStreamingOutputSet settings;
     if (ReadOutputSet(m_mediaType, settings) != S_OK) {
+        // Whatever served the client goes.
+        PostRemoved();
         return S_FALSE;
     }
     ReadVirtualCameraSource(m_server->GetSource(), settings);
     DWORD processId = 0;
     GetClientProcessId(&processId);
-    HRESULT hr = PostEvent(CameraEvent::kVirtualCameraClientAdded, [&](CameraEvent& event) {
+    HRESULT hr = m_events.Added([&](CameraEvent& event) {
         event.m_text2.Format(u"%s-%s", m_channel.GetString(), m_name.GetString());
         event.m_number = processId;
         event.m_outputSet = settings;

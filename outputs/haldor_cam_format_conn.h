@@ -6,13 +6,16 @@
 // format, removed alone for one that is not, activated for each "active", removed at the end.
 //
 // The connection lock guards the active value and the media type and is held while each event
-// is made and queued, so a client's events are queued in the order they were decided. It takes
-// the server's lock briefly inside (for the source text), never the other way round.
+// is made and queued, so a client's events are queued in the order they were decided. A client
+// that decides faster than the dialog runs its events changes the ones still waiting
+// (VirtualCameraEventSlots): it never has more than a few waiting, however fast it sends. The
+// lock takes the server's lock briefly inside (for the source text), never the other way round.
 #pragma once
 
 #include "common/pipes/pipe_connection.h"
 #include "common/settings/kv_node.h"
 #include "outputs/streaming_output_set.h"
+#include "outputs/virtual_camera_events.h"
 #include "platform/dshow/media_type.h"
 #include "platform/kernel/critical_section.h"
 #include "platform/text/cstring.h"
@@ -36,8 +39,9 @@ public:
     void OnConnect() override;
     void OnDisconnect() override;
 
-    // Under the connection lock: the client-removed event, then, for a usable format, the
-    // client-added and client-activated events. S_FALSE for a format that is not usable: not
+    // Under the connection lock: for a usable format the client-added event (after a
+    // client-removed one) and the client-activated event; else the client-removed event alone.
+    // S_FALSE for a format that is not usable: not
     // video information of a known kind, a block shorter than its header, or a side not within
     // 1 to kMaxCameraClientSide. Else the queueing's result.
     HRESULT ApplyFormat();
@@ -50,9 +54,6 @@ public:
 private:
     HRESULT PostRemoved();
     HRESULT PostActivate();
-    // Hands a new event of `kind` with the client's name to the dialog; `fill` sets the rest.
-    template <class Fill>
-    HRESULT PostEvent(INT kind, Fill fill);
     void OnFormatMessage(const KvNode& message);
 
     CHaldorDlg* const m_dialog;
@@ -62,6 +63,7 @@ private:
 
     CCritSec m_connectionLock;  // guards what follows
     INT m_active = 0;
-    AM_MEDIA_TYPE m_mediaType{};  // empty until a format is read
+    AM_MEDIA_TYPE m_mediaType{};   // empty until a format is read
     bool m_formatApplied = false;  // m_mediaType was applied and gave the client an output
+    VirtualCameraEventSlots m_events;
 };

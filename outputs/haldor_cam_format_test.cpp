@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,9 +185,10 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     // The same format again rebuilds nothing; activity is passed on as it comes.
     ASSERT_TRUE(WriteCameraMessage(client, CameraFormatMessage(MEDIASUBTYPE_NV12, 640, 360)));
     ASSERT_TRUE(WriteCameraMessage(client, u"active=1"));
-    ASSERT_TRUE(WriteCameraMessage(client, u"active="));
+    EXPECT_EQ(TakeEvents(1, name), (std::vector<std::string>{"4 C 1"}));
     ASSERT_TRUE(WriteCameraMessage(client, u"other=5"));
-    EXPECT_EQ(TakeEvents(2, name), (std::vector<std::string>{"4 C 1", "4 C 0"}));
+    ASSERT_TRUE(WriteCameraMessage(client, u"active="));
+    EXPECT_EQ(TakeEvents(1, name), (std::vector<std::string>{"4 C 0"}));
 
     // A format that cannot be used only removes the client's output.
     ASSERT_TRUE(WriteCameraMessage(client, u"format={majortype=x}"));
@@ -207,6 +211,40 @@ TEST_F(CameraClientProtocolTest, FormatsAndActivityBecomeTheClientsEventsInOrder
     for (const std::string& event : departure) {
         EXPECT_EQ(event, "3 C 0");
     }
+}
+
+// A client that decides faster than the window thread runs its decisions: while the thread takes
+// none, thousands of formats leave one removal, one output and one activation waiting, each
+// changed to the latest decision, instead of three events each; once the thread takes them, the
+// output it builds is the last one asked for.
+TEST_F(CameraClientProtocolTest, AFloodOfFormatsKeepsThreeEventsWaitingAtMost) {
+    HANDLE client = Connect(u"flood");
+    ASSERT_NE(client, nullptr);
+    const CString name = NameOf(ReadCameraMessage(client), u"flood");
+    ReadCameraMessage(client);
+    const std::u16string formats[] = {CameraFormatMessage(MEDIASUBTYPE_NV12, 640, 360),
+                                      CameraFormatMessage(MEDIASUBTYPE_RGB32, 320, 180)};
+    std::atomic<bool> writing{true};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            ASSERT_TRUE(WriteCameraMessage(client, formats[i % 2]));
+        }
+        ASSERT_TRUE(WriteCameraMessage(client, CameraFormatMessage(MEDIASUBTYPE_NV12, 160, 90)));
+        writing = false;
+    });
+    std::size_t most = 0;
+    while (writing) {
+        most = std::max(most, dialog.m_uiEvents.QueuedEventCount());
+    }
+    writer.join();
+    EXPECT_LE(most, 3u);
+    EXPECT_TRUE(WaitUntil([&] {
+        TakeEvents(0, name);
+        return !taken.empty() && taken.back()->Code == 4 && taken.size() >= 2 &&
+               taken[taken.size() - 2]->m_outputSet.width == 160;
+    })) << "the last format becomes the client's output";
+    EXPECT_LE(dialog.m_uiEvents.QueuedEventCount(), 3u);
+    CloseHandle(client);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "platform/clock/clock_testing.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
+#include "platform/kernel/lock_test_support.h"
 #include "platform/text/convert.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -105,6 +108,26 @@ public:
     ComPtr<FakeDumpSource> dump{new FakeDumpSource()};
 };
 
+// A schedule effect of the writer: each configuration it is given is logged with its name.
+class FakeSchedule final : public ComObject<IJXEffectSettings> {
+public:
+    FakeSchedule(CommandLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    HRESULT GetInt(const WCHAR*, LONG*) override { return E_NOTIMPL; }
+    HRESULT SetInt(const WCHAR*, LONG) override { return E_NOTIMPL; }
+    HRESULT SetUInt(const WCHAR*, ULONG) override { return E_NOTIMPL; }
+    HRESULT SetInt64(const WCHAR*, LONGLONG) override { return E_NOTIMPL; }
+    HRESULT GetText(const WCHAR*, BSTR*) override { return E_NOTIMPL; }
+    HRESULT SetText(const WCHAR*, const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT Configure(const WCHAR* configuration) override {
+        m_log.push_back(m_name + " " + Narrow(configuration));
+        return S_OK;
+    }
+
+private:
+    CommandLog& m_log;
+    std::string m_name;
+};
+
 // A writer graph whose state, start time and writer the tests set; its state changes and target
 // changes are logged as "path=value".
 class FakeWriterGraph final : public StubMediaGraph {
@@ -141,6 +164,8 @@ public:
             *part = static_cast<IJXStreamDelayControl*>(videoDelay.Get());
         } else if (std::u16string_view(name) == u"FileWriter" && writer) {
             *part = static_cast<IJXWriterControl*>(writer.Get());
+        } else if (const auto schedule = schedules.find(name); schedule != schedules.end()) {
+            *part = static_cast<IJXEffectSettings*>(schedule->second.Get());
         } else {
             return E_FAIL;
         }
@@ -152,6 +177,7 @@ public:
     std::u16string state = u"running";
     ComPtr<FakeWriter> writer;
     ComPtr<FakeStreamDelay> videoDelay;
+    std::map<std::u16string, ComPtr<IJXEffectSettings>> schedules;
 
 private:
     CommandLog& m_log;
@@ -259,6 +285,38 @@ TEST_F(OutputCommandsTest, ARecoveryFrameMarksItsTimeFromTheWritersStart) {
     EXPECT_EQ(Change(u"<cmd name=\"EncodeRecoveryFrame\" event=\"cut\" />"), S_OK);
     EXPECT_EQ(log, (CommandLog{"RequestRecoveryFrame 0 0"}));
     EXPECT_EQ(Output().writer.transitionPoints.size(), 1u);
+}
+
+// The points are kept up to the limit; a recovery frame is asked for either way.
+TEST_F(OutputCommandsTest, TransitionPointsAreKeptUpToTheirLimit) {
+    struct Case {
+        std::size_t before;
+        bool kept;
+    };
+    const Case cases[] = {
+        {kMaxTransitionPoints - 1, true},
+        {kMaxTransitionPoints, false},
+        {kMaxTransitionPoints + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        std::vector<TransitionPoint>& points = Output().writer.transitionPoints;
+        points.assign(c.before, TransitionPoint{1, u"old"});
+        log.clear();
+        EXPECT_EQ(Change(u"<cmd name=\"EncodeRecoveryFrame\" timestamp=\"500\" event=\"cut\" />"),
+                  S_OK);
+        EXPECT_EQ(log, (CommandLog{"RequestRecoveryFrame 2 300"}));
+        ASSERT_EQ(points.size(), c.kept ? c.before + 1 : c.before);
+        EXPECT_EQ(points.back().event, c.kept ? u"cut" : u"old");
+    }
+}
+
+// Commands change what the output threads read, so a document runs under the outputs lock.
+TEST_F(OutputCommandsTest, ADocumentWaitsForTheOutputsLock) {
+    EXPECT_TRUE(haldor::kernel::testing::CallWaitsForLock(dialog.m_outputsLock, [&] {
+        EXPECT_EQ(Change(u"<cmd name=\"RTMP_PublishStream\" channel=\"c\" />"), S_OK);
+    }));
+    EXPECT_EQ(log, (CommandLog{"PublishStream c"}));
 }
 
 // A video encoder object takes the channel's rates before the command's own settings.
@@ -395,6 +453,51 @@ TEST_F(OutputCommandsTest, AStreamDumpWaitsForItsGraphAtMostItsLimit) {
     EXPECT_TRUE(haldor::testing::StepTheClockUntil([&] { return call.Done(); }, 500));
     EXPECT_EQ(call.Result(), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
     EXPECT_GE(GetTickCount64() - start, kStreamDumpWaitMs);
+}
+
+// A scheduled replay pauses and resumes: the schedule effects hear the pause's offset, which is
+// never ahead of the stream, the writer restarts on resuming, and the replay's players hold
+// while it pauses.
+TEST_F(OutputCommandsTest, AScheduledReplayPausesAndResumesWhereItWas) {
+    haldor::ManualClock clock(100000);
+    graph->schedules[u"EffectUnk:ZorvicStreamScheduleVideo"] = new FakeSchedule(log, "video");
+    graph->schedules[u"EffectUnk:ZorvicStreamScheduleAudio"] = new FakeSchedule(log, "audio");
+    OutputWriterPart& writer = Output().writer;
+    writer.targetType = kTargetReplay;
+    writer.delay = 50000000;  // 5 s in 100 ns
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    CVideoItem* player = AddItem(*scene, u"rec", SOURCE_KIND_OUTPUT_VIEWER);
+    const auto schedule = [this](const char16_t* enable) {
+        log.clear();
+        return Change(u"<cmd name=\"StreamSchedule\" enable=\"" + std::u16string(enable) +
+                      u"\" />");
+    };
+
+    ASSERT_EQ(schedule(u"1"), S_OK);
+    EXPECT_EQ(log, (CommandLog{"video <configuration enable=\"1\" offset=\"0\" />",
+                               "audio <configuration enable=\"1\" offset=\"0\" />",
+                               "state\\state=stopped", "state\\state=running"}));
+    EXPECT_EQ(writer.scheduleEnabled, 1);
+    EXPECT_EQ(player->source->replayHold, 0);
+
+    // Paused 2 s after resuming, with 5 s of delay: the replay is 3 s behind the stream.
+    haldor::ManualClock::Advance(2000);
+    ASSERT_EQ(schedule(u"0"), S_OK);
+    EXPECT_EQ(log, (CommandLog{"video <configuration enable=\"0\" offset=\"-30000000\" />",
+                               "audio <configuration enable=\"0\" offset=\"-30000000\" />"}));
+    EXPECT_EQ(player->source->replayHold, 1);
+    // Paused again while paused: the offset stays.
+    haldor::ManualClock::Advance(60000);
+    ASSERT_EQ(schedule(u"0"), S_OK);
+    EXPECT_EQ(log.front(), "video <configuration enable=\"0\" offset=\"-30000000\" />");
+
+    // Resumed, and paused after running longer than the delay: never ahead of the stream.
+    ASSERT_EQ(schedule(u"1"), S_OK);
+    EXPECT_EQ(player->source->replayHold, 0);
+    haldor::ManualClock::Advance(10000);
+    ASSERT_EQ(schedule(u"0"), S_OK);
+    EXPECT_EQ(log.front(), "video <configuration enable=\"0\" offset=\"0\" />");
+    scene->items.clear();
 }
 
 }  // namespace

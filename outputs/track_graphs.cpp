@@ -4,12 +4,12 @@
 
 #include "app/audio_object_text.h"
 #include "app/main_dialog.h"
-#include "devices/audio_endpoint_pending_calls.h"
 #include "devices/audio_engine_sources_mix.h"
 #include "outputs/file_writer_track_name.h"
 #include "outputs/track_names.h"
 #include "outputs/writer_configuration.h"
 #include "platform/com/class_table.h"
+#include "records/audio_endpoint_records.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ HRESULT BuildTrackGraphs(CHaldorDlg& dialog, const ChannelDescription& channel,
         return hr;
     }
     writer.trackGraphs.resize(sources.size());
-    AudioEngineTrackNamer namer(EnumerateAudioEndpoints);
+    AudioEngineTrackNamer namer(&CEnumWASAPI::Enumerate);
     AudioEngineTrackNamer* const audioEngineNamer =
         dialog.m_settings.m_experimental.audioengine != 0 ? &namer : nullptr;
     for (std::size_t slot = 0; slot < sources.size(); ++slot) {

@@ -55,14 +55,6 @@ protected:
         ASSERT_EQ(dialog.LoadSceneInView(0, 1, nullptr, 0), S_OK);
     }
 
-    std::uint32_t ProgramPixel(int x, int y) {
-        const std::optional<haldor::render::Picture> picture = hooks->Composed(u"workspace-0");
-        if (!picture || picture->width != kWidth || picture->height != kHeight) {
-            return 0;
-        }
-        return picture->Row(y)[x];
-    }
-
     // Waits until the program picture shows `colour` at every point.
     void WaitForColours(const std::vector<std::pair<POINT, std::uint32_t>>& expected) {
         const bool shown = render_thread_testing::RunFramesUntil([&] {

@@ -1,6 +1,6 @@
-// What the preview asks of parts of the program that do not exist yet. Each does what the
-// program holds today, so that each caller keeps its one call and only this file changes as
-// those parts come.
+// What the preview asks of the slide-show source, which does not exist yet. It does what the
+// program holds today, so that its caller keeps its one call and only this file changes as that
+// source comes.
 #pragma once
 
 #include "platform/base/hresult.h"

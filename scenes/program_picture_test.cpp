@@ -23,15 +23,6 @@ protected:
         view = &View(0);
     }
 
-    std::uint32_t ProgramPixel(int x, int y) {
-        const std::optional<haldor::render::Picture> picture = hooks->Composed(u"workspace-0");
-        if (!picture || picture->width != kWidth || picture->height != kHeight) {
-            ADD_FAILURE() << "no program picture of the output size";
-            return 0;
-        }
-        return picture->Row(y)[x];
-    }
-
     // Switches the program view to the listed scene `number`, holding the render lock across
     // the switch so that no frame is composed in the middle; answers the due time of the frame
     // composed last before it.

@@ -117,6 +117,16 @@ protected:
         return haldor::files::testing::ScratchFolder::ModelPath(file);
     }
 
+    // The pixel at (x, y) of the program picture last composed; 0, which no opaque colour is,
+    // while there is none of the output size.
+    std::uint32_t ProgramPixel(int x, int y) {
+        const std::optional<haldor::render::Picture> picture = hooks->Composed(u"workspace-0");
+        if (!picture || picture->width != kWidth || picture->height != kHeight) {
+            return 0;
+        }
+        return picture->Row(y)[x];
+    }
+
     // A picture item of one colour over `rect` of the scene, made the way presentations hold
     // them: a picture file named by the item's source.
     CVideoItem* AddPicture(CVideoPlaceConfig& scene, std::uint32_t colour, const RectF& rect) {

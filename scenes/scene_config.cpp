@@ -84,7 +84,7 @@ bool CVideoPlaceConfig::ExchangeXml(CXMLSerializeNode& node) {
             item->SetSceneConfig(this);
         }
     }
-    const bool presetsExchanged = node.ExchangeCountedList(u"preset", presets, CreateScenePreset);
+    const bool presetsExchanged = node.ExchangeCountedList(u"preset", presets, ReadScenePreset);
 
     node.ExchangeField(u"trid", NODE_ATTRIBUTE, trid, CString());
     node.ExchangeField(u"trtime", NODE_ATTRIBUTE, trtime, 0);

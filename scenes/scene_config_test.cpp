@@ -7,6 +7,8 @@
 #include "app/main_dialog.h"
 #include "common/xml/serialize_node_testing.h"
 #include "items/video_item.h"
+#include "platform/base/guid_testing.h"
+#include "platform/base/guid_text.h"
 #include "platform/com/com_test_objects.h"
 
 namespace {
@@ -207,16 +209,24 @@ TEST(SceneConfigTest, APresetWithoutIdReadsWithTheZeroId) {
     EXPECT_NE(first->id, second->id);
 }
 
-TEST(SceneConfigTest, EveryConstructedPresetHasANewIdAndAStoredIdReadsOverIt) {
-    const ComPtr<CScenePreset> first(new CScenePreset());
-    const ComPtr<CScenePreset> second(new CScenePreset());
-    EXPECT_NE(first->id, GUID_NULL);
-    EXPECT_NE(first->id, second->id);
-
+// A preset read from a presentation takes the stored id; it draws none of its own, and one that
+// stores no id names the scene's own layout.
+TEST(SceneConfigTest, AReadPresetTakesTheStoredIdAndDrawsNone) {
+    ComPtr<CScenePreset> first;
+    ComPtr<CScenePreset> second;
+    ASSERT_EQ(ReadScenePreset(first), S_OK);
+    ASSERT_EQ(ReadScenePreset(second), S_OK);
+    guid_testing::FailNextGuids(1);  // a read that drew an id would take this failure
     CXMLSerializeNode element =
         ReadRoot(u"<preset name=\"p\" id=\"{11111111-2222-3333-4444-555555555555}\"/>", u"preset");
     ASSERT_TRUE(element.ExchangeCounted(first.Get()));
     EXPECT_EQ(first->id, kSceneId);
+    CXMLSerializeNode bare = ReadRoot(u"<preset name=\"q\"/>", u"preset");
+    ASSERT_TRUE(bare.ExchangeCounted(second.Get()));
+    EXPECT_EQ(second->id, GUID_NULL);
+    GUID drawn = GUID_NULL;
+    EXPECT_EQ(CoCreateGuid(&drawn), E_FAIL) << "the failure was still waiting";
+    guid_testing::FailNextGuids(0);
 }
 
 // `levels` elements nested in a new document, the innermost given back: a scene written there

@@ -10,7 +10,6 @@
 #include "platform/base/guid_text.h"
 #include "scenes/presentation.h"
 #include "scenes/video_dlg.h"
-#include "sources/source_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace {

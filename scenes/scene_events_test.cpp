@@ -10,7 +10,6 @@
 #include "engines/render/render_engine_testing.h"
 #include "platform/com/com_testing.h"
 #include "scenes/scene_list_test_support.h"
-#include "sources/source_pending_calls.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "common/util/text_split.h"
 #include "items/item_creation.h"
 #include "items/item_event_notice.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "scenes/scene_config.h"

@@ -4,10 +4,6 @@
 
 #include "platform/base/guid_text.h"
 
-CScenePreset::CScenePreset() {
-    CoCreateGuid(&id);
-}
-
 bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
     node.ExchangeField(u"name", NODE_ATTRIBUTE, name, CString());
     node.ExchangeField(u"id", NODE_ATTRIBUTE, id, GUID_NULL);
@@ -15,7 +11,7 @@ bool CScenePreset::ExchangeXml(CXMLSerializeNode& node) {
     return true;
 }
 
-HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
+HRESULT ReadScenePreset(ComPtr<CScenePreset>& preset) {
     preset.Reset();
     CScenePreset* created = new (std::nothrow) CScenePreset();
     if (created == nullptr) {
@@ -23,4 +19,9 @@ HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
     }
     preset = created;
     return S_OK;
+}
+
+HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset) {
+    const HRESULT hr = ReadScenePreset(preset);
+    return FAILED(hr) ? hr : CoCreateGuid(&preset->id);
 }

@@ -12,8 +12,8 @@
 
 class CScenePreset : public ComObject<IXMLSerializable> {
 public:
-    // Unnamed, with a new id.
-    CScenePreset();
+    // Unnamed, with the all-zero id until it is given one.
+    CScenePreset() = default;
 
     // The attributes "name", "id" and "trtime" of a "preset" element; an absent id reads as all
     // zero, not as a new one. Always true.
@@ -24,6 +24,9 @@ public:
     INT trtime = 0;       // milliseconds of the change to this preset
 };
 
-// Releases what `preset` held and stores a new preset there. S_OK, or E_OUTOFMEMORY with
-// `preset` empty.
+// Releases what `preset` held and stores a new preset with a new id there. S_OK; E_OUTOFMEMORY
+// with `preset` empty; or the failure of the GUID generator, with the preset stored all the same
+// (its id all zero, which names the scene's own layout: a caller must not keep it).
 HRESULT CreateScenePreset(ComPtr<CScenePreset>& preset);
+// The same for a preset whose fields a presentation is about to read: no id is drawn.
+HRESULT ReadScenePreset(ComPtr<CScenePreset>& preset);

@@ -9,6 +9,7 @@
 
 #include "control/events/app_event_queue.h"
 #include "engines/render/reference_clock.h"
+#include "platform/base/guid_testing.h"
 #include "platform/text/bstr.h"
 #include "scenes/haldor_view.h"
 #include "scenes/render_view_test_support.h"
@@ -40,6 +41,24 @@ protected:
 
     static constexpr GUID kStranger = {0xDEADBEEF, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
 };
+
+// A preset whose id cannot be drawn would carry the all-zero id of the scene's own layout: the
+// scene refuses it and keeps the presets it had.
+TEST_F(ScenePresetsTest, APresetWithoutAnIdOfItsOwnIsNeverAdded) {
+    ComPtr<CVideoPlaceConfig> scene = NewScene(true);
+    const GUID first = Add(*scene);
+    guid_testing::FailNextGuids(1);
+    GUID id = kStranger;
+    EXPECT_EQ(scene->AddPreset(&id), E_FAIL);
+    EXPECT_EQ(id, kStranger);
+    EXPECT_EQ(scene->GetPresetChoiceCount(), 2);
+    ComPtr<CScenePreset> made;
+    guid_testing::FailNextGuids(1);
+    EXPECT_EQ(CreateScenePreset(made), E_FAIL);
+    ASSERT_TRUE(made) << "the preset is handed out with the failure";
+    EXPECT_EQ(made->id, GUID_NULL);
+    EXPECT_NE(Add(*scene), first);
+}
 
 TEST_F(ScenePresetsTest, PresetsAreNumberedAfterTheOwnLayoutAndNamedByTheCountPlusTwo) {
     ComPtr<CVideoPlaceConfig> scene = NewScene(true);

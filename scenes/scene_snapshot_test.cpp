@@ -56,7 +56,8 @@ private:
     ULONG_PTR m_gdiplus = 0;
 };
 
-TEST_F(SceneSnapshotTest, SizesOutsideTheLimitsAreRefusedBeforeTheEngineIsTouched) {
+TEST_F(SceneSnapshotTest,
+       SizesOutsideTheLimitsAreRefusedBeforeTheEngineIsTouchedAndTheLimitIsTaken) {
     ComPtr<CVideoPlaceConfig> scene = NewScene(true);
     SceneUseRef holder;
     holder.Assign(scene.Get(), 0);
@@ -76,6 +77,15 @@ TEST_F(SceneSnapshotTest, SizesOutsideTheLimitsAreRefusedBeforeTheEngineIsTouche
         EXPECT_EQ(scene->TakeSnapshot(text, c.width, c.height), E_INVALIDARG);
         EXPECT_EQ(text, u"kept");
         EXPECT_EQ(hooks->Journal().Size(), 0u);
+    }
+    // The limit itself is a size like any other.
+    for (const Case& c : {Case{kMaxSnapshotSide, 1}, Case{1, kMaxSnapshotSide}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        CString text;
+        ASSERT_EQ(scene->TakeSnapshot(text, c.width, c.height), S_OK);
+        const haldor::picture::DecodedPicture picture = Decode(text);
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
     }
     ComPtr<CVideoPlaceConfig> ownerless;
     ASSERT_EQ(CreateVideoPlaceConfig(ownerless), S_OK);

@@ -1,7 +1,6 @@
-// What scene switching asks of parts of the program that do not exist yet: the scene panel of a
-// view. Each does what the program
-// holds today, so that each caller keeps its one call and only this file changes as those parts
-// come.
+// What scene switching asks of the native scene panel of a view (its source list, its layout and
+// preset buttons), which does not exist yet. Each does what the program holds today, so that each
+// caller keeps its one call and only this file changes as the panel comes.
 #pragma once
 
 class CHaldorView;

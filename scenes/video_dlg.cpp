@@ -7,7 +7,6 @@
 #include "dialogs/props_dlg.h"
 #include "htmlui/control_html_dlg.h"
 #include "items/item_creation.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "platform/controls/control_window.h"
 #include "platform/gdi/gdi_objects.h"

@@ -5,7 +5,6 @@
 #include "app/main_dialog.h"
 #include "common/xml/xml_parser2.h"
 #include "htmlui/control_html_dlg.h"
-#include "items/item_pending_calls.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 #include "scenes/video_dlg.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "app/main_dialog.h"
@@ -166,35 +167,37 @@ HRESULT CViewTransition::SetTransition(const WCHAR* id) {
     if (m_id == id) {
         return m_idResult;
     }
-    m_id = id;
+    const CString newId(id);
     const CJXEffectTransitionList& effects = m_owner->m_transitionsList;
-    if (effects.entries.find(m_id) != effects.entries.end()) {
-        m_mediaItem.Reset();
+    const bool effect = effects.entries.find(newId) != effects.entries.end();
+    const bool stinger = !effect && newId.Find(kStingerPrefix) == 0;
+    const bool luma = !effect && newId.Find(kLumaPrefix) == 0;
+    // A clip is loaded before the render lock is taken, since its source starts; what the render
+    // thread reads then changes in one step under the lock. The clip let go of goes after it.
+    TransitionMedia media;
+    HRESULT result = effect ? S_OK : E_INVALIDARG;
+    if (stinger || luma) {
+        const int prefixLength = static_cast<int>(
+            std::char_traits<WCHAR>::length(stinger ? kStingerPrefix : kLumaPrefix));
+        result = LoadMedia(newId.Mid(prefixLength), media);
+    }
+    CAutoLock lock(&m_owner->m_renderLock);
+    m_id = newId;
+    m_idResult = result;
+    std::swap(m_mediaItem, media.item);
+    if (effect) {
         m_kind = kTransitionShader;
-        m_idResult = S_OK;
         return m_idResult;
     }
-    const bool stinger = m_id.Find(kStingerPrefix) == 0;
-    const bool luma = m_id.Find(kLumaPrefix) == 0;
     m_effectShader.Reset();
-    if (!stinger && !luma) {
-        m_mediaItem.Reset();
+    if (FAILED(m_idResult) || (!stinger && !luma)) {
         m_kind = kTransitionNone;
-        m_idResult = E_INVALIDARG;
         return m_idResult;
     }
-    const int prefixLength =
-        static_cast<int>(std::char_traits<WCHAR>::length(stinger ? kStingerPrefix : kLumaPrefix));
-    m_idResult = LoadMedia(m_id.Mid(prefixLength));
-    if (FAILED(m_idResult)) {
-        m_kind = kTransitionNone;
-    } else if (stinger) {
-        m_kind = kTransitionStinger;
-    } else {
-        // A luma wipe runs through the whole clip.
-        m_cutPoint = m_endPoint;
-        m_kind = kTransitionLuma;
-    }
+    m_endPoint = media.endPoint;
+    // A luma wipe runs through the whole clip.
+    m_cutPoint = luma ? media.endPoint : media.cutPoint;
+    m_kind = luma ? kTransitionLuma : kTransitionStinger;
     return m_idResult;
 }
 

@@ -48,11 +48,17 @@ public:
     HRESULT Finish();
     HRESULT CompleteSceneLoad();
 
-    // Loads "file[*cut]" into the media item, reusing the one held for the same file, and sets
-    // the end point to the media's length and the cut point to the one given, or to half the
-    // length when none is given or it lies outside the media. S_FALSE, loading nothing, while the
-    // view shows no scene; E_UNEXPECTED without the engine clock; else the item's failure.
-    HRESULT LoadMedia(const CString& text);
+    // The media item of "file[*cut]" (the one held, for the same file; else a new one), the
+    // media's length as its end point, and the cut point given, or half the length when none is
+    // given or it lies outside the media. S_FALSE, loading nothing, while the view shows no
+    // scene; E_UNEXPECTED without the engine clock; else the item's failure. Changes nothing
+    // the render thread reads: `media` starts as what the transition holds.
+    struct TransitionMedia {
+        ComPtr<CVideoItem> item;
+        LONGLONG cutPoint = 0;
+        LONGLONG endPoint = 0;
+    };
+    HRESULT LoadMedia(const CString& text, TransitionMedia& media) const;
 
     // ---- render-thread ----
 

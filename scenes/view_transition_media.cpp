@@ -49,35 +49,32 @@ HRESULT CreateMediaItem(CHaldorDlg& owner, const CString& file, IReferenceClock&
 
 }  // namespace view_transition_media
 
-HRESULT CViewTransition::LoadMedia(const CString& text) {
+HRESULT CViewTransition::LoadMedia(const CString& text, TransitionMedia& media) const {
     using namespace view_transition_media;
+    media = TransitionMedia{m_mediaItem, m_cutPoint, m_endPoint};
     if (m_view->ShownScene() == nullptr) {
         return S_FALSE;
     }
     const int star = text.Find(u'*');
     const CString file = star < 0 ? text : text.Left(star);
-    if (m_mediaItem &&
-        (!m_mediaItem->source || m_mediaItem->source->item.CompareNoCase(file) != 0)) {
-        m_mediaItem.Reset();
+    if (media.item && (!media.item->source || media.item->source->item.CompareNoCase(file) != 0)) {
+        media.item.Reset();
     }
     const ComPtr<IReferenceClock> clock =
         m_owner->m_videoThread ? m_owner->m_videoThread->m_clock : ComPtr<IReferenceClock>();
     if (!clock) {
         return E_UNEXPECTED;
     }
-    if (!m_mediaItem) {
-        ComPtr<CVideoItem> item;
-        const HRESULT hr = CreateMediaItem(*m_owner, file, *clock, item);
-        if (FAILED(hr)) {
+    if (!media.item) {
+        if (const HRESULT hr = CreateMediaItem(*m_owner, file, *clock, media.item); FAILED(hr)) {
             return hr;
         }
-        m_mediaItem = item;
     }
-    CVideoSource& media = *m_mediaItem->source;
-    m_endPoint = media.HasPlaybackSync() ? media.syncGroup->GetDuration() : 0;
-    m_cutPoint = star < 0 ? -1 : ParseInt64(text.Mid(star + 1).GetString(), 10);
-    if (m_cutPoint < 0 || m_cutPoint > m_endPoint) {
-        m_cutPoint = m_endPoint / 2;
+    CVideoSource& source = *media.item->source;
+    media.endPoint = source.HasPlaybackSync() ? source.syncGroup->GetDuration() : 0;
+    media.cutPoint = star < 0 ? -1 : ParseInt64(text.Mid(star + 1).GetString(), 10);
+    if (media.cutPoint < 0 || media.cutPoint > media.endPoint) {
+        media.cutPoint = media.endPoint / 2;
     }
     return S_OK;
 }

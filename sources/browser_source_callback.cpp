@@ -110,7 +110,8 @@ HRESULT CVideoItemCefBrowserCB::OnScriptContextCreated(BSTR) {
 }
 
 HRESULT CVideoItemCefBrowserCB::OnPageCall(BSTR name, VARIANT* arguments, LONG count,
-                                           BSTR frameName, UINT64 frameId, BSTR frameAddress,
+                                           BSTR frameName, UINT64 frameId, BSTR callerAddress,
+                                           BSTR /*callerOrigin*/, BSTR /*topOrigin*/,
                                            VARIANT* result) {
     if (name == nullptr) {
         return E_POINTER;
@@ -120,7 +121,7 @@ HRESULT CVideoItemCefBrowserCB::OnPageCall(BSTR name, VARIANT* arguments, LONG c
     }
     try {
         BrowserSourcePageCall call(*this, arguments, count, BstrText(frameName), frameId,
-                                   BstrText(frameAddress), result);
+                                   BstrText(callerAddress), result);
         return DispatchBrowserSourcePageCall(call, BstrText(name));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -62,7 +62,8 @@ public:
     HRESULT GetFunctionNames(BSTR* names) override;
     HRESULT OnScriptContextCreated(BSTR frameName) override;
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override;
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
+                       VARIANT* result) override;
     // Opens http and https addresses in the user's browser, nothing else; the page's own window
     // is never adopted (S_FALSE).
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,

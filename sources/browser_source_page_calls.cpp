@@ -443,6 +443,10 @@ HRESULT CopyToClipboard(Call& call) {
     if (mainDialog == nullptr) {
         return E_UNEXPECTED;
     }
+    // A page from anywhere does not write the user's clipboard.
+    if (!MayWriteClipboard(kBrowserSourcePageLevel)) {
+        return E_ACCESSDENIED;
+    }
     mainDialog->CopyTextToClipboard(call.Text(0), CF_UNICODETEXT);
     call.SetBoolean(true);
     return S_OK;

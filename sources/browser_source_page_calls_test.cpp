@@ -152,6 +152,8 @@ TEST_F(BrowserSourcePageCallsTest, CallsAnsweredAtOnce) {
         {u"ItemSubscribeEvents", {}, E_NOTIMPL, none},
         {u"LoadDll", {}, E_NOTIMPL, none},
         {u"CopyToClipboard", {}, E_NOTIMPL, none},
+        // A page from anywhere does not write the user's clipboard.
+        {u"CopyToClipboard", {PageValue::Text(u"planted")}, E_ACCESSDENIED, none},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Narrow(CString(row.name)));
@@ -380,8 +382,9 @@ TEST_F(BrowserSourcePageCallsTest, NothingIsQueuedOrServedOnceTheSourceUnloads) 
     const BstrCopy name(CString(u"GetLocalProperty"));
     VARIANT argument;
     VariantInit(&argument);
-    EXPECT_EQ(face->OnPageCall(name.Get(), &argument, 0, nullptr, 1, nullptr, &result),
-              E_INVALIDARG);
+    EXPECT_EQ(
+        face->OnPageCall(name.Get(), &argument, 0, nullptr, 1, nullptr, nullptr, nullptr, &result),
+        E_INVALIDARG);
 }
 
 // A page whose process ended or stopped answering is refreshed on the window thread: each queues
@@ -490,12 +493,14 @@ TEST_F(BrowserSourcePageCallsTest, PageCallsRaceTheSourceUnloading) {
                 arguments[1].bstrVal = SysAllocString(u"x");
                 const BstrCopy name(
                     CString(call % 2 == 0 ? u"SetBrowserProperty" : u"SetRenderParams"));
-                face->OnPageCall(name.Get(), arguments, 2, nullptr, 1, nullptr, &result);
+                face->OnPageCall(name.Get(), arguments, 2, nullptr, 1, nullptr, nullptr, nullptr,
+                                 &result);
                 VariantClear(&arguments[0]);
                 VariantClear(&arguments[1]);
                 VariantClear(&result);
                 const BstrCopy get(CString(u"GetVolume"));
-                face->OnPageCall(get.Get(), nullptr, 0, nullptr, 1, nullptr, &result);
+                face->OnPageCall(get.Get(), nullptr, 0, nullptr, 1, nullptr, nullptr, nullptr,
+                                 &result);
             }
         });
         source->Unload();

@@ -75,9 +75,15 @@ void CVideoSource::FindGameTarget() {
     const INT score = FindGameSourceTarget(games, item, target, gameCaptureOptions.renderfix,
                                            gameCaptureOptions.clwndfilter, GetUnsignalledState());
     if (score > 0) {
-        CString path;
-        if (owner != nullptr && GetProcessImagePath(target.pid, path) &&
-            DevicePathToDosPath(path)) {
+        if (owner != nullptr) {
+            // The tree's defaults apply to every game; an image path that cannot be read
+            // matches no exception. A path no drive holds stays in its device form.
+            CString path;
+            if (GetProcessImagePath(target.pid, path)) {
+                DevicePathToDosPath(path);
+            } else {
+                path.Empty();
+            }
             ApplyGameCaptureExceptions(path, gameCaptureOptions,
                                        owner->m_gameSourceExtraConfigurationTree);
         }

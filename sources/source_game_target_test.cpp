@@ -65,6 +65,23 @@ TEST_F(SourceGameTargetTest, CreationFindsTheGameItsOptionsAndItsLauncher) {
     EXPECT_EQ(source->gameCaptureOptions.clwndfilter, u"");
 }
 
+// A game whose image path cannot be read still takes the defaults of the extra configuration;
+// only the exceptions, which match paths, pass it by.
+TEST_F(SourceGameTargetTest, AGameOfUnreadablePathTakesTheDefaultOptions) {
+    process_testing::SetFakeProcesses({{.id = kLauncherPid, .imagePath = u"\\Device\\x.exe"}});
+    // Named by its process alone, as no path of it can be read.
+    source->item = u"<src pid=\"911\" />";
+    ASSERT_EQ(dialog.m_gameSourceExtraConfigurationTree.Parse(
+                  u"root={Options={clwndfilter=class:Game,renderfix=2},"
+                  u"ExceptionList={img=game.exe{renderfix=5}}}"),
+              S_OK);
+    ASSERT_EQ(source->Create(), S_OK);
+    EXPECT_EQ(source->resolvedTarget.pid, kGamePid);
+    EXPECT_EQ(source->gameCaptureOptions.renderfix, 2);
+    EXPECT_EQ(source->gameCaptureOptions.clwndfilter, u"class:Game");
+    EXPECT_EQ(Value(u"params\\gswndfilter"), "class:Game");
+}
+
 TEST_F(SourceGameTargetTest, AGameThatDoesNotRunLeavesAnEmptyTarget) {
     dialog.m_gameSourceList.sources.clear();
     source->item = u"<src imagename=\"game.exe\" gsrenderfix=\"3\" />";

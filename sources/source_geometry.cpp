@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "items/video_item.h"
-#include "sources/source_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -68,16 +67,17 @@ bool CVideoSource::GetSceneSourceSize(SIZE& size) const {
     const float width = static_cast<float>(output.cx);
     const float height = static_cast<float>(output.cy);
     float scale = 0;
-    for (const CVideoItem* item : items) {
-        const CVideoItemPlace& place = EffectiveItemPlace(*item);
-        float w = place.pos_right - place.pos_left;
-        float h = place.pos_bottom - place.pos_top;
+    for (CVideoItem* item : items) {
+        // The values in use under the item's scene preset.
+        const RectF position = item->GetPosRect().Get();
+        float w = position.right - position.left;
+        float h = position.bottom - position.top;
         // An item turned a quarter on the canvas spans the other side of the output.
-        if (place.rotate_canvas % 180 == 90) {
+        if (item->GetRotateCanvas() % 180 == 90) {
             w = w * height / width;
             h = h * width / height;
         }
-        const float itemScale = place.keep_ar != 0 ? std::min(w, h) : std::max(w, h);
+        const float itemScale = item->keep_ar != 0 ? std::min(w, h) : std::max(w, h);
         scale = std::max(scale, itemScale);
     }
     size.cx = static_cast<LONG>((bounds.right - bounds.left) * scale * width + 0.5f);

@@ -49,6 +49,12 @@ private:
 
 }  // namespace
 
+void CVideoSource::UpdateSceneReferenceName() {
+    if (type == SOURCE_KIND_SCENE_REFERENCE && owner != nullptr) {
+        owner->presentation.FormatSceneTitleByRef(name, item.GetString());
+    }
+}
+
 HRESULT CVideoSource::Start() {
     const HRESULT hr = Create();
     IJXMediaGraph* effects = effectContainer ? effectContainer.Get() : graphObject.Get();

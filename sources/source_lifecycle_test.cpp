@@ -302,6 +302,20 @@ TEST(SourceGeometry, NoItemMeansNoOwnerSizeOrLock) {
     EXPECT_FALSE(source->GetSceneSourceSize(scene));
 }
 
+// A group source of a 1920 x 1080 owner whose nested scene holds one item over the canvas's
+// top-left quarter, so the scene's bounds are half the canvas each way.
+ComPtr<CVideoSource> GroupOfAQuarter(CHaldorDlg& owner) {
+    owner.m_settings.m_outputWidth = 1920;
+    owner.m_settings.m_outputHeight = 1080;
+    ComPtr<CVideoSource> group = NewSource();
+    group->type = SOURCE_KIND_GROUP;
+    ComPtr<CVideoItem> inner = NewItem(&owner);
+    inner->pos_right = 0.5f;
+    inner->pos_bottom = 0.5f;
+    group->nestedScene->items.push_back(inner);
+    return group;
+}
+
 TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
     struct Case {
         INT rotation;
@@ -313,14 +327,7 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
         {0, 1, 480, 270}, {0, 0, 960, 540}, {90, 1, 270, 152}, {90, 0, 1707, 960}};
     for (const Case& c : cases) {
         CHaldorDlg owner;
-        owner.m_settings.m_outputWidth = 1920;
-        owner.m_settings.m_outputHeight = 1080;
-        ComPtr<CVideoSource> group = NewSource();
-        group->type = SOURCE_KIND_GROUP;
-        ComPtr<CVideoItem> inner = NewItem(&owner);
-        inner->pos_right = 0.5f;
-        inner->pos_bottom = 0.5f;
-        group->nestedScene->items.push_back(inner);
+        ComPtr<CVideoSource> group = GroupOfAQuarter(owner);
         ComPtr<CVideoItem> shown = NewItem(&owner);
         shown->pos_right = 0.5f;
         shown->rotate_canvas = c.rotation;
@@ -337,6 +344,37 @@ TEST(SourceGeometry, GroupSizeFollowsItemsAndCanvasTurn) {
         EXPECT_EQ(group->GetRenderLock(), &owner.m_renderLock);
         group->items.Clear();
     }
+}
+
+// A group's size follows the rectangle its item shows under the scene's current preset.
+TEST(SourceGeometry, GroupSizeFollowsTheRectangleOfTheScenesPreset) {
+    CHaldorDlg owner;
+    ComPtr<CVideoSource> group = GroupOfAQuarter(owner);
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    ComPtr<CVideoItem> shown = NewItem(&owner);
+    scene->items.push_back(shown);
+    shown->SetSceneConfig(scene.Get());
+    shown->pos_right = 0.5f;
+    shown->keep_ar = 1;
+    GUID preset = GUID_NULL;
+    ASSERT_EQ(scene->AddPreset(&preset), S_OK);
+    shown->PrepareForPreset(preset);
+    group->AttachItem(shown.Get());
+
+    SIZE size{0, 0};
+    EXPECT_TRUE(group->GetSceneSourceSize(size));
+    EXPECT_EQ(size.cx, 480) << "the item's own half-width rectangle";
+    // Under the preset the item covers the whole canvas.
+    scene->preset_id = preset;
+    shown->pos_an = 1;
+    shown->GetPosRect() = RectF{0, 0, 1, 1};
+    EXPECT_TRUE(group->GetSceneSourceSize(size));
+    EXPECT_EQ(size.cx, 960);
+    EXPECT_EQ(size.cy, 540);
+    EXPECT_FLOAT_EQ(shown->pos_right, 0.5f) << "the item's own rectangle is left as it was";
+    group->items.Clear();
+    scene->items.clear();
 }
 
 class CompanionTest : public ::testing::Test {

@@ -14,6 +14,9 @@
 #include "items/item_properties.h"
 #include "items/script_sink_test_support.h"
 #include "items/video_item.h"
+#include "platform/dshow/device_catalogue.h"
+#include "platform/dshow/device_catalogue_testing.h"
+#include "platform/dshow/device_filter.h"
 #include "platform/files/file_test_support.h"
 #include "platform/text/convert.h"
 #include "sources/scripted_graph_test_support.h"
@@ -449,6 +452,34 @@ TEST_F(SourcePropertyTest, ReconnectOfAFileSourceRunsTheAppliers) {
     EXPECT_FALSE(graph->calls.empty());
     graph->calls.clear();
     ASSERT_EQ(Set(u"noreconnect", u""), S_OK);
+}
+
+// A capture card whose sound comes over its digital input loses that route when its property
+// dialog opens the device again: "reconnect" routes the card's audio decoder to it once more.
+TEST_F(SourcePropertyTest, ReconnectRoutesACardsSoundToItsDigitalInputAgain) {
+    const char16_t card[] =
+        u"@device:pnp:\\\\?\\pci#ven_1af2&dev_a001&subsys_a0011af2#4&1#{65e8773d}\\global";
+    haldor::devices::CrossbarEntry crossbar;
+    crossbar.inputs = {{PhysConn_Video_Composite, -1},
+                       {PhysConn_Audio_Line, -1},
+                       {PhysConn_Audio_SPDIFDigital, -1}};
+    crossbar.outputs = {{PhysConn_Video_VideoDecoder, -1}, {PhysConn_Audio_AudioDecoder, -1}};
+    crossbar.routing = {0, -1};
+    haldor::devices::testing::CatalogueBuilder().Camera(card, u"Card").Crossbar(crossbar).Install();
+    source->SetSourceText(card, SOURCE_KIND_CAPTURE_DEVICE);
+    const ComPtr<ScriptedGraph> graph(new ScriptedGraph);
+    ComPtr<IAMCrossbar> deviceCrossbar;
+    ASSERT_EQ(haldor::devices::CreateDeviceCrossbar(card, 0, deviceCrossbar.GetAddressOf()), S_OK);
+    graph->parts[u"Live:VideoCrossbar1"] = deviceCrossbar;
+    PreloadedSourceEntry& entry = dialog.m_preloadedSources[source->BuildObjectId()];
+    entry.sharingKind = kCaptureDeviceSharingKind;
+    entry.graph = graph;
+
+    ASSERT_EQ(Set(u"reconnect", u""), S_OK);
+    EXPECT_EQ(haldor::devices::FindDevice(card)->crossbars[0].routing[1], 2)
+        << "the audio decoder takes the digital input";
+    dialog.m_preloadedSources.clear();
+    haldor::devices::testing::ResetDeviceCatalogue();
 }
 
 // Names a source does not know reach the item's own names; a source setting is the source's.

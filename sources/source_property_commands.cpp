@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/graph_part_lookup.h"
 #include "app/main_dialog.h"
+#include "devices/capture_device_quirks.h"
 #include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
 #include "records/object_id.h"
@@ -13,7 +15,6 @@
 #include "scenes/video_dlg.h"
 #include "sources/live_device_appliers.h"
 #include "sources/source_property_families.h"
-#include "sources/source_property_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace haldor::sources::props {
@@ -50,8 +51,11 @@ void ReconnectDeviceEntry(CVideoSource& source, const CString& classText) {
             entry->readyStateValue = 0;
             owner.m_sourceGraphsDirty = 1;
             rebuild = true;
-        } else {
-            ApplyAverMediaCrossbar(entry->graph.Get());
+        } else if (entry->graph) {
+            if (const ComPtr<IAMCrossbar> crossbar =
+                    FindGraphPart<IAMCrossbar>(*entry->graph.Get(), u"Live:VideoCrossbar1")) {
+                RouteSpdifAudioCrossbar(source.item, crossbar.Get());
+            }
         }
     }
     if (rebuild) {

@@ -5,7 +5,3 @@
 HRESULT AskPresentationHost(CVideoSource&, const WCHAR*, CString&, bool, UINT) {
     return kSourcePropertyNotFound;
 }
-
-HRESULT ApplyAverMediaCrossbar(IJXMediaGraph*) {
-    return S_OK;
-}

@@ -4,7 +4,6 @@
 #include "items/video_item.h"
 #include "platform/base/guid_text.h"
 #include "platform/kernel/wait.h"
-#include "sources/source_pending_calls.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -22,6 +21,12 @@ CVideoPlaceConfig* CurrentScene(const CHaldorDlg* owner) {
         return nullptr;
     }
     return owner->m_views.front()->ShownScene();
+}
+
+// Whether the item shows under its scene's current preset. The preset in use is a cache both the
+// UI and render threads refresh, so reading it is no change of the item.
+bool IsItemVisible(const CVideoItem& item) {
+    return const_cast<CVideoItem&>(item).GetVisible() != 0;
 }
 
 // Whether `item` is in the current scene, directly or through a scene-source item there; with

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/kernel/critical_section_testing.h"
+#include "platform/kernel/lock_test_support.h"
 #include "platform/text/convert.h"
 #include "scenes/scene_test_support.h"
 #include "scenes/scene_use_ref.h"
@@ -38,8 +38,6 @@ protected:
 
 // Each set waits while another thread holds the render lock.
 TEST_F(SourceRenderThreadsTest, EngineObjectNamesWaitForTheRenderLock) {
-    using haldor::kernel_testing::SectionOf;
-    using haldor::kernel_testing::ThreadsWaitingFor;
     const struct {
         const WCHAR* name;
         const WCHAR* value;
@@ -49,26 +47,10 @@ TEST_F(SourceRenderThreadsTest, EngineObjectNamesWaitForTheRenderLock) {
         {u"prop:or_enable", u"1"},
         {u"prop:or_angle", u"90"},
     };
-    CRITICAL_SECTION& renderLock = SectionOf(dialog.m_renderLock);
     for (const auto& c : cases) {
-        std::atomic<bool> holding{false};
-        std::atomic<bool> done{false};
-        bool waited = false;
-        std::thread renderer([&] {
-            EnterCriticalSection(&renderLock);
-            holding = true;
-            while (!done && ThreadsWaitingFor(renderLock) == 0) {
-                std::this_thread::yield();
-            }
-            waited = ThreadsWaitingFor(renderLock) != 0;
-            LeaveCriticalSection(&renderLock);
+        const bool waited = haldor::kernel::testing::CallWaitsForLock(dialog.m_renderLock, [&] {
+            EXPECT_EQ(SetSourceProperty(*item->source, c.name, c.value, 255), S_OK);
         });
-        while (!holding) {
-            std::this_thread::yield();
-        }
-        EXPECT_EQ(SetSourceProperty(*item->source, c.name, c.value, 255), S_OK);
-        done = true;
-        renderer.join();
         EXPECT_TRUE(waited) << Narrow(CString(c.name));
     }
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/audio_engine_sources_mix.h"
+#include "devices/audio_system_link.h"
+#include "engines/audio/audio_engine.h"
 #include "engines/mediagraph/media_graph_testing.h"
 #include "items/video_item.h"
 #include "scenes/scene_test_support.h"
@@ -161,6 +164,50 @@ TEST_F(SourceVolumeTest, AGroupPassesTheCallToTheSourcesOfItsItems) {
     nested->source->volume = 10;
     EXPECT_EQ(group->source->ApplyVolume(), S_FALSE);  // the group itself has no graph
     EXPECT_EQ(LastVolume(*nested->source), "target\\audio\\volume=-7290");
+}
+
+// With the audio engine mixing the sources, a screen source's sound is the captured program's,
+// taken into the sources mix while the source is heard and let go when it is muted or hidden; its
+// graph keeps the level of its volume.
+TEST_F(SourceVolumeTest, WithTheAudioEngineASourceIsHeardThroughItsLinkToTheSourcesMix) {
+    ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_ZorvicAudioEngine, nullptr, CLSCTX_ALL, uuidof<IZorvicAudioEngine>(),
+                         reinterpret_cast<void**>(dialog.m_audioEngine.GetAddressOf())),
+        S_OK);
+    ASSERT_EQ(CreateAudioSourcesMix(dialog.m_audioSourcesMix.GetAddressOf()), S_OK);
+    ASSERT_EQ(dialog.m_audioSourcesMix->AttachEngine(dialog.m_audioEngine.Get()), S_OK);
+    dialog.m_settings.m_experimental.audioengine = 2;
+    CVideoItem* item = AddPlaying(*program, u"<screen/>", SOURCE_KIND_SCREEN);
+    CVideoSource& source = *item->source;
+    source.capturedProcessId = 4242;
+    source.volume = 50;
+    const auto captured = [&source]() -> DWORD {
+        return source.audioLink ? source.audioLink->ProcessId() : 0;
+    };
+
+    source.ApplyVolume();
+    EXPECT_EQ(captured(), 4242u);
+    EXPECT_EQ(dialog.m_audioSourcesMix->m_processes.count(4242), 1u);
+    EXPECT_EQ(LastVolume(source), "target\\audio\\volume=-1250");
+
+    source.mute = 1;
+    source.ApplyVolume();
+    EXPECT_EQ(captured(), 0u);
+    EXPECT_TRUE(dialog.m_audioSourcesMix->m_processes.empty());
+    EXPECT_EQ(LastVolume(source), "target\\audio\\volume=-1250") << "the link mutes, not the graph";
+
+    source.mute = 0;
+    item->GetVisible() = 0;
+    source.ApplyVolume();
+    EXPECT_EQ(captured(), 0u) << "a hidden source is not heard";
+    source.keepaudio = 1;
+    source.ApplyVolume();
+    EXPECT_EQ(captured(), 4242u) << "unless it keeps its sound";
+
+    source.audioLink.reset();
+    dialog.m_audioSourcesMix.Reset();
+    dialog.m_audioEngine.Reset();
 }
 
 }  // namespace source_volume_test

@@ -258,7 +258,7 @@ public:
     // A scene reference's name follows the referenced scene's title.
     void UpdateSceneReferenceName();
 
-    // ---- Scene loads (source_plugin_calls.cpp, source_pending_calls.cpp) ----
+    // ---- Scene loads (source_plugin_calls.cpp) ----
     // Calls the function `name` of the source's plug-in page, with `argument` (none: without
     // arguments). E_POINTER without a name; E_UNEXPECTED for a source without a page;
     // E_INVALIDARG, with nothing run, for a name that is no script identifier; the page's
@@ -479,8 +479,8 @@ private:
     // with them (the copy the outputs publish, OutputViewerTable: this runs under the render
     // lock); whether found or not, its volume and rotation apply.
     HRESULT CreateOutputViewer();
-    // Steps of the life cycle that other parts of the program take over; each does what the
-    // program holds today (source_pending_calls.cpp).
+    // The game a game source (or a screen source in game mode) captures, and the presentation a
+    // slide-show source shows (source_pending_calls.cpp until the slide-show source comes).
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
     HRESULT StartPresentation(CString& text, SourceKind& kind);

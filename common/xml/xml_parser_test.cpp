@@ -178,6 +178,10 @@ TEST_F(XmlParserTest, AppendElementsAppendsCountPlusOne) {
     EXPECT_EQ(parser.AppendElements(u"", u"t", root, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(parser.AppendElements(u"e", u"t", root, CJXXMLParser::kMaxCreatedIndex + 1, nullptr),
               E_INVALIDARG);
+    EXPECT_EQ(parser.CountElements(u"h"), 0u);
+    EXPECT_EQ(parser.AppendElements(u"h", u"", root, CJXXMLParser::kMaxCreatedIndex, nullptr),
+              S_OK);
+    EXPECT_EQ(parser.CountElements(u"h"), static_cast<UINT>(CJXXMLParser::kMaxCreatedIndex) + 1);
     EXPECT_EQ(parser.AppendElements(u"1e", u"t", root, 0, nullptr), E_INVALIDARG);
     CJXXMLParser empty;
     EXPECT_EQ(empty.AppendElements(u"e", u"t", root, 0, nullptr), E_UNEXPECTED);

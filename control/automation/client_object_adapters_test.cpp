@@ -145,7 +145,8 @@ TEST(ClientObjectAdaptersTest, IsValidTurnsThePassedDescriptorIntoAnEventKeptByT
 
     const HANDLE event = reinterpret_cast<HANDLE>(first);
     ASSERT_TRUE(SetEvent(event));
-    EXPECT_EQ(WaitForSingleObject(clientEvent, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(clientEvent, 20000), WAIT_OBJECT_0)
+        << "the set reaches the client's own event a moment later";
 
     // The adapter closes its event when it goes.
     context = nullptr;

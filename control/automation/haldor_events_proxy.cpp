@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "control/automation/dispatch_arguments.h"
+#include "platform/automation/firing_budget.h"
 
 HRESULT CProxy_IHaldorEvents::Advise(IUnknown* sink, DWORD* cookie) {
     if (sink == nullptr || cookie == nullptr) {
@@ -45,6 +46,8 @@ HRESULT CProxy_IHaldorEvents::Fire(DISPID id, std::span<const VARIANT> arguments
     std::vector<VARIANT> lastFirst(arguments.rbegin(), arguments.rend());
     const UINT count = static_cast<UINT>(lastFirst.size());
     HRESULT result = S_OK;
+    // The sinks of all clients together wait one call time-out for their answers at most.
+    const haldor::automation::FiringBudget budget;
     // The sinks are looked up one at a time by cookie, so a sink may advise or unadvise any
     // sink, itself included, while it is called.
     DWORD cookie = 0;

@@ -1,7 +1,8 @@
 // The automation object's events connection: the sinks its clients advised, and the firing of
 // each event to every one of them. A sink is any object that answers IDispatch; an event is one
 // IDispatch::Invoke call of the event's dispatch id on each sink, in advise order, with the
-// arguments last-first as IDispatch wants them.
+// arguments last-first as IDispatch wants them. The sinks of all clients together wait one call
+// time-out at most for their answers (platform/automation/firing_budget.h).
 #pragma once
 
 #include <map>

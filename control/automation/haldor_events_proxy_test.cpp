@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "control/automation/recording_event_sink_test_support.h"
+#include "platform/automation/firing_budget.h"
+#include "platform/clock/clock_testing.h"
 #include "platform/com/com_test_objects.h"
 
 namespace {
@@ -49,6 +53,30 @@ TEST(HaldorEventsProxy, SinksAreHeldUntilUnadvisedAndCookiesAreNeverReused) {
     ComPtr<RecordingEventSink> c = connection.Advised(&third);
     EXPECT_NE(third, first);
     EXPECT_NE(third, second);
+}
+
+// One firing's sinks share one call time-out, whichever clients they belong to: once a sink's
+// wait spent it, the sinks after it have none left to wait; the next firing has its own.
+TEST(HaldorEventsProxy, TheSinksOfOneFiringShareOneWait) {
+    haldor::ManualClock clock(1000);
+    constexpr DWORD kCallTimeoutMs = 5000;
+    Connection connection;
+    std::vector<ULONGLONG> left;
+    ComPtr<RecordingEventSink> sinks[3];
+    for (ComPtr<RecordingEventSink>& sink : sinks) {
+        sink = connection.Advised();
+        sink->onInvoke = [&left](const auto&) {
+            left.push_back(haldor::automation::FiringBudget::TimeLeft(kCallTimeoutMs));
+            haldor::ManualClock::Advance(left.back());  // as a client that never answers
+        };
+    }
+    EXPECT_EQ(connection.events.Fire_OnShowSourceSettings(), S_OK);
+    EXPECT_EQ(left, (std::vector<ULONGLONG>{kCallTimeoutMs, 0, 0}));
+    left.clear();
+    EXPECT_EQ(connection.events.Fire_OnClose(), S_OK);
+    EXPECT_EQ(left, (std::vector<ULONGLONG>{kCallTimeoutMs, 0, 0}));
+    EXPECT_EQ(haldor::automation::FiringBudget::TimeLeft(kCallTimeoutMs), kCallTimeoutMs)
+        << "outside a firing, a call waits its own time";
 }
 
 TEST(HaldorEventsProxy, FiresAtEverySinkInAdviseOrderAndAnswersTheLastResult) {

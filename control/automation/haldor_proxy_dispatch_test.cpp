@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define HALDOR_SANITIZER_ALLOCATOR 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+#ifndef HALDOR_SANITIZER_ALLOCATOR
+#include <malloc.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +26,9 @@
 #include "control/automation/haldor_type_library.h"
 #include "control/automation/proxy_property_bag.h"
 #include "control/automation/recording_event_sink_test_support.h"
+#include "engines/companions/companions_testing.h"
+#include "engines/mediagraph/media_graph_testing.h"
+#include "engines/render/render_engine.h"
 #include "platform/automation/automation_server.h"
 #include "platform/automation/automation_test_objects.h"
 #include "platform/automation/passed_descriptor.h"
@@ -25,6 +38,7 @@
 namespace {
 
 using haldor::kernel::UniqueFd;
+using haldor::kernel::testing::AwaitSignalCount;
 using haldor::kernel::testing::Duplicate;
 using haldor::kernel::testing::MakeEventfd;
 using haldor::kernel::testing::MakePipeReadEnd;
@@ -175,13 +189,13 @@ TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
     ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
     IZorvicScriptDllPropertyBag* bag = proxy->constructions.at(0).bag;
     ASSERT_EQ(bag->Put(u"x", u"2"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);
+    EXPECT_EQ(AwaitSignalCount(client), 1u);
 
     for (const char16_t* number : {u"1234", u"-1", u"0x10", u"18446744073709551615"}) {
         EXPECT_EQ(Put(*proxy, u"apppropertiesevent", number), E_INVALIDARG);
     }
     ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);  // the refused numbers changed nothing
+    EXPECT_EQ(AwaitSignalCount(client), 1u);  // the refused numbers changed nothing
 
     ComPtr<RecordingEventSink> notADescriptor(new RecordingEventSink());
     EXPECT_EQ(proxy->PutAppPropertiesEvent(notADescriptor.Get()), E_INVALIDARG);
@@ -190,7 +204,7 @@ TEST_F(DispatchTest, TheChangeEventIsAPassedDescriptorAndNeverANumber) {
     ASSERT_EQ(MakePassedDescriptor(MakePipeReadEnd(), notAnEvent.GetAddressOf()), S_OK);
     EXPECT_EQ(proxy->PutAppPropertiesEvent(notAnEvent.Get()), E_INVALIDARG);
     ASSERT_EQ(bag->Put(u"x", u"3"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client), 1u);  // the event it had stays
+    EXPECT_EQ(AwaitSignalCount(client), 1u);  // the event it had stays
 
     for (const char16_t* none : {u"0", u"", static_cast<const char16_t*>(nullptr)}) {
         ASSERT_EQ(Put(*proxy, u"apppropertiesevent", none), S_OK);
@@ -214,7 +228,7 @@ TEST_F(DispatchTest, ANewChangeEventReplacesThePreviousOne) {
     ASSERT_EQ(Put(*proxy, u"visible", u"0"), S_OK);
     ASSERT_EQ(proxy->constructions.at(0).bag->Put(u"x", u"1"), S_OK);
     EXPECT_EQ(TakeSignalCount(first), 0u);
-    EXPECT_EQ(TakeSignalCount(second), 1u);
+    EXPECT_EQ(AwaitSignalCount(second), 1u);
 }
 
 TEST_F(DispatchTest, TheObjectAnswersExactlyItsFaces) {
@@ -308,6 +322,15 @@ TEST_F(DispatchTest, TheObjectCanBeTheInnerObjectOfAnAggregate) {
     EXPECT_EQ(value.Text(), u"0");
 }
 
+// The bytes the process's heap holds for it now, as its allocator counts them.
+std::size_t AllocatedBytes() {
+#ifdef HALDOR_SANITIZER_ALLOCATOR
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
 // What the process holds that a studio may fail to give back: descriptors, threads, and files in
 // the runtime folder (named mutexes, shared sections).
 struct HeldResources {
@@ -342,6 +365,9 @@ void PrintTo(const HeldResources& held, std::ostream* out) {
 // Each studio a client creates is a whole dialog with its engines, threads and files; a client
 // that creates and releases studios for hours must leave the program as it found it.
 TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld) {
+    // What the heap may grow by over forty studios that keep nothing: what threads and
+    // allocators hold for a moment. A studio that kept two kilobytes would fail it.
+    constexpr std::size_t kHeapSlack = 64 * 1024;
     // The program's globals, made before any studio as start-up makes them.
     GlobalObjectsScope globals;
     std::string catalogueError;
@@ -401,9 +427,27 @@ TEST_F(DispatchTest, StudiosAClientCreatesAndReleasesGiveBackEverythingTheyHeld)
     const HeldResources before = settled();
     createAndRelease(10);
     EXPECT_EQ(settled(), before);
+    // What the first studios fill (caches, tables) stays; forty more studios, each megabytes
+    // while it lives, leave the heap as they found it.
+    const std::size_t afterTen = AllocatedBytes();
+    // Ten to a client, so that each client's script stays inside the real-time limit on a busy
+    // machine.
+    for (int client = 0; client < 4; ++client) {
+        createAndRelease(10);
+    }
+    EXPECT_EQ(settled(), before);
+    const std::size_t afterFifty = AllocatedBytes();
+    EXPECT_LT(afterFifty, afterTen + kHeapSlack)
+        << afterFifty - afterTen << " bytes more after forty more studios";
 
     server.reset();
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    // The program's registration switched the engines' journals off; later tests read them.
+    SetRenderEngineJournal(true);
+    media_graph_testing::ResetMediaGraphHooks();
+    companions_testing::ResetCompanions();
 }
 
 }  // namespace
+
+#undef HALDOR_SANITIZER_ALLOCATOR

@@ -12,6 +12,7 @@
 namespace {
 
 using haldor::kernel::UniqueFd;
+using haldor::kernel::testing::AwaitSignalCount;
 using haldor::kernel::testing::Duplicate;
 using haldor::kernel::testing::MakeEventfd;
 using haldor::kernel::testing::TakeSignalCount;
@@ -62,7 +63,7 @@ TEST_F(ProxyPropertyBagTest, ValuesAreAttributesOfTheClientsDocument) {
     EXPECT_EQ(TakeSignalCount(client_), 0u);  // reading changes nothing
 
     ASSERT_EQ(bag_->Put(u"x", u"2"), S_OK);
-    EXPECT_EQ(TakeSignalCount(client_), 1u);
+    EXPECT_EQ(AwaitSignalCount(client_), 1u);
     EXPECT_NE(Xml().find(u"<configuration a=\"1\" x=\"2\">"), std::u16string::npos);
 }
 
@@ -76,7 +77,7 @@ TEST_F(ProxyPropertyBagTest, ABracketOfWritesIsAnnouncedOnceWhenTheOutermostOneC
     }
     EXPECT_EQ(TakeSignalCount(client_), 0u);
     EXPECT_EQ(bag_->EndUpdate(), 0u);
-    EXPECT_EQ(TakeSignalCount(client_), 1u);
+    EXPECT_EQ(AwaitSignalCount(client_), 1u);
 
     EXPECT_EQ(bag_->BeginUpdate(), 1u);
     EXPECT_EQ(bag_->BeginUpdate(), 2u);
@@ -84,7 +85,7 @@ TEST_F(ProxyPropertyBagTest, ABracketOfWritesIsAnnouncedOnceWhenTheOutermostOneC
     EXPECT_EQ(bag_->EndUpdate(), 1u);
     EXPECT_EQ(TakeSignalCount(client_), 0u);
     EXPECT_EQ(bag_->EndUpdate(), 0u);
-    EXPECT_EQ(TakeSignalCount(client_), 1u);
+    EXPECT_EQ(AwaitSignalCount(client_), 1u);
 }
 
 // Until the client loads a document there are no values: reads are empty, writes fail (and are
@@ -92,7 +93,7 @@ TEST_F(ProxyPropertyBagTest, ABracketOfWritesIsAnnouncedOnceWhenTheOutermostOneC
 TEST_F(ProxyPropertyBagTest, WithoutADocumentReadsAreEmptyAndWritesFail) {
     EXPECT_EQ(Read(u"a"), std::make_pair(S_FALSE, std::u16string()));
     EXPECT_EQ(bag_->Put(u"a", u"1"), E_FAIL);
-    EXPECT_EQ(TakeSignalCount(client_), 1u);
+    EXPECT_EQ(AwaitSignalCount(client_), 1u);
     BSTR xml = nullptr;
     EXPECT_EQ(bag_->GetDocumentXml(&xml), E_UNEXPECTED);
     EXPECT_EQ(bag_->LoadDocument(u"<configuration"), E_INVALIDARG);

@@ -15,7 +15,7 @@ namespace item_commands {
 HRESULT AddFromText(CommandCall& call, const WCHAR* displayName, SourceKind kind) {
     call.ApplyDefaultTargetScene();
     return call.SaveSceneConfigAfter(
-        CreateItemFromSpec(call.targetScene.Get(), ItemAddRequestOf(call.placement),
+        CreateItemFromSpec(call.targetScene.Get(), ItemAddRequestOf(call),
                            call.argument.GetString(), displayName, kind, nullptr));
 }
 
@@ -60,7 +60,8 @@ HRESULT AddCollection(CommandCall& call) {
     const std::optional<GUID>& id = call.placement.itemId;
     return call.SaveSceneConfigAfter(CreateItemsFromConfig(
         call.targetScene.Get(), call.hasArgument ? call.argument.GetString() : nullptr,
-        call.placement.eventText.GetString(), id ? &*id : nullptr, call.placement.link));
+        call.placement.eventText.GetString(), id ? &*id : nullptr, call.placement.link,
+        UserChosenFilesOnly(call)));
 }
 
 HRESULT GroupItems(CommandCall& call) {

@@ -109,6 +109,47 @@ TEST_F(ItemCommandsTest, ArgumentsChooseBetweenAddingAndAsking) {
     EXPECT_EQ(Item(1, 0)->source->name, u"described");
 }
 
+// A page below full trust names a file of this machine: no item shows it, nor is it opened,
+// unless the user chose it in a picker; addresses and full trust are not held back.
+TEST_F(ItemCommandsTest, BelowFullTrustOnlyFilesTheUserChoseBecomeItems) {
+    struct Case {
+        const WCHAR* name;
+        std::u16string argument;
+        UINT level;
+        HRESULT result;
+        std::size_t added;
+    };
+    const std::u16string described = u"<item type=\"4\" item=\"" + clip + u"\"/>";
+    const Case cases[] = {
+        {u"addfile", clip, kTrustBrowser, E_ACCESSDENIED, 0},
+        {u"addfile", clip, kTrustScenes, E_ACCESSDENIED, 0},
+        {u"addfile", u"file://" + clip, kTrustBrowser, E_ACCESSDENIED, 0},
+        {u"addfile", clip + u"*extra", kTrustBrowser, E_ACCESSDENIED, 0},
+        {u"addurl", clip, kTrustBrowser, E_ACCESSDENIED, 0},
+        {u"additem", described, kTrustBrowser, E_ACCESSDENIED, 0},
+        {u"addcollection", clip, kTrustBrowser, E_FAIL, 0},
+        {u"addcollection", u"<item type=\"1\" item=\"" + clip + u"\"/>", kTrustBrowser,
+         E_ACCESSDENIED, 0},
+        {u"addurl", u"https://example.com/page", kTrustBrowser, S_OK, 1},
+        {u"addfile", clip, kTrustFull, S_OK, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ItemTestText(c.name) + " " + ItemTestText(c.argument) + " at " +
+                     std::to_string(c.level));
+        const std::size_t before = scenes[1]->items.size();
+        EXPECT_EQ(Call(c.name, c.argument.c_str(), c.level), c.result);
+        EXPECT_EQ(scenes[1]->items.size(), before + c.added);
+    }
+    // Chosen by the user in a picker, the file is the page's to show.
+    dialog.m_userFileChoices.AddFile(CString(clip));
+    for (const WCHAR* name : {u"addfile", u"addcollection"}) {
+        SCOPED_TRACE(ItemTestText(name));
+        const std::size_t before = scenes[1]->items.size();
+        EXPECT_EQ(Call(name, clip.c_str(), kTrustBrowser), S_OK);
+        EXPECT_EQ(scenes[1]->items.size(), before + 1);
+    }
+}
+
 // A capture device item is named as the device list names the device; a device nobody has is
 // still added, under a plain name.
 TEST_F(ItemCommandsTest, CaptureDevicesAreAddedUnderTheirListedNames) {
@@ -208,6 +249,7 @@ TEST_F(ItemCommandsTest, GroupingAndUngrouping) {
 }
 
 TEST_F(ItemCommandsTest, CollectionsGoToTheFirstViewUnlessAViewOrSceneIsNamed) {
+    dialog.m_userFileChoices.AddFile(CString(clip));  // the page may show the user's own file
     const std::u16string item = u"<item type=\"1\" item=\"" + clip + u"\"/>";
     const std::u16string collection = item + item;
     ASSERT_EQ(Call(u"addcollection", collection.c_str(), kTrustBrowser), S_OK);

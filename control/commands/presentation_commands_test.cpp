@@ -210,6 +210,43 @@ TEST_F(PresentationCommandsTest, PresetsOfTheTargetSceneAreSwappedMovedAndCopied
     EXPECT_EQ(Call(u"scenepresetcopybyidx", u"0,2", kTrustBrowser), E_INVALIDARG);
 }
 
+// The first preset the command names is the one copied, the second the one overwritten, by id
+// and by number alike; a text that is no id stands for the item's own layout.
+TEST_F(PresentationCommandsTest, PresetCopiesGoFromTheFirstPresetNamedToTheSecond) {
+    CVideoPlaceConfig& scene = *Scene(0);
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    scene.items.push_back(item);
+    item->SetSceneConfig(&scene);
+    GUID first = GUID_NULL;
+    GUID second = GUID_NULL;
+    ASSERT_EQ(scene.AddPreset(&first), S_OK);
+    ASSERT_EQ(scene.AddPreset(&second), S_OK);
+    const auto left = [&](REFGUID preset) {
+        ComPtr<CVideoItemPreset> values;
+        item->FindPreset(preset, &values);
+        return values ? values->pos.left : -1.0F;
+    };
+    item->pos_left = 0.1F;
+    ComPtr<CVideoItemPreset> values;
+    item->FindPreset(first, &values);
+    values->pos.left = 0.2F;
+    item->FindPreset(second, &values);
+    values->pos.left = 0.3F;
+
+    ASSERT_EQ(Call(u"v:0|scenepresetcopy", (Braced(first) + u"," + Braced(second)).c_str(),
+                   kTrustBrowser),
+              S_OK);
+    EXPECT_FLOAT_EQ(left(second), 0.2F);
+    EXPECT_FLOAT_EQ(left(first), 0.2F);
+    ASSERT_EQ(Call(u"v:0|scenepresetcopy", (u"own," + Braced(first)).c_str(), kTrustBrowser), S_OK);
+    EXPECT_FLOAT_EQ(left(first), 0.1F);
+    values->pos.left = 0.3F;
+    ASSERT_EQ(Call(u"v:0|scenepresetcopybyidx", u"2,0", kTrustBrowser), S_OK);
+    EXPECT_FLOAT_EQ(item->pos_left, 0.3F);
+    EXPECT_FLOAT_EQ(left(second), 0.3F);
+}
+
 // A copied preset is part of the presentation text the next start reads.
 TEST_F(PresentationCommandsTest, ACopiedPresetIsKeptInTheCachedPresentation) {
     CVideoPlaceConfig& scene = *Scene(0);
@@ -272,6 +309,23 @@ TEST_F(PresentationCommandsTest, PagesReachOnlyTheirOwnPresentationFiles) {
     EXPECT_EQ(Call(u"loadpresets", u"<configuration><placement name=\"X\"/></configuration>"),
               S_OK);
     EXPECT_EQ(Names(), u"X");
+}
+
+// A link in the presentations folder leads a page nowhere: a save through it would overwrite the
+// file it names. Full trust follows it, as the user's own links.
+TEST_F(PresentationCommandsTest, APageDoesNotSaveThroughALinkInItsFolder) {
+    std::filesystem::create_directories(home.path() / "presentations");
+    CommandTestScratch::Write(home / "victim", "keep me");
+    std::filesystem::create_symlink(home.path() / "victim",
+                                    home.path() / "presentations" / "link.HPres");
+    const std::u16string link = UserPresentationsFolder().str() + u"link.HPres";
+    EXPECT_FALSE(MayAccessPresentationFile(CString(link), kTrustScenes));
+    EXPECT_EQ(Call(u"savepresets", link.c_str(), kTrustScenes), E_ACCESSDENIED);
+    EXPECT_EQ(Call(u"loadpresets", link.c_str(), kTrustScenes), E_ACCESSDENIED);
+    EXPECT_EQ(CommandTestScratch::Read(home / "victim"), "keep me");
+    EXPECT_EQ(Call(u"savepresets", link.c_str(), kTrustFull), S_OK);
+    EXPECT_NE(CommandTestScratch::Read(home / "victim"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(home.path() / "presentations" / "link.HPres"));
 }
 
 // Saving and loading answer their own failures; the presentation and an old file stay whole.

@@ -6,6 +6,7 @@
 #include "control/properties/property_call.h"
 #include "platform/environment/user_folder.h"
 #include "platform/files/path_canonical.h"
+#include "platform/files/resolved_path.h"
 #include "platform/text/convert.h"
 #include "scenes/presentation_paths.h"
 
@@ -41,9 +42,10 @@ bool MayAccessPresentationFile(const CString& path, UINT level) {
         canonical.compare(0, folder.GetLength(), folder.str()) != 0) {
         return false;
     }
-    // Directly in the folder: no sub-folder a page could have made a link of.
+    // Directly in the folder: no sub-folder a page could have made a link of. Nor a link in
+    // the folder: saving through it would overwrite the file it names, wherever that lies.
     const std::u16string name = canonical.substr(folder.GetLength());
-    if (name.find(u'/') != std::u16string::npos) {
+    if (name.find(u'/') != std::u16string::npos || haldor::files::IsSymbolicLink(canonical)) {
         return false;
     }
     CString extension(name.substr(name.size() - kPresentationExtension.size()));

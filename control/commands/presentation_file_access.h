@@ -13,7 +13,7 @@ CString UserPresentationsFolder();
 
 // Whether a caller at `level` may load from or save to `path`: full trust reaches every path;
 // below it the path, once "." and ".." are resolved, must name a ".HPres" file (any letter case)
-// inside UserPresentationsFolder().
+// inside UserPresentationsFolder(), and not be a link there.
 bool MayAccessPresentationFile(const CString& path, UINT level);
 
 class CHaldorDlg;

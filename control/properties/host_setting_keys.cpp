@@ -30,6 +30,14 @@ HRESULT CameraSharing(CHaldorDlg& dialog, PropertyCall& call) {
     return dialog.SwitchCamerasShare(ParseLong(call.value.str(), 10) != 0 ? TRUE : FALSE);
 }
 
+// What the user's own clients of the sharing service prove themselves with: empty while sharing
+// is off.
+HRESULT CameraSharingSecret(CHaldorDlg& dialog, PropertyCall& call) {
+    CAutoLock lock(&dialog.m_camerasShareLock);
+    call.value = dialog.m_camerasShare ? dialog.m_camerasShareSecret : CString();
+    return S_OK;
+}
+
 HRESULT Tooltips(CHaldorDlg& dialog, PropertyCall& call) {
     if (call.read) {
         call.value = dialog.m_tooltipsText;
@@ -48,6 +56,8 @@ constexpr KeyRow kRows[] = {
      u"how the views' windows are laid out: 0 placed, 1 preview sized, 2 free"},
     {u"camshare", KeyMatch::kWhole, kTrustFull, kTrustFull, CameraSharing,
      u"whether the cameras are shared with other programs over TCP"},
+    {u"camsharesecret", KeyMatch::kWhole, kTrustFull, kNoDirection, CameraSharingSecret,
+     u"what a client of camera sharing proves itself with; empty while sharing is off"},
     {u"graphcontrol", KeyMatch::kWhole, kTrustFull, kTrustFull,
      kSettingText<&CSettings::m_graphControl>, u"the graph control text of source graphs"},
     {u"graphcontrolstream", KeyMatch::kWhole, kTrustFull, kTrustFull,

@@ -1,7 +1,7 @@
 // Settings of the host itself, full trust only: the free control mode of the views' layout
-// ("freectrlmode"), camera sharing ("camshare"), the graph control and renderer texts the graph
-// builders read ("graphcontrol" ...), and the tooltips text of the native controls
-// ("tooltips").
+// ("freectrlmode"), camera sharing ("camshare", and "camsharesecret", which its clients prove
+// themselves with), the graph control and renderer texts the graph builders read
+// ("graphcontrol" ...), and the tooltips text of the native controls ("tooltips").
 #pragma once
 
 #include <span>

@@ -136,6 +136,28 @@ TEST_F(SceneKeyTest, TheSceneLimitSendsViewsBackAndColoursButtonsBeyondIt) {
     EXPECT_EQ(Write(u"scenemaxcount", u"4", kTrustFull - 1), E_ACCESSDENIED);
 }
 
+// The limit counts scenes: a view showing the scene numbered as the limit is beyond it too, one
+// showing the scene just below it keeps it.
+TEST_F(SceneKeyTest, AViewShowingTheSceneAtTheLimitGoesBackAndOneBelowItStays) {
+    struct Case {
+        INT shown;
+        bool sentBack;
+    };
+    const Case cases[] = {{2, false}, {3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_EQ(Write(u"scenemaxcount", u"0"), S_OK);
+        for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
+            view->m_currentSceneRef.number = c.shown;
+            view->m_scenePanel->m_shownSceneRef.number = 99;  // told nothing yet
+        }
+        ASSERT_EQ(Write(u"scenemaxcount", u"3"), S_OK);
+        EXPECT_EQ(dialog.m_views[0]->m_scenePanel->m_shownSceneRef.number, c.sentBack ? 0 : 99);
+        EXPECT_EQ(dialog.m_views[1]->m_scenePanel->m_shownSceneRef.number,
+                  c.sentBack ? SceneRef::kNone : 99);
+    }
+}
+
 TEST_F(SceneKeyTest, DisabledColoursReplaceOnlyTheLeadingValuesGiven) {
     ASSERT_EQ(Write(u"scenedisabledbtnclr", u"255"), S_OK);
     SceneButtonColourSet expected = DefaultSceneButtonColours();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/main_dialog.h"
-#include "control/properties/sound_key_pending_calls.h"
 #include "control/properties/sound_keys.h"
 #include "dialogs/props_dlg.h"
 #include "items/video_item.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/window_position.h"
 #include "records/object_id.h"
 #include "scenes/scene_config.h"
+#include "sources/source_audio_appliers.h"
 #include "sources/video_source.h"
 
 namespace {
@@ -29,7 +29,7 @@ constexpr LONG kLeastVolumeRange = 100;
 void ApplySoundDeviceToSources(CHaldorDlg& dialog) {
     for (const ComPtr<CVideoSource>& source : SourcesOfEveryScene(dialog.presentation)) {
         if (source->renderObject) {
-            ApplySourceAudioRenderer(*source);
+            source->ApplyAudioRenderer();
             continue;
         }
         if (ClassifyDeviceSource(*source) != kCaptureDeviceSharingKind) {
@@ -44,7 +44,7 @@ void ApplySoundDeviceToSources(CHaldorDlg& dialog) {
             }
         }
         if (graph) {
-            BuildPreloadedAudioTarget(dialog, *source, *graph);
+            BuildAudioTarget(*source, graph.Get(), dialog.m_settings);
         }
     }
 }

@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "app/main_dialog.h"
+#include "app/main_dialog_test_support.h"
 #include "control/properties/key_handler_test_support.h"
 #include "control/properties/sound_keys.h"
 #include "dialogs/props_dlg.h"
 #include "engines/audio/audio_engine_testing.h"
 #include "engines/companions/companions.h"
 #include "engines/companions/companions_testing.h"
+#include "engines/mediagraph/media_graph_testing.h"
 #include "items/video_item.h"
 #include "platform/com/com_testing.h"
 #include "platform/text/number_parse.h"
 #include "platform/ui/ui_test_support.h"
+#include "records/object_id.h"
 #include "scenes/scene_config.h"
+#include "sources/video_source.h"
 
 namespace {
 
@@ -244,6 +248,47 @@ TEST_F(SoundKeysTest, SoundDevicesZeroToTwoAndTheMonitorAreStored) {
     // No monitor device: no monitor graph to build.
     EXPECT_EQ(Write(u"soundmon", u""), S_OK);
     EXPECT_EQ(Read(u"soundmon", kTrustLowest), CString());
+}
+
+// With the sound update switch on, a new sound device reaches the preloaded graph of a capture
+// device no scene uses: its sound goes to the new device's endpoint.
+TEST_F(SoundKeysTest, ANewSoundDeviceReachesThePreloadedGraphOfAnUnusedCamera) {
+    ASSERT_EQ(RegisterMediaGraphClasses(), S_OK);
+    ComPtr<CVideoPlaceConfig> scene;
+    ASSERT_EQ(CreateVideoPlaceConfig(scene), S_OK);
+    dialog->presentation.placements.push_back(scene);
+    ComPtr<CVideoItem> item;
+    ASSERT_EQ(CreateVideoItem(item), S_OK);
+    scene->items.push_back(item);
+    item->SetSceneConfig(scene.Get());
+    item->source->SetSourceText(u"cam", SOURCE_KIND_CAPTURE_DEVICE);
+    PreloadedSourceEntry& entry = dialog->m_preloadedSources[item->source->BuildObjectId()];
+    entry.sharingKind = kCaptureDeviceSharingKind;
+    entry.graph = NewMediaGraph();
+    const auto wasapiTargets = [&entry] {
+        std::vector<std::string> targets;
+        for (const auto& call : media_graph_testing::MediaGraphHooks::Of(entry.graph.Get())
+                                    ->Journal()
+                                    .EntriesOf("SetText")) {
+            if (call.arguments.starts_with("target\\audio\\wasapi=")) {
+                targets.push_back(call.arguments);
+            }
+        }
+        return targets;
+    };
+    dialog->m_hWnd = reinterpret_cast<HWND>(1);
+
+    ASSERT_EQ(Write(u"sounddev", u"<device wasapi=\"{first}\" />"), S_OK);
+    EXPECT_TRUE(wasapiTargets().empty()) << "the update switch is off";
+    dialog->m_settings.m_experimental.sndupdate = 1;
+    ASSERT_EQ(Write(u"sounddev", u"<device wasapi=\"{second}\" />"), S_OK);
+    EXPECT_EQ(wasapiTargets(), std::vector<std::string>{"target\\audio\\wasapi={second}"});
+    ASSERT_EQ(Write(u"sounddev", u"<device wasapi=\"{second}\" />"), S_OK);
+    EXPECT_EQ(wasapiTargets().size(), 1u) << "the same text again changes nothing";
+
+    dialog->m_preloadedSources.clear();
+    scene->items.clear();
+    dialog->presentation.placements.clear();
 }
 
 TEST_F(SoundKeysTest, VolumeRangesReachAtLeast100AndTopEveryPanelsSlider) {

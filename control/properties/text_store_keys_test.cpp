@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/properties/property_test_support.h"
+#include "platform/kernel/lock_test_support.h"
 #include "platform/text/convert.h"
 
 namespace {
@@ -36,6 +37,27 @@ TEST_F(TextStoreKeysTest, TheStoresAreSeparateAndFullTrustOnly) {
         EXPECT_EQ(Write(key, u"changed", kTrustFull - 1), E_ACCESSDENIED);
     }
     EXPECT_EQ(Read(u"videoitemprop:key").value, u"item");
+}
+
+// Plug-ins reach the stores from their own threads: every read and write takes the store's lock.
+TEST_F(TextStoreKeysTest, ReadsAndWritesWaitForTheStoresLock) {
+    struct Case {
+        const WCHAR* key;
+        LockedTextStore& store;
+    };
+    const Case cases[] = {
+        {u"videoitemprop:key", dialog.m_videoItemProperties},
+        {u"protectedprop:key", dialog.m_protectedProperties},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.key));
+        EXPECT_TRUE(haldor::kernel::testing::CallWaitsForLock(c.store.lock, [&] {
+            EXPECT_EQ(Write(c.key, u"kept"), S_OK);
+        })) << "the write";
+        EXPECT_TRUE(haldor::kernel::testing::CallWaitsForLock(c.store.lock, [&] {
+            EXPECT_EQ(Read(c.key).value, u"kept");
+        })) << "the read";
+    }
 }
 
 }  // namespace

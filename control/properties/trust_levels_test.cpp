@@ -254,6 +254,7 @@ const TrustRow kTrustTable[] = {
     {u"streamreplayfolder", W, kTrustFull, u"replays"},
     {u"camshare", R, kTrustFull, nullptr},
     {u"camshare", W, kTrustFull, u"0"},
+    {u"camsharesecret", R, kTrustFull, nullptr},
     {u"graphcontrol", R, kTrustFull, nullptr},
     {u"graphcontrol", W, kTrustFull, u"<graphcontrol/>"},
     {u"graphcontrolstream", R, kTrustFull, nullptr},

@@ -2,8 +2,10 @@
 // stores and answers. Views made and shown in windows are view_windows_test.cpp's subject.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
@@ -107,6 +109,8 @@ TEST_F(ViewKeysTest, TheViewCountTakesOneTo256AndReleasesTheViewsBeyondIt) {
     ASSERT_EQ(Write(u"viewscount", u"1"), S_OK);
     EXPECT_EQ(Read(u"viewscount"), CString(u"1"));
     EXPECT_EQ(&View(0), programView);
+    ASSERT_EQ(Write(u"viewscount", u"256"), S_OK);
+    EXPECT_EQ(dialog.m_views.size(), 256u);
     ASSERT_EQ(Write(u"viewscount", u"3"), S_OK);
     ASSERT_EQ(dialog.m_views.size(), 3u);
     for (INT number = 0; number < 3; ++number) {
@@ -114,6 +118,26 @@ TEST_F(ViewKeysTest, TheViewCountTakesOneTo256AndReleasesTheViewsBeyondIt) {
         EXPECT_EQ(View(number).m_number, number);
         EXPECT_EQ(View(number).m_secondary, number != 0 ? 1 : 0);
     }
+}
+
+// The render thread walks the views under the render lock every frame; a count that grows or
+// shrinks them changes the list only under that lock (the sanitizer build of this test sees it).
+TEST_F(ViewKeysTest, TheViewCountChangesWhileTheRenderThreadWalksTheViews) {
+    std::atomic<bool> done{false};
+    std::thread renderer([&] {
+        while (!done) {
+            CAutoLock lock(&dialog.m_renderLock);
+            for (const std::unique_ptr<CHaldorView>& view : dialog.m_views) {
+                EXPECT_NE(view.get(), nullptr);
+            }
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(Write(u"viewscount", round % 2 == 0 ? u"9" : u"1"), S_OK);
+    }
+    done = true;
+    renderer.join();
+    EXPECT_EQ(dialog.m_views.size(), 1u);
 }
 
 TEST_F(ViewKeysTest, AViewsBottomPanelFlagsAreStoredFromViewOne) {

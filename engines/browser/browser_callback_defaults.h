@@ -13,7 +13,8 @@ public:
     HRESULT GetFunctionNames(BSTR* /*names*/) override { return S_FALSE; }
     HRESULT OnScriptContextCreated(BSTR /*frameName*/) override { return S_OK; }
     HRESULT OnPageCall(BSTR /*name*/, VARIANT* /*arguments*/, LONG /*count*/, BSTR /*frameName*/,
-                       UINT64 /*frameId*/, BSTR /*frameAddress*/, VARIANT* /*result*/) override {
+                       UINT64 /*frameId*/, BSTR /*callerAddress*/, BSTR /*callerOrigin*/,
+                       BSTR /*topOrigin*/, VARIANT* /*result*/) override {
         return S_FALSE;
     }
     HRESULT OnNewWindow(BSTR /*url*/, ICefBrowser* /*newBrowser*/, BSTR /*windowName*/,

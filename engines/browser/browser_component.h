@@ -129,11 +129,17 @@ struct ICefBrowserCB : IUnknown {
     // 4: the script context of `frameName` (empty: the main frame) was made and the functions
     // bound into it; the page's scripts start after the answer.
     virtual HRESULT OnScriptContextCreated(BSTR frameName) = 0;
-    // 5: the page called `name` with `count` arguments in call order, from `frameName`
-    // (empty: the main frame), whose document is at `frameAddress`, from which the host judges
-    // who calls; the answer goes into `result`.
+    // 5: the page called `name` with `count` arguments in call order; the function is that of
+    // `frameName` (empty: the main frame), where its answers go. Who called, from which the host
+    // judges what the call may do: `callerAddress` is the address of the document whose script
+    // made the call (the frame the script entered from, which is not `frameName`'s when a script
+    // calls another frame's function), `callerOrigin` that document's origin and `topOrigin` the
+    // origin of the browser's top document, each as the browser serialises it
+    // ("scheme://host[:port]", "file://", "null" for an opaque one); the answer goes into
+    // `result`.
     virtual HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName,
-                               UINT64 frameId, BSTR frameAddress, VARIANT* result) = 0;
+                               UINT64 frameId, BSTR callerAddress, BSTR callerOrigin,
+                               BSTR topOrigin, VARIANT* result) = 0;
     // 6: the page opens a window with a browser of its own. S_OK: the host adopted the
     // browser; S_FALSE: it did not, and the component drops it.
     virtual HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG ignored,

@@ -194,13 +194,17 @@ public:
     void SetScriptHandler(
         std::function<void(const std::u16string& frame, const std::u16string& script)> handler);
 
-    // A call of a host function from `frame` ("" the main frame), with that frame's address. The
-    // Here form calls the host on the calling thread, as a page's synchronous call may arrive on
-    // any thread.
+    // A call of a host function of `frame` ("" the main frame) by a script of `callerFrame` (by
+    // default the same frame; another one reaches `frame`'s functions as web security off lets
+    // it), with the caller's address and origin and the top document's origin. The Here form
+    // calls the host on the calling thread, as a page's synchronous call may arrive on any
+    // thread. E_INVALIDARG for a frame the page does not have.
     std::future<PageCallOutcome> CallHost(std::u16string name, std::vector<PageValue> arguments,
-                                          std::u16string frame = {});
+                                          std::u16string frame = {},
+                                          std::optional<std::u16string> callerFrame = {});
     PageCallOutcome CallHostHere(std::u16string name, std::vector<PageValue> arguments,
-                                 std::u16string frame = {});
+                                 std::u16string frame = {},
+                                 std::optional<std::u16string> callerFrame = {});
 
     // Load steps, for a held load or to replay them.
     std::future<HRESULT> RaiseBeforeNavigation(std::u16string url);

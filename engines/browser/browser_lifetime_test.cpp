@@ -59,7 +59,7 @@ public:
     std::atomic<bool> released{false};
 
     HRESULT GetFunctionNames(BSTR*) override { return E_NOTIMPL; }
-    HRESULT OnPageCall(BSTR, VARIANT*, LONG, BSTR, UINT64, BSTR, VARIANT*) override {
+    HRESULT OnPageCall(BSTR, VARIANT*, LONG, BSTR, UINT64, BSTR, BSTR, BSTR, VARIANT*) override {
         held = nullptr;
         released = true;
         return S_OK;

@@ -20,6 +20,15 @@ struct HostEvent {
     std::thread::id thread;
 };
 
+// Who made a page call, as the component told the host.
+struct CallerHeard {
+    std::u16string function;
+    std::u16string frame;
+    std::u16string address;
+    std::u16string origin;
+    std::u16string topOrigin;
+};
+
 class RecordingHost final : public ComObject<ICefBrowserCB, ICefBrowserRenderCB> {
 public:
     // Answers, set before the events they answer.
@@ -58,7 +67,13 @@ public:
         return S_OK;
     }
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR frameAddress, VARIANT* result) override {
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
+                       VARIANT* result) override {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            callers_.push_back({TextOf(name), TextOf(frameName), TextOf(callerAddress),
+                                TextOf(callerOrigin), TextOf(topOrigin)});
+        }
         std::vector<PageValue> values;
         for (LONG i = 0; i < count; ++i) {
             PageValue value;
@@ -165,6 +180,11 @@ public:
                       " " + std::to_string(width) + "x" + std::to_string(height));
     }
 
+    std::vector<CallerHeard> Callers() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return callers_;
+    }
+
     std::vector<BYTE> LastFrame() const {
         std::lock_guard<std::mutex> hold(lock_);
         return lastFrame_;
@@ -180,6 +200,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<HostEvent> events_;
+    std::vector<CallerHeard> callers_;
     std::vector<BYTE> lastFrame_;
 };
 

@@ -91,10 +91,51 @@ PageValue TakeVariant(VARIANT& variant) {
     return value;
 }
 
+// The origin of a document at `address`, serialised as browsers serialise origins:
+// "scheme://host[:port]" (scheme and host in lower case) for an address with an authority,
+// "file://" for a file (a path or a "file:" address), "null" for a data or about address or none,
+// and the scheme alone ("html:") for another address of a scheme of the program's.
+std::u16string OriginOf(const std::u16string& address) {
+    const std::size_t colon = address.find(u':');
+    if (address.empty() || address.front() == u'/' || address.front() == u'\\') {
+        return address.empty() ? u"null" : u"file://";
+    }
+    if (colon == std::u16string::npos || colon == 0) {
+        return u"null";
+    }
+    std::u16string scheme = address.substr(0, colon);
+    for (char16_t& unit : scheme) {
+        unit = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+    }
+    if (scheme == u"file") {
+        return u"file://";
+    }
+    if (scheme == u"data" || scheme == u"about") {
+        return u"null";
+    }
+    if (address.compare(colon + 1, 2, u"//") != 0) {
+        return scheme + u":";
+    }
+    const std::size_t start = colon + 3;
+    const std::size_t end = address.find_first_of(u"/?#", start);
+    std::u16string authority = address.substr(start, end - start);
+    for (char16_t& unit : authority) {
+        unit = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+    }
+    return scheme + u"://" + authority;
+}
+
+// Who calls: a script of the frame at `callerAddress`, in a page whose top document is at
+// `topAddress`.
+struct CallerAddresses {
+    std::u16string caller;
+    std::u16string top;
+};
+
 PageCallOutcome DeliverPageCall(ICefBrowserCB* callback, const std::u16string& name,
                                 const std::vector<PageValue>& arguments,
                                 const std::u16string& frame, UINT64 frameId,
-                                const std::u16string& frameAddress) {
+                                const CallerAddresses& addresses) {
     PageCallOutcome outcome;
     if (callback == nullptr) {
         return outcome;
@@ -106,12 +147,15 @@ PageCallOutcome DeliverPageCall(ICefBrowserCB* callback, const std::u16string& n
     }
     OwnedBstr nameText(name);
     OwnedBstr frameText(frame);
-    OwnedBstr addressText(frameAddress);
+    OwnedBstr addressText(addresses.caller);
+    OwnedBstr originText(OriginOf(addresses.caller));
+    OwnedBstr topOriginText(OriginOf(addresses.top));
     VARIANT result;
     VariantInit(&result);
-    outcome.status = callback->OnPageCall(
-        nameText.Get(), variants.empty() ? nullptr : variants.data(),
-        static_cast<LONG>(variants.size()), frameText.Get(), frameId, addressText.Get(), &result);
+    outcome.status =
+        callback->OnPageCall(nameText.Get(), variants.empty() ? nullptr : variants.data(),
+                             static_cast<LONG>(variants.size()), frameText.Get(), frameId,
+                             addressText.Get(), originText.Get(), topOriginText.Get(), &result);
     outcome.result = TakeVariant(result);
     for (VARIANT& variant : variants) {
         TakeVariant(variant);
@@ -290,30 +334,32 @@ std::u16string TestPage::FrameAddress(const std::u16string& frame) const {
 
 std::future<PageCallOutcome> TestPage::CallHost(std::u16string name,
                                                 std::vector<PageValue> arguments,
-                                                std::u16string frame) {
+                                                std::u16string frame,
+                                                std::optional<std::u16string> callerFrame) {
     const UINT64 frameId = FrameId(frame);
-    if (frameId == 0) {
+    if (frameId == 0 || (callerFrame && FrameId(*callerFrame) == 0)) {
         return Ready(PageCallOutcome{E_INVALIDARG, {}});
     }
-    const std::u16string address = FrameAddress(frame);
+    const CallerAddresses addresses{FrameAddress(callerFrame.value_or(frame)), FrameAddress({})};
     return Raise<PageCallOutcome>(
         [=](ICefBrowserCB* callback, ICefBrowserRenderCB*) {
-            return DeliverPageCall(callback, name, arguments, frame, frameId, address);
+            return DeliverPageCall(callback, name, arguments, frame, frameId, addresses);
         },
         PageCallOutcome{});
 }
 
 PageCallOutcome TestPage::CallHostHere(std::u16string name, std::vector<PageValue> arguments,
-                                       std::u16string frame) {
+                                       std::u16string frame,
+                                       std::optional<std::u16string> callerFrame) {
     const UINT64 frameId = FrameId(frame);
     std::shared_ptr<BrowserCore> browser = Browser();
-    if (frameId == 0 || browser == nullptr) {
-        return {frameId == 0 ? E_INVALIDARG : E_UNEXPECTED, {}};
+    if (frameId == 0 || (callerFrame && FrameId(*callerFrame) == 0) || browser == nullptr) {
+        return {browser == nullptr ? E_UNEXPECTED : E_INVALIDARG, {}};
     }
     PageCallOutcome outcome;
-    const std::u16string address = FrameAddress(frame);
+    const CallerAddresses addresses{FrameAddress(callerFrame.value_or(frame)), FrameAddress({})};
     browser->CallHostHere([&](ICefBrowserCB* callback, ICefBrowserRenderCB*) {
-        outcome = DeliverPageCall(callback, name, arguments, frame, frameId, address);
+        outcome = DeliverPageCall(callback, name, arguments, frame, frameId, addresses);
     });
     return outcome;
 }

@@ -8,3 +8,8 @@
 
 // Registers every companion class in the class table; the first failure is returned.
 HRESULT RegisterCompanionClasses();
+
+// Whether the companion objects journal their calls for tests to read (the default). The
+// program's start-up switches it off: nothing reads the journal there, and it would grow with
+// every studio the program makes.
+void SetCompanionJournal(bool kept);

@@ -70,3 +70,7 @@ HRESULT RegisterCompanionClasses() {
     }
     return S_OK;
 }
+
+void SetCompanionJournal(bool kept) {
+    haldor::companions::Journal().SetKeeping(kept);
+}

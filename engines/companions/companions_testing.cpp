@@ -1,5 +1,6 @@
 #include "engines/companions/companions_testing.h"
 
+#include "engines/companions/companions.h"
 #include "engines/companions/companions_module.h"
 #include "engines/companions/process_id_object.h"
 #include "engines/companions/system_audio_capture.h"
@@ -60,6 +61,7 @@ void SetDeckLinkDeviceText(std::u16string displayName, std::u16string deviceText
 
 void ResetCompanions() {
     SetAnswers({});
+    SetCompanionJournal(true);
     Journal().Clear();
     Failures().Clear();
 }

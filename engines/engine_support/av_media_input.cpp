@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
+
+#include "engines/engine_support/media_library_settings.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -30,7 +30,65 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
+std::uint32_t LittleEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
 }  // namespace
+
+bool AvMediaInput::ReadExactly(std::uint64_t offset, void* into, std::size_t size) const {
+    if (m_fromMemory) {
+        if (offset > m_bytes.size() || m_bytes.size() - offset < size) {
+            return false;
+        }
+        std::memcpy(into, m_bytes.data() + offset, size);
+        return true;
+    }
+    std::size_t read = 0;
+    return SUCCEEDED(m_file.ReadAt(offset, into, size, &read)) && read == size;
+}
+
+bool AvMediaInput::WaveChunksFit() const {
+    unsigned char header[12];
+    if (!ReadExactly(0, header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0) {
+        return true;
+    }
+    // The chunks one after the other, and the parts of each list chunk: each step moves at
+    // least eight bytes on.
+    std::uint64_t offset = 12;
+    std::uint64_t end = Size();   // of the chunks walked: the file's, or a list's
+    std::uint64_t afterList = 0;  // where the file's chunks go on after that list; 0 for none
+    for (;;) {
+        if (offset + 8 > end) {
+            if (afterList == 0) {
+                return true;
+            }
+            offset = afterList;
+            end = Size();
+            afterList = 0;
+            continue;
+        }
+        unsigned char chunk[8];
+        if (!ReadExactly(offset, chunk, sizeof chunk)) {
+            return true;
+        }
+        const std::uint64_t length = LittleEndian32(chunk + 4);
+        if (length > end - (offset + 8)) {
+            // Sound data may be cut off, and is read as far as it goes; nothing follows it then.
+            return afterList == 0 && std::memcmp(chunk, "data", 4) == 0;
+        }
+        const std::uint64_t next = offset + 8 + length + (length & 1);
+        if (afterList == 0 && std::memcmp(chunk, "LIST", 4) == 0 && length >= 4) {
+            afterList = next;
+            end = offset + 8 + length;
+            offset += 12;  // past the list's type
+            continue;
+        }
+        offset = next;
+    }
+}
 
 AvMediaInput::~AvMediaInput() {
     avformat_close_input(&m_format);
@@ -110,12 +168,14 @@ int AvMediaInput::InterruptRequested(void* opaque) {
 }
 
 HRESULT AvMediaInput::Open(std::string* error) {
-    // The demuxers and decoders would print every flaw of a damaged file to the standard error;
-    // a file that fails says why in `error` instead.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    // The demuxers and decoders would print every flaw of a damaged file; a file that fails
+    // says why in `error` instead.
+    ApplyMediaLibrarySettings();
     if (Size() == 0) {
         return BadMedia(error, "empty file");
+    }
+    if (!WaveChunksFit()) {
+        return BadMedia(error, "a chunk reaches past the end of the file");
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
     m_io = buffer != nullptr

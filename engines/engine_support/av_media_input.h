@@ -3,8 +3,10 @@
 // so a media path cannot name a device, a FIFO or a network protocol.
 //
 // What a hostile file can make the demuxer do is bounded: stream information is read from at
-// most kMaxProbeBytes and kMaxProbeDuration of media, and a file with more than kMaxMediaStreams
-// streams is refused.
+// most kMaxProbeBytes and kMaxProbeDuration of media, a file with more than kMaxMediaStreams
+// streams is refused, no block the libraries allocate exceeds kMaxMediaAllocationBytes
+// (media_library_settings.h), and a WAVE file whose chunks (other than its cut-off sound data)
+// claim more bytes than the file holds is refused before the demuxer sizes anything by them.
 #pragma once
 
 #include <atomic>
@@ -50,6 +52,11 @@ private:
     static std::int64_t Seek(void* opaque, std::int64_t offset, int whence);
     static int InterruptRequested(void* opaque);
     std::uint64_t Size() const;
+    // Reads `size` bytes at `offset` of the input; false when fewer are there.
+    bool ReadExactly(std::uint64_t offset, void* into, std::size_t size) const;
+    // False for a WAVE file with a chunk, or a part of a list chunk, that claims more bytes
+    // than follow it, other than the sound data.
+    bool WaveChunksFit() const;
 
     files::RandomReadFile m_file;
     std::string m_bytes;  // when read from memory

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 #include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/media_library_settings.h"
 #include "engines/engine_support/media_probe_test_files.h"
 #include "platform/dshow/media_type_entries.h"
 #include "platform/environment/temporary_folder_test_support.h"
@@ -45,6 +53,84 @@ TEST(MediaProbe, CutOffWavDataCountsWhatIsThere) {
     MediaInfo info;
     ASSERT_EQ(ProbeMediaBytes(wav, &info).result, S_OK);
     EXPECT_EQ(info.duration, 5000000);
+}
+
+// A WAVE file of chunks: the RIFF header, then each chunk as given (name and bytes; `claimed`
+// replaces the length a chunk states when it is not 0).
+struct WaveChunk {
+    std::string name;
+    std::string bytes;
+    std::uint32_t claimed = 0;
+};
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string LiteralBytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+std::string WaveOf(const std::vector<WaveChunk>& chunks) {
+    auto put32 = [](std::string& out, std::uint32_t value) {
+        out.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    std::string body = "WAVE";
+    for (const WaveChunk& chunk : chunks) {
+        body += chunk.name;
+        put32(body,
+              chunk.claimed != 0 ? chunk.claimed : static_cast<std::uint32_t>(chunk.bytes.size()));
+        body += chunk.bytes;
+    }
+    std::string wav = "RIFF";
+    put32(wav, static_cast<std::uint32_t>(body.size()));
+    return wav + body;
+}
+
+// A chunk that claims more than the file holds is refused before the demuxer sizes anything by
+// it: 134 bytes whose tag list claims 4 GB made the probe allocate 1.8 GB. Sound data cut off is
+// still read as far as it goes, and tags that fit are taken.
+TEST(MediaProbe, AWaveChunkPastTheEndIsRefused) {
+    const std::string format = WavBytes(1, 8000, 8, 0).substr(20, 16);
+    const std::string sound(40, '\0');
+    const std::string fitting = LiteralBytes("INAM\x04\x00\x00\x00name");
+    struct Case {
+        const char* name;
+        std::vector<WaveChunk> chunks;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"a list claiming 4 GB",
+         {{"fmt ", format},
+          {"LIST", "INFOINAM\x0D\xFF\xFF\xFA" + std::string("a tag that claims 4 GB, nearly"),
+           0xFAFFFF19},
+          {"data", sound}},
+         HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)},
+        {"a tag claiming more than its list",
+         {{"fmt ", format},
+          {"LIST", LiteralBytes("INFOINAM\x40\x00\x00\x00name")},
+          {"data", sound}},
+         HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)},
+        {"a chunk after the sound claiming more than is left",
+         {{"fmt ", format}, {"data", sound}, {"junk", "ab", 0x10000}},
+         HRESULT_FROM_WIN32(ERROR_BAD_FORMAT)},
+        {"tags that fit", {{"fmt ", format}, {"LIST", "INFO" + fitting}, {"data", sound}}, S_OK},
+        {"sound cut off", {{"fmt ", format}, {"data", sound, 8000}}, S_OK},
+    };
+    for (const Case& c : cases) {
+        const std::string wav = WaveOf(c.chunks);
+        MediaInfo info;
+        const ProbeResult result = ProbeMediaBytes(wav, &info);
+        EXPECT_EQ(result.result, c.result) << c.name << ": " << result.error;
+    }
+    EXPECT_EQ(WaveOf(cases[0].chunks).size(), 134u);
+}
+
+// However large a part a file claims, no block the media libraries allocate exceeds the bound.
+TEST(MediaProbe, TheMediaLibrariesAllocateNoBlockBeyondTheBound) {
+    MediaInfo info;
+    ASSERT_EQ(ProbeMediaBytes(WavBytes(1, 8000, 8, 80), &info).result, S_OK);
+    void* within = av_malloc(4096);
+    EXPECT_NE(within, nullptr);
+    av_free(within);
+    EXPECT_EQ(av_malloc(kMaxMediaAllocationBytes + 1), nullptr);
 }
 
 TEST(MediaProbe, PicturesGiveOneVideoStreamOfTheirSize) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engines/engine_support/media_library_settings.h"
 #include "engines/mediagraph/av_errors.h"
 #include "engines/mediagraph/media_destination.h"
 #include "engines/mediagraph/multi_writer_callback.h"
@@ -464,10 +465,8 @@ private:
 }  // namespace
 
 std::unique_ptr<WriterBackend> CreateEncodedWriterBackend() {
-    // The libraries would print to the standard error, stream addresses with their keys among
-    // it; what went wrong reaches the host as the writer's events instead.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    // What went wrong reaches the host as the writer's events.
+    ApplyMediaLibrarySettings();
     return std::make_unique<EncodedWriterBackend>();
 }
 

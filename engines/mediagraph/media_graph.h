@@ -308,3 +308,8 @@ HRESULT RegisterMediaGraphClasses();
 // need no encoding write no files and reach no servers; the program's start-up chooses Encoded.
 enum class MediaGraphWriterOutput { Journal, Encoded };
 void SetMediaGraphWriterOutput(MediaGraphWriterOutput output);
+
+// Whether the filters the host makes by class id journal their calls for tests to read (the
+// default). The program's start-up switches it off: nothing reads the journal there, and it
+// would grow with every studio and source the program makes.
+void SetMediaGraphFilterJournal(bool kept);

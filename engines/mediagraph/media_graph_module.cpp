@@ -122,3 +122,7 @@ void ClearDecoderLists() {
 void SetMediaGraphWriterOutput(MediaGraphWriterOutput output) {
     haldor::mediagraph::ChosenWriterOutput() = output;
 }
+
+void SetMediaGraphFilterJournal(bool kept) {
+    haldor::mediagraph::FilterJournal()->SetKeeping(kept);
+}

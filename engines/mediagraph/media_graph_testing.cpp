@@ -45,6 +45,7 @@ void UnregisterAlternativeGraphClasses() {
 
 void ResetMediaGraphHooks() {
     SetMediaGraphWriterOutput(MediaGraphWriterOutput::Journal);
+    SetMediaGraphFilterJournal(true);
     mg::Failures().Clear();
     mg::ClearNetworkMedia();
     mg::ClearDecoderLists();

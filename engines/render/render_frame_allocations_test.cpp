@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 
 #include "engines/render/render_test_support.h"
 #include "platform/ui/window_classes.h"
@@ -120,8 +119,14 @@ TEST_F(SteadyFrameTest, AProgramViewComposesAndPresentsWithoutAllocating) {
         }
     });
     EXPECT_EQ(allocations, 0u);
-    // The count sees what this thread allocates.
-    EXPECT_GT(AllocationsOf([] { std::make_unique<std::uint32_t[]>(64 * 36).reset(); }), 0u);
+    // The count sees what this thread allocates (a block the compiler may not leave out, since
+    // a new that is deleted unseen may be).
+    EXPECT_GT(AllocationsOf([] {
+                  static std::uint32_t* volatile seen;
+                  seen = new std::uint32_t[64 * 36];
+                  delete[] seen;
+              }),
+              0u);
     // And the window shows the scene.
     haldor::ui::testing::WindowSurfaceSnapshot surface;
     ASSERT_TRUE(haldor::ui::testing::ReadWindowSurface(window, surface));

@@ -115,8 +115,56 @@ TEST_F(AutomationCallsTest, AClientCreatesOnlyTheClassTheProgramServes) {
     EXPECT_TRUE(com_testing::RemoveComClass(kInProcessClass));
 }
 
-// Each object a client creates is a studio of its own: a connection holds only so many at once,
-// and may make another once it let one go.
+// Each object a client creates is a studio of its own. Every connection is of the program's
+// user, so the cap is the user's: a second connection makes no more once the first holds them
+// all, and either may make another once one is let go.
+TEST_F(AutomationCallsTest, TheConnectionsTogetherHoldNoMoreCreatedObjectsThanTheLimit) {
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
+                                    CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    const std::size_t half = TestOptions().instanceLimit / 2;
+    std::atomic<bool> firstHolds{false};
+    std::atomic<bool> secondDone{false};
+    std::atomic<bool> firstGaveOneBack{false};
+    std::thread first([&, end = Connect()]() mutable {
+        AutomationClient client(std::move(end));
+        std::vector<RemoteObject> made(half);
+        for (RemoteObject& object : made) {
+            EXPECT_EQ(client.CreateInstance(kTestClass, &object), S_OK);
+        }
+        firstHolds = true;
+        haldor::testing::WaitUntil([&] { return secondDone.load(); });
+        EXPECT_EQ(client.Release(made.back()), S_OK);
+        RemoteObject root = 0;  // a call after the release: the release has run
+        EXPECT_EQ(client.GetActiveObject(kTestClass, &root), S_OK);
+        firstGaveOneBack = true;
+        haldor::testing::WaitUntil([&] { return !firstHolds.load(); });
+    });
+    ASSERT_TRUE(PumpUntil([&] { return firstHolds.load(); }));
+    RunClient(Connect(), [&](AutomationClient& client) {
+        std::vector<RemoteObject> made(TestOptions().instanceLimit - half);
+        for (RemoteObject& object : made) {
+            ASSERT_EQ(client.CreateInstance(kTestClass, &object), S_OK);
+        }
+        RemoteObject refused = 0;
+        EXPECT_EQ(client.CreateInstance(kTestClass, &refused),
+                  HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA))
+            << "the user's connections together hold the limit";
+        secondDone = true;
+        while (!firstGaveOneBack) {
+            client.ServeCalls(5);
+        }
+        RemoteObject again = 0;
+        EXPECT_EQ(client.CreateInstance(kTestClass, &again), S_OK);
+    });
+    firstHolds = false;
+    ASSERT_TRUE(PumpUntil([&] { return firstGaveOneBack.load(); }));
+    first.join();
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
+// A connection may make another once it let one go.
 TEST_F(AutomationCallsTest, AConnectionHoldsNoMoreCreatedObjectsThanTheLimit) {
     DWORD cookie = 0;
     ASSERT_EQ(CoRegisterClassObject(kTestClass, static_cast<IClassFactory*>(new TestClassObject),
@@ -330,9 +378,19 @@ AutomationFrame ReceiveWhileServing(AutomationConnection& end) {
     return frame;
 }
 
+// Asks for the running test object over a raw connection, serving the program meanwhile, and
+// answers its id.
+std::uint32_t ActiveTestObject(AutomationConnection& end) {
+    EXPECT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
+                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
+              ERROR_SUCCESS);
+    return std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+}
+
 // A client that answers each call of the program with a call that makes the program call it
 // again (and, so that a program without a bound comes back too, stops after kNestingClientCalls):
-// the program serves such calls only so deep, and the waits that run out unwind it.
+// the program serves such calls only so deep, and the waits that run out unwind it; the client,
+// which let a call go unanswered, is told so and let go, and the program serves the others.
 TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth) {
     ManualClock clock;
     haldor::testing::Watchdog watchdog;
@@ -344,11 +402,7 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
     constexpr std::uint32_t kFirstCall = 2;
     TestObject::DeepestCallbackNesting() = 0;
     AutomationConnection end = Connect();
-    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
-                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
-              ERROR_SUCCESS);
-    const std::uint32_t root =
-        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const std::uint32_t root = ActiveTestObject(end);
     const auto runCallback = [root](std::uint32_t callId) {
         return AutomationFrame{kInvoke, callId, root,
                                Args(AutomationText(RegistryForm(kObjectIid)),
@@ -363,6 +417,7 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
     std::atomic<int> nestedCalls{0};
     std::atomic<bool> done{false};
     std::atomic<bool> finished{false};  // the test has its last answer
+    std::atomic<HRESULT> closedWith{S_OK};
     std::thread client([&] {
         std::map<std::uint32_t, std::uint32_t> madeDuring;  // our call id -> the program's call
         std::uint32_t lastCallId = kFirstCall;
@@ -380,6 +435,8 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
                 end.Send(answer(frame.callId));
             } else if (frame.operation == kReply) {
                 end.Send(answer(madeDuring[frame.callId]));
+            } else if (frame.operation == static_cast<std::uint16_t>(Operation::kClose)) {
+                closedWith = std::get<std::int32_t>(frame.arguments.at(0));
             }
         }
         done = true;
@@ -405,16 +462,16 @@ TEST_F(AutomationCallsTest, AClientThatKeepsNestingCallsReachesOnlyABoundedDepth
     EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
     client.join();
     EXPECT_EQ(TestObject::DeepestCallbackNesting(), kServedDepth + 1);
+    EXPECT_EQ(closedWith.load(), RPC_E_TIMEOUT);
 
-    ASSERT_EQ(end.Send(AutomationFrame{
-                  kInvoke, 9, root,
+    AutomationConnection next = Connect();
+    const std::uint32_t again = ActiveTestObject(next);
+    ASSERT_EQ(next.Send(AutomationFrame{
+                  kInvoke, 9, again,
                   Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kAdd},
                        std::uint32_t{DISPATCH_METHOD}, std::int32_t{1}, std::int32_t{2})}),
               ERROR_SUCCESS);
-    AutomationFrame sum = ReceiveWhileServing(end);
-    while (sum.operation != kReply || sum.callId != 9) {
-        sum = ReceiveWhileServing(end);  // late answers and releases of the nested calls
-    }
+    const AutomationFrame sum = ReceiveWhileServing(next);
     ASSERT_EQ(sum.arguments.size(), 2u);
     EXPECT_EQ(std::get<std::int32_t>(sum.arguments[1]), 3) << "the program still serves";
 }
@@ -563,11 +620,7 @@ TEST_F(AutomationAdaptedObjectTest,
     ManualClock clock;
     haldor::testing::Watchdog watchdog;
     AutomationConnection end = Connect();
-    ASSERT_EQ(end.Send(AutomationFrame{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1,
-                                       0, Args(AutomationText(RegistryForm(kTestClass)))}),
-              ERROR_SUCCESS);
-    const std::uint32_t root =
-        std::get<AutomationObjectId>(ReceiveWhileServing(end).arguments.at(1)).id;
+    const std::uint32_t root = ActiveTestObject(end);
     const auto kept = AutomationFrame{
         static_cast<std::uint16_t>(Operation::kInvoke), 2, root,
         Args(AutomationText(RegistryForm(kObjectIid)), std::int32_t{kKeep},

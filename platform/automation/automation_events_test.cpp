@@ -207,6 +207,60 @@ TEST_F(AutomationEventsTest, ASilentClientsSinksStallASynchronousFiringOnce) {
     wake = true;
 }
 
+// Four clients of four sinks each that never answer but keep their connections alive: one
+// synchronous firing waits one call time-out in all, keep-alives or not. The client that let
+// its call go unanswered for all that time is told so and let go; the others are not waited
+// for and keep their connections.
+TEST_F(AutomationEventsTest, SilentClientsWithKeepAlivesStallAFiringOneTimeOutInAll) {
+    ManualClock clock;
+    haldor::testing::Watchdog watchdog;
+    SinkLog logs[4];
+    std::atomic<bool> wake{false};
+    std::vector<std::unique_ptr<AdvisedClient>> clients;
+    std::atomic<HRESULT> letGo[4] = {S_OK, S_OK, S_OK, S_OK};
+    std::atomic<int> ready{0};
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(std::make_unique<AdvisedClient>(
+            Connect(), &logs[i], u"abcd", [&wake, &letGo, &ready, i](AutomationClient& client) {
+                const RemoteObject root = Root(client);
+                ++ready;
+                while (!wake) {
+                    // A frame now and then, and no answer.
+                    const HRESULT hr = client.AddRef(root);
+                    client.Release(root);
+                    if (FAILED(hr)) {
+                        letGo[i] = hr;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }));
+    }
+    ASSERT_TRUE(PumpUntil([&ready] { return ready == 4; }));
+    const ULONGLONG start = GetTickCount64();
+    std::atomic<bool> fired{false};
+    std::thread clockHand([&fired] {
+        haldor::testing::StepTheWaitsUntil([&fired] { return fired.load(); },
+                                           TestOptions().callTimeoutMs / 4);
+    });
+    std::u16string answer;
+    EXPECT_EQ(root_->events().Fire(kAsk, {}, &answer), S_OK);
+    fired = true;
+    clockHand.join();
+    EXPECT_LE(GetTickCount64() - start, TestOptions().callTimeoutMs);
+    EXPECT_EQ(answer, u"");
+    EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 3; }));
+    EXPECT_TRUE(haldor::testing::WaitUntil([&letGo] { return letGo[0] == RPC_E_TIMEOUT; }))
+        << "the first client was told why it was let go";
+    wake = true;
+    for (const auto& client : clients) {
+        client->Join();
+    }
+    EXPECT_EQ(letGo[1], S_OK);
+    EXPECT_EQ(letGo[2], S_OK);
+    EXPECT_EQ(letGo[3], S_OK);
+}
+
 // A client may advise only so many sinks, each of which a firing calls.
 TEST_F(AutomationEventsTest, AClientAdvisesNoMoreSinksThanTheLimit) {
     RunClient(Connect(), [](AutomationClient& client) {

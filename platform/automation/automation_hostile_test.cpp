@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/automation/automation_protocol.h"
@@ -207,6 +208,56 @@ TEST_F(AutomationIdleTest, IdleConnectionsAreClosedWithTheReasonAndOthersGetIn) 
     RunClient(Connect(), [](AutomationClient& client) { EXPECT_NE(Root(client), 0u); });
     release = true;
     holder.join();
+}
+
+// The next frame the program sends on `end`, the program's calls run meanwhile; none when the
+// connection ended.
+std::optional<AutomationFrame> NextFrame(AutomationConnection& end) {
+    if (!PumpUntil([&end] {
+            pollfd readable{end.fd(), POLLIN, 0};
+            return poll(&readable, 1, 0) == 1;
+        })) {
+        return std::nullopt;
+    }
+    AutomationFrame frame;
+    haldor::ipc::AutomationFrameError refused{};
+    if (end.Receive(&frame, &refused) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return frame;
+}
+
+// Connections that hold an object stay however quiet while there is room. Once every place is
+// taken, a new client is turned away while every connection was heard from within the idle time;
+// after it, the one silent longest gives its place to the new client and is told why.
+TEST_F(AutomationIdleTest, AQuietConnectionHoldingAnObjectGivesItsPlaceWhenEveryPlaceIsTaken) {
+    std::vector<AutomationConnection> holders;
+    for (int i = 0; i < 64; ++i) {
+        holders.push_back(Connect());
+        AutomationFrame ask{static_cast<std::uint16_t>(Operation::kGetActiveObject), 1, 0, {}};
+        ask.arguments.emplace_back(AutomationText(RegistryForm(kTestClass)));
+        ASSERT_EQ(holders.back().Send(ask), ERROR_SUCCESS);
+        const std::optional<AutomationFrame> reply = NextFrame(holders.back());
+        ASSERT_TRUE(reply.has_value());
+        ASSERT_EQ(std::get<std::int32_t>(reply->arguments.at(0)), S_OK);
+        haldor::ManualClock::Advance(1);  // the ones before were silent longer
+    }
+    AutomationConnection ours;
+    AutomationConnection theirs;
+    ASSERT_EQ(haldor::ipc::MakeAutomationPair(&ours, &theirs), ERROR_SUCCESS);
+    EXPECT_EQ(server_->Serve(std::move(ours)), HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
+
+    haldor::ManualClock::Advance(kIdleMs);
+    EXPECT_EQ(server_->ConnectionCount(), 64u) << "holding an object, none is closed by itself";
+    RunClient(Connect(), [](AutomationClient& client) { EXPECT_NE(Root(client), 0u); });
+    const std::optional<AutomationFrame> notice = NextFrame(holders.front());
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->operation, static_cast<std::uint16_t>(Operation::kClose));
+    EXPECT_EQ(std::get<std::int32_t>(notice->arguments.at(0)), HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+    // The one let go and the new client, which has ended, are gone.
+    EXPECT_TRUE(PumpUntil([this] { return server_->ConnectionCount() == 63; }));
+    pollfd readable{holders[1].fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&readable, 1, 0), 0) << "the others keep their places";
 }
 
 TEST_F(AutomationHostileTest, AClientThatStopsReadingItsEventsIsDroppedAndTheOthersKeepTheirs) {

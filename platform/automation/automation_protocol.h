@@ -24,13 +24,15 @@
 //   answers E_INVALIDARG and nothing is called; one-way frames about such ids are ignored.
 // - A frame that cannot be read ends the connection; so does a connection that lets more answers
 //   and events pile up than the program queues for it, and one that lets a call of the program
-//   go unanswered past its time.
+//   go unanswered past its time, at the first such call.
 // - The program says why before it ends a connection of its own accord (kClose): it serves as
-//   many connections as it takes (HRESULT_FROM_WIN32(ERROR_PIPE_BUSY)), or the connection held
-//   nothing and sent nothing for the idle time (HRESULT_FROM_WIN32(ERROR_TIMEOUT)).
-// - A connection holds a limited number of the objects it creates at once
-//   (HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) beyond) and of event sinks
-//   (CONNECT_E_ADVISELIMIT beyond).
+//   many connections as it takes (HRESULT_FROM_WIN32(ERROR_PIPE_BUSY)), the connection sent
+//   nothing for the idle time while it held nothing, or while the program needed its place for
+//   another client (HRESULT_FROM_WIN32(ERROR_TIMEOUT)), or it let a call go unanswered
+//   (RPC_E_TIMEOUT).
+// - The connections of the program's user hold a limited number of the objects they create at
+//   once, all together (HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA) beyond), and each connection
+//   a limited number of event sinks (CONNECT_E_ADVISELIMIT beyond).
 //
 // Values (platform/ipc/automation_frame.h) stand for VARIANTs: text for VT_BSTR (a null text for
 // a null BSTR), i32 VT_I4, u32 VT_UI4, u64 VT_UI8, bool VT_BOOL, double VT_R8, object id

@@ -97,13 +97,14 @@ public:
         if (!connection.IsConnected()) {
             return E_INVALIDARG;
         }
-        if (ConnectionCount() >= kMaxConnections) {
+        if (!MakeRoom()) {
             SendCloseNotice(connection, HRESULT_FROM_WIN32(ERROR_PIPE_BUSY));
             return HRESULT_FROM_WIN32(ERROR_PIPE_BUSY);  // the end closes as it goes
         }
         auto session = std::make_shared<ServerSession>(
             std::move(connection), options_,
-            ServerSession::Notices{[this] { PostRunCalls(); }, [this] { WakeSocketThread(); }});
+            ServerSession::Notices{[this] { PostRunCalls(); }, [this] { WakeSocketThread(); }},
+            instances_);
         session->StartWriter();
         {
             std::lock_guard lock(lock_);
@@ -119,6 +120,36 @@ public:
     }
 
 private:
+    // Whether a new connection may be served: while fewer than kMaxConnections are live, or when
+    // the one silent longest has been silent for the idle time and gives its place (it is told
+    // why, and the UI thread releases what it held). Ended connections still count until then,
+    // up to as many again.
+    bool MakeRoom() {
+        std::lock_guard lock(lock_);
+        std::size_t live = 0;
+        ServerSession* quietest = nullptr;
+        for (const auto& session : sessions_) {
+            if (session->Ended()) {
+                continue;
+            }
+            ++live;
+            if (quietest == nullptr || session->LastHeard() < quietest->LastHeard()) {
+                quietest = session.get();
+            }
+        }
+        if (sessions_.size() >= 2 * kMaxConnections) {
+            return false;
+        }
+        if (live < kMaxConnections) {
+            return true;
+        }
+        if (GetTickCount64() - quietest->LastHeard() < options_->idleTimeoutMs) {
+            return false;
+        }
+        quietest->EndWithNotice(HRESULT_FROM_WIN32(ERROR_TIMEOUT));
+        return true;
+    }
+
     static LRESULT WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* server = reinterpret_cast<Implementation*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (message == kRunCallsMessage) {
@@ -253,6 +284,7 @@ private:
     std::atomic<bool> runCallsPosted_{false};
     mutable std::mutex lock_;  // guards sessions_
     std::vector<std::shared_ptr<ServerSession>> sessions_;
+    const std::shared_ptr<InstanceTally> instances_ = std::make_shared<InstanceTally>();
     std::thread socketThread_;
 };
 

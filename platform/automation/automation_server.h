@@ -55,10 +55,13 @@ struct ServerOptions {
     // read until some of them ran.
     std::size_t pendingCallLimit = 64;
     // A connection that holds no object, sink or call and has sent nothing for this long is
-    // closed (checked every half of it), so connections nobody uses cannot take every place.
+    // closed (checked every half of it), so connections nobody uses cannot take every place; one
+    // that holds something and has sent nothing for this long gives its place to a new client
+    // when every place is taken.
     DWORD idleTimeoutMs = 30000;
-    // Objects one connection may hold of those it created (each a studio of its own), and sinks
-    // it may have advised.
+    // Objects the connections may hold together of those they created (each a studio of its
+    // own): every connection is of the program's user, so this is the user's cap. And the sinks
+    // one connection may have advised.
     std::size_t instanceLimit = 8;
     std::size_t sinkLimit = 16;
     // An IDispatch over a program object that answers none (the engine objects), or null when
@@ -83,8 +86,10 @@ public:
     AutomationServer(const AutomationServer&) = delete;
     AutomationServer& operator=(const AutomationServer&) = delete;
 
-    // Serves one more connection end. HRESULT_FROM_WIN32(ERROR_PIPE_BUSY), telling the client so
-    // and closing the end, while as many connections are served as the server takes (64).
+    // Serves one more connection end. While as many connections are served as the server takes
+    // (64), the one silent longest gives its place when it has been silent for the idle time
+    // (it is told why); else HRESULT_FROM_WIN32(ERROR_PIPE_BUSY), telling the client so and
+    // closing the end.
     HRESULT Serve(ipc::AutomationConnection connection);
     // Connections being served: an ended one counts until the UI thread released what it held.
     std::size_t ConnectionCount() const;

@@ -19,6 +19,7 @@
 
 #include "platform/automation/automation_client.h"
 #include "platform/automation/automation_server.h"
+#include "platform/automation/firing_budget.h"
 #include "platform/automation/passed_descriptor.h"
 #include "platform/clock/test_watchdog.h"
 #include "platform/com/com_object.h"
@@ -122,7 +123,10 @@ public:
     }
     std::size_t SinkCount() const { return sinks_.size(); }
     // The last sink's answer; S_OK with no sinks. `text` receives a BSTR result, if any.
+    // As the program's connection points fire: the sinks of all clients together wait one call
+    // time-out at most.
     HRESULT Fire(DISPID id, std::vector<VARIANT> arguments, std::u16string* text = nullptr) {
+        const haldor::automation::FiringBudget budget;
         HRESULT hr = S_OK;
         const std::map<DWORD, ComPtr<IDispatch>> sinks = sinks_;
         for (const auto& [cookie, sink] : sinks) {

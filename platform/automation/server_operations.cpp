@@ -131,8 +131,9 @@ HRESULT ServerSession::RunCreateInstance(AutomationFrame& call,
     if (clsid != options_->classId) {
         return REGDB_E_CLASSNOTREG;
     }
-    // Each object is a studio of its own, with its threads, engines and files.
-    if (createdIds_.size() >= options_->instanceLimit) {
+    // Each object is a studio of its own, with its threads, engines and files: the user's
+    // connections together hold a few, however many connections they open.
+    if (instances_->held >= options_->instanceLimit) {
         return HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA);
     }
     ComPtr<IUnknown> object;
@@ -140,8 +141,8 @@ HRESULT ServerSession::RunCreateInstance(AutomationFrame& call,
                                         reinterpret_cast<void**>(object.GetAddressOf()));
     if (SUCCEEDED(hr)) {
         const std::uint32_t id = ExportObject(object.Get());
-        if (id != 0) {
-            createdIds_.insert(id);
+        if (id != 0 && createdIds_.insert(id).second) {
+            ++instances_->held;
         }
         results->emplace_back(ipc::AutomationObjectId{id});
     }

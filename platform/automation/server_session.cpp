@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "platform/automation/automation_protocol.h"
+#include "platform/automation/firing_budget.h"
 #include "platform/automation/remote_object.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/timed_wait.h"
@@ -49,12 +50,14 @@ std::size_t EstimatedBytes(const AutomationFrame& frame) {
 }  // namespace
 
 ServerSession::ServerSession(ipc::AutomationConnection connection,
-                             std::shared_ptr<const ServerOptions> options, Notices notices)
+                             std::shared_ptr<const ServerOptions> options, Notices notices,
+                             std::shared_ptr<InstanceTally> instances)
     : connection_(std::move(connection)),
       options_(std::move(options)),
       notices_(std::move(notices)),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      lastHeard_(GetTickCount64()) {}
+      lastHeard_(GetTickCount64()),
+      instances_(std::move(instances)) {}
 
 ServerSession::~ServerSession() {
     End();
@@ -81,7 +84,6 @@ void ServerSession::ReadOne() {
         return;
     }
     lastHeard_ = GetTickCount64();
-    silent_ = false;
     const bool answer = frame.operation == static_cast<std::uint16_t>(Operation::kReply);
     {
         std::lock_guard lock(lock_);
@@ -257,27 +259,36 @@ bool ServerSession::RunNextCall() {
 }
 
 HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply) {
+    if (Ended()) {
+        return RPC_E_DISCONNECTED;
+    }
+    const ULONGLONG patience = FiringBudget::TimeLeft(options_->callTimeoutMs);
+    if (patience == 0) {
+        // The firing this call belongs to spent its time on other clients: an event still
+        // reaches this one, but no answer is waited for.
+        if (frame.operation == static_cast<std::uint16_t>(Operation::kInvoke)) {
+            frame.callId = 0;
+            Queue(std::move(frame));
+        }
+        return RPC_E_TIMEOUT;
+    }
     if (++lastCallId_ == 0) {
         ++lastCallId_;
     }
     const std::uint32_t callId = lastCallId_;
     frame.callId = callId;
-    // A client that let a call go unanswered is not waited for again until it sends something:
-    // each of its sinks would otherwise stall a synchronous event as long.
-    if (silent_) {
-        return RPC_E_TIMEOUT;
-    }
     {
         std::lock_guard lock(lock_);
-        if (ended_) {
-            return RPC_E_DISCONNECTED;
-        }
         awaited_[callId];
     }
     ++clientCallDepth_;
-    const HRESULT hr = Queue(std::move(frame)) ? AwaitReply(callId, reply) : RPC_E_DISCONNECTED;
-    if (hr == RPC_E_TIMEOUT) {
-        silent_ = true;
+    const HRESULT hr = Queue(std::move(frame))
+                           ? AwaitReply(callId, static_cast<DWORD>(patience), reply)
+                           : RPC_E_DISCONNECTED;
+    if (hr == RPC_E_TIMEOUT && patience >= options_->callTimeoutMs) {
+        // A client that let a call go unanswered for all its time is not waited for again: each
+        // of its sinks would stall the program as long, whatever else it sends meanwhile.
+        EndWithNotice(RPC_E_TIMEOUT);
     }
     if (--clientCallDepth_ == 0 && !deferredReleases_.empty()) {
         notices_.callsWaiting();  // the server releases them once this caller has returned
@@ -287,8 +298,8 @@ HRESULT ServerSession::CallClient(AutomationFrame frame, AutomationFrame* reply)
     return hr;
 }
 
-HRESULT ServerSession::AwaitReply(std::uint32_t callId, AutomationFrame* reply) {
-    TimedWait timer(options_->callTimeoutMs);
+HRESULT ServerSession::AwaitReply(std::uint32_t callId, DWORD timeoutMs, AutomationFrame* reply) {
+    TimedWait timer(timeoutMs);
     for (;;) {
         {
             std::lock_guard lock(lock_);
@@ -343,6 +354,7 @@ void ServerSession::Close() {
     std::map<std::uint32_t, HeldObject> objects = std::move(objects_);
     objects_.clear();
     ids_.clear();
+    instances_->held -= createdIds_.size();
     createdIds_.clear();
     objects.clear();
     std::vector<ComPtr<IUnknown>> deferred = std::move(deferredReleases_);
@@ -444,7 +456,7 @@ void ServerSession::ChangeReferences(std::uint32_t id, bool add) {
     if (--found->second.references == 0) {
         ComPtr<IUnknown> released = std::move(found->second.object);
         ids_.erase(released.Get());
-        createdIds_.erase(found->first);
+        instances_->held -= createdIds_.erase(found->first);
         objects_.erase(found);
         if (clientCallDepth_ > 0) {
             deferredReleases_.push_back(std::move(released));

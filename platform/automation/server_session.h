@@ -31,6 +31,13 @@
 
 namespace haldor::automation {
 
+// The studios (objects made by kCreateInstance) that the connections of one server hold
+// together: every connection is of the program's user, whose cap ServerOptions::instanceLimit
+// is. UI thread.
+struct InstanceTally {
+    std::size_t held = 0;
+};
+
 class ServerSession final : public ObjectExchange,
                             public std::enable_shared_from_this<ServerSession> {
 public:
@@ -40,7 +47,8 @@ public:
         std::function<void()> roomToRead;    // a saturated session ran one of its calls
     };
     ServerSession(ipc::AutomationConnection connection,
-                  std::shared_ptr<const ServerOptions> options, Notices notices);
+                  std::shared_ptr<const ServerOptions> options, Notices notices,
+                  std::shared_ptr<InstanceTally> instances);
     ~ServerSession();
     ServerSession(const ServerSession&) = delete;
     ServerSession& operator=(const ServerSession&) = delete;
@@ -71,10 +79,12 @@ public:
     // UI thread.
     // Runs the oldest waiting call and answers it; false when none waits.
     bool RunNextCall();
-    // Calls an object of the client and waits for the answer at most callTimeoutMs, running the
-    // calls this client makes meanwhile (except 16 such calls down, where it only waits).
-    // RPC_E_DISCONNECTED when the connection ends first, RPC_E_TIMEOUT when the time runs out,
-    // and at once, nothing sent, while a call timed out since the client last sent a frame.
+    // Calls an object of the client and waits for the answer at most callTimeoutMs, or what is
+    // left of the firing's budget (firing_budget.h), running the calls this client makes
+    // meanwhile (except 16 such calls down, where it only waits). RPC_E_DISCONNECTED when the
+    // connection ends first, RPC_E_TIMEOUT when the time runs out: a client that had its whole
+    // call time-out is told so (kClose) and the connection ends. With the budget spent it waits
+    // for nothing: RPC_E_TIMEOUT, an invocation sent one-way.
     HRESULT CallClient(ipc::AutomationFrame frame, ipc::AutomationFrame* reply);
     // Gives back one reference the program held to a client object.
     void ReleaseClientObject(std::uint32_t id);
@@ -110,7 +120,7 @@ private:
     // Sends one frame; false when the connection failed (and the session ended).
     bool Transmit(const ipc::AutomationFrame& frame);
     void SignalWake();
-    HRESULT AwaitReply(std::uint32_t callId, ipc::AutomationFrame* reply);
+    HRESULT AwaitReply(std::uint32_t callId, DWORD timeoutMs, ipc::AutomationFrame* reply);
 
     // The operations (server_operations.cpp). Each answers the HRESULT of the reply and appends
     // the results to `results`.
@@ -138,8 +148,6 @@ private:
     const Notices notices_;
     kernel::UniqueFd wake_;  // an eventfd signalled whenever a call, an answer or the end arrives
     std::atomic<ULONGLONG> lastHeard_;
-    // A call of the program went unanswered since the client last sent a frame.
-    std::atomic<bool> silent_{false};
 
     mutable std::mutex lock_;  // guards the members down to the writer's
     bool ended_ = false;
@@ -157,6 +165,8 @@ private:
     std::map<std::uint32_t, HeldObject> objects_;  // by id
     std::map<IUnknown*, std::uint32_t> ids_;       // by the object's IUnknown identity
     std::set<std::uint32_t> createdIds_;           // those of objects_ made by kCreateInstance
+    // The server's tally, to which createdIds_ count with the other connections' ids.
+    const std::shared_ptr<InstanceTally> instances_;
     std::uint32_t lastObjectId_ = 0;
     std::uint32_t lastCallId_ = 0;
     std::vector<AdviseRecord> advises_;

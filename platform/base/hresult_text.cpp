@@ -38,7 +38,7 @@ constexpr HresultName kHresultNames[] = {
      "the program serves as many clients as it takes; try again later"},
     {HRESULT_FROM_WIN32(ERROR_TIMEOUT), "the program closed the connection, which stayed idle"},
     {HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_QUOTA),
-     "this connection holds as many studios as one may"},
+     "the user's clients hold as many studios as they may"},
     {HRESULT_FROM_WIN32(ERROR_NOT_FOUND), "not found"},
     {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "file not found"},
     {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "path not found"},

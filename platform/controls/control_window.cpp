@@ -1,6 +1,7 @@
 // Messages a control sends its parent, and the journal of owner-draw calls and colour requests.
 #include "platform/controls/control_window.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -11,8 +12,11 @@
 namespace haldor::controls {
 namespace {
 
+// What tests read of the controls' painting. It keeps calls only once a test has taken them:
+// nothing reads it in the program, which paints for as long as it runs.
 struct Journal {
     std::mutex mutex;
+    std::atomic<bool> kept{false};
     std::vector<testing::OwnerDrawCall> ownerDrawCalls;
     std::vector<testing::ColourRequest> colourRequests;
 };
@@ -76,8 +80,7 @@ void SendDrawItem(HWND control, UINT type, UINT action, UINT state, HDC hdc, con
     item.hwndItem = control;
     item.hDC = hdc;
     item.rcItem = rect;
-    {
-        Journal& journal = TheJournal();
+    if (Journal& journal = TheJournal(); journal.kept.load(std::memory_order_relaxed)) {
         std::lock_guard lock(journal.mutex);
         journal.ownerDrawCalls.push_back({control, type, item.CtlID, action, state, rect});
     }
@@ -93,9 +96,10 @@ HBRUSH AskParentForColours(HWND control, UINT message, HDC hdc) {
     }
     auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
         parent, message, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(control)));
-    Journal& journal = TheJournal();
-    std::lock_guard lock(journal.mutex);
-    journal.colourRequests.push_back({control, message, brush});
+    if (Journal& journal = TheJournal(); journal.kept.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(journal.mutex);
+        journal.colourRequests.push_back({control, message, brush});
+    }
     return brush;
 }
 
@@ -103,12 +107,14 @@ namespace testing {
 
 std::vector<OwnerDrawCall> TakeOwnerDrawCalls() {
     Journal& journal = TheJournal();
+    journal.kept.store(true, std::memory_order_relaxed);
     std::lock_guard lock(journal.mutex);
     return std::exchange(journal.ownerDrawCalls, {});
 }
 
 std::vector<ColourRequest> TakeColourRequests() {
     Journal& journal = TheJournal();
+    journal.kept.store(true, std::memory_order_relaxed);
     std::lock_guard lock(journal.mutex);
     return std::exchange(journal.colourRequests, {});
 }

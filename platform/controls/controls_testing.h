@@ -19,7 +19,8 @@ struct OwnerDrawCall {
     UINT state;
     RECT rect;
 };
-// The calls since the last take, from every thread, oldest first.
+// The calls since the last take, from every thread, oldest first. The calls are kept only from
+// the first take of the process on, so a test takes once before it acts.
 std::vector<OwnerDrawCall> TakeOwnerDrawCalls();
 
 // A WM_CTLCOLOR* a control sent its parent before painting, with the brush it was answered.
@@ -28,6 +29,7 @@ struct ColourRequest {
     UINT message;
     HBRUSH brush;
 };
+// Kept as the owner-draw calls are.
 std::vector<ColourRequest> TakeColourRequests();
 
 // Buttons: BST_* check and whether the button is shown pushed. False for a window that is not

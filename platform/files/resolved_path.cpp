@@ -56,4 +56,13 @@ bool PathEntryExists(std::u16string_view path) {
     return lstat(native.c_str(), &status) == 0;
 }
 
+bool IsSymbolicLink(std::u16string_view path) {
+    std::string native;
+    if (FAILED(FileSystemPath(path, &native))) {
+        return false;
+    }
+    struct stat status {};
+    return lstat(native.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 }  // namespace haldor::files

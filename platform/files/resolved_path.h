@@ -22,4 +22,8 @@ HRESULT ReadLinkTarget(std::u16string_view path, std::u16string* target);
 // another entry. False for paths that name nothing on this machine.
 bool PathEntryExists(std::u16string_view path);
 
+// Whether the entry at `path` is a symbolic link (one that leads nowhere included). False for
+// paths that name nothing on this machine.
+bool IsSymbolicLink(std::u16string_view path);
+
 }  // namespace haldor::files

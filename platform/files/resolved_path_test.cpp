@@ -46,4 +46,16 @@ TEST(ResolvedPathTest, AnyEntryExistsAlsoALinkToNothing) {
     EXPECT_FALSE(PathEntryExists(Wide(root.path() / "nowhere")));
 }
 
+TEST(ResolvedPathTest, OnlyALinkIsALink) {
+    const haldor::testing::TemporaryFolder root;
+    std::ofstream(root.path() / "file") << "x";
+    std::filesystem::create_symlink(root.path() / "file", root.path() / "link");
+    std::filesystem::create_symlink(root.path() / "nowhere", root.path() / "dangling");
+    EXPECT_TRUE(haldor::files::IsSymbolicLink(Wide(root.path() / "link")));
+    EXPECT_TRUE(haldor::files::IsSymbolicLink(Wide(root.path() / "dangling")));
+    EXPECT_FALSE(haldor::files::IsSymbolicLink(Wide(root.path() / "file")));
+    EXPECT_FALSE(haldor::files::IsSymbolicLink(Wide(root.path())));
+    EXPECT_FALSE(haldor::files::IsSymbolicLink(Wide(root.path() / "nowhere")));
+}
+
 }  // namespace

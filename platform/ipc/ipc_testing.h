@@ -9,13 +9,14 @@
 
 namespace ipc_testing {
 
-// The access the most recent instance this process created for a pipe name asked for.
+// The access the most recent instance this process created for a pipe name it still serves
+// asked for.
 struct RecordedPipeAccess {
     bool defaultSecurity;  // no request was given; `entries` is then empty
     std::vector<PipeAccessEntry> entries;
 };
 
-// What was asked for `pipeName` ("\\.\pipe\NAME"), nothing when this process created no
+// What was asked for `pipeName` ("\\.\pipe\NAME"), nothing when this process serves no
 // instance of it.
 std::optional<RecordedPipeAccess> RequestedPipeAccess(LPCWSTR pipeName);
 

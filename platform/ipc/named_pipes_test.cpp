@@ -398,6 +398,8 @@ TEST(NamedPipes, RequestedAccessIsRecordedButNotGranted) {
     EXPECT_TRUE(recorded->defaultSecurity);
     EXPECT_TRUE(recorded->entries.empty());
     CloseHandle(plain);
+    EXPECT_FALSE(ipc_testing::RequestedPipeAccess(name.c_str()).has_value())
+        << "nothing is kept of a name no longer served";
     EXPECT_FALSE(ipc_testing::RequestedPipeAccess(u"\\\\.\\pipe\\ipc-test-unknown").has_value());
 }
 

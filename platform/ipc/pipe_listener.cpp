@@ -59,6 +59,9 @@ void PipeListenerTable::Release(PipeListener* listener) {
         return;
     }
     RemoveSocketFile(listener->files_, listener->bound_);
+    // The access asked for goes with the name, so that a program that serves ever new names
+    // keeps nothing of those it no longer serves.
+    AccessRecords().erase(listener->files_.SocketPath());
     // Erasing closes the socket and then gives up the name's lock, after the socket is gone.
     Listeners().erase(listener->files_.SocketPath());
 }

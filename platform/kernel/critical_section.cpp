@@ -35,10 +35,10 @@ void EnterCriticalSection(CRITICAL_SECTION* section) {
         ++section->recursion;
         return;
     }
-    const std::uint32_t ticket = section->nextTicket.fetch_add(1, std::memory_order_relaxed);
-    for (std::uint32_t now = section->serving.load(std::memory_order_acquire); now != ticket;
-         now = section->serving.load(std::memory_order_acquire)) {
-        section->serving.wait(now, std::memory_order_acquire);
+    if (!section->mutex.try_lock()) {
+        section->waiting.fetch_add(1, std::memory_order_relaxed);
+        section->mutex.lock();
+        section->waiting.fetch_sub(1, std::memory_order_relaxed);
     }
     TakeOwnership(*section);
 }
@@ -51,10 +51,7 @@ BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
         ++section->recursion;
         return TRUE;
     }
-    // Free, and nobody queued before us: the next ticket is the one served.
-    std::uint32_t ticket = section->serving.load(std::memory_order_acquire);
-    if (!section->nextTicket.compare_exchange_strong(ticket, ticket + 1, std::memory_order_acquire,
-                                                     std::memory_order_relaxed)) {
+    if (!section->mutex.try_lock()) {
         return FALSE;
     }
     TakeOwnership(*section);
@@ -66,10 +63,7 @@ void LeaveCriticalSection(CRITICAL_SECTION* section) {
         return;
     }
     section->owner.store(std::thread::id(), std::memory_order_relaxed);
-    // Only the owner moves `serving` on, so a plain store of the next ticket is enough.
-    section->serving.store(section->serving.load(std::memory_order_relaxed) + 1,
-                           std::memory_order_release);
-    section->serving.notify_all();
+    section->mutex.unlock();
 }
 
 #ifndef NDEBUG
@@ -120,10 +114,7 @@ void NoteRankedLockLeft(const CCritSec* lock) {
 namespace haldor::kernel_testing {
 
 std::size_t ThreadsWaitingFor(CRITICAL_SECTION& section) {
-    // Every ticket handed out but the one served: that one holds the lock or has just been let in.
-    const std::uint32_t served = section.serving.load(std::memory_order_acquire);
-    const std::uint32_t queued = section.nextTicket.load(std::memory_order_acquire) - served;
-    return queued == 0 ? 0 : queued - 1;
+    return section.waiting.load(std::memory_order_acquire);
 }
 
 CRITICAL_SECTION& SectionOf(CCritSec& lock) {

@@ -1,25 +1,26 @@
 // Critical sections: in-process locks that the owning thread may enter again (each enter is
 // matched by a leave). Null pointers are ignored (TryEnterCriticalSection answers FALSE).
 //
-// Threads get in in the order they asked. A thread that holds a lock nearly all the time and
-// leaves it only briefly (the render thread between two frames) would otherwise take it again
-// before a woken waiter runs, and starve the user interface.
+// Waiters are let in in no particular order. A lock that served its waiters in turn was measured
+// against this one (bench/critical_section_bench.cpp): with more threads than cores, as on a
+// two-core machine with the render, writer, decoder and browser threads, every pass of a fair lock
+// waits for the next waiter to be scheduled, and it passed the lock 20 to 200 times less often;
+// a thread waiting behind one that holds the lock nearly all the time still got in within a
+// fraction of a millisecond.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/types.h"
 
-// A ticket lock: a thread takes the next ticket and enters when the lock serves it. Entering a
-// free lock and leaving it are one atomic step each, with no system call; a waiter sleeps on
-// `serving` until a leave moves it on. Tickets wrap around, which only equality ever sees.
 struct CRITICAL_SECTION {
-    std::atomic<std::uint32_t> nextTicket{0};  // handed to the next thread that asks
-    std::atomic<std::uint32_t> serving{0};     // the ticket that holds the lock, or may take it now
-    std::atomic<std::thread::id> owner{};      // set and cleared by the owner only
-    unsigned recursion = 0;                    // the owner's enters not yet left; the owner's alone
+    std::mutex mutex;
+    std::atomic<std::thread::id> owner{};   // set and cleared by the owner only
+    unsigned recursion = 0;                 // the owner's enters not yet left; the owner's alone
+    std::atomic<std::uint32_t> waiting{0};  // threads blocked in EnterCriticalSection
 };
 using LPCRITICAL_SECTION = CRITICAL_SECTION*;
 

@@ -3,6 +3,7 @@
 // only.
 #pragma once
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -34,6 +35,15 @@ inline UniqueFd Duplicate(const UniqueFd& fd) {
 inline std::uint64_t TakeSignalCount(const UniqueFd& fd) {
     std::uint64_t count = 0;
     return read(fd.get(), &count, sizeof count) == sizeof count ? count : 0;
+}
+
+// The same once a signal came: a set of an event over a passed descriptor is made a moment
+// later by the courier of shared counters (shared_counter_courier.h). 0 when none came within
+// the real-time limit of tests.
+inline std::uint64_t AwaitSignalCount(const UniqueFd& fd) {
+    pollfd readable{fd.get(), POLLIN, 0};
+    poll(&readable, 1, 20000);
+    return TakeSignalCount(fd);
 }
 
 }  // namespace haldor::kernel::testing

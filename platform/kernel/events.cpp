@@ -14,6 +14,7 @@
 #include "platform/base/hresult.h"
 #include "platform/kernel/errno_mapping.h"
 #include "platform/kernel/named_objects.h"
+#include "platform/kernel/shared_counter_courier.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace haldor::kernel {
@@ -23,13 +24,15 @@ namespace {
 class EventObject : public WaitableObject {
 public:
     EventObject(UniqueFd fd, bool manualReset, bool fromOutside = false)
-        : fd_(std::move(fd)), manualReset_(manualReset), fromOutside_(fromOutside) {}
+        : fd_(std::make_shared<const UniqueFd>(std::move(fd))),
+          manualReset_(manualReset),
+          fromOutside_(fromOutside) {}
 
     // Whether another process holds the counter too, and may change it (and how it is opened)
     // at any time: the signal lock does not cover what it does.
     bool FromOutside() const { return fromOutside_; }
 
-    int PollFd() const override { return fd_.get(); }
+    int PollFd() const override { return fd_->get(); }
 
     AcquireResult TryAcquire() override {
         bool taken = manualReset_ ? IsSet() : Drain();
@@ -42,45 +45,39 @@ public:
         }
     }
 
-    // Callers hold the signal lock, except for an event from outside.
+    // Callers hold the signal lock, except for an event from outside, whose counter only the
+    // courier changes: the open file the peer shares may block whenever the peer likes.
     void Set() {
-        KeepNonBlocking();
+        if (fromOutside_) {
+            ChangeSharedCounter(fd_, CounterChange::kSet);
+            return;
+        }
         const std::uint64_t one = 1;
-        // Our own counters cannot fill up: every set adds 1 and nothing sets 2^64 times. A peer
-        // may fill a shared one; the write then fails, and the event stays set.
-        [[maybe_unused]] ssize_t n = write(fd_.get(), &one, sizeof one);
+        // Our own counters cannot fill up: every set adds 1 and nothing sets 2^64 times.
+        [[maybe_unused]] ssize_t n = write(fd_->get(), &one, sizeof one);
     }
     void Reset() {
-        KeepNonBlocking();
+        if (fromOutside_) {
+            ChangeSharedCounter(fd_, CounterChange::kReset);
+            return;
+        }
         Drain();
     }
 
 private:
     bool IsSet() const {
-        pollfd p{fd_.get(), POLLIN, 0};
+        pollfd p{fd_->get(), POLLIN, 0};
         return poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
     }
     // True when the event was set. Reading the whole counter resets it in one step, so of two
     // auto-reset waiters that race here exactly one wins.
     bool Drain() {
         std::uint64_t count = 0;
-        return read(fd_.get(), &count, sizeof count) == sizeof count;
+        return read(fd_->get(), &count, sizeof count) == sizeof count;
     }
 
-    // The mode belongs to the open file that a peer shares, and the peer may have made it
-    // blocking, now or since it passed the descriptor: a full or empty counter would then hold
-    // a set or reset for ever.
-    void KeepNonBlocking() const {
-        if (!fromOutside_) {
-            return;
-        }
-        const int flags = fcntl(fd_.get(), F_GETFL);
-        if (flags >= 0 && (flags & O_NONBLOCK) == 0) {
-            fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK);
-        }
-    }
-
-    UniqueFd fd_;
+    // Shared with the courier while a change of an event from outside waits.
+    std::shared_ptr<const UniqueFd> fd_;
     bool manualReset_;
     bool fromOutside_;
 };

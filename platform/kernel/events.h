@@ -24,9 +24,10 @@ class UniqueFd;
 
 // A manual-reset event over an eventfd that another process passed (with an automation call):
 // setting it signals that process too. The handle owns the descriptor. The peer chose how the
-// descriptor was opened and can fill or drain the counter: the event keeps it non-blocking, so a
-// set or reset never waits, and changes it without the lock the program's waits share. Null with
-// ERROR_INVALID_HANDLE for a descriptor that is not an eventfd.
+// descriptor was opened, may make it blocking at any moment and can fill or drain the counter:
+// a set or reset is handed to the courier of shared counters (shared_counter_courier.h) and
+// returns at once, so the thread that makes it never waits on the peer; the change follows a
+// moment later. Null with ERROR_INVALID_HANDLE for a descriptor that is not an eventfd.
 HANDLE CreateEventOnDescriptor(haldor::kernel::UniqueFd descriptor);
 // A descriptor of its own for the eventfd under `event`, to pass to another process (with an
 // automation call), which makes an event of its own on it with CreateEventOnDescriptor: a set

@@ -180,8 +180,9 @@ TEST(DescriptorEventTest, SettingReachesTheDescriptorsOtherHolderAndItsSignalsAr
 
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
     ASSERT_TRUE(SetEvent(event));
+    // The courier makes the change a moment later.
     std::uint64_t count = 0;
-    ASSERT_EQ(read(peer.get(), &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    ASSERT_TRUE(WaitUntil([&] { return read(peer.get(), &count, sizeof count) == sizeof count; }));
     EXPECT_EQ(count, 1u);
 
     const std::uint64_t one = 1;
@@ -226,6 +227,55 @@ TEST(DescriptorEventTest, ABlockingDescriptorFromAPeerNeverHoldsASetOrReset) {
     }
 }
 
+// The peer makes its shared open file blocking again and again while the program sets and
+// resets: however the two interleave, the thread that sets or resets never waits on the peer,
+// and once the peer stops, the last change the program made is what the counter shows.
+TEST(DescriptorEventTest, APeerRacingTheModeNeverHoldsTheSettingThread) {
+    using haldor::kernel::UniqueFd;
+    constexpr std::uint64_t kFull = 0xFFFFFFFFFFFFFFFEull;
+    UniqueFd peer(eventfd(0, EFD_CLOEXEC));
+    ASSERT_TRUE(peer.valid());
+    ASSERT_EQ(write(peer.get(), &kFull, sizeof kFull), static_cast<ssize_t>(sizeof kFull));
+    HANDLE event = CreateEventOnDescriptor(UniqueFd(dup(peer.get())));
+    ASSERT_NE(event, nullptr);
+    std::atomic<bool> racing{true};
+    std::thread peerThread([&] {
+        while (racing) {
+            fcntl(peer.get(), F_SETFL, 0);
+        }
+    });
+    std::atomic<int> changes{0};
+    std::thread setting([&] {
+        for (int i = 0; i < 20000; ++i) {
+            SetEvent(event);
+            ResetEvent(event);
+            SetEvent(event);
+            changes = i + 1;
+        }
+    });
+    const bool returned = WaitUntil([&] { return changes == 20000; });
+    racing = false;
+    peerThread.join();
+    if (!returned) {
+        // Unblocks the setting thread so the test can end: room in the counter, then zero.
+        std::uint64_t drained = 0;
+        fcntl(peer.get(), F_SETFL, O_NONBLOCK);
+        while (changes != 20000) {
+            [[maybe_unused]] const ssize_t n = read(peer.get(), &drained, sizeof drained);
+        }
+    }
+    setting.join();
+    EXPECT_TRUE(returned) << "a set or reset waited on the peer after " << changes << " rounds";
+    // The peer stops meddling and makes room: the last change (a set) reaches the counter.
+    std::uint64_t count = 0;
+    fcntl(peer.get(), F_SETFL, O_NONBLOCK);
+    [[maybe_unused]] const ssize_t n = read(peer.get(), &count, sizeof count);
+    ResetEvent(event);
+    SetEvent(event);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }));
+    EXPECT_TRUE(CloseHandle(event));
+}
+
 TEST(DescriptorEventTest, ADescriptorThatIsNoEventfdIsRefused) {
     using haldor::kernel::UniqueFd;
     int ends[2];
@@ -246,10 +296,11 @@ TEST(DescriptorEventTest, AnEventsOwnDescriptorCarriesItsStateBothWays) {
     EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_TIMEOUT);
     ASSERT_TRUE(SetEvent(event));
     EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+    // A change through the copy is the courier's, made a moment later.
     ASSERT_TRUE(ResetEvent(other));
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(event, 0) == WAIT_TIMEOUT; }));
     ASSERT_TRUE(SetEvent(other));
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; }));
 
     // The copy outlives the handle it came from.
     EXPECT_TRUE(CloseHandle(event));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "platform/kernel/errno_mapping.h"
@@ -82,17 +83,23 @@ HANDLE ListenTcp(WORD port, int* error, const char* address) {
     return AddDescriptorHandle(fd, error);
 }
 
-HANDLE AcceptTcp(HANDLE listener, int* error) {
+HANDLE AcceptTcp(HANDLE listener, int* error, std::uint32_t* peerAddress) {
     std::shared_ptr<kernel::DescriptorObject> object =
         kernel::FindHandleAs<kernel::DescriptorObject>(listener);
     if (object == nullptr) {
         *error = WSAEINVAL;
         return nullptr;
     }
-    int fd = accept4(object->PollFd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in peer{};
+    socklen_t peerSize = sizeof peer;
+    int fd = accept4(object->PollFd(), reinterpret_cast<sockaddr*>(&peer), &peerSize,
+                     SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
         *error = errno == ENOTSOCK || errno == EINVAL ? WSAEINVAL : SocketError(errno);
         return nullptr;
+    }
+    if (peerAddress != nullptr) {
+        *peerAddress = peer.sin_family == AF_INET ? ntohl(peer.sin_addr.s_addr) : 0;
     }
     return AddDescriptorHandle(fd, error);
 }
@@ -128,18 +135,23 @@ int SendTcp(HANDLE connection, const BYTE* buffer, int length, int* error) {
 
 }  // namespace haldor::net
 
-HANDLE tcp_testing::ConnectTcp(const char* address, WORD port) {
+HANDLE tcp_testing::ConnectTcp(const char* address, WORD port, const char* from) {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
-    if (!haldor::net::ParseTcpAddress(address, &peer.sin_addr)) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (!haldor::net::ParseTcpAddress(address, &peer.sin_addr) ||
+        (from != nullptr && !haldor::net::ParseTcpAddress(from, &source.sin_addr))) {
         return nullptr;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return nullptr;
     }
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
+    if ((from != nullptr &&
+         bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof(source)) != 0) ||
+        connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) != 0) {
         close(fd);
         return nullptr;
     }

@@ -4,6 +4,8 @@
 // closed, and read and written without blocking. CloseHandle closes either.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/types.h"
 #include "platform/kernel/handles.h"
 
@@ -26,7 +28,8 @@ HANDLE ListenTcp(WORD port, int* error, const char* address = kLoopbackAddress);
 
 // Takes the next waiting connection of `listener`. The connection's handle, or null with the
 // error in *error: WSAEWOULDBLOCK when none waits, WSAEINVAL for a handle that is no listener.
-HANDLE AcceptTcp(HANDLE listener, int* error);
+// `peerAddress`, when given, receives the peer's IPv4 address (127.0.0.1 is 0x7F000001).
+HANDLE AcceptTcp(HANDLE listener, int* error, std::uint32_t* peerAddress = nullptr);
 
 // Reads up to `length` bytes of a connection without waiting: the count read, 0 when the peer
 // closed its side, or -1 with the error in *error (WSAEWOULDBLOCK when nothing waits,

@@ -40,8 +40,10 @@ TEST(TcpListenerTest, AWaitingConnectionSignalsTheListenerAndIsTakenOnce) {
     HANDLE client = tcp_testing::ConnectLoopback(port);
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(WaitForSingleObject(listener, 10000), WAIT_OBJECT_0);
-    HANDLE connection = AcceptTcp(listener, &error);
+    std::uint32_t peer = 0;
+    HANDLE connection = AcceptTcp(listener, &error, &peer);
     ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(peer, 0x7F000001u) << "the peer's address, by which a service tells peers apart";
     EXPECT_EQ(AcceptTcp(listener, &error), nullptr);
     EXPECT_EQ(error, WSAEWOULDBLOCK);
 

@@ -125,7 +125,7 @@ HRESULT ChromiumPage::Create(const BrowserSettings& settings, HWND window) {
         window_ = window;
         created_ = true;
         sessionId = target_.sessionId;
-        frames_[target_.targetId] = Frame{{}, {}, {}, nextFrameNumber_++, 0};
+        frames_[target_.targetId] = Frame{{}, {}, {}, nextFrameNumber_++, 0, {}};
     }
     process_->Register(target_.targetId, weak_from_this());
     SetUpSession(sessionId);
@@ -486,7 +486,8 @@ void ChromiumPage::HandleEvent(const std::string& method, const nlohmann::json& 
     const std::string frameId = JsonText(params, "frameId");
     if (method == "Page.frameAttached") {
         std::lock_guard hold(lock_);
-        frames_[frameId] = Frame{JsonText(params, "parentFrameId"), {}, {}, nextFrameNumber_++, 0};
+        frames_[frameId] =
+            Frame{JsonText(params, "parentFrameId"), {}, {}, nextFrameNumber_++, 0, {}};
     } else if (method == "Page.frameDetached") {
         std::lock_guard hold(lock_);
         frames_.erase(frameId);
@@ -556,12 +557,14 @@ void ChromiumPage::HandleEvent(const std::string& method, const nlohmann::json& 
         for (auto& [id, frame] : frames_) {
             if (gone.is_number_integer() && frame.contextId == gone.get<long long>()) {
                 frame.contextId = 0;
+                frame.origin.clear();
             }
         }
     } else if (method == "Runtime.executionContextsCleared") {
         std::lock_guard hold(lock_);
         for (auto& [id, frame] : frames_) {
             frame.contextId = 0;
+            frame.origin.clear();
         }
     } else if (method == "Runtime.bindingCalled") {
         TitleReported(params);
@@ -650,6 +653,7 @@ void ChromiumPage::ContextCreated(const nlohmann::json& context) {
             return;
         }
         found->second.contextId = id->get<long long>();
+        found->second.origin = JsonText(context, "origin");
         name = NameOf(found->second);
     }
     TellHost([name](ICefBrowserCB* callback) {
@@ -772,7 +776,7 @@ void ChromiumPage::Unresponsive() {
             std::lock_guard hold(lock_);
             target_ = *fresh;
             frames_.clear();
-            frames_[target_.targetId] = Frame{{}, {}, {}, nextFrameNumber_++, 0};
+            frames_[target_.targetId] = Frame{{}, {}, {}, nextFrameNumber_++, 0, {}};
             renderer_ = 0;
         }
         process_->Register(fresh->targetId, weak_from_this());

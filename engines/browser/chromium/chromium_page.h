@@ -79,6 +79,9 @@ private:
         std::u16string url;
         UINT64 number = 0;
         long long contextId = 0;  // the frame's main script world; 0 before it has one
+        // That world's origin as the browser names it (an inherited one for srcdoc and
+        // about:blank documents, which only the browser knows); empty while it has none.
+        std::string origin;
     };
 
     using HostCall = std::function<void(ICefBrowserCB* callback)>;

@@ -100,17 +100,25 @@ void ChromiumPage::RequestPaused(const nlohmann::json& params) {
 void ChromiumPage::AnswerPageCall(const std::string& requestId, const std::string& frameId,
                                   const nlohmann::json& request) {
     std::u16string frameName;
-    std::u16string frameAddress;
+    std::u16string callerAddress;
+    std::u16string callerOrigin;
+    std::u16string topOrigin;
     UINT64 frameNumber = 0;
     ComPtr<ICefBrowserCB> callback;
     {
         std::lock_guard hold(lock_);
+        // The browser names the frame whose script sent the request. With web security on, a
+        // script reaches only its own origin's frames' functions, and a function it reaches runs
+        // in that frame's world: the frame that asks is the caller, at its own origin.
         const auto frame = frames_.find(frameId);
         if (frame != frames_.end()) {
             frameName = NameOf(frame->second);
-            frameAddress = frame->second.url;
+            callerAddress = frame->second.url;
+            callerOrigin = CallerOriginOf(frame->second.origin);
             frameNumber = frame->second.number;
         }
+        const auto main = frames_.find(target_.targetId);
+        topOrigin = CallerOriginOf(main != frames_.end() ? main->second.origin : std::string());
         callback = callback_;
     }
     VARIANT result;
@@ -126,10 +134,13 @@ void ChromiumPage::AnswerPageCall(const std::string& requestId, const std::strin
     } else if (callback) {
         OwnedBstr function(name);
         OwnedBstr frame(frameName);
-        OwnedBstr address(frameAddress);
+        OwnedBstr address(callerAddress);
+        OwnedBstr origin(callerOrigin);
+        OwnedBstr top(topOrigin);
         capture_->CountPageCall(+1);
-        status = callback->OnPageCall(function.Get(), arguments.Data(), arguments.Count(),
-                                      frame.Get(), frameNumber, address.Get(), &result);
+        status =
+            callback->OnPageCall(function.Get(), arguments.Data(), arguments.Count(), frame.Get(),
+                                 frameNumber, address.Get(), origin.Get(), top.Get(), &result);
         capture_->CountPageCall(-1);
     }
     const std::string answer = PageCallAnswer(status, result);

@@ -2,6 +2,10 @@
 // scripts call the host's functions and get its answers, and the host's scripts change them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engines/browser/chromium/chromium_engine_test_support.h"
 
 namespace haldor::chromium::testing {
@@ -107,6 +111,45 @@ TEST_F(ChromiumPagesTest, APageCallsTheHostAndGetsItsAnswer) {
     EXPECT_EQ(frames[0], u"");
     EXPECT_EQ(frames[1], u"");
     EXPECT_EQ(frames[2].rfind(u"<!--frame", 0), 0u) << Utf16ToUtf8(frames[2]);
+}
+
+// Each call tells the host the address of the document that made it, that document's origin as
+// the browser knows it (a srcdoc frame's inherited one; "null" for an opaque one) and the main
+// document's origin: what the host judges a call by.
+TEST_F(ChromiumPagesTest, APageCallNamesItsCallersAddressAndOrigins) {
+    ComPtr<RecordingHost> host(new RecordingHost());
+    host->functionNames = u"Main,Same,Sandboxed,Other";
+    host->resourceContent = u"<script>Other()</script>";  // the other site's frame
+    ComPtr<ICefBrowser> browser = Open(host.Get(), OffscreenPage(64, 36));
+    ASSERT_TRUE(browser);
+    Load(browser.Get(), u"http://page.test/origins",
+         u"<script>Main()</script>"
+         u"<iframe srcdoc=\"<script>Same()</script>\"></iframe>"
+         u"<iframe sandbox='allow-scripts' srcdoc=\"<script>Sandboxed()</script>\"></iframe>"
+         u"<iframe src='http://other.test:8080/frame'></iframe>");
+    for (const char* function : {"Main", "Same", "Sandboxed", "Other"}) {
+        ASSERT_TRUE(Heard(*host, std::string("PageCall ") + function));
+    }
+    struct Expected {
+        std::u16string function, address, origin;
+    };
+    const Expected expected[] = {
+        {u"Main", u"http://page.test/origins", u"http://page.test"},
+        {u"Same", u"about:srcdoc", u"http://page.test"},
+        {u"Sandboxed", u"about:srcdoc", u"null"},
+        {u"Other", u"http://other.test:8080/frame", u"http://other.test:8080"},
+    };
+    const std::vector<browser_testing::CallerHeard> callers = host->Callers();
+    for (const Expected& call : expected) {
+        const auto caller = std::find_if(callers.begin(), callers.end(), [&](const auto& heard) {
+            return heard.function == call.function;
+        });
+        ASSERT_NE(caller, callers.end()) << Utf16ToUtf8(call.function);
+        EXPECT_EQ(Utf16ToUtf8(caller->address), Utf16ToUtf8(call.address));
+        EXPECT_EQ(Utf16ToUtf8(caller->origin), Utf16ToUtf8(call.origin))
+            << Utf16ToUtf8(call.function);
+        EXPECT_EQ(Utf16ToUtf8(caller->topOrigin), "http://page.test") << Utf16ToUtf8(call.function);
+    }
 }
 
 // A script the host runs changes the page, and the next frame shows it: also a change made just

@@ -186,6 +186,13 @@ HRESULT ReadPageCall(std::string_view body, std::u16string* name, PageCallArgume
     return S_OK;
 }
 
+std::u16string CallerOriginOf(std::string_view browserOrigin) {
+    if (browserOrigin.empty() || browserOrigin == "://" || browserOrigin == "null") {
+        return u"null";
+    }
+    return Utf8ToUtf16(browserOrigin);
+}
+
 std::string PageCallAnswer(HRESULT status, const VARIANT& result) {
     nlohmann::json answer = {{"status", static_cast<std::int32_t>(status)}};
     switch (result.vt) {

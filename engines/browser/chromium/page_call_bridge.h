@@ -58,6 +58,12 @@ private:
 // null VT_EMPTY. E_INVALIDARG for anything else, a body above kMaxPageCallBytes included.
 HRESULT ReadPageCall(std::string_view body, std::u16string* name, PageCallArguments* arguments);
 
+// The origin the host is told for a call's frame, from the origin the browser gives the frame's
+// script world: the browser names an opaque origin (a sandboxed frame, a data: document) "://",
+// and the host knows it as "null"; so is a frame whose world the browser has not named yet, since
+// nothing then says where its call comes from.
+std::u16string CallerOriginOf(std::string_view browserOrigin);
+
 // The answer the page function reads: the call's status and, unless the host left it empty, its
 // result (VT_BSTR, VT_I4, VT_UI4, VT_R8, VT_BOOL, VT_NULL; other types are left out).
 std::string PageCallAnswer(HRESULT status, const VARIANT& result);

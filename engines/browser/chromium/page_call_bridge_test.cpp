@@ -86,5 +86,24 @@ TEST(PageCallBridgeTest, AnswersAsThePageReadsThem) {
     EXPECT_EQ(PageCallAnswer(S_OK, result), R"({"status":0,"value":true})");
 }
 
+// The browser's name of an opaque origin, and a frame it has named none for, reach the host as
+// "null", which equals no origin; any other origin as the browser gave it.
+TEST(PageCallBridgeTest, TellsTheHostAnOpaqueOrUnknownOriginAsNull) {
+    const struct {
+        const char* browser;
+        const char16_t* host;
+    } cases[] = {
+        {"://", u"null"},
+        {"", u"null"},
+        {"null", u"null"},
+        {"file://", u"file://"},
+        {"http://page.test", u"http://page.test"},
+        {"https://page.test:8443", u"https://page.test:8443"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16ToUtf8(CallerOriginOf(c.browser)), Utf16ToUtf8(c.host)) << c.browser;
+    }
+}
+
 }  // namespace
 }  // namespace haldor::chromium
