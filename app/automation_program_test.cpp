@@ -335,6 +335,10 @@ TEST_F(AutomationProgramTest, HaldorctlNamesTheAudioDeviceOfACaptureBox) {
   ]
 })json";
     StartStudio();
+    // A catalogue file that lists endpoints chose the sound devices: no sound server replaces them.
+    EXPECT_NE(log_.find("sound: on the simulated devices the device catalogue file lists"),
+              std::string::npos)
+        << log_;
     const ProgramResult found = Ctl({"get", "utils:detectassocaud:" + box});
     EXPECT_EQ(found.exitCode, 0) << found.output << log_;
     EXPECT_EQ(found.output, audio + "\n");
@@ -925,6 +929,26 @@ TEST_F(AutomationProgramTest, AnAdvertisementAndAnAddedItemComeAndGo) {
     EXPECT_TRUE(WaitForColourAt(
         png, 0.25, 0.75, [&](const std::vector<int>& rgb) { return !isBlue(rgb); }, log))
         << log;
+
+    studio->Terminate();
+    EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();
+}
+
+// A presentation needs the slide-show program, which this system does not have: adding one fails
+// with the reason, and no item is left capturing a window that does not exist.
+TEST_F(AutomationProgramTest, APresentationWithoutTheSlideShowProgramIsNotAdded) {
+    CachePresentation(u"<configuration cur=\"0\"><placement name=\"Studio\"/></configuration>");
+    const std::string deck = (folder_.path() / "deck.pptx").string();
+    std::ofstream(deck, std::ios::binary) << "not read by the studio";
+    std::string log;
+    const std::unique_ptr<ChildProcess> studio = StartOnCachedScene(log);
+    ASSERT_FALSE(HasFailure()) << log;
+
+    const ProgramResult added =
+        Ctl({"call", "id:{0B7D3A52-64C1-4F8E-9D2A-5E3C1B7A9F40}|p:0,0,1,1|addfile", deck});
+    EXPECT_NE(added.exitCode, 0) << added.output;
+    EXPECT_FALSE(added.output.empty());
+    EXPECT_NE(Ctl({"item", "get", "videoitem:0:0", "prop:alpha"}).exitCode, 0);
 
     studio->Terminate();
     EXPECT_EQ(studio->Wait(), 0) << log << studio->ReadAll();

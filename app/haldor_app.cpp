@@ -28,6 +28,7 @@
 #include "platform/base/hresult_text.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_init.h"
+#include "platform/coreaudio/sound_path.h"
 #include "platform/environment/user_folder.h"
 #include "platform/kernel/system_version.h"
 #include "platform/kernel/threads.h"
@@ -347,6 +348,18 @@ bool CHaldorApp::StaysInThisProcess(IZorvicScriptDllPropertyBag* bag) {
     return true;
 }
 
+void CHaldorApp::StartSound() {
+    if (!m_usesMachineSound) {
+        return;
+    }
+    haldor::devices::SoundPathOptions options;
+    // Losing the sound server and getting it back are told on the connection's own thread.
+    options.log = [](const std::string& message) { WriteDebugLog(message.c_str()); };
+    const haldor::devices::SoundPath path = haldor::devices::StartSoundPath(options);
+    WriteDebugLog(path.description.c_str());
+    m_soundStarted = true;
+}
+
 bool CHaldorApp::BuildMainDialog(IZorvicScriptDllPropertyBag* bag) {
     CString registryPath;
     m_appXml.Lookup(u"registry", registryPath, nullptr);
@@ -517,6 +530,8 @@ BOOL CHaldorApp::InitInstance() {
     // The colours are the host's choice; a text that is missing or not XML keeps the defaults.
     LoadLegacySkinSettings(m_mainDialog->m_skinColours, m_startup.uiColors.GetString());
     ConfigureMainDialog();
+    // Before the dialog's window, whose initialisation builds the sound graphs on the devices.
+    StartSound();
 
     m_shellDialog = new CControlHtmlDlg;
     // The shell page acts through the main dialog, as every HTML dialog does.
@@ -555,6 +570,10 @@ int CHaldorApp::ExitInstance() {
     if (m_mainDialog != nullptr) {
         delete std::exchange(m_mainDialog, nullptr);
         LogShutdownStep(u"the studio is closed: outputs stopped, sources and threads ended");
+    }
+    if (std::exchange(m_soundStarted, false)) {
+        haldor::devices::StopSoundPath();
+        LogShutdownStep(u"the sound server is let go");
     }
     if (m_hookInstalled != 0) {
         ProcessGameSourceHookLibrary().uninstall();

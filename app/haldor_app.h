@@ -50,6 +50,10 @@ public:
     const CString& FailureMessage() const { return m_failureMessage; }
     // The program's own command line as one text, for a relaunch (start-up's, or a page's).
     CString CommandLineText() const;
+    // Start-up then chooses where sound goes and comes from: the machine's sound server, a
+    // private one, or the simulated devices (platform/coreaudio/sound_path.h). Without this the
+    // device catalogue's endpoints stay, as tests of the application object want them.
+    void UseMachineSound() { m_usesMachineSound = true; }
 
     // Where the executable is; see module_path.h.
     CString m_modulePath;
@@ -88,6 +92,7 @@ private:
     // Serves automation clients from here on; a start for automation alone fails without it.
     bool StartServing(bool forAutomationOnly);
     bool KeepSingleInstance();
+    void StartSound();
     bool OpenScriptPropertyBag(ComPtr<IZorvicScriptDllPropertyBag>& bag);
     bool StaysInThisProcess(IZorvicScriptDllPropertyBag* bag);
     bool BuildMainDialog(IZorvicScriptDllPropertyBag* bag);
@@ -105,6 +110,8 @@ private:
     std::unique_ptr<ActiveStudioObject> m_activeStudio;
     bool m_comInitialized = false;
     bool m_mediaFoundationStarted = false;
+    bool m_usesMachineSound = false;
+    bool m_soundStarted = false;
     StartupOutcome m_outcome = StartupOutcome::NotStarted;
     CString m_failureMessage;
 };

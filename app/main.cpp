@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     UseInstalledBrowser();
 
     CHaldorApp app;
+    app.UseMachineSound();
     std::vector<CString> arguments;
     for (int index = 1; index < argc; ++index) {
         arguments.emplace_back(argv[index]);

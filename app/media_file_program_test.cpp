@@ -33,6 +33,7 @@ using haldor::mediagraph::testing::ProbedMedia;
 using haldor::mediagraph::testing::ProbeMedia;
 using haldor::mediagraph::testing::ToneAmplitude;
 using haldor::testing::ProgramResult;
+using studio_testing::Peak;
 
 using Picture = haldor::mediagraph::testing::RgbPicture;
 
@@ -129,15 +130,6 @@ ClipMatch ClosestClipPicture(const Picture& picture, const std::vector<Picture>&
     return best;
 }
 
-// The largest magnitude among `samples`.
-float Peak(const std::vector<float>& samples) {
-    float peak = 0.0f;
-    for (const float sample : samples) {
-        peak = std::max(peak, std::abs(sample));
-    }
-    return peak;
-}
-
 class MediaFileProgramTest : public studio_testing::StudioProgramTest {
 protected:
     // A 3-second clip: ffmpeg's moving test pattern at 10 pictures a second and a 440 Hz tone.
@@ -155,23 +147,6 @@ protected:
         return clip;
     }
 
-    // Starts recording the program to the file `name` in the test's folder: its path.
-    std::string StartRecording(const std::string& name) const {
-        const std::string file = PathOf(name);
-        const ProgramResult started =
-            Ctl({"call", "startstream",
-                 "<channel name=\"" + name + "\" filetype=\"mp4\" file=\"" + file +
-                     "\"><configuration><video width=\"320\" height=\"180\" frametime=\"333333\" "
-                     "bitrate=\"3000000\" /></configuration></channel>"});
-        EXPECT_EQ(started.exitCode, 0) << started.output;
-        return file;
-    }
-
-    static void StopRecording(const std::string& name) {
-        const ProgramResult stopped = Ctl({"call", "stopstream", name});
-        EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
-    }
-
     // The item at `position` of the program view's scene: its property `name`, "" when the
     // program refuses it.
     static std::string ItemProperty(int position, const std::string& name) {
@@ -185,11 +160,6 @@ protected:
             value.pop_back();
         }
         return value;
-    }
-
-    // The program records as the clock runs: a recording of some length takes that long.
-    static void WaitRealTime(double seconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
 
     // Real time for the program, its clients and ffmpeg on a busy machine.

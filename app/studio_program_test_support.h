@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/environment/environment_test_support.h"
@@ -19,6 +23,15 @@
 #include "platform/registry/registry_testing.h"
 
 namespace studio_testing {
+
+// The largest magnitude among `samples`.
+inline float Peak(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (const float sample : samples) {
+        peak = std::max(peak, std::abs(sample));
+    }
+    return peak;
+}
 
 class StudioProgramTest : public ::testing::Test {
 protected:
@@ -76,6 +89,31 @@ protected:
         RegFlushKey(key);
         RegCloseKey(key);
         registry_testing::ReopenDatabase();
+    }
+
+    // Starts recording the program to the file `name` in the test's folder, at 320x180 and 30
+    // pictures a second, with `more` in the channel's configuration (`<audio bitrate="..."/>`):
+    // its path.
+    std::string StartRecording(const std::string& name, const std::string& more = "") const {
+        const std::string file = PathOf(name);
+        const haldor::testing::ProgramResult started =
+            Ctl({"call", "startstream",
+                 "<channel name=\"" + name + "\" filetype=\"mp4\" file=\"" + file +
+                     "\"><configuration><video width=\"320\" height=\"180\" frametime=\"333333\" "
+                     "bitrate=\"3000000\" />" +
+                     more + "</configuration></channel>"});
+        EXPECT_EQ(started.exitCode, 0) << started.output;
+        return file;
+    }
+
+    static void StopRecording(const std::string& name) {
+        const haldor::testing::ProgramResult stopped = Ctl({"call", "stopstream", name});
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    }
+
+    // The program records as the clock runs: a recording of some length takes that long.
+    static void WaitRealTime(double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     }
 
     // Reads the program's log until a line holds `text`.

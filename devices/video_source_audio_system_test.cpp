@@ -18,6 +18,7 @@
 #include "engines/companions/companions_testing.h"
 #include "platform/com/class_table.h"
 #include "platform/com/task_mem.h"
+#include "platform/coreaudio/application_stream_client.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::vector<BYTE> FloatFrames(const std::vector<float>& samples) {
 // An application's stream as the capture companion reports it: its format, channel volumes,
 // master volume and mute, and whether it is still alive.
 class FakeStreamClient final
-    : public ComObject<IAudioClient, IAudioStreamVolume, ISimpleAudioVolume> {
+    : public ApplicationStreamClient<IAudioStreamVolume, ISimpleAudioVolume> {
 public:
     FakeStreamClient(WAVEFORMATEX format, std::atomic<bool>* gone = nullptr)
         : m_format(format), m_volumes(format.nChannels, 1.0f), m_gone(gone) {}

@@ -3,14 +3,12 @@
 // rule). Whatever is accepted must lie inside the bytes, which the checks below walk.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include "common/imaging/image_drawing.h"
 #include "common/imaging/image_format.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_scratch_file.h"
 #include "platform/picture/bmp_codec.h"
 #include "platform/picture/picture_decoders.h"
 #include "platform/text/convert.h"
@@ -27,36 +25,16 @@ std::uint64_t TouchRows(const BYTE* bytes, const haldor::picture::BmpFileLayout&
     return sum;
 }
 
-// One file per fuzzing process, removed when it exits.
-class ScratchFile {
-public:
-    ScratchFile()
-        : path_((std::filesystem::temp_directory_path() /
-                 ("haldor_bmp_reader_fuzz_" + std::to_string(std::random_device{}()) + ".bmp"))
-                    .string()) {}
-    ~ScratchFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-const std::string& ScratchPath() {
-    static const ScratchFile file;
-    return file.Path();
+const FuzzScratchFile& Scratch() {
+    static const FuzzScratchFile file("bmp_reader", ".bmp");
+    return file;
 }
 
 void CheckViewFromFile(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-    FuzzCheck(file != nullptr);
-    FuzzCheck(std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
+    Scratch().Write(data, size);
 
     CImageDrawing view;
-    const HRESULT hr = view.LoadBmp(Utf8ToUtf16(ScratchPath()).c_str());
+    const HRESULT hr = view.LoadBmp(Utf8ToUtf16(Scratch().Path()).c_str());
     FuzzCheck(hr == S_OK || hr == E_FAIL);
     if (hr != S_OK) {
         FuzzCheck(view.GetPixels() == nullptr);

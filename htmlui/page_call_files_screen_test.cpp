@@ -68,6 +68,15 @@ TEST_F(FilesAndScreenPageCallTest, FlashMovieSizes) {
     EXPECT_EQ(CallTexts(u"GetSwfSize", {PathOf("m.swf")}).result, PageValue::Text(u"550,400"));
     EXPECT_EQ(CallTexts(u"GetSwfSize", {PathOf("none.swf")}).result.type, VT_NULL);
     EXPECT_EQ(Call(u"GetSwfSize").status, E_INVALIDARG);
+    // Crafted compressed movies, one claiming 2 GiB with a body that is no stream and one whose
+    // length cannot hold its header, are answered null from their heads.
+    ScratchFolder::Write(folder / "claims.swf",
+                         std::string("CWS\x0A\xFF\xFF\xFF\x7F", 8) + std::string(1 << 20, 'x'));
+    ScratchFolder::Write(folder / "negative.swf",
+                         std::string("CWS\x0A\xFF\xFF\xFF\xFF", 8) + std::string(64, 'x'));
+    for (const char* crafted : {"claims.swf", "negative.swf"}) {
+        EXPECT_EQ(CallTexts(u"GetSwfSize", {PathOf(crafted)}).result.type, VT_NULL) << crafted;
+    }
 }
 
 // Below full trust a page opens only what the user chose for it in this dialog's picker: to read

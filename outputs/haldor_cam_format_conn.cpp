@@ -35,7 +35,6 @@ CString NewClientName() {
 
 CHaldorCamFormatConn::CHaldorCamFormatConn(CHaldorDlg* dialog, CHaldorCamFormat* server)
     : CJXPipesConn(1),
-      m_dialog(dialog),
       m_server(server),
       m_name(NewClientName()),
       m_channel(server->Channel()),

@@ -56,7 +56,6 @@ private:
     HRESULT PostActivate();
     void OnFormatMessage(const KvNode& message);
 
-    CHaldorDlg* const m_dialog;
     CHaldorCamFormat* const m_server;
     CString m_name;
     CString m_channel;

@@ -17,7 +17,7 @@
 #include "scenes/scene_views.h"
 #include "scenes/video_dlg.h"
 #include "sources/source_property_families.h"
-#include "sources/source_property_pending_calls.h"
+#include "sources/source_presentation.h"
 #include "sources/video_source.h"
 
 namespace haldor::sources::props {

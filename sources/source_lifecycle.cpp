@@ -10,6 +10,7 @@
 #include "sources/engine_object_id.h"
 #include "sources/source_system_audio.h"
 #include "sources/video_source.h"
+#include "special/video_source_plugin.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void CVideoSource::Unload() {
     graphObject.Reset();
     effectContainer.Reset();
     browser.Reset();
+    presentationPlugin.reset();  // closes the slide show
     ReleaseSystemAudioLink(*this);
     audioObject.Reset();
     renderObject.Reset();

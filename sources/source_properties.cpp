@@ -9,7 +9,7 @@
 #include "items/item_prop_change_event.h"
 #include "items/video_item.h"
 #include "sources/source_property_families.h"
-#include "sources/source_property_pending_calls.h"
+#include "sources/source_presentation.h"
 #include "sources/video_source.h"
 
 namespace {

@@ -37,6 +37,7 @@ class CHaldorDlg;
 class CVideoItem;
 class CGlobalScriptContext;
 class CVideoItemCefBrowserCB;
+class CVideoSourcePlugin;
 class CZorvicScriptDllCtx;
 class WebContentDownloads;
 
@@ -359,8 +360,11 @@ public:
     ComPtr<IJXMediaGraph> effectContainer;  // a shared source's; preferred to the graph object
     ComPtr<IRenderObject> renderObject;
     ComPtr<IRenderObject> rotationWrapper;  // what items draw while the source is rotated
-    CString renderObjectId;        // the render object's own id, while a wrapper's is the object id
-    ComPtr<ICefBrowser> browser;   // web-page and 3D sources
+    CString renderObjectId;       // the render object's own id, while a wrapper's is the object id
+    ComPtr<ICefBrowser> browser;  // web-page and 3D sources
+    // The slide show of a presentation source, while its engine object lives; it hears every
+    // source property name nobody else knows (special/video_item_powerpoint.h).
+    std::unique_ptr<CVideoSourcePlugin> presentationPlugin;
     ComPtr<IUnknown> audioObject;  // the system-audio object in the audio engine mode
     // What the source mixes of the dialog's sources mix; made on first use.
     std::unique_ptr<AudioSystemLink> audioLink;
@@ -479,10 +483,12 @@ private:
     // with them (the copy the outputs publish, OutputViewerTable: this runs under the render
     // lock); whether found or not, its volume and rotation apply.
     HRESULT CreateOutputViewer();
-    // The game a game source (or a screen source in game mode) captures, and the presentation a
-    // slide-show source shows (source_pending_calls.cpp until the slide-show source comes).
+    // The game a game source (or a screen source in game mode) captures
+    // (source_game_capture.cpp).
     HRESULT FindGameScreenTarget();
     void FindGameTarget();
+    // Runs the presentation's slide show and turns `text` and `kind` into the screen source that
+    // captures its window (source_presentation.cpp). The show's failure fails the source.
     HRESULT StartPresentation(CString& text, SourceKind& kind);
     // The graph the appliers change: the effect container, else the graph object.
     IJXMediaGraph* EffectGraph() const {

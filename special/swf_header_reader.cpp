@@ -105,6 +105,13 @@ HRESULT ReadSwfFrameSize(const CString& path, RECT* frame) {
     }
     const std::string_view signature(reinterpret_cast<const char*>(file.data()), 3);
     std::vector<BYTE> head;
+    // The length the movie claims once inflated: a header that cannot hold even itself is no
+    // movie. Only the rectangle is ever inflated, so a large claim costs nothing.
+    const INT length = static_cast<INT>(file[4] | (file[5] << 8) | (file[6] << 16) |
+                                        (static_cast<UINT>(file[7]) << 24));
+    if (length < static_cast<INT>(kSwfFixedHeaderBytes)) {
+        return E_FAIL;
+    }
     if (signature == "FWS") {
         head.assign(file.begin(), file.begin() + std::min(file.size(), kSwfHeadBytes));
     } else if (signature != "CWS" || !InflateSwfHead(file, &head)) {

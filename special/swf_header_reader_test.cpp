@@ -100,6 +100,13 @@ TEST_F(SwfHeaderReaderTest, WhatIsNoMovieFails) {
     EXPECT_EQ(Read(movie.substr(0, 12), &frame), E_FAIL);
     EXPECT_EQ(Read("ZWS" + movie.substr(3), &frame), E_FAIL);
     EXPECT_EQ(Read("CWS" + movie.substr(3, 5) + "not zlib data", &frame), E_FAIL);
+    // A length field below the header's own size, 2 GiB and more included (read as signed).
+    for (const std::string& length : {std::string("\x07\0\0\0", 4), std::string("\0\0\0\x80", 4)}) {
+        EXPECT_EQ(Read(movie.substr(0, 4) + length + movie.substr(8), &frame), E_FAIL);
+        EXPECT_EQ(
+            Read(Compressed(movie).substr(0, 4) + length + Compressed(movie).substr(8), &frame),
+            E_FAIL);
+    }
     EXPECT_EQ(ReadSwfFrameSize(CString(ScratchFolder::ModelPath(folder / "none.swf")), &frame),
               E_FAIL);
 }
@@ -114,6 +121,18 @@ TEST_F(SwfHeaderReaderTest, ALargeCraftedCompressedMovieIsReadByItsHead) {
     packed[7] = '\x7F';
     RECT frame{};
     ASSERT_EQ(Read(packed, &frame), S_OK);
+    EXPECT_EQ(frame.right, 11000);
+}
+
+// A deflate bomb of 64 MiB of zeros behind the rectangle, and a plain movie of 64 MiB, are
+// read by their heads.
+TEST_F(SwfHeaderReaderTest, SixtyFourMebibyteMoviesAreReadByTheirHeads) {
+    std::string movie = MovieHeader("FWS", 15, {0, 11000, 0, 8000});
+    movie += std::string(64 << 20, '\0');
+    RECT frame{};
+    ASSERT_EQ(Read(movie, &frame), S_OK);
+    EXPECT_EQ(frame.bottom, 8000);
+    ASSERT_EQ(Read(Compressed(movie), &frame), S_OK);
     EXPECT_EQ(frame.right, 11000);
 }
 

@@ -4,22 +4,23 @@
 //
 // Sources: "default" (loopback of the default render endpoint), "default:1" (the default capture
 // endpoint), "pid:%u" (a process's sound), "mix" (the children), "custom" (samples pushed by the
-// host through IZorvicAudioEnginePushSource), or the id of a Core Audio endpoint of the device
-// catalogue.
+// host through IZorvicAudioEnginePushSource), or the id of a Core Audio endpoint.
 //
 // Sound is mixed for real: each object's samples at its `level`, `enable` and volume effects,
 // a mix summing its children, read out at 48 kHz in two float channels (IZorvicAudioSampleReader)
-// on the platform clock's time. A custom object sounds as the samples pushed into its sink, a
-// capture endpoint of the device catalogue as a sine of the frequency the catalogue gives it.
-// Simulated: no sound card is opened, so no sound is captured from or played to a device, and
-// loopback ("default") and process ("pid:") sources are silent. Meters show levels a test set for
-// a source, the peaks of float samples pushed into a sink, or, for a mix, its children's levels
-// scaled by their `level` and `enable` and by their own volume effect.
+// on the platform clock's time. A custom object sounds as the samples pushed into its sink; an
+// endpoint source as what the platform's audio client captures of that device (the machine's
+// sound server's, or the simulated endpoints': engine_support/endpoint_capture.h), in the
+// engine's format. Process ("pid:") sources are silent: no process's own sound is captured.
+// Meters show levels a test set for a source, the peaks of float samples pushed into a sink,
+// or, for a mix, its children's levels scaled by their `level` and `enable` and by their own
+// volume effect.
 //
 // Texts come in as wide strings and go out as new BSTRs the caller frees.
 #pragma once
 
 #include "platform/com/unknown.h"
+#include "platform/coreaudio/mix_frames.h"
 #include "platform/dshow/media_type.h"
 #include "platform/text/bstr.h"
 #include "platform/ui/ui_messages.h"
@@ -100,6 +101,35 @@ struct IZorvicAudioRenderEndpoint : IUnknown {
     virtual HRESULT CreateStream(IZorvicAudioEngineSink** stream) = 0;
 };
 
+// A stream that plays each block when it says: a device's, whose sound is heard a while after it
+// is written. A graph that plays into one pushes its sound ahead of its clock by the stream's lead,
+// naming when each block is to be heard, and the stream keeps it in time.
+struct IZorvicTimedAudioStream : IUnknown {
+    // {5C3A9E61-2F7B-4D08-9A1C-6E4B8D2F0A73}
+    static constexpr InterfaceId<IZorvicTimedAudioStream> iid{
+        {0x5C3A9E61, 0x2F7B, 0x4D08, {0x9A, 0x1C, 0x6E, 0x4B, 0x8D, 0x2F, 0x0A, 0x73}}};
+
+    // Slot 3. How long before it is to be heard a block must be pushed (100 ns).
+    virtual HRESULT GetLead(LONGLONG* lead) = 0;
+    // Slot 4. Plays the block (in the format the stream was started with) so that its first
+    // frame is heard at `time` (100 ns on the platform clock): what comes too late for its place
+    // is dropped and a gap before it is silence. E_UNEXPECTED before Start.
+    virtual HRESULT PushAt(LONGLONG time, const BYTE* data, ULONG bytes) = 0;
+};
+
+// Where a graph plays its sound on one of the machine's devices (the audio proxy's render device
+// answers it).
+struct IZorvicAudioDeviceRenderer : IUnknown {
+    // {B7E14D2C-8A35-4F6E-91D0-3C52A7E8F419}
+    static constexpr InterfaceId<IZorvicAudioDeviceRenderer> iid{
+        {0xB7E14D2C, 0x8A35, 0x4F6E, {0x91, 0xD0, 0x3C, 0x52, 0xA7, 0xE8, 0xF4, 0x19}}};
+
+    // A stream played on the render endpoint that `endpoint` names ("default" or empty: the
+    // default one, which it follows; otherwise an endpoint id). It answers
+    // IZorvicAudioEngineSink and IZorvicTimedAudioStream.
+    virtual HRESULT CreateDeviceStream(const WCHAR* endpoint, IZorvicAudioEngineSink** stream) = 0;
+};
+
 struct IZorvicAudioEngine : IUnknown {
     // {F5601BCB-D5D7-4922-ABB0-EBE9D823173E}
     static constexpr InterfaceId<IZorvicAudioEngine> iid{
@@ -130,18 +160,9 @@ struct IZorvicAudioEngine : IUnknown {
 };
 
 constexpr WORD kMaxAudioChannels = 32;
-// What objects' sound is read out at (IZorvicAudioSampleReader).
-constexpr LONG kMixSampleRate = 48000;
-constexpr WORD kMixChannels = 2;
+// Objects' sound is read out (IZorvicAudioSampleReader) in mix frames (mix_frames.h), at most
+// this many at once.
 constexpr LONG kMaxReadFrames = kMixSampleRate * 10;
-
-// The index of the mix frame that sounds at `time` (100 ns on the platform clock), and back.
-constexpr LONGLONG MixFrameAt(LONGLONG time) {
-    return static_cast<LONGLONG>(static_cast<__int128>(time) * kMixSampleRate / 10'000'000);
-}
-constexpr LONGLONG MixFrameTime(LONGLONG frame) {
-    return static_cast<LONGLONG>(static_cast<__int128>(frame) * 10'000'000 / kMixSampleRate);
-}
 
 // Registers CLSID_ZorvicAudioEngine in the class table.
 HRESULT RegisterAudioEngineClasses();

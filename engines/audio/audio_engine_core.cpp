@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "engines/audio/audio_value_paths.h"
-#include "engines/audio/capture_tone.h"
 #include "platform/clock/clock.h"
 #include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue.h"
@@ -16,15 +15,15 @@ constexpr ULONGLONG kNoMeterDue = ~0ull;
 // A worker that fell far behind (a clock moved by hours) catches up this many periods at most.
 constexpr int kMaxMeterCatchUp = 16;
 
-WAVEFORMATEX DefaultMixFormat() {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 48000;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = 8;
-    format.nAvgBytesPerSec = 8 * 48000;
-    return format;
+// What an object hears when its source is one of the machine's devices; none otherwise.
+std::shared_ptr<sound::EndpointCapture> CaptureFor(const AudioObjectModel& model,
+                                                   const WAVEFORMATEX& format) {
+    if (model.kind != SourceKind::DefaultRender && model.kind != SourceKind::DefaultCapture &&
+        model.kind != SourceKind::Endpoint) {
+        return nullptr;
+    }
+    return std::make_shared<sound::EndpointCapture>(
+        model.source, sound::CaptureFormat{format.nSamplesPerSec, format.nChannels});
 }
 
 ULONGLONG PeriodMs(LONGLONG period) {
@@ -57,7 +56,7 @@ std::u16string FormatLevels(const std::vector<float>& levels) {
     return text;
 }
 
-AudioEngineCore::AudioEngineCore() : m_format(DefaultMixFormat()) {}
+AudioEngineCore::AudioEngineCore() : m_format(FloatWaveFormat(2, 48000)) {}
 
 HRESULT AudioEngineCore::SetFormat(const WAVEFORMATEX& format) {
     if (format.wFormatTag != WAVE_FORMAT_IEEE_FLOAT || format.wBitsPerSample != 32 ||
@@ -142,11 +141,12 @@ void AudioEngineCore::Reschedule(ObjectState& state, const std::optional<LONGLON
 
 HRESULT AudioEngineCore::AddObject(xml::DocumentPtr document, std::shared_ptr<SinkState> sink,
                                    ObjectHandle* handle) {
-    ObjectState state{std::move(document), {}, std::move(sink), kNoMeterDue};
+    ObjectState state{std::move(document), {}, std::move(sink), nullptr, kNoMeterDue};
     HRESULT hr = CheckModel(*state.document, &state.model);
     if (FAILED(hr)) {
         return hr;
     }
+    state.capture = CaptureFor(state.model, Format());
     std::lock_guard lock(m_lock);
     *handle = m_nextHandle++;
     ObjectState& added = m_objects.emplace(*handle, std::move(state)).first->second;
@@ -171,6 +171,9 @@ HRESULT AudioEngineCore::ReplaceDescription(ObjectHandle handle, xml::DocumentPt
         return E_UNEXPECTED;
     }
     std::optional<LONGLONG> oldPeriod = found->second.model.meterPeriod;
+    if (model.source != found->second.model.source) {
+        found->second.capture = CaptureFor(model, m_format);
+    }
     found->second.document = std::move(document);
     found->second.model = std::move(model);
     Reschedule(found->second, oldPeriod);
@@ -370,7 +373,9 @@ void AudioEngineCore::AddSound(const ObjectState& state, LONGLONG first, std::si
             state.sink->AddSamples(first, frames, own, out);
             return;
         default:
-            AddTone(CaptureToneHz(state.model.kind, state.model.source), first, frames, own, out);
+            if (state.capture) {
+                state.capture->AddTo(first, frames, own, out);
+            }
             return;
     }
 }

@@ -18,6 +18,7 @@
 #include "engines/audio/audio_engine.h"
 #include "engines/audio/audio_sink.h"
 #include "engines/engine_support/call_journal.h"
+#include "engines/engine_support/endpoint_capture.h"
 #include "engines/engine_support/scripted_failures.h"
 #include "platform/com/com_ptr.h"
 
@@ -108,6 +109,7 @@ private:
         xml::DocumentPtr document;
         AudioObjectModel model;
         std::shared_ptr<SinkState> sink;
+        std::shared_ptr<sound::EndpointCapture> capture;  // for a device's sound
         ULONGLONG nextMeterDue = 0;
     };
 

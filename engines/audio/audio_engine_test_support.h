@@ -13,6 +13,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
+#include "platform/coreaudio/core_audio_interfaces.h"
 #include "platform/dshow/device_catalogue_testing.h"
 
 namespace haldor::audio::testing {
@@ -64,14 +65,7 @@ private:
 };
 
 inline WAVEFORMATEX FloatFormat(WORD channels, DWORD rate = 48000) {
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = channels;
-    format.nSamplesPerSec = rate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = static_cast<WORD>(channels * 4);
-    format.nAvgBytesPerSec = format.nBlockAlign * rate;
-    return format;
+    return FloatWaveFormat(channels, rate);
 }
 
 class AudioEngineTest : public ::testing::Test {
@@ -82,6 +76,7 @@ protected:
         microphone.friendlyName = u"Microphone";
         microphone.flow = devices::EndpointFlow::Capture;
         devices::testing::CatalogueBuilder().Endpoint(microphone).Install();
+        RegisterCoreAudioClasses();
         ASSERT_TRUE(SUCCEEDED(RegisterAudioEngineClasses()));
         ASSERT_EQ(CoCreateInstance(CLSID_ZorvicAudioEngine, nullptr, CLSCTX_ALL,
                                    uuidof<IZorvicAudioEngine>(),

@@ -1,10 +1,12 @@
-// The engine's sound: pushed streams placed in time, capture tones, and mixes at their levels,
+// The engine's sound: pushed streams placed in time, captured devices, and mixes at their levels,
 // read out the way a recording graph reads the final mix.
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engines/audio/audio_engine_test_support.h"
 #include "platform/clock/clock_testing.h"
+#include "platform/coreaudio/simulated_endpoint_sound.h"
 #include "platform/dshow/device_catalogue.h"
 
 namespace haldor::audio::testing {
@@ -130,34 +132,87 @@ TEST_F(AudioMixTest, SoundAtAnotherRateIsCountedButNotHeard) {
               std::vector<float>(kTenMsFrames * 2, 0.0f));
 }
 
-TEST_F(AudioMixTest, ACaptureEndpointSoundsItsCatalogueTone) {
+// A capture endpoint is heard from the object's making on, where it sounded: the simulated
+// microphone's catalogue tone.
+TEST_F(AudioMixTest, ACaptureEndpointIsHeardWhereItSounded) {
     SetTone(kMicrophoneEndpoint, 1000.0f);
     ASSERT_EQ(devices::SetDefaultEndpoint(kMicrophoneEndpoint, 0), S_OK);
+    const LONGLONG time = Now();
     ComPtr<IZorvicAudioObject> byId =
         Create(u"<object id=\"mic\" source=\"" + std::u16string(kMicrophoneEndpoint) + u"\"/>");
     ComPtr<IZorvicAudioObject> byDefault = Create(MicrophoneDescription(u"1"));
-    const LONGLONG time = Now();
+    ManualClock::Advance(20);
     const std::vector<float> samples = Read(byId.Get(), time, kTenMsFrames);
     const LONGLONG first = MixFrameAt(time);
     for (LONG i = 0; i < kTenMsFrames; ++i) {
         const double phase =
             2.0 * std::numbers::pi * 1000.0 * static_cast<double>(first + i) / kMixSampleRate;
-        ASSERT_NEAR(samples[i * 2], 0.25 * std::sin(phase), 1e-5) << i;
+        ASSERT_NEAR(samples[i * 2], devices::kSimulatedToneAmplitude * std::sin(phase), 1e-5) << i;
         ASSERT_EQ(samples[i * 2 + 1], samples[i * 2]);
     }
     // The default capture endpoint is the same microphone.
     EXPECT_EQ(Read(byDefault.Get(), time, kTenMsFrames), samples);
+    // Before its making nothing was heard.
+    EXPECT_EQ(Read(byId.Get(), time - 10 * kUnitsPerMs, kTenMsFrames),
+              std::vector<float>(kTenMsFrames * 2, 0.0f));
 }
 
 TEST_F(AudioMixTest, SourcesWithoutSoundAreSilent) {
     SetTone(kMicrophoneEndpoint, 0.0f);
     ASSERT_EQ(devices::SetDefaultEndpoint(kMicrophoneEndpoint, 0), S_OK);
     for (const char16_t* source : {u"default", u"pid:42", kMicrophoneEndpoint, u"default:1"}) {
+        const LONGLONG time = Now();
         ComPtr<IZorvicAudioObject> object =
             Create(u"<object id=\"quiet\" source=\"" + std::u16string(source) + u"\"/>");
-        EXPECT_EQ(Read(object.Get(), Now(), 64), std::vector<float>(128, 0.0f))
+        ManualClock::Advance(10);
+        EXPECT_EQ(Read(object.Get(), time, 64), std::vector<float>(128, 0.0f))
             << std::string(source, source + std::char_traits<char16_t>::length(source));
     }
+}
+
+// "default" hears what the default render endpoint plays, where it played, whoever played it.
+TEST_F(AudioMixTest, TheDefaultOutputsLoopbackIsHeardWhereItPlayed) {
+    devices::EndpointEntry speakers;
+    speakers.id = u"{0.0.0.00000000}.{speakers}";
+    speakers.flow = devices::EndpointFlow::Render;
+    speakers.defaultFor = {true, true, true};
+    ASSERT_EQ(devices::AddEndpoint(speakers), S_OK);
+    const LONGLONG time = Now();
+    ComPtr<IZorvicAudioObject> loopback = Create(
+        u"<object id=\"speakers\" source=\"default\"><effect id=\"volume\" "
+        u"name=\"volume\" config=\"volume:0.5&amp;enable:1\"/></object>");
+
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                               uuidof<IMMDeviceEnumerator>(),
+                               reinterpret_cast<void**>(enumerator.GetAddressOf())),
+              S_OK);
+    ComPtr<IMMDevice> device;
+    ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, device.GetAddressOf()), S_OK);
+    ComPtr<IAudioClient> player;
+    ASSERT_EQ(device->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
+                               reinterpret_cast<void**>(player.GetAddressOf())),
+              S_OK);
+    const WAVEFORMATEX stereo = FloatFormat(2);
+    ASSERT_EQ(player->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 10'000'000, 0, &stereo, nullptr),
+              S_OK);
+    ComPtr<IAudioRenderClient> render;
+    ASSERT_EQ(player->GetService(uuidof<IAudioRenderClient>(),
+                                 reinterpret_cast<void**>(render.GetAddressOf())),
+              S_OK);
+    ASSERT_EQ(player->Start(), S_OK);
+    ManualClock::Advance(10);
+    BYTE* data = nullptr;
+    ASSERT_EQ(render->GetBuffer(kTenMsFrames, &data), S_OK);
+    const std::vector<float> ramp = Ramp(0, kTenMsFrames);
+    std::memcpy(data, ramp.data(), ramp.size() * sizeof(float));
+    ASSERT_EQ(render->ReleaseBuffer(kTenMsFrames, 0), S_OK);
+    ManualClock::Advance(20);
+
+    std::vector<float> expected(kTenMsFrames * 2, 0.0f);
+    const std::vector<float> played = Scaled(ramp, 0.5f);
+    expected.insert(expected.end(), played.begin(), played.end());
+    EXPECT_EQ(Read(loopback.Get(), time, 2 * kTenMsFrames), expected);
 }
 
 TEST_F(AudioMixTest, AMixSumsItsChildrenAtTheirLevelsAndSwitches) {

@@ -10,21 +10,6 @@
 namespace haldor::audio {
 namespace {
 
-// IEEE float samples: tag 3, or an extensible format with the float sub-format.
-bool IsFloatFormat(const WAVEFORMATEX& format) {
-    if (format.wBitsPerSample != 32) {
-        return false;
-    }
-    if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
-        return true;
-    }
-    if (format.wFormatTag != WAVE_FORMAT_EXTENSIBLE || format.cbSize < WAVEFORMATEXTENSIBLE_EXTRA) {
-        return false;
-    }
-    const auto& extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(format);
-    return extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
-}
-
 // The sound of a sink is kept this long: readers of the mix read a little behind the clock.
 constexpr std::size_t kKeptSoundFrames = std::size_t{kMixSampleRate} * 2;
 // A buffer further than this from where its stream has got to places the stream afresh.
@@ -43,12 +28,14 @@ HRESULT SinkState::Start(const WAVEFORMATEX* format) {
     }
     std::lock_guard lock(m_lock);
     m_started = true;
-    m_floatSamples = IsFloatFormat(*format);
+    m_floatSamples = IsFloatWaveFormat(*format);
     m_channels = format->nChannels;
     m_blockAlign = format->nBlockAlign;
     m_mixRate = format->nSamplesPerSec == static_cast<DWORD>(kMixSampleRate);
     m_levels.clear();
-    m_next.reset();
+    if (m_sound) {
+        m_sound->Restart();
+    }
     return S_OK;
 }
 
@@ -87,11 +74,6 @@ void SinkState::Keep(const BYTE* data, ULONG frames) {
     if (frames == 0) {
         return;
     }
-    const LONGLONG arrived = MixFrameAt(static_cast<LONGLONG>(GetTickCount64()) * 10'000);
-    const LONGLONG placed = arrived - static_cast<LONGLONG>(frames);
-    if (!m_next || *m_next < placed - kStreamSlackFrames || *m_next > placed + kStreamSlackFrames) {
-        m_next = std::max<LONGLONG>(placed, 0);
-    }
     // Only the newest frames fit in what is kept.
     const ULONG kept = static_cast<ULONG>(std::min<std::size_t>(frames, kKeptSoundFrames));
     const BYTE* first = data + static_cast<std::size_t>(frames - kept) * m_blockAlign;
@@ -108,10 +90,11 @@ void SinkState::Keep(const BYTE* data, ULONG frames) {
         }
     }
     if (!m_sound) {
-        m_sound.emplace(kKeptSoundFrames);
+        m_sound.emplace(kKeptSoundFrames, kStreamSlackFrames);
     }
-    m_sound->Write(*m_next + static_cast<LONGLONG>(frames - kept), m_stereo.data(), kept);
-    *m_next += frames;
+    // The buffer has just played when it arrives.
+    const LONGLONG arrived = MixFrameAt(static_cast<LONGLONG>(GetTickCount64()) * 10'000);
+    m_sound->Place(arrived - static_cast<LONGLONG>(kept), m_stereo.data(), kept);
 }
 
 void SinkState::AddSamples(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains,

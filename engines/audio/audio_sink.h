@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engines/audio/audio_engine.h"
-#include "engines/audio/sample_ring.h"
 #include "engines/engine_support/live_objects.h"
 #include "platform/com/com_object.h"
+#include "platform/coreaudio/placed_sound.h"
 
 namespace haldor::audio {
 
@@ -48,9 +48,8 @@ private:
     WORD m_blockAlign = 0;
     ULONGLONG m_pushedBytes = 0;
     std::vector<float> m_levels;
-    std::optional<SampleRing> m_sound;  // made at the first sound kept
-    std::optional<LONGLONG> m_next;     // the mix frame the stream's next buffer starts at
-    std::vector<float> m_stereo;        // a buffer made stereo, reused
+    std::optional<sound::PlacedSound> m_sound;  // made at the first sound kept
+    std::vector<float> m_stereo;                // a buffer made stereo, reused
 };
 
 class AudioSink final : public ComObject<IZorvicAudioEngineSink> {

@@ -4,6 +4,7 @@
 
 #include "engines/companions/bstr_out.h"
 #include "engines/companions/companions_module.h"
+#include "engines/companions/device_render_stream.h"
 #include "engines/companions/proxy_audio_objects.h"
 
 namespace haldor::companions {
@@ -89,7 +90,7 @@ HRESULT AudioProxyChannel::GetRenderDevice(IUnknown** device) {
     std::lock_guard lock(m_lock);
     if (!m_renderDevice) {
         m_renderDevice =
-            static_cast<IUnknown*>(new (std::nothrow) ProxyRenderObject("render device"));
+            static_cast<IZorvicAudioDeviceRenderer*>(new (std::nothrow) DeviceRenderer);
         if (!m_renderDevice) {
             *device = nullptr;
             return Journaled(kAudioProxyChannelKind, "GetRenderDevice", {}, E_OUTOFMEMORY);

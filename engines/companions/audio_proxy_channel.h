@@ -3,7 +3,9 @@
 // a push source the audio engine can take as a "custom" source, a source's custom audio object
 // (what a render-engine object plays into) and the render-device object a graph renders into.
 //
-// Simulated: no sound travels. The objects it hands out journal what they are given.
+// The render device plays the graphs' sound on the machine's render endpoints, in time
+// (device_render_stream.h). Simulated: no other sound travels through the channel; the custom
+// source and the custom audio objects journal what they are given.
 #pragma once
 
 #include <mutex>

@@ -1,6 +1,6 @@
 // The objects the audio proxy channel hands out: the push source of its incoming sound, which
-// keeps the sink the audio engine gives it, and the render objects that stand for its outgoing
-// sound. Each journals under "AudioProxyChannel" what it is given.
+// keeps the sink the audio engine gives it, and the render objects that stand for a source's
+// outgoing sound. Each journals under "AudioProxyChannel" what it is given.
 #pragma once
 
 #include <mutex>
@@ -30,8 +30,8 @@ private:
     LiveObjectToken m_live;
 };
 
-// A render object: its kind ("source custom audio", "render device") names it in the journal
-// and the live-object registry.
+// A render object: its kind ("source custom audio") names it in the journal and the
+// live-object registry.
 class ProxyRenderObject final : public ComObject<IUnknown> {
 public:
     explicit ProxyRenderObject(const char* kind);

@@ -8,12 +8,12 @@
 
 #include "engines/engine_support/live_objects.h"
 #include "platform/com/com_object.h"
-#include "platform/coreaudio/core_audio_interfaces.h"
+#include "platform/coreaudio/application_stream_client.h"
 
 namespace haldor::companions {
 
 class SimulatedStreamClient final
-    : public ComObject<IAudioClient, IAudioStreamVolume, ISimpleAudioVolume> {
+    : public ApplicationStreamClient<IAudioStreamVolume, ISimpleAudioVolume> {
 public:
     // One channel volume of 1 per channel of the format.
     explicit SimulatedStreamClient(const WAVEFORMATEX& format);

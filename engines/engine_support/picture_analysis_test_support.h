@@ -1,5 +1,5 @@
 // Reading pictures back in tests: a media file's video decoded by the ffmpeg command to RGB
-// pictures of a chosen size and rate. Test code only.
+// pictures of a chosen size and rate, their brightness and where they turn bright. Test code only.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +43,32 @@ inline std::vector<RgbPicture> DecodePictures(const std::string& path, const std
                               bytes.begin() + static_cast<long>(at + pictureBytes));
     }
     return pictures;
+}
+
+// The mean of a picture's bytes: 0 for black, 255 for white.
+inline double Brightness(const RgbPicture& picture) {
+    double sum = 0.0;
+    for (const unsigned char value : picture) {
+        sum += value;
+    }
+    return picture.empty() ? 0.0 : sum / static_cast<double>(picture.size());
+}
+
+// The times (seconds) at which `pictures`, `rate` a second, turn brighter than mid-grey after
+// having been darker, later than `after` seconds.
+inline std::vector<double> BrightOnsets(const std::vector<RgbPicture>& pictures, int rate,
+                                        double after) {
+    std::vector<double> onsets;
+    bool bright = true;  // an onset needs the dark before it
+    for (std::size_t at = 0; at < pictures.size(); ++at) {
+        const bool now = Brightness(pictures[at]) > 128.0;
+        const double time = static_cast<double>(at) / rate;
+        if (now && !bright && time > after) {
+            onsets.push_back(time);
+        }
+        bright = now;
+    }
+    return onsets;
 }
 
 }  // namespace haldor::mediagraph::testing

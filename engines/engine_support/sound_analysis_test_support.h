@@ -1,6 +1,6 @@
 // Reading sound back in tests: a media file's sound decoded by the ffmpeg command to one
-// channel of 48 kHz float samples, and the level of one frequency in a stretch of samples. Test
-// code only.
+// channel of 48 kHz float samples, the level of one frequency in a stretch of samples
+// (tone_analysis_test_support.h) and where a tone starts. Test code only.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/coreaudio/tone_analysis_test_support.h"
 #include "platform/files/file_read.h"
 #include "platform/module/child_process_test_support.h"
 #include "platform/text/convert.h"
@@ -37,23 +38,26 @@ inline std::vector<float> DecodeSound(const std::string& path, const std::string
     return samples;
 }
 
-// The amplitude of the sine of `hz` in samples [first, first + count) at `rate` (Goertzel): a
-// full-scale sine gives 1, silence 0.
-inline double ToneAmplitude(const float* samples, std::size_t count, double hz, int rate,
-                            std::size_t stride = 1) {
-    if (count == 0) {
-        return 0.0;
+using haldor::sound::testing::ToneAmplitude;
+
+// The times (seconds) at which a tone of `hz` starts sounding at `level` or more in `sound` (at
+// kAnalysisRate) after having been quieter, later than `after` seconds: where a 5 ms window first
+// holds it, to 2 ms.
+inline std::vector<double> ToneOnsets(const std::vector<float>& sound, double hz, double level,
+                                      double after) {
+    constexpr std::size_t kWindow = kAnalysisRate / 200;
+    constexpr std::size_t kHop = kAnalysisRate / 500;
+    std::vector<double> onsets;
+    bool sounding = true;  // an onset needs the quiet before it
+    for (std::size_t at = 0; at + kWindow <= sound.size(); at += kHop) {
+        const bool now = ToneAmplitude(sound.data() + at, kWindow, hz, kAnalysisRate) >= level;
+        const double time = static_cast<double>(at + kWindow / 2) / kAnalysisRate;
+        if (now && !sounding && time > after) {
+            onsets.push_back(time);
+        }
+        sounding = now;
     }
-    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
-    double previous = 0.0;
-    double before = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double current = samples[i * stride] + coefficient * previous - before;
-        before = previous;
-        previous = current;
-    }
-    const double power = previous * previous + before * before - coefficient * previous * before;
-    return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
+    return onsets;
 }
 
 }  // namespace haldor::mediagraph::testing

@@ -6,6 +6,7 @@
 #include "engines/mediagraph/graph_source.h"
 #include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/media_graph_module.h"
+#include "engines/mediagraph/value_text.h"
 #include "platform/base/guid_text.h"
 #include "platform/com/class_table.h"
 #include "platform/dshow/device_filter.h"
@@ -98,11 +99,13 @@ private:
                 continue;
             }
             if (effect.clsid == kLoopbackMixClass) {
-                ComPtr<LoopbackMixFilter> mixer = Make<LoopbackMixFilter>(effect.id, m_journal);
+                ComPtr<LoopbackMixFilter> mixer =
+                    Make<LoopbackMixFilter>(effect.id, m_journal, CaptureFormat());
                 if (!mixer) {
                     return Fail(E_OUTOFMEMORY, "out of memory");
                 }
                 Add(name, ComPtr<IUnknown>(static_cast<IBaseFilter*>(mixer.Get())));
+                m_built.mixers.push_back(std::move(mixer));
                 continue;
             }
             CLSID clsid;
@@ -269,6 +272,25 @@ private:
                 ComPtr<IUnknown>(static_cast<IJXWriterControl*>(m_built.writer.Get())));
         }
         return true;
+    }
+
+    // What the graph's devices are heard at: "source\audioformat" as "rate/channels" (0 or
+    // missing: the mix's).
+    sound::CaptureFormat CaptureFormat() const {
+        sound::CaptureFormat format{0, 0};
+        const std::u16string text = AttributeText(u"source\\audioformat");
+        const std::size_t slash = text.find(u'/');
+        const LONGLONG rate = LeadingNumber(text);
+        const LONGLONG channels = slash == std::u16string::npos
+                                      ? 0
+                                      : LeadingNumber(std::u16string_view(text).substr(slash + 1));
+        if (rate >= 8000 && rate <= 192000) {
+            format.rate = static_cast<DWORD>(rate);
+        }
+        if (channels >= 1 && channels <= 8) {
+            format.channels = static_cast<WORD>(channels);
+        }
+        return format;
     }
 
     std::u16string AttributeText(std::u16string_view path) const {

@@ -8,6 +8,7 @@
 #include "engines/engine_support/media_probe.h"
 #include "engines/mediagraph/file_writer.h"
 #include "engines/mediagraph/graph_configuration.h"
+#include "engines/mediagraph/loopback_mix_filter.h"
 #include "engines/mediagraph/named_objects.h"
 #include "engines/mediagraph/video_grab_filter.h"
 
@@ -19,6 +20,8 @@ struct BuiltParts {
     NamedObjects parts;
     ComPtr<FileWriter> writer;     // also parts["FileWriter"], for the running graph to drive
     ComPtr<VideoGrabFilter> grab;  // also parts["Effect:JXVideoGrab"], fed by the running graph
+    // The loopback-mix filters, in configuration order, whose sound is the graph's own.
+    std::vector<ComPtr<LoopbackMixFilter>> mixers;
 };
 
 // Fails (with the reason) when a rendered video stream has no "Render:VMR9Allocator", a

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/com/class_table.h"
 #include "platform/dshow/task_mem_text.h"
 
 namespace haldor::mediagraph {
@@ -30,7 +31,58 @@ HRESULT LoopbackMixFilter::Load(LPCOLESTR fileName, const AM_MEDIA_TYPE*) {
     if (fileName == nullptr) {
         return E_POINTER;
     }
-    return m_filter.SetValue("Load", u"device", TextOf(fileName));
+    const std::u16string device = TextOf(fileName);
+    const std::optional<std::u16string> loaded = m_filter.Value(u"device");
+    {
+        std::lock_guard lock(m_captureLock);
+        if (!loaded || *loaded != device || !m_capture) {
+            m_capture = sound::EndpointCapture::Hears(device)
+                            ? std::make_shared<sound::EndpointCapture>(device, m_format)
+                            : nullptr;
+        }
+    }
+    return m_filter.SetValue("Load", u"device", device);
+}
+
+void LoopbackMixFilter::AddSound(LONGLONG first, std::size_t frames, float* out) {
+    std::shared_ptr<sound::EndpointCapture> capture;
+    {
+        std::lock_guard lock(m_captureLock);
+        capture = m_capture;
+    }
+    if (!capture) {
+        return;
+    }
+    if (!m_enabled) {
+        capture->Pump();  // what is not heard is still taken from the device
+        return;
+    }
+    const float level = m_level;
+    capture->AddTo(first, frames, {level, level}, out);
+}
+
+ComPtr<ISimpleAudioVolume> LoopbackMixFilter::EndpointVolume() const {
+    const std::optional<std::u16string> device = m_filter.Value(u"device");
+    bool loopback = false;
+    const std::u16string id = device && sound::EndpointCapture::Hears(*device)
+                                  ? sound::DeviceEndpointId(*device, &loopback)
+                                  : std::u16string();
+    ComPtr<IMMDeviceEnumerator> enumerator;
+    ComPtr<IMMDevice> endpoint;
+    ComPtr<IAudioClient> client;
+    ComPtr<ISimpleAudioVolume> volume;
+    if (id.empty() ||
+        FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
+                                uuidof<IMMDeviceEnumerator>(),
+                                reinterpret_cast<void**>(enumerator.GetAddressOf()))) ||
+        FAILED(enumerator->GetDevice(id.c_str(), endpoint.GetAddressOf())) ||
+        FAILED(endpoint->Activate(uuidof<IAudioClient>(), CLSCTX_ALL, nullptr,
+                                  reinterpret_cast<void**>(client.GetAddressOf()))) ||
+        FAILED(client->GetService(uuidof<ISimpleAudioVolume>(),
+                                  reinterpret_cast<void**>(volume.GetAddressOf())))) {
+        return nullptr;
+    }
+    return volume;
 }
 
 HRESULT LoopbackMixFilter::GetCurFile(LPOLESTR* fileName, AM_MEDIA_TYPE*) {
@@ -43,6 +95,7 @@ HRESULT LoopbackMixFilter::GetCurFile(LPOLESTR* fileName, AM_MEDIA_TYPE*) {
 }
 
 HRESULT LoopbackMixFilter::put_Enable(BOOL enable) {
+    m_enabled = enable != 0;
     return m_filter.SetValue("put_Enable", u"enable", NumberText(enable != 0 ? 1 : 0));
 }
 
@@ -55,6 +108,7 @@ HRESULT LoopbackMixFilter::get_Enable(BOOL* enable) {
 }
 
 HRESULT LoopbackMixFilter::put_MixLevel(double level) {
+    m_level = static_cast<float>(level);
     return m_filter.SetValue("put_MixLevel", u"mixlevel", FractionText(level));
 }
 
@@ -70,6 +124,9 @@ HRESULT LoopbackMixFilter::SetMasterVolume(float level, const GUID*) {
     if (level < 0.0f || level > 1.0f) {
         return E_INVALIDARG;
     }
+    if (ComPtr<ISimpleAudioVolume> endpoint = EndpointVolume()) {
+        endpoint->SetMasterVolume(level, nullptr);
+    }
     return m_filter.SetValue("SetMasterVolume", u"mastervolume", FractionText(level));
 }
 
@@ -82,6 +139,9 @@ HRESULT LoopbackMixFilter::GetMasterVolume(float* level) {
 }
 
 HRESULT LoopbackMixFilter::SetMute(BOOL mute, const GUID*) {
+    if (ComPtr<ISimpleAudioVolume> endpoint = EndpointVolume()) {
+        endpoint->SetMute(mute, nullptr);
+    }
     return m_filter.SetValue("SetMute", u"mute", NumberText(mute != 0 ? 1 : 0));
 }
 

@@ -4,8 +4,6 @@
 // (what the host's callback does); a writer graph records the render object and the final mix.
 // The recording keeps the file's pictures and sound together: a flash and a beep that start at
 // the same instant of the file start within 40 ms of each other in the recording, over 30 s.
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "engines/audio/audio_engine.h"
@@ -13,6 +11,7 @@
 #include "engines/companions/companions_testing.h"
 #include "engines/companions/system_audio_interfaces.h"
 #include "engines/engine_support/media_clip_test_support.h"
+#include "engines/engine_support/picture_analysis_test_support.h"
 #include "engines/engine_support/sound_analysis_test_support.h"
 #include "engines/mediagraph/encoded_output_test_support.h"
 #include "engines/render/video_frame_sink.h"
@@ -186,46 +185,6 @@ protected:
     ComPtr<IRenderObject> video;
 };
 
-// The times (seconds) at which the recording's pictures turn white, after its first second.
-std::vector<double> FlashOnsets(const std::string& path, const std::string& rawPath) {
-    const haldor::testing::ProgramResult result =
-        haldor::testing::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-vf",
-                                     "scale=8:8,format=gray", "-f", "rawvideo", rawPath},
-                                    {.mergeStandardError = true});
-    std::vector<double> onsets;
-    if (result.exitCode != 0) {
-        return onsets;
-    }
-    std::ifstream in(rawPath, std::ios::binary);
-    const std::string frames{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    bool white = true;
-    for (std::size_t frame = 0; frame * 64 < frames.size(); ++frame) {
-        const bool now = static_cast<unsigned char>(frames[frame * 64 + 27]) > 128;
-        if (now && !white && frame > 30) {
-            onsets.push_back(static_cast<double>(frame) / 30.0);
-        }
-        white = now;
-    }
-    return onsets;
-}
-
-// The times (seconds) at which the 1 kHz beep (an eighth of full scale) starts sounding, after
-// the first second: where a 5 ms window first holds it at half its level, to 2 ms.
-std::vector<double> BeepOnsets(const std::vector<float>& sound) {
-    constexpr std::size_t kWindow = kAnalysisRate / 200;
-    constexpr std::size_t kHop = kAnalysisRate / 500;
-    std::vector<double> onsets;
-    bool sounding = true;
-    for (std::size_t at = 0; at + kWindow <= sound.size(); at += kHop) {
-        const bool now = ToneAmplitude(sound.data() + at, kWindow, 1000.0, kAnalysisRate) > 0.06;
-        if (now && !sounding && at > static_cast<std::size_t>(kAnalysisRate)) {
-            onsets.push_back(static_cast<double>(at + kWindow / 2) / kAnalysisRate);
-        }
-        sounding = now;
-    }
-    return onsets;
-}
-
 TEST_F(MediaFileRecording, AFilesPicturesAndSoundStayTogetherInTheRecording) {
     const std::u16string clip = MakeFlashAndBeepClip();
     ComPtr<IMMDeviceCollection> devices;
@@ -282,8 +241,10 @@ TEST_F(MediaFileRecording, AFilesPicturesAndSoundStayTogetherInTheRecording) {
     EXPECT_NEAR(
         ToneAmplitude(sound.data() + kAnalysisRate * 2, kAnalysisRate, 440.0, kAnalysisRate),
         kFlashClipToneLevel, 0.03);
-    const std::vector<double> flashes = FlashOnsets(path, PathOf("recording.gray"));
-    const std::vector<double> beeps = BeepOnsets(sound);
+    // After the first second: the beeps at half their level (an eighth of full scale).
+    const std::vector<double> flashes =
+        BrightOnsets(DecodePictures(path, PathOf("recording.rgb"), 30, 8, 8), 30, 1.0);
+    const std::vector<double> beeps = ToneOnsets(sound, 1000.0, 0.06, 1.0);
     ASSERT_EQ(flashes.size(), static_cast<std::size_t>(kFlashClipSeconds / kFlashEverySeconds - 1))
         << ::testing::PrintToString(flashes);
     ASSERT_EQ(beeps.size(), flashes.size()) << ::testing::PrintToString(beeps);

@@ -405,6 +405,10 @@ void MediaGraph::ClearBuildLocked(Retired& retired) {
         retired.emplace_back(static_cast<IBaseFilter*>(m_grab.Get()));
         m_grab = nullptr;
     }
+    for (ComPtr<LoopbackMixFilter>& mixer : m_mixers) {
+        retired.emplace_back(static_cast<IBaseFilter*>(mixer.Get()));
+    }
+    m_mixers.clear();
     m_built = false;
     m_state = RunState::Stopped;
     m_position = 0;
@@ -483,6 +487,7 @@ HRESULT MediaGraph::BuildLocked(const std::u16string& text, std::vector<GraphEve
         m_writer->SetEventSink([this](const GraphEvent& event) { m_events.Push(event); });
     }
     m_grab = std::move(built.grab);
+    m_mixers = std::move(built.mixers);
     m_built = true;
     ++m_builds;
     m_anchorMs = GetTickCount64();
@@ -702,6 +707,31 @@ HRESULT MediaGraph::ShowFilterProperties(const WCHAR* part, HWND window, LONG fl
     return hr;
 }
 
+// ---- Sound ----
+
+HRESULT MediaGraph::ReadSamples(LONGLONG time, LONG frames, float* samples) {
+    if (samples == nullptr) {
+        return E_POINTER;
+    }
+    if (frames < 0 || frames > kMaxReadFrames) {
+        return E_INVALIDARG;
+    }
+    std::fill(samples, samples + static_cast<std::size_t>(frames) * kMixChannels, 0.0f);
+    std::vector<ComPtr<LoopbackMixFilter>> mixers;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state != RunState::Running) {
+            return S_OK;
+        }
+        mixers = m_mixers;
+    }
+    const LONGLONG first = MixFrameAt(time);
+    for (const ComPtr<LoopbackMixFilter>& mixer : mixers) {
+        mixer->AddSound(first, static_cast<std::size_t>(frames), samples);
+    }
+    return S_OK;
+}
+
 // ---- Running ----
 
 REFERENCE_TIME MediaGraph::PositionLocked(ULONGLONG nowMs) const {
@@ -790,6 +820,7 @@ SoundSource MediaGraph::SoundSourceLocked() const {
         return source;
     }
     source.renderer = renderer->second;
+    source.device = ValueLocked(u"target\\audio\\wasapi").value_or(std::u16string());
     const MediaPath& file = m_configuration->audioFile.empty() ? m_configuration->videoFile
                                                                : m_configuration->audioFile;
     if (!file.empty() && !IsNetworkAddress(file.path)) {
@@ -800,6 +831,7 @@ SoundSource MediaGraph::SoundSourceLocked() const {
         LeadingNumber(ValueLocked(u"target\\audio\\volume").value_or(std::u16string())));
     const bool mute = LeadingNumber(ValueLocked(u"source\\mute").value_or(std::u16string())) != 0;
     source.gain = SoundGain(volume, mute);
+    source.withPictures = m_media.VideoStreamCount() > 0;
     return source;
 }
 
@@ -943,7 +975,7 @@ DWORD MediaGraph::Tick() {
         }
     }
     m_output.Push(frameSource, position);
-    m_sound.Push(soundSource, position);
+    m_sound.Push(soundSource, position, clockOrigin);
     Deliver(events);
     return waitMs;
 }

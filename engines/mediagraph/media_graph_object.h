@@ -34,7 +34,9 @@ struct GraphSummary {
 };
 
 // Its IPersist names the class it was made as, so that a holder can tell the graph classes apart.
-class MediaGraph final : public ComObject<IJXMediaGraph, IPersist> {
+// Its sound (IZorvicAudioSampleReader), while it runs, is what its loopback-mix filters hear: the
+// devices of a live audio graph mixed at their levels, which a graph that records it reads.
+class MediaGraph final : public ComObject<IJXMediaGraph, IPersist, IZorvicAudioSampleReader> {
 public:
     explicit MediaGraph(const CLSID& graphClass);
     ~MediaGraph() override;
@@ -61,6 +63,7 @@ public:
     HRESULT GetEventHandle(HANDLE* handle) override;
     HRESULT ShowFilterProperties(const WCHAR* part, HWND window, LONG flags) override;
     HRESULT GetClassID(CLSID* classId) override;
+    HRESULT ReadSamples(LONGLONG time, LONG frames, float* samples) override;
 
     // Test hooks (media_graph_testing.h).
     const std::shared_ptr<CallJournal>& Journal() const { return m_journal; }
@@ -133,6 +136,7 @@ private:
     NamedObjects m_parts;
     ComPtr<FileWriter> m_writer;
     ComPtr<VideoGrabFilter> m_grab;
+    std::vector<ComPtr<LoopbackMixFilter>> m_mixers;
     bool m_built = false;
     ULONGLONG m_builds = 0;  // counts the builds, so the worker sees a rebuilt source
     std::map<std::u16string, std::u16string> m_values;  // run-time values by lower-case path

@@ -36,44 +36,57 @@ MediaFileSoundDecoder* SoundOutput::DecoderFor(const SoundSource& source) {
     return m_decoder.get();
 }
 
-bool SoundOutput::OpenStream(IUnknown* renderer) {
+bool SoundOutput::OpenStream(const SoundSource& source) {
+    IUnknown* renderer = source.renderer.Get();
     if (renderer == m_streamRenderer && m_stream) {
         return true;
     }
     End();
+    ComPtr<IZorvicAudioDeviceRenderer> device;
     ComPtr<IZorvicAudioRenderEndpoint> endpoint;
     ComPtr<IZorvicAudioEngineSink> stream;
-    if (renderer == nullptr ||
-        FAILED(renderer->QueryInterface(uuidof<IZorvicAudioRenderEndpoint>(),
-                                        reinterpret_cast<void**>(endpoint.GetAddressOf()))) ||
-        FAILED(endpoint->CreateStream(stream.GetAddressOf())) || !stream) {
+    if (renderer == nullptr) {
         return false;
     }
-    WAVEFORMATEX format{};
-    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
-    format.nChannels = kMixChannels;
-    format.nSamplesPerSec = kMixSampleRate;
-    format.wBitsPerSample = 32;
-    format.nBlockAlign = kMixChannels * sizeof(float);
-    format.nAvgBytesPerSec = format.nBlockAlign * kMixSampleRate;
+    if (SUCCEEDED(renderer->QueryInterface(uuidof<IZorvicAudioDeviceRenderer>(),
+                                           reinterpret_cast<void**>(device.GetAddressOf())))) {
+        if (FAILED(device->CreateDeviceStream(source.device.c_str(), stream.GetAddressOf()))) {
+            return false;
+        }
+    } else if (FAILED(
+                   renderer->QueryInterface(uuidof<IZorvicAudioRenderEndpoint>(),
+                                            reinterpret_cast<void**>(endpoint.GetAddressOf()))) ||
+               FAILED(endpoint->CreateStream(stream.GetAddressOf()))) {
+        return false;
+    }
+    if (!stream) {
+        return false;
+    }
+    const WAVEFORMATEX format = FloatWaveFormat(kMixChannels, kMixSampleRate);
     if (FAILED(stream->Start(&format))) {
         return false;
     }
+    stream->QueryInterface(uuidof<IZorvicTimedAudioStream>(),
+                           reinterpret_cast<void**>(m_timed.ReleaseAndGetAddressOf()));
+    LONGLONG lead = 0;
+    m_leadFrames = m_timed && SUCCEEDED(m_timed->GetLead(&lead)) ? MixFrameAt(lead) : 0;
     m_stream = std::move(stream);
     m_streamRenderer = renderer;
     return true;
 }
 
-void SoundOutput::Push(const SoundSource& source, REFERENCE_TIME position) {
+void SoundOutput::Push(const SoundSource& source, REFERENCE_TIME position,
+                       REFERENCE_TIME clockOrigin) {
     MediaFileSoundDecoder* decoder = DecoderFor(source);
-    if (decoder == nullptr || !OpenStream(source.renderer.Get())) {
+    if (decoder == nullptr || !OpenStream(source)) {
         return;
     }
-    const LONGLONG end = MixFrameAt(std::max<REFERENCE_TIME>(position, 0));
+    const LONGLONG now = MixFrameAt(std::max<REFERENCE_TIME>(position, 0));
+    const LONGLONG end = now + m_leadFrames;
     if (m_next < 0) {
-        m_next = end < sound_output::kStartFrames ? 0 : end;
-    } else if (end < m_next || end - m_next > sound_output::kLongestTickFrames) {
-        m_next = end;
+        m_next = now < sound_output::kStartFrames ? 0 : now;
+    } else if (end < m_next || end - m_next > sound_output::kLongestTickFrames + m_leadFrames) {
+        m_next = now;  // a seek: the sound goes on from the new place
     }
     if (end <= m_next) {
         return;
@@ -81,17 +94,25 @@ void SoundOutput::Push(const SoundSource& source, REFERENCE_TIME position) {
     const std::size_t frames = static_cast<std::size_t>(end - m_next);
     m_samples.resize(frames * kMixChannels);
     decoder->Read(m_next, frames, m_samples.data());
-    m_next = end;
     if (source.gain != 1.0f) {
         for (float& sample : m_samples) {
             sample *= source.gain;
         }
     }
-    m_stream->Push(reinterpret_cast<const BYTE*>(m_samples.data()),
-                   static_cast<ULONG>(m_samples.size() * sizeof(float)));
+    const auto* bytes = reinterpret_cast<const BYTE*>(m_samples.data());
+    const auto size = static_cast<ULONG>(m_samples.size() * sizeof(float));
+    if (m_timed) {
+        const REFERENCE_TIME shownAfter = source.withPictures ? kPicturesShownAfter : 0;
+        m_timed->PushAt(clockOrigin + MixFrameTime(m_next) + shownAfter, bytes, size);
+    } else {
+        m_stream->Push(bytes, size);
+    }
+    m_next = end;
 }
 
 void SoundOutput::End() {
+    m_timed = nullptr;
+    m_leadFrames = 0;
     if (m_stream) {
         std::exchange(m_stream, nullptr)->Stop();
     }

@@ -39,9 +39,8 @@ inline constexpr const WCHAR* kVideoSourceNames[] = {u"Splitter:SourceVideoGraph
 // The attached object a graph takes its pictures from; none when there is none.
 ComPtr<IUnknown> VideoSourceOf(const NamedObjects& attached);
 
-// The sound a graph records: the audio object attached as "Splitter:SourceAudioGraph"; none
-// when nothing is attached there or the object cannot be read (a media graph: its sound is not
-// mixed here).
+// The sound a graph records: the audio object or live audio graph attached as
+// "Splitter:SourceAudioGraph"; none when nothing is attached there or it has no sound to read.
 ComPtr<IZorvicAudioSampleReader> SoundSourceOf(const NamedObjects& attached);
 
 // Follows the attachments of a graph (and of the encoder graphs it reads, a few levels deep).

@@ -18,6 +18,7 @@ using UCHAR = unsigned char;
 using WCHAR = char16_t;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
+using UINT32 = std::uint32_t;
 using INT64 = std::int64_t;
 using UINT64 = std::uint64_t;
 using DWORD64 = std::uint64_t;

@@ -26,6 +26,8 @@ constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr WORD DISPATCH_METHOD = 0x1;
 constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 constexpr WORD DISPATCH_PROPERTYPUT = 0x4;
+// The named argument that carries the new value of a property put.
+constexpr DISPID DISPID_PROPERTYPUT = -3;
 
 // Named arguments given to a member that takes none.
 constexpr HRESULT DISP_E_NONAMEDARGS = MakeHresult(0x80020007);

@@ -1,6 +1,12 @@
 // Core Audio: the endpoint enumerator, endpoints and their collections, change notifications,
-// the audio client's mix format and volume services, and the device topology's connectors.
-// Only the operations the host calls are declared, in their published order.
+// the audio client with its capture and render streams, its clock and volume services, and the
+// device topology's connectors. Only the operations the program calls are declared, in their
+// published order.
+//
+// Streams are shared-mode streams of 32-bit float samples. An endpoint's sound is the machine's
+// sound server's when the program found one (sound_server.h), otherwise simulated
+// (simulated_endpoint_sound.h). Stream times ("QPC positions") are the platform clock's, in
+// 100-ns units.
 #pragma once
 
 #include "platform/com/unknown.h"
@@ -17,7 +23,27 @@ constexpr DWORD DEVICE_STATE_UNPLUGGED = 0x8;
 constexpr DWORD DEVICEMASK_ALL = 0xF;
 
 constexpr HRESULT E_NOTFOUND = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+constexpr HRESULT AUDCLNT_E_NOT_INITIALIZED = MakeHresult(0x88890001);
+constexpr HRESULT AUDCLNT_E_ALREADY_INITIALIZED = MakeHresult(0x88890002);
+constexpr HRESULT AUDCLNT_E_WRONG_ENDPOINT_TYPE = MakeHresult(0x88890003);
 constexpr HRESULT AUDCLNT_E_DEVICE_INVALIDATED = MakeHresult(0x88890004);
+constexpr HRESULT AUDCLNT_E_NOT_STOPPED = MakeHresult(0x88890005);
+constexpr HRESULT AUDCLNT_E_BUFFER_TOO_LARGE = MakeHresult(0x88890006);
+constexpr HRESULT AUDCLNT_E_OUT_OF_ORDER = MakeHresult(0x88890007);
+constexpr HRESULT AUDCLNT_E_UNSUPPORTED_FORMAT = MakeHresult(0x88890008);
+constexpr HRESULT AUDCLNT_E_INVALID_SIZE = MakeHresult(0x88890009);
+constexpr HRESULT AUDCLNT_E_SERVICE_NOT_RUNNING = MakeHresult(0x88890010);
+constexpr HRESULT AUDCLNT_E_BUFFER_SIZE_ERROR = MakeHresult(0x88890016);
+constexpr HRESULT AUDCLNT_S_BUFFER_EMPTY = MakeHresult(0x08890001);
+
+enum AUDCLNT_SHAREMODE { AUDCLNT_SHAREMODE_SHARED = 0, AUDCLNT_SHAREMODE_EXCLUSIVE = 1 };
+// Initialize flags: capture what a render endpoint plays.
+constexpr DWORD AUDCLNT_STREAMFLAGS_LOOPBACK = 0x00020000;
+// Capture packet flags.
+constexpr DWORD AUDCLNT_BUFFERFLAGS_DATA_DISCONTINUITY = 0x1;
+constexpr DWORD AUDCLNT_BUFFERFLAGS_SILENT = 0x2;
+// Render buffer flags: the frames released are silence, whatever the buffer holds.
+constexpr DWORD AUDCLNT_BUFFERFLAGS_RENDER_SILENT = 0x2;
 
 inline constexpr CLSID CLSID_MMDeviceEnumerator{
     0xBCDE0395, 0xE52F, 0x467C, {0x8E, 0x3D, 0xC4, 0x57, 0x92, 0x91, 0x69, 0x2E}};
@@ -81,11 +107,72 @@ struct IAudioClient : IUnknown {
     static constexpr InterfaceId<IAudioClient> iid{
         {0x1CB9AD4C, 0xDBFA, 0x4C32, {0xB1, 0x78, 0xC2, 0xF5, 0x68, 0xA7, 0x03, 0xB2}}};
 
+    // Opens the client's stream: shared mode only; 32-bit float samples (tag 3, or extensible
+    // float) of 1 to 8 channels at 8000 to 192000 frames a second. `bufferDuration` (100 ns)
+    // bounds what the stream holds: a render stream takes that much ahead of what plays, a
+    // capture stream keeps that much for its reader and forgets the oldest beyond it (the next
+    // packet then says DATA_DISCONTINUITY). AUDCLNT_STREAMFLAGS_LOOPBACK on a render endpoint
+    // captures what it plays. AUDCLNT_E_ALREADY_INITIALIZED for a second call,
+    // AUDCLNT_E_UNSUPPORTED_FORMAT, AUDCLNT_E_WRONG_ENDPOINT_TYPE (loopback of a capture
+    // endpoint), AUDCLNT_E_DEVICE_INVALIDATED when the endpoint is gone.
+    virtual HRESULT Initialize(AUDCLNT_SHAREMODE shareMode, DWORD streamFlags,
+                               REFERENCE_TIME bufferDuration, REFERENCE_TIME periodicity,
+                               const WAVEFORMATEX* format, const GUID* sessionGuid) = 0;
+    // Frames the stream holds at most.
+    virtual HRESULT GetBufferSize(UINT32* frames) = 0;
+    // How long after it is written a render frame is heard, beyond the frames queued before it;
+    // how long a capture frame takes to reach the reader.
+    virtual HRESULT GetStreamLatency(REFERENCE_TIME* latency) = 0;
+    // Render: frames written and not yet played. Capture: frames waiting for the reader.
+    virtual HRESULT GetCurrentPadding(UINT32* frames) = 0;
     // The shared-mode format as task memory the caller frees: a WAVEFORMATEXTENSIBLE when the
     // format is extensible (cbSize 22), otherwise a WAVEFORMATEX.
     virtual HRESULT GetMixFormat(WAVEFORMATEX** format) = 0;
-    // IAudioStreamVolume or ISimpleAudioVolume.
+    virtual HRESULT Start() = 0;
+    virtual HRESULT Stop() = 0;
+    // Forgets what the stopped stream holds. AUDCLNT_E_NOT_STOPPED while it runs.
+    virtual HRESULT Reset() = 0;
+    // Before Initialize: IAudioStreamVolume or ISimpleAudioVolume of the endpoint (its own
+    // volume and mute). After: those of the stream, and IAudioRenderClient or
+    // IAudioCaptureClient by the stream's direction, and IAudioClock.
     virtual HRESULT GetService(REFIID riid, void** out) = 0;
+};
+
+struct IAudioRenderClient : IUnknown {
+    static constexpr InterfaceId<IAudioRenderClient> iid{
+        {0xF294ACFC, 0x3146, 0x4483, {0xA7, 0xBF, 0xAD, 0xDC, 0xA7, 0xC2, 0x60, 0xE2}}};
+
+    // Room for `frames` frames, valid until ReleaseBuffer. AUDCLNT_E_BUFFER_TOO_LARGE when they
+    // do not fit beside the padding; AUDCLNT_E_OUT_OF_ORDER while a buffer is out.
+    virtual HRESULT GetBuffer(UINT32 frames, BYTE** data) = 0;
+    // Queues the first `frames` frames of the buffer behind what the stream holds.
+    virtual HRESULT ReleaseBuffer(UINT32 frames, DWORD flags) = 0;
+};
+
+struct IAudioCaptureClient : IUnknown {
+    static constexpr InterfaceId<IAudioCaptureClient> iid{
+        {0xC8ADBD64, 0xE71E, 0x48A0, {0xA4, 0xDE, 0x18, 0x5C, 0x39, 0x5C, 0xD3, 0x17}}};
+
+    // The oldest packet, valid until ReleaseBuffer: its frames, flags, its first frame's index
+    // in the stream and the time that frame was heard (100 ns on the platform clock; may
+    // be null). AUDCLNT_S_BUFFER_EMPTY with 0 frames when nothing waits.
+    virtual HRESULT GetBuffer(BYTE** data, UINT32* frames, DWORD* flags, UINT64* devicePosition,
+                              UINT64* qpcPosition) = 0;
+    // Ends the reading of the packet GetBuffer gave (all of it, or 0 frames to keep it).
+    virtual HRESULT ReleaseBuffer(UINT32 frames) = 0;
+    // The frames of the next packet; 0 when none waits.
+    virtual HRESULT GetNextPacketSize(UINT32* frames) = 0;
+};
+
+struct IAudioClock : IUnknown {
+    static constexpr InterfaceId<IAudioClock> iid{
+        {0xCD63314F, 0x3FBA, 0x4A1B, {0x81, 0x2C, 0xEF, 0x96, 0x35, 0x87, 0x28, 0xE7}}};
+
+    // Position units a second: the stream's frames a second.
+    virtual HRESULT GetFrequency(UINT64* frequency) = 0;
+    // The frames of the stream heard so far, and when that was so (100 ns on the platform
+    // clock; may be null).
+    virtual HRESULT GetPosition(UINT64* position, UINT64* qpcPosition) = 0;
 };
 
 struct IAudioStreamVolume : IUnknown {

@@ -1,4 +1,5 @@
 // The catalogue the program ships with, and loading the user's catalogue file at start-up.
+#include <atomic>
 #include <filesystem>
 
 #include "platform/dshow/capture_controls.h"
@@ -149,8 +150,22 @@ DeviceCatalogue DefaultCatalogue() {
     return catalogue;
 }
 
+namespace {
+
+std::atomic<bool>& FileListsEndpoints() {
+    static std::atomic<bool> lists{false};
+    return lists;
+}
+
+}  // namespace
+
+bool StartupCatalogueListsEndpoints() {
+    return FileListsEndpoints().load();
+}
+
 HRESULT LoadStartupCatalogue(std::string* error) {
     DeviceCatalogue catalogue = DefaultCatalogue();
+    FileListsEndpoints() = false;
     HRESULT hr = S_OK;
     const std::string folder = environment::UserFolderPath();
     if (!folder.empty()) {
@@ -160,6 +175,7 @@ HRESULT LoadStartupCatalogue(std::string* error) {
         if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
             hr = S_OK;
         } else if (SUCCEEDED(hr)) {
+            FileListsEndpoints() = !fromFile.endpoints.empty();
             catalogue = std::move(fromFile);
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/dshow/device_catalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,7 @@ struct ListenerSlot {
 struct State {
     std::mutex lock;
     DeviceCatalogue catalogue;
+    std::atomic<ULONGLONG> endpointChanges{0};
     std::map<int, std::shared_ptr<ListenerSlot>> listeners;
     int nextCookie = 1;
 };
@@ -93,9 +95,29 @@ std::vector<std::shared_ptr<ListenerSlot>> ListenersLocked(State& state) {
     return listeners;
 }
 
+// An endpoint that arrives or leaves announces itself in the audio interface class of its flow,
+// named by its id.
+void AddEndpointNotice(const EndpointChange& change, std::vector<Notice>& notices) {
+    if (change.kind != EndpointChange::Kind::Added &&
+        change.kind != EndpointChange::Kind::Removed) {
+        return;
+    }
+    notices.push_back(
+        {change.kind == EndpointChange::Kind::Added ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+         change.flow == EndpointFlow::Render ? DEVINTERFACE_AUDIO_RENDER
+                                             : DEVINTERFACE_AUDIO_CAPTURE,
+         change.id});
+}
+
 // Raises notices and tells listeners, with no lock held.
-void Announce(const std::vector<Notice>& notices, const std::vector<EndpointChange>& changes,
+void Announce(std::vector<Notice> notices, const std::vector<EndpointChange>& changes,
               const std::vector<std::shared_ptr<ListenerSlot>>& listeners) {
+    if (!changes.empty()) {
+        TheState().endpointChanges.fetch_add(1);
+    }
+    for (const EndpointChange& change : changes) {
+        AddEndpointNotice(change, notices);
+    }
     for (const Notice& notice : notices) {
         RaiseDeviceInterfaceChange(notice.event, notice.interfaceClass,
                                    notice.interfaceName.c_str());
@@ -108,6 +130,20 @@ void Announce(const std::vector<Notice>& notices, const std::vector<EndpointChan
             }
         }
     }
+}
+
+// The default of each flow and role: its id, empty when none.
+std::map<std::pair<EndpointFlow, int>, std::u16string> EndpointDefaultsOf(
+    const std::vector<EndpointEntry>& endpoints) {
+    std::map<std::pair<EndpointFlow, int>, std::u16string> defaults;
+    for (const EndpointEntry& endpoint : endpoints) {
+        for (int role = 0; role < 3; ++role) {
+            if (endpoint.defaultFor[role] && !defaults.count({endpoint.flow, role})) {
+                defaults[{endpoint.flow, role}] = endpoint.id;
+            }
+        }
+    }
+    return defaults;
 }
 
 }  // namespace
@@ -146,7 +182,7 @@ void SetCatalogue(DeviceCatalogue catalogue) {
         listeners = ListenersLocked(state);
     }
     RegisterCatalogueFilterClasses(classFilters);
-    Announce(notices, changes, listeners);
+    Announce(std::move(notices), changes, listeners);
 }
 
 DeviceCatalogue GetCatalogue() {
@@ -320,6 +356,55 @@ HRESULT WithEndpoint(std::u16string_view id, const std::function<HRESULT(Endpoin
     std::lock_guard guard(state.lock);
     EndpointEntry* endpoint = FindEndpointLocked(state.catalogue, id);
     return endpoint != nullptr ? change(*endpoint) : HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
+void SetEndpoints(std::vector<EndpointEntry> endpoints) {
+    State& state = TheState();
+    std::vector<EndpointChange> changes;
+    std::vector<std::shared_ptr<ListenerSlot>> listeners;
+    {
+        std::lock_guard guard(state.lock);
+        std::vector<EndpointEntry>& old = state.catalogue.endpoints;
+        for (const EndpointEntry& was : old) {
+            if (!std::any_of(endpoints.begin(), endpoints.end(),
+                             [&](const EndpointEntry& e) { return SameName(e.id, was.id); })) {
+                changes.push_back({EndpointChange::Kind::Removed, was.id, was.state, was.flow});
+            }
+        }
+        for (const EndpointEntry& endpoint : endpoints) {
+            auto was = std::find_if(old.begin(), old.end(), [&](const EndpointEntry& e) {
+                return SameName(e.id, endpoint.id);
+            });
+            if (was == old.end()) {
+                changes.push_back(
+                    {EndpointChange::Kind::Added, endpoint.id, endpoint.state, endpoint.flow});
+            } else if (was->state != endpoint.state) {
+                changes.push_back({EndpointChange::Kind::StateChanged, endpoint.id, endpoint.state,
+                                   endpoint.flow});
+            }
+        }
+        const auto oldDefaults = EndpointDefaultsOf(old);
+        const auto newDefaults = EndpointDefaultsOf(endpoints);
+        for (const EndpointFlow flow : {EndpointFlow::Render, EndpointFlow::Capture}) {
+            for (int role = 0; role < 3; ++role) {
+                auto before = oldDefaults.find({flow, role});
+                auto after = newDefaults.find({flow, role});
+                const std::u16string wasId = before == oldDefaults.end() ? u"" : before->second;
+                const std::u16string isId = after == newDefaults.end() ? u"" : after->second;
+                if (!SameName(wasId, isId)) {
+                    changes.push_back(
+                        {EndpointChange::Kind::DefaultChanged, isId, kEndpointActive, flow, role});
+                }
+            }
+        }
+        old = std::move(endpoints);
+        listeners = ListenersLocked(state);
+    }
+    Announce({}, changes, listeners);
+}
+
+ULONGLONG EndpointChangeCount() {
+    return TheState().endpointChanges.load();
 }
 
 int AddEndpointListener(EndpointListener listener) {

@@ -44,6 +44,19 @@ HRESULT SetEndpointState(std::u16string_view id, DWORD state);
 // 2 communications), taking the role from the endpoint that had it.
 HRESULT SetDefaultEndpoint(std::u16string_view id, int role);
 HRESULT WithEndpoint(std::u16string_view id, const std::function<HRESULT(EndpointEntry&)>& change);
+// Replaces every endpoint (a sound server's list): endpoints that went, came or changed state,
+// and every flow and role whose default moved, are announced as the calls above announce them.
+void SetEndpoints(std::vector<EndpointEntry> endpoints);
+// A count that grows with every announced change of the endpoints, so that a stream or a
+// capture can tell cheaply whether to look at them again.
+ULONGLONG EndpointChangeCount();
+
+// The device interface classes an endpoint's arrival and removal are announced in
+// (WM_DEVICECHANGE), named by its id.
+inline constexpr GUID DEVINTERFACE_AUDIO_RENDER{
+    0xE6327CAD, 0xDCEC, 0x4949, {0xAE, 0x8A, 0x99, 0x1E, 0x97, 0x6A, 0x79, 0xD2}};
+inline constexpr GUID DEVINTERFACE_AUDIO_CAPTURE{
+    0x2EEF81BE, 0x33FA, 0x4800, {0x96, 0x70, 0x1C, 0xD4, 0x74, 0x97, 0x2C, 0x3F}};
 
 // What endpoint listeners hear, after the change is made and with no lock held.
 struct EndpointChange {
@@ -68,5 +81,8 @@ inline constexpr char kCatalogueFileName[] = "devices.json";
 // A file that cannot be read or is not a valid catalogue leaves the default in place; the
 // failure is returned with its reason in *error (when given).
 HRESULT LoadStartupCatalogue(std::string* error);
+// Whether the catalogue file the last LoadStartupCatalogue read lists audio endpoints: they are
+// then the sound devices the user chose, simulated, whatever sound server the machine has.
+bool StartupCatalogueListsEndpoints();
 
 }  // namespace haldor::devices

@@ -191,9 +191,13 @@ struct EndpointEntry {
     float masterVolume = 1.0f;
     bool mute = false;
     std::vector<float> channelVolumes;  // per channel; one per mix-format channel when empty
-    // What a capture endpoint hears, there being no sound card: a sine of this frequency (Hz)
-    // on every channel; 0 is silence.
+    // What a simulated capture endpoint hears, there being no sound card: a sine of this
+    // frequency (Hz) on every channel; 0 is silence.
     float toneHz = 0.0f;
+    // The names the machine's sound server knows the endpoint by: its sink or source, and for a
+    // sink the source that hears what it plays. Empty for a simulated endpoint.
+    std::string serverName;
+    std::string serverMonitorName;
 };
 
 struct AdapterEntry {

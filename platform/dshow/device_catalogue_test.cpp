@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <tuple>
 
 #include "platform/com/class_table.h"
 #include "platform/com/com_ptr.h"
@@ -124,6 +125,71 @@ TEST_F(DeviceCatalogueChangesTest, EndpointListenersHearChangesInOrder) {
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(SetDefaultEndpoint(u"missing", 0), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
     EXPECT_EQ(SetDefaultEndpoint(headset.id, 3), E_INVALIDARG);
+}
+
+// A sound server's list replaces the endpoints: what went, came, changed state or took a default
+// is announced, and arrivals and removals reach the windows as device notices of their flow.
+TEST_F(DeviceCatalogueChangesTest, ReplacingTheEndpointsAnnouncesEachDifference) {
+    auto endpoint = [](const char16_t* id, EndpointFlow flow, bool isDefault) {
+        EndpointEntry entry;
+        entry.id = id;
+        entry.flow = flow;
+        entry.defaultFor = {isDefault, isDefault, isDefault};
+        return entry;
+    };
+    const EndpointEntry speakers =
+        endpoint(u"{0.0.0.00000000}.{speakers}", EndpointFlow::Render, true);
+    const EndpointEntry headphones =
+        endpoint(u"{0.0.0.00000000}.{headphones}", EndpointFlow::Render, false);
+    const EndpointEntry microphone =
+        endpoint(u"{0.0.1.00000000}.{microphone}", EndpointFlow::Capture, true);
+    SetEndpoints({speakers, microphone});
+
+    ui::testing::WindowThread watcher(NoticeClass());
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    HDEVNOTIFY registration =
+        RegisterDeviceNotificationW(watcher.hwnd(), &filter, DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
+    ASSERT_NE(registration, nullptr);
+    TakeNotices();
+    using Kind = EndpointChange::Kind;
+    std::vector<std::tuple<Kind, std::u16string, int>> heard;
+    const int cookie = AddEndpointListener([&](const EndpointChange& change) {
+        heard.emplace_back(change.kind, change.id, change.role);
+    });
+    const ULONGLONG changesBefore = EndpointChangeCount();
+
+    // The headphones come and become the default; the microphone goes; the speakers are unplugged.
+    EndpointEntry unplugged = endpoint(speakers.id.c_str(), EndpointFlow::Render, false);
+    unplugged.state = kEndpointUnplugged;
+    SetEndpoints({unplugged, endpoint(headphones.id.c_str(), EndpointFlow::Render, true)});
+    // The same list again changes nothing.
+    SetEndpoints(GetCatalogue().endpoints);
+    RemoveEndpointListener(cookie);
+
+    const std::vector<std::tuple<Kind, std::u16string, int>> expected = {
+        {Kind::Removed, microphone.id, 0},
+        {Kind::StateChanged, speakers.id, 0},
+        {Kind::Added, headphones.id, 0},
+        {Kind::DefaultChanged, headphones.id, 0},
+        {Kind::DefaultChanged, headphones.id, 1},
+        {Kind::DefaultChanged, headphones.id, 2},
+        {Kind::DefaultChanged, u"", 0},
+        {Kind::DefaultChanged, u"", 1},
+        {Kind::DefaultChanged, u"", 2}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(EndpointChangeCount(), changesBefore + 1);
+
+    const auto seen = TakeNotices();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].event, DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_EQ(seen[0].interfaceClass, DEVINTERFACE_AUDIO_CAPTURE);
+    EXPECT_EQ(seen[0].name, microphone.id);
+    EXPECT_EQ(seen[1].event, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(seen[1].interfaceClass, DEVINTERFACE_AUDIO_RENDER);
+    EXPECT_EQ(seen[1].name, headphones.id);
+    UnregisterDeviceNotification(registration);
 }
 
 TEST_F(DeviceCatalogueChangesTest, DefaultCatalogueHasTheDemonstrationDevices) {

@@ -49,6 +49,31 @@ const WAVEFORMATEX* WaveFormatOf(const AM_MEDIA_TYPE& type) {
     return format;
 }
 
+bool IsFloatWaveFormat(const WAVEFORMATEX& format) {
+    if (format.wBitsPerSample != 32) {
+        return false;
+    }
+    if (format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
+        return true;
+    }
+    if (format.wFormatTag != WAVE_FORMAT_EXTENSIBLE || format.cbSize < WAVEFORMATEXTENSIBLE_EXTRA) {
+        return false;
+    }
+    const auto& extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(format);
+    return extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT;
+}
+
+WAVEFORMATEX FloatWaveFormat(WORD channels, DWORD rate) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
+    format.nChannels = channels;
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = 32;
+    format.nBlockAlign = static_cast<WORD>(channels * 4);
+    format.nAvgBytesPerSec = format.nBlockAlign * rate;
+    return format;
+}
+
 void FreeMediaType(AM_MEDIA_TYPE& type) {
     CoTaskMemFree(type.pbFormat);
     type.pbFormat = nullptr;

@@ -122,6 +122,12 @@ const BITMAPINFOHEADER* BitmapHeaderOf(const AM_MEDIA_TYPE& type);
 // The wave format of a FORMAT_WaveFormatEx type whose block holds the structure and the extra
 // bytes it declares; null otherwise.
 const WAVEFORMATEX* WaveFormatOf(const AM_MEDIA_TYPE& type);
+// 32-bit IEEE float samples: tag 3, or an extensible format (with its whole extension) of the
+// float sub-format.
+bool IsFloatWaveFormat(const WAVEFORMATEX& format);
+// 32-bit IEEE float samples (tag 3) of `channels` channels at `rate` frames a second, with its
+// block alignment and byte rate.
+WAVEFORMATEX FloatWaveFormat(WORD channels, DWORD rate);
 
 // Frees the format block and releases pUnk, leaving the type with no block; the structure itself
 // stays the caller's.

@@ -62,6 +62,8 @@ StarterThread& Starter() {
 struct PreparedStart {
     std::vector<std::string> texts;
     std::vector<char*> argv;
+    std::vector<std::string> variables;
+    std::vector<char*> envp;
     sigset_t mask{};
     pid_t parent = 0;
     int report = -1;  // where the child writes the errno of a failed start
@@ -93,11 +95,28 @@ struct PreparedStart {
     }
     char* const* argv = start.argv.data();
     if (request.searchPath) {
-        execvpe(argv[0], argv, environ);
+        execvpe(argv[0], argv, start.envp.data());
     } else {
-        execve(argv[0], argv, environ);
+        execve(argv[0], argv, start.envp.data());
     }
     FailInChild(start.report, errno);
+}
+
+// This process's environment with the request's variables in place of those of the same names.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& replacements) {
+    auto nameOf = [](const std::string& variable) {
+        return variable.substr(0, variable.find('='));
+    };
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (std::none_of(replacements.begin(), replacements.end(),
+                         [&](const std::string& r) { return nameOf(r) == nameOf(text); })) {
+            variables.push_back(text);
+        }
+    }
+    variables.insert(variables.end(), replacements.begin(), replacements.end());
+    return variables;
 }
 
 // The errno the child reported, or 0 when the program started (the report's end closed on exec).
@@ -122,6 +141,11 @@ pid_t Spawn(const SpawnRequest& request, int* error) {
         start.argv.push_back(text.data());
     }
     start.argv.push_back(nullptr);
+    start.variables = ChildEnvironment(request.environment);
+    for (std::string& variable : start.variables) {
+        start.envp.push_back(variable.data());
+    }
+    start.envp.push_back(nullptr);
     pthread_sigmask(SIG_BLOCK, nullptr, &start.mask);
     start.parent = getpid();
     int report[2] = {-1, -1};

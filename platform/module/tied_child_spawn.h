@@ -18,6 +18,9 @@ struct SpawnRequest {
     // arguments[0] is the program: a path; with `searchPath`, a bare name is looked for in PATH.
     std::vector<std::string> arguments;
     bool searchPath = false;
+    // "NAME=value" texts that the child's environment has in place of (or besides) this
+    // process's variables of those names.
+    std::vector<std::string> environment;
     // Descriptor moves made in the child, in order: `first` becomes `second` there (and is no
     // longer closed on exec). Every other descriptor of this process that is closed on exec
     // stays out of the child.
@@ -31,9 +34,10 @@ struct SpawnRequest {
     bool tiedToCallingThread = false;
 };
 
-// Starts the program with this process's environment and working folder, and the signal mask of
-// the calling thread. The child's id, or -1 with `*error` set to the errno of what failed (the
-// program's start included: ENOENT for a missing program, EACCES for one that may not be run).
+// Starts the program with this process's environment (and the request's variables) and working
+// folder, and the signal mask of the calling thread. The child's id, or -1 with `*error` set to the
+// errno of what failed (the program's start included: ENOENT for a missing program, EACCES for one
+// that may not be run).
 pid_t Spawn(const SpawnRequest& request, int* error);
 
 }  // namespace haldor::tied_child

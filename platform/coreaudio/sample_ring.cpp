@@ -1,9 +1,9 @@
-#include "engines/audio/sample_ring.h"
+#include "platform/coreaudio/sample_ring.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace haldor::audio {
+namespace haldor::sound {
 
 SampleRing::SampleRing(std::size_t capacityFrames)
     : m_samples(std::max<std::size_t>(capacityFrames, 1) * 2, 0.0f),
@@ -41,6 +41,43 @@ void SampleRing::Write(LONGLONG first, const float* samples, std::size_t frames)
     m_begin = std::max(m_begin, m_end - static_cast<LONGLONG>(m_capacity));
 }
 
+void SampleRing::Silence(LONGLONG from, LONGLONG to) {
+    for (LONGLONG frame = from; frame < to; ++frame) {
+        float* slot = m_samples.data() + Slot(frame) * 2;
+        slot[0] = 0.0f;
+        slot[1] = 0.0f;
+    }
+}
+
+void SampleRing::Mix(LONGLONG first, const float* samples, std::size_t frames,
+                     const std::array<float, 2>& gains) {
+    if (frames == 0 || first < 0) {
+        return;
+    }
+    const auto capacity = static_cast<LONGLONG>(m_capacity);
+    const LONGLONG last = first + static_cast<LONGLONG>(frames);
+    if (Empty()) {
+        m_begin = first;
+        m_end = first;
+    }
+    if (last > m_end) {
+        Silence(std::max(m_end, last - capacity), last);
+        m_end = last;
+        m_begin = std::max(m_begin, m_end - capacity);
+    }
+    const LONGLONG lowest = std::max(first, m_end - capacity);
+    if (lowest < m_begin) {
+        Silence(lowest, m_begin);
+        m_begin = lowest;
+    }
+    for (LONGLONG frame = lowest; frame < last; ++frame) {
+        float* slot = m_samples.data() + Slot(frame) * 2;
+        const float* sample = samples + (frame - first) * 2;
+        slot[0] += sample[0] * gains[0];
+        slot[1] += sample[1] * gains[1];
+    }
+}
+
 void SampleRing::AddTo(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains,
                        float* out) const {
     const LONGLONG from = std::max(first, m_begin);
@@ -53,4 +90,4 @@ void SampleRing::AddTo(LONGLONG first, std::size_t frames, const std::array<floa
     }
 }
 
-}  // namespace haldor::audio
+}  // namespace haldor::sound

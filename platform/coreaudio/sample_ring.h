@@ -1,6 +1,7 @@
-// The newest stretch of one object's sound, addressed by mix frame (MixFrameAt): what a sink was
-// fed, kept long enough for every reader of the mix to take it. Stereo float frames, a fixed
-// capacity: writing past it forgets the oldest frames, and frames never written read as silence.
+// The newest stretch of a sound, addressed by mix frame (48 kHz frames on the platform clock, as
+// the engines' MixFrameAt counts them): what a sink was fed, a capture heard, or an endpoint
+// played, kept long enough for every reader to take it. Stereo float frames, a fixed capacity:
+// writing past it forgets the oldest frames, and frames never written read as silence.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 
 #include "platform/base/types.h"
 
-namespace haldor::audio {
+namespace haldor::sound {
 
 class SampleRing {
 public:
@@ -18,6 +19,11 @@ public:
     // Writes `frames` stereo frames, the first at mix frame `first` (not negative). A write that
     // neither touches nor follows what is held starts the ring afresh there.
     void Write(LONGLONG first, const float* samples, std::size_t frames);
+    // Adds `frames` stereo frames, each channel times its gain, to what is held from mix frame
+    // `first` (not negative) on, as a bus mixes its streams: frames between what is held and the
+    // new ones count as silence, and the ring grows at its end.
+    void Mix(LONGLONG first, const float* samples, std::size_t frames,
+             const std::array<float, 2>& gains);
     // Adds what is held for the frames [first, first + frames), each channel times its gain, to
     // `out` (stereo frames).
     void AddTo(LONGLONG first, std::size_t frames, const std::array<float, 2>& gains,
@@ -28,6 +34,8 @@ public:
 
 private:
     std::size_t Slot(LONGLONG frame) const;
+    // Silences the frames [from, to), which lie within the capacity below the new end.
+    void Silence(LONGLONG from, LONGLONG to);
 
     std::vector<float> m_samples;  // capacity x 2
     std::size_t m_capacity;
@@ -35,4 +43,4 @@ private:
     LONGLONG m_end = 0;
 };
 
-}  // namespace haldor::audio
+}  // namespace haldor::sound
