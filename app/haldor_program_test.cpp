@@ -44,6 +44,8 @@ protected:
     haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
                                                        (folder_.path() / "home").string()};
     haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
+    // The shell's pages run in the stand-in here; browser_program_test.cpp runs them for real.
+    haldor::environment::testing::ScopedVariable browser_{"HALDOR_BROWSER", "scripted"};
 };
 
 TEST_F(HaldorProgramTest, PlainModeRunsUntilTerminatedAndEndsWithStatusZero) {

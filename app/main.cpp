@@ -11,6 +11,7 @@
 #include "app/companion_registration.h"
 #include "app/haldor_app.h"
 #include "common/globals/global_objects.h"
+#include "engines/browser/browser_component.h"
 #include "htmlui/page_function_call.h"
 #include "platform/files/standard_error.h"
 #include "platform/mfc/cwnd.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
         Report("the companion components cannot be registered");
         return 2;
     }
+    // The program's pages run in the machine's headless Chromium where there is one; the log
+    // says which browser runs them.
+    UseInstalledBrowser();
 
     CHaldorApp app;
     app.UseMachineSound();

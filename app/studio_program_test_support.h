@@ -170,6 +170,9 @@ protected:
     haldor::environment::testing::ScopedVariable home_{"HALDOR_HOME",
                                                        (folder_.path() / "home").string()};
     haldor::environment::testing::ScopedVariable runtime_{"XDG_RUNTIME_DIR", Runtime().string()};
+    // Pages run in the in-process stand-in: these tests are about other things, and a browser
+    // process of each program would only cost time (browser_program_test.cpp runs the real one).
+    haldor::environment::testing::ScopedVariable browser_{"HALDOR_BROWSER", "scripted"};
     std::unique_ptr<haldor::testing::ChildProcess> studio_;
     std::string log_;
 };

@@ -191,3 +191,17 @@ protected:
 
 // Adds the component's classes to the class table; part of the program's start-up.
 HRESULT RegisterBrowserComponent();
+
+// Where the component's pages run. A process starts with the scripted stand-in (no page is
+// fetched or run; tests play the page's side); the program chooses the real browser. Managers
+// made later run their pages where the choice then says.
+enum class BrowserEngine {
+    Scripted,
+    Chromium,  // the machine's headless Chromium, in a process of its own
+};
+void SetBrowserEngine(BrowserEngine engine);
+
+// The program's choice: the real browser where one is installed, unless $HALDOR_BROWSER is
+// "scripted" (a path there names the browser to run); otherwise the stand-in. The log says which
+// runs and why.
+BrowserEngine UseInstalledBrowser();

@@ -33,6 +33,11 @@ LiveObjectRegistry& LiveObjects();
 // Replaces the version text managers report (a build above 2987 by default).
 void SetVersionText(std::u16string version);
 
+// How long a page of the real browser may stay silent before the host hears that it stopped
+// answering, in milliseconds (0: the component's own time, some seconds); lets a test of a hung
+// page end sooner.
+void SetUnresponsiveAfter(unsigned milliseconds);
+
 // The shared textures accelerated frames are painted into (simulated: CPU buffers). A test
 // makes one and gives its handle to a page (TestPage::UseSharedTexture).
 HANDLE CreateSharedTexture();

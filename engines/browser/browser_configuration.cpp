@@ -44,6 +44,15 @@ std::u16string DefaultBrowserConfiguration() {
            u"cx=\"0\" cy=\"0\" stylerem=\"0\"/></configuration>";
 }
 
+HRESULT HandOutDefaultBrowserConfiguration(BSTR* configuration) {
+    if (configuration == nullptr) {
+        return E_POINTER;
+    }
+    const std::u16string text = DefaultBrowserConfiguration();
+    *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
 HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
     if (settings == nullptr) {
         return E_POINTER;
@@ -68,6 +77,8 @@ HRESULT ReadBrowserSettings(BSTR configuration, BrowserSettings* settings) {
         OpaqueArgbOfColorref(ParseULong(Attribute(document, u"background_color", u"16777215"), 10));
     const LONG rate = ParseLong(Attribute(document, u"windowless_frame_rate", u"30"), 10);
     read.accelerated = ParseLong(Attribute(document, u"accelerated_compositing", u"0"), 10) != 0;
+    read.transparent = ParseLong(Attribute(document, u"window\\transparent", u"0"), 10) != 0;
+    read.privateContext = ParseLong(Attribute(document, u"localrequestctx", u"0"), 10) != 0;
     if (read.width < 0 || read.height < 0 || read.width > kMaxPageSide ||
         read.height > kMaxPageSide || rate < 1 || rate > 60) {
         return E_INVALIDARG;
@@ -83,4 +94,21 @@ HRESULT CheckManagerConfiguration(BSTR configuration) {
     }
     CJXXMLParser document;
     return LoadConfiguration(configuration, document);
+}
+
+HRESULT ReadManagerSettings(BSTR configuration, ManagerSettings* settings) {
+    *settings = ManagerSettings{};
+    if (SysStringLen(configuration) == 0) {
+        return S_OK;
+    }
+    CJXXMLParser document;
+    if (HRESULT hr = LoadConfiguration(configuration, document); FAILED(hr)) {
+        return hr;
+    }
+    settings->commandLine = Attribute(document, u"cmd", u"");
+    settings->userAgent = Attribute(document, u"user_agent", u"");
+    settings->fileAccessFromFiles =
+        ParseLong(Attribute(document, u"file_access_from_file_urls", u"0"), 10) != 0;
+    settings->logOutput = ParseLong(Attribute(document, u"logoutput", u"0"), 10) != 0;
+    return S_OK;
 }

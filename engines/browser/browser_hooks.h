@@ -2,6 +2,7 @@
 // hands them out).
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,9 @@ struct BrowserHooks {
     std::map<std::u16string, std::shared_ptr<browser_testing::TestPage>> pages;
     std::u16string versionText;
     unsigned nextBrowserNumber = 1;
+    // How long a page of the real browser may stay silent before it counts as hung; 0: the
+    // component's own time.
+    std::atomic<unsigned> unresponsiveMs{0};
 };
 
 BrowserHooks& Hooks();

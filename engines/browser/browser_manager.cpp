@@ -1,10 +1,14 @@
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "common/util/debug_log.h"
 #include "engines/browser/browser_configuration.h"
 #include "engines/browser/browser_hooks.h"
 #include "engines/browser/browser_object.h"
+#include "engines/browser/chromium/browser_process.h"
+#include "engines/browser/chromium/chromium_manager.h"
 #include "engines/browser/owned_bstr.h"
 #include "platform/com/class_table.h"
 #include "platform/com/com_object.h"
@@ -126,9 +130,39 @@ private:
     LiveObjectToken token_;
 };
 
+std::atomic<BrowserEngine>& ChosenEngine() {
+    static std::atomic<BrowserEngine> engine{BrowserEngine::Scripted};
+    return engine;
+}
+
+// Each manager runs its pages where the choice says when it is made.
+HRESULT CreateManager(IUnknown* outer, REFIID riid, void** out) {
+    return ChosenEngine().load() == BrowserEngine::Chromium
+               ? haldor::chromium::CreateChromiumManager(outer, riid, out)
+               : CreateInstanceOf<BrowserManager>(outer, riid, out);
+}
+
 }  // namespace
 
 HRESULT RegisterBrowserComponent() {
-    HRESULT hr = RegisterComClass(CLSID_CefBrowserManager, CreateInstanceOf<BrowserManager>);
+    HRESULT hr = RegisterComClass(CLSID_CefBrowserManager, CreateManager);
     return SUCCEEDED(hr) ? S_OK : hr;
+}
+
+void SetBrowserEngine(BrowserEngine engine) {
+    ChosenEngine().store(engine);
+}
+
+BrowserEngine UseInstalledBrowser() {
+    const std::string path = haldor::chromium::InstalledBrowserPath();
+    if (path.empty()) {
+        WriteDebugLog(
+            "browser: pages run in the scripted stand-in (no headless Chromium is installed, or "
+            "HALDOR_BROWSER=scripted): nothing is fetched or run");
+        SetBrowserEngine(BrowserEngine::Scripted);
+        return BrowserEngine::Scripted;
+    }
+    WriteDebugLogF(u"browser: pages run in the headless Chromium at %S", path.c_str());
+    SetBrowserEngine(BrowserEngine::Chromium);
+    return BrowserEngine::Chromium;
 }

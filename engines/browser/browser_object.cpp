@@ -1,12 +1,12 @@
 #include "engines/browser/browser_object.h"
 
-#include <cmath>
 #include <new>
 #include <utility>
 
 #include "engines/browser/browser_configuration.h"
 #include "engines/browser/browser_core.h"
 #include "engines/browser/browser_hooks.h"
+#include "engines/browser/browser_window.h"
 #include "engines/browser/owned_bstr.h"
 #include "engines/engine_support/engine_windows.h"
 #include "platform/com/com_object.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr WCHAR kWindowClass[] = u"HaldorBrowserWindow";
-
 std::string NextBrowserId() {
     BrowserHooks& hooks = Hooks();
     std::lock_guard<std::mutex> hold(hooks.lock);
@@ -27,46 +25,6 @@ std::string NextBrowserId() {
 
 std::string Quoted(BSTR text) {
     return "\"" + Utf16ToUtf8(TextOf(text)) + "\"";
-}
-
-// The window of a child or popup browser, made on the calling thread. Registering the class
-// again is harmless: an existing registration answers "already exists".
-HRESULT CreateBrowserWindow(const BrowserSettings& settings, HWND* window) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassW(&windowClass);
-
-    const bool child = settings.windowType == u"child";
-    const DWORD style = ((child ? WS_CHILD : WS_POPUP) | WS_VISIBLE) & ~settings.styleRemoved;
-    *window = CreateWindowExW(
-        0, kWindowClass, u"", style, settings.x, settings.y, settings.width, settings.height,
-        reinterpret_cast<HWND>(static_cast<LONG_PTR>(settings.parent)), nullptr, nullptr, nullptr);
-    return *window != nullptr ? S_OK : E_INVALIDARG;
-}
-
-// The texts of a page-process message's argument array, in index order; none for no array.
-// E_INVALIDARG for an array of anything but texts.
-HRESULT ArgumentTexts(SAFEARRAY* arguments, std::vector<std::u16string>& texts) {
-    if (arguments == nullptr) {
-        return S_OK;
-    }
-    VARTYPE type = 0;
-    if (SafeArrayGetDim(arguments) != 1 || FAILED(SafeArrayGetVartype(arguments, &type)) ||
-        type != VT_BSTR) {
-        return E_INVALIDARG;
-    }
-    BSTR* elements = nullptr;
-    const HRESULT hr = SafeArrayAccessData(arguments, reinterpret_cast<void**>(&elements));
-    if (FAILED(hr)) {
-        return hr;
-    }
-    const ULONG count = haldor::com::SafeArrayElementCount(arguments);
-    for (ULONG i = 0; i < count; ++i) {
-        texts.push_back(TextOf(elements[i]));
-    }
-    SafeArrayUnaccessData(arguments);
-    return S_OK;
 }
 
 class BrowserObject final : public ComObject<ICefBrowser> {
@@ -94,12 +52,7 @@ public:
     }
 
     HRESULT GetConfiguration(BSTR* configuration) override {
-        if (configuration == nullptr) {
-            return E_POINTER;
-        }
-        const std::u16string text = DefaultBrowserConfiguration();
-        *configuration = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-        return *configuration != nullptr ? S_OK : E_OUTOFMEMORY;
+        return HandOutDefaultBrowserConfiguration(configuration);
     }
 
     HRESULT SetCallback(ICefBrowserCB* callback) override {
@@ -143,9 +96,7 @@ public:
     }
 
     HRESULT Resize(LONG width, LONG height) override {
-        HRESULT hr = width < 0 || height < 0 || width > kMaxPageSide || height > kMaxPageSide
-                         ? E_INVALIDARG
-                         : Failure("Resize");
+        HRESULT hr = !IsPageSizeAllowed(width, height) ? E_INVALIDARG : Failure("Resize");
         HWND window = nullptr;
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
@@ -201,7 +152,7 @@ public:
     }
 
     HRESULT SetZoom(float zoom) override {
-        HRESULT hr = !std::isfinite(zoom) || zoom <= 0.0f ? E_INVALIDARG : Failure("SetZoom");
+        HRESULT hr = !IsZoomAllowed(zoom) ? E_INVALIDARG : Failure("SetZoom");
         if (SUCCEEDED(hr)) {
             std::lock_guard<std::mutex> hold(core_->lock);
             core_->record.zoom = zoom;
@@ -278,7 +229,9 @@ private:
         }
         HWND window = nullptr;
         if (settings.windowType != u"offscreen") {
-            if (HRESULT hr = CreateBrowserWindow(settings, &window); FAILED(hr)) {
+            if (HRESULT hr =
+                    CreateBrowserWindow(settings, u"HaldorBrowserWindow", DefWindowProcW, &window);
+                FAILED(hr)) {
                 return hr;
             }
         }

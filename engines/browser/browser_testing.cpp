@@ -33,6 +33,10 @@ void SetVersionText(std::u16string version) {
     hooks.versionText = std::move(version);
 }
 
+void SetUnresponsiveAfter(unsigned milliseconds) {
+    Hooks().unresponsiveMs.store(milliseconds);
+}
+
 HANDLE CreateSharedTexture() {
     return SharedTextures().Add();
 }

@@ -20,6 +20,15 @@ struct HostEvent {
     std::thread::id thread;
 };
 
+// Who made a page call, as the component told the host.
+struct CallerHeard {
+    std::u16string function;
+    std::u16string frame;
+    std::u16string address;
+    std::u16string origin;
+    std::u16string topOrigin;
+};
+
 class RecordingHost final : public ComObject<ICefBrowserCB, ICefBrowserRenderCB> {
 public:
     // Answers, set before the events they answer.
@@ -58,8 +67,13 @@ public:
         return S_OK;
     }
     HRESULT OnPageCall(BSTR name, VARIANT* arguments, LONG count, BSTR frameName, UINT64 frameId,
-                       BSTR /*callerAddress*/, BSTR /*callerOrigin*/, BSTR /*topOrigin*/,
+                       BSTR callerAddress, BSTR callerOrigin, BSTR topOrigin,
                        VARIANT* result) override {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            callers_.push_back({TextOf(name), TextOf(frameName), TextOf(callerAddress),
+                                TextOf(callerOrigin), TextOf(topOrigin)});
+        }
         std::vector<PageValue> values;
         for (LONG i = 0; i < count; ++i) {
             PageValue value;
@@ -83,10 +97,12 @@ public:
     }
     HRESULT OnNewWindow(BSTR url, ICefBrowser* newBrowser, BSTR windowName, LONG,
                         BSTR openerFrame) override {
-        Record("NewWindow " + Text(url) + " " + Text(windowName) + " opener=" + Text(openerFrame));
+        // Kept before the event is recorded, so that whoever saw the event sees the window.
         if (newWindowAnswer == S_OK) {
+            std::lock_guard<std::mutex> hold(lock_);
             adoptedWindow = newBrowser;
         }
+        Record("NewWindow " + Text(url) + " " + Text(windowName) + " opener=" + Text(openerFrame));
         return newWindowAnswer;
     }
     HRESULT OnLoadStart(BSTR url) override { return Record("LoadStart " + Text(url)); }
@@ -164,6 +180,11 @@ public:
                       " " + std::to_string(width) + "x" + std::to_string(height));
     }
 
+    std::vector<CallerHeard> Callers() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return callers_;
+    }
+
     std::vector<BYTE> LastFrame() const {
         std::lock_guard<std::mutex> hold(lock_);
         return lastFrame_;
@@ -179,6 +200,7 @@ private:
 
     mutable std::mutex lock_;
     std::vector<HostEvent> events_;
+    std::vector<CallerHeard> callers_;
     std::vector<BYTE> lastFrame_;
 };
 

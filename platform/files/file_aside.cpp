@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/clock/clock.h"
+#include "platform/files/file_move.h"
 #include "platform/files/native_path.h"
 #include "platform/kernel/errno_mapping.h"
 
@@ -16,22 +17,6 @@ namespace {
 
 // Names tried after the first, all within the same second.
 constexpr int kMaxNumberedAsideNames = 99;
-
-// Moves `from` to `to` unless something is at `to`. A file system that cannot rename without
-// replacing gets a new link and loses the old one, which never replaces either.
-bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL) {
-        return false;
-    }
-    if (link(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    unlink(from.c_str());
-    return true;
-}
 
 }  // namespace
 

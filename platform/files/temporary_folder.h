@@ -18,6 +18,8 @@ std::string TemporaryFilesFolder();
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::string_view prefix);
+    // The same in `parent`, an existing folder, instead.
+    TemporaryFolder(std::string_view parent, std::string_view prefix);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -31,5 +33,10 @@ private:
     std::string m_path;
     HRESULT m_made = S_OK;
 };
+
+// Removes the folders "<prefix><pid>-..." in `parent` whose process <pid> has ended, with
+// everything in them: what a program that was killed before it could tidy up left behind.
+// Folders of running processes and every other entry are left alone.
+void RemoveFoldersOfEndedProcesses(std::string_view parent, std::string_view prefix);
 
 }  // namespace haldor::files

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,28 @@ TEST(TemporaryFolderTest, AFolderThatCannotBeMadeSaysWhy) {
     const TemporaryFolder folder("x-");
     EXPECT_EQ(folder.Made(), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(folder.path().empty());
+}
+
+// A folder in a parent of the caller's choosing is named with the caller's prefix there; what a
+// killed program left behind under its process id goes, while the folders of processes that
+// run, and anything named otherwise, stay.
+TEST(TemporaryFolderTest, FoldersOfEndedProcessesAreTidiedAway) {
+    haldor::testing::TemporaryFolder base;
+    const std::string parent = base.path().string();
+    const TemporaryFolder own(parent, "profile-" + std::to_string(getpid()) + "-");
+    ASSERT_EQ(own.Made(), S_OK);
+    EXPECT_EQ(std::filesystem::path(own.path()).parent_path(), base.path());
+    // Process ids are below 2^22 on Linux: this one never runs.
+    const std::filesystem::path stale = base.path() / "profile-4194305-abc";
+    std::filesystem::create_directories(stale / "Default");
+    std::ofstream(stale / "Default" / "Cookies") << "x";
+    const std::filesystem::path unrelated = base.path() / "profile-notanumber";
+    std::filesystem::create_directory(unrelated);
+
+    RemoveFoldersOfEndedProcesses(parent, "profile-");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(own.path()));
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 }  // namespace

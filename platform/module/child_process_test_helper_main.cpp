@@ -10,6 +10,10 @@
 //                      and waits until it is killed
 //   folder             makes a test's temporary folder, prints its path and exits with 0
 //   folder-and-wait    the same, then waits until it is killed
+//   stream-echo        sends back what it receives on descriptor 3 through descriptor 4, then
+//                      forks a child that waits to be killed, sends that one's process id and a
+//                      NUL the same way and waits until it is killed: a piped child
+//                      (piped_child.h) with a helper of its own
 //   abort              starts a shell that starts a sleep, prints the shell's and the sleep's
 //                      process ids and the path of a temporary folder on a line, and lets a
 //                      watchdog abort it
@@ -88,6 +92,22 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "stream-echo") == 0) {
+        char chunk[4096];
+        const ssize_t got = read(3, chunk, sizeof chunk);
+        if (got <= 0 || write(4, chunk, static_cast<std::size_t>(got)) != got) {
+            return 1;
+        }
+        const pid_t waiter = fork();
+        if (waiter == 0) {
+            WaitToBeKilled();
+        }
+        const std::string id = std::to_string(waiter);
+        if (write(4, id.data(), id.size() + 1) != static_cast<ssize_t>(id.size() + 1)) {
+            return 1;
+        }
+        WaitToBeKilled();
+    }
     if (argc == 4 && std::strcmp(argv[1], "exit") == 0) {
         std::fprintf(stderr, "%s\n", argv[3]);
         return std::atoi(argv[2]);
@@ -113,7 +133,7 @@ int main(int argc, char** argv) {
     }
     std::fputs(
         "usage: child_process_test_helper args|echo|exit|handshake|wait|parent|folder|"
-        "folder-and-wait|abort ...\n",
+        "folder-and-wait|stream-echo|abort ...\n",
         stderr);
     return 100;
 }

@@ -62,13 +62,6 @@ bool DescriptorsOf(std::span<const HANDLE> events, std::vector<kernel::UniqueFd>
     return true;
 }
 
-// A failed start's errno as the start's own error codes.
-DWORD StartError(int error) {
-    return error == ENOENT
-               ? ERROR_FILE_NOT_FOUND
-               : (error == EACCES ? ERROR_ACCESS_DENIED : kernel::Win32ErrorFromErrno(error));
-}
-
 HANDLE Start(const std::vector<CString>& arguments, std::span<const HANDLE> passedEvents) {
     if (arguments.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -98,7 +91,7 @@ HANDLE Start(const std::vector<CString>& arguments, std::span<const HANDLE> pass
     int error = 0;
     const pid_t pid = tied_child::Spawn(request, &error);
     if (pid < 0) {
-        SetLastError(StartError(error));
+        SetLastError(StartErrorOf(error));
         return nullptr;
     }
     // The child cannot be collected before this opens it: only this process waits for it.
@@ -123,6 +116,13 @@ HANDLE Start(const std::vector<CString>& arguments, std::span<const HANDLE> pass
 }
 
 }  // namespace
+
+DWORD StartErrorOf(int error) {
+    return error == ENOENT
+               ? ERROR_FILE_NOT_FOUND
+               : (error == EACCES ? ERROR_ACCESS_DENIED : kernel::Win32ErrorFromErrno(error));
+}
+
 }  // namespace haldor::process_start
 
 HANDLE StartChildProcess(const std::vector<CString>& arguments,

@@ -29,3 +29,11 @@ HANDLE StartChildProcess(const std::vector<CString>& arguments,
 // Ends a child StartChildProcess started, at once (its exit code is not kept here). FALSE with
 // ERROR_INVALID_HANDLE for any other handle.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+namespace haldor::process_start {
+
+// A failed start's errno as the start's own error codes: ERROR_FILE_NOT_FOUND for a missing
+// program, ERROR_ACCESS_DENIED for one that may not be run, the errno's Win32 error otherwise.
+DWORD StartErrorOf(int error);
+
+}  // namespace haldor::process_start
