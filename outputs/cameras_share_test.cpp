@@ -327,7 +327,8 @@ TEST_F(CamerasShareProtocolTest, AnEmptyOrOverlongFrameClosesTheConnection) {
 
 // A request as long as the bound is still a request: read, and the next one answered.
 TEST_F(CamerasShareProtocolTest, ARequestAsLongAsTheBoundIsRead) {
-    ShareClient client(service->Port());
+    auto proven = Proven();
+    ShareClient& client = *proven;
     std::vector<BYTE> longest;
     AppendLittleEndian(longest, 0x12345678);  // a tag the service ignores
     longest.resize(CCamerasShareConnection::kMaxRequestBytes, 0x55);

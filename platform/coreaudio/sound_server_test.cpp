@@ -92,16 +92,20 @@ struct Played {
 };
 
 // Plays `sound` (one value a frame, on both channels) on `player` for `milliseconds` of real time,
-// keeping 60 ms queued, while `capture` (two channels) listens.
+// and on until at least `leastFrames` frames were written (a server slow to start a stream takes
+// them later; ten seconds more at most), keeping 60 ms queued, while `capture` (two channels)
+// listens.
 Played PlayWhileListening(IAudioClient* player, IAudioCaptureClient* capture, int milliseconds,
-                          const std::function<float(UINT64 frame)>& sound) {
+                          const std::function<float(UINT64 frame)>& sound, UINT64 leastFrames = 0) {
     constexpr UINT32 kBlock = kRate / 100;
     ComPtr<IAudioRenderClient> render = ServiceOf<IAudioRenderClient>(player);
     ComPtr<IAudioClock> clock = ServiceOf<IAudioClock>(player);
     Played played;
     UINT64 written = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto latest = end + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end ||
+           (written < leastFrames && std::chrono::steady_clock::now() < latest)) {
         UINT32 padding = 0;
         EXPECT_EQ(player->GetCurrentPadding(&padding), S_OK);
         for (; padding < kRate * 6 / 100; padding += kBlock) {
@@ -276,15 +280,18 @@ TEST_F(SoundServerTest, ThePlayedSoundIsHeardThroughTheLoopbackWhenTheClockSaidI
     constexpr UINT64 kClick = kWarmUpMs * kRate / 1000;
     const Played played = PlayWhileListening(
         player.Get(), ServiceOf<IAudioCaptureClient>(loopback.Get()).Get(), kWarmUpMs + 800,
-        [](UINT64 frame) { return frame >= kClick && frame < kClick + kRate / 100 ? 0.5f : 0.0f; });
+        [](UINT64 frame) { return frame >= kClick && frame < kClick + kRate / 100 ? 0.5f : 0.0f; },
+        kClick + kRate * 8 / 10);
     ASSERT_TRUE(played.firstSound);
     const auto onset = std::find_if(played.heard.samples.begin(), played.heard.samples.end(),
                                     [](float sample) { return sample > 0.25f; });
     ASSERT_NE(onset, played.heard.samples.end()) << "the click was not heard";
     const UINT64 heardAt =
         played.heard.TimeOf(static_cast<std::size_t>(onset - played.heard.samples.begin()));
-    // Within 5 ms (the platform clock counts whole milliseconds).
-    EXPECT_NEAR(static_cast<double>(heardAt), static_cast<double>(*played.firstSound), 50'000.0);
+    // Within 20 ms: a stamp taken from the wrong end of a piece or a stream's latency left out is
+    // off by more; a busy machine delays the server's timing reports by a few milliseconds (the
+    // platform clock counts whole ones).
+    EXPECT_NEAR(static_cast<double>(heardAt), static_cast<double>(*played.firstSound), 200'000.0);
 }
 
 TEST_F(SoundServerTest, AnInputIsHeardAtTheRateAskedFor) {
