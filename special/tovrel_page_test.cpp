@@ -283,9 +283,11 @@ TEST_F(TovrelPageTest, ThePipeFollowsTheApplicationNameAndTheSecuritySetting) {
     ASSERT_EQ(mainDialog().DispatchProperty(u"tovrel:connsecurity", security, false, 255), S_OK);
     ASSERT_TRUE(OpenWindow(u"tovrel_hud"));
     const std::u16string renamed = u"\\\\.\\pipe\\Ostrel_Tovrel_" + studio + u"_hud";
+    // The access record lives while the name is served: read it while the page waits for a client.
+    ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(renamed.c_str(), 20) == TRUE; }));
+    const auto changed = ipc_testing::RequestedPipeAccess(renamed.c_str());
     OverlayClient client;
     EXPECT_TRUE(client.Open(renamed));
-    const auto changed = ipc_testing::RequestedPipeAccess(renamed.c_str());
     ASSERT_TRUE(changed);
     ASSERT_EQ(changed->entries.size(), 2u);
     EXPECT_EQ(changed->entries[1].trustee, u"S-1-15-2-1-2-3-4-5-6-7");
