@@ -58,12 +58,14 @@ protected:
 };
 
 // A rectangle of four floats that live elsewhere: the item's own pos_* or crop_* fields, or a
-// preset's rectangle. Assigning writes through.
+// preset's rectangle. Assigning writes through, under `lock` when one is given: the item's render
+// lock, since the render thread reads the rectangle while it composes a frame.
 struct RectFRef {
     float& left;
     float& top;
     float& right;
     float& bottom;
+    CCritSec* lock = nullptr;
 
     RectF Get() const { return RectF{left, top, right, bottom}; }
     const RectFRef& operator=(const RectF& rect) const;

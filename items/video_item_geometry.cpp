@@ -234,6 +234,8 @@ void CVideoItem::ChangeStoredPositions(Change change) {
     if (GetGroupScene() == nullptr) {
         return;  // the positions are the effective rectangles already
     }
+    // The render thread reads the positions while it composes a frame.
+    CAutoLock render(GetRenderLock());
     RectF own{pos_left, pos_top, pos_right, pos_bottom};
     change(own, rotate_x, rotate_y, rotate_z, rotate_canvas);
     RectFRef{pos_left, pos_top, pos_right, pos_bottom} = own;

@@ -25,6 +25,7 @@ void CopyValues(const CVideoItemPresetConfig& from, CVideoItemPresetConfig& to) 
 }  // namespace
 
 const RectFRef& RectFRef::operator=(const RectF& rect) const {
+    CAutoLock hold(lock);
     left = rect.left;
     top = rect.top;
     right = rect.right;
@@ -48,6 +49,7 @@ void CVideoItem::ReadOwnValues(CVideoItemPresetConfig& values) const {
 }
 
 void CVideoItem::WriteOwnValues(const CVideoItemPresetConfig& values) {
+    CAutoLock render(GetRenderLock());  // the render thread reads these values
     RectFRef{pos_left, pos_top, pos_right, pos_bottom} = values.pos;
     RectFRef{crop_left, crop_top, crop_right, crop_bottom} = values.crop;
     visible = values.visible;
@@ -121,7 +123,7 @@ RectFRef CVideoItem::LinkedRect(INT linkFlag, RectF CVideoItemPresetConfig::*pre
         return own;
     }
     RectF& rect = preset->*presetField;
-    return RectFRef{rect.left, rect.top, rect.right, rect.bottom};
+    return RectFRef{rect.left, rect.top, rect.right, rect.bottom, own.lock};
 }
 
 INT& CVideoItem::GetVisible() {
@@ -144,11 +146,11 @@ INT& CVideoItem::GetSaturation() {
 }
 RectFRef CVideoItem::GetPosRect() {
     return LinkedRect(pos_an, &CVideoItemPresetConfig::pos,
-                      RectFRef{pos_left, pos_top, pos_right, pos_bottom});
+                      RectFRef{pos_left, pos_top, pos_right, pos_bottom, GetRenderLock()});
 }
 RectFRef CVideoItem::GetCrop() {
     return LinkedRect(crop_an, &CVideoItemPresetConfig::crop,
-                      RectFRef{crop_left, crop_top, crop_right, crop_bottom});
+                      RectFRef{crop_left, crop_top, crop_right, crop_bottom, GetRenderLock()});
 }
 INT& CVideoItem::GetRotateX() {
     return Linked(rotate_x_an, &CVideoItemPresetConfig::rotate_x, rotate_x);
@@ -190,6 +192,7 @@ void CVideoItem::CopyPresetValues(CVideoItemPreset* target, CVideoItemPreset* so
         ReadOwnValues(values);
     }
     if (target != nullptr) {
+        CAutoLock render(GetRenderLock());  // the render thread reads the active preset's values
         CopyValues(values, *target);
     } else {
         WriteOwnValues(values);
