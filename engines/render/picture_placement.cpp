@@ -247,14 +247,19 @@ private:
     void SampleNearestRow(int count, double v, bool needsCoordinates) {
         const double sy = SourceY(v);
         const int row = std::clamp(static_cast<int>(std::floor(sy)), 0, m_source.height - 1);
+        if (needsCoordinates) {
+            std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
+        }
+        // An enlarged picture takes each source row for several target rows: gathered once.
+        if (row == m_gatheredRow) {
+            return;
+        }
+        m_gatheredRow = row;
         const std::uint32_t* texels = m_source.Row(row);
         const int* columns = m_rows.nearestColumns.data();
         std::uint32_t* out = m_row.data();
         for (int i = 0; i < count; ++i) {
             out[i] = texels[columns[i]];
-        }
-        if (needsCoordinates) {
-            std::fill_n(m_v.begin(), count, static_cast<float>(sy / m_source.height));
         }
     }
 
@@ -307,6 +312,8 @@ private:
             if (texels != m_row.data()) {
                 std::copy_n(texels, count, m_row.data());
             }
+            // The row is changed in place: the next one is gathered afresh.
+            m_gatheredRow = -1;
             if (m_placement.shader != PixelShader::kPassThrough) {
                 RunPixelShader(m_placement.shader,
                                {m_row.data(), m_u.data(), m_v.data(), count, x0, y, m_target.width,
@@ -330,6 +337,8 @@ private:
     const Placement& m_placement;
     SourceWindow m_window;
     bool m_oneToOne;
+    // The source row whose nearest samples `m_row` holds as they are; -1 for none.
+    int m_gatheredRow = -1;
     DrawRows& m_rows;
     std::vector<DrawRows::Column>& m_columns;
     std::vector<std::uint32_t>& m_row;

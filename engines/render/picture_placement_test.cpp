@@ -71,8 +71,9 @@ Picture TranslucentPattern(int width, int height) {
     return picture;
 }
 
-// Scaled drawing works out each row's source columns once; whatever the size, place, crop and
-// filter, it must pick and weigh exactly the texels that sampling each pixel on its own picks.
+// Scaled drawing works out each row's source columns once and gathers a source row once for
+// the rows that take it; whatever the size, place, crop, filter and tint, it must pick and weigh
+// exactly the texels that sampling each pixel on its own picks.
 TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
     const struct {
         const char* name;
@@ -80,6 +81,7 @@ TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
         double left, top, right, bottom;
         CropFractions crop;
         bool translucent;
+        std::uint32_t color = 0xFFFFFFFF;
     } cases[] = {
         {"enlarged at a fractional place", 5, 3, 1.3, 0.7, 18.6, 12.2, {}, false},
         {"enlarged twice on whole pixels", 8, 6, 4, 2, 20, 14, {}, false},
@@ -93,6 +95,8 @@ TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
         {"one pixel wide", 1, 6, 3, 3, 4, 20, {}, false},
         {"translucent, enlarged", 11, 9, 0.5, 1, 31, 23, {}, true},
         {"translucent, reduced and cropped", 50, 41, 1, 2, 21, 17, {0.05, 0, 0.3, 0.1}, true},
+        {"tinted, enlarged three times", 10, 8, 1, 0, 31, 24, {}, false, 0xA0FF8040},
+        {"translucent and tinted, enlarged", 6, 5, 0, 0.5, 29, 23, {}, true, 0x60FFFFFF},
     };
     for (const auto& c : cases) {
         for (const bool bilinear : {false, true}) {
@@ -109,6 +113,7 @@ TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
             placement.bottom = c.bottom;
             placement.crop = c.crop;
             placement.bilinear = bilinear;
+            placement.color = c.color;
             DrawPicture(target, source, placement);
 
             const double windowLeft = c.crop.left * source.width;
@@ -130,8 +135,11 @@ TEST(PicturePlacementTest, ScalingMatchesPerPixelSampling) {
                     const double sx = windowLeft + u * windowWidth;
                     const double sy = windowTop + v * windowHeight;
                     // Drawn over a clear target, a premultiplied texel stays as it is.
-                    const std::uint32_t expected = bilinear ? ReferenceSample(source, sx, sy)
-                                                            : ReferenceNearest(source, sx, sy);
+                    std::uint32_t expected = bilinear ? ReferenceSample(source, sx, sy)
+                                                      : ReferenceNearest(source, sx, sy);
+                    if (c.color != 0xFFFFFFFF) {
+                        TintRow(&expected, 1, c.color);
+                    }
                     ASSERT_EQ(target.Row(y)[x], expected) << x << "," << y;
                     ++drawn;
                 }
