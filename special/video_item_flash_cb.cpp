@@ -19,16 +19,10 @@ constexpr WCHAR kFalse[] = u"<false/>";
 }  // namespace flash_answers
 
 CVideoItemFlashCB::CVideoItemFlashCB(CVideoSource& source, IDispatch* player)
-    : m_source(&source), m_player(player) {}
-
-ComPtr<CVideoSource> CVideoItemFlashCB::Source() {
-    std::lock_guard hold(m_lock);
-    return ComPtr<CVideoSource>(m_source);
-}
+    : m_source(source), m_player(player) {}
 
 void CVideoItemFlashCB::Detach() {
-    std::lock_guard hold(m_lock);
-    m_source = nullptr;
+    m_source.Detach();
 }
 
 HRESULT CVideoItemFlashCB::Answer(const WCHAR* value) {
@@ -57,7 +51,7 @@ HRESULT CVideoItemFlashCB::OnFlashCall(const WCHAR* request) {
     if (request == nullptr) {
         return E_POINTER;
     }
-    const ComPtr<CVideoSource> source = Source();
+    const ComPtr<CVideoSource> source = m_source.Hold();
     if (!source) {
         return S_OK;
     }

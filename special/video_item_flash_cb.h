@@ -8,12 +8,11 @@
 // go by Detach when the source unloads, so a late call does nothing.
 #pragma once
 
-#include <mutex>
-
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch.h"
 #include "platform/text/cstring.h"
+#include "special/detachable_source.h"
 
 class CVideoSource;
 
@@ -41,14 +40,12 @@ public:
                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
 private:
-    ComPtr<CVideoSource> Source();
     HRESULT Answer(const WCHAR* value);
     // A `<string>` element holding `text` (escaped as XML escapes it), as the answer.
     HRESULT AnswerText(const CString& text);
     HRESULT Dispatch(CVideoSource& source, const CString& name, const CString& argument,
                      const CString& first, const CString& second, bool& logged);
 
-    std::mutex m_lock;  // guards m_source only; never held while a call runs
-    CVideoSource* m_source;
+    haldor::special::DetachableSource m_source;
     ComPtr<IDispatch> m_player;
 };

@@ -99,16 +99,12 @@ HRESULT Run(CVideoSource& source, DISPID id, const DISPPARAMS& parameters, VARIA
             SetBoolean(result, SUCCEEDED(AccessScriptSourceProperty(source, key, value, false)));
             return S_OK;
         }
-        case 6: {
-            const HRESULT hr = SetScriptRenderParams(source, TextArgument(parameters, 0));
-            if (FAILED(hr) && hr != kNoRenderLock) {
-                return hr;
-            }
-            SetBoolean(result, true);
-            return S_OK;
-        }
+        case 6:
         case 8: {
-            const HRESULT hr = SetScriptParams(source, TextArgument(parameters, 0));
+            // Both answer true even without a render lock to take; a text that is no XML fails.
+            const CString text = TextArgument(parameters, 0);
+            const HRESULT hr =
+                id == 6 ? SetScriptRenderParams(source, text) : SetScriptParams(source, text);
             if (FAILED(hr) && hr != kNoRenderLock) {
                 return hr;
             }
@@ -128,16 +124,10 @@ HRESULT Run(CVideoSource& source, DISPID id, const DISPPARAMS& parameters, VARIA
 
 }  // namespace video_item_web_browser_cb
 
-CVideoItemWebBrowserCB::CVideoItemWebBrowserCB(CVideoSource& source) : m_source(&source) {}
-
-ComPtr<CVideoSource> CVideoItemWebBrowserCB::Source() {
-    std::lock_guard hold(m_lock);
-    return ComPtr<CVideoSource>(m_source);
-}
+CVideoItemWebBrowserCB::CVideoItemWebBrowserCB(CVideoSource& source) : m_source(source) {}
 
 void CVideoItemWebBrowserCB::Detach() {
-    std::lock_guard hold(m_lock);
-    m_source = nullptr;
+    m_source.Detach();
 }
 
 HRESULT CVideoItemWebBrowserCB::NonDelegatingQueryInterface(REFIID riid, void** out) {
@@ -199,7 +189,7 @@ HRESULT CVideoItemWebBrowserCB::Invoke(DISPID id, REFIID, LCID, WORD flags, DISP
         return E_POINTER;
     }
     VariantClear(result);
-    const ComPtr<CVideoSource> source = Source();
+    const ComPtr<CVideoSource> source = m_source.Hold();
     if (!source) {
         return E_UNEXPECTED;
     }

@@ -7,11 +7,10 @@
 // when the source unloads; a late call then answers as for a refused one, touching nothing.
 #pragma once
 
-#include <mutex>
-
 #include "platform/com/com_object.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/dispatch.h"
+#include "special/detachable_source.h"
 
 class CVideoSource;
 
@@ -38,8 +37,5 @@ public:
                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
 private:
-    ComPtr<CVideoSource> Source();
-
-    std::mutex m_lock;  // guards m_source only; never held while a call runs
-    CVideoSource* m_source;
+    haldor::special::DetachableSource m_source;
 };
