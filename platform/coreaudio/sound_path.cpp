@@ -179,10 +179,6 @@ std::vector<std::string> PrivateSoundServerArguments(const std::string& daemon,
         "-L",
         "module-native-protocol-unix auth-anonymous=1 auth-cookie-enabled=0 socket=" +
             PrivateSoundServerSocket(folder),
-        // An output nobody plays to sleeps, as a desktop's server lets it: hearing its loopback
-        // then wakes nobody.
-        "-L",
-        "module-suspend-on-idle timeout=1",
     };
 }
 

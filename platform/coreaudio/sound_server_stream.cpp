@@ -77,16 +77,12 @@ public:
                 this);
             attributes.fragsize =
                 static_cast<uint32_t>(pa_usec_to_bytes(kCaptureFragmentUs, &spec));
-            const bool loopback = m_request.direction == StreamDirection::Loopback;
-            const std::string& source = loopback ? endpoint.serverMonitorName : endpoint.serverName;
-            // Hearing an output does not keep it awake: an output nobody plays to sleeps (where
-            // the server lets idle devices sleep), and its loopback then costs nothing and hears
-            // the silence it plays.
+            const std::string& source = m_request.direction == StreamDirection::Loopback
+                                            ? endpoint.serverMonitorName
+                                            : endpoint.serverName;
             connected = pa_stream_connect_record(
                 m_stream, source.c_str(), &attributes,
-                static_cast<pa_stream_flags_t>(
-                    flags | PA_STREAM_ADJUST_LATENCY |
-                    (loopback ? PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND : PA_STREAM_NOFLAGS)));
+                static_cast<pa_stream_flags_t>(flags | PA_STREAM_ADJUST_LATENCY));
         }
         if (connected < 0) {
             return AUDCLNT_E_DEVICE_INVALIDATED;

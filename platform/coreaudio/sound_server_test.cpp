@@ -294,38 +294,6 @@ TEST_F(SoundServerTest, ThePlayedSoundIsHeardThroughTheLoopbackWhenTheClockSaidI
     EXPECT_NEAR(static_cast<double>(heardAt), static_cast<double>(*played.firstSound), 200'000.0);
 }
 
-// Hearing an output's loopback does not keep it awake: nobody playing to it, it sleeps, and what is
-// played next wakes it and is heard.
-TEST_F(SoundServerTest, AnOutputOnlyHeardThroughItsLoopbackSleepsAndWakesWhenPlayedTo) {
-    const WAVEFORMATEX stereo = FloatWaveFormat(2, kRate);
-    ComPtr<IAudioClient> loopback = Open(kSpeakers, stereo, AUDCLNT_STREAMFLAGS_LOOPBACK);
-    ComPtr<IAudioCaptureClient> capture = ServiceOf<IAudioCaptureClient>(loopback.Get());
-    auto speakersState = [&] {
-        const std::string sinks = m_server.Control({"list", "sinks", "short"}).output;
-        const std::size_t line = sinks.find("\tspeakers\t");
-        return line == std::string::npos ? std::string()
-                                         : sinks.substr(line, sinks.find('\n', line) - line);
-    };
-    EXPECT_TRUE(WaitUntil([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return speakersState().ends_with("SUSPENDED");
-    })) << speakersState();
-    ComPtr<IAudioClient> player = Open(kSpeakers, stereo);
-    const Played played = PlayWhileListening(
-        player.Get(), capture.Get(), kWarmUpMs,
-        [](UINT64 frame) {
-            return static_cast<float>(
-                0.5 * std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(frame) / kRate));
-        },
-        kRate * kWarmUpMs / 1000);
-    EXPECT_FALSE(speakersState().ends_with("SUSPENDED")) << speakersState();
-    const std::vector<float>& heard = played.heard.samples;
-    ASSERT_GE(heard.size(), std::size_t{kRate / 2}) << "the woken output was not heard";
-    // The last half second heard is the tone.
-    EXPECT_NEAR(ToneAmplitude(heard.data() + heard.size() - kRate / 2, kRate / 2, 1000.0, kRate, 1),
-                0.5, 0.05);
-}
-
 TEST_F(SoundServerTest, AnInputIsHeardAtTheRateAskedFor) {
     for (const DWORD rate : {DWORD{48000}, DWORD{16000}}) {
         ComPtr<IAudioClient> client = Open(kMicrophone, FloatWaveFormat(2, rate));
