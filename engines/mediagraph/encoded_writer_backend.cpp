@@ -19,8 +19,6 @@
 namespace haldor::mediagraph {
 namespace {
 
-constexpr int kVideoStream = 0;
-constexpr int kAudioStream = 1;
 constexpr REFERENCE_TIME kWriterSecond = 10000000;
 // Data messages that may wait for the recording's next write.
 constexpr std::size_t kMaxWaitingMessages = 64;

@@ -212,7 +212,7 @@ HRESULT MediaDestination::Write(const AVPacket& packet, int index, AVRational ti
     }
     // The sound encoder's own delay: sound from before the recording's start, which a reader
     // of the file's fragments would play rather than skip.
-    if (m_fragmented && index == kSoundStream && packet.pts != AV_NOPTS_VALUE &&
+    if (m_fragmented && index == kAudioStream && packet.pts != AV_NOPTS_VALUE &&
         packet.pts + packet.duration <= 0) {
         return S_OK;
     }

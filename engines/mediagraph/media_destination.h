@@ -27,6 +27,10 @@ extern "C" {
 
 namespace haldor::mediagraph {
 
+// The container's streams, in the order Open adds them.
+inline constexpr int kVideoStream = 0;
+inline constexpr int kAudioStream = 1;
+
 // The graph's time unit, 100 ns, as the libraries count time.
 inline constexpr AVRational kReferenceTimeBase{1, 10000000};
 
@@ -64,8 +68,6 @@ public:
     HRESULT Finish();
 
 private:
-    static constexpr int kSoundStream = 1;
-
     // Writes the index at the file's start again with the tags as they are now, in the room
     // kept before it; S_FALSE, the index left as it was, when they do not fit.
     HRESULT RewriteIndexTags();
