@@ -29,6 +29,8 @@ namespace {
 
 using haldor::testing::ProgramResult;
 using haldor::testing::WaitUntil;
+using studio_testing::kNoBrowser;
+using studio_testing::kRealBrowserLine;
 
 struct Picture {
     int width = 0;
@@ -43,13 +45,6 @@ struct Picture {
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
 };
-
-// Where the machine lacks the browser, the program runs its pages in the stand-in and says so at
-// start; these tests then fail at once, saying why, instead of waiting for pages that never run.
-constexpr std::string_view kRealBrowserLine = "browser: pages run in the headless Chromium";
-constexpr std::string_view kNoBrowser =
-    "the program runs its pages in the stand-in: is chromium-headless-shell installed? "
-    "(scripts/setup installs it)\n";
 
 bool IsGreen(const Picture::Pixel& p) {
     return p.g > 230 && p.r < 30 && p.b < 30;

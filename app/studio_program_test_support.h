@@ -34,6 +34,14 @@ inline float Peak(const std::vector<float>& samples) {
     return peak;
 }
 
+// Where the machine lacks the browser, the program runs its pages in the stand-in and says so at
+// start; the tests of pages in the real browser then fail at once, saying why, instead of waiting
+// for pages that never run.
+inline constexpr std::string_view kRealBrowserLine = "browser: pages run in the headless Chromium";
+inline constexpr std::string_view kNoBrowser =
+    "the program runs its pages in the stand-in: is chromium-headless-shell installed? "
+    "(scripts/setup installs it)\n";
+
 class StudioProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
