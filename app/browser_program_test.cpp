@@ -74,13 +74,7 @@ protected:
                  "<script>function OnInitDone() {"
                  " js_to_c('panel page: OnInitDone runs in the page'); }</script>");
         }
-        std::ofstream(folder_.path() / "haldor.config")
-            << "<configuration><appSettings><param key=\"startuphtml\" value=\"shell.html\"/>"
-               "</appSettings></configuration>";
-    }
-
-    void Page(const std::string& name, const std::string& markup) {
-        std::ofstream(folder_.path() / name) << markup;
+        UseShellPage();
     }
 
     // A frame's script that logs through the host and passes the version the host gave it to

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,13 +52,7 @@ protected:
              "addEventListener('keypress', function (e) { key = e.key; Show(); });"
              "addEventListener('resize', Show);"
              "</script></body></html>");
-        std::ofstream(folder_.path() / "haldor.config")
-            << "<configuration><appSettings><param key=\"startuphtml\" value=\"shell.html\"/>"
-               "</appSettings></configuration>";
-    }
-
-    void Page(const std::string& name, const std::string& markup) {
-        std::ofstream(folder_.path() / name) << markup;
+        UseShellPage();
     }
 
     const std::u16string applicationName_ = pipe_testing::ProcessOwnName(u"HaldorTest");

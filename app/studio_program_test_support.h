@@ -52,6 +52,16 @@ protected:
     }
 
     std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+    // Writes the page `name` into the program's folder.
+    void Page(const std::string& name, const std::string& markup) const {
+        std::ofstream(folder_.path() / name) << markup;
+    }
+    // The program shows the page "shell.html" of its folder as its shell.
+    void UseShellPage() const {
+        std::ofstream(folder_.path() / "haldor.config")
+            << "<configuration><appSettings><param key=\"startuphtml\" value=\"shell.html\"/>"
+               "</appSettings></configuration>";
+    }
     std::string Program() const { return (folder_.path() / "haldor").string(); }
     std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
 
