@@ -242,21 +242,18 @@ TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHostAndAnotherOrigin
     ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
     ASSERT_TRUE(LogShows("panel page: OnInitDone runs in the page")) << log_;
     ASSERT_TRUE(LogShows("start-up: running")) << log_;
-    EXPECT_NE(log_.find("shell page: its script runs; AppGetProperty is a function"),
-              std::string::npos)
-        << log_;
-    const ProgramResult version = Ctl({"get", "version"});
-    ASSERT_EQ(version.exitCode, 0) << version.output;
-    const std::string value = version.output.substr(0, version.output.find('\n'));
-    EXPECT_NE(log_.find("shell page: the version is " + value), std::string::npos)
-        << value << " in\n"
-        << log_;
-
-    // The shell is an HTML dialog: its own origin's frame is served, another origin's frame is
-    // refused (the function answers nothing) and its call does nothing.
+    // The shell's lines may come before the program runs or, on a busy machine, after.
     const auto shows = [&](const std::string& text) {
         return log_.find(text) != std::string::npos || LogShows(text);
     };
+    EXPECT_TRUE(shows("shell page: its script runs; AppGetProperty is a function")) << log_;
+    const ProgramResult version = Ctl({"get", "version"});
+    ASSERT_EQ(version.exitCode, 0) << version.output;
+    const std::string value = version.output.substr(0, version.output.find('\n'));
+    EXPECT_TRUE(shows("shell page: the version is " + value)) << value << " in\n" << log_;
+
+    // The shell is an HTML dialog: its own origin's frame is served, another origin's frame is
+    // refused (the function answers nothing) and its call does nothing.
     EXPECT_TRUE(shows("own frame: the version is " + value)) << log_;
     EXPECT_NE(log_.find("own frame: its call is served"), std::string::npos) << log_;
     ASSERT_TRUE(shows("cross-origin frame: the version is undefined")) << log_;
