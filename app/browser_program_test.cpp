@@ -29,6 +29,8 @@ namespace {
 
 using haldor::testing::ProgramResult;
 using haldor::testing::WaitUntil;
+using studio_testing::kNoBrowser;
+using studio_testing::kRealBrowserLine;
 
 struct Picture {
     int width = 0;
@@ -43,13 +45,6 @@ struct Picture {
         return {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
 };
-
-// Where the machine lacks the browser, the program runs its pages in the stand-in and says so at
-// start; these tests then fail at once, saying why, instead of waiting for pages that never run.
-constexpr std::string_view kRealBrowserLine = "browser: pages run in the headless Chromium";
-constexpr std::string_view kNoBrowser =
-    "the program runs its pages in the stand-in: is chromium-headless-shell installed? "
-    "(scripts/setup installs it)\n";
 
 bool IsGreen(const Picture::Pixel& p) {
     return p.g > 230 && p.r < 30 && p.b < 30;
@@ -79,13 +74,7 @@ protected:
                  "<script>function OnInitDone() {"
                  " js_to_c('panel page: OnInitDone runs in the page'); }</script>");
         }
-        std::ofstream(folder_.path() / "haldor.config")
-            << "<configuration><appSettings><param key=\"startuphtml\" value=\"shell.html\"/>"
-               "</appSettings></configuration>";
-    }
-
-    void Page(const std::string& name, const std::string& markup) {
-        std::ofstream(folder_.path() / name) << markup;
+        UseShellPage();
     }
 
     // A frame's script that logs through the host and passes the version the host gave it to
@@ -253,21 +242,18 @@ TEST_F(BrowserProgramTest, TheShellRunsItsScriptsAndCallsTheHostAndAnotherOrigin
     ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
     ASSERT_TRUE(LogShows("panel page: OnInitDone runs in the page")) << log_;
     ASSERT_TRUE(LogShows("start-up: running")) << log_;
-    EXPECT_NE(log_.find("shell page: its script runs; AppGetProperty is a function"),
-              std::string::npos)
-        << log_;
-    const ProgramResult version = Ctl({"get", "version"});
-    ASSERT_EQ(version.exitCode, 0) << version.output;
-    const std::string value = version.output.substr(0, version.output.find('\n'));
-    EXPECT_NE(log_.find("shell page: the version is " + value), std::string::npos)
-        << value << " in\n"
-        << log_;
-
-    // The shell is an HTML dialog: its own origin's frame is served, another origin's frame is
-    // refused (the function answers nothing) and its call does nothing.
+    // The shell's lines may come before the program runs or, on a busy machine, after.
     const auto shows = [&](const std::string& text) {
         return log_.find(text) != std::string::npos || LogShows(text);
     };
+    EXPECT_TRUE(shows("shell page: its script runs; AppGetProperty is a function")) << log_;
+    const ProgramResult version = Ctl({"get", "version"});
+    ASSERT_EQ(version.exitCode, 0) << version.output;
+    const std::string value = version.output.substr(0, version.output.find('\n'));
+    EXPECT_TRUE(shows("shell page: the version is " + value)) << value << " in\n" << log_;
+
+    // The shell is an HTML dialog: its own origin's frame is served, another origin's frame is
+    // refused (the function answers nothing) and its call does nothing.
     EXPECT_TRUE(shows("own frame: the version is " + value)) << log_;
     EXPECT_NE(log_.find("own frame: its call is served"), std::string::npos) << log_;
     ASSERT_TRUE(shows("cross-origin frame: the version is undefined")) << log_;

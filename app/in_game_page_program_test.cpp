@@ -1,102 +1,99 @@
-// End to end: the program starts with its shell page, the page opens the in-game page
-// "tovrel_demo", and an overlay client in a process of its own connects to the page's pipe,
-// gets the page's newest frame at the page's size, and sends a control event and a new size,
-// which the page sees.
+// End to end, in the real program on the machine's headless Chromium: the shell page opens the
+// in-game page "tovrel_demo", and an overlay client in a process of its own connects to the
+// page's pipe, gets the page's frame at the page's size in the page's colour, and sends a control
+// event, a typed key and a new size; the page's script sees all three, which the client sees in
+// the page's next frames and in a message the page sends it.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <future>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "app/companion_registration.h"
-#include "app/haldor_app.h"
-#include "app/main_dialog.h"
-#include "app/main_dialog_test_support.h"
-#include "common/globals/global_objects.h"
+#include "app/studio_program_test_support.h"
 #include "common/pipes/pipe_test_support.h"
-#include "common/xml/serialize_node_testing.h"
-#include "engines/browser/browser_component_testing.h"
-#include "engines/mediagraph/media_graph_testing.h"
-#include "engines/render/render_engine_testing.h"
-#include "htmlui/control_html_dlg.h"
-#include "platform/module/child_process_test_support.h"
-#include "platform/module/executable_folder.h"
 #include "platform/text/convert.h"
-#include "platform/ui/ui_test_support.h"
 #include "special/tovrel_page.h"
 
-namespace in_game_page_program_test {
+namespace {
 
-class InGamePageProgramTest : public MainDialogTest {
+using studio_testing::kNoBrowser;
+using studio_testing::kRealBrowserLine;
+
+// The page's ground before the client works it (blue) and once its script saw the control
+// event, the key and its new size (green), as B,G,R,A; red while it saw only some of them.
+constexpr const char* kBefore = "255,0,0,255";
+constexpr const char* kAfter = "0,255,0,255";
+
+class InGamePageProgramTest : public studio_testing::StudioProgramTest {
 protected:
     void SetUp() override {
-        MainDialogTest::SetUp();
-        std::string catalogueError;
-        ASSERT_EQ(RegisterCompanionComponents(&catalogueError), S_OK);
-        // The shell page is a file of the program's folder: one of the program's own pages.
-        browser_testing::InstallPage(Utf8ToUtf16(folder_.path().string()) + u"\\shell.html", shell);
-        const std::string name = Narrow(CString(GetExecutableFileName().c_str())) + ".config";
-        std::ofstream(folder_.path() / name)
-            << "<configuration><appSettings><param key=\"registry\" value=\"-\"/>"
-               "<param key=\"startuphtml\" value=\"shell.html\"/></appSettings>"
-               "</configuration>";
-    }
-    void TearDown() override {
-        media_graph_testing::ResetMediaGraphHooks();
-        SetRenderEngineJournal(true);
-        MainDialogTest::TearDown();
+        StudioProgramTest::SetUp();
+        // The page's pipe is named after the application: no other test process serves it.
+        Page("shell.html", "<html><body><script>AppSetProperty('tovrel:appname', '" +
+                               Utf16ToUtf8(applicationName_) +
+                               "');"
+                               "window.open('tovrel.html', 'tovrel_demo');"
+                               "js_to_c('shell page: it opened the in-game page');"
+                               "</script></body></html>");
+        Page("tovrel.html",
+             "<html><body style='margin:0;background:#0000ff'><script>"
+             "var control = '', key = '', told = false;"
+             "function Show() {"
+             "  var size = innerWidth + 'x' + innerHeight;"
+             "  var all = control == 'a,b' && key == 'x' && size == '640x480';"
+             "  document.body.style.background ="
+             "      all ? '#00ff00' : control || key ? '#ff0000' : '#0000ff';"
+             "  if (all && !told) { told = true; activate(control + ' ' + key + ' ' + size); }"
+             "}"
+             "function OnControlEvent(a, b) { control = a + ',' + b; Show(); }"
+             "addEventListener('keypress', function (e) { key = e.key; Show(); });"
+             "addEventListener('resize', Show);"
+             "</script></body></html>");
+        UseShellPage();
     }
 
-    GlobalObjectsScope globals;
-    std::shared_ptr<browser_testing::TestPage> shell =
-        std::make_shared<browser_testing::TestPage>();
-    CHaldorApp app;
+    const std::u16string applicationName_ = pipe_testing::ProcessOwnName(u"HaldorTest");
+    // The machine's browser, not the stand-in the other program tests choose.
+    haldor::environment::testing::ScopedVariable realBrowser_{"HALDOR_BROWSER", std::nullopt};
+    haldor::testing::Watchdog watchdog_{std::chrono::seconds(180)};
 };
 
-TEST_F(InGamePageProgramTest, AClientGetsThePagesFramesAndWorksThePage) {
-    app.SetCommandLineArguments({});
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_NE(app.m_shellDialog, nullptr);
-    // The page's pipe is named after the application: no other test process serves it.
-    ASSERT_NE(app.m_mainDialog, nullptr);
-    CString applicationName(pipe_testing::ProcessOwnName(u"HaldorTest").c_str());
-    ASSERT_EQ(app.m_mainDialog->DispatchProperty(u"tovrel:appname", applicationName, false, 255),
-              S_OK);
+TEST_F(InGamePageProgramTest, AnOverlayClientGetsThePagesFramesAndWorksThePage) {
+    studio_ = std::make_unique<haldor::testing::ChildProcess>(
+        std::vector<std::string>{Program()},
+        haldor::testing::ChildProcessOptions{.mergeStandardError = true});
+    ASSERT_TRUE(studio_->started()) << studio_->why();
+    ASSERT_TRUE(LogShows("browser: pages run in the ")) << log_;
+    ASSERT_NE(log_.find(kRealBrowserLine), std::string::npos) << kNoBrowser << log_;
+    ASSERT_TRUE(LogShows("shell page: it opened the in-game page")) << log_;
 
-    // This thread is the program's window thread: it serves the shell page's window calls (such
-    // as the browser window's placement on load) while it waits for the page's answer.
-    std::future<browser_testing::NewWindowOutcome> offered =
-        shell->OpenWindow(u"https://pages.test/menu.html", u"tovrel_demo");
-    ASSERT_TRUE(haldor::ui::testing::PumpUntil(
-        [&] { return offered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    const browser_testing::NewWindowOutcome opened = offered.get();
-    ASSERT_EQ(opened.status, S_OK);
-    const ComPtr<ICefBrowser> page = opened.adopted;
-    ASSERT_TRUE(page);
-
+    const CString pipe = TovrelPipeName(CString(applicationName_.c_str()), CString(u"demo"));
     haldor::testing::ChildProcess client(
-        {HALDOR_OVERLAY_PIPE_CLIENT, Narrow(TovrelPipeName(applicationName, u"demo"))});
+        {HALDOR_OVERLAY_PIPE_CLIENT, Utf16ToUtf8(pipe.GetString()), kBefore, kAfter});
     ASSERT_TRUE(client.started()) << client.why();
-    // The page paints at its size, 320 x 240, in its background colour: the newest of its frames
-    // comes first.
-    const std::string first = client.ReadLine();
-    EXPECT_EQ(first.rfind("frame,320,240 307200 ", 0), 0u) << first;
+    // The first frame the client gets is the page's newest; it may come before the page has
+    // painted its document, so the client reads on until the page shows at its size.
+    std::string lines = client.ReadLine();
+    ASSERT_EQ(lines.rfind("first frame,", 0), 0u) << lines;
+    const std::string page = client.ReadLine();
+    lines += "\n" + page;
+    EXPECT_EQ(page, std::string("page frame,320,240 307200 ") + kBefore) << lines;
 
-    ASSERT_TRUE(haldor::ui::testing::PumpUntil([&] {
-        const auto shown = browser_testing::Inspect(page.Get());
-        const auto main = shown->frames.find(u"");
-        return shown->width == 640 && shown->height == 480 && main != shown->frames.end() &&
-               !main->second.scripts.empty() &&
-               main->second.scripts.back() == u"OnControlEvent('a', 'b');";
-    }));
-    // The page paints at its new size, and the client gets that too.
-    const std::string resized = client.ReadLine();
-    EXPECT_EQ(resized.rfind("frame,640,480 1228800 ", 0), 0u) << resized;
-    EXPECT_EQ(client.Wait(), 0);
+    // The page's answer: its message to the client, and a frame at the new size in the colour
+    // it shows once its script saw the event, the key and the size; in either order.
+    std::string answers[2] = {client.ReadLine(), client.ReadLine()};
+    lines += "\n" + answers[0] + "\n" + answers[1];
+    if (answers[0].rfind("answer ", 0) == 0) {
+        std::swap(answers[0], answers[1]);
+    }
+    EXPECT_EQ(answers[0], "extcmd,activate,a,b x 640x480") << lines;
+    EXPECT_EQ(answers[1], std::string("answer frame,640,480 1228800 ") + kAfter) << lines;
+    EXPECT_EQ(client.Wait(), 0) << lines << client.ReadAll();
 
-    app.ExitInstance();
+    StopStudio();
 }
 
-}  // namespace in_game_page_program_test
+}  // namespace

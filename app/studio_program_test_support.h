@@ -34,6 +34,14 @@ inline float Peak(const std::vector<float>& samples) {
     return peak;
 }
 
+// Where the machine lacks the browser, the program runs its pages in the stand-in and says so at
+// start; the tests of pages in the real browser then fail at once, saying why, instead of waiting
+// for pages that never run.
+inline constexpr std::string_view kRealBrowserLine = "browser: pages run in the headless Chromium";
+inline constexpr std::string_view kNoBrowser =
+    "the program runs its pages in the stand-in: is chromium-headless-shell installed? "
+    "(scripts/setup installs it)\n";
+
 class StudioProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +52,16 @@ protected:
     }
 
     std::filesystem::path Runtime() const { return folder_.path() / "run"; }
+    // Writes the page `name` into the program's folder.
+    void Page(const std::string& name, const std::string& markup) const {
+        std::ofstream(folder_.path() / name) << markup;
+    }
+    // The program shows the page "shell.html" of its folder as its shell.
+    void UseShellPage() const {
+        std::ofstream(folder_.path() / "haldor.config")
+            << "<configuration><appSettings><param key=\"startuphtml\" value=\"shell.html\"/>"
+               "</appSettings></configuration>";
+    }
     std::string Program() const { return (folder_.path() / "haldor").string(); }
     std::string PathOf(const std::string& name) const { return (folder_.path() / name).string(); }
 
