@@ -183,3 +183,27 @@ void CPropsDlg::SetCurrentScene(const SceneRef& ref, BOOL scroll) {
         m_sceneNameText.Empty();
     }
 }
+
+void CPropsDlg::UpdatePresetButtons() {
+    if (m_hWnd == nullptr || m_view == nullptr) {
+        return;
+    }
+    const CVideoPlaceConfig* scene = m_view->ShownScene();
+    const INT current = scene != nullptr ? scene->GetCurrentPresetIndex() : 0;
+    for (INT i = 0; i < 4; ++i) {
+        m_presetButtons[i].SetCheckState(i == current ? 1 : 0, TRUE);
+    }
+}
+
+void ClearScenePanelSourceList(CHaldorView& view) {
+    if (view.m_scenePanel != nullptr) {
+        view.m_scenePanel->ClearSourceList();
+    }
+}
+
+void LayoutScenePanel(CHaldorView& view) {
+    if (view.m_scenePanel != nullptr) {
+        view.m_scenePanel->LayoutControls();
+        view.m_scenePanel->UpdatePresetButtons();
+    }
+}

@@ -257,7 +257,7 @@ HRESULT LayoutModeKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
         return S_OK;
     }
     view.*mode = ParseULong(call.value.str(), 10);
-    LayoutPanelControls(*view.m_scenePanel);
+    view.m_scenePanel->LayoutControls();
     return S_OK;
 }
 
