@@ -37,7 +37,7 @@ struct ControlRect {
     INT visible = 1;
 };
 
-class CPropsDlg : public CDialog {
+class CPropsDlg : public CDialog, public IButtonSkinMouseHoverLeave {
 public:
     CPropsDlg() : CDialog(kPropsDlgTemplate) {}
 
@@ -75,6 +75,30 @@ public:
     // layout without a scene); the others are unchecked.
     void UpdatePresetButtons();
 
+    // The listed scene number scene button `window` shows; -1 for another window or a button
+    // beyond the listed scenes.
+    INT SceneIndexOfButton(HWND window) const;
+
+    // ---- the scene and preset buttons as the user meets them
+    // (dialogs/props_dlg_scene_buttons.cpp) ----
+
+    // Scene buttons switch (a double click loads the current scene again), preset buttons
+    // apply their preset. FALSE for a command of another control.
+    BOOL OnPanelCommand(UINT id, UINT code);
+    // Pages the grid by the scroll bar's `code`; `thumb` is the tracked row.
+    void OnSceneScroll(UINT code, INT thumb);
+    void OnButtonHover(int id, HWND button) override;
+    void OnButtonLeave(int id, HWND button) override;
+    // Drags of scene and preset buttons, the wheel's paging and the pages' report of every
+    // mouse message of a scene button.
+    void OnButtonMouseMessage(int id, HWND button, UINT message, WPARAM wParam,
+                              LPARAM lParam) override;
+    // Delete on a scene button deletes the view's current scene.
+    void OnButtonKeyMessage(int id, HWND button, UINT message, WPARAM wParam,
+                            LPARAM lParam) override;
+    // The scene name edit renames the view's current scene.
+    void OnSceneNameChange();
+
     CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
 
     // The scene the panel last switched to, and its name.
@@ -90,7 +114,12 @@ public:
     INT m_scrollRowCount = 0;   // the scroll bar's range is 0 .. m_scrollRowCount - 1
     CString m_sceneButtonCaptions[kSceneButtonCount];
     BOOL m_sceneButtonShown[kSceneButtonCount] = {};
-    CString m_sceneNameText;  // the scene name field: the current scene's name
+    CString m_sceneNameText;       // the scene name field: the current scene's name
+    INT m_suppressNameChange = 0;  // raised while the panel writes the scene name itself
+    INT m_sceneDragActive = 0;     // a scene button is dragged, from m_sceneDragSource
+    INT m_sceneDragSource = 0;
+    INT m_presetDragActive = 0;  // a preset button is dragged, from m_presetDragSource
+    INT m_presetDragSource = 0;
 
     // ---- upkeep: the transition the main dialog shows in the panel ----
     CString m_transitionLabel;
@@ -196,6 +225,14 @@ private:
     void SkinControls();
     void RecordTemplateLayout();
     void RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene);
+    // Puts the captions, visibility and paging of the scene buttons into their windows.
+    void ShowSceneButtons();
+    void ShowSceneName();
+    // Shows the grid from `row` (clamped to the scroll range) on.
+    void PageSceneButtons(INT row);
+    void ReportSceneButtonHover(HWND button, const WCHAR* what);
+    void DragScene(UINT message, INT source, INT target);
+    void DragPreset(UINT message, INT source, INT target);
 };
 
 // What scene switching asks of a view's panel; nothing for a view without one.

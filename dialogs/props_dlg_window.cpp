@@ -66,6 +66,10 @@ BOOL CPropsDlg::OnInitDialog() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (CButtonSkin& button : m_sceneButtons) {
         button.m_keepDoubleClicks = 1;
+        button.m_hoverCallback = this;
+    }
+    for (CButtonSkin& button : m_presetButtons) {
+        button.m_hoverCallback = this;
     }
     // No header: the captions only name the columns. The row images go in the first column and
     // the Lock and Visible columns.
@@ -110,6 +114,22 @@ LRESULT CPropsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ApplyLayout(LOWORD(lParam), HIWORD(lParam));
         Invalidate(TRUE);
         return result;
+    }
+    if (message == WM_COMMAND && OnPanelCommand(LOWORD(wParam), HIWORD(wParam))) {
+        return 0;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == props_ids::kSceneNameEdit) {
+        if (HIWORD(wParam) == EN_CHANGE) {
+            OnSceneNameChange();
+        } else if (HIWORD(wParam) == EN_KILLFOCUS && m_view != nullptr &&
+                   m_view->m_owner != nullptr) {
+            m_view->m_owner->UpdateSceneConfig();
+        }
+        return 0;
+    }
+    if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == m_sceneScrollBar.m_hWnd) {
+        OnSceneScroll(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+        return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
