@@ -29,6 +29,13 @@ HWND WindowUnderPointer(HWND button, LPARAM lParam) {
     return ::WindowFromPoint(point);
 }
 
+// The cursor over `target` while a button is dragged from `source`: the arrow over the source
+// itself, no drop over a target below `firstTarget`.
+void ShowDragCursor(INT target, INT source, INT firstTarget) {
+    const WCHAR* cursor = target == source ? IDC_ARROW : target < firstTarget ? IDC_NO : IDC_HAND;
+    ::SetCursor(::LoadCursorW(nullptr, cursor));
+}
+
 }  // namespace props_buttons
 
 INT CPropsDlg::SceneIndexOfButton(HWND window) const {
@@ -197,10 +204,7 @@ void CPropsDlg::DragScene(UINT message, INT source, INT target) {
             m_sceneDragSource = source;
         }
     } else if (message == WM_MOUSEMOVE && m_sceneDragActive != 0) {
-        const WCHAR* cursor = target == m_sceneDragSource ? IDC_ARROW
-                              : target < 0                ? IDC_NO
-                                                          : IDC_HAND;
-        ::SetCursor(::LoadCursorW(nullptr, cursor));
+        props_buttons::ShowDragCursor(target, m_sceneDragSource, 0);
     } else if (message == WM_LBUTTONUP && m_sceneDragActive != 0) {
         m_sceneDragActive = 0;
         ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
@@ -219,10 +223,7 @@ void CPropsDlg::DragPreset(UINT message, INT source, INT target) {
         m_presetDragActive = 1;
         m_presetDragSource = source;
     } else if (message == WM_MOUSEMOVE && m_presetDragActive != 0) {
-        const WCHAR* cursor = target == m_presetDragSource ? IDC_ARROW
-                              : target < 1                 ? IDC_NO
-                                                           : IDC_HAND;
-        ::SetCursor(::LoadCursorW(nullptr, cursor));
+        props_buttons::ShowDragCursor(target, m_presetDragSource, 1);
     } else if (message == WM_LBUTTONUP && m_presetDragActive != 0) {
         m_presetDragActive = 0;
         ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
