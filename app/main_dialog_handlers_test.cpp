@@ -566,3 +566,53 @@ TEST_F(DialogHandlersTest, TheHookPostsToTheDialogItselfWhateverTheMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel of the program view as the user meets it in the real dialog: its scene buttons
+// switch the view.
+class ScenePanelInDialogTest : public DialogHandlersTest {
+protected:
+    static POINT CentreOnScreen(const CWnd& control) {
+        RECT place{};
+        control.GetWindowRect(&place);
+        return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    }
+    static void Click(const CWnd& control) {
+        const POINT centre = CentreOnScreen(control);
+        haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kLeftDown, centre);
+        PumpLikeTheProgramLoop();
+        haldor::ui::testing::InjectPointer(haldor::ui::testing::PointerAction::kLeftUp, centre);
+        PumpLikeTheProgramLoop();
+    }
+};
+
+TEST_F(ScenePanelInDialogTest, AClickOnTheSecondSceneButtonSwitchesTheProgramView) {
+    HandlerDialog& dialog = Make();
+    LoadFiveScenes(dialog);
+    CHaldorView& view = *dialog.m_views[0];
+    if (view.m_scenePanel->m_hWnd == nullptr) {
+        ASSERT_EQ(dialog.CreateViewWindows(view), S_OK);
+    }
+    CPropsDlg& panel = *view.m_scenePanel;
+    view.m_layoutMode = 0;
+    dialog.ShowWindow(SW_SHOW);
+    panel.ShowWindow(SW_SHOW);
+    panel.SwitchScene(SceneRef(0), -1, nullptr, 1);
+    panel.LayoutControls();
+    haldor::testing::RecordingPageHost page;
+    dialog.m_appEventQueue.SetPageHost(&page);
+
+    Click(panel.m_sceneButtons[1]);
+    EXPECT_EQ(view.m_currentSceneRef.number, 1);
+    ASSERT_NE(view.m_videoDlg->m_shownScene.Get(), nullptr);
+    EXPECT_EQ(view.m_videoDlg->m_shownScene->name, CString(u"B"));
+    const std::vector<std::u16string> scripts = page.Scripts();
+    EXPECT_NE(std::find(scripts.begin(), scripts.end(), u"AppOnEvent('SceneChange', '0', '1');"),
+              scripts.end());
+    EXPECT_EQ(panel.m_sceneButtons[1].GetCheckState(), 1);
+    EXPECT_EQ(panel.m_sceneButtons[0].GetCheckState(), 0);
+    dialog.m_appEventQueue.SetPageHost(nullptr);
+}
+
+}  // namespace

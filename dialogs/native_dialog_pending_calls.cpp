@@ -22,11 +22,3 @@ HRESULT MoveSelectedSourcesUp(CPropsDlg&) {
 HRESULT MoveSelectedSourcesDown(CPropsDlg&) {
     return S_FALSE;
 }
-
-void LayoutPanelControls(CPropsDlg& panel) {
-    if (panel.m_hWnd == nullptr) {
-        return;
-    }
-    panel.UpdateSceneButtonStates();
-    panel.RefreshSceneButtons(FALSE);
-}

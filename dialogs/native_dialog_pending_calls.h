@@ -34,8 +34,3 @@ HRESULT OpenSelectedSourceSettings(CPropsDlg& panel);
 // nothing selected.
 HRESULT MoveSelectedSourcesUp(CPropsDlg& panel);
 HRESULT MoveSelectedSourcesDown(CPropsDlg& panel);
-
-// ---- The panel's layout for its view's layout modes ("viewlayout:", "viewlayoutpresets:"):
-// the panel has no layout engine yet, so its controls stay where its template puts them; the
-// scene buttons' states and captions are brought up to date, as the layout's last step does. ----
-void LayoutPanelControls(CPropsDlg& panel);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/main_dialog.h"
+#include "common/util/text_helpers.h"
 #include "scenes/haldor_view.h"
 
 namespace {
@@ -31,6 +32,42 @@ void PostSceneChange(CHaldorDlg& owner, INT viewNumber, INT sceneNumber) {
     owner.m_appEventQueue.PostAppOnEvent(u"SceneChange", view, scene);
 }
 
+void PostSceneAdded(CHaldorDlg& owner, INT viewNumber, const SceneRef& ref,
+                    const CVideoPlaceConfig* scene) {
+    CString id;
+    if (scene != nullptr) {
+        GuidToString(id, scene->id);
+    }
+    CString sceneText;
+    if (ref.number < SceneRef::kNone) {
+        sceneText.Format(u"i%s", ref.id.GetString());
+    } else {
+        sceneText.Format(u"%d", ref.number);
+    }
+    CString detail;
+    detail.Format(u"view:%u&sceneid:%s&scene:%s", static_cast<UINT>(viewNumber), id.GetString(),
+                  sceneText.GetString());
+    owner.m_appEventQueue.PostAppOnEvent(u"OnSceneAddByUser", u"event", detail);
+}
+
+// The scene's button and where it is on the screen (all 0 when the grid does not show it).
+void PostSceneTransitionRequest(CHaldorDlg& owner, CPropsDlg& panel, INT number) {
+    const INT k = number - panel.m_firstShownScene;
+    HWND button = nullptr;
+    RECT place{};
+    if (k >= 0 && k < CPropsDlg::kSceneButtonCount && panel.m_sceneButtons[k].m_hWnd != nullptr) {
+        button = panel.m_sceneButtons[k].m_hWnd;
+        ::GetWindowRect(button, &place);
+    }
+    CString event;
+    event.Format(u"scenedlg:%u", static_cast<UINT>(panel.m_view->m_number));
+    CString detail;
+    detail.Format(u"OnShowSceneTransition,%d,%I64d,%d,%d,%d,%d", number,
+                  static_cast<long long>(reinterpret_cast<intptr_t>(button)), place.left, place.top,
+                  place.right, place.bottom);
+    owner.m_appEventQueue.PostAppOnEvent(event, detail, nullptr);
+}
+
 }  // namespace
 
 void CPropsDlg::SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitionToken,
@@ -55,6 +92,11 @@ void CPropsDlg::SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitio
     }
     owner->SaveViewSourceStates(static_cast<UINT>(view.m_number), 0);
     // Switching to no scene needs no scene: a fetch with creation would make an unlisted one.
+    // A click on the free button makes the scene and asks the pages to set it up; the view
+    // stays where it is.
+    ComPtr<CVideoPlaceConfig> existing;
+    const bool missing =
+        ref.number >= 0 && how >= 0 && FAILED(presentation.GetScene(existing, ref, false));
     ComPtr<CVideoPlaceConfig> scene;
     if (ref.number != SceneRef::kNone) {
         const HRESULT fetched = presentation.GetScene(scene, ref, true);
@@ -63,6 +105,11 @@ void CPropsDlg::SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitio
             SetCurrentScene(view.m_currentSceneRef, FALSE);
             return;
         }
+    }
+    if (missing) {
+        PostSceneAdded(*owner, view.m_number, ref, scene.Get());
+        SetCurrentScene(view.m_currentSceneRef, FALSE);
+        return;
     }
     const INT other = ref.number == SceneRef::kNone ? -1 : ViewShowing(*owner, view, ref);
     // A click on the scene the view shows does nothing, and neither does the double click that
@@ -74,6 +121,13 @@ void CPropsDlg::SwitchScene(const SceneRef& ref, INT how, const WCHAR* transitio
     // No view takes the program view's scene.
     if (repeated || other == 0) {
         SetCurrentScene(view.m_currentSceneRef, FALSE);
+        return;
+    }
+
+    // Control and a click ask the pages for the scene's transition settings instead.
+    if (how >= 0 && ::GetKeyState(VK_CONTROL) < 0) {
+        SetCurrentScene(view.m_currentSceneRef, FALSE);
+        PostSceneTransitionRequest(*owner, *this, ref.number);
         return;
     }
 
@@ -121,7 +175,11 @@ void CPropsDlg::RefreshSceneButtons(BOOL refreshCurrent) {
         SetCurrentScene(m_view->m_currentSceneRef, FALSE);
     }
     m_scrollRowCount = pages ? rows : 0;
-    m_scrollBarShown = pages;
+    if (m_hWnd != nullptr) {
+        ShowSceneScrollBar(pages);
+    } else {
+        m_scrollBarShown = pages;
+    }
     bool freeButtonShown = false;
     for (INT k = 0; k < kSceneButtonCount; ++k) {
         ComPtr<CVideoPlaceConfig> scene;
@@ -138,6 +196,7 @@ void CPropsDlg::RefreshSceneButtons(BOOL refreshCurrent) {
             m_sceneButtonShown[k] = 0;
         }
     }
+    ShowSceneButtons();
 }
 
 void CPropsDlg::UpdateSceneButtonStates() {
@@ -181,5 +240,49 @@ void CPropsDlg::SetCurrentScene(const SceneRef& ref, BOOL scroll) {
         m_sceneNameText = scene->name;
     } else {
         m_sceneNameText.Empty();
+    }
+    UpdateSceneButtonStates();
+    ShowSceneName();
+}
+
+void CPropsDlg::OnSceneNameChange() {
+    if (m_suppressNameChange != 0 || m_view == nullptr || m_view->m_owner == nullptr) {
+        return;
+    }
+    ComPtr<CVideoPlaceConfig> scene;
+    if (FAILED(m_view->GetScene(scene, false)) || scene == nullptr) {
+        return;
+    }
+    m_sceneNameEdit.GetWindowText(m_sceneNameText);
+    scene->name = m_sceneNameText;
+    m_view->m_owner->presentation.RenameScene(m_view->m_currentSceneRef, scene.Get());
+    const INT k = m_view->m_currentSceneRef.number - m_firstShownScene;
+    if (k >= 0 && k < kSceneButtonCount) {
+        m_sceneButtonCaptions[k] = m_sceneNameText;
+        m_sceneButtons[k].SetWindowText(m_sceneNameText);
+    }
+}
+
+void CPropsDlg::UpdatePresetButtons() {
+    if (m_hWnd == nullptr || m_view == nullptr) {
+        return;
+    }
+    const CVideoPlaceConfig* scene = m_view->ShownScene();
+    const INT current = scene != nullptr ? scene->GetCurrentPresetIndex() : 0;
+    for (INT i = 0; i < 4; ++i) {
+        m_presetButtons[i].SetCheckState(i == current ? 1 : 0, TRUE);
+    }
+}
+
+void ClearScenePanelSourceList(CHaldorView& view) {
+    if (view.m_scenePanel != nullptr) {
+        view.m_scenePanel->ClearSourceList();
+    }
+}
+
+void LayoutScenePanel(CHaldorView& view) {
+    if (view.m_scenePanel != nullptr) {
+        view.m_scenePanel->LayoutControls();
+        view.m_scenePanel->UpdatePresetButtons();
     }
 }

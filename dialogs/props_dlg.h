@@ -14,7 +14,9 @@
 #include "dialogs/tooltip_static_wrapper.h"
 #include "platform/com/com_ptr.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/edit_ctrl.h"
 #include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/scroll_bar.h"
 #include "platform/mfc/static_ctrl.h"
 #include "platform/mfc/tool_tip_ctrl.h"
 #include "platform/text/cstring.h"
@@ -24,7 +26,18 @@ class CHaldorView;
 class CVideoItem;
 class CVideoPlaceConfig;
 
-class CPropsDlg : public CDialog {
+// Where a control of the panel sits, in the panel's client pixels, and which of its edges follow
+// the panel's growth beyond the size its layout was made for.
+struct ControlRect {
+    RECT rect{};
+    INT anchorLeft = 0;
+    INT anchorTop = 0;
+    INT anchorRight = 0;
+    INT anchorBottom = 0;
+    INT visible = 1;
+};
+
+class CPropsDlg : public CDialog, public IButtonSkinMouseHoverLeave {
 public:
     CPropsDlg() : CDialog(kPropsDlgTemplate) {}
 
@@ -58,6 +71,33 @@ public:
     // which wins), listed scenes only; the others are unchecked. Only while the panel has its
     // window.
     void UpdateSceneButtonStates();
+    // Checks the preset button of the current preset of the scene the view shows (the default
+    // layout without a scene); the others are unchecked.
+    void UpdatePresetButtons();
+
+    // The listed scene number scene button `window` shows; -1 for another window or a button
+    // beyond the listed scenes.
+    INT SceneIndexOfButton(HWND window) const;
+
+    // ---- the scene and preset buttons as the user meets them
+    // (dialogs/props_dlg_scene_buttons.cpp) ----
+
+    // Scene buttons switch (a double click loads the current scene again), preset buttons
+    // apply their preset. FALSE for a command of another control.
+    BOOL OnPanelCommand(UINT id, UINT code);
+    // Pages the grid by the scroll bar's `code`; `thumb` is the tracked row.
+    void OnSceneScroll(UINT code, INT thumb);
+    void OnButtonHover(int id, HWND button) override;
+    void OnButtonLeave(int id, HWND button) override;
+    // Drags of scene and preset buttons, the wheel's paging and the pages' report of every
+    // mouse message of a scene button.
+    void OnButtonMouseMessage(int id, HWND button, UINT message, WPARAM wParam,
+                              LPARAM lParam) override;
+    // Delete on a scene button deletes the view's current scene.
+    void OnButtonKeyMessage(int id, HWND button, UINT message, WPARAM wParam,
+                            LPARAM lParam) override;
+    // The scene name edit renames the view's current scene.
+    void OnSceneNameChange();
 
     CHaldorView* m_view = nullptr;  // the view the panel belongs to; set by the view
 
@@ -74,7 +114,12 @@ public:
     INT m_scrollRowCount = 0;   // the scroll bar's range is 0 .. m_scrollRowCount - 1
     CString m_sceneButtonCaptions[kSceneButtonCount];
     BOOL m_sceneButtonShown[kSceneButtonCount] = {};
-    CString m_sceneNameText;  // the scene name field: the current scene's name
+    CString m_sceneNameText;       // the scene name field: the current scene's name
+    INT m_suppressNameChange = 0;  // raised while the panel writes the scene name itself
+    INT m_sceneDragActive = 0;     // a scene button is dragged, from m_sceneDragSource
+    INT m_sceneDragSource = 0;
+    INT m_presetDragActive = 0;  // a preset button is dragged, from m_presetDragSource
+    INT m_presetDragSource = 0;
 
     // ---- upkeep: the transition the main dialog shows in the panel ----
     CString m_transitionLabel;
@@ -100,6 +145,8 @@ public:
     // "VideoItemSel:%u:%d" (the row counted from the bottom, -1 unless exactly one) and the
     // event "VideoItemMultisel" with the selected rows and their item ids.
     void ReportSelection();
+    // Deletes every row, as the view's scene is about to change.
+    void ClearSourceList();
 
     // Raised while the preview rewrites the rows or selects them; the list's row notices are
     // ignored meanwhile.
@@ -109,13 +156,45 @@ public:
     // ----
 
     // Binds the controls, lists those that take a tooltip, gives both volume sliders the main
-    // dialog's five slider colours and makes the tooltip control.
+    // dialog's five slider colours, records where the template put every control, lays the panel
+    // out and makes the tooltip control.
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
+    // Sizes re-apply the layout; a DPI change resizes the row images.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- layout (dialogs/props_dlg_layout.cpp) ----
+
+    // Rebuilds the layout from the template's for the view's layout mode and preset count, shows
+    // and hides the controls, moves them, re-skins the scene and Go Live buttons for the mode and
+    // refreshes the scene buttons. Nothing without a window.
+    void LayoutControls();
+    // Moves every control of the layout for a client area of cx x cy: anchored edges follow the
+    // growth beyond the layout's base size. Then fits the list columns.
+    void ApplyLayout(int cx, int cy);
+    // Shows or hides the scene scroll bar, narrowing or widening the scene buttons to match, and
+    // moves them; nothing in layout mode 1 or when nothing changes.
+    void ShowSceneScrollBar(BOOL shown);
+    // Switches the layout between narrow scene buttons beside the scroll bar and wide buttons
+    // without it; moves nothing itself.
+    void ArrangeSceneButtons(BOOL shown);
+
+    SIZE m_initialSize{};                          // the window's size after the first resize
+    std::map<HWND, ControlRect> m_templateLayout;  // every child as the template made it
+    SIZE m_baseSize{};                     // the panel size the rectangles of m_layout are made for
+    SIZE m_preferredSize{};                // the size the panel asks its view for
+    std::map<HWND, ControlRect> m_layout;  // after a layout: only the anchored controls
+    INT m_narrowButtonWidth = 0;           // scene-button widths with and without the scroll bar
+    INT m_wideButtonWidth = 0;
 
     CFileDropListCtrl m_sourceList;  // rows: the items, as row data; indent 1 inside a group
     CStatic m_sceneLabelStatic;
     CStatic m_transitionLabelStatic;
+    CStatic m_listBar;
+    CStatic m_separator;
+    CStatic m_edgeLine;  // marks the panel's width; never shown
+    CEdit m_sceneNameEdit;
+    CScrollBar m_sceneScrollBar;
     CButtonSkin m_sceneButtons[kSceneButtonCount];
     CButtonSkin m_moveUpButton;
     CButtonSkin m_moveDownButton;
@@ -143,5 +222,21 @@ public:
 
 private:
     void RegisterToolTipControls();
+    void SkinControls();
+    void RecordTemplateLayout();
     void RecordShownScene(const SceneRef& ref, const CVideoPlaceConfig* scene);
+    // Puts the captions, visibility and paging of the scene buttons into their windows.
+    void ShowSceneButtons();
+    void ShowSceneName();
+    // Shows the grid from `row` (clamped to the scroll range) on.
+    void PageSceneButtons(INT row);
+    void ReportSceneButtonHover(HWND button, const WCHAR* what);
+    void DragScene(UINT message, INT source, INT target);
+    void DragPreset(UINT message, INT source, INT target);
 };
+
+// What scene switching asks of a view's panel; nothing for a view without one.
+// Empties the panel's source list before the view's scene changes.
+void ClearScenePanelSourceList(CHaldorView& view);
+// Lays the panel out for the view's new scene and checks that scene's current preset.
+void LayoutScenePanel(CHaldorView& view);

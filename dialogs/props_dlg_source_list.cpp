@@ -103,3 +103,12 @@ void CPropsDlg::ReportSelection() {
     viewText.Format(u"%u", view);
     queue.PostAppOnEvent(u"VideoItemMultisel", viewText.GetString(), rowsText.GetString());
 }
+
+void CPropsDlg::ClearSourceList() {
+    if (m_sourceList.GetSafeHwnd() == nullptr) {
+        return;
+    }
+    ++m_listRebuilding;
+    m_sourceList.DeleteAllItems();
+    --m_listRebuilding;
+}

@@ -21,6 +21,11 @@ void CPropsDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, props_ids::kSourceList, m_sourceList);
     DDX_Control(dx, props_ids::kSceneLabel, m_sceneLabelStatic);
     DDX_Control(dx, props_ids::kTransitionLabel, m_transitionLabelStatic);
+    DDX_Control(dx, props_ids::kListBar, m_listBar);
+    DDX_Control(dx, props_ids::kSeparator, m_separator);
+    DDX_Control(dx, props_ids::kEdgeLine, m_edgeLine);
+    DDX_Control(dx, props_ids::kSceneNameEdit, m_sceneNameEdit);
+    DDX_Control(dx, props_ids::kSceneScrollBar, m_sceneScrollBar);
     for (INT k = 0; k < kSceneButtonCount; ++k) {
         DDX_Control(dx, props_ids::kSceneButtons[k], m_sceneButtons[k]);
     }
@@ -50,8 +55,21 @@ void CPropsDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPropsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    // The panel ends at the edge line: the controls right of it wait for the layout to move
+    // them in.
+    RECT edge{};
+    m_edgeLine.GetWindowRect(&edge);
+    ScreenToClient(&edge);
+    RECT client{};
+    GetClientRect(&client);
+    SetWindowPos(nullptr, 0, 0, edge.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (CButtonSkin& button : m_sceneButtons) {
         button.m_keepDoubleClicks = 1;
+        button.m_hoverCallback = this;
+    }
+    for (CButtonSkin& button : m_presetButtons) {
+        button.m_hoverCallback = this;
     }
     // No header: the captions only name the columns. The row images go in the first column and
     // the Lock and Visible columns.
@@ -62,21 +80,58 @@ BOOL CPropsDlg::OnInitDialog() {
     m_sourceList.InsertColumn(2, u"Lock", LVCFMT_IMAGE | LVCFMT_CENTER, 16, 2);
     m_sourceList.InsertColumn(3, u"Visible", LVCFMT_IMAGE | LVCFMT_CENTER, 16, 3);
     RegisterToolTipControls();
-    // The skin of the dialog that owns the view; the sliders keep their own colours without one.
-    if (m_view != nullptr && m_view->m_owner != nullptr) {
-        const CHaldorDlg::SkinColours& skin = m_view->m_owner->m_skinColours;
-        for (CSliderVol* slider : {&m_micVolume, &m_speakerVolume}) {
-            slider->m_restColour = skin.volumeChannel;
-            slider->m_fillColour = skin.volumeSelected;
-            slider->m_markFillColour = skin.volumeSelectedAmp;
-            slider->m_meterBackColour = skin.volumeMeterChannel;
-            slider->m_meterLineColour = skin.volumeMeterAmp;
-        }
-    }
+    SkinControls();
+    RecordTemplateLayout();
+    LayoutControls();
     if (haldor::CreateDialogToolTip(m_toolTip, *this)) {
         m_toolTip.SetMaxTipWidth(kToolTipMaxWidth);
     }
     return TRUE;
+}
+
+void CPropsDlg::RecordTemplateLayout() {
+    RECT window{};
+    GetWindowRect(&window);
+    m_initialSize = SIZE{window.right - window.left, window.bottom - window.top};
+    m_templateLayout.clear();
+    ::EnumChildWindows(
+        m_hWnd,
+        [](HWND child, LPARAM self) {
+            CPropsDlg& panel = *reinterpret_cast<CPropsDlg*>(self);
+            RECT place{};
+            ::GetWindowRect(child, &place);
+            panel.ScreenToClient(&place);
+            panel.m_templateLayout[child].rect = place;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+    m_templateLayout[m_edgeLine.m_hWnd].visible = 0;
+}
+
+LRESULT CPropsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) {
+        const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+        ApplyLayout(LOWORD(lParam), HIWORD(lParam));
+        Invalidate(TRUE);
+        return result;
+    }
+    if (message == WM_COMMAND && OnPanelCommand(LOWORD(wParam), HIWORD(wParam))) {
+        return 0;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == props_ids::kSceneNameEdit) {
+        if (HIWORD(wParam) == EN_CHANGE) {
+            OnSceneNameChange();
+        } else if (HIWORD(wParam) == EN_KILLFOCUS && m_view != nullptr &&
+                   m_view->m_owner != nullptr) {
+            m_view->m_owner->UpdateSceneConfig();
+        }
+        return 0;
+    }
+    if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == m_sceneScrollBar.m_hWnd) {
+        OnSceneScroll(LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CPropsDlg::RegisterToolTipControls() {

@@ -6,6 +6,7 @@
 
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
+#include "dialogs/props_dlg.h"
 #include "engines/render/reference_clock.h"
 #include "items/item_property_names.h"
 #include "items/video_item.h"
@@ -15,7 +16,6 @@
 #include "scenes/preset_links.h"
 #include "scenes/scene_config.h"
 #include "scenes/scene_preset_animation.h"
-#include "scenes/switching_pending_calls.h"
 #include "scenes/video_dlg.h"
 #include "sources/video_sync.h"
 

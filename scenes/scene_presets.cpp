@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "app/main_dialog.h"
+#include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "scenes/haldor_view.h"
 #include "scenes/scene_config.h"
-#include "scenes/switching_pending_calls.h"
 
 namespace scene_presets {
 

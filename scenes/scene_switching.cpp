@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/main_dialog.h"
+#include "dialogs/props_dlg.h"
 #include "items/video_item.h"
 #include "platform/kernel/critical_section.h"
 #include "scenes/scene_playback.h"
-#include "scenes/switching_pending_calls.h"
 #include "scenes/video_dlg.h"
 #include "scenes/view_switch_steps.h"
 #include "scenes/view_transition.h"

@@ -7,7 +7,6 @@
 #include "app/main_dialog.h"
 #include "common/util/text_helpers.h"
 #include "control/properties/key_groups.h"
-#include "dialogs/native_dialog_pending_calls.h"
 #include "dialogs/props_dlg.h"
 #include "htmlui/frame_image_encoding.h"
 #include "items/video_item.h"
@@ -257,7 +256,7 @@ HRESULT LayoutModeKey(CHaldorDlg&, PropertyCall& call, CHaldorView& view) {
         return S_OK;
     }
     view.*mode = ParseULong(call.value.str(), 10);
-    LayoutPanelControls(*view.m_scenePanel);
+    view.m_scenePanel->LayoutControls();
     return S_OK;
 }
 
