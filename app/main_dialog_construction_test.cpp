@@ -260,6 +260,18 @@ TEST_F(MainDialogConstructionTest, StoredSizesAndFrameTimesAreRaisedToTheirMinim
     EXPECT_EQ(dialog->m_renderFrameTime, 100000);
 }
 
+TEST_F(MainDialogConstructionTest, StoredSizesAndFrameTimesAtTheirMinimumStay) {
+    WriteDword(u"rwidth", 80);
+    WriteDword(u"rheight", 60);
+    WriteQword(u"frametime", 100000);
+
+    std::unique_ptr<CHaldorDlg> dialog = Construct();
+    EXPECT_EQ(dialog->m_settings.m_outputWidth, 80u);
+    EXPECT_EQ(dialog->m_settings.m_outputHeight, 60u);
+    EXPECT_EQ(dialog->m_settings.m_frameTime, 100000);
+    EXPECT_EQ(dialog->m_renderFrameTime, 100000);
+}
+
 TEST_F(MainDialogConstructionTest, WithoutRegistryTheDefaultsStayButTheKeyIsOpened) {
     WriteDword(u"rwidth", 1920);
     ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kProductKey), ERROR_SUCCESS);
